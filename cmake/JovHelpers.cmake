@@ -1,0 +1,75 @@
+# Shared build helpers: one static library per source folder, one test program per tst_*.cpp.
+
+set(JOV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# jov_add_library(<target> [DIR <folder>] [DEPS <targets>...])
+# Takes every .cpp/.h of the folder (not its sub-folders), so adding a unit needs no edit here.
+function(jov_add_library target)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${ARG_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_compile_options(${target} PRIVATE ${JOV_WARNINGS})
+endfunction()
+
+# jov_add_test(<name> SOURCES <files> LIBS <targets> LABEL <layer> [GUI] [TIMEOUT s] [ENV k=v...])
+# Every test runs under Qt's offscreen platform with a bounded time. The support library's main()
+# gives each test its own data folder, temp folder and program folder.
+function(jov_add_test name)
+  cmake_parse_arguments(ARG "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE jov_test_support_gui)
+  else()
+    target_link_libraries(${name} PRIVATE jov_test_support)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${JOV_WARNINGS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS "${ARG_LABEL}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};${ARG_ENV}")
+endfunction()
+
+# jov_add_tests_in_dir(LIBS <targets> LABEL <layer> [GUI])
+# One test program per tst_*.cpp of the current folder.
+function(jov_add_tests_in_dir)
+  cmake_parse_arguments(ARG "GUI" "LABEL" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(src ${tests})
+    get_filename_component(name ${src} NAME_WE)
+    if(ARG_GUI)
+      jov_add_test(${name} SOURCES ${src} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL} GUI)
+    else()
+      jov_add_test(${name} SOURCES ${src} LIBS ${ARG_LIBS} LABEL ${ARG_LABEL})
+    endif()
+  endforeach()
+endfunction()
+
+# Copies the delivered files beside the programs at build time (the programs find them in their folder).
+function(jov_copy_data_dir src dst)
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${src}/*)
+  set(outputs)
+  foreach(f ${data_files})
+    file(RELATIVE_PATH rel ${src} ${f})
+    add_custom_command(OUTPUT ${dst}/${rel}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${dst}/${rel}
+      DEPENDS ${f})
+    list(APPEND outputs ${dst}/${rel})
+  endforeach()
+  add_custom_target(jov_data ALL DEPENDS ${outputs})
+endfunction()
+
+# The camera photos that the tests and benchmarks read lie beside the checkout.
+if(NOT JOV_TESTDATA_DIR)
+  get_filename_component(JOV_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+endif()

@@ -1,0 +1,75 @@
+#include "claDialogs.h"
+
+
+#include <cstdio>
+
+namespace {
+
+TDialogs::Presenter gPresenter;
+TDialogs::MessageBoxImpl gMessageBox;
+bool gWindowsAvailable = false;
+
+int DefaultButton(int buttons)
+{
+    if (buttons & mbOK)
+        return mrOk;
+    if (buttons & mbNo)
+        return mrNo;
+    if (buttons & mbCancel)
+        return mrCancel;
+    return mrNone;
+}
+
+} // namespace
+
+int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, const QString &caption)
+{
+    TDialogRequest request;
+    request.Kind = QStringLiteral("message");
+    request.Caption = caption;
+    request.Text = text;
+    request.Type = type;
+    request.Buttons = buttons;
+    if (gPresenter)
+        return gPresenter(request, [&] { return gMessageBox ? gMessageBox(request) : DefaultButton(buttons); });
+    if (gMessageBox)
+        return gMessageBox(request);
+    // No windows in this process: the message must still reach somebody.
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return DefaultButton(buttons);
+}
+
+void TDialogs::ShowMessage(const QString &text)
+{
+    MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+}
+
+bool TDialogs::Confirm(const QString &text, const QString &caption)
+{
+    return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo, caption) == mrYes;
+}
+
+int TDialogs::ShowModal(const TDialogRequest &request, const std::function<int()> &show)
+{
+    if (gPresenter)
+        return gPresenter(request, show);
+    if (gWindowsAvailable)
+        return show();
+    std::fprintf(stderr, "%s: %s\n", request.Caption.toLocal8Bit().constData(), request.Text.toLocal8Bit().constData());
+    return DefaultButton(request.Buttons);
+}
+
+void TDialogs::SetPresenter(Presenter presenter)
+{
+    gPresenter = std::move(presenter);
+}
+
+void TDialogs::SetMessageBoxImpl(MessageBoxImpl impl)
+{
+    gMessageBox = std::move(impl);
+}
+
+void TDialogs::SetWindowsAvailable(bool on)
+{
+    gWindowsAvailable = on;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The one seam through which every modal window, message box and confirmation of the system goes.
+// Programs register the real windows (Qt Widgets) at start; tests install a presenter that records
+// each request and answers it, so a test never hangs on a modal window.
+//
+// Thread contract: main thread only.
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Button set bits and modal results, with the original values.
+enum TMsgDlgBtn : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+struct TDialogRequest
+{
+    QString Kind;    // "message" for message boxes, else the window's class name ("TfrmError")
+    QString Caption; // window caption
+    QString Text;    // message or main text
+    TMsgDlgType Type = TMsgDlgType::mtInformation;
+    int Buttons = mbOK;
+};
+
+class TDialogs
+{
+public:
+    // Shows a window of its own: `show` runs it modally and returns its modal result.
+    using Presenter = std::function<int(const TDialogRequest &request, const std::function<int()> &show)>;
+    // Shows a plain message box and returns the pressed button's modal result.
+    using MessageBoxImpl = std::function<int(const TDialogRequest &request)>;
+
+    static int MessageDlg(const QString &text, TMsgDlgType type, int buttons, const QString &caption = QString());
+    static void ShowMessage(const QString &text);
+    // Yes/No question; true for Yes.
+    static bool Confirm(const QString &text, const QString &caption = QString());
+    // Runs a modal window through the seam.
+    static int ShowModal(const TDialogRequest &request, const std::function<int()> &show);
+
+    // Tests: every request goes to the presenter (nullptr restores the normal way).
+    static void SetPresenter(Presenter presenter);
+    // Programs: the real message box. Without one (no widgets), messages go to standard error and
+    // the answer is the default button (OK, else No, else Cancel).
+    static void SetMessageBoxImpl(MessageBoxImpl impl);
+    // Programs with widgets: windows of their own are shown; without widgets they are skipped.
+    static void SetWindowsAvailable(bool on);
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Background threads and the main thread's queue of synchronised calls.
+//
+// Thread contract:
+// - Start, Terminate, WaitFor and the destructor are called by the owner (usually the main thread).
+// - Execute runs on the new thread only. It should poll Terminated() and sleep with WaitForWork().
+// - Synchronize may be called from any thread. From a background thread it queues the call for the
+//   main thread, wakes the main loop and blocks until the call has run; from the main thread it runs
+//   the call inline. An exception thrown by the call is rethrown in the calling thread.
+// - The queue is drained by the Qt event loop (every modal loop included), by CheckSynchronize and by
+//   WaitFor while it waits, so stopping a thread that sits in Synchronize never deadlocks.
+// - After Terminate, the thread's pending and later Synchronize calls are dropped: Synchronize returns
+//   false without running the call, and the call object (with whatever it captured) is destroyed on
+//   the calling thread.
+// - A derived class must stop its thread (Terminate + WaitFor) in its own destructor: by the time the
+//   base destructor runs, Execute's object is already gone.
+class TThread
+{
+public:
+    TThread();
+    virtual ~TThread();
+
+    TThread(const TThread &) = delete;
+    TThread &operator=(const TThread &) = delete;
+
+    void Start();
+    void Terminate();
+    bool Terminated() const { return FTerminated.load(std::memory_order_acquire); }
+    // Blocks until Execute has returned; on the main thread it serves synchronised calls meanwhile.
+    void WaitFor();
+    bool Started() const { return FStarted; }
+    bool Finished() const { return FFinished.load(std::memory_order_acquire); }
+    // The exception that ended Execute, if one did.
+    std::exception_ptr FatalException() const;
+
+    // Wakes a thread that sleeps in WaitForWork.
+    void Wake();
+
+    bool Synchronize(std::function<void()> call);
+
+protected:
+    virtual void Execute() = 0;
+    // Sleeps up to timeoutMs or until Wake/Terminate; returns false when terminated.
+    bool WaitForWork(int timeoutMs);
+
+private:
+    void Run();
+
+    std::thread FThread;
+    bool FStarted = false;
+    std::atomic<bool> FTerminated{false};
+    std::atomic<bool> FFinished{false};
+    std::exception_ptr FFatal;
+    mutable std::mutex FWakeMutex;
+    std::condition_variable FWakeCond;
+    bool FWakeFlag = false;
+};
+
+// Runs the call on the main thread (inline when already there) and waits for it; for code that is not
+// itself a TThread. Never dropped.
+void SynchronizeCall(std::function<void()> call);
+
+// The main thread is the thread that started the process, unless fixed otherwise before any thread
+// starts (SetMainThread).
+void SetMainThread();
+bool IsMainThread();
+
+// Main thread only: runs every queued call; waits up to timeoutMs for a first one when none is queued.
+// Returns whether at least one call ran.
+bool CheckSynchronize(int timeoutMs = 0);
+
+// A re-entrant lock, as the design's critical section.
+class TCriticalSection
+{
+public:
+    void Enter() { FMutex.lock(); }
+    bool TryEnter() { return FMutex.try_lock(); }
+    void Leave() { FMutex.unlock(); }
+    // For std::lock_guard / std::unique_lock.
+    void lock() { FMutex.lock(); }
+    void unlock() { FMutex.unlock(); }
+
+private:
+    std::recursive_mutex FMutex;
+};

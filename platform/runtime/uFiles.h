@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Files and folders: the stand-ins for the shell folders, the temporary folder, file copy, move and
+// age, the user name and GUIDs. Folder results always end with "/".
+
+// The folder of the running program, where the delivered files lie. JOV_PROGRAM_FOLDER in the
+// environment, or SetProgramFolder, overrides it (tests, the build tree).
+QString GetProgramFolder();
+void SetProgramFolder(const QString &folder);
+// The program's name without folder or extension ("JOVSystem"); SetProgramName overrides it.
+QString GetProgramName();
+void SetProgramName(const QString &name);
+
+// $XDG_DATA_HOME (or ~/.local/share), the root of the per-user data folders.
+QString GetUserDataRoot();
+// Root + name + "/", created with its parents; the folder itself gets mode 0700.
+// Returns an empty string when it cannot be created.
+QString ForceUserDataFolder(const QString &name);
+
+// A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to be
+// a real folder owned by the user; when the usual one is taken by someone else a fresh unique folder
+// is made instead. Empty on failure.
+QString GetPrivateTempFolder();
+
+// Creates the folder with its parents (mode 0700 for the ones it makes).
+bool ForceDirectories(const QString &folder);
+
+// Copies a file and gives the copy the source's modification time. With failIfExists an existing
+// target is never touched. A failed copy leaves no partial target. errorText receives the reason.
+bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists, QString *errorText = nullptr);
+// Moves a file without ever replacing an existing target (across file systems: copy, then delete).
+bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText = nullptr);
+// Modification time of a file; false when it does not exist.
+bool GetFileAge(const QString &fileName, QDateTime &age);
+bool FileExists(const QString &fileName);       // a regular file (or a link to one)
+bool DirectoryExists(const QString &folder);
+
+// Login name of the user running the program; empty when unknown.
+QString GetLoginUserName();
+// A new random GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
+QString NewGUIDString();
+
+// Path helpers in the manner of the original run-time library ("/" is the delimiter).
+QString IncludeTrailingPathDelimiter(const QString &path);
+QString ExcludeTrailingPathDelimiter(const QString &path);
+QString ExtractFileName(const QString &path);
+QString ExtractFilePath(const QString &path); // with trailing "/"
+QString ExtractFileExt(const QString &path);  // with the dot, "" when none
+QString ChangeFileExt(const QString &path, const QString &ext);

@@ -1,0 +1,128 @@
+#include "testenv.h"
+
+#include "claThread.h"
+#include "uFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testenv {
+namespace {
+
+std::unique_ptr<QTemporaryDir> gTemp;
+std::vector<TDialogRequest> gDialogs;
+std::deque<int> gAnswers;
+QString gBuildProgramFolder;
+
+int DefaultAnswer(int buttons)
+{
+    if (buttons & mbOK)
+        return mrOk;
+    if (buttons & mbNo)
+        return mrNo;
+    if (buttons & mbCancel)
+        return mrCancel;
+    return mrNone;
+}
+
+class PerTestSetup : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        gTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jovtest-XXXXXX"));
+        const QString root = gTemp->path();
+        for (const char *sub : {"data", "tmp", "run"})
+            QDir(root).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+        qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toUtf8());
+        SetProgramFolder(gBuildProgramFolder);
+        gDialogs.clear();
+        gAnswers.clear();
+        TDialogs::SetPresenter([](const TDialogRequest &request, const std::function<int()> &) {
+            gDialogs.push_back(request);
+            if (!gAnswers.empty()) {
+                const int answer = gAnswers.front();
+                gAnswers.pop_front();
+                return answer;
+            }
+            return DefaultAnswer(request.Buttons);
+        });
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        CheckSynchronize(0);
+        gTemp.reset();
+    }
+};
+
+} // namespace
+
+void Install()
+{
+    gBuildProgramFolder = GetProgramFolder();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestSetup);
+}
+
+QString TempFolder()
+{
+    return gTemp ? IncludeTrailingPathDelimiter(gTemp->path()) : QString();
+}
+
+QString MakeProgramFolder(const QStringList &deliveredFiles)
+{
+    const QString folder = TempFolder() + QStringLiteral("program/");
+    QDir().mkpath(folder);
+    for (const QString &file : deliveredFiles) {
+        const QString target = folder + file;
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(gBuildProgramFolder + file, target);
+    }
+    SetProgramFolder(folder);
+    return folder;
+}
+
+QString BuildProgramFolder()
+{
+    return gBuildProgramFolder;
+}
+
+QString TestDataFolder()
+{
+    const QString dir = qEnvironmentVariable("JOV_TESTDATA_DIR");
+    return QFileInfo(dir).isDir() ? IncludeTrailingPathDelimiter(dir) : QString();
+}
+
+const std::vector<TDialogRequest> &Dialogs()
+{
+    return gDialogs;
+}
+
+void ScriptAnswers(std::deque<int> answers)
+{
+    gAnswers = std::move(answers);
+}
+
+bool WaitUntil(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        CheckSynchronize(5);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+} // namespace testenv

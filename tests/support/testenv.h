@@ -1,0 +1,34 @@
+#pragma once
+
+#include "claDialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+// Per-test surroundings, set up by the test main before each test:
+// - XDG_DATA_HOME, TMPDIR and XDG_RUNTIME_DIR point into a fresh folder of the test's own,
+// - every modal window and message box goes to a recorder that answers without showing anything.
+namespace testenv {
+
+// The test's own scratch folder (ends with "/").
+QString TempFolder();
+// A fresh program folder of the test's own, filled with copies of the delivered files named
+// (relative to the build's program folder); it becomes the program folder of the process.
+QString MakeProgramFolder(const QStringList &deliveredFiles = {});
+// The build's program folder with the delivered files (read only).
+QString BuildProgramFolder();
+// ../shared/testdata of the checkout; empty when absent.
+QString TestDataFolder();
+
+// Dialog requests seen since the test started, and scripted answers (taken in order; when none
+// is left the default button answers).
+const std::vector<TDialogRequest> &Dialogs();
+void ScriptAnswers(std::deque<int> answers);
+
+// Pumps the main thread's queue of synchronised calls until pred() holds or the time is up.
+bool WaitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+} // namespace testenv
