@@ -28,8 +28,9 @@ struct MainQueue
 
 MainQueue &Queue()
 {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed: threads stopped from static destructors (the logger's) still use it.
+    static MainQueue *queue = new MainQueue;
+    return *queue;
 }
 
 std::atomic<std::thread::id> gMainThread{std::this_thread::get_id()};

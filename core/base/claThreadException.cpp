@@ -1,0 +1,60 @@
+#include "claThreadException.h"
+
+#include "claTrace.h"
+
+TThreadException::TThreadException() = default;
+
+TThreadException::~TThreadException()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TThreadException::Post(const QString &modul, const QString &funcname, const QString &className,
+                            const QString &message)
+{
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FModul = modul;
+        FFuncname = funcname;
+        FClassname = className;
+        FMessage = message;
+        FNewException = true;
+    }
+    Wake();
+}
+
+bool TThreadException::TraceNew() const
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    return FNewException;
+}
+
+void TThreadException::Execute()
+{
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FNewException = false;
+    }
+    while (!Terminated()) {
+        WaitForWork(100);
+        QString modul, funcname, className, message;
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            if (!FNewException)
+                continue;
+            FNewException = false;
+            modul = FModul;
+            funcname = FFuncname;
+            className = FClassname;
+            message = FMessage;
+        }
+        Synchronize([=, this] { ShowPendingException(modul, funcname, className, message); });
+    }
+}
+
+void TThreadException::ShowPendingException(const QString &modul, const QString &funcname,
+                                            const QString &className, const QString &message)
+{
+    TTrace::ShowExceptionWindow(TTrace::ExceptionWindowText(modul, funcname, className, message));
+}
