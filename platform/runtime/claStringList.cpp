@@ -4,22 +4,33 @@
 
 #include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
 
+// The user's collation; a machine left at the "C" locale gets German order (the program's language),
+// so that umlauts sort beside their vowels instead of after "z".
+QLocale CollationLocale()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::German, QLocale::Germany);
+    return system;
+}
+
 // QCollator objects are not safe to share between threads and costly to make: one pair per thread.
 const QCollator &Collator(bool caseSensitive)
 {
     thread_local QCollator insensitive = [] {
-        QCollator c;
+        QCollator c(CollationLocale());
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
     thread_local QCollator sensitive = [] {
-        QCollator c;
+        QCollator c(CollationLocale());
         c.setCaseSensitivity(Qt::CaseSensitive);
         return c;
     }();
