@@ -1,0 +1,70 @@
+#pragma once
+
+#include "claObject.h"
+#include "claZQGeneralDBConnection.h"
+#include "claZQGeneralDBException.h"
+#include "claZQGeneralDBQuery.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TStringList;
+
+enum TZQGeneralDBDriver { gdNone, gdADO, gdSQLite, gdWebDB };
+
+// The driver-neutral database facade: chooses the back-end by Driver, owns its connection while
+// connected, makes queries for it and offers one-call reads and writes.
+//
+// Back-ends: gdSQLite (TZQSQLiteDBConnection) and gdWebDB (TZQWebDBConnection) are built in; gdADO
+// is TZQADODBConnection when its unit is part of this library, or whatever a program registered
+// with RegisterConnectionFactory. A driver without back-end raises "Kein Datenbanktreiber gewählt.".
+// The facade catches nothing: every back-end exception reaches the caller.
+// Thread contract: a facade, its connection and its queries belong to one thread; every thread that
+// talks to a database has a facade of its own. RegisterConnectionFactory is for program start,
+// before any thread connects.
+class TZQGeneralDB : public TObject
+{
+public:
+    using ConnectionFactory = std::function<std::unique_ptr<TZQGeneralDBConnection>()>;
+
+    TZQGeneralDB();
+    ~TZQGeneralDB() override;
+    TZQGeneralDB(const TZQGeneralDB &) = delete;
+    TZQGeneralDB &operator=(const TZQGeneralDB &) = delete;
+
+    bool Connected() const { return FConnected; }
+    TZQGeneralDBDriver Driver() const { return FDriver; }
+    // Raises "Treiber kann bei bestehender DB-Verbindung nicht geändert werden." while connected.
+    void SetDriver(TZQGeneralDBDriver value);
+    TZQGeneralDBConnection *Connection() const { return FConnection.get(); } // owned; null if not connected
+
+    void Connect(const QString &connectionString);
+    void DisConnect();
+
+    std::unique_ptr<TZQGeneralDBQuery> CreateQuery();
+    void OpenQuery(TZQGeneralDBQuery *query);
+    void DestroyQuery(std::unique_ptr<TZQGeneralDBQuery> &query);
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    bool SelectList(TStringList *data, const QString &sql, const QString &fieldName);
+    bool SelectOneValue(int &value, const QString &sql, const QString &fieldName);
+    bool SelectOneValue(QString &value, const QString &sql, const QString &fieldName);
+    int ExecSQL(const QString &sql);
+
+    // Replaces the back-end of a driver for the whole process (nullptr restores the built-in one).
+    static void RegisterConnectionFactory(TZQGeneralDBDriver driver, ConnectionFactory factory);
+    // The connection object the driver's back-end makes; raises without back-end.
+    static std::unique_ptr<TZQGeneralDBConnection> NewConnection(TZQGeneralDBDriver driver);
+
+private:
+    TZQGeneralDBConnection *CheckedConnection() const;
+
+    TZQGeneralDBDriver FDriver = gdNone;
+    bool FConnected = false;
+    std::unique_ptr<TZQGeneralDBConnection> FConnection;
+};

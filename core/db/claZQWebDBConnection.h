@@ -1,0 +1,52 @@
+#pragma once
+
+#include "claHttpClient.h"
+#include "claZQGeneralDBConnection.h"
+
+#include <memory>
+
+// The web back-end's connection: every operation is an HTTP request to a script below
+// ConnectionHost ("Host=<base address ending in />;User=<name>;Password=<word>").
+// Its peer takes SQL text, so values travel as literals of SQLDialect() (sdMySQL by default: the
+// catalogue behind the web back-end is a MySQL one); query values in URLs are percent-encoded.
+// An "invalid" reply to begin, ExecSQL or Open raises EZQGeneralDBException; HTTP and
+// transport errors raise EHttpError.
+// Thread contract: belongs to the thread that made it, with its queries.
+class TZQWebDBConnection : public TZQGeneralDBConnection
+{
+public:
+    TZQWebDBConnection();
+    ~TZQWebDBConnection() override;
+
+    bool GetLoginPrompt() const override { return false; }
+    QString GetConnectionString() const override { return FConnectionString; }
+    bool GetConnected() const override { return FConnected; }
+    void SetLoginPrompt(bool value) override {}
+    // Raises "Ungültiger ConnectionString!" unless the text has exactly three parts.
+    void SetConnectionString(const QString &value) override;
+    void SetConnected(bool value) override;
+    void BeginTrans() override;
+    void CommitTrans() override;
+    void RollbackTrans() override;
+    std::unique_ptr<TZQGeneralDBQuery> CreateQuery() override;
+
+    THttpClient &Http() { return *FHttp; }
+    QString ConnectionHost() const { return FConnectionHost; }
+    QString ConnectionUser() const { return FConnectionUser; }
+    int TransaktionID() const { return FTransaktionID; }
+    int InsertID() const { return FInsertID; }
+    void SetInsertID(int value) { FInsertID = value; }
+
+    // The script's full address.
+    QString ScriptUrl(const QString &script) const { return FConnectionHost + script; }
+
+private:
+    std::unique_ptr<THttpClient> FHttp;
+    QString FConnectionString;
+    QString FConnectionHost;
+    QString FConnectionUser;
+    QString FConnectionPassword;
+    bool FConnected = false;
+    int FTransaktionID = -1;
+    int FInsertID = -1;
+};
