@@ -128,7 +128,8 @@ public:
 
     TColor32 Pixel(int x, int y) const { return ScanLine(y)[x]; }
     void SetPixel(int x, int y, TColor32 c) { ScanLine(y)[x] = c; }
-    // Clipped forms: outside ClipRect reading answers OuterColor() and writing does nothing.
+    // Checked forms: reading outside the bitmap answers OuterColor(); writing outside ClipRect()
+    // does nothing.
     TColor32 PixelS(int x, int y) const;
     void SetPixelS(int x, int y, TColor32 c);
     void SetPixelT(int x, int y, TColor32 c);

@@ -3,7 +3,7 @@
 // Colour numbers of the system and 32-bit pixel values.
 //
 // TColor is the colour number the settings, the palette and the components use: 0x00BBGGRR (red in
-// the low byte, so 15528952 = 0xECF4F8 is red 248, green 244, blue 236). Negative numbers name
+// the low byte, so 15528952 = 0xECF3F8 is red 248, green 243, blue 236). Negative numbers name
 // system colours (0xFF000000 | index), as the window class library did; ColorToRGB resolves them.
 //
 // TColor32 is one pixel of a TBitmap32 as a 32-bit value 0xAARRGGBB; in memory (little endian) its
@@ -83,5 +83,5 @@ TColor32 CombineColor32(TColor32 a, TColor32 b, std::uint8_t w);
 // background stays opaque.
 TColor32 BlendColor32(TColor32 a, TColor32 b, std::uint8_t masterAlpha = 255);
 
-// Channel-wise product, used for tinting (white leaves b unchanged).
+// Channel-wise product of all four channels, used for tinting (opaque white leaves b unchanged).
 TColor32 MultiplyColor32(TColor32 a, TColor32 b);

@@ -1,0 +1,191 @@
+#include "uResampler32.h"
+
+#include "claBitmap32.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+// Source taps of each target index along one axis: taps [Start[i], Start[i + 1]) of Index/Weight.
+struct TAxisTaps
+{
+    std::vector<int> Start;
+    std::vector<int> Index;  // source index relative to the source rectangle
+    std::vector<int> Weight; // sums to kWeightOne per target index
+};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+void AddTap(TAxisTaps &taps, int index, int weight)
+{
+    if (weight == 0)
+        return;
+    const int first = taps.Start.back();
+    for (int k = first; k < int(taps.Index.size()); ++k) {
+        if (taps.Index[k] == index) {
+            taps.Weight[k] += weight;
+            return;
+        }
+    }
+    taps.Index.push_back(index);
+    taps.Weight.push_back(weight);
+}
+
+// Target indices [from, to) of an axis of src length s scaled to length w.
+TAxisTaps BuildAxis(int s, int w, int from, int to)
+{
+    TAxisTaps taps;
+    taps.Start.push_back(0);
+    for (int i = from; i < to; ++i) {
+        if (w == s) {
+            AddTap(taps, i, kWeightOne);
+        } else if (w > s) {
+            // Centre of target pixel i in source pixels, minus half a pixel, in units of 1/(2w).
+            const std::int64_t num = std::int64_t(2 * i + 1) * s - w;
+            const std::int64_t x0 = FloorDiv(num, 2 * std::int64_t(w));
+            const std::int64_t rem = num - x0 * 2 * w;
+            const int w1 = int((rem * kWeightOne + w) / (2 * std::int64_t(w)));
+            const int i0 = int(std::clamp<std::int64_t>(x0, 0, s - 1));
+            const int i1 = int(std::clamp<std::int64_t>(x0 + 1, 0, s - 1));
+            AddTap(taps, i0, kWeightOne - w1);
+            AddTap(taps, i1, w1);
+        } else {
+            // Target pixel i covers source [i*s, (i+1)*s) in units of 1/w.
+            const std::int64_t lo = std::int64_t(i) * s;
+            const std::int64_t hi = lo + s;
+            const int first = int(lo / w);
+            const int last = int((hi - 1) / w);
+            int sum = 0;
+            int best = -1;
+            int bestWeight = -1;
+            for (int j = first; j <= last; ++j) {
+                const std::int64_t overlap = std::min<std::int64_t>(std::int64_t(j + 1) * w, hi) -
+                                             std::max<std::int64_t>(std::int64_t(j) * w, lo);
+                const int weight = int((overlap * kWeightOne + s / 2) / s);
+                if (weight > bestWeight) {
+                    bestWeight = weight;
+                    best = int(taps.Index.size());
+                }
+                taps.Index.push_back(j);
+                taps.Weight.push_back(weight);
+                sum += weight;
+            }
+            taps.Weight[best] += kWeightOne - sum;
+        }
+        taps.Start.push_back(int(taps.Index.size()));
+    }
+    return taps;
+}
+
+void ResampleNearest(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                     const TRect &clip, const TResampleRowSink &sink)
+{
+    const int sw = srcRect.Width(), sh = srcRect.Height();
+    const int dw = dstRect.Width(), dh = dstRect.Height();
+    const int cw = clip.Width();
+    std::vector<int> xs(cw);
+    for (int k = 0; k < cw; ++k) {
+        const std::int64_t i = clip.Left + k - dstRect.Left;
+        xs[k] = srcRect.Left + int((2 * i + 1) * sw / (2 * std::int64_t(dw)));
+    }
+    std::vector<TColor32> row(cw);
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const std::int64_t j = y - dstRect.Top;
+        const int sy = srcRect.Top + int((2 * j + 1) * sh / (2 * std::int64_t(dh)));
+        const TColor32 *line = src.ScanLine(sy);
+        for (int k = 0; k < cw; ++k)
+            row[k] = line[xs[k]];
+        sink(y, clip.Left, row.data(), cw);
+    }
+}
+
+void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                    const TRect &clip, const TResampleRowSink &sink)
+{
+    const int cw = clip.Width();
+    const TAxisTaps hx = BuildAxis(srcRect.Width(), dstRect.Width(), clip.Left - dstRect.Left,
+                                   clip.Right - dstRect.Left);
+    const TAxisTaps vy = BuildAxis(srcRect.Height(), dstRect.Height(), clip.Top - dstRect.Top,
+                                   clip.Bottom - dstRect.Top);
+    const int rowFirst = *std::min_element(vy.Index.begin(), vy.Index.end());
+    const int rowLast = *std::max_element(vy.Index.begin(), vy.Index.end());
+    const int rows = rowLast - rowFirst + 1;
+
+    // Horizontal pass over every source row that the clipped target rows need: channel values with
+    // 8 bits of fraction.
+    std::vector<std::uint16_t> mid(std::size_t(rows) * cw * 4);
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t *line =
+            reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + rowFirst + r)) +
+            std::size_t(srcRect.Left) * 4;
+        std::uint16_t *out = mid.data() + std::size_t(r) * cw * 4;
+        for (int k = 0; k < cw; ++k) {
+            std::uint32_t acc[4] = {0, 0, 0, 0};
+            for (int t = hx.Start[k]; t < hx.Start[k + 1]; ++t) {
+                const std::uint8_t *p = line + std::size_t(hx.Index[t]) * 4;
+                const std::uint32_t w = std::uint32_t(hx.Weight[t]);
+                acc[0] += p[0] * w;
+                acc[1] += p[1] * w;
+                acc[2] += p[2] * w;
+                acc[3] += p[3] * w;
+            }
+            for (int c = 0; c < 4; ++c)
+                out[k * 4 + c] = std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
+        }
+    }
+
+    // Vertical pass.
+    std::vector<TColor32> row(cw);
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const int j = y - clip.Top;
+        for (int k = 0; k < cw; ++k) {
+            std::uint32_t acc[4] = {0, 0, 0, 0};
+            for (int t = vy.Start[j]; t < vy.Start[j + 1]; ++t) {
+                const std::uint16_t *p = mid.data() + (std::size_t(vy.Index[t] - rowFirst) * cw + k) * 4;
+                const std::uint32_t w = std::uint32_t(vy.Weight[t]);
+                acc[0] += p[0] * w;
+                acc[1] += p[1] * w;
+                acc[2] += p[2] * w;
+                acc[3] += p[3] * w;
+            }
+            TColor32 px = 0;
+            for (int c = 0; c < 4; ++c) {
+                const std::uint32_t v = (acc[c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
+                px |= std::min<std::uint32_t>(v, 255) << (8 * c);
+            }
+            row[k] = px;
+        }
+        sink(y, clip.Left, row.data(), cw);
+    }
+}
+
+} // namespace
+
+void ResampleRect(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                  const TRect &clip, TResamplerKind kind, const TResampleRowSink &sink)
+{
+    if (srcRect.IsEmpty() || dstRect.IsEmpty() || clip.IsEmpty())
+        return;
+    const bool sameSize = srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height();
+    if (sameSize) {
+        for (int y = clip.Top; y < clip.Bottom; ++y) {
+            const TColor32 *line = src.ScanLine(srcRect.Top + y - dstRect.Top);
+            sink(y, clip.Left, line + srcRect.Left + (clip.Left - dstRect.Left), clip.Width());
+        }
+    } else if (kind == rkNearest) {
+        ResampleNearest(src, srcRect, dstRect, clip, sink);
+    } else {
+        ResampleLinear(src, srcRect, dstRect, clip, sink);
+    }
+}
