@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// The application object of the window programs.
+//
+// Every event passes through notify; an exception that leaves an event handler (a slot, a timer, a
+// queued call, a paint or key handler) is caught there and handed to OnException, so no exception
+// ever unwinds through the event loop. The programs register the logger:
+//
+//     app.OnException = [](TApplication *, const std::exception *e) {
+//         if (e)
+//             GlobalTrace()->OnException(kModul, "TApplication.HandleException", *e);
+//         else
+//             GlobalTrace()->OnUnknownException(kModul, "TApplication.HandleException");
+//     };
+//
+// While the object lives, the dialog seam shows real windows and the real message box.
+//
+// Thread contract: main thread only (as QApplication). notify runs on whichever thread delivers an
+// event; OnException is then called on that thread.
+class TApplication : public QApplication
+{
+public:
+    // argc must outlive the object (as for QApplication).
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Called with the application and the caught exception; the exception is nullptr when the
+    // thrown object was not derived from std::exception. Without a handler the exception is written
+    // to the Qt warning channel. An exception thrown by the handler itself is dropped likewise.
+    std::function<void(TApplication *Sender, const std::exception *E)> OnException;
+
+    // The window that modal windows and message boxes are centred on; not owned. Null (the default)
+    // centres them on the screen.
+    static QWidget *MainForm();
+    static void SetMainForm(QWidget *form);
+
+private:
+    void HandleException(const std::exception *e) noexcept;
+};

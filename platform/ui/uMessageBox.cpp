@@ -1,0 +1,123 @@
+#include "uMessageBox.h"
+
+#include "claApplication.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <iterator>
+
+namespace {
+
+struct ButtonInfo
+{
+    TMsgDlgBtn bit;
+    const char *text;
+    QMessageBox::ButtonRole role;
+    TModalResult result;
+};
+
+// In the order the buttons stand in the box.
+const ButtonInfo kButtons[] = {
+    {mbYes, "Ja", QMessageBox::YesRole, mrYes},
+    {mbNo, "Nein", QMessageBox::NoRole, mrNo},
+    {mbOK, "OK", QMessageBox::AcceptRole, mrOk},
+    {mbCancel, "Abbrechen", QMessageBox::RejectRole, mrCancel},
+};
+
+QMessageBox::Icon IconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString DefaultCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QStringLiteral("Warnung");
+    case TMsgDlgType::mtError:
+        return QStringLiteral("Fehler");
+    case TMsgDlgType::mtInformation:
+        return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation:
+        return QStringLiteral("Bestätigen");
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QApplication::applicationName();
+}
+
+// Escape answers with Cancel when offered, else No, else OK.
+int EscapeBit(int buttons)
+{
+    for (int bit : {int(mbCancel), int(mbNo)})
+        if (buttons & bit)
+            return bit;
+    return mbOK;
+}
+
+// Enter answers with OK when offered, else Yes.
+int DefaultBit(int buttons)
+{
+    return (buttons & mbOK) ? mbOK : mbYes;
+}
+
+} // namespace
+
+int ShowMessageBox(const TDialogRequest &request)
+{
+    int buttons = request.Buttons & (mbYes | mbNo | mbOK | mbCancel);
+    if (buttons == 0)
+        buttons = mbOK;
+
+    // Created on the heap with the main window as parent so that it is centred there; the parent may
+    // die while the box is open, which takes the box with it.
+    QPointer<QMessageBox> box = new QMessageBox(TApplication::MainForm());
+    box->setIcon(IconOf(request.Type));
+    box->setWindowTitle(request.Caption.isEmpty() ? DefaultCaption(request.Type) : request.Caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.Text);
+
+    QAbstractButton *escapeButton = nullptr;
+    for (const ButtonInfo &info : kButtons) {
+        if (!(buttons & info.bit))
+            continue;
+        QPushButton *button = box->addButton(QString::fromUtf8(info.text), info.role);
+        button->setProperty("jovModalResult", int(info.result));
+        if (info.bit == DefaultBit(buttons))
+            box->setDefaultButton(button);
+        if (info.bit == EscapeBit(buttons))
+            escapeButton = button;
+    }
+    box->setEscapeButton(escapeButton);
+
+    box->exec();
+    if (!box)
+        return mrCancel;
+    int result = mrCancel;
+    QAbstractButton *clicked = box->clickedButton();
+    if (!clicked)
+        clicked = escapeButton;
+    if (clicked)
+        result = clicked->property("jovModalResult").toInt();
+    delete box.data();
+    return result;
+}
+
+void InstallMessageBox()
+{
+    TDialogs::SetMessageBoxImpl(&ShowMessageBox);
+}

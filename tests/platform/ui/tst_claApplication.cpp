@@ -1,0 +1,181 @@
+// The application object itself is under test here, so this program makes a TApplication in place
+// of the support library's QApplication and brings its own main().
+
+#include "claApplication.h"
+
+#include "claDialogs.h"
+#include "claException.h"
+#include "claThread.h"
+#include "modalanswer.h"
+#include "testenv.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace testenv {
+void Install();
+}
+
+namespace {
+
+TApplication *gApp = nullptr;
+
+struct Caught
+{
+    int count = 0;
+    bool standard = false;
+    QString className;
+    QString message;
+};
+
+// Records what reaches the application's handler during one test.
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gApp->OnException = [this](TApplication *sender, const std::exception *e) {
+            EXPECT_EQ(sender, gApp);
+            ++caught.count;
+            caught.standard = e != nullptr;
+            if (e) {
+                caught.className = ExceptionClassName(*e);
+                caught.message = ExceptionMessage(*e);
+            }
+        };
+    }
+    void TearDown() override { gApp->OnException = nullptr; }
+
+    // Runs the posted events; true when the marker posted behind them ran too.
+    static bool DrainAndCheckLoopAlive()
+    {
+        bool alive = false;
+        QTimer::singleShot(0, gApp, [&] { alive = true; });
+        return testenv::WaitUntil([&] { return alive; }, 2000);
+    }
+
+    Caught caught;
+};
+
+// A widget whose key handler throws, and which forwards mouse presses to another widget first.
+class ThrowingWidget : public QWidget
+{
+public:
+    QWidget *forwardTo = nullptr;
+    bool afterForward = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { throw EConvertError(QStringLiteral("'1,2x' ist kein gültiger Wert")); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(forwardTo, &key);
+        afterForward = true;
+        event->accept();
+    }
+};
+
+TEST_F(ApplicationTest, ExceptionFromQueuedCallReachesHandlerAndLoopGoesOn)
+{
+    QTimer::singleShot(0, gApp, [] { throw EInOutError(QStringLiteral("Datei fehlt")); });
+    ASSERT_TRUE(DrainAndCheckLoopAlive());
+    EXPECT_EQ(caught.count, 1);
+    EXPECT_TRUE(caught.standard);
+    EXPECT_EQ(caught.className, "EInOutError");
+    EXPECT_EQ(caught.message, "Datei fehlt");
+}
+
+TEST_F(ApplicationTest, ExceptionFromKeyHandlerAndFromClickedSlot)
+{
+    ThrowingWidget widget;
+    widget.show();
+    QTest::keyClick(&widget, Qt::Key_A);
+    EXPECT_EQ(caught.count, 1);
+    EXPECT_EQ(caught.className, "EConvertError");
+    EXPECT_EQ(caught.message, QStringLiteral("'1,2x' ist kein gültiger Wert"));
+
+    QPushButton button(QStringLiteral("Los"));
+    QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("kaputt"); });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(caught.count, 2);
+    EXPECT_EQ(caught.className, "std::runtime_error");
+    EXPECT_EQ(caught.message, "kaputt");
+}
+
+TEST_F(ApplicationTest, NestedDeliveryIsCaughtInsideAndOuterHandlerContinues)
+{
+    ThrowingWidget inner;
+    ThrowingWidget outer;
+    outer.forwardTo = &inner;
+    outer.show();
+    QTest::mousePress(&outer, Qt::LeftButton);
+    EXPECT_EQ(caught.count, 1);
+    EXPECT_TRUE(outer.afterForward) << "the exception left the inner delivery";
+}
+
+TEST_F(ApplicationTest, ObjectNotDerivedFromStdExceptionGivesNull)
+{
+    QTimer::singleShot(0, gApp, [] { throw 42; });
+    ASSERT_TRUE(DrainAndCheckLoopAlive());
+    EXPECT_EQ(caught.count, 1);
+    EXPECT_FALSE(caught.standard);
+}
+
+TEST_F(ApplicationTest, NothingLeavesWhenHandlerThrowsOrIsMissing)
+{
+    int calls = 0;
+    gApp->OnException = [&](TApplication *, const std::exception *) {
+        ++calls;
+        throw std::logic_error("handler fails too");
+    };
+    QTimer::singleShot(0, gApp, [] { throw std::runtime_error("first"); });
+    ASSERT_TRUE(DrainAndCheckLoopAlive());
+    EXPECT_EQ(calls, 1);
+
+    gApp->OnException = nullptr;
+    QTimer::singleShot(0, gApp, [] { throw std::runtime_error("second"); });
+    EXPECT_TRUE(DrainAndCheckLoopAlive());
+}
+
+TEST_F(ApplicationTest, DialogSeamShowsRealWindowsAndMessageBox)
+{
+    // Without a test presenter the seam is as in the programs.
+    TDialogs::SetPresenter(nullptr);
+    bool shown = false;
+    TDialogRequest request;
+    request.Kind = QStringLiteral("TfrmSample");
+    EXPECT_EQ(TDialogs::ShowModal(request, [&] {
+                  shown = true;
+                  return int(mrOk);
+              }),
+              mrOk);
+    EXPECT_TRUE(shown);
+
+    modaltest::AnswerNextModal([](QWidget *window) {
+        ASSERT_TRUE(qobject_cast<QMessageBox *>(window));
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            if (button->text() == "Nein")
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_FALSE(TDialogs::Confirm(QStringLiteral("Wirklich löschen?")));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    gApp = &app;
+    SetMainThread();
+    testenv::Install();
+    return RUN_ALL_TESTS();
+}
