@@ -32,10 +32,7 @@ bool TThreadException::TraceNew() const
 
 void TThreadException::Execute()
 {
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        FNewException = false;
-    }
+    // The flag is not cleared at start: a report posted before this thread first ran would be lost.
     while (!Terminated()) {
         WaitForWork(100);
         QString modul, funcname, className, message;
