@@ -45,10 +45,10 @@ def b64encode(data):
 
 
 def parse_form(content_type, body):
-    msg = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+    msg = email.parser.BytesParser(policy=email.policy.compat32).parsebytes(
         b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
     fields = []
-    for part in msg.iter_parts():
+    for part in (msg.get_payload() if msg.is_multipart() else []):
         fields.append({
             "name": part.get_param("name", header="content-disposition"),
             "content_type": part.get("Content-Type", ""),
@@ -109,6 +109,13 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_any(self.rfile.read(length))
 
     def handle_any(self, body):
+        try:
+            self.handle_request(body)
+        except Exception:  # a fault of the peer shows up in the test's failure, not as a hang
+            import traceback
+            self.reply(500, traceback.format_exc())
+
+    def handle_request(self, body):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
         fields = parse_form(self.headers.get("Content-Type", ""), body) if body else []
