@@ -1,0 +1,87 @@
+#include "claJOVLanguage.h"
+
+#include "claDialogs.h"
+#include "claJOVLanguageFile.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "uFiles.h"
+#include "uFormat.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+TJOVLanguage *GlobalLanguage = nullptr;
+
+namespace {
+
+const char *const kModul = "Mureth.bpl";
+const char *const kFunc = "TJOVLanguage.Init";
+
+void Info(const QString &AInfo, const QString &AResult = QString())
+{
+    GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul), QString::fromLatin1(kFunc), AInfo, QString(),
+                                     AResult);
+}
+
+// The working copy is replaced only by a delivered copy that is there and carries another file
+// date; the copy lands atomically, so a failed copy leaves the working copy as it was.
+void BringLanguageFile(const QString &AWorking)
+{
+    const QString delivered = GetProgramFolder() + ExtractFileName(AWorking);
+    if (!FileExists(delivered))
+        return;
+    bool copy = false;
+    if (FileExists(AWorking)) {
+        QDateTime workingAge, deliveredAge;
+        copy = GetFileAge(AWorking, workingAge) && GetFileAge(delivered, deliveredAge) && workingAge != deliveredAge;
+    } else {
+        Info(QStringLiteral("Kopiere Standardsprachdatei."));
+        copy = true;
+    }
+    if (copy && CopyFileKeepTime(delivered, AWorking, false))
+        ::chmod(QFile::encodeName(AWorking).constData(), 0600);
+}
+
+} // namespace
+
+TJOVLanguage::TJOVLanguage() : FStrings(std::make_unique<TStringList>()), FErrors(std::make_unique<TStringList>())
+{
+}
+
+TJOVLanguage::~TJOVLanguage() = default;
+
+bool TJOVLanguage::Init()
+{
+    TTraceScope trace(kModul, kFunc);
+    bool result = false;
+    trace.Guard([&] {
+        if (!FJOVOptionen) {
+            Info(QStringLiteral("JOVOptionen = nil"));
+            return;
+        }
+        if (FJOVOptionen->GEN()->LangTyp() == confDB) {
+            result = true;
+            return;
+        }
+        Info(QStringLiteral("Erzeuge FileLanguage"));
+        auto fileLanguage = std::make_unique<TJOVFileLanguage>();
+        fileLanguage->SetFilename(FJOVOptionen->GEN()->LangConfig());
+        Info(QStringLiteral("FileLanguage.Filename"), QLatin1Char('"') + fileLanguage->Filename() + QLatin1Char('"'));
+        if (!fileLanguage->Filename().isEmpty())
+            BringLanguageFile(fileLanguage->Filename());
+        if (!FileExists(fileLanguage->Filename())) {
+            // Without this the program would end before its first window without a word.
+            TDialogs::ShowMessage(Format(QStringLiteral("Die Sprachdatei \"%s\" konnte nicht gefunden werden."),
+                                         {fileLanguage->Filename()}));
+            return;
+        }
+        Info(QStringLiteral("Rufe Funktion FileLanguage.ReadLanguage() auf."));
+        result = fileLanguage->ReadLanguage(FStrings.get(), FErrors.get());
+        Info(QStringLiteral("FileLanguage freigeben"));
+    });
+    trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
+    return result;
+}

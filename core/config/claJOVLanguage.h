@@ -1,0 +1,38 @@
+#pragma once
+
+#include "claObject.h"
+
+#include <memory>
+
+class TJOVOptionen;
+class TStringList;
+
+// The language texts of a program: Strings for captions and hints, Errors for messages and
+// questions, each taken by its 0-based position (a position past the end raises EListError).
+// Thread contract: Init on the main thread; afterwards the lists are only read.
+class TJOVLanguage : public TObject
+{
+public:
+    TJOVLanguage();
+    ~TJOVLanguage() override;
+
+    TJOVOptionen *JOVOptionen() const { return FJOVOptionen; }
+    void SetJOVOptionen(TJOVOptionen *value) { FJOVOptionen = value; }
+
+    TStringList *Strings() const { return FStrings.get(); }
+    TStringList *Errors() const { return FErrors.get(); }
+
+    // With [SPRACHE] TYP "FILE": brings the language file into the data folder (a delivered copy
+    // with another file date replaces the working copy) and reads it. False without options, when
+    // the file is missing (after a message), of another version (after a message) or unreadable.
+    // With "DB" nothing is read and the result is true.
+    bool Init();
+
+private:
+    TJOVOptionen *FJOVOptionen = nullptr; // not owned
+    std::unique_ptr<TStringList> FStrings;
+    std::unique_ptr<TStringList> FErrors;
+};
+
+// The process-wide language texts; made and freed by the main routine.
+extern TJOVLanguage *GlobalLanguage;

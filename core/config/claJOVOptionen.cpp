@@ -1,0 +1,297 @@
+#include "claJOVOptionen.h"
+
+#include "cJOVDLOptionen.h"
+#include "claDialogs.h"
+#include "claIniFile.h"
+#include "claJOVFileOptionen.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionenDataADM.h"
+#include "claJOVOptionenDataFavoritList.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVOptionenDataODBC.h"
+#include "claTrace.h"
+#include "uFiles.h"
+#include "uFormat.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+TJOVOptionen *GlobalOptionen = nullptr;
+
+namespace {
+
+const char *const kModul = "Mureth.bpl";
+const QString kFavoritFile = QStringLiteral("favorits.ini");
+
+// Settings, favourites and language files may hold a password and private paths: owner only.
+void MakeOwnerOnly(const QString &AFileName)
+{
+    ::chmod(QFile::encodeName(AFileName).constData(), 0600);
+}
+
+QString BoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace
+
+TJOVOptionen::TJOVOptionen()
+    : FGEN(std::make_unique<TJOVOptionenDataGEN>()), FJOV(std::make_unique<TJOVOptionenDataJOV>()),
+      FADM(std::make_unique<TJOVOptionenDataADM>()), FODBC(std::make_unique<TJOVOptionenDataODBC>()),
+      FFavorits(std::make_unique<TJOVOptionenDataFavoritList>()),
+      FFileOptionen(std::make_unique<TJOVFileOptionen>())
+{
+}
+
+TJOVOptionen::~TJOVOptionen() = default;
+
+QString TJOVOptionen::SettingsFileNameOf(const QString &AProgramName)
+{
+    return CanonicalSettingsFileName(AProgramName + QStringLiteral(".ini"));
+}
+
+QString TJOVOptionen::CanonicalSettingsFileName(const QString &AFileName)
+{
+    for (const QString &name : {QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVAdmin.ini")})
+        if (AFileName.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
+    return AFileName;
+}
+
+// Brings a settings file into the data folder when it is not there yet: a copy of the delivered
+// file, whose bare language file name then becomes a full path in the data folder.
+bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
+{
+    const QString target = FAppDataFolder + AFileName;
+    if (FileExists(target))
+        return true;
+    const QString delivered = GetProgramFolder() + AFileName;
+    if (!FileExists(delivered))
+        return false;
+    if (!CopyFileKeepTime(delivered, target, true))
+        return FileExists(target); // another program may have brought it just now
+    MakeOwnerOnly(target);
+    TIniFile ini(target);
+    if (ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("TYP"), QString()) == QLatin1String("FILE")) {
+        const QString config = ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString());
+        if (!config.isEmpty() && QDir::isRelativePath(config))
+            ini.WriteString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), FAppDataFolder + config);
+    }
+    return true;
+}
+
+// Steps 3 to 5 of the reading: the file is there, of a known type and of version 1.
+bool TJOVOptionen::CheckSettingsFile()
+{
+    const QString fileName = FAppDataFolder + FIniFileName;
+    if (!FileExists(fileName)) {
+        TDialogs::ShowMessage(
+            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."), {fileName}));
+        return false;
+    }
+    MakeOwnerOnly(fileName);
+    FIniFile = std::make_unique<TIniFile>(fileName);
+    FKonfigTyp = FIniFile->ReadString(QStringLiteral("GLOBAL"), QStringLiteral("KonfigTyp"), QString());
+    const QString typ = FKonfigTyp.toUpper();
+    if (typ != QLatin1String("FILE") && typ != QLatin1String("DB")) {
+        TDialogs::ShowMessage(QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben."));
+        return false;
+    }
+    const int version = FIniFile->ReadInteger(QStringLiteral("VERSION"), QStringLiteral("VERSION"), 0);
+    if (version != 1) {
+        TDialogs::ShowMessage(Format(QStringLiteral("Die Konfigurationsversion stimmt nicht. Version %d wurde "
+                                                    "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
+                                                    "die Konfigurationsdatei."),
+                                     {1, version}));
+        return false;
+    }
+    return true;
+}
+
+// The delivered favourites first, then the user's own file, which wins when it is there. A broken
+// file costs the favourites, not the start of the program.
+void TJOVOptionen::ReadFavoritFiles()
+{
+    TraceGuard(QString::fromLatin1(kModul), QStringLiteral("TJOVOptionen.ReadConfig"), [&] {
+        const QString delivered = GetProgramFolder() + kFavoritFile;
+        if (FileExists(delivered))
+            FFileOptionen->ReadFavorits(delivered, FFavorits.get());
+        if (FileExists(FFavoritFileName))
+            FFileOptionen->ReadFavorits(FFavoritFileName, FFavorits.get());
+    });
+}
+
+bool TJOVOptionen::ReadConfig(const QString &AAppPath)
+{
+    TTraceScope trace(kModul, "TJOVOptionen.ReadConfig", AAppPath);
+    bool result = false;
+    trace.Guard([&] {
+        const QString programName = GetProgramName();
+        const QString folderName = AAppPath.isEmpty() ? programName : AAppPath;
+        FAppDataFolder = ForceUserDataFolder(folderName);
+        FIniFileName = SettingsFileNameOf(programName);
+        if (FAppDataFolder.isEmpty()) {
+            TDialogs::ShowMessage(Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
+                                         {GetUserDataRoot() + folderName + QLatin1Char('/') + FIniFileName}));
+            return;
+        }
+        FFavoritFileName = FAppDataFolder + kFavoritFile;
+        BringSettingsFile(FIniFileName);
+        if (!CheckSettingsFile())
+            return;
+
+        const QString programFolder = GetProgramFolder();
+        FFileOptionen->ReadODBC(programFolder + QStringLiteral("odbc.ini"), FODBC.get());
+        ReadFavoritFiles();
+        FFileOptionen->ReadLists(programFolder + QStringLiteral("listen.ini"), FJOV.get());
+        const QString settings = FAppDataFolder + FIniFileName;
+        FFileOptionen->ReadOptionen(settings, FGEN.get());
+        QString odbc;
+        if (FODBC->TemplateOf(FGEN->DBProtocol(), odbc))
+            FGEN->SetDBODBC(odbc);
+
+        const QString upper = FIniFileName.toUpper();
+        TJOVOptionenData *set = nullptr;
+        if (upper == QLatin1String("JOVSYSTEM.INI"))
+            set = FJOV.get();
+        else if (upper == QLatin1String("JOVADMIN.INI"))
+            set = FADM.get();
+        if (set) {
+            set->SetAppDataFolder(FAppDataFolder);
+            set->SetIniFileName(FIniFileName);
+            FFileOptionen->ReadOptionen(settings, set);
+        }
+        if (FJOV->SQLiteDBFile().isEmpty())
+            FJOV->SetSQLiteDBFile(FAppDataFolder + QStringLiteral("LocalDB/JOV.db"));
+        result = true;
+    });
+    trace.SetResult(BoolText(result));
+    return result;
+}
+
+bool TJOVOptionen::WriteConfig()
+{
+    TTraceScope trace(kModul, "TJOVOptionen.WriteConfig");
+    bool result = false;
+    trace.Guard([&] {
+        if (!FIniFileName.isEmpty() && BringSettingsFile(FIniFileName))
+            result = FFileOptionen->WriteOptionen(FAppDataFolder + FIniFileName, FGEN.get());
+    });
+    trace.SetResult(BoolText(result));
+    return result;
+}
+
+void TJOVOptionen::ReadIniFile(const QString &AFileName, TConfigDef ATyp)
+{
+    TTraceScope trace(kModul, "TJOVOptionen.ReadIniFile", AFileName);
+    trace.Guard([&] {
+        TJOVOptionenData *set = ATyp == cDefJOV ? static_cast<TJOVOptionenData *>(FJOV.get())
+                              : ATyp == cDefADM ? static_cast<TJOVOptionenData *>(FADM.get())
+                                                : nullptr;
+        if (!set || FAppDataFolder.isEmpty())
+            return;
+        const QString fileName = CanonicalSettingsFileName(AFileName);
+        if (!BringSettingsFile(fileName))
+            return; // nothing to read, and nothing may be created in its place
+        set->SetAppDataFolder(FAppDataFolder);
+        set->SetIniFileName(fileName);
+        FFileOptionen->ReadOptionen(FAppDataFolder + fileName, set);
+    });
+}
+
+bool TJOVOptionen::WriteIniFile(const QString &AFileName, TConfigDef ATyp)
+{
+    TTraceScope trace(kModul, "TJOVOptionen.WriteIniFile", AFileName);
+    bool result = false;
+    trace.Guard([&] {
+        const QString fileName = CanonicalSettingsFileName(AFileName);
+        if (FAppDataFolder.isEmpty() || !BringSettingsFile(fileName))
+            return;
+        const QString fullName = FAppDataFolder + fileName;
+        if (!FFileOptionen->WriteOptionen(fullName, FGEN.get()))
+            return;
+        if (ATyp == cDefJOV)
+            result = FFileOptionen->WriteOptionen(fullName, FJOV.get());
+        else if (ATyp == cDefADM)
+            result = FFileOptionen->WriteOptionen(fullName, FADM.get());
+        else
+            result = true;
+    });
+    trace.SetResult(BoolText(result));
+    return result;
+}
+
+void TJOVOptionen::ChangeDBODBC(const QString &AProtocol)
+{
+    FGEN->SetDBProtocol(AProtocol);
+    QString odbc;
+    if (FODBC->TemplateOf(AProtocol, odbc))
+        FGEN->SetDBODBC(odbc);
+}
+
+void TJOVOptionen::SetDLOptionen(TJOVDLOptionen *AOptionen, const TObject *ALanguage)
+{
+    TTraceScope trace(kModul, "TJOVOptionen.SetDLOptionen");
+    trace.Guard([&] {
+        if (!AOptionen)
+            return;
+        AOptionen->SetLoadImageSize(FGEN->LoadImageSize());
+        AOptionen->SetLoadThumbSize(FGEN->LoadThumbSize());
+        AOptionen->SetCompressionImage(FGEN->CompressionImage());
+        AOptionen->SetCompressionThumbnail(FGEN->CompressionThumbnail());
+        AOptionen->SetViewDuration(FJOV->ViewDuration());
+        AOptionen->SetDBProtocol(FGEN->DBProtocol());
+        AOptionen->SetDBDatabase(FGEN->DBDatabase());
+        AOptionen->SetDBHostName(FGEN->DBHostName());
+        AOptionen->SetDBODBC(FGEN->DBODBC());
+        AOptionen->SetDBUser(FJOV->DBUser());
+        AOptionen->SetDBPassword(FJOV->DBPassword());
+        AOptionen->SetFIWidth(FJOV->FIWidth());
+        AOptionen->SetFIThumbWidth(FJOV->FIThumbWidth());
+        AOptionen->SetFIThumbHeight(FJOV->FIThumbHeight());
+        AOptionen->SetMetaHistogramCutMin(FJOV->MetaHistogramCutMin());
+        AOptionen->SetMetaHistogramCutMax(FJOV->MetaHistogramCutMax());
+        AOptionen->SetClientIdent(FJOV->ClientIdent());
+        AOptionen->SetSQLiteDBFile(FJOV->SQLiteDBFile());
+
+        const auto *language = dynamic_cast<const TJOVLanguage *>(ALanguage);
+        if (!language)
+            return;
+        const TStringList *texts = language->Strings();
+        AOptionen->SetLangAufnahmeDatum(texts->Strings(187));
+        AOptionen->SetLangNoFotoAlbum(texts->Strings(188));
+        AOptionen->SetLangFotoAlbum(texts->Strings(189));
+        AOptionen->SetLangNoFotoKeywordKat(texts->Strings(190));
+        AOptionen->SetLangKeywordKategorie(texts->Strings(191));
+        AOptionen->SetLangEigeneDateien(texts->Strings(192));
+        AOptionen->SetLangArbeitsplatz(texts->Strings(193));
+        AOptionen->SetLangNetzwerkumgebnung(texts->Strings(194));
+    });
+}
+
+bool TJOVOptionen::WriteJOVConfig()
+{
+    TTraceScope trace(kModul, "TJOVOptionen.WriteJOVConfig");
+    bool result = false;
+    trace.Guard([&] {
+        if (!FFileOptionen->WriteJOVConfig(FJOV.get()) || FFavoritFileName.isEmpty())
+            return;
+        result = FFileOptionen->WriteFavorits(FFavoritFileName, FFavorits.get());
+        MakeOwnerOnly(FFavoritFileName);
+    });
+    trace.SetResult(BoolText(result));
+    return result;
+}
+
+bool TJOVOptionen::WriteJOVOverlayConfig()
+{
+    TTraceScope trace(kModul, "TJOVOptionen.WriteJOVOverlayConfig");
+    bool result = false;
+    trace.Guard([&] { result = FFileOptionen->WriteJOVOverlayConfig(FJOV.get()); });
+    trace.SetResult(BoolText(result));
+    return result;
+}

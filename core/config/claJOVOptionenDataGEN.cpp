@@ -1,0 +1,8 @@
+#include "claJOVOptionenDataGEN.h"
+
+#include "uFiles.h"
+
+TJOVOptionenDataGEN::TJOVOptionenDataGEN()
+{
+    FPathTemp = GetPrivateTempFolder();
+}

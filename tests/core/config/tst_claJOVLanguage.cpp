@@ -1,0 +1,193 @@
+#include "cJOVDLOptionen.h"
+#include "claJOVLanguage.h"
+#include "claJOVLanguageFile.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claException.h"
+#include "claStringList.h"
+#include "configtest.h"
+
+#include <QDateTime>
+
+using namespace configtest;
+
+namespace {
+
+void SetFileDate(const QString &fileName, const QDateTime &date)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(date, QFileDevice::FileModificationTime));
+}
+
+QDateTime FileDate(const QString &fileName)
+{
+    QDateTime age;
+    GetFileAge(fileName, age);
+    return age;
+}
+
+class LanguageTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(FOptions.ReadConfig());
+        FLanguage.SetJOVOptionen(&FOptions);
+    }
+    QString Working() const { return Data() + QStringLiteral("JOVSystem_de.lng"); }
+    QString Delivered() const { return Program() + QStringLiteral("JOVSystem_de.lng"); }
+
+    TJOVOptionen FOptions;
+    TJOVLanguage FLanguage;
+};
+
+TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
+{
+    ASSERT_FALSE(FileExists(Working()));
+    ASSERT_TRUE(FLanguage.Init());
+    EXPECT_TRUE(testenv::Dialogs().empty());
+    EXPECT_EQ(ReadFile(Working()), ReadFile(Delivered()));
+    EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
+    EXPECT_EQ(FileMode(Working()), 0600);
+    EXPECT_EQ(FLanguage.Strings()->Count(), 538);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 50);
+    EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
+    EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
+    EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
+    EXPECT_THROW(FLanguage.Strings()->Strings(538), EListError);
+}
+
+TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffers)
+{
+    const QDateTime delivered = FileDate(Delivered());
+    const struct
+    {
+        const char *name;
+        QDateTime workingDate;
+        bool deliveredThere;
+        QString expectedFirst;
+    } cases[] = {
+        {"same date, other content: stays", delivered, true, QStringLiteral("Eigene")},
+        {"older: replaced", delivered.addSecs(-3600), true, QStringLiteral("[[S000]]")},
+        {"newer: replaced as well", delivered.addSecs(3600), true, QStringLiteral("[[S000]]")},
+        {"no delivered copy: stays", delivered.addSecs(-3600), false, QStringLiteral("Eigene")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nX=Eigene\n[ERRORS]\n");
+        SetFileDate(Working(), c.workingDate);
+        if (!c.deliveredThere)
+            QFile::rename(Delivered(), Delivered() + QStringLiteral(".weg"));
+        TJOVLanguage language;
+        language.SetJOVOptionen(&FOptions);
+        ASSERT_TRUE(language.Init());
+        EXPECT_EQ(language.Strings()->Strings(0), c.expectedFirst);
+        if (!c.deliveredThere)
+            QFile::rename(Delivered() + QStringLiteral(".weg"), Delivered());
+    }
+}
+
+TEST_F(LanguageTest, MissingOrWrongFilesFailWithAMessage)
+{
+    // Neither a working nor a delivered copy.
+    QFile::remove(Delivered());
+    EXPECT_FALSE(FLanguage.Init());
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    EXPECT_EQ(DialogText(0), QStringLiteral("Die Sprachdatei \"%1\" konnte nicht gefunden werden.").arg(Working()));
+
+    WriteFile(Working(), "[VERSION]\nVERSION=2\n[STRINGS]\nA=x\n");
+    EXPECT_FALSE(FLanguage.Init());
+    ASSERT_EQ(testenv::Dialogs().size(), 2u);
+    EXPECT_EQ(DialogText(1), QStringLiteral("Die Version der Sprachdatei stimmt nicht. Version 1 wurde erwartet, "
+                                            "gefunden wurde Version 2. Bitte aktualisieren Sie die verwendete "
+                                            "Sprachdatei."));
+
+    WriteFile(Working(), QByteArray("\x00\x01garbage\xff", 11));
+    EXPECT_FALSE(FLanguage.Init());
+    EXPECT_EQ(DialogText(2).contains(QStringLiteral("gefunden wurde Version 0")), true);
+}
+
+TEST_F(LanguageTest, TextsCountInFileOrderWhateverTheKeys)
+{
+    QFile::remove(Delivered());
+    WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nzz=Erster\n; Kommentar\naa = Zweiter=mit Gleichheitszeichen\n"
+                         "17=\n[ERRORS]\nfehler=Meldung %s\n");
+    ASSERT_TRUE(FLanguage.Init());
+    ASSERT_EQ(FLanguage.Strings()->Count(), 3);
+    EXPECT_EQ(FLanguage.Strings()->Strings(0), QStringLiteral("Erster"));
+    EXPECT_EQ(FLanguage.Strings()->Strings(1), QStringLiteral("Zweiter=mit Gleichheitszeichen"));
+    EXPECT_EQ(FLanguage.Strings()->Strings(2), QString());
+    EXPECT_EQ(FLanguage.Errors()->ToQStringList(), QStringList{QStringLiteral("Meldung %s")});
+
+    // The reader appends: the lists are not emptied first.
+    TJOVFileLanguage file;
+    file.SetFilename(Working());
+    ASSERT_TRUE(file.ReadLanguage(FLanguage.Strings(), FLanguage.Errors()));
+    EXPECT_EQ(FLanguage.Strings()->Count(), 6);
+}
+
+TEST_F(LanguageTest, DatabaseTypeAndMissingOptions)
+{
+    FOptions.GEN()->SetLangTyp(confDB);
+    EXPECT_TRUE(FLanguage.Init());
+    EXPECT_EQ(FLanguage.Strings()->Count(), 0);
+    EXPECT_FALSE(FileExists(Working()));
+
+    TJOVLanguage orphan;
+    EXPECT_FALSE(orphan.Init());
+    EXPECT_TRUE(testenv::Dialogs().empty());
+}
+
+TEST_F(LanguageTest, SetDLOptionenCopiesSettingsAndTreeCaptions)
+{
+    ASSERT_TRUE(FLanguage.Init());
+    FOptions.GEN()->SetDBHostName(QStringLiteral("db.example"));
+    FOptions.JOV()->SetDBUser(QStringLiteral("anna"));
+    FOptions.JOV()->SetDBPassword(QStringLiteral("pw"));
+    FOptions.JOV()->SetViewDuration(2500);
+    FOptions.JOV()->SetMetaHistogramCutMax(0.01);
+
+    TJOVDLOptionen dl;
+    FOptions.SetDLOptionen(&dl, &FLanguage);
+    EXPECT_EQ(dl.LoadImageSize(), 800);
+    EXPECT_EQ(dl.LoadThumbSize(), 200);
+    EXPECT_EQ(dl.CompressionImage(), 70);
+    EXPECT_EQ(dl.ViewDuration(), 2500);
+    EXPECT_EQ(dl.DBProtocol(), QStringLiteral("mysql-5"));
+    EXPECT_EQ(dl.DBHostName(), QStringLiteral("db.example"));
+    EXPECT_EQ(dl.DBODBC(), FOptions.GEN()->DBODBC());
+    EXPECT_EQ(dl.DBUser(), QStringLiteral("anna"));
+    EXPECT_EQ(dl.DBPassword(), QStringLiteral("pw"));
+    EXPECT_EQ(dl.FIWidth(), 1000);
+    EXPECT_DOUBLE_EQ(dl.MetaHistogramCutMax(), 0.01);
+    EXPECT_EQ(dl.ClientIdent(), FOptions.JOV()->ClientIdent());
+    EXPECT_EQ(dl.SQLiteDBFile(), Data() + QStringLiteral("LocalDB/JOV.db"));
+    EXPECT_EQ(dl.LangAufnahmeDatum(), QStringLiteral("Aufnahmedatum"));
+    EXPECT_EQ(dl.LangNoFotoAlbum(), QStringLiteral("Ohne Fotoalbum"));
+    EXPECT_EQ(dl.LangFotoAlbum(), QStringLiteral("Fotoalben"));
+    EXPECT_EQ(dl.LangNoFotoKeywordKat(), QStringLiteral("Ohne Kategorie"));
+    EXPECT_EQ(dl.LangKeywordKategorie(), QStringLiteral("Schlagwortkategorien"));
+    EXPECT_EQ(dl.LangEigeneDateien(), QStringLiteral("Eigene Dateien"));
+    EXPECT_EQ(dl.LangArbeitsplatz(), QStringLiteral("Arbeitsplatz"));
+    EXPECT_EQ(dl.LangNetzwerkumgebnung(), QStringLiteral("Netzwerkumgebung"));
+    EXPECT_TRUE(dl.MetaConnectAktiv());
+
+    // Any other object in place of the language: settings only.
+    TJOVDLOptionen plain;
+    FOptions.SetDLOptionen(&plain, &FOptions);
+    EXPECT_EQ(plain.DBHostName(), QStringLiteral("db.example"));
+    EXPECT_TRUE(plain.LangAufnahmeDatum().isEmpty());
+    FOptions.SetDLOptionen(nullptr, &FLanguage);
+
+    // Too short a language: logged, the settings already copied stay, nothing raises.
+    TJOVLanguage shortLanguage;
+    TJOVDLOptionen partial;
+    FOptions.SetDLOptionen(&partial, &shortLanguage);
+    EXPECT_EQ(partial.DBHostName(), QStringLiteral("db.example"));
+    EXPECT_TRUE(partial.LangAufnahmeDatum().isEmpty());
+}
+
+} // namespace

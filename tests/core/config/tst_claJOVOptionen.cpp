@@ -1,0 +1,360 @@
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataADM.h"
+#include "claJOVOptionenDataFavoritList.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVOptionenDataODBC.h"
+#include "configtest.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+using namespace configtest;
+
+namespace {
+
+// A settings file of the main program with the given sections after [GLOBAL] and [VERSION].
+QByteArray SystemIni(const QByteArray &rest)
+{
+    return "[GLOBAL]\nKonfigTyp=FILE\n[VERSION]\nVERSION=1\n" + rest;
+}
+
+class OptionenTest : public ProgramFixture
+{
+protected:
+    QString Settings() const { return Data() + QStringLiteral("JOVSystem.ini"); }
+    std::unique_ptr<TJOVOptionen> Read(bool expected = true)
+    {
+        auto options = std::make_unique<TJOVOptionen>();
+        EXPECT_EQ(options->ReadConfig(), expected);
+        return options;
+    }
+    QString Value(const QString &file, const char *section, const char *key)
+    {
+        return TIniFile(file).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+};
+
+TEST_F(OptionenTest, FirstStartBringsThePrivateSettingsFileAndReadsEverySet)
+{
+    auto options = Read();
+    EXPECT_TRUE(testenv::Dialogs().empty());
+    EXPECT_EQ(options->AppDataFolder(), Data());
+    EXPECT_EQ(FileMode(Data()), 0700);
+    EXPECT_EQ(FileMode(Settings()), 0600);
+    // The delivered bare language name became a full path in the data folder.
+    EXPECT_EQ(Value(Settings(), "SPRACHE", "CONFIG"), Data() + QStringLiteral("JOVSystem_de.lng"));
+    EXPECT_EQ(options->GEN()->LangConfig(), Data() + QStringLiteral("JOVSystem_de.lng"));
+
+    const QString ident = options->JOV()->ClientIdent();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$")).match(ident).hasMatch())
+        << ident.toStdString();
+    EXPECT_EQ(Value(Settings(), "CLIENT", "IDENT"), ident);
+
+    EXPECT_EQ(options->GEN()->LoadImageSize(), 800);
+    EXPECT_EQ(options->GEN()->CompressionThumbnail(), 70);
+    EXPECT_EQ(options->GEN()->DBProtocol(), QStringLiteral("mysql-5"));
+    EXPECT_TRUE(options->GEN()->DBODBC().startsWith(QStringLiteral("DRIVER={MySQL ODBC 5.1 Driver};")));
+    EXPECT_FALSE(options->GEN()->PathTemp().isEmpty());
+    EXPECT_TRUE(options->GEN()->PathTemp().endsWith(QLatin1Char('/')));
+    EXPECT_EQ(options->JOV()->InitView(), conInitViewBildListe);
+    EXPECT_TRUE(options->JOV()->TreeViewPinStatus());
+    EXPECT_DOUBLE_EQ(options->JOV()->MetaHistogramCutMin(), 0.002);
+    EXPECT_EQ(options->JOV()->SQLiteDBFile(), Data() + QStringLiteral("LocalDB/JOV.db"));
+    EXPECT_EQ(options->JOV()->IniFileName(), QStringLiteral("JOVSystem.ini"));
+    EXPECT_EQ(options->JOV()->EXIFApertureItems()->Count(), 22);
+    EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->Count(), 56);
+    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->Count(), 26);
+    EXPECT_EQ(options->JOV()->ImageRating()->Sub2Sub6(), QStringLiteral("Bildgröße"));
+    EXPECT_EQ(options->ODBC()->Firebird2(),
+              QStringLiteral("SERVER=::SERVER::;DATABASE=::DATABASE::;UID=::USER::;PWD=::PASSWORD::"));
+
+    // A second start keeps the file and the installation's identifier.
+    auto again = Read();
+    EXPECT_EQ(again->JOV()->ClientIdent(), ident);
+}
+
+TEST_F(OptionenTest, DeliveredListsMatchTheBuiltInOnes)
+{
+    auto options = Read();
+    EXPECT_EQ(options->JOV()->EXIFApertureItems()->ToQStringList(), TJOVOptionenDataJOV::BuiltInApertureItems());
+    EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->ToQStringList(),
+              TJOVOptionenDataJOV::BuiltInExposureTimeItems());
+    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->ToQStringList(), TJOVOptionenDataJOV::BuiltInISOSpeedItems());
+    const QStringList exposure = TJOVOptionenDataJOV::BuiltInExposureTimeItems();
+    EXPECT_EQ(exposure[35], QStringLiteral("0,4\"|0,4"));
+    EXPECT_EQ(exposure[39], QStringLiteral("1\"|1,0"));
+    EXPECT_EQ(exposure.last(), QStringLiteral("BULB|1000000,0"));
+}
+
+TEST_F(OptionenTest, ValueListEntriesParseWithDecimalCommaUnderAnyLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QString caption;
+    double value = 0;
+    ASSERT_TRUE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("F1.4|1,4"), caption, value));
+    EXPECT_EQ(caption, QStringLiteral("F1.4"));
+    EXPECT_DOUBLE_EQ(value, 1.4);
+    ASSERT_TRUE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("1/8000|0,000125"), caption, value));
+    EXPECT_DOUBLE_EQ(value, 0.000125);
+    EXPECT_FALSE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("ohne Wert"), caption, value));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(OptionenTest, MissingSettingsFileGivesTheMessageAndFalse)
+{
+    QFile::remove(Program() + QStringLiteral("JOVSystem.ini"));
+    auto options = Read(false);
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    EXPECT_EQ(DialogText(), QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht gefunden werden.").arg(Settings()));
+    EXPECT_FALSE(FileExists(Settings()));
+}
+
+TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
+{
+    const QString unknownType = QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben.");
+    const QString version = QStringLiteral("Die Konfigurationsversion stimmt nicht. Version 1 wurde erwartet, gefunden "
+                                           "wurde Version %1. Bitte aktualisieren Sie die Konfigurationsdatei.");
+    const struct
+    {
+        QByteArray content;
+        bool ok;
+        QString message;
+    } cases[] = {
+        {"[GLOBAL]\nKonfigTyp=db\n[VERSION]\nVERSION=1\n", true, QString()},
+        {"[global]\nkonfigtyp=File\n[version]\nversion=1\n", true, QString()},
+        {"[GLOBAL]\nKonfigTyp=XML\n[VERSION]\nVERSION=1\n", false, unknownType},
+        {"[VERSION]\nVERSION=1\n", false, unknownType},
+        {"[GLOBAL]\nKonfigTyp=FILE\n[VERSION]\nVERSION=2\n", false, version.arg(2)},
+        {"[GLOBAL]\nKonfigTyp=FILE\n", false, version.arg(0)},
+        {QByteArray("\x00\xff\xfe[\x01GLOBAL\n\xc3", 9), false, unknownType},
+        {QByteArray(), false, unknownType},
+    };
+    for (const auto &c : cases) {
+        testenv::ScriptAnswers({});
+        const size_t before = testenv::Dialogs().size();
+        WriteFile(Settings(), c.content);
+        TJOVOptionen options;
+        EXPECT_EQ(options.ReadConfig(), c.ok) << c.content.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(testenv::Dialogs().size(), before);
+        } else {
+            ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+            EXPECT_EQ(DialogText(before), c.message);
+        }
+    }
+}
+
+TEST_F(OptionenTest, TamperedSettingsKeepDefaultsAndIgnoreUnknownWords)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    WriteFile(Settings(), SystemIni("[SPRACHE]\nTYP=Db\n"
+                                    "[LOADSIZE]\nIMAGE=abc\nTHUMB= 321 \n"
+                                    "[INIT]\nTREE=DB\nVIEW=filmstreifen\nRATINGIMAGE=AUTO\nRATINGTHUMB=manuell\n"
+                                    "[DATENBANK]\nPROTOKOLL=MySQL-5\nAUTOCONNCECT=ja\nPASSWORT=alt\n"
+                                    "[META]\nHISTOGRAMCUTMIN=0,25\nHISTOGRAMCUTMAX=0.75\n"
+                                    "[TREEVIEW]\nPINSTATUS=0\n[FILTER]\nPINSTATUS=2\n"
+                                    "[CLIENT]\nIDENT=fest\n[SQLITE]\nDBFILE=/tmp/eigen.db\n"));
+    auto options = Read();
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(options->GEN()->LangTyp(), confFile);      // "Db" is no word of the list
+    EXPECT_EQ(options->GEN()->LoadImageSize(), 800);     // unreadable number: the default
+    EXPECT_EQ(options->GEN()->LoadThumbSize(), 321);
+    EXPECT_EQ(options->GEN()->CompressionImage(), 70);   // missing section: the default
+    EXPECT_EQ(options->GEN()->DBProtocol(), QStringLiteral("MySQL-5"));
+    EXPECT_TRUE(options->GEN()->DBODBC().isEmpty());     // names differing in case select no template
+    EXPECT_EQ(options->JOV()->InitTree(), conInitTreeDB);
+    EXPECT_EQ(options->JOV()->InitView(), conInitViewMatrix);
+    EXPECT_EQ(options->JOV()->InitRatingImage(), conRatingAuto);
+    EXPECT_EQ(options->JOV()->InitRatingThumb(), conRatingNone);
+    EXPECT_FALSE(options->JOV()->DBAutoConnect());
+    EXPECT_EQ(options->JOV()->DBPassword(), QStringLiteral("alt"));
+    EXPECT_DOUBLE_EQ(options->JOV()->MetaHistogramCutMin(), 0.25);
+    EXPECT_DOUBLE_EQ(options->JOV()->MetaHistogramCutMax(), 0.75);
+    EXPECT_FALSE(options->JOV()->TreeViewPinStatus());
+    EXPECT_TRUE(options->JOV()->FilterPinStatus());
+    EXPECT_EQ(options->JOV()->FIWidth(), 1000);
+    EXPECT_EQ(options->JOV()->FIThumbHeight(), 150);
+    EXPECT_EQ(options->JOV()->ViewDuration(), 1500);
+    EXPECT_EQ(options->JOV()->ClientIdent(), QStringLiteral("fest"));
+    EXPECT_EQ(options->JOV()->SQLiteDBFile(), QStringLiteral("/tmp/eigen.db"));
+    // Without [IMAGERATING] the built-in names stay.
+    EXPECT_TRUE(options->JOV()->ImageRating()->UseSubRatings());
+    EXPECT_EQ(options->JOV()->ImageRating()->Sub1(), QStringLiteral("Wirkung"));
+}
+
+TEST_F(OptionenTest, RatingNamesFollowUseSubRatings)
+{
+    const struct
+    {
+        QByteArray section;
+        bool use;
+        QString sub1;
+        QString sub5sub6;
+    } cases[] = {
+        {"USESUBRATINGS=JA\n", true, QString(), QString()}, // all 35 names empty
+        {"USESUBRATINGS=JA\nSUB1=Eins\nSUB5SUB6=Letzte\n", true, QStringLiteral("Eins"), QStringLiteral("Letzte")},
+        {"USESUBRATINGS=NEIN\nSUB1=Eins\n", false, QStringLiteral("Wirkung"), QString()},
+        {"USESUBRATINGS=vielleicht\nSUB1=Eins\n", true, QStringLiteral("Eins"), QString()},
+        {"SUB1=Eins\n", true, QStringLiteral("Wirkung"), QString()},
+    };
+    for (const auto &c : cases) {
+        WriteFile(Settings(), SystemIni("[IMAGERATING]\n" + c.section));
+        auto options = Read();
+        const TJOVOptionenDataJOVImageRating *rating = options->JOV()->ImageRating();
+        EXPECT_EQ(rating->UseSubRatings(), c.use) << c.section.toStdString();
+        EXPECT_EQ(rating->Sub1(), c.sub1) << c.section.toStdString();
+        EXPECT_EQ(rating->Sub5Sub6(), c.sub5sub6) << c.section.toStdString();
+        if (c.section == "USESUBRATINGS=JA\n") {
+            EXPECT_EQ(rating->Sub2Sub6(), QString());
+        }
+    }
+}
+
+TEST_F(OptionenTest, ValueListsAndTemplatesFromTheProgramFolder)
+{
+    WriteFile(Program() + QStringLiteral("listen.ini"),
+              "[EXIF-APERTURE]\n[EXIF-ISOSPEED]\nirgendwas =  ISO 100|100  \n");
+    WriteFile(Program() + QStringLiteral("odbc.ini"), "[mysql]\nmysql-5-3=DRIVER={X};SERVER=::SERVER::\n");
+    auto options = Read();
+    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->ToQStringList(), QStringList{QStringLiteral("ISO 100|100")});
+    EXPECT_EQ(options->JOV()->EXIFApertureItems()->Count(), 22);     // empty section: built-in list
+    EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->Count(), 56); // missing section: built-in list
+    EXPECT_EQ(options->ODBC()->MySQL53(), QStringLiteral("DRIVER={X};SERVER=::SERVER::"));
+    EXPECT_TRUE(options->ODBC()->MySQL51().isEmpty());
+
+    QFile::remove(Program() + QStringLiteral("listen.ini"));
+    QFile::remove(Program() + QStringLiteral("odbc.ini"));
+    auto bare = Read();
+    EXPECT_EQ(bare->JOV()->EXIFISOSpeedItems()->Count(), 26);
+    EXPECT_TRUE(bare->ODBC()->MySQL51().isEmpty());
+    EXPECT_TRUE(bare->GEN()->DBODBC().isEmpty());
+}
+
+TEST_F(OptionenTest, ChangeDBODBCSelectsTemplatesByExactName)
+{
+    auto options = Read();
+    const QString mysql = options->GEN()->DBODBC();
+    options->ChangeDBODBC(QStringLiteral("FIREBIRD-2"));
+    EXPECT_EQ(options->GEN()->DBProtocol(), QStringLiteral("FIREBIRD-2"));
+    EXPECT_EQ(options->GEN()->DBODBC(), mysql); // unknown name: the template stays
+    options->ChangeDBODBC(QStringLiteral("firebird-2"));
+    EXPECT_EQ(options->GEN()->DBODBC(), options->ODBC()->Firebird2());
+    options->ChangeDBODBC(QStringLiteral("jov-web-db"));
+    EXPECT_EQ(options->GEN()->DBODBC(), options->ODBC()->WebDB());
+}
+
+TEST_F(OptionenTest, WriteBackKeepsWhatAnotherProgramWrote)
+{
+    auto options = Read();
+    // Meanwhile another program changes the same file.
+    TIniFile other(Settings());
+    other.WriteString(QStringLiteral("FREMD"), QStringLiteral("SCHLUESSEL"), QStringLiteral("wert"));
+    other.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"), QStringLiteral("anderer-host"));
+
+    TJOVOptionenDataJOV *jov = options->JOV();
+    jov->SetAutoSortOrder(3);
+    jov->SetInitRatingImage(conRatingManuell);
+    jov->SetInitRatingThumb(conRatingAuto);
+    jov->SetInitTree(conInitTreeDB);
+    jov->SetInitView(conInitViewInfo);
+    jov->SetTreeViewPinStatus(false);
+    jov->SetFilterPinStatus(true);
+    jov->SetSQLiteDBFile(QStringLiteral("/daten/lokal.db"));
+    jov->SetDBPassword(QStringLiteral("geheim"));
+    jov->SetPrevOverlayLupe(QStringLiteral("VISIBLE|100|200|300|400"));
+    jov->SetInfoOverlayHistogramm(QStringLiteral("INVISIBLE|1|2|3|4"));
+    options->GEN()->SetDBProtocol(QStringLiteral("firebird-2"));
+    ASSERT_TRUE(options->WriteJOVConfig());
+    ASSERT_TRUE(options->WriteJOVOverlayConfig());
+    ASSERT_TRUE(options->WriteConfig());
+
+    EXPECT_EQ(Value(Settings(), "FREMD", "SCHLUESSEL"), QStringLiteral("wert"));
+    EXPECT_EQ(Value(Settings(), "DATENBANK", "HOSTNAME"), QStringLiteral("anderer-host"));
+    EXPECT_EQ(Value(Settings(), "INIT", "VIEW"), QStringLiteral("BILDINFORMATIONEN"));
+    EXPECT_EQ(Value(Settings(), "INIT", "RATINGIMAGE"), QStringLiteral("MANUELL"));
+    EXPECT_EQ(Value(Settings(), "TREEVIEW", "PINSTATUS"), QStringLiteral("0"));
+    EXPECT_EQ(Value(Settings(), "FILTER", "PINSTATUS"), QStringLiteral("1"));
+    EXPECT_EQ(Value(Settings(), "DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
+    EXPECT_FALSE(ReadFile(Settings()).contains("geheim")); // the password is never written
+    EXPECT_EQ(Value(Settings(), "DATENBANK", "PASSWORT"), QStringLiteral("<none>"));
+
+    auto again = Read();
+    EXPECT_EQ(again->JOV()->AutoSortOrder(), 3);
+    EXPECT_EQ(again->JOV()->InitRatingImage(), conRatingManuell);
+    EXPECT_EQ(again->JOV()->InitRatingThumb(), conRatingAuto);
+    EXPECT_EQ(again->JOV()->InitTree(), conInitTreeDB);
+    EXPECT_EQ(again->JOV()->InitView(), conInitViewInfo);
+    EXPECT_FALSE(again->JOV()->TreeViewPinStatus());
+    EXPECT_TRUE(again->JOV()->FilterPinStatus());
+    EXPECT_EQ(again->JOV()->SQLiteDBFile(), QStringLiteral("/daten/lokal.db"));
+    EXPECT_EQ(again->JOV()->PrevOverlayLupe(), QStringLiteral("VISIBLE|100|200|300|400"));
+    EXPECT_EQ(again->JOV()->InfoOverlayHistogramm(), QStringLiteral("INVISIBLE|1|2|3|4"));
+    EXPECT_EQ(again->GEN()->DBHostName(), QStringLiteral("anderer-host"));
+    EXPECT_EQ(again->GEN()->DBODBC(), again->ODBC()->Firebird2());
+    EXPECT_TRUE(again->JOV()->DBPassword().isEmpty());
+    EXPECT_EQ(FileMode(Settings()), 0600);
+}
+
+TEST_F(OptionenTest, WritersWithoutAReadSetWriteNothing)
+{
+    TJOVOptionen options; // ReadConfig never ran
+    EXPECT_FALSE(options.WriteJOVConfig());
+    EXPECT_FALSE(options.WriteJOVOverlayConfig());
+    EXPECT_FALSE(options.WriteConfig());
+    EXPECT_FALSE(options.WriteIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV));
+    EXPECT_FALSE(DirectoryExists(Data()));
+}
+
+class AdminFirstTest : public OptionenTest
+{
+protected:
+    void SetUp() override
+    {
+        QStringList files = SystemFiles();
+        files << QStringLiteral("JOVAdmin.ini") << QStringLiteral("JOVAdmin_de.lng");
+        UseProgram(QStringLiteral("JOVAdmin"), files);
+    }
+};
+
+TEST_F(AdminFirstTest, AdminBeforeTheMainProgramLeavesAUsableMainSettingsFile)
+{
+    auto admin = std::make_unique<TJOVOptionen>();
+    ASSERT_TRUE(admin->ReadConfig(QStringLiteral("JOVSystem")));
+    EXPECT_EQ(admin->AppDataFolder(), Data());
+    EXPECT_TRUE(FileExists(Data() + QStringLiteral("JOVAdmin.ini")));
+    EXPECT_EQ(admin->ADM()->IniFileName(), QStringLiteral("JOVAdmin.ini"));
+    EXPECT_TRUE(admin->JOV()->IniFileName().isEmpty()); // the main program's set is not read here
+    EXPECT_FALSE(FileExists(Settings()));
+
+    admin->ReadIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV);
+    admin->ChangeDBODBC(QStringLiteral("firebird-2"));
+    ASSERT_TRUE(admin->WriteConfig());
+    // Spelled in another case on purpose: it must still be the one file "JOVSystem.ini".
+    ASSERT_TRUE(admin->WriteIniFile(QStringLiteral("jovsystem.ini"), cDefJOV));
+    EXPECT_FALSE(FileExists(Data() + QStringLiteral("jovsystem.ini")));
+    EXPECT_EQ(Value(Data() + QStringLiteral("JOVAdmin.ini"), "DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
+    EXPECT_EQ(Value(Settings(), "DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
+    EXPECT_EQ(FileMode(Settings()), 0600);
+    admin.reset();
+
+    SetProgramName(QStringLiteral("JOVSystem"));
+    auto main = Read();
+    EXPECT_TRUE(testenv::Dialogs().empty());
+    EXPECT_EQ(main->GEN()->DBProtocol(), QStringLiteral("firebird-2"));
+    EXPECT_EQ(main->GEN()->DBODBC(), main->ODBC()->Firebird2());
+    EXPECT_EQ(main->GEN()->LangConfig(), Data() + QStringLiteral("JOVSystem_de.lng"));
+}
+
+TEST_F(AdminFirstTest, WithoutADeliveredMainSettingsFileNothingIsCreated)
+{
+    QFile::remove(Program() + QStringLiteral("JOVSystem.ini"));
+    TJOVOptionen admin;
+    ASSERT_TRUE(admin.ReadConfig(QStringLiteral("JOVSystem")));
+    admin.ReadIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV);
+    admin.ChangeDBODBC(QStringLiteral("mysql-5-2"));
+    EXPECT_FALSE(admin.WriteIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV));
+    EXPECT_FALSE(FileExists(Settings()));
+}
+
+} // namespace
