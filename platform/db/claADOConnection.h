@@ -1,0 +1,85 @@
+#pragma once
+
+#include "claADOException.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TDBDriverConnection;
+class TADOQuery;
+
+enum TADODriverKind { dkNone, dkODBC, dkFirebird };
+
+// An ADO-like connection. The connection string chooses the driver: a DRIVER that names a Firebird
+// or InterBase driver goes to the Firebird client library (DbName, Uid/User, Pwd/Password, Role,
+// CharSet; a plain file path opens the file with the embedded engine), anything else to the ODBC
+// driver manager.
+//
+// Safety of ODBC connection strings (they come from settings and plan files): DRIVER must name a
+// driver registered with the manager (never a library path); FILEDSN, SAVEFILE, the manager's
+// DM...Attr keys and the MariaDB driver's PLUGIN_DIR, TRACE and debug OPTION bit are refused, as they
+// load code by path or write files. Before the first ODBC call the layer points ODBCSYSINI at the
+// program folder when it holds an odbcinst.ini and ODBCSYSINI is not set.
+//
+// A failed connect raises EDatabaseError with the driver's message, never with the connection
+// string or the password. There is no login dialog: LoginPrompt is kept for the callers that set it.
+//
+// Transactions: without BeginTrans every statement commits by itself (Firebird: its own READ
+// COMMITTED transaction, DDL included). BeginTrans starts one transaction (no nesting); CommitTrans
+// and RollbackTrans end it. Closing the connection with a transaction open rolls it back.
+// Thread contract: a connection and its queries belong to one thread at a time.
+class TADOConnection
+{
+public:
+    TADOConnection();
+    ~TADOConnection();
+    TADOConnection(const TADOConnection &) = delete;
+    TADOConnection &operator=(const TADOConnection &) = delete;
+
+    const QString &ConnectionString() const { return FConnectionString; }
+    // Raises while connected.
+    void SetConnectionString(const QString &value);
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool value) { FLoginPrompt = value; }
+
+    bool Connected() const;
+    void SetConnected(bool value);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+    TADODriverKind DriverKind() const;
+
+    // Returns the nesting level (always 1); raises when a transaction is already open.
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    // Runs one statement without parameters and result; the affected rows.
+    int Execute(const QString &sql);
+
+    // The id of the row this connection inserted last: when the connection's last statement run
+    // through ExecSQL returned a row ("INSERT ... RETURNING ID"), its first value; otherwise
+    // MariaDB/MySQL's LAST_INSERT_ID() of this session. Firebird has no session-wide value: there
+    // the insert must use RETURNING, else this raises. Never a global generator value (GEN_ID(g, 0)
+    // sees other sessions' inserts), so ids stay right while other connections insert.
+    qint64 LastInsertId();
+
+    // Masked connection string for messages and logs (passwords as "***").
+    QString SafeConnectionString() const;
+
+    // The driver connection (nullptr while disconnected); for queries of this layer.
+    TDBDriverConnection *Driver() const { return FDriver.get(); }
+
+private:
+    friend class TADOQuery;
+    void AttachQuery(TADOQuery *query);
+    void DetachQuery(TADOQuery *query);
+    TDBDriverConnection &CheckedDriver() const;
+
+    QString FConnectionString;
+    bool FLoginPrompt = true;
+    std::unique_ptr<TDBDriverConnection> FDriver;
+    std::vector<TADOQuery *> FQueries; // not owned
+};

@@ -1,0 +1,111 @@
+#include "uDBConnectionString.h"
+
+#include <QRegularExpression>
+
+TDBConnectionString TDBConnectionString::Parse(const QString &text)
+{
+    TDBConnectionString result;
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n) {
+        int eq = i;
+        while (eq < n && text[eq] != QLatin1Char('=') && text[eq] != QLatin1Char(';'))
+            ++eq;
+        if (eq >= n || text[eq] == QLatin1Char(';')) { // a segment without "=" carries nothing
+            i = eq + 1;
+            continue;
+        }
+        const QString key = text.mid(i, eq - i).trimmed();
+        int j = eq + 1;
+        while (j < n && text[j] == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < n && text[j] == QLatin1Char('{')) {
+            ++j;
+            while (j < n) {
+                if (text[j] == QLatin1Char('}')) {
+                    if (j + 1 < n && text[j + 1] == QLatin1Char('}')) { // "}}" stands for "}"
+                        value += QLatin1Char('}');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            while (j < n && text[j] != QLatin1Char(';')) // anything between "}" and ";" is dropped
+                ++j;
+        } else {
+            const int start = eq + 1;
+            while (j < n && text[j] != QLatin1Char(';'))
+                ++j;
+            value = text.mid(start, j - start).trimmed();
+        }
+        if (!key.isEmpty())
+            result.Items.emplace_back(key, value);
+        i = j + 1;
+    }
+    return result;
+}
+
+QString TDBConnectionString::Value(std::initializer_list<const char *> keys) const
+{
+    for (const auto &item : Items)
+        for (const char *key : keys)
+            if (item.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return item.second;
+    return QString();
+}
+
+bool TDBConnectionString::Has(std::initializer_list<const char *> keys) const
+{
+    for (const auto &item : Items)
+        for (const char *key : keys)
+            if (item.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+int TDBConnectionString::CountOf(const char *key) const
+{
+    int count = 0;
+    for (const auto &item : Items)
+        if (item.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            ++count;
+    return count;
+}
+
+QString TDBConnectionString::Build() const
+{
+    static const QRegularExpression needsBraces(QStringLiteral("[;{}=]|^\\s|\\s$"));
+    QString out;
+    for (const auto &[key, value] : Items) {
+        out += key + QLatin1Char('=');
+        if (value.contains(needsBraces))
+            out += QLatin1Char('{') + QString(value).replace(QLatin1String("}"), QLatin1String("}}")) +
+                   QLatin1Char('}');
+        else
+            out += value;
+        out += QLatin1Char(';');
+    }
+    return out;
+}
+
+QString MaskConnectionString(const QString &text)
+{
+    // Key names of passwords in the drivers' strings; the value runs to ";" or, in braces, to "}".
+    static const QRegularExpression pw(
+        QStringLiteral("(^|;)(\\s*(?:PWD|PASSWORD|PASSWD|TLSKEYPWD)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(pw, QStringLiteral("\\1\\2***"));
+    return out;
+}
+
+bool IsFirebirdConnectionString(const TDBConnectionString &cs)
+{
+    const QString driver = cs.Value({"DRIVER"});
+    return driver.contains(QLatin1String("firebird"), Qt::CaseInsensitive) ||
+           driver.contains(QLatin1String("interbase"), Qt::CaseInsensitive);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// ODBC-style connection strings: "KEY=value;KEY={value; with braces};...".
+//
+// The layer parses a connection string once, checks it and hands the drivers only what it checked
+// (the ODBC manager receives the string rebuilt from the parsed pairs, so it cannot read anything
+// the checks did not see).
+struct TDBConnectionString
+{
+    // Keys trimmed, values as written (braces removed); in text order, duplicates kept.
+    std::vector<std::pair<QString, QString>> Items;
+
+    static TDBConnectionString Parse(const QString &text);
+    // The value of the first item whose key equals one of keys without regard to case; "" if none.
+    QString Value(std::initializer_list<const char *> keys) const;
+    bool Has(std::initializer_list<const char *> keys) const;
+    int CountOf(const char *key) const;
+    // Rebuilt text; values with ";", "{", "}", "=" or outer blanks go in braces.
+    QString Build() const;
+};
+
+// The text with the values of PWD, PASSWORD and similar keys replaced by "***", for logs and
+// messages.
+QString MaskConnectionString(const QString &text);
+
+// The Firebird client is chosen when the DRIVER names a Firebird or InterBase driver.
+bool IsFirebirdConnectionString(const TDBConnectionString &cs);

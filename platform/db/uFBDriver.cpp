@@ -1,0 +1,665 @@
+// The Firebird driver of the layer: the client library's DSQL interface (libfbclient). A database
+// name without host opens the file with the embedded engine.
+
+#include "claADOException.h"
+#include "uDBConnectionString.h"
+#include "uDBDriver.h"
+#include "uFBDatabase.h"
+
+#include <QDateTime>
+
+#include <ibase.h>
+
+#include <cstring>
+#include <cstdlib>
+
+namespace {
+
+// Database parameter block / transaction parameter block builder.
+class TParamBlock
+{
+public:
+    explicit TParamBlock(char version) { FData.append(version); }
+    void Add(char tag) { FData.append(tag); }
+    void AddString(char tag, const QByteArray &value)
+    {
+        FData.append(tag);
+        FData.append(char(qMin<qsizetype>(value.size(), 255)));
+        FData.append(value.left(255));
+    }
+    void AddInt(char tag, int value)
+    {
+        FData.append(tag);
+        FData.append(char(4));
+        for (int i = 0; i < 4; ++i)
+            FData.append(char((value >> (8 * i)) & 0xff));
+    }
+    const char *Data() const { return FData.constData(); }
+    short Size() const { return short(FData.size()); }
+
+private:
+    QByteArray FData;
+};
+
+// The status vector as one message (the password removed), with the SQL code.
+[[noreturn]] void Raise(const ISC_STATUS *status, const QString &secret = QString())
+{
+    QStringList lines;
+    char buffer[1024];
+    const ISC_STATUS *p = status;
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+        lines << QString::fromUtf8(buffer);
+    QString message = lines.isEmpty() ? QStringLiteral("Firebird-Fehler.") : lines.join(QLatin1Char('\n'));
+    if (secret.size() >= 3)
+        message.replace(secret, QStringLiteral("***"));
+    throw EDatabaseError(message, QString(), int(isc_sqlcode(status)));
+}
+
+QByteArray TransactionBlock()
+{
+    // READ COMMITTED with record versions: readers see committed rows and never wait for writers;
+    // writers wait a bounded time for a locked row instead of failing at once.
+    QByteArray tpb;
+    tpb.append(char(isc_tpb_version3));
+    tpb.append(char(isc_tpb_write));
+    tpb.append(char(isc_tpb_read_committed));
+    tpb.append(char(isc_tpb_rec_version));
+    tpb.append(char(isc_tpb_wait));
+    tpb.append(char(isc_tpb_lock_timeout));
+    tpb.append(char(4));
+    const int timeout = 30;
+    for (int i = 0; i < 4; ++i)
+        tpb.append(char((timeout >> (8 * i)) & 0xff));
+    return tpb;
+}
+
+struct TXSQLDA
+{
+    explicit TXSQLDA(int n)
+    {
+        n = qMax(n, 1);
+        FData.resize(size_t(XSQLDA_LENGTH(n)));
+        std::memset(FData.data(), 0, FData.size());
+        Get()->version = SQLDA_VERSION1;
+        Get()->sqln = short(n);
+    }
+    XSQLDA *Get() { return reinterpret_cast<XSQLDA *>(FData.data()); }
+    std::vector<char> FData;
+};
+
+class TFBConnection;
+
+class TFBStatement : public TDBStatement
+{
+public:
+    TFBStatement(TFBConnection *owner, isc_stmt_handle stmt, int statementType);
+    ~TFBStatement() override { Release(); }
+    qint64 Execute(const std::vector<const TADOParameter *> &values, TDBResult *result) override;
+
+protected:
+    void Release() override;
+
+private:
+    void BindInput(isc_tr_handle *tr, const std::vector<const TADOParameter *> &values);
+    void DescribeOutput(TDBResult &result);
+    std::vector<QVariant> ReadRow(isc_tr_handle *tr);
+    QByteArray ReadBlob(isc_tr_handle *tr, ISC_QUAD id);
+    ISC_QUAD WriteBlob(isc_tr_handle *tr, const QByteArray &bytes);
+    qint64 AffectedRows();
+    TFBConnection *Conn() const;
+
+    isc_stmt_handle FStmt;
+    int FType;
+    std::unique_ptr<TXSQLDA> FIn;
+    std::unique_ptr<TXSQLDA> FOut;
+    std::vector<QByteArray> FInBuffers;
+    std::vector<short> FInNulls;
+    std::vector<XSQLVAR> FInDescribed; // the parameters' own types, before a value changed them
+    std::vector<std::vector<char>> FOutBuffers;
+    std::vector<short> FOutNulls;
+};
+
+class TFBConnection : public TDBDriverConnection
+{
+public:
+    explicit TFBConnection(const QString &connectionString)
+        : FParsed(TDBConnectionString::Parse(connectionString))
+    {
+    }
+    ~TFBConnection() override { Disconnect(); }
+
+    void Connect() override
+    {
+        const QString database = FParsed.Value({"DBNAME", "DATABASE"});
+        const QString user = FParsed.Value({"UID", "USER"});
+        const QString password = FParsed.Value({"PWD", "PASSWORD"});
+        const QString role = FParsed.Value({"ROLE"});
+        QString charset = FParsed.Value({"CHARSET", "CHARACTERSET"});
+        if (charset.isEmpty())
+            charset = QStringLiteral("UTF8");
+        if (database.isEmpty())
+            throw EDatabaseError(QStringLiteral("Die Verbindungsdaten nennen keine Datenbank (DbName)."));
+        TParamBlock dpb(isc_dpb_version1);
+        if (!user.isEmpty())
+            dpb.AddString(isc_dpb_user_name, user.toUtf8());
+        if (!password.isEmpty())
+            dpb.AddString(isc_dpb_password, password.toUtf8());
+        if (!role.isEmpty())
+            dpb.AddString(isc_dpb_sql_role_name, role.toUtf8());
+        dpb.AddString(isc_dpb_lc_ctype, charset.toLatin1());
+        dpb.Add(isc_dpb_utf8_filename);
+        dpb.Add(0);
+        ISC_STATUS_ARRAY status;
+        const QByteArray name = database.toUtf8();
+        if (isc_attach_database(status, short(name.size()), name.constData(), &FDb, dpb.Size(), dpb.Data()))
+            Raise(status, password);
+    }
+
+    void Disconnect() override
+    {
+        ReleaseStatements();
+        ISC_STATUS_ARRAY status;
+        if (FTrans)
+            isc_rollback_transaction(status, &FTrans);
+        FTrans = 0;
+        if (FDb)
+            isc_detach_database(status, &FDb);
+        FDb = 0;
+    }
+
+    bool Connected() const override { return FDb != 0; }
+
+    void BeginTrans() override { FTrans = StartTransaction(); }
+    void CommitTrans() override
+    {
+        ISC_STATUS_ARRAY status;
+        if (isc_commit_transaction(status, &FTrans)) {
+            // the work cannot be kept: end the transaction so the connection stays usable
+            ISC_STATUS_ARRAY ignored;
+            isc_rollback_transaction(ignored, &FTrans);
+            FTrans = 0;
+            Raise(status);
+        }
+        FTrans = 0;
+    }
+    void RollbackTrans() override
+    {
+        ISC_STATUS_ARRAY status;
+        const bool failed = isc_rollback_transaction(status, &FTrans) != 0;
+        FTrans = 0;
+        if (failed)
+            Raise(status);
+    }
+    bool InTransaction() const override { return FTrans != 0; }
+
+    std::unique_ptr<TDBStatement> Prepare(const QString &sql) override;
+
+    qint64 SessionLastInsertId() override
+    {
+        throw EDatabaseError(QStringLiteral("Firebird kennt keine Sitzungs-ID der letzten Einfügung: "
+                                            "INSERT ... RETURNING verwenden."));
+    }
+
+    isc_tr_handle StartTransaction()
+    {
+        const QByteArray tpb = TransactionBlock();
+        isc_tr_handle tr = 0;
+        ISC_STATUS_ARRAY status;
+        if (isc_start_transaction(status, &tr, 1, &FDb, unsigned(tpb.size()), tpb.constData()))
+            Raise(status);
+        return tr;
+    }
+
+    isc_db_handle FDb = 0;
+    isc_tr_handle FTrans = 0; // the caller's transaction (BeginTrans), 0 outside of one
+
+private:
+    TDBConnectionString FParsed;
+};
+
+std::unique_ptr<TDBStatement> TFBConnection::Prepare(const QString &sql)
+{
+    ISC_STATUS_ARRAY status;
+    isc_stmt_handle stmt = 0;
+    if (isc_dsql_allocate_statement(status, &FDb, &stmt))
+        Raise(status);
+    isc_tr_handle tr = FTrans ? FTrans : StartTransaction();
+    const QByteArray text = sql.toUtf8();
+    const bool failed = isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr) != 0;
+    if (!FTrans) {
+        ISC_STATUS_ARRAY ignored;
+        isc_commit_transaction(ignored, &tr);
+    }
+    if (failed) {
+        ISC_STATUS_ARRAY ignored;
+        isc_dsql_free_statement(ignored, &stmt, DSQL_drop);
+        Raise(status);
+    }
+    const char item = isc_info_sql_stmt_type;
+    char info[16] = {};
+    if (isc_dsql_sql_info(status, &stmt, 1, &item, sizeof info, info))
+        Raise(status);
+    int type = 0;
+    if (info[0] == isc_info_sql_stmt_type) {
+        const short len = short(isc_vax_integer(info + 1, 2));
+        type = int(isc_vax_integer(info + 3, len));
+    }
+    return std::make_unique<TFBStatement>(this, stmt, type);
+}
+
+TFBStatement::TFBStatement(TFBConnection *owner, isc_stmt_handle stmt, int statementType)
+    : TDBStatement(owner), FStmt(stmt), FType(statementType)
+{
+    ISC_STATUS_ARRAY status;
+    FIn = std::make_unique<TXSQLDA>(1);
+    if (isc_dsql_describe_bind(status, &FStmt, SQLDA_VERSION1, FIn->Get()))
+        Raise(status);
+    if (FIn->Get()->sqld > FIn->Get()->sqln) {
+        FIn = std::make_unique<TXSQLDA>(FIn->Get()->sqld);
+        if (isc_dsql_describe_bind(status, &FStmt, SQLDA_VERSION1, FIn->Get()))
+            Raise(status);
+    }
+    FInDescribed.assign(FIn->Get()->sqlvar, FIn->Get()->sqlvar + FIn->Get()->sqld);
+    FOut = std::make_unique<TXSQLDA>(1);
+    if (isc_dsql_describe(status, &FStmt, SQLDA_VERSION1, FOut->Get()))
+        Raise(status);
+    if (FOut->Get()->sqld > FOut->Get()->sqln) {
+        FOut = std::make_unique<TXSQLDA>(FOut->Get()->sqld);
+        if (isc_dsql_describe(status, &FStmt, SQLDA_VERSION1, FOut->Get()))
+            Raise(status);
+    }
+    // Output buffers, one per column, in the described types.
+    XSQLDA *out = FOut->Get();
+    FOutBuffers.resize(size_t(out->sqld));
+    FOutNulls.assign(size_t(out->sqld), 0);
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR &v = out->sqlvar[i];
+        const int base = v.sqltype & ~1;
+        size_t size = size_t(v.sqllen);
+        if (base == SQL_VARYING)
+            size += 2;
+        FOutBuffers[size_t(i)].assign(qMax<size_t>(size, 8), 0);
+        v.sqldata = FOutBuffers[size_t(i)].data();
+        v.sqlind = &FOutNulls[size_t(i)];
+        v.sqltype = short(base | 1);
+    }
+}
+
+TFBConnection *TFBStatement::Conn() const
+{
+    if (!FOwner)
+        throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    return static_cast<TFBConnection *>(FOwner);
+}
+
+void TFBStatement::Release()
+{
+    if (FStmt && FOwner) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_free_statement(status, &FStmt, DSQL_drop);
+    }
+    FStmt = 0;
+}
+
+ISC_QUAD TFBStatement::WriteBlob(isc_tr_handle *tr, const QByteArray &bytes)
+{
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    ISC_QUAD id{};
+    isc_db_handle db = Conn()->FDb;
+    if (isc_create_blob2(status, &db, tr, &blob, &id, 0, nullptr))
+        Raise(status);
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) { // segments of at most 64 KB - 1
+        const auto part = static_cast<unsigned short>(qMin<qsizetype>(left, 32768));
+        if (isc_put_segment(status, &blob, part, p)) {
+            ISC_STATUS_ARRAY ignored;
+            isc_cancel_blob(ignored, &blob);
+            Raise(status);
+        }
+        p += part;
+        left -= part;
+    }
+    if (isc_close_blob(status, &blob))
+        Raise(status);
+    return id;
+}
+
+QByteArray TFBStatement::ReadBlob(isc_tr_handle *tr, ISC_QUAD id)
+{
+    ISC_STATUS_ARRAY status;
+    isc_blob_handle blob = 0;
+    isc_db_handle db = Conn()->FDb;
+    if (isc_open_blob2(status, &db, tr, &blob, &id, 0, nullptr))
+        Raise(status);
+    QByteArray data;
+    // Ask the total length first so the bytes land in one allocation.
+    const char items[] = {isc_info_blob_total_length};
+    char info[32] = {};
+    if (!isc_blob_info(status, &blob, sizeof items, items, sizeof info, info) && info[0] == isc_info_blob_total_length) {
+        const short len = short(isc_vax_integer(info + 1, 2));
+        data.reserve(qsizetype(isc_vax_integer(info + 3, len)));
+    }
+    char chunk[65535];
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof chunk, chunk);
+        if (rc == 0 || status[1] == isc_segment) {
+            data.append(chunk, got);
+            continue;
+        }
+        if (status[1] == isc_segstr_eof)
+            break;
+        ISC_STATUS_ARRAY ignored;
+        isc_close_blob(ignored, &blob);
+        Raise(status);
+    }
+    isc_close_blob(status, &blob);
+    return data;
+}
+
+void TFBStatement::BindInput(isc_tr_handle *tr, const std::vector<const TADOParameter *> &values)
+{
+    XSQLDA *in = FIn->Get();
+    if (in->sqld != int(values.size()))
+        throw EDatabaseError(QStringLiteral("Die Anweisung erwartet %1 Parameter, gegeben sind %2.")
+                                 .arg(in->sqld).arg(values.size()));
+    FInBuffers.assign(values.size(), QByteArray());
+    FInNulls.assign(values.size(), 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        XSQLVAR &v = in->sqlvar[i];
+        v = FInDescribed[i];
+        const TADOParameter &p = *values[i];
+        const int target = v.sqltype & ~1;
+        QByteArray &buf = FInBuffers[i];
+        v.sqlind = &FInNulls[i];
+        if (p.IsNull()) {
+            FInNulls[i] = -1;
+            v.sqltype = short(target | 1);
+            buf = QByteArray(qMax<int>(v.sqllen, 8) + 2, '\0');
+            v.sqldata = buf.data();
+            continue;
+        }
+        // Values go in their own type; the server converts to the column's type.
+        if (target == SQL_BLOB) {
+            const QByteArray bytes = p.DataType() == ftBlob ? p.Value().toByteArray()
+                                                            : p.Value().toString().toUtf8();
+            const ISC_QUAD id = WriteBlob(tr, bytes);
+            buf = QByteArray(reinterpret_cast<const char *>(&id), sizeof id);
+            v.sqltype = SQL_BLOB | 1;
+            v.sqllen = sizeof(ISC_QUAD);
+        } else if (p.DataType() == ftLargeint) {
+            const qint64 x = p.Value().toLongLong();
+            buf = QByteArray(reinterpret_cast<const char *>(&x), sizeof x);
+            v.sqltype = SQL_INT64 | 1;
+            v.sqllen = 8;
+            v.sqlscale = 0;
+            v.sqlsubtype = 0;
+        } else if (p.DataType() == ftFloat) {
+            const double x = p.Value().toDouble();
+            buf = QByteArray(reinterpret_cast<const char *>(&x), sizeof x);
+            v.sqltype = SQL_DOUBLE | 1;
+            v.sqllen = 8;
+            v.sqlscale = 0;
+            v.sqlsubtype = 0;
+        } else if (p.DataType() == ftDateTime) {
+            const QDateTime dt = p.Value().toDateTime();
+            struct tm t{};
+            t.tm_year = dt.date().year() - 1900;
+            t.tm_mon = dt.date().month() - 1;
+            t.tm_mday = dt.date().day();
+            t.tm_hour = dt.time().hour();
+            t.tm_min = dt.time().minute();
+            t.tm_sec = dt.time().second();
+            ISC_TIMESTAMP ts{};
+            isc_encode_timestamp(&t, &ts);
+            ts.timestamp_time += ISC_TIME(dt.time().msec()) * 10;
+            buf = QByteArray(reinterpret_cast<const char *>(&ts), sizeof ts);
+            v.sqltype = SQL_TIMESTAMP | 1;
+            v.sqllen = sizeof ts;
+        } else {
+            // Texts (and bytes meant for a text column) as VARCHAR in the connection's character
+            // set; octets stay octets.
+            const QByteArray bytes = p.DataType() == ftBlob ? p.Value().toByteArray()
+                                                            : p.Value().toString().toUtf8();
+            if (bytes.size() > 32765)
+                throw EDatabaseError(QStringLiteral("Wert von Parameter '%1' ist zu lang.").arg(p.Name()));
+            const auto len = static_cast<unsigned short>(bytes.size());
+            buf = QByteArray(reinterpret_cast<const char *>(&len), 2) + bytes;
+            if (target != SQL_TEXT && target != SQL_VARYING)
+                v.sqlsubtype = 0; // plain text to be converted by the server
+            v.sqltype = SQL_VARYING | 1;
+            v.sqllen = short(bytes.size());
+        }
+        v.sqldata = buf.data();
+    }
+}
+
+void TFBStatement::DescribeOutput(TDBResult &result)
+{
+    result.Columns.clear();
+    XSQLDA *out = FOut->Get();
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR &v = out->sqlvar[i];
+        TDBColumn c;
+        c.Name = QString::fromUtf8(v.aliasname, v.aliasname_length);
+        if (c.Name.isEmpty())
+            c.Name = QString::fromUtf8(v.sqlname, v.sqlname_length);
+        switch (v.sqltype & ~1) {
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64:
+            c.DataType = v.sqlscale < 0 ? ftFloat : ftLargeint; break;
+        case SQL_BOOLEAN:
+            c.DataType = ftLargeint; break;
+        case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+            c.DataType = ftFloat; break;
+        case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME:
+            c.DataType = ftDateTime; break;
+        case SQL_BLOB:
+            c.DataType = v.sqlsubtype == 1 ? ftWideString : ftBlob; break;
+        case SQL_TEXT: case SQL_VARYING:
+            c.DataType = (v.sqlsubtype & 0xff) == 1 ? ftBlob : ftWideString; break; // 1 = OCTETS
+        default:
+            c.DataType = ftWideString; break;
+        }
+        result.Columns.push_back(c);
+    }
+}
+
+std::vector<QVariant> TFBStatement::ReadRow(isc_tr_handle *tr)
+{
+    XSQLDA *out = FOut->Get();
+    std::vector<QVariant> row;
+    row.reserve(size_t(out->sqld));
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR &v = out->sqlvar[i];
+        if (*v.sqlind < 0) {
+            row.emplace_back();
+            continue;
+        }
+        const char *d = v.sqldata;
+        const bool octets = (v.sqlsubtype & 0xff) == 1;
+        auto scaled = [&](qint64 x) -> QVariant {
+            if (v.sqlscale >= 0)
+                return QVariant(qlonglong(x));
+            double f = double(x);
+            for (int s = 0; s < -v.sqlscale; ++s)
+                f /= 10.0;
+            return QVariant(f);
+        };
+        switch (v.sqltype & ~1) {
+        case SQL_TEXT: {
+            const QByteArray raw(d, v.sqllen);
+            if (octets) {
+                row.emplace_back(raw);
+            } else { // CHAR columns come padded with blanks
+                QString s = QString::fromUtf8(raw);
+                while (s.endsWith(QLatin1Char(' ')))
+                    s.chop(1);
+                row.emplace_back(s);
+            }
+            break;
+        }
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, d, 2);
+            const QByteArray raw(d + 2, len);
+            row.emplace_back(octets ? QVariant(raw) : QVariant(QString::fromUtf8(raw)));
+            break;
+        }
+        case SQL_SHORT: { short x; std::memcpy(&x, d, 2); row.push_back(scaled(x)); break; }
+        case SQL_LONG: { ISC_LONG x; std::memcpy(&x, d, 4); row.push_back(scaled(x)); break; }
+        case SQL_INT64: { ISC_INT64 x; std::memcpy(&x, d, 8); row.push_back(scaled(x)); break; }
+        case SQL_BOOLEAN: row.emplace_back(qlonglong(*d ? 1 : 0)); break;
+        case SQL_FLOAT: { float x; std::memcpy(&x, d, 4); row.emplace_back(double(x)); break; }
+        case SQL_DOUBLE: case SQL_D_FLOAT: { double x; std::memcpy(&x, d, 8); row.emplace_back(x); break; }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts; std::memcpy(&ts, d, sizeof ts);
+            struct tm t{};
+            isc_decode_timestamp(&ts, &t);
+            const int msec = int((ts.timestamp_time % 10000) / 10);
+            row.emplace_back(QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                                       QTime(t.tm_hour, t.tm_min, t.tm_sec, msec)));
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE x; std::memcpy(&x, d, sizeof x);
+            struct tm t{};
+            isc_decode_sql_date(&x, &t);
+            row.emplace_back(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday));
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME x; std::memcpy(&x, d, sizeof x);
+            struct tm t{};
+            isc_decode_sql_time(&x, &t);
+            row.emplace_back(QTime(t.tm_hour, t.tm_min, t.tm_sec, int((x % 10000) / 10)));
+            break;
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id; std::memcpy(&id, d, sizeof id);
+            const QByteArray bytes = ReadBlob(tr, id);
+            row.emplace_back(v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));
+            break;
+        }
+        default:
+            throw EDatabaseError(QStringLiteral("Nicht unterstützter Firebird-Datentyp %1 in Feld %2.")
+                                     .arg(v.sqltype & ~1).arg(QString::fromUtf8(v.aliasname, v.aliasname_length)));
+        }
+    }
+    return row;
+}
+
+qint64 TFBStatement::AffectedRows()
+{
+    if (FType != isc_info_sql_stmt_insert && FType != isc_info_sql_stmt_update &&
+        FType != isc_info_sql_stmt_delete && FType != isc_info_sql_stmt_exec_procedure)
+        return FType == isc_info_sql_stmt_select ? -1 : 0;
+    ISC_STATUS_ARRAY status;
+    const char item = isc_info_sql_records;
+    char info[64] = {};
+    if (isc_dsql_sql_info(status, &FStmt, 1, &item, sizeof info, info) || info[0] != isc_info_sql_records)
+        return -1;
+    qint64 total = 0;
+    const char *p = info + 3;
+    while (*p != isc_info_end && p < info + sizeof info - 3) {
+        const char kind = *p++;
+        const short len = short(isc_vax_integer(p, 2));
+        p += 2;
+        const qint64 count = isc_vax_integer(p, len);
+        p += len;
+        if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count ||
+            kind == isc_info_req_delete_count)
+            total += count;
+    }
+    return total;
+}
+
+qint64 TFBStatement::Execute(const std::vector<const TADOParameter *> &values, TDBResult *result)
+{
+    TFBConnection *conn = Conn();
+    if (!FStmt)
+        throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    // Outside the caller's transaction every statement runs in one of its own, committed at once
+    // (so DDL is committed per statement).
+    const bool own = conn->FTrans == 0;
+    isc_tr_handle tr = own ? conn->StartTransaction() : conn->FTrans;
+    ISC_STATUS_ARRAY status;
+    qint64 affected = 0;
+    try {
+        BindInput(&tr, values);
+        XSQLDA *in = FIn->Get()->sqld > 0 ? FIn->Get() : nullptr;
+        TDBResult scratch;
+        TDBResult &res = result ? *result : scratch;
+        res.Rows.clear();
+        DescribeOutput(res);
+        if (FType == isc_info_sql_stmt_select || FType == isc_info_sql_stmt_select_for_upd) {
+            if (isc_dsql_execute(status, &tr, &FStmt, SQLDA_VERSION1, in))
+                Raise(status);
+            ISC_STATUS rc;
+            while ((rc = isc_dsql_fetch(status, &FStmt, SQLDA_VERSION1, FOut->Get())) == 0)
+                res.Rows.push_back(ReadRow(&tr));
+            if (rc != 100) {
+                ISC_STATUS_ARRAY ignored;
+                isc_dsql_free_statement(ignored, &FStmt, DSQL_close);
+                Raise(status);
+            }
+            isc_dsql_free_statement(status, &FStmt, DSQL_close);
+            affected = -1;
+        } else {
+            // "INSERT ... RETURNING" and procedures give their one row with the execution.
+            XSQLDA *out = FOut->Get()->sqld > 0 ? FOut->Get() : nullptr;
+            if (isc_dsql_execute2(status, &tr, &FStmt, SQLDA_VERSION1, in, out))
+                Raise(status);
+            if (out)
+                res.Rows.push_back(ReadRow(&tr));
+            affected = AffectedRows();
+        }
+        FInBuffers.clear();
+        if (own && isc_commit_transaction(status, &tr))
+            Raise(status);
+    } catch (...) {
+        FInBuffers.clear();
+        if (own && tr) {
+            ISC_STATUS_ARRAY ignored;
+            isc_rollback_transaction(ignored, &tr);
+        }
+        throw;
+    }
+    return affected;
+}
+
+} // namespace
+
+std::unique_ptr<TDBDriverConnection> NewFirebirdConnection(const QString &connectionString)
+{
+    return std::make_unique<TFBConnection>(connectionString);
+}
+
+void FBCreateDatabase(const TFBCreateDatabaseParams &params)
+{
+    if (params.DatabaseName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Kein Datenbankname angegeben."));
+    TParamBlock dpb(isc_dpb_version1);
+    if (!params.User.isEmpty())
+        dpb.AddString(isc_dpb_user_name, params.User.toUtf8());
+    if (!params.Password.isEmpty())
+        dpb.AddString(isc_dpb_password, params.Password.toUtf8());
+    if (params.PageSize > 0)
+        dpb.AddInt(isc_dpb_page_size, params.PageSize);
+    if (!params.CharacterSet.isEmpty()) {
+        dpb.AddString(isc_dpb_set_db_charset, params.CharacterSet.toLatin1());
+        dpb.AddString(isc_dpb_lc_ctype, params.CharacterSet.toLatin1());
+    }
+    dpb.AddInt(isc_dpb_sql_dialect, 3);
+    if (!params.ForcedWrites)
+        dpb.AddInt(isc_dpb_force_write, 0);
+    dpb.Add(isc_dpb_utf8_filename);
+    dpb.Add(0);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    const QByteArray name = params.DatabaseName.toUtf8();
+    if (isc_create_database(status, short(name.size()), name.constData(), &db, dpb.Size(), dpb.Data(), 0))
+        Raise(status, params.Password);
+    isc_detach_database(status, &db);
+}

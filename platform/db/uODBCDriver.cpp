@@ -1,0 +1,540 @@
+// The ODBC driver of the layer: unixODBC's wide-character API (SQLWCHAR is UTF-16 there).
+
+#include "claADOException.h"
+#include "uDBConnectionString.h"
+#include "uDBDriver.h"
+#include "uFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstring>
+#include <mutex>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC manager must use 16-bit wide characters");
+
+namespace {
+
+const SQLWCHAR *W(const QString &s)
+{
+    return reinterpret_cast<const SQLWCHAR *>(s.utf16());
+}
+
+// Before the first call into the manager: the program's own registry of driver names.
+void PrepareDriverManager()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsEmpty("ODBCSYSINI"))
+            return;
+        const QString folder = QDir::cleanPath(GetProgramFolder());
+        if (!folder.isEmpty() && QFile::exists(folder + QStringLiteral("/odbcinst.ini")))
+            qputenv("ODBCSYSINI", QFile::encodeName(folder));
+    });
+}
+
+// The diagnostic records of a handle as one message (password text removed), with the first state.
+EDatabaseError Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString &fallback,
+                           const QString &secret = QString())
+{
+    QStringList messages;
+    QString firstState;
+    int firstNative = 0;
+    for (SQLSMALLINT rec = 1; rec <= 10; ++rec) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR text[1024] = {};
+        SQLSMALLINT len = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(type, handle, rec, state, &native, text, 1024, &len);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        const QString msg = QString::fromUtf16(reinterpret_cast<const char16_t *>(text),
+                                               qMin<int>(len, 1023));
+        if (rec == 1) {
+            firstState = QString::fromUtf16(reinterpret_cast<const char16_t *>(state), 5);
+            firstNative = int(native);
+        }
+        messages << msg;
+    }
+    QString message = messages.isEmpty() ? fallback : messages.join(QLatin1Char('\n'));
+    if (secret.size() >= 3)
+        message.replace(secret, QStringLiteral("***"));
+    return EDatabaseError(message, firstState, firstNative);
+}
+
+// Refuses connection strings that could make the manager or the driver load code by path or
+// write files; returns the string rebuilt from what was checked.
+QString CheckedODBCString(const QString &text)
+{
+    const TDBConnectionString cs = TDBConnectionString::Parse(text);
+    static const char *const refused[] = {"FILEDSN", "SAVEFILE", "DMENVATTR", "DMCONNATTR", "DMSTMTATTR",
+                                          "PLUGIN_DIR", "TRACE", "TRACEFILE"};
+    for (const char *key : refused)
+        if (cs.Has({key}))
+            throw EDatabaseError(QStringLiteral("Der Verbindungsparameter %1 ist nicht erlaubt.").arg(QLatin1String(key)));
+    for (const char *key : {"OPTION", "OPTIONS"}) {
+        const QString value = cs.Value({key});
+        if (!value.isEmpty() && (value.toLongLong() & 4)) // the MariaDB driver's debug log file
+            throw EDatabaseError(QStringLiteral("Der Verbindungsparameter %1=%2 ist nicht erlaubt.")
+                                     .arg(QLatin1String(key), value));
+    }
+    if (cs.CountOf("DRIVER") > 1 || cs.CountOf("DSN") > 1)
+        throw EDatabaseError(QStringLiteral("DRIVER und DSN dürfen nur einmal angegeben werden."));
+    if (!cs.Has({"DRIVER"}) && !cs.Has({"DSN"}))
+        throw EDatabaseError(QStringLiteral("Die Verbindungsdaten nennen weder DRIVER noch DSN."));
+    return cs.Build();
+}
+
+class TODBCConnection;
+
+class TODBCStatement : public TDBStatement
+{
+public:
+    TODBCStatement(TODBCConnection *owner, SQLHSTMT stmt);
+    ~TODBCStatement() override { Release(); }
+    qint64 Execute(const std::vector<const TADOParameter *> &values, TDBResult *result) override;
+
+protected:
+    void Release() override
+    {
+        if (FStmt != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
+        FStmt = SQL_NULL_HSTMT;
+    }
+
+private:
+    void Check(SQLRETURN rc, const char *what);
+    void Bind(const std::vector<const TADOParameter *> &values);
+    void Fetch(TDBResult &result);
+    QVariant GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMALLINT scale);
+
+    SQLHSTMT FStmt;
+    // Bound buffers live until the execution ends.
+    std::vector<QByteArray> FBuffers;
+    std::vector<SQLLEN> FIndicators;
+};
+
+class TODBCConnection : public TDBDriverConnection
+{
+public:
+    explicit TODBCConnection(QString connectionString) : FConnectionString(std::move(connectionString)) {}
+    ~TODBCConnection() override { Disconnect(); }
+
+    void Connect() override
+    {
+        PrepareDriverManager();
+        const TDBConnectionString parsed = TDBConnectionString::Parse(FConnectionString);
+        const QString secret = parsed.Value({"PWD", "PASSWORD"});
+        const QString checked = CheckedODBCString(FConnectionString);
+        CheckDriverRegistered(parsed.Value({"DRIVER"}));
+
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
+        SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
+        SQLSetConnectAttr(FDbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+        SQLWCHAR out[2048];
+        SQLSMALLINT outLen = 0;
+        // The completed string that comes back holds the password: it is dropped at once.
+        const SQLRETURN rc = SQLDriverConnectW(FDbc, nullptr, const_cast<SQLWCHAR *>(W(checked)), SQL_NTS,
+                                               out, 2048, &outLen, SQL_DRIVER_NOPROMPT);
+        std::memset(out, 0, sizeof out);
+        if (!SQL_SUCCEEDED(rc)) {
+            EDatabaseError e = Diagnostics(SQL_HANDLE_DBC, FDbc,
+                                           QStringLiteral("Die Datenbankverbindung ist fehlgeschlagen."), secret);
+            FreeHandles();
+            throw e;
+        }
+        FConnected = true;
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLen = 0;
+        if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
+            FDBMS = QString::fromUtf16(reinterpret_cast<const char16_t *>(name));
+    }
+
+    void Disconnect() override
+    {
+        ReleaseStatements();
+        if (FConnected) {
+            if (FInTransaction)
+                SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK);
+            FInTransaction = false;
+            SQLDisconnect(FDbc);
+            FConnected = false;
+        }
+        FreeHandles();
+    }
+
+    bool Connected() const override { return FConnected; }
+
+    void BeginTrans() override
+    {
+        Check(SQLSetConnectAttr(FDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        FInTransaction = true;
+    }
+    void CommitTrans() override { EndTrans(SQL_COMMIT); }
+    void RollbackTrans() override { EndTrans(SQL_ROLLBACK); }
+    bool InTransaction() const override { return FInTransaction; }
+
+    std::unique_ptr<TDBStatement> Prepare(const QString &sql) override
+    {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        Check(SQLAllocHandle(SQL_HANDLE_STMT, FDbc, &stmt));
+        const SQLRETURN rc = SQLPrepareW(stmt, const_cast<SQLWCHAR *>(W(sql)), SQL_NTS);
+        if (!SQL_SUCCEEDED(rc)) {
+            EDatabaseError e = Diagnostics(SQL_HANDLE_STMT, stmt, QStringLiteral("SQL-Fehler."));
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            throw e;
+        }
+        return std::make_unique<TODBCStatement>(this, stmt);
+    }
+
+    qint64 SessionLastInsertId() override
+    {
+        if (!FDBMS.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) &&
+            !FDBMS.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive))
+            throw EDatabaseError(QStringLiteral("Die Datenbank %1 kennt keine Sitzungs-ID der letzten Einfügung: "
+                                                "INSERT ... RETURNING verwenden.").arg(FDBMS));
+        auto stmt = Prepare(QStringLiteral("SELECT LAST_INSERT_ID()"));
+        TDBResult result;
+        stmt->Execute({}, &result);
+        if (result.Rows.empty() || result.Rows.front().empty())
+            return -1;
+        return result.Rows.front().front().toLongLong();
+    }
+
+    void Check(SQLRETURN rc)
+    {
+        if (!SQL_SUCCEEDED(rc))
+            throw Diagnostics(SQL_HANDLE_DBC, FDbc, QStringLiteral("ODBC-Fehler."));
+    }
+
+private:
+    void EndTrans(SQLSMALLINT how)
+    {
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FDbc, how);
+        EDatabaseError error(QString{});
+        const bool failed = !SQL_SUCCEEDED(rc);
+        if (failed)
+            error = Diagnostics(SQL_HANDLE_DBC, FDbc, QStringLiteral("Transaktion konnte nicht beendet werden."));
+        FInTransaction = false;
+        SQLSetConnectAttr(FDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (failed)
+            throw error;
+    }
+
+    void CheckDriverRegistered(const QString &driver)
+    {
+        if (driver.isEmpty())
+            return; // a DSN: its driver comes from the installed DSN files
+        if (driver.contains(QLatin1Char('/')) || driver.contains(QLatin1Char('\\')))
+            throw EDatabaseError(QStringLiteral("Ein ODBC-Treiber muss mit seinem registrierten Namen angegeben "
+                                                "werden, nicht als Pfad."));
+        SQLHENV env = SQL_NULL_HENV;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        bool found = false;
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        SQLWCHAR name[512];
+        SQLWCHAR attrs[2048];
+        SQLSMALLINT nameLen = 0, attrLen = 0;
+        while (SQL_SUCCEEDED(SQLDriversW(env, direction, name, 512, &nameLen, attrs, 2048, &attrLen))) {
+            direction = SQL_FETCH_NEXT;
+            if (QString::fromUtf16(reinterpret_cast<const char16_t *>(name)).compare(driver, Qt::CaseInsensitive) == 0)
+                found = true;
+        }
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        if (!found)
+            throw EDatabaseError(QStringLiteral("Der ODBC-Treiber \"%1\" ist nicht registriert.").arg(driver));
+    }
+
+    void FreeHandles()
+    {
+        if (FDbc != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, FDbc);
+        if (FEnv != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
+        FDbc = SQL_NULL_HDBC;
+        FEnv = SQL_NULL_HENV;
+    }
+
+    QString FConnectionString;
+    QString FDBMS;
+    SQLHENV FEnv = SQL_NULL_HENV;
+    SQLHDBC FDbc = SQL_NULL_HDBC;
+    bool FConnected = false;
+    bool FInTransaction = false;
+};
+
+TODBCStatement::TODBCStatement(TODBCConnection *owner, SQLHSTMT stmt) : TDBStatement(owner), FStmt(stmt) {}
+
+void TODBCStatement::Check(SQLRETURN rc, const char *what)
+{
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        throw Diagnostics(SQL_HANDLE_STMT, FStmt, QString::fromLatin1(what));
+}
+
+void TODBCStatement::Bind(const std::vector<const TADOParameter *> &values)
+{
+    SQLFreeStmt(FStmt, SQL_RESET_PARAMS);
+    FBuffers.assign(values.size(), QByteArray());
+    FIndicators.assign(values.size(), 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const TADOParameter &p = *values[i];
+        const SQLUSMALLINT no = SQLUSMALLINT(i + 1);
+        SQLLEN &ind = FIndicators[i];
+        QByteArray &buf = FBuffers[i];
+        SQLRETURN rc;
+        if (p.IsNull()) {
+            ind = SQL_NULL_DATA;
+            const SQLSMALLINT sqlType = p.DataType() == ftBlob ? SQL_LONGVARBINARY
+                                        : p.DataType() == ftLargeint ? SQL_BIGINT
+                                        : p.DataType() == ftFloat    ? SQL_DOUBLE
+                                                                     : SQL_WVARCHAR;
+            rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType, 1, 0, nullptr, 0, &ind);
+        } else {
+            switch (p.DataType()) {
+            case ftLargeint: {
+                const qint64 v = p.Value().toLongLong();
+                buf = QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
+                ind = 0;
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, buf.data(), 0, &ind);
+                break;
+            }
+            case ftFloat: {
+                const double v = p.Value().toDouble();
+                buf = QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
+                ind = 0;
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, buf.data(), 0, &ind);
+                break;
+            }
+            case ftDateTime: {
+                const QDateTime dt = p.Value().toDateTime();
+                SQL_TIMESTAMP_STRUCT ts{};
+                ts.year = SQLSMALLINT(dt.date().year());
+                ts.month = SQLUSMALLINT(dt.date().month());
+                ts.day = SQLUSMALLINT(dt.date().day());
+                ts.hour = SQLUSMALLINT(dt.time().hour());
+                ts.minute = SQLUSMALLINT(dt.time().minute());
+                ts.second = SQLUSMALLINT(dt.time().second());
+                ts.fraction = SQLUINTEGER(dt.time().msec()) * 1000000u;
+                buf = QByteArray(reinterpret_cast<const char *>(&ts), sizeof ts);
+                ind = 0;
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
+                                      buf.data(), 0, &ind);
+                break;
+            }
+            case ftBlob: {
+                buf = p.Value().toByteArray();
+                ind = SQLLEN(buf.size());
+                if (buf.isEmpty())
+                    buf = QByteArray(1, '\0'); // a valid address for the empty value
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                      SQLULEN(qMax<SQLLEN>(ind, 1)), 0, buf.data(), ind, &ind);
+                break;
+            }
+            default: { // texts
+                const QString s = p.Value().toString();
+                buf = QByteArray(reinterpret_cast<const char *>(s.utf16()), qsizetype(s.size()) * 2 + 2);
+                ind = SQLLEN(s.size()) * 2;
+                const SQLSMALLINT sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType,
+                                      SQLULEN(qMax<qsizetype>(s.size(), 1)), 0, buf.data(), buf.size(), &ind);
+                break;
+            }
+            }
+        }
+        Check(rc, "Parameter konnte nicht gebunden werden.");
+    }
+}
+
+QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMALLINT scale)
+{
+    SQLLEN ind = 0;
+    switch (sqlType) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_BIT: {
+        qint64 v = 0;
+        Check(SQLGetData(FStmt, col, SQL_C_SBIGINT, &v, sizeof v, &ind), "Feld konnte nicht gelesen werden.");
+        return ind == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v));
+    }
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: {
+        double v = 0;
+        Check(SQLGetData(FStmt, col, SQL_C_DOUBLE, &v, sizeof v, &ind), "Feld konnte nicht gelesen werden.");
+        return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
+    }
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        Check(SQLGetData(FStmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), "Feld konnte nicht gelesen werden.");
+        if (ind == SQL_NULL_DATA)
+            return QVariant();
+        const QDate d(ts.year, ts.month, ts.day);
+        const QTime t(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
+        if (sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME)
+            return QVariant(t);
+        if (!d.isValid())
+            return QVariant(); // "0000-00-00" holds no date
+        return (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) ? QVariant(d) : QVariant(QDateTime(d, t));
+    }
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY: {
+        QByteArray data;
+        char chunk[65536];
+        // Long values come in parts; once the driver tells the full length the rest is read at once.
+        SQLRETURN rc = SQLGetData(FStmt, col, SQL_C_BINARY, chunk, sizeof chunk, &ind);
+        Check(rc, "Feld konnte nicht gelesen werden.");
+        if (ind == SQL_NULL_DATA)
+            return QVariant();
+        if (rc == SQL_SUCCESS)
+            return QVariant(QByteArray(chunk, int(ind)));
+        if (ind != SQL_NO_TOTAL && ind > SQLLEN(sizeof chunk)) {
+            data.resize(qsizetype(ind));
+            std::memcpy(data.data(), chunk, sizeof chunk);
+            SQLLEN rest = 0;
+            rc = SQLGetData(FStmt, col, SQL_C_BINARY, data.data() + sizeof chunk, ind - SQLLEN(sizeof chunk), &rest);
+            Check(rc, "Feld konnte nicht gelesen werden.");
+            return QVariant(data);
+        }
+        data.append(chunk, sizeof chunk);
+        while ((rc = SQLGetData(FStmt, col, SQL_C_BINARY, chunk, sizeof chunk, &ind)) != SQL_NO_DATA) {
+            Check(rc, "Feld konnte nicht gelesen werden.");
+            const SQLLEN got = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof chunk)) ? SQLLEN(sizeof chunk) : ind;
+            data.append(chunk, qsizetype(got));
+            if (rc == SQL_SUCCESS)
+                break;
+        }
+        return QVariant(data);
+    }
+    default: { // texts, decimals and everything else as text
+        QString text;
+        char16_t chunk[16384];
+        const SQLLEN room = SQLLEN(sizeof chunk);
+        for (;;) {
+            const SQLRETURN rc = SQLGetData(FStmt, col, SQL_C_WCHAR, chunk, room, &ind);
+            if (rc == SQL_NO_DATA)
+                break;
+            Check(rc, "Feld konnte nicht gelesen werden.");
+            if (ind == SQL_NULL_DATA)
+                return QVariant();
+            const SQLLEN bytes = (ind == SQL_NO_TOTAL || ind >= room) ? room - 2 : ind;
+            text.append(QStringView(chunk, qsizetype(bytes / 2)));
+            if (rc == SQL_SUCCESS)
+                break;
+        }
+        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) {
+            bool ok = false;
+            if (scale == 0) {
+                const qlonglong i = text.toLongLong(&ok);
+                if (ok)
+                    return QVariant(i);
+            }
+            const double d = text.toDouble(&ok);
+            if (ok)
+                return QVariant(d);
+        }
+        return QVariant(text);
+    }
+    }
+}
+
+void TODBCStatement::Fetch(TDBResult &result)
+{
+    SQLSMALLINT cols = 0;
+    Check(SQLNumResultCols(FStmt, &cols), "Ergebnis konnte nicht gelesen werden.");
+    std::vector<std::pair<SQLSMALLINT, SQLSMALLINT>> types; // SQL type, scale
+    result.Columns.clear();
+    result.Rows.clear();
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLen = 0, sqlType = 0, scale = 0, nullable = 0;
+        SQLULEN size = 0;
+        Check(SQLDescribeColW(FStmt, c, name, 256, &nameLen, &sqlType, &size, &scale, &nullable),
+              "Ergebnis konnte nicht gelesen werden.");
+        TDBColumn column;
+        column.Name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), qMin<int>(nameLen, 255));
+        switch (sqlType) {
+        case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT:
+            column.DataType = ftLargeint; break;
+        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+            column.DataType = ftFloat; break;
+        case SQL_DECIMAL: case SQL_NUMERIC:
+            column.DataType = scale == 0 ? ftLargeint : ftFloat; break;
+        case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIME:
+        case SQL_TIMESTAMP:
+            column.DataType = ftDateTime; break;
+        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+            column.DataType = ftBlob; break;
+        default:
+            column.DataType = ftWideString; break;
+        }
+        result.Columns.push_back(column);
+        types.emplace_back(sqlType, scale);
+    }
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(FStmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        Check(rc, "Datensatz konnte nicht gelesen werden.");
+        std::vector<QVariant> row;
+        row.reserve(size_t(cols));
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c)
+            row.push_back(GetValue(c, types[c - 1].first, types[c - 1].second));
+        result.Rows.push_back(std::move(row));
+    }
+}
+
+qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values, TDBResult *result)
+{
+    if (FStmt == SQL_NULL_HSTMT)
+        throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    SQLSMALLINT markers = 0;
+    if (SQL_SUCCEEDED(SQLNumParams(FStmt, &markers)) && markers != SQLSMALLINT(values.size()))
+        throw EDatabaseError(QStringLiteral("Die Anweisung erwartet %1 Parameter, gegeben sind %2.")
+                                 .arg(markers).arg(values.size()));
+    Bind(values);
+    SQLRETURN rc = SQLExecute(FStmt);
+    FBuffers.clear();
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        EDatabaseError e = Diagnostics(SQL_HANDLE_STMT, FStmt, QStringLiteral("SQL-Fehler."));
+        SQLFreeStmt(FStmt, SQL_CLOSE);
+        throw e;
+    }
+    SQLLEN affected = -1;
+    SQLRowCount(FStmt, &affected);
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(FStmt, &cols);
+    try {
+        if (cols > 0) {
+            TDBResult scratch;
+            Fetch(result ? *result : scratch);
+        }
+        while (SQL_SUCCEEDED(SQLMoreResults(FStmt))) {
+        }
+    } catch (...) {
+        SQLFreeStmt(FStmt, SQL_CLOSE);
+        throw;
+    }
+    SQLFreeStmt(FStmt, SQL_CLOSE);
+    return qint64(affected);
+}
+
+} // namespace
+
+std::unique_ptr<TDBDriverConnection> NewODBCConnection(const QString &connectionString)
+{
+    return std::make_unique<TODBCConnection>(connectionString);
+}
