@@ -1,0 +1,107 @@
+#include "claJPEGImage.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+TJPEGImage::TJPEGImage() = default;
+
+TJPEGImage::~TJPEGImage() = default;
+
+TJPEGImage::TJPEGImage(const TJPEGImage &other)
+    : TObject(other), FData(other.FData), FInfo(other.FInfo), FScale(other.FScale),
+      FQuality(other.FQuality), FMaxPixels(other.FMaxPixels),
+      FBitmap(other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr)
+{
+}
+
+TJPEGImage &TJPEGImage::operator=(const TJPEGImage &other)
+{
+    if (this != &other) {
+        FData = other.FData;
+        FInfo = other.FInfo;
+        FScale = other.FScale;
+        FQuality = other.FQuality;
+        FMaxPixels = other.FMaxPixels;
+        FBitmap = other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr;
+    }
+    return *this;
+}
+
+void TJPEGImage::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    LoadFromBytes(data);
+}
+
+void TJPEGImage::LoadFromBytes(const QByteArray &data)
+{
+    Clear();
+    const TJPEGInfo info = ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                          std::size_t(data.size()), FScale);
+    FData = data;
+    FInfo = info;
+}
+
+void TJPEGImage::SaveToFile(const QString &fileName) const
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.write(FData) != FData.size() || !file.flush())
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+void TJPEGImage::Clear()
+{
+    FData.clear();
+    FInfo = TJPEGInfo{};
+    FBitmap.reset();
+}
+
+void TJPEGImage::SetScale(TJPEGScale scale)
+{
+    if (scale == FScale)
+        return;
+    FScale = scale;
+    FBitmap.reset();
+    if (!FData.isEmpty())
+        FInfo = ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(FData.constData()),
+                               std::size_t(FData.size()), FScale);
+}
+
+void TJPEGImage::SetCompressionQuality(int quality) { FQuality = std::clamp(quality, 1, 100); }
+
+void TJPEGImage::DIBNeeded()
+{
+    if (FBitmap || FData.isEmpty())
+        return;
+    auto bitmap = std::make_unique<TBitmap32>();
+    FInfo = DecodeJPEG(FData, FScale, *bitmap, FMaxPixels);
+    FBitmap = std::move(bitmap);
+}
+
+const TBitmap32 &TJPEGImage::Bitmap()
+{
+    DIBNeeded();
+    if (!FBitmap)
+        FBitmap = std::make_unique<TBitmap32>();
+    return *FBitmap;
+}
+
+void TJPEGImage::AssignTo(TBitmap32 &target) { target.Assign(Bitmap()); }
+
+void TJPEGImage::Assign(const TBitmap32 &picture)
+{
+    QByteArray data = EncodeJPEG(picture, FQuality);
+    Clear();
+    FData = std::move(data);
+    FScale = jsFullSize;
+    FInfo = ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(FData.constData()),
+                           std::size_t(FData.size()), FScale);
+}
