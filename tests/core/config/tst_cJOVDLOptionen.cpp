@@ -89,6 +89,8 @@ TEST(DLOptionenTest, FormatODBCFillsPlainValuesAsTheyAre)
         {QStringLiteral("::SERVER::/::DATABASE::"), QStringLiteral("db.local/jov")},
         {QStringLiteral("PWD={::PASSWORD::};UID=::USER::"), QStringLiteral("PWD={s3cr3t};UID=anna")},
         {QStringLiteral("::SERVER::ATABASE::"), QStringLiteral("db.localATABASE::")},
+        // The delivered Firebird form: host and database joined by ":" into one attach string.
+        {QStringLiteral("DBNAME=::SERVER:::::DATABASE::;UID=::USER::"), QStringLiteral("DBNAME=db.local:jov;UID=anna")},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Formatted(c.templ, QStringLiteral("db.local"), QStringLiteral("jov"), QStringLiteral("anna"),

@@ -67,7 +67,8 @@ TEST_F(OptionenTest, FirstStartBringsThePrivateSettingsFileAndReadsEverySet)
     EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->Count(), 26);
     EXPECT_EQ(options->JOV()->ImageRating()->Sub2Sub6(), QStringLiteral("Bildgröße"));
     EXPECT_EQ(options->ODBC()->Firebird2(),
-              QStringLiteral("SERVER=::SERVER::;DATABASE=::DATABASE::;UID=::USER::;PWD=::PASSWORD::"));
+              QStringLiteral("DRIVER={Firebird/InterBase(r) driver};DBNAME=::SERVER:::::DATABASE::;UID=::USER::;"
+                             "PWD=::PASSWORD::"));
 
     // A second start keeps the file and the installation's identifier.
     auto again = Read();
