@@ -536,6 +536,20 @@ TEST(ZQExifFile, HeadOnlyAndErrors)
     EXPECT_TRUE(x.HasExif());
     EXPECT_EQ(x.Manufacturer(), QStringLiteral("CANON"));
 
+    // Two big segments push the block past the reader's first read of the head.
+    const QString late = testenv::TempFolder() + QStringLiteral("late.jpg");
+    {
+        const QByteArray icc = Segment(0xE2, QByteArray(65000, 'i'));
+        const QByteArray app13 = Segment(0xED, QByteArray(65000, 'p'));
+        QFile out(late);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Jpeg({icc, app13, ExifSegment(CameraTiff(true).Build())}));
+    }
+    x.LoadExifData(late);
+    EXPECT_TRUE(x.HasExif());
+    EXPECT_EQ(x.IsoSpeed(), 100);
+    ASSERT_NE(x.Thumbnail(), nullptr);
+
     x.LoadExifData(testenv::TempFolder());
     EXPECT_FALSE(x.HasExif());
 
