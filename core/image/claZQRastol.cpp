@@ -106,7 +106,9 @@ TZQRastol::TZQRastol() : FEntries(std::make_unique<TEntryPoints>())
     const QString fileName = LibraryFileName();
     if (fileName.isEmpty())
         return;
-    FHandle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Users make and drop instances often (per painter, per task): NODELETE keeps the library
+    // mapped after the last instance goes, so the next one finds it without loading it again.
+    FHandle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!FHandle)
         return;
     TEntryPoints &e = *FEntries;
