@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -168,6 +170,34 @@ TEST(RastolInterface, AmountsAreClampedToTheirRanges)
         std::vector<uint8_t> bits = Pixels(1, 200, 100, 50, 33);
         ASSERT_EQ(c.Apply(bits.data(), Header(1, 1), TRastolRect{0, 0, 1, 1}), 1);
         EXPECT_EQ(bits, (std::vector<uint8_t>{c.B, c.G, c.R, 33}));
+    }
+}
+
+TEST(RastolInterface, RectanglesAreClippedAtEveryEdge)
+{
+    struct Case
+    {
+        const char *Name;
+        TRastolRect Rect;
+        const char *Grey; // per pixel of the 3 x 2 bitmap, row by row: '1' turned grey
+    };
+    const Case cases[] = {
+        {"over the left and top edge", {-4, -4, 1, 1}, "100000"},
+        {"over the right and bottom edge", {2, 1, 40, 40}, "000001"},
+        {"over all edges", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, "111111"},
+        {"one column inside", {1, -1, 2, 5}, "010010"},
+        {"right of the bitmap", {3, 0, 9, 2}, "000000"},
+        {"empty", {1, 1, 1, 2}, "000000"},
+        {"inverted", {2, 2, 0, 0}, "000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint8_t> bits = Pixels(6, 200, 100, 50);
+        ASSERT_EQ(GrayScaleRect(bits.data(), Header(3, 2), c.Rect), 1);
+        for (int i = 0; i < 6; ++i) {
+            const bool grey = bits[size_t(i) * 4] == bits[size_t(i) * 4 + 2];
+            EXPECT_EQ(grey, c.Grey[i] == '1') << i;
+        }
     }
 }
 
