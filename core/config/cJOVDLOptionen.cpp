@@ -37,9 +37,8 @@ QList<TPlaceholderHit> FindPlaceholders(const QString &ATemplate, const QStringL
             from = pos + 1;
         }
     }
-    std::sort(hits.begin(), hits.end(), [](const TPlaceholderHit &a, const TPlaceholderHit &b) {
-        return a.pos < b.pos;
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const TPlaceholderHit &a, const TPlaceholderHit &b) { return a.pos < b.pos; });
     return hits;
 }
 
@@ -85,7 +84,8 @@ QString DoubleClosingBraces(QString AText)
 }
 
 // One attribute ("KEY=value", or a bare value) of the template with its placeholders filled in.
-QString FormatAttribute(const QString &ATemplate, int ABegin, int AEnd, const QList<TPlaceholderHit> &AHits)
+QString FormatAttribute(const QString &ATemplate, int ABegin, int AEnd,
+                        const QList<TPlaceholderHit> &AHits)
 {
     const QString segment = ATemplate.mid(ABegin, AEnd - ABegin);
     const int eq = segment.indexOf(QLatin1Char('='));
@@ -139,8 +139,9 @@ QString TJOVDLOptionen::FormatODBC() const
 TZQGeneralDBDriver TJOVDLOptionen::DBDriver() const
 {
     static const QStringList serverProtocols = {
-        QStringLiteral("mysql-5"),    QStringLiteral("mysql-5-2"),         QStringLiteral("mysql-5-3"),
-        QStringLiteral("firebird-2"), QStringLiteral("oracle-10g"),        QStringLiteral("oracle-10g_client"),
+        QStringLiteral("mysql-5"),    QStringLiteral("mysql-5-2"),
+        QStringLiteral("mysql-5-3"),  QStringLiteral("firebird-2"),
+        QStringLiteral("oracle-10g"), QStringLiteral("oracle-10g_client"),
         QStringLiteral("oracle-11g"), QStringLiteral("oracle-11g_client"),
     };
     if (serverProtocols.contains(FDBProtocol, Qt::CaseSensitive))

@@ -49,16 +49,17 @@ public:
     // New images are assigned to meta albums on import.
     bool MetaConnectAktiv() const { return FMetaConnectAktiv.load(); }
     void SetMetaConnectAktiv(bool value) { FMetaConnectAktiv.store(value); }
-    // Highest view count of any catalogue image, the reference of the automatic rating; 0 until read.
+    // Highest view count of any catalogue image, the reference of the automatic rating; 0 until
+    // it has been read.
     int ViewCountMax() const { return FViewCountMax.load(); }
     void SetViewCountMax(int value) { FViewCountMax.store(value); }
 
     // The connection string: DBODBC with the first occurrence of "::SERVER::", "::DATABASE::",
     // "::USER::" and "::PASSWORD::" (case-sensitive) replaced by DBHostName, DBDatabase, DBUser and
     // DBPassword. The template is read once; a value is never searched for placeholders again, so a
-    // host typed as "::PASSWORD::" stays that text. A value that would change the string's structure
-    // (";", "{", "}", blanks at its ends) is quoted the ODBC way: the attribute value in braces with
-    // "}" doubled; inside a value the template already braces, only "}" is doubled.
+    // host typed as "::PASSWORD::" stays that text. A value that would change the string's
+    // structure (";", "{", "}", blanks at its ends) is quoted the ODBC way: the attribute value in
+    // braces with "}" doubled; inside a value the template already braces, only "}" is doubled.
     QString FormatODBC() const;
     // The facade's driver of DBProtocol: gdADO for the eight server protocols, gdWebDB for
     // "jov-web-db", gdNone otherwise (exact, case-sensitive names). Never gdSQLite.

@@ -23,22 +23,24 @@ const QStringList &InitTreeWords()
 
 const QStringList &InitViewWords()
 {
-    static const QStringList words = {QStringLiteral("MINIATURBILDER"), QStringLiteral("FILMSTREIFEN"),
-                                      QStringLiteral("EINZELBILD"), QStringLiteral("BILDINFORMATIONEN")};
+    static const QStringList words = {QStringLiteral("MINIATURBILDER"),
+                                      QStringLiteral("FILMSTREIFEN"), QStringLiteral("EINZELBILD"),
+                                      QStringLiteral("BILDINFORMATIONEN")};
     return words;
 }
 
 const QStringList &RatingWords()
 {
-    static const QStringList words = {QStringLiteral("NONE"), QStringLiteral("MANUELL"), QStringLiteral("AUTO")};
+    static const QStringList words = {QStringLiteral("NONE"), QStringLiteral("MANUELL"),
+                                      QStringLiteral("AUTO")};
     return words;
 }
 
 // A word-valued key: the word's position in the list (case-sensitive); any other word leaves the
 // setting as it is.
 template <typename Enum>
-Enum ReadWord(const TIniFile &AIni, const QString &ASection, const QString &AKey, const QString &ADefault,
-              const QStringList &AWords, Enum ACurrent)
+Enum ReadWord(const TIniFile &AIni, const QString &ASection, const QString &AKey,
+              const QString &ADefault, const QStringList &AWords, Enum ACurrent)
 {
     const int index = AWords.indexOf(AIni.ReadString(ASection, AKey, ADefault));
     return index < 0 ? ACurrent : static_cast<Enum>(index);
@@ -55,17 +57,24 @@ void ReadGEN(const TIniFile &ini, TJOVOptionenDataGEN *gen)
     if (!temp.isEmpty())
         gen->SetPathTemp(temp);
     const QStringList langWords = {QStringLiteral("FILE"), QStringLiteral("DB")};
-    gen->SetLangTyp(ReadWord(ini, QStringLiteral("SPRACHE"), QStringLiteral("TYP"), QStringLiteral("FILE"),
-                             langWords, gen->LangTyp()));
-    gen->SetLangConfig(ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString()));
-    gen->SetLoadImageSize(ini.ReadInteger(QStringLiteral("LOADSIZE"), QStringLiteral("IMAGE"), 800));
-    gen->SetLoadThumbSize(ini.ReadInteger(QStringLiteral("LOADSIZE"), QStringLiteral("THUMB"), 200));
-    gen->SetCompressionImage(ini.ReadInteger(QStringLiteral("COMPRESSION"), QStringLiteral("CompressionImage"), 70));
+    gen->SetLangTyp(ReadWord(ini, QStringLiteral("SPRACHE"), QStringLiteral("TYP"),
+                             QStringLiteral("FILE"), langWords, gen->LangTyp()));
+    gen->SetLangConfig(
+        ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString()));
+    gen->SetLoadImageSize(
+        ini.ReadInteger(QStringLiteral("LOADSIZE"), QStringLiteral("IMAGE"), 800));
+    gen->SetLoadThumbSize(
+        ini.ReadInteger(QStringLiteral("LOADSIZE"), QStringLiteral("THUMB"), 200));
+    gen->SetCompressionImage(
+        ini.ReadInteger(QStringLiteral("COMPRESSION"), QStringLiteral("CompressionImage"), 70));
     gen->SetCompressionThumbnail(
         ini.ReadInteger(QStringLiteral("COMPRESSION"), QStringLiteral("CompressionThumbnail"), 70));
-    gen->SetDBProtocol(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), QString()));
-    gen->SetDBDatabase(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"), QString()));
-    gen->SetDBHostName(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"), QString()));
+    gen->SetDBProtocol(
+        ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), QString()));
+    gen->SetDBDatabase(
+        ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"), QString()));
+    gen->SetDBHostName(
+        ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"), QString()));
 }
 
 void ReadImageRating(const TIniFile &ini, TJOVOptionenDataJOVImageRating *rating)
@@ -81,7 +90,8 @@ void ReadImageRating(const TIniFile &ini, TJOVOptionenDataJOVImageRating *rating
     for (int sub = 1; sub <= TJOVOptionenDataJOVImageRating::SubCount; ++sub)
         for (int subSub = 0; subSub <= TJOVOptionenDataJOVImageRating::SubSubCount; ++subSub)
             rating->SetSubName(sub, subSub,
-                               ini.ReadString(section, TJOVOptionenDataJOVImageRating::KeyName(sub, subSub),
+                               ini.ReadString(section,
+                                              TJOVOptionenDataJOVImageRating::KeyName(sub, subSub),
                                               QString()));
 }
 
@@ -93,52 +103,75 @@ struct TOverlayKey
 };
 
 const TOverlayKey kOverlayKeys[] = {
-    {"BIGPREVLUPE", &TJOVOptionenDataJOV::BigPrevOverlayLupe, &TJOVOptionenDataJOV::SetBigPrevOverlayLupe},
+    {"BIGPREVLUPE", &TJOVOptionenDataJOV::BigPrevOverlayLupe,
+     &TJOVOptionenDataJOV::SetBigPrevOverlayLupe},
     {"BIGPREVNAVIGATION", &TJOVOptionenDataJOV::BigPrevOverlayNavigation,
      &TJOVOptionenDataJOV::SetBigPrevOverlayNavigation},
     {"BIGPREVHISTOGRAMM", &TJOVOptionenDataJOV::BigPrevOverlayHistogramm,
      &TJOVOptionenDataJOV::SetBigPrevOverlayHistogramm},
     {"PREVLUPE", &TJOVOptionenDataJOV::PrevOverlayLupe, &TJOVOptionenDataJOV::SetPrevOverlayLupe},
-    {"PREVNAVIGATION", &TJOVOptionenDataJOV::PrevOverlayNavigation, &TJOVOptionenDataJOV::SetPrevOverlayNavigation},
-    {"PREVHISTOGRAMM", &TJOVOptionenDataJOV::PrevOverlayHistogramm, &TJOVOptionenDataJOV::SetPrevOverlayHistogramm},
+    {"PREVNAVIGATION", &TJOVOptionenDataJOV::PrevOverlayNavigation,
+     &TJOVOptionenDataJOV::SetPrevOverlayNavigation},
+    {"PREVHISTOGRAMM", &TJOVOptionenDataJOV::PrevOverlayHistogramm,
+     &TJOVOptionenDataJOV::SetPrevOverlayHistogramm},
     {"INFOLUPE", &TJOVOptionenDataJOV::InfoOverlayLupe, &TJOVOptionenDataJOV::SetInfoOverlayLupe},
-    {"INFONAVIGATION", &TJOVOptionenDataJOV::InfoOverlayNavigation, &TJOVOptionenDataJOV::SetInfoOverlayNavigation},
-    {"INFOHISTOGRAMM", &TJOVOptionenDataJOV::InfoOverlayHistogramm, &TJOVOptionenDataJOV::SetInfoOverlayHistogramm},
+    {"INFONAVIGATION", &TJOVOptionenDataJOV::InfoOverlayNavigation,
+     &TJOVOptionenDataJOV::SetInfoOverlayNavigation},
+    {"INFOHISTOGRAMM", &TJOVOptionenDataJOV::InfoOverlayHistogramm,
+     &TJOVOptionenDataJOV::SetInfoOverlayHistogramm},
 };
 
 void ReadJOV(TIniFile &ini, TJOVOptionenDataJOV *jov)
 {
     const QString init = QStringLiteral("INIT");
-    jov->SetInitTree(ReadWord(ini, init, QStringLiteral("TREE"), QStringLiteral("FILE"), InitTreeWords(),
-                              jov->InitTree()));
-    jov->SetInitView(ReadWord(ini, init, QStringLiteral("VIEW"), QStringLiteral("FILMSTREIFEN"), InitViewWords(),
-                              jov->InitView()));
-    jov->SetInitRatingImage(ReadWord(ini, init, QStringLiteral("RATINGIMAGE"), QStringLiteral("NONE"), RatingWords(),
+    jov->SetInitTree(ReadWord(ini, init, QStringLiteral("TREE"), QStringLiteral("FILE"),
+                              InitTreeWords(), jov->InitTree()));
+    jov->SetInitView(ReadWord(ini, init, QStringLiteral("VIEW"), QStringLiteral("FILMSTREIFEN"),
+                              InitViewWords(), jov->InitView()));
+    jov->SetInitRatingImage(ReadWord(ini, init, QStringLiteral("RATINGIMAGE"),
+                                     QStringLiteral("NONE"), RatingWords(),
                                      jov->InitRatingImage()));
-    jov->SetInitRatingThumb(ReadWord(ini, init, QStringLiteral("RATINGTHUMB"), QStringLiteral("NONE"), RatingWords(),
+    jov->SetInitRatingThumb(ReadWord(ini, init, QStringLiteral("RATINGTHUMB"),
+                                     QStringLiteral("NONE"), RatingWords(),
                                      jov->InitRatingThumb()));
-    jov->SetFIWidth(ini.ReadInteger(QStringLiteral("FOTOINDEX"), QStringLiteral("BILDBREITE"), 1000));
-    jov->SetFIThumbWidth(ini.ReadInteger(QStringLiteral("FOTOINDEX"), QStringLiteral("THUMBNAILBREITE"), 150));
-    jov->SetFIThumbHeight(ini.ReadInteger(QStringLiteral("FOTOINDEX"), QStringLiteral("THUMBNAILHOEHE"), 150));
-    jov->SetDBAutoConnect(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("AUTOCONNCECT"),
+    jov->SetFIWidth(
+        ini.ReadInteger(QStringLiteral("FOTOINDEX"), QStringLiteral("BILDBREITE"), 1000));
+    jov->SetFIThumbWidth(
+        ini.ReadInteger(QStringLiteral("FOTOINDEX"), QStringLiteral("THUMBNAILBREITE"), 150));
+    jov->SetFIThumbHeight(
+        ini.ReadInteger(QStringLiteral("FOTOINDEX"), QStringLiteral("THUMBNAILHOEHE"), 150));
+    jov->SetDBAutoConnect(ini.ReadString(QStringLiteral("DATENBANK"),
+                                         QStringLiteral("AUTOCONNCECT"),
                                          QStringLiteral("NEIN")) == QLatin1String("JA"));
-    jov->SetDBUser(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"), QString()));
-    jov->SetDBPassword(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"), QString()));
+    jov->SetDBUser(
+        ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"), QString()));
+    jov->SetDBPassword(
+        ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"), QString()));
     jov->SetAutoSortOrder(ini.ReadInteger(QStringLiteral("AUTO"), QStringLiteral("SORTORDER"), 0));
     // Decimal point or comma alike, whatever the machine's locale.
-    jov->SetMetaHistogramCutMin(ini.ReadFloat(QStringLiteral("META"), QStringLiteral("HISTOGRAMCUTMIN"), 0.002));
-    jov->SetMetaHistogramCutMax(ini.ReadFloat(QStringLiteral("META"), QStringLiteral("HISTOGRAMCUTMAX"), 0.002));
-    jov->SetEditProgram(ini.ReadString(QStringLiteral("IMAGEEDIT"), QStringLiteral("PROGRAM"), QString()));
-    jov->SetEditParams(ini.ReadString(QStringLiteral("IMAGEEDIT"), QStringLiteral("PARAMS"), QString()));
-    jov->SetViewDuration(ini.ReadInteger(QStringLiteral("AUTORATING"), QStringLiteral("DURATION"), 1500));
-    jov->SetTreeViewPinStatus(ini.ReadBool(QStringLiteral("TREEVIEW"), QStringLiteral("PINSTATUS"), true));
-    jov->SetFilterPinStatus(ini.ReadBool(QStringLiteral("FILTER"), QStringLiteral("PINSTATUS"), false));
-    jov->SetSQLiteDBFile(ini.ReadString(QStringLiteral("SQLITE"), QStringLiteral("DBFILE"), QString()));
+    jov->SetMetaHistogramCutMin(
+        ini.ReadFloat(QStringLiteral("META"), QStringLiteral("HISTOGRAMCUTMIN"), 0.002));
+    jov->SetMetaHistogramCutMax(
+        ini.ReadFloat(QStringLiteral("META"), QStringLiteral("HISTOGRAMCUTMAX"), 0.002));
+    jov->SetEditProgram(
+        ini.ReadString(QStringLiteral("IMAGEEDIT"), QStringLiteral("PROGRAM"), QString()));
+    jov->SetEditParams(
+        ini.ReadString(QStringLiteral("IMAGEEDIT"), QStringLiteral("PARAMS"), QString()));
+    jov->SetViewDuration(
+        ini.ReadInteger(QStringLiteral("AUTORATING"), QStringLiteral("DURATION"), 1500));
+    jov->SetTreeViewPinStatus(
+        ini.ReadBool(QStringLiteral("TREEVIEW"), QStringLiteral("PINSTATUS"), true));
+    jov->SetFilterPinStatus(
+        ini.ReadBool(QStringLiteral("FILTER"), QStringLiteral("PINSTATUS"), false));
+    jov->SetSQLiteDBFile(
+        ini.ReadString(QStringLiteral("SQLITE"), QStringLiteral("DBFILE"), QString()));
     ReadImageRating(ini, jov->ImageRating());
     for (const TOverlayKey &k : kOverlayKeys)
-        (jov->*k.set)(ini.ReadString(QStringLiteral("OVERLAY"), QString::fromLatin1(k.key), QString()));
+        (jov->*k.set)(
+            ini.ReadString(QStringLiteral("OVERLAY"), QString::fromLatin1(k.key), QString()));
 
-    jov->SetClientIdent(ini.ReadString(QStringLiteral("CLIENT"), QStringLiteral("IDENT"), QString()));
+    jov->SetClientIdent(
+        ini.ReadString(QStringLiteral("CLIENT"), QStringLiteral("IDENT"), QString()));
     if (jov->ClientIdent().isEmpty()) {
         jov->SetClientIdent(NewGUIDString());
         // Only into a settings file that is there: a file made of this one key would later pass for
@@ -189,11 +222,12 @@ bool TJOVFileOptionen::ReadODBC(const QString &AFileName, TJOVOptionenDataODBC *
     bool result = false;
     trace.Guard([&] {
         TIniFile ini(AFileName);
-        const char *sections[] = {"FIREBIRD", "MYSQL", "MYSQL",  "MYSQL", "ORACLE",
+        const char *sections[] = {"FIREBIRD", "MYSQL",  "MYSQL",  "MYSQL", "ORACLE",
                                   "ORACLE",   "ORACLE", "ORACLE", "WEBDB"};
         const QStringList &protocols = TJOVOptionenDataODBC::Protocols();
         for (int i = 0; i < protocols.size(); ++i)
-            AData->SetTemplateOf(protocols[i], ini.ReadString(QString::fromLatin1(sections[i]), protocols[i], QString()));
+            AData->SetTemplateOf(protocols[i], ini.ReadString(QString::fromLatin1(sections[i]),
+                                                              protocols[i], QString()));
         result = true;
     });
     trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
@@ -206,9 +240,12 @@ bool TJOVFileOptionen::ReadLists(const QString &AFileName, TJOVOptionenDataJOV *
     bool result = false;
     trace.Guard([&] {
         TIniFile ini(AFileName);
-        ReplaceList(AData->EXIFApertureItems(), ReadListEntries(ini, QStringLiteral("EXIF-APERTURE")));
-        ReplaceList(AData->EXIFExposureTimeItems(), ReadListEntries(ini, QStringLiteral("EXIF-EXPOSURETIME")));
-        ReplaceList(AData->EXIFISOSpeedItems(), ReadListEntries(ini, QStringLiteral("EXIF-ISOSPEED")));
+        ReplaceList(AData->EXIFApertureItems(),
+                    ReadListEntries(ini, QStringLiteral("EXIF-APERTURE")));
+        ReplaceList(AData->EXIFExposureTimeItems(),
+                    ReadListEntries(ini, QStringLiteral("EXIF-EXPOSURETIME")));
+        ReplaceList(AData->EXIFISOSpeedItems(),
+                    ReadListEntries(ini, QStringLiteral("EXIF-ISOSPEED")));
         result = true;
     });
     trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
@@ -222,7 +259,8 @@ bool TJOVFileOptionen::WriteOptionen(const QString &AFileName, TJOVOptionenData 
     trace.Guard([&] {
         if (auto *gen = dynamic_cast<TJOVOptionenDataGEN *>(AData)) {
             TIniFile ini(AFileName);
-            ini.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), gen->DBProtocol());
+            ini.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"),
+                            gen->DBProtocol());
         }
         result = true;
     });
@@ -238,16 +276,21 @@ bool TJOVFileOptionen::WriteJOVConfig(TJOVOptionenDataJOV *AData)
         if (AData->IniFileName().isEmpty())
             return; // the set was never read from a file
         TIniFile ini(AData->FullFileName());
-        ini.WriteInteger(QStringLiteral("AUTO"), QStringLiteral("SORTORDER"), AData->AutoSortOrder());
+        ini.WriteInteger(QStringLiteral("AUTO"), QStringLiteral("SORTORDER"),
+                         AData->AutoSortOrder());
         ini.WriteString(QStringLiteral("INIT"), QStringLiteral("RATINGIMAGE"),
                         WordOf(RatingWords(), AData->InitRatingImage()));
         ini.WriteString(QStringLiteral("INIT"), QStringLiteral("RATINGTHUMB"),
                         WordOf(RatingWords(), AData->InitRatingThumb()));
-        ini.WriteString(QStringLiteral("INIT"), QStringLiteral("TREE"), WordOf(InitTreeWords(), AData->InitTree()));
-        ini.WriteString(QStringLiteral("INIT"), QStringLiteral("VIEW"), WordOf(InitViewWords(), AData->InitView()));
+        ini.WriteString(QStringLiteral("INIT"), QStringLiteral("TREE"),
+                        WordOf(InitTreeWords(), AData->InitTree()));
+        ini.WriteString(QStringLiteral("INIT"), QStringLiteral("VIEW"),
+                        WordOf(InitViewWords(), AData->InitView()));
         ini.WriteString(QStringLiteral("SQLITE"), QStringLiteral("DBFILE"), AData->SQLiteDBFile());
-        ini.WriteBool(QStringLiteral("TREEVIEW"), QStringLiteral("PINSTATUS"), AData->TreeViewPinStatus());
-        ini.WriteBool(QStringLiteral("FILTER"), QStringLiteral("PINSTATUS"), AData->FilterPinStatus());
+        ini.WriteBool(QStringLiteral("TREEVIEW"), QStringLiteral("PINSTATUS"),
+                      AData->TreeViewPinStatus());
+        ini.WriteBool(QStringLiteral("FILTER"), QStringLiteral("PINSTATUS"),
+                      AData->FilterPinStatus());
         result = true;
     });
     trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
@@ -263,7 +306,8 @@ bool TJOVFileOptionen::WriteJOVOverlayConfig(TJOVOptionenDataJOV *AData)
             return;
         TIniFile ini(AData->FullFileName());
         for (const TOverlayKey &k : kOverlayKeys)
-            ini.WriteString(QStringLiteral("OVERLAY"), QString::fromLatin1(k.key), (AData->*k.get)());
+            ini.WriteString(QStringLiteral("OVERLAY"), QString::fromLatin1(k.key),
+                            (AData->*k.get)());
         result = true;
     });
     trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
@@ -276,7 +320,9 @@ bool TJOVFileOptionen::ReadFavorits(const QString &AFileName, TJOVOptionenDataFa
     const TIniFile ini(AFileName);
     for (const QString &section : ini.ReadSections()) {
         auto favorit = std::make_unique<TJOVOptionenDataFavorit>(
-            section, TJOVOptionenDataFavorit::GetTyp(ini.ReadString(section, QStringLiteral("TYP"), QString())),
+            section,
+            TJOVOptionenDataFavorit::GetTyp(
+                ini.ReadString(section, QStringLiteral("TYP"), QString())),
             ini.ReadString(section, QStringLiteral("CAPTION"), QString()),
             ini.ReadString(section, QStringLiteral("TREEITEM"), QString()));
         if (favorit->IsValid())
@@ -296,9 +342,10 @@ bool TJOVFileOptionen::WriteFavorits(const QString &AFileName, TJOVOptionenDataF
             ini.EraseSection(section);
     for (int i = 0; i < AData->Count(); ++i) {
         const TJOVOptionenDataFavorit *favorit = AData->Get(i);
-        ini.WriteSection(favorit->Identifier(), {QStringLiteral("TYP=") + favorit->GetTypAsString(),
-                                                 QStringLiteral("CAPTION=") + favorit->Caption(),
-                                                 QStringLiteral("TREEITEM=") + favorit->TreeItem()});
+        ini.WriteSection(favorit->Identifier(),
+                         {QStringLiteral("TYP=") + favorit->GetTypAsString(),
+                          QStringLiteral("CAPTION=") + favorit->Caption(),
+                          QStringLiteral("TREEITEM=") + favorit->TreeItem()});
     }
     return true;
 }

@@ -10,8 +10,8 @@ class TJOVOptionenDataODBC;
 class TJOVOptionenDataFavoritList;
 
 // Reads and writes the option files. Each operation opens and closes its own INI file object.
-// Every reader and writer except the favourites' returns false after an exception, which goes to the
-// logger and is not raised again; the sets keep what was read before the failure.
+// Every reader and writer except the favourites' returns false after an exception, which goes to
+// the logger and is not raised again; the sets keep what was read before the failure.
 // Thread contract: main thread.
 class TJOVFileOptionen : public TObject
 {

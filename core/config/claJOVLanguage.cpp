@@ -22,8 +22,8 @@ const char *const kFunc = "TJOVLanguage.Init";
 
 void Info(const QString &AInfo, const QString &AResult = QString())
 {
-    GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul), QString::fromLatin1(kFunc), AInfo, QString(),
-                                     AResult);
+    GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul), QString::fromLatin1(kFunc), AInfo,
+                                     QString(), AResult);
 }
 
 // The working copy is replaced only by a delivered copy that is there and carries another file
@@ -36,7 +36,8 @@ void BringLanguageFile(const QString &AWorking)
     bool copy = false;
     if (FileExists(AWorking)) {
         QDateTime workingAge, deliveredAge;
-        copy = GetFileAge(AWorking, workingAge) && GetFileAge(delivered, deliveredAge) && workingAge != deliveredAge;
+        copy = GetFileAge(AWorking, workingAge) && GetFileAge(delivered, deliveredAge) &&
+               workingAge != deliveredAge;
     } else {
         Info(QStringLiteral("Kopiere Standardsprachdatei."));
         copy = true;
@@ -47,7 +48,8 @@ void BringLanguageFile(const QString &AWorking)
 
 } // namespace
 
-TJOVLanguage::TJOVLanguage() : FStrings(std::make_unique<TStringList>()), FErrors(std::make_unique<TStringList>())
+TJOVLanguage::TJOVLanguage()
+    : FStrings(std::make_unique<TStringList>()), FErrors(std::make_unique<TStringList>())
 {
 }
 
@@ -69,13 +71,15 @@ bool TJOVLanguage::Init()
         Info(QStringLiteral("Erzeuge FileLanguage"));
         auto fileLanguage = std::make_unique<TJOVFileLanguage>();
         fileLanguage->SetFilename(FJOVOptionen->GEN()->LangConfig());
-        Info(QStringLiteral("FileLanguage.Filename"), QLatin1Char('"') + fileLanguage->Filename() + QLatin1Char('"'));
+        Info(QStringLiteral("FileLanguage.Filename"),
+             QLatin1Char('"') + fileLanguage->Filename() + QLatin1Char('"'));
         if (!fileLanguage->Filename().isEmpty())
             BringLanguageFile(fileLanguage->Filename());
         if (!FileExists(fileLanguage->Filename())) {
             // Without this the program would end before its first window without a word.
-            TDialogs::ShowMessage(Format(QStringLiteral("Die Sprachdatei \"%s\" konnte nicht gefunden werden."),
-                                         {fileLanguage->Filename()}));
+            TDialogs::ShowMessage(
+                Format(QStringLiteral("Die Sprachdatei \"%s\" konnte nicht gefunden werden."),
+                       {fileLanguage->Filename()}));
             return;
         }
         Info(QStringLiteral("Rufe Funktion FileLanguage.ReadLanguage() auf."));

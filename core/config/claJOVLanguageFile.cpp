@@ -23,10 +23,11 @@ bool TJOVFileLanguage::ReadLanguage(TStringList *AStlString, TStringList *AStlEr
     const TIniFile ini(FFilename);
     const int version = ini.ReadInteger(QStringLiteral("VERSION"), QStringLiteral("VERSION"), 0);
     if (version != 1) {
-        TDialogs::ShowMessage(Format(QStringLiteral("Die Version der Sprachdatei stimmt nicht. Version %d wurde "
-                                                    "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
-                                                    "die verwendete Sprachdatei."),
-                                     {1, version}));
+        TDialogs::ShowMessage(
+            Format(QStringLiteral("Die Version der Sprachdatei stimmt nicht. Version %d wurde "
+                                  "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
+                                  "die verwendete Sprachdatei."),
+                   {1, version}));
         return false;
     }
     AppendTexts(ini, QStringLiteral("STRINGS"), AStlString);

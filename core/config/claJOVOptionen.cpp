@@ -41,7 +41,8 @@ QString BoolText(bool value)
 
 TJOVOptionen::TJOVOptionen()
     : FGEN(std::make_unique<TJOVOptionenDataGEN>()), FJOV(std::make_unique<TJOVOptionenDataJOV>()),
-      FADM(std::make_unique<TJOVOptionenDataADM>()), FODBC(std::make_unique<TJOVOptionenDataODBC>()),
+      FADM(std::make_unique<TJOVOptionenDataADM>()),
+      FODBC(std::make_unique<TJOVOptionenDataODBC>()),
       FFavorits(std::make_unique<TJOVOptionenDataFavoritList>()),
       FFileOptionen(std::make_unique<TJOVFileOptionen>())
 {
@@ -76,10 +77,13 @@ bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
         return FileExists(target); // another program may have brought it just now
     MakeOwnerOnly(target);
     TIniFile ini(target);
-    if (ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("TYP"), QString()) == QLatin1String("FILE")) {
-        const QString config = ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString());
+    if (ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("TYP"), QString()) ==
+        QLatin1String("FILE")) {
+        const QString config =
+            ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString());
         if (!config.isEmpty() && QDir::isRelativePath(config))
-            ini.WriteString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), FAppDataFolder + config);
+            ini.WriteString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+                            FAppDataFolder + config);
     }
     return true;
 }
@@ -90,23 +94,28 @@ bool TJOVOptionen::CheckSettingsFile()
     const QString fileName = FAppDataFolder + FIniFileName;
     if (!FileExists(fileName)) {
         TDialogs::ShowMessage(
-            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."), {fileName}));
+            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
+                   {fileName}));
         return false;
     }
     MakeOwnerOnly(fileName);
     FIniFile = std::make_unique<TIniFile>(fileName);
-    FKonfigTyp = FIniFile->ReadString(QStringLiteral("GLOBAL"), QStringLiteral("KonfigTyp"), QString());
+    FKonfigTyp =
+        FIniFile->ReadString(QStringLiteral("GLOBAL"), QStringLiteral("KonfigTyp"), QString());
     const QString typ = FKonfigTyp.toUpper();
     if (typ != QLatin1String("FILE") && typ != QLatin1String("DB")) {
-        TDialogs::ShowMessage(QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben."));
+        TDialogs::ShowMessage(
+            QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben."));
         return false;
     }
-    const int version = FIniFile->ReadInteger(QStringLiteral("VERSION"), QStringLiteral("VERSION"), 0);
+    const int version =
+        FIniFile->ReadInteger(QStringLiteral("VERSION"), QStringLiteral("VERSION"), 0);
     if (version != 1) {
-        TDialogs::ShowMessage(Format(QStringLiteral("Die Konfigurationsversion stimmt nicht. Version %d wurde "
-                                                    "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
-                                                    "die Konfigurationsdatei."),
-                                     {1, version}));
+        TDialogs::ShowMessage(
+            Format(QStringLiteral("Die Konfigurationsversion stimmt nicht. Version %d wurde "
+                                  "erwartet, gefunden wurde Version %d. Bitte aktualisieren Sie "
+                                  "die Konfigurationsdatei."),
+                   {1, version}));
         return false;
     }
     return true;
@@ -135,8 +144,9 @@ bool TJOVOptionen::ReadConfig(const QString &AAppPath)
         FAppDataFolder = ForceUserDataFolder(folderName);
         FIniFileName = SettingsFileNameOf(programName);
         if (FAppDataFolder.isEmpty()) {
-            TDialogs::ShowMessage(Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
-                                         {GetUserDataRoot() + folderName + QLatin1Char('/') + FIniFileName}));
+            TDialogs::ShowMessage(Format(
+                QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
+                {GetUserDataRoot() + folderName + QLatin1Char('/') + FIniFileName}));
             return;
         }
         FFavoritFileName = FAppDataFolder + kFavoritFile;
@@ -189,9 +199,9 @@ void TJOVOptionen::ReadIniFile(const QString &AFileName, TConfigDef ATyp)
 {
     TTraceScope trace(kModul, "TJOVOptionen.ReadIniFile", AFileName);
     trace.Guard([&] {
-        TJOVOptionenData *set = ATyp == cDefJOV ? static_cast<TJOVOptionenData *>(FJOV.get())
-                              : ATyp == cDefADM ? static_cast<TJOVOptionenData *>(FADM.get())
-                                                : nullptr;
+        TJOVOptionenData *set = ATyp == cDefJOV   ? static_cast<TJOVOptionenData *>(FJOV.get())
+                                : ATyp == cDefADM ? static_cast<TJOVOptionenData *>(FADM.get())
+                                                  : nullptr;
         if (!set || FAppDataFolder.isEmpty())
             return;
         const QString fileName = CanonicalSettingsFileName(AFileName);

@@ -1,6 +1,7 @@
 #include "claJOVOptionenDataFavorit.h"
 
-TJOVOptionenDataFavorit::TJOVOptionenDataFavorit(const QString &AIdentifier, TJOVOptionenDataFavoritTyp ATyp,
+TJOVOptionenDataFavorit::TJOVOptionenDataFavorit(const QString &AIdentifier,
+                                                 TJOVOptionenDataFavoritTyp ATyp,
                                                  const QString &ACaption, const QString &ATreeItem)
     : FIdentifier(AIdentifier), FTyp(ATyp), FCaption(ACaption), FTreeItem(ATreeItem)
 {

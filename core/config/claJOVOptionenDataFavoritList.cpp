@@ -2,7 +2,8 @@
 
 #include "claZQStringList.h"
 
-TJOVOptionenDataFavoritList::TJOVOptionenDataFavoritList() : FList(std::make_unique<TZQStringList>())
+TJOVOptionenDataFavoritList::TJOVOptionenDataFavoritList()
+    : FList(std::make_unique<TZQStringList>())
 {
     FList->SetSorted(true);
     FList->SetDuplicates(dupIgnore);

@@ -27,7 +27,8 @@ public:
     void Delete(const QString &AFavoritGUID);
     // The favourite with that list key, or nullptr. Not owned by the caller.
     TJOVOptionenDataFavorit *Find(const QString &AFavoritGUID) const;
-    // Of the odfFile favourites whose TreeItem equals APfad exactly, the one at the highest position.
+    // Of the odfFile favourites whose TreeItem equals APfad exactly, the one at the highest
+    // position.
     TJOVOptionenDataFavorit *FindFileItem(const QString &APfad) const;
     // The same for odfDB favourites and a node's id list.
     TJOVOptionenDataFavorit *FindDBItem(const QString &AIDList) const;
@@ -35,7 +36,8 @@ public:
     TJOVOptionenDataFavorit *Get(int AIndex) const;
 
 private:
-    TJOVOptionenDataFavorit *FindLast(TJOVOptionenDataFavoritTyp ATyp, const QString &ATreeItem) const;
+    TJOVOptionenDataFavorit *FindLast(TJOVOptionenDataFavoritTyp ATyp,
+                                      const QString &ATreeItem) const;
 
     std::unique_ptr<TZQStringList> FList;
 };

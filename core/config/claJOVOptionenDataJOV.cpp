@@ -18,13 +18,13 @@ TJOVOptionenDataJOV::~TJOVOptionenDataJOV() = default;
 QStringList TJOVOptionenDataJOV::BuiltInApertureItems()
 {
     return {
-        QStringLiteral("F1.0|1,0"),  QStringLiteral("F1.4|1,4"),  QStringLiteral("F2.0|2,0"),
-        QStringLiteral("F2.8|2,8"),  QStringLiteral("F3.2|3,2"),  QStringLiteral("F3.5|3,5"),
-        QStringLiteral("F4.0|4,0"),  QStringLiteral("F4.5|4,5"),  QStringLiteral("F5.0|5,0"),
-        QStringLiteral("F5.6|5,6"),  QStringLiteral("F6.3|6,3"),  QStringLiteral("F7.1|7,1"),
-        QStringLiteral("F8.0|8,0"),  QStringLiteral("F9.0|9,0"),  QStringLiteral("F10|10,0"),
-        QStringLiteral("F11|11,0"),  QStringLiteral("F13|13,0"),  QStringLiteral("F14|14,0"),
-        QStringLiteral("F16|16,0"),  QStringLiteral("F18|18,0"),  QStringLiteral("F20|20,0"),
+        QStringLiteral("F1.0|1,0"), QStringLiteral("F1.4|1,4"), QStringLiteral("F2.0|2,0"),
+        QStringLiteral("F2.8|2,8"), QStringLiteral("F3.2|3,2"), QStringLiteral("F3.5|3,5"),
+        QStringLiteral("F4.0|4,0"), QStringLiteral("F4.5|4,5"), QStringLiteral("F5.0|5,0"),
+        QStringLiteral("F5.6|5,6"), QStringLiteral("F6.3|6,3"), QStringLiteral("F7.1|7,1"),
+        QStringLiteral("F8.0|8,0"), QStringLiteral("F9.0|9,0"), QStringLiteral("F10|10,0"),
+        QStringLiteral("F11|11,0"), QStringLiteral("F13|13,0"), QStringLiteral("F14|14,0"),
+        QStringLiteral("F16|16,0"), QStringLiteral("F18|18,0"), QStringLiteral("F20|20,0"),
         QStringLiteral("F22|22,0"),
     };
 }
@@ -68,12 +68,14 @@ QStringList TJOVOptionenDataJOV::BuiltInExposureTimeItems()
         QStringLiteral("1/4|0,25"),
         QStringLiteral("1/3|0,3333333333333333333"),
     };
-    // Whole and tenth seconds: caption = the number and a double quote, value with at least one decimal.
+    // Whole and tenth seconds: caption = the number and a double quote, value with at least one
+    // decimal.
     const char *seconds[] = {"0,4", "0,5", "0,6", "0,8", "1",  "1,3", "1,6", "2",  "2,5", "3,2",
                              "4",   "5",   "6",   "8",   "10", "13",  "15",  "20", "25",  "30"};
     for (const char *s : seconds) {
         const QString number = QString::fromLatin1(s);
-        const QString value = number.contains(QLatin1Char(',')) ? number : number + QStringLiteral(",0");
+        const QString value =
+            number.contains(QLatin1Char(',')) ? number : number + QStringLiteral(",0");
         items.append(number + QStringLiteral("\"|") + value);
     }
     items.append(QStringLiteral("BULB|1000000,0"));
@@ -83,14 +85,16 @@ QStringList TJOVOptionenDataJOV::BuiltInExposureTimeItems()
 QStringList TJOVOptionenDataJOV::BuiltInISOSpeedItems()
 {
     QStringList items;
-    const int speeds[] = {50,   64,   80,   100,  125,  160,  200,  250,  320,   400,   500,   640,   800,
-                          1000, 1250, 1600, 2000, 2500, 3200, 4000, 5000, 6400, 8000, 10000, 12800, 16000};
+    const int speeds[] = {50,   64,   80,   100,  125,  160,   200,   250,  320,
+                          400,  500,  640,  800,  1000, 1250,  1600,  2000, 2500,
+                          3200, 4000, 5000, 6400, 8000, 10000, 12800, 16000};
     for (int speed : speeds)
         items.append(QStringLiteral("ISO %1|%1").arg(speed));
     return items;
 }
 
-bool TJOVOptionenDataJOV::SplitValueListEntry(const QString &AEntry, QString &ACaption, double &AValue)
+bool TJOVOptionenDataJOV::SplitValueListEntry(const QString &AEntry, QString &ACaption,
+                                              double &AValue)
 {
     const int bar = AEntry.indexOf(QLatin1Char('|'));
     if (bar < 0)

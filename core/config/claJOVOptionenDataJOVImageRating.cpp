@@ -18,9 +18,10 @@ TJOVOptionenDataJOVImageRating::TJOVOptionenDataJOVImageRating()
         {QStringLiteral("Technik"), QStringLiteral("Schärfe"), QStringLiteral("Belichtung"),
          QStringLiteral("Rauschen"), QStringLiteral("Schieflage"), QStringLiteral("Farbstich"),
          QStringLiteral("Bildgröße")},
-        {QStringLiteral("Bildgestaltung"), QStringLiteral("Aufteilung"), QStringLiteral("Bildformat"),
-         QStringLiteral("Störende Elemente"), QStringLiteral("Stürzende Linien"),
-         QStringLiteral("Sättigung"), QStringLiteral("Kontrast")},
+        {QStringLiteral("Bildgestaltung"), QStringLiteral("Aufteilung"),
+         QStringLiteral("Bildformat"), QStringLiteral("Störende Elemente"),
+         QStringLiteral("Stürzende Linien"), QStringLiteral("Sättigung"),
+         QStringLiteral("Kontrast")},
     };
     for (int sub = 0; sub < 3; ++sub)
         for (int subSub = 0; subSub <= SubSubCount; ++subSub)

@@ -1,6 +1,7 @@
 #pragma once
 
-// Enumerations of the settings, shared by the options and the components that show what they select.
+// Enumerations of the settings, shared by the options and the components that show what they
+// select.
 
 // Where the language texts come from ([SPRACHE] TYP).
 enum TConfigTyp { confFile, confDB };

@@ -19,9 +19,10 @@ namespace configtest {
 
 inline const QStringList &SystemFiles()
 {
-    static const QStringList files = {QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
-                                      QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
-                                      QStringLiteral("favorits.ini")};
+    static const QStringList files = {
+        QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+        QStringLiteral("odbc.ini"),      QStringLiteral("listen.ini"),
+        QStringLiteral("favorits.ini")};
     return files;
 }
 

@@ -59,8 +59,9 @@ QString Formatted(const QString &templ, const QString &host, const QString &db, 
     return o.FormatODBC();
 }
 
-const QString kMySQL = QStringLiteral(
-    "DRIVER={MySQL ODBC 5.1 Driver};SERVER=::SERVER::;DATABASE=::DATABASE::;UID=::USER::;PWD=::PASSWORD::");
+const QString kMySQL =
+    QStringLiteral("DRIVER={MySQL ODBC 5.1 "
+                   "Driver};SERVER=::SERVER::;DATABASE=::DATABASE::;UID=::USER::;PWD=::PASSWORD::");
 
 TEST(DLOptionenTest, CreatedWithTheDocumentedValues)
 {
@@ -81,20 +82,27 @@ TEST(DLOptionenTest, FormatODBCFillsPlainValuesAsTheyAre)
         QString templ;
         QString expected;
     } cases[] = {
-        {kMySQL, QStringLiteral("DRIVER={MySQL ODBC 5.1 Driver};SERVER=db.local;DATABASE=jov;UID=anna;PWD=s3cr3t")},
-        {QStringLiteral("SERVER=::SERVER::;BACKUP=::SERVER::"), QStringLiteral("SERVER=db.local;BACKUP=::SERVER::")},
-        {QStringLiteral("DRIVER={X};SERVER=localhost"), QStringLiteral("DRIVER={X};SERVER=localhost")},
-        {QStringLiteral("SERVER=::server::;UID=::USER::"), QStringLiteral("SERVER=::server::;UID=anna")},
+        {kMySQL,
+         QStringLiteral(
+             "DRIVER={MySQL ODBC 5.1 Driver};SERVER=db.local;DATABASE=jov;UID=anna;PWD=s3cr3t")},
+        {QStringLiteral("SERVER=::SERVER::;BACKUP=::SERVER::"),
+         QStringLiteral("SERVER=db.local;BACKUP=::SERVER::")},
+        {QStringLiteral("DRIVER={X};SERVER=localhost"),
+         QStringLiteral("DRIVER={X};SERVER=localhost")},
+        {QStringLiteral("SERVER=::server::;UID=::USER::"),
+         QStringLiteral("SERVER=::server::;UID=anna")},
         {QStringLiteral("DBQ=::SERVER::/::DATABASE::;"), QStringLiteral("DBQ=db.local/jov;")},
         {QStringLiteral("::SERVER::/::DATABASE::"), QStringLiteral("db.local/jov")},
-        {QStringLiteral("PWD={::PASSWORD::};UID=::USER::"), QStringLiteral("PWD={s3cr3t};UID=anna")},
+        {QStringLiteral("PWD={::PASSWORD::};UID=::USER::"),
+         QStringLiteral("PWD={s3cr3t};UID=anna")},
         {QStringLiteral("::SERVER::ATABASE::"), QStringLiteral("db.localATABASE::")},
         // The delivered Firebird form: host and database joined by ":" into one attach string.
-        {QStringLiteral("DBNAME=::SERVER:::::DATABASE::;UID=::USER::"), QStringLiteral("DBNAME=db.local:jov;UID=anna")},
+        {QStringLiteral("DBNAME=::SERVER:::::DATABASE::;UID=::USER::"),
+         QStringLiteral("DBNAME=db.local:jov;UID=anna")},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(Formatted(c.templ, QStringLiteral("db.local"), QStringLiteral("jov"), QStringLiteral("anna"),
-                            QStringLiteral("s3cr3t")),
+        EXPECT_EQ(Formatted(c.templ, QStringLiteral("db.local"), QStringLiteral("jov"),
+                            QStringLiteral("anna"), QStringLiteral("s3cr3t")),
                   c.expected)
             << c.templ.toStdString();
     }
@@ -106,25 +114,33 @@ TEST(DLOptionenTest, FormatODBCKeepsHostileValuesInsideTheirAttribute)
     {
         QString host, db, user, password;
     } cases[] = {
-        {QStringLiteral("::PASSWORD::"), QStringLiteral("jov"), QStringLiteral("anna"), QStringLiteral("geheim")},
-        {QStringLiteral("::DATABASE::"), QStringLiteral("::USER::"), QStringLiteral("::PASSWORD::"), QStringLiteral("x")},
-        {QStringLiteral("h"), QStringLiteral("jov"), QStringLiteral("anna"), QStringLiteral("a;DRIVER={Evil};UID=root")},
-        {QStringLiteral("h"), QStringLiteral("jov"), QStringLiteral("anna"), QStringLiteral("ab}c;x=y")},
-        {QStringLiteral("h;PORT=1"), QStringLiteral("j}v"), QStringLiteral("{root}"), QStringLiteral("}}")},
+        {QStringLiteral("::PASSWORD::"), QStringLiteral("jov"), QStringLiteral("anna"),
+         QStringLiteral("geheim")},
+        {QStringLiteral("::DATABASE::"), QStringLiteral("::USER::"), QStringLiteral("::PASSWORD::"),
+         QStringLiteral("x")},
+        {QStringLiteral("h"), QStringLiteral("jov"), QStringLiteral("anna"),
+         QStringLiteral("a;DRIVER={Evil};UID=root")},
+        {QStringLiteral("h"), QStringLiteral("jov"), QStringLiteral("anna"),
+         QStringLiteral("ab}c;x=y")},
+        {QStringLiteral("h;PORT=1"), QStringLiteral("j}v"), QStringLiteral("{root}"),
+         QStringLiteral("}}")},
         {QStringLiteral(" h "), QStringLiteral("jov"), QStringLiteral("anna"), QStringLiteral("{")},
     };
     for (const auto &c : cases) {
         const QString text = Formatted(kMySQL, c.host, c.db, c.user, c.password);
         const auto attributes = ParseConnectionString(text);
         ASSERT_EQ(attributes.size(), 5) << text.toStdString();
-        EXPECT_EQ(attributes[0], qMakePair(QStringLiteral("DRIVER"), QStringLiteral("MySQL ODBC 5.1 Driver")));
+        EXPECT_EQ(attributes[0],
+                  qMakePair(QStringLiteral("DRIVER"), QStringLiteral("MySQL ODBC 5.1 Driver")));
         EXPECT_EQ(attributes[1], qMakePair(QStringLiteral("SERVER"), c.host)) << text.toStdString();
         EXPECT_EQ(attributes[2], qMakePair(QStringLiteral("DATABASE"), c.db)) << text.toStdString();
         EXPECT_EQ(attributes[3], qMakePair(QStringLiteral("UID"), c.user)) << text.toStdString();
-        EXPECT_EQ(attributes[4], qMakePair(QStringLiteral("PWD"), c.password)) << text.toStdString();
+        EXPECT_EQ(attributes[4], qMakePair(QStringLiteral("PWD"), c.password))
+            << text.toStdString();
     }
 
-    // Inside a value the template already braces, only "}" is doubled; a composed value is braced whole.
+    // Inside a value the template already braces, only "}" is doubled; a composed value is braced
+    // whole.
     EXPECT_EQ(Formatted(QStringLiteral("PWD={::PASSWORD::}"), {}, {}, {}, QStringLiteral("a}b;c")),
               QStringLiteral("PWD={a}}b;c}"));
     EXPECT_EQ(Formatted(QStringLiteral("DBQ=::SERVER::/::DATABASE::;UID=u"), QStringLiteral("h"),
@@ -139,10 +155,10 @@ TEST(DLOptionenTest, DBDriverByExactProtocolName)
         const char *protocol;
         TZQGeneralDBDriver driver;
     } cases[] = {
-        {"mysql-5", gdADO},          {"mysql-5-2", gdADO},         {"mysql-5-3", gdADO},
-        {"firebird-2", gdADO},       {"oracle-10g", gdADO},        {"oracle-10g_client", gdADO},
-        {"oracle-11g", gdADO},       {"oracle-11g_client", gdADO}, {"jov-web-db", gdWebDB},
-        {"", gdNone},                {"MySQL-5", gdNone},          {"sqlite", gdNone},
+        {"mysql-5", gdADO},    {"mysql-5-2", gdADO},         {"mysql-5-3", gdADO},
+        {"firebird-2", gdADO}, {"oracle-10g", gdADO},        {"oracle-10g_client", gdADO},
+        {"oracle-11g", gdADO}, {"oracle-11g_client", gdADO}, {"jov-web-db", gdWebDB},
+        {"", gdNone},          {"MySQL-5", gdNone},          {"sqlite", gdNone},
         {"mysql-5 ", gdNone},
     };
     for (const auto &c : cases) {

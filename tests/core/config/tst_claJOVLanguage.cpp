@@ -96,14 +96,17 @@ TEST_F(LanguageTest, MissingOrWrongFilesFailWithAMessage)
     QFile::remove(Delivered());
     EXPECT_FALSE(FLanguage.Init());
     ASSERT_EQ(testenv::Dialogs().size(), 1u);
-    EXPECT_EQ(DialogText(0), QStringLiteral("Die Sprachdatei \"%1\" konnte nicht gefunden werden.").arg(Working()));
+    EXPECT_EQ(
+        DialogText(0),
+        QStringLiteral("Die Sprachdatei \"%1\" konnte nicht gefunden werden.").arg(Working()));
 
     WriteFile(Working(), "[VERSION]\nVERSION=2\n[STRINGS]\nA=x\n");
     EXPECT_FALSE(FLanguage.Init());
     ASSERT_EQ(testenv::Dialogs().size(), 2u);
-    EXPECT_EQ(DialogText(1), QStringLiteral("Die Version der Sprachdatei stimmt nicht. Version 1 wurde erwartet, "
-                                            "gefunden wurde Version 2. Bitte aktualisieren Sie die verwendete "
-                                            "Sprachdatei."));
+    EXPECT_EQ(DialogText(1),
+              QStringLiteral("Die Version der Sprachdatei stimmt nicht. Version 1 wurde erwartet, "
+                             "gefunden wurde Version 2. Bitte aktualisieren Sie die verwendete "
+                             "Sprachdatei."));
 
     WriteFile(Working(), QByteArray("\x00\x01garbage\xff", 11));
     EXPECT_FALSE(FLanguage.Init());
@@ -113,7 +116,8 @@ TEST_F(LanguageTest, MissingOrWrongFilesFailWithAMessage)
 TEST_F(LanguageTest, TextsCountInFileOrderWhateverTheKeys)
 {
     QFile::remove(Delivered());
-    WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nzz=Erster\n; Kommentar\naa = Zweiter=mit Gleichheitszeichen\n"
+    WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nzz=Erster\n; Kommentar\naa = "
+                         "Zweiter=mit Gleichheitszeichen\n"
                          "17=\n[ERRORS]\nfehler=Meldung %s\n");
     ASSERT_TRUE(FLanguage.Init());
     ASSERT_EQ(FLanguage.Strings()->Count(), 3);

@@ -31,7 +31,8 @@ protected:
     }
     QString Value(const QString &file, const char *section, const char *key)
     {
-        return TIniFile(file).ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+        return TIniFile(file).ReadString(QString::fromLatin1(section), QString::fromLatin1(key),
+                                         QStringLiteral("<none>"));
     }
 };
 
@@ -47,14 +48,18 @@ TEST_F(OptionenTest, FirstStartBringsThePrivateSettingsFileAndReadsEverySet)
     EXPECT_EQ(options->GEN()->LangConfig(), Data() + QStringLiteral("JOVSystem_de.lng"));
 
     const QString ident = options->JOV()->ClientIdent();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$")).match(ident).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
+            .match(ident)
+            .hasMatch())
         << ident.toStdString();
     EXPECT_EQ(Value(Settings(), "CLIENT", "IDENT"), ident);
 
     EXPECT_EQ(options->GEN()->LoadImageSize(), 800);
     EXPECT_EQ(options->GEN()->CompressionThumbnail(), 70);
     EXPECT_EQ(options->GEN()->DBProtocol(), QStringLiteral("mysql-5"));
-    EXPECT_TRUE(options->GEN()->DBODBC().startsWith(QStringLiteral("DRIVER={MySQL ODBC 5.1 Driver};")));
+    EXPECT_TRUE(
+        options->GEN()->DBODBC().startsWith(QStringLiteral("DRIVER={MySQL ODBC 5.1 Driver};")));
     EXPECT_FALSE(options->GEN()->PathTemp().isEmpty());
     EXPECT_TRUE(options->GEN()->PathTemp().endsWith(QLatin1Char('/')));
     EXPECT_EQ(options->JOV()->InitView(), conInitViewBildListe);
@@ -66,9 +71,11 @@ TEST_F(OptionenTest, FirstStartBringsThePrivateSettingsFileAndReadsEverySet)
     EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->Count(), 56);
     EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->Count(), 26);
     EXPECT_EQ(options->JOV()->ImageRating()->Sub2Sub6(), QStringLiteral("Bildgröße"));
-    EXPECT_EQ(options->ODBC()->Firebird2(),
-              QStringLiteral("DRIVER={Firebird/InterBase(r) driver};DBNAME=::SERVER:::::DATABASE::;UID=::USER::;"
-                             "PWD=::PASSWORD::"));
+    EXPECT_EQ(
+        options->ODBC()->Firebird2(),
+        QStringLiteral(
+            "DRIVER={Firebird/InterBase(r) driver};DBNAME=::SERVER:::::DATABASE::;UID=::USER::;"
+            "PWD=::PASSWORD::"));
 
     // A second start keeps the file and the installation's identifier.
     auto again = Read();
@@ -78,10 +85,12 @@ TEST_F(OptionenTest, FirstStartBringsThePrivateSettingsFileAndReadsEverySet)
 TEST_F(OptionenTest, DeliveredListsMatchTheBuiltInOnes)
 {
     auto options = Read();
-    EXPECT_EQ(options->JOV()->EXIFApertureItems()->ToQStringList(), TJOVOptionenDataJOV::BuiltInApertureItems());
+    EXPECT_EQ(options->JOV()->EXIFApertureItems()->ToQStringList(),
+              TJOVOptionenDataJOV::BuiltInApertureItems());
     EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->ToQStringList(),
               TJOVOptionenDataJOV::BuiltInExposureTimeItems());
-    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->ToQStringList(), TJOVOptionenDataJOV::BuiltInISOSpeedItems());
+    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->ToQStringList(),
+              TJOVOptionenDataJOV::BuiltInISOSpeedItems());
     const QStringList exposure = TJOVOptionenDataJOV::BuiltInExposureTimeItems();
     EXPECT_EQ(exposure[35], QStringLiteral("0,4\"|0,4"));
     EXPECT_EQ(exposure[39], QStringLiteral("1\"|1,0"));
@@ -93,12 +102,15 @@ TEST_F(OptionenTest, ValueListEntriesParseWithDecimalCommaUnderAnyLocale)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QString caption;
     double value = 0;
-    ASSERT_TRUE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("F1.4|1,4"), caption, value));
+    ASSERT_TRUE(
+        TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("F1.4|1,4"), caption, value));
     EXPECT_EQ(caption, QStringLiteral("F1.4"));
     EXPECT_DOUBLE_EQ(value, 1.4);
-    ASSERT_TRUE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("1/8000|0,000125"), caption, value));
+    ASSERT_TRUE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("1/8000|0,000125"), caption,
+                                                         value));
     EXPECT_DOUBLE_EQ(value, 0.000125);
-    EXPECT_FALSE(TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("ohne Wert"), caption, value));
+    EXPECT_FALSE(
+        TJOVOptionenDataJOV::SplitValueListEntry(QStringLiteral("ohne Wert"), caption, value));
     QLocale::setDefault(QLocale::c());
 }
 
@@ -107,15 +119,19 @@ TEST_F(OptionenTest, MissingSettingsFileGivesTheMessageAndFalse)
     QFile::remove(Program() + QStringLiteral("JOVSystem.ini"));
     auto options = Read(false);
     ASSERT_EQ(testenv::Dialogs().size(), 1u);
-    EXPECT_EQ(DialogText(), QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht gefunden werden.").arg(Settings()));
+    EXPECT_EQ(DialogText(),
+              QStringLiteral("Die Konfigurationsdatei \"%1\" konnte nicht gefunden werden.")
+                  .arg(Settings()));
     EXPECT_FALSE(FileExists(Settings()));
 }
 
 TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
 {
-    const QString unknownType = QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben.");
-    const QString version = QStringLiteral("Die Konfigurationsversion stimmt nicht. Version 1 wurde erwartet, gefunden "
-                                           "wurde Version %1. Bitte aktualisieren Sie die Konfigurationsdatei.");
+    const QString unknownType =
+        QStringLiteral("Es wurde ein unbekannter Konfigurationstyp angegeben.");
+    const QString version =
+        QStringLiteral("Die Konfigurationsversion stimmt nicht. Version 1 wurde erwartet, gefunden "
+                       "wurde Version %1. Bitte aktualisieren Sie die Konfigurationsdatei.");
     const struct
     {
         QByteArray content;
@@ -149,21 +165,23 @@ TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
 TEST_F(OptionenTest, TamperedSettingsKeepDefaultsAndIgnoreUnknownWords)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    WriteFile(Settings(), SystemIni("[SPRACHE]\nTYP=Db\n"
-                                    "[LOADSIZE]\nIMAGE=abc\nTHUMB= 321 \n"
-                                    "[INIT]\nTREE=DB\nVIEW=filmstreifen\nRATINGIMAGE=AUTO\nRATINGTHUMB=manuell\n"
-                                    "[DATENBANK]\nPROTOKOLL=MySQL-5\nAUTOCONNCECT=ja\nPASSWORT=alt\n"
-                                    "[META]\nHISTOGRAMCUTMIN=0,25\nHISTOGRAMCUTMAX=0.75\n"
-                                    "[TREEVIEW]\nPINSTATUS=0\n[FILTER]\nPINSTATUS=2\n"
-                                    "[CLIENT]\nIDENT=fest\n[SQLITE]\nDBFILE=/tmp/eigen.db\n"));
+    WriteFile(
+        Settings(),
+        SystemIni("[SPRACHE]\nTYP=Db\n"
+                  "[LOADSIZE]\nIMAGE=abc\nTHUMB= 321 \n"
+                  "[INIT]\nTREE=DB\nVIEW=filmstreifen\nRATINGIMAGE=AUTO\nRATINGTHUMB=manuell\n"
+                  "[DATENBANK]\nPROTOKOLL=MySQL-5\nAUTOCONNCECT=ja\nPASSWORT=alt\n"
+                  "[META]\nHISTOGRAMCUTMIN=0,25\nHISTOGRAMCUTMAX=0.75\n"
+                  "[TREEVIEW]\nPINSTATUS=0\n[FILTER]\nPINSTATUS=2\n"
+                  "[CLIENT]\nIDENT=fest\n[SQLITE]\nDBFILE=/tmp/eigen.db\n"));
     auto options = Read();
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(options->GEN()->LangTyp(), confFile);      // "Db" is no word of the list
-    EXPECT_EQ(options->GEN()->LoadImageSize(), 800);     // unreadable number: the default
+    EXPECT_EQ(options->GEN()->LangTyp(), confFile);  // "Db" is no word of the list
+    EXPECT_EQ(options->GEN()->LoadImageSize(), 800); // unreadable number: the default
     EXPECT_EQ(options->GEN()->LoadThumbSize(), 321);
-    EXPECT_EQ(options->GEN()->CompressionImage(), 70);   // missing section: the default
+    EXPECT_EQ(options->GEN()->CompressionImage(), 70); // missing section: the default
     EXPECT_EQ(options->GEN()->DBProtocol(), QStringLiteral("MySQL-5"));
-    EXPECT_TRUE(options->GEN()->DBODBC().isEmpty());     // names differing in case select no template
+    EXPECT_TRUE(options->GEN()->DBODBC().isEmpty()); // names differing in case select no template
     EXPECT_EQ(options->JOV()->InitTree(), conInitTreeDB);
     EXPECT_EQ(options->JOV()->InitView(), conInitViewMatrix);
     EXPECT_EQ(options->JOV()->InitRatingImage(), conRatingAuto);
@@ -194,7 +212,8 @@ TEST_F(OptionenTest, RatingNamesFollowUseSubRatings)
         QString sub5sub6;
     } cases[] = {
         {"USESUBRATINGS=JA\n", true, QString(), QString()}, // all 35 names empty
-        {"USESUBRATINGS=JA\nSUB1=Eins\nSUB5SUB6=Letzte\n", true, QStringLiteral("Eins"), QStringLiteral("Letzte")},
+        {"USESUBRATINGS=JA\nSUB1=Eins\nSUB5SUB6=Letzte\n", true, QStringLiteral("Eins"),
+         QStringLiteral("Letzte")},
         {"USESUBRATINGS=NEIN\nSUB1=Eins\n", false, QStringLiteral("Wirkung"), QString()},
         {"USESUBRATINGS=vielleicht\nSUB1=Eins\n", true, QStringLiteral("Eins"), QString()},
         {"SUB1=Eins\n", true, QStringLiteral("Wirkung"), QString()},
@@ -216,11 +235,14 @@ TEST_F(OptionenTest, ValueListsAndTemplatesFromTheProgramFolder)
 {
     WriteFile(Program() + QStringLiteral("listen.ini"),
               "[EXIF-APERTURE]\n[EXIF-ISOSPEED]\nirgendwas =  ISO 100|100  \n");
-    WriteFile(Program() + QStringLiteral("odbc.ini"), "[mysql]\nmysql-5-3=DRIVER={X};SERVER=::SERVER::\n");
+    WriteFile(Program() + QStringLiteral("odbc.ini"),
+              "[mysql]\nmysql-5-3=DRIVER={X};SERVER=::SERVER::\n");
     auto options = Read();
-    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->ToQStringList(), QStringList{QStringLiteral("ISO 100|100")});
-    EXPECT_EQ(options->JOV()->EXIFApertureItems()->Count(), 22);     // empty section: built-in list
-    EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->Count(), 56); // missing section: built-in list
+    EXPECT_EQ(options->JOV()->EXIFISOSpeedItems()->ToQStringList(),
+              QStringList{QStringLiteral("ISO 100|100")});
+    EXPECT_EQ(options->JOV()->EXIFApertureItems()->Count(), 22); // empty section: built-in list
+    EXPECT_EQ(options->JOV()->EXIFExposureTimeItems()->Count(),
+              56); // missing section: built-in list
     EXPECT_EQ(options->ODBC()->MySQL53(), QStringLiteral("DRIVER={X};SERVER=::SERVER::"));
     EXPECT_TRUE(options->ODBC()->MySQL51().isEmpty());
 
@@ -250,8 +272,10 @@ TEST_F(OptionenTest, WriteBackKeepsWhatAnotherProgramWrote)
     auto options = Read();
     // Meanwhile another program changes the same file.
     TIniFile other(Settings());
-    other.WriteString(QStringLiteral("FREMD"), QStringLiteral("SCHLUESSEL"), QStringLiteral("wert"));
-    other.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"), QStringLiteral("anderer-host"));
+    other.WriteString(QStringLiteral("FREMD"), QStringLiteral("SCHLUESSEL"),
+                      QStringLiteral("wert"));
+    other.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"),
+                      QStringLiteral("anderer-host"));
 
     TJOVOptionenDataJOV *jov = options->JOV();
     jov->SetAutoSortOrder(3);
@@ -334,7 +358,8 @@ TEST_F(AdminFirstTest, AdminBeforeTheMainProgramLeavesAUsableMainSettingsFile)
     // Spelled in another case on purpose: it must still be the one file "JOVSystem.ini".
     ASSERT_TRUE(admin->WriteIniFile(QStringLiteral("jovsystem.ini"), cDefJOV));
     EXPECT_FALSE(FileExists(Data() + QStringLiteral("jovsystem.ini")));
-    EXPECT_EQ(Value(Data() + QStringLiteral("JOVAdmin.ini"), "DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
+    EXPECT_EQ(Value(Data() + QStringLiteral("JOVAdmin.ini"), "DATENBANK", "PROTOKOLL"),
+              QStringLiteral("firebird-2"));
     EXPECT_EQ(Value(Settings(), "DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
     EXPECT_EQ(FileMode(Settings()), 0600);
     admin.reset();

@@ -7,16 +7,17 @@ using namespace configtest;
 
 namespace {
 
-std::unique_ptr<TJOVOptionenDataFavorit> Fav(const char *id, TJOVOptionenDataFavoritTyp typ, const char *caption,
-                                              const char *treeItem)
+std::unique_ptr<TJOVOptionenDataFavorit> Fav(const char *id, TJOVOptionenDataFavoritTyp typ,
+                                             const char *caption, const char *treeItem)
 {
-    return std::make_unique<TJOVOptionenDataFavorit>(QString::fromUtf8(id), typ, QString::fromUtf8(caption),
-                                                     QString::fromUtf8(treeItem));
+    return std::make_unique<TJOVOptionenDataFavorit>(
+        QString::fromUtf8(id), typ, QString::fromUtf8(caption), QString::fromUtf8(treeItem));
 }
 
 TEST(FavoritTest, KeysTypesAndValidity)
 {
-    TJOVOptionenDataFavorit favorit(QStringLiteral("{ID}"), odfDB, QStringLiteral("Urlaub"), QStringLiteral("1;2"));
+    TJOVOptionenDataFavorit favorit(QStringLiteral("{ID}"), odfDB, QStringLiteral("Urlaub"),
+                                    QStringLiteral("1;2"));
     EXPECT_EQ(favorit.GetIdentifier(), QStringLiteral("DB-Urlaub-{ID}"));
     EXPECT_EQ(favorit.GetTypAsString(), QStringLiteral("DB"));
     EXPECT_TRUE(favorit.IsValid());
@@ -48,7 +49,8 @@ TEST(FavoritListTest, SortedByKeyWithoutDuplicatesOrCase)
     EXPECT_EQ(list.Find(QStringLiteral("file-bilder-b")), list.Get(2));
     EXPECT_EQ(list.Find(QStringLiteral("FILE-Bilder-x")), nullptr);
     // Exact path, the favourite at the highest position; another case finds nothing.
-    EXPECT_EQ(list.FindFileItem(QStringLiteral("/home/a/Bilder"))->Identifier(), QStringLiteral("b"));
+    EXPECT_EQ(list.FindFileItem(QStringLiteral("/home/a/Bilder"))->Identifier(),
+              QStringLiteral("b"));
     EXPECT_EQ(list.FindFileItem(QStringLiteral("/home/a/bilder")), nullptr);
     EXPECT_EQ(list.FindFileItem(QStringLiteral("1;5")), nullptr);
     EXPECT_EQ(list.FindDBItem(QStringLiteral("1;5"))->Caption(), QStringLiteral("Urlaub"));
@@ -56,7 +58,8 @@ TEST(FavoritListTest, SortedByKeyWithoutDuplicatesOrCase)
     list.Delete(QStringLiteral("FILE-Bilder-b"));
     list.Delete(QStringLiteral("FILE-nicht-da"));
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.FindFileItem(QStringLiteral("/home/a/Bilder"))->Identifier(), QStringLiteral("c"));
+    EXPECT_EQ(list.FindFileItem(QStringLiteral("/home/a/Bilder"))->Identifier(),
+              QStringLiteral("c"));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
@@ -71,14 +74,15 @@ protected:
 TEST_F(FavoritFileTest, RoundTripDropsInvalidAndRemovedSections)
 {
     WriteFile(File(), "; eigene Notiz\n[{1}]\nTYP=FILE\nCAPTION=Bilder\nTREEITEM=/home/a/Bilder\n"
-                      "[{2}]\nTYP=DB\nCAPTION=Urlaub\n"                       // no TREEITEM: dropped
+                      "[{2}]\nTYP=DB\nCAPTION=Urlaub\n" // no TREEITEM: dropped
                       "[{3}]\nTYP=DB\nCAPTION=Familie = alle\nTREEITEM=4;7;9\n"
-                      "[{4}]\nTYP=XYZ\nCAPTION=Fremd\nTREEITEM=/x\n");         // unknown type: a folder
+                      "[{4}]\nTYP=XYZ\nCAPTION=Fremd\nTREEITEM=/x\n"); // unknown type: a folder
     TJOVOptionenDataFavoritList list;
     list.Add(Fav("alt", odfFile, "Wird geleert", "/alt"));
     ASSERT_TRUE(FReader.ReadFavorits(File(), &list));
     ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Find(QStringLiteral("DB-Familie = alle-{3}"))->TreeItem(), QStringLiteral("4;7;9"));
+    EXPECT_EQ(list.Find(QStringLiteral("DB-Familie = alle-{3}"))->TreeItem(),
+              QStringLiteral("4;7;9"));
     EXPECT_EQ(list.Find(QStringLiteral("FILE-Fremd-{4}"))->Typ(), odfFile);
     EXPECT_EQ(list.Find(QStringLiteral("FILE-Wird geleert-alt")), nullptr);
 
@@ -106,7 +110,8 @@ TEST_F(FavoritFileTest, RoundTripDropsInvalidAndRemovedSections)
 
 TEST_F(FavoritFileTest, ADeletedFavouriteStaysGoneAfterARestart)
 {
-    WriteFile(Program() + QStringLiteral("favorits.ini"), "[{D}]\nTYP=FILE\nCAPTION=Vorgabe\nTREEITEM=/media\n");
+    WriteFile(Program() + QStringLiteral("favorits.ini"),
+              "[{D}]\nTYP=FILE\nCAPTION=Vorgabe\nTREEITEM=/media\n");
     {
         TJOVOptionen options;
         ASSERT_TRUE(options.ReadConfig());
