@@ -32,7 +32,8 @@ int TErrorMemo::LineCount() const
     // Laid out here rather than read from the field's own layout: a hidden widget has not yet
     // received its resize event, so its layout may still belong to an older width. The width, the
     // wrap rule and the font are the ones the field lays its text out with.
-    const qreal lineWidth = qMax<qreal>(1.0, width() - 2 * frameWidth() - 2 * document()->documentMargin());
+    const qreal lineWidth =
+        qMax<qreal>(1.0, width() - 2 * frameWidth() - 2 * document()->documentMargin());
     QTextOption option = document()->defaultTextOption();
     option.setWrapMode(wordWrapMode());
     int lines = 0;
@@ -69,9 +70,15 @@ void TErrorMemo::keyPressEvent(QKeyEvent *event)
 bool IsEditingKey(const QKeyEvent *key)
 {
     static const QKeySequence::StandardKey kEditing[] = {
-        QKeySequence::Cut,           QKeySequence::Paste,           QKeySequence::Undo,
-        QKeySequence::Redo,          QKeySequence::Delete,          QKeySequence::Backspace,
-        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+        QKeySequence::Cut,
+        QKeySequence::Paste,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfLine,
         QKeySequence::DeleteCompleteLine,
     };
     for (QKeySequence::StandardKey editing : kEditing)

@@ -77,7 +77,8 @@ void TfrmError::SetErrorMessage(const QString &aMsg, const QString &aCaption, co
     memError->resize(gbxClient->width() - kTextLeft - kTextRightMargin, memError->height());
 
     memError->setPlainText(aMsg);
-    memError->resize(memError->width(), TextHeight(font(), QStringLiteral("Zeileg")) * memError->LineCount());
+    memError->resize(memError->width(),
+                     TextHeight(font(), QStringLiteral("Zeileg")) * memError->LineCount());
 
     gbxClient->resize(gbxClient->width(), memError->height() + kGroupBoxExtra);
 
@@ -87,7 +88,8 @@ void TfrmError::SetErrorMessage(const QString &aMsg, const QString &aCaption, co
     Image1->move(Image1->x(), (gbxClient->height() - Image1->height()) / 2);
 }
 
-int TfrmError::Execute(const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK)
+int TfrmError::Execute(const QString &aMsg, const QString &aCaption, const QString &aText,
+                       const QString &aOK)
 {
     TDialogRequest request;
     request.Kind = QStringLiteral("TfrmError");
@@ -96,8 +98,8 @@ int TfrmError::Execute(const QString &aMsg, const QString &aCaption, const QStri
     request.Type = TMsgDlgType::mtError;
     request.Buttons = mbOK;
     return TDialogs::ShowModal(request, [&] {
-        // On the heap with the main window as parent, which centres it there; the parent may die while
-        // the window is open and take the window with it.
+        // On the heap with the main window as parent, which centres it there; the parent may die
+        // while the window is open and take the window with it.
         QPointer<TfrmError> form = new TfrmError(TApplication::MainForm());
         form->SetErrorMessage(aMsg, aCaption, aText, aOK);
         const int result = form->exec() == QDialog::Accepted ? int(mrOk) : int(mrCancel);

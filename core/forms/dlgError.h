@@ -20,13 +20,15 @@ class TfrmError : public QDialog
 public:
     explicit TfrmError(QWidget *parent = nullptr);
 
-    // Sets the window caption, the caption label and the button text, shows the message and sizes the
-    // window to it.
-    void SetErrorMessage(const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK);
+    // Sets the window caption, the caption label and the button text, shows the message and sizes
+    // the window to it.
+    void SetErrorMessage(const QString &aMsg, const QString &aCaption, const QString &aText,
+                         const QString &aOK);
 
-    // Runs the window modally through the dialog seam; returns the modal result (mrOk when closed with
-    // the button).
-    static int Execute(const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK);
+    // Runs the window modally through the dialog seam; returns the modal result (mrOk when closed
+    // with the button).
+    static int Execute(const QString &aMsg, const QString &aCaption, const QString &aText,
+                       const QString &aOK);
 
     void btnOkClick(QObject *Sender);
     void memErrorKeyPress(QObject *Sender, QKeyEvent *Key, bool &Discard);

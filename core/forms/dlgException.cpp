@@ -16,8 +16,9 @@ namespace {
 
 const char *const kCaption = "Schwerer Anwendungsfehler";
 const char *const kLabel = "Es ist folgender Ausnahmefehler aufgetreten: ";
-const char *const kSend = "Damit die Software korrigiert werden kann, wenden Sie sich bitte mit der Fehlermeldung an "
-                          "den Entwickler des Programmes. ";
+const char *const kSend =
+    "Damit die Software korrigiert werden kann, wenden Sie sich bitte mit der Fehlermeldung an "
+    "den Entwickler des Programmes. ";
 
 // Group box below the memo: the hint and the margins.
 constexpr int kGroupBoxExtra = 65;
@@ -93,7 +94,8 @@ void TfrmException::SetErrorMessage(const QString &aMsg)
     FollowGroupBoxWidth();
 
     memError->setPlainText(aMsg);
-    memError->resize(memError->width(), TextHeight(font(), QStringLiteral("Zeileg")) * memError->LineCount());
+    memError->resize(memError->width(),
+                     TextHeight(font(), QStringLiteral("Zeileg")) * memError->LineCount());
 
     gbxClient->resize(gbxClient->width(), memError->height() + kGroupBoxExtra);
     lblSend->move(lblSend->x(), memError->y() + memError->height() + kSendGap);
@@ -113,8 +115,8 @@ int TfrmException::Execute(const QString &aMsg)
     request.Type = TMsgDlgType::mtError;
     request.Buttons = mbOK;
     return TDialogs::ShowModal(request, [&] {
-        // On the heap with the main window as parent, which centres it there; the parent may die while
-        // the window is open and take the window with it.
+        // On the heap with the main window as parent, which centres it there; the parent may die
+        // while the window is open and take the window with it.
         QPointer<TfrmException> form = new TfrmException(TApplication::MainForm());
         form->SetErrorMessage(aMsg);
         const int result = form->exec() == QDialog::Accepted ? int(mrOk) : int(mrCancel);

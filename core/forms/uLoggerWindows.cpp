@@ -19,13 +19,14 @@ void InstallLoggerWindows()
             qWarning("The exception window could not be shown");
         }
     });
-    TTrace::SetErrorWindow([](const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK) {
-        try {
-            SynchronizeCall([&] { TfrmError::Execute(aMsg, aCaption, aText, aOK); });
-        } catch (const std::exception &e) {
-            qWarning("The error window could not be shown: %s", e.what());
-        } catch (...) {
-            qWarning("The error window could not be shown");
-        }
-    });
+    TTrace::SetErrorWindow(
+        [](const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK) {
+            try {
+                SynchronizeCall([&] { TfrmError::Execute(aMsg, aCaption, aText, aOK); });
+            } catch (const std::exception &e) {
+                qWarning("The error window could not be shown: %s", e.what());
+            } catch (...) {
+                qWarning("The error window could not be shown");
+            }
+        });
 }

@@ -47,8 +47,8 @@ void TApplication::HandleException(const std::exception *e) noexcept
             return;
         }
         if (e)
-            qWarning("Unhandled exception in an event handler: %s: %s", qUtf8Printable(ExceptionClassName(*e)),
-                     qUtf8Printable(ExceptionMessage(*e)));
+            qWarning("Unhandled exception in an event handler: %s: %s",
+                     qUtf8Printable(ExceptionClassName(*e)), qUtf8Printable(ExceptionMessage(*e)));
         else
             qWarning("Unhandled exception of unknown type in an event handler");
     } catch (...) {

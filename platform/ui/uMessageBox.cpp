@@ -83,8 +83,8 @@ int ShowMessageBox(const TDialogRequest &request)
     if (buttons == 0)
         buttons = mbOK;
 
-    // Created on the heap with the main window as parent so that it is centred there; the parent may
-    // die while the box is open, which takes the box with it.
+    // Created on the heap with the main window as parent so that it is centred there; the parent
+    // may die while the box is open, which takes the box with it.
     QPointer<QMessageBox> box = new QMessageBox(TApplication::MainForm());
     box->setIcon(IconOf(request.Type));
     box->setWindowTitle(request.Caption.isEmpty() ? DefaultCaption(request.Type) : request.Caption);

@@ -19,15 +19,17 @@
 
 namespace formcheck {
 
-// Height of a memo line as the sizing rule takes it: the text height of "Zeileg" in the form's font.
+// Height of a memo line as the sizing rule takes it: the text height of "Zeileg" in the form's
+// font.
 inline int LineHeight(const QWidget &form)
 {
     return QFontMetrics(form.font()).height();
 }
 
 // Checks every step of the sizing rule; groupBoxExtra is what the group box adds to the memo.
-inline void ExpectSizedFor(const QWidget &form, const QGroupBox &gbx, const TErrorMemo &memo, const QLabel &image,
-                           const QPushButton &button, int lines, int groupBoxExtra, int clientWidth)
+inline void ExpectSizedFor(const QWidget &form, const QGroupBox &gbx, const TErrorMemo &memo,
+                           const QLabel &image, const QPushButton &button, int lines,
+                           int groupBoxExtra, int clientWidth)
 {
     const int h = LineHeight(form);
     ASSERT_GT(h, 0);
@@ -58,24 +60,28 @@ inline int ShownLines(TErrorMemo &memo)
     return lines;
 }
 
-// A shown window keeps every text inside its frame: the memo lays out exactly as many lines as it is
-// high, and the labels lie within the group box, right of the picture.
-inline void ExpectEverythingVisible(QDialog &form, const QGroupBox &gbx, TErrorMemo &memo, const QLabel &image,
-                                    const QList<const QLabel *> &labels)
+// A shown window keeps every text inside its frame: the memo lays out exactly as many lines as it
+// is high, and the labels lie within the group box, right of the picture.
+inline void ExpectEverythingVisible(QDialog &form, const QGroupBox &gbx, TErrorMemo &memo,
+                                    const QLabel &image, const QList<const QLabel *> &labels)
 {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(ShownLines(memo) * LineHeight(form), memo.height()) << "the memo does not fit its message";
+    EXPECT_EQ(ShownLines(memo) * LineHeight(form), memo.height())
+        << "the memo does not fit its message";
     EXPECT_EQ(memo.viewport()->height(), memo.height());
     const QRect inside = gbx.rect().adjusted(1, 1, -1, -1);
     EXPECT_TRUE(inside.contains(memo.geometry())) << "memo outside the group box";
     for (const QLabel *label : labels) {
-        const QSize needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
-                                               : label->sizeHint();
+        const QSize needed = label->wordWrap()
+                                 ? QSize(label->width(), label->heightForWidth(label->width()))
+                                 : label->sizeHint();
         EXPECT_GE(label->width(), needed.width()) << label->objectName().toStdString();
         EXPECT_GE(label->height(), needed.height()) << label->objectName().toStdString();
-        EXPECT_TRUE(inside.contains(label->geometry())) << label->objectName().toStdString() << " leaves the group box";
-        EXPECT_GE(label->x(), image.geometry().right()) << label->objectName().toStdString() << " overlaps the picture";
+        EXPECT_TRUE(inside.contains(label->geometry()))
+            << label->objectName().toStdString() << " leaves the group box";
+        EXPECT_GE(label->x(), image.geometry().right())
+            << label->objectName().toStdString() << " overlaps the picture";
     }
     EXPECT_TRUE(inside.contains(image.geometry())) << "picture outside the group box";
 }

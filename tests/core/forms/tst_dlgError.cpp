@@ -26,16 +26,20 @@ TEST_P(ErrorWindowSizing, FollowsTheMessageLines)
 {
     const SizeCase &c = GetParam();
     TfrmError form;
-    form.SetErrorMessage(c.message, QStringLiteral("Fehler"), QStringLiteral("Es ist folgender Fehler aufgetreten: "),
+    form.SetErrorMessage(c.message, QStringLiteral("Fehler"),
+                         QStringLiteral("Es ist folgender Fehler aufgetreten: "),
                          QStringLiteral("&Ok"));
-    formcheck::ExpectSizedFor(form, *form.gbxClient, *form.memError, *form.Image1, *form.btnOk, c.lines, 32, 376);
-    formcheck::ExpectEverythingVisible(form, *form.gbxClient, *form.memError, *form.Image1, {form.lblCaption});
+    formcheck::ExpectSizedFor(form, *form.gbxClient, *form.memError, *form.Image1, *form.btnOk,
+                              c.lines, 32, 376);
+    formcheck::ExpectEverythingVisible(form, *form.gbxClient, *form.memError, *form.Image1,
+                                       {form.lblCaption});
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, ErrorWindowSizing,
-                         ::testing::Values(SizeCase{"OneLine", "Die Datenbank ist nicht erreichbar.", 1},
-                                           SizeCase{"FiveLines", "Eins\nZwei\nDrei\nVier\nFünf", 5}),
-                         [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ErrorWindowSizing,
+    ::testing::Values(SizeCase{"OneLine", "Die Datenbank ist nicht erreichbar.", 1},
+                      SizeCase{"FiveLines", "Eins\nZwei\nDrei\nVier\nFünf", 5}),
+    [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
 TEST(ErrorWindow, DesignAndCallerTexts)
 {
@@ -48,7 +52,8 @@ TEST(ErrorWindow, DesignAndCallerTexts)
 
     // Texts from the caller are shown as they stand, markup included.
     form.SetErrorMessage(QStringLiteral("<i>Bild.jpg</i> & mehr"), QStringLiteral("Import"),
-                         QStringLiteral("<b>Fehler beim Import:</b>"), QStringLiteral("&Schließen"));
+                         QStringLiteral("<b>Fehler beim Import:</b>"),
+                         QStringLiteral("&Schließen"));
     EXPECT_EQ(form.windowTitle(), "Import");
     EXPECT_EQ(form.lblCaption->text(), "<b>Fehler beim Import:</b>");
     EXPECT_EQ(form.lblCaption->textFormat(), Qt::PlainText);
@@ -60,13 +65,15 @@ TEST(ErrorWindow, MemoDiscardsTypedKeys)
 {
     TfrmError form;
     const QString message = QStringLiteral("Datei nicht gefunden");
-    form.SetErrorMessage(message, QStringLiteral("Fehler"), QStringLiteral("x"), QStringLiteral("&Ok"));
+    form.SetErrorMessage(message, QStringLiteral("Fehler"), QStringLiteral("x"),
+                         QStringLiteral("&Ok"));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.memError->setFocus();
     QTest::keyClicks(form.memError, QStringLiteral("neu"));
     for (QChar c : QStringLiteral("Ää"))
-        QTest::sendKeyEvent(QTest::Click, form.memError, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, form.memError, Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
     QTest::keyClick(form.memError, Qt::Key_Backspace);
     QTest::keyClick(form.memError, Qt::Key_Delete);
     EXPECT_EQ(form.memError->toPlainText(), message);
@@ -86,8 +93,10 @@ TEST(ErrorWindow, OpensThroughTheSeamAndClosesWithTheCallersButton)
         EXPECT_EQ(form->btnOk->text(), "&Weiter");
         QTest::mouseClick(form->btnOk, Qt::LeftButton);
     });
-    EXPECT_EQ(TfrmError::Execute(QStringLiteral("Server antwortet nicht"), QStringLiteral("Verbindung"),
-                                 QStringLiteral("Es ist folgender Fehler aufgetreten: "), QStringLiteral("&Weiter")),
+    EXPECT_EQ(TfrmError::Execute(QStringLiteral("Server antwortet nicht"),
+                                 QStringLiteral("Verbindung"),
+                                 QStringLiteral("Es ist folgender Fehler aufgetreten: "),
+                                 QStringLiteral("&Weiter")),
               mrOk);
     EXPECT_EQ(seen.Kind, "TfrmError");
     EXPECT_EQ(seen.Caption, "Verbindung");

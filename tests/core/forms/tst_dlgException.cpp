@@ -1,5 +1,6 @@
 #include "dlgException.h"
 
+#include "claApplication.h"
 #include "claErrorMemo.h"
 #include "formcheck.h"
 #include "testenv.h"
@@ -30,8 +31,10 @@ TEST_P(ExceptionWindowSizing, FollowsTheMessageLines)
     TfrmException form;
     form.SetErrorMessage(c.message);
 
-    EXPECT_EQ(form.memError->toPlainText(), QString(c.message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    formcheck::ExpectSizedFor(form, *form.gbxClient, *form.memError, *form.Image1, *form.btnOk, c.lines, 65, 400);
+    EXPECT_EQ(form.memError->toPlainText(),
+              QString(c.message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    formcheck::ExpectSizedFor(form, *form.gbxClient, *form.memError, *form.Image1, *form.btnOk,
+                              c.lines, 65, 400);
     EXPECT_EQ(form.lblSend->y(), form.memError->y() + form.memError->height() + 4);
     formcheck::ExpectEverythingVisible(form, *form.gbxClient, *form.memError, *form.Image1,
                                        {form.lblCaption, form.lblSend});
@@ -39,10 +42,9 @@ TEST_P(ExceptionWindowSizing, FollowsTheMessageLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ExceptionWindowSizing,
-    ::testing::Values(
-        SizeCase{"OneLine", "EConvertError - '12x' ist kein Integerwert", 1},
-        SizeCase{"FiveLines", "Zeile 1\nZeile 2\nZeile 3\nZeile 4\nZeile 5", 5},
-        SizeCase{"ClosingLineBreakNotCounted", "Zeile 1\r\nZeile 2\r\n", 2}),
+    ::testing::Values(SizeCase{"OneLine", "EConvertError - '12x' ist kein Integerwert", 1},
+                      SizeCase{"FiveLines", "Zeile 1\nZeile 2\nZeile 3\nZeile 4\nZeile 5", 5},
+                      SizeCase{"ClosingLineBreakNotCounted", "Zeile 1\r\nZeile 2\r\n", 2}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
 TEST(ExceptionWindow, LongMessageWrapsAndEveryWrappedLineCounts)
@@ -50,7 +52,8 @@ TEST(ExceptionWindow, LongMessageWrapsAndEveryWrappedLineCounts)
     QString message;
     for (int i = 0; i < 30; ++i)
         message += QStringLiteral("Wort%1 ").arg(i);
-    message += QStringLiteral("\nC:\\Bilder\\") + QString(120, QLatin1Char('x')) + QStringLiteral(".jpg");
+    message +=
+        QStringLiteral("\nC:\\Bilder\\") + QString(120, QLatin1Char('x')) + QStringLiteral(".jpg");
 
     TfrmException form;
     form.SetErrorMessage(message);
@@ -58,7 +61,8 @@ TEST(ExceptionWindow, LongMessageWrapsAndEveryWrappedLineCounts)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int shown = formcheck::ShownLines(*form.memError);
     EXPECT_GT(shown, 3) << "the text did not wrap";
-    formcheck::ExpectSizedFor(form, *form.gbxClient, *form.memError, *form.Image1, *form.btnOk, shown, 65, 400);
+    formcheck::ExpectSizedFor(form, *form.gbxClient, *form.memError, *form.Image1, *form.btnOk,
+                              shown, 65, 400);
     formcheck::ExpectEverythingVisible(form, *form.gbxClient, *form.memError, *form.Image1,
                                        {form.lblCaption, form.lblSend});
 }
@@ -68,8 +72,9 @@ TEST(ExceptionWindow, FixedTextsAndFont)
     TfrmException form;
     EXPECT_EQ(form.windowTitle(), "Schwerer Anwendungsfehler");
     EXPECT_EQ(form.lblCaption->text(), "Es ist folgender Ausnahmefehler aufgetreten: ");
-    EXPECT_EQ(form.lblSend->text(), "Damit die Software korrigiert werden kann, wenden Sie sich bitte mit der "
-                                    "Fehlermeldung an den Entwickler des Programmes. ");
+    EXPECT_EQ(form.lblSend->text(),
+              "Damit die Software korrigiert werden kann, wenden Sie sich bitte mit der "
+              "Fehlermeldung an den Entwickler des Programmes. ");
     EXPECT_TRUE(form.lblSend->wordWrap());
     EXPECT_EQ(form.btnOk->text(), "&Ok");
     EXPECT_TRUE(form.gbxClient->title().isEmpty());
@@ -78,12 +83,14 @@ TEST(ExceptionWindow, FixedTextsAndFont)
     EXPECT_EQ(QFontInfo(form.font()).family(), "DejaVu Sans");
     EXPECT_EQ(form.font().pointSize(), 8);
     EXPECT_TRUE(form.memError->font().bold());
-    EXPECT_EQ(form.memError->palette().color(QPalette::Base), form.palette().color(QPalette::Window));
+    EXPECT_EQ(form.memError->palette().color(QPalette::Base),
+              form.palette().color(QPalette::Window));
 }
 
 TEST(ExceptionWindow, MemoDiscardsTypedAndEditingKeysButCopies)
 {
-    const QString message = QStringLiteral("Quelmi.bpl - TZQGeneralDB.Open: EOleException - Zugriff verweigert");
+    const QString message =
+        QStringLiteral("Quelmi.bpl - TZQGeneralDB.Open: EOleException - Zugriff verweigert");
     TfrmException form;
     form.SetErrorMessage(message);
     form.show();
@@ -134,6 +141,26 @@ TEST(ExceptionWindow, OpensThroughTheSeamAndClosesWithOk)
     EXPECT_EQ(seen.Caption, "Schwerer Anwendungsfehler");
     EXPECT_EQ(seen.Text, message);
     EXPECT_EQ(seen.Type, TMsgDlgType::mtError);
+}
+
+TEST(ExceptionWindow, OpensCentredOnTheMainWindow)
+{
+    QWidget mainForm;
+    mainForm.setGeometry(150, 100, 560, 420); // inside the 800 x 600 offscreen screen
+    mainForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm));
+    TApplication::SetMainForm(&mainForm);
+    TDialogs::SetPresenter(
+        [](const TDialogRequest &, const std::function<int()> &show) { return show(); });
+    QPoint centre;
+    modaltest::AnswerNextModal([&](QWidget *window) {
+        centre = window->geometry().center();
+        window->close();
+    });
+    TfrmException::Execute(QStringLiteral("Meldung"));
+    TApplication::SetMainForm(nullptr);
+    const QPoint offset = centre - mainForm.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << "window centre " << centre.x() << "," << centre.y();
 }
 
 } // namespace

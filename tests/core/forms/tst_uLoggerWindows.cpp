@@ -23,7 +23,8 @@ namespace {
 bool HasRequest(const QString &kind)
 {
     const auto &seen = testenv::Dialogs();
-    return std::any_of(seen.begin(), seen.end(), [&](const TDialogRequest &r) { return r.Kind == kind; });
+    return std::any_of(seen.begin(), seen.end(),
+                       [&](const TDialogRequest &r) { return r.Kind == kind; });
 }
 
 // Lets the recorder take each request and also opens the real window, which is answered with its
@@ -44,23 +45,24 @@ protected:
 
     void OpenRealWindows()
     {
-        TDialogs::SetPresenter([this](const TDialogRequest &request, const std::function<int()> &show) {
-            requests.push_back(request);
-            onMainThread = IsMainThread();
-            modaltest::AnswerNextModal([this](QWidget *window) {
-                if (auto *form = qobject_cast<TfrmException *>(window)) {
-                    windowClass = "TfrmException";
-                    memoText = form->memError->toPlainText();
-                    QTest::mouseClick(form->btnOk, Qt::LeftButton);
-                } else if (auto *form = qobject_cast<TfrmError *>(window)) {
-                    windowClass = "TfrmError";
-                    memoText = form->memError->toPlainText();
-                    labelText = form->lblCaption->text();
-                    QTest::mouseClick(form->btnOk, Qt::LeftButton);
-                }
+        TDialogs::SetPresenter(
+            [this](const TDialogRequest &request, const std::function<int()> &show) {
+                requests.push_back(request);
+                onMainThread = IsMainThread();
+                modaltest::AnswerNextModal([this](QWidget *window) {
+                    if (auto *form = qobject_cast<TfrmException *>(window)) {
+                        windowClass = "TfrmException";
+                        memoText = form->memError->toPlainText();
+                        QTest::mouseClick(form->btnOk, Qt::LeftButton);
+                    } else if (auto *form = qobject_cast<TfrmError *>(window)) {
+                        windowClass = "TfrmError";
+                        memoText = form->memError->toPlainText();
+                        labelText = form->lblCaption->text();
+                        QTest::mouseClick(form->btnOk, Qt::LeftButton);
+                    }
+                });
+                return show();
             });
-            return show();
-        });
     }
 
     std::vector<TDialogRequest> requests;
@@ -76,21 +78,26 @@ TEST_F(LoggerWindows, ExceptionOnBackgroundThreadOpensTheWindowOnTheMainThread)
         try {
             throw EConvertError(QStringLiteral("'abc' ist kein gültiger Integerwert"));
         } catch (const std::exception &e) {
-            GlobalTrace()->OnException(QStringLiteral("Varnok.bpl"), QStringLiteral("TJOVDLWorker.Execute"), e);
+            GlobalTrace()->OnException(QStringLiteral("Varnok.bpl"),
+                                       QStringLiteral("TJOVDLWorker.Execute"), e);
         }
     });
     worker.join();
-    ASSERT_TRUE(testenv::WaitUntil([] { return HasRequest(QStringLiteral("TfrmException")); }, 5000));
+    ASSERT_TRUE(
+        testenv::WaitUntil([] { return HasRequest(QStringLiteral("TfrmException")); }, 5000));
     const TDialogRequest &request = testenv::Dialogs().back();
     EXPECT_EQ(request.Caption, "Schwerer Anwendungsfehler");
-    EXPECT_EQ(request.Text, "Varnok.bpl - TJOVDLWorker.Execute: EConvertError - 'abc' ist kein gültiger Integerwert");
+    EXPECT_EQ(
+        request.Text,
+        "Varnok.bpl - TJOVDLWorker.Execute: EConvertError - 'abc' ist kein gültiger Integerwert");
 }
 
 TEST_F(LoggerWindows, ShownWindowIsTheRealExceptionWindow)
 {
     OpenRealWindows();
     std::thread worker([] {
-        GlobalTrace()->OnException(QStringLiteral("Quelmi.bpl"), QStringLiteral("TZQGeneralDB.Open"),
+        GlobalTrace()->OnException(QStringLiteral("Quelmi.bpl"),
+                                   QStringLiteral("TZQGeneralDB.Open"),
                                    std::runtime_error("Verbindung verloren"));
     });
     worker.join();
@@ -105,7 +112,8 @@ TEST_F(LoggerWindows, ShownWindowIsTheRealExceptionWindow)
 TEST_F(LoggerWindows, ExceptionOnMainThreadShowsAtOnce)
 {
     OpenRealWindows();
-    GlobalTrace()->OnException(QStringLiteral("JOVSystem.exe"), QStringLiteral("TfrmMain.FormCreate"),
+    GlobalTrace()->OnException(QStringLiteral("JOVSystem.exe"),
+                               QStringLiteral("TfrmMain.FormCreate"),
                                EInOutError(QStringLiteral("Datei fehlt")));
     EXPECT_EQ(windowClass, "TfrmException");
     EXPECT_EQ(memoText, "JOVSystem.exe - TfrmMain.FormCreate: EInOutError - Datei fehlt");
@@ -114,8 +122,9 @@ TEST_F(LoggerWindows, ExceptionOnMainThreadShowsAtOnce)
 TEST_F(LoggerWindows, OnErrorShowsTheErrorWindowWithTheCallersTexts)
 {
     OpenRealWindows();
-    GlobalTrace()->OnError(QStringLiteral("Die Datenbank ist nicht erreichbar."), QStringLiteral("Verbindung"),
-                           QStringLiteral("Beim Verbinden ist ein Fehler aufgetreten: "), QStringLiteral("&Ok"));
+    GlobalTrace()->OnError(
+        QStringLiteral("Die Datenbank ist nicht erreichbar."), QStringLiteral("Verbindung"),
+        QStringLiteral("Beim Verbinden ist ein Fehler aufgetreten: "), QStringLiteral("&Ok"));
     EXPECT_EQ(windowClass, "TfrmError");
     EXPECT_EQ(memoText, "Die Datenbank ist nicht erreichbar.");
     EXPECT_EQ(labelText, "Beim Verbinden ist ein Fehler aufgetreten: ");

@@ -17,8 +17,8 @@
 namespace modaltest {
 
 // Waits (bounded) for a modal window to become active and hands it to `answer`, which inspects and
-// closes it. A window that is still open afterwards is rejected, and when no window opens in time every
-// visible dialog is rejected, so that a failing test never hangs in a modal loop.
+// closes it. A window that is still open afterwards is rejected, and when no window opens in time
+// every visible dialog is rejected, so that a failing test never hangs in a modal loop.
 inline void AnswerNextModal(std::function<void(QWidget *window)> answer, int timeoutMs = 5000)
 {
     auto *timer = new QTimer(QCoreApplication::instance());

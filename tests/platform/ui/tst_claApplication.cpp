@@ -71,7 +71,10 @@ public:
     bool afterForward = false;
 
 protected:
-    void keyPressEvent(QKeyEvent *) override { throw EConvertError(QStringLiteral("'1,2x' ist kein gültiger Wert")); }
+    void keyPressEvent(QKeyEvent *) override
+    {
+        throw EConvertError(QStringLiteral("'1,2x' ist kein gültiger Wert"));
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -151,10 +154,11 @@ TEST_F(ApplicationTest, DialogSeamShowsRealWindowsAndMessageBox)
     bool shown = false;
     TDialogRequest request;
     request.Kind = QStringLiteral("TfrmSample");
-    EXPECT_EQ(TDialogs::ShowModal(request, [&] {
-                  shown = true;
-                  return int(mrOk);
-              }),
+    EXPECT_EQ(TDialogs::ShowModal(request,
+                                  [&] {
+                                      shown = true;
+                                      return int(mrOk);
+                                  }),
               mrOk);
     EXPECT_TRUE(shown);
 

@@ -31,8 +31,8 @@ struct ButtonCase
 {
     const char *name;
     int buttons;
-    QStringList texts;  // in the order they stand
-    QString clicked;    // button pressed; empty = Escape key
+    QStringList texts; // in the order they stand
+    QString clicked;   // button pressed; empty = Escape key
     int expected;
 };
 
@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"YesClicked", mbYes | mbNo, {"Ja", "Nein"}, "Ja", mrYes},
         ButtonCase{"NoClicked", mbYes | mbNo, {"Ja", "Nein"}, "Nein", mrNo},
         ButtonCase{"YesNoEscapeIsNo", mbYes | mbNo, {"Ja", "Nein"}, "", mrNo},
-        ButtonCase{"YesNoCancelEscapeIsCancel", mbYes | mbNo | mbCancel, {"Ja", "Nein", "Abbrechen"}, "", mrCancel},
+        ButtonCase{"YesNoCancelEscapeIsCancel",
+                   mbYes | mbNo | mbCancel,
+                   {"Ja", "Nein", "Abbrechen"},
+                   "",
+                   mrCancel},
         ButtonCase{"CancelClicked", mbOK | mbCancel, {"OK", "Abbrechen"}, "Abbrechen", mrCancel},
         ButtonCase{"NoButtonsGivesOk", 0, {"OK"}, "OK", mrOk}),
     [](const ::testing::TestParamInfo<ButtonCase> &info) { return std::string(info.param.name); });
@@ -128,7 +132,8 @@ TEST(MessageBox, CaptionDefaultsToTheTypeAndIconFollowsIt)
     TDialogRequest own;
     own.Caption = QStringLiteral("JOVSystem");
     own.Type = TMsgDlgType::mtWarning;
-    modaltest::AnswerNextModal([](QWidget *window) { EXPECT_EQ(window->windowTitle(), "JOVSystem"); });
+    modaltest::AnswerNextModal(
+        [](QWidget *window) { EXPECT_EQ(window->windowTitle(), "JOVSystem"); });
     ShowMessageBox(own);
 }
 
