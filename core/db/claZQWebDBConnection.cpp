@@ -7,29 +7,31 @@
 
 namespace {
 
-// Splits at ";" into non-empty parts; a part in double quotes may hold ";" and loses its quotes.
+// Splits at ";" into non-empty parts; a part that begins with a double quote runs to the next
+// double quote, may hold ";" and loses its quotes.
 QStringList SplitConnectionString(const QString &text)
 {
     QStringList parts;
     QString current;
-    bool quoted = false;
-    auto flush = [&] {
-        QString part = current.trimmed();
-        if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
-            part = part.mid(1, part.size() - 2);
-        if (!part.isEmpty())
-            parts.append(part);
-        current.clear();
-    };
-    for (QChar c : text) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        if (c == QLatin1Char(';') && !quoted)
-            flush();
-        else
-            current.append(c);
+    const int n = int(text.size());
+    int i = 0;
+    while (i <= n) {
+        if (i < n && current.trimmed().isEmpty() && text.at(i) == QLatin1Char('"')) {
+            const int close = int(text.indexOf(QLatin1Char('"'), i + 1));
+            const int end = close < 0 ? n : close;
+            current = text.mid(i + 1, end - i - 1);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        if (i == n || text.at(i) == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                parts.append(current.trimmed());
+            current.clear();
+        } else {
+            current.append(text.at(i));
+        }
+        ++i;
     }
-    flush();
     return parts;
 }
 

@@ -35,6 +35,7 @@ struct THttpClient::Impl
 {
     CURL *curl = nullptr;
     curl_mime *mime = nullptr;
+    curl_slist *headers = nullptr;
     QByteArray body;
     QByteArray statusLine;
     char error[CURL_ERROR_SIZE] = {};
@@ -61,12 +62,16 @@ THttpClient::THttpClient() : FImpl(new Impl)
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &FImpl->body);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &WriteHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &FImpl->statusLine);
+    // Without this, a large POST waits for a "100 Continue" that simple peers never send.
+    FImpl->headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, FImpl->headers);
 }
 
 THttpClient::~THttpClient()
 {
-    curl_mime_free(FImpl->mime);
     curl_easy_cleanup(FImpl->curl);
+    curl_mime_free(FImpl->mime);
+    curl_slist_free_all(FImpl->headers);
     delete FImpl;
 }
 

@@ -81,7 +81,7 @@ def run_statement(doc, want_rows):
                     field.text = b64encode(value)
                 elif value is not None:
                     field.text = str(value)
-        return "<?xml version='1.0' encoding='utf-8'?>" + ET.tostring(rows, encoding="unicode")
+        return "<?xml version='1.0' encoding='utf-8'?>" + ET.tostring(rows, encoding="unicode").replace("\r", "&#13;")
     if sql.lstrip().upper().startswith("INSERT"):
         return str(cur.lastrowid)
     return "true"

@@ -5,6 +5,7 @@
 
 #include "claHttpClient.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +29,11 @@ public:
         if (!dbFile.isEmpty())
             args << dbFile;
         FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-        FProcess.start(QStringLiteral("python3"), args);
+        // The system's interpreter starts fastest (version shims add seconds) and has all we need.
+        const QString python = QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+                                   ? QStringLiteral("/usr/bin/python3")
+                                   : QStringLiteral("python3");
+        FProcess.start(python, args);
         if (!FProcess.waitForStarted(10000))
             return;
         while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {

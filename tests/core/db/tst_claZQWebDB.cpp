@@ -1,0 +1,308 @@
+#include "claZQGeneralDB.h"
+#include "claZQWebDBConnection.h"
+#include "claZQWebDBQuery.h"
+#include "testenv.h"
+#include "webdbpeer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kHostileTitle = QStringLiteral("O'Brien\\ 50% :AUTOR:");
+const QByteArray kDocStart = "<?xml version='1.0' standalone='yes'?><request><sql>";
+
+class WebDB : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { FPeer = new TWebDBPeer(); }
+    static void TearDownTestSuite()
+    {
+        delete FPeer;
+        FPeer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(FPeer->Running()) << "python3 peer did not start";
+        FPeer->Reset();
+        FDB.SetDriver(gdWebDB);
+        FDB.Connect(ConnectionString());
+        ASSERT_TRUE(FDB.Connected());
+        FPeer->Reset();
+    }
+
+    static QString ConnectionString(const QString &user = QStringLiteral("ann@example.org"),
+                                    const QString &password = QStringLiteral("p&w rd%"))
+    {
+        return QStringLiteral("Host=") + FPeer->Base() + QStringLiteral(";User=") + user
+               + QStringLiteral(";Password=") + password;
+    }
+
+    TZQWebDBConnection *Web() { return dynamic_cast<TZQWebDBConnection *>(FDB.Connection()); }
+
+    // The request document of the one recorded request, with its form field checked.
+    QString OnlyRequestDocument(const QString &script)
+    {
+        const QJsonArray log = FPeer->Log();
+        EXPECT_EQ(log.size(), 1);
+        if (log.isEmpty())
+            return QString();
+        const QJsonObject request = log[0].toObject();
+        EXPECT_EQ(request[QStringLiteral("method")].toString(), QStringLiteral("POST"));
+        EXPECT_EQ(request[QStringLiteral("path")].toString(), QStringLiteral("/jov/") + script);
+        const QJsonArray fields = request[QStringLiteral("fields")].toArray();
+        EXPECT_EQ(fields.size(), 1);
+        const QJsonObject field = fields[0].toObject();
+        EXPECT_EQ(field[QStringLiteral("name")].toString(), QStringLiteral("data"));
+        EXPECT_EQ(field[QStringLiteral("content_type")].toString(), QStringLiteral("text/plain; charset=utf-8"));
+        return field[QStringLiteral("data")].toString();
+    }
+
+    static TWebDBPeer *FPeer;
+    TZQGeneralDB FDB;
+};
+
+TWebDBPeer *WebDB::FPeer = nullptr;
+
+TEST_F(WebDB, ConnectAndDisconnectSendEncodedQueriesAndKeepTheSessionCookie)
+{
+    FDB.DisConnect();
+    FPeer->Reset();
+    FDB.Connect(ConnectionString());
+    ASSERT_TRUE(FDB.Connected());
+    EXPECT_EQ(Web()->ConnectionHost(), FPeer->Base());
+    FDB.DisConnect();
+    const QJsonArray log = FPeer->Log();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0][QStringLiteral("method")].toString(), QStringLiteral("GET"));
+    EXPECT_EQ(log[0][QStringLiteral("path")].toString(),
+              QStringLiteral("/jov/connect.php?email=ann%40example.org&password=p%26w%20rd%25"));
+    EXPECT_EQ(log[1][QStringLiteral("path")].toString(), QStringLiteral("/jov/disconnect.php"));
+    EXPECT_EQ(log[1][QStringLiteral("cookie")].toString(), QStringLiteral("session=s42"));
+}
+
+TEST_F(WebDB, ConnectionStringAndRefusedLogin)
+{
+    TZQGeneralDB db;
+    db.SetDriver(gdWebDB);
+    try {
+        db.Connect(QStringLiteral("Host=") + FPeer->Base() + QStringLiteral(";User=ann"));
+        ADD_FAILURE();
+    } catch (const EZQGeneralDBException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ungültiger ConnectionString!"));
+    }
+    EXPECT_TRUE(FPeer->Log().isEmpty());
+
+    // A quoted part keeps its ";"; an empty password makes the peer answer "false".
+    db.Connect(QStringLiteral("host=") + FPeer->Base() + QStringLiteral(";\"USER=a;b\";Password=x"));
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(FPeer->Log()[0][QStringLiteral("path")].toString(),
+              QStringLiteral("/jov/connect.php?email=a%3Bb&password=x"));
+    db.DisConnect();
+    FPeer->SetReply(QStringLiteral("connect.php"), "false");
+    db.Connect(ConnectionString());
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(db.Connection(), nullptr);
+
+    TZQGeneralDB refused;
+    refused.SetDriver(gdWebDB);
+    EXPECT_THROW(refused.Connect(QStringLiteral("Host=http://127.0.0.1:%1/;User=a;Password=b")
+                                     .arg(TWebDBPeer::RefusedPort())),
+                 EHttpError);
+    EXPECT_FALSE(refused.Connected());
+}
+
+TEST_F(WebDB, ExecSQLSendsEscapedLiteralsAndUnpaddedBase64Blobs)
+{
+    auto q = FDB.CreateQuery();
+    q->SQL().Add(QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, NOTE, N, R, A, B)"));
+    q->SQL().Add(QStringLiteral("VALUES (:TITEL:, :NOTE:, :N:, :R:, :A:, :B:)"));
+    q->Params().ParamByName(QStringLiteral("TITEL"))->SetString(kHostileTitle);
+    q->Params().ParamByName(QStringLiteral("NOTE"))->SetString(QStringLiteral("<a> & Grüße\r\n"));
+    q->Params().ParamByName(QStringLiteral("N"))->SetInteger(-7);
+    q->Params().ParamByName(QStringLiteral("R"))->SetDouble(1.25);
+    q->Params().ParamByName(QStringLiteral("A"))->SetBlob("abc");
+    q->Params().ParamByName(QStringLiteral("B"))->SetBlob(QByteArray("ab\0d", 4));
+    FPeer->SetReply(QStringLiteral("execsql.php"), "true");
+    EXPECT_EQ(q->ExecSQL(), 1);
+    EXPECT_EQ(Web()->InsertID(), -1);
+    EXPECT_EQ(OnlyRequestDocument(QStringLiteral("execsql.php")),
+              QString::fromUtf8(kDocStart)
+                  + QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, NOTE, N, R, A, B)\n"
+                                   "VALUES ('O''Brien\\\\ 50% :AUTOR:', '&lt;a&gt; &amp; Grüße&#13;\n', -7, 1.25, "
+                                   ":A, :B)</sql><trans>-1</trans><params><A>YWJj</A><B>YWIAZA</B></params>"
+                                   "</request>"));
+}
+
+TEST_F(WebDB, ExecSQLReplies)
+{
+    auto q = FDB.CreateQuery();
+    q->SQL().Add(QStringLiteral("INSERT INTO T (A) VALUES (1)"));
+    FPeer->SetReply(QStringLiteral("execsql.php"), "4711");
+    EXPECT_EQ(q->ExecSQL(), 1);
+    EXPECT_EQ(Web()->InsertID(), 4711);
+
+    FPeer->SetReply(QStringLiteral("execsql.php"), "invalid");
+    EXPECT_THROW(q->ExecSQL(), EZQGeneralDBException);
+    EXPECT_EQ(Web()->InsertID(), -1);
+
+    FPeer->SetReply(QStringLiteral("execsql.php"), "Fatal error");
+    EXPECT_THROW(q->ExecSQL(), EConvertError);
+
+    FPeer->SetReply(QStringLiteral("execsql.php"), "not here", 404);
+    try {
+        q->ExecSQL();
+        ADD_FAILURE();
+    } catch (const EHttpProtocolError &e) {
+        EXPECT_EQ(e.StatusCode(), 404);
+    }
+
+    auto empty = FDB.CreateQuery();
+    FPeer->Reset();
+    EXPECT_EQ(empty->ExecSQL(), 0);
+    EXPECT_TRUE(FPeer->Log().isEmpty());
+}
+
+TEST_F(WebDB, TransactionsCarryTheirIdAndInvalidBeginRaises)
+{
+    FPeer->SetReply(QStringLiteral("begintrans.php"), "17");
+    FPeer->SetReply(QStringLiteral("execsql.php"), "true");
+    FDB.BeginTrans();
+    EXPECT_EQ(Web()->TransaktionID(), 17);
+    FDB.ExecSQL(QStringLiteral("DELETE FROM T"));
+    FDB.CommitTrans();
+    EXPECT_EQ(Web()->TransaktionID(), -1);
+    FDB.CommitTrans();   // nothing open: nothing sent
+    FDB.RollbackTrans(); // likewise
+    FDB.BeginTrans();
+    FDB.RollbackTrans();
+
+    const QJsonArray log = FPeer->Log();
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_EQ(log[0][QStringLiteral("path")].toString(), QStringLiteral("/jov/begintrans.php"));
+    EXPECT_TRUE(log[1][QStringLiteral("fields")][0][QStringLiteral("data")].toString().contains(
+        QStringLiteral("<trans>17</trans>")));
+    EXPECT_EQ(log[2][QStringLiteral("path")].toString(), QStringLiteral("/jov/committrans.php?transid=17"));
+    EXPECT_EQ(log[4][QStringLiteral("path")].toString(), QStringLiteral("/jov/rollbacktrans.php?transid=17"));
+
+    for (const QByteArray &reply : {QByteArray("invalid"), QByteArray("busy")}) {
+        FPeer->SetReply(QStringLiteral("begintrans.php"), reply);
+        EXPECT_THROW(FDB.BeginTrans(), EZQGeneralDBException) << reply.constData();
+        EXPECT_EQ(Web()->TransaktionID(), -1);
+    }
+}
+
+TEST_F(WebDB, OpenReadsTheRowsDocument)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    FPeer->SetReply(QStringLiteral("open.php"),
+                    QStringLiteral("<?xml version='1.0' encoding='utf-8'?><rows>"
+                                   "<row><id>1</id><caption>Grüße &amp; O'Brien\\</caption><wert>3.25</wert>"
+                                   "<bild base64=\"1\">AAEC</bild><leer/></row>"
+                                   "<row><id>2</id><caption>b</caption><wert>-1</wert><bild/><leer/></row>"
+                                   "</rows>")
+                        .toUtf8());
+    auto q = FDB.CreateQuery();
+    q->SQL().Add(QStringLiteral("SELECT * FROM T"));
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 2);
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldAsInteger(QStringLiteral("ID")), 1);
+    EXPECT_EQ(q->FieldAsString(QStringLiteral("Caption")), QStringLiteral("Grüße & O'Brien\\"));
+    EXPECT_DOUBLE_EQ(q->FieldAsFloat(QStringLiteral("WERT")), 3.25);
+    EXPECT_EQ(q->FieldAsBytes(QStringLiteral("bild")), QByteArray("\0\1\2", 3));
+    EXPECT_EQ(q->FieldAsString(1), QStringLiteral("Grüße & O'Brien\\"));
+    EXPECT_TRUE(q->FieldIsNull(QStringLiteral("leer")));
+    EXPECT_EQ(q->FieldAsStream(QStringLiteral("leer")), nullptr);
+    EXPECT_EQ(q->FieldAsInteger(QStringLiteral("leer")), 0);
+    EXPECT_TRUE(q->FieldExists(QStringLiteral("LEER")));
+    EXPECT_FALSE(q->FieldExists(QStringLiteral("nope")));
+    EXPECT_THROW(q->FieldAsString(QStringLiteral("nope")), EZQGeneralDBException);
+    EXPECT_THROW(q->FieldAsString(5), EZQGeneralDBException);
+    EXPECT_THROW(q->FieldAsInteger(QStringLiteral("caption")), EZQGeneralDBException);
+    q->Next();
+    EXPECT_DOUBLE_EQ(q->FieldAsFloat(2), -1.0);
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+    try {
+        q->FieldAsString(0);
+        ADD_FAILURE();
+    } catch (const EZQGeneralDBException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Positionszeiger steht auf keinen gültigen Datensatz!"));
+    }
+    QLocale::setDefault(previous);
+    EXPECT_EQ(OnlyRequestDocument(QStringLiteral("open.php")),
+              QString::fromUtf8(kDocStart)
+                  + QStringLiteral("SELECT * FROM T</sql><trans>-1</trans><params></params></request>"));
+
+    FPeer->SetReply(QStringLiteral("open.php"), "<error>no</error>");
+    q->Open();
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->RecordCount(), -1);
+
+    // An "invalid" reply must not leave the previous rows to be read as this statement's.
+    FPeer->SetReply(QStringLiteral("open.php"), "<rows><row><id>9</id></row></rows>");
+    q->Open();
+    FPeer->SetReply(QStringLiteral("open.php"), "invalid");
+    EXPECT_THROW(q->Open(), EZQGeneralDBException);
+    EXPECT_TRUE(q->Eof());
+    try {
+        q->FieldAsInteger(0);
+        ADD_FAILURE();
+    } catch (const EZQGeneralDBException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Es ist keine Datenbankanfrage aktiv!"));
+    }
+}
+
+// Against the peer's own database: what is stored comes back exactly as typed.
+TEST(WebDBRoundTrip, ValuesAndBlobsComeBackAsTyped)
+{
+    TWebDBPeer peer(testenv::TempFolder() + QStringLiteral("peer.db"));
+    ASSERT_TRUE(peer.Running());
+    TZQGeneralDB db;
+    db.SetDriver(gdWebDB);
+    db.Connect(QStringLiteral("Host=%1;User=u;Password=p").arg(peer.Base()));
+    ASSERT_TRUE(db.Connected());
+    db.Connection()->SetSQLDialect(sdStandard); // the peer's database is an SQLite one
+    db.ExecSQL(QStringLiteral("CREATE TABLE JOV_IMAGE (ID INTEGER PRIMARY KEY, TITEL TEXT, DATA BLOB)"));
+
+    QByteArray blob(1024 * 1024 + 1, '\0');
+    QRandomGenerator rng(3);
+    for (qsizetype i = 0; i < blob.size(); i += 2)
+        blob[i] = char(rng.bounded(256));
+    const QStringList titles = {kHostileTitle, QStringLiteral("Grüße <&> \"x\"\r\nß"), QStringLiteral(":DATA:")};
+
+    auto insert = db.CreateQuery();
+    insert->SQL().Add(QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, DATA) VALUES (:TITEL:, :DATA:)"));
+    db.BeginTrans();
+    for (const QString &t : titles) {
+        insert->Params().ParamByName(QStringLiteral("TITEL"))->SetString(t);
+        insert->Params().ParamByName(QStringLiteral("DATA"))->SetBlob(blob);
+        EXPECT_EQ(insert->ExecSQL(), 1);
+    }
+    const int lastId = dynamic_cast<TZQWebDBConnection *>(db.Connection())->InsertID();
+    db.CommitTrans();
+    EXPECT_EQ(lastId, 3);
+
+    db.BeginTrans();
+    db.ExecSQL(QStringLiteral("DELETE FROM JOV_IMAGE"));
+    db.RollbackTrans();
+
+    auto q = db.CreateQuery();
+    q->SQL().Add(QStringLiteral("SELECT TITEL, DATA FROM JOV_IMAGE WHERE TITEL = :T:"));
+    for (const QString &t : titles) {
+        q->Params().ParamByName(QStringLiteral("T"))->SetString(t);
+        q->Open();
+        ASSERT_FALSE(q->Eof()) << t.toStdString();
+        EXPECT_EQ(q->FieldAsString(QStringLiteral("TITEL")), t);
+        EXPECT_TRUE(q->FieldAsBytes(QStringLiteral("DATA")) == blob);
+        q->Next();
+        EXPECT_TRUE(q->Eof());
+    }
+}
+
+} // namespace
