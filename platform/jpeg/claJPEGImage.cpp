@@ -41,9 +41,10 @@ void TJPEGImage::LoadFromFile(const QString &fileName)
 
 void TJPEGImage::LoadFromBytes(const QByteArray &data)
 {
-    Clear();
+    // The header is read first, so that a failed load leaves the image as it was.
     const TJPEGInfo info = ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(data.constData()),
                                           std::size_t(data.size()), FScale);
+    Clear();
     FData = data;
     FInfo = info;
 }
