@@ -247,7 +247,9 @@ bool TZQDataContainer::WriteXML(QDomElement aData) const
 
 QString TZQDataContainer::ContainerFileName(int aFileNumber) const
 {
-    if (FStatus != dcvValid || aFileNumber < 0)
+    // An empty base name (no private folder could be made) must not turn into ".jov" in the
+    // working folder.
+    if (FStatus != dcvValid || aFileNumber < 0 || FBaseFileName.isEmpty())
         return QString();
     if (aFileNumber == 0)
         return ChangeFileExt(FBaseFileName, QStringLiteral(".jov"));

@@ -65,7 +65,8 @@ public:
                  bool &aCompress) const;
     // Writes the index into aData (replacing its children); false for a null element or an error.
     bool WriteXML(QDomElement aData) const;
-    // File name of a volume; empty when the container is not valid or the number is negative.
+    // File name of a volume; empty when the container is not valid, has no base name (then every
+    // add and get gives dcrException) or the number is negative.
     QString ContainerFileName(int aFileNumber) const;
     // -1 when not valid, 0 without items, else the number of volumes in use.
     int ContainerFileCount() const;

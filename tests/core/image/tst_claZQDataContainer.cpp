@@ -437,6 +437,17 @@ TEST_F(ZQDataContainer, BareNameLivesInAPrivateFolderOfItsOwn)
     EXPECT_TRUE(DirectoryExists(ExtractFilePath(named)));
 }
 
+TEST_F(ZQDataContainer, WithoutAPrivateFolderNothingIsWritten)
+{
+    qputenv("TMPDIR", "/proc/no-such-folder");
+    TZQDataContainer c(QStringLiteral("thumbnails.xml"), Index("100"));
+    EXPECT_EQ(c.BaseFileName(), QString());
+    EXPECT_EQ(c.ContainerFileName(0), QString());
+    EXPECT_EQ(Add(c, QStringLiteral("x"), "bytes"), dcrException);
+    EXPECT_FALSE(QFile::exists(QStringLiteral(".jov")));
+    EXPECT_EQ(c.ItemCount(), 0);
+}
+
 TEST_F(ZQDataContainer, DeleteContainerFilesRemovesEveryVolume)
 {
     auto c = Make("100");
