@@ -5,6 +5,7 @@
 #include "claErrorMemo.h"
 #include "uMessageWindow.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -98,6 +99,9 @@ int TfrmError::Execute(const QString &aMsg, const QString &aCaption, const QStri
     request.Type = TMsgDlgType::mtError;
     request.Buttons = mbOK;
     return TDialogs::ShowModal(request, [&] {
+        // Widgets need the widget application object; a process without one shows nothing.
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return int(mrNone);
         // On the heap with the main window as parent, which centres it there; the parent may die
         // while the window is open and take the window with it.
         QPointer<TfrmError> form = new TfrmError(TApplication::MainForm());
