@@ -331,6 +331,31 @@ TEST_F(OptionenTest, WritersWithoutAReadSetWriteNothing)
     EXPECT_FALSE(DirectoryExists(Data()));
 }
 
+TEST_F(OptionenTest, AnUnusableDataFolderGivesTheMessageAndFalse)
+{
+    const QString blocker = testenv::TempFolder() + QStringLiteral("kein-ordner");
+    WriteFile(blocker, "eine Datei, kein Ordner");
+    qputenv("XDG_DATA_HOME", blocker.toUtf8());
+    auto options = Read(false);
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    EXPECT_EQ(DialogText(), QStringLiteral("Die Konfigurationsdatei \"%1/JOVSystem/JOVSystem.ini\" "
+                                           "konnte nicht gefunden werden.")
+                                .arg(blocker));
+}
+
+TEST_F(OptionenTest, FailedWritesAnswerFalseAndRaiseNothing)
+{
+    auto options = Read();
+    // The settings file has turned into a folder: nothing can be written there.
+    ASSERT_TRUE(QFile::remove(Settings()));
+    ASSERT_TRUE(ForceDirectories(Settings()));
+    EXPECT_FALSE(options->WriteJOVConfig());
+    EXPECT_FALSE(options->WriteJOVOverlayConfig());
+    EXPECT_FALSE(options->WriteConfig());
+    EXPECT_FALSE(options->WriteIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV));
+    EXPECT_TRUE(DirectoryExists(Settings()));
+}
+
 class AdminFirstTest : public OptionenTest
 {
 protected:
