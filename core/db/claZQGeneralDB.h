@@ -19,11 +19,11 @@ enum TZQGeneralDBDriver { gdNone, gdADO, gdSQLite, gdWebDB };
 //
 // Back-ends: gdSQLite (TZQSQLiteDBConnection) and gdWebDB (TZQWebDBConnection) are built in; gdADO
 // is TZQADODBConnection when its unit is part of this library, or whatever a program registered
-// with RegisterConnectionFactory. A driver without back-end raises "Kein Datenbanktreiber gewählt.".
-// The facade catches nothing: every back-end exception reaches the caller.
-// Thread contract: a facade, its connection and its queries belong to one thread; every thread that
-// talks to a database has a facade of its own. RegisterConnectionFactory is for program start,
-// before any thread connects.
+// with RegisterConnectionFactory. A driver without back-end raises "Kein Datenbanktreiber
+// gewählt.". The facade catches nothing: every back-end exception reaches the caller. Thread
+// contract: a facade, its connection and its queries belong to one thread; every thread that talks
+// to a database has a facade of its own. RegisterConnectionFactory is for program start, before any
+// thread connects.
 class TZQGeneralDB : public TObject
 {
 public:
@@ -38,7 +38,10 @@ public:
     TZQGeneralDBDriver Driver() const { return FDriver; }
     // Raises "Treiber kann bei bestehender DB-Verbindung nicht geändert werden." while connected.
     void SetDriver(TZQGeneralDBDriver value);
-    TZQGeneralDBConnection *Connection() const { return FConnection.get(); } // owned; null if not connected
+    TZQGeneralDBConnection *Connection() const
+    {
+        return FConnection.get();
+    } // owned; null if not connected
 
     void Connect(const QString &connectionString);
     void DisConnect();

@@ -48,8 +48,8 @@ void TZQGeneralDBParameter::SetParamValue(const QVariant &value)
     }
     // An unsupported kind must not leave the previous value to go out under its old type.
     SetNull();
-    throw EZQGeneralDBException(QStringLiteral("Nicht unterstützter Parametertyp: %1")
-                                    .arg(value.typeId()));
+    throw EZQGeneralDBException(
+        QStringLiteral("Nicht unterstützter Parametertyp: %1").arg(value.typeId()));
 }
 
 void TZQGeneralDBParameter::SetString(const QString &value)

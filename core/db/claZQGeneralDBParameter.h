@@ -35,8 +35,8 @@ public:
 
     // Sets the type from the value's kind: integers (also 64-bit) give ptInteger, double ptDouble,
     // QString ptString, QByteArray ptBlob; a null or invalid variant gives ptNone. Any other kind
-    // (Boolean, date, float, ...) raises EZQGeneralDBException "Nicht unterstützter Parametertyp: <n>"
-    // and leaves the parameter cleared (ptNone), so no stale value is sent.
+    // (Boolean, date, float, ...) raises EZQGeneralDBException "Nicht unterstützter Parametertyp:
+    // <n>" and leaves the parameter cleared (ptNone), so no stale value is sent.
     void SetParamValue(const QVariant &value);
 
     void SetString(const QString &value);

@@ -27,7 +27,8 @@ bool EndsName(QChar c)
 TZQGeneralDBParameterList::TZQGeneralDBParameterList() = default;
 TZQGeneralDBParameterList::~TZQGeneralDBParameterList() = default;
 
-std::vector<TZQGeneralDBParameterList::Occurrence> TZQGeneralDBParameterList::Scan(const QString &sql)
+std::vector<TZQGeneralDBParameterList::Occurrence>
+TZQGeneralDBParameterList::Scan(const QString &sql)
 {
     std::vector<Occurrence> found;
     const int n = int(sql.size());
@@ -113,12 +114,13 @@ const TZQGeneralDBParameter *TZQGeneralDBParameterList::ValueSource(const QStrin
     return nullptr;
 }
 
-// Walks the placeholders of sql once, copying the text between them and letting writeValue write each
-// placeholder's replacement; nothing that it writes is looked at again.
+// Walks the placeholders of sql once, copying the text between them and letting writeValue write
+// each placeholder's replacement; nothing that it writes is looked at again.
 template <typename Emit>
 QString TZQGeneralDBParameterList::Substitute(const QString &sql, Emit writeValue) const
 {
-    const std::vector<Occurrence> scanned = sql == FParsedSQL ? std::vector<Occurrence>() : Scan(sql);
+    const std::vector<Occurrence> scanned =
+        sql == FParsedSQL ? std::vector<Occurrence>() : Scan(sql);
     const std::vector<Occurrence> &occurrences = sql == FParsedSQL ? FOccurrences : scanned;
     QString out;
     out.reserve(sql.size() + 16);
@@ -145,9 +147,8 @@ QString TZQGeneralDBParameterList::BuildCommandText(const QString &sql, TZQSQLDi
     });
 }
 
-TZQGeneralDBBoundCommand
-TZQGeneralDBParameterList::BuildBoundCommand(const QString &sql,
-                                             const std::function<QString(int index)> &placeholder) const
+TZQGeneralDBBoundCommand TZQGeneralDBParameterList::BuildBoundCommand(
+    const QString &sql, const std::function<QString(int index)> &placeholder) const
 {
     TZQGeneralDBBoundCommand command;
     command.SQL = Substitute(sql, [&](QString &out, const TZQGeneralDBParameter &p) {

@@ -40,8 +40,8 @@ private:
 // Every change of the SQL text re-parses the parameters and drops earlier values, so values are set
 // after the text is complete. Values are set with the parameters' typed setters
 // (Params().ParamByName("ID")->SetInteger(5)). Back-ends bind every value (see
-// TZQGeneralDBParameterList::BuildBoundCommand) or, where the peer takes SQL text only, write it as an
-// escaped literal of the connection's dialect.
+// TZQGeneralDBParameterList::BuildBoundCommand) or, where the peer takes SQL text only, write it as
+// an escaped literal of the connection's dialect.
 //
 // Back-end contract: SetConnection overrides call the base first and accept nullptr (the
 // connection detaches its queries when it is freed); operations on a query without connection raise

@@ -26,8 +26,8 @@ void TZQSQLite3DB::Open(const QString &fileName)
 {
     Close();
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(fileName.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
                                        : QString::fromUtf8(sqlite3_errstr(rc));
@@ -54,7 +54,8 @@ void TZQSQLite3DB::Close()
 
 void TZQSQLite3DB::RaiseError() const
 {
-    Raise(FHandle ? QString::fromUtf8(sqlite3_errmsg(FHandle)) : QStringLiteral("database is not connected."));
+    Raise(FHandle ? QString::fromUtf8(sqlite3_errmsg(FHandle))
+                  : QStringLiteral("database is not connected."));
 }
 
 void TZQSQLite3DB::CheckOpen() const
@@ -69,7 +70,8 @@ void TZQSQLite3DB::Exec(const QString &sql)
     char *error = nullptr;
     const int rc = sqlite3_exec(FHandle, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
         Raise(message);
     }
@@ -111,7 +113,8 @@ std::unique_ptr<TZQSQLite3Stmt> TZQSQLite3DB::Prepare(const QString &sql)
     CheckOpen();
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *handle = nullptr;
-    const int rc = sqlite3_prepare_v2(FHandle, utf8.constData(), int(utf8.size()), &handle, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(FHandle, utf8.constData(), int(utf8.size()), &handle, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(handle);
         RaiseError();
@@ -185,8 +188,8 @@ void TZQSQLite3Stmt::BindBlob(int index, const QByteArray &value)
     if (value.isEmpty())
         CheckBind(sqlite3_bind_zeroblob(FHandle, index, 0));
     else
-        CheckBind(sqlite3_bind_blob64(FHandle, index, value.constData(), sqlite3_uint64(value.size()),
-                                      SQLITE_TRANSIENT));
+        CheckBind(sqlite3_bind_blob64(FHandle, index, value.constData(),
+                                      sqlite3_uint64(value.size()), SQLITE_TRANSIENT));
 }
 
 int TZQSQLite3Stmt::BindParameterIndex(const QString &name) const

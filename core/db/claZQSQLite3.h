@@ -87,6 +87,6 @@ private:
     void CheckValid() const;
     void Release();
 
-    TZQSQLite3DB *FDB;      // not owned; null once the database closed
-    sqlite3_stmt *FHandle;  // owned
+    TZQSQLite3DB *FDB;     // not owned; null once the database closed
+    sqlite3_stmt *FHandle; // owned
 };

@@ -46,6 +46,12 @@ void TZQSQLiteDBConnection::RollbackTrans()
     FDB->Rollback();
 }
 
+void TZQSQLiteDBConnection::ConnectWithQuery(TZQSQLiteDBQuery *query)
+{
+    if (query)
+        query->ConnectWithQuery(FDB);
+}
+
 std::unique_ptr<TZQGeneralDBQuery> TZQSQLiteDBConnection::CreateQuery()
 {
     auto query = std::make_unique<TZQSQLiteDBQuery>();

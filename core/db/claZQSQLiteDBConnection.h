@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class TZQSQLiteDBQuery;
+
 // The SQLite back-end's connection: the connection string is the full path of an existing
 // database file.
 // Thread contract: belongs to the thread that made it, with its queries.
@@ -26,6 +28,8 @@ public:
     void RollbackTrans() override;
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery() override;
 
+    // Hands the database object to a query.
+    void ConnectWithQuery(TZQSQLiteDBQuery *query);
     // The database object, shared with the queries (which hold it weakly).
     const std::shared_ptr<TZQSQLite3DB> &DB() const { return FDB; }
 

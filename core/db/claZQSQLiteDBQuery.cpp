@@ -65,7 +65,8 @@ std::shared_ptr<TZQSQLite3DB> TZQSQLiteDBQuery::LockedDB() const
 }
 
 // The text goes to SQLite with "?N" at every value position and every value bound there.
-std::unique_ptr<TZQSQLite3Stmt> TZQSQLiteDBQuery::PrepareBound(TZQSQLite3DB &db, const QString &function)
+std::unique_ptr<TZQSQLite3Stmt> TZQSQLiteDBQuery::PrepareBound(TZQSQLite3DB &db,
+                                                               const QString &function)
 {
     const TZQGeneralDBConnection *connection = Connection();
     GlobalTrace()->DBLogWriteMessage(
@@ -84,7 +85,8 @@ int TZQSQLiteDBQuery::ExecSQL()
     std::shared_ptr<TZQSQLite3DB> db = LockedDB();
     if (!db || SQL().Text().trimmed().isEmpty())
         return 0;
-    std::unique_ptr<TZQSQLite3Stmt> stmt = PrepareBound(*db, QStringLiteral("TZQSQLiteDBQuery.ExecSQL"));
+    std::unique_ptr<TZQSQLite3Stmt> stmt =
+        PrepareBound(*db, QStringLiteral("TZQSQLiteDBQuery.ExecSQL"));
     // A failing step must reach the caller, who rolls the transaction back.
     stmt->Step();
     return 1;
@@ -97,7 +99,8 @@ void TZQSQLiteDBQuery::Open()
         return;
     FStmt.reset();
     FEof = true;
-    std::unique_ptr<TZQSQLite3Stmt> stmt = PrepareBound(*db, QStringLiteral("TZQSQLiteDBQuery.Open"));
+    std::unique_ptr<TZQSQLite3Stmt> stmt =
+        PrepareBound(*db, QStringLiteral("TZQSQLiteDBQuery.Open"));
     FEof = !stmt->Step();
     FStmt = std::move(stmt);
 }

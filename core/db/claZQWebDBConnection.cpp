@@ -71,9 +71,9 @@ void TZQWebDBConnection::SetConnectionString(const QString &value)
 void TZQWebDBConnection::SetConnected(bool value)
 {
     if (value) {
-        const QString reply = FHttp->Get(ScriptUrl(QStringLiteral("connect.php")) + QStringLiteral("?email=")
-                                         + Encoded(FConnectionUser) + QStringLiteral("&password=")
-                                         + Encoded(FConnectionPassword));
+        const QString reply = FHttp->Get(
+            ScriptUrl(QStringLiteral("connect.php")) + QStringLiteral("?email=") +
+            Encoded(FConnectionUser) + QStringLiteral("&password=") + Encoded(FConnectionPassword));
         if (reply.trimmed() == QLatin1String("true"))
             FConnected = true;
     } else {
@@ -91,7 +91,8 @@ void TZQWebDBConnection::BeginTrans()
     // Going on without a transaction would commit every statement on its own; the caller's
     // rollback could then undo nothing.
     if (reply == QLatin1String("invalid") || !ok)
-        throw EZQGeneralDBException(QStringLiteral("Die Transaktion konnte nicht gestartet werden."));
+        throw EZQGeneralDBException(
+            QStringLiteral("Die Transaktion konnte nicht gestartet werden."));
     FTransaktionID = id;
 }
 
@@ -99,8 +100,8 @@ void TZQWebDBConnection::CommitTrans()
 {
     if (FTransaktionID == -1)
         return;
-    FHttp->Get(ScriptUrl(QStringLiteral("committrans.php")) + QStringLiteral("?transid=")
-               + QString::number(FTransaktionID));
+    FHttp->Get(ScriptUrl(QStringLiteral("committrans.php")) + QStringLiteral("?transid=") +
+               QString::number(FTransaktionID));
     FTransaktionID = -1;
 }
 
@@ -110,8 +111,8 @@ void TZQWebDBConnection::RollbackTrans()
         return;
     const int id = FTransaktionID;
     FTransaktionID = -1;
-    FHttp->Get(ScriptUrl(QStringLiteral("rollbacktrans.php")) + QStringLiteral("?transid=")
-               + QString::number(id));
+    FHttp->Get(ScriptUrl(QStringLiteral("rollbacktrans.php")) + QStringLiteral("?transid=") +
+               QString::number(id));
 }
 
 std::unique_ptr<TZQGeneralDBQuery> TZQWebDBConnection::CreateQuery()

@@ -84,11 +84,10 @@ int TZQWebDBQuery::ExecSQL()
     if (!connection || SQL().Text().trimmed().isEmpty())
         return 0;
     connection->SetInsertID(-1);
-    const QString reply =
-        connection->Http()
-            .PostForm(connection->ScriptUrl(QStringLiteral("execsql.php")), QStringLiteral("data"),
-                      RequestDocument(), kContentType)
-            .trimmed();
+    const QString reply = connection->Http()
+                              .PostForm(connection->ScriptUrl(QStringLiteral("execsql.php")),
+                                        QStringLiteral("data"), RequestDocument(), kContentType)
+                              .trimmed();
     if (reply == QLatin1String("invalid"))
         RaiseRejected();
     if (reply == QLatin1String("true"))
@@ -96,7 +95,8 @@ int TZQWebDBQuery::ExecSQL()
     bool ok = false;
     const int id = reply.toInt(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(reply.left(100)));
+        throw EConvertError(
+            QStringLiteral("'%1' ist kein gültiger Integerwert").arg(reply.left(100)));
     connection->SetInsertID(id);
     return 1;
 }
@@ -106,9 +106,9 @@ void TZQWebDBQuery::Open()
     TZQWebDBConnection *connection = WebConnection();
     if (!connection || SQL().Text().trimmed().isEmpty())
         return;
-    const QByteArray reply = connection->Http().PostFormBytes(
-        connection->ScriptUrl(QStringLiteral("open.php")), QStringLiteral("data"), RequestDocument(),
-        kContentType);
+    const QByteArray reply =
+        connection->Http().PostFormBytes(connection->ScriptUrl(QStringLiteral("open.php")),
+                                         QStringLiteral("data"), RequestDocument(), kContentType);
     // Keeping the previous rows would hand the caller another statement's result.
     FResult.reset();
     FPosition = QDomElement();
@@ -166,7 +166,8 @@ QDomElement TZQWebDBQuery::FieldByIndex(int fieldIndex) const
     if (FPosition.isNull())
         Raise(QStringLiteral("Positionszeiger steht auf keinen gültigen Datensatz!"));
     int i = 0;
-    for (QDomElement e = FPosition.firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i)
+    for (QDomElement e = FPosition.firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement(), ++i)
         if (i == fieldIndex)
             return e;
     Raise(QStringLiteral("Datenbankfeld wurde nicht gefunden!"));
@@ -214,7 +215,7 @@ std::unique_ptr<QIODevice> ToStream(const QDomElement &field)
         return nullptr;
     auto stream = std::make_unique<QBuffer>();
     stream->setData(field.hasAttribute(QStringLiteral("base64")) ? Base64Decode(text.toLatin1())
-                                                                  : text.toLatin1());
+                                                                 : text.toLatin1());
     stream->open(QIODevice::ReadOnly);
     return stream;
 }

@@ -98,9 +98,8 @@ QByteArray THttpClient::Perform()
     curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
     FContentType = type ? QString::fromLatin1(type) : QString();
     if (status < 200 || status >= 300) {
-        const QString line = FImpl->statusLine.isEmpty()
-                                 ? QStringLiteral("HTTP %1").arg(status)
-                                 : QString::fromLatin1(FImpl->statusLine);
+        const QString line = FImpl->statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
+                                                         : QString::fromLatin1(FImpl->statusLine);
         throw EHttpProtocolError(int(status), line, FImpl->body);
     }
     return FImpl->body;
@@ -150,8 +149,8 @@ QString THttpClient::DecodeBody(const QByteArray &body, const QString &contentTy
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = charset.match(contentType);
     const QString name = m.hasMatch() ? m.captured(1).toLower() : QString();
-    if (name == QLatin1String("iso-8859-1") || name == QLatin1String("latin1")
-        || name == QLatin1String("us-ascii") || name == QLatin1String("windows-1252"))
+    if (name == QLatin1String("iso-8859-1") || name == QLatin1String("latin1") ||
+        name == QLatin1String("us-ascii") || name == QLatin1String("windows-1252"))
         return QString::fromLatin1(body);
     return QString::fromUtf8(body);
 }

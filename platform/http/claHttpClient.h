@@ -14,8 +14,7 @@ class EHttpProtocolError : public EHttpError
 public:
     EHttpProtocolError(int statusCode, const QString &statusLine, QByteArray body)
         : EHttpError(statusLine), FStatusCode(statusCode), FBody(std::move(body))
-    {
-    }
+    {}
     QString ClassName() const override { return QStringLiteral("EHttpProtocolError"); }
     int StatusCode() const { return FStatusCode; }
     const QByteArray &Body() const { return FBody; }

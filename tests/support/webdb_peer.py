@@ -81,7 +81,9 @@ def run_statement(doc, want_rows):
                     field.text = b64encode(value)
                 elif value is not None:
                     field.text = str(value)
-        return "<?xml version='1.0' encoding='utf-8'?>" + ET.tostring(rows, encoding="unicode").replace("\r", "&#13;")
+        # A raw CR would reach the reader as LF.
+        text = ET.tostring(rows, encoding="unicode").replace("\r", "&#13;")
+        return "<?xml version='1.0' encoding='utf-8'?>" + text
     if sql.lstrip().upper().startswith("INSERT"):
         return str(cur.lastrowid)
     return "true"

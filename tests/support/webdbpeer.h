@@ -64,14 +64,16 @@ public:
         q.addQueryItem(QStringLiteral("delay_ms"), QString::number(delayMs));
         if (!header.isEmpty())
             q.addQueryItem(QStringLiteral("header"), header);
-        FControl.PostFormBytes(Root() + QStringLiteral("_control/reply?") + q.toString(QUrl::FullyEncoded),
-                               QStringLiteral("data"), body, QStringLiteral("text/plain; charset=utf-8"));
+        FControl.PostFormBytes(
+            Root() + QStringLiteral("_control/reply?") + q.toString(QUrl::FullyEncoded),
+            QStringLiteral("data"), body, QStringLiteral("text/plain; charset=utf-8"));
     }
 
     // Every request since the last reset, oldest first.
     QJsonArray Log()
     {
-        return QJsonDocument::fromJson(FControl.GetBytes(Root() + QStringLiteral("_control/log"))).array();
+        return QJsonDocument::fromJson(FControl.GetBytes(Root() + QStringLiteral("_control/log")))
+            .array();
     }
 
     void Reset() { FControl.GetBytes(Root() + QStringLiteral("_control/reset")); }

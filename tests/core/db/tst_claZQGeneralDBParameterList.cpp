@@ -37,16 +37,15 @@ TEST_P(ParseSQLTest, FindsTheParametersOutsideQuotes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseSQLTest,
-    ::testing::Values(
-        ParseCase{"SELECT * FROM T WHERE A = :A: AND B = ':B:'", {"A"}},
-        ParseCase{"UPDATE T SET X = :X:, Y = :Y:", {"X", "Y"}},
-        ParseCase{"INSERT INTO T VALUES (:A:,:B:)", {"A", "B"}},
-        ParseCase{"SELECT \":Q:\", `:R:` FROM T WHERE S = :S:;", {"S"}},
-        ParseCase{"SELECT '::' || ':X:' FROM T WHERE A::B = 1", {}},
-        ParseCase{"SELECT * FROM T WHERE ID = :ID", {"I"}},
-        ParseCase{"SELECT :A:\nFROM T WHERE B = :B:\r\nAND C = :A:", {"A", "B", "A"}},
-        ParseCase{"SELECT :\"Weird Name:\" FROM T", {"Weird Name"}},
-        ParseCase{"SELECT 'unterminated :A:", {}}));
+    ::testing::Values(ParseCase{"SELECT * FROM T WHERE A = :A: AND B = ':B:'", {"A"}},
+                      ParseCase{"UPDATE T SET X = :X:, Y = :Y:", {"X", "Y"}},
+                      ParseCase{"INSERT INTO T VALUES (:A:,:B:)", {"A", "B"}},
+                      ParseCase{"SELECT \":Q:\", `:R:` FROM T WHERE S = :S:;", {"S"}},
+                      ParseCase{"SELECT '::' || ':X:' FROM T WHERE A::B = 1", {}},
+                      ParseCase{"SELECT * FROM T WHERE ID = :ID", {"I"}},
+                      ParseCase{"SELECT :A:\nFROM T WHERE B = :B:\r\nAND C = :A:", {"A", "B", "A"}},
+                      ParseCase{"SELECT :\"Weird Name:\" FROM T", {"Weird Name"}},
+                      ParseCase{"SELECT 'unterminated :A:", {}}));
 
 TEST(ParameterList, ParamByNameIgnoresCaseAndIndexIsBounded)
 {
@@ -61,8 +60,9 @@ TEST(ParameterList, ParamByNameIgnoresCaseAndIndexIsBounded)
 
 TEST(ParameterList, BuildsLiteralsInOnePassAtTheParsedPositions)
 {
-    const QString sql = QStringLiteral("UPDATE T SET TITEL = :TITEL:, AUTOR = :AUTOR:, X = :X:, Y = :Y: "
-                                       "WHERE NOTE = ':TITEL:' AND ID = :ID:");
+    const QString sql =
+        QStringLiteral("UPDATE T SET TITEL = :TITEL:, AUTOR = :AUTOR:, X = :X:, Y = :Y: "
+                       "WHERE NOTE = ':TITEL:' AND ID = :ID:");
     TZQGeneralDBParameterList list;
     list.ParseSQL(sql);
     list.ParamByName(QStringLiteral("TITEL"))->SetString(QStringLiteral("O'Brien\\ 50% :AUTOR:"));
@@ -71,12 +71,14 @@ TEST(ParameterList, BuildsLiteralsInOnePassAtTheParsedPositions)
     list.ParamByName(QStringLiteral("Y"))->SetDouble(2.5);
     // ID stays unset and goes out as NULL rather than as an empty hole in the statement.
 
-    EXPECT_EQ(list.BuildCommandText(sql),
-              QStringLiteral("UPDATE T SET TITEL = 'O''Brien\\ 50% :AUTOR:', AUTOR = ':TITEL:', X = 5, "
-                             "Y = 2.5 WHERE NOTE = ':TITEL:' AND ID = NULL"));
-    EXPECT_EQ(list.BuildCommandText(sql, sdMySQL),
-              QStringLiteral("UPDATE T SET TITEL = 'O''Brien\\\\ 50% :AUTOR:', AUTOR = ':TITEL:', X = 5, "
-                             "Y = 2.5 WHERE NOTE = ':TITEL:' AND ID = NULL"));
+    EXPECT_EQ(
+        list.BuildCommandText(sql),
+        QStringLiteral("UPDATE T SET TITEL = 'O''Brien\\ 50% :AUTOR:', AUTOR = ':TITEL:', X = 5, "
+                       "Y = 2.5 WHERE NOTE = ':TITEL:' AND ID = NULL"));
+    EXPECT_EQ(
+        list.BuildCommandText(sql, sdMySQL),
+        QStringLiteral("UPDATE T SET TITEL = 'O''Brien\\\\ 50% :AUTOR:', AUTOR = ':TITEL:', X = 5, "
+                       "Y = 2.5 WHERE NOTE = ':TITEL:' AND ID = NULL"));
 
     const TZQGeneralDBBoundCommand bound = list.BuildBoundCommand(sql);
     EXPECT_EQ(bound.SQL, QStringLiteral("UPDATE T SET TITEL = ?, AUTOR = ?, X = ?, Y = ? "
@@ -181,12 +183,8 @@ TEST(Base64, EncodesWithoutPaddingAndDecodesAcrossLineBreaks)
         QByteArray plain;
         QByteArray encoded;
     } cases[] = {
-        {"", ""},
-        {"a", "YQ"},
-        {"ab", "YWI"},
-        {"abc", "YWJj"},
-        {"abcd", "YWJjZA"},
-        {QByteArray("\0\xff\x10", 3), "AP8Q"},
+        {"", ""},        {"a", "YQ"},        {"ab", "YWI"},
+        {"abc", "YWJj"}, {"abcd", "YWJjZA"}, {QByteArray("\0\xff\x10", 3), "AP8Q"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Base64Encode(c.plain), c.encoded);

@@ -25,8 +25,9 @@ protected:
         FDB.SetDriver(gdSQLite);
         FDB.Connect(FFile);
         ASSERT_TRUE(FDB.Connected());
-        FDB.ExecSQL(QStringLiteral("CREATE TABLE JOV_IMAGE (ID INTEGER PRIMARY KEY, TITEL TEXT UNIQUE, "
-                                   "AUTOR TEXT, RATING REAL, DATA BLOB)"));
+        FDB.ExecSQL(
+            QStringLiteral("CREATE TABLE JOV_IMAGE (ID INTEGER PRIMARY KEY, TITEL TEXT UNIQUE, "
+                           "AUTOR TEXT, RATING REAL, DATA BLOB)"));
     }
 
     // Inserts one row through the parameter list; the values are set with the typed setters.
@@ -44,7 +45,8 @@ protected:
     int Count()
     {
         int n = -1;
-        FDB.SelectOneValue(n, QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGE"), QStringLiteral("N"));
+        FDB.SelectOneValue(n, QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGE"),
+                           QStringLiteral("N"));
         return n;
     }
 
@@ -54,13 +56,15 @@ protected:
 
 TEST_F(SQLiteDB, HostileAndUmlautTextsRoundTripAsTyped)
 {
-    const QStringList titles = {kHostileTitle, QStringLiteral("Grüße aus Köln – ß"), QStringLiteral("a;b'); DROP TABLE JOV_IMAGE; --"),
+    const QStringList titles = {kHostileTitle, QStringLiteral("Grüße aus Köln – ß"),
+                                QStringLiteral("a;b'); DROP TABLE JOV_IMAGE; --"),
                                 QStringLiteral("line\r\nbreak\ttab"), QStringLiteral(":TITEL:")};
     for (const QString &t : titles)
         Insert(t, t);
 
     auto q = FDB.CreateQuery();
-    q->SQL().Add(QStringLiteral("SELECT TITEL, AUTOR FROM JOV_IMAGE WHERE TITEL = :T: ORDER BY ID"));
+    q->SQL().Add(
+        QStringLiteral("SELECT TITEL, AUTOR FROM JOV_IMAGE WHERE TITEL = :T: ORDER BY ID"));
     for (const QString &t : titles) {
         q->Params().ParamByName(QStringLiteral("T"))->SetString(t);
         q->Open();
@@ -81,7 +85,8 @@ TEST_F(SQLiteDB, SQLLogShowsTheStatementWithEscapedLiterals)
     auto q = FDB.CreateQuery();
     q->SQL().Add(QStringLiteral("SELECT * FROM JOV_IMAGE WHERE TITEL = :T:"));
     q->Params().ParamByName(QStringLiteral("T"))->SetString(kHostileTitle);
-    EXPECT_EQ(q->Prepare(), QStringLiteral("SELECT * FROM JOV_IMAGE WHERE TITEL = 'O''Brien\\ 50% :AUTOR:'"));
+    EXPECT_EQ(q->Prepare(),
+              QStringLiteral("SELECT * FROM JOV_IMAGE WHERE TITEL = 'O''Brien\\ 50% :AUTOR:'"));
     q->Open();
     GlobalTrace()->DBLogFree();
 
@@ -136,7 +141,8 @@ TEST_F(SQLiteDB, MultiMegabyteBlobWithZeroBytesRoundTrips)
     Insert(QStringLiteral("empty"), QStringLiteral("a"), QByteArray());
 
     auto q = FDB.CreateQuery();
-    q->SQL().Add(QStringLiteral("SELECT DATA, length(DATA) AS L, typeof(DATA) AS T FROM JOV_IMAGE ORDER BY ID"));
+    q->SQL().Add(QStringLiteral(
+        "SELECT DATA, length(DATA) AS L, typeof(DATA) AS T FROM JOV_IMAGE ORDER BY ID"));
     q->Open();
     ASSERT_FALSE(q->Eof());
     EXPECT_EQ(q->FieldAsInteger(QStringLiteral("L")), blob.size());
@@ -157,7 +163,8 @@ TEST_F(SQLiteDB, MultiMegabyteBlobWithZeroBytesRoundTrips)
 TEST_F(SQLiteDB, NullAndEmptyStayApart)
 {
     auto q = FDB.CreateQuery();
-    q->SQL().Add(QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, AUTOR, RATING) VALUES (:T:, :A:, :R:)"));
+    q->SQL().Add(
+        QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, AUTOR, RATING) VALUES (:T:, :A:, :R:)"));
     q->Params().ParamByName(QStringLiteral("T"))->SetString(QStringLiteral("n"));
     q->Params().ParamByName(QStringLiteral("A"))->SetString(QString());
     q->Params().ParamByName(QStringLiteral("R"))->SetNull();
@@ -220,8 +227,9 @@ TEST_F(SQLiteDB, StepErrorsRaiseInsteadOfLookingLikeTheEnd)
     Insert(QStringLiteral("2"), QStringLiteral("a"));
     auto q = FDB.CreateQuery();
     // abs() of the smallest integer fails at run time, on the second row only.
-    q->SQL().Add(QStringLiteral("SELECT CASE WHEN ID = 2 THEN abs(-9223372036854775807 - 1) ELSE ID END AS V "
-                                "FROM JOV_IMAGE ORDER BY ID"));
+    q->SQL().Add(QStringLiteral(
+        "SELECT CASE WHEN ID = 2 THEN abs(-9223372036854775807 - 1) ELSE ID END AS V "
+        "FROM JOV_IMAGE ORDER BY ID"));
     q->Open();
     ASSERT_FALSE(q->Eof());
     EXPECT_THROW(q->Next(), EZQGeneralDBException);
@@ -241,9 +249,11 @@ TEST_F(SQLiteDB, FacadeRules)
 
     int n = 0;
     QString s = QStringLiteral("x");
-    EXPECT_FALSE(FDB.SelectOneValue(n, QStringLiteral("SELECT ID FROM JOV_IMAGE"), QStringLiteral("ID")));
+    EXPECT_FALSE(
+        FDB.SelectOneValue(n, QStringLiteral("SELECT ID FROM JOV_IMAGE"), QStringLiteral("ID")));
     EXPECT_EQ(n, -1);
-    EXPECT_FALSE(FDB.SelectOneValue(s, QStringLiteral("SELECT TITEL FROM JOV_IMAGE"), QStringLiteral("TITEL")));
+    EXPECT_FALSE(FDB.SelectOneValue(s, QStringLiteral("SELECT TITEL FROM JOV_IMAGE"),
+                                    QStringLiteral("TITEL")));
     EXPECT_TRUE(s.isEmpty());
     Insert(QStringLiteral("b"), QStringLiteral("1"));
     Insert(QStringLiteral("a"), QStringLiteral("2"));

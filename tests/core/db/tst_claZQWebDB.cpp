@@ -37,8 +37,8 @@ protected:
     static QString ConnectionString(const QString &user = QStringLiteral("ann@example.org"),
                                     const QString &password = QStringLiteral("p&w rd%"))
     {
-        return QStringLiteral("Host=") + FPeer->Base() + QStringLiteral(";User=") + user
-               + QStringLiteral(";Password=") + password;
+        return QStringLiteral("Host=") + FPeer->Base() + QStringLiteral(";User=") + user +
+               QStringLiteral(";Password=") + password;
     }
 
     TZQWebDBConnection *Web() { return dynamic_cast<TZQWebDBConnection *>(FDB.Connection()); }
@@ -57,7 +57,8 @@ protected:
         EXPECT_EQ(fields.size(), 1);
         const QJsonObject field = fields[0].toObject();
         EXPECT_EQ(field[QStringLiteral("name")].toString(), QStringLiteral("data"));
-        EXPECT_EQ(field[QStringLiteral("content_type")].toString(), QStringLiteral("text/plain; charset=utf-8"));
+        EXPECT_EQ(field[QStringLiteral("content_type")].toString(),
+                  QStringLiteral("text/plain; charset=utf-8"));
         return field[QStringLiteral("data")].toString();
     }
 
@@ -97,7 +98,8 @@ TEST_F(WebDB, ConnectionStringAndRefusedLogin)
     EXPECT_TRUE(FPeer->Log().isEmpty());
 
     // A quoted part keeps its ";"; an empty password makes the peer answer "false".
-    db.Connect(QStringLiteral("host=") + FPeer->Base() + QStringLiteral(";\"USER=a;b\";Password=x"));
+    db.Connect(QStringLiteral("host=") + FPeer->Base() +
+               QStringLiteral(";\"USER=a;b\";Password=x"));
     EXPECT_TRUE(db.Connected());
     EXPECT_EQ(FPeer->Log()[0][QStringLiteral("path")].toString(),
               QStringLiteral("/jov/connect.php?email=a%3Bb&password=x"));
@@ -129,12 +131,14 @@ TEST_F(WebDB, ExecSQLSendsEscapedLiteralsAndUnpaddedBase64Blobs)
     FPeer->SetReply(QStringLiteral("execsql.php"), "true");
     EXPECT_EQ(q->ExecSQL(), 1);
     EXPECT_EQ(Web()->InsertID(), -1);
-    EXPECT_EQ(OnlyRequestDocument(QStringLiteral("execsql.php")),
-              QString::fromUtf8(kDocStart)
-                  + QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, NOTE, N, R, A, B)\n"
-                                   "VALUES ('O''Brien\\\\ 50% :AUTOR:', '&lt;a&gt; &amp; Grüße&#13;\n', -7, 1.25, "
-                                   ":A, :B)</sql><trans>-1</trans><params><A>YWJj</A><B>YWIAZA</B></params>"
-                                   "</request>"));
+    EXPECT_EQ(
+        OnlyRequestDocument(QStringLiteral("execsql.php")),
+        QString::fromUtf8(kDocStart) +
+            QStringLiteral(
+                "INSERT INTO JOV_IMAGE (TITEL, NOTE, N, R, A, B)\n"
+                "VALUES ('O''Brien\\\\ 50% :AUTOR:', '&lt;a&gt; &amp; Grüße&#13;\n', -7, 1.25, "
+                ":A, :B)</sql><trans>-1</trans><params><A>YWJj</A><B>YWIAZA</B></params>"
+                "</request>"));
 }
 
 TEST_F(WebDB, ExecSQLReplies)
@@ -185,8 +189,10 @@ TEST_F(WebDB, TransactionsCarryTheirIdAndInvalidBeginRaises)
     EXPECT_EQ(log[0][QStringLiteral("path")].toString(), QStringLiteral("/jov/begintrans.php"));
     EXPECT_TRUE(log[1][QStringLiteral("fields")][0][QStringLiteral("data")].toString().contains(
         QStringLiteral("<trans>17</trans>")));
-    EXPECT_EQ(log[2][QStringLiteral("path")].toString(), QStringLiteral("/jov/committrans.php?transid=17"));
-    EXPECT_EQ(log[4][QStringLiteral("path")].toString(), QStringLiteral("/jov/rollbacktrans.php?transid=17"));
+    EXPECT_EQ(log[2][QStringLiteral("path")].toString(),
+              QStringLiteral("/jov/committrans.php?transid=17"));
+    EXPECT_EQ(log[4][QStringLiteral("path")].toString(),
+              QStringLiteral("/jov/rollbacktrans.php?transid=17"));
 
     for (const QByteArray &reply : {QByteArray("invalid"), QByteArray("busy")}) {
         FPeer->SetReply(QStringLiteral("begintrans.php"), reply);
@@ -199,13 +205,14 @@ TEST_F(WebDB, OpenReadsTheRowsDocument)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    FPeer->SetReply(QStringLiteral("open.php"),
-                    QStringLiteral("<?xml version='1.0' encoding='utf-8'?><rows>"
-                                   "<row><id>1</id><caption>Grüße &amp; O'Brien\\</caption><wert>3.25</wert>"
-                                   "<bild base64=\"1\">AAEC</bild><leer/></row>"
-                                   "<row><id>2</id><caption>b</caption><wert>-1</wert><bild/><leer/></row>"
-                                   "</rows>")
-                        .toUtf8());
+    FPeer->SetReply(
+        QStringLiteral("open.php"),
+        QStringLiteral("<?xml version='1.0' encoding='utf-8'?><rows>"
+                       "<row><id>1</id><caption>Grüße &amp; O'Brien\\</caption><wert>3.25</wert>"
+                       "<bild base64=\"1\">AAEC</bild><leer/></row>"
+                       "<row><id>2</id><caption>b</caption><wert>-1</wert><bild/><leer/></row>"
+                       "</rows>")
+            .toUtf8());
     auto q = FDB.CreateQuery();
     q->SQL().Add(QStringLiteral("SELECT * FROM T"));
     q->Open();
@@ -232,12 +239,14 @@ TEST_F(WebDB, OpenReadsTheRowsDocument)
         q->FieldAsString(0);
         ADD_FAILURE();
     } catch (const EZQGeneralDBException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Positionszeiger steht auf keinen gültigen Datensatz!"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Positionszeiger steht auf keinen gültigen Datensatz!"));
     }
     QLocale::setDefault(previous);
-    EXPECT_EQ(OnlyRequestDocument(QStringLiteral("open.php")),
-              QString::fromUtf8(kDocStart)
-                  + QStringLiteral("SELECT * FROM T</sql><trans>-1</trans><params></params></request>"));
+    EXPECT_EQ(
+        OnlyRequestDocument(QStringLiteral("open.php")),
+        QString::fromUtf8(kDocStart) +
+            QStringLiteral("SELECT * FROM T</sql><trans>-1</trans><params></params></request>"));
 
     FPeer->SetReply(QStringLiteral("open.php"), "<error>no</error>");
     q->Open();
@@ -268,16 +277,19 @@ TEST(WebDBRoundTrip, ValuesAndBlobsComeBackAsTyped)
     db.Connect(QStringLiteral("Host=%1;User=u;Password=p").arg(peer.Base()));
     ASSERT_TRUE(db.Connected());
     db.Connection()->SetSQLDialect(sdStandard); // the peer's database is an SQLite one
-    db.ExecSQL(QStringLiteral("CREATE TABLE JOV_IMAGE (ID INTEGER PRIMARY KEY, TITEL TEXT, DATA BLOB)"));
+    db.ExecSQL(
+        QStringLiteral("CREATE TABLE JOV_IMAGE (ID INTEGER PRIMARY KEY, TITEL TEXT, DATA BLOB)"));
 
     QByteArray blob(1024 * 1024 + 1, '\0');
     QRandomGenerator rng(3);
     for (qsizetype i = 0; i < blob.size(); i += 2)
         blob[i] = char(rng.bounded(256));
-    const QStringList titles = {kHostileTitle, QStringLiteral("Grüße <&> \"x\"\r\nß"), QStringLiteral(":DATA:")};
+    const QStringList titles = {kHostileTitle, QStringLiteral("Grüße <&> \"x\"\r\nß"),
+                                QStringLiteral(":DATA:")};
 
     auto insert = db.CreateQuery();
-    insert->SQL().Add(QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, DATA) VALUES (:TITEL:, :DATA:)"));
+    insert->SQL().Add(
+        QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, DATA) VALUES (:TITEL:, :DATA:)"));
     db.BeginTrans();
     for (const QString &t : titles) {
         insert->Params().ParamByName(QStringLiteral("TITEL"))->SetString(t);

@@ -45,14 +45,16 @@ TEST_F(HttpClient, GetAndMultipartPostSendExactlyWhatIsAsked)
     const QJsonArray fields = log[1][QStringLiteral("fields")].toArray();
     ASSERT_EQ(fields.size(), 1);
     EXPECT_EQ(fields[0][QStringLiteral("name")].toString(), QStringLiteral("data"));
-    EXPECT_EQ(fields[0][QStringLiteral("content_type")].toString(), QStringLiteral("text/plain; charset=utf-8"));
+    EXPECT_EQ(fields[0][QStringLiteral("content_type")].toString(),
+              QStringLiteral("text/plain; charset=utf-8"));
     EXPECT_EQ(fields[0][QStringLiteral("transfer")].toString(), QStringLiteral("8bit"));
     EXPECT_EQ(fields[0][QStringLiteral("data")].toString(), QString::fromUtf8(value));
 }
 
 TEST_F(HttpClient, CookiesStayWithTheirClient)
 {
-    FPeer->SetReply(QStringLiteral("login.php"), "true", 200, 0, QStringLiteral("Set-Cookie:sid=abc; Path=/"));
+    FPeer->SetReply(QStringLiteral("login.php"), "true", 200, 0,
+                    QStringLiteral("Set-Cookie:sid=abc; Path=/"));
     FPeer->SetReply(QStringLiteral("next.php"), "true");
     THttpClient first;
     THttpClient second;
@@ -85,7 +87,8 @@ TEST_F(HttpClient, ErrorStatusRedirectRefusalAndTimeoutRaise)
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log[1][QStringLiteral("script")].toString(), QStringLiteral("moved.php"));
 
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/x.php").arg(TWebDBPeer::RefusedPort());
+    const QString refused =
+        QStringLiteral("http://127.0.0.1:%1/x.php").arg(TWebDBPeer::RefusedPort());
     EXPECT_THROW(http.Get(refused), EHttpError);
 
     http.SetReadTimeout(200);
@@ -97,11 +100,13 @@ TEST_F(HttpClient, ErrorStatusRedirectRefusalAndTimeoutRaise)
 
 TEST(HttpBody, DecodesByTheNamedCharset)
 {
-    const QByteArray latin = QByteArray("Gr\xfc\xdf" "e");
+    const QByteArray latin = QByteArray("Gr\xfc\xdf"
+                                        "e");
     EXPECT_EQ(THttpClient::DecodeBody(latin, QStringLiteral("text/html; charset=ISO-8859-1")),
               QStringLiteral("Grüße"));
-    EXPECT_EQ(THttpClient::DecodeBody(QStringLiteral("Grüße").toUtf8(), QStringLiteral("text/html")),
-              QStringLiteral("Grüße"));
+    EXPECT_EQ(
+        THttpClient::DecodeBody(QStringLiteral("Grüße").toUtf8(), QStringLiteral("text/html")),
+        QStringLiteral("Grüße"));
 }
 
 } // namespace
