@@ -14,9 +14,9 @@
 
 namespace {
 
-// An APP1 segment is at most 65535 + 2 bytes; reading this much of the head finds the EXIF block
-// in one read for every camera file seen so far (it follows SOI or a short APP0).
-constexpr qint64 kHeadSize = 72 * 1024;
+// The first read of a file: most EXIF blocks (which follow SOI or a short APP0) lie inside it;
+// a longer block (at most 65537 bytes) costs one more read of exactly its bytes.
+constexpr qint64 kHeadSize = 16 * 1024;
 // Garbage between segments: libjpeg skips it, so do we, within reason.
 constexpr int kResyncWindow = 1024;
 // Markers walked before giving up (each step advances at least two bytes; this bounds the number
@@ -101,8 +101,9 @@ class TFileSource
 public:
     TFileSource(int fd, qint64 size, std::vector<uint8_t> &head) : FFd(fd), FSize(size), FHead(head)
     {
-        FHead.resize(size_t(std::min(size, kHeadSize)));
-        FHeadLen = ReadAt(0, FHead.data(), qint64(FHead.size()));
+        if (FHead.size() < size_t(kHeadSize))
+            FHead.resize(size_t(kHeadSize)); // once per reader
+        FHeadLen = ReadAt(0, FHead.data(), std::min(size, kHeadSize));
     }
     qint64 Size() const { return FSize; }
     bool Read(qint64 pos, void *dst, qint64 len)
@@ -706,15 +707,17 @@ template <class TSource> bool TZQExif::FindExifSegment(TSource &source)
 
 void TZQExif::ParseBlock()
 {
-    if (FExifSize < int(kTiffStart) + 8)
-        return;
     const auto *d = reinterpret_cast<const uint8_t *>(FExifData.constData());
-    if (d[10] == 'I' && d[11] == 'I')
+    if (FExifSize >= int(kTiffStart) + 8 && d[10] == 'I' && d[11] == 'I')
         FByteOrder = 0x4949;
-    else if (d[10] == 'M' && d[11] == 'M')
+    else if (FExifSize >= int(kTiffStart) + 8 && d[10] == 'M' && d[11] == 'M')
         FByteOrder = 0x4D4D;
-    else
-        return; // not a TIFF structure: nothing in it can be trusted
+    else {
+        // Too short, or not a TIFF structure: nothing in it can be trusted.
+        FExifData.resize(0);
+        FExifSize = 0;
+        return;
+    }
     FHasExif = true;
     TZQExifParser(*this).Run();
 }
