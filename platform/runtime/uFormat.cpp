@@ -295,3 +295,31 @@ QString DateTimeToStr(const QDateTime &dateTime)
 {
     return dateTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
+
+namespace {
+const QDate kDateTimeEpoch(1899, 12, 30);
+}
+
+TDateTime QDateTimeToTDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return 0;
+    const double days = double(kDateTimeEpoch.daysTo(value.date()));
+    const double fraction = double(value.time().msecsSinceStartOfDay()) / 86400000.0;
+    // Before the epoch the fraction still counts forward within the day, as in the original format.
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+QDateTime TDateTimeToQDateTime(TDateTime value)
+{
+    const double whole = std::trunc(value);
+    const QDate date = kDateTimeEpoch.addDays(qint64(whole));
+    const qint64 ms = qint64(std::llround(std::fabs(value - whole) * 86400000.0));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(qMin<qint64>(ms, 86399999))));
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    return date.isValid() ? double(kDateTimeEpoch.daysTo(date)) : 0;
+}

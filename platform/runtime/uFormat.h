@@ -31,6 +31,13 @@ int StrToIntDef(const QString &text, int defaultValue);
 // Shortest round-trip form with the given decimal separator ("1.4", "1,4", "0.002").
 QString FloatToStrSep(double value, QChar decimalSeparator);
 
+// Date-time values as the catalogue computes with them: days since 30 December 1899, the fraction
+// being the time of day (local time, no time zone). An invalid QDateTime is 0.
+using TDateTime = double;
+TDateTime QDateTimeToTDateTime(const QDateTime &value);
+QDateTime TDateTimeToQDateTime(TDateTime value);
+TDateTime EncodeDate(int year, int month, int day);
+
 // The fixed date and time forms of this system (German: "dd.MM.yyyy", "hh:mm:ss").
 QString DateToStr(const QDate &date);
 QString TimeToStr(const QTime &time);
