@@ -68,10 +68,19 @@ enum : uint16_t {
 int TypeSize(uint16_t type)
 {
     switch (type) {
-    case typeByte: case typeAscii: case typeSByte: case typeUndefined: return 1;
-    case typeShort: case typeSShort: return 2;
-    case typeLong: case typeSLong: case typeFloat: case typeIfd: return 4;
-    case typeRational: case typeSRational: case typeDouble: return 8;
+    case typeByte:
+    case typeAscii:
+    case typeSByte:
+    case typeUndefined: return 1;
+    case typeShort:
+    case typeSShort: return 2;
+    case typeLong:
+    case typeSLong:
+    case typeFloat:
+    case typeIfd: return 4;
+    case typeRational:
+    case typeSRational:
+    case typeDouble: return 8;
     default: return 0;
     }
 }
@@ -80,7 +89,7 @@ int TypeSize(uint16_t type)
 class TMemorySource
 {
 public:
-    TMemorySource(const uint8_t *data, qint64 size) : FData(data), FSize(size) {}
+    TMemorySource(const uint8_t *data, qint64 size) : FData(data), FSize(size) { }
     qint64 Size() const { return FSize; }
     bool Read(qint64 pos, void *dst, qint64 len)
     {
@@ -122,11 +131,13 @@ private:
     {
         qint64 done = 0;
         while (done < len) {
-            const ssize_t n = ::pread(FFd, static_cast<char *>(dst) + done, size_t(len - done), off_t(pos + done));
+            const ssize_t n = ::pread(
+                FFd, static_cast<char *>(dst) + done, size_t(len - done), off_t(pos + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw EInOutError(QStringLiteral("Read error: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+                throw EInOutError(QStringLiteral("Read error: %1")
+                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
             if (n == 0)
                 break;
             done += n;
@@ -143,7 +154,7 @@ private:
 class TFileHandle
 {
 public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
+    explicit TFileHandle(int fd) : FFd(fd) { }
     ~TFileHandle()
     {
         if (FFd >= 0)
@@ -211,8 +222,7 @@ public:
           FData(reinterpret_cast<const uint8_t *>(exif.FExifData.constData())),
           FSize(uint32_t(exif.FExifSize)),
           FMotorola(exif.FByteOrder == 0x4D4D)
-    {
-    }
+    { }
 
     void Run()
     {
@@ -232,17 +242,23 @@ private:
         uint32_t count;
     };
 
-    bool Inside(uint64_t index, uint64_t len) const { return index <= FSize && len <= FSize - index; }
+    bool Inside(uint64_t index, uint64_t len) const
+    {
+        return index <= FSize && len <= FSize - index;
+    }
 
     uint16_t U16(uint32_t i) const
     {
-        return FMotorola ? uint16_t(FData[i] << 8 | FData[i + 1]) : uint16_t(FData[i + 1] << 8 | FData[i]);
+        return FMotorola ? uint16_t(FData[i] << 8 | FData[i + 1])
+                         : uint16_t(FData[i + 1] << 8 | FData[i]);
     }
     uint32_t U32(uint32_t i) const
     {
         if (FMotorola)
-            return uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16 | uint32_t(FData[i + 2]) << 8 | FData[i + 3];
-        return uint32_t(FData[i + 3]) << 24 | uint32_t(FData[i + 2]) << 16 | uint32_t(FData[i + 1]) << 8 | FData[i];
+            return uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16
+                | uint32_t(FData[i + 2]) << 8 | FData[i + 3];
+        return uint32_t(FData[i + 3]) << 24 | uint32_t(FData[i + 2]) << 16
+            | uint32_t(FData[i + 1]) << 8 | FData[i];
     }
 
     // Block index of the value's bytes, or false when the value does not lie inside the block.
@@ -269,11 +285,13 @@ private:
         if (!ValueIndex(e, i))
             return false;
         switch (e.type) {
-        case typeByte: case typeUndefined: value = FData[i]; return true;
+        case typeByte:
+        case typeUndefined: value = FData[i]; return true;
         case typeSByte: value = int8_t(FData[i]); return true;
         case typeShort: value = U16(i); return true;
         case typeSShort: value = int16_t(U16(i)); return true;
-        case typeLong: case typeIfd: value = U32(i); return true;
+        case typeLong:
+        case typeIfd: value = U32(i); return true;
         case typeSLong: value = int32_t(U32(i)); return true;
         default: return false;
         }
@@ -370,7 +388,8 @@ private:
                 const uint64_t e = uint64_t(dir) + 2 + 12 * uint64_t(i);
                 if (!Inside(e, 12))
                     return; // the directory runs out of the block: no link to follow either
-                TEntry entry{uint32_t(e), U16(uint32_t(e)), U16(uint32_t(e) + 2), U32(uint32_t(e) + 4)};
+                TEntry entry{
+                    uint32_t(e), U16(uint32_t(e)), U16(uint32_t(e) + 2), U32(uint32_t(e) + 4)};
                 if (kind == dkGps)
                     GpsTag(entry);
                 else
@@ -471,7 +490,8 @@ private:
         }
         int y1 = 0, y2 = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
         if (len < 19 || !TwoDigits(p, y1) || !TwoDigits(p + 2, y2) || !TwoDigits(p + 5, mo)
-            || !TwoDigits(p + 8, d) || !TwoDigits(p + 11, h) || !TwoDigits(p + 14, mi) || !TwoDigits(p + 17, s))
+            || !TwoDigits(p + 8, d) || !TwoDigits(p + 11, h) || !TwoDigits(p + 14, mi)
+            || !TwoDigits(p + 17, s))
             return;
         const QDate date(y1 * 100 + y2, mo, d);
         const QTime time(h, mi, s);
@@ -490,7 +510,7 @@ private:
         case 0:
             if (e.count >= 4 && TypeSize(e.type) == 1 && ValueIndex(e, i))
                 x.FGPSVersionID = int(uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16
-                                      | uint32_t(FData[i + 2]) << 8 | FData[i + 3]);
+                    | uint32_t(FData[i + 2]) << 8 | FData[i + 3]);
             break;
         case 1:
             if (Text(e, x.FGPSLatitudeRef))
@@ -624,7 +644,9 @@ void TZQExif::LoadExifData(const QString &AFileName)
                               .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
     }
     TFileHandle file(fd);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0)
         throw EInOutError(QStringLiteral("Cannot read \"%1\": %2")
                               .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
@@ -668,7 +690,8 @@ template <class TSource> bool TZQExif::FindExifSegment(TSource &source)
             if (len < 2 || !source.Read(pos, window, len))
                 return false;
             qint64 k = 1;
-            while (k + 1 < len && !(window[k] == 0xFF && window[k + 1] != 0x00 && window[k + 1] != 0xFF))
+            while (k + 1 < len
+                && !(window[k] == 0xFF && window[k + 1] != 0x00 && window[k + 1] != 0xFF))
                 ++k;
             if (k + 1 >= len)
                 return false;
@@ -691,7 +714,8 @@ template <class TSource> bool TZQExif::FindExifSegment(TSource &source)
         const int length = b[0] << 8 | b[1];
         if (length < 2)
             return false;
-        if (marker == 0xE1 && length >= 8 && source.Read(pos + 4, b, 6) && std::memcmp(b, "Exif\0\0", 6) == 0) {
+        if (marker == 0xE1 && length >= 8 && source.Read(pos + 4, b, 6)
+            && std::memcmp(b, "Exif\0\0", 6) == 0) {
             // A segment cut short by the end of the file still gives what it holds.
             const qint64 size = std::min<qint64>(length + 2, source.Size() - pos);
             FExifData.resize(qsizetype(size));
@@ -725,7 +749,7 @@ void TZQExif::ParseBlock()
 bool TZQExif::HasThumbnail() const
 {
     return FHasExif && FJpgOffset != 0 && FJpgByteCount != 0
-           && uint64_t(FJpgOffset) + kTiffStart + FJpgByteCount <= uint64_t(FExifSize);
+        && uint64_t(FJpgOffset) + kTiffStart + FJpgByteCount <= uint64_t(FExifSize);
 }
 
 QByteArray TZQExif::ThumbnailData() const
@@ -741,7 +765,8 @@ const QImage *TZQExif::Thumbnail()
         FThumbnailTried = true;
         if (HasThumbnail()) {
             auto image = std::make_unique<QImage>();
-            const auto *p = reinterpret_cast<const uchar *>(FExifData.constData()) + FJpgOffset + kTiffStart;
+            const auto *p
+                = reinterpret_cast<const uchar *>(FExifData.constData()) + FJpgOffset + kTiffStart;
             if (image->loadFromData(p, int(FJpgByteCount), "JPEG") && !image->isNull())
                 FThumbnail = std::move(image);
         }
@@ -783,13 +808,34 @@ double TZQExif::GPSAltitude() const
     return ZQExifNoValue;
 }
 
-QChar TZQExif::GPSStatus() const { return OneOf(FGPSStatus, "AV"); }
-QChar TZQExif::GPSMeasuremode() const { return OneOf(FGPSMeasuremode, "23"); }
-QChar TZQExif::GPSSpeedRef() const { return OneOf(FGPSSpeedRef, "KMN"); }
-double TZQExif::GPSSpeed() const { return GPSSpeedRef().isNull() ? ZQExifNoValue : FGPSSpeed; }
-QChar TZQExif::GPSTrackRef() const { return OneOf(FGPSTrackRef, "TM"); }
-double TZQExif::GPSTrack() const { return GPSTrackRef().isNull() ? ZQExifNoValue : FGPSTrack; }
-QChar TZQExif::GPSImgDirectionRef() const { return OneOf(FGPSImgDirectionRef, "TM"); }
+QChar TZQExif::GPSStatus() const
+{
+    return OneOf(FGPSStatus, "AV");
+}
+QChar TZQExif::GPSMeasuremode() const
+{
+    return OneOf(FGPSMeasuremode, "23");
+}
+QChar TZQExif::GPSSpeedRef() const
+{
+    return OneOf(FGPSSpeedRef, "KMN");
+}
+double TZQExif::GPSSpeed() const
+{
+    return GPSSpeedRef().isNull() ? ZQExifNoValue : FGPSSpeed;
+}
+QChar TZQExif::GPSTrackRef() const
+{
+    return OneOf(FGPSTrackRef, "TM");
+}
+double TZQExif::GPSTrack() const
+{
+    return GPSTrackRef().isNull() ? ZQExifNoValue : FGPSTrack;
+}
+QChar TZQExif::GPSImgDirectionRef() const
+{
+    return OneOf(FGPSImgDirectionRef, "TM");
+}
 double TZQExif::GPSImgDirection() const
 {
     return GPSImgDirectionRef().isNull() ? ZQExifNoValue : FGPSImgDirection;
@@ -813,12 +859,18 @@ double TZQExif::GPSDestLongitude() const
     return ZQExifNoValue;
 }
 
-QChar TZQExif::GPSDestBearingRef() const { return OneOf(FGPSDestBearingRef, "TM"); }
+QChar TZQExif::GPSDestBearingRef() const
+{
+    return OneOf(FGPSDestBearingRef, "TM");
+}
 double TZQExif::GPSDestBearing() const
 {
     return GPSDestBearingRef().isNull() ? ZQExifNoValue : FGPSDestBearing;
 }
-QChar TZQExif::GPSDestDistanceRef() const { return OneOf(FGPSDestDistanceRef, "KMN"); }
+QChar TZQExif::GPSDestDistanceRef() const
+{
+    return OneOf(FGPSDestDistanceRef, "KMN");
+}
 double TZQExif::GPSDestDistance() const
 {
     return GPSDestDistanceRef().isNull() ? ZQExifNoValue : FGPSDestDistance;

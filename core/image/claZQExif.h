@@ -78,7 +78,8 @@ public:
     bool HasExif() const { return FHasExif; }
     // 0x4D4D ("MM", big-endian) or 0x4949 ("II", little-endian); 0 without EXIF.
     uint16_t ByteOrder() const { return FByteOrder; }
-    // Offset (relative to the TIFF header) and length of the embedded JPEG thumbnail (tags 513, 514).
+    // Offset (relative to the TIFF header) and length of the embedded JPEG thumbnail (tags 513,
+    // 514).
     uint32_t JpgOffset() const { return FJpgOffset; }
     uint32_t JpgByteCount() const { return FJpgByteCount; }
 
@@ -94,12 +95,12 @@ public:
 
     // --- Camera and exposure ---
     TZQEXIFExposureProgramm ExposureProgramm() const { return FExposureProgramm; }
-    double ExposureTime() const { return FExposureTime; }       // seconds
-    double FocalLength() const { return FFocalLength; }         // millimetres
+    double ExposureTime() const { return FExposureTime; } // seconds
+    double FocalLength() const { return FFocalLength; } // millimetres
     int IsoSpeed() const { return FIsoSpeed; }
     double FNumber() const { return FFNumber; }
-    QString Manufacturer() const { return FManufacturer; }      // trimmed, upper case
-    QString Modell() const { return FModell; }                  // trimmed, upper case
+    QString Manufacturer() const { return FManufacturer; } // trimmed, upper case
+    QString Modell() const { return FModell; } // trimmed, upper case
     TZQExifOrientation Orientation() const { return FOrientation; }
     // The original shooting date (tag 36867) as local wall-clock time; null (0) when absent or
     // not a valid date and time.
@@ -114,7 +115,7 @@ public:
     // --- GPS block ---
     // The four version bytes in file order packed as b0*2^24 + b1*2^16 + b2*2^8 + b3.
     int GPSVersionID() const { return FGPSVersionID; }
-    QString GPSLatitudeRef() const { return FGPSLatitudeRef; }   // upper case
+    QString GPSLatitudeRef() const { return FGPSLatitudeRef; } // upper case
     // Degrees + minutes / 60 + seconds / 3600; positive for "N", negative for "S", ZQExifNoValue
     // for any other reference or when the file gives no latitude.
     double GPSLatitude() const;
@@ -127,17 +128,17 @@ public:
     // Hours + minutes / 60 + seconds / 3600 (UTC).
     double GPSTimeStamp() const { return FGPSTimeStamp; }
     QString GPSSatellites() const { return FGPSSatellites; }
-    QChar GPSStatus() const;       // 'A' or 'V', else QChar(0)
-    QChar GPSMeasuremode() const;  // '2' or '3', else QChar(0)
+    QChar GPSStatus() const; // 'A' or 'V', else QChar(0)
+    QChar GPSMeasuremode() const; // '2' or '3', else QChar(0)
     double GPSDOP() const { return FGPSDOP; }
-    QChar GPSSpeedRef() const;     // 'K', 'M' or 'N', else QChar(0)
-    double GPSSpeed() const;       // only with a valid reference, else ZQExifNoValue
-    QChar GPSTrackRef() const;     // 'T' or 'M', else QChar(0)
-    double GPSTrack() const;       // only with a valid reference, else ZQExifNoValue
+    QChar GPSSpeedRef() const; // 'K', 'M' or 'N', else QChar(0)
+    double GPSSpeed() const; // only with a valid reference, else ZQExifNoValue
+    QChar GPSTrackRef() const; // 'T' or 'M', else QChar(0)
+    double GPSTrack() const; // only with a valid reference, else ZQExifNoValue
     QChar GPSImgDirectionRef() const;
     double GPSImgDirection() const;
     QString GPSMapDatum() const { return FGPSMapDatum; }
-    QString GPSDestLatitudeRef() const { return FGPSDestLatitudeRef; }   // as written
+    QString GPSDestLatitudeRef() const { return FGPSDestLatitudeRef; } // as written
     double GPSDestLatitude() const;
     QString GPSDestLongitudeRef() const { return FGPSDestLongitudeRef; } // as written
     double GPSDestLongitude() const;
