@@ -1,0 +1,37 @@
+#include "cJOVDLQueryParams.h"
+
+#include "uFiles.h"
+
+int TJOVDLQueryParamsImageDB::CheckQueryParams() const
+{
+    return FID <= 0 ? kQueryParamsNoImageID : 0;
+}
+
+int TJOVDLQueryParamsImageListDB::CheckQueryParams() const
+{
+    if (FTyp <= tIFileRAM)
+        return kQueryParamsTreeListInvalid;
+    if (FID < 0 && (FTyp == tIDBDatumJahr || FTyp == tIDBDatumMonat || FTyp == tIDBDatumTag || FTyp == tIDBAlbumItem))
+        return kQueryParamsTreeListInvalid;
+    return 0;
+}
+
+int TJOVDLQueryParamsImageFile::CheckQueryParams() const
+{
+    if (!FileExists(FFilename))
+        return kQueryParamsImageFileMissing;
+    const QString ext = ExtractFileExt(FFilename).toUpper();
+    if (ext != QLatin1String(".JPG") && ext != QLatin1String(".JPEG"))
+        return kQueryParamsNoJPEGExtension;
+    return 0;
+}
+
+int TJOVDLQueryParamsImageListFile::CheckQueryParams() const
+{
+    return DirectoryExists(FPath) ? 0 : kQueryParamsFolderMissing;
+}
+
+int TJOVDLQueryParamsTreeFile::CheckQueryParams() const
+{
+    return FInit && !FPath.isEmpty() ? kQueryParamsTreeListInvalid : 0;
+}
