@@ -18,10 +18,11 @@
  * top row first, rows following each other without gaps (stride = width * 4). The library never
  * changes the alpha byte.
  *
- * Bitmap header: the 44-byte TRastolBitmapInfo, built by the caller from the bitmap's size for every
- * call: Size 40, Width and Height of the bitmap (both above 0; a positive height still means the
- * top row first), Planes 1, BitCount 32, Compression 0; the other fields are not looked at. A header
- * that breaks any of these rules, or a bitmap of more than 2^29 pixels, makes the operation fail.
+ * Bitmap header: the 44-byte TRastolBitmapInfo, built by the caller from the bitmap's size for
+ * every call: Size 40, Width and Height of the bitmap (both above 0; a positive height still means
+ * the top row first), Planes 1, BitCount 32, Compression 0; the other fields are not looked at. A
+ * header that breaks any of these rules, or a bitmap of more than 2^29 pixels, makes the operation
+ * fail.
  *
  * Rectangles: left and top inclusive, right and bottom exclusive, in pixel coordinates of the
  * bitmap. A rectangle is clipped to the bitmap; one that is empty after clipping changes nothing
@@ -30,8 +31,8 @@
  * Lightness (luma) of a pixel: L = (77 R + 150 G + 29 B + 128) / 256 in integers (0 to 255), the
  * usual video weights of red, green and blue.
  *
- * Results: Boolean operations answer 1 for success and 0 for failure (invalid arguments); on failure
- * they have changed nothing. The two counting operations answer -1 (-1.0) for failure.
+ * Results: Boolean operations answer 1 for success and 0 for failure (invalid arguments); on
+ * failure they have changed nothing. The two counting operations answer -1 (-1.0) for failure.
  */
 
 #include <stdint.h>
@@ -56,23 +57,23 @@ typedef int32_t TRastolBool;
 
 typedef struct TRastolBitmapInfoHeader
 {
-    uint32_t Size;          /* 40 */
+    uint32_t Size; /* 40 */
     int32_t Width;
-    int32_t Height;         /* positive; the rows still run top to bottom */
-    uint16_t Planes;        /* 1 */
-    uint16_t BitCount;      /* 32 */
-    uint32_t Compression;   /* 0 (uncompressed RGB) */
-    uint32_t SizeImage;     /* 0 */
-    int32_t XPelsPerMeter;  /* 1 */
-    int32_t YPelsPerMeter;  /* 1 */
-    uint32_t ClrUsed;       /* 0 */
-    uint32_t ClrImportant;  /* 0 */
+    int32_t Height;        /* positive; the rows still run top to bottom */
+    uint16_t Planes;       /* 1 */
+    uint16_t BitCount;     /* 32 */
+    uint32_t Compression;  /* 0 (uncompressed RGB) */
+    uint32_t SizeImage;    /* 0 */
+    int32_t XPelsPerMeter; /* 1 */
+    int32_t YPelsPerMeter; /* 1 */
+    uint32_t ClrUsed;      /* 0 */
+    uint32_t ClrImportant; /* 0 */
 } TRastolBitmapInfoHeader;
 
 typedef struct TRastolBitmapInfo
 {
     TRastolBitmapInfoHeader Header;
-    uint32_t Colors[1];     /* one colour entry of 0 */
+    uint32_t Colors[1]; /* one colour entry of 0 */
 } TRastolBitmapInfo;
 
 typedef struct TRastolRect
@@ -86,7 +87,7 @@ typedef struct TRastolRect
 /* Number of pixels of one level (index of the array = level 0 to 255). */
 typedef struct TRastolHistogram
 {
-    uint32_t Luminanz;      /* pixels whose lightness is the level */
+    uint32_t Luminanz; /* pixels whose lightness is the level */
     uint32_t Red;
     uint32_t Green;
     uint32_t Blue;
@@ -96,7 +97,7 @@ typedef struct TRastolHistogram
 
 typedef struct TRastolFeaturesParams
 {
-    uint32_t LvlCount;      /* number of levels, 0 to RASTOL_MAX_FEATURE_LEVELS */
+    uint32_t LvlCount; /* number of levels, 0 to RASTOL_MAX_FEATURE_LEVELS */
 } TRastolFeaturesParams;
 
 #define RASTOL_MAX_FEATURE_LEVELS 10
@@ -116,12 +117,12 @@ typedef struct TRastolFeature
  * (e.g. out of memory), which makes the operation fail. The callback must not throw.
  */
 typedef int32_t(RASTOL_CALL *TRastolFeatureLevelProc)(void *context, uint32_t level,
-                                                       const TRastolFeature *features,
-                                                       uint32_t count);
+                                                      const TRastolFeature *features,
+                                                      uint32_t count);
 typedef struct TRastolFeatureSink
 {
     TRastolFeatureLevelProc AddLevel;
-    void *Context;          /* handed to AddLevel unchanged */
+    void *Context; /* handed to AddLevel unchanged */
 } TRastolFeatureSink;
 
 /* Thresholds of the exposure rating (lightness levels, inclusive). */
@@ -142,15 +143,15 @@ RASTOL_EXPORT int32_t RASTOL_CALL CalcAverageR(const uint8_t *bits, TRastolBitma
  * histogram's lightness counts do not add up to width * height (not this bitmap's histogram).
  */
 RASTOL_EXPORT TRastolBool RASTOL_CALL CalcExposureRating(const TRastolHistogram *histogram,
-                                                        TRastolBitmapInfo header, double *black,
-                                                        double *white);
+                                                         TRastolBitmapInfo header, double *black,
+                                                         double *white);
 
 /*
  * "CalcHistogram": fills the 256 entries with the pixel counts per level of lightness, red, green
  * and blue (the array is overwritten, not added to).
  */
 RASTOL_EXPORT TRastolBool RASTOL_CALL CalcHistogram(const uint8_t *bits, TRastolBitmapInfo header,
-                                                   TRastolHistogram *histogram);
+                                                    TRastolHistogram *histogram);
 
 /*
  * "CalcTonalCoverage": the share of the lightness scale that the picture's tones span, 0.0 to 1.0.
@@ -164,11 +165,11 @@ RASTOL_EXPORT double RASTOL_CALL CalcTonalCoverage(const TRastolHistogram *histo
 
 /* "ConvertToLightnessImage": every pixel becomes grey with its own lightness (R = G = B = L). */
 RASTOL_EXPORT TRastolBool RASTOL_CALL ConvertToLightnessImage(uint8_t *bits,
-                                                             TRastolBitmapInfo header);
+                                                              TRastolBitmapInfo header);
 
 /* "GrayScaleRect": like ConvertToLightnessImage, inside the rectangle only. */
 RASTOL_EXPORT TRastolBool RASTOL_CALL GrayScaleRect(uint8_t *bits, TRastolBitmapInfo header,
-                                                   TRastolRect rect);
+                                                    TRastolRect rect);
 
 /*
  * "ContrastRect": amount is the contrast kept, in percent, around the middle grey 127.5:
@@ -176,7 +177,7 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL GrayScaleRect(uint8_t *bits, TRastolBitmap
  * above 100 strengthens (values clip at 0 and 255). Amounts are clamped to 0 .. 500.
  */
 RASTOL_EXPORT TRastolBool RASTOL_CALL ContrastRect(uint8_t *bits, TRastolBitmapInfo header,
-                                                  TRastolRect rect, int32_t amount);
+                                                   TRastolRect rect, int32_t amount);
 
 /*
  * "SaturationRect": amount is how much of the colour is taken away, in percent: 0 leaves the
@@ -184,31 +185,32 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL ContrastRect(uint8_t *bits, TRastolBitmapI
  * colour (-100 doubles its distance from grey). Amounts are clamped to -100 .. 100.
  */
 RASTOL_EXPORT TRastolBool RASTOL_CALL SaturationRect(uint8_t *bits, TRastolBitmapInfo header,
-                                                    TRastolRect rect, int32_t amount);
+                                                     TRastolRect rect, int32_t amount);
 
 /*
  * "AdjustContrastAndBrightness": first the contrast as ContrastRect (contrast in percent kept,
  * clamped to 0 .. 500), then the brightness in percent of the way to white (positive) or to black
- * (negative), clamped to -100 .. 100. Contrast 100 and brightness 0 change nothing; contrast 30 with
- * brightness 70 fades a picture to a pale, light version of itself.
+ * (negative), clamped to -100 .. 100. Contrast 100 and brightness 0 change nothing; contrast 30
+ * with brightness 70 fades a picture to a pale, light version of itself.
  */
 RASTOL_EXPORT TRastolBool RASTOL_CALL AdjustContrastAndBrightness(uint8_t *bits,
-                                                                 TRastolBitmapInfo header,
-                                                                 TRastolRect rect, int32_t contrast,
-                                                                 int32_t brightness);
+                                                                  TRastolBitmapInfo header,
+                                                                  TRastolRect rect,
+                                                                  int32_t contrast,
+                                                                  int32_t brightness);
 
 /*
  * "CalcSimilarImageFeatures": a colour pyramid of the picture for finding similar images. Level i
  * (0 .. LvlCount - 1) splits the bitmap into 2^i x 2^i cells (cell c of n spans the pixels
- * floor(c * size / n) up to floor((c + 1) * size / n), at least one pixel) and gives one feature per
- * cell: the rounded mean red, green and blue; cells run row by row from the top left, so level i
- * has 4^i features. Fails for an invalid header, null bits or sink, LvlCount above
+ * floor(c * size / n) up to floor((c + 1) * size / n), at least one pixel) and gives one feature
+ * per cell: the rounded mean red, green and blue; cells run row by row from the top left, so level
+ * i has 4^i features. Fails for an invalid header, null bits or sink, LvlCount above
  * RASTOL_MAX_FEATURE_LEVELS, or when the sink stops; LvlCount 0 succeeds with no level.
  */
 RASTOL_EXPORT TRastolBool RASTOL_CALL CalcSimilarImageFeatures(const uint8_t *bits,
-                                                              TRastolBitmapInfo header,
-                                                              TRastolFeaturesParams params,
-                                                              const TRastolFeatureSink *sink);
+                                                               TRastolBitmapInfo header,
+                                                               TRastolFeaturesParams params,
+                                                               const TRastolFeatureSink *sink);
 
 /* The operation types, for programs that look the operations up at run time. */
 typedef int32_t(RASTOL_CALL *TRastolCalcAverageR)(const uint8_t *, TRastolBitmapInfo);

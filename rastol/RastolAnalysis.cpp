@@ -47,7 +47,8 @@ TRastolFeature CellMean(const uint8_t *bits, const TBitmapView &view, int32_t x0
         }
     }
     const uint64_t n = uint64_t(x1 - x0) * uint64_t(y1 - y0);
-    return TRastolFeature{uint32_t((sum[0] * 2 + n) / (n * 2)), uint32_t((sum[1] * 2 + n) / (n * 2)),
+    return TRastolFeature{uint32_t((sum[0] * 2 + n) / (n * 2)),
+                          uint32_t((sum[1] * 2 + n) / (n * 2)),
                           uint32_t((sum[2] * 2 + n) / (n * 2))};
 }
 
@@ -92,7 +93,7 @@ RASTOL_EXPORT int32_t RASTOL_CALL CalcAverageR(const uint8_t *bits, TRastolBitma
 }
 
 RASTOL_EXPORT TRastolBool RASTOL_CALL CalcHistogram(const uint8_t *bits, TRastolBitmapInfo header,
-                                                   TRastolHistogram *histogram)
+                                                    TRastolHistogram *histogram)
 {
     TBitmapView view;
     if (!bits || !histogram || !CheckHeader(header, view))
@@ -139,8 +140,8 @@ RASTOL_EXPORT double RASTOL_CALL CalcTonalCoverage(const TRastolHistogram *histo
 }
 
 RASTOL_EXPORT TRastolBool RASTOL_CALL CalcExposureRating(const TRastolHistogram *histogram,
-                                                        TRastolBitmapInfo header, double *black,
-                                                        double *white)
+                                                         TRastolBitmapInfo header, double *black,
+                                                         double *white)
 {
     TBitmapView view;
     if (!histogram || !black || !white || !CheckHeader(header, view))
@@ -160,9 +161,9 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL CalcExposureRating(const TRastolHistogram 
 }
 
 RASTOL_EXPORT TRastolBool RASTOL_CALL CalcSimilarImageFeatures(const uint8_t *bits,
-                                                              TRastolBitmapInfo header,
-                                                              TRastolFeaturesParams params,
-                                                              const TRastolFeatureSink *sink)
+                                                               TRastolBitmapInfo header,
+                                                               TRastolFeaturesParams params,
+                                                               const TRastolFeatureSink *sink)
 {
     TBitmapView view;
     if (!bits || !sink || !sink->AddLevel || !CheckHeader(header, view) ||

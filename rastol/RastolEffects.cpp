@@ -21,7 +21,8 @@ void BuildContrastLut(int amount, TLut &lut)
 void BuildBrightnessLut(int amount, TLut &lut)
 {
     for (int v = 0; v < 256; ++v) {
-        const double shifted = amount >= 0 ? v + (255 - v) * amount / 100.0 : v * (100 + amount) / 100.0;
+        const double shifted =
+            amount >= 0 ? v + (255 - v) * amount / 100.0 : v * (100 + amount) / 100.0;
         lut[v] = ClampByte(int(std::lround(shifted)));
     }
 }
@@ -63,7 +64,8 @@ bool PrepareRect(const uint8_t *bits, const TRastolBitmapInfo &header, const TRa
 
 extern "C" {
 
-RASTOL_EXPORT TRastolBool RASTOL_CALL ConvertToLightnessImage(uint8_t *bits, TRastolBitmapInfo header)
+RASTOL_EXPORT TRastolBool RASTOL_CALL ConvertToLightnessImage(uint8_t *bits,
+                                                              TRastolBitmapInfo header)
 {
     TBitmapView view;
     if (!bits || !CheckHeader(header, view))
@@ -73,7 +75,7 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL ConvertToLightnessImage(uint8_t *bits, TRa
 }
 
 RASTOL_EXPORT TRastolBool RASTOL_CALL GrayScaleRect(uint8_t *bits, TRastolBitmapInfo header,
-                                                   TRastolRect rect)
+                                                    TRastolRect rect)
 {
     TBitmapView view;
     TRastolRect r;
@@ -86,7 +88,7 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL GrayScaleRect(uint8_t *bits, TRastolBitmap
 }
 
 RASTOL_EXPORT TRastolBool RASTOL_CALL ContrastRect(uint8_t *bits, TRastolBitmapInfo header,
-                                                  TRastolRect rect, int32_t amount)
+                                                   TRastolRect rect, int32_t amount)
 {
     TBitmapView view;
     TRastolRect r;
@@ -102,7 +104,7 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL ContrastRect(uint8_t *bits, TRastolBitmapI
 }
 
 RASTOL_EXPORT TRastolBool RASTOL_CALL SaturationRect(uint8_t *bits, TRastolBitmapInfo header,
-                                                    TRastolRect rect, int32_t amount)
+                                                     TRastolRect rect, int32_t amount)
 {
     TBitmapView view;
     TRastolRect r;
@@ -120,10 +122,8 @@ RASTOL_EXPORT TRastolBool RASTOL_CALL SaturationRect(uint8_t *bits, TRastolBitma
     return 1;
 }
 
-RASTOL_EXPORT TRastolBool RASTOL_CALL AdjustContrastAndBrightness(uint8_t *bits,
-                                                                 TRastolBitmapInfo header,
-                                                                 TRastolRect rect, int32_t contrast,
-                                                                 int32_t brightness)
+RASTOL_EXPORT TRastolBool RASTOL_CALL AdjustContrastAndBrightness(
+    uint8_t *bits, TRastolBitmapInfo header, TRastolRect rect, int32_t contrast, int32_t brightness)
 {
     TBitmapView view;
     TRastolRect r;

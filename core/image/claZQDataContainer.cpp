@@ -18,7 +18,8 @@
 namespace {
 
 constexpr qint64 cCopyChunk = 64 * 1024;
-const QFileDevice::Permissions cVolumePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions cVolumePermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 const QString cAttrMaxFileSize = QStringLiteral("maxfilesize");
 const QString cAttrCompression = QStringLiteral("compression");
@@ -163,7 +164,8 @@ void TZQDataContainer::ReadItems(const QDomElement &items)
         qint64 length = 0;
         qint64 position = 0;
         bool compress = false;
-        if (!child.hasAttribute(cAttrIdentifier) || !ParseCount(child.attribute(cAttrLength), length) ||
+        if (!child.hasAttribute(cAttrIdentifier) ||
+            !ParseCount(child.attribute(cAttrLength), length) ||
             !ParseCount(child.attribute(cAttrPosition), position) ||
             !ParseBool(child.attribute(cAttrCompression), compress) ||
             position > std::numeric_limits<qint64>::max() - length ||
@@ -189,9 +191,11 @@ void TZQDataContainer::ReadItems(const QDomElement &items)
 
 bool TZQDataContainer::AddEntry(TEntry entry)
 {
-    auto it = std::lower_bound(FDataList.begin(), FDataList.end(), entry->Identifier(),
-                               [](const TEntry &e, const QString &id) { return CompareIdent(e->Identifier(), id); });
-    if (it != FDataList.end() && QString::compare((*it)->Identifier(), entry->Identifier(), Qt::CaseInsensitive) == 0)
+    auto it = std::lower_bound(
+        FDataList.begin(), FDataList.end(), entry->Identifier(),
+        [](const TEntry &e, const QString &id) { return CompareIdent(e->Identifier(), id); });
+    if (it != FDataList.end() &&
+        QString::compare((*it)->Identifier(), entry->Identifier(), Qt::CaseInsensitive) == 0)
         return false;
     FDataList.insert(it, std::move(entry));
     return true;
@@ -199,9 +203,11 @@ bool TZQDataContainer::AddEntry(TEntry entry)
 
 const TZQDataContainerObject *TZQDataContainer::FindEntry(const QString &aIdentifier) const
 {
-    auto it = std::lower_bound(FDataList.begin(), FDataList.end(), aIdentifier,
-                               [](const TEntry &e, const QString &id) { return CompareIdent(e->Identifier(), id); });
-    if (it != FDataList.end() && QString::compare((*it)->Identifier(), aIdentifier, Qt::CaseInsensitive) == 0)
+    auto it = std::lower_bound(
+        FDataList.begin(), FDataList.end(), aIdentifier,
+        [](const TEntry &e, const QString &id) { return CompareIdent(e->Identifier(), id); });
+    if (it != FDataList.end() &&
+        QString::compare((*it)->Identifier(), aIdentifier, Qt::CaseInsensitive) == 0)
         return it->get();
     return nullptr;
 }
@@ -234,7 +240,8 @@ bool TZQDataContainer::WriteXML(QDomElement aData) const
     QDomElement items = doc.createElement(cItems);
     for (const TEntry &e : FDataList) {
         QDomElement item = doc.createElement(cItem);
-        item.setAttribute(cAttrCompression, e->Compress() ? QStringLiteral("true") : QStringLiteral("false"));
+        item.setAttribute(cAttrCompression,
+                          e->Compress() ? QStringLiteral("true") : QStringLiteral("false"));
         item.setAttribute(cAttrLength, QString::number(e->Length()));
         item.setAttribute(cAttrPosition, QString::number(e->Position()));
         item.setAttribute(cAttrIdentifier, e->Identifier());
@@ -254,7 +261,8 @@ QString TZQDataContainer::ContainerFileName(int aFileNumber) const
     if (aFileNumber == 0)
         return ChangeFileExt(FBaseFileName, QStringLiteral(".jov"));
     return ChangeFileExt(FBaseFileName,
-                         QStringLiteral(".b") + QStringLiteral("%1").arg(aFileNumber - 1, 3, 10, QLatin1Char('0')));
+                         QStringLiteral(".b") +
+                             QStringLiteral("%1").arg(aFileNumber - 1, 3, 10, QLatin1Char('0')));
 }
 
 int TZQDataContainer::ContainerFileCount() const
@@ -290,7 +298,8 @@ bool TZQDataContainer::OpenActiveVolume(QFile &file) const
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate, cVolumePermissions);
 }
 
-TZQDataContainerResult TZQDataContainer::AppendBytes(QIODevice *source, qint64 &position, qint64 &length)
+TZQDataContainerResult TZQDataContainer::AppendBytes(QIODevice *source, qint64 &position,
+                                                     qint64 &length)
 {
     QFile file;
     // A volume shorter than the index says has lost bytes of earlier items; writing behind the gap
@@ -343,7 +352,8 @@ TZQDataContainerResult TZQDataContainer::AppendBytes(QIODevice *source, qint64 &
     return dcrOk;
 }
 
-TZQDataContainerResult TZQDataContainer::ReadBytes(const TZQDataContainerObject &entry, QIODevice *target)
+TZQDataContainerResult TZQDataContainer::ReadBytes(const TZQDataContainerObject &entry,
+                                                   QIODevice *target)
 {
     qint64 remaining = entry.Length();
     qint64 volume = entry.Position() / FMaxFileSize;
@@ -366,7 +376,8 @@ TZQDataContainerResult TZQDataContainer::ReadBytes(const TZQDataContainerObject 
 
 // ---- items
 
-TZQDataContainerResult TZQDataContainer::AddStream(const QString &aIdentifier, QIODevice *aStream, bool aCompress)
+TZQDataContainerResult TZQDataContainer::AddStream(const QString &aIdentifier, QIODevice *aStream,
+                                                   bool aCompress)
 {
     if (FStatus != dcvValid)
         return dcrNotValid;

@@ -37,11 +37,11 @@ enum TZQDataContainerStatus { dcvValid, dcvMaxFileSize, dcvXMLStruct, dcvXMLItem
 
 enum TZQDataContainerResult {
     dcrOk = 0,
-    dcrNotValid = 1,      // the container's status is not dcvValid
-    dcrNoStream = 2,      // no stream given
-    dcrException = 3,     // reading or writing failed, or a volume is missing or too short
+    dcrNotValid = 1,  // the container's status is not dcvValid
+    dcrNoStream = 2,  // no stream given
+    dcrException = 3, // reading or writing failed, or a volume is missing or too short
     dcrIdentNotFound = 4,
-    dcrCompression = 5,   // compressing or decompressing failed
+    dcrCompression = 5, // compressing or decompressing failed
 };
 
 class TZQDataContainer : public TObject
@@ -99,9 +99,9 @@ private:
     TZQDataContainerStatus FStatus = dcvValid;
     qint64 FMaxFileSize = cDefaultMaxFileSize;
     QString FBaseFileName;
-    QString FAktivFileName; // the volume being written
-    qint64 FAktivFileSize = 0; // bytes used in it
-    int FFileCount = 1;        // volumes in use
+    QString FAktivFileName;        // the volume being written
+    qint64 FAktivFileSize = 0;     // bytes used in it
+    int FFileCount = 1;            // volumes in use
     std::vector<TEntry> FDataList; // sorted by identifier, ignoring case, no duplicates
-    QString FOwnFolder; // the private folder made for a bare base name; empty when none
+    QString FOwnFolder;            // the private folder made for a bare base name; empty when none
 };

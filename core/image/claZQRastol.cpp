@@ -32,8 +32,7 @@ struct TZQRastol::TEntryPoints
 
 namespace {
 
-template <typename Fn>
-void Resolve(void *handle, const char *name, Fn &entry)
+template <typename Fn> void Resolve(void *handle, const char *name, Fn &entry)
 {
     entry = reinterpret_cast<Fn>(dlsym(handle, name));
 }
@@ -81,8 +80,8 @@ struct TFeatureCollector
 {
     TFeatureArray Levels;
 
-    static int32_t RASTOL_CALL AddLevel(void *context, uint32_t level, const TRastolFeature *features,
-                                        uint32_t count) noexcept
+    static int32_t RASTOL_CALL AddLevel(void *context, uint32_t level,
+                                        const TRastolFeature *features, uint32_t count) noexcept
     {
         auto *self = static_cast<TFeatureCollector *>(context);
         try {
@@ -108,7 +107,8 @@ TZQRastol::TZQRastol() : FEntries(std::make_unique<TEntryPoints>())
         return;
     // Users make and drop instances often (per painter, per task): NODELETE keeps the library
     // mapped after the last instance goes, so the next one finds it without loading it again.
-    FHandle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    FHandle =
+        dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!FHandle)
         return;
     TEntryPoints &e = *FEntries;
@@ -186,7 +186,8 @@ bool TZQRastol::GrayScaleRect(TBitmap32 *ABitmap, const TRect &ARect) const
 {
     if (!FEntries->GrayScaleRect || !ABitmap)
         return false;
-    return FEntries->GrayScaleRect(MutableBits(*ABitmap), MakeHeader(*ABitmap), MakeRect(ARect)) != 0;
+    return FEntries->GrayScaleRect(MutableBits(*ABitmap), MakeHeader(*ABitmap), MakeRect(ARect)) !=
+           0;
 }
 
 bool TZQRastol::ContrastRect(TBitmap32 *ABitmap, const TRect &ARect, int AAmount) const

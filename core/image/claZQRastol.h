@@ -62,7 +62,7 @@ public:
                                   TFeatureArray &AFeatures) const;
 
 private:
-    struct TEntryPoints; // one pointer per operation, null when not found
+    struct TEntryPoints;     // one pointer per operation, null when not found
     void *FHandle = nullptr; // dlopen handle, owned (closed in the destructor)
     std::unique_ptr<TEntryPoints> FEntries;
 };

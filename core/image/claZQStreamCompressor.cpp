@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr qint64 cChunk = 1024;     // the decompressor reads its source in pieces of this size
+constexpr qint64 cChunk = 1024; // the decompressor reads its source in pieces of this size
 constexpr int cOutChunk = 64 * 1024;
 
 bool WriteAll(QIODevice *dest, const char *data, qint64 size)

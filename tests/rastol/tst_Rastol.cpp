@@ -56,7 +56,8 @@ TEST(RastolInterface, InvalidHeaderOrPointerFailsAndChangesNothing)
         {"compressed", with([](TRastolBitmapInfoHeader &h) { h.Compression = 3; })},
         {"zero width", with([](TRastolBitmapInfoHeader &h) { h.Width = 0; })},
         {"negative height", with([](TRastolBitmapInfoHeader &h) { h.Height = -2; })},
-        {"more than 2^29 pixels", with([](TRastolBitmapInfoHeader &h) { h.Width = h.Height = 65536; })},
+        {"more than 2^29 pixels",
+         with([](TRastolBitmapInfoHeader &h) { h.Width = h.Height = 65536; })},
     };
     const std::vector<uint8_t> original = Pixels(4, 200, 100, 50);
     const TRastolRect all{0, 0, 2, 2};
@@ -66,8 +67,9 @@ TEST(RastolInterface, InvalidHeaderOrPointerFailsAndChangesNothing)
         TRastolHistogram histogram[RASTOL_HISTOGRAM_LEVELS] = {};
         histogram[0].Luminanz = 4;
         double black = 7, white = 7;
-        const TRastolFeatureSink sink{[](void *, uint32_t, const TRastolFeature *, uint32_t) -> int32_t { return 1; },
-                                      nullptr};
+        const TRastolFeatureSink sink{
+            [](void *, uint32_t, const TRastolFeature *, uint32_t) -> int32_t { return 1; },
+            nullptr};
         EXPECT_EQ(CalcAverageR(bits.data(), c.Info), -1);
         EXPECT_EQ(CalcHistogram(bits.data(), c.Info, histogram), 0);
         EXPECT_EQ(CalcExposureRating(histogram, c.Info, &black, &white), 0);
@@ -76,7 +78,8 @@ TEST(RastolInterface, InvalidHeaderOrPointerFailsAndChangesNothing)
         EXPECT_EQ(ContrastRect(bits.data(), c.Info, all, 30), 0);
         EXPECT_EQ(SaturationRect(bits.data(), c.Info, all, 100), 0);
         EXPECT_EQ(AdjustContrastAndBrightness(bits.data(), c.Info, all, 30, 70), 0);
-        EXPECT_EQ(CalcSimilarImageFeatures(bits.data(), c.Info, TRastolFeaturesParams{2}, &sink), 0);
+        EXPECT_EQ(CalcSimilarImageFeatures(bits.data(), c.Info, TRastolFeaturesParams{2}, &sink),
+                  0);
         EXPECT_EQ(bits, original);
         EXPECT_EQ(black, 7.0);
         EXPECT_EQ(white, 7.0);
@@ -94,7 +97,8 @@ TEST(RastolInterface, InvalidHeaderOrPointerFailsAndChangesNothing)
     EXPECT_EQ(CalcTonalCoverage(histogram, std::nan(""), 0), -1.0);
     EXPECT_EQ(ConvertToLightnessImage(nullptr, good), 0);
     EXPECT_EQ(GrayScaleRect(nullptr, good, all), 0);
-    EXPECT_EQ(CalcSimilarImageFeatures(original.data(), good, TRastolFeaturesParams{1}, nullptr), 0);
+    EXPECT_EQ(CalcSimilarImageFeatures(original.data(), good, TRastolFeaturesParams{1}, nullptr),
+              0);
 }
 
 struct Levels
@@ -103,7 +107,8 @@ struct Levels
     std::vector<TRastolFeature> First;
     uint32_t StopAt = 99;
 
-    static int32_t Add(void *context, uint32_t level, const TRastolFeature *features, uint32_t count)
+    static int32_t Add(void *context, uint32_t level, const TRastolFeature *features,
+                       uint32_t count)
     {
         auto *self = static_cast<Levels *>(context);
         if (level == self->StopAt)
@@ -119,8 +124,8 @@ TEST(RastolInterface, FeatureSinkGetsEveryLevelInOrderAndMayStop)
     std::vector<uint8_t> bits = Pixels(3 * 5, 10, 20, 30);
     Levels levels;
     const TRastolFeatureSink sink{&Levels::Add, &levels};
-    ASSERT_EQ(CalcSimilarImageFeatures(bits.data(), Header(3, 5), TRastolFeaturesParams{RASTOL_MAX_FEATURE_LEVELS},
-                                       &sink),
+    ASSERT_EQ(CalcSimilarImageFeatures(bits.data(), Header(3, 5),
+                                       TRastolFeaturesParams{RASTOL_MAX_FEATURE_LEVELS}, &sink),
               1);
     ASSERT_EQ(levels.Counts.size(), size_t(RASTOL_MAX_FEATURE_LEVELS));
     for (uint32_t i = 0; i < levels.Counts.size(); ++i) {
@@ -132,7 +137,9 @@ TEST(RastolInterface, FeatureSinkGetsEveryLevelInOrderAndMayStop)
     Levels stopping;
     stopping.StopAt = 2;
     const TRastolFeatureSink stopSink{&Levels::Add, &stopping};
-    EXPECT_EQ(CalcSimilarImageFeatures(bits.data(), Header(3, 5), TRastolFeaturesParams{4}, &stopSink), 0);
+    EXPECT_EQ(
+        CalcSimilarImageFeatures(bits.data(), Header(3, 5), TRastolFeaturesParams{4}, &stopSink),
+        0);
     EXPECT_EQ(stopping.Counts.size(), 2u);
 }
 
@@ -146,23 +153,40 @@ TEST(RastolInterface, AmountsAreClampedToTheirRanges)
     };
     const Case cases[] = {
         {"contrast 1000 is contrast 500",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return ContrastRect(b, h, r, 1000); }, 255, 0, 0},
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return ContrastRect(b, h, r, 1000); },
+         255, 0, 0},
         {"negative contrast is contrast 0",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return ContrastRect(b, h, r, -40); }, 128, 128, 128},
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return ContrastRect(b, h, r, -40); },
+         128, 128, 128},
         {"saturation -100 doubles the colour",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return SaturationRect(b, h, r, -100); }, 255, 76, 0},
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) {
+             return SaturationRect(b, h, r, -100);
+         },
+         255, 76, 0},
         {"saturation -500 is -100",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return SaturationRect(b, h, r, -500); }, 255, 76, 0},
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) {
+             return SaturationRect(b, h, r, -500);
+         },
+         255, 76, 0},
         {"saturation 300 is 100 (grey)",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return SaturationRect(b, h, r, 300); }, 124, 124, 124},
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) {
+             return SaturationRect(b, h, r, 300);
+         },
+         124, 124, 124},
         {"brightness -100 is black",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return AdjustContrastAndBrightness(b, h, r, 100, -100); },
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) {
+             return AdjustContrastAndBrightness(b, h, r, 100, -100);
+         },
          0, 0, 0},
         {"brightness 250 is 100 (white)",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return AdjustContrastAndBrightness(b, h, r, 100, 250); },
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) {
+             return AdjustContrastAndBrightness(b, h, r, 100, 250);
+         },
          255, 255, 255},
         {"brightness 50 goes half way to white",
-         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) { return AdjustContrastAndBrightness(b, h, r, 100, 50); },
+         [](uint8_t *b, TRastolBitmapInfo h, TRastolRect r) {
+             return AdjustContrastAndBrightness(b, h, r, 100, 50);
+         },
          228, 178, 153},
     };
     for (const Case &c : cases) {

@@ -42,21 +42,24 @@ protected:
     QDomElement Index(const char *maxFileSize, const QString &inner = QString())
     {
         FDoc = QDomDocument();
-        const QString text = QStringLiteral("<DATA%1>%2</DATA>")
-                                 .arg(maxFileSize ? QStringLiteral(" maxfilesize=\"%1\"").arg(QLatin1String(maxFileSize))
-                                                  : QString(),
-                                      inner);
+        const QString text =
+            QStringLiteral("<DATA%1>%2</DATA>")
+                .arg(maxFileSize
+                         ? QStringLiteral(" maxfilesize=\"%1\"").arg(QLatin1String(maxFileSize))
+                         : QString(),
+                     inner);
         EXPECT_TRUE(FDoc.setContent(text));
         return FDoc.documentElement();
     }
 
-    std::unique_ptr<TZQDataContainer> Make(const char *maxFileSize, const QString &inner = QString())
+    std::unique_ptr<TZQDataContainer> Make(const char *maxFileSize,
+                                           const QString &inner = QString())
     {
         return std::make_unique<TZQDataContainer>(FBase, Index(maxFileSize, inner));
     }
 
-    static TZQDataContainerResult Add(TZQDataContainer &c, const QString &id, const QByteArray &data,
-                                      bool compress = false)
+    static TZQDataContainerResult Add(TZQDataContainer &c, const QString &id,
+                                      const QByteArray &data, bool compress = false)
     {
         QBuffer buffer;
         buffer.setData(data);
@@ -75,7 +78,10 @@ protected:
         return result;
     }
 
-    QString Volume(int n) const { return TZQDataContainer(FBase, QDomElement()).ContainerFileName(n); }
+    QString Volume(int n) const
+    {
+        return TZQDataContainer(FBase, QDomElement()).ContainerFileName(n);
+    }
 
     QString FBase;
     QDomDocument FDoc;
@@ -89,7 +95,11 @@ TEST_F(ZQDataContainer, ItemsRunOnAcrossVolumes)
     ASSERT_EQ(Add(*c, QStringLiteral("B"), b), dcrOk);
     ASSERT_EQ(Add(*c, QStringLiteral("C"), big), dcrOk);
 
-    struct Expect { int Index; qint64 Position, Length; };
+    struct Expect
+    {
+        int Index;
+        qint64 Position, Length;
+    };
     for (const Expect &e : {Expect{0, 0, 60}, Expect{1, 60, 60}, Expect{2, 120, 250}}) {
         QString id;
         qint64 position = -1, length = -1;
@@ -143,17 +153,21 @@ TEST_F(ZQDataContainer, IndexStatus)
     const Case cases[] = {
         {"no maxfilesize", nullptr, "", dcvMaxFileSize, 0},
         {"empty index", "100", "", dcvValid, 0},
-        {"one item", "100", R"(<ITEMS><Item compression="false" length="5" position="0" identifier="x"/></ITEMS>)",
+        {"one item", "100",
+         R"(<ITEMS><Item compression="false" length="5" position="0" identifier="x"/></ITEMS>)",
          dcvValid, 1},
         {"two children: read as empty", "100", "<ITEMS/><ITEMS/>", dcvValid, 0},
         {"wrong list name", "100", "<LIST/>", dcvXMLStruct, 0},
         {"wrong item name", "100",
-         R"(<ITEMS><Thing/><Item compression="false" length="5" position="0" identifier="x"/></ITEMS>)",
+         R"(<ITEMS><Thing/>)"
+         R"(<Item compression="false" length="5" position="0" identifier="x"/></ITEMS>)",
          dcvXMLStruct, 1},
         {"item without length", "100",
-         R"(<ITEMS><Item compression="false" position="0" identifier="x"/></ITEMS>)", dcvXMLItemAttributes, 0},
+         R"(<ITEMS><Item compression="false" position="0" identifier="x"/></ITEMS>)",
+         dcvXMLItemAttributes, 0},
         {"item without identifier", "100",
-         R"(<ITEMS><Item compression="true" length="5" position="0"/></ITEMS>)", dcvXMLItemAttributes, 0},
+         R"(<ITEMS><Item compression="true" length="5" position="0"/></ITEMS>)",
+         dcvXMLItemAttributes, 0},
         {"item with a position that is no number", "100",
          R"(<ITEMS><Item compression="true" length="5" position="x1" identifier="x"/></ITEMS>)",
          dcvXMLItemAttributes, 0},
@@ -331,7 +345,10 @@ TEST_F(ZQDataContainer, ReopenedFromItsIndexReadsAndAppendsInPlace)
         EXPECT_FALSE(c->WriteXML(QDomElement()));
     }
     EXPECT_EQ(savedIndex.attribute(QStringLiteral("maxfilesize")), QStringLiteral("100"));
-    EXPECT_EQ(savedIndex.firstChildElement(QStringLiteral("ITEMS")).elementsByTagName(QStringLiteral("Item")).size(), 2);
+    EXPECT_EQ(savedIndex.firstChildElement(QStringLiteral("ITEMS"))
+                  .elementsByTagName(QStringLiteral("Item"))
+                  .size(),
+              2);
 
     TZQDataContainer reopened(FBase, savedIndex);
     ASSERT_EQ(reopened.Status(), dcvValid);
@@ -354,8 +371,10 @@ TEST_F(ZQDataContainer, PositionsBeyondFourGigabytes)
     const qint64 gib = qint64(1) << 30;
     const qint64 position = 5 * gib + 10;
     const QByteArray item = Bytes(20, 11);
-    auto c = Make("1073741824", QStringLiteral(R"(<ITEMS><Item compression="false" length="20" position="%1" identifier="far"/></ITEMS>)")
-                                    .arg(position));
+    auto c = Make("1073741824",
+                  QStringLiteral(R"(<ITEMS><Item compression="false" length="20" position="%1")"
+                                 R"( identifier="far"/></ITEMS>)")
+                      .arg(position));
     ASSERT_EQ(c->Status(), dcvValid);
     EXPECT_EQ(c->ContainerFileCount(), 6);
     EXPECT_EQ(c->AktivFileName(), c->ContainerFileName(5));
@@ -392,8 +411,10 @@ TEST_F(ZQDataContainer, OffsetsBeyondTwoGigabytesInsideOneVolume)
     // base volume's end and 20 into ".b000".
     const qint64 max = 3000000000;
     const QByteArray item = Bytes(30, 13);
-    auto c = Make("3000000000", QStringLiteral(R"(<ITEMS><Item compression="false" length="30" position="%1" identifier="edge"/></ITEMS>)")
-                                    .arg(max - 10));
+    auto c = Make("3000000000",
+                  QStringLiteral(R"(<ITEMS><Item compression="false" length="30" position="%1")"
+                                 R"( identifier="edge"/></ITEMS>)")
+                      .arg(max - 10));
     ASSERT_EQ(c->MaxFileSize(), max);
     QFile first(c->ContainerFileName(0));
     ASSERT_TRUE(first.open(QIODevice::WriteOnly));
@@ -423,12 +444,14 @@ TEST_F(ZQDataContainer, BareNameLivesInAPrivateFolderOfItsOwn)
     EXPECT_TRUE(folder.startsWith(privateTemp)) << qPrintable(folder);
     EXPECT_NE(folder, ExtractFilePath(two.BaseFileName())); // two containers never share files
     EXPECT_EQ(ExtractFileName(one.ContainerFileName(0)), QStringLiteral("thumbnails.jov"));
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(folder).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFileDevice::Permissions());
 
     ASSERT_EQ(Add(one, QStringLiteral("x"), Bytes(250, 14)), dcrOk);
     const QFileInfo volume(one.ContainerFileName(0));
-    EXPECT_EQ(volume.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(volume.permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFileDevice::Permissions());
     EXPECT_TRUE(one.DeleteContainerFiles());
     EXPECT_FALSE(QFileInfo::exists(folder));
 

@@ -66,7 +66,8 @@ struct FailureCase
 const std::vector<FailureCase> &FailureTable()
 {
     static const std::vector<FailureCase> table = {
-        {"CalcAverageR", [](const TZQRastol &r, TBitmap32 &b) { EXPECT_EQ(r.CalcAverageR(&b), -1); }},
+        {"CalcAverageR",
+         [](const TZQRastol &r, TBitmap32 &b) { EXPECT_EQ(r.CalcAverageR(&b), -1); }},
         {"CalcExposureRating",
          [](const TZQRastol &r, TBitmap32 &b) {
              TZQHistogramArray h{};
@@ -89,12 +90,16 @@ const std::vector<FailureCase> &FailureTable()
          }},
         {"ConvertToLightnessImage",
          [](const TZQRastol &r, TBitmap32 &b) { EXPECT_FALSE(r.ConvertToLightnessImage(&b)); }},
-        {"GrayScaleRect",
-         [](const TZQRastol &r, TBitmap32 &b) { EXPECT_FALSE(r.GrayScaleRect(&b, b.BoundsRect())); }},
+        {"GrayScaleRect", [](const TZQRastol &r,
+                             TBitmap32 &b) { EXPECT_FALSE(r.GrayScaleRect(&b, b.BoundsRect())); }},
         {"ContrastRect",
-         [](const TZQRastol &r, TBitmap32 &b) { EXPECT_FALSE(r.ContrastRect(&b, b.BoundsRect(), 30)); }},
+         [](const TZQRastol &r, TBitmap32 &b) {
+             EXPECT_FALSE(r.ContrastRect(&b, b.BoundsRect(), 30));
+         }},
         {"SaturationRect",
-         [](const TZQRastol &r, TBitmap32 &b) { EXPECT_FALSE(r.SaturationRect(&b, b.BoundsRect(), 100)); }},
+         [](const TZQRastol &r, TBitmap32 &b) {
+             EXPECT_FALSE(r.SaturationRect(&b, b.BoundsRect(), 100));
+         }},
         {"AdjustContrastAndBrightness",
          [](const TZQRastol &r, TBitmap32 &b) {
              EXPECT_FALSE(r.AdjustContrastAndBrightness(&b, b.BoundsRect(), 30, 70));
@@ -112,8 +117,8 @@ const std::vector<FailureCase> &FailureTable()
 
 void ExpectEveryOperationFails(const TZQRastol &rastol, const char *except = nullptr)
 {
-    const TBitmap32 original = MakeBitmap(2, 2, {Color32(200, 10, 10), Color32(10, 200, 10),
-                                                 Color32(10, 10, 200), Grey(0)});
+    const TBitmap32 original = MakeBitmap(
+        2, 2, {Color32(200, 10, 10), Color32(10, 200, 10), Color32(10, 10, 200), Grey(0)});
     for (const FailureCase &c : FailureTable()) {
         if (except && QByteArray(c.Operation) == except)
             continue;
@@ -153,7 +158,8 @@ TEST(ZQRastolBinding, AnUnloadableFileCountsAsNoLibrary)
 TEST(ZQRastolBinding, OperationsMissingFromTheLibraryGiveTheirFailureValue)
 {
     const QString folder = testenv::MakeProgramFolder();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RASTOL_PARTIAL_STUB), folder + QLatin1String(TZQRastol::cLibraryName)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RASTOL_PARTIAL_STUB),
+                            folder + QLatin1String(TZQRastol::cLibraryName)));
 
     TZQRastol rastol;
     ASSERT_TRUE(rastol.Loaded());
@@ -166,10 +172,12 @@ TEST(ZQRastolBinding, LoadsTheLibraryFromTheProgramFolderByAbsolutePath)
 {
     SetProgramFolder(QStringLiteral("relative/folder/"));
     EXPECT_TRUE(TZQRastol::LibraryFileName().startsWith(QLatin1Char('/')));
-    EXPECT_TRUE(TZQRastol::LibraryFileName().endsWith(QLatin1String("/relative/folder/libRastol.so")));
+    EXPECT_TRUE(
+        TZQRastol::LibraryFileName().endsWith(QLatin1String("/relative/folder/libRastol.so")));
 
     SetProgramFolder(testenv::BuildProgramFolder());
-    EXPECT_EQ(TZQRastol::LibraryFileName(), testenv::BuildProgramFolder() + QLatin1String("libRastol.so"));
+    EXPECT_EQ(TZQRastol::LibraryFileName(),
+              testenv::BuildProgramFolder() + QLatin1String("libRastol.so"));
     TZQRastol rastol;
     EXPECT_TRUE(rastol.Loaded());
 }
@@ -198,24 +206,29 @@ TEST(ZQRastolBinding, NullBitmapGivesTheFailureValue)
 class ZQRastolResults : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(FRastol.Loaded()) << qPrintable(TZQRastol::LibraryFileName()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRastol.Loaded()) << qPrintable(TZQRastol::LibraryFileName());
+    }
     TZQRastol FRastol;
 };
 
 TEST_F(ZQRastolResults, LightnessImageAndAverage)
 {
     // Video weights: pure red, green and blue have the lightness 77, 149 and 29; alpha stays.
-    TBitmap32 bitmap = MakeBitmap(2, 2, {Color32(255, 0, 0, 10), Color32(0, 255, 0), Color32(0, 0, 255),
-                                         Color32(255, 255, 255)});
+    TBitmap32 bitmap = MakeBitmap(
+        2, 2,
+        {Color32(255, 0, 0, 10), Color32(0, 255, 0), Color32(0, 0, 255), Color32(255, 255, 255)});
     TBitmap32 original(bitmap);
     ASSERT_TRUE(FRastol.ConvertToLightnessImage(&bitmap));
-    EXPECT_EQ(PixelsOf(bitmap), (std::vector<TColor32>{Grey(77, 10), Grey(149), Grey(29), Grey(255)}));
+    EXPECT_EQ(PixelsOf(bitmap),
+              (std::vector<TColor32>{Grey(77, 10), Grey(149), Grey(29), Grey(255)}));
     EXPECT_EQ(PixelsOf(original)[0], Color32(255, 0, 0, 10)); // the copy was not touched
     EXPECT_EQ(FRastol.CalcAverageR(&bitmap), 128);            // (77 + 149 + 29 + 255) / 4 = 127.5
 
     // The average reads the red channel: blue and green do not count.
-    TBitmap32 reds = MakeBitmap(2, 2, {Color32(0, 9, 9), Color32(100, 0, 0), Color32(200, 0, 0),
-                                       Color32(255, 255, 255)});
+    TBitmap32 reds = MakeBitmap(
+        2, 2, {Color32(0, 9, 9), Color32(100, 0, 0), Color32(200, 0, 0), Color32(255, 255, 255)});
     EXPECT_EQ(FRastol.CalcAverageR(&reds), 139); // 138.75
 }
 
@@ -282,7 +295,8 @@ TEST_F(ZQRastolResults, ExposureRatingGivesTheSharesOfClippedShadowsAndHighlight
 
 TEST_F(ZQRastolResults, RectangleEffects)
 {
-    const std::vector<TColor32> source = {Grey(0), Color32(200, 100, 50), Grey(255), Color32(10, 20, 30, 77)};
+    const std::vector<TColor32> source = {Grey(0), Color32(200, 100, 50), Grey(255),
+                                          Color32(10, 20, 30, 77)};
     struct Case
     {
         const char *Name;
@@ -290,7 +304,8 @@ TEST_F(ZQRastolResults, RectangleEffects)
         std::vector<TColor32> Expected;
     };
     const Case cases[] = {
-        {"grey, right half", [this](TBitmap32 &b) { return FRastol.GrayScaleRect(&b, Rect(1, 0, 2, 2)); },
+        {"grey, right half",
+         [this](TBitmap32 &b) { return FRastol.GrayScaleRect(&b, Rect(1, 0, 2, 2)); },
          {Grey(0), Grey(124), Grey(255), Grey(18, 77)}},
         {"grey, rectangle clipped to the bitmap",
          [this](TBitmap32 &b) { return FRastol.GrayScaleRect(&b, Rect(-5, 1, 99, 99)); },
@@ -314,10 +329,14 @@ TEST_F(ZQRastolResults, RectangleEffects)
          [this](TBitmap32 &b) { return FRastol.SaturationRect(&b, Rect(1, 0, 2, 1), 50); },
          {Grey(0), Color32(162, 112, 87), Grey(255), Color32(10, 20, 30, 77)}},
         {"contrast 100 and brightness 0 change nothing",
-         [this](TBitmap32 &b) { return FRastol.AdjustContrastAndBrightness(&b, b.BoundsRect(), 100, 0); },
+         [this](TBitmap32 &b) {
+             return FRastol.AdjustContrastAndBrightness(&b, b.BoundsRect(), 100, 0);
+         },
          source},
         {"contrast 30 and brightness 70: the faded look",
-         [this](TBitmap32 &b) { return FRastol.AdjustContrastAndBrightness(&b, Rect(0, 0, 1, 2), 30, 70); },
+         [this](TBitmap32 &b) {
+             return FRastol.AdjustContrastAndBrightness(&b, Rect(0, 0, 1, 2), 30, 70);
+         },
          {Grey(205), Color32(200, 100, 50), Grey(228), Color32(10, 20, 30, 77)}},
     };
     for (const Case &c : cases) {
@@ -330,8 +349,9 @@ TEST_F(ZQRastolResults, RectangleEffects)
 
 TEST_F(ZQRastolResults, ThumbnailFadesWithFallingLevel)
 {
-    // The cell painter's formula: b = round((255 - a) / (255 / 70)), contrast 100 - b, brightness b.
-    // The spread between the darkest and brightest pixel must shrink and the mean rise as a falls.
+    // The cell painter's formula: b = round((255 - a) / (255 / 70)), contrast 100 - b, brightness
+    // b. The spread between the darkest and brightest pixel must shrink and the mean rise as a
+    // falls.
     int lastSpread = 256;
     int lastMean = -1;
     for (int a : {254, 200, 128, 64, 0}) {
@@ -360,14 +380,16 @@ TEST_F(ZQRastolResults, InactiveCopyLooksDifferentFromItsSource)
     TBitmap32 copy(thumbnail);
     ASSERT_TRUE(FRastol.SaturationRect(&copy, copy.BoundsRect(), 100));
     ASSERT_TRUE(FRastol.ContrastRect(&copy, copy.BoundsRect(), 30));
-    EXPECT_EQ(PixelsOf(thumbnail), (std::vector<TColor32>{Color32(250, 30, 30), Color32(20, 40, 220)}));
+    EXPECT_EQ(PixelsOf(thumbnail),
+              (std::vector<TColor32>{Color32(250, 30, 30), Color32(20, 40, 220)}));
     EXPECT_NE(PixelsOf(copy), PixelsOf(thumbnail));
 }
 
 TEST_F(ZQRastolResults, SimilarImageFeaturesFormAColourPyramid)
 {
     // Four 2 x 2 quadrants of one colour each.
-    const TColor32 q[4] = {Color32(255, 0, 0), Color32(0, 255, 0), Color32(0, 0, 255), Color32(100, 100, 100)};
+    const TColor32 q[4] = {Color32(255, 0, 0), Color32(0, 255, 0), Color32(0, 0, 255),
+                           Color32(100, 100, 100)};
     std::vector<TColor32> pixels;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -380,7 +402,7 @@ TEST_F(ZQRastolResults, SimilarImageFeaturesFormAColourPyramid)
     EXPECT_EQ(features[0], (TFeatures{TFeature{89, 89, 89}})); // (255 + 100) / 4 = 88.75
     EXPECT_EQ(features[1], (TFeatures{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {100, 100, 100}}));
     ASSERT_EQ(features[2].size(), 16u);
-    EXPECT_EQ(features[2][5], (TFeature{255, 0, 0}));  // row 1, column 1: top left quadrant
+    EXPECT_EQ(features[2][5], (TFeature{255, 0, 0})); // row 1, column 1: top left quadrant
     EXPECT_EQ(features[2][14], (TFeature{100, 100, 100}));
     EXPECT_EQ(features[3].size(), 64u); // finer than the bitmap: every cell still has a pixel
 
@@ -425,11 +447,13 @@ TEST(ZQRastolThreads, ConcurrentCallsGiveTheSameResultsAsOneThread)
                 TBitmap32 work(source);
                 TZQHistogramArray histogram{};
                 TFeatureArray features;
-                const bool ok = rastol->CalcHistogram(&work, histogram) &&
-                                rastol->CalcSimilarImageFeatures(&work, TFeaturesParams{4}, features) &&
-                                rastol->ConvertToLightnessImage(&work);
+                const bool ok =
+                    rastol->CalcHistogram(&work, histogram) &&
+                    rastol->CalcSimilarImageFeatures(&work, TFeaturesParams{4}, features) &&
+                    rastol->ConvertToLightnessImage(&work);
                 if (!ok || histogram != expectedHistogram || features != expectedFeatures ||
-                    PixelsOf(work) != PixelsOf(expectedLightness) || rastol->CalcAverageR(&work) != expectedAverage)
+                    PixelsOf(work) != PixelsOf(expectedLightness) ||
+                    rastol->CalcAverageR(&work) != expectedAverage)
                     ++mismatches[size_t(t)];
             }
         });
