@@ -78,10 +78,6 @@ protected:
         return result;
     }
 
-    QString Volume(int n) const
-    {
-        return TZQDataContainer(FBase, QDomElement()).ContainerFileName(n);
-    }
 
     QString FBase;
     QDomDocument FDoc;
