@@ -580,6 +580,13 @@ qint64 TFBStatement::Execute(const std::vector<const TADOParameter *> &values, T
     TFBConnection *conn = Conn();
     if (!FStmt)
         throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    // COMMIT and ROLLBACK as statement texts (script files hold them) end the caller's transaction
+    // through the connection, so its state stays right; outside of one there is nothing to end.
+    if (FType == isc_info_sql_stmt_commit || FType == isc_info_sql_stmt_rollback) {
+        if (conn->InTransaction())
+            FType == isc_info_sql_stmt_commit ? conn->CommitTrans() : conn->RollbackTrans();
+        return 0;
+    }
     // Outside the caller's transaction every statement runs in one of its own, committed at once
     // (so DDL is committed per statement).
     const bool own = conn->FTrans == 0;

@@ -142,6 +142,20 @@ TEST_P(DBCase, FailingStatementInTransactionRollsBackAllOfIt)
     EXPECT_THROW(Con.CommitTrans(), EDatabaseError) << "no transaction open";
 }
 
+TEST_P(DBCase, CommitAndRollbackAsStatementTexts)
+{
+    Con.Execute(QStringLiteral("COMMIT")); // nothing open: nothing to end
+    Con.BeginTrans();
+    InsertName(QStringLiteral("weg"));
+    Con.Execute(QStringLiteral("ROLLBACK"));
+    if (!IsMariaDB()) {
+        EXPECT_FALSE(Con.InTransaction());
+    } else {
+        Con.CommitTrans();
+    }
+    EXPECT_EQ(0, CountRows(Con));
+}
+
 TEST_P(DBCase, ClosingWithOpenTransactionRollsBack)
 {
     {
