@@ -78,7 +78,6 @@ protected:
         return result;
     }
 
-
     QString FBase;
     QDomDocument FDoc;
 };
