@@ -652,9 +652,14 @@ void TZQExif::LoadExifData(const QString &AFileName)
                               .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(st.st_mode))
         return;
-    TFileSource source(fd, qint64(st.st_size), FHead);
-    if (FindExifSegment(source))
-        ParseBlock();
+    try {
+        TFileSource source(fd, qint64(st.st_size), FHead);
+        if (FindExifSegment(source))
+            ParseBlock();
+    } catch (...) {
+        Cleardata(); // a read error half-way leaves no half-copied block behind
+        throw;
+    }
 }
 
 void TZQExif::LoadExifDataFromBuffer(const QByteArray &AData)
