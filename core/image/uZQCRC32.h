@@ -19,5 +19,8 @@ inline std::uint32_t CalcCRC32(const QByteArray &data)
     return CalcCRC32(data.constData(), std::size_t(data.size()));
 }
 
+// The same by table look-ups only, as on processors without carry-less multiplication.
+std::uint32_t CalcCRC32Portable(const void *data, std::size_t count);
+
 // A CRC as callers store it: 8 upper-case hexadecimal digits.
 QString CRC32ToHex(std::uint32_t crc);

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace {
 
 const QString kNearest = QStringLiteral("TNearestResampler");
@@ -62,6 +64,58 @@ struct TLineWalk
     }
 };
 
+// Pictures from this size on get their own memory mapping with transparent huge pages: a camera
+// picture of 20 megapixels is 80 MB, and touching that many fresh 4 KB pages costs more than
+// decoding the JPEG into them (each first touch is a page fault). Fresh anonymous mappings are
+// zero, so no fill is needed either.
+constexpr std::size_t kMappedImageBytes = 8u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
+
+struct TImageMapping
+{
+    void *Address;
+    std::size_t Length;
+};
+
+void ReleaseImageMapping(void *info)
+{
+    auto *m = static_cast<TImageMapping *>(info);
+    munmap(m->Address, m->Length);
+    delete m;
+}
+
+// A zero-filled ARGB32 picture; null when the memory cannot be had.
+QImage AllocateImage(int width, int height)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (bytes >= kMappedImageBytes) {
+        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void *raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            // Keep the 2 MB aligned part only, so that every page of it can be a huge page.
+            auto *base = static_cast<unsigned char *>(raw);
+            const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+            if (head > 0)
+                munmap(base, head);
+            if (kHugePage - head > 0)
+                munmap(base + head + length, kHugePage - head);
+            unsigned char *aligned = base + head;
+            madvise(aligned, length, MADV_HUGEPAGE);
+            auto *mapping = new TImageMapping{aligned, length};
+            QImage image(aligned, width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
+                         ReleaseImageMapping, mapping);
+            if (!image.isNull())
+                return image;
+            ReleaseImageMapping(mapping);
+        }
+    }
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (!image.isNull())
+        image.fill(0u);
+    return image;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- construction and size
@@ -103,10 +157,9 @@ void TBitmap32::SetSize(int width, int height)
     if (width <= 0 || height <= 0) {
         FImage = QImage();
     } else if (width != Width() || height != Height()) {
-        QImage image(width, height, QImage::Format_ARGB32);
+        QImage image = AllocateImage(width, height);
         if (image.isNull())
             throw EOutOfResources(QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(width).arg(height));
-        image.fill(0u);
         FImage = std::move(image);
     } else {
         FImage.fill(0u);
@@ -612,7 +665,7 @@ namespace {
 template <typename Map>
 QImage Turn(const QImage &in, int outW, int outH, Map map)
 {
-    QImage out(outW, outH, QImage::Format_ARGB32);
+    QImage out = AllocateImage(outW, outH);
     if (out.isNull())
         throw EOutOfResources(QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(outW).arg(outH));
     const int w = in.width(), h = in.height();

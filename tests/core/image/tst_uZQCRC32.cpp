@@ -50,9 +50,24 @@ TEST(ZQCRC32, EveryLengthAndAlignmentAgreesWithTheDefinition)
         for (std::size_t n = 0; n + offset <= buf.size(); n += (n < 40 ? 1 : 13)) {
             const unsigned char *p = buf.data() + offset;
             ASSERT_EQ(CalcCRC32(p, n), ReferenceCRC(p, n)) << offset << "/" << n;
+            ASSERT_EQ(CalcCRC32Portable(p, n), ReferenceCRC(p, n)) << offset << "/" << n;
             if (n > 0) {
                 // The complement of zlib's CRC-32 for every non-empty input.
                 ASSERT_EQ(CalcCRC32(p, n), ~std::uint32_t(crc32(0, p, uInt(n)))) << offset << "/" << n;
             }
+        }
+}
+
+TEST(ZQCRC32, LongBuffersAgreeWithZlib)
+{
+    std::mt19937 rng(9);
+    std::vector<unsigned char> buf((1 << 20) + 77);
+    for (auto &b : buf)
+        b = static_cast<unsigned char>(rng());
+    for (const std::size_t n : {std::size_t(64), std::size_t(1000), std::size_t(4096 + 13), buf.size() - 3})
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+            const unsigned char *p = buf.data() + offset;
+            EXPECT_EQ(CalcCRC32(p, n), ~std::uint32_t(crc32(0, p, uInt(n)))) << offset << "/" << n;
+            EXPECT_EQ(CalcCRC32Portable(p, n), CalcCRC32(p, n)) << offset << "/" << n;
         }
 }
