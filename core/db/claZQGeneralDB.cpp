@@ -4,10 +4,7 @@
 #include "claZQSQLiteDBConnection.h"
 #include "claZQWebDBConnection.h"
 
-#if __has_include("claZQADODBConnection.h")
 #include "claZQADODBConnection.h"
-#define JOV_ZQ_HAVE_ADO 1
-#endif
 
 #include <map>
 #include <mutex>
@@ -71,11 +68,7 @@ std::unique_ptr<TZQGeneralDBConnection> TZQGeneralDB::NewConnection(TZQGeneralDB
     case gdWebDB:
         return std::make_unique<TZQWebDBConnection>();
     case gdADO:
-#ifdef JOV_ZQ_HAVE_ADO
         return std::make_unique<TZQADODBConnection>();
-#else
-        break;
-#endif
     case gdNone:
         break;
     }

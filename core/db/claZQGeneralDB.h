@@ -4,6 +4,7 @@
 #include "claZQGeneralDBConnection.h"
 #include "claZQGeneralDBException.h"
 #include "claZQGeneralDBQuery.h"
+#include "uZQGeneralDBDriver.h"
 
 #include <QString>
 
@@ -12,14 +13,11 @@
 
 class TStringList;
 
-enum TZQGeneralDBDriver { gdNone, gdADO, gdSQLite, gdWebDB };
-
 // The driver-neutral database facade: chooses the back-end by Driver, owns its connection while
 // connected, makes queries for it and offers one-call reads and writes.
 //
-// Back-ends: gdSQLite (TZQSQLiteDBConnection) and gdWebDB (TZQWebDBConnection) are built in; gdADO
-// is TZQADODBConnection when its unit is part of this library, or whatever a program registered
-// with RegisterConnectionFactory. A driver without back-end raises "Kein Datenbanktreiber
+// Back-ends: gdSQLite (TZQSQLiteDBConnection), gdWebDB (TZQWebDBConnection) and gdADO
+// (TZQADODBConnection) are built in; RegisterConnectionFactory can put another in place of any. A driver without back-end raises "Kein Datenbanktreiber
 // gewählt.". The facade catches nothing: every back-end exception reaches the caller. Thread
 // contract: a facade, its connection and its queries belong to one thread; every thread that talks
 // to a database has a facade of its own. RegisterConnectionFactory is for program start, before any

@@ -13,6 +13,10 @@
 // - every modal window and message box goes to a recorder that answers without showing anything.
 namespace testenv {
 
+// Sets up the per-test surroundings; the support library's main() calls it, a test program with a
+// main() of its own (one that needs its own application object) calls it before RUN_ALL_TESTS.
+void Install();
+
 // The test's own scratch folder (ends with "/").
 QString TempFolder();
 // A fresh program folder of the test's own, filled with copies of the delivered files named

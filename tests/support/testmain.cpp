@@ -1,4 +1,5 @@
 #include "claThread.h"
+#include "testenv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
-
-namespace testenv {
-void Install();
-}
 
 int main(int argc, char **argv)
 {

@@ -18,10 +18,6 @@
 
 #include <stdexcept>
 
-namespace testenv {
-void Install();
-}
-
 namespace {
 
 TApplication *gApp = nullptr;
