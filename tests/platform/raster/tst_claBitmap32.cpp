@@ -132,6 +132,28 @@ TEST(Bitmap32, CopiesDoNotShareWrites)
     EXPECT_EQ(c.Pixel(1, 1), W);
 }
 
+TEST(Bitmap32, LargePicturesBehaveLikeSmallOnes)
+{
+    // Large pictures live in their own memory mapping; sharing, writing and turning must not notice.
+    TBitmap32 a(2100, 1100);
+    EXPECT_EQ(a.Pixel(2099, 1099), 0u);
+    EXPECT_EQ(a.Pixel(0, 0), 0u);
+    a.SetPixel(2099, 0, K);
+    TBitmap32 b(a);
+    a.SetPixel(0, 0, W);
+    EXPECT_EQ(b.Pixel(0, 0), 0u);
+    EXPECT_EQ(b.Pixel(2099, 0), K);
+    b.Rotate90();
+    EXPECT_EQ(b.Width(), 1100);
+    EXPECT_EQ(b.Pixel(1099, 2099), K);
+    b.SetSize(2100, 1100);
+    EXPECT_EQ(b.Pixel(1099, 1099), 0u);
+    QImage shared = a.ToImage();
+    a.Clear(W);
+    EXPECT_EQ(shared.pixel(2099, 0), K);
+    EXPECT_EQ(a.ScanLine(1)[0], W);
+}
+
 TEST(Bitmap32, UnknownResamplerNameIsRefused)
 {
     TBitmap32 b;
