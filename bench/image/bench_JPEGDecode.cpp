@@ -1,5 +1,6 @@
-// JPEG decoding speed of the platform's decoder beside libjpeg-turbo's djpeg at the same scale, and
-// the speed of the system's CRC-32 over decoded pixels (the fingerprint's work).
+// JPEG decoding speed of the platform's decoder beside libjpeg-turbo's djpeg at the same scale, the
+// speed of the system's CRC-32 over decoded pixels (the fingerprint's work) and of scaling a decoded
+// picture to a preview and a thumbnail.
 //
 //   bench_JPEGDecode [folder] [passes]
 //
@@ -200,6 +201,37 @@ void CrcRows(const std::vector<TFile> &files, int passes)
                 bytes / 4 / 1e6 / double(pictures.size()), sink);
 }
 
+// Scaling a decoded camera picture the way previews (height 800, linear) and thumbnails (height
+// 200, nearest after a 1/8 decode; linear from the full picture) are made.
+void ScaleRows(const std::vector<TFile> &files, int passes)
+{
+    TBitmap32 full;
+    for (const TFile &f : files) {
+        try {
+            DecodeJPEG(f.Data, jsFullSize, full);
+            break;
+        } catch (const EJPEG &) {
+        }
+    }
+    if (full.Empty())
+        return;
+    struct Case { const char *name; const char *resampler; int height; };
+    for (const Case c : {Case{"preview 800, linear", "TLinearResampler", 800},
+                         Case{"thumbnail 200, linear", "TLinearResampler", 200},
+                         Case{"thumbnail 200, nearest", "TNearestResampler", 200}}) {
+        full.SetResamplerClassName(c.resampler);
+        const int width = int(full.Width() / (double(full.Height()) / c.height));
+        TBitmap32 target;
+        const double s = BestSeconds(passes, [&] {
+            QElapsedTimer t;
+            t.start();
+            target.StretchFrom(full, width, c.height);
+            return t.nsecsElapsed() / 1e9;
+        });
+        std::printf("scale %dx%d to %s: %.1f ms\n", full.Width(), full.Height(), c.name, s * 1e3);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -222,5 +254,6 @@ int main(int argc, char **argv)
     DecodeRow("full size", files, jsFullSize, passes, djpeg);
     DecodeRow("1/8", files, jsEighth, passes, djpeg);
     CrcRows(files, passes);
+    ScaleRows(files, passes);
     return 0;
 }

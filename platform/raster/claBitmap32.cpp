@@ -639,6 +639,17 @@ void TBitmap32::DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRec
     dst.Changed();
 }
 
+void TBitmap32::DrawImage(int x, int y, const QImage &image)
+{
+    if (Empty() || image.isNull())
+        return;
+    QPainter p(&FImage);
+    p.setClipRect(QRect(FClipRect.Left, FClipRect.Top, FClipRect.Width(), FClipRect.Height()));
+    p.drawImage(QPoint(x, y), image);
+    p.end();
+    Changed();
+}
+
 void TBitmap32::StretchFrom(const TBitmap32 &src, int width, int height)
 {
     if (&src == this) {

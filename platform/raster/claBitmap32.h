@@ -232,6 +232,9 @@ public:
     {
         src.DrawTo(*this, dstRect, srcRect);
     }
+    // A picture of any format (an icon of an image list) drawn unscaled with its top-left corner at
+    // (x, y), blended by its alpha and clipped to ClipRect().
+    void DrawImage(int x, int y, const QImage &image);
     // This bitmap becomes src scaled to width x height, by src's resampler (opaque copy).
     void StretchFrom(const TBitmap32 &src, int width, int height);
 

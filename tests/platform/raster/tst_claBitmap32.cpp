@@ -387,6 +387,21 @@ TEST(Bitmap32Draw, DrawModesCombineWithTheTarget)
     EXPECT_EQ(keyed.Pixel(0, 0), W);
 }
 
+TEST(Bitmap32Draw, IconsBlendByTheirAlphaAndKeepToTheClipRectangle)
+{
+    QImage icon(2, 2, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 0, 0, 0));
+    icon.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    icon.setPixel(1, 1, qRgba(0, 0, 255, 255));
+    TBitmap32 b = White(4, 4);
+    b.SetClipRect(Rect(0, 0, 2, 4));
+    b.DrawImage(1, 1, icon);
+    EXPECT_EQ(b.Pixel(1, 1), clRed32);
+    EXPECT_EQ(b.Pixel(2, 1), W); // transparent icon pixel
+    EXPECT_EQ(b.Pixel(2, 2), W); // outside the clip rectangle
+    EXPECT_EQ(b.Pixel(1, 2), W);
+}
+
 TEST(Bitmap32Draw, DrawOntoItselfReadsTheOldPixels)
 {
     TBitmap32 b = Grey({{1, 2, 3, 4}});
