@@ -118,18 +118,28 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
                                    clip.Right - dstRect.Left);
     const TAxisTaps vy = BuildAxis(srcRect.Height(), dstRect.Height(), clip.Top - dstRect.Top,
                                    clip.Bottom - dstRect.Top);
-    const int rowFirst = *std::min_element(vy.Index.begin(), vy.Index.end());
-    const int rowLast = *std::max_element(vy.Index.begin(), vy.Index.end());
-    const int rows = rowLast - rowFirst + 1;
+    // Source rows pass through a small ring: the rows a target row needs form one run that only
+    // moves down from one target row to the next, so each source row is filtered horizontally once
+    // and only the run of one target row is kept.
+    int span = 1;
+    for (int j = 0; j + 1 < int(vy.Start.size()); ++j) {
+        const auto first = vy.Index.begin() + vy.Start[j];
+        const auto last = vy.Index.begin() + vy.Start[j + 1];
+        span = std::max(span, *std::max_element(first, last) - *std::min_element(first, last) + 1);
+    }
+    const std::size_t rowValues = std::size_t(cw) * 4;
+    std::vector<std::uint16_t> ring(std::size_t(span) * rowValues);
+    std::vector<int> ringRow(std::size_t(span), -1);
 
-    // Horizontal pass over every source row that the clipped target rows need: channel values with
-    // 8 bits of fraction.
-    std::vector<std::uint16_t> mid(std::size_t(rows) * cw * 4);
-    for (int r = 0; r < rows; ++r) {
-        const std::uint8_t *line =
-            reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + rowFirst + r)) +
-            std::size_t(srcRect.Left) * 4;
-        std::uint16_t *out = mid.data() + std::size_t(r) * cw * 4;
+    // Horizontal pass of one source row: channel values with 8 bits of fraction.
+    auto filteredRow = [&](int r) -> const std::uint16_t * {
+        const std::size_t slot = std::size_t(r % span);
+        std::uint16_t *out = ring.data() + slot * rowValues;
+        if (ringRow[slot] == r)
+            return out;
+        ringRow[slot] = r;
+        const std::uint8_t *line = reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r)) +
+                                   std::size_t(srcRect.Left) * 4;
         for (int k = 0; k < cw; ++k) {
             std::uint32_t acc[4] = {0, 0, 0, 0};
             for (int t = hx.Start[k]; t < hx.Start[k + 1]; ++t) {
@@ -143,25 +153,25 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
             for (int c = 0; c < 4; ++c)
                 out[k * 4 + c] = std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
         }
-    }
+        return out;
+    };
 
-    // Vertical pass.
+    // Vertical pass, a whole row per tap.
+    std::vector<std::uint32_t> acc(rowValues);
     std::vector<TColor32> row(cw);
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         const int j = y - clip.Top;
+        std::fill(acc.begin(), acc.end(), 0u);
+        for (int t = vy.Start[j]; t < vy.Start[j + 1]; ++t) {
+            const std::uint16_t *p = filteredRow(vy.Index[t]);
+            const std::uint32_t w = std::uint32_t(vy.Weight[t]);
+            for (std::size_t i = 0; i < rowValues; ++i)
+                acc[i] += p[i] * w;
+        }
         for (int k = 0; k < cw; ++k) {
-            std::uint32_t acc[4] = {0, 0, 0, 0};
-            for (int t = vy.Start[j]; t < vy.Start[j + 1]; ++t) {
-                const std::uint16_t *p = mid.data() + (std::size_t(vy.Index[t] - rowFirst) * cw + k) * 4;
-                const std::uint32_t w = std::uint32_t(vy.Weight[t]);
-                acc[0] += p[0] * w;
-                acc[1] += p[1] * w;
-                acc[2] += p[2] * w;
-                acc[3] += p[3] * w;
-            }
             TColor32 px = 0;
             for (int c = 0; c < 4; ++c) {
-                const std::uint32_t v = (acc[c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
+                const std::uint32_t v = (acc[std::size_t(k) * 4 + c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
                 px |= std::min<std::uint32_t>(v, 255) << (8 * c);
             }
             row[k] = px;
