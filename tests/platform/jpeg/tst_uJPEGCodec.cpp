@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -217,6 +218,39 @@ TEST(JPEGDecode, BrokenFilesNeverCrash)
         }
     }
     EXPECT_GT(seen, 30);
+}
+
+TEST(JPEGDecode, RandomlyDamagedBytesNeverCrash)
+{
+    std::vector<QByteArray> originals = {EncodeJPEG(Gradient(64, 48), 85)};
+    if (!testenv::TestDataFolder().isEmpty()) {
+        originals.push_back(ReadAll(JpegFolder() + "progressive/exif-samples__32-lens_data.jpeg"));
+        originals.push_back(ReadAll(JpegFolder() + "color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg"));
+    }
+    std::mt19937 rng(2024);
+    int decoded = 0, refused = 0;
+    for (const QByteArray &original : originals) {
+        ASSERT_FALSE(original.isEmpty());
+        for (int round = 0; round < 300; ++round) {
+            QByteArray damaged = original;
+            const int flips = 1 + int(rng() % 8);
+            for (int i = 0; i < flips; ++i)
+                damaged[qsizetype(rng() % std::uint32_t(damaged.size()))] = char(rng());
+            if (round % 5 == 0)
+                damaged.truncate(qsizetype(rng() % std::uint32_t(damaged.size())));
+            TBitmap32 b;
+            try {
+                const TJPEGInfo info = DecodeJPEG(damaged, TJPEGScale(round % 4), b, 4'000'000);
+                ASSERT_EQ(b.Width(), info.ScaledWidth);
+                ++decoded;
+            } catch (const EJPEG &) {
+                ASSERT_TRUE(b.Empty());
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(JPEGDecode, TruncatedFileGivesTheTopAndAWarning)
