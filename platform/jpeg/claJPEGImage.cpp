@@ -10,7 +10,7 @@ TJPEGImage::~TJPEGImage() = default;
 
 TJPEGImage::TJPEGImage(const TJPEGImage &other)
     : TObject(other), FData(other.FData), FInfo(other.FInfo), FScale(other.FScale),
-      FQuality(other.FQuality), FMaxPixels(other.FMaxPixels),
+      FQuality(other.FQuality), FProgressive(other.FProgressive), FMaxPixels(other.FMaxPixels),
       FBitmap(other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr)
 {
 }
@@ -22,6 +22,7 @@ TJPEGImage &TJPEGImage::operator=(const TJPEGImage &other)
         FInfo = other.FInfo;
         FScale = other.FScale;
         FQuality = other.FQuality;
+        FProgressive = other.FProgressive;
         FMaxPixels = other.FMaxPixels;
         FBitmap = other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr;
     }
@@ -99,7 +100,7 @@ void TJPEGImage::AssignTo(TBitmap32 &target) { target.Assign(Bitmap()); }
 
 void TJPEGImage::Assign(const TBitmap32 &picture)
 {
-    QByteArray data = EncodeJPEG(picture, FQuality);
+    QByteArray data = EncodeJPEG(picture, FQuality, FProgressive);
     Clear();
     FData = std::move(data);
     FScale = jsFullSize;

@@ -54,6 +54,10 @@ public:
     int CompressionQuality() const { return FQuality; }
     void SetCompressionQuality(int quality);
 
+    // Whether Assign writes a progressive file (default: baseline).
+    bool ProgressiveEncoding() const { return FProgressive; }
+    void SetProgressiveEncoding(bool progressive) { FProgressive = progressive; }
+
     std::int64_t MaxPixels() const { return FMaxPixels; }
     void SetMaxPixels(std::int64_t maxPixels) { FMaxPixels = maxPixels; }
 
@@ -70,6 +74,7 @@ private:
     TJPEGInfo FInfo;
     TJPEGScale FScale = jsFullSize;
     int FQuality = 90;
+    bool FProgressive = false;
     std::int64_t FMaxPixels = kJPEGDefaultMaxPixels;
     std::unique_ptr<TBitmap32> FBitmap; // owned; the picture at FScale, or none
 };

@@ -288,6 +288,7 @@ struct TEncodeJob
 {
     const TBitmap32 *Source;
     int Quality;
+    bool Progressive;
     jpeg_compress_struct Cinfo;
     TErrorManager Err;
     TMemoryDestination Dest;
@@ -314,6 +315,8 @@ bool RunEncode(TEncodeJob *job)
     cinfo->in_color_space = JCS_EXT_BGRA;
     jpeg_set_defaults(cinfo);
     jpeg_set_quality(cinfo, job->Quality, TRUE);
+    if (job->Progressive)
+        jpeg_simple_progression(cinfo);
     cinfo->dct_method = JDCT_ISLOW;
     jpeg_start_compress(cinfo, TRUE);
     JSAMPROW rows[kRowsPerRead];
@@ -352,7 +355,7 @@ TJPEGInfo DecodeJPEG(const std::uint8_t *data, std::size_t size, TJPEGScale scal
     return Decode(data, size, scale, &out, maxPixels);
 }
 
-QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality)
+QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality, bool progressive)
 {
     if (bitmap.Empty())
         throw EJPEG(QStringLiteral("An empty picture cannot be written as JPEG"));
@@ -360,6 +363,7 @@ QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality)
     std::memset(static_cast<void *>(job.get()), 0, sizeof(TEncodeJob));
     job->Source = &bitmap;
     job->Quality = std::clamp(quality, 1, 100);
+    job->Progressive = progressive;
     const bool ok = RunEncode(job.get());
     QByteArray result;
     if (ok)

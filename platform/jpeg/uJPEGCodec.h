@@ -73,6 +73,7 @@ inline TJPEGInfo DecodeJPEG(const QByteArray &data, TJPEGScale scale, TBitmap32 
                       std::size_t(data.size()), scale, out, maxPixels);
 }
 
-// Encodes the bitmap (alpha ignored) as a baseline JFIF file with the quality 1..100 (clamped),
-// 4:2:0 chroma subsampling and integer DCT. Throws EJPEG for an empty bitmap or a failure.
-QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality);
+// Encodes the bitmap (alpha ignored) as a JFIF file with the quality 1..100 (clamped), 4:2:0 chroma
+// subsampling and integer DCT, baseline or progressive. Throws EJPEG for an empty bitmap or a
+// failure.
+QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality, bool progressive = false);

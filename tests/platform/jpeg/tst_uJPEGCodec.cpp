@@ -290,6 +290,43 @@ TEST(JPEGDecode, DeclaredSizeIsCheckedBeforeAllocating)
     EXPECT_NO_THROW(DecodeJPEG(small, jsFullSize, b, 1200));
 }
 
+namespace {
+
+// The file with its first scan (SOS header and entropy-coded data) repeated to make count scans.
+QByteArray WithRepeatedFirstScan(const QByteArray &jpeg, int count)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    qsizetype end = sos + 2;
+    while (end + 1 < jpeg.size() &&
+           !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 && (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+        ++end;
+    const QByteArray scan = jpeg.mid(sos, end - sos);
+    return jpeg.left(end) + scan.repeated(count - 1) + jpeg.mid(end);
+}
+
+} // namespace
+
+TEST(JPEGDecode, EndlessProgressiveScansAreRefused)
+{
+    const QByteArray progressive = EncodeJPEG(Gradient(32, 32), 80, true);
+    TBitmap32 b;
+    const TJPEGInfo plain = DecodeJPEG(progressive, jsFullSize, b);
+    EXPECT_TRUE(plain.Progressive);
+    EXPECT_EQ(plain.WarningCount, 0);
+
+    // A repeated scan is a warning for libjpeg, and each one costs a pass over all coefficients.
+    TJPEGInfo few;
+    EXPECT_NO_THROW(few = DecodeJPEG(WithRepeatedFirstScan(progressive, 50), jsFullSize, b));
+    EXPECT_GT(few.WarningCount, 0);
+    try {
+        DecodeJPEG(WithRepeatedFirstScan(progressive, 1500), jsFullSize, b);
+        ADD_FAILURE() << "1500 scans decoded";
+    } catch (const EJPEG &e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("scans"))) << qPrintable(e.Message());
+        EXPECT_TRUE(b.Empty());
+    }
+}
+
 TEST(JPEGDecode, NoJpegAtAll)
 {
     TBitmap32 b;
