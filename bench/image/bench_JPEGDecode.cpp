@@ -1,6 +1,6 @@
 // JPEG decoding speed of the platform's decoder beside libjpeg-turbo's djpeg at the same scale, the
-// speed of the system's CRC-32 over decoded pixels (the fingerprint's work) and of scaling a decoded
-// picture to a preview and a thumbnail.
+// speed of the system's CRC-32 over decoded pixels (the fingerprint's work) and of scaling a
+// decoded picture to a preview and a thumbnail.
 //
 //   bench_JPEGDecode [folder] [passes]
 //
@@ -44,7 +44,8 @@ struct TFile
 std::vector<TFile> LoadFiles(const QString &folder)
 {
     std::vector<TFile> files;
-    QDirIterator it(folder, {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files,
+                    QDirIterator::Subdirectories);
     QStringList names;
     while (it.hasNext())
         names << it.next();
@@ -55,8 +56,9 @@ std::vector<TFile> LoadFiles(const QString &folder)
             continue;
         TFile file{name, f.readAll(), 0};
         try {
-            const TJPEGInfo info = ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(file.Data.constData()),
-                                                  std::size_t(file.Data.size()));
+            const TJPEGInfo info =
+                ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(file.Data.constData()),
+                               std::size_t(file.Data.size()));
             file.Megapixels = double(info.Width) * info.Height / 1e6;
             files.push_back(std::move(file));
         } catch (const EJPEG &) {
@@ -82,7 +84,8 @@ double ChildrenCpu()
 {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Decoding every file once at the scale; the files that fail are skipped.
@@ -148,11 +151,12 @@ void DecodeRow(const char *label, const std::vector<TFile> &files, TJPEGScale sc
         std::printf("%-9s djpeg not installed (libjpeg-turbo-progs)\n", label);
         return;
     }
-    const TTimes theirs = Best(passes, [&] { return TimeDjpeg(djpeg, files, JPEGScaleDenominator(scale)); });
-    std::printf("%-9s djpeg %7.1f MP/s by CPU time, %7.1f MP/s by wall clock\n", label, mp / theirs.Cpu,
-                mp / theirs.Wall);
-    std::printf("%-9s ratio ours/djpeg %.2f by CPU time, %.2f by wall clock\n", label, theirs.Cpu / ours.Cpu,
-                theirs.Wall / ours.Wall);
+    const TTimes theirs =
+        Best(passes, [&] { return TimeDjpeg(djpeg, files, JPEGScaleDenominator(scale)); });
+    std::printf("%-9s djpeg %7.1f MP/s by CPU time, %7.1f MP/s by wall clock\n", label,
+                mp / theirs.Cpu, mp / theirs.Wall);
+    std::printf("%-9s ratio ours/djpeg %.2f by CPU time, %.2f by wall clock\n", label,
+                theirs.Cpu / ours.Cpu, theirs.Wall / ours.Wall);
 }
 
 void CrcRows(const std::vector<TFile> &files, int passes)
@@ -194,11 +198,12 @@ void CrcRows(const std::vector<TFile> &files, int passes)
         }
         return t.nsecsElapsed() / 1e9;
     });
-    std::printf("CRC-32     %8.0f MB/s over %.0f MB of decoded pixels (whole buffers)\n", bytes / whole / 1e6,
-                bytes / 1e6);
-    std::printf("fingerprint %7.0f MB/s (row by row with hex texts), %.1f ms per %.1f MP picture  [%08X]\n",
-                bytes / rows / 1e6, rows / double(pictures.size()) * 1e3,
-                bytes / 4 / 1e6 / double(pictures.size()), sink);
+    std::printf("CRC-32     %8.0f MB/s over %.0f MB of decoded pixels (whole buffers)\n",
+                bytes / whole / 1e6, bytes / 1e6);
+    std::printf(
+        "fingerprint %7.0f MB/s (row by row with hex texts), %.1f ms per %.1f MP picture  [%08X]\n",
+        bytes / rows / 1e6, rows / double(pictures.size()) * 1e3,
+        bytes / 4 / 1e6 / double(pictures.size()), sink);
 }
 
 // Scaling a decoded camera picture the way previews (height 800, linear) and thumbnails (height
@@ -215,7 +220,12 @@ void ScaleRows(const std::vector<TFile> &files, int passes)
     }
     if (full.Empty())
         return;
-    struct Case { const char *name; const char *resampler; int height; };
+    struct Case
+    {
+        const char *name;
+        const char *resampler;
+        int height;
+    };
     for (const Case c : {Case{"preview 800, linear", "TLinearResampler", 800},
                          Case{"thumbnail 200, linear", "TLinearResampler", 200},
                          Case{"thumbnail 200, nearest", "TNearestResampler", 200}}) {
@@ -238,7 +248,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString folder = args.size() > 1 ? args[1] : QStringLiteral(JOV_TESTDATA_DIR "/jpeg/large");
+    const QString folder =
+        args.size() > 1 ? args[1] : QStringLiteral(JOV_TESTDATA_DIR "/jpeg/large");
     const int passes = args.size() > 2 ? std::max(1, args[2].toInt()) : 2;
     const std::vector<TFile> files = LoadFiles(folder);
     if (files.empty()) {
@@ -248,8 +259,8 @@ int main(int argc, char **argv)
     double mp = 0;
     for (const TFile &f : files)
         mp += f.Megapixels;
-    std::printf("%zu files, %.0f MP, %.1f MP per file, %d passes, best pass shown\n", files.size(), mp,
-                mp / double(files.size()), passes);
+    std::printf("%zu files, %.0f MP, %.1f MP per file, %d passes, best pass shown\n", files.size(),
+                mp, mp / double(files.size()), passes);
     const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
     DecodeRow("full size", files, jsFullSize, passes, djpeg);
     DecodeRow("1/8", files, jsEighth, passes, djpeg);

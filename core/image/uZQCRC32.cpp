@@ -58,11 +58,12 @@ JOV_CLMUL_TARGET inline __m128i Load128(const unsigned char *q)
 // x carried 128 bits further with the constants k, plus the next 16 bytes.
 JOV_CLMUL_TARGET inline __m128i Fold128(__m128i x, __m128i k, __m128i next)
 {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)),
-                         next);
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
 }
 
-JOV_CLMUL_TARGET std::uint32_t FoldClmul(const unsigned char *p, std::size_t count, std::uint32_t crc)
+JOV_CLMUL_TARGET std::uint32_t FoldClmul(const unsigned char *p, std::size_t count,
+                                         std::uint32_t crc)
 {
     alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4ull, 0x01c6e41596ull};
     alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0ull, 0x00ccaa009eull};

@@ -33,10 +33,12 @@ void TJPEGImage::LoadFromFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
     LoadFromBytes(data);
 }
 
@@ -54,9 +56,11 @@ void TJPEGImage::SaveToFile(const QString &fileName) const
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString()));
     if (file.write(FData) != FData.size() || !file.flush())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 void TJPEGImage::Clear()
@@ -77,7 +81,10 @@ void TJPEGImage::SetScale(TJPEGScale scale)
                                std::size_t(FData.size()), FScale);
 }
 
-void TJPEGImage::SetCompressionQuality(int quality) { FQuality = std::clamp(quality, 1, 100); }
+void TJPEGImage::SetCompressionQuality(int quality)
+{
+    FQuality = std::clamp(quality, 1, 100);
+}
 
 void TJPEGImage::DIBNeeded()
 {
@@ -96,7 +103,10 @@ const TBitmap32 &TJPEGImage::Bitmap()
     return *FBitmap;
 }
 
-void TJPEGImage::AssignTo(TBitmap32 &target) { target.Assign(Bitmap()); }
+void TJPEGImage::AssignTo(TBitmap32 &target)
+{
+    target.Assign(Bitmap());
+}
 
 void TJPEGImage::Assign(const TBitmap32 &picture)
 {

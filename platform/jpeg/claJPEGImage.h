@@ -3,8 +3,8 @@
 // TJPEGImage: the system's JPEG image class. It holds a JPEG file's compressed bytes and, once
 // asked for, the picture decoded at the chosen scale; or it takes a picture and compresses it.
 //
-// - LoadFromFile / LoadFromBytes keep the bytes and read the header (Width/Height are known at once);
-//   the picture is decoded by DIBNeeded, or by the first Bitmap()/AssignTo.
+// - LoadFromFile / LoadFromBytes keep the bytes and read the header (Width/Height are known at
+// once);   the picture is decoded by DIBNeeded, or by the first Bitmap()/AssignTo.
 // - Width()/Height() are the size at the current Scale(); OriginalWidth()/OriginalHeight() the full
 //   size. Changing the scale drops a decoded picture.
 // - Assign(bitmap) compresses the picture at CompressionQuality() (default 90) and keeps the bytes,

@@ -232,7 +232,9 @@ TJPEGInfo Decode(const std::uint8_t *data, std::size_t size, TJPEGScale scale, T
     if (out)
         out->SetSize(0, 0);
     if (job->TooLarge)
-        throw EJPEG(QStringLiteral("JPEG image too large: %1 x %2 pixels").arg(job->Width).arg(job->Height));
+        throw EJPEG(QStringLiteral("JPEG image too large: %1 x %2 pixels")
+                        .arg(job->Width)
+                        .arg(job->Height));
     if (job->OutOfMemory)
         throw EJPEG(QStringLiteral("Not enough memory for a JPEG image of %1 x %2 pixels")
                         .arg(job->ScaledWidth)
@@ -242,7 +244,8 @@ TJPEGInfo Decode(const std::uint8_t *data, std::size_t size, TJPEGScale scale, T
 
 // ------------------------------------------------------------------ encoding
 
-// A growing malloc'd buffer as libjpeg's destination, so that an error leaves us the pointer to free.
+// A growing malloc'd buffer as libjpeg's destination, so that an error leaves us the pointer to
+// free.
 struct TMemoryDestination
 {
     jpeg_destination_mgr Pub;
@@ -324,7 +327,8 @@ bool RunEncode(TEncodeJob *job)
         const int first = int(cinfo->next_scanline);
         const int n = std::min(kRowsPerRead, int(cinfo->image_height) - first);
         for (int i = 0; i < n; ++i) // libjpeg only reads the rows
-            rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE *>(job->Source->ScanLine(first + i)));
+            rows[i] = const_cast<JSAMPROW>(
+                reinterpret_cast<const JSAMPLE *>(job->Source->ScanLine(first + i)));
         jpeg_write_scanlines(cinfo, rows, JDIMENSION(n));
     }
     jpeg_finish_compress(cinfo);
@@ -367,7 +371,8 @@ QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality, bool progressive)
     const bool ok = RunEncode(job.get());
     QByteArray result;
     if (ok)
-        result = QByteArray(reinterpret_cast<const char *>(job->Dest.Buffer), qsizetype(job->Dest.Length));
+        result = QByteArray(reinterpret_cast<const char *>(job->Dest.Buffer),
+                            qsizetype(job->Dest.Length));
     std::free(job->Dest.Buffer);
     if (!ok)
         throw EJPEG(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(job->Err.Message)));

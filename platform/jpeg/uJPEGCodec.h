@@ -4,17 +4,18 @@
 // TBitmap32.
 //
 // Decoding settings are fixed and never depend on the machine: integer DCT (JDCT_ISLOW), fancy
-// upsampling, block smoothing as libjpeg's default, no colour quantisation, alpha 255. The catalogue's
-// fingerprint hashes the decoded pixels, so the same file must always give the same pixels; they are
-// the pixels libjpeg-turbo's djpeg writes with its default settings at the same scale.
-// Colour spaces: grey, YCbCr and RGB give B,G,R,A directly; CMYK and YCCK are decoded to CMYK and
-// turned into RGB as R = C*K/255 (rounded), which is right for the inverted values that Adobe's
-// encoders write (Adobe marker present); without the Adobe marker the values are inverted first.
+// upsampling, block smoothing as libjpeg's default, no colour quantisation, alpha 255. The
+// catalogue's fingerprint hashes the decoded pixels, so the same file must always give the same
+// pixels; they are the pixels libjpeg-turbo's djpeg writes with its default settings at the same
+// scale. Colour spaces: grey, YCbCr and RGB give B,G,R,A directly; CMYK and YCCK are decoded to
+// CMYK and turned into RGB as R = C*K/255 (rounded), which is right for the inverted values that
+// Adobe's encoders write (Adobe marker present); without the Adobe marker the values are inverted
+// first.
 //
 // Failures throw EJPEG (never exit the process, never longjmp across C++ frames). Warnings of
 // libjpeg (truncated data, extraneous bytes, corrupt data that it can resynchronise past) do not
-// fail a decode: the picture is delivered as libjpeg made it (a file that ends early has its missing
-// part filled in grey) and the warnings are counted and reported in TJPEGInfo.
+// fail a decode: the picture is delivered as libjpeg made it (a file that ends early has its
+// missing part filled in grey) and the warnings are counted and reported in TJPEGInfo.
 //
 // Protection against hostile files: the header's size is checked against a pixel limit before any
 // picture memory is allocated, libjpeg's own working memory is bounded, and a progressive file with
@@ -40,7 +41,7 @@ enum TJPEGColorSpace { jcsUnknown, jcsGrayscale, jcsYCbCr, jcsRGB, jcsCMYK, jcsY
 
 struct TJPEGInfo
 {
-    int Width = 0;  // of the frame, full size
+    int Width = 0; // of the frame, full size
     int Height = 0;
     int ScaledWidth = 0; // at the scale asked for
     int ScaledHeight = 0;

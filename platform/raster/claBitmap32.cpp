@@ -33,7 +33,8 @@ struct TLineWalk
 
     TLineWalk(int x1, int y1, int x2, int y2)
         : X1(x1), Y1(y1), Dx(x2 - x1), Dy(y2 - y1),
-          Steps(std::max(std::abs(x2 - x1), std::abs(y2 - y1))), XMajor(std::abs(Dx) >= std::abs(Dy))
+          Steps(std::max(std::abs(x2 - x1), std::abs(y2 - y1))),
+          XMajor(std::abs(Dx) >= std::abs(Dy))
     {
     }
 
@@ -95,7 +96,8 @@ QImage AllocateImage(int width, int height)
         if (raw != MAP_FAILED) {
             // Keep the 2 MB aligned part only, so that every page of it can be a huge page.
             auto *base = static_cast<unsigned char *>(raw);
-            const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+            const std::size_t head =
+                (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
             if (head > 0)
                 munmap(base, head);
             if (kHugePage - head > 0)
@@ -122,13 +124,16 @@ QImage AllocateImage(int width, int height)
 
 TBitmap32::TBitmap32() = default;
 
-TBitmap32::TBitmap32(int width, int height) { SetSize(width, height); }
+TBitmap32::TBitmap32(int width, int height)
+{
+    SetSize(width, height);
+}
 
 TBitmap32::TBitmap32(const TBitmap32 &other)
     : TObject(other), FImage(other.FImage), FClipRect(other.FClipRect), FDrawMode(other.FDrawMode),
-      FMasterAlpha(other.FMasterAlpha), FOuterColor(other.FOuterColor), FResampler(other.FResampler),
-      FFont(other.FFont), FStipple(other.FStipple), FStippleStep(other.FStippleStep),
-      FStippleCounter(other.FStippleCounter)
+      FMasterAlpha(other.FMasterAlpha), FOuterColor(other.FOuterColor),
+      FResampler(other.FResampler), FFont(other.FFont), FStipple(other.FStipple),
+      FStippleStep(other.FStippleStep), FStippleCounter(other.FStippleCounter)
 {
 }
 
@@ -159,7 +164,8 @@ void TBitmap32::SetSize(int width, int height)
     } else if (width != Width() || height != Height()) {
         QImage image = AllocateImage(width, height);
         if (image.isNull())
-            throw EOutOfResources(QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(width).arg(height));
+            throw EOutOfResources(
+                QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(width).arg(height));
         FImage = std::move(image);
     } else {
         FImage.fill(0u);
@@ -185,7 +191,10 @@ void TBitmap32::Assign(const QImage &image)
     ResetAfterResize();
 }
 
-void TBitmap32::Clear() { Clear(clBlack32); }
+void TBitmap32::Clear()
+{
+    Clear(clBlack32);
+}
 
 void TBitmap32::Clear(TColor32 color)
 {
@@ -268,9 +277,15 @@ void TBitmap32::SetPixelTS(int x, int y, TColor32 c)
 
 // ---------------------------------------------------------------- settings
 
-void TBitmap32::SetClipRect(const TRect &r) { FClipRect = IntersectRect(r, BoundsRect()); }
+void TBitmap32::SetClipRect(const TRect &r)
+{
+    FClipRect = IntersectRect(r, BoundsRect());
+}
 
-QString TBitmap32::ResamplerClassName() const { return FResampler == 0 ? kNearest : kLinear; }
+QString TBitmap32::ResamplerClassName() const
+{
+    return FResampler == 0 ? kNearest : kLinear;
+}
 
 bool TBitmap32::SetResamplerClassName(const QString &name)
 {
@@ -448,9 +463,9 @@ void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 c)
 
 namespace {
 
-// Calls put(x, y, t) for the clipped pixels of a line (steps 0 .. Steps-1, and Steps with drawLast),
-// in order of t; skip(n) for every run of n steps that lies outside the clip rectangle, so that a
-// stipple pattern stays in step with the unclipped line.
+// Calls put(x, y, t) for the clipped pixels of a line (steps 0 .. Steps-1, and Steps with
+// drawLast), in order of t; skip(n) for every run of n steps that lies outside the clip rectangle,
+// so that a stipple pattern stays in step with the unclipped line.
 template <typename Put, typename Skip>
 void WalkLine(int x1, int y1, int x2, int y2, bool drawLast, const TRect &clip, Put put, Skip skip)
 {
@@ -558,7 +573,8 @@ void TBitmap32::LineTSP(int x1, int y1, int x2, int y2, bool drawLast)
         x1, y1, x2, y2, drawLast, FClipRect,
         [&](int x, int y) { SetPixelT(x, y, GetStippleColor()); },
         [&](int n) {
-            FStippleCounter = WrapCounter(FStippleCounter + double(n) * FStippleStep, FStipple.size());
+            FStippleCounter =
+                WrapCounter(FStippleCounter + double(n) * FStippleStep, FStipple.size());
         });
     Changed();
 }
@@ -678,7 +694,8 @@ QImage Turn(const QImage &in, int outW, int outH, Map map)
 {
     QImage out = AllocateImage(outW, outH);
     if (out.isNull())
-        throw EOutOfResources(QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(outW).arg(outH));
+        throw EOutOfResources(
+            QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(outW).arg(outH));
     const int w = in.width(), h = in.height();
     constexpr int tile = 64;
     const auto *src = reinterpret_cast<const TColor32 *>(in.constBits());
@@ -763,7 +780,10 @@ QColor PenColor(const TFont32 &f)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-QRect ToQRect(const TRect &r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect ToQRect(const TRect &r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 int QtFlags(unsigned flags)
 {
@@ -821,9 +841,10 @@ void TBitmap32::Textout(TRect &dst, unsigned flags, const QString &text)
     if ((flags & DT_END_ELLIPSIS) && (flags & DT_SINGLELINE))
         shown = fm.elidedText(text, Qt::ElideRight, std::max(0, dst.Width()));
     if (flags & DT_CALCRECT) {
-        const int width = (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE) ? std::max(1, dst.Width())
-                                                                             : 1 << 20;
-        const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20), QtFlags(flags & ~DT_VCENTER & ~DT_BOTTOM), shown);
+        const int width =
+            (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE) ? std::max(1, dst.Width()) : 1 << 20;
+        const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20),
+                                           QtFlags(flags & ~DT_VCENTER & ~DT_BOTTOM), shown);
         dst.Right = dst.Left + need.width();
         dst.Bottom = dst.Top + need.height();
         return;
@@ -858,9 +879,15 @@ void TBitmap32::TextoutRotated(int x, int y, int angle, const QString &text)
     Changed();
 }
 
-int TBitmap32::TextWidth(const QString &text) const { return TextExtent(text).cx; }
+int TBitmap32::TextWidth(const QString &text) const
+{
+    return TextExtent(text).cx;
+}
 
-int TBitmap32::TextHeight(const QString &text) const { return TextExtent(text).cy; }
+int TBitmap32::TextHeight(const QString &text) const
+{
+    return TextExtent(text).cy;
+}
 
 TSize TBitmap32::TextExtent(const QString &text) const
 {

@@ -3,9 +3,9 @@
 // TBitmap32: the system's 32-bit off-screen picture.
 //
 // Pixels are TColor32 values (0xAARRGGBB), stored in a QImage of Format_ARGB32: bytes blue, green,
-// red, alpha; rows top-down; stride = width x 4 with no padding, so ScanLine(y) == Bits() + y * Width()
-// and Bits() can be handed to code that expects one packed block (the image-function library, the
-// fingerprint).
+// red, alpha; rows top-down; stride = width x 4 with no padding, so
+// ScanLine(y) == Bits() + y * Width() and Bits() can be handed to code that expects one packed
+// block (the image-function library, the fingerprint).
 //
 // Conventions of the drawing operations (kept from the raster library the components were written
 // against):
@@ -107,8 +107,8 @@ public:
     void Assign(const QImage &image);
     // Copy of the pixels as a QImage (ARGB32).
     QImage ToImage() const { return FImage; }
-    // The image itself, for painting on it with a QPainter (the components' "canvas"). Do not change
-    // its size or format.
+    // The image itself, for painting on it with a QPainter (the components' "canvas"). Do not
+    // change its size or format.
     QImage &Image() { return FImage; }
     const QImage &Image() const { return FImage; }
 
@@ -154,8 +154,8 @@ public:
     bool SetResamplerClassName(const QString &name);
 
     TPixelCombineEvent OnPixelCombine;
-    // Raised by Changed() outside BeginUpdate/EndUpdate; the whole-picture operations, fills, lines,
-    // text and Draw call Changed(); single-pixel writes do not.
+    // Raised by Changed() outside BeginUpdate/EndUpdate; the whole-picture operations, fills,
+    // lines, text and Draw call Changed(); single-pixel writes do not.
     std::function<void(TBitmap32 *sender)> OnChange;
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
@@ -171,7 +171,10 @@ public:
     void FrameRectS(int x1, int y1, int x2, int y2, TColor32 c);
     void FrameRectS(const TRect &r, TColor32 c) { FrameRectS(r.Left, r.Top, r.Right, r.Bottom, c); }
     void FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c);
-    void FrameRectTS(const TRect &r, TColor32 c) { FrameRectTS(r.Left, r.Top, r.Right, r.Bottom, c); }
+    void FrameRectTS(const TRect &r, TColor32 c)
+    {
+        FrameRectTS(r.Left, r.Top, r.Right, r.Bottom, c);
+    }
 
     // ---- lines
     void HorzLine(int x1, int y, int x2, TColor32 c);
@@ -194,8 +197,8 @@ public:
     double StippleCounter() const { return FStippleCounter; }
     void SetStippleCounter(double counter) { FStippleCounter = counter; }
     void ResetStippleCounter() { FStippleCounter = 0; }
-    // The colour at the counter (mixed between neighbours for a fractional counter), then the counter
-    // moves on by StippleStep, wrapping around.
+    // The colour at the counter (mixed between neighbours for a fractional counter), then the
+    // counter moves on by StippleStep, wrapping around.
     TColor32 GetStippleColor();
     void HorzLineTSP(int x1, int y, int x2);
     void VertLineTSP(int x, int y1, int y2);
@@ -209,8 +212,8 @@ public:
     void SetFont(const TFont32 &f) { FFont = f; }
     // Text with its cell's top-left corner at (x, y), in the font colour, over the pixels.
     void Textout(int x, int y, const QString &text);
-    // Text inside dst, laid out by DT_ flags, clipped to dst unless DT_NOCLIP; with DT_CALCRECT only
-    // dst is set to the rectangle the text needs (its left/top kept) and nothing is drawn.
+    // Text inside dst, laid out by DT_ flags, clipped to dst unless DT_NOCLIP; with DT_CALCRECT
+    // only dst is set to the rectangle the text needs (its left/top kept) and nothing is drawn.
     void Textout(TRect &dst, unsigned flags, const QString &text);
     // Text turned by angle degrees counter-clockwise (90: running upwards, 270: running downwards)
     // around (x, y), the top-left corner of the unturned text cell; other angles draw nothing.
@@ -219,7 +222,8 @@ public:
     int TextHeight(const QString &text) const;
     TSize TextExtent(const QString &text) const;
 
-    // ---- drawing between bitmaps (scaled by this bitmap's resampler and combined by its draw mode)
+    // ---- drawing between bitmaps (scaled by this bitmap's resampler and combined by its draw
+    // mode)
     void DrawTo(TBitmap32 &dst, int dstX, int dstY) const;
     void DrawTo(TBitmap32 &dst, const TRect &dstRect) const;
     void DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect) const;

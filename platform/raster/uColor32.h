@@ -47,10 +47,22 @@ constexpr TColor32 clBlue32 = 0xFF0000FFu;
 constexpr TColor32 clGray32 = 0xFF808080u;
 constexpr TColor32 clTransparent32 = 0x00000000u;
 
-constexpr std::uint8_t AlphaComponent(TColor32 c) { return static_cast<std::uint8_t>(c >> 24); }
-constexpr std::uint8_t RedComponent(TColor32 c) { return static_cast<std::uint8_t>(c >> 16); }
-constexpr std::uint8_t GreenComponent(TColor32 c) { return static_cast<std::uint8_t>(c >> 8); }
-constexpr std::uint8_t BlueComponent(TColor32 c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t AlphaComponent(TColor32 c)
+{
+    return static_cast<std::uint8_t>(c >> 24);
+}
+constexpr std::uint8_t RedComponent(TColor32 c)
+{
+    return static_cast<std::uint8_t>(c >> 16);
+}
+constexpr std::uint8_t GreenComponent(TColor32 c)
+{
+    return static_cast<std::uint8_t>(c >> 8);
+}
+constexpr std::uint8_t BlueComponent(TColor32 c)
+{
+    return static_cast<std::uint8_t>(c);
+}
 
 constexpr TColor32 Color32(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
 {
@@ -60,7 +72,10 @@ constexpr TColor32 Gray32(std::uint8_t intensity, std::uint8_t a = 255)
 {
     return Color32(intensity, intensity, intensity, a);
 }
-constexpr TColor32 SetAlpha(TColor32 c, std::uint8_t a) { return (c & 0x00FFFFFFu) | (TColor32(a) << 24); }
+constexpr TColor32 SetAlpha(TColor32 c, std::uint8_t a)
+{
+    return (c & 0x00FFFFFFu) | (TColor32(a) << 24);
+}
 
 // A system colour number resolved to its fixed RGB value (the classic Windows 7 defaults, so that a
 // picture looks the same on every desktop); any other number is returned with its top byte cleared.
@@ -78,8 +93,8 @@ constexpr TColor WinColor(TColor32 c)
 // Per-channel (r, g, b, a) mix: w = 255 gives a, w = 0 gives b.
 TColor32 CombineColor32(TColor32 a, TColor32 b, std::uint8_t w);
 
-// a drawn over b with a's alpha weighted by masterAlpha (0..255). The colour channels move toward a by
-// the effective alpha; the result's alpha is the usual "over" of the two alphas, so an opaque
+// a drawn over b with a's alpha weighted by masterAlpha (0..255). The colour channels move toward a
+// by the effective alpha; the result's alpha is the usual "over" of the two alphas, so an opaque
 // background stays opaque.
 TColor32 BlendColor32(TColor32 a, TColor32 b, std::uint8_t masterAlpha = 255);
 

@@ -58,12 +58,18 @@ struct TFloatRect
     friend bool operator==(const TFloatRect &, const TFloatRect &) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
+inline TRect Rect(int left, int top, int right, int bottom)
+{
+    return TRect{left, top, right, bottom};
+}
 inline TRect Bounds(int left, int top, int width, int height)
 {
     return TRect{left, top, left + width, top + height};
 }
-inline TPoint Point(int x, int y) { return TPoint{x, y}; }
+inline TPoint Point(int x, int y)
+{
+    return TPoint{x, y};
+}
 
 // The common part of two rectangles; an empty rectangle (all zero) when they do not overlap.
 inline TRect IntersectRect(const TRect &a, const TRect &b)

@@ -138,8 +138,9 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
         if (ringRow[slot] == r)
             return out;
         ringRow[slot] = r;
-        const std::uint8_t *line = reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r)) +
-                                   std::size_t(srcRect.Left) * 4;
+        const std::uint8_t *line =
+            reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r)) +
+            std::size_t(srcRect.Left) * 4;
         for (int k = 0; k < cw; ++k) {
             std::uint32_t acc[4] = {0, 0, 0, 0};
             for (int t = hx.Start[k]; t < hx.Start[k + 1]; ++t) {
@@ -151,7 +152,8 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
                 acc[3] += p[3] * w;
             }
             for (int c = 0; c < 4; ++c)
-                out[k * 4 + c] = std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
+                out[k * 4 + c] =
+                    std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
         }
         return out;
     };
@@ -171,7 +173,8 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
         for (int k = 0; k < cw; ++k) {
             TColor32 px = 0;
             for (int c = 0; c < 4; ++c) {
-                const std::uint32_t v = (acc[std::size_t(k) * 4 + c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
+                const std::uint32_t v =
+                    (acc[std::size_t(k) * 4 + c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
                 px |= std::min<std::uint32_t>(v, 255) << (8 * c);
             }
             row[k] = px;
@@ -187,7 +190,8 @@ void ResampleRect(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRe
 {
     if (srcRect.IsEmpty() || dstRect.IsEmpty() || clip.IsEmpty())
         return;
-    const bool sameSize = srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height();
+    const bool sameSize =
+        srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height();
     if (sameSize) {
         for (int y = clip.Top; y < clip.Bottom; ++y) {
             const TColor32 *line = src.ScanLine(srcRect.Top + y - dstRect.Top);

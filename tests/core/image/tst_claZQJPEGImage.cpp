@@ -11,7 +11,8 @@ namespace {
 
 QString PinnedFixture()
 {
-    return qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg");
+    return qEnvironmentVariable("JOV_SOURCE_DIR") +
+           QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg");
 }
 
 // The catalogue's fingerprint of a decoded picture, written out here from its definition so that
@@ -67,7 +68,8 @@ TEST(ZQJPEGImage, PinnedPixelsOfAProgressiveFile)
     if (testenv::TestDataFolder().isEmpty())
         GTEST_SKIP() << "no test data";
     TZQJPEGImage img;
-    img.LoadFromFile(testenv::TestDataFolder() + "/jpeg/progressive/deb-jpegdec__tower_progressive.jpg");
+    img.LoadFromFile(testenv::TestDataFolder() +
+                     "/jpeg/progressive/deb-jpegdec__tower_progressive.jpg");
     const TPinned pinned[] = {
         {jsFullSize, 512, 512, 0x80CB70D3u, "AD1CB1545D102DD6"},
         {jsEighth, 64, 64, 0xF5BA2515u, "56EB93BABA1BF6A9"},
@@ -97,7 +99,12 @@ TEST(ZQJPEGImage, CameraFilesGiveSizeAndMaker)
 {
     if (testenv::TestDataFolder().isEmpty())
         GTEST_SKIP() << "no test data";
-    struct Case { const char *file; int w, h; const char *maker; };
+    struct Case
+    {
+        const char *file;
+        int w, h;
+        const char *maker;
+    };
     const Case cases[] = {
         {"camera/exif-samples__Canon_40D.jpg", 100, 68, "CANON"},
         {"camera/exif-samples__Nikon_D70.jpg", 100, 66, "NIKON CORPORATION"},

@@ -27,7 +27,11 @@ std::uint32_t ReferenceCRC(const unsigned char *p, std::size_t n)
 
 TEST(ZQCRC32, KnownValues)
 {
-    struct Case { QByteArray data; std::uint32_t crc; };
+    struct Case
+    {
+        QByteArray data;
+        std::uint32_t crc;
+    };
     const Case cases[] = {
         {QByteArray(), 0},
         {QByteArray(1, '\0'), 0x2DFD1072u},
@@ -53,7 +57,8 @@ TEST(ZQCRC32, EveryLengthAndAlignmentAgreesWithTheDefinition)
             ASSERT_EQ(CalcCRC32Portable(p, n), ReferenceCRC(p, n)) << offset << "/" << n;
             if (n > 0) {
                 // The complement of zlib's CRC-32 for every non-empty input.
-                ASSERT_EQ(CalcCRC32(p, n), ~std::uint32_t(crc32(0, p, uInt(n)))) << offset << "/" << n;
+                ASSERT_EQ(CalcCRC32(p, n), ~std::uint32_t(crc32(0, p, uInt(n))))
+                    << offset << "/" << n;
             }
         }
 }
@@ -64,7 +69,8 @@ TEST(ZQCRC32, LongBuffersAgreeWithZlib)
     std::vector<unsigned char> buf((1 << 20) + 77);
     for (auto &b : buf)
         b = static_cast<unsigned char>(rng());
-    for (const std::size_t n : {std::size_t(64), std::size_t(1000), std::size_t(4096 + 13), buf.size() - 3})
+    for (const std::size_t n :
+         {std::size_t(64), std::size_t(1000), std::size_t(4096 + 13), buf.size() - 3})
         for (std::size_t offset = 0; offset < 4; ++offset) {
             const unsigned char *p = buf.data() + offset;
             EXPECT_EQ(CalcCRC32(p, n), ~std::uint32_t(crc32(0, p, uInt(n)))) << offset << "/" << n;

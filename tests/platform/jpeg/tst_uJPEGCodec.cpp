@@ -18,7 +18,10 @@
 
 namespace {
 
-QString JpegFolder() { return testenv::TestDataFolder() + QStringLiteral("/jpeg/"); }
+QString JpegFolder()
+{
+    return testenv::TestDataFolder() + QStringLiteral("/jpeg/");
+}
 
 QByteArray ReadAll(const QString &path)
 {
@@ -67,7 +70,10 @@ bool ParsePnm(const QByteArray &pnm, TRgbPicture &out)
     return out.Rgb.size() == n * 3;
 }
 
-QString Djpeg() { return QStandardPaths::findExecutable(QStringLiteral("djpeg")); }
+QString Djpeg()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("djpeg"));
+}
 
 bool RunDjpeg(const QString &file, int denominator, TRgbPicture &out)
 {
@@ -108,9 +114,10 @@ TBitmap32 Gradient(int w, int h)
     TBitmap32 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, Color32(std::uint8_t(x * 255 / std::max(1, w - 1)),
-                                     std::uint8_t(y * 255 / std::max(1, h - 1)),
-                                     std::uint8_t((x + y) * 127 / std::max(1, w + h - 2))));
+            b.SetPixel(x, y,
+                       Color32(std::uint8_t(x * 255 / std::max(1, w - 1)),
+                               std::uint8_t(y * 255 / std::max(1, h - 1)),
+                               std::uint8_t((x + y) * 127 / std::max(1, w + h - 2))));
     return b;
 }
 
@@ -120,7 +127,8 @@ double Psnr(const TBitmap32 &a, const TBitmap32 &b)
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
             for (int s = 0; s < 24; s += 8) {
-                const double d = double((a.Pixel(x, y) >> s) & 0xFF) - double((b.Pixel(x, y) >> s) & 0xFF);
+                const double d =
+                    double((a.Pixel(x, y) >> s) & 0xFF) - double((b.Pixel(x, y) >> s) & 0xFF);
                 se += d * d;
             }
     const double mse = se / (3.0 * a.Width() * a.Height());
@@ -169,7 +177,10 @@ TEST(JPEGDecode, PixelsEqualDjpegAtEveryScale)
         const QByteArray data = ReadAll(path);
         ASSERT_FALSE(data.isEmpty()) << c.File;
         for (const int n : c.Denominators) {
-            const TJPEGScale scale = n == 1 ? jsFullSize : n == 2 ? jsHalf : n == 4 ? jsQuarter : jsEighth;
+            const TJPEGScale scale = n == 1   ? jsFullSize
+                                     : n == 2 ? jsHalf
+                                     : n == 4 ? jsQuarter
+                                              : jsEighth;
             TBitmap32 b;
             const TJPEGInfo info = DecodeJPEG(data, scale, b);
             TRgbPicture ref;
@@ -177,7 +188,8 @@ TEST(JPEGDecode, PixelsEqualDjpegAtEveryScale)
             EXPECT_EQ(b.Width(), ref.Width) << c.File << " 1/" << n;
             EXPECT_EQ(b.Height(), ref.Height) << c.File << " 1/" << n;
             EXPECT_EQ(info.ScaledWidth, b.Width());
-            EXPECT_TRUE(RgbOf(b) == ref.Rgb) << c.File << " 1/" << n << ": pixels differ from djpeg";
+            EXPECT_TRUE(RgbOf(b) == ref.Rgb)
+                << c.File << " 1/" << n << ": pixels differ from djpeg";
             EXPECT_TRUE(AllOpaque(b)) << c.File;
         }
     }
@@ -206,7 +218,8 @@ TEST(JPEGDecode, BrokenFilesNeverCrash)
             TBitmap32 b;
             try {
                 const TJPEGInfo info = DecodeJPEG(data, scale, b);
-                EXPECT_FALSE(djpegFails) << qPrintable(cols[0]) << " decodes, djpeg: " << qPrintable(cols[17]);
+                EXPECT_FALSE(djpegFails)
+                    << qPrintable(cols[0]) << " decodes, djpeg: " << qPrintable(cols[17]);
                 EXPECT_EQ(b.Width(), info.ScaledWidth);
                 if (cols[17].startsWith(QLatin1String("warn"))) {
                     EXPECT_GT(info.WarningCount, 0) << qPrintable(cols[0]);
@@ -225,7 +238,8 @@ TEST(JPEGDecode, RandomlyDamagedBytesNeverCrash)
     std::vector<QByteArray> originals = {EncodeJPEG(Gradient(64, 48), 85)};
     if (!testenv::TestDataFolder().isEmpty()) {
         originals.push_back(ReadAll(JpegFolder() + "progressive/exif-samples__32-lens_data.jpeg"));
-        originals.push_back(ReadAll(JpegFolder() + "color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg"));
+        originals.push_back(
+            ReadAll(JpegFolder() + "color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg"));
     }
     std::mt19937 rng(2024);
     int decoded = 0, refused = 0;
@@ -262,7 +276,8 @@ TEST(JPEGDecode, TruncatedFileGivesTheTopAndAWarning)
     const TJPEGInfo info = DecodeJPEG(whole.left(whole.size() * 6 / 10), jsFullSize, cut);
     EXPECT_EQ(cut.Width(), 96);
     EXPECT_GT(info.WarningCount, 0);
-    EXPECT_TRUE(info.FirstWarning.contains(QLatin1String("Premature end"))) << qPrintable(info.FirstWarning);
+    EXPECT_TRUE(info.FirstWarning.contains(QLatin1String("Premature end")))
+        << qPrintable(info.FirstWarning);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 96; ++x)
             ASSERT_EQ(cut.Pixel(x, y), full.Pixel(x, y)) << x << "," << y;
@@ -278,8 +293,8 @@ TEST(JPEGDecode, DeclaredSizeIsCheckedBeforeAllocating)
     data[sof + 6] = char(0xE8);
     data[sof + 7] = char(0xFD);
     data[sof + 8] = char(0xE8);
-    const TJPEGInfo header = ReadJPEGHeader(reinterpret_cast<const std::uint8_t *>(data.constData()),
-                                            std::size_t(data.size()));
+    const TJPEGInfo header = ReadJPEGHeader(
+        reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size()));
     EXPECT_EQ(header.Width, 65000);
     TBitmap32 b(3, 3);
     EXPECT_THROW(DecodeJPEG(data, jsEighth, b), EJPEG);
@@ -297,8 +312,8 @@ QByteArray WithRepeatedFirstScan(const QByteArray &jpeg, int count)
 {
     const qsizetype sos = jpeg.indexOf("\xFF\xDA");
     qsizetype end = sos + 2;
-    while (end + 1 < jpeg.size() &&
-           !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 && (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
+    while (end + 1 < jpeg.size() && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 &&
+                                      (uchar(jpeg[end + 1]) < 0xD0 || uchar(jpeg[end + 1]) > 0xD7)))
         ++end;
     const QByteArray scan = jpeg.mid(sos, end - sos);
     return jpeg.left(end) + scan.repeated(count - 1) + jpeg.mid(end);
@@ -340,7 +355,11 @@ TEST(JPEGDecode, NoJpegAtAll)
 TEST(JPEGDecode, ScaledSizesRoundUp)
 {
     const QByteArray data = EncodeJPEG(Gradient(101, 37), 75);
-    struct Case { TJPEGScale scale; int w, h; };
+    struct Case
+    {
+        TJPEGScale scale;
+        int w, h;
+    };
     for (const Case c : {Case{jsFullSize, 101, 37}, Case{jsHalf, 51, 19}, Case{jsQuarter, 26, 10},
                          Case{jsEighth, 13, 5}}) {
         TBitmap32 b;
@@ -422,7 +441,8 @@ TEST(JPEGImage, LoadScaleDecodeAndSave)
 TEST(JPEGImage, UnreadableFilesThrow)
 {
     TJPEGImage img;
-    EXPECT_THROW(img.LoadFromFile(testenv::TempFolder() + QStringLiteral("missing.jpg")), EInOutError);
+    EXPECT_THROW(img.LoadFromFile(testenv::TempFolder() + QStringLiteral("missing.jpg")),
+                 EInOutError);
     const QString text = testenv::TempFolder() + QStringLiteral("text.jpg");
     QFile f(text);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -431,5 +451,6 @@ TEST(JPEGImage, UnreadableFilesThrow)
     EXPECT_THROW(img.LoadFromFile(text), EJPEG);
     EXPECT_TRUE(img.Empty());
     EXPECT_TRUE(img.Bitmap().Empty());
-    EXPECT_THROW(img.SaveToFile(testenv::TempFolder() + QStringLiteral("no/such/folder.jpg")), EInOutError);
+    EXPECT_THROW(img.SaveToFile(testenv::TempFolder() + QStringLiteral("no/such/folder.jpg")),
+                 EInOutError);
 }

@@ -63,14 +63,15 @@ std::vector<std::vector<int>> GreyLevels(const TBitmap32 &b)
 
 TEST(Bitmap32Colour, ColourNumbersBecomePixels)
 {
-    struct Case { TColor number; TColor32 pixel; };
+    struct Case
+    {
+        TColor number;
+        TColor32 pixel;
+    };
     const Case cases[] = {
         {15528952, Color32(248, 243, 236)}, // the panels' background, 0xECF3F8
-        {10132122, Color32(154, 154, 154)},
-        {0x0000FF, clRed32},
-        {0xFF0000, clBlue32},
-        {clBtnFace, Color32(240, 240, 240)},
-        {clWindow, clWhite32},
+        {10132122, Color32(154, 154, 154)},  {0x0000FF, clRed32},   {0xFF0000, clBlue32},
+        {clBtnFace, Color32(240, 240, 240)}, {clWindow, clWhite32},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Color32(c.number), c.pixel) << c.number;
@@ -134,7 +135,8 @@ TEST(Bitmap32, CopiesDoNotShareWrites)
 
 TEST(Bitmap32, LargePicturesBehaveLikeSmallOnes)
 {
-    // Large pictures live in their own memory mapping; sharing, writing and turning must not notice.
+    // Large pictures live in their own memory mapping; sharing, writing and turning must not
+    // notice.
     TBitmap32 a(2100, 1100);
     EXPECT_EQ(a.Pixel(2099, 1099), 0u);
     EXPECT_EQ(a.Pixel(0, 0), 0u);
@@ -171,8 +173,9 @@ TEST(Bitmap32, FillsAndFramesKeepToTheClipRectangle)
 
     TBitmap32 f = White(5, 4);
     f.FrameRectS(Rect(0, 0, 4, 3), K);
-    EXPECT_EQ(Painted(f), (TPixelSet{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {0, 2}, {1, 2},
-                                    {2, 2}, {3, 2}}));
+    EXPECT_EQ(Painted(f),
+              (TPixelSet{
+                  {0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}));
     EXPECT_EQ(b.PixelS(-1, 0), b.OuterColor());
 }
 
@@ -180,7 +183,12 @@ TEST(Bitmap32, FillsAndFramesKeepToTheClipRectangle)
 
 TEST(Bitmap32Lines, PixelsOfLinesLeaveOutTheEndPoint)
 {
-    struct Case { int x1, y1, x2, y2; bool last; TPixelSet pixels; };
+    struct Case
+    {
+        int x1, y1, x2, y2;
+        bool last;
+        TPixelSet pixels;
+    };
     const Case cases[] = {
         {1, 1, 5, 1, false, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
         {1, 1, 5, 1, true, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}},
@@ -273,7 +281,8 @@ TEST(Bitmap32Lines, TransparentStippleLeavesGaps)
 
 TEST(Bitmap32Draw, ResamplersOnTinyPictures)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<std::vector<int>> src;
         int w, h;
@@ -281,19 +290,41 @@ TEST(Bitmap32Draw, ResamplersOnTinyPictures)
         std::vector<std::vector<int>> expected;
     };
     const Case cases[] = {
-        {"nearest 2x2 up", {{0, 100}, {200, 50}}, 4, 4, "TNearestResampler",
+        {"nearest 2x2 up",
+         {{0, 100}, {200, 50}},
+         4,
+         4,
+         "TNearestResampler",
          {{0, 0, 100, 100}, {0, 0, 100, 100}, {200, 200, 50, 50}, {200, 200, 50, 50}}},
         {"nearest 4x4 down takes the pixel under the centre",
-         {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}, 2, 2, "TNearestResampler",
+         {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}},
+         2,
+         2,
+         "TNearestResampler",
          {{6, 8}, {14, 16}}},
         {"linear 4x4 down averages areas",
-         {{0, 4, 100, 104}, {8, 12, 108, 112}, {200, 200, 40, 40}, {200, 201, 40, 40}}, 2, 2,
-         "TLinearResampler", {{6, 106}, {200, 40}}},
-        {"linear 3 down to 2 weighs partly covered pixels", {{0, 90, 180}}, 2, 1, "TLinearResampler",
+         {{0, 4, 100, 104}, {8, 12, 108, 112}, {200, 200, 40, 40}, {200, 201, 40, 40}},
+         2,
+         2,
+         "TLinearResampler",
+         {{6, 106}, {200, 40}}},
+        {"linear 3 down to 2 weighs partly covered pixels",
+         {{0, 90, 180}},
+         2,
+         1,
+         "TLinearResampler",
          {{30, 150}}},
-        {"linear 2 up to 4 interpolates between centres", {{0, 255}}, 4, 1, "TLinearResampler",
+        {"linear 2 up to 4 interpolates between centres",
+         {{0, 255}},
+         4,
+         1,
+         "TLinearResampler",
          {{0, 64, 191, 255}}},
-        {"linear 2x2 up", {{0, 255}, {255, 255}}, 4, 4, "TLinearResampler",
+        {"linear 2x2 up",
+         {{0, 255}, {255, 255}},
+         4,
+         4,
+         "TLinearResampler",
          {{0, 64, 191, 255}, {64, 112, 207, 255}, {191, 207, 239, 255}, {255, 255, 255, 255}}},
         {"linear same size copies", {{3, 4}, {5, 6}}, 2, 2, "TLinearResampler", {{3, 4}, {5, 6}}},
     };
@@ -416,7 +447,12 @@ TEST(Bitmap32Rotate, CornersMoveAsTurned)
     // a b c
     // d e f
     const TBitmap32 start = Grey({{1, 2, 3}, {4, 5, 6}});
-    struct Case { const char *name; void (TBitmap32::*op)(); std::vector<std::vector<int>> expected; };
+    struct Case
+    {
+        const char *name;
+        void (TBitmap32::*op)();
+        std::vector<std::vector<int>> expected;
+    };
     const Case cases[] = {
         {"90 clockwise", &TBitmap32::Rotate90, {{4, 1}, {5, 2}, {6, 3}}},
         {"180", &TBitmap32::Rotate180, {{6, 5, 4}, {3, 2, 1}}},
@@ -554,5 +590,10 @@ TEST(Bitmap32Text, WorkerThreadDrawsTheSamePixels)
     std::thread worker([&] { onWorker = render(); });
     worker.join();
     EXPECT_EQ(onMain, onWorker);
-    EXPECT_FALSE(Painted([&] { TBitmap32 b; b.Assign(onMain); return b; }()).empty());
+    EXPECT_FALSE(Painted([&] {
+                     TBitmap32 b;
+                     b.Assign(onMain);
+                     return b;
+                 }())
+                     .empty());
 }
