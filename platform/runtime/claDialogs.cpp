@@ -9,7 +9,9 @@ TDialogs::Presenter gPresenter;
 TDialogs::MessageBoxImpl gMessageBox;
 bool gWindowsAvailable = false;
 
-int DefaultButton(int buttons)
+} // namespace
+
+int TDialogs::DefaultAnswer(int buttons)
 {
     if (buttons & mbOK)
         return mrOk;
@@ -20,8 +22,6 @@ int DefaultButton(int buttons)
     return mrNone;
 }
 
-} // namespace
-
 int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, const QString &caption)
 {
     TDialogRequest request;
@@ -31,12 +31,12 @@ int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, con
     request.Type = type;
     request.Buttons = buttons;
     if (gPresenter)
-        return gPresenter(request, [&] { return gMessageBox ? gMessageBox(request) : DefaultButton(buttons); });
+        return gPresenter(request, [&] { return gMessageBox ? gMessageBox(request) : TDialogs::DefaultAnswer(buttons); });
     if (gMessageBox)
         return gMessageBox(request);
     // No windows in this process: the message must still reach somebody.
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return DefaultButton(buttons);
+    return TDialogs::DefaultAnswer(buttons);
 }
 
 void TDialogs::ShowMessage(const QString &text)
@@ -56,7 +56,7 @@ int TDialogs::ShowModal(const TDialogRequest &request, const std::function<int()
     if (gWindowsAvailable)
         return show();
     std::fprintf(stderr, "%s: %s\n", request.Caption.toLocal8Bit().constData(), request.Text.toLocal8Bit().constData());
-    return DefaultButton(request.Buttons);
+    return TDialogs::DefaultAnswer(request.Buttons);
 }
 
 void TDialogs::SetPresenter(Presenter presenter)

@@ -40,6 +40,9 @@ public:
     // Runs a modal window through the seam.
     static int ShowModal(const TDialogRequest &request, const std::function<int()> &show);
 
+    // The answer of a window nobody answers: OK, else No, else Cancel.
+    static int DefaultAnswer(int buttons);
+
     // Tests: every request goes to the presenter (nullptr restores the normal way).
     static void SetPresenter(Presenter presenter);
     // Programs: the real message box. Without one (no widgets), messages go to standard error and

@@ -22,17 +22,6 @@ std::vector<TDialogRequest> gDialogs;
 std::deque<int> gAnswers;
 QString gBuildProgramFolder;
 
-int DefaultAnswer(int buttons)
-{
-    if (buttons & mbOK)
-        return mrOk;
-    if (buttons & mbNo)
-        return mrNo;
-    if (buttons & mbCancel)
-        return mrCancel;
-    return mrNone;
-}
-
 class PerTestSetup : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override
@@ -55,7 +44,7 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
                 gAnswers.pop_front();
                 return answer;
             }
-            return DefaultAnswer(request.Buttons);
+            return TDialogs::DefaultAnswer(request.Buttons);
         });
     }
     void OnTestEnd(const ::testing::TestInfo &) override
