@@ -1,5 +1,7 @@
 #include "claZQExif.h"
 
+#include "uJPEGCodec.h"
+
 #include "claException.h"
 
 #include <QFile>
@@ -769,11 +771,17 @@ const QImage *TZQExif::Thumbnail()
     if (!FThumbnailTried) {
         FThumbnailTried = true;
         if (HasThumbnail()) {
-            auto image = std::make_unique<QImage>();
-            const auto *p
-                = reinterpret_cast<const uchar *>(FExifData.constData()) + FJpgOffset + kTiffStart;
-            if (image->loadFromData(p, int(FJpgByteCount), "JPEG") && !image->isNull())
-                FThumbnail = std::move(image);
+            // Through the system's own decoder, with its limits against hostile sizes.
+            const auto *p = reinterpret_cast<const std::uint8_t *>(FExifData.constData()) + FJpgOffset
+                            + kTiffStart;
+            try {
+                TBitmap32 bitmap;
+                DecodeJPEG(p, std::size_t(FJpgByteCount), jsFullSize, bitmap);
+                if (!bitmap.Empty())
+                    FThumbnail = std::make_unique<QImage>(bitmap.ToImage());
+            } catch (const std::exception &) {
+                // a thumbnail that does not decode is no thumbnail
+            }
         }
     }
     return FThumbnail.get();
