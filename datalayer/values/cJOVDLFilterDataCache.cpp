@@ -197,10 +197,9 @@ QVariant TJOVDLFilterDataCache::ReadFile(const QString &AFilename, TJOVFilterVal
                 result = ImageSizeValue(jpeg.OriginalWidth(), jpeg.OriginalHeight());
             } else {
                 const TZQExif *exif = jpeg.Exif();
-                result = FilterValueText(
-                    exif->HasExif()
-                        ? TJOVDLFilterItemMetaKamera::JoinKamera(exif->Manufacturer(), exif->Modell())
-                        : QString());
+                result = FilterValueText(exif->HasExif() ? TJOVDLFilterItemMetaKamera::JoinKamera(
+                                                               exif->Manufacturer(), exif->Modell())
+                                                         : QString());
             }
         });
         return result;

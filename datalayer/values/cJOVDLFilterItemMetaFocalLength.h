@@ -2,7 +2,8 @@
 
 #include "cJOVDLFilterItem.h"
 
-// Focal-length filter: MinFocalLength <= focal length <= MaxFocalLength (-1, -1 fits no real value).
+// Focal-length filter: MinFocalLength <= focal length <= MaxFocalLength (-1, -1 fits no real
+// value).
 class TJOVDLFilterItemMetaFocalLength : public TJOVDLFilterItem
 {
 public:

@@ -48,7 +48,8 @@ Chain DateChain(TDateTime minDate, TDateTime maxDate)
         return n;
     };
     Chain chain;
-    chain.push_back(make(EncodeDate(lo.year(), 1, 1), EncodeDate(hi.year(), 12, 31) + kLastMomentOfDay));
+    chain.push_back(
+        make(EncodeDate(lo.year(), 1, 1), EncodeDate(hi.year(), 12, 31) + kLastMomentOfDay));
     chain.push_back(make(EncodeDate(lo.year(), lo.month(), 1),
                          EncodeDate(hi.year(), hi.month(), hi.daysInMonth()) + kLastMomentOfDay));
     chain.push_back(make(minDate, maxDate));

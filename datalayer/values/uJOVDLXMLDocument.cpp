@@ -231,7 +231,8 @@ QString DocDateTimeToStr(TDateTime AValue)
 bool DocTryStrToDateTime(const QString &AText, TDateTime &AValue)
 {
     static const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})"
+                       "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const QRegularExpressionMatch m = re.match(AText.trimmed());
     if (!m.hasMatch())
         return false;

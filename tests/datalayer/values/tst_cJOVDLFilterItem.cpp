@@ -16,7 +16,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<TJOVDLFilterItem> Titel(const char *pattern)
 {
@@ -75,8 +76,7 @@ QVariant Text(const char *s)
     return FilterValueText(QString::fromUtf8(s));
 }
 
-struct Case
-{
+struct Case {
     const char *what;
     std::function<std::unique_ptr<TJOVDLFilterItem>()> item;
     QVariant value;
@@ -97,37 +97,60 @@ TEST(FilterItem, EachKindAgainstEachValueType)
     const Case cases[] = {
         // title: wildcard, case not mattering
         {"title urlaub* / Urlaub 2015", [] { return Titel("urlaub*"); }, Text("Urlaub 2015"), true},
-        {"title urlaub* / Mein Urlaub", [] { return Titel("urlaub*"); }, Text("Mein Urlaub"), false},
+        {"title urlaub* / Mein Urlaub", [] { return Titel("urlaub*"); }, Text("Mein Urlaub"),
+         false},
         {"title with hostile text", [] { return Titel("O'Brien \\ 100% :NAME:"); },
          Text("o'brien \\ 100% :name:"), true},
         {"title Ä* / ä", [] { return Titel("\xC3\x84*"); }, Text("\xC3\xA4x"), false},
         {"title / double", [] { return Titel("*"); }, asDouble, false},
         {"title / none", [] { return Titel("*"); }, none, false},
         // keywords
-        {"keywords baum, see", [] { return Keywords({"baum", "see"}); }, Text("|||See|||Baum|||Wald|||"),
-         true},
-        {"keywords baum, berg", [] { return Keywords({"baum", "berg"}); }, Text("|||See|||Baum|||"), false},
-        {"keyword is part of another", [] { return Keywords({"baum"}); }, Text("|||Baumhaus|||"), false},
-        {"keyword umlaut case", [] { return Keywords({"\xC3\xA4pfel"}); }, Text("|||\xC3\x84PFEL|||"), false},
+        {"keywords baum, see",
+         [] {
+             return Keywords({"baum", "see"});
+         },
+         Text("|||See|||Baum|||Wald|||"), true},
+        {"keywords baum, berg",
+         [] {
+             return Keywords({"baum", "berg"});
+         },
+         Text("|||See|||Baum|||"), false},
+        {"keyword is part of another", [] { return Keywords({"baum"}); }, Text("|||Baumhaus|||"),
+         false},
+        {"keyword umlaut case", [] { return Keywords({"\xC3\xA4pfel"}); },
+         Text("|||\xC3\x84PFEL|||"), false},
         {"no keywords / any text", [] { return Keywords({}); }, Text(""), true},
         {"no keywords / integer", [] { return Keywords({}); }, asInt, false},
-        {"keyword with % and :NAME:", [] { return Keywords({"100%", ":NAME:"}); },
+        {"keyword with % and :NAME:",
+         [] {
+             return Keywords({"100%", ":NAME:"});
+         },
          Text("|||:name:|||100%|||"), true},
         // manual rating
-        {"star 1 / 0.25", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); }, FilterValueDouble(0.25), true},
-        {"star 1 / 1.0", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); }, FilterValueDouble(1.0), true},
-        {"star 1 / 0", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); }, FilterValueDouble(0), false},
-        {"star 1 / 1.25", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); }, FilterValueDouble(1.25),
-         false},
+        {"star 1 / 0.25", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); },
+         FilterValueDouble(0.25), true},
+        {"star 1 / 1.0", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); },
+         FilterValueDouble(1.0), true},
+        {"star 1 / 0", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); },
+         FilterValueDouble(0), false},
+        {"star 1 / 1.25", [] { return Stars<TJOVDLFilterItemUserRatingMan>({1}); },
+         FilterValueDouble(1.25), false},
         {"no star / 3", [] { return Stars<TJOVDLFilterItemUserRatingMan>({}); }, asDouble, false},
-        {"stars 3, 5 / 4.5", [] { return Stars<TJOVDLFilterItemUserRatingMan>({3, 5}); },
+        {"stars 3, 5 / 4.5",
+         [] {
+             return Stars<TJOVDLFilterItemUserRatingMan>({3, 5});
+         },
          FilterValueDouble(4.5), true},
-        {"star 3 / integer 3", [] { return Stars<TJOVDLFilterItemUserRatingMan>({3}); }, asInt, false},
+        {"star 3 / integer 3", [] { return Stars<TJOVDLFilterItemUserRatingMan>({3}); }, asInt,
+         false},
         {"star 3 / date", [] { return Stars<TJOVDLFilterItemUserRatingMan>({3}); }, asDate, false},
-        {"star 3 / float", [] { return Stars<TJOVDLFilterItemUserRatingMan>({3}); }, asFloat, false},
+        {"star 3 / float", [] { return Stars<TJOVDLFilterItemUserRatingMan>({3}); }, asFloat,
+         false},
         // automatic rating
-        {"auto star 3 / 3.0", [] { return Stars<TJOVDLFilterItemCalcRatingAuto>({3}); }, asDouble, true},
-        {"auto star 2 / 3.0", [] { return Stars<TJOVDLFilterItemCalcRatingAuto>({2}); }, asDouble, false},
+        {"auto star 3 / 3.0", [] { return Stars<TJOVDLFilterItemCalcRatingAuto>({3}); }, asDouble,
+         true},
+        {"auto star 2 / 3.0", [] { return Stars<TJOVDLFilterItemCalcRatingAuto>({2}); }, asDouble,
+         false},
         // owner: letters a-z without case
         {"owner anna / ANNA", [] { return Owner("anna"); }, Text("ANNA"), true},
         {"owner jörg / JöRG", [] { return Owner("j\xC3\xB6rg"); }, Text("J\xC3\xB6RG"), true},
@@ -135,20 +158,28 @@ TEST(FilterItem, EachKindAgainstEachValueType)
         {"owner / integer", [] { return Owner("3"); }, asInt, false},
         // shooting date
         {"date range / inside",
-         [day] { return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
-                              &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1); },
+         [day] {
+             return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
+                          &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1);
+         },
          FilterValueDateTime(day + 0.5), true},
         {"date range / end",
-         [day] { return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
-                              &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1); },
+         [day] {
+             return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
+                          &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1);
+         },
          FilterValueDateTime(day + 1), true},
         {"date range / after",
-         [day] { return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
-                              &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1); },
+         [day] {
+             return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
+                          &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1);
+         },
          FilterValueDateTime(day + 1.01), false},
         {"date range / the same number as a double",
-         [day] { return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
-                              &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1); },
+         [day] {
+             return Range(&TJOVDLFilterItemMetaShootingDate::SetDateStart,
+                          &TJOVDLFilterItemMetaShootingDate::SetDateEnd, day, day + 1);
+         },
          FilterValueDouble(day + 0.5), false},
         // camera
         {"camera canon / eos 5d", [] { return Kamera("canon", "eos 5d"); },
@@ -159,50 +190,72 @@ TEST(FilterItem, EachKindAgainstEachValueType)
         {"camera / empty EXIF", [] { return Kamera("canon", "eos"); }, Text(""), false},
         // lightness
         {"lightness 100-150 / 150",
-         [] { return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
-                           &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 100, 150); },
+         [] {
+             return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
+                          &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 100, 150);
+         },
          FilterValueInteger(150), true},
         {"lightness 100-150 / 151",
-         [] { return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
-                           &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 100, 150); },
+         [] {
+             return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
+                          &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 100, 150);
+         },
          FilterValueInteger(151), false},
         {"lightness / double",
-         [] { return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
-                           &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 0, 255); },
+         [] {
+             return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
+                          &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 0, 255);
+         },
          FilterValueDouble(100), false},
         {"lightness / 64-bit integer",
-         [] { return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
-                           &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 0, 255); },
+         [] {
+             return Range(&TJOVDLFilterItemCalcAverageLightness::SetValueLeft,
+                          &TJOVDLFilterItemCalcAverageLightness::SetValueRight, 0, 255);
+         },
          asLong, false},
         // focal length
-        {"focal length untouched / 50", [] { return std::make_unique<TJOVDLFilterItemMetaFocalLength>(); },
-         FilterValueDouble(50), false},
+        {"focal length untouched / 50",
+         [] { return std::make_unique<TJOVDLFilterItemMetaFocalLength>(); }, FilterValueDouble(50),
+         false},
         {"focal length 24-70 / 70",
-         [] { return Range(&TJOVDLFilterItemMetaFocalLength::SetMinFocalLength,
-                           &TJOVDLFilterItemMetaFocalLength::SetMaxFocalLength, 24.0, 70.0); },
+         [] {
+             return Range(&TJOVDLFilterItemMetaFocalLength::SetMinFocalLength,
+                          &TJOVDLFilterItemMetaFocalLength::SetMaxFocalLength, 24.0, 70.0);
+         },
          FilterValueDouble(70), true},
         {"focal length 24-70 / integer 50",
-         [] { return Range(&TJOVDLFilterItemMetaFocalLength::SetMinFocalLength,
-                           &TJOVDLFilterItemMetaFocalLength::SetMaxFocalLength, 24.0, 70.0); },
+         [] {
+             return Range(&TJOVDLFilterItemMetaFocalLength::SetMinFocalLength,
+                          &TJOVDLFilterItemMetaFocalLength::SetMaxFocalLength, 24.0, 70.0);
+         },
          FilterValueInteger(50), false},
         // ISO speed
         {"ISO 100-400 / 400",
-         [] { return Range(&TJOVDLFilterItemMetaISOSpeed::SetMinISOSpeed,
-                           &TJOVDLFilterItemMetaISOSpeed::SetMaxISOSpeed, 100, 400); },
+         [] {
+             return Range(&TJOVDLFilterItemMetaISOSpeed::SetMinISOSpeed,
+                          &TJOVDLFilterItemMetaISOSpeed::SetMaxISOSpeed, 100, 400);
+         },
          FilterValueInteger(400), true},
         {"ISO 100-400 / 800",
-         [] { return Range(&TJOVDLFilterItemMetaISOSpeed::SetMinISOSpeed,
-                           &TJOVDLFilterItemMetaISOSpeed::SetMaxISOSpeed, 100, 400); },
+         [] {
+             return Range(&TJOVDLFilterItemMetaISOSpeed::SetMinISOSpeed,
+                          &TJOVDLFilterItemMetaISOSpeed::SetMaxISOSpeed, 100, 400);
+         },
          FilterValueInteger(800), false},
-        {"ISO / text", [] { return std::make_unique<TJOVDLFilterItemMetaISOSpeed>(); }, Text("-1"), false},
+        {"ISO / text", [] { return std::make_unique<TJOVDLFilterItemMetaISOSpeed>(); }, Text("-1"),
+         false},
         // image size
         {"size 1-12 MP / 10 MP",
-         [] { return Range(&TJOVDLFilterItemMetaImageSize::SetMinImageSize,
-                           &TJOVDLFilterItemMetaImageSize::SetMaxImageSize, 1000000, 12000000); },
+         [] {
+             return Range(&TJOVDLFilterItemMetaImageSize::SetMinImageSize,
+                          &TJOVDLFilterItemMetaImageSize::SetMaxImageSize, 1000000, 12000000);
+         },
          FilterValueInteger(3872 * 2592), true},
         {"size 1-12 MP / 0.3 MP",
-         [] { return Range(&TJOVDLFilterItemMetaImageSize::SetMinImageSize,
-                           &TJOVDLFilterItemMetaImageSize::SetMaxImageSize, 1000000, 12000000); },
+         [] {
+             return Range(&TJOVDLFilterItemMetaImageSize::SetMinImageSize,
+                          &TJOVDLFilterItemMetaImageSize::SetMaxImageSize, 1000000, 12000000);
+         },
          FilterValueInteger(640 * 480), false},
         // the base
         {"base / anything", [] { return std::make_unique<TJOVDLFilterItem>(); }, Text("x"), false},
@@ -216,8 +269,7 @@ TEST(FilterItem, EachKindAgainstEachValueType)
 
 TEST(FilterItem, KindsAndDefaults)
 {
-    struct Case
-    {
+    struct Case {
         std::function<std::unique_ptr<TJOVDLFilterItem>()> make;
         TJOVFilterTyp typ;
         bool identAfterCreate;
@@ -338,6 +390,7 @@ TEST(FilterItem, ValueHelpersKeepTheirTypes)
     EXPECT_FALSE(FilterValueIsText(QVariant(), t));
     EXPECT_FALSE(FilterValueIsText(QVariant(QByteArray("x")), t));
     EXPECT_EQ(FilterUpperAZ(QString::fromUtf8("aäzß1")), QString::fromUtf8("AäZß1"));
-    EXPECT_EQ(TJOVDLFilterItemUserKeywords::JoinKeywords({"See", "Baum"}), QStringLiteral("|||See|||Baum|||"));
+    EXPECT_EQ(TJOVDLFilterItemUserKeywords::JoinKeywords({"See", "Baum"}),
+              QStringLiteral("|||See|||Baum|||"));
     EXPECT_EQ(TJOVDLFilterItemUserKeywords::JoinKeywords({}), QString());
 }

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
+namespace
+{
 
 using Doc = std::function<void(TJOVDLMetaDocument &)>;
 using Probe = std::function<void(TJOVDLMetaParameter &)>;
@@ -41,15 +42,13 @@ QList<std::int32_t> Found(const TJOVDLMetaDecisionTree &tree, const Probe &fill)
 const QByteArray kNoCriteria = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
                                "<metadata><name>alle</name><elemente/></metadata>";
 
-struct ProbeCase
-{
+struct ProbeCase {
     const char *what;
     Probe probe;
     bool fits;
 };
 
-struct DescriptionCase
-{
+struct DescriptionCase {
     const char *what;
     Doc description;
     std::vector<ProbeCase> probes;
@@ -108,10 +107,10 @@ TEST(MetaDecisionTree, EveryCriterionKind)
          {{"anything", [](auto &p) { p.SetExposureRatingBlack(0.9); }, true}}},
         {"exposure rating 20 to 100 % over both shares",
          [](TJOVDLMetaDocument &d) { d.AddExposureRating(20, 100, true, true); },
-         {{"0.1 + 0.15", [](auto &p) { p.SetExposureRatingBlack(0.1), p.SetExposureRatingWhite(0.15); },
-           true},
-          {"0.1 + 0.05", [](auto &p) { p.SetExposureRatingBlack(0.1), p.SetExposureRatingWhite(0.05); },
-           false}}},
+         {{"0.1 + 0.15",
+           [](auto &p) { p.SetExposureRatingBlack(0.1), p.SetExposureRatingWhite(0.15); }, true},
+          {"0.1 + 0.05",
+           [](auto &p) { p.SetExposureRatingBlack(0.1), p.SetExposureRatingWhite(0.05); }, false}}},
         {"aperture 2.8 to 8",
          [](TJOVDLMetaDocument &d) { d.AddAperture(2.8, 8); },
          {{"4", [](auto &p) { p.SetAperture(4); }, true},
@@ -149,10 +148,14 @@ TEST(MetaDecisionTree, EveryCriterionKind)
            true},
           {"owner only", [](auto &p) { p.SetOwner("A"); }, false}}},
         {"hostile owner text",
-         [](TJOVDLMetaDocument &d) { d.AddOwner(QString::fromUtf8("O'Brien \\ 100% :NAME: <&> Müller")); },
-         {{"same", [](auto &p) { p.SetOwner(QString::fromUtf8("O'Brien \\ 100% :NAME: <&> Müller")); },
+         [](TJOVDLMetaDocument &d) {
+             d.AddOwner(QString::fromUtf8("O'Brien \\ 100% :NAME: <&> Müller"));
+         },
+         {{"same",
+           [](auto &p) { p.SetOwner(QString::fromUtf8("O'Brien \\ 100% :NAME: <&> Müller")); },
            true},
-          {"without umlaut", [](auto &p) { p.SetOwner("O'Brien \\ 100% :NAME: <&> Muller"); }, false}}},
+          {"without umlaut", [](auto &p) { p.SetOwner("O'Brien \\ 100% :NAME: <&> Muller"); },
+           false}}},
     };
     for (const DescriptionCase &c : cases) {
         TJOVDLMetaDecisionTree tree;
@@ -170,7 +173,8 @@ TEST(MetaDecisionTree, DescriptionWithoutCriteriaFitsEveryProbe)
     EXPECT_TRUE(Found(tree, [](auto &) {}).isEmpty()) << "an empty tree finds nothing";
     tree.AddMetaData(&kNoCriteria, 3);
     EXPECT_EQ(Found(tree, [](auto &) {}), QList<std::int32_t>{3});
-    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner("x"), p.SetAperture(5.6); }), QList<std::int32_t>{3});
+    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner("x"), p.SetAperture(5.6); }),
+              QList<std::int32_t>{3});
 }
 
 TEST(MetaDecisionTree, AddTwiceRemoveAndIgnoredCalls)
@@ -193,8 +197,7 @@ TEST(MetaDecisionTree, AddTwiceRemoveAndIgnoredCalls)
 
 TEST(MetaDecisionTree, DifferentCriteriaNeverShareANode)
 {
-    struct Case
-    {
+    struct Case {
         const char *what;
         Doc first, second;
         Probe probe;
@@ -203,20 +206,28 @@ TEST(MetaDecisionTree, DifferentCriteriaNeverShareANode)
         {"masks that differ only in the case flag",
          [](auto &d) { d.AddFilenameMatch("IMG*", true); },
          [](auto &d) { d.AddFilenameMatch("IMG*", false); },
-         [](auto &p) { p.SetFileName("img_1"); }, {2}},
+         [](auto &p) { p.SetFileName("img_1"); },
+         {2}},
         {"exact date ranges within one day",
          [](auto &d) { d.AddShootingDate(At(2015, 5, 10, 10), At(2015, 5, 10, 12)); },
          [](auto &d) { d.AddShootingDate(At(2015, 5, 10, 10), At(2015, 5, 10, 18)); },
-         [](auto &p) { p.SetShootingDate(At(2015, 5, 10, 15)); }, {2}},
+         [](auto &p) { p.SetShootingDate(At(2015, 5, 10, 15)); },
+         {2}},
         {"owners that differ only in case",
-         [](auto &d) { d.AddOwner("anna"); }, [](auto &d) { d.AddOwner("Anna"); },
-         [](auto &p) { p.SetOwner("Anna"); }, {2}},
+         [](auto &d) { d.AddOwner("anna"); },
+         [](auto &d) { d.AddOwner("Anna"); },
+         [](auto &p) { p.SetOwner("Anna"); },
+         {2}},
         {"makers that differ only in an umlaut",
-         [](auto &d) { d.AddModel("M\xC3\xBC", "X"); }, [](auto &d) { d.AddModel("Mu", "X"); },
-         [](auto &p) { p.SetManufakturer("Mu"), p.SetModel("X"); }, {2}},
+         [](auto &d) { d.AddModel("M\xC3\xBC", "X"); },
+         [](auto &d) { d.AddModel("Mu", "X"); },
+         [](auto &p) { p.SetManufakturer("Mu"), p.SetModel("X"); },
+         {2}},
         {"the same owner shares its node",
-         [](auto &d) { d.AddOwner("A"); }, [](auto &d) { d.AddOwner("A"); },
-         [](auto &p) { p.SetOwner("A"); }, {1, 2}},
+         [](auto &d) { d.AddOwner("A"); },
+         [](auto &d) { d.AddOwner("A"); },
+         [](auto &p) { p.SetOwner("A"); },
+         {1, 2}},
     };
     for (const Case &c : cases) {
         TJOVDLMetaDecisionTree tree;
@@ -232,8 +243,9 @@ TEST(MetaDecisionTree, ManyDescriptionsStayFindable)
     // The children are found by binary search: every owner must lead to its own leaf, whatever
     // the order of insertion and the collation of the texts.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QStringList owners = {"b", "B", "a", "\xC3\xA4", "A", "\xC3\x84", "zz", "", " a", "a ",
-                                "ab", "Ab", "aB", "\xC3\x9F", "ss", "O'Brien", "%", ":NAME:"};
+    const QStringList owners = {"b",  "B",        "a",  "\xC3\xA4", "A",  "\xC3\x84",
+                                "zz", "",         " a", "a ",       "ab", "Ab",
+                                "aB", "\xC3\x9F", "ss", "O'Brien",  "%",  ":NAME:"};
     TJOVDLMetaDecisionTree tree;
     for (int i = 0; i < owners.size(); ++i) {
         const QString o = owners[i];
@@ -268,8 +280,10 @@ TEST(MetaDecisionTree, RepeatedKindsGiveEveryCombination)
         d.AddOwner("A"); // the same criterion twice leads to one path
     });
     tree.AddMetaData(&xml, 4);
-    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner("B"), p.SetISOSpeed(1600); }), QList<std::int32_t>{4});
-    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner("A"), p.SetISOSpeed(100); }), QList<std::int32_t>{4});
+    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner("B"), p.SetISOSpeed(1600); }),
+              QList<std::int32_t>{4});
+    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner("A"), p.SetISOSpeed(100); }),
+              QList<std::int32_t>{4});
     EXPECT_TRUE(Found(tree, [](auto &p) { p.SetOwner("A"), p.SetISOSpeed(400); }).isEmpty());
 }
 
@@ -277,23 +291,27 @@ TEST(MetaDecisionTree, ReadsTheDocumentAsStoredAndRefusesBadOnes)
 {
     TJOVDLMetaDecisionTree tree;
     // Value children under other names are read by position; Latin-1 umlauts as declared.
-    const QByteArray stored = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<metadata><name>n</name>"
-                              "<elemente><element typ=\"OWNER\"><x>M\xFCller</x></element>"
-                              "<element typ=\"UNKNOWN\"><x>1</x></element>"
-                              "<element typ=\"APERTURE\"><b>2,8</b><a>8</a></element>"
-                              "</elemente></metadata>";
+    const QByteArray stored =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<metadata><name>n</name>"
+        "<elemente><element typ=\"OWNER\"><x>M\xFCller</x></element>"
+        "<element typ=\"UNKNOWN\"><x>1</x></element>"
+        "<element typ=\"APERTURE\"><b>2,8</b><a>8</a></element>"
+        "</elemente></metadata>";
     tree.AddMetaData(&stored, 9);
-    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner(QString::fromUtf8("Müller")), p.SetAperture(4); }),
-              QList<std::int32_t>{9});
+    EXPECT_EQ(
+        Found(tree, [](auto &p) { p.SetOwner(QString::fromUtf8("Müller")), p.SetAperture(4); }),
+        QList<std::int32_t>{9});
     tree.AddMetaDataText(QString::fromLatin1(stored), 10);
-    EXPECT_EQ(Found(tree, [](auto &p) { p.SetOwner(QString::fromUtf8("Müller")), p.SetAperture(4); }),
-              (QList<std::int32_t>{9, 10}));
+    EXPECT_EQ(
+        Found(tree, [](auto &p) { p.SetOwner(QString::fromUtf8("Müller")), p.SetAperture(4); }),
+        (QList<std::int32_t>{9, 10}));
 
     const QByteArray badValue = "<metadata><elemente><element typ=\"OWNER\"><o>Z</o></element>"
                                 "<element typ=\"LIGHTNESS\"><l>hell</l><t>3</t></element>"
                                 "</elemente></metadata>";
-    const QByteArray missingValue = "<metadata><elemente><element typ=\"OWNER\"><o>Z</o></element>"
-                                    "<element typ=\"MODEL\"><m>X</m></element></elemente></metadata>";
+    const QByteArray missingValue =
+        "<metadata><elemente><element typ=\"OWNER\"><o>Z</o></element>"
+        "<element typ=\"MODEL\"><m>X</m></element></elemente></metadata>";
     const QByteArray noElemente = "<metadata><name>x</name></metadata>";
     const QByteArray doctype = "<!DOCTYPE metadata [<!ENTITY e \"Z\">]><metadata><elemente>"
                                "<element typ=\"OWNER\"><o>&e;</o></element></elemente></metadata>";
@@ -302,8 +320,9 @@ TEST(MetaDecisionTree, ReadsTheDocumentAsStoredAndRefusesBadOnes)
     EXPECT_THROW(tree.AddMetaData(&noElemente, 13), EJOVDLXMLError);
     EXPECT_THROW(tree.AddMetaData(&doctype, 14), EJOVDLXMLError);
     EXPECT_EQ(tree.RootNode()->Childs()->Count(), 1) << "a refused description leaves no nodes";
-    EXPECT_TRUE(Found(tree, [](auto &p) { p.SetOwner("Z"), p.SetLightness(3), p.SetManufakturer("X"); })
-                    .isEmpty());
+    EXPECT_TRUE(Found(tree, [](auto &p) {
+                    p.SetOwner("Z"), p.SetLightness(3), p.SetManufakturer("X");
+                }).isEmpty());
 }
 
 TEST(MetaDecisionTree, SearchIntoObjectList)

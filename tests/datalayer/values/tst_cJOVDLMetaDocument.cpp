@@ -7,9 +7,11 @@
 
 #include <QLocale>
 
-namespace {
+namespace
+{
 
-const QString kHostile = QString::fromUtf8("O'Brien \\ 100% :NAME: <b> & \"Ä\" ß € \xF0\x9F\x93\xB7 \t|||");
+const QString kHostile =
+    QString::fromUtf8("O'Brien \\ 100% :NAME: <b> & \"Ä\" ß € \xF0\x9F\x93\xB7 \t|||");
 
 // Runs a body once under a German and once under the C locale; the text written must not differ.
 template <typename F> void UnderBothLocales(F body)
@@ -27,8 +29,8 @@ template <typename F> void UnderBothLocales(F body)
 TEST(MetaXMLDeskription, KindIdsAndTexts)
 {
     TJOVDLMetaXMLDeskription x;
-    const char *types[] = {"SHOOTINGDATE", "EXPOSURETIME",   "APERTURE",  "FOCALLENGTH",
-                           "ISOSPEED",     "MODEL",          "FILENAMEMATCH", "OWNER",
+    const char *types[] = {"SHOOTINGDATE",   "EXPOSURETIME", "APERTURE",      "FOCALLENGTH",
+                           "ISOSPEED",       "MODEL",        "FILENAMEMATCH", "OWNER",
                            "EXPOSURERATING", "LIGHTNESS",    "TONALCOVERAGE"};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(x.GetElementString(i), QLatin1String(types[i]));
@@ -45,8 +47,8 @@ TEST(MetaXMLDeskription, KindIdsAndTexts)
 TEST(ViewLimatationXMLDeskription, KindIdsAndTexts)
 {
     TJOVDLViewLimatationXMLDeskription x;
-    const char *types[] = {"imagesize", "focallength", "kamera",    "owner",
-                           "imagetitel", "ratingman",  "ratingauto"};
+    const char *types[] = {"imagesize",  "focallength", "kamera",    "owner",
+                           "imagetitel", "ratingman",   "ratingauto"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(x.GetElementString(i), QLatin1String(types[i]));
         EXPECT_EQ(x.GetElementID(QLatin1String(types[i])), i);
@@ -68,23 +70,22 @@ TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
         EXPECT_EQ(DocFloatToStr(1000000), QStringLiteral("1000000"));
         EXPECT_EQ(DocFloatToStr(1.4), QStringLiteral("1,4"));
 
-        struct Case
-        {
+        struct Case {
             const char *text;
             bool ok;
             double value;
-        } numbers[] = {{"0,004", true, 0.004}, {"1.4", true, 1.4},  {" -1 ", true, -1},
-                       {"1e3", false, 0},      {"nan", false, 0},   {"1.000,5", false, 0},
+        } numbers[] = {{"0,004", true, 0.004}, {"1.4", true, 1.4}, {" -1 ", true, -1},
+                       {"1e3", false, 0},      {"nan", false, 0},  {"1.000,5", false, 0},
                        {"", false, 0},         {"12a", false, 0}};
         for (const Case &c : numbers) {
             double v = 0;
             EXPECT_EQ(DocTryStrToFloat(QString::fromLatin1(c.text), v), c.ok) << c.text;
-            if (c.ok)
+            if (c.ok) {
                 EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            }
         }
 
-        struct DateCase
-        {
+        struct DateCase {
             const char *text;
             bool ok;
             TDateTime value;
@@ -98,12 +99,12 @@ TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
         for (const DateCase &c : dates) {
             TDateTime v = 0;
             EXPECT_EQ(DocTryStrToDateTime(QString::fromLatin1(c.text), v), c.ok) << c.text;
-            if (c.ok)
+            if (c.ok) {
                 EXPECT_NEAR(v, c.value, 1e-9) << c.text;
+            }
         }
 
-        struct BoolCase
-        {
+        struct BoolCase {
             const char *text;
             bool ok, value;
         } bools[] = {{"True", true, true}, {"false", true, false}, {"TRUE", true, true},
@@ -111,8 +112,9 @@ TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
         for (const BoolCase &c : bools) {
             bool v = false;
             EXPECT_EQ(DocTryStrToBool(QString::fromLatin1(c.text), v), c.ok) << c.text;
-            if (c.ok)
+            if (c.ok) {
                 EXPECT_EQ(v, c.value) << c.text;
+            }
         }
     });
 }
@@ -123,7 +125,8 @@ TEST(DocFormat, DateTimeRoundTripKeepsSeconds)
                                 EncodeDate(2024, 2, 29), EncodeDate(1900, 1, 1) + 0.25,
                                 EncodeDate(2038, 1, 19) + 3.0 / 24};
     for (TDateTime v : values)
-        EXPECT_NEAR(DocStrToDateTime(DocDateTimeToStr(v)), v, 0.5 / 86400) << DocDateTimeToStr(v).toStdString();
+        EXPECT_NEAR(DocStrToDateTime(DocDateTimeToStr(v)), v, 0.5 / 86400)
+            << DocDateTimeToStr(v).toStdString();
     EXPECT_THROW(DocStrToDateTime(QStringLiteral("x")), EConvertError);
     EXPECT_THROW(DocStrToInt(QStringLiteral("1,5")), EConvertError);
 }
@@ -142,9 +145,9 @@ TEST(MetaDocument, WriterRules)
     doc.AddExposureRating(0, 10, true, false);
     const QString text = doc.SaveToText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")));
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "<element typ=\"SHOOTINGDATE\"><mindate>01.03.2015</mindate>"
-        "<maxdate>01.03.2015 14:30:00</maxdate></element>")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<element typ=\"SHOOTINGDATE\"><mindate>01.03.2015</mindate>"
+                                     "<maxdate>01.03.2015 14:30:00</maxdate></element>")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral(
         "<element typ=\"APERTURE\"><minaperture>-1</minaperture><maxaperture>-1</maxaperture>")))
@@ -153,8 +156,8 @@ TEST(MetaDocument, WriterRules)
         "<minexposuretime>0,004</minexposuretime><maxexposuretime>0,5</maxexposuretime>")));
     EXPECT_TRUE(text.contains(QStringLiteral(
         "<filenamematch>IMG*</filenamematch><filenamematchcase>True</filenamematchcase>")));
-    EXPECT_TRUE(text.contains(QStringLiteral(
-        "<overexposure>True</overexposure><underexposure>False</underexposure>")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<overexposure>True</overexposure><underexposure>False</underexposure>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<metadata><name>Urlaub</name><elemente>")));
 }
 
@@ -221,15 +224,18 @@ TEST(MetaDocument, RefusesBrokenAndHostileDocuments)
 {
     const char *cases[] = {
         "",
-        "<metadata><name>x</name></metadata>",                        // no "elemente"
-        "<metadata><elemente><element typ=\"OWNER\">",                 // cut off
+        "<metadata><name>x</name></metadata>",         // no "elemente"
+        "<metadata><elemente><element typ=\"OWNER\">", // cut off
         "<?xml version=\"1.0\"?><!DOCTYPE metadata [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
-        "<metadata><elemente><element typ=\"OWNER\"><owner>&b;</owner></element></elemente></metadata>",
+        "<metadata><elemente><element "
+        "typ=\"OWNER\"><owner>&b;</owner></element></elemente></metadata>",
         "<?xml version=\"1.0\"?><!DOCTYPE metadata [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-        "<metadata><elemente><element typ=\"OWNER\"><owner>&x;</owner></element></elemente></metadata>",
+        "<metadata><elemente><element "
+        "typ=\"OWNER\"><owner>&x;</owner></element></elemente></metadata>",
         "<?xml version=\"1.0\"?><!DOCTYPE metadata SYSTEM \"http://127.0.0.1/x.dtd\">"
         "<metadata><elemente/></metadata>",
-        "<metadata><elemente><element typ=\"OWNER\"><owner>&nbsp;</owner></element></elemente></metadata>",
+        "<metadata><elemente><element "
+        "typ=\"OWNER\"><owner>&nbsp;</owner></element></elemente></metadata>",
     };
     for (const char *c : cases) {
         TJOVDLMetaDocument doc;
@@ -258,8 +264,25 @@ TEST(XMLDocument, WriterEscapesAndReaderRestores)
 
 TEST(XMLDocument, UTF8DocumentsStillRead)
 {
-    auto root = JOVDLParseXML(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC3\xA4</r>"));
+    auto root =
+        JOVDLParseXML(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC3\xA4</r>"));
     EXPECT_EQ(root->Text(), QString::fromUtf8("ä"));
     auto noDecl = JOVDLParseXML(QByteArray("<r>\xC3\xA4</r>"));
     EXPECT_EQ(noDecl->Text(), QString::fromUtf8("ä"));
+}
+
+TEST(XMLDocument, TextFormIsNotDecodedTwice)
+{
+    // A description handed over as text (the column as read) holds the characters themselves;
+    // its declaration must not make the reader decode them again.
+    const QString text = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                                           "<metadata><elemente><element typ=\"OWNER\">"
+                                           "<owner>Jörg €</owner></element></elemente></metadata>");
+    TJOVDLMetaDocument doc;
+    doc.LoadFromText(text);
+    ASSERT_EQ(doc.Count(), 1);
+    EXPECT_EQ(doc.Criteria()[0].Values, QStringList{QString::fromUtf8("Jörg €")});
+    // What the writer gives as text is all Latin-1, so an 8-bit conversion loses nothing.
+    const QString written = doc.SaveToText();
+    EXPECT_EQ(QString::fromLatin1(written.toLatin1()), written);
 }
