@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class TADOConnection;
+class TJOVAdminScriptRunner;
+class TZQScriptParams;
+
+// The catalogue's version row (JOV_VERSION: id, majordb, minordb; one row with id 1) as JOVAdmin
+// reads and writes it on the administrator's connection. The schema name goes into the MySQL
+// statements as a name and must pass IsScriptIdentifier (else EJOVAdminScriptValue); the table
+// lookup binds it. Database errors are raised to the caller.
+
+// -1 when the version table is missing (or the protocol has no catalogue statements), 1 when it does
+// not hold exactly one row, else majordb.
+int GetSchemaVersion(TADOConnection &connection, const QString &protocol, const QString &schema);
+// Updates majordb of the one row, or inserts (1, version, 0) when there is not exactly one row;
+// returns version.
+int SetSchemaVersion(TADOConnection &connection, const QString &protocol, const QString &schema,
+                     int version);
+
+// Creates the Firebird database file SchemaPfad + Schema + ".fdb" (database name HostName + ":" +
+// file, or the file alone for the embedded engine when HostName is empty) with the administrator's
+// login, page size 4096 and the default character set UTF8, and logs "CREATE_SCHEMA" through the
+// runner. The schema must be a plain name (it becomes part of a file name). forcedWrites off only
+// for scratch catalogues. True when the file was created.
+bool CreateFirebirdDatabaseFile(TJOVAdminScriptRunner &runner, const TZQScriptParams &params,
+                                bool forcedWrites = true);
+// SchemaPfad + Schema + ".fdb".
+QString FirebirdDatabaseFile(const TZQScriptParams &params);

@@ -1,0 +1,101 @@
+#pragma once
+
+// Fresh catalogues for the tests of every layer above the database: built from the project's own
+// script files (data/db/<system>/) through JOVAdmin's script runner, on the private MariaDB server
+// (a scratch database jovtest_c..., which the test user may create) or in a Firebird file of a
+// temporary folder opened with the embedded engine, and dropped again when the object goes.
+//
+//     std::unique_ptr<testcat::TTestCatalogue> cat;
+//     JOV_MAKE_CATALOGUE(cat, testcat::System::MariaDB, 4);   // fails or skips the test itself
+//     TZQGeneralDB db;
+//     db.SetDriver(cat->Driver());
+//     db.Connect(cat->ConnectionString());
+//
+// Building one takes about a second (MariaDB) or less (Firebird): share one per test suite
+// (SetUpTestSuite) where the tests can live with each other's rows.
+
+#include "claADOConnection.h"
+#include "claJOVAdminScriptRunner.h"
+#include "uZQGeneralDBDriver.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace testcat {
+
+enum class System { MariaDB, Firebird };
+
+const char *SystemName(System system);
+
+class TTestCatalogue
+{
+public:
+    // Builds a catalogue of schema version 1 to 4 (the create run: schema script, then the version
+    // scripts up to version, the version row after each). nullptr on failure with *error holding the
+    // reason and the runner's error lines; *skip is set instead when the MariaDB server is absent
+    // and JOV_ALLOW_NO_SERVER=1.
+    static std::unique_ptr<TTestCatalogue> Create(System system, int version, QString *error,
+                                                  bool *skip = nullptr);
+    ~TTestCatalogue();
+
+    System Layer() const { return FSystem; }
+    // "mysql-5" or "firebird-2": the protocol the data layer would be configured with.
+    QString Protocol() const;
+    // For TZQGeneralDB (Driver() = gdADO) and TADOConnection.
+    QString ConnectionString() const { return FConnectionString; }
+    TZQGeneralDBDriver Driver() const { return gdADO; }
+    // The scratch database's name (MariaDB) or the database file (Firebird).
+    QString DatabaseName() const;
+    // The schema name the runs used (MariaDB: the database name; Firebird: the file's base name).
+    QString Schema() const { return FSchema; }
+
+    // A new connection to the catalogue, open.
+    std::unique_ptr<TADOConnection> Connect() const;
+    // JOV_VERSION's majordb as JOVAdmin reads it (-1 without version table).
+    int SchemaVersion() const;
+    // The upgrade run: the version scripts above the current version up to version, the version row
+    // after each; false (and *error) when a script failed.
+    bool UpgradeTo(int version, QString *error = nullptr);
+
+    // Everything the runner logged, and its error lines as text.
+    const std::vector<TJOVAdminScriptLogEntry> &Log() const { return FLog; }
+    QStringList ErrorLines() const;
+
+    // The scripts' folder: data/db of the source tree (JOV_SOURCE_DIR), else db of the program folder.
+    static QString ScriptRoot();
+    // The server administrator's connection for runs that create users (MariaDB: root through the
+    // server's socket, or JOV_MARIADB_ADMIN_ODBC); empty when it cannot log in.
+    static QString MariaDBAdminConnectionString();
+
+private:
+    TTestCatalogue() = default;
+    bool Build(int version, QString *error);
+    bool RunVersions(int from, int to, QString *error);
+    void Drop();
+
+    System FSystem = System::MariaDB;
+    QString FSchema;
+    QString FAdminConnectionString; // MariaDB: the test user without the scratch database
+    QString FConnectionString;
+    std::unique_ptr<QTemporaryDir> FFolder; // Firebird
+    bool FCreated = false;
+    std::vector<TJOVAdminScriptLogEntry> FLog;
+};
+
+} // namespace testcat
+
+// Builds the catalogue into ptr (a std::unique_ptr<testcat::TTestCatalogue>) or ends the test: a
+// skip without server when that is allowed, a failure otherwise.
+#define JOV_MAKE_CATALOGUE(ptr, system, version)                                                   \
+    do {                                                                                           \
+        QString jovCatError_;                                                                      \
+        bool jovCatSkip_ = false;                                                                  \
+        ptr = testcat::TTestCatalogue::Create(system, version, &jovCatError_, &jovCatSkip_);       \
+        if (jovCatSkip_)                                                                           \
+            GTEST_SKIP() << "no MariaDB server (JOV_ALLOW_NO_SERVER=1)";                           \
+        ASSERT_TRUE(ptr) << jovCatError_.toStdString();                                            \
+    } while (0)
