@@ -1,0 +1,302 @@
+#include "cJOVDLFilterThread.h"
+
+#include "cJOVDLFilterDataCache.h"
+#include "cJOVDLFilterInfo.h"
+#include "cJOVDLFilterItem.h"
+#include "cJOVDLFilterItemCalcAverageLightness.h"
+#include "cJOVDLFilterItemCalcRatingAuto.h"
+#include "cJOVDLFilterItemMetaFocalLength.h"
+#include "cJOVDLFilterItemMetaISOSpeed.h"
+#include "cJOVDLFilterItemMetaImageSize.h"
+#include "cJOVDLFilterItemMetaKamera.h"
+#include "cJOVDLFilterItemMetaShootingDate.h"
+#include "cJOVDLFilterItemUserImageTitel.h"
+#include "cJOVDLFilterItemUserKeywords.h"
+#include "cJOVDLFilterItemUserOwner.h"
+#include "cJOVDLFilterItemUserRatingMan.h"
+#include "claTrace.h"
+#include "claZQStringList.h"
+
+#include <thread>
+
+namespace {
+
+const char *const kModul = "Varnok.bpl";
+
+} // namespace
+
+TJOVDLFilterThread::TJOVDLFilterThread(bool ACreateSuspended)
+    : FItems(std::make_unique<TZQStringList>()), FFilterInfo(std::make_unique<TJOVDLFilterInfo>())
+{
+    // Idents are GUID texts; the copies are looked up exactly, like the infos compare them.
+    FItems->SetCaseSensitive(true);
+    if (!ACreateSuspended)
+        Start();
+}
+
+TJOVDLFilterThread::~TJOVDLFilterThread()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TJOVDLFilterThread::SetOptionen(const TJOVDLOptionen *AOptionen)
+{
+    auto cache = std::make_unique<TJOVDLFilterDataCache>(AOptionen);
+    std::unique_lock<std::mutex> lock = LockCache();
+    FOptionen = AOptionen;
+    FDataCache = std::move(cache);
+}
+
+void TJOVDLFilterThread::SetDataCacheReader(std::unique_ptr<TJOVDLFilterDataCacheReader> AReader)
+{
+    std::unique_lock<std::mutex> lock = LockCache();
+    if (FDataCache)
+        FDataCache->SetReader(std::move(AReader));
+}
+
+int TJOVDLFilterThread::ConnectDB(const QString &AODBC)
+{
+    std::unique_lock<std::mutex> lock = LockCache();
+    return FDataCache ? FDataCache->ConnectDB(AODBC) : 3;
+}
+
+void TJOVDLFilterThread::DisConnectDB()
+{
+    std::unique_lock<std::mutex> lock = LockCache();
+    if (FDataCache)
+        FDataCache->DisConnectDB();
+}
+
+int TJOVDLFilterThread::DataCacheCount()
+{
+    std::unique_lock<std::mutex> lock = LockCache();
+    return FDataCache ? FDataCache->Count() : 0;
+}
+
+std::unique_lock<std::mutex> TJOVDLFilterThread::LockCache()
+{
+    std::unique_lock<std::mutex> lock(FCacheLock, std::defer_lock);
+    while (!lock.try_lock()) {
+        // The thread never holds the lock inside a synchronised call, but other threads may wait
+        // on the main thread meanwhile: keep their calls flowing.
+        if (IsMainThread())
+            CheckSynchronize(5);
+        else
+            std::this_thread::yield();
+    }
+    return lock;
+}
+
+void TJOVDLFilterThread::CalcFilter(bool ANewList)
+{
+    // The new-list mark goes first, so that a pass that sees the request also sees the mark.
+    if (ANewList)
+        FNewList.store(true);
+    FAbort.store(false);
+    FNewCalc.store(true);
+    Wake();
+}
+
+void TJOVDLFilterThread::Abort()
+{
+    FAbort.store(true);
+}
+
+void TJOVDLFilterThread::Execute()
+{
+    while (!Terminated()) {
+        WaitForWork(cPollMs);
+        if (Terminated())
+            break;
+        RunCycle();
+    }
+}
+
+bool TJOVDLFilterThread::RunCycle()
+{
+    if (!FNewCalc.exchange(false))
+        return false;
+    RunPass();
+    return true;
+}
+
+bool TJOVDLFilterThread::PassGoesOn() const
+{
+    return !FNewCalc.load() && !FAbort.load() && !Terminated();
+}
+
+void TJOVDLFilterThread::RunPass()
+{
+    const bool newList = FNewList.exchange(false);
+    if (!Synchronize([this] {
+            if (OnFilterStart)
+                OnFilterStart(this);
+        }))
+        return;
+    TraceGuard(kModul, QStringLiteral("TJOVDLFilterThread.Execute"), [&] {
+        if (newList) {
+            std::unique_lock<std::mutex> lock = LockCache();
+            if (FDataCache)
+                FDataCache->Clear();
+        }
+        if (!FetchItems())
+            return;
+        FRawIndex = -1;
+        FIdentifier.clear();
+        do {
+            FFilterInfo->Clear();
+            int rawIndex = FRawIndex;
+            QString identifier;
+            if (!Synchronize([&] {
+                    if (OnGetItem)
+                        OnGetItem(this, rawIndex, identifier, FFilterInfo.get());
+                    else
+                        rawIndex = -1;
+                }))
+                return;
+            FRawIndex = rawIndex;
+            FIdentifier = identifier;
+            if (FRawIndex < 0)
+                break;
+            if (!TestImage())
+                return;
+            if (!Synchronize([this] {
+                    if (OnUpdateItem)
+                        OnUpdateItem(this, FRawIndex, FIdentifier, FFilterInfo.get());
+                }))
+                return;
+        } while (PassGoesOn());
+    });
+    FRawIndex = -1;
+    FIdentifier.clear();
+    FAbort.store(false);
+    Synchronize([this] {
+        if (OnFilterEnd)
+            OnFilterEnd(this);
+    });
+}
+
+bool TJOVDLFilterThread::FetchItems()
+{
+    FItems->Clear();
+    int count = 0;
+    if (!Synchronize([&] {
+            if (OnGetFilterCount)
+                OnGetFilterCount(this, count);
+        }))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        // Made on the main thread inside the call; owned here from then on.
+        std::unique_ptr<TJOVDLFilterItem> item;
+        if (!Synchronize([&] {
+                if (OnGetFilterItem)
+                    OnGetFilterItem(this, i, item);
+            }))
+            return false;
+        if (item) {
+            const QString ident = item->Ident();
+            FItems->AddObject(ident, item.release());
+        }
+    }
+    return true;
+}
+
+bool TJOVDLFilterThread::TestImage()
+{
+    FFilterInfo->CheckLists(FItems.get());
+    for (int i = 0; i < FItems->Count(); ++i) {
+        const auto *item = static_cast<const TJOVDLFilterItem *>(FItems->Objects(i));
+        const QString &ident = item->Ident();
+        if (!item->Checked()) {
+            const int aktiv = FFilterInfo->FindAktiv(ident);
+            if (aktiv >= 0) {
+                FFilterInfo->DeleteAktiv(aktiv);
+                FFilterInfo->AddDeaktiv(ident);
+            }
+            continue;
+        }
+        const int deaktiv = FFilterInfo->FindDeaktiv(ident);
+        if (deaktiv >= 0) {
+            // Fitted under the same parameters before: no new test.
+            FFilterInfo->DeleteDeaktiv(deaktiv);
+            FFilterInfo->AddAktiv(ident);
+        } else if (FFilterInfo->FindNotFit(ident) < 0 && FFilterInfo->FindAktiv(ident) < 0) {
+            QVariant value;
+            if (!GetValue(item, value))
+                return false;
+            if (item->Check(value))
+                FFilterInfo->AddAktiv(ident);
+            else
+                FFilterInfo->AddNotFit(ident);
+        }
+    }
+    return true;
+}
+
+bool TJOVDLFilterThread::GetValue(const TJOVDLFilterItem *AItem, QVariant &AValue)
+{
+    const TJOVFilterValueTyp typ = ValueTypOf(AItem);
+    QVariant value;
+    if (!Synchronize([&] {
+            if (OnGetValue)
+                OnGetValue(this, FRawIndex, typ, value);
+        }))
+        return false;
+    if (value.isValid() && IsCachedKind(typ)) {
+        // The answer is a key: a text is a file name, anything else an image id.
+        std::unique_lock<std::mutex> lock = LockCache();
+        if (!FDataCache) {
+            value = QVariant();
+        } else if (value.typeId() == QMetaType::QString) {
+            value = FDataCache->Get(value.toString(), typ);
+        } else {
+            bool ok = false;
+            const int id = value.toInt(&ok);
+            value = ok ? FDataCache->Get(std::int32_t(id), typ) : QVariant();
+        }
+    }
+    AValue = value;
+    return true;
+}
+
+bool TJOVDLFilterThread::IsCachedKind(TJOVFilterValueTyp ATyp)
+{
+    switch (ATyp) {
+    case vtKeywords:
+    case vtOwner:
+    case vtKamera:
+    case vtAverageLightness:
+    case vtImageSize:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TJOVFilterValueTyp TJOVDLFilterThread::ValueTypOf(const TJOVDLFilterItem *AItem)
+{
+    if (dynamic_cast<const TJOVDLFilterItemUserImageTitel *>(AItem))
+        return vtTitel;
+    if (dynamic_cast<const TJOVDLFilterItemUserKeywords *>(AItem))
+        return vtKeywords;
+    if (dynamic_cast<const TJOVDLFilterItemUserRatingMan *>(AItem))
+        return vtRatingMan;
+    if (dynamic_cast<const TJOVDLFilterItemUserOwner *>(AItem))
+        return vtOwner;
+    if (dynamic_cast<const TJOVDLFilterItemMetaShootingDate *>(AItem))
+        return vtShootingDate;
+    if (dynamic_cast<const TJOVDLFilterItemMetaKamera *>(AItem))
+        return vtKamera;
+    if (dynamic_cast<const TJOVDLFilterItemCalcAverageLightness *>(AItem))
+        return vtAverageLightness;
+    if (dynamic_cast<const TJOVDLFilterItemCalcRatingAuto *>(AItem))
+        return vtRatingAuto;
+    if (dynamic_cast<const TJOVDLFilterItemMetaFocalLength *>(AItem))
+        return vtFocalLength;
+    if (dynamic_cast<const TJOVDLFilterItemMetaISOSpeed *>(AItem))
+        return vtISOSpeed;
+    if (dynamic_cast<const TJOVDLFilterItemMetaImageSize *>(AItem))
+        return vtImageSize;
+    return vtNone;
+}
