@@ -218,7 +218,8 @@ TJOVDLSQLStatement TJOVDLDBSQL::SelectKeywordKatKeywordSortList(int AKeywordKatI
 
 TJOVDLSQLStatement TJOVDLDBSQL::SelectKeywordImageStatus(int AKeywordID, int AImageID) const
 {
-    return Ints("SELECT STATUS FROM JOV_SCHLAGWORT_IMAGE WHERE SCHLAGWORT_ID = %1 AND IMAGE_ID = %2",
+    return Ints("SELECT STATUS FROM JOV_SCHLAGWORT_IMAGE WHERE SCHLAGWORT_ID = %1 AND IMAGE_ID = "
+                "%2",
                 AKeywordID, AImageID);
 }
 

@@ -7,8 +7,8 @@
 // Statements with values come in two forms:
 // - the Select.../Insert.../Delete... methods that take their values as arguments return a
 //   TJOVDLSQLStatement: integers are written into the text, every text value travels as a value of
-//   the statement and is bound by the facade (see cJOVDLSQLStatement.h). Run them with JOVDLOpenSQL,
-//   JOVDLExecSQL, JOVDLSelectOneValue or JOVDLSelectList.
+//   the statement and is bound by the facade (see cJOVDLSQLStatement.h). Run them with
+//   JOVDLOpenSQL, JOVDLExecSQL, JOVDLSelectOneValue or JOVDLSelectList.
 // - the parameterised properties (Insert..., Edit..., Select... without arguments) are texts with
 //   ":NAME:" placeholders; the caller sets each through the query's typed setters, finding the
 //   parameter by the matching Field... name.
@@ -56,7 +56,8 @@ public:
     TJOVDLSQLStatement SelectKeywordsLikelinessAll(int AKeywordID) const;
     // Partners of a keyword whose caption begins with AKeyword (case-insensitive, "%" and "_" in
     // AKeyword match only themselves).
-    TJOVDLSQLStatement SelectKeywordsLikelinessFilter(int AKeywordID, const QString &AKeyword) const;
+    TJOVDLSQLStatement SelectKeywordsLikelinessFilter(int AKeywordID,
+                                                      const QString &AKeyword) const;
     // Keywords whose caption begins with APartName (as above), by caption.
     TJOVDLSQLStatement SelectKeywordsPartName(const QString &APartName) const;
     TJOVDLSQLStatement SelectKeywordCatList(int AParentID) const;

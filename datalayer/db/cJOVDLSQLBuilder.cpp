@@ -179,9 +179,8 @@ private:
         const QString model = NewName();
         const QString pair =
             QStringLiteral("((e.name = :%1:) and (d.name = :%2:))").arg(maker, model);
-        TJOVDLSQLStatement result(
-            AEqual ? pair
-                   : QStringLiteral("((not %1) or (e.name is null) or (d.name is null))").arg(pair));
+        const QString other = QStringLiteral("((not %1) or (e.name is null) or (d.name is null))");
+        TJOVDLSQLStatement result(AEqual ? pair : other.arg(pair));
         result.AddString(maker, Nth(AElement, 0).Text());
         result.AddString(model, Nth(AElement, 1).Text());
         return result;
@@ -193,7 +192,8 @@ private:
         const QString name = NewName();
         const QString form = AEqual
             ? QStringLiteral("( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )")
-            : QStringLiteral("( b.owner NOT IN (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )");
+            : QStringLiteral(
+                  "( b.owner NOT IN (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )");
         TJOVDLSQLStatement result(form.arg(name));
         result.AddString(name, Nth(AElement, 0).Text());
         return result;
@@ -239,7 +239,9 @@ private:
             r += QStringLiteral("((%1 < %2)").arg(Round(lower[n] * AFactor)).arg(AColumn);
             for (int m = n; m <= 5; ++m)
                 if (upper[m] > 0) {
-                    r += QStringLiteral(" AND (%1 <= %2))").arg(AColumn).arg(Round(upper[m] * AFactor));
+                    r += QStringLiteral(" AND (%1 <= %2))")
+                             .arg(AColumn)
+                             .arg(Round(upper[m] * AFactor));
                     break;
                 }
         }
@@ -277,7 +279,8 @@ void TJOVDLSQLBuilder::ViewLimitationDefine(const QByteArray &ADocument)
     try {
         root = JOVDLParseXML(ADocument);
     } catch (const Exception &e) {
-        throw EJOVDLViewLimitationError(QStringLiteral("Ansichtsbeschränkung: %1").arg(e.Message()));
+        throw EJOVDLViewLimitationError(
+            QStringLiteral("Ansichtsbeschränkung: %1").arg(e.Message()));
     }
     const TJOVDLXMLElement *elemente = root->FindChild(voc.Elemente());
     if (!elemente)

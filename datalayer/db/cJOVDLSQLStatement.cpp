@@ -70,6 +70,12 @@ TJOVDLSQLStatement &TJOVDLSQLStatement::AddDouble(const QString &AName, double A
     return *this;
 }
 
+TJOVDLSQLStatement &TJOVDLSQLStatement::AddBlob(const QString &AName, const QByteArray &AValue)
+{
+    Values.push_back({AName, ptBlob, AValue});
+    return *this;
+}
+
 TJOVDLSQLStatement &TJOVDLSQLStatement::AddNull(const QString &AName)
 {
     Values.push_back({AName, ptNone, QVariant()});
@@ -216,7 +222,8 @@ QList<int> JOVDLParseIDList(const QString &AText)
         bool ok = !item.isEmpty();
         for (int i = 0; ok && i < item.size(); ++i) {
             const QChar c = item.at(i);
-            ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && i == 0);
+            const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            ok = digit || (c == QLatin1Char('-') && i == 0);
         }
         const int value = ok ? item.toInt(&ok, 10) : 0;
         if (!ok)

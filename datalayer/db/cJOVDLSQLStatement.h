@@ -33,7 +33,7 @@ JOV_DECLARE_EXCEPTION(EJOVDLSQLError, Exception);
 struct TJOVDLSQLValue
 {
     QString Name;
-    TZQGeneralDBParameterTyp Typ = ptNone; // ptString, ptInteger, ptDouble; ptNone is NULL
+    TZQGeneralDBParameterTyp Typ = ptNone; // ptString, ptInteger, ptDouble, ptBlob; ptNone is NULL
     QVariant Value;
 };
 
@@ -51,6 +51,7 @@ public:
     TJOVDLSQLStatement &AddString(const QString &AName, const QString &AValue);
     TJOVDLSQLStatement &AddInteger(const QString &AName, qint64 AValue);
     TJOVDLSQLStatement &AddDouble(const QString &AName, double AValue);
+    TJOVDLSQLStatement &AddBlob(const QString &AName, const QByteArray &AValue);
     TJOVDLSQLStatement &AddNull(const QString &AName);
     // The value of a name, nullptr when the statement has none of that name (case-insensitive,
     // as the facade finds its parameters).
@@ -71,7 +72,8 @@ public:
 };
 
 // Runners over the facade; they raise what the facade raises.
-std::unique_ptr<TZQGeneralDBQuery> JOVDLOpenSQL(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement);
+std::unique_ptr<TZQGeneralDBQuery> JOVDLOpenSQL(TZQGeneralDB &ADB,
+                                                const TJOVDLSQLStatement &AStatement);
 int JOVDLExecSQL(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement);
 // False and -1 / empty when the statement returns no row.
 bool JOVDLSelectOneValue(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement,

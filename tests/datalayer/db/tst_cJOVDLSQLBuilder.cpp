@@ -59,7 +59,8 @@ QString Condition(const QByteArray &ADoc, int AViewCountMax = 0)
 }
 
 const QString kYear = QStringLiteral(
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b LEFT "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b "
+    "LEFT "
     "JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d ON (c.modell = d.id) "
     "LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN jov_imagerating f ON "
     "(f.image_id = b.imagedata), jov_thumbnail a WHERE (a.id = b.imagedata) and (creationdate_year "
@@ -75,25 +76,32 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
         QByteArray D;
         QString Expected;
     };
-    const QString size = QStringLiteral("(SELECT orgwidth*orgheight FROM jov_imagedata WHERE (id = a.id))");
+    const QString size =
+        QStringLiteral("(SELECT orgwidth*orgheight FROM jov_imagedata WHERE (id = a.id))");
     const std::vector<Row> rows = {
         {"size between",
-         Doc().Add("imagesize", "between", {{"minimagesize", "100000"}, {"maximagesize", "800000"}}).Bytes(),
+         Doc().Add("imagesize", "between", {{"minimagesize", "100000"}, {"maximagesize",
+             "800000"}}).Bytes(),
          QStringLiteral("( ((100000 < %1 ) and (%1 < 800000)) )").arg(size)},
         {"size notbetween",
-         Doc().Add("imagesize", "notbetween", {{"maximagesize", "800000"}, {"minimagesize", "100000"}}).Bytes(),
+         Doc().Add("imagesize", "notbetween", {{"maximagesize", "800000"}, {"minimagesize",
+             "100000"}}).Bytes(),
          QStringLiteral("( ((100000 > %1 ) or (%1 > 800000)) )").arg(size)},
         {"focal between",
-         Doc().Add("focallength", "between", {{"minfocallength", "18"}, {"maxfocallength", "55"}}).Bytes(),
+         Doc().Add("focallength", "between", {{"minfocallength", "18"}, {"maxfocallength",
+             "55"}}).Bytes(),
          QStringLiteral("( ((c.focallength >= 18) and (c.focallength <= 55)) )")},
         {"focal from 0",
-         Doc().Add("focallength", "between", {{"minfocallength", "0"}, {"maxfocallength", "50"}}).Bytes(),
+         Doc().Add("focallength", "between", {{"minfocallength", "0"}, {"maxfocallength",
+             "50"}}).Bytes(),
          QStringLiteral("( ((c.focallength is null) or (c.focallength <= 50)) )")},
         {"focal from 0 not",
-         Doc().Add("focallength", "notbetween", {{"minfocallength", "0"}, {"maxfocallength", "50"}}).Bytes(),
+         Doc().Add("focallength", "notbetween", {{"minfocallength", "0"}, {"maxfocallength",
+             "50"}}).Bytes(),
          QStringLiteral("( ( not ((c.focallength is null) or (c.focallength <= 50)) ) )")},
         {"focal open end",
-         Doc().Add("focallength", "between", {{"minfocallength", "200"}, {"maxfocallength", "0"}}).Bytes(),
+         Doc().Add("focallength", "between", {{"minfocallength", "200"}, {"maxfocallength",
+             "0"}}).Bytes(),
          QStringLiteral("( ((c.focallength >= 200)) )")},
         {"camera equal",
          Doc().Add("kamera", "equal", {{"manufakturer", "CANON"}, {"model", "EOS 5D"}}).Bytes(),
@@ -103,7 +111,8 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
                         "'O''Brien\\')) ) )")},
         {"title like", Doc().Add("imagetitel", "like", {{"titel", "Ur*aub?"}}).Bytes(),
          QStringLiteral("( ( Upper(b.imagename) LIKE Upper('UR%AUB_') ESCAPE '!') )")},
-        {"title notlike, 50% and _ literal", Doc().Add("imagetitel", "notlike", {{"titel", "50%_x*"}}).Bytes(),
+        {"title notlike, 50% and _ literal", Doc().Add("imagetitel", "notlike", {{"titel",
+            "50%_x*"}}).Bytes(),
          QStringLiteral("( ( Upper(b.imagename) NOT LIKE Upper('50!%!_X%') ESCAPE '!' ) )")},
         {"stars 1 2 4", Doc().Stars("ratingman", "equal", "124").Bytes(),
          QStringLiteral("( (((0 < f.RATING) AND (f.RATING <= 8)) OR ((12 < f.RATING) AND "
@@ -113,7 +122,9 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
         {"stars not 3", Doc().Stars("ratingman", "notequal", "3").Bytes(),
          QStringLiteral("( (((0 < f.RATING) AND (f.RATING <= 8)) OR ((12 < f.RATING) AND "
                         "(f.RATING <= 20))) )")},
-        {"no star: nothing fits", Doc().Stars("ratingman", "equal", "").Bytes(), QStringLiteral("( (1 = 0) )")},
+        {"no star: nothing fits",
+         Doc().Stars("ratingman", "equal", "").Bytes(),
+         QStringLiteral("( (1 = 0) )")},
         {"all stars excluded", Doc().Stars("ratingauto", "notequal", "12345").Bytes(),
          QStringLiteral("( (1 = 0) )")},
         {"or of owner and camera",
@@ -124,9 +135,12 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
                         "((not ((e.name = 'NIKON') and (d.name = 'D70'))) or (e.name is null) or "
                         "(d.name is null)) )")},
         {"unknown type adds nothing",
-         Doc().Add("Owner", "equal", {{"owner", "x"}}).Add("owner", "equal", {{"owner", "y"}}).Bytes(),
+         Doc().Add("Owner", "equal", {{"owner", "x"}}).Add("owner", "equal", {{"owner",
+             "y"}}).Bytes(),
          QStringLiteral("( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'y')) ) )")},
-        {"no condition: no limitation", Doc().Add("colour", "equal", {{"c", "red"}}).Bytes(), QString()},
+        {"no condition: no limitation",
+         Doc().Add("colour", "equal", {{"c", "red"}}).Bytes(),
+         QString()},
     };
     for (const Row &r : rows)
         EXPECT_EQ(r.Expected, Condition(r.D)) << r.What;
@@ -166,7 +180,8 @@ TEST(SQLBuilder, FaultyDocumentsRaiseAndKeepThePreviousLimitation)
         {"not XML", QByteArray("<viewlimitation><elemente>")},
         {"no elemente", QByteArray("<viewlimitation connectmode=\"and\"/>")},
         {"size no integer",
-         Doc().Add("imagesize", "between", {{"minimagesize", "1e5"}, {"maximagesize", "2"}}).Bytes()},
+         Doc().Add("imagesize", "between", {{"minimagesize", "1e5"}, {"maximagesize",
+             "2"}}).Bytes()},
         {"size max missing", Doc().Add("imagesize", "between", {{"minimagesize", "1"}}).Bytes()},
         {"camera model missing", Doc().Add("kamera", "equal", {{"manufakturer", "CANON"}}).Bytes()},
         {"owner value missing", Doc().Add("owner", "equal", {}).Bytes()},
@@ -200,7 +215,8 @@ TEST(SQLBuilder, StreamsNullStreamAndDelete)
     stream.open(QIODevice::ReadOnly);
     stream.seek(bytes.size());
     builder.ViewLimitationDefine(&stream);
-    EXPECT_EQ(QStringLiteral("( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Müller')) ) )"),
+    EXPECT_EQ(QStringLiteral(
+                  "( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Müller')) ) )"),
               builder.ViewLimitation().LiteralText());
     builder.ViewLimitationDefine(static_cast<QIODevice *>(nullptr));
     EXPECT_FALSE(builder.ViewLimitation().IsEmpty());
@@ -231,7 +247,8 @@ TEST(SQLBuilder, ListStatementsByNodeKindCarryTheLimitation)
     builder.ViewLimitationDefine(Doc().Add("owner", "equal", {{"owner", "anna"}}).Bytes());
     for (const auto &[kind, tail] : kinds) {
         const TJOVDLSQLStatement st = builder.SQLList(kind, 42);
-        EXPECT_TRUE(st.Text.contains(QLatin1String(tail) + QStringLiteral(" AND ( ( b.owner ="))) << tail;
+        EXPECT_TRUE(st.Text.contains(QLatin1String(tail)
+            + QStringLiteral(" AND ( ( b.owner ="))) << tail;
         EXPECT_EQ(1u, st.Values.size());
     }
 }
