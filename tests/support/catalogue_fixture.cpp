@@ -8,7 +8,10 @@
 #include "uJOVAdminSchemaVersion.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+
+#include <map>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -20,6 +23,20 @@ namespace {
 // The temporary folder of the process as it started: the test main gives every test a folder of its
 // own that goes when the test ends, and a catalogue shared by a suite must outlive its first test.
 const QString gStartTempPath = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+
+// Firebird catalogues built in this process, by version: a new one of the same version is a copy of
+// the file (DDL on Firebird costs some 15 ms a statement even without forced writes).
+struct FirebirdTemplates
+{
+    QTemporaryDir Folder{gStartTempPath + QStringLiteral("/jovcat-templates-XXXXXX")};
+    std::map<int, std::pair<QString, std::vector<TJOVAdminScriptLogEntry>>> Files;
+};
+
+FirebirdTemplates &Templates()
+{
+    static FirebirdTemplates templates;
+    return templates;
+}
 
 const QString kFirebirdUser = QStringLiteral("JOV");
 const QString kFirebirdPassword = QStringLiteral("embedded-login");
@@ -129,8 +146,21 @@ std::unique_ptr<TTestCatalogue> TTestCatalogue::Create(System system, int versio
         catalogue->FSchema = QStringLiteral("jovcat");
         catalogue->FConnectionString = dbtest::FirebirdConnectionString(catalogue->DatabaseName());
     }
+    if (system == System::Firebird) {
+        const auto it = Templates().Files.find(version);
+        if (it != Templates().Files.end() && QFile::copy(it->second.first, catalogue->DatabaseName())) {
+            catalogue->FLog = it->second.second;
+            catalogue->FCreated = true;
+            return catalogue;
+        }
+    }
     if (!catalogue->Build(version, error))
         return nullptr; // the destructor drops what was made
+    if (system == System::Firebird && Templates().Folder.isValid()) {
+        const QString copy = Templates().Folder.filePath(QStringLiteral("v%1.fdb").arg(version));
+        if (QFile::copy(catalogue->DatabaseName(), copy))
+            Templates().Files[version] = {copy, catalogue->FLog};
+    }
     return catalogue;
 }
 

@@ -11,8 +11,10 @@
 //     db.SetDriver(cat->Driver());
 //     db.Connect(cat->ConnectionString());
 //
-// Building one takes about a second (MariaDB) or less (Firebird): share one per test suite
-// (SetUpTestSuite) where the tests can live with each other's rows.
+// Building one takes about 1.5 s on MariaDB, 2 s on Firebird: share one per test suite where the
+// tests can live with each other's rows. On Firebird the first catalogue of a version in a process is
+// built through the runner and kept as a template; later ones of that version are copies of its file
+// (a few milliseconds).
 
 #include "claADOConnection.h"
 #include "claJOVAdminScriptRunner.h"
