@@ -1,0 +1,110 @@
+#include "cJOVDLSQLiteCreate.h"
+
+#include "cJOVDLWorkerTrace.h"
+#include "claTrace.h"
+#include "claZQGeneralDB.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kModul = QStringLiteral("Varnok.bpl");
+
+QString Func(const char *name)
+{
+    return QStringLiteral("TJOVDLSQLiteCreate.") + QLatin1String(name);
+}
+
+void RunSelect(TZQGeneralDB &ADB, const QString &ASQL)
+{
+    std::unique_ptr<TZQGeneralDBQuery> query = ADB.CreateQuery();
+    query->SQL().SetText(ASQL);
+    ADB.OpenQuery(query.get());
+}
+
+} // namespace
+
+TJOVDLSQLiteCreate::TJOVDLSQLiteCreate() : FDB(std::make_unique<TZQGeneralDB>())
+{
+    FDB->SetDriver(gdSQLite);
+}
+
+TJOVDLSQLiteCreate::~TJOVDLSQLiteCreate() = default;
+
+int TJOVDLSQLiteCreate::CreateDatabase()
+{
+    TTraceScope trace(kModul, Func("CreateDatabase"), FDBFilename);
+    int result = 1;
+    if (!FDBFilename.isEmpty()) {
+        WorkerGuard(kModul, Func("CreateDatabase"), [&] {
+            sqlite3 *handle = nullptr;
+            const int rc = sqlite3_open_v2(QFile::encodeName(FDBFilename).constData(), &handle,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
+                                           : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(handle);
+            if (rc != SQLITE_OK)
+                throw EZQGeneralDBException(QStringLiteral("SQLite3 error: ") + message);
+            // The library creates the file only when it first writes; make it exist now, so that
+            // the connection (which never creates files) finds it.
+            QFile file(FDBFilename);
+            if (!file.exists() && !file.open(QIODevice::WriteOnly))
+                throw EZQGeneralDBException(file.errorString());
+            result = 0;
+        });
+    }
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+bool TJOVDLSQLiteCreate::Connect()
+{
+    TTraceScope trace(kModul, Func("Connect"), FDBFilename);
+    if (!FDB->Connected())
+        FDB->Connect(FDBFilename);
+    const bool connected = FDB->Connected();
+    trace.SetResult(connected ? QStringLiteral("True") : QStringLiteral("False"));
+    return connected;
+}
+
+bool TJOVDLSQLiteCreate::IsDatabase()
+{
+    TTraceScope trace(kModul, Func("IsDatabase"), FDBFilename);
+    const bool ok = FDB->Connected() && WorkerGuard(kModul, Func("IsDatabase"), [&] {
+                        RunSelect(*FDB, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+                    });
+    trace.SetResult(ok ? QStringLiteral("True") : QStringLiteral("False"));
+    return ok;
+}
+
+int TJOVDLSQLiteCreate::GetDBVersion()
+{
+    TTraceScope trace(kModul, Func("GetDBVersion"), QStringLiteral("-"));
+    const int result =
+        WorkerGuard(kModul, Func("GetDBVersion"),
+                    [&] { RunSelect(*FDB, QStringLiteral("SELECT * FROM JOV_VERSION")); })
+            ? 1
+            : 0;
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLSQLiteCreate::CreateDBVersion1()
+{
+    TTraceScope trace(kModul, Func("CreateDBVersion1"), QStringLiteral("-"));
+    const int result =
+        WorkerGuard(
+            kModul, Func("CreateDBVersion1"),
+            [&] {
+                FDB->ExecSQL(QStringLiteral(
+                    "CREATE TABLE jov_version (id INTEGER, majordb INTEGER, minordb INTEGER)"));
+                FDB->ExecSQL(QStringLiteral(
+                    "INSERT INTO jov_version (id, majordb, minordb) VALUES (1, 1, 0)"));
+            })
+            ? 1
+            : 0;
+    trace.SetResult(QString::number(result));
+    return result;
+}

@@ -1,0 +1,129 @@
+#include "cJOVDLWorker.h"
+
+#include "cJOVDLWorkerLists.h"
+#include "cJOVDLWorkerThread.h"
+#include "cJOVDLWorkerThreadDBBase.h"
+#include "cJOVDLWorkerTrace.h"
+#include "claTrace.h"
+
+namespace {
+
+const QString kModul = QStringLiteral("Varnok.bpl");
+
+QString Func(const char *name)
+{
+    return QStringLiteral("TJOVDLWorker.") + QLatin1String(name);
+}
+
+} // namespace
+
+TJOVDLWorker::TJOVDLWorker(TJOVDLOptionen *AOptionen,
+                           std::unique_ptr<TJOVDLWorkerThreadDBBase> ADBExecutor)
+    : FTodoList(std::make_unique<TJOVDLWorkerTaskList>()),
+      FDoneList(std::make_unique<TJOVDLWorkerTaskDoneList>()), FOptionen(AOptionen)
+{
+    TTraceScope trace(kModul, Func("Create"), QStringLiteral("-"));
+    FWorkerThread = std::make_unique<TJOVDLWorkerThread>(true, AOptionen, std::move(ADBExecutor));
+    FWorkerThread->OnTaskDone = [this](TObject *Sender, int aTaskCount) {
+        OnTaskDone(Sender, aTaskCount);
+    };
+    FWorkerThread->SetTasks(FTodoList.get());
+    FWorkerThread->SetDones(FDoneList.get());
+    FWorkerThread->Start();
+    FWorkerStatus = wsIdle;
+    trace.SetResult(QStringLiteral("-"));
+}
+
+TJOVDLWorker::~TJOVDLWorker()
+{
+    TTraceScope trace(kModul, Func("Destroy"), QStringLiteral("-"));
+    if (FWorkerThread) {
+        FWorkerThread->Stop();
+        FWorkerThread->WaitFor();
+        FWorkerThread.reset();
+    }
+    FTodoList->Clear();
+    FDoneList->Clear();
+    trace.SetResult(QStringLiteral("-"));
+}
+
+void TJOVDLWorker::AddTask(TJOVDLWorkerTask *ATask)
+{
+    AddTask(std::unique_ptr<TJOVDLWorkerTask>(ATask));
+}
+
+void TJOVDLWorker::AddTask(std::unique_ptr<TJOVDLWorkerTask> ATask)
+{
+    if (!ATask || !FTodoList)
+        return;
+    if (!WorkerGuard(kModul, Func("AddTask"), [&] {
+            FTodoList->Add(std::move(ATask));
+            FWorkerStatus = wsRun;
+        }))
+        return;
+    FWorkerThread->Wake();
+    FireStatusChange(this);
+}
+
+void TJOVDLWorker::FireStatusChange(TObject *Sender)
+{
+    if (OnWorkerStatusChange)
+        WorkerGuard(kModul, Func("OnWorkerStatusChange"), [&] { OnWorkerStatusChange(Sender); });
+}
+
+void TJOVDLWorker::OnTaskDone(TObject *Sender, int aTaskCount)
+{
+    if (aTaskCount == 0)
+        FWorkerStatus = wsIdle;
+    FireStatusChange(Sender);
+}
+
+bool TJOVDLWorker::ConnectDB()
+{
+    TTraceScope trace(kModul, Func("ConnectDB"), QStringLiteral("-"));
+    bool connected = false;
+    trace.Guard([&] { connected = FWorkerThread->ConnectDB(); });
+    trace.SetResult(connected ? QStringLiteral("True") : QStringLiteral("False"));
+    return connected;
+}
+
+void TJOVDLWorker::DisConnectDB()
+{
+    WorkerGuard(kModul, Func("DisConnectDB"), [&] { FWorkerThread->DisConnectDB(); });
+}
+
+void TJOVDLWorker::SetDBWritable(bool AValue)
+{
+    FDBWritable = AValue;
+    WorkerGuard(kModul, Func("SetDBWritable"), [&] { FWorkerThread->SetDBWriteable(AValue); });
+}
+
+TJOVDLWorkerTask *TJOVDLWorker::GetTask(int AIndex) const
+{
+    return FTodoList ? FTodoList->Get(AIndex) : nullptr;
+}
+
+TJOVDLWorkerTaskDone *TJOVDLWorker::GetTaskDone(int AIndex) const
+{
+    return FDoneList ? FDoneList->Get(AIndex) : nullptr;
+}
+
+int TJOVDLWorker::WorkerTodoCount() const
+{
+    return FTodoList ? FTodoList->Count() : -1;
+}
+
+int TJOVDLWorker::WorkerDoneCount() const
+{
+    return FDoneList ? FDoneList->Count() : -1;
+}
+
+void TJOVDLWorker::Pause()
+{
+    WorkerGuard(kModul, Func("Pause"), [&] { FWorkerThread->Pause(); });
+}
+
+void TJOVDLWorker::Resume()
+{
+    WorkerGuard(kModul, Func("Resume"), [&] { FWorkerThread->Resume(); });
+}

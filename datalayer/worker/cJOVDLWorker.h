@@ -1,0 +1,81 @@
+#pragma once
+
+#include "cJOVDLWorkerThreadDBBase.h"
+#include "claObject.h"
+#include "uJOVDLTypes.h"
+
+#include <memory>
+
+class TJOVDLOptionen;
+class TJOVDLWorkerTask;
+class TJOVDLWorkerTaskDone;
+class TJOVDLWorkerTaskList;
+class TJOVDLWorkerTaskDoneList;
+class TJOVDLWorkerThread;
+
+enum TJOVDLWorkerStatus { wsRun, wsIdle, wsError };
+
+// The one background writer: every change to the catalogue or to image files is a task handed to
+// AddTask; the worker's thread runs the tasks one at a time in arrival order and reports each on
+// the main thread: the task's OnTaskDone (result 0 only), then OnWorkerStatusChange. Every finished
+// task leaves a record (name, parameter text, result) in the done list, which only grows while the
+// worker lives.
+//
+// Shut-down (the destructor): the running task finishes with its notifications, the tasks queued
+// behind it are freed without running and without any notification or record.
+//
+// Thread contract: every public operation and every event on the main thread only. The task
+// queue and the done list have a lock each; the worker thread takes them only briefly and never
+// both at once. A pointer from GetTask is valid until the main thread next returns to its event
+// loop (finished tasks are freed on the main thread, after they have left the queue); one from
+// GetTaskDone as long as the worker lives.
+class TJOVDLWorker : public TObject
+{
+public:
+    // ADBExecutor: the database executor of the worker thread; nullptr takes the registered one
+    // (SetWorkerDBExecutorFactory), or the stand-in that refuses every database task.
+    explicit TJOVDLWorker(TJOVDLOptionen *AOptionen,
+                          std::unique_ptr<TJOVDLWorkerThreadDBBase> ADBExecutor = nullptr);
+    ~TJOVDLWorker() override;
+    TJOVDLWorker(const TJOVDLWorker &) = delete;
+    TJOVDLWorker &operator=(const TJOVDLWorker &) = delete;
+
+    TJOVDLOptionen *Optionen() const { return FOptionen; }
+    bool DBWritable() const { return FDBWritable; }
+    // False: the executor closes its connection and refuses every further catalogue task with 10.
+    void SetDBWritable(bool AValue);
+    TJOVDLWorkerStatus WorkerStatus() const { return FWorkerStatus; }
+    // Queued tasks (the running one included); -1 without list.
+    int WorkerTodoCount() const;
+    int WorkerDoneCount() const;
+
+    // Takes ownership of the task (nullptr is ignored).
+    void AddTask(TJOVDLWorkerTask *ATask);
+    void AddTask(std::unique_ptr<TJOVDLWorkerTask> ATask);
+    bool ConnectDB();
+    void DisConnectDB();
+    // 0 is the running task; nullptr outside the list.
+    TJOVDLWorkerTask *GetTask(int AIndex) const;
+    TJOVDLWorkerTaskDone *GetTaskDone(int AIndex) const;
+    // Holds the worker thread before its next task (a running task finishes first); Resume lets
+    // it go on.
+    void Pause();
+    void Resume();
+
+    // Sender: the worker after AddTask, the worker thread after a finished task.
+    TNotifyEvent OnWorkerStatusChange;
+
+    // The thread, for the status display and tests.
+    TJOVDLWorkerThread *WorkerThread() const { return FWorkerThread.get(); }
+
+private:
+    void OnTaskDone(TObject *Sender, int aTaskCount);
+    void FireStatusChange(TObject *Sender);
+
+    std::unique_ptr<TJOVDLWorkerThread> FWorkerThread;   // owned
+    std::unique_ptr<TJOVDLWorkerTaskList> FTodoList;     // owned, owns its tasks
+    std::unique_ptr<TJOVDLWorkerTaskDoneList> FDoneList; // owned, owns its records
+    TJOVDLWorkerStatus FWorkerStatus = wsIdle;
+    TJOVDLOptionen *FOptionen; // not owned
+    bool FDBWritable = true;
+};

@@ -1,0 +1,10 @@
+#include "cJOVDLWorkerTaskDBDummy.h"
+
+TJOVDLWorkerTaskDBDummy::TJOVDLWorkerTaskDBDummy(const QString &AImageIdentifier)
+    : TJOVDLWorkerTask(AImageIdentifier)
+{}
+
+QString TJOVDLWorkerTaskDBDummy::GetTaskName() const
+{
+    return QStringLiteral("WORKERTASKDBDUMMY");
+}

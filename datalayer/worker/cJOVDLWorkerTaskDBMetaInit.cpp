@@ -1,0 +1,10 @@
+#include "cJOVDLWorkerTaskDBMetaInit.h"
+
+TJOVDLWorkerTaskDBMetaInit::TJOVDLWorkerTaskDBMetaInit(const QString &AImageIdentifier)
+    : TJOVDLWorkerTask(AImageIdentifier)
+{}
+
+QString TJOVDLWorkerTaskDBMetaInit::GetTaskName() const
+{
+    return QStringLiteral("WORKERTASKDBMETAINIT");
+}

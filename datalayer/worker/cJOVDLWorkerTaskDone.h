@@ -1,0 +1,25 @@
+#pragma once
+
+#include "claObject.h"
+
+#include <QString>
+
+// The record of one finished task in the worker's done list: the task's name literal, its parameter
+// text and its result code. Created and appended on the main thread; the worker frees it.
+class TJOVDLWorkerTaskDone : public TObject
+{
+public:
+    TJOVDLWorkerTaskDone() = default;
+
+    const QString &Name() const { return FName; }
+    void SetName(const QString &AValue) { FName = AValue; }
+    const QString &Parameter() const { return FParameter; }
+    void SetParameter(const QString &AValue) { FParameter = AValue; }
+    int Return() const { return FReturn; }
+    void SetReturn(int AValue) { FReturn = AValue; }
+
+private:
+    QString FName;
+    QString FParameter;
+    int FReturn = 0;
+};

@@ -1,0 +1,10 @@
+#include "cJOVDLWorkerTaskFileDelImage.h"
+
+TJOVDLWorkerTaskFileDelImage::TJOVDLWorkerTaskFileDelImage(const QString &AImageIdentifier)
+    : TJOVDLWorkerTaskFileImage(AImageIdentifier)
+{}
+
+QString TJOVDLWorkerTaskFileDelImage::GetTaskName() const
+{
+    return QStringLiteral("WORKERTASKFILEDELIMAGE");
+}

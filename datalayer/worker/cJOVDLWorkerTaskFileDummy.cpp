@@ -1,0 +1,10 @@
+#include "cJOVDLWorkerTaskFileDummy.h"
+
+TJOVDLWorkerTaskFileDummy::TJOVDLWorkerTaskFileDummy(const QString &AImageIdentifier)
+    : TJOVDLWorkerTask(AImageIdentifier)
+{}
+
+QString TJOVDLWorkerTaskFileDummy::GetTaskName() const
+{
+    return QStringLiteral("WORKERTASKFILEDUMMY");
+}

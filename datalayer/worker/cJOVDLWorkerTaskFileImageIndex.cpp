@@ -1,0 +1,10 @@
+#include "cJOVDLWorkerTaskFileImageIndex.h"
+
+TJOVDLWorkerTaskFileImageIndex::TJOVDLWorkerTaskFileImageIndex(const QString &AImageIdentifier)
+    : TJOVDLWorkerTaskImageIndex(AImageIdentifier)
+{}
+
+QString TJOVDLWorkerTaskFileImageIndex::GetTaskName() const
+{
+    return QStringLiteral("WORKERTASKFILEIMAGEINDEX");
+}

@@ -1,0 +1,36 @@
+#include "cJOVDLWorkerTaskImageIndex.h"
+
+#include "uFiles.h"
+
+TJOVDLWorkerTaskImageIndex::TJOVDLWorkerTaskImageIndex(const QString &AImageIdentifier)
+    : TJOVDLWorkerTask(AImageIdentifier)
+{}
+
+QString TJOVDLWorkerTaskImageIndex::GetTaskName() const
+{
+    return QStringLiteral("WORKERTASKIMAGEINDEX");
+}
+
+QString TJOVDLWorkerTaskImageIndex::GetTaskParameter() const
+{
+    return QStringLiteral("Datei: ") + ExtractFileName(FSaveFileName);
+}
+
+void TJOVDLWorkerTaskImageIndex::AddItem(const QString &AItem, const QString &AName)
+{
+    FItemList.append(AItem);
+    FNameList.append(AName);
+}
+
+int TJOVDLWorkerTaskImageIndex::GetItemCount() const
+{
+    return int(FItemList.size());
+}
+
+void TJOVDLWorkerTaskImageIndex::GetItem(int AIndex, QString &AItem, QString &AName) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return;
+    AItem = FItemList.at(AIndex);
+    AName = FNameList.at(AIndex);
+}

@@ -1,0 +1,220 @@
+#include "cJOVDLWorkerThread.h"
+
+#include "cJOVDLSQLiteCheck.h"
+#include "cJOVDLWorkerLists.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDBBase.h"
+#include "cJOVDLWorkerThreadFile.h"
+#include "cJOVDLWorkerTrace.h"
+#include "claException.h"
+#include "claTrace.h"
+
+#include <typeinfo>
+
+namespace {
+
+const QString kModul = QStringLiteral("Varnok.bpl");
+constexpr int kIdlePollMs = 100;
+
+QString Func(const char *name)
+{
+    return QStringLiteral("TJOVDLWorkerThread.") + QLatin1String(name);
+}
+
+} // namespace
+
+TJOVDLWorkerThread::TJOVDLWorkerThread(bool ACreateSuspended, TJOVDLOptionen *AOptionen,
+                                       std::unique_ptr<TJOVDLWorkerThreadDBBase> ADBExecutor)
+    : FOptionen(AOptionen), FFile(std::make_unique<TJOVDLWorkerThreadFile>(AOptionen)),
+      FDB(ADBExecutor ? std::move(ADBExecutor) : CreateWorkerDBExecutor(AOptionen))
+{
+    if (!ACreateSuspended)
+        Start();
+}
+
+TJOVDLWorkerThread::~TJOVDLWorkerThread()
+{
+    Stop();
+    WaitFor();
+}
+
+void TJOVDLWorkerThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(FPauseLock);
+        FStop.store(true);
+    }
+    FPauseCond.notify_all();
+    Wake();
+}
+
+void TJOVDLWorkerThread::Pause()
+{
+    std::lock_guard<std::mutex> lock(FPauseLock);
+    FPaused = true;
+}
+
+void TJOVDLWorkerThread::Resume()
+{
+    {
+        std::lock_guard<std::mutex> lock(FPauseLock);
+        FPaused = false;
+    }
+    FPauseCond.notify_all();
+}
+
+bool TJOVDLWorkerThread::Holding() const
+{
+    std::lock_guard<std::mutex> lock(FPauseLock);
+    return FHolding;
+}
+
+bool TJOVDLWorkerThread::WaitWhilePaused()
+{
+    std::unique_lock<std::mutex> lock(FPauseLock);
+    if (FPaused && !FStop.load()) {
+        FHolding = true;
+        FPauseCond.wait(lock, [&] { return !FPaused || FStop.load(); });
+        FHolding = false;
+    }
+    return !FStop.load();
+}
+
+std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun()
+{
+    std::unique_lock<std::mutex> lock(FRunLock, std::defer_lock);
+    if (!IsMainThread()) {
+        lock.lock();
+        return lock;
+    }
+    // The running task may be waiting for the main thread in a synchronised call of its own.
+    while (!lock.try_lock())
+        CheckSynchronize(10);
+    return lock;
+}
+
+bool TJOVDLWorkerThread::DBWriteable() const
+{
+    return FDB->Writable();
+}
+
+void TJOVDLWorkerThread::SetDBWriteable(bool AValue)
+{
+    auto lock = LockRun();
+    FDB->SetWritable(AValue);
+}
+
+bool TJOVDLWorkerThread::ConnectDB()
+{
+    auto lock = LockRun();
+    return FDB->ConnectDB();
+}
+
+void TJOVDLWorkerThread::DisConnectDB()
+{
+    auto lock = LockRun();
+    FDB->DisConnectDB();
+}
+
+void TJOVDLWorkerThread::Execute()
+{
+    while (!FStop.load() && !Terminated()) {
+        if (!WaitWhilePaused())
+            break;
+        if (!FTasks) {
+            WaitForWork(kIdlePollMs);
+            continue;
+        }
+        int count = 0;
+        TJOVDLWorkerTask *task = FTasks->First(count);
+        FTaskCount = count;
+        FTask = task;
+        if (count <= 0 || !task) {
+            WaitForWork(kIdlePollMs);
+            continue;
+        }
+        RunOneTask(task);
+        FTask = nullptr;
+    }
+}
+
+void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
+{
+    FTaskResult = wtrException;
+    {
+        std::lock_guard<std::mutex> lock(FRunLock);
+        WorkerGuard(kModul, Func("Execute"), [&] { FTaskResult = RunTask(ATask); });
+    }
+    FTaskName = ATask->GetTaskName();
+    FTaskParameter = ATask->GetTaskParameter();
+
+    if (FTaskResult == wtrDone && ATask->OnTaskDone) {
+        Synchronize(
+            [ATask] { WorkerGuard(kModul, Func("TaskDone"), [&] { ATask->OnTaskDone(ATask); }); });
+    }
+
+    int remaining = 0;
+    // Out of the list first, so GetTask can no longer hand it out; it is freed on the main thread,
+    // where a caller of GetTask may still be using it until its handler returns.
+    auto owned =
+        std::make_shared<std::unique_ptr<TJOVDLWorkerTask>>(FTasks->TakeFirst(ATask, remaining));
+    FTaskCount = remaining;
+
+    auto record = std::make_shared<std::unique_ptr<TJOVDLWorkerTaskDone>>(
+        std::make_unique<TJOVDLWorkerTaskDone>());
+    (*record)->SetName(FTaskName);
+    (*record)->SetParameter(FTaskParameter);
+    (*record)->SetReturn(FTaskResult);
+    const int count = FTaskCount;
+    Synchronize([this, owned, record, count] {
+        owned->reset();
+        if (FDones)
+            FDones->Add(std::move(*record));
+        if (OnTaskDone)
+            WorkerGuard(kModul, Func("OnTaskDone"), [&] { OnTaskDone(this, count); });
+    });
+}
+
+#define JOV_DISPATCH(Executor, Class, Operation)                                                   \
+    if (typeid(*ATask) == typeid(Class))                                                           \
+        return Executor->Operation(static_cast<Class *>(ATask));
+
+int TJOVDLWorkerThread::RunTask(TJOVDLWorkerTask *ATask)
+{
+    if (!ATask)
+        throw EInvalidOperation(QStringLiteral("Keine Aufgabe"));
+    JOV_DISPATCH(FFile, TJOVDLWorkerTaskFileDummy, DoFileDummy)
+    JOV_DISPATCH(FFile, TJOVDLWorkerTaskFileMoveImage, DoFileMoveImage)
+    JOV_DISPATCH(FFile, TJOVDLWorkerTaskFileCopyImage, DoFileCopyImage)
+    JOV_DISPATCH(FFile, TJOVDLWorkerTaskFileDelImage, DoFileDeleteImage)
+    JOV_DISPATCH(FFile, TJOVDLWorkerTaskFileImageIndex, DoFileImageIndex)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBDummy, DoDBDummy)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBMetaInit, DoDBMetaInit)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBAddImage, DoDBAddImage)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBDelImage, DoDBDelImage)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBModOrientation, DoDBModOrientation)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBImageIndex, DoDBImageIndex)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBExport, DoDBExport)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBAlbumAdd, DoDBAlbumAdd)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBAlbumEdit, DoDBAlbumEdit)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBAlbumDelete, DoDBAlbumDelete)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBImageAlbumConnect, DoDBConnectImageAlbum)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBImageAlbumDisConnect, DoDBDisConnectImageAlbum)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBSaveImageRating, DoDBSaveImageRating)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBSaveIPTC, DoDBSaveIPTC)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordAdd, DoDBKeyWordAdd)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordRemove, DoDBKeyWordRemove)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordDelete, DoDBKeywordDelete)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordEdit, DoDBKeywordEdit)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordMerge, DoDBKeywordMerge)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordCategoryAdd, DoDBKeyWordCategoryAdd)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordCategoryEdit, DoDBKeyWordCategoryEdit)
+    JOV_DISPATCH(FDB, TJOVDLWorkerTaskDBKeywordCategoryDelete, DoDBKeyWordCategoryDelete)
+    if (typeid(*ATask) == typeid(TJOVDLWorkerTaskSQLiteCheckDB)) {
+        TJOVDLSQLiteCheck check;
+        return check.CheckSQLiteDB(static_cast<TJOVDLWorkerTaskSQLiteCheckDB *>(ATask));
+    }
+    throw EInvalidOperation(QStringLiteral("Keine Ausführung für ") + ATask->GetTaskName());
+}
+
+#undef JOV_DISPATCH

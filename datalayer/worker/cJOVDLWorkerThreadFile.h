@@ -1,0 +1,36 @@
+#pragma once
+
+#include "claObject.h"
+
+class TJOVDLOptionen;
+class TJOVDLWorkerTaskFileDummy;
+class TJOVDLWorkerTaskFileMoveImage;
+class TJOVDLWorkerTaskFileCopyImage;
+class TJOVDLWorkerTaskFileDelImage;
+class TJOVDLWorkerTaskFileImageIndex;
+
+// Runs the file tasks of the write worker: move, copy and delete image files of folder mode and the
+// photo index of image files. No database is involved.
+//
+// Move and copy never replace a file: the target's existence is checked first (result 5), and the
+// move or copy itself refuses to replace, so a file that appears in between is not overwritten
+// either (result 7 or 6). A move to another file system copies (keeping the modification time) and
+// then deletes the source. A delete that fails is reported with result 1.
+//
+// Thread contract: created on the main thread with the worker thread; every Do operation runs on
+// the worker thread, one at a time.
+class TJOVDLWorkerThreadFile : public TObject
+{
+public:
+    explicit TJOVDLWorkerThreadFile(TJOVDLOptionen *AOptionen);
+    ~TJOVDLWorkerThreadFile() override;
+
+    int DoFileDummy(TJOVDLWorkerTaskFileDummy *ATask);
+    int DoFileMoveImage(TJOVDLWorkerTaskFileMoveImage *ATask);
+    int DoFileCopyImage(TJOVDLWorkerTaskFileCopyImage *ATask);
+    int DoFileDeleteImage(TJOVDLWorkerTaskFileDelImage *ATask);
+    int DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATask);
+
+private:
+    TJOVDLOptionen *FOptionen; // not owned
+};

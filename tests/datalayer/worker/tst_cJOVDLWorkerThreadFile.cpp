@@ -1,0 +1,188 @@
+// File tasks in temporary folders: move and copy never replace a file, copy keeps the modification
+// time, a failed delete is reported, and a move to another file system still arrives whole.
+
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorkerTaskFileCopyImage.h"
+#include "cJOVDLWorkerTaskFileDelImage.h"
+#include "cJOVDLWorkerTaskFileMoveImage.h"
+#include "cJOVDLWorkerThreadFile.h"
+#include "testenv.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(bytes);
+    return path;
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class FileTasks : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        src = testenv::TempFolder() + QStringLiteral("src/");
+        dst = testenv::TempFolder() + QStringLiteral("dst/");
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        source = Write(src + QStringLiteral("bild.jpg"), "source bytes");
+        // A modification time far from now, so that keeping it shows.
+        QFile file(source);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime(QDate(2014, 5, 17), QTime(10, 30, 0), Qt::UTC),
+                         QFileDevice::FileModificationTime);
+    }
+
+    template <class T> int Run(const QString &fileName, const QString &destination)
+    {
+        T task;
+        task.SetFileName(fileName);
+        task.SetDestination(destination);
+        if constexpr (std::is_same_v<T, TJOVDLWorkerTaskFileMoveImage>)
+            return executor.DoFileMoveImage(&task);
+        else
+            return executor.DoFileCopyImage(&task);
+    }
+
+public:
+    TJOVDLOptionen options;
+    TJOVDLWorkerThreadFile executor{&options};
+    QString src, dst, source;
+};
+
+TEST_F(FileTasks, CopyKeepsTheModificationTimeAndTheSource)
+{
+    EXPECT_EQ(Run<TJOVDLWorkerTaskFileCopyImage>(source, dst), 0);
+    EXPECT_EQ(Read(dst + QStringLiteral("bild.jpg")), QByteArray("source bytes"));
+    EXPECT_EQ(QFileInfo(dst + QStringLiteral("bild.jpg")).lastModified().toUTC(),
+              QDateTime(QDate(2014, 5, 17), QTime(10, 30, 0), Qt::UTC));
+    EXPECT_TRUE(QFile::exists(source));
+}
+
+TEST_F(FileTasks, MoveAndCopyOutcomes)
+{
+    struct Case
+    {
+        const char *label;
+        bool move;
+        std::function<void(FileTasks &)> prepare;
+        QString destination; // relative to the test folder; "" = the dst folder
+        QString fileName;    // "" = the source
+        int result;
+        bool sourceStays;
+    };
+    const Case cases[] = {
+        {"copy onto an existing file", false,
+         [](FileTasks &t) { Write(t.dst + QStringLiteral("bild.jpg"), "older"); }, QString(),
+         QString(), 5, true},
+        {"move onto an existing file", true,
+         [](FileTasks &t) { Write(t.dst + QStringLiteral("bild.jpg"), "older"); }, QString(),
+         QString(), 5, true},
+        {"move onto a folder of that name", true,
+         [](FileTasks &t) { QDir().mkpath(t.dst + QStringLiteral("bild.jpg")); }, QString(),
+         QString(), 5, true},
+        {"copy of a missing file", false, [](FileTasks &) {}, QString(),
+         QStringLiteral("src/gone.jpg"), 2, true},
+        {"move of a missing file", true, [](FileTasks &) {}, QStringLiteral("nowhere/"),
+         QStringLiteral("src/gone.jpg"), 2, true},
+        {"copy into a destination that is a file", false,
+         [](FileTasks &t) { Write(t.dst + QStringLiteral("plain"), "x"); },
+         QStringLiteral("dst/plain/"), QString(), 6, true},
+        {"move into a destination that is a file", true,
+         [](FileTasks &t) { Write(t.dst + QStringLiteral("plain"), "x"); },
+         QStringLiteral("dst/plain/"), QString(), 7, true},
+        {"move into a missing folder", true, [](FileTasks &) {}, QStringLiteral("nowhere/"),
+         QString(), 7, true},
+        {"move without trailing separator", true, [](FileTasks &) {}, QStringLiteral("dst"),
+         QString(), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        SetUp();
+        c.prepare(*this);
+        const QString existingBefore = Read(dst + QStringLiteral("bild.jpg"));
+        const QString destination =
+            c.destination.isEmpty() ? dst : testenv::TempFolder() + c.destination;
+        const QString fileName = c.fileName.isEmpty() ? source : testenv::TempFolder() + c.fileName;
+        const int result = c.move ? Run<TJOVDLWorkerTaskFileMoveImage>(fileName, destination)
+                                  : Run<TJOVDLWorkerTaskFileCopyImage>(fileName, destination);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(QFile::exists(source), c.sourceStays);
+        if (c.result == 5) { // the file that was there is untouched
+            EXPECT_EQ(Read(dst + QStringLiteral("bild.jpg")), existingBefore.toUtf8());
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(Read(dst + QStringLiteral("bild.jpg")), QByteArray("source bytes"));
+        }
+    }
+}
+
+TEST_F(FileTasks, DeleteReportsAFileThatStays)
+{
+    TJOVDLWorkerTaskFileDelImage task;
+    task.SetFileName(source);
+    EXPECT_EQ(executor.DoFileDeleteImage(&task), 0);
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_EQ(executor.DoFileDeleteImage(&task), 2); // gone now: the check fails
+
+    // A file that cannot be deleted: in a folder without write permission, or for root (who may
+    // delete anything there) a file of the kernel's own file system.
+    const QString locked = Write(src + QStringLiteral("locked.jpg"), "x");
+    ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), 0500), 0);
+    task.SetFileName(::geteuid() == 0 ? QStringLiteral("/proc/version") : locked);
+    const int result = executor.DoFileDeleteImage(&task);
+    ::chmod(QFile::encodeName(src).constData(), 0700);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(QFile::exists(task.FileName()));
+}
+
+TEST_F(FileTasks, MoveAcrossFileSystems)
+{
+    struct stat here
+    {
+    };
+    struct stat shm
+    {
+    };
+    if (::stat(QFile::encodeName(dst).constData(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+        here.st_dev == shm.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system (/dev/shm) on this machine";
+    QTemporaryDir other(QStringLiteral("/dev/shm/jov-worker-XXXXXX"));
+    ASSERT_TRUE(other.isValid());
+    const QString target = other.path() + QStringLiteral("/");
+
+    Write(target + QStringLiteral("bild.jpg"), "older");
+    EXPECT_EQ(Run<TJOVDLWorkerTaskFileMoveImage>(source, target), 5);
+    EXPECT_EQ(Read(target + QStringLiteral("bild.jpg")), QByteArray("older"));
+    QFile::remove(target + QStringLiteral("bild.jpg"));
+
+    EXPECT_EQ(Run<TJOVDLWorkerTaskFileMoveImage>(source, target), 0);
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_EQ(Read(target + QStringLiteral("bild.jpg")), QByteArray("source bytes"));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("bild.jpg")).lastModified().toUTC(),
+              QDateTime(QDate(2014, 5, 17), QTime(10, 30, 0), Qt::UTC));
+}
+
+} // namespace
