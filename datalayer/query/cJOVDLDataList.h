@@ -1,0 +1,126 @@
+#pragma once
+
+#include "cJOVDLDataListSortIndices.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLQueryOwner.h"
+#include "uJOVDLTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TJOVDLDataListItem;
+
+// One item of the list got new data; AIndex is its position in the current sort order.
+using TOnUpdateDataEvent = std::function<void(TObject *Sender, int AIndex)>;
+
+// A query's current image list. It owns its items and keeps them in identifier order (the raw
+// indices, identifiers compared ignoring case), offers them in six sort orders through three sort
+// indices, tracks the active item and the selection and carries the keyword statistics of the
+// listed images. Making an item active asks the owning query for its image.
+//
+// Positions without "Raw" are positions in the current sort order.
+//
+// Thread contract: main thread only. Items come from the loader threads and enter the list only
+// inside their synchronised call.
+class TJOVDLDataList : public TObject
+{
+public:
+    // AOwner: the query that owns the list (not owned; none for a list without image requests).
+    explicit TJOVDLDataList(TJOVDLQueryOwner *AOwner = nullptr);
+    ~TJOVDLDataList() override;
+    TJOVDLDataList(const TJOVDLDataList &) = delete;
+    TJOVDLDataList &operator=(const TJOVDLDataList &) = delete;
+
+    TJOVDLQueryOwner *Owner() const { return FOwner; }
+
+    // Takes the item, binds its sort-value event to the list and files it in the indices; no
+    // event. An item whose identifier is already listed is freed and the result is false. None is
+    // ignored (false).
+    bool Add(std::unique_ptr<TJOVDLDataListItem> AElement);
+    // Frees all items; no active item afterwards; no event. The keyword statistics stay.
+    void Clear();
+    int Count() const { return int(FItems.size()); }
+    // Frees the item at the raw index. When it was active, the item now at its position becomes
+    // active, or the last one, or none (with event and image request); otherwise the active item
+    // keeps its place in the new order.
+    void DeleteRaw(int AIndex);
+
+    TJOVDLDataListItem *FindRaw(const QString &AIdentifier) const;
+    // -1 when absent.
+    int FindIndexRaw(const QString &AIdentifier) const;
+    // The last position / raw index whose item IsEqual AItem; -1 when none.
+    int SearchItem(const TJOVDLDataListItem *AItem) const;
+    int SearchItemRaw(const TJOVDLDataListItem *AItem) const;
+    // None outside.
+    TJOVDLDataListItem *Get(int AIndex) const;
+    TJOVDLDataListItem *GetRaw(int AIndex) const;
+    // The item's position in the current order, -1 when it is not listed.
+    int SortIndexOf(const TJOVDLDataListItem *AItem) const;
+
+    TJOVDLDataListItem *ActiveItem() const { return FActiveItem; }
+    // The same item again is ignored; otherwise it becomes active with its position, then
+    // OnActiveChange and the image request.
+    void SetActiveItem(TJOVDLDataListItem *Value);
+    int ActiveItemIndex() const { return FActiveItemIndex; }
+    // Below -1 or not below Count is ignored; otherwise the item at the position (none for -1)
+    // becomes active, then OnActiveChange (also for the same item) and the image request.
+    void SetActiveItemIndex(int Value);
+    TJOVDLDataListSortOrder SortOrder() const { return FSortOrder; }
+    // Keeps the active item and moves its index to its place in the new order; no event.
+    void SetSortOrder(TJOVDLDataListSortOrder Value);
+    bool QueryImageOnActiveChange() const { return FQueryImageOnActiveChange; }
+    void SetQueryImageOnActiveChange(bool v) { FQueryImageOnActiveChange = v; }
+    // Keywords of the listed images with use counts (filled by the catalogue query).
+    TJOVDLKeywordList *Keywords() const { return FKeywords.get(); }
+
+    void NavFirst();
+    void NavPrev();
+    void NavNext();
+    void NavLast();
+    // Active position + aDiff, clamped to the list.
+    void NavGoto(int aDiff);
+
+    // Selection: no events, the callers repaint.
+    void SetSelected();
+    // Shift-click: with an active item and an item at ANewIndex, every item between both positions
+    // gets the opposite of that item's mark.
+    void SelectedMulti(int AOldIndex, int ANewIndex);
+    void SetSelectedAll();
+    void SetSelectedNone();
+    void RemoveSelection();
+    int SelectionCount() const;
+    // Every item is evaluated again by the next filter pass.
+    void SetNeedFilterUpdateAll();
+
+    // Bound to every item's sort-value event: re-files the item, keeps the active index and raises
+    // OnRefresh. Ignored unless the sender is an item of this list.
+    void DoOnChangeSortValue(TObject *ASender, TJOVDLDataListSortIndexName ASortIndexName);
+
+    TNotifyEvent OnActiveChange;   // sender: the list
+    TNotifyEvent OnChange;         // sender: the query, after a list request was handed over
+    TNotifyEvent OnKeywordsChange; // sender: the catalogue query
+    TNotifyEvent OnRefresh;        // items changed in place
+    TOnUpdateDataEvent OnUpdateData;
+
+private:
+    struct RawEntry
+    {
+        QString Identifier; // as filed
+        std::unique_ptr<TJOVDLDataListItem> Item;
+    };
+    // First raw index whose identifier does not sort below AIdentifier; found when equal.
+    bool FindRawKey(const QString &AIdentifier, int &AIndex) const;
+    void RequestImage();
+
+    TJOVDLQueryOwner *FOwner; // not owned
+    std::vector<std::unique_ptr<RawEntry>> FItems;
+    std::unique_ptr<TJOVDLDataListSortIndices> FSortIndices;
+    std::unique_ptr<TJOVDLKeywordList> FKeywords;
+    TJOVDLDataListSortOrder FSortOrder = soNameAsc;
+    TJOVDLDataListItem *FActiveItem = nullptr; // not owned: one of the items
+    int FActiveItemIndex = -1;
+    bool FQueryImageOnActiveChange = true;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "claObject.h"
+#include "uJOVDLTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TJOVDLDataListItem;
+
+// The collation of the image list and its indices: the user's locale, case ignored (the order of
+// the platform's case-insensitive string lists). Negative when A sorts first.
+int JOVDLListCompare(const QString &A, const QString &B);
+
+// One entry of a sort index: the key text under which a list item stands.
+class TJOVDLDataListSortIndicesItem : public TObject
+{
+public:
+    TJOVDLDataListSortIndicesItem(TJOVDLDataListItem *AItemLink, const QString &AKey);
+
+    TJOVDLDataListItem *ItemLink() const { return FItemLink; }
+    const QString &Key() const { return FKey; }
+    void SetKey(const QString &AKey) { FKey = AKey; }
+
+    // Key order, then the exact text, then the item: a total order even if the collation calls two
+    // texts equal.
+    static bool Less(const TJOVDLDataListSortIndicesItem *A, const TJOVDLDataListSortIndicesItem *B);
+
+private:
+    TJOVDLDataListItem *FItemLink; // not owned
+    QString FKey;
+};
+
+// The three sort indices of an image list (title, date, filter value). Each item stands in every
+// index under a key built from its sort values:
+//   title:  upper-cased title "-" identifier
+//   date:   "yyyy-mm-dd" "-" "hh-nn-ss-zzzz" "-" upper-cased title "-" identifier
+//   filter: 999999 minus the filter value as six digits "-" upper-cased title "-" identifier
+// (upper-casing changes the letters a-z only). Ascending orders read an index from the front,
+// descending ones from the back.
+//
+// Each entry remembers the key it was filed under, so re-keying after a change finds the old entry
+// by what was filed, not by reconstructing old values.
+//
+// Thread contract: main thread only.
+class TJOVDLDataListSortIndices : public TObject
+{
+public:
+    TJOVDLDataListSortIndices();
+    ~TJOVDLDataListSortIndices() override;
+    TJOVDLDataListSortIndices(const TJOVDLDataListSortIndices &) = delete;
+    TJOVDLDataListSortIndices &operator=(const TJOVDLDataListSortIndices &) = delete;
+
+    // Enters the item's three keys; an item already entered is re-keyed instead.
+    void AddIndices(TJOVDLDataListItem *AItem);
+    // Moves the item to the place its current values give. A title change touches all three
+    // indices; every index whose key changed is re-keyed. Unknown items are ignored.
+    void ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
+    // Removes the item's entries; unknown items are ignored.
+    void Delete(const TJOVDLDataListItem *AItem);
+    void Clear();
+    int Count() const { return int(FRecords.size()); }
+    bool Contains(const TJOVDLDataListItem *AItem) const { return FRecords.count(AItem) != 0; }
+    // The item at a position of the order, none outside.
+    TJOVDLDataListItem *Get(int AIndex, TJOVDLDataListSortOrder ASortOrder) const;
+    // The item's position in the order, -1 when it is not entered.
+    int IndexOf(const TJOVDLDataListItem *AItem, TJOVDLDataListSortOrder ASortOrder) const;
+
+    // The key of the item in that index, from its current sort values and identifier.
+    static QString BuildKey(const TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName AIndexName);
+
+private:
+    using Entry = TJOVDLDataListSortIndicesItem;
+    // One sorted index: entries in key order (not owned here).
+    class Index
+    {
+    public:
+        void Insert(Entry *AEntry);
+        void Remove(const Entry *AEntry);
+        int Position(const Entry *AEntry) const;
+        Entry *At(int AIndex) const { return FEntries[size_t(AIndex)]; }
+        void Clear() { FEntries.clear(); }
+
+    private:
+        std::vector<Entry *> FEntries;
+    };
+    // The three entries of one item, owned.
+    using Record = std::array<std::unique_ptr<Entry>, 3>;
+
+    static int IndexOfName(TJOVDLDataListSortOrder ASortOrder);
+    static bool Descending(TJOVDLDataListSortOrder ASortOrder);
+
+    std::array<Index, 3> FIndex; // title, date, filter
+    std::unordered_map<const TJOVDLDataListItem *, Record> FRecords;
+};

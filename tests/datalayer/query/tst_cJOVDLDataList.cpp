@@ -1,0 +1,522 @@
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLOptionen.h"
+#include "claStringList.h"
+#include "uFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The query as the list sees it: records every image request.
+class RecordingOwner : public TJOVDLQueryOwner
+{
+public:
+    RecordingOwner()
+    {
+        options.SetLoadImageSize(1000);
+        options.SetLoadThumbSize(200);
+    }
+    int DoImageQuery(TJOVDLQueryParams *AFilter) override
+    {
+        const auto *params = dynamic_cast<TJOVDLQueryParamsImageDB *>(AFilter);
+        imageRequests.push_back(params ? params->ID() : -1);
+        if (params) {
+            EXPECT_EQ(params->PreviewSize(), 1000);
+        }
+        return 0;
+    }
+    int DoImageListQuery(TJOVDLQueryParams *) override { return 0; }
+    TJOVDLOptionen *Optionen() const override { return const_cast<TJOVDLOptionen *>(&options); }
+
+    TJOVDLOptionen options;
+    std::vector<int> imageRequests; // image id, -1 for "clear the shown image"
+};
+
+// ---- the checker: every order recomputed from the items' values -------------------------------
+
+QString UpperAZ(QString s)
+{
+    for (QChar &c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = c.toUpper();
+    return s;
+}
+
+QString ExpectedKey(const TJOVDLDataListItem *item, TJOVDLDataListSortIndexName name)
+{
+    const TJOVDLSortValues *v = item->SortValues();
+    const QString tail = UpperAZ(v->Titel()) + "-" + item->Identifier();
+    if (name == sinTitel)
+        return tail;
+    if (name == sinDate) {
+        const QDateTime dt = TDateTimeToQDateTime(v->Datum());
+        return dt.toString("yyyy-MM-dd-hh-mm-ss-") + QString::number(dt.time().msec()).rightJustified(4, '0') +
+               "-" + tail;
+    }
+    return QString::number(999999 - v->Filter()).rightJustified(6, '0') + "-" + tail;
+}
+
+// The platform's case-insensitive locale order, exact text breaking ties.
+bool KeyLess(const QString &a, const QString &b)
+{
+    static const TStringList collation;
+    const int c = collation.CompareStrings(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+std::vector<TJOVDLDataListItem *> ExpectedOrder(const TJOVDLDataList &list, TJOVDLDataListSortOrder order)
+{
+    const TJOVDLDataListSortIndexName name = order <= soNameDesc ? sinTitel : order <= soDateDesc ? sinDate : sinFilter;
+    std::vector<TJOVDLDataListItem *> items;
+    for (int i = 0; i < list.Count(); ++i)
+        items.push_back(list.GetRaw(i));
+    std::sort(items.begin(), items.end(), [&](auto *a, auto *b) {
+        return KeyLess(ExpectedKey(a, name), ExpectedKey(b, name));
+    });
+    if (order == soNameDesc || order == soDateDesc || order == soFilterDesc)
+        std::reverse(items.begin(), items.end());
+    return items;
+}
+
+// Compares the list with orders computed from scratch, in all six orders, and checks the raw
+// identifier order and the active index. The list's own sort order is restored afterwards.
+void ExpectListConsistent(TJOVDLDataList &list, const std::string &where)
+{
+    SCOPED_TRACE(where);
+    const TJOVDLDataListSortOrder kept = list.SortOrder();
+    TJOVDLDataListItem *active = list.ActiveItem();
+    for (int o = soNameAsc; o <= soFilterDesc; ++o) {
+        const auto order = TJOVDLDataListSortOrder(o);
+        SCOPED_TRACE("sort order " + std::to_string(o));
+        list.SetSortOrder(order);
+        const std::vector<TJOVDLDataListItem *> expected = ExpectedOrder(list, order);
+        ASSERT_EQ(int(expected.size()), list.Count());
+        for (int i = 0; i < list.Count(); ++i) {
+            EXPECT_EQ(list.Get(i), expected[size_t(i)]) << "position " << i;
+            EXPECT_EQ(list.SortIndexOf(expected[size_t(i)]), i);
+        }
+        EXPECT_EQ(list.Get(-1), nullptr);
+        EXPECT_EQ(list.Get(list.Count()), nullptr);
+        EXPECT_EQ(list.ActiveItem(), active);
+        EXPECT_EQ(list.ActiveItemIndex(), active ? list.SortIndexOf(active) : -1);
+    }
+    list.SetSortOrder(kept);
+    static const TStringList collation;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.FindIndexRaw(list.GetRaw(i)->Identifier()), i);
+        if (i > 0) {
+            EXPECT_LT(collation.CompareStrings(list.GetRaw(i - 1)->Identifier(), list.GetRaw(i)->Identifier()), 0);
+        }
+    }
+}
+
+// ---- fixture ---------------------------------------------------------------------------------
+
+struct Seed
+{
+    int id;
+    const char *titel;
+    double datum; // file age
+    int filter;   // number of fitting filter items
+};
+
+// Equal titles, titles differing in case only, umlauts, equal dates and equal filter counts.
+const Seed kSeeds[] = {
+    {1, "Strand", 45000.25, 0}, {2, "strand", 45000.25, 2}, {3, "Äpfel", 44000.5, 1},
+    {4, "Apfel", 46000.75, 0},  {5, "zebra", 45000.25, 3},  {6, "Berg", 43000.0, 1},
+    {7, "Strand", 45500.125, 2}, {8, "", 45000.25, 0},     {9, "10 Uhr", 45000.26, 1},
+};
+
+// A list owned by a recording query, with helpers to fill and change it.
+struct ListFixture
+{
+    ListFixture() : list(&owner) {}
+
+    TJOVDLDataListItemDB *AddItem(const Seed &seed)
+    {
+        auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+        item->SetID(seed.id);
+        item->SetTitel(QString::fromUtf8(seed.titel));
+        item->SetFileAge(seed.datum);
+        for (int f = 0; f < seed.filter; ++f)
+            item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(f));
+        auto *raw = item.get();
+        EXPECT_TRUE(list.Add(std::move(item)));
+        return raw;
+    }
+    void Fill()
+    {
+        for (const Seed &s : kSeeds)
+            items.push_back(AddItem(s));
+    }
+    TJOVDLDataListItemDB *ById(int id) const
+    {
+        for (auto *item : items)
+            if (item->ID() == id)
+                return item;
+        return nullptr;
+    }
+    void DeleteItem(TJOVDLDataListItem *item)
+    {
+        list.DeleteRaw(list.FindIndexRaw(item->Identifier()));
+        items.erase(std::remove(items.begin(), items.end(), item), items.end());
+    }
+
+    RecordingOwner owner;
+    TJOVDLDataList list;
+    std::vector<TJOVDLDataListItemDB *> items;
+};
+
+class DataListTest : public ::testing::Test, public ListFixture
+{
+};
+
+TEST_F(DataListTest, FreshListAgreesInAllOrders)
+{
+    Fill();
+    ExpectListConsistent(list, "after adding");
+    list.SetSortOrder(soNameDesc);
+    // The greatest title key comes first in the descending order.
+    EXPECT_EQ(list.Get(0), ById(5));
+    EXPECT_EQ(list.SortIndexOf(ById(5)), 0);
+}
+
+TEST_F(DataListTest, EqualTitlesAreOrderedByIdentifier)
+{
+    Fill();
+    std::vector<TJOVDLDataListItem *> strand;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->Titel().toUpper() == "STRAND")
+            strand.push_back(list.Get(i));
+    ASSERT_EQ(strand.size(), 3u);
+    EXPECT_LT(strand[0]->Identifier(), strand[1]->Identifier());
+    EXPECT_LT(strand[1]->Identifier(), strand[2]->Identifier());
+}
+
+// Every kind of change, each applied under every sort order with an active item; after each the
+// orders are recomputed from scratch.
+struct Change
+{
+    const char *name;
+    std::function<void(ListFixture &)> apply;
+};
+
+const std::vector<Change> &Changes()
+{
+    static const std::vector<Change> changes = {
+        {"title moves to the front", [](ListFixture &t) { t.ById(5)->SetTitel("aaa"); }},
+        {"title moves to the end", [](ListFixture &t) { t.ById(4)->SetTitel("zzz"); }},
+        {"title differs only in case", [](ListFixture &t) { t.ById(1)->SetTitel("STRAND"); }},
+        {"same title written again", [](ListFixture &t) { t.ById(3)->SetTitel(t.ById(3)->Titel()); }},
+        {"file age changes the date", [](ListFixture &t) { t.ById(6)->SetFileAge(47000.5); }},
+        {"shooting date after file age", [](ListFixture &t) { t.ById(7)->ExifData()->SetShootingDate(42000.99); }},
+        {"file age after shooting date",
+         [](ListFixture &t) {
+             t.ById(2)->ExifData()->SetShootingDate(41000.1);
+             t.ById(2)->SetFileAge(45000.25);
+         }},
+        {"shooting date 0 keeps the date", [](ListFixture &t) { t.ById(9)->ExifData()->SetShootingDate(0); }},
+        {"filter count up", [](ListFixture &t) { t.ById(4)->FilterInfo()->AddAktiv("filterX"); }},
+        {"filter count down", [](ListFixture &t) { t.ById(5)->FilterInfo()->DeleteAktiv(0); }},
+        {"filter info cleared", [](ListFixture &t) { t.ById(2)->FilterInfo()->Clear(); }},
+        {"delete the active item", [](ListFixture &t) { t.DeleteItem(t.list.ActiveItem()); }},
+        {"delete an earlier item",
+         [](ListFixture &t) {
+             const int pos = t.list.ActiveItemIndex();
+             t.DeleteItem(t.list.Get(pos > 0 ? pos - 1 : pos + 1));
+         }},
+        {"delete a later item",
+         [](ListFixture &t) {
+             const int pos = t.list.ActiveItemIndex();
+             t.DeleteItem(t.list.Get(pos < t.list.Count() - 1 ? pos + 1 : pos - 1));
+         }},
+        {"add an item", [](ListFixture &t) { t.items.push_back(t.AddItem({42, "Mitte", 45000.25, 1})); }},
+    };
+    return changes;
+}
+
+TEST_F(DataListTest, EveryChangeKeepsAllOrdersUnderEveryOrder)
+{
+    for (const Change &change : Changes()) {
+        for (int o = soNameAsc; o <= soFilterDesc; ++o) {
+            for (int activePos : {0, 4, int(std::size(kSeeds)) - 1}) {
+                ListFixture t;
+                t.Fill();
+                t.list.SetSortOrder(TJOVDLDataListSortOrder(o));
+                t.list.SetActiveItemIndex(activePos);
+                TJOVDLDataListItem *active = t.list.ActiveItem();
+                const bool deletesActive = std::string(change.name) == "delete the active item";
+                change.apply(t);
+                ExpectListConsistent(t.list, std::string(change.name) + ", order " + std::to_string(o) +
+                                                 ", active at " + std::to_string(activePos));
+                if (!deletesActive) {
+                    EXPECT_EQ(t.list.ActiveItem(), active) << change.name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DataListTest, AllChangesInSequenceKeepAllOrders)
+{
+    Fill();
+    list.SetSortOrder(soDateDesc);
+    list.SetActiveItemIndex(3);
+    for (const Change &change : Changes()) {
+        change.apply(*this);
+        ExpectListConsistent(list, change.name);
+    }
+}
+
+TEST_F(DataListTest, SortValueChangeRaisesRefreshAndKeepsActiveIndex)
+{
+    Fill();
+    list.SetSortOrder(soNameAsc);
+    list.SetActiveItem(ById(4)); // "Apfel", near the front
+    ASSERT_LT(list.ActiveItemIndex(), list.Count() - 1);
+    int refreshes = 0;
+    list.OnRefresh = [&](TObject *sender) {
+        EXPECT_EQ(sender, &list);
+        ++refreshes;
+    };
+    ById(4)->SetTitel("zzz");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(list.ActiveItemIndex(), list.Count() - 1);
+}
+
+TEST_F(DataListTest, TitleChangePlacesItemByTitleAmongSameDate)
+{
+    Fill();
+    list.SetSortOrder(soDateAsc);
+    // Items 1, 2, 5 and 8 share a date; the title decides among them.
+    ById(5)->SetTitel("a");
+    const int first = list.SortIndexOf(ById(8)); // empty title sorts first
+    EXPECT_EQ(list.Get(first + 1), ById(5));
+}
+
+TEST_F(DataListTest, DeletingEarlierItemLowersActiveIndex)
+{
+    Fill();
+    list.SetActiveItemIndex(5);
+    TJOVDLDataListItem *active = list.ActiveItem();
+    int events = 0;
+    list.OnActiveChange = [&](TObject *) { ++events; };
+    DeleteItem(list.Get(2));
+    EXPECT_EQ(list.ActiveItem(), active);
+    EXPECT_EQ(list.ActiveItemIndex(), 4);
+    EXPECT_EQ(events, 0);
+}
+
+TEST_F(DataListTest, DeletingActiveItemActivatesFollowerOrNewLastOrNone)
+{
+    Fill();
+    // In the middle: the follower takes its position.
+    list.SetActiveItemIndex(3);
+    TJOVDLDataListItem *follower = list.Get(4);
+    owner.imageRequests.clear();
+    int events = 0;
+    list.OnActiveChange = [&](TObject *) { ++events; };
+    DeleteItem(list.ActiveItem());
+    EXPECT_EQ(list.ActiveItem(), follower);
+    EXPECT_EQ(list.ActiveItemIndex(), 3);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(owner.imageRequests, std::vector<int>{static_cast<TJOVDLDataListItemDB *>(follower)->ID()});
+
+    // The last: the new last becomes active.
+    list.NavLast();
+    TJOVDLDataListItem *newLast = list.Get(list.Count() - 2);
+    DeleteItem(list.ActiveItem());
+    EXPECT_EQ(list.ActiveItem(), newLast);
+    EXPECT_EQ(list.ActiveItemIndex(), list.Count() - 1);
+    ExpectListConsistent(list, "after deleting the last");
+}
+
+TEST_F(DataListTest, DeletingOnlyItemClearsActiveAndShownImage)
+{
+    items.push_back(AddItem(kSeeds[0]));
+    list.SetActiveItemIndex(0);
+    owner.imageRequests.clear();
+    DeleteItem(items.front());
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.ActiveItem(), nullptr);
+    EXPECT_EQ(list.ActiveItemIndex(), -1);
+    EXPECT_EQ(owner.imageRequests, std::vector<int>{-1});
+    ExpectListConsistent(list, "empty");
+}
+
+TEST_F(DataListTest, DuplicateIdentifierFreesTheNewcomer)
+{
+    Fill();
+    auto duplicate = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+    duplicate->SetID(3);
+    duplicate->SetTitel("Doppelt");
+    const TJOVDLDataListItemDB *raw = duplicate.get();
+    const std::uint64_t generation = duplicate->LiveGeneration();
+    EXPECT_FALSE(list.Add(std::move(duplicate)));
+    EXPECT_FALSE(IsObjectOfClass<TJOVDLDataListItemDB>(raw, generation)) << "newcomer leaked";
+    EXPECT_EQ(list.Count(), int(std::size(kSeeds)));
+    EXPECT_EQ(list.FindRaw(ById(3)->Identifier()), ById(3));
+    ExpectListConsistent(list, "after the refused duplicate");
+    EXPECT_FALSE(list.Add(nullptr));
+}
+
+TEST_F(DataListTest, ActiveIndexSetterRejectsOutsideValues)
+{
+    Fill();
+    list.SetActiveItemIndex(2);
+    TJOVDLDataListItem *active = list.ActiveItem();
+    int events = 0;
+    list.OnActiveChange = [&](TObject *) { ++events; };
+    for (int bad : {list.Count(), -2, 1000})
+        list.SetActiveItemIndex(bad);
+    EXPECT_EQ(list.ActiveItem(), active);
+    EXPECT_EQ(events, 0);
+    // The same position again fires, the same item through SetActiveItem does not.
+    list.SetActiveItemIndex(2);
+    list.SetActiveItem(active);
+    EXPECT_EQ(events, 1);
+    list.SetActiveItemIndex(-1);
+    EXPECT_EQ(list.ActiveItem(), nullptr);
+    EXPECT_EQ(owner.imageRequests.back(), -1);
+}
+
+TEST_F(DataListTest, NavigationStopsAtTheEnds)
+{
+    Fill();
+    int events = 0;
+    list.OnActiveChange = [&](TObject *) { ++events; };
+    list.NavFirst();
+    list.NavPrev();
+    EXPECT_EQ(list.ActiveItemIndex(), 0);
+    list.NavLast();
+    list.NavNext();
+    EXPECT_EQ(list.ActiveItemIndex(), list.Count() - 1);
+    EXPECT_EQ(events, 2);
+    list.NavGoto(-1000);
+    EXPECT_EQ(list.ActiveItemIndex(), 0);
+    list.NavGoto(3);
+    EXPECT_EQ(list.ActiveItemIndex(), 3);
+    list.NavGoto(1000);
+    EXPECT_EQ(list.ActiveItemIndex(), list.Count() - 1);
+    list.NavPrev();
+    EXPECT_EQ(list.ActiveItemIndex(), list.Count() - 2);
+}
+
+TEST_F(DataListTest, NavigationOnEmptyList)
+{
+    int events = 0;
+    list.OnActiveChange = [&](TObject *) { ++events; };
+    list.NavFirst();
+    list.NavNext();
+    list.NavPrev();
+    list.NavGoto(5);
+    EXPECT_EQ(events, 0);
+    list.NavLast(); // position -1: no active item, the shown image is cleared
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(owner.imageRequests, std::vector<int>{-1});
+}
+
+TEST_F(DataListTest, ImageRequestFollowsActiveItemUnlessSwitchedOff)
+{
+    Fill();
+    list.SetActiveItem(ById(7));
+    EXPECT_EQ(owner.imageRequests, std::vector<int>{7});
+    list.SetQueryImageOnActiveChange(false);
+    list.SetActiveItem(ById(6));
+    EXPECT_EQ(owner.imageRequests.size(), 1u);
+    // Without an owner the list works but asks nobody.
+    TJOVDLDataList lonely;
+    auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+    item->SetID(1);
+    lonely.Add(std::move(item));
+    lonely.NavFirst();
+    EXPECT_EQ(lonely.ActiveItemIndex(), 0);
+}
+
+TEST_F(DataListTest, SelectionOperations)
+{
+    Fill();
+    list.SelectedMulti(0, 3); // no active item: nothing
+    EXPECT_EQ(list.SelectionCount(), 0);
+    list.SetActiveItemIndex(1);
+    list.SetSelected();
+    EXPECT_TRUE(list.Get(1)->Selected());
+    list.SelectedMulti(1, 4); // item 4 unselected: 1..4 become selected
+    EXPECT_EQ(list.SelectionCount(), 4);
+    list.SelectedMulti(6, 3); // item 3 selected: 3..6 become unselected
+    EXPECT_EQ(list.SelectionCount(), 2);
+    list.SelectedMulti(0, list.Count()); // no item there: nothing
+    EXPECT_EQ(list.SelectionCount(), 2);
+    list.SetSelectedAll();
+    EXPECT_EQ(list.SelectionCount(), list.Count());
+    list.SetSelectedNone();
+    EXPECT_EQ(list.SelectionCount(), 0);
+    list.SetNeedFilterUpdateAll();
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_TRUE(list.GetRaw(i)->NeedFilterUpdate());
+}
+
+TEST_F(DataListTest, SearchFindsLastEqualItem)
+{
+    Fill();
+    auto probe = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+    probe->SetID(6);
+    EXPECT_EQ(list.SearchItem(probe.get()), list.SortIndexOf(ById(6)));
+    EXPECT_EQ(list.SearchItemRaw(probe.get()), list.FindIndexRaw(ById(6)->Identifier()));
+    probe->SetID(99);
+    EXPECT_EQ(list.SearchItem(probe.get()), -1);
+    // An id of -1 matches every catalogue item: the last position wins.
+    auto any = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+    EXPECT_EQ(list.SearchItem(any.get()), list.Count() - 1);
+    EXPECT_EQ(list.FindRaw("NOPE"), nullptr);
+    EXPECT_EQ(list.FindIndexRaw("NOPE"), -1);
+}
+
+TEST_F(DataListTest, ClearLeavesNoActiveItemAndIgnoresLaterEventsOfNothing)
+{
+    Fill();
+    list.SetActiveItemIndex(2);
+    int events = 0;
+    list.OnActiveChange = [&](TObject *) { ++events; };
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.ActiveItem(), nullptr);
+    EXPECT_EQ(list.ActiveItemIndex(), -1);
+    EXPECT_EQ(events, 0);
+    // An item that is not listed reports a change: the list ignores it.
+    int refreshes = 0;
+    list.OnRefresh = [&](TObject *) { ++refreshes; };
+    TJOVDLDataListItemDB stranger(nullptr);
+    list.DoOnChangeSortValue(&stranger, sinTitel);
+    list.DoOnChangeSortValue(nullptr, sinTitel);
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(DataListTest, ManyItemsWithRandomChangesStayConsistent)
+{
+    // A larger list with many identical keys apart from the identifier.
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, int((seed >> 8) % 1000); };
+    for (int id = 1; id <= 300; ++id)
+        items.push_back(AddItem({id, next() % 3 == 0 ? "gleich" : "x", 45000.0 + next() % 5, next() % 4}));
+    list.SetActiveItemIndex(150);
+    for (int step = 0; step < 200; ++step) {
+        auto *item = items[size_t(next()) % items.size()];
+        switch (next() % 4) {
+        case 0: item->SetTitel(QString::number(next() % 20)); break;
+        case 1: item->SetFileAge(45000 + next() % 7 + 0.5); break;
+        case 2: item->FilterInfo()->AddAktiv(QString::number(next() % 6)); break;
+        case 3: DeleteItem(item); break;
+        }
+    }
+    ExpectListConsistent(list, "after random changes");
+}
+
+} // namespace
