@@ -1,0 +1,132 @@
+// How long a filter pass over a list of images takes: once driven on the calling thread (the
+// pass's own work), once through the running filter thread, whose every image costs three
+// synchronised calls (next image, value, update) served by the main thread's queue. Each run
+// starts with a first pass that tests every image and then re-checks an item that was unchecked,
+// which moves results without asking for values. Figures: best of the passes, in milliseconds,
+// and microseconds per image.
+//
+//   bench_cJOVDLFilter [images] [passes]
+
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterInfo.h"
+#include "cJOVDLFilterItemUserImageTitel.h"
+#include "cJOVDLOptionen.h"
+#include "claThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Answers the filter like the main window does, over a plain vector of list items.
+struct Host
+{
+    std::vector<std::unique_ptr<TJOVDLDataListItemDB>> Items;
+    int Ends = 0;
+
+    Host(TJOVDLFilter &AFilter, int ACount)
+    {
+        for (int i = 0; i < ACount; ++i) {
+            auto item = std::make_unique<TJOVDLDataListItemDB>(&AFilter);
+            item->SetID(i + 1);
+            item->SetTitel(QStringLiteral("%1 %2").arg(i % 3 ? "Urlaub" : "Haus").arg(i));
+            Items.push_back(std::move(item));
+        }
+        AFilter.OnFilterEnd = [this](TObject *) { ++Ends; };
+        AFilter.OnFilterCheckStart = [this](TObject *) {
+            for (auto &item : Items)
+                item->SetNeedFilterUpdate(true);
+        };
+        AFilter.OnFilterGetItem = [this](TObject *, int &ARaw, QString &AIdent,
+                                         TJOVDLFilterInfo *AInfo) {
+            for (std::size_t i = std::size_t(std::max(ARaw, 0)); i < Items.size(); ++i) {
+                if (!Items[i]->NeedFilterUpdate())
+                    continue;
+                Items[i]->SetNeedFilterUpdate(false);
+                ARaw = int(i);
+                AIdent = Items[i]->Identifier();
+                AInfo->CopyFrom(Items[i]->FilterInfo());
+                return;
+            }
+            ARaw = -1;
+        };
+        AFilter.OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp,
+                                          QVariant &AValue) {
+            AValue = FilterValueText(Items[std::size_t(ARaw)]->Titel());
+        };
+        AFilter.OnFilterUpdateItem = [this](TObject *, int ARaw, const QString &AIdent,
+                                            TJOVDLFilterInfo *AInfo) {
+            if (Items[std::size_t(ARaw)]->Identifier() == AIdent)
+                Items[std::size_t(ARaw)]->FilterInfo()->CopyFrom(AInfo);
+        };
+    }
+};
+
+struct Figures
+{
+    double FirstMs = std::numeric_limits<double>::max();
+    double RecheckMs = std::numeric_limits<double>::max();
+};
+
+// One first pass and one re-check pass; ARun runs the pass that CheckFilter asked for.
+void Measure(bool AThreaded, int AImages, Figures &AFigures)
+{
+    TJOVDLOptionen optionen;
+    TJOVDLFilter filter(&optionen, AThreaded);
+    Host host(filter, AImages);
+    auto titel = std::make_unique<TJOVDLFilterItemUserImageTitel>();
+    titel->SetTitel(QStringLiteral("urlaub*"));
+    titel->SetChecked(true); // before Add: no check yet
+    auto second = std::make_unique<TJOVDLFilterItemUserImageTitel>();
+    second->SetTitel(QStringLiteral("*9"));
+    TJOVDLFilterItemUserImageTitel *secondItem = second.get();
+    filter.Add(std::move(titel));
+    filter.Add(std::move(second));
+
+    auto run = [&](const std::function<void()> &AStart) {
+        QElapsedTimer timer;
+        timer.start();
+        const int ends = host.Ends;
+        AStart();
+        if (AThreaded) {
+            while (host.Ends == ends)
+                CheckSynchronize(10);
+        } else {
+            filter.FilterThread()->RunCycle();
+        }
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    const double first = run([&] { secondItem->SetChecked(true); });
+    run([&] { secondItem->SetChecked(false); });
+    const double recheck = run([&] { secondItem->SetChecked(true); });
+    AFigures.FirstMs = std::min(AFigures.FirstMs, first);
+    AFigures.RecheckMs = std::min(AFigures.RecheckMs, recheck);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int images = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    std::printf("filter pass over %d images, two title items, best of %d\n", images, passes);
+    for (bool threaded : {false, true}) {
+        Figures figures;
+        for (int i = 0; i < passes; ++i)
+            Measure(threaded, images, figures);
+        std::printf("%-22s first pass %8.2f ms (%6.2f us/image), "
+                    "re-check %8.2f ms (%6.2f us/image)\n",
+                    threaded ? "through the thread" : "on the calling thread", figures.FirstMs,
+                    figures.FirstMs * 1000 / images, figures.RecheckMs,
+                    figures.RecheckMs * 1000 / images);
+    }
+    return 0;
+}
