@@ -274,10 +274,20 @@ void TJOVDLSQLBuilder::ViewLimitationDefine(QIODevice *AXMLStream)
 
 void TJOVDLSQLBuilder::ViewLimitationDefine(const QByteArray &ADocument)
 {
+    Define([&] { return JOVDLParseXML(ADocument); });
+}
+
+void TJOVDLSQLBuilder::ViewLimitationDefineText(const QString &ADocument)
+{
+    Define([&] { return JOVDLParseXML(ADocument); });
+}
+
+void TJOVDLSQLBuilder::Define(const std::function<std::unique_ptr<TJOVDLXMLElement>()> &AParse)
+{
     const TJOVDLViewLimatationXMLDeskription voc;
     std::unique_ptr<TJOVDLXMLElement> root;
     try {
-        root = JOVDLParseXML(ADocument);
+        root = AParse();
     } catch (const Exception &e) {
         throw EJOVDLViewLimitationError(
             QStringLiteral("Ansichtsbeschränkung: %1").arg(e.Message()));

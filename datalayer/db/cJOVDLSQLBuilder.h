@@ -23,8 +23,12 @@
 
 #include <QByteArray>
 
+#include <functional>
+#include <memory>
+
 class QIODevice;
 class TJOVDLOptionen;
+class TJOVDLXMLElement;
 
 JOV_DECLARE_EXCEPTION(EJOVDLViewLimitationError, Exception);
 
@@ -37,7 +41,10 @@ public:
 
     // Nothing for a null stream; else reads the whole document from the stream.
     void ViewLimitationDefine(QIODevice *AXMLStream);
+    // The document's bytes; the declaration tells their encoding.
     void ViewLimitationDefine(const QByteArray &ADocument);
+    // The document held as text (as the catalogue query keeps it): taken as it stands.
+    void ViewLimitationDefineText(const QString &ADocument);
     void ViewLimitationDelete();
     // The condition of the current limitation; empty without one.
     const TJOVDLSQLStatement &ViewLimitation() const { return FViewLimitation; }
@@ -60,6 +67,7 @@ protected:
 
 private:
     TJOVDLSQLStatement WithLimitation(const QString &AText) const;
+    void Define(const std::function<std::unique_ptr<TJOVDLXMLElement>()> &AParse);
 
     const TJOVDLOptionen *FOptionen; // not owned
 };

@@ -218,6 +218,11 @@ TEST(SQLBuilder, StreamsNullStreamAndDelete)
     EXPECT_EQ(QStringLiteral(
                   "( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Müller')) ) )"),
               builder.ViewLimitation().LiteralText());
+    builder.ViewLimitationDefineText(JOVDLWriteXMLText(
+        *JOVDLParseXML(Doc().Add("owner", "equal", {{"owner", "Zoë"}}).Bytes())));
+    EXPECT_EQ(QStringLiteral(
+                  "( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Zoë')) ) )"),
+              builder.ViewLimitation().LiteralText());
     builder.ViewLimitationDefine(static_cast<QIODevice *>(nullptr));
     EXPECT_FALSE(builder.ViewLimitation().IsEmpty());
     builder.ViewLimitationDelete();
