@@ -28,14 +28,14 @@ const TJOVAdminScript TJOVAdminScriptRunner::ScriptDelete = {
     QStringLiteral("DELETE"), QStringLiteral("jov_delete.xml"), QStringLiteral("DELETE_DB"),
     QStringLiteral("1.0")};
 
-namespace {
+namespace
+{
 
 const QString kSchema = QStringLiteral("::SCHEMA::");
 const QString kUserName = QStringLiteral("::USERNAME::");
 const QString kPasswort = QStringLiteral("::PASSWORT::");
 
-struct TScriptLogTexts
-{
+struct TScriptLogTexts {
     const char *Typ;
     int Message;
     int Error;
@@ -129,7 +129,8 @@ bool TJOVAdminScriptRunner::GetVersionScript(int index, TJOVAdminScript &script)
         script.Kind = QStringLiteral("TABLES_V%1").arg(index);
         script.FileName = QStringLiteral("jov_db_v%1.xml").arg(index);
         script.HeaderName = QStringLiteral("DB_V%1").arg(index);
-        script.HeaderVersion = (index == 2 || index == 3) ? QStringLiteral("1.1") : QStringLiteral("1.0");
+        script.HeaderVersion =
+            (index == 2 || index == 3) ? QStringLiteral("1.1") : QStringLiteral("1.0");
         return true;
     case -1:
         script = ScriptDelete;
@@ -154,7 +155,8 @@ bool TJOVAdminScriptRunner::ExecuteScript(const QString &kind, const QString &fi
     bool result = false;
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        LogScriptError(QStringLiteral("SCRIPTNOTFOUND"), {DetailText(QDir::toNativeSeparators(fileName))});
+        LogScriptError(QStringLiteral("SCRIPTNOTFOUND"),
+                       {DetailText(QDir::toNativeSeparators(fileName))});
     } else {
         QDomDocument document;
         QString parseError;
@@ -170,13 +172,15 @@ bool TJOVAdminScriptRunner::ExecuteScript(const QString &kind, const QString &fi
         const QDomElement instructions = root.firstChildElement(QStringLiteral("instructions"));
         // A script without instructions is refused like one with a wrong header: it cannot be
         // the script that was asked for.
-        if (!CheckScriptHeader(root.firstChildElement(QStringLiteral("header")), headerName, headerVersion) ||
+        if (!CheckScriptHeader(root.firstChildElement(QStringLiteral("header")), headerName,
+                               headerVersion) ||
             instructions.isNull()) {
             LogScriptError(QStringLiteral("SCRIPTHEADERWRONG"),
                            {DetailText(QDir::toNativeSeparators(fileName))});
         } else {
             result = true;
-            for (QDomNode node = instructions.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            for (QDomNode node = instructions.firstChild(); !node.isNull();
+                 node = node.nextSibling()) {
                 if (node.isComment() || node.isProcessingInstruction())
                     continue;
                 result = ExecuteScriptInstruction(kind, node, connection) && result;
@@ -199,7 +203,8 @@ bool TJOVAdminScriptRunner::CheckScriptHeader(const QDomElement &header, const Q
     return name.text() == headerName && version.text() == headerVersion;
 }
 
-bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind, const QDomNode &instruction,
+bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind,
+                                                     const QDomNode &instruction,
                                                      TADOConnection &connection)
 {
     const QDomElement element = instruction.toElement();
@@ -209,7 +214,8 @@ bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind, const 
         return false;
     }
     const QString typ = element.attribute(QStringLiteral("typ"));
-    const QString name = ReplaceScriptPlaceholdersForLog(kind, element.attribute(QStringLiteral("name")));
+    const QString name =
+        ReplaceScriptPlaceholdersForLog(kind, element.attribute(QStringLiteral("name")));
     try {
         const QString text = value.text();
         const bool escapes = text.contains(kPasswort) ? SessionBackslashEscapes(connection) : true;
@@ -238,7 +244,7 @@ bool TJOVAdminScriptRunner::SessionBackslashEscapes(TADOConnection &connection) 
     query.SetSQL(QStringLiteral("SELECT @@SESSION.sql_mode AS MODE"));
     query.Open();
     return !query.Fields(0).AsString().contains(QLatin1String("NO_BACKSLASH_ESCAPES"),
-                                               Qt::CaseInsensitive);
+                                                Qt::CaseInsensitive);
 }
 
 QString TJOVAdminScriptRunner::ReplaceScriptPlaceholders(const QString &kind, const QString &text,
@@ -328,7 +334,8 @@ QString TJOVAdminScriptRunner::DetailText(const QString &detail)
     return QStringLiteral("\r\n\r\n") + detail + QStringLiteral("\r\n");
 }
 
-void TJOVAdminScriptRunner::Log(bool error, int textIndex, const QString &typ, const QVariantList &args)
+void TJOVAdminScriptRunner::Log(bool error, int textIndex, const QString &typ,
+                                const QVariantList &args)
 {
     if (!OnLog)
         return;

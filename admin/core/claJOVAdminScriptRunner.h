@@ -15,37 +15,36 @@ class TZQScriptParams;
 
 // One line for the log pane: a message or an error, given as the position of its text in the
 // language file's Strings list and the arguments that text is formatted with.
-struct TJOVAdminScriptLogEntry
-{
+struct TJOVAdminScriptLogEntry {
     bool Error = false;
     int TextIndex = -1;
-    QString Typ;       // the instruction kind that chose the text ("" for start and end lines)
+    QString Typ; // the instruction kind that chose the text ("" for start and end lines)
     QVariantList Args;
 };
 
 // A script of JOVAdmin: kind label (selects the user placeholders), file name in the script
 // folder, and the header the file must carry.
-struct TJOVAdminScript
-{
+struct TJOVAdminScript {
     QString Kind;
     QString FileName;
     QString HeaderName;
     QString HeaderVersion;
 };
 
-// Runs the XML script files of JOVAdmin (db/<system>/*.xml beside the program) on an ADO connection,
-// instruction by instruction, and reports every step as a log entry (OnLog). It holds no state
-// between calls besides its settings and the run references, which the caller sets for one run.
+// Runs the XML script files of JOVAdmin (db/<system>/*.xml beside the program) on an ADO
+// connection, instruction by instruction, and reports every step as a log entry (OnLog). It holds
+// no state between calls besides its settings and the run references, which the caller sets for one
+// run.
 //
 // Script file: any root element with a child "header" ("name", "version": compared exactly) and a
-// child "instructions" whose child elements are the instructions, run in document order; each has the
-// attributes "name" (log label) and "typ" (selects the log texts) and a child "value" with one SQL
-// statement. Comments between instructions are skipped.
+// child "instructions" whose child elements are the instructions, run in document order; each has
+// the attributes "name" (log label) and "typ" (selects the log texts) and a child "value" with one
+// SQL statement. Comments between instructions are skipped.
 //
 // Placeholders: "::SCHEMA::" (every kind), "::USERNAME::" and "::PASSWORT::" (kinds "OWNER" and
-// "DEFAULTUSER"). Names are checked and the password is quoted for the server (uJOVAdminScriptSQL.h);
-// a value that cannot go in safely fails that instruction with the error text of its kind. In log
-// labels a password shows as "***".
+// "DEFAULTUSER"). Names are checked and the password is quoted for the server
+// (uJOVAdminScriptSQL.h); a value that cannot go in safely fails that instruction with the error
+// text of its kind. In log labels a password shows as "***".
 //
 // Thread contract: main thread (the log pane processes window messages after each line).
 class TJOVAdminScriptRunner : public TObject

@@ -7,12 +7,14 @@
 #include "uFBDatabase.h"
 #include "uJOVAdminScriptSQL.h"
 
-namespace {
+namespace
+{
 
 QString CheckedSchema(const QString &schema)
 {
     if (!IsScriptIdentifier(schema))
-        throw EJOVAdminScriptValue(QStringLiteral("\"%1\" ist kein gültiger Schemaname.").arg(schema));
+        throw EJOVAdminScriptValue(
+            QStringLiteral("\"%1\" ist kein gültiger Schemaname.").arg(schema));
     return schema;
 }
 
@@ -44,16 +46,22 @@ int GetSchemaVersion(TADOConnection &connection, const QString &protocol, const 
         exists.SetSQL(QStringLiteral("SELECT * FROM information_schema.tables "
                                      "WHERE table_schema = :SCHEMA AND table_name = :TABLENAME"));
         exists.Parameters().ParamByName(QStringLiteral("SCHEMA")).SetValue(schema);
-        exists.Parameters().ParamByName(QStringLiteral("TABLENAME")).SetValue(QStringLiteral("jov_version"));
+        exists.Parameters()
+            .ParamByName(QStringLiteral("TABLENAME"))
+            .SetValue(QStringLiteral("jov_version"));
         break;
     case asOracle:
-        exists.SetSQL(QStringLiteral("SELECT * FROM ALL_TABLES "
-                                     "WHERE tablespace_name = :SCHEMA and table_name = :TABLENAME"));
+        exists.SetSQL(
+            QStringLiteral("SELECT * FROM ALL_TABLES "
+                           "WHERE tablespace_name = :SCHEMA and table_name = :TABLENAME"));
         exists.Parameters().ParamByName(QStringLiteral("SCHEMA")).SetValue(schema.toUpper());
-        exists.Parameters().ParamByName(QStringLiteral("TABLENAME")).SetValue(QStringLiteral("JOV_VERSION"));
+        exists.Parameters()
+            .ParamByName(QStringLiteral("TABLENAME"))
+            .SetValue(QStringLiteral("JOV_VERSION"));
         break;
     case asFirebird:
-        exists.SetSQL(QStringLiteral("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'JOV_VERSION'"));
+        exists.SetSQL(
+            QStringLiteral("SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'JOV_VERSION'"));
         break;
     case asNone:
         return -1;
@@ -82,8 +90,9 @@ int SetSchemaVersion(TADOConnection &connection, const QString &protocol, const 
     if (rows == 1)
         connection.Execute(QStringLiteral("UPDATE %1 SET majordb = %2").arg(table).arg(version));
     else
-        connection.Execute(
-            QStringLiteral("INSERT INTO %1 (id,majordb,minordb) VALUES (1,%2,0)").arg(table).arg(version));
+        connection.Execute(QStringLiteral("INSERT INTO %1 (id,majordb,minordb) VALUES (1,%2,0)")
+                               .arg(table)
+                               .arg(version));
     return version;
 }
 
@@ -110,8 +119,8 @@ bool CreateFirebirdDatabaseFile(TJOVAdminScriptRunner &runner, const TZQScriptPa
         create.ForcedWrites = forcedWrites;
         FBCreateDatabase(create);
     } catch (const std::exception &e) {
-        runner.LogScriptError(typ, {params.Schema(),
-                                    TJOVAdminScriptRunner::DetailText(ExceptionMessage(e))});
+        runner.LogScriptError(
+            typ, {params.Schema(), TJOVAdminScriptRunner::DetailText(ExceptionMessage(e))});
         return false;
     }
     runner.LogScriptMessage(typ, {params.Schema()});

@@ -11,8 +11,8 @@ class TZQScriptParams;
 // statements as a name and must pass IsScriptIdentifier (else EJOVAdminScriptValue); the table
 // lookup binds it. Database errors are raised to the caller.
 
-// -1 when the version table is missing (or the protocol has no catalogue statements), 1 when it does
-// not hold exactly one row, else majordb.
+// -1 when the version table is missing (or the protocol has no catalogue statements), 1 when it
+// does not hold exactly one row, else majordb.
 int GetSchemaVersion(TADOConnection &connection, const QString &protocol, const QString &schema);
 // Updates majordb of the one row, or inserts (1, version, 0) when there is not exactly one row;
 // returns version.

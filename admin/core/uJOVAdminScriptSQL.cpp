@@ -27,19 +27,21 @@ bool IsScriptIdentifier(const QString &name)
     if (!isLetter(name.at(0)))
         return false;
     for (QChar c : name)
-        if (!isLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('_'))
+        if (!isLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            c != QLatin1Char('_'))
             return false;
     return true;
 }
 
-QString QuoteScriptPassword(TJOVAdminDBSystem system, const QString &password, bool backslashEscapes)
+QString QuoteScriptPassword(TJOVAdminDBSystem system, const QString &password,
+                            bool backslashEscapes)
 {
     if (password.contains(QChar(0)))
         throw EJOVAdminScriptValue(QStringLiteral("Das Passwort enthält ein Nullzeichen."));
     if (system == asOracle) {
         if (password.contains(QLatin1Char('"')))
-            throw EJOVAdminScriptValue(
-                QStringLiteral("Ein Oracle-Passwort darf kein doppeltes Anführungszeichen enthalten."));
+            throw EJOVAdminScriptValue(QStringLiteral(
+                "Ein Oracle-Passwort darf kein doppeltes Anführungszeichen enthalten."));
         return QLatin1Char('"') + password + QLatin1Char('"');
     }
     QString text = password;

@@ -21,8 +21,8 @@ enum TJOVAdminDBSystem { asNone, asMySQL, asFirebird, asOracle };
 TJOVAdminDBSystem ScriptDBSystem(const QString &protocol);
 
 // Letters A-Z/a-z, digits and underscores, beginning with a letter, at most 64 characters: a name
-// that every one of the three systems takes unquoted and that cannot end a literal, a quoted name or
-// a statement, nor climb out of a folder when it becomes part of a file name.
+// that every one of the three systems takes unquoted and that cannot end a literal, a quoted name
+// or a statement, nor climb out of a folder when it becomes part of a file name.
 bool IsScriptIdentifier(const QString &name);
 
 // The password as a literal of the system, quotes included:

@@ -16,9 +16,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace testcat {
+namespace testcat
+{
 
-namespace {
+namespace
+{
 
 // The temporary folder of the process as it started: the test main gives every test a folder of its
 // own that goes when the test ends, and a catalogue shared by a suite must outlive its first test.
@@ -26,8 +28,7 @@ const QString gStartTempPath = qEnvironmentVariable("TMPDIR", QStringLiteral("/t
 
 // Firebird catalogues built in this process, by version: a new one of the same version is a copy of
 // the file (DDL on Firebird costs some 15 ms a statement even without forced writes).
-struct FirebirdTemplates
-{
+struct FirebirdTemplates {
     QTemporaryDir Folder{gStartTempPath + QStringLiteral("/jovcat-templates-XXXXXX")};
     std::map<int, std::pair<QString, std::vector<TJOVAdminScriptLogEntry>>> Files;
 };
@@ -99,8 +100,10 @@ QString TTestCatalogue::MariaDBAdminConnectionString()
         if (socket.isEmpty() || !pw)
             return QString();
         // The server lets the operating-system user who set it up in as root through its socket.
-        const QString user = getuid() == 0 ? QStringLiteral("root") : QString::fromLocal8Bit(pw->pw_name);
-        cs = QStringLiteral("DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=%1;UID=%2").arg(socket, user);
+        const QString user =
+            getuid() == 0 ? QStringLiteral("root") : QString::fromLocal8Bit(pw->pw_name);
+        cs = QStringLiteral("DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=%1;UID=%2")
+                 .arg(socket, user);
     }
     try {
         Open(cs);
@@ -135,9 +138,11 @@ std::unique_ptr<TTestCatalogue> TTestCatalogue::Create(System system, int versio
             return nullptr;
         }
         catalogue->FSchema = UniqueSchemaName();
-        catalogue->FConnectionString = WithDatabase(catalogue->FAdminConnectionString, catalogue->FSchema);
+        catalogue->FConnectionString =
+            WithDatabase(catalogue->FAdminConnectionString, catalogue->FSchema);
     } else {
-        catalogue->FFolder = std::make_unique<QTemporaryDir>(gStartTempPath + QStringLiteral("/jovcat-XXXXXX"));
+        catalogue->FFolder =
+            std::make_unique<QTemporaryDir>(gStartTempPath + QStringLiteral("/jovcat-XXXXXX"));
         if (!catalogue->FFolder->isValid()) {
             if (error)
                 *error = QStringLiteral("no temporary folder");
@@ -148,7 +153,8 @@ std::unique_ptr<TTestCatalogue> TTestCatalogue::Create(System system, int versio
     }
     if (system == System::Firebird) {
         const auto it = Templates().Files.find(version);
-        if (it != Templates().Files.end() && QFile::copy(it->second.first, catalogue->DatabaseName())) {
+        if (it != Templates().Files.end() &&
+            QFile::copy(it->second.first, catalogue->DatabaseName())) {
             catalogue->FLog = it->second.second;
             catalogue->FCreated = true;
             return catalogue;
@@ -201,7 +207,9 @@ bool TTestCatalogue::Build(int version, QString *error)
     runner.SetProtocol(Protocol());
     runner.SetScriptRoot(ScriptRoot());
     runner.SetCreateParams(&params);
-    runner.OnLog = [this](TObject *, const TJOVAdminScriptLogEntry &entry) { FLog.push_back(entry); };
+    runner.OnLog = [this](TObject *, const TJOVAdminScriptLogEntry &entry) {
+        FLog.push_back(entry);
+    };
     try {
         std::unique_ptr<TADOConnection> admin;
         if (FSystem == System::Firebird) {
@@ -210,7 +218,8 @@ bool TTestCatalogue::Build(int version, QString *error)
             params.DB()->SetAdminPasswort(kFirebirdPassword);
             if (!CreateFirebirdDatabaseFile(runner, params, false)) {
                 if (error)
-                    *error = QStringLiteral("Firebird file not created: ") + ErrorLines().join(QLatin1Char('\n'));
+                    *error = QStringLiteral("Firebird file not created: ") +
+                             ErrorLines().join(QLatin1Char('\n'));
                 return false;
             }
             FCreated = true;
@@ -222,7 +231,8 @@ bool TTestCatalogue::Build(int version, QString *error)
         FCreated = true;
         if (!schemaOk) {
             if (error)
-                *error = QStringLiteral("schema script failed:\n") + ErrorLines().join(QLatin1Char('\n'));
+                *error = QStringLiteral("schema script failed:\n") +
+                         ErrorLines().join(QLatin1Char('\n'));
             return false;
         }
     } catch (const std::exception &e) {
@@ -241,13 +251,16 @@ bool TTestCatalogue::RunVersions(int from, int to, QString *error)
     runner.SetProtocol(Protocol());
     runner.SetScriptRoot(ScriptRoot());
     runner.SetCreateParams(&params);
-    runner.OnLog = [this](TObject *, const TJOVAdminScriptLogEntry &entry) { FLog.push_back(entry); };
+    runner.OnLog = [this](TObject *, const TJOVAdminScriptLogEntry &entry) {
+        FLog.push_back(entry);
+    };
     try {
         auto admin = Open(FSystem == System::MariaDB ? FAdminConnectionString : FConnectionString);
         auto owner = Open(FConnectionString);
         for (int n = from; n <= to; ++n) {
             TJOVAdminScript script;
-            if (!TJOVAdminScriptRunner::GetVersionScript(n, script) || !runner.ExecuteScript(script, *owner)) {
+            if (!TJOVAdminScriptRunner::GetVersionScript(n, script) ||
+                !runner.ExecuteScript(script, *owner)) {
                 if (error)
                     *error = QStringLiteral("version script %1 failed:\n%2")
                                  .arg(n)
@@ -286,7 +299,9 @@ QStringList TTestCatalogue::ErrorLines() const
         QStringList args;
         for (const QVariant &arg : entry.Args)
             args << arg.toString().trimmed();
-        lines << QStringLiteral("[%1 %2] %3").arg(entry.TextIndex).arg(entry.Typ, args.join(QStringLiteral(" | ")));
+        lines << QStringLiteral("[%1 %2] %3")
+                     .arg(entry.TextIndex)
+                     .arg(entry.Typ, args.join(QStringLiteral(" | ")));
     }
     return lines;
 }

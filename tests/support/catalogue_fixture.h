@@ -12,9 +12,9 @@
 //     db.Connect(cat->ConnectionString());
 //
 // Building one takes about 1.5 s on MariaDB, 2 s on Firebird: share one per test suite where the
-// tests can live with each other's rows. On Firebird the first catalogue of a version in a process is
-// built through the runner and kept as a template; later ones of that version are copies of its file
-// (a few milliseconds).
+// tests can live with each other's rows. On Firebird the first catalogue of a version in a process
+// is built through the runner and kept as a template; later ones of that version are copies of its
+// file (a few milliseconds).
 
 #include "claADOConnection.h"
 #include "claJOVAdminScriptRunner.h"
@@ -27,7 +27,8 @@
 #include <memory>
 #include <vector>
 
-namespace testcat {
+namespace testcat
+{
 
 enum class System { MariaDB, Firebird };
 
@@ -37,9 +38,9 @@ class TTestCatalogue
 {
 public:
     // Builds a catalogue of schema version 1 to 4 (the create run: schema script, then the version
-    // scripts up to version, the version row after each). nullptr on failure with *error holding the
-    // reason and the runner's error lines; *skip is set instead when the MariaDB server is absent
-    // and JOV_ALLOW_NO_SERVER=1.
+    // scripts up to version, the version row after each). nullptr on failure with *error holding
+    // the reason and the runner's error lines; *skip is set instead when the MariaDB server is
+    // absent and JOV_ALLOW_NO_SERVER=1.
     static std::unique_ptr<TTestCatalogue> Create(System system, int version, QString *error,
                                                   bool *skip = nullptr);
     ~TTestCatalogue();
@@ -67,7 +68,8 @@ public:
     const std::vector<TJOVAdminScriptLogEntry> &Log() const { return FLog; }
     QStringList ErrorLines() const;
 
-    // The scripts' folder: data/db of the source tree (JOV_SOURCE_DIR), else db of the program folder.
+    // The scripts' folder: data/db of the source tree (JOV_SOURCE_DIR), else db of the program
+    // folder.
     static QString ScriptRoot();
     // The server administrator's connection for runs that create users (MariaDB: root through the
     // server's socket, or JOV_MARIADB_ADMIN_ODBC); empty when it cannot log in.

@@ -12,10 +12,10 @@
 #include <QMap>
 #include <QStringList>
 
-namespace catinspect {
-
-struct ColumnInfo
+namespace catinspect
 {
+
+struct ColumnInfo {
     QString Kind; // catexpect::KindName, or the server's own type name when it fits no class
     int Length = 0;
     bool Nullable = true;
@@ -60,7 +60,8 @@ inline QMap<QString, ColumnInfo> Columns(TADOConnection &con, const testcat::TTe
             "f.RDB$FIELD_TYPE AS FT, f.RDB$FIELD_SUB_TYPE AS ST, f.RDB$CHARACTER_LENGTH AS LEN, "
             "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0) AS NF, "
             "CAST(COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) AS VARCHAR(100)) AS D "
-            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
+            "rf.RDB$FIELD_SOURCE "
             "WHERE rf.RDB$RELATION_NAME STARTING WITH 'JOV_'"));
         q.Open();
         for (; !q.Eof(); q.Next()) {
@@ -84,15 +85,17 @@ inline QMap<QString, ColumnInfo> Columns(TADOConnection &con, const testcat::TTe
     return result;
 }
 
-// "TABLE.COLUMN" of every column that leads an index (upper case), with "!" appended for unique ones.
+// "TABLE.COLUMN" of every column that leads an index (upper case), with "!" appended for unique
+// ones.
 inline QStringList IndexLeads(TADOConnection &con, const testcat::TTestCatalogue &cat)
 {
     QStringList result;
     TADOQuery q(&con);
     if (cat.Layer() == testcat::System::MariaDB) {
-        q.SetSQL(QStringLiteral("SELECT UPPER(TABLE_NAME) AS T, UPPER(COLUMN_NAME) AS C, NON_UNIQUE AS NU "
-                                "FROM information_schema.statistics "
-                                "WHERE table_schema = :S AND SEQ_IN_INDEX = 1"));
+        q.SetSQL(QStringLiteral(
+            "SELECT UPPER(TABLE_NAME) AS T, UPPER(COLUMN_NAME) AS C, NON_UNIQUE AS NU "
+            "FROM information_schema.statistics "
+            "WHERE table_schema = :S AND SEQ_IN_INDEX = 1"));
         q.Parameters().ParamByName(QStringLiteral("S")).SetValue(cat.Schema());
     } else {
         q.SetSQL(QStringLiteral(
@@ -105,7 +108,8 @@ inline QStringList IndexLeads(TADOConnection &con, const testcat::TTestCatalogue
     for (; !q.Eof(); q.Next())
         result << q.FieldByName(QStringLiteral("T")).AsString() + QLatin1Char('.') +
                       q.FieldByName(QStringLiteral("C")).AsString() +
-                      (q.FieldByName(QStringLiteral("NU")).AsInteger() == 0 ? QStringLiteral("!") : QString());
+                      (q.FieldByName(QStringLiteral("NU")).AsInteger() == 0 ? QStringLiteral("!")
+                                                                            : QString());
     result.sort();
     return result;
 }
@@ -120,17 +124,18 @@ inline QStringList Structure(TADOConnection &con, const testcat::TTestCatalogue 
         lines << QStringLiteral("%1 %2(%3) %4 default=%5 %6")
                      .arg(it.key(), it->Kind)
                      .arg(it->Length)
-                     .arg(it->Nullable ? QStringLiteral("null") : QStringLiteral("not-null"), it->Default,
-                          it->Collation);
+                     .arg(it->Nullable ? QStringLiteral("null") : QStringLiteral("not-null"),
+                          it->Default, it->Collation);
     for (const QString &index : IndexLeads(con, cat))
         lines << QStringLiteral("index ") + index;
     if (cat.Layer() == testcat::System::Firebird) {
         TADOQuery q(&con);
-        q.SetSQL(QStringLiteral("SELECT 'generator ' || TRIM(RDB$GENERATOR_NAME) AS L FROM RDB$GENERATORS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                "UNION ALL SELECT 'trigger ' || TRIM(RDB$TRIGGER_NAME) || ' on ' || "
-                                "TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        q.SetSQL(QStringLiteral(
+            "SELECT 'generator ' || TRIM(RDB$GENERATOR_NAME) AS L FROM RDB$GENERATORS "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+            "UNION ALL SELECT 'trigger ' || TRIM(RDB$TRIGGER_NAME) || ' on ' || "
+            "TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         q.Open();
         for (; !q.Eof(); q.Next())
             lines << q.Fields(0).AsString();

@@ -16,7 +16,8 @@
 
 using testcat::System;
 
-namespace {
+namespace
+{
 
 class CatalogueSchema : public testing::TestWithParam<System>
 {
@@ -45,7 +46,8 @@ protected:
     // writers of that system do.
     qint64 InsertReturningId(const QString &table, const QString &columns, const QString &values)
     {
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values);
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values);
         if (IsMariaDB()) {
             FCon->Execute(insert);
             return FCon->LastInsertId();
@@ -76,10 +78,12 @@ TEST_P(CatalogueSchema, VersionRowReadsFourThroughAdminAndFacade)
     db.SetDriver(FCat->Driver());
     db.Connect(FCat->ConnectionString());
     int major = 0;
-    ASSERT_TRUE(db.SelectOneValue(major, QStringLiteral("SELECT * FROM JOV_VERSION"), QStringLiteral("MAJORDB")));
+    ASSERT_TRUE(db.SelectOneValue(major, QStringLiteral("SELECT * FROM JOV_VERSION"),
+                                  QStringLiteral("MAJORDB")));
     EXPECT_EQ(4, major);
     int minor = -1;
-    ASSERT_TRUE(db.SelectOneValue(minor, QStringLiteral("SELECT * FROM JOV_VERSION"), QStringLiteral("minordb")));
+    ASSERT_TRUE(db.SelectOneValue(minor, QStringLiteral("SELECT * FROM JOV_VERSION"),
+                                  QStringLiteral("minordb")));
     EXPECT_EQ(0, minor);
 }
 
@@ -90,7 +94,8 @@ TEST_P(CatalogueSchema, EveryTableAndColumnHasItsTypeClassAndNothingElseExists)
     QStringList wrong;
     QStringList expectedKeys;
     for (const catexpect::Column &c : catexpect::Columns()) {
-        const QString key = QStringLiteral("%1.%2").arg(QLatin1String(c.Table), QLatin1String(c.Name));
+        const QString key =
+            QStringLiteral("%1.%2").arg(QLatin1String(c.Table), QLatin1String(c.Name));
         expectedKeys << key;
         const auto it = actual.find(key);
         if (it == actual.end()) {
@@ -118,20 +123,27 @@ TEST_P(CatalogueSchema, ViewCountIsNotNullWithDefaultZeroAndCounts)
     EXPECT_FALSE(viewCount.Nullable);
     EXPECT_TRUE(viewCount.Default.endsWith(QLatin1String("0"))) << viewCount.Default.toStdString();
 
-    const qint64 id = InsertReturningId(QStringLiteral("JOV_IMAGEDATA"), QStringLiteral("ORGWIDTH, ORGHEIGHT"),
-                                        QStringLiteral("640, 480"));
+    const qint64 id =
+        InsertReturningId(QStringLiteral("JOV_IMAGEDATA"), QStringLiteral("ORGWIDTH, ORGHEIGHT"),
+                          QStringLiteral("640, 480"));
     FCon->Execute(QStringLiteral("INSERT INTO JOV_IMAGE (IMAGEDATA, FINGERPRINT, ORIENTATION) "
-                                 "VALUES (%1, '00000000DEADBEEF', 0)").arg(id));
-    EXPECT_EQ(0, Count(QStringLiteral("SELECT VIEWCOUNT FROM JOV_IMAGE WHERE IMAGEDATA = %1").arg(id)));
-    FCon->Execute(QStringLiteral("UPDATE JOV_IMAGE SET VIEWCOUNT = VIEWCOUNT+1 WHERE IMAGEDATA = %1").arg(id));
-    EXPECT_EQ(1, Count(QStringLiteral("SELECT VIEWCOUNT FROM JOV_IMAGE WHERE IMAGEDATA = %1").arg(id)));
+                                 "VALUES (%1, '00000000DEADBEEF', 0)")
+                      .arg(id));
+    EXPECT_EQ(
+        0, Count(QStringLiteral("SELECT VIEWCOUNT FROM JOV_IMAGE WHERE IMAGEDATA = %1").arg(id)));
+    FCon->Execute(
+        QStringLiteral("UPDATE JOV_IMAGE SET VIEWCOUNT = VIEWCOUNT+1 WHERE IMAGEDATA = %1")
+            .arg(id));
+    EXPECT_EQ(
+        1, Count(QStringLiteral("SELECT VIEWCOUNT FROM JOV_IMAGE WHERE IMAGEDATA = %1").arg(id)));
 }
 
 TEST_P(CatalogueSchema, TheThreeRelationsShowEveryPictureUnderTheImageId)
 {
     TADOQuery insert(FCon.get());
     insert.SetSQL(QStringLiteral("INSERT INTO JOV_IMAGEDATA (THUMBNAIL, PREVIEWIMAGE, ORGIMAGE) "
-                                 "VALUES (:T, :P, :O)") + (IsMariaDB() ? QString() : QStringLiteral(" RETURNING ID")));
+                                 "VALUES (:T, :P, :O)") +
+                  (IsMariaDB() ? QString() : QStringLiteral(" RETURNING ID")));
     const QByteArray thumb("\xFF\xD8thumb\0\x01", 9);
     insert.Parameters().ParamByName(QStringLiteral("T")).SetBlob(thumb);
     insert.Parameters().ParamByName(QStringLiteral("P")).SetBlob(QByteArray("preview"));
@@ -144,13 +156,19 @@ TEST_P(CatalogueSchema, TheThreeRelationsShowEveryPictureUnderTheImageId)
         insert.Open();
         id = insert.Fields(0).AsLargeInt();
     }
-    struct Case { const char *Relation; const char *Column; QByteArray Bytes; };
+    struct Case {
+        const char *Relation;
+        const char *Column;
+        QByteArray Bytes;
+    };
     const Case cases[] = {{"JOV_THUMBNAIL", "THUMBNAIL", thumb},
                           {"JOV_PREVIEWIMAGE", "PREVIEWIMAGE", QByteArray("preview")},
                           {"jov_orgimage", "ORGIMAGE", QByteArray(70000, 'o')}};
     for (const Case &c : cases) {
         TADOQuery q(FCon.get());
-        q.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE (ID = %2)").arg(QLatin1String(c.Relation)).arg(id));
+        q.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE (ID = %2)")
+                     .arg(QLatin1String(c.Relation))
+                     .arg(id));
         q.Open();
         ASSERT_EQ(1, q.RecordCount()) << c.Relation;
         EXPECT_EQ(c.Bytes, q.FieldByName(QLatin1String(c.Column)).AsBytes()) << c.Relation;
@@ -159,15 +177,24 @@ TEST_P(CatalogueSchema, TheThreeRelationsShowEveryPictureUnderTheImageId)
 
 TEST_P(CatalogueSchema, EveryIdTableAssignsNewIdsFromItsGenerator)
 {
-    struct Case { const char *Table; const char *Columns; const char *Values; };
-    const Case cases[] = {
-        {"JOV_USER", "NAME", "'idtest'"}, {"JOV_AUTOR", "AUTOR", "'idtest'"},
-        {"JOV_SOURCEIDENTS", "IDENT", "'idtest'"}, {"JOV_META", "NAME", nullptr},
-        {"JOV_ALBUM", "OWNER, CAPTION", "1, 'idtest'"}, {"JOV_IMAGEDATA", "ORGWIDTH", "1"},
-        {"JOV_CREATIONTREE", "CAPTION", "'1999'"}, {"JOV_EXIF_MANUFAKTURER", "NAME", "'IDTEST'"},
-        {"JOV_EXIF_MODEL", "HERSTELLER, NAME", "1, 'IDTEST'"}, {"JOV_EXIF_GPS", "GPSSTATUS", "'A'"},
-        {"JOV_SCHLAGWORT_KAT", "NAME", "'idtest'"}, {"JOV_SCHLAGWORTE", "CAPTION", nullptr},
-        {"JOV_SCHLAGWORT_MATRIX", "SCHLAGWORT1, SCHLAGWORT2, ANZAHL", "1, 2, 1"}};
+    struct Case {
+        const char *Table;
+        const char *Columns;
+        const char *Values;
+    };
+    const Case cases[] = {{"JOV_USER", "NAME", "'idtest'"},
+                          {"JOV_AUTOR", "AUTOR", "'idtest'"},
+                          {"JOV_SOURCEIDENTS", "IDENT", "'idtest'"},
+                          {"JOV_META", "NAME", nullptr},
+                          {"JOV_ALBUM", "OWNER, CAPTION", "1, 'idtest'"},
+                          {"JOV_IMAGEDATA", "ORGWIDTH", "1"},
+                          {"JOV_CREATIONTREE", "CAPTION", "'1999'"},
+                          {"JOV_EXIF_MANUFAKTURER", "NAME", "'IDTEST'"},
+                          {"JOV_EXIF_MODEL", "HERSTELLER, NAME", "1, 'IDTEST'"},
+                          {"JOV_EXIF_GPS", "GPSSTATUS", "'A'"},
+                          {"JOV_SCHLAGWORT_KAT", "NAME", "'idtest'"},
+                          {"JOV_SCHLAGWORTE", "CAPTION", nullptr},
+                          {"JOV_SCHLAGWORT_MATRIX", "SCHLAGWORT1, SCHLAGWORT2, ANZAHL", "1, 2, 1"}};
     ASSERT_EQ(catexpect::IdTables().size(), std::size(cases));
     static int unique = 0;
     for (const Case &c : cases) {
@@ -179,9 +206,15 @@ TEST_P(CatalogueSchema, EveryIdTableAssignsNewIdsFromItsGenerator)
         const qint64 second = InsertReturningId(table, QLatin1String(c.Columns), values());
         EXPECT_GT(first, 0) << c.Table;
         EXPECT_GT(second, first) << c.Table;
-        EXPECT_EQ(1, Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2").arg(table).arg(second))) << c.Table;
+        EXPECT_EQ(
+            1,
+            Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = %2").arg(table).arg(second)))
+            << c.Table;
         if (!IsMariaDB()) { // the generator the programs name gave the id
-            EXPECT_EQ(second, Count(QStringLiteral("SELECT GEN_ID(GEN_%1, 0) AS ID FROM rdb$Database").arg(table)))
+            EXPECT_EQ(
+                second,
+                Count(
+                    QStringLiteral("SELECT GEN_ID(GEN_%1, 0) AS ID FROM rdb$Database").arg(table)))
                 << c.Table;
         }
     }
@@ -189,34 +222,48 @@ TEST_P(CatalogueSchema, EveryIdTableAssignsNewIdsFromItsGenerator)
 
 TEST_P(CatalogueSchema, ExactTextLookupsTellCaseAndAccentsApartAndKeywordsAreUnique)
 {
-    const qint64 upper = InsertReturningId(QStringLiteral("JOV_SCHLAGWORTE"), QStringLiteral("CAPTION"),
-                                           QStringLiteral("'Haus'"));
-    const qint64 lower = InsertReturningId(QStringLiteral("JOV_SCHLAGWORTE"), QStringLiteral("CAPTION"),
-                                           QStringLiteral("'haus'"));
+    const qint64 upper = InsertReturningId(QStringLiteral("JOV_SCHLAGWORTE"),
+                                           QStringLiteral("CAPTION"), QStringLiteral("'Haus'"));
+    const qint64 lower = InsertReturningId(QStringLiteral("JOV_SCHLAGWORTE"),
+                                           QStringLiteral("CAPTION"), QStringLiteral("'haus'"));
     EXPECT_NE(upper, lower);
-    EXPECT_THROW(FCon->Execute(QStringLiteral("INSERT INTO JOV_SCHLAGWORTE (CAPTION) VALUES ('Haus')")),
-                 EDatabaseError);
+    EXPECT_THROW(
+        FCon->Execute(QStringLiteral("INSERT INTO JOV_SCHLAGWORTE (CAPTION) VALUES ('Haus')")),
+        EDatabaseError);
     FCon->Execute(QStringLiteral("INSERT INTO JOV_META (NAME) VALUES ('Urlaub')"));
-    EXPECT_THROW(FCon->Execute(QStringLiteral("INSERT INTO JOV_META (NAME) VALUES ('Urlaub')")), EDatabaseError);
+    EXPECT_THROW(FCon->Execute(QStringLiteral("INSERT INTO JOV_META (NAME) VALUES ('Urlaub')")),
+                 EDatabaseError);
 
-    struct Case { const char *Table; const char *Column; QStringList Texts; };
+    struct Case {
+        const char *Table;
+        const char *Column;
+        QStringList Texts;
+    };
     const Case cases[] = {
         {"JOV_SCHLAGWORTE", "CAPTION", {QStringLiteral("Stra\u00dfe"), QStringLiteral("Strasse")}},
-        {"JOV_USER", "NAME", {QStringLiteral("M\u00fcller"), QStringLiteral("Muller"), QStringLiteral("MULLER")}},
-        {"JOV_AUTOR", "AUTOR", {QStringLiteral("Ren\u00e9"), QStringLiteral("rene"), QStringLiteral("Rene")}},
-        {"JOV_CREATIONTREE", "CAPTION", {QStringLiteral("01.02.2003"), QStringLiteral("01.02.2OO3")}},
+        {"JOV_USER",
+         "NAME",
+         {QStringLiteral("M\u00fcller"), QStringLiteral("Muller"), QStringLiteral("MULLER")}},
+        {"JOV_AUTOR",
+         "AUTOR",
+         {QStringLiteral("Ren\u00e9"), QStringLiteral("rene"), QStringLiteral("Rene")}},
+        {"JOV_CREATIONTREE",
+         "CAPTION",
+         {QStringLiteral("01.02.2003"), QStringLiteral("01.02.2OO3")}},
         {"JOV_SOURCEIDENTS", "IDENT", {QStringLiteral("PC-A"), QStringLiteral("pc-a")}},
     };
     for (const Case &c : cases) {
         for (const QString &text : c.Texts) {
             TADOQuery q(FCon.get());
-            q.SetSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (:V)").arg(QLatin1String(c.Table), QLatin1String(c.Column)));
+            q.SetSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (:V)")
+                         .arg(QLatin1String(c.Table), QLatin1String(c.Column)));
             q.Parameters().ParamByName(QStringLiteral("V")).SetString(text);
             q.ExecSQL();
         }
         for (const QString &text : c.Texts) {
             TADOQuery q(FCon.get());
-            q.SetSQL(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :V").arg(QLatin1String(c.Table), QLatin1String(c.Column)));
+            q.SetSQL(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :V")
+                         .arg(QLatin1String(c.Table), QLatin1String(c.Column)));
             q.Parameters().ParamByName(QStringLiteral("V")).SetString(text);
             q.Open();
             ASSERT_EQ(1, q.RecordCount()) << c.Table << " " << text.toStdString();
@@ -226,8 +273,11 @@ TEST_P(CatalogueSchema, ExactTextLookupsTellCaseAndAccentsApartAndKeywordsAreUni
     if (IsMariaDB()) {
         const auto columns = catinspect::Columns(*FCon, *FCat);
         for (const auto &[table, column] : catexpect::ExactTextColumns())
-            EXPECT_EQ(QStringLiteral("utf8mb4_bin"),
-                      columns.value(QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(column))).Collation)
+            EXPECT_EQ(
+                QStringLiteral("utf8mb4_bin"),
+                columns
+                    .value(QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(column)))
+                    .Collation)
                 << table << "." << column;
     }
 }
@@ -236,8 +286,10 @@ TEST_P(CatalogueSchema, FingerprintAndEveryLinkColumnLeadAnIndex)
 {
     const QStringList leads = catinspect::IndexLeads(*FCon, *FCat);
     for (const auto &[table, column] : catexpect::IndexedColumns()) {
-        const QString key = QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(column));
-        EXPECT_TRUE(leads.contains(key) || leads.contains(key + QLatin1Char('!'))) << key.toStdString();
+        const QString key =
+            QStringLiteral("%1.%2").arg(QLatin1String(table), QLatin1String(column));
+        EXPECT_TRUE(leads.contains(key) || leads.contains(key + QLatin1Char('!')))
+            << key.toStdString();
     }
     EXPECT_TRUE(leads.contains(QStringLiteral("JOV_SCHLAGWORTE.CAPTION!")));
     EXPECT_TRUE(leads.contains(QStringLiteral("JOV_META.NAME!")));
@@ -252,21 +304,30 @@ TEST_P(CatalogueSchema, StatementsWhoseNamesRelyOnTheColumnLayoutRun)
         "a.SCHLAGWORT_ID = b.id AND a.IMAGE_ID = 1",
         "SELECT ID, CAPTION FROM JOV_SCHLAGWORTE, JOV_SW_KAT_SW WHERE (SCHLAGWORT_ID = ID) AND "
         "(SCHLAGWORT_KAT_ID = 1) AND (STATUS > 0) ORDER BY CAPTION",
-        "SELECT ORGIMAGE, ORGIMAGE_FILENAME, IMAGENAME FROM JOV_IMAGEDATA, JOV_IMAGE WHERE (IMAGEDATA = ID) "
+        "SELECT ORGIMAGE, ORGIMAGE_FILENAME, IMAGENAME FROM JOV_IMAGEDATA, JOV_IMAGE WHERE "
+        "(IMAGEDATA = ID) "
         "AND (ID = 1)",
-        "SELECT b.*,c.*,d.NAME AS MODELNAME,e.NAME AS HERSTELLERNAME,a.*,f.*,g.*,h.AUTOR AS AUTORNAME,i.*,"
+        "SELECT b.*,c.*,d.NAME AS MODELNAME,e.NAME AS HERSTELLERNAME,a.*,f.*,g.*,h.AUTOR AS "
+        "AUTORNAME,i.*,"
         "j.ORGWIDTH,j.ORGHEIGHT,j.THUMBNAIL FROM JOV_IMAGE b LEFT JOIN JOV_EXIF c ON (c.IMAGE_ID = "
-        "b.IMAGEDATA) LEFT JOIN JOV_EXIF_MODEL d ON (c.MODELL = d.ID) LEFT JOIN JOV_EXIF_MANUFAKTURER e ON "
-        "(d.HERSTELLER = e.ID) LEFT JOIN JOV_EXIF_GPS g ON (c.GPS = g.ID) LEFT JOIN JOV_IMAGERATING f ON "
-        "(f.IMAGE_ID = b.IMAGEDATA) LEFT JOIN JOV_AUTOR h ON (h.ID = b.AUTOR) LEFT JOIN JOV_CALCVALUES i ON "
-        "(i.IMAGE_ID = b.IMAGEDATA), JOV_PREVIEWIMAGE a, JOV_IMAGEDATA j WHERE (a.ID = b.IMAGEDATA) AND "
+        "b.IMAGEDATA) LEFT JOIN JOV_EXIF_MODEL d ON (c.MODELL = d.ID) LEFT JOIN "
+        "JOV_EXIF_MANUFAKTURER e ON "
+        "(d.HERSTELLER = e.ID) LEFT JOIN JOV_EXIF_GPS g ON (c.GPS = g.ID) LEFT JOIN "
+        "JOV_IMAGERATING f ON "
+        "(f.IMAGE_ID = b.IMAGEDATA) LEFT JOIN JOV_AUTOR h ON (h.ID = b.AUTOR) LEFT JOIN "
+        "JOV_CALCVALUES i ON "
+        "(i.IMAGE_ID = b.IMAGEDATA), JOV_PREVIEWIMAGE a, JOV_IMAGEDATA j WHERE (a.ID = "
+        "b.IMAGEDATA) AND "
         "(a.ID = '1') AND (j.ID = a.ID)",
-        "SELECT COUNT(IMAGEDATA) AS \"COUNT\" FROM JOV_IMAGE WHERE FINGERPRINT = '0123456789ABCDEF'",
+        "SELECT COUNT(IMAGEDATA) AS \"COUNT\" FROM JOV_IMAGE WHERE FINGERPRINT = "
+        "'0123456789ABCDEF'",
         "select a.imagedata, t.thumbnail from jov_image a left join jov_album_image b on "
         "(b.image_id = a.imagedata) and (b.status > 0), jov_thumbnail t where t.id = a.imagedata",
         "SELECT ID,CAPTION FROM JOV_ALBUM WHERE (PARENT_ID = '1') ORDER BY CAPTION",
-        "SELECT ID,NAME AS CAPTION FROM JOV_SCHLAGWORT_KAT WHERE (PARENT_ID IS NULL) ORDER BY CAPTION",
-        "SELECT ID,CAPTION FROM JOV_SCHLAGWORTE WHERE (ID NOT IN (SELECT SCHLAGWORT_ID FROM JOV_SW_KAT_SW)) "
+        "SELECT ID,NAME AS CAPTION FROM JOV_SCHLAGWORT_KAT WHERE (PARENT_ID IS NULL) ORDER BY "
+        "CAPTION",
+        "SELECT ID,CAPTION FROM JOV_SCHLAGWORTE WHERE (ID NOT IN (SELECT SCHLAGWORT_ID FROM "
+        "JOV_SW_KAT_SW)) "
         "ORDER BY CAPTION",
         "SELECT a.ANZAHL, b.CAPTION, b.ID FROM JOV_SCHLAGWORT_MATRIX a, JOV_SCHLAGWORTE b WHERE "
         "(a.SCHLAGWORT2 = b.ID) AND (a.SCHLAGWORT1 = 1)",
@@ -281,7 +342,8 @@ TEST_P(CatalogueSchema, StatementsWhoseNamesRelyOnTheColumnLayoutRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, CatalogueSchema, testing::Values(System::MariaDB, System::Firebird),
+INSTANTIATE_TEST_SUITE_P(Systems, CatalogueSchema,
+                         testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {
                              return std::string(testcat::SystemName(info.param));
                          });
@@ -303,7 +365,8 @@ TEST_P(CatalogueUpgrade, FromVersionOneThroughFourEndsInTheStructureOfANewCatalo
         EXPECT_FALSE(columns.contains(QStringLiteral("JOV_IMAGE.VIEWCOUNT")));
         EXPECT_FALSE(columns.contains(QStringLiteral("JOV_EXIF_GPS.ID")));
         // A row of version 1 must survive and get the new columns' defaults.
-        con->Execute(QStringLiteral("INSERT INTO JOV_IMAGE (IMAGEDATA, FINGERPRINT) VALUES (7, 'AAAAAAAAAAAAAAAA')"));
+        con->Execute(QStringLiteral(
+            "INSERT INTO JOV_IMAGE (IMAGEDATA, FINGERPRINT) VALUES (7, 'AAAAAAAAAAAAAAAA')"));
     }
     for (int version = 2; version <= 4; ++version) {
         QString error;
@@ -316,8 +379,9 @@ TEST_P(CatalogueUpgrade, FromVersionOneThroughFourEndsInTheStructureOfANewCatalo
     auto freshCon = fresh->Connect();
     const QStringList upgraded = catinspect::Structure(*oldCon, *old);
     const QStringList created = catinspect::Structure(*freshCon, *fresh);
-    EXPECT_EQ(created, upgraded) << "new:\n" << created.join(QLatin1Char('\n')).toStdString()
-                                 << "\nupgraded:\n" << upgraded.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(created, upgraded) << "new:\n"
+                                 << created.join(QLatin1Char('\n')).toStdString() << "\nupgraded:\n"
+                                 << upgraded.join(QLatin1Char('\n')).toStdString();
     TADOQuery q(oldCon.get());
     q.SetSQL(QStringLiteral("SELECT VIEWCOUNT FROM JOV_IMAGE WHERE IMAGEDATA = 7"));
     q.Open();
@@ -343,13 +407,16 @@ TEST_P(CatalogueUpgrade, NothingToDoAtVersionFourAndTheDeleteScriptRemovesTheCat
     QStringList errors;
     runner.OnLog = [&](TObject *, const TJOVAdminScriptLogEntry &e) {
         if (e.Error)
-            errors << e.Typ + QLatin1Char(' ') + (e.Args.size() > 1 ? e.Args[1].toString() : QString());
+            errors << e.Typ + QLatin1Char(' ') +
+                          (e.Args.size() > 1 ? e.Args[1].toString() : QString());
     };
     if (GetParam() == System::Firebird) {
         auto con = cat->Connect();
-        EXPECT_TRUE(runner.ExecuteScript(TJOVAdminScriptRunner::ScriptDelete, *con)) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(runner.ExecuteScript(TJOVAdminScriptRunner::ScriptDelete, *con))
+            << errors.join(QLatin1Char('\n')).toStdString();
         TADOQuery q(con.get());
-        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'JOV_'"));
+        q.SetSQL(QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING WITH 'JOV_'"));
         q.Open();
         EXPECT_EQ(0, q.Fields(0).AsInteger());
         EXPECT_EQ(-1, GetSchemaVersion(*con, cat->Protocol(), cat->Schema()));
@@ -357,12 +424,14 @@ TEST_P(CatalogueUpgrade, NothingToDoAtVersionFourAndTheDeleteScriptRemovesTheCat
         auto admin = std::make_unique<TADOConnection>();
         admin->SetConnectionString(qEnvironmentVariable("JOV_MARIADB_ODBC"));
         admin->Open();
-        EXPECT_TRUE(runner.ExecuteScript(TJOVAdminScriptRunner::ScriptDelete, *admin)) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(runner.ExecuteScript(TJOVAdminScriptRunner::ScriptDelete, *admin))
+            << errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(-1, GetSchemaVersion(*admin, cat->Protocol(), cat->Schema()));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, CatalogueUpgrade, testing::Values(System::MariaDB, System::Firebird),
+INSTANTIATE_TEST_SUITE_P(Systems, CatalogueUpgrade,
+                         testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {
                              return std::string(testcat::SystemName(info.param));
                          });

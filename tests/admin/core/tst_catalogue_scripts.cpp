@@ -1,6 +1,7 @@
-// The delivered script files as text, for all three systems (Oracle's cannot run here): well-formed,
-// with the headers JOVAdmin expects, only known instruction kinds and placeholders, passwords never
-// between quotes, and on Oracle every table, column, sequence and trigger the programs need.
+// The delivered script files as text, for all three systems (Oracle's cannot run here):
+// well-formed, with the headers JOVAdmin expects, only known instruction kinds and placeholders,
+// passwords never between quotes, and on Oracle every table, column, sequence and trigger the
+// programs need.
 
 #include "catalogue_expected.h"
 #include "catalogue_fixture.h"
@@ -13,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct ScriptFile
+namespace
 {
+
+struct ScriptFile {
     QString File;
     QString HeaderName;
     QString HeaderVersion;
@@ -26,8 +27,9 @@ struct ScriptFile
 std::vector<ScriptFile> AllScripts()
 {
     std::vector<ScriptFile> scripts;
-    for (const TJOVAdminScript &s : {TJOVAdminScriptRunner::ScriptSchema, TJOVAdminScriptRunner::ScriptUserOwner,
-                                     TJOVAdminScriptRunner::ScriptOwner, TJOVAdminScriptRunner::ScriptDefault})
+    for (const TJOVAdminScript &s :
+         {TJOVAdminScriptRunner::ScriptSchema, TJOVAdminScriptRunner::ScriptUserOwner,
+          TJOVAdminScriptRunner::ScriptOwner, TJOVAdminScriptRunner::ScriptDefault})
         scripts.push_back({s.FileName, s.HeaderName, s.HeaderVersion, s.Kind});
     for (int index : {1, 2, 3, 4, -1}) {
         TJOVAdminScript s;
@@ -37,8 +39,7 @@ std::vector<ScriptFile> AllScripts()
     return scripts;
 }
 
-struct Instr
-{
+struct Instr {
     QString Name;
     QString Typ;
     QString Sql;
@@ -48,7 +49,8 @@ struct Instr
 std::vector<Instr> Load(const QString &system, const ScriptFile &script, QString *problem)
 {
     std::vector<Instr> result;
-    const QString path = testcat::TTestCatalogue::ScriptRoot() + system + QLatin1Char('/') + script.File;
+    const QString path =
+        testcat::TTestCatalogue::ScriptRoot() + system + QLatin1Char('/') + script.File;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = QStringLiteral("missing");
@@ -90,7 +92,8 @@ protected:
 
 TEST_P(CatalogueScripts, EveryFileIsWellFormedWithItsHeaderAndKnownKindsAndPlaceholders)
 {
-    static const QSet<QString> knownPlaceholders = {QStringLiteral("::SCHEMA::"), QStringLiteral("::USERNAME::"),
+    static const QSet<QString> knownPlaceholders = {QStringLiteral("::SCHEMA::"),
+                                                    QStringLiteral("::USERNAME::"),
                                                     QStringLiteral("::PASSWORT::")};
     const QRegularExpression placeholder(QStringLiteral("::[A-Za-z_]+::"));
     for (const ScriptFile &script : AllScripts()) {
@@ -98,7 +101,8 @@ TEST_P(CatalogueScripts, EveryFileIsWellFormedWithItsHeaderAndKnownKindsAndPlace
         QString problem;
         const auto instructions = Load(System(), script, &problem);
         EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-        const bool userKind = script.Kind == QLatin1String("OWNER") || script.Kind == QLatin1String("DEFAULTUSER");
+        const bool userKind =
+            script.Kind == QLatin1String("OWNER") || script.Kind == QLatin1String("DEFAULTUSER");
         for (const Instr &i : instructions) {
             SCOPED_TRACE(i.Name.toStdString());
             int message = 0;
@@ -107,13 +111,15 @@ TEST_P(CatalogueScripts, EveryFileIsWellFormedWithItsHeaderAndKnownKindsAndPlace
             EXPECT_NE(160, error) << "kind " << i.Typ.toStdString() << " has no texts of its own";
             EXPECT_FALSE(i.Name.isEmpty());
             EXPECT_FALSE(i.Sql.trimmed().isEmpty());
-            EXPECT_FALSE(i.Sql.trimmed().endsWith(QLatin1Char(';')) && System() != QLatin1String("oracle"))
+            EXPECT_FALSE(i.Sql.trimmed().endsWith(QLatin1Char(';')) &&
+                         System() != QLatin1String("oracle"))
                 << "one statement without terminator";
             for (auto it = placeholder.globalMatch(i.Sql); it.hasNext();) {
                 const QString p = it.next().captured();
                 EXPECT_TRUE(knownPlaceholders.contains(p)) << p.toStdString();
                 if (!userKind) {
-                    EXPECT_EQ(QStringLiteral("::SCHEMA::"), p) << "user placeholders stay unfilled in this kind";
+                    EXPECT_EQ(QStringLiteral("::SCHEMA::"), p)
+                        << "user placeholders stay unfilled in this kind";
                 }
             }
             // The runner puts in the whole literal: quotes around it would end it early.
@@ -126,8 +132,10 @@ TEST_P(CatalogueScripts, EveryFileIsWellFormedWithItsHeaderAndKnownKindsAndPlace
 TEST_P(CatalogueScripts, UserScriptsCreateTheUserWithThePassword)
 {
     QString problem;
-    const auto user = Load(System(), {QStringLiteral("jov_user.xml"), QStringLiteral("CREATE_USER"),
-                                      QStringLiteral("1.0"), QStringLiteral("OWNER")}, &problem);
+    const auto user = Load(System(),
+                           {QStringLiteral("jov_user.xml"), QStringLiteral("CREATE_USER"),
+                            QStringLiteral("1.0"), QStringLiteral("OWNER")},
+                           &problem);
     ASSERT_FALSE(user.empty());
     EXPECT_EQ(QStringLiteral("CREATE_USER"), user.front().Typ);
     EXPECT_TRUE(user.front().Sql.contains(QLatin1String("::USERNAME::")));
@@ -140,21 +148,27 @@ QSet<QString> ScriptedColumns(const QString &system, QString *problem)
     QSet<QString> columns;
     const QRegularExpression createTable(QStringLiteral("^CREATE TABLE (\\w+) \\((.*)\\)[^)]*$"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression createView(QStringLiteral("^CREATE VIEW (\\w+) .*SELECT ID, (\\w+) FROM"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpression alter(QStringLiteral("^ALTER TABLE (\\w+) ADD (?:COLUMN )?\\(?(\\w+) "));
+    const QRegularExpression createView(
+        QStringLiteral("^CREATE VIEW (\\w+) .*SELECT ID, (\\w+) FROM"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression alter(
+        QStringLiteral("^ALTER TABLE (\\w+) ADD (?:COLUMN )?\\(?(\\w+) "));
     for (int v = 1; v <= 4; ++v) {
         TJOVAdminScript s;
         TJOVAdminScriptRunner::GetVersionScript(v, s);
-        for (const Instr &i : Load(system, {s.FileName, s.HeaderName, s.HeaderVersion, s.Kind}, problem)) {
+        for (const Instr &i :
+             Load(system, {s.FileName, s.HeaderName, s.HeaderVersion, s.Kind}, problem)) {
             if (const auto m = createTable.match(i.Sql); m.hasMatch()) {
-                for (const QString &line : m.captured(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                for (const QString &line :
+                     m.captured(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
                     const QString word = line.trimmed().section(QLatin1Char(' '), 0, 0);
-                    if (!word.isEmpty() && word != QLatin1String("CONSTRAINT") && word != QLatin1String("INDEX"))
+                    if (!word.isEmpty() && word != QLatin1String("CONSTRAINT") &&
+                        word != QLatin1String("INDEX"))
                         columns << m.captured(1) + QLatin1Char('.') + word.toUpper();
                 }
             } else if (const auto m = createView.match(i.Sql); m.hasMatch()) {
-                columns << m.captured(1) + QStringLiteral(".ID") << m.captured(1) + QLatin1Char('.') + m.captured(2);
+                columns << m.captured(1) + QStringLiteral(".ID")
+                        << m.captured(1) + QLatin1Char('.') + m.captured(2);
             } else if (const auto m = alter.match(i.Sql); m.hasMatch()) {
                 columns << m.captured(1) + QLatin1Char('.') + m.captured(2);
             }
@@ -187,7 +201,8 @@ TEST_P(CatalogueScripts, GeneratorsAndTriggersGiveEveryIdTableItsIds)
     for (int v = 1; v <= 4; ++v) {
         TJOVAdminScript s;
         TJOVAdminScriptRunner::GetVersionScript(v, s);
-        for (const Instr &i : Load(System(), {s.FileName, s.HeaderName, s.HeaderVersion, s.Kind}, &problem))
+        for (const Instr &i :
+             Load(System(), {s.FileName, s.HeaderName, s.HeaderVersion, s.Kind}, &problem))
             all += i.Sql + QLatin1Char('\n');
     }
     const bool oracle = System() == QLatin1String("oracle");
@@ -203,9 +218,11 @@ TEST_P(CatalogueScripts, GeneratorsAndTriggersGiveEveryIdTableItsIds)
                                      : QStringLiteral("NEW.ID = GEN_ID(GEN_%1, 1)").arg(t);
         EXPECT_TRUE(all.contains(draws)) << table;
     }
-    if (oracle) { // tables live in the catalogue's tablespace, found there by JOVAdmin's version lookup
-        const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+) \\(.*?\\) TABLESPACE ::SCHEMA::"),
-                                       QRegularExpression::DotMatchesEverythingOption);
+    if (oracle) { // tables live in the catalogue's tablespace, found there by JOVAdmin's version
+                  // lookup
+        const QRegularExpression table(
+            QStringLiteral("CREATE TABLE (\\w+) \\(.*?\\) TABLESPACE ::SCHEMA::"),
+            QRegularExpression::DotMatchesEverythingOption);
         int count = 0;
         for (auto it = table.globalMatch(all); it.hasNext(); it.next())
             ++count;
@@ -215,6 +232,8 @@ TEST_P(CatalogueScripts, GeneratorsAndTriggersGiveEveryIdTableItsIds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, CatalogueScripts, testing::Values("mysql", "firebird", "oracle"),
-                         [](const testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace

@@ -19,7 +19,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 QString WithLogin(const QString &connectionString, const QString &user, const QString &password,
                   const QString &database)
@@ -28,8 +29,8 @@ QString WithLogin(const QString &connectionString, const QString &user, const QS
     std::vector<std::pair<QString, QString>> items;
     for (const auto &item : cs.Items) {
         const QString key = item.first.toUpper();
-        if (key != QLatin1String("UID") && key != QLatin1String("PWD") && key != QLatin1String("DATABASE") &&
-            key != QLatin1String("ROLE"))
+        if (key != QLatin1String("UID") && key != QLatin1String("PWD") &&
+            key != QLatin1String("DATABASE") && key != QLatin1String("ROLE"))
             items.push_back(item);
     }
     items.emplace_back(QStringLiteral("UID"), user);
@@ -58,8 +59,7 @@ QString Unique(const char *stem)
 }
 
 // Runs the create run's steps 4 to 8 (without the Firebird file) and collects the error lines.
-struct CreateRun
-{
+struct CreateRun {
     TZQScriptParams Params;
     TJOVAdminScriptRunner Runner;
     QStringList Errors;
@@ -71,8 +71,10 @@ struct CreateRun
         Runner.SetCreateParams(&Params);
         Runner.OnLog = [this](TObject *, const TJOVAdminScriptLogEntry &e) {
             if (e.Error)
-                Errors << QStringLiteral("[%1] %2 %3").arg(e.TextIndex).arg(e.Args.value(0).toString(),
-                                                                         e.Args.value(1).toString().trimmed());
+                Errors << QStringLiteral("[%1] %2 %3")
+                              .arg(e.TextIndex)
+                              .arg(e.Args.value(0).toString(),
+                                   e.Args.value(1).toString().trimmed());
         };
     }
 
@@ -127,8 +129,7 @@ TEST(CatalogueUsers, MariaDBOwnerAndDefaultUserLogInWithHostilePasswordsAndGetTh
     run.Params.SetDefaultIsNewUser(true);
     run.Params.SetDefaultUser(Unique("jovdef"));
     run.Params.SetDefaultPasswort(QStringLiteral("x' OR '1'='1\\"));
-    struct Cleanup
-    {
+    struct Cleanup {
         TADOConnection &Admin;
         const TZQScriptParams &P;
         ~Cleanup()
@@ -146,7 +147,8 @@ TEST(CatalogueUsers, MariaDBOwnerAndDefaultUserLogInWithHostilePasswordsAndGetTh
     } cleanup{*admin, run.Params};
 
     ASSERT_TRUE(run.Users(*admin)) << run.Errors.join(QLatin1Char('\n')).toStdString();
-    const QString ownerCs = WithLogin(userCs, run.Params.OwnerUser(), run.Params.OwnerPasswort(), run.Params.Schema());
+    const QString ownerCs =
+        WithLogin(userCs, run.Params.OwnerUser(), run.Params.OwnerPasswort(), run.Params.Schema());
     auto owner = Open(ownerCs);
     ASSERT_TRUE(run.Versions(*owner, *admin)) << run.Errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(4, GetSchemaVersion(*admin, run.Runner.Protocol(), run.Params.Schema()));
@@ -154,9 +156,11 @@ TEST(CatalogueUsers, MariaDBOwnerAndDefaultUserLogInWithHostilePasswordsAndGetTh
     // The password is exactly what was typed: a backslash less is another password.
     QString almost = run.Params.OwnerPasswort();
     almost.remove(QLatin1Char('\\'));
-    EXPECT_THROW(Open(WithLogin(userCs, run.Params.OwnerUser(), almost, run.Params.Schema())), EDatabaseError);
+    EXPECT_THROW(Open(WithLogin(userCs, run.Params.OwnerUser(), almost, run.Params.Schema())),
+                 EDatabaseError);
 
-    auto data = Open(WithLogin(userCs, run.Params.DefaultUser(), run.Params.DefaultPasswort(), run.Params.Schema()));
+    auto data = Open(WithLogin(userCs, run.Params.DefaultUser(), run.Params.DefaultPasswort(),
+                               run.Params.Schema()));
     data->Execute(QStringLiteral("INSERT INTO JOV_USER (NAME) VALUES ('daten')"));
     EXPECT_GT(data->LastInsertId(), 0);
     TADOQuery q(data.get());
@@ -206,16 +210,19 @@ TEST(CatalogueUsers, FirebirdOwnerBuildsTheCatalogueAndTheDataRoleReadsAndWrites
     ASSERT_TRUE(run.Users(*admin)) << run.Errors.join(QLatin1Char('\n')).toStdString();
     {
         auto owner = connect("JOVOWNER", nullptr);
-        ASSERT_TRUE(run.Versions(*owner, *admin)) << run.Errors.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(run.Versions(*owner, *admin))
+            << run.Errors.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(4, GetSchemaVersion(*admin, run.Runner.Protocol(), run.Params.Schema()));
 
     auto data = connect("JOVDATEN", "JOV_DATA");
     TADOQuery insert(data.get());
-    insert.SetSQL(QStringLiteral("INSERT INTO JOV_SCHLAGWORTE (CAPTION) VALUES ('Haus') RETURNING ID"));
+    insert.SetSQL(
+        QStringLiteral("INSERT INTO JOV_SCHLAGWORTE (CAPTION) VALUES ('Haus') RETURNING ID"));
     insert.Open();
     EXPECT_GT(insert.Fields(0).AsInteger(), 0);
-    data->Execute(QStringLiteral("UPDATE JOV_SCHLAGWORTE SET CAPTION = 'Berg' WHERE CAPTION = 'Haus'"));
+    data->Execute(
+        QStringLiteral("UPDATE JOV_SCHLAGWORTE SET CAPTION = 'Berg' WHERE CAPTION = 'Haus'"));
     TADOQuery read(data.get());
     read.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_THUMBNAIL"));
     EXPECT_NO_THROW(read.Open());

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Instruction(const QString &name, const QString &typ, const QString &sql)
 {
@@ -27,8 +28,9 @@ QString Instruction(const QString &name, const QString &typ, const QString &sql)
 QString Script(const QString &instructions, const QString &name = QStringLiteral("DB_V2"),
                const QString &version = QStringLiteral("1.1"))
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<anyroot><header><name>%1</name>"
-                          "<version>%2</version></header><instructions>%3</instructions></anyroot>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<anyroot><header><name>%1</name>"
+               "<version>%2</version></header><instructions>%3</instructions></anyroot>\n")
         .arg(name, version, instructions);
 }
 
@@ -61,8 +63,8 @@ protected:
     {
         if (!FCon) {
             FCon = std::make_unique<TADOConnection>();
-            FCon->SetConnectionString(
-                dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder())));
+            FCon->SetConnectionString(dbtest::FirebirdConnectionString(
+                dbtest::NewFirebirdDatabase(testenv::TempFolder())));
             FCon->Open();
         }
         return *FCon;
@@ -99,18 +101,23 @@ TEST_F(ScriptRunner, MissingFileLogsStartErrorAndEnd)
 {
     TADOConnection unused;
     const QString file = testenv::TempFolder() + QStringLiteral("nicht_da.xml");
-    EXPECT_FALSE(FRunner.ExecuteScript(QStringLiteral("SCHEMA"), file, QStringLiteral("CREATE_SCHEMA"),
-                                       QStringLiteral("1.0"), unused));
+    EXPECT_FALSE(FRunner.ExecuteScript(QStringLiteral("SCHEMA"), file,
+                                       QStringLiteral("CREATE_SCHEMA"), QStringLiteral("1.0"),
+                                       unused));
     ASSERT_EQ((QStringList{QStringLiteral("M128 CREATE_SCHEMA"), QStringLiteral("E161 ") + file,
                            QStringLiteral("M129 CREATE_SCHEMA")}),
               Lines());
-    EXPECT_EQ(QStringLiteral("\r\n\r\n") + file + QStringLiteral("\r\n"), FLog[1].Args[0].toString());
+    EXPECT_EQ(QStringLiteral("\r\n\r\n") + file + QStringLiteral("\r\n"),
+              FLog[1].Args[0].toString());
     EXPECT_EQ(QStringLiteral("1.0"), FLog[0].Args[1].toString());
 }
 
 TEST_F(ScriptRunner, HeaderMustMatchExactly)
 {
-    struct Case { const char *Text; bool Ok; };
+    struct Case {
+        const char *Text;
+        bool Ok;
+    };
     const QString ok = QStringLiteral("<header><name>DB_V2</name><version>1.1</version></header>");
     const Case cases[] = {
         {"<r><header><name>DB_V2</name><version>1.1</version></header><instructions/></r>", true},
@@ -118,14 +125,16 @@ TEST_F(ScriptRunner, HeaderMustMatchExactly)
         {"<r><header><name>db_v2</name><version>1.1</version></header><instructions/></r>", false},
         {"<r><header><name>DB_V2</name></header><instructions/></r>", false},
         {"<r><kopf><name>DB_V2</name><version>1.1</version></kopf><instructions/></r>", false},
-        {"<r><header><name>DB_V2</name><version>1.1</version></header></r>", false}, // no instructions
+        {"<r><header><name>DB_V2</name><version>1.1</version></header></r>",
+         false}, // no instructions
     };
     TADOConnection unused;
     for (const Case &c : cases) {
         FLog.clear();
         const QString file = WriteFile(QStringLiteral("h.xml"), QLatin1String(c.Text));
-        EXPECT_EQ(c.Ok, FRunner.ExecuteScript(QStringLiteral("TABLES_V2"), file, QStringLiteral("DB_V2"),
-                                              QStringLiteral("1.1"), unused))
+        EXPECT_EQ(c.Ok,
+                  FRunner.ExecuteScript(QStringLiteral("TABLES_V2"), file, QStringLiteral("DB_V2"),
+                                        QStringLiteral("1.1"), unused))
             << c.Text;
         EXPECT_EQ(c.Ok ? 2 : 3, int(FLog.size())) << c.Text;
         if (!c.Ok) {
@@ -138,17 +147,23 @@ TEST_F(ScriptRunner, EveryInstructionRunsAfterFailuresAndLogsWithTheTextsOfItsKi
 {
     const QString file = WriteFile(
         QStringLiteral("s.xml"),
-        Script(Instruction(QStringLiteral("T_BAD"), QStringLiteral("CREATE_TABLE"), QStringLiteral("CREATE TABLEX T_BAD (A INTEGER)")) +
+        Script(Instruction(QStringLiteral("T_BAD"), QStringLiteral("CREATE_TABLE"),
+                           QStringLiteral("CREATE TABLEX T_BAD (A INTEGER)")) +
                QStringLiteral("<!-- a remark between instructions is no instruction -->") +
                QStringLiteral("<instruction name=\"leer\" typ=\"CREATE_TABLE\"/>") +
-               Instruction(QStringLiteral("::SCHEMA::_T"), QStringLiteral("CREATE_TABLE"), QStringLiteral("CREATE TABLE ::SCHEMA::_T (A INTEGER)")) +
-               Instruction(QStringLiteral("X"), QStringLiteral("IRGENDWAS"), QStringLiteral("CREATE TABLE X_UNKNOWN_KIND (A INTEGER)")) +
-               Instruction(QStringLiteral("Y"), QStringLiteral("NOCHWAS"), QStringLiteral("DROP TABLE GIBTS_NICHT")) +
-               Instruction(QStringLiteral("GEN_X"), QStringLiteral("CREATE_GENERATOR"), QStringLiteral("CREATE GENERATOR GEN_X"))));
+               Instruction(QStringLiteral("::SCHEMA::_T"), QStringLiteral("CREATE_TABLE"),
+                           QStringLiteral("CREATE TABLE ::SCHEMA::_T (A INTEGER)")) +
+               Instruction(QStringLiteral("X"), QStringLiteral("IRGENDWAS"),
+                           QStringLiteral("CREATE TABLE X_UNKNOWN_KIND (A INTEGER)")) +
+               Instruction(QStringLiteral("Y"), QStringLiteral("NOCHWAS"),
+                           QStringLiteral("DROP TABLE GIBTS_NICHT")) +
+               Instruction(QStringLiteral("GEN_X"), QStringLiteral("CREATE_GENERATOR"),
+                           QStringLiteral("CREATE GENERATOR GEN_X"))));
     EXPECT_FALSE(FRunner.ExecuteScript(QStringLiteral("TABLES_V2"), file, QStringLiteral("DB_V2"),
                                        QStringLiteral("1.1"), Firebird()));
-    EXPECT_EQ((QStringList{QStringLiteral("M128 DB_V2"), QStringLiteral("E171 T_BAD"), QStringLiteral("E160 "),
-                           QStringLiteral("M137 jovcat_T"), QStringLiteral("M126 X"), QStringLiteral("E160 Y"),
+    EXPECT_EQ((QStringList{QStringLiteral("M128 DB_V2"), QStringLiteral("E171 T_BAD"),
+                           QStringLiteral("E160 "), QStringLiteral("M137 jovcat_T"),
+                           QStringLiteral("M126 X"), QStringLiteral("E160 Y"),
                            QStringLiteral("M148 GEN_X"), QStringLiteral("M129 DB_V2")}),
               Lines());
     EXPECT_EQ(2, FLog[1].Args.size());
@@ -160,10 +175,12 @@ TEST_F(ScriptRunner, EveryInstructionRunsAfterFailuresAndLogsWithTheTextsOfItsKi
 
 TEST_F(ScriptRunner, ColonsInStatementsReachTheServerUnchanged)
 {
-    const QString file = WriteFile(
-        QStringLiteral("c.xml"),
-        Script(Instruction(QStringLiteral("T"), QStringLiteral("CREATE_TABLE"),
-                           QStringLiteral("CREATE TABLE COLONS (A VARCHAR(20) DEFAULT ':NAME: ::x', B INTEGER)"))));
+    const QString file =
+        WriteFile(QStringLiteral("c.xml"),
+                  Script(Instruction(
+                      QStringLiteral("T"), QStringLiteral("CREATE_TABLE"),
+                      QStringLiteral(
+                          "CREATE TABLE COLONS (A VARCHAR(20) DEFAULT ':NAME: ::x', B INTEGER)"))));
     ASSERT_TRUE(FRunner.ExecuteScript(QStringLiteral("TABLES_V2"), file, QStringLiteral("DB_V2"),
                                       QStringLiteral("1.1"), Firebird()))
         << Lines().join(QLatin1Char('\n')).toStdString();
@@ -178,16 +195,21 @@ TEST_F(ScriptRunner, MalformedXmlEndsTheRunWithoutTheEndLine)
 {
     TADOConnection unused;
     const QString file = WriteFile(QStringLiteral("m.xml"), QStringLiteral("<r><header></r>"));
-    EXPECT_THROW(FRunner.ExecuteScript(QStringLiteral("SCHEMA"), file, QStringLiteral("CREATE_SCHEMA"),
-                                       QStringLiteral("1.0"), unused),
+    EXPECT_THROW(FRunner.ExecuteScript(QStringLiteral("SCHEMA"), file,
+                                       QStringLiteral("CREATE_SCHEMA"), QStringLiteral("1.0"),
+                                       unused),
                  EJOVAdminScriptFile);
     EXPECT_EQ(QStringList{QStringLiteral("M128 CREATE_SCHEMA")}, Lines());
 }
 
 TEST_F(ScriptRunner, PlaceholdersByKindLabel)
 {
-    const QString text = QStringLiteral("S=::SCHEMA:: U=::USERNAME:: P=::PASSWORT::\r\nnext ::SCHEMA::");
-    struct Case { const char *Kind; const char *Expected; };
+    const QString text =
+        QStringLiteral("S=::SCHEMA:: U=::USERNAME:: P=::PASSWORT::\r\nnext ::SCHEMA::");
+    struct Case {
+        const char *Kind;
+        const char *Expected;
+    };
     const Case cases[] = {
         {"OWNER", "S=jovcat U=owner1 P='geheim'\nnext jovcat"},
         {"DEFAULTUSER", "S=jovcat U=user1 P='passwort'\nnext jovcat"},
@@ -196,10 +218,13 @@ TEST_F(ScriptRunner, PlaceholdersByKindLabel)
         {"owner", "S=jovcat U=::USERNAME:: P=::PASSWORT::\nnext jovcat"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QString::fromUtf8(c.Expected), FRunner.ReplaceScriptPlaceholders(QLatin1String(c.Kind), text)) << c.Kind;
+        EXPECT_EQ(QString::fromUtf8(c.Expected),
+                  FRunner.ReplaceScriptPlaceholders(QLatin1String(c.Kind), text))
+            << c.Kind;
     // In log labels the password never shows.
     EXPECT_EQ(QStringLiteral("owner1 ***"),
-              FRunner.ReplaceScriptPlaceholdersForLog(QStringLiteral("OWNER"), QStringLiteral("::USERNAME:: ::PASSWORT::")));
+              FRunner.ReplaceScriptPlaceholdersForLog(QStringLiteral("OWNER"),
+                                                      QStringLiteral("::USERNAME:: ::PASSWORT::")));
 
     // A delete run fills the schema only; without run references the text is empty.
     FRunner.SetCreateParams(nullptr);
@@ -212,31 +237,46 @@ TEST_F(ScriptRunner, PlaceholdersByKindLabel)
 
 TEST_F(ScriptRunner, HostileNamesAreRefusedBeforeAnythingRuns)
 {
-    const QString hostile[] = {QStringLiteral("x; DROP TABLE y"), QStringLiteral("a'b"), QStringLiteral("a`b"),
-                               QStringLiteral("a\"b"), QStringLiteral("a b"), QString(), QStringLiteral("1abc"),
-                               QStringLiteral("_abc"), QStringLiteral("../etc"), QStringLiteral("k\u00e4se"),
-                               QStringLiteral("a-b"), QStringLiteral("a\\b"), QString(65, QLatin1Char('a')),
-                               QStringLiteral("abc\n"), QStringLiteral("a::SCHEMA::")};
+    const QString hostile[] = {QStringLiteral("x; DROP TABLE y"),
+                               QStringLiteral("a'b"),
+                               QStringLiteral("a`b"),
+                               QStringLiteral("a\"b"),
+                               QStringLiteral("a b"),
+                               QString(),
+                               QStringLiteral("1abc"),
+                               QStringLiteral("_abc"),
+                               QStringLiteral("../etc"),
+                               QStringLiteral("k\u00e4se"),
+                               QStringLiteral("a-b"),
+                               QStringLiteral("a\\b"),
+                               QString(65, QLatin1Char('a')),
+                               QStringLiteral("abc\n"),
+                               QStringLiteral("a::SCHEMA::")};
     for (const QString &name : hostile) {
         EXPECT_FALSE(IsScriptIdentifier(name)) << name.toStdString();
         for (const char *kind : {"SCHEMA", "OWNER"}) {
             FLog.clear();
-            FParams.SetSchema(QLatin1String(kind) == QLatin1String("SCHEMA") ? name : QStringLiteral("jovcat"));
+            FParams.SetSchema(
+                QLatin1String(kind) == QLatin1String("SCHEMA") ? name : QStringLiteral("jovcat"));
             FParams.SetOwnerUser(name);
             const QString sql = QLatin1String(kind) == QLatin1String("SCHEMA")
                                     ? QStringLiteral("CREATE TABLE ::SCHEMA::_H (A INTEGER)")
                                     : QStringLiteral("CREATE TABLE H_::USERNAME:: (A INTEGER)");
             QDomDocument doc;
             doc.setContent(Instruction(QStringLiteral("n"), QStringLiteral("CREATE_USER"), sql));
-            EXPECT_FALSE(FRunner.ExecuteScriptInstruction(QLatin1String(kind), doc.documentElement(), Firebird()));
+            EXPECT_FALSE(FRunner.ExecuteScriptInstruction(QLatin1String(kind),
+                                                          doc.documentElement(), Firebird()));
             ASSERT_EQ(1, int(FLog.size()));
             EXPECT_EQ(165, FLog[0].TextIndex);
-            EXPECT_TRUE(FLog[0].Args.value(1).toString().contains(QStringLiteral("kein gültiger Name")));
-            EXPECT_THROW(FRunner.ReplaceScriptPlaceholders(QLatin1String(kind), sql), EJOVAdminScriptValue);
+            EXPECT_TRUE(
+                FLog[0].Args.value(1).toString().contains(QStringLiteral("kein gültiger Name")));
+            EXPECT_THROW(FRunner.ReplaceScriptPlaceholders(QLatin1String(kind), sql),
+                         EJOVAdminScriptValue);
         }
     }
     TADOQuery q(&Firebird());
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    q.SetSQL(QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     q.Open();
     EXPECT_EQ(0, q.Fields(0).AsInteger()) << "nothing may have run";
     for (const char *name : {"jovcat", "Jov_Cat_2", "a", "jovtest_c123_1_abcdef"})
@@ -245,7 +285,12 @@ TEST_F(ScriptRunner, HostileNamesAreRefusedBeforeAnythingRuns)
 
 TEST_F(ScriptRunner, PasswordLiteralsOfEachSystem)
 {
-    struct Case { TJOVAdminDBSystem System; bool Escapes; const char *Password; const char *Literal; };
+    struct Case {
+        TJOVAdminDBSystem System;
+        bool Escapes;
+        const char *Password;
+        const char *Literal;
+    };
     const Case cases[] = {
         {asMySQL, true, "a'b\\c", "'a''b\\\\c'"},
         {asMySQL, false, "a'b\\c", "'a''b\\c'"},
@@ -254,9 +299,11 @@ TEST_F(ScriptRunner, PasswordLiteralsOfEachSystem)
         {asNone, true, "x'", "'x'''"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QLatin1String(c.Literal), QuoteScriptPassword(c.System, QLatin1String(c.Password), c.Escapes));
+        EXPECT_EQ(QLatin1String(c.Literal),
+                  QuoteScriptPassword(c.System, QLatin1String(c.Password), c.Escapes));
     EXPECT_THROW(QuoteScriptPassword(asOracle, QStringLiteral("a\"b")), EJOVAdminScriptValue);
-    EXPECT_THROW(QuoteScriptPassword(asMySQL, QStringLiteral("a") + QChar(0)), EJOVAdminScriptValue);
+    EXPECT_THROW(QuoteScriptPassword(asMySQL, QStringLiteral("a") + QChar(0)),
+                 EJOVAdminScriptValue);
 }
 
 // The password literal the runner builds reaches the server as exactly the password, also on a
@@ -280,7 +327,8 @@ TEST_P(PasswordRoundTrip, PasswordsWithQuotesAndBackslashesArriveAsTyped)
     con.SetConnectionString(cs);
     con.Open();
     if (mode == 2)
-        con.Execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+        con.Execute(
+            QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
     const QString table = dbtest::UniqueTableName("jov_pw");
     con.Execute(QStringLiteral("CREATE TABLE %1 (P VARCHAR(200))").arg(table));
 
@@ -295,16 +343,22 @@ TEST_P(PasswordRoundTrip, PasswordsWithQuotesAndBackslashesArriveAsTyped)
         if (e.Error)
             errors << e.Args.value(1).toString();
     };
-    const QString passwords[] = {QStringLiteral("a'b"), QStringLiteral("a\\b"), QStringLiteral("\\'"),
-                                 QStringLiteral("x\\"), QStringLiteral("'; DROP TABLE %1; --").arg(table),
-                                 QStringLiteral("O'Brien\\\\''"), QStringLiteral("M\u00fcller\u20ac"),
+    const QString passwords[] = {QStringLiteral("a'b"),
+                                 QStringLiteral("a\\b"),
+                                 QStringLiteral("\\'"),
+                                 QStringLiteral("x\\"),
+                                 QStringLiteral("'; DROP TABLE %1; --").arg(table),
+                                 QStringLiteral("O'Brien\\\\''"),
+                                 QStringLiteral("M\u00fcller\u20ac"),
                                  QStringLiteral(":NAME: %_? ::PASSWORT::")};
     for (const QString &password : passwords) {
         params.SetOwnerPasswort(password);
         QDomDocument doc;
-        doc.setContent(Instruction(QStringLiteral("pw"), QStringLiteral("CREATE_USER"),
-                                   QStringLiteral("INSERT INTO %1 (P) VALUES (::PASSWORT::)").arg(table)));
-        ASSERT_TRUE(runner.ExecuteScriptInstruction(QStringLiteral("OWNER"), doc.documentElement(), con))
+        doc.setContent(
+            Instruction(QStringLiteral("pw"), QStringLiteral("CREATE_USER"),
+                        QStringLiteral("INSERT INTO %1 (P) VALUES (::PASSWORT::)").arg(table)));
+        ASSERT_TRUE(
+            runner.ExecuteScriptInstruction(QStringLiteral("OWNER"), doc.documentElement(), con))
             << password.toStdString() << errors.join(QLatin1Char('\n')).toStdString();
         TADOQuery q(&con);
         q.SetSQL(QStringLiteral("SELECT P FROM %1").arg(table));
@@ -325,15 +379,34 @@ INSTANTIATE_TEST_SUITE_P(Servers, PasswordRoundTrip, testing::Values(0, 1, 2),
 
 TEST(ScriptFolders, ProtocolsAndVersionScripts)
 {
-    struct Folder { const char *Protocol; const char *Folder; };
-    const Folder folders[] = {{"firebird-2", "firebird"}, {"mysql-5", "mysql"}, {"mysql-5-2", "mysql"},
-                              {"mysql-5-3", "mysql"}, {"oracle-10g", "oracle"}, {"oracle-10g_client", "oracle"},
-                              {"oracle-11g", "oracle"}, {"oracle-11g_client", "oracle"}, {"jov-web-db", ""},
-                              {"", ""}, {"MYSQL-5", ""}, {"firebird-3", ""}};
+    struct Folder {
+        const char *Protocol;
+        const char *Folder;
+    };
+    const Folder folders[] = {{"firebird-2", "firebird"},
+                              {"mysql-5", "mysql"},
+                              {"mysql-5-2", "mysql"},
+                              {"mysql-5-3", "mysql"},
+                              {"oracle-10g", "oracle"},
+                              {"oracle-10g_client", "oracle"},
+                              {"oracle-11g", "oracle"},
+                              {"oracle-11g_client", "oracle"},
+                              {"jov-web-db", ""},
+                              {"", ""},
+                              {"MYSQL-5", ""},
+                              {"firebird-3", ""}};
     for (const Folder &f : folders)
-        EXPECT_EQ(QLatin1String(f.Folder), TJOVAdminScriptRunner::GetScriptFolder(QLatin1String(f.Protocol))) << f.Protocol;
+        EXPECT_EQ(QLatin1String(f.Folder),
+                  TJOVAdminScriptRunner::GetScriptFolder(QLatin1String(f.Protocol)))
+            << f.Protocol;
 
-    struct Version { int Index; const char *Kind; const char *File; const char *Name; const char *HeaderVersion; };
+    struct Version {
+        int Index;
+        const char *Kind;
+        const char *File;
+        const char *Name;
+        const char *HeaderVersion;
+    };
     const Version versions[] = {{1, "TABLES_V1", "jov_db_v1.xml", "DB_V1", "1.0"},
                                 {2, "TABLES_V2", "jov_db_v2.xml", "DB_V2", "1.1"},
                                 {3, "TABLES_V3", "jov_db_v3.xml", "DB_V3", "1.1"},
@@ -341,7 +414,8 @@ TEST(ScriptFolders, ProtocolsAndVersionScripts)
                                 {-1, "DELETE", "jov_delete.xml", "DELETE_DB", "1.0"}};
     for (const Version &v : versions) {
         QString kind, headerVersion, name, file;
-        ASSERT_TRUE(TJOVAdminScriptRunner::GetVersionScript(v.Index, kind, headerVersion, name, file));
+        ASSERT_TRUE(
+            TJOVAdminScriptRunner::GetVersionScript(v.Index, kind, headerVersion, name, file));
         EXPECT_EQ(QLatin1String(v.Kind), kind);
         EXPECT_EQ(QLatin1String(v.File), file);
         EXPECT_EQ(QLatin1String(v.Name), name);
