@@ -576,6 +576,13 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
              return N(Rows(S().SysTableExists(FCat->Schema(), proto, QStringLiteral("JOV_NOPE"))));
          },
          "0"},
+        {"SysTableExists web form on the MySQL server",
+         [&] {
+             const TJOVDLSQLStatement st =
+                 S().SysTableExists(QString(), QStringLiteral("jov-web-db"), S().TableVersion());
+             return IsMariaDB() && Rows(st) > 0 ? QStringLiteral("found") : QString();
+         },
+         IsMariaDB() ? QStringLiteral("found") : QString()},
         // Fixed selects
         {"SelectAutorList",
          [&] { return Col(TJOVDLSQLStatement(S().SelectAutorList()), S().FieldAutor()); },
