@@ -174,10 +174,12 @@ void TJOVDLFilter::CheckFilter(bool ANewList)
     trace.Guard([&] {
         qCDebug(lcFilterDebugOutput).noquote()
             << DateTimeToStr(QDateTime::currentDateTime()) + QStringLiteral(": CheckFilter");
-        FThread->Abort();
         const int aktiv = CountAktiv();
+        // A pass under way then is the one that moves the last results to the inactive lists:
+        // cutting it short would leave images counted for items that are no longer checked.
         if (aktiv <= 0 && FLastCountAktiv <= 0)
             return;
+        FThread->Abort();
         FLastCountAktiv = aktiv;
         if (OnFilterCheckStart)
             OnFilterCheckStart(this);

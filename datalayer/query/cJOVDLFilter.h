@@ -61,8 +61,9 @@ public:
     // Renames the entry and its item; an index outside the list is ignored.
     void UpdateIdent(int AIndex, const QString &ANewIdent);
 
-    // Aborts the pass under way; when an item is checked now or was at the previous check, fires
-    // OnFilterCheckStart and starts a new pass (ANewList: the image list is a new one).
+    // When an item is checked now or was at the previous check: aborts the pass under way, fires
+    // OnFilterCheckStart and starts a new pass (ANewList: the image list is a new one). Otherwise
+    // nothing, and a pass under way (the one that cleared the last results) runs to its end.
     void CheckFilter(bool ANewList);
 
     // Sender of start and end: the thread; of OnFilterCheckStart: the filter.

@@ -135,6 +135,21 @@ TEST_F(FilterPass, UncheckingTheLastItemRunsOneMorePassThenNothing)
     EXPECT_EQ(Host.Starts, 2);
 }
 
+TEST_F(FilterPass, AnIdleCheckDoesNotCutThePassThatClearsTheLastResults)
+{
+    AddHolidayImages();
+    TJOVDLFilterItem *titel = Add(TitelItem(QStringLiteral("urlaub*"), true));
+    Filter.CheckFilter(true);
+    ASSERT_TRUE(RunPass());
+    titel->SetChecked(false);
+    Host.AfterUpdate = [&](int) { Filter.CheckFilter(false); };
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(Host.Updates, 6);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Host.Info(i).CountAktiv(), 0) << "image " << i;
+    EXPECT_FALSE(RunPass());
+}
+
 TEST_F(FilterPass, ANewIdentDropsTheOldResultsAndTestsAgain)
 {
     AddHolidayImages();
