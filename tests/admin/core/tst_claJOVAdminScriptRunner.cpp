@@ -458,3 +458,39 @@ TEST(FirebirdFile, CreatedOnceAndRefusedForHostileNamesAndExistingFiles)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SchemaVersionRow, MissingEmptyDoubledAndSingleRows)
+{
+    dbtest::PrepareClientEnvironment();
+    TADOConnection con;
+    con.SetConnectionString(
+        dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder())));
+    con.Open();
+    const QString protocol = QStringLiteral("firebird-2");
+    EXPECT_EQ(-1, GetSchemaVersion(con, protocol, QStringLiteral("jovcat")));
+    EXPECT_EQ(-1, GetSchemaVersion(con, QStringLiteral("jov-web-db"), QStringLiteral("jovcat")));
+    con.Execute(
+        QStringLiteral("CREATE TABLE JOV_VERSION (id INTEGER, majordb INTEGER, minordb INTEGER)"));
+    EXPECT_EQ(1, GetSchemaVersion(con, protocol, QStringLiteral("jovcat")));    // no row
+    EXPECT_EQ(2, SetSchemaVersion(con, protocol, QStringLiteral("jovcat"), 2)); // inserts (1, 2, 0)
+    EXPECT_EQ(2, GetSchemaVersion(con, protocol, QStringLiteral("jovcat")));
+    con.Execute(QStringLiteral("UPDATE JOV_VERSION SET minordb = 7"));
+    SetSchemaVersion(con, protocol, QStringLiteral("jovcat"), 3); // updates majordb only
+    TADOQuery q(&con);
+    q.SetSQL(QStringLiteral("SELECT id, majordb, minordb FROM JOV_VERSION"));
+    q.Open();
+    ASSERT_EQ(1, q.RecordCount());
+    EXPECT_EQ(1, q.Fields(0).AsInteger());
+    EXPECT_EQ(3, q.Fields(1).AsInteger());
+    EXPECT_EQ(7, q.Fields(2).AsInteger());
+    con.Execute(QStringLiteral("INSERT INTO JOV_VERSION (id, majordb, minordb) VALUES (2, 4, 0)"));
+    EXPECT_EQ(1, GetSchemaVersion(con, protocol, QStringLiteral("jovcat"))); // two rows
+    // On MySQL the schema becomes a name in the statement: refused unless it is a plain name.
+    EXPECT_THROW(SetSchemaVersion(con, QStringLiteral("mysql-5"), QStringLiteral("a`b"), 1),
+                 EJOVAdminScriptValue);
+}
+
+} // namespace
