@@ -1,6 +1,6 @@
-// How the image list behaves at 10,000 items: the list thread hands items over one by one, the views
-// switch the sort order, and a filter pass changes every item's filter count (each change re-files
-// the item). Figures are the best of the passes, in milliseconds (per-operation figures in
+// How the image list behaves at 10,000 items: the list thread hands items over one by one, the
+// views switch the sort order, and a filter pass changes every item's filter count (each change
+// re-files the item). Figures are the best of the passes, in milliseconds (per-operation figures in
 // microseconds).
 //
 //   bench_cJOVDLDataList [items] [passes]
@@ -27,7 +27,8 @@ namespace {
 // Titles as a catalogue has them: many repeats, mixed case, umlauts, digits.
 QString Titel(int i)
 {
-    static const char *const words[] = {"Strand", "berg", "Äpfel", "Hafen", "zoo", "Ölmühle", "IMG_", "Urlaub"};
+    static const char *const words[] = {"Strand", "berg",    "Äpfel", "Hafen",
+                                        "zoo",    "Ölmühle", "IMG_",  "Urlaub"};
     return QString::fromUtf8(words[i % 8]) + QString::number(i % 997);
 }
 
@@ -114,14 +115,17 @@ void OnePass(int count, Figures &f)
         keys << item->Titel().toUpper() + "-" + item->Identifier();
     const TStringList collation;
     f.Keep("reference: full sort of the title keys", TimeMs([&] {
-               std::sort(keys.begin(), keys.end(),
-                         [&](const QString &a, const QString &b) { return collation.CompareStrings(a, b) < 0; });
+               std::sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
+                   return collation.CompareStrings(a, b) < 0;
+               });
            }));
 
     TJOVDLDataCache cache;
-    f.Keep("cache range update (60 visible)", TimeMs([&] { cache.UpdateRange(&list, 5000, 5059); }));
+    f.Keep("cache range update (60 visible)",
+           TimeMs([&] { cache.UpdateRange(&list, 5000, 5059); }));
 
-    f.Keep("delete the active item", TimeMs([&] { list.DeleteRaw(list.FindIndexRaw(list.ActiveItem()->Identifier())); }));
+    f.Keep("delete the active item",
+           TimeMs([&] { list.DeleteRaw(list.FindIndexRaw(list.ActiveItem()->Identifier())); }));
     f.Keep("clear", TimeMs([&] { list.Clear(); }));
 }
 
@@ -136,10 +140,17 @@ int main(int argc, char **argv)
     for (int p = 0; p < passes; ++p)
         OnePass(count, f);
     std::printf("image list, %d items, best of %d passes\n", count, passes);
-    const char *order[] = {"make items", "add items", "switch through all six orders", "walk all positions (Get)",
-                           "one title change", "re-sort: filter count of every item",
-                           "re-sort: title of every item", "reference: full sort of the title keys",
-                           "cache range update (60 visible)", "delete the active item", "clear"};
+    const char *order[] = {"make items",
+                           "add items",
+                           "switch through all six orders",
+                           "walk all positions (Get)",
+                           "one title change",
+                           "re-sort: filter count of every item",
+                           "re-sort: title of every item",
+                           "reference: full sort of the title keys",
+                           "cache range update (60 visible)",
+                           "delete the active item",
+                           "clear"};
     for (const char *name : order)
         std::printf("  %-42s %9.3f ms\n", name, f.best[name]);
     std::printf("  %-42s %9.2f us\n", "add, per item", f.best["add items"] * 1000.0 / count);

@@ -66,8 +66,8 @@ void TJOVDLDataCache::UpdateCacheStart()
         Get(i)->SetNeeded(false);
 }
 
-void TJOVDLDataCache::AddNeededImage(const QString &AIdentifier, TJOVDLDataListItem *AItem, int AItemIndex,
-                                     bool AVisible)
+void TJOVDLDataCache::AddNeededImage(const QString &AIdentifier, TJOVDLDataListItem *AItem,
+                                     int AItemIndex, bool AVisible)
 {
     TJOVDLImageCacheItem *entry = Find(AIdentifier);
     if (!entry) {
@@ -137,8 +137,8 @@ bool TJOVDLDataCache::GetItem(int AIndex, TJOVDLDataListItem *&AItem, int &AItem
     return Values(Get(AIndex), AItem, AItemIndex, AState, AVisible);
 }
 
-bool TJOVDLDataCache::GetItem(const QString &AIdentifier, TJOVDLDataListItem *&AItem, int &AItemIndex,
-                              TJOVDLImageCacheState &AState, bool &AVisible) const
+bool TJOVDLDataCache::GetItem(const QString &AIdentifier, TJOVDLDataListItem *&AItem,
+                              int &AItemIndex, TJOVDLImageCacheState &AState, bool &AVisible) const
 {
     if (AIdentifier.isEmpty())
         return false;

@@ -84,7 +84,8 @@ public:
     void UpdateCacheStart();
     // An existing entry takes the item, position and visibility and keeps its picture; otherwise a
     // new entry with no picture is made. Either way it is needed.
-    void AddNeededImage(const QString &AIdentifier, TJOVDLDataListItem *AItem, int AItemIndex, bool AVisible);
+    void AddNeededImage(const QString &AIdentifier, TJOVDLDataListItem *AItem, int AItemIndex,
+                        bool AVisible);
     // Frees every entry that is not needed, the last first.
     void UpdateCacheReady();
     // The entry's bitmap, none when there is no entry.
@@ -95,8 +96,8 @@ public:
     TJOVDLImageCacheItem *Get(int AIndex) const;
     TJOVDLImageCacheItem *Find(const QString &AIdentifier) const;
     // The entry's values at a cache position; false outside.
-    bool GetItem(int AIndex, TJOVDLDataListItem *&AItem, int &AItemIndex, TJOVDLImageCacheState &AState,
-                 bool &AVisible) const;
+    bool GetItem(int AIndex, TJOVDLDataListItem *&AItem, int &AItemIndex,
+                 TJOVDLImageCacheState &AState, bool &AVisible) const;
     // The same by identifier; false for an empty identifier or when there is no entry.
     bool GetItem(const QString &AIdentifier, TJOVDLDataListItem *&AItem, int &AItemIndex,
                  TJOVDLImageCacheState &AState, bool &AVisible) const;

@@ -166,7 +166,8 @@ void TJOVDLDataList::RequestImage()
         size = options->LoadImageSize();
         thumbSize = options->LoadThumbSize();
     }
-    std::unique_ptr<TJOVDLQueryParamsImage> params = FActiveItem->BuildQueryImageParams(size, thumbSize);
+    std::unique_ptr<TJOVDLQueryParamsImage> params =
+        FActiveItem->BuildQueryImageParams(size, thumbSize);
     if (params)
         FOwner->DoImageQuery(params.get());
 }
@@ -232,8 +233,8 @@ void TJOVDLDataList::NavLast()
 
 void TJOVDLDataList::NavGoto(int aDiff)
 {
-    const long long target = std::clamp<long long>(
-        static_cast<long long>(FActiveItemIndex) + aDiff, 0, std::max(0, Count() - 1));
+    const long long target = std::clamp<long long>(static_cast<long long>(FActiveItemIndex) + aDiff,
+                                                   0, std::max(0, Count() - 1));
     SetActiveItemIndex(int(target));
 }
 
@@ -273,8 +274,9 @@ void TJOVDLDataList::RemoveSelection()
 
 int TJOVDLDataList::SelectionCount() const
 {
-    return int(std::count_if(FItems.begin(), FItems.end(),
-                             [](const std::unique_ptr<RawEntry> &e) { return e->Item->Selected(); }));
+    return int(std::count_if(FItems.begin(), FItems.end(), [](const std::unique_ptr<RawEntry> &e) {
+        return e->Item->Selected();
+    }));
 }
 
 void TJOVDLDataList::SetNeedFilterUpdateAll()
@@ -283,7 +285,8 @@ void TJOVDLDataList::SetNeedFilterUpdateAll()
         entry->Item->SetNeedFilterUpdate(true);
 }
 
-void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender, TJOVDLDataListSortIndexName ASortIndexName)
+void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,
+                                         TJOVDLDataListSortIndexName ASortIndexName)
 {
     auto *item = dynamic_cast<TJOVDLDataListItem *>(ASender);
     if (!item || !FSortIndices->Contains(item))

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::int64_t kMSecsPerDay = 86400000;
 
-// The user's collation, as the platform's string lists use it; a machine left at the "C" locale gets
-// German order, so that umlauts sort beside their vowels.
+// The user's collation, as the platform's string lists use it; a machine left at the "C" locale
+// gets German order, so that umlauts sort beside their vowels.
 const QCollator &ListCollator()
 {
     thread_local const QCollator collator = [] {
@@ -54,8 +54,8 @@ TDecodedDateTime DecodeDateTime(double v)
     }
     const QDate date = QDate(1899, 12, 30).addDays(std::int64_t(days));
     const int t = int(ms);
-    return {date.year(), date.month(), date.day(), t / 3600000, t / 60000 % 60, t / 1000 % 60,
-            t % 1000};
+    return {date.year(),    date.month(),  date.day(), t / 3600000,
+            t / 60000 % 60, t / 1000 % 60, t % 1000};
 }
 
 } // namespace
@@ -127,8 +127,8 @@ QString TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
     case sinDate: {
         const TDecodedDateTime d = DecodeDateTime(values->Datum());
         // Fixed formats with our own integers only.
-        return QString::asprintf("%.4d-%.2d-%.2d-%.2d-%.2d-%.2d-%.4d-", d.year, d.month, d.day, d.hour,
-                                 d.minute, d.second, d.msec) +
+        return QString::asprintf("%.4d-%.2d-%.2d-%.2d-%.2d-%.2d-%.4d-", d.year, d.month, d.day,
+                                 d.hour, d.minute, d.second, d.msec) +
                tail;
     }
     case sinFilter:
@@ -147,7 +147,8 @@ void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
     }
     Record &record = FRecords[AItem];
     for (int i = 0; i < 3; ++i) {
-        record[size_t(i)] = std::make_unique<Entry>(AItem, BuildKey(AItem, TJOVDLDataListSortIndexName(i)));
+        record[size_t(i)] =
+            std::make_unique<Entry>(AItem, BuildKey(AItem, TJOVDLDataListSortIndexName(i)));
         FIndex[size_t(i)].Insert(record[size_t(i)].get());
     }
 }
@@ -210,7 +211,8 @@ bool TJOVDLDataListSortIndices::Descending(TJOVDLDataListSortOrder ASortOrder)
     return ASortOrder == soNameDesc || ASortOrder == soDateDesc || ASortOrder == soFilterDesc;
 }
 
-TJOVDLDataListItem *TJOVDLDataListSortIndices::Get(int AIndex, TJOVDLDataListSortOrder ASortOrder) const
+TJOVDLDataListItem *TJOVDLDataListSortIndices::Get(int AIndex,
+                                                   TJOVDLDataListSortOrder ASortOrder) const
 {
     const int count = Count();
     if (AIndex < 0 || AIndex >= count)

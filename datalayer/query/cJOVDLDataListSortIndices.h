@@ -28,7 +28,8 @@ public:
 
     // Key order, then the exact text, then the item: a total order even if the collation calls two
     // texts equal.
-    static bool Less(const TJOVDLDataListSortIndicesItem *A, const TJOVDLDataListSortIndicesItem *B);
+    static bool Less(const TJOVDLDataListSortIndicesItem *A,
+                     const TJOVDLDataListSortIndicesItem *B);
 
 private:
     TJOVDLDataListItem *FItemLink; // not owned
@@ -71,7 +72,8 @@ public:
     int IndexOf(const TJOVDLDataListItem *AItem, TJOVDLDataListSortOrder ASortOrder) const;
 
     // The key of the item in that index, from its current sort values and identifier.
-    static QString BuildKey(const TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName AIndexName);
+    static QString BuildKey(const TJOVDLDataListItem *AItem,
+                            TJOVDLDataListSortIndexName AIndexName);
 
 private:
     using Entry = TJOVDLDataListSortIndicesItem;

@@ -40,7 +40,8 @@ void TJOVDLDataTree::SetAktItem(TJOVDLDataTreeItem *Value)
         if (!FQueryImageListOnActiveChange || !FOwner)
             return;
         // Also without parameters: the query answers that with 1000 after its before-event.
-        std::unique_ptr<TJOVDLQueryParams> params = Value->BuildQueryImageListParams(kListThumbnailHeight);
+        std::unique_ptr<TJOVDLQueryParams> params =
+            Value->BuildQueryImageListParams(kListThumbnailHeight);
         FOwner->DoImageListQuery(params.get());
     });
     trace.SetResult(QStringLiteral("-"));

@@ -25,8 +25,8 @@ public:
 
     // The active node, none at first and again once the active node has been freed.
     TJOVDLDataTreeItem *AktItem() const { return FAktItem; }
-    // None is ignored. Otherwise the node becomes active and, when QueryImageListOnActiveChange is on
-    // and there is an owner, its image-list request (200 pixels) goes to the owner.
+    // None is ignored. Otherwise the node becomes active and, when QueryImageListOnActiveChange is
+    // on and there is an owner, its image-list request (200 pixels) goes to the owner.
     void SetAktItem(TJOVDLDataTreeItem *Value);
 
     bool QueryImageListOnActiveChange() const { return FQueryImageListOnActiveChange; }
@@ -37,7 +37,7 @@ private:
     // A node of this tree is being freed.
     void ItemFreed(const TJOVDLDataTreeItem *AItem);
 
-    TJOVDLQueryOwner *FOwner;              // not owned
+    TJOVDLQueryOwner *FOwner;               // not owned
     TJOVDLDataTreeItem *FAktItem = nullptr; // not owned: points into the tree
     bool FQueryImageListOnActiveChange = true;
     std::unique_ptr<TJOVDLDataTreeItem> FRootNode;

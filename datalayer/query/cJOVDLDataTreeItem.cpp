@@ -13,10 +13,10 @@ const char *const kModul = "Varnok.bpl";
 
 // Names of the node kinds in the order of TJOVDLDataTreeItemTyp, without the "tI" prefix.
 const std::array<const char *, 21> kItemTypNames = {
-    "FileNone",       "FileDir",        "FileRootOwn",  "FileRootWorkspace", "FileRootNet",
-    "FileFloppy",     "FileFixed",      "FileNetwork",  "FileCDROM",         "FileRAM",
-    "DBDatumRoot",    "DBDatumJahr",    "DBDatumMonat", "DBDatumTag",        "DBAlbumRoot",
-    "DBAlbumItem",    "DBNoAlbum",      "DBKeywordKatRoot", "DBKeywordKatItem", "DBKeywordItem",
+    "FileNone",      "FileDir",     "FileRootOwn",      "FileRootWorkspace", "FileRootNet",
+    "FileFloppy",    "FileFixed",   "FileNetwork",      "FileCDROM",         "FileRAM",
+    "DBDatumRoot",   "DBDatumJahr", "DBDatumMonat",     "DBDatumTag",        "DBAlbumRoot",
+    "DBAlbumItem",   "DBNoAlbum",   "DBKeywordKatRoot", "DBKeywordKatItem",  "DBKeywordItem",
     "DBNoKeywordKat"};
 
 // Runs the request's own check; a failed check gives none.
@@ -151,13 +151,14 @@ bool TJOVDLDataTreeItemFile::IsEqual(const TJOVDLDataTreeItemFile *AItem) const
 {
     return TJOVDLDataTreeItem::IsEqual(AItem) && AItem->FItemPath == FItemPath &&
            AItem->FItemNetScope == FItemNetScope && AItem->FItemNetType == FItemNetType &&
-           AItem->FItemNetDisplayType == FItemNetDisplayType && AItem->FItemNetUsage == FItemNetUsage &&
-           AItem->FItemNetLocalName == FItemNetLocalName &&
+           AItem->FItemNetDisplayType == FItemNetDisplayType &&
+           AItem->FItemNetUsage == FItemNetUsage && AItem->FItemNetLocalName == FItemNetLocalName &&
            AItem->FItemNetRemoteName == FItemNetRemoteName &&
            AItem->FItemNetComment == FItemNetComment && AItem->FItemNetProvider == FItemNetProvider;
 }
 
-std::unique_ptr<TJOVDLQueryParams> TJOVDLDataTreeItemFile::BuildQueryImageListParams(int ASize) const
+std::unique_ptr<TJOVDLQueryParams>
+TJOVDLDataTreeItemFile::BuildQueryImageListParams(int ASize) const
 {
     std::unique_ptr<TJOVDLQueryParams> result;
     TTraceScope trace(kModul, "TJOVDLDataTreeItemFile.BuildQueryImageListParams",
@@ -195,7 +196,8 @@ bool TJOVDLDataTreeItemDB::IsEqual(const TJOVDLDataTreeItemDB *AItem) const
 std::unique_ptr<TJOVDLQueryParams> TJOVDLDataTreeItemDB::BuildQueryImageListParams(int ASize) const
 {
     std::unique_ptr<TJOVDLQueryParams> result;
-    TTraceScope trace(kModul, "TJOVDLDataTreeItemDB.BuildQueryImageListParams", QString::number(ASize));
+    TTraceScope trace(kModul, "TJOVDLDataTreeItemDB.BuildQueryImageListParams",
+                      QString::number(ASize));
     trace.Guard([&] {
         auto params = std::make_unique<TJOVDLQueryParamsImageListDB>();
         params->SetPreviewSize(ASize);

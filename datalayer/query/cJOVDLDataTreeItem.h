@@ -23,8 +23,8 @@ class TJOVDLDataTree;
 class TJOVDLDataTreeItem : public TObject
 {
 public:
-    // AParent: the node this item will hang under (not owned; none for a root or a free-standing copy
-    // target). ASortList: whether the item keeps its children sorted.
+    // AParent: the node this item will hang under (not owned; none for a root or a free-standing
+    // copy target). ASortList: whether the item keeps its children sorted.
     TJOVDLDataTreeItem(TJOVDLDataTreeItem *AParent, bool ASortList);
     ~TJOVDLDataTreeItem() override;
     TJOVDLDataTreeItem(const TJOVDLDataTreeItem &) = delete;
@@ -39,9 +39,10 @@ public:
 
     // The first direct child of that kind: for the section roots (date, album, keyword category)
     // the kind alone decides; for every other kind the caption must match ignoring case (locale).
-    TJOVDLDataTreeItem *FindChild(TJOVDLDataTreeItemTyp AItemTyp, const QString &AItemCaption) const;
-    // Removes AItem from this node's subtree and frees it with its own subtree; false when it is not
-    // in the subtree (nothing freed). Works on both kinds of tree.
+    TJOVDLDataTreeItem *FindChild(TJOVDLDataTreeItemTyp AItemTyp,
+                                  const QString &AItemCaption) const;
+    // Removes AItem from this node's subtree and frees it with its own subtree; false when it is
+    // not in the subtree (nothing freed). Works on both kinds of tree.
     bool DeleteItem(const TJOVDLDataTreeItem *AItem);
     // The kind's name without its prefix, e.g. "FileRootOwn" or "DBAlbumItem".
     QString ItemTypToString() const;
@@ -85,7 +86,8 @@ public:
     // A folder-list request for ItemPath.
     std::unique_ptr<TJOVDLQueryParams> BuildQueryImageListParams(int ASize) const override;
 
-    // A folder with trailing separator, a drive's root, or "NET" for an enumerated network container.
+    // A folder with trailing separator, a drive's root, or "NET" for an enumerated network
+    // container.
     const QString &ItemPath() const { return FItemPath; }
     void SetItemPath(const QString &v) { FItemPath = v; }
     std::uint32_t ItemNetScope() const { return FItemNetScope; }

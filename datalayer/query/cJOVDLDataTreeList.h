@@ -41,8 +41,9 @@ public:
     // The index of exactly this item, -1 when it is not in the list.
     int IndexOf(const TJOVDLDataTreeItem *AItem) const;
 
-    // The order of a sorted child list: negative when A sorts before B. Not a tree item sorts after;
-    // a keyword category before a keyword; otherwise the captions, locale-aware and case-sensitive.
+    // The order of a sorted child list: negative when A sorts before B. Not a tree item sorts
+    // after; a keyword category before a keyword; otherwise the captions, locale-aware and
+    // case-sensitive.
     static int CompareItems(const TJOVDLDataTreeItem *A, const TJOVDLDataTreeItem *B);
 
 private:

@@ -62,10 +62,10 @@ struct RangeCase
 TEST(TJOVDLDataCache, RangeRuleWidensByHalfTheVisibleRange)
 {
     const RangeCase cases[] = {
-        {5, 0, 9, 0, 4},      // short list: everything, all visible
+        {5, 0, 9, 0, 4},       // short list: everything, all visible
         {100, 20, 29, 16, 33}, // half = 4
-        {100, 3, 6, 2, 7},    // half = 1 (3 / 2 truncated)
-        {100, 0, 9, 0, 13},   // clipped at the front
+        {100, 3, 6, 2, 7},     // half = 1 (3 / 2 truncated)
+        {100, 0, 9, 0, 13},    // clipped at the front
         {100, 90, 99, 86, 99}, // clipped at the end
         {100, 50, 50, 50, 50}, // one visible item, half = 0
         {0, 0, 9, 0, -1},      // empty list

@@ -57,8 +57,8 @@ QString ExpectedKey(const TJOVDLDataListItem *item, TJOVDLDataListSortIndexName 
         return tail;
     if (name == sinDate) {
         const QDateTime dt = TDateTimeToQDateTime(v->Datum());
-        return dt.toString("yyyy-MM-dd-hh-mm-ss-") + QString::number(dt.time().msec()).rightJustified(4, '0') +
-               "-" + tail;
+        return dt.toString("yyyy-MM-dd-hh-mm-ss-") +
+               QString::number(dt.time().msec()).rightJustified(4, '0') + "-" + tail;
     }
     return QString::number(999999 - v->Filter()).rightJustified(6, '0') + "-" + tail;
 }
@@ -71,9 +71,12 @@ bool KeyLess(const QString &a, const QString &b)
     return c != 0 ? c < 0 : a < b;
 }
 
-std::vector<TJOVDLDataListItem *> ExpectedOrder(const TJOVDLDataList &list, TJOVDLDataListSortOrder order)
+std::vector<TJOVDLDataListItem *> ExpectedOrder(const TJOVDLDataList &list,
+                                                TJOVDLDataListSortOrder order)
 {
-    const TJOVDLDataListSortIndexName name = order <= soNameDesc ? sinTitel : order <= soDateDesc ? sinDate : sinFilter;
+    const TJOVDLDataListSortIndexName name = order <= soNameDesc   ? sinTitel
+                                             : order <= soDateDesc ? sinDate
+                                                                   : sinFilter;
     std::vector<TJOVDLDataListItem *> items;
     for (int i = 0; i < list.Count(); ++i)
         items.push_back(list.GetRaw(i));
@@ -112,7 +115,9 @@ void ExpectListConsistent(TJOVDLDataList &list, const std::string &where)
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(list.FindIndexRaw(list.GetRaw(i)->Identifier()), i);
         if (i > 0) {
-            EXPECT_LT(collation.CompareStrings(list.GetRaw(i - 1)->Identifier(), list.GetRaw(i)->Identifier()), 0);
+            EXPECT_LT(collation.CompareStrings(list.GetRaw(i - 1)->Identifier(),
+                                               list.GetRaw(i)->Identifier()),
+                      0);
         }
     }
 }
@@ -129,9 +134,18 @@ struct Seed
 
 // Equal titles, titles differing in case only, umlauts, equal dates and equal filter counts.
 const Seed kSeeds[] = {
-    {1, "Strand", 45000.25, 0}, {2, "strand", 45000.25, 2}, {3, "Äpfel", 44000.5, 1},
-    {4, "Apfel", 46000.75, 0},  {5, "zebra", 45000.25, 3},  {6, "Berg", 43000.0, 1},
-    {7, "Strand", 45500.125, 2}, {8, "", 45000.25, 0},     {9, "10 Uhr", 45000.26, 1},
+    {1, "Strand", 45000.25, 0},
+    {2, "strand", 45000.25, 2},
+    {3, "Äpfel", 44000.5, 1},
+    {4, "Apfel", 46000.75, 0},
+    {5, "zebra", 45000.25, 3},
+    {6, "Berg", 43000.0, 1},
+    {7, "Strand", 45500.125, 2},
+    {8, "", 45000.25, 0},
+    {9, "10 Uhr", 45000.26, 1},
+    // One and two milliseconds after items 1, 2, 5 and 8: the milliseconds decide.
+    {10, "Strand", 45000.25 + 1.0 / 86400000, 0},
+    {11, "a", 45000.25 + 2.0 / 86400000, 0},
 };
 
 // A list owned by a recording query, with helpers to fill and change it.
@@ -175,8 +189,7 @@ struct ListFixture
 };
 
 class DataListTest : public ::testing::Test, public ListFixture
-{
-};
+{};
 
 TEST_F(DataListTest, FreshListAgreesInAllOrders)
 {
@@ -195,9 +208,9 @@ TEST_F(DataListTest, EqualTitlesAreOrderedByIdentifier)
     for (int i = 0; i < list.Count(); ++i)
         if (list.Get(i)->Titel().toUpper() == "STRAND")
             strand.push_back(list.Get(i));
-    ASSERT_EQ(strand.size(), 3u);
-    EXPECT_LT(strand[0]->Identifier(), strand[1]->Identifier());
-    EXPECT_LT(strand[1]->Identifier(), strand[2]->Identifier());
+    ASSERT_EQ(strand.size(), 4u);
+    for (size_t i = 1; i < strand.size(); ++i)
+        EXPECT_LT(strand[i - 1]->Identifier(), strand[i]->Identifier());
 }
 
 // Every kind of change, each applied under every sort order with an active item; after each the
@@ -214,15 +227,18 @@ const std::vector<Change> &Changes()
         {"title moves to the front", [](ListFixture &t) { t.ById(5)->SetTitel("aaa"); }},
         {"title moves to the end", [](ListFixture &t) { t.ById(4)->SetTitel("zzz"); }},
         {"title differs only in case", [](ListFixture &t) { t.ById(1)->SetTitel("STRAND"); }},
-        {"same title written again", [](ListFixture &t) { t.ById(3)->SetTitel(t.ById(3)->Titel()); }},
+        {"same title written again",
+         [](ListFixture &t) { t.ById(3)->SetTitel(t.ById(3)->Titel()); }},
         {"file age changes the date", [](ListFixture &t) { t.ById(6)->SetFileAge(47000.5); }},
-        {"shooting date after file age", [](ListFixture &t) { t.ById(7)->ExifData()->SetShootingDate(42000.99); }},
+        {"shooting date after file age",
+         [](ListFixture &t) { t.ById(7)->ExifData()->SetShootingDate(42000.99); }},
         {"file age after shooting date",
          [](ListFixture &t) {
              t.ById(2)->ExifData()->SetShootingDate(41000.1);
              t.ById(2)->SetFileAge(45000.25);
          }},
-        {"shooting date 0 keeps the date", [](ListFixture &t) { t.ById(9)->ExifData()->SetShootingDate(0); }},
+        {"shooting date 0 keeps the date",
+         [](ListFixture &t) { t.ById(9)->ExifData()->SetShootingDate(0); }},
         {"filter count up", [](ListFixture &t) { t.ById(4)->FilterInfo()->AddAktiv("filterX"); }},
         {"filter count down", [](ListFixture &t) { t.ById(5)->FilterInfo()->DeleteAktiv(0); }},
         {"filter info cleared", [](ListFixture &t) { t.ById(2)->FilterInfo()->Clear(); }},
@@ -237,7 +253,10 @@ const std::vector<Change> &Changes()
              const int pos = t.list.ActiveItemIndex();
              t.DeleteItem(t.list.Get(pos < t.list.Count() - 1 ? pos + 1 : pos - 1));
          }},
-        {"add an item", [](ListFixture &t) { t.items.push_back(t.AddItem({42, "Mitte", 45000.25, 1})); }},
+        {"add an item",
+         [](ListFixture &t) {
+             t.items.push_back(t.AddItem({42, "Mitte", 45000.25, 1}));
+         }},
     };
     return changes;
 }
@@ -254,8 +273,9 @@ TEST_F(DataListTest, EveryChangeKeepsAllOrdersUnderEveryOrder)
                 TJOVDLDataListItem *active = t.list.ActiveItem();
                 const bool deletesActive = std::string(change.name) == "delete the active item";
                 change.apply(t);
-                ExpectListConsistent(t.list, std::string(change.name) + ", order " + std::to_string(o) +
-                                                 ", active at " + std::to_string(activePos));
+                ExpectListConsistent(t.list, std::string(change.name) + ", order " +
+                                                 std::to_string(o) + ", active at " +
+                                                 std::to_string(activePos));
                 if (!deletesActive) {
                     EXPECT_EQ(t.list.ActiveItem(), active) << change.name;
                 }
@@ -327,7 +347,8 @@ TEST_F(DataListTest, DeletingActiveItemActivatesFollowerOrNewLastOrNone)
     EXPECT_EQ(list.ActiveItem(), follower);
     EXPECT_EQ(list.ActiveItemIndex(), 3);
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(owner.imageRequests, std::vector<int>{static_cast<TJOVDLDataListItemDB *>(follower)->ID()});
+    EXPECT_EQ(owner.imageRequests,
+              std::vector<int>{static_cast<TJOVDLDataListItemDB *>(follower)->ID()});
 
     // The last: the new last becomes active.
     list.NavLast();
@@ -505,15 +526,24 @@ TEST_F(DataListTest, ManyItemsWithRandomChangesStayConsistent)
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, int((seed >> 8) % 1000); };
     for (int id = 1; id <= 300; ++id)
-        items.push_back(AddItem({id, next() % 3 == 0 ? "gleich" : "x", 45000.0 + next() % 5, next() % 4}));
+        items.push_back(
+            AddItem({id, next() % 3 == 0 ? "gleich" : "x", 45000.0 + next() % 5, next() % 4}));
     list.SetActiveItemIndex(150);
     for (int step = 0; step < 200; ++step) {
         auto *item = items[size_t(next()) % items.size()];
         switch (next() % 4) {
-        case 0: item->SetTitel(QString::number(next() % 20)); break;
-        case 1: item->SetFileAge(45000 + next() % 7 + 0.5); break;
-        case 2: item->FilterInfo()->AddAktiv(QString::number(next() % 6)); break;
-        case 3: DeleteItem(item); break;
+        case 0:
+            item->SetTitel(QString::number(next() % 20));
+            break;
+        case 1:
+            item->SetFileAge(45000 + next() % 7 + 0.5);
+            break;
+        case 2:
+            item->FilterInfo()->AddAktiv(QString::number(next() % 6));
+            break;
+        case 3:
+            DeleteItem(item);
+            break;
         }
     }
     ExpectListConsistent(list, "after random changes");

@@ -41,8 +41,8 @@ public:
 };
 
 template <typename T = TJOVDLDataTreeItemDB>
-T *AddNode(TJOVDLDataTreeItem *parent, TJOVDLDataTreeItemTyp typ, const QString &caption, int id = -1,
-           bool sorted = true)
+T *AddNode(TJOVDLDataTreeItem *parent, TJOVDLDataTreeItemTyp typ, const QString &caption,
+           int id = -1, bool sorted = true)
 {
     auto node = std::make_unique<T>(parent, sorted);
     node->SetItemTyp(typ);
@@ -88,7 +88,8 @@ protected:
 
     RecordingOwner owner;
     TJOVDLDataTree tree;
-    TJOVDLDataTreeItemDB *datum, *albums, *kats, *year2023, *year2024, *march, *day, *urlaub, *natur;
+    TJOVDLDataTreeItemDB *datum, *albums, *kats, *year2023, *year2024, *march, *day, *urlaub,
+        *natur;
 };
 
 TEST(TJOVDLDataTreeList, SortedListOrdersByLocaleCaseSensitiveCaption)
@@ -258,9 +259,12 @@ TEST(TJOVDLDataTreeItemDB, CopyItemWritesIntoTheArgument)
 TEST(TJOVDLDataTreeItem, ItemTypNames)
 {
     const std::vector<std::pair<TJOVDLDataTreeItemTyp, const char *>> cases = {
-        {tIFileNone, "FileNone"},         {tIFileRootOwn, "FileRootOwn"},
-        {tIFileRAM, "FileRAM"},           {tIDBDatumRoot, "DBDatumRoot"},
-        {tIDBAlbumItem, "DBAlbumItem"},   {tIDBKeywordKatItem, "DBKeywordKatItem"},
+        {tIFileNone, "FileNone"},
+        {tIFileRootOwn, "FileRootOwn"},
+        {tIFileRAM, "FileRAM"},
+        {tIDBDatumRoot, "DBDatumRoot"},
+        {tIDBAlbumItem, "DBAlbumItem"},
+        {tIDBKeywordKatItem, "DBKeywordKatItem"},
         {tIDBNoKeywordKat, "DBNoKeywordKat"}};
     for (const auto &[typ, name] : cases) {
         TJOVDLDataTreeItemDB item(nullptr, false);
@@ -276,7 +280,8 @@ class FolderTreeTest : public ::testing::Test
 protected:
     FolderTreeTest() : tree(&owner, false)
     {
-        own = AddNode<TJOVDLDataTreeItemFile>(tree.RootNode(), tIFileRootOwn, "Eigene Dateien", -1, true);
+        own = AddNode<TJOVDLDataTreeItemFile>(tree.RootNode(), tIFileRootOwn, "Eigene Dateien", -1,
+                                              true);
         own->SetItemPath(folder.path() + "/");
         QDir(folder.path()).mkdir("Bilder");
         bilder = AddNode<TJOVDLDataTreeItemFile>(own, tIFileDir, "Bilder");
