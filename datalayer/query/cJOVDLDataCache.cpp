@@ -3,14 +3,9 @@
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
 #include "claBitmap32.h"
-#include "claTrace.h"
 #include "claZQStringList.h"
 
 #include <algorithm>
-
-namespace {
-const char *const kModul = "Varnok.bpl";
-} // namespace
 
 // ---- TJOVDLImageCacheItem --------------------------------------------------------------------
 
@@ -35,8 +30,8 @@ void TJOVDLDataCache::ResetViewRange()
 
 int TJOVDLDataCache::UpdateRange(const TJOVDLDataList *AList, int AMin, int AMax)
 {
-    int result = 99999;
-    const bool ok = TraceGuard(kModul, "TJOVDLQuery.DoDataCacheUpdate", [&] {
+    // A failed update only costs thumbnails: the caller gets 99999 and nothing is reported.
+    try {
         FViewRangeMin = AMin;
         FViewRangeMax = AMax;
         const int half = (AMax - AMin) / 2; // C++ division truncates toward zero
@@ -47,9 +42,10 @@ int TJOVDLDataCache::UpdateRange(const TJOVDLDataList *AList, int AMin, int AMax
             if (TJOVDLDataListItem *item = AList->Get(p))
                 AddNeededImage(item->Identifier(), item, p, AMin <= p && p <= AMax);
         UpdateCacheReady();
-        result = 0;
-    });
-    return ok ? result : 99999;
+        return 0;
+    } catch (...) {
+        return 99999;
+    }
 }
 
 int TJOVDLDataCache::IndexOf(const QString &AIdentifier) const

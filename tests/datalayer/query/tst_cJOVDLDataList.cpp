@@ -506,6 +506,10 @@ TEST_F(DataListTest, ClearLeavesNoActiveItemAndIgnoresLaterEventsOfNothing)
     list.SetActiveItemIndex(2);
     int events = 0;
     list.OnActiveChange = [&](TObject *) { ++events; };
+    list.DeleteRaw(-1);
+    list.DeleteRaw(list.Count());
+    EXPECT_EQ(list.Count(), int(std::size(kSeeds)));
+    EXPECT_EQ(events, 0);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.ActiveItem(), nullptr);
