@@ -119,14 +119,16 @@ TEST(DataCalcThread, ATaskInProcessIsNeverReplaced)
         // While its result is handed over, the task is in process and still queued.
         EXPECT_TRUE(first->InProcess());
         log.NoteDone(1);
-        EXPECT_TRUE(thread.AddTask(Task(log, 2)));
-        EXPECT_TRUE(thread.AddTask(Task(log, 3)));
+        // Three more while it is busy: it stays, and only the last of the three waits.
+        for (int name : {2, 3, 4})
+            EXPECT_TRUE(thread.AddTask(Task(log, name)));
+        EXPECT_EQ(thread.TaskCount(), 2);
     };
     thread.AddTask(std::move(firstOwned));
     ASSERT_TRUE(thread.RunCycle());
-    EXPECT_EQ(log.Freed(), std::vector<int>({2, 1}));
+    EXPECT_EQ(log.Freed(), std::vector<int>({2, 3, 1}));
     ASSERT_TRUE(thread.RunCycle());
-    EXPECT_EQ(log.Done(), std::vector<int>({1, 3}));
+    EXPECT_EQ(log.Done(), std::vector<int>({1, 4}));
     EXPECT_FALSE(thread.RunCycle());
 }
 
