@@ -56,26 +56,29 @@ QString TargetOf(const TJOVDLWorkerTaskFileImage *ATask, const QString &ADestina
     return IncludeTrailingPathDelimiter(ADestination) + ExtractFileName(ATask->FileName());
 }
 
-// Halves the decoding scale while the cell is less than half the picture's height, at most three
-// times: the sheet never needs more than twice the cell's height.
-void ChooseIndexScale(TZQJPEGImage &AJpg, int AThumbHeight)
-{
-    AJpg.SetScale(jsFullSize);
-    if (AThumbHeight <= 0)
-        return;
-    const TJPEGScale steps[] = {jsHalf, jsQuarter, jsEighth};
-    for (TJPEGScale next : steps) {
-        if (qint64(AThumbHeight) * 2 >= AJpg.Height())
-            break;
-        AJpg.SetScale(next);
-    }
-}
-
 } // namespace
 
 TJOVDLWorkerThreadFile::TJOVDLWorkerThreadFile(TJOVDLOptionen *AOptionen) : FOptionen(AOptionen) {}
 
 TJOVDLWorkerThreadFile::~TJOVDLWorkerThreadFile() = default;
+
+TJPEGScale TJOVDLWorkerThreadFile::IndexDecodeScale(int AHeight, int AThumbHeight)
+{
+    // The sheet never needs more than twice the cell's height; decoding less saves most of the
+    // time a camera picture takes.
+    TJPEGScale scale = jsFullSize;
+    if (AThumbHeight <= 0)
+        return scale;
+    const TJPEGScale steps[] = {jsHalf, jsQuarter, jsEighth};
+    for (TJPEGScale next : steps) {
+        const int denominator = JPEGScaleDenominator(scale);
+        const qint64 height = (qint64(AHeight) + denominator - 1) / denominator;
+        if (qint64(AThumbHeight) * 2 >= height)
+            break;
+        scale = next;
+    }
+    return scale;
+}
 
 int TJOVDLWorkerThreadFile::DoFileDummy(TJOVDLWorkerTaskFileDummy *)
 {
@@ -150,7 +153,7 @@ int TJOVDLWorkerThreadFile::DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATa
             ATask->GetItem(i, item, name);
             TZQJPEGImage jpg;
             jpg.LoadFromFile(item);
-            ChooseIndexScale(jpg, thumbHeight);
+            jpg.SetScale(IndexDecodeScale(jpg.OriginalHeight(), thumbHeight));
             jpg.DIBNeeded();
             if (!index.AddImageToImageIndex(i, name, &jpg))
                 return int(wtrException);

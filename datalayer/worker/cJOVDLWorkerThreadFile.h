@@ -1,6 +1,7 @@
 #pragma once
 
 #include "claObject.h"
+#include "uJPEGCodec.h"
 
 class TJOVDLOptionen;
 class TJOVDLWorkerTaskFileDummy;
@@ -30,6 +31,11 @@ public:
     int DoFileCopyImage(TJOVDLWorkerTaskFileCopyImage *ATask);
     int DoFileDeleteImage(TJOVDLWorkerTaskFileDelImage *ATask);
     int DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATask);
+
+    // The decoding scale of a picture of full height AHeight for photo-index cells of
+    // AThumbHeight: halved while the cell is less than half the picture's height at the current
+    // scale, at most down to an eighth; full size for a cell height of 0 or less.
+    static TJPEGScale IndexDecodeScale(int AHeight, int AThumbHeight);
 
 private:
     TJOVDLOptionen *FOptionen; // not owned

@@ -185,4 +185,25 @@ TEST_F(FileTasks, MoveAcrossFileSystems)
               QDateTime(QDate(2014, 5, 17), QTime(10, 30, 0), Qt::UTC));
 }
 
+TEST(FileImageIndex, DecodingScaleFollowsTheCellHeight)
+{
+    struct Case
+    {
+        int height, thumbHeight;
+        TJPEGScale scale;
+    };
+    const Case cases[] = {
+        {3000, 150, jsEighth},  // 4000 x 3000 at an eighth: 375 lines
+        {400, 150, jsHalf},     // 600 x 400 at a half: 200 lines
+        {300, 150, jsFullSize}, // the cell is exactly half the picture
+        {3000, 0, jsFullSize},  // no cell height: full size
+        {100000, 10, jsEighth}, // never below an eighth
+        {1200, 150, jsQuarter}, // 300 lines at a quarter: exactly twice the cell
+        {1201, 150, jsEighth},  // 301 lines at a quarter (rounded up, as libjpeg does)
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TJOVDLWorkerThreadFile::IndexDecodeScale(c.height, c.thumbHeight), c.scale)
+            << c.height << " / " << c.thumbHeight;
+}
+
 } // namespace
