@@ -55,14 +55,25 @@ class FakeDBExecutor : public TJOVDLWorkerThreadDBMissing
 {
 public:
     explicit FakeDBExecutor(Gate *gate = nullptr) : FGate(gate) {}
-    bool ConnectDB() override { return Writable(); }
+    bool ConnectDB() override
+    {
+        connectedWhileRunning = connectedWhileRunning || running;
+        ++connects;
+        return Writable();
+    }
     bool Connected() const override { return true; }
     int DoDBDummy(TJOVDLWorkerTaskDBDummy *) override
     {
+        running = true;
         if (FGate)
             FGate->Pass();
+        running = false;
         return 0;
     }
+
+    std::atomic<bool> running{false};
+    std::atomic<bool> connectedWhileRunning{false};
+    std::atomic<int> connects{0};
     int DoDBAlbumAdd(TJOVDLWorkerTaskDBAlbumAdd *ATask) override
     {
         ATask->SetID(77);
@@ -264,6 +275,37 @@ TEST(Worker, ShutDownLetsTheRunningTaskFinishAndDropsTheQueuedOnes)
     EXPECT_EQ(doneSeenAtLastEvent, 1);
     EXPECT_EQ(todoSeenAtLastEvent, 4);
     EXPECT_EQ(freed.load(), 4);
+}
+
+TEST(Worker, ConnectWaitsForTheRunningTaskWithoutBlockingItsNotifications)
+{
+    TJOVDLOptionen options;
+    Gate gate;
+    auto executor = std::make_unique<FakeDBExecutor>(&gate);
+    FakeDBExecutor *fake = executor.get();
+    TJOVDLWorker worker(&options, std::move(executor));
+    auto running = std::make_unique<TJOVDLWorkerTaskDBDummy>();
+    bool doneRan = false;
+    running->OnTaskDone = [&](TObject *) {
+        doneRan = true;
+    };
+    worker.AddTask(std::move(running));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return gate.entered.load(); }));
+
+    // The main thread serves synchronised calls only while ConnectDB waits for the running task,
+    // so this call arriving proves the wait; only then is the task let go.
+    std::atomic<bool> servedWhileWaiting{false};
+    std::thread opener([&] {
+        SynchronizeCall([&] { servedWhileWaiting = true; });
+        gate.Open();
+    });
+    EXPECT_TRUE(worker.ConnectDB());
+    opener.join();
+    EXPECT_TRUE(servedWhileWaiting.load());
+    EXPECT_EQ(fake->connects.load(), 1);
+    EXPECT_FALSE(fake->connectedWhileRunning.load());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 1; }));
+    EXPECT_TRUE(doneRan);
 }
 
 TEST(Worker, PauseHoldsTheThreadBeforeItsNextTask)
