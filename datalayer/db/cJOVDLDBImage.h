@@ -1,0 +1,68 @@
+#pragma once
+
+// Reads one catalogue image with its pictures, EXIF, GPS, computed values and rating; the single
+// values the filter needs; the view count; and writes the stored original out as a file.
+//
+// Thread contract: belongs to the thread of its TJOVDLDB.
+
+#include "claObject.h"
+
+#include <QString>
+
+class TJOVDLDataDB;
+class TZQGeneralDB;
+class TZQGeneralDBQuery;
+
+class TJOVDLDBImage : public TObject
+{
+public:
+    explicit TJOVDLDBImage(TZQGeneralDB *ACon); // not owned
+
+    // Fills a TJOVDLDataDB (cleared first; left cleared when there is no such image); nothing for
+    // any other object. AOriginal picks the stored original instead of the preview; APrevImgSize
+    // has no effect.
+    void SelectImage(int AImageID, bool AOriginal, int APrevImgSize, TObject *AData);
+    // -1 when there is no value or not connected.
+    int SelectAverageLightness(int AImageID);
+    // The three date-node ids; all -1 and false when there is no such image.
+    bool SelectCreationTime(int AImageID, int &ACreationdateDay, int &ACreationdateMonth,
+                            int &ACreationdateYear);
+    // 0 when not connected or no value.
+    int SelectMaxViewCount();
+    // Maker + ADelimiter + model; empty when there is no EXIF row or not connected.
+    QString SelectKameraModell(int AImageID, const QString &ADelimiter);
+    // Maker and model apart; false when there is no EXIF row or not connected.
+    bool SelectKameraModell(int AImageID, QString &AManufakturer, QString &AModel);
+    // The owner's user name; empty when there is none or not connected.
+    QString SelectOwner(int AImageID);
+    // Stored width times height; 0 when there is no row or not connected.
+    int SelectImageSize(int AImageID);
+    // Stored width and height; false when there is no row or not connected.
+    bool SelectImageSize(int AImageID, int &AWidth, int &AHeight);
+
+    // Writes the stored original into the folder APath as one new file named after the image's
+    // title with ".jpg" added, and returns its full name; empty when not connected, the folder is
+    // missing, there is no such image or no picture, or no file could be created. The title
+    // (which any user can edit) is reduced to one safe file-name component; an existing file is
+    // never overwritten: " (2)", " (3)" ... are tried before the extension.
+    QString ExportDBImage(int AImageID, const QString &APath);
+    // The file-name component used for a title: path separators, control characters and the
+    // characters <>:"|?* become "_", blanks and points at both ends go, at most 200 UTF-8 bytes;
+    // AFallback when nothing is left.
+    static QString SafeFileNameComponent(const QString &ATitel, const QString &AFallback);
+
+    // Raises the view count by one; false when not connected or the id is not above 0.
+    bool UpdateViewCount(int AImageID);
+
+    TZQGeneralDB *Con() const { return FCon; }
+
+private:
+    bool IsConnected() const;
+    void ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
+    void ReadBitmaps(TZQGeneralDBQuery &AQuery, bool AOriginal, TJOVDLDataDB &AData);
+    void ReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
+    void ReadGPSData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
+    void ReadCalcData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
+
+    TZQGeneralDB *FCon; // not owned
+};
