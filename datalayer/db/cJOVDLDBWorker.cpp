@@ -288,7 +288,8 @@ void TJOVDLDBWorker::AlbumDeleteLevel(int AAlbumID, int ADepth)
             QStringLiteral("Die Albumhierarchie unter %1 enthält eine Schleife.").arg(AAlbumID));
     QList<int> childs;
     {
-        std::unique_ptr<TZQGeneralDBQuery> query = JOVDLOpenSQL(*FCon, S().SelectAlbumChilds(AAlbumID));
+        std::unique_ptr<TZQGeneralDBQuery> query =
+            JOVDLOpenSQL(*FCon, S().SelectAlbumChilds(AAlbumID));
         for (; !query->Eof(); query->Next())
             childs.append(query->FieldAsInteger(S().FieldID()));
     }
@@ -405,7 +406,8 @@ void TJOVDLDBWorker::ImageAddMainData(int AImageDataID, const QString &AFingerPr
 {
     if (AImageDataID <= 0 || AOwner <= 0 || AJahrID <= 0 || AMonatID <= 0 || ATagID <= 0)
         throw EJOVDLDBWriteError(
-            QStringLiteral("Bild %1: Besitzer oder Datumsknoten ohne gültige ID.").arg(AImageDataID));
+            QStringLiteral("Bild %1: Besitzer oder Datumsknoten ohne gültige ID.")
+                .arg(AImageDataID));
     Exec(P(S().InsertImage())
              .AddInteger(S().FieldImageData(), AImageDataID)
              .AddString(S().FieldFingerprint(), AFingerPrint)

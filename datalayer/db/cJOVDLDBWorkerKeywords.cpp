@@ -70,7 +70,8 @@ int TJOVDLDBWorkerKeywords::KeywordGetID(const QString &AKeyWord)
     int id = FKeywords->SelectKeywordID(AKeyWord);
     if (id <= 0) {
         if (!FOptionen)
-            throw EJOVDLDBWriteError(QStringLiteral("Keine Datenbankoptionen für neue Schlagworte."));
+            throw EJOVDLDBWriteError(
+                QStringLiteral("Keine Datenbankoptionen für neue Schlagworte."));
         const int owner = FWorker->GetUserID(FOptionen->DBUser());
         const int source = FWorker->SourceIdentGetID(FOptionen->ClientIdent());
         // A keyword without owner or source row would point to nothing.

@@ -122,8 +122,9 @@ protected:
     }
     int Count(const QString &ATable, const QString &AColumn, int AID)
     {
-        return Int(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2 = :ID:").arg(ATable, AColumn),
-                   AID, QStringLiteral("N"));
+        return Int(
+            QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2 = :ID:").arg(ATable, AColumn),
+            AID, QStringLiteral("N"));
     }
 
     // A stored image on its own date nodes; the title is set afterwards like the user would.
@@ -140,8 +141,10 @@ protected:
             const int m = W()->CreationTreeAdd(month, y);
             const int d = W()->CreationTreeAdd(ADay, m);
             const int owner = W()->GetUserID(kUser);
-            id = W()->ImageDataAdd(JpegFile(), QByteArray("preview"), QByteArray("thumb"), 400, 300);
-            W()->ImageAddMainData(id, fingerprint, owner, y, m, d, 12345, QStringLiteral("/fotos/bild.jpg"), 0);
+            id = W()->ImageDataAdd(JpegFile(), QByteArray("preview"), QByteArray("thumb"), 400,
+                                   300);
+            W()->ImageAddMainData(id, fingerprint, owner, y, m, d, 12345,
+                                  QStringLiteral("/fotos/bild.jpg"), 0);
         });
         return id;
     }
@@ -153,7 +156,8 @@ protected:
             TBitmap32 bitmap(400, 300);
             for (int y = 0; y < 300; ++y)
                 for (int x = 0; x < 400; ++x)
-                    bitmap.SetPixel(x, y, 0xFF000000u | unsigned(x % 256) << 16 | unsigned(y % 256));
+                    bitmap.SetPixel(x, y,
+                                    0xFF000000u | unsigned(x % 256) << 16 | unsigned(y % 256));
             TJPEGImage jpeg;
             jpeg.Assign(bitmap);
             FJpeg = QDir(testenv::TempFolder()).filePath(QStringLiteral("source.jpg"));
@@ -177,9 +181,10 @@ protected:
 
     std::set<int> KeywordIds(int AImage)
     {
-        auto q = JOVDLOpenSQL(Con(), TJOVDLSQLStatement(QStringLiteral(
-                                         "SELECT KEYWORD_IDS FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"))
-                                         .AddInteger(QStringLiteral("ID"), AImage));
+        const QString sql =
+            QStringLiteral("SELECT KEYWORD_IDS FROM JOV_IMAGE WHERE IMAGEDATA = :ID:");
+        auto q = JOVDLOpenSQL(Con(),
+                              TJOVDLSQLStatement(sql).AddInteger(QStringLiteral("ID"), AImage));
         std::set<int> ids;
         if (q->Eof() || q->FieldIsNull(S().FieldKeywordIDs()))
             return ids;
@@ -484,14 +489,15 @@ TEST_P(DBWorker, CategoriesNestConnectAndDelete)
               top);
     const QString status =
         QStringLiteral("SELECT STATUS FROM JOV_SW_KAT_SW WHERE SCHLAGWORT_KAT_ID = :ID:");
-    EXPECT_EQ(Count(QStringLiteral("JOV_SW_KAT_SW"), QStringLiteral("SCHLAGWORT_KAT_ID"), child), 1);
+    const QString links = QStringLiteral("JOV_SW_KAT_SW");
+    EXPECT_EQ(Count(links, QStringLiteral("SCHLAGWORT_KAT_ID"), child), 1);
     EXPECT_EQ(Int(status, child, QStringLiteral("STATUS")), 1);
     Tx([&] { W()->KeywordCategoryDisconnectKeywords(child); });
     EXPECT_EQ(Int(status, child, QStringLiteral("STATUS")), 0);
     Tx([&] { W()->KeywordCategoryDelete(top); });
     EXPECT_EQ(Count(QStringLiteral("JOV_SCHLAGWORT_KAT"), QStringLiteral("ID"), child), 0);
     EXPECT_EQ(Count(QStringLiteral("JOV_SCHLAGWORT_KAT"), QStringLiteral("ID"), top), 0);
-    EXPECT_EQ(Count(QStringLiteral("JOV_SW_KAT_SW"), QStringLiteral("SCHLAGWORT_KAT_ID"), child), 0);
+    EXPECT_EQ(Count(links, QStringLiteral("SCHLAGWORT_KAT_ID"), child), 0);
 }
 
 TEST_P(DBWorker, KeywordSequencesKeepMatrixAndIdBlobInStep)
@@ -515,12 +521,16 @@ TEST_P(DBWorker, KeywordSequencesKeepMatrixAndIdBlobInStep)
     EXPECT_EQ(KeywordID(QStringLiteral("nie gespeichert")), -1) << "remove inserts nothing";
     EXPECT_EQ(Add(i1, k), 0) << "a detached link attaches again";
     Tx([&] { K()->KeywordRemove(i1, k); });
+    EXPECT_EQ(Add(i2, k), 0);
+    Tx([&] { K()->KeywordRemove(i2, k); });
 
-    // Merge k into b: i3 carries k and gets b; i1's detached link to k is not moved.
+    // Merge k into b: i3 carries k and gets b; the detached links of i1 and i2 to k are not
+    // moved.
     Tx([&] { K()->KeywordMerge(KeywordID(k), KeywordID(b), b); });
     EXPECT_EQ(KeywordID(k), -1);
     EXPECT_EQ(KeywordIds(i3), (std::set<int>{KeywordID(x), KeywordID(b)}));
     EXPECT_EQ(KeywordIds(i1), (std::set<int>{KeywordID(a), KeywordID(b)}));
+    EXPECT_EQ(KeywordIds(i2), (std::set<int>{KeywordID(a)}));
     ExpectKeywordInvariants();
 
     // Deleting a rewrites the id lists of i1 and i2.
@@ -662,7 +672,8 @@ TEST_P(DBWorker, ExportStaysInItsFolderAndNeverOverwrites)
     QFile source(JpegFile());
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), source.readAll());
-    EXPECT_TRUE(TxFails([&] { W()->ExportImage(image, out + "missing/", esmNormal, -1, ermNearest); }));
+    EXPECT_TRUE(
+        TxFails([&] { W()->ExportImage(image, out + "missing/", esmNormal, -1, ermNearest); }));
 }
 
 TEST(DBWorkerExport, FileNamesAndSizes)
