@@ -21,6 +21,7 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "testenv.h"
+#include "uFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -593,6 +594,19 @@ TEST_P(DBWorker, ImageDeletionLeavesNothingAndDropsEmptyDateNodes)
     const int gps = Int(QStringLiteral("SELECT GPS FROM JOV_EXIF WHERE IMAGE_ID = :ID:"), i1,
                         QStringLiteral("GPS"));
     ASSERT_GT(gps, 0);
+    {
+        auto q = JOVDLOpenSQL(Con(), TJOVDLSQLStatement(QStringLiteral(
+                                         "SELECT a.FNUMBER, a.ISOSPEED, a.SHOOTINGDATE, "
+                                         "b.GPSLATITUDE FROM JOV_EXIF a, JOV_EXIF_GPS b WHERE "
+                                         "a.GPS = b.ID AND a.IMAGE_ID = :ID:"))
+                                         .AddInteger(QStringLiteral("ID"), i1));
+        ASSERT_FALSE(q->Eof());
+        EXPECT_DOUBLE_EQ(q->FieldAsFloat(S().FieldFNumber()), exif.FNumber());
+        EXPECT_EQ(q->FieldAsInteger(S().FieldIsoSpeed()), exif.IsoSpeed());
+        EXPECT_DOUBLE_EQ(q->FieldAsFloat(S().FieldShootingDate()),
+                         QDateTimeToTDateTime(exif.ShootingDate()));
+        EXPECT_NEAR(q->FieldAsFloat(S().FieldGPSLatitude()), exif.GPSLatitude(), 1e-9);
+    }
     EXPECT_EQ(Add(i1, QStringLiteral("Löschwort")), 0);
     EXPECT_EQ(Add(i2, QStringLiteral("Löschwort")), 0);
 
