@@ -32,6 +32,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 
 using testcat::System;
 
@@ -321,6 +322,61 @@ TEST_P(DBWorker, TwoConnectionsInsertingAtOnceGetTheirOwnIds)
         EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM JOV_USER WHERE ID = :ID:"), id,
                        QStringLiteral("NAME")),
                   name);
+}
+
+// The same with two threads inserting at the same time, each on its own connection.
+TEST_P(DBWorker, TwoThreadsInsertingLookupsGetTheirOwnIds)
+{
+    constexpr int kRows = 15;
+    std::vector<std::pair<int, QString>> rows[2];
+    QString errors[2];
+    auto run = [&](int AThread) {
+        try {
+            TJOVDLOptionen optionen;
+            optionen.SetDBProtocol(FCat->Protocol());
+            optionen.SetDBDatabase(FCat->DatabaseName());
+            TJOVDLDB db(&optionen);
+            if (db.Connect(FCat->Driver(), FCat->ConnectionString()) != 0)
+                throw Exception(QStringLiteral("no catalogue"));
+            for (int i = 0; i < kRows; ++i) {
+                const QString name = QStringLiteral("t%1-%2").arg(AThread).arg(i);
+                db.BeginTrans();
+                try {
+                    const int id = db.Worker()->GetUserID(name);
+                    const int keyword = db.Worker()->InsertWithID(
+                        TJOVDLSQLStatement(S().InsertKeyword())
+                            .AddString(S().FieldCaption(), name)
+                            .AddInteger(S().FieldOwner(), id)
+                            .AddInteger(S().FieldSource(), id),
+                        QStringLiteral("GEN_JOV_SCHLAGWORTE"));
+                    db.CommitTrans();
+                    rows[AThread].emplace_back(id, name);
+                    rows[AThread].emplace_back(-keyword, name);
+                } catch (...) {
+                    db.RollbackTrans();
+                    throw;
+                }
+            }
+        } catch (const std::exception &e) {
+            errors[AThread] = ExceptionMessage(e);
+        }
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    for (const auto &list : rows) {
+        EXPECT_EQ(list.size(), size_t(2 * kRows));
+        for (const auto &[id, name] : list)
+            if (id > 0)
+                EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM JOV_USER WHERE ID = :ID:"), id,
+                               QStringLiteral("NAME")),
+                          name);
+            else
+                EXPECT_EQ(KeywordID(name), -id);
+    }
 }
 
 TEST_P(DBWorker, AlbumsKeepTheirTextsAndDeleteDepthFirst)
