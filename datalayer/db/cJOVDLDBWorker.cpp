@@ -246,6 +246,10 @@ int TJOVDLDBWorker::AlbumAdd(int AOwner, int AParent, const QString &ACaption,
 {
     const bool meta = AMeta != -1;
     const bool parent = AParent != -1;
+    if (AOwner <= 0 || (meta && AMeta <= 0) || (parent && AParent <= 0))
+        throw EJOVDLDBWriteError(
+            QStringLiteral("Album %1: Besitzer, Elternalbum oder Metaalbum ohne gültige ID.")
+                .arg(ACaption));
     const QString text = meta ? (parent ? S().InsertAlbumWithMetaWithParent()
                                         : S().InsertAlbumWithMetaNoParent())
                               : (parent ? S().InsertAlbumNoMetaWithParent()

@@ -79,7 +79,7 @@ public:
     // Links the image with status 2 to every album of every meta description the probe meets.
     void MetaDoAssignment(int AImageID, const TJOVDLMetaParameter *AParameter);
 
-    // --- Albums (AParent / AMeta -1: none)
+    // --- Albums (AParent / AMeta -1: none; any other id, and the owner, must be above 0)
     int AlbumAdd(int AOwner, int AParent, const QString &ACaption, const QString &ADescription,
                  int AMeta);
     // AMeta -1 keeps the album's meta link as it is. The album id.

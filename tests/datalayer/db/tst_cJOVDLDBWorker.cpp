@@ -296,6 +296,7 @@ TEST_P(DBWorker, IdThatDoesNotComeBackRaisesAndRollsBack)
     const int image = NewImage();
     EXPECT_TRUE(TxFails([&] { K()->KeywordAdd(image, -1, QStringLiteral("x")); }));
     EXPECT_TRUE(TxFails([&] { W()->ImageAlbumConnect(image, -1, 1); }));
+    EXPECT_TRUE(TxFails([&] { W()->AlbumAdd(0, -1, QStringLiteral("ohne Besitzer"), {}, -1); }));
 }
 
 TEST_P(DBWorker, TwoConnectionsInsertingAtOnceGetTheirOwnIds)
