@@ -1,0 +1,316 @@
+#include "cJOVDLDBImage.h"
+
+#include "cJOVDLDBReaderHelpers.h"
+#include "cJOVDLDBSQL.h"
+#include "cJOVDLData.h"
+#include "claJPEGImage.h"
+#include "claZQGeneralDB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+
+using jovdldb::FloatOrZero;
+using jovdldb::IntOrZero;
+using jovdldb::TextOrEmpty;
+
+namespace {
+
+const TJOVDLDBSQL &S()
+{
+    return *GlobalDBSQL();
+}
+
+TJOVDLOrientation OrientationOf(int ADegrees)
+{
+    switch (ADegrees) {
+    case 0:
+        return dlOrientation0;
+    case 90:
+        return dlOrientation90;
+    case 180:
+        return dlOrientation180;
+    case 270:
+        return dlOrientation270;
+    default:
+        return dlOrientationUnknown;
+    }
+}
+
+TZQEXIFExposureProgramm ExposureProgramOf(int AValue)
+{
+    return AValue >= 0 && AValue <= 8 ? TZQEXIFExposureProgramm(AValue) : eUnknown;
+}
+
+// The first character of a one-character column, the character 0 for an empty text or NULL.
+QChar CharOf(TZQGeneralDBQuery &AQuery, const QString &AField)
+{
+    const QString text = TextOrEmpty(AQuery, AField);
+    return text.isEmpty() ? QChar(0) : text.at(0);
+}
+
+void Decode(const QByteArray &ABytes, TBitmap32 &ATarget)
+{
+    TJPEGImage jpeg;
+    jpeg.LoadFromBytes(ABytes);
+    jpeg.SetScale(jsFullSize);
+    jpeg.AssignTo(ATarget);
+}
+
+} // namespace
+
+// The orientation map and the EXIF block are shared with the image-list reader.
+TJOVDLOrientation JOVDLDBOrientationOf(int ADegrees)
+{
+    return OrientationOf(ADegrees);
+}
+
+void JOVDLDBReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLExifData &AExif)
+{
+    AExif.SetManufacturer(TextOrEmpty(AQuery, S().FieldHerstellerName()));
+    AExif.SetModell(TextOrEmpty(AQuery, S().FieldModelName()));
+    AExif.SetShootingDate(FloatOrZero(AQuery, S().FieldShootingDate()));
+    AExif.SetExposureTime(FloatOrZero(AQuery, S().FieldExposureTime()));
+    AExif.SetFNumber(FloatOrZero(AQuery, S().FieldFNumber()));
+    AExif.SetExposureProgramm(ExposureProgramOf(IntOrZero(AQuery, S().FieldExposureProgram())));
+    AExif.SetIsoSpeed(IntOrZero(AQuery, S().FieldIsoSpeed()));
+    AExif.SetSubjectDistance(FloatOrZero(AQuery, S().FieldSubjectDistance()));
+    AExif.SetFocalLength(FloatOrZero(AQuery, S().FieldFocalLength()));
+}
+
+TJOVDLDBImage::TJOVDLDBImage(TZQGeneralDB *ACon) : FCon(ACon)
+{
+}
+
+bool TJOVDLDBImage::IsConnected() const
+{
+    return FCon && FCon->Connected();
+}
+
+void TJOVDLDBImage::SelectImage(int AImageID, bool AOriginal, int APrevImgSize, TObject *AData)
+{
+    auto *data = dynamic_cast<TJOVDLDataDB *>(AData);
+    if (!data)
+        return;
+    data->Cleardata();
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(
+        *FCon, AOriginal ? S().SelectImageOriginal(AImageID) : S().SelectImagePreview(AImageID));
+    if (q->Eof())
+        return;
+    ReadMainData(*q, *data);
+    ReadBitmaps(*q, AOriginal, *data);
+    ReadExifData(*q, *data);
+    ReadCalcData(*q, *data);
+}
+
+void TJOVDLDBImage::ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
+{
+    // The first ID of the row is the picture relation's, which every image has (the EXIF and GPS
+    // rows, which may be missing, come later in the select list).
+    AData.SetID(IntOrZero(AQuery, S().FieldID()));
+    AData.SetBitmapOriginalWidth(IntOrZero(AQuery, S().FieldOrgWidth()));
+    AData.SetBitmapOriginalHeight(IntOrZero(AQuery, S().FieldOrgHeight()));
+    AData.SetTitel(TextOrEmpty(AQuery, S().FieldImagename()));
+    AData.SetAutor(TextOrEmpty(AQuery, S().FieldAutorName()));
+    AData.SetDescription(TextOrEmpty(AQuery, S().FieldAbstract()));
+    AData.SetViewCount(IntOrZero(AQuery, S().FieldViewCount()));
+    AData.SetOrientation(AQuery.FieldIsNull(S().FieldOrientation())
+                             ? dlOrientationUnknown
+                             : OrientationOf(AQuery.FieldAsInteger(S().FieldOrientation())));
+    AData.ImageRating()->LoadRatingsFromDB(
+        IntOrZero(AQuery, S().FieldRating()), IntOrZero(AQuery, S().FieldSubs()),
+        IntOrZero(AQuery, S().FieldSubSubs1()), IntOrZero(AQuery, S().FieldSubSubs2()),
+        IntOrZero(AQuery, S().FieldSubSubs3()), IntOrZero(AQuery, S().FieldSubSubs4()),
+        IntOrZero(AQuery, S().FieldSubSubs5()));
+}
+
+void TJOVDLDBImage::ReadBitmaps(TZQGeneralDBQuery &AQuery, bool AOriginal, TJOVDLDataDB &AData)
+{
+    const QByteArray picture =
+        AQuery.FieldAsBytes(AOriginal ? S().FieldOrgImage() : S().FieldPreviewImage());
+    if (picture.isEmpty()) {
+        AData.BitmapThumb()->Delete();
+        AData.BitmapPreview()->Delete();
+        AData.BitmapOriginal()->Delete();
+        AData.SetBitmapOriginalWidth(0);
+        AData.SetBitmapOriginalHeight(0);
+        return;
+    }
+    const QByteArray thumbnail = AQuery.FieldAsBytes(S().FieldThumbnail());
+    if (thumbnail.isEmpty())
+        AData.BitmapThumb()->Delete();
+    else
+        Decode(thumbnail, *AData.BitmapThumb());
+
+    TBitmap32 decoded;
+    Decode(picture, decoded);
+    const int storedWidth = AData.BitmapOriginalWidth();
+    const int storedHeight = AData.BitmapOriginalHeight();
+    if (storedWidth == 0 || storedHeight == 0) {
+        AData.SetBitmapOriginalWidth(decoded.Width());
+        AData.SetBitmapOriginalHeight(decoded.Height());
+        AData.SetImageState(dlImageStateError);
+    }
+    // Compared with the size as stored: a preview of an image whose size was never stored stays a
+    // preview.
+    if (AOriginal || (decoded.Width() == storedWidth && decoded.Height() == storedHeight)) {
+        AData.BitmapOriginal()->Assign(decoded);
+        if (AData.ImageState() != dlImageStateError)
+            AData.SetImageState(dlImageStateOriginal);
+    } else {
+        AData.BitmapPreview()->Assign(decoded);
+        AData.SetImageState(dlImageStatePreview);
+    }
+}
+
+void TJOVDLDBImage::ReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
+{
+    // IMAGE_ID occurs three times; the first is the EXIF row's, NULL when the image has none.
+    if (AQuery.FieldIsNull(S().FieldImageID()))
+        return;
+    JOVDLDBReadExifData(AQuery, *AData.ExifData());
+    if (IntOrZero(AQuery, S().FieldGPS()) > 0)
+        ReadGPSData(AQuery, AData);
+}
+
+void TJOVDLDBImage::ReadGPSData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
+{
+    TJOVDLExifData &e = *AData.ExifData();
+    e.SetGPSVersionID(IntOrZero(AQuery, S().FieldGPSVersionID()));
+    e.SetGPSLatitude(FloatOrZero(AQuery, S().FieldGPSLatitude()));
+    e.SetGPSLongitude(FloatOrZero(AQuery, S().FieldGPSLongitude()));
+    e.SetGPSAltitude(FloatOrZero(AQuery, S().FieldGPSAltitude()));
+    e.SetGPSTimeStamp(FloatOrZero(AQuery, S().FieldGPSTimeStamp()));
+    e.SetGPSStatus(CharOf(AQuery, S().FieldGPSStatus()));
+    e.SetGPSMeasuremode(CharOf(AQuery, S().FieldGPSMeasuremode()));
+    e.SetGPSDOP(FloatOrZero(AQuery, S().FieldGPSDOP()));
+    e.SetGPSSpeedRef(CharOf(AQuery, S().FieldGPSSpeedRef()));
+    e.SetGPSSpeed(FloatOrZero(AQuery, S().FieldGPSSpeed()));
+    e.SetGPSTrackRef(CharOf(AQuery, S().FieldGPSTrackRef()));
+    e.SetGPSTrack(FloatOrZero(AQuery, S().FieldGPSTrack()));
+    e.SetGPSImgDirectionRef(CharOf(AQuery, S().FieldGPSImgDirectionRef()));
+    e.SetGPSImgDirection(FloatOrZero(AQuery, S().FieldGPSImgDirection()));
+    e.SetGPSDestLatitude(FloatOrZero(AQuery, S().FieldGPSDestLatitude()));
+    e.SetGPSDestLongitude(FloatOrZero(AQuery, S().FieldGPSDestLongitude()));
+    e.SetGPSDestBearingRef(CharOf(AQuery, S().FieldGPSDestBearingRef()));
+    e.SetGPSDestBearing(FloatOrZero(AQuery, S().FieldGPSDestBearing()));
+    e.SetGPSDestDistanceRef(CharOf(AQuery, S().FieldGPSDestDistanceRef()));
+    e.SetGPSDestDistance(FloatOrZero(AQuery, S().FieldGPSDestDistance()));
+    e.SetGPSDateStamp(TextOrEmpty(AQuery, S().FieldGPSDateStamp()));
+    e.SetGPSDifferential(IntOrZero(AQuery, S().FieldGPSDifferential()));
+    e.SetGPSHPositioningError(FloatOrZero(AQuery, S().FieldGPSHPositioningError()));
+}
+
+void TJOVDLDBImage::ReadCalcData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
+{
+    if (AQuery.FieldIsNull(S().FieldAverageLightness()))
+        return;
+    TJOVDLCalcData &c = *AData.CalcData();
+    c.SetAverageLightness(AQuery.FieldAsInteger(S().FieldAverageLightness()));
+    c.SetExposureRating(FloatOrZero(AQuery, S().FieldExposureRating()));
+    c.SetTonalCoverage(FloatOrZero(AQuery, S().FieldTonalCoverage()));
+}
+
+int TJOVDLDBImage::SelectAverageLightness(int AImageID)
+{
+    if (!IsConnected())
+        return -1;
+    std::unique_ptr<TZQGeneralDBQuery> q =
+        JOVDLOpenSQL(*FCon, S().SelectAverageLightness(AImageID));
+    if (q->Eof() || q->FieldIsNull(S().FieldAverageLightness()))
+        return -1;
+    return q->FieldAsInteger(S().FieldAverageLightness());
+}
+
+bool TJOVDLDBImage::SelectCreationTime(int AImageID, int &ACreationdateDay,
+                                       int &ACreationdateMonth, int &ACreationdateYear)
+{
+    ACreationdateDay = -1;
+    ACreationdateMonth = -1;
+    ACreationdateYear = -1;
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectImage(AImageID));
+    if (q->Eof())
+        return false;
+    ACreationdateDay = q->FieldAsInteger(S().FieldCreationDateDay());
+    ACreationdateMonth = q->FieldAsInteger(S().FieldCreationDateMonth());
+    ACreationdateYear = q->FieldAsInteger(S().FieldCreationDateYear());
+    return true;
+}
+
+int TJOVDLDBImage::SelectMaxViewCount()
+{
+    if (!IsConnected())
+        return 0;
+    std::unique_ptr<TZQGeneralDBQuery> q =
+        JOVDLOpenSQL(*FCon, TJOVDLSQLStatement(S().SelectMaxViewCount()));
+    if (q->Eof())
+        return 0;
+    return IntOrZero(*q, S().FieldMaxViewCount());
+}
+
+bool TJOVDLDBImage::SelectKameraModell(int AImageID, QString &AManufakturer, QString &AModel)
+{
+    AManufakturer.clear();
+    AModel.clear();
+    if (!IsConnected())
+        return false;
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectKameraModell(AImageID));
+    if (q->Eof())
+        return false;
+    AManufakturer = TextOrEmpty(*q, S().FieldManufakturer());
+    AModel = TextOrEmpty(*q, S().FieldModel());
+    return true;
+}
+
+QString TJOVDLDBImage::SelectKameraModell(int AImageID, const QString &ADelimiter)
+{
+    QString maker;
+    QString model;
+    if (!SelectKameraModell(AImageID, maker, model))
+        return QString();
+    return maker + ADelimiter + model;
+}
+
+QString TJOVDLDBImage::SelectOwner(int AImageID)
+{
+    if (!IsConnected())
+        return QString();
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectOwner(AImageID));
+    if (q->Eof())
+        return QString();
+    return TextOrEmpty(*q, S().FieldName());
+}
+
+bool TJOVDLDBImage::SelectImageSize(int AImageID, int &AWidth, int &AHeight)
+{
+    AWidth = 0;
+    AHeight = 0;
+    if (!IsConnected())
+        return false;
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectOrgImageSize(AImageID));
+    if (q->Eof())
+        return false;
+    AWidth = IntOrZero(*q, S().FieldOrgWidth());
+    AHeight = IntOrZero(*q, S().FieldOrgHeight());
+    return true;
+}
+
+int TJOVDLDBImage::SelectImageSize(int AImageID)
+{
+    int width = 0;
+    int height = 0;
+    if (!SelectImageSize(AImageID, width, height))
+        return 0;
+    const qint64 size = qint64(width) * qint64(height);
+    return size > INT_MAX ? INT_MAX : int(size);
+}
+
+bool TJOVDLDBImage::UpdateViewCount(int AImageID)
+{
+    if (!IsConnected() || AImageID <= 0)
+        return false;
+    JOVDLExecSQL(*FCon, S().UpdateImageViewCount(AImageID));
+    return true;
+}
