@@ -4,6 +4,7 @@
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataCalcThread.h"
 #include "cJOVDLDataList.h"
+#include "cJOVDLDataLoadThreadTask.h"
 #include "cJOVDLDataTree.h"
 #include "cJOVDLQueryOwner.h"
 #include "cJOVDLQueryParams.h"
@@ -49,6 +50,9 @@ public:
     int DoImageQuery(TJOVDLQueryParams *AFilter) override { return kQueryOk; }
     int DoImageListQuery(TJOVDLQueryParams *AFilter) override { return kQueryOk; }
     virtual int DoImageTreeQuery(TJOVDLQueryParams *AFilter) { return kQueryOk; }
+    // A keyword lookup. The query takes the task: the catalogue query hands it to its lookup
+    // thread; the base (the folder query) frees it unrun. Always 0.
+    virtual int DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask) { return kQueryOk; }
     // The thumbnail range rule; 0, or 99999 when it failed.
     virtual int DoDataCacheUpdate(int AMin, int AMax);
     virtual int DoImageCacheLoad() { return kQueryOk; }

@@ -1,0 +1,48 @@
+#pragma once
+
+// The catalogue query's thumbnail thread: reads the stored thumbnails of the ids on its load list,
+// one per cycle, on its own connection, and draws each into the bitmap that the query names for it
+// inside the synchronised call.
+//
+// Thread contract: ThumbnailClear, ThumbnailLoad and the events' binding belong to the main
+// thread; the events fire on the main thread inside the synchronised call.
+
+#include "cJOVDLDBLoadThread.h"
+#include "uJOVDLTypes.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TBitmap32;
+class TJPEGImage;
+
+// The query names the target bitmap (none: no target) and the identifier of the image with aID.
+using TThumbnailGetEvent =
+    std::function<void(TObject *Sender, int aID, QString &aIdent, TBitmap32 *&aThumb)>;
+using TThumbnailUpdateEvent =
+    std::function<void(TObject *Sender, const QString &aIdent, TBitmap32 *aThumb)>;
+
+class TJOVDLDataCacheThreadDB : public TJOVDLDBLoadThread
+{
+public:
+    TJOVDLDataCacheThreadDB(const TJOVDLOptionen *AOptionen, bool CreateSuspended = false);
+    ~TJOVDLDataCacheThreadDB() override;
+
+    void ThumbnailClear();
+    void ThumbnailLoad(int AValue);
+    int LoadCount() const;
+
+    bool RunCycle() override;
+
+    TThumbnailGetEvent OnThumbnailGet;
+    TThumbnailUpdateEvent OnThumbnailUpdate;
+
+private:
+    mutable std::mutex FListLock; // guards FLoadList
+    std::deque<int> FLoadList;
+    std::unique_ptr<TJPEGImage> FJPEG;
+};

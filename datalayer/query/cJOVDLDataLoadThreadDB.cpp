@@ -1,0 +1,123 @@
+#include "cJOVDLDataLoadThreadDB.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBKeywords.h"
+#include "cJOVDLKeywordList.h"
+#include "claTrace.h"
+
+namespace {
+const char *const kModul = "Varnok.bpl";
+}
+
+TJOVDLDataLoadThreadDB::TJOVDLDataLoadThreadDB(const TJOVDLOptionen *AOptionen,
+                                               bool CreateSuspended)
+    : TJOVDLDBLoadThread(AOptionen)
+{
+    if (!CreateSuspended)
+        Start();
+}
+
+TJOVDLDataLoadThreadDB::~TJOVDLDataLoadThreadDB()
+{
+    Stop();
+    std::lock_guard<std::mutex> lock(FQueueLock);
+    FQueue.clear();
+}
+
+bool TJOVDLDataLoadThreadDB::AddTask(std::unique_ptr<TJOVDLDataloadThreadTask> aTask)
+{
+    if (!aTask)
+        return false;
+    std::deque<std::unique_ptr<TJOVDLDataloadThreadTask>> replaced; // freed outside the lock
+    {
+        std::lock_guard<std::mutex> lock(FQueueLock);
+        if (Terminated())
+            return false;
+        while (!FQueue.empty() && FQueue.back()->Task() == aTask->Task() &&
+               !FQueue.back()->InProcess()) {
+            replaced.push_back(std::move(FQueue.back()));
+            FQueue.pop_back();
+        }
+        FQueue.push_back(std::move(aTask));
+    }
+    Wake();
+    return true;
+}
+
+int TJOVDLDataLoadThreadDB::TaskCount() const
+{
+    std::lock_guard<std::mutex> lock(FQueueLock);
+    return int(FQueue.size());
+}
+
+bool TJOVDLDataLoadThreadDB::RunCycle()
+{
+    TJOVDLDataloadThreadTask *task = nullptr; // owned by the queue until removed below
+    {
+        std::lock_guard<std::mutex> lock(FQueueLock);
+        if (FQueue.empty())
+            return false;
+        task = FQueue.front().get();
+        task->SetInProcess(true);
+    }
+    bool result = false;
+    {
+        auto lock = LockConnection();
+        // A failing lookup is logged; the task is dropped and the thread goes on.
+        TraceGuard(kModul, QStringLiteral("TJOVDLDataLoadThreadDB.Execute"),
+                   [&] { result = RunTask(task); });
+    }
+    if (result)
+        TraceGuard(kModul, QStringLiteral("TJOVDLDataLoadThreadDB.TaskDone"), [&] {
+            Synchronize([task] {
+                if (task->OnTaskDone)
+                    task->OnTaskDone(task);
+            });
+        });
+    std::unique_ptr<TJOVDLDataloadThreadTask> done;
+    {
+        std::lock_guard<std::mutex> lock(FQueueLock);
+        if (!FQueue.empty() && FQueue.front().get() == task) {
+            done = std::move(FQueue.front());
+            FQueue.pop_front();
+        }
+    }
+    return true;
+}
+
+bool TJOVDLDataLoadThreadDB::RunTask(TJOVDLDataloadThreadTask *ATask)
+{
+    TJOVDLDBKeywords *keywords = DB()->Keywords();
+    switch (ATask->Task()) {
+    case dataKeywordAlphabet:
+        if (auto *t = dynamic_cast<TJOVDLDataloadThreadTaskKeywordsString *>(ATask)) {
+            t->ResultList()->Clear();
+            return keywords->SelectKeywordsByPartName(t->Value(), t->ResultList());
+        }
+        return false;
+    case dataKeywordLikeliness:
+        if (auto *t = dynamic_cast<TJOVDLDataloadThreadTaskKeywordsKeywords *>(ATask)) {
+            t->ResultList()->Clear();
+            for (int i = 0; i < t->KeywordList()->Count(); ++i)
+                keywords->SelectKeywordsByLikeliness(t->Value(), t->KeywordList()->Get(i)->ID(),
+                                                     t->ResultList());
+            return true;
+        }
+        return false;
+    case dataKeywordCategory:
+        if (auto *t = dynamic_cast<TJOVDLDataloadThreadTaskKeywordCategoryKeywords *>(ATask)) {
+            t->ResultList()->Clear();
+            return keywords->SelectKeywordsByCategory(t->Category(), t->ResultList());
+        }
+        return false;
+    case dataKeywordSoundEx:
+        if (auto *t = dynamic_cast<TJOVDLDataloadThreadTaskKeywordsString *>(ATask);
+            t && Optionen()) {
+            t->ResultList()->Clear();
+            return keywords->SelectKeywordsBySoundEx(t->Value(), t->ResultList());
+        }
+        return false;
+    default:
+        return false;
+    }
+}

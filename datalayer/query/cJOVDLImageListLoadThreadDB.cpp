@@ -1,0 +1,135 @@
+#include "cJOVDLImageListLoadThreadDB.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBImageList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLKeywordList.h"
+#include "claTrace.h"
+#include "claZQGeneralDBQuery.h"
+
+namespace {
+const char *const kModul = "Varnok.bpl";
+}
+
+TJOVDLImageListLoadThreadDB::TJOVDLImageListLoadThreadDB(const TJOVDLOptionen *AOptionen,
+                                                         bool CreateSuspended)
+    : TJOVDLDBLoadThread(AOptionen), FKeywords(std::make_unique<TJOVDLKeywordList>())
+{
+    if (!CreateSuspended)
+        Start();
+}
+
+TJOVDLImageListLoadThreadDB::~TJOVDLImageListLoadThreadDB()
+{
+    Stop();
+}
+
+void TJOVDLImageListLoadThreadDB::SetSQL(TJOVDLDataTreeItemTyp ATyp, int AID)
+{
+    {
+        std::lock_guard<std::mutex> lock(FReqLock);
+        ++FGeneration;
+        FPending = true;
+        FReqTyp = ATyp;
+        FReqID = AID;
+    }
+    Wake();
+}
+
+void TJOVDLImageListLoadThreadDB::Abort()
+{
+    std::lock_guard<std::mutex> lock(FReqLock);
+    ++FGeneration;
+    FPending = false;
+}
+
+void TJOVDLImageListLoadThreadDB::SetViewLimiation(const QString &AViewLimitation)
+{
+    std::lock_guard<std::mutex> lock(FReqLock);
+    FViewLimitation = AViewLimitation;
+    FViewLimitationPending = true;
+}
+
+bool TJOVDLImageListLoadThreadDB::IsCurrent(std::uint64_t AGeneration) const
+{
+    std::lock_guard<std::mutex> lock(FReqLock);
+    return AGeneration == FGeneration;
+}
+
+bool TJOVDLImageListLoadThreadDB::RunCycle()
+{
+    if (!DBConnected())
+        return false;
+    TJOVDLDataTreeItemTyp typ = tIFileNone;
+    int id = -1;
+    std::uint64_t generation = 0;
+    bool limitationPending = false;
+    QString limitation;
+    {
+        std::lock_guard<std::mutex> lock(FReqLock);
+        if (!FPending)
+            return false;
+        FPending = false;
+        typ = FReqTyp;
+        id = FReqID;
+        generation = FGeneration;
+        limitationPending = FViewLimitationPending;
+        FViewLimitationPending = false;
+        limitation = FViewLimitation;
+    }
+    FKeywords->Clear();
+    if (limitationPending) {
+        auto lock = LockConnection();
+        // A document the builder refuses leaves the previous limitation in force.
+        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.SetViewLimiation"),
+                   [&] { DB()->ImageList()->SetViewLimitation(limitation); });
+    }
+    if (!ReadRows(typ, id, generation))
+        return true; // the newer request follows at once
+    Synchronize([&] {
+        if (IsCurrent(generation) && OnImageList)
+            OnImageList(this);
+    });
+    {
+        auto lock = LockConnection();
+        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.DetermineKeywordNames"),
+                   [&] { DB()->ImageList()->DetermineKeywordNames(FKeywords.get()); });
+    }
+    Synchronize([&] {
+        if (IsCurrent(generation) && OnKeywords)
+            OnKeywords(this, FKeywords.get());
+    });
+    return true;
+}
+
+bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
+                                           std::uint64_t AGeneration)
+{
+    bool complete = true;
+    auto lock = LockConnection();
+    TJOVDLDBImageList *reader = DB()->ImageList();
+    std::unique_ptr<TZQGeneralDBQuery> query;
+    // A failing statement is logged; the list then ends where the reading stopped and the thread
+    // goes on with the next request.
+    TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Execute"), [&] {
+        query = reader->OpenImageListQuery(ATyp, AID);
+        while (query && !query->Eof()) {
+            if (!IsCurrent(AGeneration)) {
+                complete = false;
+                break;
+            }
+            auto item = std::make_unique<TJOVDLDataListItemDB>(FFilter.load());
+            reader->ReadImageListQuery(*query, item.get());
+            reader->ReadKeywordStream(*query, FKeywords.get());
+            Synchronize([&] {
+                if (IsCurrent(AGeneration) && OnImageAdd)
+                    OnImageAdd(this, std::move(item));
+            });
+            query->Next();
+        }
+    });
+    if (query)
+        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Close"),
+                   [&] { reader->CloseImageListQuery(query); });
+    return complete && IsCurrent(AGeneration);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The catalogue query's image-list thread: runs the image-list statement of a tree node under the
+// current view limitation on its own connection, hands the items over one by one, then raises the
+// list event, resolves the names of the collected keyword statistics and hands them over.
+//
+// Only the latest request counts (a request slot with a generation number): a newer request stops
+// the reading at the next row, and nothing of an older generation is handed over.
+//
+// Thread contract: SetSQL, Abort, SetFilter, SetViewLimiation and the events' binding belong to
+// the main thread. The events fire on the main thread inside the synchronised call; OnImageAdd
+// hands the item's ownership to the handler.
+
+#include "cJOVDLDBLoadThread.h"
+#include "uJOVDLTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TJOVDLDataListItemDB;
+class TJOVDLFilter;
+class TJOVDLKeywordList;
+
+using TKeywordsEvent = std::function<void(TObject *Sender, TJOVDLKeywordList *AKeywords)>;
+using TImageAddEvent =
+    std::function<void(TObject *Sender, std::unique_ptr<TJOVDLDataListItemDB> AData)>;
+
+class TJOVDLImageListLoadThreadDB : public TJOVDLDBLoadThread
+{
+public:
+    TJOVDLImageListLoadThreadDB(const TJOVDLOptionen *AOptionen, bool CreateSuspended = false);
+    ~TJOVDLImageListLoadThreadDB() override;
+
+    // A new request: the node's kind and row id.
+    void SetSQL(TJOVDLDataTreeItemTyp ATyp, int AID);
+    // Stops the running read; nothing more of it is handed over.
+    void Abort();
+    // Given to every list item made from now on (not owned).
+    void SetFilter(TJOVDLFilter *AFilter) { FFilter.store(AFilter); }
+    // The view-limitation document for every statement from the next request on.
+    void SetViewLimiation(const QString &AViewLimitation);
+
+    bool RunCycle() override;
+
+    TNotifyEvent OnImageList;
+    TKeywordsEvent OnKeywords;
+    TImageAddEvent OnImageAdd;
+
+private:
+    bool IsCurrent(std::uint64_t AGeneration) const;
+    // Reads the rows; false when a newer request cut it off.
+    bool ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID, std::uint64_t AGeneration);
+
+    mutable std::mutex FReqLock; // guards the request slot
+    std::uint64_t FGeneration = 0;
+    bool FPending = false;
+    TJOVDLDataTreeItemTyp FReqTyp = tIFileNone;
+    int FReqID = -1;
+    bool FViewLimitationPending = false;
+    QString FViewLimitation;
+
+    std::atomic<TJOVDLFilter *> FFilter{nullptr};
+    std::unique_ptr<TJOVDLKeywordList> FKeywords; // the statistics (thread only)
+};

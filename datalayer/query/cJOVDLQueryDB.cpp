@@ -1,0 +1,362 @@
+#include "cJOVDLQueryDB.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBImage.h"
+#include "cJOVDLDataCache.h"
+#include "cJOVDLDataCacheThreadDB.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLDataLoadThreadDB.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLImageLoadThreadDB.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLTreeLoadDB.h"
+#include "cJOVVarnok.h"
+#include "claTrace.h"
+
+namespace {
+const char *const kModul = "Varnok.bpl";
+} // namespace
+
+void JOVDLRegisterQueryDB()
+{
+    TJOVVarnok::RegisterQueryFactory(dsDatabase, [](TJOVDLOptionen *AOptionen) {
+        return std::make_unique<TJOVDLQueryDB>(AOptionen);
+    });
+}
+
+TJOVDLQueryDB::TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads)
+    : TJOVDLQuery(AOptionen, dsDatabase)
+{
+    using namespace std::placeholders;
+    const bool suspended = !AStartThreads;
+    FDB = std::make_unique<TJOVDLDB>(AOptionen);
+
+    FImageThread = std::make_unique<TJOVDLImageLoadThreadDB>(AOptionen, suspended);
+    FImageThread->SetViewDuration(AOptionen ? AOptionen->ViewDuration() : 0);
+    FImageThread->SetData(DataDB());
+    FImageThread->OnImage = [this](TObject *s) { DoOnImageThreadImage(s); };
+    FImageThread->OnRefresh = [this](TObject *s) { DoOnImageThreadRefresh(s); };
+    FImageThread->OnImageFailed = [this](TObject *s) { DoOnImageThreadFailed(s); };
+    FImageThread->OnViewCountChange = [this](TObject *s, int id, int count) {
+        DoOnImageThreadViewCountChange(s, id, count);
+    };
+
+    FListThread = std::make_unique<TJOVDLImageListLoadThreadDB>(AOptionen, suspended);
+    FListThread->SetFilter(Filter());
+    FListThread->OnImageAdd = [this](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> item) {
+        DoOnImageListThreadImageAdd(s, std::move(item));
+    };
+    FListThread->OnImageList = [this](TObject *s) { DoOnImageListThreadImageList(s); };
+    FListThread->OnKeywords = [this](TObject *s, TJOVDLKeywordList *k) {
+        DoOnImageListThreadKeywords(s, k);
+    };
+
+    FLookupThread = std::make_unique<TJOVDLDataLoadThreadDB>(AOptionen, suspended);
+
+    FCacheThread = std::make_unique<TJOVDLDataCacheThreadDB>(AOptionen, suspended);
+    FCacheThread->OnThumbnailGet = [this](TObject *s, int id, QString &ident, TBitmap32 *&bmp) {
+        DoOnDataCacheThumbnailGet(s, id, ident, bmp);
+    };
+    FCacheThread->OnThumbnailUpdate = [this](TObject *s, const QString &ident, TBitmap32 *bmp) {
+        DoOnDataCacheThumbnailUpdate(s, ident, bmp);
+    };
+
+    FTreeLoader = std::make_unique<TJOVDLTreeLoadDB>(FDB.get());
+    FTreeLoader->SetOptionen(AOptionen);
+    FLastList = std::make_unique<TJOVDLQueryParamsImageListDB>();
+    FLastList->SetTyp(tIFileNone);
+    FLastList->SetID(-1);
+}
+
+TJOVDLQueryDB::~TJOVDLQueryDB()
+{
+    StopThreads();
+    FImageThread.reset();
+    FListThread.reset();
+    FLookupThread.reset();
+    FCacheThread.reset();
+    FTreeLoader.reset();
+    FDB.reset();
+    StopCalcThread();
+}
+
+void TJOVDLQueryDB::StopThreads()
+{
+    // All are told first, then each is waited for, so they wind down together.
+    FImageThread->Abort();
+    FListThread->Abort();
+    for (TThread *t : std::initializer_list<TThread *>{FImageThread.get(), FListThread.get(),
+                                                         FLookupThread.get(), FCacheThread.get()})
+        t->Terminate();
+    FImageThread->Stop();
+    FListThread->Stop();
+    FLookupThread->Stop();
+    FCacheThread->Stop();
+}
+
+TJOVDLDataDB *TJOVDLQueryDB::DataDB() const
+{
+    return static_cast<TJOVDLDataDB *>(Data());
+}
+
+int TJOVDLQueryDB::ConnectDB()
+{
+    int codes[5] = {3, 3, 3, 3, 3};
+    TTraceScope trace(kModul, "TJOVDLQueryDB.ConnectDB", QStringLiteral("-"));
+    FConnected = false;
+    trace.Guard([&] {
+        if (!Optionen())
+            return;
+        const QString connection = Optionen()->FormatODBC();
+        const TZQGeneralDBDriver driver = Optionen()->DBDriver();
+        if (FDB->Connected())
+            FDB->DisConnect();
+        codes[0] = FDB->Connect(driver, connection);
+        if (codes[0] != 0)
+            return;
+        codes[1] = FImageThread->ConnectDB(driver, connection);
+        codes[2] = FListThread->ConnectDB(driver, connection);
+        codes[3] = FCacheThread->ConnectDB(driver, connection);
+        codes[4] = FLookupThread->ConnectDB(driver, connection);
+    });
+    int result = codes[0] != 0 ? codes[0] : 3;
+    if (codes[0] == 0 && codes[1] == 0 && codes[2] == 0 && codes[3] == 0 && codes[4] == 0) {
+        FConnected = true;
+        trace.Guard([&] { Optionen()->SetViewCountMax(FDB->Image()->SelectMaxViewCount()); });
+        result = 0;
+    } else {
+        // Nothing stays half connected: the threads that made it and the own connection close.
+        DisConnectDB();
+    }
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+void TJOVDLQueryDB::DisConnectDB()
+{
+    TTraceScope trace(kModul, "TJOVDLQueryDB.DisConnectDB", QStringLiteral("-"));
+    FConnected = false;
+    trace.Guard([&] { FDB->DisConnect(); });
+    FImageThread->DisConnectDB();
+    FListThread->DisConnectDB();
+    FCacheThread->DisConnectDB();
+    FLookupThread->DisConnectDB();
+}
+
+void TJOVDLQueryDB::SetFilter(TJOVDLFilter *Value)
+{
+    TJOVDLQuery::SetFilter(Value);
+    FListThread->SetFilter(Value);
+}
+
+int TJOVDLQueryDB::DoImageQuery(TJOVDLQueryParams *AFilter)
+{
+    int result = kQueryOk;
+    TTraceScope trace(kModul, "TJOVDLQueryDB.DoImageQuery", QStringLiteral("-"));
+    trace.Guard([&] {
+        FireBefore(OnBeforeImageQuery);
+        if (AFilter) {
+            TJOVDLQueryParamsImageDB *params = nullptr;
+            result = CheckRequest(AFilter, params);
+            if (result != kQueryOk)
+                return;
+            FImageReady = false;
+            FImageThread->SetID(params->ID(), params->PreviewSize());
+            return;
+        }
+        FImageThread->Abort();
+        if (Data()) {
+            Data()->Cleardata();
+            DataDB()->SetID(-1);
+            if (Data()->OnImage)
+                Data()->OnImage(this);
+        }
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLQueryDB::DoImageListQuery(TJOVDLQueryParams *AFilter)
+{
+    int result = kQueryOk;
+    TTraceScope trace(kModul, "TJOVDLQueryDB.DoImageListQuery", QStringLiteral("-"));
+    trace.Guard([&] {
+        FireBefore(OnBeforeImageListQuery);
+        TJOVDLQueryParamsImageListDB *params = nullptr;
+        result = CheckRequest(AFilter, params);
+        if (result != kQueryOk)
+            return;
+        DataList()->Clear();
+        FListThread->SetSQL(params->Typ(), params->ID());
+        FLastList->SetTyp(params->Typ());
+        FLastList->SetID(params->ID());
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLQueryDB::DoImageTreeQuery(TJOVDLQueryParams *AFilter)
+{
+    int result = kQueryOk;
+    TTraceScope trace(kModul, "TJOVDLQueryDB.DoImageTreeQuery", QStringLiteral("-"));
+    trace.Guard([&] {
+        FireBefore(OnBeforeImageTreeQuery);
+        TJOVDLQueryParamsTreeDB *params = nullptr;
+        result = CheckRequest(AFilter, params);
+        if (result != kQueryOk)
+            return;
+        FTreeLoader->ExpandTree(params);
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLQueryDB::DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoDataQuery"),
+               [&] { FLookupThread->AddTask(std::move(ATask)); });
+    return kQueryOk;
+}
+
+int TJOVDLQueryDB::DoDataCacheUpdate(int AMin, int AMax)
+{
+    int result = TJOVDLQuery::DoDataCacheUpdate(AMin, AMax);
+    if (result != kQueryOk)
+        return result;
+    const bool ok = TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoDataCacheUpdate"), [&] {
+        FCacheThread->ThumbnailClear();
+        TJOVDLDataCache *cache = DataCache();
+        // Visible thumbnails first, then the margin around them.
+        for (const bool visible : {true, false})
+            for (int i = 0; i < cache->Count(); ++i) {
+                TJOVDLImageCacheItem *entry = cache->Get(i);
+                auto *item = dynamic_cast<TJOVDLDataListItemDB *>(entry->Item());
+                if (!item || entry->Visible() != visible || entry->State() == dlICThumb)
+                    continue;
+                FCacheThread->ThumbnailLoad(item->ID());
+            }
+    });
+    return ok ? kQueryOk : kQueryCacheUpdateFailed;
+}
+
+void TJOVDLQueryDB::SetViewLimitation(const QString &Value)
+{
+    TTraceScope trace(kModul, "TJOVDLQueryDB.SetViewLimitation", QStringLiteral("-"));
+    trace.Guard([&] {
+        FViewLimitation = Value;
+        if (OnChangeViewLimitation)
+            OnChangeViewLimitation(this);
+        FListThread->SetViewLimiation(Value);
+        TJOVDLQueryParamsImageListDB params;
+        params.SetTyp(FLastList->Typ());
+        params.SetID(FLastList->ID());
+        DoImageListQuery(&params);
+    });
+}
+
+void TJOVDLQueryDB::DoOnImageThreadImage(TObject *ASender)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageThreadImage"), [&] {
+        if (Data()->OnImage)
+            Data()->OnImage(this);
+    });
+    FImageReady = true;
+}
+
+void TJOVDLQueryDB::DoOnImageThreadRefresh(TObject *ASender)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageThreadRefresh"), [&] {
+        if (Data()->OnRefresh)
+            Data()->OnRefresh(this);
+    });
+    FImageReady = true;
+}
+
+void TJOVDLQueryDB::DoOnImageThreadFailed(TObject *ASender)
+{
+    // The request is over; views that wait for the image must not wait for ever.
+    FImageReady = true;
+}
+
+void TJOVDLQueryDB::DoOnImageThreadViewCountChange(TObject *ASender, int AID, int AViewCount)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageThreadViewCountChange"), [&] {
+        if (Optionen() && AViewCount > Optionen()->ViewCountMax())
+            Optionen()->SetViewCountMax(AViewCount);
+        if (DataDB()->ID() == AID) {
+            DataDB()->SetViewCount(AViewCount);
+            if (Data()->OnRefresh)
+                Data()->OnRefresh(this);
+        }
+        TJOVDLDataListItemDB *found = nullptr;
+        for (int i = 0; i < DataList()->Count(); ++i)
+            if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(DataList()->GetRaw(i));
+                item && item->ID() == AID)
+                found = item;
+        if (found) {
+            found->SetViewCount(AViewCount);
+            if (DataList()->OnRefresh)
+                DataList()->OnRefresh(DataList());
+        }
+    });
+}
+
+void TJOVDLQueryDB::DoOnImageListThreadImageAdd(TObject *ASender,
+                                                std::unique_ptr<TJOVDLDataListItemDB> AData)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadImageAdd"),
+               [&] { DataList()->Add(std::move(AData)); });
+}
+
+void TJOVDLQueryDB::DoOnImageListThreadImageList(TObject *ASender)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadImageList"), [&] {
+        DataCache()->SetViewRangeMin(-1);
+        DataCache()->SetViewRangeMax(-1);
+        if (DataList()->OnChange)
+            DataList()->OnChange(this);
+    });
+}
+
+void TJOVDLQueryDB::DoOnImageListThreadKeywords(TObject *ASender, TJOVDLKeywordList *AKeywords)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadKeywords"), [&] {
+        DataList()->Keywords()->CopyFrom(AKeywords);
+        if (DataList()->OnKeywordsChange)
+            DataList()->OnKeywordsChange(this);
+    });
+}
+
+void TJOVDLQueryDB::DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString &AIdent,
+                                              TBitmap32 *&AThumb)
+{
+    AThumb = nullptr;
+    TJOVDLDataListItemDB *found = nullptr;
+    for (int i = 0; i < DataList()->Count(); ++i)
+        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(DataList()->GetRaw(i));
+            item && item->ID() == AID)
+            found = item;
+    if (!found)
+        return;
+    AIdent = found->Identifier();
+    AThumb = DataCache()->GetThumbnail(AIdent);
+}
+
+void TJOVDLQueryDB::DoOnDataCacheThumbnailUpdate(TObject *ASender, const QString &AIdent,
+                                                 TBitmap32 *AThumb)
+{
+    TJOVDLImageCacheItem *entry = DataCache()->Find(AIdent);
+    if (!entry || !entry->Item())
+        return;
+    DataCache()->ThumbnailUpdateState(AIdent);
+    if (DataList()->OnUpdateData)
+        DataList()->OnUpdateData(DataList(), entry->ItemIndex());
+}
+
+void TJOVDLQueryDB::ManualRefreshViewCountMax()
+{
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.ManualRefreshViewCountMax"), [&] {
+        if (Optionen())
+            Optionen()->SetViewCountMax(FDB->Image()->SelectMaxViewCount());
+    });
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// The query over the catalogue database. It owns a connection of its own for the main thread
+// (tree levels, keyword ids, the highest view count) and four loader threads with a connection
+// each: image, image list, keyword lookup and thumbnails. It keeps the view limitation that
+// narrows every image list, and after successful write tasks its manual operations patch the
+// in-memory tree and keyword statistics instead of reloading them.
+//
+// Thread contract: every operation, handler and event runs on the main thread. The threads reach
+// the query's data objects only through the handlers below, inside their synchronised call.
+
+#include "cJOVDLQuery.h"
+#include "uJOVDLTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TBitmap32;
+class TJOVDLDB;
+class TJOVDLDataCacheThreadDB;
+class TJOVDLDataListItemDB;
+class TJOVDLDataLoadThreadDB;
+class TJOVDLDataTreeItem;
+class TJOVDLImageListLoadThreadDB;
+class TJOVDLImageLoadThreadDB;
+class TJOVDLKeywordList;
+class TJOVDLTreeLoadDB;
+
+using TJOVDLQueryManualTreeOnAddItem =
+    std::function<void(TObject *Sender, TJOVDLDataTreeItem *Parent, TJOVDLDataTreeItem *New)>;
+// The item is freed right after the event: drop every reference to it inside the handler.
+using TJOVDLQueryManualTreeOnDelItem =
+    std::function<void(TObject *Sender, TJOVDLDataTreeItem *AItem)>;
+
+class TJOVDLQueryDB : public TJOVDLQuery
+{
+public:
+    // AStartThreads false leaves the loader threads suspended, for tests that step them with
+    // RunCycle on the main thread.
+    explicit TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads = true);
+    ~TJOVDLQueryDB() override;
+
+    // 0 connected; otherwise the own connection's code (1 no version table, 2 other schema
+    // version, 3 no connection) or 3 when a thread failed. Only with 0 is anything left connected.
+    int ConnectDB();
+    void DisConnectDB();
+    bool Connected() const { return FConnected; }
+
+    bool GetImageQueryReady() const override { return FImageReady; }
+    void SetFilter(TJOVDLFilter *Value) override;
+
+    int DoImageQuery(TJOVDLQueryParams *AFilter) override;
+    int DoImageListQuery(TJOVDLQueryParams *AFilter) override;
+    int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
+    int DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask) override;
+    int DoDataCacheUpdate(int AMin, int AMax) override;
+
+    const QString &ViewLimitation() const { return FViewLimitation; }
+    // Stores the document, raises OnChangeViewLimitation, hands it to the list thread and runs the
+    // last list request again.
+    void SetViewLimitation(const QString &Value);
+
+    // Manual operations after a successful write task (tree and keyword statistics in memory).
+    void ManualTreeDateAdd(const QString &AYear, const QString &AMonth, const QString &ADay,
+                           int AYearid, int AMonthID, int ADayID);
+    void ManualTreeDateDel(int AYearid, int AMonthID, int ADayID);
+    void ManualTreeFotoAlbumAdd(int AID, int AParent, const QString &AName);
+    void ManualTreeFotoAlbumEdit(int AID, int AParent, const QString &AName);
+    void ManualTreeFotoAlbumDelete(int AID);
+    void ManualTreeKeywordCategoryAdd(int AID, int AParent, const QString &AName,
+                                      const TJOVDLKeywordList *AKeywords);
+    void ManualTreeKeywordCategoryEdit(int AID, int AParent, const QString &AName,
+                                       const TJOVDLKeywordList *AKeywords);
+    void ManualTreeKeywordCategoryDelete(int AID);
+    void ManualKeywordAdd(int AImageID, const QString &AKeyword);
+    void ManualKeywordRemove(int AImageID, const QString &AKeyword);
+    void ManualKeywordDelete(const QString &AKeyword);
+    void ManualKeywordReplace(const QString &AKeyword, const QString &AKeywordNew);
+    void ManualRefreshViewCountMax();
+
+    // Handlers bound to the threads' events (main thread, inside the synchronised call).
+    void DoOnImageThreadImage(TObject *ASender);
+    void DoOnImageThreadRefresh(TObject *ASender);
+    void DoOnImageThreadFailed(TObject *ASender);
+    void DoOnImageThreadViewCountChange(TObject *ASender, int AID, int AViewCount);
+    void DoOnImageListThreadImageAdd(TObject *ASender, std::unique_ptr<TJOVDLDataListItemDB> AData);
+    void DoOnImageListThreadImageList(TObject *ASender);
+    void DoOnImageListThreadKeywords(TObject *ASender, TJOVDLKeywordList *AKeywords);
+    void DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString &AIdent, TBitmap32 *&AThumb);
+    void DoOnDataCacheThumbnailUpdate(TObject *ASender, const QString &AIdent, TBitmap32 *AThumb);
+
+    TJOVDLDB *DB() const { return FDB.get(); }
+    TJOVDLDataDB *DataDB() const;
+    // The loader threads (for the tests that step them).
+    TJOVDLImageLoadThreadDB *ImageThread() const { return FImageThread.get(); }
+    TJOVDLImageListLoadThreadDB *ListThread() const { return FListThread.get(); }
+    TJOVDLDataLoadThreadDB *LookupThread() const { return FLookupThread.get(); }
+    TJOVDLDataCacheThreadDB *CacheThread() const { return FCacheThread.get(); }
+    const TJOVDLQueryParamsImageListDB *LastListRequest() const { return FLastList.get(); }
+
+    TJOVDLQueryManualTreeOnAddItem ManualTreeOnAddItem;
+    TJOVDLQueryManualTreeOnDelItem ManualTreeOnDelItem;
+    TNotifyEvent ManualTreeOnUpdateReady;
+    TNotifyEvent OnChangeViewLimitation;
+
+private:
+    // The first child of the tree's root of that fixed kind; none when missing.
+    TJOVDLDataTreeItem *FixedNode(TJOVDLDataTreeItemTyp ATyp) const;
+    // A new catalogue node (sorted children) under AParent, announced.
+    TJOVDLDataTreeItem *AddNode(TJOVDLDataTreeItem *AParent, TJOVDLDataTreeItemTyp ATyp, int AID,
+                                const QString &ACaption);
+    // Announces the node, then removes and frees it with its subtree.
+    void RemoveNode(TJOVDLDataTreeItem *ANode);
+    // The node with that row id below the fixed node (none when either is missing).
+    TJOVDLDataTreeItem *FindBelow(TJOVDLDataTreeItemTyp ARoot, int AID) const;
+    void SyncCategoryKeywords(TJOVDLDataTreeItem *ACategory, const TJOVDLKeywordList *AKeywords);
+    void FireUpdateReady();
+    void StopThreads();
+
+    std::unique_ptr<TJOVDLDB> FDB;
+    std::unique_ptr<TJOVDLImageLoadThreadDB> FImageThread;
+    std::unique_ptr<TJOVDLImageListLoadThreadDB> FListThread;
+    std::unique_ptr<TJOVDLDataLoadThreadDB> FLookupThread;
+    std::unique_ptr<TJOVDLDataCacheThreadDB> FCacheThread;
+    std::unique_ptr<TJOVDLTreeLoadDB> FTreeLoader;
+    bool FImageReady = true;
+    bool FConnected = false;
+    QString FViewLimitation;
+    std::unique_ptr<TJOVDLQueryParamsImageListDB> FLastList;
+};
+
+// Makes TJOVVarnok::AddQuery(dsDatabase) create a TJOVDLQueryDB. The programs call it once at
+// start (a static library would drop a registration that nothing references).
+void JOVDLRegisterQueryDB();

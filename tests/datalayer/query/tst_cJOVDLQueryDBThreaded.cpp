@@ -1,0 +1,134 @@
+// The catalogue query with its loader threads running, over seeded catalogues of the real MariaDB
+// server and of an embedded Firebird file: a list, its statistics, an image and thumbnails arrive
+// on the main thread; a disconnect asked while the list thread reads waits for its statement; a
+// query destroyed in the middle of a read goes cleanly. All waits are bounded.
+
+#include "QueryDBSeed.h"
+#include "cJOVDLData.h"
+#include "cJOVDLDataCache.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLQueryDB.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace querydbseed;
+using testcat::System;
+
+namespace {
+
+class QueryDBThreaded : public testing::TestWithParam<System>
+{
+protected:
+    void SetUp() override
+    {
+        FSeed = std::make_unique<Seeded>();
+        JOV_MAKE_CATALOGUE(FSeed->Cat, GetParam(), 4);
+        FSeed->Con.SetDriver(FSeed->Cat->Driver());
+        FSeed->Con.Connect(FSeed->Cat->ConnectionString());
+        ASSERT_TRUE(FSeed->Con.Connected());
+        FSeed->Seed();
+        FSeed->Configure(FOptionen);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen);
+        ASSERT_EQ(0, FQuery->ConnectDB());
+    }
+
+    void TearDown() override { FQuery.reset(); }
+
+    int Id(const char *AKey) { return FSeed->Id[QString::fromLatin1(AKey)]; }
+
+    void ListRequest(TJOVDLDataTreeItemTyp ATyp, int AID)
+    {
+        TJOVDLQueryParamsImageListDB params;
+        params.SetTyp(ATyp);
+        params.SetID(AID);
+        ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
+    }
+
+    std::unique_ptr<Seeded> FSeed;
+    TJOVDLOptionen FOptionen;
+    std::unique_ptr<TJOVDLQueryDB> FQuery;
+};
+
+TEST_P(QueryDBThreaded, ListImageAndThumbnailsArriveOnTheMainThread)
+{
+    int changes = 0;
+    int keywordEvents = 0;
+    FQuery->DataList()->OnChange = [&](TObject *) {
+        EXPECT_TRUE(IsMainThread());
+        EXPECT_EQ(0, keywordEvents);
+        ++changes;
+    };
+    FQuery->DataList()->OnKeywordsChange = [&](TObject *) { ++keywordEvents; };
+    ListRequest(tIDBDatumTag, Id("D"));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents == 1; }));
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(3, FQuery->DataList()->Count());
+    EXPECT_EQ(4, FQuery->DataList()->Keywords()->Count());
+
+    int images = 0;
+    FQuery->Data()->OnImage = [&](TObject *) { ++images; };
+    TJOVDLQueryParamsImageDB image;
+    image.SetID(Id("A"));
+    image.SetPreviewSize(200);
+    ASSERT_EQ(0, FQuery->DoImageQuery(&image));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FQuery->ImageQueryReady(); }));
+    EXPECT_EQ(1, images);
+    EXPECT_EQ(kTitleA, FQuery->Data()->Titel());
+
+    int cells = 0;
+    FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++cells; };
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return cells == 3; }));
+}
+
+TEST_P(QueryDBThreaded, ADisconnectWaitsForTheRunningStatement)
+{
+    int rows = 0;
+    int rowsWhileDisconnected = 0;
+    TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> i) {
+        ++rows;
+        if (!FQuery->ListThread()->DBConnected())
+            ++rowsWhileDisconnected;
+        toQuery(s, std::move(i));
+    };
+    ListRequest(tIDBDatumTag, Id("D"));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return rows >= 1; }));
+    // The list thread holds its connection for the rest of the rows.
+    FQuery->DisConnectDB();
+    EXPECT_EQ(3, rows);
+    EXPECT_EQ(0, rowsWhileDisconnected);
+    EXPECT_FALSE(FQuery->ListThread()->DBConnected());
+    // Connected again, the next request is served.
+    ASSERT_EQ(0, FQuery->ConnectDB());
+    rows = 0;
+    ListRequest(tIDBDatumJahr, Id("Y23"));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return rows == 1; }));
+}
+
+TEST_P(QueryDBThreaded, AQueryDestroyedInTheMiddleOfAReadGoesCleanly)
+{
+    bool added = false;
+    TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> i) {
+        added = true;
+        toQuery(s, std::move(i));
+    };
+    ListRequest(tIDBDatumTag, Id("D"));
+    TJOVDLQueryParamsImageDB image;
+    image.SetID(Id("B"));
+    ASSERT_EQ(0, FQuery->DoImageQuery(&image));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return added; }));
+    FQuery.reset();
+    SUCCEED();
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, QueryDBThreaded,
+                         testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
+
+} // namespace
