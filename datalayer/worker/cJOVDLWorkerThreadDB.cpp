@@ -1,0 +1,518 @@
+#include "cJOVDLWorkerThreadDB.h"
+
+#include "cJOVDLCalcData.h"
+#include "cJOVDLDB.h"
+#include "cJOVDLDBCatalogs.h"
+#include "cJOVDLDBImage.h"
+#include "cJOVDLDBImageList.h"
+#include "cJOVDLDBKeywords.h"
+#include "cJOVDLDBWorker.h"
+#include "cJOVDLDBWorkerKeywords.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
+#include "cJOVDLMetaParameter.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDBHelper.h"
+#include "cJOVDLWorkerThreadImageIndex.h"
+#include "cJOVDLWorkerTrace.h"
+#include "claException.h"
+#include "claTrace.h"
+#include "claZQJPEGImage.h"
+#include "uFiles.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString kModul = QStringLiteral("Varnok.bpl");
+
+QString Func(const char *name)
+{
+    return QStringLiteral("TJOVDLWorkerThreadDB.") + QLatin1String(name);
+}
+
+// The stored orientation of an import: the task's when given, else the EXIF tag's; -1 unknown.
+int StoredOrientation(TJOVDLOrientation ATaskOrientation, const TZQExif *AExif)
+{
+    switch (ATaskOrientation) {
+    case dlOrientation0:
+        return 0;
+    case dlOrientation90:
+        return 90;
+    case dlOrientation180:
+        return 180;
+    case dlOrientation270:
+        return 270;
+    case dlOrientationUnknown:
+        break;
+    }
+    if (!AExif || !AExif->HasExif())
+        return -1;
+    switch (AExif->Orientation()) {
+    case oTopLeft:
+        return 0;
+    case oBottomRight:
+        return 180;
+    case oRightTop:
+        return 90;
+    case oLeftBottom:
+        return 270;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
+    : FDB(std::make_unique<TJOVDLDB>(AOptionen)),
+      FHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)), FOptionen(AOptionen)
+{
+}
+
+TJOVDLWorkerThreadDB::~TJOVDLWorkerThreadDB() = default;
+
+bool TJOVDLWorkerThreadDB::ConnectDB()
+{
+    FConnected = false;
+    if (!FOptionen || !FWritable)
+        return false;
+    if (FDB->Connected())
+        FDB->DisConnect();
+    // The options are complete only once the program has filled them, after this executor was
+    // made; the writer takes the protocol (which decides how new ids are read back) from now.
+    FDB->Worker()->SetDBProtocol(FOptionen->DBProtocol());
+    FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
+    FConnected = FDB->Connected();
+    return FConnected;
+}
+
+void TJOVDLWorkerThreadDB::DisConnectDB()
+{
+    if (FConnected || FDB->Connected())
+        FDB->DisConnect();
+    FConnected = false;
+}
+
+void TJOVDLWorkerThreadDB::SetWritable(bool AValue)
+{
+    FWritable = AValue;
+    if (!AValue && FConnected)
+        DisConnectDB();
+}
+
+int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
+{
+    if (!FWritable)
+        return wtrReadOnly;
+    if (!FConnected)
+        return wtrNotConnected;
+    if (!ATask || !ATask->CheckTask())
+        return wtrCheckFailed;
+    return wtrDone;
+}
+
+int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
+                                           const std::function<int()> &ASteps)
+{
+    TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
+    int result = PreCheck(ATask);
+    if (result == wtrDone) {
+        result = wtrException;
+        WorkerGuard(kModul, Func(AName), [&] {
+            FDB->BeginTrans();
+            try {
+                const int stepResult = ASteps();
+                FDB->CommitTrans();
+                result = stepResult;
+            } catch (...) {
+                // The rollback's own failure must not hide the first one.
+                WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });
+                throw;
+            }
+        });
+    }
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLWorkerThreadDB::RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
+                                                const std::function<int()> &ASteps)
+{
+    TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
+    int result = PreCheck(ATask);
+    if (result == wtrDone) {
+        result = wtrException;
+        WorkerGuard(kModul, Func(AName), [&] { result = ASteps(); });
+    }
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+void TJOVDLWorkerThreadDB::Step(const char *AStep)
+{
+    if (OnImportStep)
+        OnImportStep(QLatin1String(AStep));
+}
+
+int TJOVDLWorkerThreadDB::DoDBDummy(TJOVDLWorkerTaskDBDummy *)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return wtrDone;
+}
+
+int TJOVDLWorkerThreadDB::DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask)
+{
+    return RunWithoutTransaction("DoDBMetaInit", ATask, [&] {
+        FDB->Worker()->AlbumMetaInit();
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
+{
+    struct TOut
+    {
+        int ImageID = 0;
+        QString Year, Month, Day;
+        int YearID = 0, MonthID = 0, DayID = 0;
+    } out;
+
+    const int result = RunInTransaction("DoDBAddImage", ATask, [&] {
+        const QString fileName = ATask->FileName();
+        TZQJPEGImage jpg;
+        jpg.LoadFromFile(fileName);
+        const int orgWidth = jpg.OriginalWidth();
+        const int orgHeight = jpg.OriginalHeight();
+
+        // The picture is decoded once; a duplicate is refused before anything else is built.
+        const QString fingerPrint = FHelper->DecodeFingerPrint(&jpg);
+        if (FDB->Worker()->IsFingerPrintInDB(fingerPrint))
+            return int(wtrExists);
+
+        QByteArray thumb;
+        QByteArray preview;
+        TBitmap32 workImage;
+        int prevWidth = 0;
+        int prevHeight = 0;
+        FHelper->BuildPictures(&jpg, thumb, preview, workImage, prevWidth, prevHeight);
+
+        TJOVDLDBWorker *writer = FDB->Worker();
+        const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
+        const int imageID = writer->ImageDataAdd(fileName, preview, thumb,
+                                                 web ? prevWidth : orgWidth,
+                                                 web ? prevHeight : orgHeight);
+        Step("ImageDataAdd");
+
+        const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
+        if (!shot.isValid())
+            throw EJOVDLImportError(QStringLiteral("Kein Aufnahmedatum: ") + fileName);
+        const QDate date = shot.date();
+        out.Year = QString::number(date.year());
+        out.Month = QString::asprintf("%.2d.", date.month()) + out.Year;
+        out.Day = QString::asprintf("%.2d.", date.day()) + out.Month;
+        out.YearID = writer->CreationTreeAdd(out.Year, -1);
+        out.MonthID = writer->CreationTreeAdd(out.Month, out.YearID);
+        out.DayID = writer->CreationTreeAdd(out.Day, out.MonthID);
+        Step("CreationTree");
+
+        const int owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
+        Step("Owner");
+
+        QDateTime fileAge;
+        GetFileAge(fileName, fileAge);
+        writer->ImageAddMainData(imageID, fingerPrint, owner, out.YearID, out.MonthID, out.DayID,
+                                 TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge),
+                                 ExtractFileName(fileName),
+                                 StoredOrientation(ATask->Orientation(), jpg.Exif()));
+        Step("ImageAddMainData");
+
+        if (jpg.Exif()->HasExif()) {
+            writer->ExifInsert(imageID, jpg.Exif());
+            Step("ExifInsert");
+        }
+
+        TJOVDLCalcData calc;
+        calc.Cleardata();
+        FHelper->CalcImageParameter(&calc, workImage);
+        writer->CalcInsert(imageID, &calc);
+        Step("CalcInsert");
+
+        if (FOptionen && FOptionen->MetaConnectAktiv()) {
+            TJOVDLMetaParameter probe;
+            FHelper->MetaCollectParameter(&probe, fileName, &jpg, &calc);
+            writer->MetaDoAssignment(imageID, &probe);
+            Step("MetaDoAssignment");
+        }
+        out.ImageID = imageID;
+        return int(wtrDone);
+    });
+
+    if (result == wtrDone) {
+        ATask->SetImageID(out.ImageID);
+        ATask->SetCreationYear(out.Year);
+        ATask->SetCreationMonth(out.Month);
+        ATask->SetCreationDay(out.Day);
+        ATask->SetCreationYearID(out.YearID);
+        ATask->SetCreationMonthID(out.MonthID);
+        ATask->SetCreationDayID(out.DayID);
+    }
+    return result;
+}
+
+int TJOVDLWorkerThreadDB::DoDBDelImage(TJOVDLWorkerTaskDBDelImage *ATask)
+{
+    TJOVDLKeywordList keywords;
+    int yearID = -1;
+    int monthID = -1;
+    int dayID = -1;
+    const int result = RunInTransaction("DoDBDelImage", ATask, [&] {
+        int day = -1;
+        int month = -1;
+        int year = -1;
+        if (!FDB->Image()->SelectCreationTime(ATask->ImageID(), day, month, year))
+            return int(wtrDone);
+        FDB->WorkerKeywords()->KeywordsDeleteComplete(ATask->ImageID(), &keywords);
+        TJOVDLDBWorker *writer = FDB->Worker();
+        writer->ImageDelete(ATask->ImageID());
+        dayID = writer->CreationTimeDelete(3, day);
+        monthID = writer->CreationTimeDelete(2, month);
+        yearID = writer->CreationTimeDelete(1, year);
+        return int(wtrDone);
+    });
+    if (result == wtrDone) {
+        ATask->SetCreationDayID(dayID);
+        ATask->SetCreationMonthID(monthID);
+        ATask->SetCreationYearID(yearID);
+        // Appended in the order the writer produced them (last attached first).
+        for (int i = 0; i < keywords.Count(); ++i) {
+            const TJOVDLKeywordListItem *item = keywords.Get(i);
+            auto copy = std::make_unique<TJOVDLKeywordListItem>();
+            copy->SetID(item->ID());
+            copy->SetKeyword(item->Keyword());
+            copy->SetUseCount(item->UseCount());
+            ATask->KeywordList()->Add(std::move(copy));
+        }
+    }
+    return result;
+}
+
+int TJOVDLWorkerThreadDB::DoDBModOrientation(TJOVDLWorkerTaskDBModOrientation *ATask)
+{
+    return RunInTransaction("DoDBModOrientation", ATask, [&] {
+        FDB->Worker()->OrientationEdit(ATask->ImageID(), ATask->Orientation());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBImageIndex(TJOVDLWorkerTaskDBImageIndex *ATask)
+{
+    return RunWithoutTransaction("DoDBImageIndex", ATask, [&] {
+        TJOVDLWorkerThreadImageIndex index;
+        index.SetOptionen(FOptionen);
+        const int count = ATask->GetItemCount();
+        if (!index.NewImageIndex(count))
+            return int(wtrException);
+        for (int i = 0; i < count; ++i) {
+            QString item;
+            QString name;
+            ATask->GetItem(i, item, name);
+            bool ok = false;
+            const int id = item.toInt(&ok);
+            TJPEGImage jpg;
+            if (!ok || !FDB->ImageList()->SelectThumbnail(id, &jpg))
+                return int(wtrException);
+            if (!index.AddImageToImageIndex(i, name, &jpg))
+                return int(wtrException);
+        }
+        return int(index.SaveImageIndex(ATask->SaveFileName()) ? wtrDone : wtrException);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBExport(TJOVDLWorkerTaskDBExport *ATask)
+{
+    return RunInTransaction("DoDBExport", ATask, [&] {
+        return FDB->Worker()->ExportImage(ATask->ID(), ATask->Path(), ATask->SizeMode(),
+                                          ATask->ParamValue(), ATask->ResizeMode());
+    });
+}
+
+int TJOVDLWorkerThreadDB::MetaIdOf(const QString &AMetaName, const QString &AMetaData)
+{
+    if (AMetaName.isEmpty() || AMetaData.isEmpty())
+        return -1;
+    return FDB->Worker()->AlbumMetaSaveOrUpdate(AMetaName, AMetaData);
+}
+
+int TJOVDLWorkerThreadDB::DoDBAlbumAdd(TJOVDLWorkerTaskDBAlbumAdd *ATask)
+{
+    int albumID = -1;
+    const int result = RunInTransaction("DoDBAlbumAdd", ATask, [&] {
+        const int meta = MetaIdOf(ATask->MetaName(), ATask->MetaData());
+        TJOVDLDBWorker *writer = FDB->Worker();
+        const int owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
+        albumID =
+            writer->AlbumAdd(owner, ATask->Parent(), ATask->Name(), ATask->Beschreibung(), meta);
+        return int(wtrDone);
+    });
+    if (result == wtrDone)
+        ATask->SetID(albumID);
+    return result;
+}
+
+int TJOVDLWorkerThreadDB::DoDBAlbumEdit(TJOVDLWorkerTaskDBAlbumEdit *ATask)
+{
+    return RunInTransaction("DoDBAlbumEdit", ATask, [&] {
+        const int oldMeta = FDB->Catalogs()->SelectAlbumMetaID(ATask->ID());
+        const int meta = MetaIdOf(ATask->MetaName(), ATask->MetaData());
+        FDB->Worker()->AlbumEdit(ATask->ID(), ATask->Name(), ATask->Beschreibung(), meta);
+        if (oldMeta > 0 && FDB->Catalogs()->SelectMetaCountByID(oldMeta) == 0)
+            FDB->Worker()->DeleteMeta(oldMeta);
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBAlbumDelete(TJOVDLWorkerTaskDBAlbumDelete *ATask)
+{
+    return RunInTransaction("DoDBAlbumDelete", ATask, [&] {
+        FDB->Worker()->AlbumDelete(ATask->ID());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBConnectImageAlbum(TJOVDLWorkerTaskDBImageAlbumConnect *ATask)
+{
+    return RunInTransaction("DoDBConnectImageAlbum", ATask, [&] {
+        FDB->Worker()->ImageAlbumConnect(ATask->ImageID(), ATask->AlbumID(), 1);
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBDisConnectImageAlbum(TJOVDLWorkerTaskDBImageAlbumDisConnect *ATask)
+{
+    return RunInTransaction("DoDBDisConnectImageAlbum", ATask, [&] {
+        FDB->Worker()->ImageAlbumConnect(ATask->ImageID(), ATask->AlbumID(), 0);
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBSaveImageRating(TJOVDLWorkerTaskDBSaveImageRating *ATask)
+{
+    return RunInTransaction("DoDBSaveImageRating", ATask, [&] {
+        FDB->Worker()->ImageRatingSave(ATask->ImageID(), ATask->ImageRating());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBSaveIPTC(TJOVDLWorkerTaskDBSaveIPTC *ATask)
+{
+    return RunInTransaction("DoDBSaveIPTC", ATask, [&] {
+        FDB->Worker()->IPTCSave(ATask->ImageID(), ATask->Titel(), ATask->Autor(),
+                                ATask->Description());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeyWordAdd(TJOVDLWorkerTaskDBKeywordAdd *ATask)
+{
+    return RunInTransaction("DoDBKeyWordAdd", ATask, [&] {
+        TJOVDLDBWorkerKeywords *keywords = FDB->WorkerKeywords();
+        const int keywordID = keywords->KeywordGetID(ATask->Keyword());
+        return keywords->KeywordAdd(ATask->ID(), keywordID, ATask->Keyword());
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeyWordRemove(TJOVDLWorkerTaskDBKeywordRemove *ATask)
+{
+    return RunInTransaction("DoDBKeyWordRemove", ATask, [&] {
+        FDB->WorkerKeywords()->KeywordRemove(ATask->ID(), ATask->Keyword());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeywordDelete(TJOVDLWorkerTaskDBKeywordDelete *ATask)
+{
+    return RunInTransaction("DoDBKeywordDelete", ATask, [&] {
+        // A caption that is not stored has nothing to delete.
+        const int keywordID = FDB->Keywords()->SelectKeywordID(ATask->Keyword());
+        if (keywordID > 0)
+            FDB->WorkerKeywords()->KeywordDelete(keywordID);
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeywordEdit(TJOVDLWorkerTaskDBKeywordEdit *ATask)
+{
+    return RunInTransaction("DoDBKeywordEdit", ATask, [&] {
+        FDB->WorkerKeywords()->KeywordEdit(ATask->Keyword(), ATask->KeywordNew());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeywordMerge(TJOVDLWorkerTaskDBKeywordMerge *ATask)
+{
+    return RunInTransaction("DoDBKeywordMerge", ATask, [&] {
+        const int deleteID = FDB->Keywords()->SelectKeywordID(ATask->KeywordToDelete());
+        const int insertID = FDB->Keywords()->SelectKeywordID(ATask->KeywordToInsert());
+        FDB->WorkerKeywords()->KeywordMerge(deleteID, insertID, ATask->KeywordToInsert());
+        return int(wtrDone);
+    });
+}
+
+void TJOVDLWorkerThreadDB::ConnectCategoryKeywords(int ACategoryID,
+                                                   const TJOVDLKeywordList *AKeywords)
+{
+    if (!AKeywords)
+        return;
+    for (int i = 0; i < AKeywords->Count(); ++i) {
+        const int keywordID = FDB->Keywords()->SelectKeywordID(AKeywords->Get(i)->Keyword());
+        if (keywordID >= 0)
+            FDB->Worker()->KeywordCategoryConnectKeyword(ACategoryID, keywordID);
+    }
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeyWordCategoryAdd(TJOVDLWorkerTaskDBKeywordCategoryAdd *ATask)
+{
+    int categoryID = -1;
+    const int result = RunInTransaction("DoDBKeyWordCategoryAdd", ATask, [&] {
+        categoryID = FDB->Worker()->KeywordCategoryAdd(
+            ATask->Parent(), ATask->Category(), FOptionen ? FOptionen->ClientIdent() : QString());
+        if (categoryID >= 0)
+            ConnectCategoryKeywords(categoryID, ATask->Keywords());
+        return int(wtrDone);
+    });
+    if (result == wtrDone)
+        ATask->SetID(categoryID);
+    return result;
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeyWordCategoryEdit(TJOVDLWorkerTaskDBKeywordCategoryEdit *ATask)
+{
+    return RunInTransaction("DoDBKeyWordCategoryEdit", ATask, [&] {
+        TJOVDLDBWorker *writer = FDB->Worker();
+        writer->KeywordCategoryEdit(ATask->ID(), ATask->Category(),
+                                    FOptionen ? FOptionen->ClientIdent() : QString());
+        writer->KeywordCategoryDisconnectKeywords(ATask->ID());
+        ConnectCategoryKeywords(ATask->ID(), ATask->Keywords());
+        return int(wtrDone);
+    });
+}
+
+int TJOVDLWorkerThreadDB::DoDBKeyWordCategoryDelete(
+    TJOVDLWorkerTaskDBKeywordCategoryDelete *ATask)
+{
+    return RunInTransaction("DoDBKeyWordCategoryDelete", ATask, [&] {
+        FDB->Worker()->KeywordCategoryDelete(ATask->ID());
+        return int(wtrDone);
+    });
+}
+
+void RegisterWorkerThreadDB()
+{
+    SetWorkerDBExecutorFactory([](TJOVDLOptionen *AOptionen) {
+        return std::unique_ptr<TJOVDLWorkerThreadDBBase>(
+            std::make_unique<TJOVDLWorkerThreadDB>(AOptionen));
+    });
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// TJOVDLWorkerThreadDB: the write worker's catalogue executor. It owns the worker's private
+// catalogue connection (a TJOVDLDB of its own), checks each database task before it runs and runs
+// each in one transaction: commit on success; roll back and result 1 on any exception.
+//
+// Pre-check of every task but the test task TJOVDLWorkerTaskDBDummy, in this order: 10 when the
+// catalogue is set read-only, 3 when the connection is not open, 2 when the task's CheckTask
+// fails; no transaction is begun for any of them.
+//
+// The import (DoDBAddImage) decodes the file once: its fingerprint is checked first (4 for a
+// picture the catalogue holds already: nothing is written), then the image data with preview and
+// thumbnail, the date nodes, the owner, the image row, the EXIF and GPS rows, the computed values
+// and, when the options ask for it, the meta-album links are written. Out-values of a task (new
+// ids, captions, the deleted image's keywords) are set only once its transaction is committed.
+//
+// Programs make this the executor of every worker with RegisterWorkerThreadDB() at start; until
+// then a worker gets the stand-in that refuses database tasks.
+//
+// Thread contract: created and destroyed on the main thread (with the worker thread); ConnectDB,
+// DisConnectDB and SetWritable on the main thread while no task runs (the worker thread serialises
+// them); the DoDB operations on the worker thread, one at a time. The connection is used by no
+// other thread.
+
+#include "cJOVDLWorkerThreadDBBase.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TJOVDLDB;
+class TJOVDLOptionen;
+class TJOVDLWorkerTask;
+class TJOVDLWorkerThreadDBHelper;
+class TJOVDLKeywordList;
+
+class TJOVDLWorkerThreadDB : public TJOVDLWorkerThreadDBBase
+{
+public:
+    explicit TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen); // not owned
+    ~TJOVDLWorkerThreadDB() override;
+    TJOVDLWorkerThreadDB(const TJOVDLWorkerThreadDB &) = delete;
+    TJOVDLWorkerThreadDB &operator=(const TJOVDLWorkerThreadDB &) = delete;
+
+    // Opens the private connection with the options' driver and connection string, only while
+    // writable; true when the catalogue component reports the connection open (whatever its
+    // schema check said). Facade exceptions pass to the caller; the executor stays disconnected.
+    bool ConnectDB() override;
+    void DisConnectDB() override;
+    bool Connected() const override { return FConnected; }
+    bool Writable() const override { return FWritable; }
+    void SetWritable(bool AValue) override;
+
+    int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) override;
+    int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) override;
+    int DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask) override;
+    int DoDBDelImage(TJOVDLWorkerTaskDBDelImage *ATask) override;
+    int DoDBModOrientation(TJOVDLWorkerTaskDBModOrientation *ATask) override;
+    int DoDBImageIndex(TJOVDLWorkerTaskDBImageIndex *ATask) override;
+    int DoDBExport(TJOVDLWorkerTaskDBExport *ATask) override;
+    int DoDBAlbumAdd(TJOVDLWorkerTaskDBAlbumAdd *ATask) override;
+    int DoDBAlbumEdit(TJOVDLWorkerTaskDBAlbumEdit *ATask) override;
+    int DoDBAlbumDelete(TJOVDLWorkerTaskDBAlbumDelete *ATask) override;
+    int DoDBConnectImageAlbum(TJOVDLWorkerTaskDBImageAlbumConnect *ATask) override;
+    int DoDBDisConnectImageAlbum(TJOVDLWorkerTaskDBImageAlbumDisConnect *ATask) override;
+    int DoDBSaveImageRating(TJOVDLWorkerTaskDBSaveImageRating *ATask) override;
+    int DoDBSaveIPTC(TJOVDLWorkerTaskDBSaveIPTC *ATask) override;
+    int DoDBKeyWordAdd(TJOVDLWorkerTaskDBKeywordAdd *ATask) override;
+    int DoDBKeyWordRemove(TJOVDLWorkerTaskDBKeywordRemove *ATask) override;
+    int DoDBKeywordDelete(TJOVDLWorkerTaskDBKeywordDelete *ATask) override;
+    int DoDBKeywordEdit(TJOVDLWorkerTaskDBKeywordEdit *ATask) override;
+    int DoDBKeywordMerge(TJOVDLWorkerTaskDBKeywordMerge *ATask) override;
+    int DoDBKeyWordCategoryAdd(TJOVDLWorkerTaskDBKeywordCategoryAdd *ATask) override;
+    int DoDBKeyWordCategoryEdit(TJOVDLWorkerTaskDBKeywordCategoryEdit *ATask) override;
+    int DoDBKeyWordCategoryDelete(TJOVDLWorkerTaskDBKeywordCategoryDelete *ATask) override;
+
+    // 10 read-only, 3 not connected, 2 the task's own check failed, else 0.
+    int PreCheck(const TJOVDLWorkerTask *ATask) const;
+
+    TJOVDLDB *DB() const { return FDB.get(); }
+    TJOVDLWorkerThreadDBHelper *Helper() const { return FHelper.get(); }
+    TJOVDLOptionen *Optionen() const { return FOptionen; }
+
+    // Test seam (failure injection): called on the worker thread after each step of an import
+    // that writes ("ImageDataAdd", "CreationTree", "Owner", "ImageAddMainData", "ExifInsert",
+    // "CalcInsert", "MetaDoAssignment"); an exception it raises ends the task like any other.
+    std::function<void(const QString &AStep)> OnImportStep;
+
+private:
+    // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back).
+    int RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
+                         const std::function<int()> &ASteps);
+    // Pre-check, then ASteps without a transaction; 1 on any exception.
+    int RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
+                              const std::function<int()> &ASteps);
+    // Links every stored keyword of AKeywords to the category.
+    void ConnectCategoryKeywords(int ACategoryID, const TJOVDLKeywordList *AKeywords);
+    int MetaIdOf(const QString &AMetaName, const QString &AMetaData);
+    void Step(const char *AStep);
+
+    std::unique_ptr<TJOVDLDB> FDB;                        // owned
+    std::unique_ptr<TJOVDLWorkerThreadDBHelper> FHelper; // owned
+    TJOVDLOptionen *FOptionen;                            // not owned
+    bool FWritable = true;
+    bool FConnected = false;
+};
+
+// Makes TJOVDLWorkerThreadDB the database executor of every worker created from now on (program
+// start, on the main thread).
+void RegisterWorkerThreadDB();

@@ -1,0 +1,295 @@
+#include "cJOVDLWorkerThreadDBHelper.h"
+
+#include "cJOVDLCalcData.h"
+#include "cJOVDLMetaParameter.h"
+#include "cJOVDLOptionen.h"
+#include "claZQJPEGImage.h"
+#include "claZQRastol.h"
+#include "uFiles.h"
+#include "uFormat.h"
+#include "uJPEGCodec.h"
+#include "uResampler32.h"
+#include "uZQCRC32.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many pixels a job is not worth a thread.
+constexpr qint64 kPixelsPerThread = 1'000'000;
+
+int ThreadCount(qint64 APixels)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(std::clamp<qint64>(APixels / kPixelsPerThread, 1, std::min(cores, 16)));
+}
+
+// Runs ABody(first, last) over [0, ACount) in AThreads contiguous parts, the first on the caller.
+void RunInParts(int ACount, int AThreads, const std::function<void(int, int)> &ABody)
+{
+    AThreads = std::clamp(AThreads, 1, std::max(1, ACount));
+    if (AThreads == 1) {
+        ABody(0, ACount);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(AThreads - 1));
+    const auto bound = [&](int i) { return int(qint64(ACount) * i / AThreads); };
+    for (int i = 1; i < AThreads; ++i)
+        threads.emplace_back(ABody, bound(i), bound(i + 1));
+    ABody(0, bound(1));
+    for (std::thread &t : threads)
+        t.join();
+}
+
+void PutHex8(char *AOut, std::uint32_t AValue)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int i = 7; i >= 0; --i) {
+        AOut[i] = kDigits[AValue & 0xF];
+        AValue >>= 4;
+    }
+}
+
+} // namespace
+
+TJOVDLWorkerThreadDBHelper::TJOVDLWorkerThreadDBHelper(const TJOVDLOptionen *AOptionen)
+    : FOptionen(AOptionen)
+{
+}
+
+QString TJOVDLWorkerThreadDBHelper::FingerPrint(const TBitmap32 &APicture)
+{
+    if (APicture.Empty())
+        return QString();
+    const int w = APicture.Width();
+    const int h = APicture.Height();
+    const QByteArray size = QString::asprintf("%.5d%.5d", w, h).toLatin1();
+
+    // Each line's CRC is independent of the others, so the lines are shared out between threads;
+    // only the joining of their texts is done in row order.
+    std::vector<std::uint32_t> rows(std::size_t(h), 0);
+    const TColor32 *bits = APicture.Bits();
+    const std::size_t lineBytes = std::size_t(w) * 4;
+    RunInParts(h, ThreadCount(qint64(w) * h), [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            rows[std::size_t(y)] = CalcCRC32(bits + std::size_t(y) * std::size_t(w), lineBytes);
+    });
+    QByteArray text(qsizetype(h) * 8, Qt::Uninitialized);
+    for (int y = 0; y < h; ++y)
+        PutHex8(text.data() + qsizetype(y) * 8, rows[std::size_t(y)]);
+    return CRC32ToHex(CalcCRC32(size)) + CRC32ToHex(CalcCRC32(text));
+}
+
+void TJOVDLWorkerThreadDBHelper::ScaledSize(int AWidth, int AHeight, int ALimit, int &ANewWidth,
+                                            int &ANewHeight)
+{
+    // A limit of 0 would make the width a division by zero and every later picture empty.
+    if (ALimit <= 0)
+        throw EJOVDLImportError(
+            QStringLiteral("Ungültige Bildgröße %1 für Vorschau oder Miniatur").arg(ALimit));
+    if (AWidth <= 0 || AHeight <= 0)
+        throw EJOVDLImportError(QStringLiteral("Leeres Bild"));
+    ANewHeight = std::min(ALimit, AHeight);
+    const double width = std::trunc(double(AWidth) / (double(AHeight) / double(ANewHeight)));
+    if (width < 1.0 || width * double(ANewHeight) > double(kMaxScaledPixels))
+        throw EJOVDLImportError(
+            QStringLiteral("Bildformat %1 x %2 nicht verwendbar").arg(AWidth).arg(AHeight));
+    ANewWidth = int(width);
+}
+
+void TJOVDLWorkerThreadDBHelper::StretchLinear(const TBitmap32 &ASource, TBitmap32 &ATarget,
+                                               int ANewWidth, int ANewHeight)
+{
+    ATarget.SetSize(ANewWidth, ANewHeight);
+    if (ATarget.Empty() || ASource.Empty())
+        return;
+    // The pixel memory is taken once here: writing rows through ScanLine from several threads
+    // could make the picture copy itself under them.
+    TColor32 *base = ATarget.Bits();
+    const TRect srcRect{0, 0, ASource.Width(), ASource.Height()};
+    const TRect dstRect{0, 0, ANewWidth, ANewHeight};
+    const qint64 work = qint64(ASource.Width()) * ASource.Height();
+    RunInParts(ANewHeight, ThreadCount(work), [&](int first, int last) {
+        const TRect clip{0, first, ANewWidth, last};
+        ResampleRect(ASource, srcRect, dstRect, clip, rkLinear,
+                     [&](int y, int x, const TColor32 *pixels, int count) {
+                         std::memcpy(base + std::size_t(y) * std::size_t(ANewWidth) + x, pixels,
+                                     std::size_t(count) * sizeof(TColor32));
+                     });
+    });
+    ATarget.ResetAlpha(255);
+}
+
+QByteArray TJOVDLWorkerThreadDBHelper::EncodeStream(const TBitmap32 &APicture, int AQuality)
+{
+    if (APicture.Empty() || AQuality <= 0)
+        return QByteArray();
+    return EncodeJPEG(APicture, AQuality);
+}
+
+QString TJOVDLWorkerThreadDBHelper::DecodeFingerPrint(TZQJPEGImage *AJpg)
+{
+    if (!AJpg || AJpg->Empty())
+        throw EJOVDLImportError(QStringLiteral("Kein Bild geladen"));
+    AJpg->SetScale(jsFullSize);
+    AJpg->DIBNeeded();
+    // libjpeg fills what it could not read with grey and carries on; such a picture must not
+    // enter the catalogue under a fingerprint of made-up pixels.
+    if (AJpg->Info().WarningCount > 0)
+        throw EJOVDLImportError(QStringLiteral("JPEG-Datei fehlerhaft: ") +
+                                AJpg->Info().FirstWarning);
+    return FingerPrint(AJpg->Bitmap());
+}
+
+void TJOVDLWorkerThreadDBHelper::BuildPictures(TZQJPEGImage *AJpg, QByteArray &AThumb,
+                                               QByteArray &APreview, TBitmap32 &AWorkImage,
+                                               int &APrevWidth, int &APrevHeight)
+{
+    if (!AJpg || AJpg->Empty())
+        throw EJOVDLImportError(QStringLiteral("Kein Bild geladen"));
+    const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
+    const int previewLimit = web ? kWebPreviewLimit : (FOptionen ? FOptionen->LoadImageSize() : 0);
+    const int previewQuality =
+        web ? kWebPreviewQuality : (FOptionen ? FOptionen->CompressionImage() : 0);
+    const int thumbLimit = FOptionen ? FOptionen->LoadThumbSize() : 0;
+    const int thumbQuality = FOptionen ? FOptionen->CompressionThumbnail() : 0;
+
+    TBitmap32 preview;
+    {
+        AJpg->SetScale(jsFullSize);
+        const TBitmap32 &full = AJpg->Bitmap();
+        int w = 0;
+        int h = 0;
+        ScaledSize(full.Width(), full.Height(), previewLimit, w, h);
+        StretchLinear(full, preview, w, h);
+    }
+    // The full-size picture is not needed any more; its memory goes back at once.
+    AJpg->SetScale(jsEighth);
+    APreview = EncodeStream(preview, previewQuality);
+
+    int tw = 0;
+    int th = 0;
+    ScaledSize(preview.Width(), preview.Height(), thumbLimit, tw, th);
+    TBitmap32 thumb;
+    StretchLinear(preview, thumb, tw, th);
+    AThumb = EncodeStream(thumb, thumbQuality);
+
+    APrevWidth = preview.Width();
+    APrevHeight = preview.Height();
+
+    // The work image is always kWorkImageHeight high; a smaller preview is enlarged.
+    const double workWidth =
+        std::trunc(double(APrevWidth) / (double(APrevHeight) / double(kWorkImageHeight)));
+    if (workWidth < 1.0 || workWidth * kWorkImageHeight > double(kMaxScaledPixels))
+        throw EJOVDLImportError(QStringLiteral("Bildformat %1 x %2 nicht verwendbar")
+                                    .arg(APrevWidth)
+                                    .arg(APrevHeight));
+    StretchLinear(preview, AWorkImage, int(workWidth), kWorkImageHeight);
+}
+
+void TJOVDLWorkerThreadDBHelper::BuildImageDataStreams(TZQJPEGImage *AJpg, QByteArray &AThumb,
+                                                       QByteArray &APreview,
+                                                       TBitmap32 &AWorkImage,
+                                                       QString &AFingerPrint, int &APrevWidth,
+                                                       int &APrevHeight)
+{
+    if (!AJpg || AJpg->Empty())
+        return;
+    AFingerPrint = DecodeFingerPrint(AJpg);
+    BuildPictures(AJpg, AThumb, APreview, AWorkImage, APrevWidth, APrevHeight);
+}
+
+void TJOVDLWorkerThreadDBHelper::CalcImageParameter(TJOVDLCalcData *AData,
+                                                    const TBitmap32 &AWorkImage) const
+{
+    if (!AData || AWorkImage.Empty())
+        return;
+    TZQRastol rastol;
+    TBitmap32 lightness(AWorkImage);
+    if (rastol.ConvertToLightnessImage(&lightness))
+        AData->SetAverageLightness(rastol.CalcAverageR(&lightness));
+    TZQHistogramArray histogram{};
+    if (!rastol.CalcHistogram(&AWorkImage, histogram))
+        return;
+    const double cutMin = FOptionen ? FOptionen->MetaHistogramCutMin() : 0.0;
+    const double cutMax = FOptionen ? FOptionen->MetaHistogramCutMax() : 0.0;
+    AData->SetTonalCoverage(rastol.CalcTonalCoverage(histogram, cutMin, cutMax));
+    double black = -1.0;
+    double white = -1.0;
+    if (rastol.CalcExposureRating(&AWorkImage, histogram, black, white)) {
+        AData->SetExposureRatingBlack(black);
+        AData->SetExposureRatingWhite(white);
+    }
+}
+
+void TJOVDLWorkerThreadDBHelper::MetaCollectParameter(TJOVDLMetaParameter *AData,
+                                                      const QString &AFileName,
+                                                      const TZQJPEGImage *AJPG,
+                                                      const TJOVDLCalcData *ACalcData) const
+{
+    if (!AData)
+        return;
+    AData->SetFileName(QFileInfo(AFileName).completeBaseName());
+    AData->SetOwner(FOptionen ? FOptionen->DBUser() : QString());
+    const QDateTime date = ShootingDate(AJPG, AFileName);
+    AData->SetShootingDate(date.isValid() ? QDateTimeToTDateTime(date) : 0.0);
+    const TZQExif *exif = AJPG ? AJPG->Exif() : nullptr;
+    if (exif && exif->HasExif()) {
+        AData->SetManufakturer(exif->Manufacturer());
+        AData->SetModel(exif->Modell());
+        AData->SetAperture(exif->FNumber());
+        AData->SetExposureTime(exif->ExposureTime());
+        AData->SetISOSpeed(exif->IsoSpeed());
+        AData->SetFocalLength(exif->FocalLength());
+    } else {
+        AData->SetManufakturer(QString());
+        AData->SetModel(QString());
+        AData->SetAperture(-1);
+        AData->SetExposureTime(-1);
+        AData->SetISOSpeed(-1);
+        AData->SetFocalLength(-1);
+    }
+    if (ACalcData) {
+        AData->SetLightness(ACalcData->AverageLightness());
+        AData->SetExposureRatingBlack(ACalcData->ExposureRatingBlack());
+        AData->SetExposureRatingWhite(ACalcData->ExposureRatingWhite());
+        AData->SetTonalCoverage(ACalcData->TonalCoverage());
+    }
+}
+
+QDateTime TJOVDLWorkerThreadDBHelper::ShootingDate(const TZQJPEGImage *AJPG,
+                                                   const QString &AFileName)
+{
+    if (AJPG && AJPG->Exif()) {
+        const QDateTime exif = AJPG->Exif()->ShootingDate();
+        if (exif.isValid())
+            return exif;
+    }
+    QDateTime age;
+    if (GetFileAge(AFileName, age))
+        return age;
+    return QDateTime();
+}
+
+int TJOVDLWorkerThreadDBHelper::PackedFileDate(const QDateTime &ATime)
+{
+    if (!ATime.isValid())
+        return 0;
+    const QDate d = ATime.date();
+    const QTime t = ATime.time();
+    if (d.year() < 1980 || d.year() > 2107)
+        return 0;
+    const std::uint32_t packed =
+        std::uint32_t(d.year() - 1980) << 25 | std::uint32_t(d.month()) << 21 |
+        std::uint32_t(d.day()) << 16 | std::uint32_t(t.hour()) << 11 |
+        std::uint32_t(t.minute()) << 5 | std::uint32_t(t.second() / 2);
+    return int(packed);
+}

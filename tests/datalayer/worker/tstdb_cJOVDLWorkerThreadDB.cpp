@@ -1,0 +1,600 @@
+// The worker's catalogue executor on a real MariaDB catalogue and an embedded Firebird catalogue:
+// camera JPEGs imported and read back against the reference table, the fingerprint of a committed
+// file, duplicates (also under another name), failures injected after each write, hostile files,
+// sizes that give no preview, the pre-check codes, other tasks' transactions, and the executor as
+// the worker's registered one.
+
+#include "cJOVDLDB.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLSQLStatement.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "cJOVDLWorkerThreadDBHelper.h"
+#include "catalogue_fixture.h"
+#include "claJPEGImage.h"
+#include "claZQJPEGImage.h"
+#include "claZQGeneralDB.h"
+#include "claZQGeneralDBQuery.h"
+#include "testenv.h"
+#include "uZQCRC32.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using testcat::System;
+
+namespace {
+
+const QString kUser = QStringLiteral("jov-importer");
+constexpr int kPreviewLimit = 300;
+constexpr int kThumbLimit = 80;
+
+QString Data(const QString &ARelative)
+{
+    return testenv::TestDataFolder() + QStringLiteral("/jpeg/") + ARelative;
+}
+
+QString PinnedFixture()
+{
+    return qEnvironmentVariable("JOV_SOURCE_DIR") +
+           QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg");
+}
+
+QByteArray ReadAll(const QString &AFile)
+{
+    QFile f(AFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Write(const QString &AName, const QByteArray &ABytes)
+{
+    const QString path = testenv::TempFolder() + AName;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ABytes) != ABytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+// The fingerprint written out from its definition, independent of the executor's threads.
+QString PlainFingerprint(const TBitmap32 &b)
+{
+    const QByteArray size = QByteArray::number(b.Width()).rightJustified(5, '0') +
+                            QByteArray::number(b.Height()).rightJustified(5, '0');
+    QByteArray rows;
+    for (int y = 0; y < b.Height(); ++y)
+        rows += CRC32ToHex(CalcCRC32Portable(b.ScanLine(y), std::size_t(b.Width()) * 4)).toLatin1();
+    return CRC32ToHex(CalcCRC32Portable(size.constData(), std::size_t(size.size()))) +
+           CRC32ToHex(CalcCRC32Portable(rows.constData(), std::size_t(rows.size())));
+}
+
+// One row of the reference table, by column name.
+using TReference = std::map<QString, QString>;
+
+TReference ReferenceOf(const QString &AFile)
+{
+    QFile f(testenv::TestDataFolder() + QStringLiteral("/reference.tsv"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QStringList header = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
+    while (!f.atEnd()) {
+        const QStringList cells = QString::fromUtf8(f.readLine()).chopped(1).split('\t');
+        if (cells.value(0) != AFile)
+            continue;
+        TReference row;
+        for (int i = 0; i < header.size(); ++i)
+            row[header[i]] = cells.value(i);
+        return row;
+    }
+    return {};
+}
+
+class ImportDB : public testing::TestWithParam<System>
+{
+protected:
+    static void TearDownTestSuite() { Shared().clear(); }
+    static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> &Shared()
+    {
+        static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> catalogues;
+        return catalogues;
+    }
+
+    void SetUp() override
+    {
+        if (testenv::TestDataFolder().isEmpty())
+            GTEST_SKIP() << "no test data";
+        auto &slot = Shared()[GetParam()];
+        if (!slot)
+            JOV_MAKE_CATALOGUE(slot, GetParam(), 4);
+        FCat = slot.get();
+        FOptionen.SetDBProtocol(FCat->Protocol());
+        FOptionen.SetDBDatabase(FCat->DatabaseName());
+        FOptionen.SetDBODBC(FCat->ConnectionString());
+        FOptionen.SetDBUser(kUser);
+        FOptionen.SetClientIdent(QStringLiteral("import test"));
+        FOptionen.SetLoadImageSize(kPreviewLimit);
+        FOptionen.SetCompressionImage(80);
+        FOptionen.SetLoadThumbSize(kThumbLimit);
+        FOptionen.SetCompressionThumbnail(70);
+        FOptionen.SetMetaHistogramCutMin(0.002);
+        FOptionen.SetMetaHistogramCutMax(0.002);
+        FOptionen.SetMetaConnectAktiv(false);
+        FExec = std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen);
+        ASSERT_TRUE(FExec->ConnectDB());
+        FCon.SetDriver(FCat->Driver());
+        FCon.Connect(FCat->ConnectionString());
+        Clean();
+    }
+
+    void TearDown() override
+    {
+        if (FExec)
+            FExec->DisConnectDB();
+        if (FCon.Connected())
+            FCon.DisConnect();
+    }
+
+    // Every image row of earlier tests goes, so that counts and duplicates start afresh.
+    void Clean()
+    {
+        for (const char *table : {"JOV_EXIF", "JOV_CALCVALUES", "JOV_ALBUM_IMAGE",
+                                  "JOV_SCHLAGWORT_IMAGE", "JOV_IMAGE", "JOV_IMAGEDATA",
+                                  "JOV_EXIF_GPS", "JOV_CREATIONTREE"})
+            JOVDLExecSQL(FCon, TJOVDLSQLStatement(QStringLiteral("DELETE FROM ") +
+                                                  QLatin1String(table)));
+    }
+
+    int Count(const char *ATable)
+    {
+        int n = -1;
+        JOVDLSelectOneValue(FCon,
+                            TJOVDLSQLStatement(QStringLiteral("SELECT COUNT(*) AS N FROM ") +
+                                               QLatin1String(ATable)),
+                            QStringLiteral("N"), n);
+        return n;
+    }
+
+    // Rows of every table an import writes.
+    QString Counts()
+    {
+        QStringList parts;
+        for (const char *t : {"JOV_IMAGEDATA", "JOV_IMAGE", "JOV_EXIF", "JOV_EXIF_GPS",
+                              "JOV_CALCVALUES", "JOV_CREATIONTREE"})
+            parts << QStringLiteral("%1=%2").arg(QLatin1String(t)).arg(Count(t));
+        return parts.join(' ');
+    }
+
+    std::unique_ptr<TJOVDLWorkerTaskDBAddImage> Task(const QString &AFile,
+                                                     TJOVDLOrientation AOrientation =
+                                                         dlOrientationUnknown)
+    {
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(AFile);
+        task->SetOrientation(AOrientation);
+        return task;
+    }
+
+    int Import(const QString &AFile, int *AImageID = nullptr)
+    {
+        auto task = Task(AFile);
+        const int rc = FExec->DoDBAddImage(task.get());
+        if (AImageID)
+            *AImageID = task->ImageID();
+        return rc;
+    }
+
+    std::unique_ptr<TZQGeneralDBQuery> Row(const QString &ASQL, int AID)
+    {
+        auto q = JOVDLOpenSQL(FCon, TJOVDLSQLStatement(ASQL).AddInteger(QStringLiteral("ID"), AID));
+        EXPECT_FALSE(q->Eof()) << ASQL.toStdString() << " " << AID;
+        return q;
+    }
+
+    QString NodeCaption(int AID, int *AParent = nullptr)
+    {
+        auto q = Row(QStringLiteral("SELECT CAPTION, PARENT_ID FROM JOV_CREATIONTREE "
+                                    "WHERE ID = :ID:"),
+                     AID);
+        if (q->Eof())
+            return QString();
+        if (AParent)
+            *AParent = q->FieldIsNull(QStringLiteral("PARENT_ID"))
+                           ? -1
+                           : q->FieldAsInteger(QStringLiteral("PARENT_ID"));
+        return q->FieldAsString(QStringLiteral("CAPTION"));
+    }
+
+    testcat::TTestCatalogue *FCat = nullptr;
+    TJOVDLOptionen FOptionen;
+    std::unique_ptr<TJOVDLWorkerThreadDB> FExec;
+    TZQGeneralDB FCon;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
+{
+    struct Case
+    {
+        const char *File;
+        int Orientation; // stored value expected
+    };
+    const Case cases[] = {
+        {"camera/exif-samples__Canon_40D.jpg", 0},
+        {"camera/exif-samples__Nikon_D70.jpg", 0},
+        {"gps/exif-samples__DSCN0010.jpg", 0},
+        {"orientation/exif-samples__portrait_6.jpg", 90},
+        {"orientation/exif-samples__landscape_3.jpg", 180},
+        {"progressive/mei__Sony_DSC-P12.jpg", 0},
+        {"large/npm-exif__sony-alpha-6000.jpg", 0},
+        {"color/deb-libjxl__flower_q85_gray.jpg", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString file = Data(QLatin1String(c.File));
+        const TReference ref = ReferenceOf(QLatin1String(c.File));
+        ASSERT_FALSE(ref.empty());
+        auto task = Task(file);
+        ASSERT_EQ(FExec->DoDBAddImage(task.get()), 0);
+        const int id = task->ImageID();
+        ASSERT_GT(id, 0);
+
+        // Image data: the file's own bytes, its size, preview and thumbnail of the set heights.
+        const int w = ref.at("ImageWidth").toInt();
+        const int h = ref.at("ImageHeight").toInt();
+        auto data = Row(QStringLiteral("SELECT * FROM JOV_IMAGEDATA WHERE ID = :ID:"), id);
+        EXPECT_EQ(data->FieldAsInteger(QStringLiteral("ORGWIDTH")), w);
+        EXPECT_EQ(data->FieldAsInteger(QStringLiteral("ORGHEIGHT")), h);
+        EXPECT_TRUE(data->FieldAsBytes(QStringLiteral("ORGIMAGE")) == ReadAll(file));
+        TJPEGImage preview;
+        preview.LoadFromBytes(data->FieldAsBytes(QStringLiteral("PREVIEWIMAGE")));
+        const int ph = std::min(kPreviewLimit, h);
+        const int pw = int(std::trunc(double(w) / (double(h) / ph)));
+        EXPECT_EQ(preview.Height(), ph);
+        EXPECT_EQ(preview.Width(), pw);
+        TJPEGImage thumb;
+        thumb.LoadFromBytes(data->FieldAsBytes(QStringLiteral("THUMBNAIL")));
+        const int th = std::min(kThumbLimit, ph);
+        EXPECT_EQ(thumb.Height(), th);
+        EXPECT_EQ(thumb.Width(), int(std::trunc(double(pw) / (double(ph) / th))));
+
+        // Image row: fingerprint of the decoded picture, name, orientation, owner, date nodes.
+        TJPEGImage full;
+        full.LoadFromFile(file);
+        auto image = Row(QStringLiteral("SELECT * FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"), id);
+        EXPECT_EQ(image->FieldAsString(QStringLiteral("FINGERPRINT")),
+                  PlainFingerprint(full.Bitmap()));
+        EXPECT_EQ(image->FieldAsString(QStringLiteral("IMAGENAME")), QFileInfo(file).fileName());
+        EXPECT_EQ(image->FieldAsInteger(QStringLiteral("ORIENTATION")), c.Orientation);
+        EXPECT_EQ(image->FieldAsInteger(QStringLiteral("CREATIONDATE_DAY")),
+                  task->CreationDayID());
+        EXPECT_NE(image->FieldAsInteger(QStringLiteral("CREATIONDATE")), 0);
+        const QString original = ref.at("DateTimeOriginal");
+        QDate date = QDateTime::fromString(original, QStringLiteral("yyyy:MM:dd HH:mm:ss")).date();
+        if (original.isEmpty())
+            date = QFileInfo(file).lastModified().date();
+        EXPECT_EQ(task->CreationDay(), date.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(task->CreationMonth(), date.toString(QStringLiteral("MM.yyyy")));
+        EXPECT_EQ(task->CreationYear(), date.toString(QStringLiteral("yyyy")));
+        int parent = 0;
+        EXPECT_EQ(NodeCaption(task->CreationDayID(), &parent), task->CreationDay());
+        EXPECT_EQ(parent, task->CreationMonthID());
+        EXPECT_EQ(NodeCaption(task->CreationMonthID(), &parent), task->CreationMonth());
+        EXPECT_EQ(parent, task->CreationYearID());
+        auto owner = Row(QStringLiteral("SELECT NAME FROM JOV_USER WHERE ID = :ID:"),
+                         image->FieldAsInteger(QStringLiteral("OWNER")));
+        EXPECT_EQ(owner->FieldAsString(QStringLiteral("NAME")), kUser);
+
+        // EXIF row with maker, model and exposure values; GPS where the file has it.
+        auto exif = JOVDLOpenSQL(
+            FCon, TJOVDLSQLStatement(QStringLiteral(
+                                         "SELECT E.*, M.NAME AS MODELNAME FROM JOV_EXIF E "
+                                         "LEFT JOIN JOV_EXIF_MODEL M ON M.ID = E.MODELL "
+                                         "WHERE E.IMAGE_ID = :ID:"))
+                      .AddInteger(QStringLiteral("ID"), id));
+        const bool hasExif = !ref.at("Make").isEmpty() || !ref.at("Orientation").isEmpty();
+        EXPECT_EQ(!exif->Eof(), hasExif);
+        if (!ref.at("Make").isEmpty() && !exif->Eof()) {
+            EXPECT_EQ(exif->FieldAsString(QStringLiteral("MODELNAME")),
+                      ref.at("Model").trimmed().toUpper());
+            EXPECT_EQ(exif->FieldAsInteger(QStringLiteral("ISOSPEED")), ref.at("ISO").toInt());
+            EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("FNUMBER")),
+                        ref.at("FNumber").toDouble(), 1e-6);
+            EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("EXPOSURETIME")),
+                        ref.at("ExposureTime").toDouble(), 1e-6);
+            EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("FOCALLENGTH")),
+                        ref.at("FocalLength").toDouble(), 1e-6);
+            // A GPS row is written for a GPS block with a version id only.
+            TZQJPEGImage reader;
+            reader.LoadFromFile(file);
+            if (!ref.at("GPSLatitude").isEmpty() && reader.Exif()->GPSVersionID() != 0) {
+                auto gps = Row(QStringLiteral("SELECT * FROM JOV_EXIF_GPS WHERE ID = :ID:"),
+                               exif->FieldAsInteger(QStringLiteral("GPS")));
+                EXPECT_NEAR(gps->FieldAsFloat(QStringLiteral("GPSLATITUDE")),
+                            ref.at("GPSLatitude").toDouble(), 1e-5);
+                EXPECT_NEAR(gps->FieldAsFloat(QStringLiteral("GPSLONGITUDE")),
+                            ref.at("GPSLongitude").toDouble(), 1e-5);
+            }
+        }
+
+        // Computed values from the real image-function library.
+        auto calc = Row(QStringLiteral("SELECT * FROM JOV_CALCVALUES WHERE IMAGE_ID = :ID:"), id);
+        const int lightness = calc->FieldAsInteger(QStringLiteral("AVERAGELIGHTNESS"));
+        EXPECT_GE(lightness, 0);
+        EXPECT_LE(lightness, 255);
+        const double coverage = calc->FieldAsFloat(QStringLiteral("TONALCOVERAGE"));
+        EXPECT_GE(coverage, 0.0);
+        EXPECT_LE(coverage, 1.0);
+        EXPECT_GE(calc->FieldAsFloat(QStringLiteral("EXPOSURERATING")), 0.0);
+    }
+    EXPECT_EQ(Count("JOV_IMAGE"), int(std::size(cases)));
+}
+
+TEST_P(ImportDB, PinnedFileGivesItsFingerprintDateNodesAndExifOrientation)
+{
+    int id = 0;
+    auto task = Task(PinnedFixture());
+    ASSERT_EQ(FExec->DoDBAddImage(task.get()), 0);
+    id = task->ImageID();
+    auto image = Row(QStringLiteral("SELECT * FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"), id);
+    // Pinned with the decoder's output: a change in the decoder's pixels shows here.
+    EXPECT_EQ(image->FieldAsString(QStringLiteral("FINGERPRINT")),
+              QStringLiteral("7EE9E95896B0EE9D"));
+    EXPECT_EQ(image->FieldAsInteger(QStringLiteral("ORIENTATION")), 90);
+    EXPECT_EQ(task->CreationYear(), QStringLiteral("2016"));
+    EXPECT_EQ(task->CreationMonth(), QStringLiteral("01.2016"));
+    EXPECT_EQ(task->CreationDay(), QStringLiteral("28.01.2016"));
+
+    // The task's orientation wins over the EXIF tag; the nodes are reused, not doubled.
+    Clean();
+    auto turned = Task(PinnedFixture(), dlOrientation270);
+    ASSERT_EQ(FExec->DoDBAddImage(turned.get()), 0);
+    auto again = Row(QStringLiteral("SELECT ORIENTATION FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"),
+                     turned->ImageID());
+    EXPECT_EQ(again->FieldAsInteger(QStringLiteral("ORIENTATION")), 270);
+    EXPECT_EQ(Count("JOV_CREATIONTREE"), 3);
+
+    TJPEGImage jpg;
+    jpg.LoadFromFile(PinnedFixture());
+    EXPECT_EQ(TJOVDLWorkerThreadDBHelper::FingerPrint(jpg.Bitmap()),
+              QStringLiteral("7EE9E95896B0EE9D"));
+}
+
+TEST_P(ImportDB, SamePictureAgainIsRefusedAlsoUnderAnotherName)
+{
+    const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    ASSERT_EQ(Import(file), 0);
+    const QString before = Counts();
+    const QString renamed = Write(QStringLiteral("renamed copy.jpg"), ReadAll(file));
+    for (const QString &f : {file, renamed}) {
+        auto task = Task(f);
+        EXPECT_EQ(FExec->DoDBAddImage(task.get()), 4) << f.toStdString();
+        EXPECT_EQ(task->ImageID(), 0);
+        EXPECT_TRUE(task->CreationDay().isEmpty());
+    }
+    EXPECT_EQ(Counts(), before);
+}
+
+TEST_P(ImportDB, FailureAfterAnyWriteLeavesNoRow)
+{
+    const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    for (const char *step : {"ImageDataAdd", "CreationTree", "Owner", "ImageAddMainData",
+                             "ExifInsert", "CalcInsert", "MetaDoAssignment"}) {
+        SCOPED_TRACE(step);
+        FOptionen.SetMetaConnectAktiv(QLatin1String(step) == QLatin1String("MetaDoAssignment"));
+        bool reached = false;
+        FExec->OnImportStep = [&](const QString &AStep) {
+            if (AStep == QLatin1String(step)) {
+                reached = true;
+                throw std::runtime_error("injected");
+            }
+        };
+        auto task = Task(file);
+        EXPECT_EQ(FExec->DoDBAddImage(task.get()), 1);
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(task->ImageID(), 0);
+        EXPECT_EQ(Counts(), QStringLiteral("JOV_IMAGEDATA=0 JOV_IMAGE=0 JOV_EXIF=0 "
+                                           "JOV_EXIF_GPS=0 JOV_CALCVALUES=0 JOV_CREATIONTREE=0"));
+    }
+    // The executor is not left in a transaction: the next import goes through.
+    FExec->OnImportStep = nullptr;
+    EXPECT_EQ(Import(file), 0);
+}
+
+TEST_P(ImportDB, HostileFilesFailWithoutRows)
+{
+    const QByteArray good = ReadAll(Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg")));
+    ASSERT_FALSE(good.isEmpty());
+    // The declared size of the frame set to 65000 x 65000: refused before any picture memory.
+    QByteArray absurd = good;
+    // The last frame header is the picture's own (the first may be the EXIF thumbnail's).
+    const int sof = int(absurd.lastIndexOf(QByteArray("\xFF\xC0", 2)));
+    ASSERT_GT(sof, 0);
+    for (int i : {5, 7}) {
+        absurd[sof + i] = char(0xFD);
+        absurd[sof + i + 1] = char(0xE8);
+    }
+
+    struct Case
+    {
+        const char *Name;
+        QString File;
+        int Expected;
+    };
+    const std::vector<Case> cases = {
+        {"truncated", Write("truncated.jpg", good.left(good.size() * 2 / 3)), 1},
+        {"extraneous bytes", Data("broken/mei__issue_121.jpg"), 1},
+        {"zero size", Write("empty.jpg", QByteArray()), 1},
+        {"absurd declared size", Write("absurd.jpg", absurd), 1},
+        {"text", Write("text.jpg", "no picture at all"), 1},
+        {"vanished", testenv::TempFolder() + "gone.jpg", 2},
+        {"folder", testenv::TempFolder(), 2},
+        {"cut-short camera file", Data("broken/mei__User_Comment_Encoding.jpg"), 1},
+        {"DNL height", Data("broken/mei__beach.jpg"), 1},
+        {"bad Huffman code", Data("broken/mei-its__c3018ebe53d0046eecb58858ca869a99.jpg"), 1},
+        {"EXIF prefix without picture", Data("broken/deb-goexif__huge_tag_exif.jpg"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Import(c.File), c.Expected);
+        EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
+        EXPECT_EQ(Count("JOV_IMAGE"), 0);
+        EXPECT_EQ(Count("JOV_CREATIONTREE"), 0);
+    }
+}
+
+TEST_P(ImportDB, SizesThatGiveNoPreviewEndWithOneNotACrash)
+{
+    const QString file = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    // A picture so flat that its work image (500 high) would need gigabytes.
+    TBitmap32 flat(8000, 2);
+    flat.Clear(0xFF808080u);
+    const QString flatFile = Write(QStringLiteral("flat.jpg"), EncodeJPEG(flat, 80));
+    struct Case
+    {
+        const char *Name;
+        QString File;
+        int Preview, Thumb;
+    };
+    const Case cases[] = {
+        {"preview limit 0", file, 0, kThumbLimit},
+        {"preview limit -1", file, -1, kThumbLimit},
+        {"thumbnail limit 0", file, kPreviewLimit, 0},
+        {"flat picture", flatFile, kPreviewLimit, kThumbLimit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FOptionen.SetLoadImageSize(c.Preview);
+        FOptionen.SetLoadThumbSize(c.Thumb);
+        EXPECT_EQ(Import(c.File), 1);
+        EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
+    }
+    // A limit above the picture's height keeps its size; a 1 x 1 picture is enlarged to the work
+    // image and stored.
+    FOptionen.SetLoadImageSize(100000);
+    FOptionen.SetLoadThumbSize(1);
+    EXPECT_EQ(Import(file), 0);
+    EXPECT_EQ(Import(Data(QStringLiteral("color/deb-libjxl__1x1_exif_xmp.jpg"))), 0);
+}
+
+TEST_P(ImportDB, LibraryMissingStoresNotComputed)
+{
+    // A program folder without the image-function library: every call fails.
+    testenv::MakeProgramFolder({});
+    int id = 0;
+    ASSERT_EQ(Import(Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")), &id), 0);
+    auto calc = Row(QStringLiteral("SELECT * FROM JOV_CALCVALUES WHERE IMAGE_ID = :ID:"), id);
+    EXPECT_EQ(calc->FieldAsInteger(QStringLiteral("AVERAGELIGHTNESS")), -1);
+    EXPECT_EQ(calc->FieldAsFloat(QStringLiteral("TONALCOVERAGE")), -1.0);
+    EXPECT_LT(calc->FieldAsFloat(QStringLiteral("EXPOSURERATING")), 0.0);
+}
+
+TEST_P(ImportDB, PreCheckAnswersBeforeAnyTransaction)
+{
+    const QString file = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    auto empty = Task(QString());
+    EXPECT_EQ(FExec->DoDBAddImage(empty.get()), 2);
+    auto keyword = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>();
+    EXPECT_EQ(FExec->DoDBKeyWordAdd(keyword.get()), 2); // empty keyword
+    FExec->DisConnectDB();
+    EXPECT_EQ(Import(file), 3);
+    FExec->SetWritable(false);
+    EXPECT_EQ(Import(file), 10);
+    EXPECT_FALSE(FExec->ConnectDB());
+    EXPECT_EQ(FExec->DoDBDummy(nullptr), 0);
+    FExec->SetWritable(true);
+    ASSERT_TRUE(FExec->ConnectDB());
+    EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
+    EXPECT_EQ(Import(file), 0);
+}
+
+TEST_P(ImportDB, OtherTasksRunInTheirTransactions)
+{
+    int id = 0;
+    ASSERT_EQ(Import(Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg")), &id), 0);
+    int other = 0;
+    ASSERT_EQ(Import(Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")), &other), 0);
+
+    auto add = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>();
+    add->SetID(id);
+    add->SetKeyword(QStringLiteral("O'Brien 50%"));
+    EXPECT_EQ(FExec->DoDBKeyWordAdd(add.get()), 0);
+    EXPECT_EQ(FExec->DoDBKeyWordAdd(add.get()), 8);
+
+    auto album = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
+    album->SetName(QStringLiteral("Urlaub"));
+    EXPECT_EQ(FExec->DoDBAlbumAdd(album.get()), 0);
+    EXPECT_GT(album->ID(), 0);
+    auto link = std::make_unique<TJOVDLWorkerTaskDBImageAlbumConnect>();
+    link->SetImageID(id);
+    link->SetAlbumID(album->ID());
+    EXPECT_EQ(FExec->DoDBConnectImageAlbum(link.get()), 0);
+
+    auto turn = std::make_unique<TJOVDLWorkerTaskDBModOrientation>();
+    turn->SetImageID(id);
+    turn->SetOrientation(dlOrientation180);
+    EXPECT_EQ(FExec->DoDBModOrientation(turn.get()), 0);
+    EXPECT_EQ(Row(QStringLiteral("SELECT ORIENTATION FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"), id)
+                  ->FieldAsInteger(QStringLiteral("ORIENTATION")),
+              180);
+
+    // Deleting the image takes its rows, its keyword links and its own day node with it; the
+    // other image's nodes stay.
+    auto del = std::make_unique<TJOVDLWorkerTaskDBDelImage>();
+    del->SetImageID(id);
+    EXPECT_EQ(FExec->DoDBDelImage(del.get()), 0);
+    ASSERT_EQ(del->KeywordList()->Count(), 1);
+    EXPECT_EQ(del->KeywordList()->Get(0)->Keyword(), QStringLiteral("O'Brien 50%"));
+    EXPECT_GT(del->CreationDayID(), 0);
+    EXPECT_EQ(Count("JOV_IMAGE"), 1);
+    EXPECT_EQ(Count("JOV_SCHLAGWORT_IMAGE"), 0);
+    EXPECT_EQ(Count("JOV_ALBUM_IMAGE"), 0);
+
+    // A deleted image again: nothing found, nothing written, success.
+    auto again = std::make_unique<TJOVDLWorkerTaskDBDelImage>();
+    again->SetImageID(id);
+    EXPECT_EQ(FExec->DoDBDelImage(again.get()), 0);
+    EXPECT_EQ(again->CreationDayID(), -1);
+}
+
+TEST_P(ImportDB, RegisteredExecutorImportsThroughTheWorker)
+{
+    RegisterWorkerThreadDB();
+    {
+        TJOVDLWorker worker(&FOptionen);
+        ASSERT_TRUE(worker.ConnectDB());
+        int doneID = 0;
+        QString doneDay;
+        auto task = Task(PinnedFixture());
+        task->OnTaskDone = [&](TObject *ASender) {
+            auto *t = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender);
+            doneID = t->ImageID();
+            doneDay = t->CreationDay();
+        };
+        worker.AddTask(task.release());
+        worker.AddTask(Task(PinnedFixture()).release());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 2; }, 60000));
+        EXPECT_EQ(worker.GetTaskDone(0)->Return(), 0);
+        EXPECT_EQ(worker.GetTaskDone(1)->Return(), 4);
+        EXPECT_GT(doneID, 0);
+        EXPECT_EQ(doneDay, QStringLiteral("28.01.2016"));
+        worker.DisConnectDB();
+    }
+    SetWorkerDBExecutorFactory(nullptr);
+    EXPECT_EQ(Count("JOV_IMAGE"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, ImportDB, testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &AInfo) {
+                             return std::string(testcat::SystemName(AInfo.param));
+                         });
+
+} // namespace
