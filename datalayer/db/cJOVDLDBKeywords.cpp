@@ -94,10 +94,12 @@ bool TJOVDLDBKeywords::SelectKeywords4ImageList(const QList<int> &AImageIDs,
     AData->Clear();
     if (AImageIDs.isEmpty())
         return false;
-    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectKeywordsImageList(AImageIDs));
+    std::unique_ptr<TZQGeneralDBQuery> q =
+        JOVDLOpenSQL(*FCon, S().SelectKeywordsImageList(AImageIDs));
     for (; !q->Eof(); q->Next()) {
         const int id = IntOrZero(*q, S().FieldID());
-        // Captions are unique exactly, so the id tells the same keyword; "Haus" and "haus" stay two.
+        // Captions are unique exactly, so the id tells the same keyword: "Haus" and "haus" stay
+        // two, where a case-blind caption match would merge them.
         if (TJOVDLKeywordListItem *item = AData->Find(std::int32_t(id)))
             item->SetUseCount(item->UseCount() + 1);
         else
