@@ -58,7 +58,8 @@ public:
     // --- Ids and lookups
     // The id of this connection's last insert: MySQL's LAST_INSERT_ID(), Oracle's CURRVAL of the
     // sequence AGenerator, Firebird's value of the last insert's RETURNING clause (every insert of
-    // the writers carries one), the web back-end's reply. -1 when unknown or for an empty protocol.
+    // the writers carries one; raises when the connection's last statement returned none), the web
+    // back-end's reply. -1 when unknown or for an empty protocol.
     int GetLastInsertID(const QString &AGenerator);
     // Runs an insert and returns the new row's id, read back safely as above. Raises
     // EJOVDLDBWriteError when the id is not above 0.
