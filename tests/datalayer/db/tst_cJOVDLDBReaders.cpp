@@ -18,6 +18,7 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLDataTreeList.h"
+#include "cJOVDLFilterItem.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
 #include "cJOVDLOptionen.h"
@@ -514,8 +515,27 @@ TEST_P(CatalogueReaders, ThumbnailAndViewLimitation)
     EXPECT_FALSE(DB().ImageList()->SelectThumbnail(999999, &jpeg));
     EXPECT_FALSE(DB().ImageList()->SelectThumbnail(Id("A"), nullptr));
 
+    // The limitation narrows every list until it is removed; a hostile title pattern stays a
+    // value ("50%" at the start, "*" any run).
+    auto yearList = [&] {
+        std::unique_ptr<TZQGeneralDBQuery> q =
+            DB().ImageList()->OpenImageListQuery(tIDBDatumJahr, Id("Y"));
+        QStringList titles;
+        for (; !q->Eof(); q->Next())
+            titles.append(q->FieldAsString(S().FieldImagename()));
+        titles.sort();
+        return titles.join(QLatin1Char('|')).toStdString();
+    };
+    DB().ImageList()->SetViewLimitation(QStringLiteral(
+        "<?xml version=\"1.0\"?><viewlimitation connectmode=\"and\"><elemente>"
+        "<element typ=\"imagetitel\" filtertyp=\"like\"><titel>50%*'brien\\</titel>"
+        "</element></elemente></viewlimitation>"));
+    EXPECT_FALSE(DB().ImageList()->SQLBuilder()->ViewLimitation().IsEmpty());
+    EXPECT_EQ((QStringLiteral("50% ") + kOBrien).toStdString(), yearList());
     EXPECT_NO_THROW(DB().ImageList()->SetViewLimitation(QString()));
     EXPECT_TRUE(DB().ImageList()->SQLBuilder()->ViewLimitation().IsEmpty());
+    EXPECT_EQ((QStringLiteral("50% ") + kOBrien + QStringLiteral("|Müller")).toStdString(),
+              yearList());
     EXPECT_THROW(DB().ImageList()->SetViewLimitation(QStringLiteral("<viewlimitation")),
                  EJOVDLViewLimitationError);
     EXPECT_TRUE(DB().ImageList()->SQLBuilder()->ViewLimitation().IsEmpty());
@@ -923,6 +943,15 @@ TEST_P(CatalogueReaders, FilterValueReaderHasItsOwnConnection)
     reader.DisConnectDB();
     EXPECT_FALSE(reader.SelectImageKeywords(Id("A"), &keywords));
     EXPECT_FALSE(reader.SelectImageSize(Id("A"), width, height));
+
+    // The same reader behind the filter's value cache.
+    TJOVDLFilterDataCache cache(&T->Optionen);
+    cache.SetReader(std::make_unique<TJOVDLDBFilterDataCacheReader>());
+    ASSERT_EQ(0, cache.ConnectDB(T->Cat->ConnectionString()));
+    EXPECT_EQ(FilterValueInteger(128), cache.Get(Id("A"), vtAverageLightness));
+    EXPECT_EQ(FilterValueText(kOBrien), cache.Get(Id("A"), vtOwner));
+    EXPECT_FALSE(cache.Get(Id("B"), vtAverageLightness).isValid());
+    cache.DisConnectDB();
 }
 
 
