@@ -1,0 +1,255 @@
+#include "cJOVDLImageListLoadThreadFile.h"
+
+#include "cJOVDLDataListItem.h"
+#include "claTrace.h"
+#include "claZQExif.h"
+#include "uFiles.h"
+#include "uFormat.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace {
+
+const char *const kModul = "Varnok.bpl";
+
+TDateTime FileTime(const struct stat &st)
+{
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return QDateTimeToTDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+}
+
+} // namespace
+
+TJOVDLImageListLoadThreadFile::TJOVDLImageListLoadThreadFile(bool CreateSuspended)
+{
+    if (!CreateSuspended)
+        Start();
+}
+
+TJOVDLImageListLoadThreadFile::~TJOVDLImageListLoadThreadFile()
+{
+    Abort();
+    Terminate();
+    WaitFor();
+}
+
+const QStringList &TJOVDLImageListLoadThreadFile::FilePatterns()
+{
+    static const QStringList patterns = {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
+    return patterns;
+}
+
+bool TJOVDLImageListLoadThreadFile::MatchesPattern(const QString &AName)
+{
+    const QString pattern = QLatin1Char('*') + ExtractFileExt(AName).toLower();
+    return FilePatterns().contains(pattern);
+}
+
+void TJOVDLImageListLoadThreadFile::SetPfad(const QString &Value)
+{
+    FExifLoadList.Clear();
+    FAbort.store(false);
+    FRequest.Put(IncludeTrailingPathDelimiter(Value));
+    Wake();
+}
+
+void TJOVDLImageListLoadThreadFile::AddImage(const QString &AValue)
+{
+    {
+        std::lock_guard<std::mutex> lock(FHandAddedLock);
+        FHandAdded.emplace_back(AValue, FRequest.Generation());
+    }
+    Wake();
+}
+
+void TJOVDLImageListLoadThreadFile::Abort()
+{
+    FAbort.store(true);
+    FRequest.Supersede();
+    FExifLoadList.Clear();
+}
+
+void TJOVDLImageListLoadThreadFile::Execute()
+{
+    while (!Terminated()) {
+        WaitForWork(cPollMs);
+        if (!Terminated())
+            RunCycle();
+    }
+}
+
+bool TJOVDLImageListLoadThreadFile::RunCycle()
+{
+    bool did = false;
+    QString path;
+    std::uint64_t generation = 0;
+    if (FRequest.Take(path, generation)) {
+        ListFolder(path, generation);
+        did = true;
+    }
+    QString added;
+    if (TakeHandAdded(added, generation)) {
+        AddHandAdded(added, generation);
+        did = true;
+    }
+    if (FExifLoadList.Count() > 0) {
+        ExifPass();
+        did = true;
+    }
+    return did;
+}
+
+std::unique_ptr<TJOVDLDataListItemFile>
+TJOVDLImageListLoadThreadFile::NewItem(const QString &ATitel, const QString &AFile)
+{
+    auto item = std::make_unique<TJOVDLDataListItemFile>(FFilter.load());
+    item->SetTitel(ATitel);
+    item->SetOrientation(dlOrientationUnknown);
+    item->SetStatus(dlStatusDontCare);
+    item->SetDateiName(AFile);
+    item->ExifData()->Cleardata();
+    return item;
+}
+
+void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64_t AGeneration)
+{
+    std::vector<std::unique_ptr<TJOVDLDataListItemFile>> batch;
+    // Hands the batch over while its folder is still the one asked for; what is left is freed here.
+    auto handOver = [&] {
+        if (batch.empty() || !FRequest.IsCurrent(AGeneration))
+            return;
+        ++FHandOvers;
+        Synchronize([&] {
+            if (!FRequest.IsCurrent(AGeneration))
+                return;
+            for (auto &item : batch)
+                if (OnImageAdd)
+                    OnImageAdd(this, item);
+        });
+        batch.clear();
+    };
+
+    const QByteArray folder = QFile::encodeName(APath);
+    DIR *dir = opendir(folder.constData());
+    if (dir) {
+        const int dirFd = dirfd(dir);
+        while (!Terminated() && FRequest.IsCurrent(AGeneration)) {
+            const dirent *entry = readdir(dir);
+            if (!entry)
+                break;
+            const QString name = QFile::decodeName(entry->d_name);
+            if (entry->d_type == DT_DIR || !MatchesPattern(name))
+                continue;
+            struct stat st;
+            // Follows links: a link to a picture counts, a FIFO or folder of that name does not.
+            if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            const QString file = APath + name;
+            auto item = NewItem(name, file);
+            item->SetFileAge(FileTime(st));
+            FExifLoadList.Add(file);
+            batch.push_back(std::move(item));
+            if (int(batch.size()) >= cHandOverBatch)
+                handOver();
+        }
+        closedir(dir);
+    } else {
+        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                         QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
+                                         QStringLiteral("Ordner nicht lesbar"), APath,
+                                         QStringLiteral("-"));
+    }
+    handOver();
+    if (!FRequest.IsCurrent(AGeneration) || Terminated())
+        return;
+    Synchronize([&] {
+        if (FRequest.IsCurrent(AGeneration) && OnImageList)
+            OnImageList(this);
+    });
+}
+
+bool TJOVDLImageListLoadThreadFile::TakeHandAdded(QString &AFileName, std::uint64_t &AGeneration)
+{
+    std::lock_guard<std::mutex> lock(FHandAddedLock);
+    if (FHandAdded.empty())
+        return false;
+    AFileName = FHandAdded.front().first;
+    AGeneration = FHandAdded.front().second;
+    FHandAdded.pop_front();
+    return true;
+}
+
+bool TJOVDLImageListLoadThreadFile::HandAddedWaiting()
+{
+    std::lock_guard<std::mutex> lock(FHandAddedLock);
+    return !FHandAdded.empty();
+}
+
+void TJOVDLImageListLoadThreadFile::AddHandAdded(const QString &AFileName,
+                                                 std::uint64_t AGeneration)
+{
+    // A file meant for a folder that is no longer shown is dropped.
+    if (!FRequest.IsCurrent(AGeneration))
+        return;
+    FExifLoadList.Add(AFileName);
+    auto item = NewItem(ExtractFileName(AFileName), AFileName);
+    Synchronize([&] {
+        if (!FRequest.IsCurrent(AGeneration))
+            return;
+        if (OnImageAdd)
+            OnImageAdd(this, item);
+        if (OnImageListRefresh)
+            OnImageListRefresh(this);
+    });
+}
+
+void TJOVDLImageListLoadThreadFile::ExifPass()
+{
+    TZQExif exif;
+    while (!Terminated() && !FAbort.load() && !HandAddedWaiting() && !FRequest.Waiting()) {
+        QString file;
+        {
+            TStringList *list = FExifLoadList.LockList();
+            if (list->Count() > 0) {
+                file = list->Strings(0);
+                list->Delete(0);
+            }
+            FExifLoadList.UnlockList();
+        }
+        if (file.isEmpty())
+            break;
+        bool hasExif = false;
+        try {
+            exif.LoadExifData(file);
+            hasExif = exif.HasExif();
+        } catch (const std::exception &e) {
+            GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                             QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
+                                             QString::fromUtf8(e.what()), file, QStringLiteral("-"));
+            exif.Cleardata();
+        }
+        // DoUpdateImageData: on the main thread, where the list lives.
+        Synchronize([&] {
+            int index = -1;
+            TJOVDLDataListItem *item = nullptr;
+            if (OnImageGet)
+                OnImageGet(this, file, index, item);
+            if (!item)
+                return;
+            if (hasExif) {
+                if (item->Orientation() == dlOrientationUnknown)
+                    item->SetOrientation(OrientationFromExif(int(exif.Orientation())));
+                JOVDLCopyExifValues(exif, *item->ExifData(), false);
+            }
+            if (OnImageUpdate)
+                OnImageUpdate(this, index, item);
+        });
+    }
+}

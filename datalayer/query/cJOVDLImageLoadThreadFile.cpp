@@ -1,0 +1,145 @@
+#include "cJOVDLImageLoadThreadFile.h"
+
+#include "cJOVDLData.h"
+#include "claBitmap32.h"
+#include "claTrace.h"
+#include "claZQJPEGImage.h"
+#include "uFiles.h"
+
+namespace {
+const char *const kModul = "Varnok.bpl";
+}
+
+TJOVDLImageLoadThreadFile::TJOVDLImageLoadThreadFile(TJOVDLDataFile *AData, bool CreateSuspended)
+    : FData(AData)
+{
+    if (!CreateSuspended)
+        Start();
+}
+
+TJOVDLImageLoadThreadFile::~TJOVDLImageLoadThreadFile()
+{
+    FRequest.Supersede();
+    Terminate();
+    WaitFor();
+}
+
+void TJOVDLImageLoadThreadFile::SetRequest(const QString &AFileName, int APreviewSize,
+                                           int AThumbSize, TJOVDLOrientation AOrientation)
+{
+    FRequest.Put(Request{AFileName, APreviewSize, AThumbSize, AOrientation});
+    Wake();
+}
+
+void TJOVDLImageLoadThreadFile::Abort()
+{
+    FRequest.Supersede();
+}
+
+void TJOVDLImageLoadThreadFile::Execute()
+{
+    while (!Terminated()) {
+        WaitForWork(cPollMs);
+        if (!Terminated())
+            RunCycle();
+    }
+}
+
+bool TJOVDLImageLoadThreadFile::RunCycle()
+{
+    Request request;
+    std::uint64_t generation = 0;
+    if (!FRequest.Take(request, generation))
+        return false;
+    Loaded loaded;
+    bool ok = false;
+    try {
+        Load(request, loaded);
+        ok = true;
+    } catch (const std::exception &e) {
+        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                         QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
+                                         QString::fromUtf8(e.what()), request.FileName,
+                                         QStringLiteral("-"));
+    }
+    if (!FRequest.IsCurrent(generation))
+        return true;
+    // Checked again on the main thread, where every newer request is made.
+    Synchronize([&] {
+        if (!FRequest.IsCurrent(generation))
+            return;
+        if (ok && FData)
+            SaveData(loaded);
+        else if (!ok && OnImageFailed)
+            OnImageFailed(this);
+    });
+    return true; // whatever was not handed over goes with this frame, on this thread
+}
+
+void TJOVDLImageLoadThreadFile::Load(const Request &ARequest, Loaded &AResult)
+{
+    TZQJPEGImage jpeg;
+    jpeg.LoadFromFile(ARequest.FileName);
+    AResult.FileName = ARequest.FileName;
+    AResult.Orientation = ARequest.Orientation;
+    AResult.FullWidth = jpeg.OriginalWidth();
+    AResult.FullHeight = jpeg.OriginalHeight();
+    TJPEGScale scale = jsFullSize;
+    if (ARequest.PreviewSize > 0)
+        scale = JOVDLChooseScale(jpeg.OriginalHeight(), ARequest.PreviewSize);
+    AResult.State = scale != jsFullSize ? dlImageStatePreview : dlImageStateOriginal;
+    jpeg.SetScale(scale);
+    AResult.Work = std::make_unique<TBitmap32>();
+    jpeg.AssignTo(*AResult.Work);
+    AResult.Thumb = std::make_unique<TBitmap32>();
+    if (ARequest.ThumbSize > 0)
+        JOVDLScaleToHeight(*AResult.Work, *AResult.Thumb, ARequest.ThumbSize);
+    if (jpeg.Exif()->HasExif()) {
+        AResult.Exif = std::make_unique<TZQExif>();
+        AResult.Exif->LoadExifDataFromBuffer(jpeg.SaveToBytes());
+    }
+}
+
+void TJOVDLImageLoadThreadFile::SaveData(Loaded &AResult)
+{
+    bool isNew = false;
+    if (FData->DateiName() != AResult.FileName) {
+        FData->Cleardata();
+        isNew = true;
+    }
+    FData->SetDateiName(AResult.FileName);
+    FData->SetTitel(ExtractFileName(AResult.FileName));
+    FData->SetImageState(AResult.State);
+
+    TJOVDLOrientation orientation = AResult.Orientation;
+    if (orientation != dlOrientationUnknown) {
+        FData->SetOrientation(orientation);
+    } else if (AResult.Exif) {
+        orientation = OrientationFromExif(int(AResult.Exif->Orientation()));
+        if (orientation != dlOrientationUnknown)
+            FData->SetOrientation(orientation);
+    }
+    if (AResult.Exif)
+        JOVDLCopyExifValues(*AResult.Exif, *FData->ExifData(), true);
+    else
+        FData->ExifData()->Cleardata();
+
+    JOVDLTurnBitmap(*AResult.Work, orientation);
+    JOVDLTurnBitmap(*AResult.Thumb, orientation);
+    if (AResult.State == dlImageStatePreview)
+        *FData->BitmapPreview() = *AResult.Work;
+    else
+        *FData->BitmapOriginal() = *AResult.Work;
+    *FData->BitmapThumb() = *AResult.Thumb;
+
+    const bool turned = orientation == dlOrientation90 || orientation == dlOrientation270;
+    FData->SetBitmapOriginalWidth(turned ? AResult.FullHeight : AResult.FullWidth);
+    FData->SetBitmapOriginalHeight(turned ? AResult.FullWidth : AResult.FullHeight);
+
+    if (isNew) {
+        if (OnImage)
+            OnImage(this);
+    } else if (OnRefresh) {
+        OnRefresh(this);
+    }
+}

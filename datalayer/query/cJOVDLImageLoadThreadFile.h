@@ -1,0 +1,89 @@
+#pragma once
+
+// The folder query's image thread: loads the chosen JPEG file as a preview (decoded at the smallest
+// sufficient scale) or at full size, with a thumbnail and its EXIF data, and hands it to the query's
+// shown image inside the synchronised call.
+//
+// Thread contract:
+// - SetRequest, Abort, ConnectDB, DisConnectDB and the destructor belong to the main thread.
+// - RunCycle runs on the thread (Execute); tests call it on the main thread, where the hand-over runs
+//   inline.
+// - The events fire on the main thread, only for the request that is still the latest: a result of
+//   a request that a newer one (or an abort) superseded while it was loading is never handed over.
+// - OnImageFailed tells the query that the latest request could not be loaded, so that nobody waits
+//   for its image.
+
+#include "cJOVDLFileLoadHelpers.h"
+#include "claObject.h"
+#include "claThread.h"
+#include "uJOVDLTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class TBitmap32;
+class TJOVDLDataFile;
+class TZQExif;
+
+class TJOVDLImageLoadThreadFile : public TThread, public TObject
+{
+public:
+    // AData: the query's shown image (not owned); the hand-over writes into it.
+    explicit TJOVDLImageLoadThreadFile(TJOVDLDataFile *AData, bool CreateSuspended = false);
+    ~TJOVDLImageLoadThreadFile() override;
+
+    // A new request: the file, the preview height (0 or less: full size), the thumbnail height and
+    // the known turn of the file. Supersedes every earlier request.
+    void SetRequest(const QString &AFileName, int APreviewSize, int AThumbSize,
+                    TJOVDLOrientation AOrientation);
+    // Nothing still being loaded is handed over.
+    void Abort();
+
+    bool ConnectDB(const QString &AConnectionString) { return FConnection.ConnectDB(AConnectionString); }
+    void DisConnectDB() { FConnection.DisConnectDB(); }
+
+    // Whether a request waits that the thread has not taken yet.
+    bool RequestWaiting() const { return FRequest.Waiting(); }
+
+    // One cycle: takes the latest request, loads it and hands it over. Whether a request was taken.
+    bool RunCycle();
+
+    TNotifyEvent OnImage;
+    TNotifyEvent OnRefresh;
+    TNotifyEvent OnImageFailed;
+
+protected:
+    void Execute() override;
+
+private:
+    static constexpr int cPollMs = 10;
+
+    struct Request
+    {
+        QString FileName;
+        int PreviewSize = 0;
+        int ThumbSize = 0;
+        TJOVDLOrientation Orientation = dlOrientationUnknown;
+    };
+    // What one load produced, handed to the main thread.
+    struct Loaded
+    {
+        QString FileName;
+        TJOVDLImageState State = dlImageStateUnknown;
+        int FullWidth = 0;
+        int FullHeight = 0;
+        TJOVDLOrientation Orientation = dlOrientationUnknown;
+        std::unique_ptr<TZQExif> Exif;
+        std::unique_ptr<TBitmap32> Work;
+        std::unique_ptr<TBitmap32> Thumb;
+    };
+
+    void Load(const Request &ARequest, Loaded &AResult);
+    // Main thread: puts the loaded image into the shown image and raises OnImage or OnRefresh.
+    void SaveData(Loaded &AResult);
+
+    TJOVDLDataFile *FData; // not owned
+    TJOVDLRequestSlot<Request> FRequest;
+    TJOVDLFileLoaderConnection FConnection;
+};

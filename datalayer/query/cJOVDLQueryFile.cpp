@@ -1,0 +1,375 @@
+#include "cJOVDLQueryFile.h"
+
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVVarnok.h"
+#include "claTrace.h"
+#include "uFiles.h"
+#include "uMD5.h"
+
+namespace {
+const char *const kModul = "Varnok.bpl";
+constexpr int kNotConnected = 3;
+
+// Runs a handler's event; an exception of the event is logged and goes no further.
+template <typename F> bool RaiseLogged(const char *AFunction, F &&AEvent)
+{
+    return TraceGuard(QString::fromLatin1(kModul), QString::fromLatin1(AFunction), AEvent);
+}
+} // namespace
+
+TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspended)
+    : TJOVDLQuery(aOptionen, dsFile)
+{
+    TTraceScope trace(kModul, "TJOVDLQueryFile.Create", QStringLiteral("-"));
+    FImageThread = std::make_unique<TJOVDLImageLoadThreadFile>(FileData(), true);
+    FListThread = std::make_unique<TJOVDLImageListLoadThreadFile>(true);
+    FListThread->SetFilter(Filter());
+    FThumbnailThread = std::make_unique<TJOVDLDataCacheThreadFile>(true);
+    FThumbnailThread->SetThumbnailHeight(TJOVDLDataCache::kThumbnailHeight);
+    FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen);
+    FCopyPasteList = std::make_unique<TJOVDLCopyPasteList>(this);
+    BindThreads();
+    if (!ACreateSuspended) {
+        FImageThread->Start();
+        FListThread->Start();
+        FThumbnailThread->Start();
+    }
+    trace.SetResult(QStringLiteral("-"));
+}
+
+TJOVDLQueryFile::~TJOVDLQueryFile()
+{
+    TTraceScope trace(kModul, "TJOVDLQueryFile.Destroy", QStringLiteral("-"));
+    trace.Guard([&] {
+        // All are told first, so that waiting for one serves no hand-over of another.
+        FImageThread->Terminate();
+        FThumbnailThread->Terminate();
+        FListThread->Abort();
+        FListThread->Terminate();
+        FImageThread.reset();
+        FThumbnailThread.reset();
+        FListThread.reset();
+        FTreeLoader.reset();
+        FCopyPasteList.reset();
+        StopCalcThread();
+    });
+}
+
+TJOVDLDataFile *TJOVDLQueryFile::FileData() const
+{
+    return static_cast<TJOVDLDataFile *>(Data());
+}
+
+void TJOVDLQueryFile::BindThreads()
+{
+    FImageThread->OnImage = [this](TObject *s) { DoThreadImage(s, false); };
+    FImageThread->OnRefresh = [this](TObject *s) { DoThreadImage(s, true); };
+    FImageThread->OnImageFailed = [this](TObject *s) { DoThreadImageFailed(s); };
+    FListThread->OnImageAdd = [this](TObject *s, std::unique_ptr<TJOVDLDataListItemFile> &i) {
+        DoThreadImageAdd(s, i);
+    };
+    FListThread->OnImageList = [this](TObject *s) { DoThreadImageList(s, false); };
+    FListThread->OnImageListRefresh = [this](TObject *s) { DoThreadImageList(s, true); };
+    FListThread->OnImageGet = [this](TObject *s, const QString &f, int &i,
+                                     TJOVDLDataListItem *&item) { DoThreadImageGet(s, f, i, item); };
+    FListThread->OnImageUpdate = [this](TObject *s, int i, TJOVDLDataListItem *item) {
+        DoThreadImageUpdate(s, i, item);
+    };
+    FThumbnailThread->OnThumbnailGet = [this](TObject *s, const QString &f, QString &id,
+                                              TBitmap32 *&b) { DoThreadThumbnailGet(s, f, id, b); };
+    FThumbnailThread->OnThumbnailUpdate = [this](TObject *s, const QString &id, TBitmap32 *b) {
+        DoThreadThumbnailUpdate(s, id, b);
+    };
+}
+
+int TJOVDLQueryFile::ConnectDB()
+{
+    int result = kNotConnected;
+    TTraceScope trace(kModul, "TJOVDLQueryFile.ConnectDB", QStringLiteral("-"));
+    trace.Guard([&] {
+        FConnected = false;
+        const QString file = Optionen() ? Optionen()->SQLiteDBFile() : QString();
+        bool ok = FImageThread->ConnectDB(file);
+        ok = FListThread->ConnectDB(file) && ok;
+        ok = FTreeLoader->ConnectDB(file) && ok;
+        ok = FThumbnailThread->ConnectDB(file) && ok;
+        FConnected = ok;
+        result = ok ? 0 : kNotConnected;
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+void TJOVDLQueryFile::DisConnectDB()
+{
+    TTraceScope trace(kModul, "TJOVDLQueryFile.DisConnectDB", QStringLiteral("-"));
+    trace.Guard([&] {
+        FImageThread->DisConnectDB();
+        FListThread->DisConnectDB();
+        FTreeLoader->DisConnectDB();
+        FThumbnailThread->DisConnectDB();
+    });
+    FConnected = false;
+}
+
+void TJOVDLQueryFile::SetFilter(TJOVDLFilter *Value)
+{
+    TJOVDLQuery::SetFilter(Value);
+    if (FListThread)
+        FListThread->SetFilter(Value);
+}
+
+int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
+{
+    int result = kQueryOk;
+    TTraceScope trace(kModul, "TJOVDLQueryFile.DoImageQuery", QStringLiteral("-"));
+    trace.Guard([&] {
+        FireBefore(OnBeforeImageQuery);
+        if (!AFilter) {
+            // Nothing is coming: the shown image is cleared and nobody waits.
+            FImageThread->Abort();
+            FImageReady = true;
+            FileData()->Cleardata();
+            FileData()->SetDateiName(QString());
+            if (Data()->OnImage)
+                Data()->OnImage(this);
+            return;
+        }
+        TJOVDLQueryParamsImageFile *params = nullptr;
+        result = CheckRequest(AFilter, params);
+        if (result != kQueryOk)
+            return;
+        FImageThread->Abort();
+        Data()->SetOrientation(params->Orientation());
+        FImageReady = false;
+        FImageThread->SetRequest(params->Filename(), params->PreviewSize(), params->ThumbSize(),
+                                 params->Orientation());
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
+{
+    int result = kQueryOk;
+    TTraceScope trace(kModul, "TJOVDLQueryFile.DoImageListQuery", QStringLiteral("-"));
+    trace.Guard([&] {
+        FireBefore(OnBeforeImageListQuery);
+        TJOVDLQueryParamsImageListFile *params = nullptr;
+        result = CheckRequest(AFilter, params);
+        if (result != kQueryOk)
+            return;
+        DataList()->Clear();
+        FListThread->SetPfad(params->Path());
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLQueryFile::DoImageTreeQuery(TJOVDLQueryParams *AFilter)
+{
+    int result = kQueryOk;
+    TTraceScope trace(kModul, "TJOVDLQueryFile.DoImageTreeQuery", QStringLiteral("-"));
+    trace.Guard([&] {
+        FireBefore(OnBeforeImageTreeQuery);
+        TJOVDLQueryParamsTreeFile *params = nullptr;
+        result = CheckRequest(AFilter, params);
+        if (result != kQueryOk)
+            return;
+        result = FTreeLoader->ExpandTree(params);
+    });
+    trace.SetResult(QString::number(result));
+    return result;
+}
+
+int TJOVDLQueryFile::DoDataCacheUpdate(int aMin, int aMax)
+{
+    int result = TJOVDLQuery::DoDataCacheUpdate(aMin, aMax);
+    if (result != kQueryOk)
+        return result;
+    TTraceScope trace(kModul, "TJOVDLQueryFile.DoDataCacheUpdate", QStringLiteral("-"));
+    trace.Guard([&] {
+        FThumbnailThread->ThumbnailClear();
+        // Visible before the rest; pictures still missing before provisional ones.
+        const std::pair<bool, TJOVDLImageCacheState> passes[] = {
+            {true, dlICNone}, {true, dlICExif}, {false, dlICNone}, {false, dlICExif}};
+        TJOVDLDataCache *cache = DataCache();
+        for (const auto &[visible, state] : passes) {
+            for (int i = 0; i < cache->Count(); ++i) {
+                const TJOVDLImageCacheItem *entry = cache->Get(i);
+                if (!entry || entry->Visible() != visible || entry->State() != state)
+                    continue;
+                if (auto *item = dynamic_cast<TJOVDLDataListItemFile *>(entry->Item()))
+                    FThumbnailThread->ThumbnailLoad(item->DateiName());
+            }
+        }
+    });
+    trace.SetResult(QStringLiteral("0"));
+    return kQueryOk;
+}
+
+void TJOVDLQueryFile::ManualAddImage(const QString &aFileName)
+{
+    TTraceScope trace(kModul, "TJOVDLQueryFile.ManualAddImage", aFileName);
+    trace.Guard([&] { FListThread->AddImage(aFileName); });
+}
+
+TJOVDLDataListItemFile *TJOVDLQueryFile::FindFileItem(const QString &AFileName,
+                                                      int &ARawIndex) const
+{
+    // The identifier is the digest of the exact name: one binary search, checked by the name.
+    const int index = DataList()->FindIndexRaw(CalcIdentifier(AFileName));
+    if (index >= 0) {
+        auto *item = dynamic_cast<TJOVDLDataListItemFile *>(DataList()->GetRaw(index));
+        if (item && item->DateiName() == AFileName) {
+            ARawIndex = index;
+            return item;
+        }
+    }
+    for (int i = DataList()->Count() - 1; i >= 0; --i) {
+        auto *item = dynamic_cast<TJOVDLDataListItemFile *>(DataList()->GetRaw(i));
+        if (item && item->DateiName() == AFileName) {
+            ARawIndex = i;
+            return item;
+        }
+    }
+    ARawIndex = -1;
+    return nullptr;
+}
+
+void TJOVDLQueryFile::DoThreadImage(TObject *, bool ARefresh)
+{
+    const TNotifyEvent &event = ARefresh ? Data()->OnRefresh : Data()->OnImage;
+    const bool ok = !event || RaiseLogged("TJOVDLQueryFile.DoThreadImage", [&] { event(this); });
+    if (ok)
+        FImageReady = true;
+}
+
+void TJOVDLQueryFile::DoThreadImageFailed(TObject *)
+{
+    // The image cannot come: whoever waits for it must not wait forever.
+    FImageReady = true;
+}
+
+void TJOVDLQueryFile::DoThreadImageAdd(TObject *, std::unique_ptr<TJOVDLDataListItemFile> &AItem)
+{
+    if (AItem)
+        DataList()->Add(std::move(AItem));
+}
+
+void TJOVDLQueryFile::DoThreadImageList(TObject *, bool ARefresh)
+{
+    DataCache()->ResetViewRange();
+    const TNotifyEvent &event = ARefresh ? DataList()->OnRefresh : DataList()->OnChange;
+    if (event)
+        RaiseLogged("TJOVDLQueryFile.DoThreadImageList", [&] { event(this); });
+}
+
+void TJOVDLQueryFile::DoThreadImageGet(TObject *, const QString &AFileName, int &AIndex,
+                                       TJOVDLDataListItem *&AItem)
+{
+    AItem = FindFileItem(AFileName, AIndex);
+}
+
+void TJOVDLQueryFile::DoThreadImageUpdate(TObject *, int, TJOVDLDataListItem *AItem)
+{
+    if (DataList()->OnUpdateData && AItem) {
+        const int position = DataList()->SortIndexOf(AItem);
+        RaiseLogged("TJOVDLQueryFile.DoThreadImageUpdate",
+                    [&] { DataList()->OnUpdateData(DataList(), position); });
+    }
+}
+
+void TJOVDLQueryFile::DoThreadThumbnailGet(TObject *, const QString &AFileName,
+                                           QString &AIdentifier, TBitmap32 *&ABitmap)
+{
+    int index = -1;
+    ABitmap = nullptr;
+    if (TJOVDLDataListItemFile *item = FindFileItem(AFileName, index)) {
+        AIdentifier = item->Identifier();
+        ABitmap = DataCache()->GetThumbnail(AIdentifier);
+    }
+}
+
+void TJOVDLQueryFile::DoThreadThumbnailUpdate(TObject *, const QString &AIdentifier,
+                                              TBitmap32 *)
+{
+    TJOVDLImageCacheItem *entry = DataCache()->Find(AIdentifier);
+    if (!entry || !entry->Item())
+        return;
+    DataCache()->ThumbnailUpdateState(AIdentifier);
+    if (DataList()->OnUpdateData) {
+        const int position = entry->ItemIndex();
+        RaiseLogged("TJOVDLQueryFile.DoThreadThumbnailUpdate",
+                    [&] { DataList()->OnUpdateData(DataList(), position); });
+    }
+}
+
+bool TJOVDLQueryFile::CopyPasteClear()
+{
+    FCopyPasteList->Clear();
+    return true;
+}
+
+bool TJOVDLQueryFile::CopyPasteAdd(const QString &AIdentifier, const QString &AFileName,
+                                   TJOVDLCopyPasteTyp ATyp)
+{
+    bool result = false;
+    TTraceScope trace(kModul, "TJOVDLQueryFile.CopyPasteAdd", AFileName);
+    trace.Guard([&] {
+        if (!FileExists(AFileName))
+            return;
+        auto item = std::make_unique<TJOVDLCopyPasteListItem>(AIdentifier);
+        item->SetTyp(ATyp);
+        item->SetDateiName(AFileName);
+        FCopyPasteList->Add(std::move(item));
+        result = true;
+    });
+    trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
+    return result;
+}
+
+bool TJOVDLQueryFile::CopyPasteAddImageCut(const QString &AIdentifier, const QString &AFileName)
+{
+    return CopyPasteAdd(AIdentifier, AFileName, cpMove);
+}
+
+bool TJOVDLQueryFile::CopyPasteAddImageCopy(const QString &AIdentifier, const QString &AFileName)
+{
+    return CopyPasteAdd(AIdentifier, AFileName, cpCopy);
+}
+
+int TJOVDLQueryFile::CopyPasteCount() const
+{
+    return FCopyPasteList->Count();
+}
+
+bool TJOVDLQueryFile::CopyPasteGetItem(int aIndex, TJOVDLCopyPasteTyp &aTyp, QString &aFileName,
+                                       QString &AIdentifier) const
+{
+    const TJOVDLCopyPasteListItem *item = FCopyPasteList->Get(aIndex);
+    if (!item)
+        return false;
+    aTyp = item->Typ();
+    aFileName = item->DateiName();
+    AIdentifier = item->Identifier();
+    return true;
+}
+
+bool TJOVDLQueryFile::CopyPasteFind(const QString &aFile, TJOVDLCopyPasteTyp aTyp) const
+{
+    for (int i = 0; i < FCopyPasteList->Count(); ++i) {
+        const TJOVDLCopyPasteListItem *item = FCopyPasteList->Get(i);
+        if (item->Typ() == aTyp && item->DateiName() == aFile)
+            return true;
+    }
+    return false;
+}
+
+void RegisterQueryFile()
+{
+    TJOVVarnok::RegisterQueryFactory(dsFile, [](TJOVDLOptionen *AOptionen) {
+        return std::unique_ptr<TJOVDLQuery>(std::make_unique<TJOVDLQueryFile>(AOptionen));
+    });
+}

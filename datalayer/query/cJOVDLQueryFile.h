@@ -1,0 +1,89 @@
+#pragma once
+
+// The folder query: lists the JPEG files of a folder with their EXIF data, loads the chosen file as
+// preview or full-size image, makes thumbnails, fills the folder tree and keeps the cut/copy list.
+// It owns three loader threads (image, list, thumbnail) and the tree loader.
+//
+// Thread contract: every operation, handler and event runs on the main thread; the threads reach the
+// query only through their events inside the synchronised call. The destructor stops every thread
+// (waiting for it, serving its synchronised calls meanwhile) before any data object goes.
+
+#include "cJOVDLCopyPasteList.h"
+#include "cJOVDLDataCacheThreadFile.h"
+#include "cJOVDLImageListLoadThreadFile.h"
+#include "cJOVDLImageLoadThreadFile.h"
+#include "cJOVDLQuery.h"
+#include "cJOVDLTreeLoadFile.h"
+
+#include <memory>
+
+class TJOVDLQueryFile : public TJOVDLQuery
+{
+public:
+    // ACreateSuspended: the threads are made but not started (tests step them with RunCycle).
+    explicit TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspended = false);
+    ~TJOVDLQueryFile() override;
+
+    // Opens the loaders' own SQLite connections to the options' SQLiteDBFile: 0 when all four are
+    // connected, else 3.
+    int ConnectDB();
+    void DisConnectDB();
+    bool Connected() const { return FConnected; }
+
+    bool GetImageQueryReady() const override { return FImageReady; }
+    void SetFilter(TJOVDLFilter *Value) override;
+
+    int DoImageQuery(TJOVDLQueryParams *AFilter) override;
+    int DoImageListQuery(TJOVDLQueryParams *AFilter) override;
+    int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
+    int DoDataCacheUpdate(int aMin, int aMax) override;
+
+    // A file that arrived in the shown folder (a paste): appended to the list, its EXIF data read.
+    void ManualAddImage(const QString &aFileName);
+
+    bool CopyPasteClear();
+    // False, with nothing added, when the file does not exist.
+    bool CopyPasteAddImageCut(const QString &AIdentifier, const QString &AFileName);
+    bool CopyPasteAddImageCopy(const QString &AIdentifier, const QString &AFileName);
+    int CopyPasteCount() const;
+    bool CopyPasteGetItem(int aIndex, TJOVDLCopyPasteTyp &aTyp, QString &aFileName,
+                          QString &AIdentifier) const;
+    // An item of that kind holds exactly that file name (case-sensitive).
+    bool CopyPasteFind(const QString &aFile, TJOVDLCopyPasteTyp aTyp) const;
+
+    TJOVDLImageLoadThreadFile *ImageThread() const { return FImageThread.get(); }
+    TJOVDLImageListLoadThreadFile *ListThread() const { return FListThread.get(); }
+    TJOVDLDataCacheThreadFile *ThumbnailThread() const { return FThumbnailThread.get(); }
+    TJOVDLTreeLoadFile *TreeLoader() const { return FTreeLoader.get(); }
+
+private:
+    TJOVDLDataFile *FileData() const;
+    bool CopyPasteAdd(const QString &AIdentifier, const QString &AFileName,
+                      TJOVDLCopyPasteTyp ATyp);
+    // The list item of that file (the last over the raw positions) and its raw index.
+    TJOVDLDataListItemFile *FindFileItem(const QString &AFileName, int &ARawIndex) const;
+    void BindThreads();
+
+    void DoThreadImage(TObject *Sender, bool ARefresh);
+    void DoThreadImageFailed(TObject *Sender);
+    void DoThreadImageAdd(TObject *Sender, std::unique_ptr<TJOVDLDataListItemFile> &AItem);
+    void DoThreadImageList(TObject *Sender, bool ARefresh);
+    void DoThreadImageGet(TObject *Sender, const QString &AFileName, int &AIndex,
+                          TJOVDLDataListItem *&AItem);
+    void DoThreadImageUpdate(TObject *Sender, int AIndex, TJOVDLDataListItem *AItem);
+    void DoThreadThumbnailGet(TObject *Sender, const QString &AFileName, QString &AIdentifier,
+                              TBitmap32 *&ABitmap);
+    void DoThreadThumbnailUpdate(TObject *Sender, const QString &AIdentifier, TBitmap32 *ABitmap);
+
+    std::unique_ptr<TJOVDLImageLoadThreadFile> FImageThread;
+    std::unique_ptr<TJOVDLImageListLoadThreadFile> FListThread;
+    std::unique_ptr<TJOVDLDataCacheThreadFile> FThumbnailThread;
+    std::unique_ptr<TJOVDLTreeLoadFile> FTreeLoader;
+    std::unique_ptr<TJOVDLCopyPasteList> FCopyPasteList;
+    bool FImageReady = true;
+    bool FConnected = false;
+};
+
+// Lets TJOVVarnok::AddQuery(dsFile) make a folder query. The programs call it once at start (a
+// static registration object in a static library would not be linked in).
+void RegisterQueryFile();

@@ -1,0 +1,500 @@
+// The folder query stepped on the test thread: each loader's RunCycle runs here and its hand-overs
+// run inline, so every step can be checked.
+
+#include "cJOVDLQueryFile.h"
+
+#include "FolderTestFiles.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVVarnok.h"
+#include "claZQDataContainer.h"
+#include "testenv.h"
+#include "uMD5.h"
+#include "uFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <map>
+
+using namespace foldertest;
+
+namespace {
+
+class FolderQuery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = testenv::TempFolder() + QStringLiteral("bilder/");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        query = std::make_unique<TJOVDLQueryFile>(&options, true);
+        query->DataList()->OnChange = [this](TObject *) { ++changes; };
+        query->DataList()->OnRefresh = [this](TObject *) { ++refreshes; };
+        query->DataList()->OnUpdateData = [this](TObject *, int index) {
+            updates.push_back(index);
+        };
+        query->Data()->OnImage = [this](TObject *) { ++images; };
+        query->Data()->OnRefresh = [this](TObject *) { ++imageRefreshes; };
+    }
+
+    int ListFolder(const QString &path)
+    {
+        TJOVDLQueryParamsImageListFile params;
+        params.SetPath(path);
+        const int result = query->DoImageListQuery(&params);
+        while (query->ListThread()->RunCycle()) {
+        }
+        return result;
+    }
+
+    int AskImage(const QString &file, int preview, int thumb = 50,
+                 TJOVDLOrientation o = dlOrientationUnknown)
+    {
+        TJOVDLQueryParamsImageFile params;
+        params.SetFilename(file);
+        params.SetPreviewSize(preview);
+        params.SetThumbSize(thumb);
+        params.SetOrientation(o);
+        return query->DoImageQuery(&params);
+    }
+
+    QSet<QString> Titles() const
+    {
+        QSet<QString> titles;
+        for (int i = 0; i < query->DataList()->Count(); ++i)
+            titles << query->DataList()->GetRaw(i)->Titel();
+        return titles;
+    }
+
+    const TJOVDLImageCacheItem *Entry(const QString &file) const
+    {
+        const TJOVDLDataListItem *item = query->DataList()->FindRaw(CalcIdentifier(file));
+        return item ? query->DataCache()->Find(item->Identifier()) : nullptr;
+    }
+
+    // Every item in the cache, then every thumbnail the thread can make.
+    void FillThumbnails()
+    {
+        query->DoDataCacheUpdate(0, query->DataList()->Count() - 1);
+        while (query->ThumbnailThread()->RunCycle()) {
+        }
+    }
+
+    TJOVDLOptionen options;
+    QString folder;
+    std::unique_ptr<TJOVDLQueryFile> query;
+    int changes = 0;
+    int refreshes = 0;
+    int images = 0;
+    int imageRefreshes = 0;
+    std::vector<int> updates;
+};
+
+} // namespace
+
+TEST_F(FolderQuery, ListsOnlyJpegRegularFilesWithTheirExifData)
+{
+    const QByteArray jpeg = JpegWithExif(40, 30, 6);
+    for (const char *name : {"a.JPG", "b.jpeg", "c.Jpeg", "d.png", "g.jpg.txt"})
+        ASSERT_TRUE(WriteFile(folder + name, jpeg));
+    ASSERT_TRUE(QDir().mkpath(folder + "e.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "f.jpg").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder + "a.JPG", folder + "h.jpg")); // a link to a picture counts
+    ASSERT_TRUE(QFile::link(folder + "e.jpg", folder + "i.jpg")); // a link to a folder does not
+
+    EXPECT_EQ(ListFolder(folder), 0);
+    EXPECT_EQ(Titles(), (QSet<QString>{"a.JPG", "b.jpeg", "c.Jpeg", "h.jpg"}));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(query->DataCache()->ViewRangeMin(), -1);
+    // One update per file once its EXIF data are in: each was turned by its orientation tag.
+    EXPECT_EQ(updates.size(), 4u);
+    for (int i = 0; i < query->DataList()->Count(); ++i) {
+        auto *item = static_cast<TJOVDLDataListItemFile *>(query->DataList()->GetRaw(i));
+        EXPECT_EQ(item->Orientation(), dlOrientation90) << item->Titel().toStdString();
+        EXPECT_EQ(item->DateiName(), folder + item->Titel());
+        EXPECT_GT(item->FileAge(), 40000.0);
+    }
+}
+
+TEST_F(FolderQuery, RealCameraFileGetsItsExifValuesAndShootingDate)
+{
+    const QString data = testenv::TestDataFolder();
+    if (data.isEmpty())
+        GTEST_SKIP() << "no test data";
+    ASSERT_TRUE(CopyFile(data + "jpeg/camera/exif-samples__Canon_40D.jpg", folder + "canon.jpg"));
+    ListFolder(folder);
+    ASSERT_EQ(query->DataList()->Count(), 1);
+    const TJOVDLDataListItem *item = query->DataList()->GetRaw(0);
+    EXPECT_EQ(item->ExifData()->Manufacturer(), "CANON");
+    EXPECT_EQ(item->ExifData()->Modell(), "CANON EOS 40D");
+    EXPECT_EQ(item->ExifData()->IsoSpeed(), 100);
+    EXPECT_DOUBLE_EQ(item->ExifData()->FocalLength(), 135);
+    EXPECT_EQ(TDateTimeToQDateTime(item->ExifData()->ShootingDate()),
+              QDateTime(QDate(2008, 5, 30), QTime(15, 56, 1)));
+    // The shooting date became the date the list sorts by.
+    EXPECT_DOUBLE_EQ(item->SortValues()->Datum(), item->ExifData()->ShootingDate());
+}
+
+TEST_F(FolderQuery, ListRequestChecksAndKeepsTheShownList)
+{
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(20, 20, 1)));
+    ListFolder(folder);
+    ASSERT_EQ(query->DataList()->Count(), 1);
+    int before = 0;
+    query->OnBeforeImageListQuery = [&](TObject *) { ++before; };
+    TJOVDLQueryParamsImageListFile gone;
+    gone.SetPath(testenv::TempFolder() + "weg/");
+    EXPECT_EQ(query->DoImageListQuery(&gone), kQueryParamsFolderMissing);
+    EXPECT_EQ(query->DoImageListQuery(nullptr), kQueryWrongParams);
+    TJOVDLQueryParamsImageFile wrongClass;
+    EXPECT_EQ(query->DoImageListQuery(&wrongClass), kQueryWrongParams);
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(query->DataList()->Count(), 1);
+}
+
+TEST_F(FolderQuery, NewerFolderRequestCutsOffTheOldOne)
+{
+    const QString other = testenv::TempFolder() + "andere/";
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(WriteFile(folder + QString("alt%1.jpg").arg(i), JpegWithExif(20, 20, 6)));
+    ASSERT_TRUE(WriteFile(other + "neu.jpg", JpegWithExif(20, 20, 1)));
+
+    // Two requests before the thread runs: only the latest is listed.
+    TJOVDLQueryParamsImageListFile first, second;
+    first.SetPath(folder);
+    second.SetPath(other);
+    query->DoImageListQuery(&first);
+    query->DoImageListQuery(&second);
+    while (query->ListThread()->RunCycle()) {
+    }
+    EXPECT_EQ(Titles(), QSet<QString>{"neu.jpg"});
+    EXPECT_EQ(changes, 1);
+
+    // A request made while the EXIF pass of the old folder runs ends that pass at once: no
+    // update of the old folder reaches the list after it.
+    changes = 0;
+    updates.clear();
+    TJOVDLQueryParamsImageListFile again;
+    again.SetPath(folder);
+    ASSERT_EQ(query->DoImageListQuery(&again), 0);
+    int updatesAfterSwitch = 0;
+    bool switched = false;
+    query->DataList()->OnUpdateData = [&](TObject *, int) {
+        if (switched) {
+            ++updatesAfterSwitch;
+            return;
+        }
+        switched = true;
+        query->DoImageListQuery(&second); // the list is emptied, the old pass must end
+    };
+    query->ListThread()->RunCycle();
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(changes, 1);            // the old folder's list was complete before its EXIF pass
+    EXPECT_EQ(updatesAfterSwitch, 0); // the old pass stopped
+    EXPECT_EQ(query->DataList()->Count(), 0);
+    while (query->ListThread()->RunCycle()) {
+    }
+    EXPECT_EQ(Titles(), QSet<QString>{"neu.jpg"});
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(updatesAfterSwitch, 1); // only the new folder's file
+}
+
+TEST_F(FolderQuery, HandAddedFileIsAppendedAndItsExifDataFollow)
+{
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(20, 20, 1)));
+    ListFolder(folder);
+    refreshes = 0;
+    updates.clear();
+    ASSERT_TRUE(WriteFile(folder + "eingefuegt.jpg", JpegWithExif(20, 20, 8)));
+    query->ManualAddImage(folder + "eingefuegt.jpg");
+    while (query->ListThread()->RunCycle()) {
+    }
+    EXPECT_EQ(Titles(), (QSet<QString>{"a.jpg", "eingefuegt.jpg"}));
+    EXPECT_EQ(refreshes, 1);
+    ASSERT_EQ(updates.size(), 1u);
+    const auto *item = query->DataList()->FindRaw(CalcIdentifier(folder + "eingefuegt.jpg"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Orientation(), dlOrientation270);
+    EXPECT_EQ(updates[0], query->DataList()->SortIndexOf(item));
+}
+
+TEST_F(FolderQuery, ImageIsTurnedByItsOrientation)
+{
+    // Left half black, right half white, 64 x 32; where the black half ends up after the turn.
+    struct Case
+    {
+        int exif;
+        TJOVDLOrientation orientation;
+        int width, height;
+        bool blackTop, blackLeft;
+    };
+    const Case cases[] = {
+        {1, dlOrientation0, 64, 32, false, true},
+        {2, dlOrientationUnknown, 64, 32, false, true}, // mirrored: not turned
+        {3, dlOrientation180, 64, 32, false, false},
+        {6, dlOrientation90, 32, 64, true, false},
+        {8, dlOrientation270, 32, 64, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exif);
+        const QString file = folder + QString("o%1.jpg").arg(c.exif);
+        ASSERT_TRUE(WriteFile(file, JpegWithExif(64, 32, c.exif)));
+        images = 0;
+        ASSERT_EQ(AskImage(file, 0, 16), 0);
+        EXPECT_FALSE(query->ImageQueryReady());
+        EXPECT_TRUE(query->ImageThread()->RunCycle());
+        EXPECT_TRUE(query->ImageQueryReady());
+        EXPECT_EQ(images, 1);
+        const TJOVDLData *data = query->Data();
+        EXPECT_EQ(data->Orientation(), c.orientation);
+        EXPECT_EQ(data->ImageState(), dlImageStateOriginal);
+        EXPECT_EQ(data->BitmapOriginalWidth(), c.width);
+        EXPECT_EQ(data->BitmapOriginalHeight(), c.height);
+        const TBitmap32 *picture = data->BitmapOriginal();
+        ASSERT_EQ(picture->Width(), c.width);
+        ASSERT_EQ(picture->Height(), c.height);
+        auto dark = [](TColor32 c) { return (c & 0xFF) < 128; };
+        // A pixel in the middle of the top (or left) half against the bottom (or right) half.
+        if (c.width == 32) {
+            EXPECT_EQ(dark(picture->Pixel(16, 8)), c.blackTop);
+            EXPECT_EQ(dark(picture->Pixel(16, 56)), !c.blackTop);
+        } else {
+            EXPECT_EQ(dark(picture->Pixel(8, 16)), c.blackLeft);
+            EXPECT_EQ(dark(picture->Pixel(56, 16)), !c.blackLeft);
+        }
+        EXPECT_EQ(data->BitmapThumb()->Height(), c.width == 32 ? 32 : 16); // turned with it
+        EXPECT_EQ(data->Titel(), QFileInfo(file).fileName());
+    }
+}
+
+TEST_F(FolderQuery, OrientationOfTheRequestWinsOverTheFile)
+{
+    const QString file = folder + "r.jpg";
+    ASSERT_TRUE(WriteFile(file, JpegWithExif(64, 32, 1)));
+    AskImage(file, 0, 16, dlOrientation90);
+    EXPECT_EQ(query->Data()->Orientation(), dlOrientation90); // at once
+    query->ImageThread()->RunCycle();
+    EXPECT_EQ(query->Data()->BitmapOriginal()->Width(), 32);
+}
+
+TEST_F(FolderQuery, PreviewUsesAScaledDecodeAndFullSizeRefreshesTheSameImage)
+{
+    const QString file = folder + "gross.jpg";
+    ASSERT_TRUE(WriteFile(file, JpegWithExif(400, 1600, 1)));
+    ASSERT_EQ(AskImage(file, 300), 0);
+    query->ImageThread()->RunCycle();
+    const TJOVDLData *data = query->Data();
+    EXPECT_EQ(data->ImageState(), dlImageStatePreview);
+    EXPECT_EQ(data->BitmapPreview()->Height(), 400); // 1/4: halving once more would go below 300
+    EXPECT_EQ(data->BitmapPreview()->Width(), 100);
+    EXPECT_EQ(data->BitmapOriginalHeight(), 1600);
+    EXPECT_EQ(images, 1);
+
+    ASSERT_EQ(AskImage(file, 0), 0);
+    query->ImageThread()->RunCycle();
+    EXPECT_EQ(data->ImageState(), dlImageStateOriginal);
+    EXPECT_EQ(data->BitmapOriginal()->Height(), 1600);
+    EXPECT_EQ(data->BitmapPreview()->Height(), 400); // the preview stays
+    EXPECT_EQ(images, 1);
+    EXPECT_EQ(imageRefreshes, 1);
+
+    const QString data2 = testenv::TestDataFolder();
+    if (data2.isEmpty())
+        return;
+    // A real 6000 x 4000 photo asked for 800 pixels: 1/4 of it, 1000 high.
+    ASSERT_EQ(AskImage(data2 + "jpeg/large/npm-exif__sony-alpha-6000.jpg", 800), 0);
+    query->ImageThread()->RunCycle();
+    EXPECT_EQ(data->ImageState(), dlImageStatePreview);
+    EXPECT_EQ(data->BitmapPreview()->Height(), 1000);
+    EXPECT_EQ(data->BitmapOriginalWidth(), 6000);
+    EXPECT_EQ(data->ExifData()->Manufacturer(), "SONY");
+    EXPECT_EQ(images, 2);
+}
+
+TEST_F(FolderQuery, FailedLoadStillEndsTheWait)
+{
+    const QString good = folder + "gut.jpg";
+    const QString bad = folder + "kaputt.jpg";
+    ASSERT_TRUE(WriteFile(good, JpegWithExif(64, 32, 1)));
+    ASSERT_TRUE(WriteFile(bad, QByteArray(5000, 'x')));
+    AskImage(good, 0);
+    query->ImageThread()->RunCycle();
+    ASSERT_EQ(images, 1);
+    ASSERT_EQ(AskImage(bad, 0), 0);
+    EXPECT_FALSE(query->ImageQueryReady());
+    query->ImageThread()->RunCycle();
+    EXPECT_TRUE(query->ImageQueryReady());
+    EXPECT_EQ(images, 1); // nothing handed over: the shown image stays
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), good);
+}
+
+TEST_F(FolderQuery, OnlyTheLatestImageRequestIsHandedOver)
+{
+    const QString a = folder + "a.jpg";
+    const QString b = folder + "b.jpg";
+    ASSERT_TRUE(WriteFile(a, JpegWithExif(64, 32, 1)));
+    ASSERT_TRUE(WriteFile(b, JpegWithExif(32, 32, 1)));
+    AskImage(a, 0);
+    AskImage(b, 0);
+    EXPECT_TRUE(query->ImageThread()->RunCycle());
+    EXPECT_FALSE(query->ImageThread()->RunCycle()); // a was never taken
+    EXPECT_EQ(images, 1);
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), b);
+
+    // A request followed by none (the active item went): nothing comes, the image is cleared.
+    AskImage(a, 0);
+    int before = 0;
+    query->OnBeforeImageQuery = [&](TObject *) { ++before; };
+    EXPECT_EQ(query->DoImageQuery(nullptr), 0);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(images, 2);
+    EXPECT_TRUE(query->ImageQueryReady());
+    EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
+    query->ImageThread()->RunCycle();
+    EXPECT_EQ(images, 2);
+    EXPECT_TRUE(static_cast<TJOVDLDataFile *>(query->Data())->DateiName().isEmpty());
+}
+
+TEST_F(FolderQuery, ImageRequestChecks)
+{
+    ASSERT_TRUE(WriteFile(folder + "p.png", JpegWithExif(20, 20, 1)));
+    EXPECT_EQ(AskImage(folder + "p.png", 0), kQueryParamsNoJPEGExtension);
+    EXPECT_EQ(AskImage(folder + "fehlt.jpg", 0), kQueryParamsImageFileMissing);
+    TJOVDLQueryParamsImageListFile wrongClass;
+    EXPECT_EQ(query->DoImageQuery(&wrongClass), kQueryWrongParams);
+    EXPECT_TRUE(query->ImageQueryReady());
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+}
+
+TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
+{
+    ASSERT_TRUE(WriteFile(folder + "1mit.jpg", JpegWithExif(640, 480, 1, SmallThumbnail())));
+    ASSERT_TRUE(WriteFile(folder + "2ohne.jpg", JpegWithExif(1600, 1200, 1)));
+    ASSERT_TRUE(WriteFile(folder + "3kaputt.jpg", QByteArray(3000, '\x17')));
+    ASSERT_TRUE(WriteFile(folder + "4leer.jpg", QByteArray()));
+    ASSERT_TRUE(WriteFile(folder + "5klein.jpg", JpegWithExif(120, 90, 1)));
+    ListFolder(folder);
+    ASSERT_EQ(query->DataList()->Count(), 5);
+
+    // The state and height of each thumbnail as it arrived.
+    std::map<QString, std::vector<std::pair<TJOVDLImageCacheState, int>>> seen;
+    query->DataList()->OnUpdateData = [&](TObject *, int index) {
+        const TJOVDLDataListItem *item = query->DataList()->Get(index);
+        const TJOVDLImageCacheItem *entry = query->DataCache()->Find(item->Identifier());
+        seen[item->Titel()].emplace_back(entry->State(), entry->Thumbnail()->Height());
+    };
+    FillThumbnails();
+
+    using V = std::vector<std::pair<TJOVDLImageCacheState, int>>;
+    EXPECT_EQ(seen["1mit.jpg"], (V{{dlICExif, 120}, {dlICThumb, 200}}));
+    EXPECT_EQ(seen["2ohne.jpg"], (V{{dlICThumb, 200}}));
+    EXPECT_EQ(seen["5klein.jpg"], (V{{dlICExif, 90}})); // smaller than a thumbnail: unchanged
+    EXPECT_EQ(seen.count("3kaputt.jpg"), 0u);
+    EXPECT_EQ(seen.count("4leer.jpg"), 0u);
+    EXPECT_EQ(Entry(folder + "3kaputt.jpg")->State(), dlICNone);
+    EXPECT_EQ(Entry(folder + "2ohne.jpg")->Thumbnail()->Width(), 266); // Trunc(1600 / 6)
+    EXPECT_EQ(query->ThumbnailThread()->ContainerItemCount(), 3);
+
+    // The container lies in a private folder of its own inside the user's temporary folder.
+    const QString base = query->ThumbnailThread()->ContainerFileName();
+    EXPECT_TRUE(base.startsWith(GetPrivateTempFolder())) << base.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(base));
+    EXPECT_NE(QFileInfo(base).absolutePath() + "/", GetPrivateTempFolder());
+
+    // Asked again, the finished ones are not asked for; the provisional and missing ones are.
+    query->DoDataCacheUpdate(0, 4);
+    EXPECT_EQ(query->ThumbnailThread()->ThumbnailPending(), 3);
+
+    query.reset(); // the thread ends: every file of the container goes
+    EXPECT_FALSE(QFileInfo::exists(base));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(base).absolutePath()));
+}
+
+TEST_F(FolderQuery, SecondVisitTakesTheThumbnailsFromTheContainer)
+{
+    const QString data = testenv::TestDataFolder();
+    QStringList files = {"a.jpg", "b.jpg", "c.jpg"};
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(800, 600, 1, SmallThumbnail())));
+    ASSERT_TRUE(WriteFile(folder + "b.jpg", JpegWithExif(900, 600, 6)));
+    if (!data.isEmpty())
+        ASSERT_TRUE(CopyFile(data + "jpeg/camera/exif-samples__fujifilm-dx10.jpg", folder + "c.jpg"));
+    else
+        ASSERT_TRUE(WriteFile(folder + "c.jpg", JpegWithExif(700, 600, 1)));
+    ListFolder(folder);
+    FillThumbnails();
+    for (const QString &f : files)
+        ASSERT_EQ(Entry(folder + f)->State(), dlICThumb) << f.toStdString();
+    QMap<QString, QImage> first;
+    for (const QString &f : files)
+        first[f] = Entry(folder + f)->Thumbnail()->ToImage();
+
+    // Another folder drops the cache entries; the sources turn into junk meanwhile.
+    const QString other = testenv::TempFolder() + "leer/";
+    ASSERT_TRUE(QDir().mkpath(other));
+    ListFolder(other);
+    query->DoDataCacheUpdate(0, 0);
+    ASSERT_EQ(query->DataCache()->Count(), 0);
+    for (const QString &f : files)
+        ASSERT_TRUE(WriteFile(folder + f, QByteArray(4096, 'j')));
+
+    ListFolder(folder);
+    updates.clear();
+    FillThumbnails();
+    EXPECT_EQ(updates.size(), 3u);
+    for (const QString &f : files) {
+        const TJOVDLImageCacheItem *entry = Entry(folder + f);
+        EXPECT_EQ(entry->State(), dlICThumb) << f.toStdString();
+        // The stored JPEG of quality 80, not the picture itself: close, same size.
+        EXPECT_EQ(entry->Thumbnail()->ToImage().size(), first[f].size());
+    }
+}
+
+TEST(FolderQueryCopyPaste, CutAndCopyEntries)
+{
+    TJOVDLOptionen options;
+    TJOVDLQueryFile query(&options, true);
+    const QString file = testenv::TempFolder() + "x.jpg";
+    ASSERT_TRUE(WriteFile(file, "x"));
+    EXPECT_FALSE(query.CopyPasteAddImageCut("ID0", testenv::TempFolder() + "fehlt.jpg"));
+    EXPECT_EQ(query.CopyPasteCount(), 0);
+    EXPECT_TRUE(query.CopyPasteAddImageCut("ID1", file));
+    EXPECT_TRUE(query.CopyPasteFind(file, cpMove));
+    EXPECT_FALSE(query.CopyPasteFind(file, cpCopy));
+    EXPECT_FALSE(query.CopyPasteFind(file.toUpper(), cpMove));
+    EXPECT_TRUE(query.CopyPasteAddImageCopy("ID2", file));
+    EXPECT_TRUE(query.CopyPasteFind(file, cpCopy));
+    TJOVDLCopyPasteTyp typ = cpCopy;
+    QString name, ident;
+    EXPECT_TRUE(query.CopyPasteGetItem(0, typ, name, ident));
+    EXPECT_EQ(typ, cpMove);
+    EXPECT_EQ(name, file);
+    EXPECT_EQ(ident, "ID1");
+    EXPECT_FALSE(query.CopyPasteGetItem(-1, typ, name, ident));
+    EXPECT_FALSE(query.CopyPasteGetItem(2, typ, name, ident));
+    EXPECT_TRUE(query.CopyPasteClear());
+    EXPECT_EQ(query.CopyPasteCount(), 0);
+}
+
+TEST(FolderQueryRoot, RegisteredFolderQueryIsMadeByTheRoot)
+{
+    RegisterQueryFile();
+    TJOVVarnok root;
+    ASSERT_TRUE(WriteFile(testenv::TempFolder() + "JOV.db", QByteArray())); // an empty database
+    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "JOV.db");
+    auto *query = dynamic_cast<TJOVDLQueryFile *>(root.AddQuery(dsFile));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->ConnectDB(), 0);
+    EXPECT_TRUE(query->Connected());
+    query->DisConnectDB();
+    EXPECT_FALSE(query->Connected());
+    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "gibtsnicht/JOV.db");
+    EXPECT_EQ(query->ConnectDB(), 3);
+}

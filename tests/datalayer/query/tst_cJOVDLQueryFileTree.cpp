@@ -1,0 +1,183 @@
+// The folder tree on Linux: the user's own folder, the mounted volumes with their kinds and
+// captions, the mounted network file systems, and the sub-folders of a node.
+
+#include "cJOVDLQueryFile.h"
+
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLOptionen.h"
+#include "testenv.h"
+#include "uFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool Write(const QString &name, const QByteArray &text)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// A mount table, a sysfs with removable flags and a label folder of the test's own.
+TJOVDLMountSources FakeSystem()
+{
+    const QString root = testenv::TempFolder() + "system/";
+    QDir().mkpath(root + "sys/dev/block");
+    QDir().mkpath(root + "sys/devices/sda/sda1");
+    QDir().mkpath(root + "sys/devices/sdb/sdb1");
+    QDir().mkpath(root + "sys/devices/sdc");
+    QDir().mkpath(root + "by-label");
+    Write(root + "sys/devices/sda/removable", "0\n");
+    Write(root + "sys/devices/sda/sda1/partition", "1\n");
+    Write(root + "sys/devices/sdb/removable", "1\n");
+    Write(root + "sys/devices/sdb/sdb1/partition", "1\n");
+    Write(root + "sys/devices/sdc/removable", "1\n");
+    QFile::link(root + "sys/devices/sda/sda1", root + "sys/dev/block/8:1");
+    QFile::link(root + "sys/devices/sdb/sdb1", root + "sys/dev/block/8:17");
+    QFile::link(root + "sys/devices/sdc", root + "sys/dev/block/8:32");
+    Write(root + "sdc", "");
+    QFile::link(root + "sdc", root + "by-label/Meine\\x20Karte");
+    const QByteArray sdc = QFile::encodeName(root + "sdc");
+    const QByteArray table =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+        "24 22 0:30 / /tmp rw shared:2 - tmpfs tmpfs rw\n"
+        "25 22 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
+        "26 22 0:40 / /mnt/nas rw - nfs4 server:/export/fotos rw\n"
+        "27 22 8:17 / /media/usb\\040stick rw - vfat /dev/sdb1 rw\n"
+        "28 22 0:50 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+        "29 22 8:32 / /run/media/ich/KARTE rw shared:9 master:1 - exfat " + sdc + " rw\n"
+        "30 22 0:51 / /mnt/share rw - cifs //nas/bilder rw\n"
+        "31 22 0:52 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+        "kaputte zeile\n";
+    Write(root + "mountinfo", table);
+    TJOVDLMountSources s;
+    s.MountInfoFile = root + "mountinfo";
+    s.SysRoot = root + "sys";
+    s.LabelFolder = root + "by-label";
+    return s;
+}
+
+} // namespace
+
+TEST(FolderTree, VolumesOfTheMountTable)
+{
+    struct Expected
+    {
+        const char *point;
+        TJOVDLDataTreeItemTyp kind;
+        const char *caption;
+    };
+    const Expected expected[] = {
+        {"/", tIFileFixed, "/ []"},
+        {"/tmp/", tIFileRAM, "tmp []"},
+        {"/media/cd/", tIFileCDROM, "cd []"},
+        {"/mnt/nas/", tIFileNetwork, "nas []"},
+        {"/media/usb stick/", tIFileFloppy, "usb stick []"},
+        {"/run/media/ich/KARTE/", tIFileFloppy, "KARTE [Meine Karte]"},
+        {"/mnt/share/", tIFileNetwork, "share []"},
+    };
+    const auto volumes = TJOVDLTreeLoadFile::ReadVolumes(FakeSystem());
+    ASSERT_EQ(volumes.size(), std::size(expected));
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        EXPECT_EQ(volumes[i].MountPoint, expected[i].point);
+        EXPECT_EQ(volumes[i].Kind, expected[i].kind) << expected[i].point;
+        EXPECT_EQ(volumes[i].Caption, expected[i].caption);
+    }
+    // The real table of this machine reads without trouble and holds the root.
+    bool root = false;
+    for (const auto &v : TJOVDLTreeLoadFile::ReadVolumes(TJOVDLMountSources()))
+        root = root || v.MountPoint == "/";
+    EXPECT_TRUE(root);
+}
+
+TEST(FolderTree, FixedNodesSubFoldersAndRefreshOfTheVirtualNodes)
+{
+    const QString home = testenv::TempFolder() + "home/";
+    for (const char *d : {"Bilder/2023", "Bilder/2024", "Urlaub 2024", ".versteckt"})
+        ASSERT_TRUE(QDir().mkpath(home + d));
+    ASSERT_TRUE(Write(home + "foto.jpg", "x"));
+    ASSERT_TRUE(QFile::link(home + "Bilder", home + "Verknuepfung"));
+    qputenv("HOME", QFile::encodeName(ExcludeTrailingPathDelimiter(home)));
+
+    TJOVDLOptionen options;
+    options.SetLangEigeneDateien("Eigene Dateien");
+    options.SetLangArbeitsplatz("Arbeitsplatz");
+    options.SetLangNetzwerkumgebnung("Netzwerk");
+    TJOVDLQueryFile query(&options, true);
+    query.TreeLoader()->SetMountSources(FakeSystem());
+    TJOVDLDataTreeItem *root = query.DataTree()->RootNode();
+
+    TJOVDLQueryParamsTreeFile init;
+    init.SetNode(root);
+    init.SetInit(true);
+    ASSERT_EQ(query.DoImageTreeQuery(&init), 0);
+    ASSERT_EQ(root->Childs()->Count(), 3);
+    auto *own = static_cast<TJOVDLDataTreeItemFile *>(root->Childs()->Get(0));
+    auto *work = static_cast<TJOVDLDataTreeItemFile *>(root->Childs()->Get(1));
+    auto *net = static_cast<TJOVDLDataTreeItemFile *>(root->Childs()->Get(2));
+    EXPECT_EQ(own->ItemTyp(), tIFileRootOwn);
+    EXPECT_EQ(own->Caption(), "Eigene Dateien");
+    EXPECT_EQ(own->ItemPath(), home);
+    EXPECT_EQ(work->Caption(), "Arbeitsplatz");
+    EXPECT_TRUE(work->ItemPath().isEmpty());
+    EXPECT_EQ(net->ItemTyp(), tIFileRootNet);
+
+    QStringList captions;
+    for (int i = 0; i < own->Childs()->Count(); ++i)
+        captions << own->Childs()->Get(i)->Caption();
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{".versteckt", "Bilder", "Urlaub 2024", "Verknuepfung"}));
+    EXPECT_EQ(work->Childs()->Count(), 7);
+    ASSERT_EQ(net->Childs()->Count(), 2);
+    auto *share = static_cast<TJOVDLDataTreeItemFile *>(net->Childs()->Get(0));
+    EXPECT_EQ(share->ItemTyp(), tIFileDir);
+    EXPECT_EQ(share->Caption(), "bilder");
+    EXPECT_EQ(share->ItemPath(), "/mnt/share/");
+    EXPECT_EQ(share->ItemNetRemoteName(), "//nas/bilder");
+
+    // A sub-folder's level, loaded anew each time.
+    TJOVDLDataTreeItem *bilder = own->FindChild(tIFileDir, "Bilder");
+    ASSERT_NE(bilder, nullptr);
+    TJOVDLQueryParamsTreeFile expand;
+    expand.SetNode(bilder);
+    ASSERT_EQ(query.DoImageTreeQuery(&expand), 0);
+    ASSERT_EQ(bilder->Childs()->Count(), 2);
+    EXPECT_EQ(static_cast<TJOVDLDataTreeItemFile *>(bilder->Childs()->Get(1))->ItemPath(),
+              home + "Bilder/2024/");
+    ASSERT_TRUE(QDir().mkpath(home + "Bilder/2025"));
+    ASSERT_EQ(query.DoImageTreeQuery(&expand), 0);
+    EXPECT_EQ(bilder->Childs()->Count(), 3);
+
+    // The workstation node expanded again keeps its volumes.
+    TJOVDLQueryParamsTreeFile again;
+    again.SetNode(work);
+    ASSERT_EQ(query.DoImageTreeQuery(&again), 0);
+    EXPECT_EQ(work->Childs()->Count(), 7);
+
+    // The node's image list request names the folder.
+    auto params = static_cast<TJOVDLDataTreeItemFile *>(bilder)->BuildQueryImageListParams(200);
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(static_cast<TJOVDLQueryParamsImageListFile *>(params.get())->Path(), home + "Bilder/");
+}
+
+TEST(FolderTree, TreeRequestChecks)
+{
+    TJOVDLOptionen options;
+    TJOVDLQueryFile query(&options, true);
+    int before = 0;
+    query.OnBeforeImageTreeQuery = [&](TObject *) { ++before; };
+    EXPECT_EQ(query.DoImageTreeQuery(nullptr), kQueryWrongParams);
+    TJOVDLQueryParamsTreeFile bad;
+    bad.SetNode(query.DataTree()->RootNode());
+    bad.SetInit(true);
+    bad.SetPath("/tmp/");
+    EXPECT_EQ(query.DoImageTreeQuery(&bad), kQueryParamsTreeListInvalid);
+    TJOVDLQueryParamsTreeFile none; // no node: nothing to do
+    EXPECT_EQ(query.DoImageTreeQuery(&none), 0);
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(query.DataTree()->RootNode()->Childs()->Count(), 0);
+}
