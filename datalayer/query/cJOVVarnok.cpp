@@ -1,5 +1,6 @@
 #include "cJOVVarnok.h"
 
+#include "cJOVDLDBFilterDataCacheReader.h"
 #include "cJOVDLFilter.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
@@ -88,7 +89,10 @@ TJOVDLWorker *TJOVVarnok::CreateWorker()
 
 TJOVDLFilter *TJOVVarnok::CreateFilter()
 {
-    if (!FFilter)
+    if (!FFilter) {
         FFilter = std::make_unique<TJOVDLFilter>(FOptionen.get());
+        // The catalogue's values the views do not hold come through the filter's own connection.
+        FFilter->SetDataCacheReader(std::make_unique<TJOVDLDBFilterDataCacheReader>());
+    }
     return FFilter.get();
 }
