@@ -187,17 +187,38 @@ int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
         const int orgWidth = jpg.OriginalWidth();
         const int orgHeight = jpg.OriginalHeight();
 
-        // The picture is decoded once; a duplicate is refused before anything else is built.
+        int prevWidth = 0;
+        int prevHeight = 0;
+        FHelper->PreviewSize(orgWidth, orgHeight, prevWidth, prevHeight);
+
+        // Nothing is built or written before the fingerprint is checked, so a duplicate costs one
+        // decode.
         const QString fingerPrint = FHelper->DecodeFingerPrint(&jpg);
         if (FDB->Worker()->IsFingerPrintInDB(fingerPrint))
             return int(wtrExists);
 
-        QByteArray thumb;
-        QByteArray preview;
-        TBitmap32 workImage;
-        int prevWidth = 0;
-        int prevHeight = 0;
-        FHelper->BuildPictures(&jpg, thumb, preview, workImage, prevWidth, prevHeight);
+        // The small pictures come from a DCT-scaled decode of a quarter or an eighth wherever one
+        // is at least the preview's size (a fraction of a full decode, and less work than
+        // shrinking the full-size picture); a half-scale decode costs more than the shrinking.
+        struct TPictures
+        {
+            QByteArray Thumb, Preview;
+            TBitmap32 WorkImage;
+        } pictures;
+        const TJPEGScale scale =
+            TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
+        if (scale == jsQuarter || scale == jsEighth) {
+            jpg.SetScale(scale);
+            FHelper->BuildPicturesFrom(jpg.Bitmap(), prevWidth, prevHeight, pictures.Thumb,
+                                       pictures.Preview, pictures.WorkImage);
+            jpg.SetScale(jsEighth);
+        } else {
+            FHelper->BuildPictures(&jpg, pictures.Thumb, pictures.Preview, pictures.WorkImage,
+                                   prevWidth, prevHeight);
+        }
+        const QByteArray &thumb = pictures.Thumb;
+        const QByteArray &preview = pictures.Preview;
+        const TBitmap32 &workImage = pictures.WorkImage;
 
         TJOVDLDBWorker *writer = FDB->Worker();
         const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;

@@ -149,41 +149,58 @@ QString TJOVDLWorkerThreadDBHelper::DecodeFingerPrint(TZQJPEGImage *AJpg)
     return FingerPrint(AJpg->Bitmap());
 }
 
-void TJOVDLWorkerThreadDBHelper::BuildPictures(TZQJPEGImage *AJpg, QByteArray &AThumb,
-                                               QByteArray &APreview, TBitmap32 &AWorkImage,
-                                               int &APrevWidth, int &APrevHeight)
+int TJOVDLWorkerThreadDBHelper::PreviewLimit() const
 {
-    if (!AJpg || AJpg->Empty())
-        throw EJOVDLImportError(QStringLiteral("Kein Bild geladen"));
-    const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
-    const int previewLimit = web ? kWebPreviewLimit : (FOptionen ? FOptionen->LoadImageSize() : 0);
-    const int previewQuality =
-        web ? kWebPreviewQuality : (FOptionen ? FOptionen->CompressionImage() : 0);
-    const int thumbLimit = FOptionen ? FOptionen->LoadThumbSize() : 0;
-    const int thumbQuality = FOptionen ? FOptionen->CompressionThumbnail() : 0;
+    if (FOptionen && FOptionen->DBDriver() == gdWebDB)
+        return kWebPreviewLimit;
+    return FOptionen ? FOptionen->LoadImageSize() : 0;
+}
 
-    TBitmap32 preview;
-    {
-        AJpg->SetScale(jsFullSize);
-        const TBitmap32 &full = AJpg->Bitmap();
-        int w = 0;
-        int h = 0;
-        ScaledSize(full.Width(), full.Height(), previewLimit, w, h);
-        StretchLinear(full, preview, w, h);
+int TJOVDLWorkerThreadDBHelper::PreviewQuality() const
+{
+    if (FOptionen && FOptionen->DBDriver() == gdWebDB)
+        return kWebPreviewQuality;
+    return FOptionen ? FOptionen->CompressionImage() : 0;
+}
+
+void TJOVDLWorkerThreadDBHelper::PreviewSize(int AOrgWidth, int AOrgHeight, int &AWidth,
+                                             int &AHeight) const
+{
+    ScaledSize(AOrgWidth, AOrgHeight, PreviewLimit(), AWidth, AHeight);
+}
+
+TJPEGScale TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(const TJPEGImage &AJpg, int APrevWidth,
+                                                          int APrevHeight)
+{
+    if (AJpg.Empty())
+        return jsFullSize;
+    const QByteArray bytes = AJpg.SaveToBytes();
+    const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+    for (TJPEGScale scale : {jsEighth, jsQuarter, jsHalf}) {
+        const TJPEGInfo info = ReadJPEGHeader(data, std::size_t(bytes.size()), scale);
+        if (info.ScaledWidth >= APrevWidth && info.ScaledHeight >= APrevHeight)
+            return scale;
     }
-    // The full-size picture is not needed any more; its memory goes back at once.
-    AJpg->SetScale(jsEighth);
-    APreview = EncodeStream(preview, previewQuality);
+    return jsFullSize;
+}
+
+void TJOVDLWorkerThreadDBHelper::BuildPicturesFrom(const TBitmap32 &ASource, int APrevWidth,
+                                                   int APrevHeight, QByteArray &AThumb,
+                                                   QByteArray &APreview,
+                                                   TBitmap32 &AWorkImage) const
+{
+    if (ASource.Empty())
+        throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
+    TBitmap32 preview;
+    StretchLinear(ASource, preview, APrevWidth, APrevHeight);
+    APreview = EncodeStream(preview, PreviewQuality());
 
     int tw = 0;
     int th = 0;
-    ScaledSize(preview.Width(), preview.Height(), thumbLimit, tw, th);
+    ScaledSize(APrevWidth, APrevHeight, FOptionen ? FOptionen->LoadThumbSize() : 0, tw, th);
     TBitmap32 thumb;
     StretchLinear(preview, thumb, tw, th);
-    AThumb = EncodeStream(thumb, thumbQuality);
-
-    APrevWidth = preview.Width();
-    APrevHeight = preview.Height();
+    AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
 
     // The work image is always kWorkImageHeight high; a smaller preview is enlarged.
     const double workWidth =
@@ -193,6 +210,19 @@ void TJOVDLWorkerThreadDBHelper::BuildPictures(TZQJPEGImage *AJpg, QByteArray &A
                                     .arg(APrevWidth)
                                     .arg(APrevHeight));
     StretchLinear(preview, AWorkImage, int(workWidth), kWorkImageHeight);
+}
+
+void TJOVDLWorkerThreadDBHelper::BuildPictures(TZQJPEGImage *AJpg, QByteArray &AThumb,
+                                               QByteArray &APreview, TBitmap32 &AWorkImage,
+                                               int &APrevWidth, int &APrevHeight)
+{
+    if (!AJpg || AJpg->Empty())
+        throw EJOVDLImportError(QStringLiteral("Kein Bild geladen"));
+    PreviewSize(AJpg->OriginalWidth(), AJpg->OriginalHeight(), APrevWidth, APrevHeight);
+    AJpg->SetScale(jsFullSize);
+    BuildPicturesFrom(AJpg->Bitmap(), APrevWidth, APrevHeight, AThumb, APreview, AWorkImage);
+    // The full-size picture is not needed any more; its memory goes back at once.
+    AJpg->SetScale(jsEighth);
 }
 
 void TJOVDLWorkerThreadDBHelper::BuildImageDataStreams(TZQJPEGImage *AJpg, QByteArray &AThumb,

@@ -11,10 +11,12 @@
 // every scan line (blue, green, red, alpha 255; top row first) of the full-size decoded picture.
 // Its value must never change for a given file.
 //
-// Cost: an import decodes its file once at full size. The fingerprint is computed (its scan lines
-// spread over the processor's cores) and checked before anything else is built, so a duplicate
-// costs one decode; preview, thumbnail and work image are drawn from pictures already in memory
-// (the full-size picture is shrunk in bands on several cores), never from a second decode.
+// Cost: an import decodes its file once at full size for the fingerprint (its scan lines spread
+// over the processor's cores), and nothing else is built before the fingerprint is checked, so a
+// duplicate costs one decode. Preview, thumbnail and work image are drawn from the full-size
+// picture (shrunk in bands on several cores); where libjpeg's DCT scaling gives a picture still at
+// least as large as the preview at 1/4 or 1/8, the executor draws them from such a scaled decode
+// instead, which costs a fraction of shrinking the full-size picture (a decode at 1/2 does not).
 //
 // Every failure raises (the executor rolls the task back): a file that libjpeg could decode only
 // with warnings (cut short, corrupt data), a preview or thumbnail limit that gives no picture, and a
@@ -25,6 +27,7 @@
 #include "claBitmap32.h"
 #include "claException.h"
 #include "claObject.h"
+#include "uJPEGCodec.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,6 +36,7 @@
 class TJOVDLCalcData;
 class TJOVDLMetaParameter;
 class TJOVDLOptionen;
+class TJPEGImage;
 class TZQJPEGImage;
 
 JOV_DECLARE_EXCEPTION(EJOVDLImportError, Exception);
@@ -67,6 +71,19 @@ public:
     // Preview, thumbnail and work image from AJpg's full-size picture, which is dropped afterwards.
     void BuildPictures(TZQJPEGImage *AJpg, QByteArray &AThumb, QByteArray &APreview,
                        TBitmap32 &AWorkImage, int &APrevWidth, int &APrevHeight);
+
+    // The preview's limit and quality by the options (the web back-end's own for gdWebDB).
+    int PreviewLimit() const;
+    int PreviewQuality() const;
+    // The preview size of a picture of full size AOrgWidth x AOrgHeight; raises as ScaledSize.
+    void PreviewSize(int AOrgWidth, int AOrgHeight, int &AWidth, int &AHeight) const;
+    // The smallest DCT scale whose decode of AJpg is still at least APrevWidth x APrevHeight;
+    // jsFullSize when no scale below full size is.
+    static TJPEGScale PreviewDecodeScale(const TJPEGImage &AJpg, int APrevWidth, int APrevHeight);
+    // Preview (APrevWidth x APrevHeight, drawn from ASource, a decode of the picture at any scale
+    // at least that large), thumbnail and work image. Uses only the options; any thread.
+    void BuildPicturesFrom(const TBitmap32 &ASource, int APrevWidth, int APrevHeight,
+                           QByteArray &AThumb, QByteArray &APreview, TBitmap32 &AWorkImage) const;
 
     // Image values from the work image; a value whose library call fails stays as the record had
     // it (the caller clears the record to "not computed" first).
