@@ -6,7 +6,11 @@
 #include "claJPEGImage.h"
 #include "claTrace.h"
 
+#include <QElapsedTimer>
+
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -50,38 +54,50 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
 {
     if (!DBConnected())
         return false;
-    int id = -1;
-    {
-        std::lock_guard<std::mutex> lock(FListLock);
-        if (FLoadList.empty())
-            return false;
-        id = FLoadList.front();
-        FLoadList.pop_front();
-    }
-    try {
-        bool found = false;
+    // Up to a handful of thumbnails are read per cycle and handed over in one synchronised call;
+    // a call per thumbnail would cost more than reading it.
+    std::vector<std::pair<int, TBitmap32>> pictures;
+    QElapsedTimer cycle;
+    cycle.start();
+    bool took = false;
+    while (int(pictures.size()) < cBatchSize && cycle.elapsed() < cBatchMs) {
+        int id = -1;
         {
-            auto lock = LockConnection();
-            found = DB()->ImageList()->SelectThumbnail(id, FJPEG.get());
+            std::lock_guard<std::mutex> lock(FListLock);
+            if (FLoadList.empty())
+                break;
+            id = FLoadList.front();
+            FLoadList.pop_front();
         }
-        if (found)
-            Synchronize([&] { // DoPaintThumbnail
-                QString ident;
-                TBitmap32 *target = nullptr;
-                if (OnThumbnailGet)
-                    OnThumbnailGet(this, id, ident, target);
-                if (!target)
-                    return;
-                FJPEG->AssignTo(*target);
-                if (OnThumbnailUpdate)
-                    OnThumbnailUpdate(this, ident, target);
-            });
-    } catch (const std::exception &e) {
-        GlobalTrace()->DebugWriteMessage(kModul, QStringLiteral("TJOVDLDataCacheThreadDB.Execute"),
-                                         QStringLiteral("Image-Load-Error"), QString::number(id),
-                                         QString::fromUtf8(e.what()));
+        took = true;
+        try {
+            auto lock = LockConnection();
+            if (DB()->ImageList()->SelectThumbnail(id, FJPEG.get())) {
+                pictures.emplace_back(id, TBitmap32());
+                FJPEG->AssignTo(pictures.back().second);
+            }
+        } catch (const std::exception &e) {
+            GlobalTrace()->DebugWriteMessage(kModul,
+                                             QStringLiteral("TJOVDLDataCacheThreadDB.Execute"),
+                                             QStringLiteral("Image-Load-Error"),
+                                             QString::number(id), QString::fromUtf8(e.what()));
+        }
     }
-    // One thumbnail per cycle; the loop runs the next cycle at once while ids are waiting, so a
-    // new range (which empties the list first) is served from its first thumbnail on.
-    return true;
+    if (!pictures.empty())
+        TraceGuard(kModul, QStringLiteral("TJOVDLDataCacheThreadDB.DoPaintThumbnail"), [&] {
+            Synchronize([&] {
+                for (auto &[id, picture] : pictures) {
+                    QString ident;
+                    TBitmap32 *target = nullptr;
+                    if (OnThumbnailGet)
+                        OnThumbnailGet(this, id, ident, target);
+                    if (!target)
+                        continue;
+                    target->Assign(picture);
+                    if (OnThumbnailUpdate)
+                        OnThumbnailUpdate(this, ident, target);
+                }
+            });
+        });
+    return took;
 }

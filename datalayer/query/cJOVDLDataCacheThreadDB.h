@@ -1,8 +1,8 @@
 #pragma once
 
 // The catalogue query's thumbnail thread: reads the stored thumbnails of the ids on its load list,
-// one per cycle, on its own connection, and draws each into the bitmap that the query names for it
-// inside the synchronised call.
+// a few per cycle, on its own connection, and draws each into the bitmap that the query names for
+// it inside one synchronised call per cycle.
 //
 // Thread contract: ThumbnailClear, ThumbnailLoad and the events' binding belong to the main
 // thread; the events fire on the main thread inside the synchronised call.
@@ -42,6 +42,10 @@ public:
     TThumbnailUpdateEvent OnThumbnailUpdate;
 
 private:
+    // Thumbnails read per cycle at most, and the longest a cycle reads before it hands over.
+    static constexpr int cBatchSize = 16;
+    static constexpr int cBatchMs = 15;
+
     mutable std::mutex FListLock; // guards FLoadList
     std::deque<int> FLoadList;
     std::unique_ptr<TJPEGImage> FJPEG;

@@ -7,6 +7,10 @@
 #include "claTrace.h"
 #include "claZQGeneralDBQuery.h"
 
+#include <QElapsedTimer>
+
+#include <vector>
+
 namespace {
 const char *const kModul = "Varnok.bpl";
 }
@@ -109,6 +113,24 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
     auto lock = LockConnection();
     TJOVDLDBImageList *reader = DB()->ImageList();
     std::unique_ptr<TZQGeneralDBQuery> query;
+    // Items go over in small batches: one synchronised call per row would cost more than the
+    // reading itself on long lists. The first row goes at once, so the grid starts filling.
+    std::vector<std::unique_ptr<TJOVDLDataListItemDB>> batch;
+    QElapsedTimer sinceHandOver;
+    sinceHandOver.start();
+    bool first = true;
+    auto handOver = [&] {
+        if (batch.empty())
+            return;
+        Synchronize([&] {
+            if (!IsCurrent(AGeneration) || !OnImageAdd)
+                return;
+            for (auto &item : batch)
+                OnImageAdd(this, std::move(item));
+        });
+        batch.clear(); // what was not handed over is freed here, on the thread
+        sinceHandOver.restart();
+    };
     // A failing statement is logged; the list then ends where the reading stopped and the thread
     // goes on with the next request.
     TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Execute"), [&] {
@@ -121,13 +143,16 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
             auto item = std::make_unique<TJOVDLDataListItemDB>(FFilter.load());
             reader->ReadImageListQuery(*query, item.get());
             reader->ReadKeywordStream(*query, FKeywords.get());
-            Synchronize([&] {
-                if (IsCurrent(AGeneration) && OnImageAdd)
-                    OnImageAdd(this, std::move(item));
-            });
+            batch.push_back(std::move(item));
+            if (first || int(batch.size()) >= cBatchSize || sinceHandOver.elapsed() >= cBatchMs)
+                handOver();
+            first = false;
             query->Next();
         }
     });
+    if (complete)
+        handOver();
+    batch.clear();
     if (query)
         TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Close"),
                    [&] { reader->CloseImageListQuery(query); });

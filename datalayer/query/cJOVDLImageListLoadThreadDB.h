@@ -50,6 +50,10 @@ public:
     TImageAddEvent OnImageAdd;
 
 private:
+    // Items handed over per synchronised call, and the longest a read item waits for it.
+    static constexpr int cBatchSize = 256;
+    static constexpr int cBatchMs = 15;
+
     bool IsCurrent(std::uint64_t AGeneration) const;
     // Reads the rows; false when a newer request cut it off.
     bool ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID, std::uint64_t AGeneration);

@@ -12,6 +12,7 @@
 #include "cJOVDLTreeLoadDB.h"
 #include "cJOVVarnok.h"
 #include "claTrace.h"
+#include "uMD5.h"
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -331,14 +332,13 @@ void TJOVDLQueryDB::DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString
                                               TBitmap32 *&AThumb)
 {
     AThumb = nullptr;
-    TJOVDLDataListItemDB *found = nullptr;
-    for (int i = 0; i < DataList()->Count(); ++i)
-        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(DataList()->GetRaw(i));
-            item && item->ID() == AID)
-            found = item;
-    if (!found)
+    // A catalogue item's identifier is the digest of its id, and the list keeps its items by
+    // identifier, so the item is found without walking the list.
+    auto *item =
+        dynamic_cast<TJOVDLDataListItemDB *>(DataList()->FindRaw(CalcIdentifier(std::int64_t(AID))));
+    if (!item || item->ID() != AID)
         return;
-    AIdent = found->Identifier();
+    AIdent = item->Identifier();
     AThumb = DataCache()->GetThumbnail(AIdent);
 }
 
