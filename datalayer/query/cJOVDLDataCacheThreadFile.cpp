@@ -65,7 +65,6 @@ int TJOVDLDataCacheThreadFile::ContainerItemCount() const
 
 TZQDataContainer *TJOVDLDataCacheThreadFile::Container()
 {
-    std::lock_guard<std::mutex> lock(FContainerLock);
     if (!FContainer) {
         QDomElement root = FIndexDocument.createElement(QStringLiteral("DATA"));
         root.setAttribute(QStringLiteral("maxfilesize"), QString::number(cMaxFileSize));
@@ -119,10 +118,13 @@ TBitmap32 *TJOVDLDataCacheThreadFile::AskBitmap(const QString &AFileName, QStrin
 void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName)
 {
     const QString key = ContainerKey(AFileName);
-    TZQDataContainer *container = Container();
     QBuffer stored;
     stored.open(QIODevice::ReadWrite);
-    const bool inContainer = container->GetStream(key, &stored) == dcrOk;
+    bool inContainer = false;
+    {
+        std::lock_guard<std::mutex> lock(FContainerLock);
+        inContainer = Container()->GetStream(key, &stored) == dcrOk;
+    }
 
     int shownHeight = 0;
     Synchronize([&] {
@@ -183,6 +185,7 @@ void TJOVDLDataCacheThreadFile::MakeFullThumbnail(const QString &AFileName, cons
         QByteArray bytes = EncodeJPEG(AThumb, cJPEGQuality);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
+        std::lock_guard<std::mutex> lock(FContainerLock);
         Container()->AddStream(AKey, &buffer);
     } catch (const std::exception &e) {
         TraceFailure(AFileName, QString::fromUtf8(e.what()));

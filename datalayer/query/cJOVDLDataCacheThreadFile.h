@@ -83,6 +83,7 @@ private:
     // Main thread: the cache bitmap of the file; none when the file has no cache entry.
     TBitmap32 *AskBitmap(const QString &AFileName, QString &AIdentifier);
     void HandOver(const QString &AFileName, const TBitmap32 &AThumb);
+    // Made on first use; the caller holds FContainerLock.
     TZQDataContainer *Container();
 
     int FThumbnailHeight = 200;
@@ -91,5 +92,7 @@ private:
     std::unique_ptr<TZQExif> FExif;
     QDomDocument FIndexDocument;
     std::unique_ptr<TZQDataContainer> FContainer;
-    mutable std::mutex FContainerLock; // only for the read-only inspectors
+    // Guards the container between the thread and the inspectors (ContainerFileName,
+    // ContainerItemCount) that other threads may call.
+    mutable std::mutex FContainerLock;
 };
