@@ -711,6 +711,61 @@ TEST_P(QueryDB, ManualKeywordOperationsPatchTheStatistics)
     EXPECT_GE(FOptionen.ViewCountMax(), 3);
 }
 
+// A statement that fails in the list or lookup loop is logged; the thread goes on with the next
+// request. The catalogue here lacks the album links and the co-occurrence table.
+TEST_P(QueryDB, AFailedStatementLeavesTheLoopsRunning)
+{
+    Seeded broken;
+    JOV_MAKE_CATALOGUE(broken.Cat, GetParam(), 4);
+    broken.Con.SetDriver(broken.Cat->Driver());
+    broken.Con.Connect(broken.Cat->ConnectionString());
+    broken.Seed();
+    broken.Con.DisConnect();
+    {
+        auto admin = broken.Cat->Connect();
+        admin->Execute(QStringLiteral("DROP TABLE JOV_ALBUM_IMAGE"));
+        admin->Execute(QStringLiteral("DROP TABLE JOV_SCHLAGWORT_MATRIX"));
+    }
+    TJOVDLOptionen options;
+    broken.Configure(options);
+    TJOVDLQueryDB query(&options, false);
+    ASSERT_EQ(0, query.ConnectDB());
+
+    int changes = 0;
+    query.DataList()->OnChange = [&](TObject *) { ++changes; };
+    TJOVDLQueryParamsImageListDB album;
+    album.SetTyp(tIDBAlbumItem);
+    album.SetID(broken.Id[QStringLiteral("Al1")]);
+    ASSERT_EQ(0, query.DoImageListQuery(&album));
+    EXPECT_TRUE(query.ListThread()->RunCycle());
+    EXPECT_EQ(1, changes); // the list ends empty, and the views hear of it
+    EXPECT_EQ(0, query.DataList()->Count());
+    TJOVDLQueryParamsImageListDB year;
+    year.SetTyp(tIDBDatumJahr);
+    year.SetID(broken.Id[QStringLiteral("Y23")]);
+    ASSERT_EQ(0, query.DoImageListQuery(&year));
+    EXPECT_TRUE(query.ListThread()->RunCycle());
+    EXPECT_EQ(2, changes);
+    EXPECT_EQ(1, query.DataList()->Count());
+
+    QStringList done;
+    auto likeliness = std::make_unique<TJOVDLDataloadThreadTaskKeywordsKeywords>(
+        dataKeywordLikeliness);
+    auto partner = std::make_unique<TJOVDLKeywordListItem>();
+    partner->SetID(broken.Id[QStringLiteral("K:Haus")]);
+    likeliness->KeywordList()->Add(std::move(partner));
+    likeliness->OnTaskDone = [&](TObject *) { done.append(QStringLiteral("likeliness")); };
+    auto prefix = std::make_unique<TJOVDLDataloadThreadTaskKeywordsString>(dataKeywordAlphabet);
+    prefix->SetValue(QStringLiteral("ha"));
+    prefix->OnTaskDone = [&](TObject *) { done.append(QStringLiteral("prefix")); };
+    query.DoDataQuery(std::move(likeliness));
+    query.DoDataQuery(std::move(prefix));
+    EXPECT_TRUE(query.LookupThread()->RunCycle());
+    EXPECT_TRUE(query.LookupThread()->RunCycle());
+    EXPECT_EQ(0, query.LookupThread()->TaskCount());
+    EXPECT_EQ(QStringList{QStringLiteral("prefix")}, done);
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, QueryDB, testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {
                              return std::string(testcat::SystemName(info.param));
