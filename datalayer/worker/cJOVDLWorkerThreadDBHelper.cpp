@@ -17,13 +17,14 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
 namespace {
 
 // Below this many pixels a job is not worth a thread.
-constexpr qint64 kPixelsPerThread = 1'000'000;
+constexpr qint64 kPixelsPerThread = 250'000;
 
 int ThreadCount(qint64 APixels)
 {
@@ -193,7 +194,11 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFrom(const TBitmap32 &ASource, int
         throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
     TBitmap32 preview;
     StretchLinear(ASource, preview, APrevWidth, APrevHeight);
-    APreview = EncodeStream(preview, PreviewQuality());
+    // The preview is compressed on another core while thumbnail and work image are drawn from
+    // it here; both only read it.
+    const int quality = PreviewQuality();
+    std::future<QByteArray> encoded = std::async(
+        std::launch::async, [&preview, quality] { return EncodeStream(preview, quality); });
 
     int tw = 0;
     int th = 0;
@@ -210,6 +215,7 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFrom(const TBitmap32 &ASource, int
                                     .arg(APrevWidth)
                                     .arg(APrevHeight));
     StretchLinear(preview, AWorkImage, int(workWidth), kWorkImageHeight);
+    APreview = encoded.get();
 }
 
 void TJOVDLWorkerThreadDBHelper::BuildPictures(TZQJPEGImage *AJpg, QByteArray &AThumb,
