@@ -150,7 +150,8 @@ int main(int argc, char **argv)
     Line("cold: list (items handed over)", n, cold.listNs);
     Line("cold: EXIF pass", n, cold.exifNs);
     Line("cold: list + EXIF", n, cold.listNs + cold.exifNs);
-    std::printf("cold: %d of %d files showed an embedded EXIF thumbnail first\n", cold.exifPictures,
+    std::printf("cold: %d of %d cells still showed the EXIF thumbnail when all had a picture\n",
+                cold.exifPictures,
                 n);
     Line("cold: every cell has a picture (EXIF first)", n, cold.firstPictureNs);
     Line("cold: every 200-px thumbnail made", n, cold.thumbNs);
