@@ -502,11 +502,15 @@ void TJOVDLDBWorker::CalcInsert(int AImageID, const TJOVDLCalcData *ACalcData)
 {
     if (AImageID <= 0 || !ACalcData)
         return;
+    // A share that could not be computed is -1; their sum would read as a real value (or -2), so a
+    // missing share makes the stored rating "not computed" as well.
+    const double black = ACalcData->ExposureRatingBlack();
+    const double white = ACalcData->ExposureRatingWhite();
+    const double exposure = (black < 0 || white < 0) ? -1.0 : black + white;
     Exec(P(S().InsertCalcValues())
              .AddInteger(S().FieldID(), AImageID)
              .AddInteger(S().FieldAverageLightness(), ACalcData->AverageLightness())
-             .AddDouble(S().FieldExposureRating(),
-                        ACalcData->ExposureRatingBlack() + ACalcData->ExposureRatingWhite())
+             .AddDouble(S().FieldExposureRating(), exposure)
              .AddDouble(S().FieldTonalCoverage(), ACalcData->TonalCoverage()));
 }
 

@@ -648,6 +648,10 @@ TEST_P(DBWorker, ImageDeletionLeavesNothingAndDropsEmptyDateNodes)
     EXPECT_EQ(Int(QStringLiteral("SELECT ORIENTATION FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"), i1,
                   QStringLiteral("ORIENTATION")),
               -1);
+    // Exposure shares that were not computed store "not computed", never their sum (-2).
+    EXPECT_EQ(Int(QStringLiteral("SELECT EXPOSURERATING FROM JOV_CALCVALUES WHERE IMAGE_ID = :ID:"),
+                  i1, QStringLiteral("EXPOSURERATING")),
+              -1);
     const int gps = Int(QStringLiteral("SELECT GPS FROM JOV_EXIF WHERE IMAGE_ID = :ID:"), i1,
                         QStringLiteral("GPS"));
     ASSERT_GT(gps, 0);
