@@ -441,7 +441,10 @@ int TJOVDLDBWorker::ExifGetModell(const QString &AModel, const QString &AManufak
 
 int TJOVDLDBWorker::GPSInsert(const TZQExif *AExif)
 {
-    if (!AExif || AExif->GPSVersionID() == 0)
+    // Many cameras write a position without the version tag: such a position is kept too.
+    const bool hasPosition = AExif && AExif->GPSLatitude() != ZQExifNoValue
+                             && AExif->GPSLongitude() != ZQExifNoValue;
+    if (!AExif || (AExif->GPSVersionID() == 0 && !hasPosition))
         return -1;
     const TJOVDLDBSQL &s = S();
     return InsertWithID(P(s.InsertExifGPS())

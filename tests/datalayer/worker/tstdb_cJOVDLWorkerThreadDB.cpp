@@ -312,10 +312,9 @@ TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
                         ref.at("ExposureTime").toDouble(), 1e-6);
             EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("FOCALLENGTH")),
                         ref.at("FocalLength").toDouble(), 1e-6);
-            // A GPS row is written for a GPS block with a version id only.
-            TZQJPEGImage reader;
-            reader.LoadFromFile(file);
-            if (!ref.at("GPSLatitude").isEmpty() && reader.Exif()->GPSVersionID() != 0) {
+            // Every position the file carries is kept, also one written without the version tag.
+            if (!ref.at("GPSLatitude").isEmpty() && !ref.at("GPSLongitude").isEmpty()) {
+                ASSERT_GT(exif->FieldAsInteger(QStringLiteral("GPS")), 0) << qPrintable(file);
                 auto gps = Row(QStringLiteral("SELECT * FROM JOV_EXIF_GPS WHERE ID = :ID:"),
                                exif->FieldAsInteger(QStringLiteral("GPS")));
                 EXPECT_NEAR(gps->FieldAsFloat(QStringLiteral("GPSLATITUDE")),
