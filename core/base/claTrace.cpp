@@ -464,24 +464,52 @@ void FreeGlobalTrace()
 }
 
 TTraceScope::TTraceScope(const char *modul, const char *funcname, const QString &parameter)
-    : TTraceScope(QString::fromLatin1(modul), QString::fromLatin1(funcname), parameter)
+    : FModulLiteral(modul), FFuncnameLiteral(funcname)
 {
+    TTrace *trace = GlobalTrace();
+    if (!trace->DebugEnabled())
+        return;
+    MakeNames();
+    FStarted = true;
+    trace->DebugStartFunction(FModul, FFuncname, parameter);
 }
 
 TTraceScope::TTraceScope(const QString &modul, const QString &funcname, const QString &parameter)
     : FModul(modul), FFuncname(funcname)
 {
+    FStarted = GlobalTrace()->DebugEnabled();
     GlobalTrace()->DebugStartFunction(FModul, FFuncname, parameter);
 }
 
 TTraceScope::~TTraceScope()
 {
-    GlobalTrace()->DebugEndFunction(FModul, FFuncname, FResult);
+    TTrace *trace = GlobalTrace();
+    // A trace opened while the scope ran still gets the exit lines it would always have got.
+    if (!FStarted && !trace->DebugEnabled())
+        return;
+    MakeNames();
+    trace->DebugEndFunction(FModul, FFuncname, FResult);
+}
+
+void TTraceScope::MakeNames()
+{
+    if (FModulLiteral) {
+        FModul = QString::fromLatin1(FModulLiteral);
+        FFuncname = QString::fromLatin1(FFuncnameLiteral);
+        FModulLiteral = nullptr;
+        FFuncnameLiteral = nullptr;
+    }
 }
 
 bool TTraceScope::Guard(const std::function<void()> &body)
 {
-    return TraceGuard(FModul, FFuncname, body);
+    try {
+        body();
+        return true;
+    } catch (...) {
+        MakeNames();
+        return TraceGuard(FModul, FFuncname, [] { throw; });
+    }
 }
 
 bool TraceGuard(const QString &modul, const QString &funcname, const std::function<void()> &body)

@@ -144,6 +144,13 @@ public:
     void SetResult(const QString &result) { FResult = result; }
 
 private:
+    // With the trace closed a scope costs no text building: the names stay as the caller's
+    // literals until a line is written or an exception is reported.
+    void MakeNames();
+
+    const char *FModulLiteral = nullptr;
+    const char *FFuncnameLiteral = nullptr;
+    bool FStarted = false;
     QString FModul;
     QString FFuncname;
     QString FResult;

@@ -38,7 +38,9 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
     bool result = false;
     if (!AElement)
         return false;
-    TraceGuard(kModul, "TJOVDLDataList.Add", [&] {
+    static const QString modul = QString::fromLatin1(kModul);
+    static const QString funcname = QStringLiteral("TJOVDLDataList.Add");
+    TraceGuard(modul, funcname, [&] {
         auto entry = std::make_unique<RawEntry>(RawEntry{AElement->Identifier(), nullptr});
         int index = 0;
         // One entry per identifier: a second delivery of the same image is dropped (and freed with

@@ -88,6 +88,12 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 
 void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
 {
+    // Lists mostly arrive in title order, so most keys go at the end: one comparison instead of a
+    // search (the same place the search would find).
+    if (FEntries.empty() || Entry::Less(FEntries.back(), AEntry)) {
+        FEntries.push_back(AEntry);
+        return;
+    }
     auto at = std::lower_bound(FEntries.begin(), FEntries.end(), AEntry, &Entry::Less);
     FEntries.insert(at, AEntry);
 }

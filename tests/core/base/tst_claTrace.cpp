@@ -225,3 +225,35 @@ TEST(TraceScope, GuardHandsExceptionsToTheLoggerAndGoesOn)
     EXPECT_EQ(trace->GetLastError().Message, "UnknownException: unbekannte Ausnahme");
     trace->SetSilentMode(false);
 }
+
+// A scope takes the cheap road while the trace is closed; the lines it writes once the trace is
+// open must be the same as ever, and a scope that began before the trace was opened writes none.
+TEST(TraceScope, ScopeLinesAreTheSameWhetherTheTraceWasOpenAtEntryOrNot)
+{
+    TTrace *trace = GlobalTrace();
+    const QString file = testenv::TempFolder() + "scopetrace.log";
+    {
+        TTraceScope early("Varnok.bpl", "TFoo.Early", "-");
+        early.SetResult("frueh");
+        trace->DebugInitialize(file);
+        ASSERT_TRUE(trace->DebugEnabled());
+        {
+            TTraceScope scope("Varnok.bpl", "TFoo.Bar", "\"7\"");
+            scope.SetResult("1");
+        }
+    }
+    trace->DebugFree();
+    { // closed again: nothing more is written
+        TTraceScope late("Varnok.bpl", "TFoo.Late", "-");
+        late.SetResult("x");
+    }
+    QStringList lines = ReadLines(file);
+    // header, entry, result, duration, footer: a scope without an entry line writes no exit lines
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(AfterPrefix(lines[1]), "Modul: Varnok.bpl Function: TFoo.Bar Params: \"7\"");
+    EXPECT_EQ(AfterPrefix(lines[2]), "Modul: Varnok.bpl Function: TFoo.Bar Result(s): 1");
+    EXPECT_TRUE(AfterPrefix(lines[3]).startsWith(
+        "Modul: Varnok.bpl Function: TFoo.Bar Duration Of Function: "));
+    EXPECT_EQ(lines.filter("TFoo.Late").size(), 0);
+    EXPECT_EQ(lines.filter("TFoo.Early").size(), 0);
+}
