@@ -373,6 +373,23 @@ void TBitmap32::FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c)
 
 // ---------------------------------------------------------------- horizontal and vertical lines
 
+namespace {
+
+// Orders the ends of a horizontal or vertical run and clips it to [lo, hi) along the run and to
+// [across0, across1) across it; false when nothing is left.
+bool ClipSpan(int &a, int &b, int at, int lo, int hi, int across0, int across1)
+{
+    if (a > b)
+        std::swap(a, b);
+    if (at < across0 || at >= across1)
+        return false;
+    a = std::max(a, lo);
+    b = std::min(b, hi - 1);
+    return a <= b;
+}
+
+} // namespace
+
 void TBitmap32::HorzLine(int x1, int y, int x2, TColor32 c)
 {
     if (x1 > x2)
@@ -383,13 +400,7 @@ void TBitmap32::HorzLine(int x1, int y, int x2, TColor32 c)
 
 void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 c)
 {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y < FClipRect.Top || y >= FClipRect.Bottom)
-        return;
-    x1 = std::max(x1, FClipRect.Left);
-    x2 = std::min(x2, FClipRect.Right - 1);
-    if (x1 <= x2)
+    if (ClipSpan(x1, x2, y, FClipRect.Left, FClipRect.Right, FClipRect.Top, FClipRect.Bottom))
         HorzLine(x1, y, x2, c);
 }
 
@@ -405,13 +416,7 @@ void TBitmap32::HorzLineT(int x1, int y, int x2, TColor32 c)
 
 void TBitmap32::HorzLineTS(int x1, int y, int x2, TColor32 c)
 {
-    if (x1 > x2)
-        std::swap(x1, x2);
-    if (y < FClipRect.Top || y >= FClipRect.Bottom)
-        return;
-    x1 = std::max(x1, FClipRect.Left);
-    x2 = std::min(x2, FClipRect.Right - 1);
-    if (x1 <= x2)
+    if (ClipSpan(x1, x2, y, FClipRect.Left, FClipRect.Right, FClipRect.Top, FClipRect.Bottom))
         HorzLineT(x1, y, x2, c);
 }
 
@@ -426,13 +431,7 @@ void TBitmap32::VertLine(int x, int y1, int y2, TColor32 c)
 
 void TBitmap32::VertLineS(int x, int y1, int y2, TColor32 c)
 {
-    if (y1 > y2)
-        std::swap(y1, y2);
-    if (x < FClipRect.Left || x >= FClipRect.Right)
-        return;
-    y1 = std::max(y1, FClipRect.Top);
-    y2 = std::min(y2, FClipRect.Bottom - 1);
-    if (y1 <= y2)
+    if (ClipSpan(y1, y2, x, FClipRect.Top, FClipRect.Bottom, FClipRect.Left, FClipRect.Right))
         VertLine(x, y1, y2, c);
 }
 
@@ -449,13 +448,7 @@ void TBitmap32::VertLineT(int x, int y1, int y2, TColor32 c)
 
 void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 c)
 {
-    if (y1 > y2)
-        std::swap(y1, y2);
-    if (x < FClipRect.Left || x >= FClipRect.Right)
-        return;
-    y1 = std::max(y1, FClipRect.Top);
-    y2 = std::min(y2, FClipRect.Bottom - 1);
-    if (y1 <= y2)
+    if (ClipSpan(y1, y2, x, FClipRect.Top, FClipRect.Bottom, FClipRect.Left, FClipRect.Right))
         VertLineT(x, y1, y2, c);
 }
 
