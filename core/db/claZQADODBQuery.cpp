@@ -17,6 +17,7 @@ TZQADODBQuery::~TZQADODBQuery() = default;
 
 void TZQADODBQuery::SetConnection(TZQGeneralDBConnection *value)
 {
+    FFieldCache.clear();
     TZQGeneralDBQuery::SetConnection(value);
     if (auto *ado = dynamic_cast<TZQADODBConnection *>(value))
         ado->ConnectWithQuery(FQuery.get());
@@ -27,6 +28,7 @@ void TZQADODBQuery::SetConnection(TZQGeneralDBConnection *value)
 // The SQL log gets the statement with literals; the server gets "?" markers and bound values.
 void TZQADODBQuery::PrepareBound(const QString &function)
 {
+    FFieldCache.clear();
     const TZQGeneralDBConnection *connection = CheckedConnection();
     GlobalTrace()->DBLogWriteMessage(kModul, function, BuildCommandText(connection->SQLDialect()), QString());
     const TZQGeneralDBBoundCommand command = BuildBoundCommand();
@@ -66,6 +68,24 @@ void TZQADODBQuery::Open()
     FQuery->Open();
 }
 
+int TZQADODBQuery::FieldIndex(const QString &fieldName)
+{
+    for (const TFieldCacheEntry &e : FFieldCache)
+        if (e.Name.size() == fieldName.size() && QStringView(e.Name) == QStringView(fieldName))
+            return e.Index;
+    const TADOField *field = FQuery->FindField(fieldName);
+    const int index = field ? field->Index() : -1;
+    if (FFieldCache.size() < cFieldCacheSize)
+        FFieldCache.push_back({QString(fieldName.constData(), fieldName.size()), index});
+    return index;
+}
+
+TADOField &TZQADODBQuery::Field(const QString &fieldName)
+{
+    const int index = FQuery->Active() ? FieldIndex(fieldName) : -1;
+    return index >= 0 ? FQuery->Fields(index) : FQuery->FieldByName(fieldName); // the latter raises
+}
+
 bool TZQADODBQuery::GetEof() const
 {
     return FQuery->Eof();
@@ -73,7 +93,7 @@ bool TZQADODBQuery::GetEof() const
 
 QString TZQADODBQuery::FieldAsString(const QString &fieldName)
 {
-    return FQuery->FieldByName(fieldName).AsString();
+    return Field(fieldName).AsString();
 }
 
 QString TZQADODBQuery::FieldAsString(int fieldIndex)
@@ -83,7 +103,7 @@ QString TZQADODBQuery::FieldAsString(int fieldIndex)
 
 double TZQADODBQuery::FieldAsFloat(const QString &fieldName)
 {
-    return FQuery->FieldByName(fieldName).AsFloat();
+    return Field(fieldName).AsFloat();
 }
 
 double TZQADODBQuery::FieldAsFloat(int fieldIndex)
@@ -93,7 +113,7 @@ double TZQADODBQuery::FieldAsFloat(int fieldIndex)
 
 int TZQADODBQuery::FieldAsInteger(const QString &fieldName)
 {
-    return FQuery->FieldByName(fieldName).AsInteger();
+    return Field(fieldName).AsInteger();
 }
 
 int TZQADODBQuery::FieldAsInteger(int fieldIndex)
@@ -103,7 +123,7 @@ int TZQADODBQuery::FieldAsInteger(int fieldIndex)
 
 std::unique_ptr<QIODevice> TZQADODBQuery::FieldAsStream(const QString &fieldName)
 {
-    return FQuery->FieldByName(fieldName).CreateBlobStream();
+    return Field(fieldName).CreateBlobStream();
 }
 
 std::unique_ptr<QIODevice> TZQADODBQuery::FieldAsStream(int fieldIndex)
@@ -113,12 +133,12 @@ std::unique_ptr<QIODevice> TZQADODBQuery::FieldAsStream(int fieldIndex)
 
 bool TZQADODBQuery::FieldExists(const QString &fieldName)
 {
-    return FQuery->Active() && FQuery->FindField(fieldName) != nullptr;
+    return FQuery->Active() && FieldIndex(fieldName) >= 0;
 }
 
 bool TZQADODBQuery::FieldIsNull(const QString &fieldName)
 {
-    return FQuery->FieldByName(fieldName).IsNull();
+    return Field(fieldName).IsNull();
 }
 
 bool TZQADODBQuery::FieldIsNull(int fieldIndex)

@@ -4,6 +4,7 @@
 #include "claZQGeneralDBQuery.h"
 
 #include <memory>
+#include <vector>
 
 // The ADO back-end's query over the platform's ADO-like query (client-side cursor: RecordCount is
 // exact, fields are found by name without regard to case). Every value, blobs included, is bound
@@ -41,6 +42,21 @@ public:
 
 private:
     void PrepareBound(const QString &function);
+    // The field of that name (EDatabaseError when there is none). Readers ask for the same
+    // few names on every row: the index found for a name, as spelt, is kept for the open result,
+    // so a row costs an exact comparison of a few short texts instead of a search that ignores
+    // case.
+    TADOField &Field(const QString &fieldName);
+    // The index of the field of that name in the open result, -1 when it has none.
+    int FieldIndex(const QString &fieldName);
+
+    struct TFieldCacheEntry
+    {
+        QString Name; // own copy, as asked for
+        int Index;
+    };
+    static constexpr size_t cFieldCacheSize = 64;
 
     std::unique_ptr<TADOQuery> FQuery;
+    std::vector<TFieldCacheEntry> FFieldCache; // of the current result
 };

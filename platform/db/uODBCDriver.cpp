@@ -89,6 +89,54 @@ QString CheckedODBCString(const QString &text)
     return cs.Build();
 }
 
+QVariant TimestampValue(const SQL_TIMESTAMP_STRUCT &ts, SQLSMALLINT sqlType)
+{
+    const QDate d(ts.year, ts.month, ts.day);
+    const QTime t(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
+    if (sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME)
+        return QVariant(t);
+    if (!d.isValid())
+        return QVariant(); // "0000-00-00" holds no date
+    return (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) ? QVariant(d) : QVariant(QDateTime(d, t));
+}
+
+// Decimals come as text: integers without scale, else floating point; the text where neither fits.
+QVariant TextValue(QString text, SQLSMALLINT sqlType, SQLSMALLINT scale)
+{
+    if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) {
+        bool ok = false;
+        if (scale == 0) {
+            const qlonglong i = text.toLongLong(&ok);
+            if (ok)
+                return QVariant(i);
+        }
+        const double d = text.toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+    }
+    return QVariant(std::move(text));
+}
+
+bool IsIntegerType(SQLSMALLINT t)
+{
+    return t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT || t == SQL_BIT;
+}
+
+bool IsFloatType(SQLSMALLINT t)
+{
+    return t == SQL_REAL || t == SQL_FLOAT || t == SQL_DOUBLE;
+}
+
+bool IsDateTimeType(SQLSMALLINT t)
+{
+    return t == SQL_TYPE_DATE || t == SQL_TYPE_TIME || t == SQL_TYPE_TIMESTAMP || t == SQL_DATE ||
+           t == SQL_TIME || t == SQL_TIMESTAMP;
+}
+
+// Texts of a declared length up to this many characters are read into a bound buffer; longer
+// ones (and texts of unknown length) value by value.
+constexpr SQLULEN kBoundTextChars = 2000;
+
 class TODBCConnection;
 
 class TODBCStatement : public TDBStatement
@@ -107,15 +155,32 @@ protected:
     }
 
 private:
+    // How one result column is read: into a buffer bound once per execution (fixed-size values and
+    // texts of a bounded length), or value by value with SQLGetData (long texts and binaries).
+    struct TColumnPlan
+    {
+        SQLSMALLINT SqlType = 0;
+        SQLSMALLINT Scale = 0;
+        SQLSMALLINT CType = 0; // 0: not bound
+        size_t Offset = 0;     // of the bound buffer in the row buffer
+        SQLLEN Length = 0;     // of the bound buffer in bytes
+    };
+
     void Check(SQLRETURN rc, const char *what);
     void Bind(const std::vector<const TADOParameter *> &values);
     void Fetch(TDBResult &result);
+    // Binds what can be bound; the plan of every column.
+    std::vector<TColumnPlan> BindColumns(const std::vector<TColumnPlan> &described);
+    QVariant BoundValue(SQLUSMALLINT col, const TColumnPlan &plan);
     QVariant GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMALLINT scale);
 
     SQLHSTMT FStmt;
     // Bound buffers live until the execution ends.
     std::vector<QByteArray> FBuffers;
     std::vector<SQLLEN> FIndicators;
+    // The bound result columns of the running fetch (one row).
+    std::vector<char> FRow;
+    std::vector<SQLLEN> FRowIndicators;
 };
 
 class TODBCConnection : public TDBDriverConnection
@@ -153,6 +218,9 @@ public:
         SQLSMALLINT nameLen = 0;
         if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
             FDBMS = QString::fromUtf16(reinterpret_cast<const char16_t *>(name));
+        SQLUINTEGER extensions = 0;
+        if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+            FGetDataExtensions = extensions;
     }
 
     void Disconnect() override
@@ -169,6 +237,9 @@ public:
     }
 
     bool Connected() const override { return FConnected; }
+
+    // What SQLGetData may read besides the columns after the last bound one (SQL_GD_... bits).
+    SQLUINTEGER GetDataExtensions() const { return FGetDataExtensions; }
 
     void BeginTrans() override
     {
@@ -267,6 +338,7 @@ private:
     SQLHDBC FDbc = SQL_NULL_HDBC;
     bool FConnected = false;
     bool FInTransaction = false;
+    SQLUINTEGER FGetDataExtensions = 0;
 };
 
 TODBCStatement::TODBCStatement(TODBCConnection *owner, SQLHSTMT stmt) : TDBStatement(owner), FStmt(stmt) {}
@@ -381,13 +453,7 @@ QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMAL
         Check(SQLGetData(FStmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), "Feld konnte nicht gelesen werden.");
         if (ind == SQL_NULL_DATA)
             return QVariant();
-        const QDate d(ts.year, ts.month, ts.day);
-        const QTime t(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
-        if (sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME)
-            return QVariant(t);
-        if (!d.isValid())
-            return QVariant(); // "0000-00-00" holds no date
-        return (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) ? QVariant(d) : QVariant(QDateTime(d, t));
+        return TimestampValue(ts, sqlType);
     }
     case SQL_BINARY:
     case SQL_VARBINARY:
@@ -435,18 +501,96 @@ QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMAL
             if (rc == SQL_SUCCESS)
                 break;
         }
-        if (sqlType == SQL_DECIMAL || sqlType == SQL_NUMERIC) {
-            bool ok = false;
-            if (scale == 0) {
-                const qlonglong i = text.toLongLong(&ok);
-                if (ok)
-                    return QVariant(i);
-            }
-            const double d = text.toDouble(&ok);
-            if (ok)
-                return QVariant(d);
+        return TextValue(std::move(text), sqlType, scale);
+    }
+    }
+}
+
+std::vector<TODBCStatement::TColumnPlan>
+TODBCStatement::BindColumns(const std::vector<TColumnPlan> &described)
+{
+    const SQLUINTEGER extensions = static_cast<TODBCConnection *>(FOwner)->GetDataExtensions();
+    // Without SQL_GD_ANY_COLUMN, SQLGetData may only read columns after the last bound one: then
+    // only the columns before the first long one are bound.
+    const bool anyColumn = (extensions & SQL_GD_ANY_COLUMN) != 0;
+    std::vector<TColumnPlan> plans = described;
+    size_t size = 0;
+    bool longSeen = false;
+    for (TColumnPlan &p : plans) {
+        const SQLULEN chars = SQLULEN(p.Length);
+        SQLLEN bytes = 0;
+        if (IsIntegerType(p.SqlType)) {
+            p.CType = SQL_C_SBIGINT;
+            bytes = sizeof(qint64);
+        } else if (IsFloatType(p.SqlType)) {
+            p.CType = SQL_C_DOUBLE;
+            bytes = sizeof(double);
+        } else if (IsDateTimeType(p.SqlType)) {
+            p.CType = SQL_C_TYPE_TIMESTAMP;
+            bytes = sizeof(SQL_TIMESTAMP_STRUCT);
+        } else if ((p.SqlType == SQL_CHAR || p.SqlType == SQL_VARCHAR || p.SqlType == SQL_WCHAR ||
+                    p.SqlType == SQL_WVARCHAR || p.SqlType == SQL_DECIMAL ||
+                    p.SqlType == SQL_NUMERIC) &&
+                   chars > 0 && chars <= kBoundTextChars) {
+            p.CType = SQL_C_WCHAR;
+            // A character beyond the BMP takes two UTF-16 units; decimals add sign and point.
+            bytes = SQLLEN(chars * 2 + 4) * SQLLEN(sizeof(char16_t));
         }
-        return QVariant(text);
+        if (p.CType == 0 || (longSeen && !anyColumn)) {
+            p.CType = 0;
+            longSeen = true;
+            continue;
+        }
+        size = (size + 7) & ~size_t(7);
+        p.Offset = size;
+        p.Length = bytes;
+        size += size_t(bytes);
+    }
+    FRow.assign(size, 0);
+    FRowIndicators.assign(plans.size(), 0);
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const TColumnPlan &p = plans[i];
+        if (p.CType != 0)
+            Check(SQLBindCol(FStmt, SQLUSMALLINT(i + 1), p.CType, FRow.data() + p.Offset, p.Length,
+                             &FRowIndicators[i]),
+                  "Ergebnisspalte konnte nicht gebunden werden.");
+    }
+    return plans;
+}
+
+QVariant TODBCStatement::BoundValue(SQLUSMALLINT col, const TColumnPlan &plan)
+{
+    const SQLLEN ind = FRowIndicators[col - 1];
+    if (ind == SQL_NULL_DATA)
+        return QVariant();
+    const char *data = FRow.data() + plan.Offset;
+    switch (plan.CType) {
+    case SQL_C_SBIGINT: {
+        qint64 v;
+        std::memcpy(&v, data, sizeof v);
+        return QVariant(qlonglong(v));
+    }
+    case SQL_C_DOUBLE: {
+        double v;
+        std::memcpy(&v, data, sizeof v);
+        return QVariant(v);
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT ts;
+        std::memcpy(&ts, data, sizeof ts);
+        return TimestampValue(ts, plan.SqlType);
+    }
+    default: {
+        // The buffer was sized from the declared length; a value that still does not fit is read
+        // again in full where the driver allows it, never cut.
+        const SQLLEN room = plan.Length - SQLLEN(sizeof(char16_t));
+        if (ind == SQL_NO_TOTAL || ind > room) {
+            if (!(static_cast<TODBCConnection *>(FOwner)->GetDataExtensions() & SQL_GD_BOUND))
+                throw EDatabaseError(QStringLiteral("Ein Wert ist länger als seine Spalte (%1).").arg(col));
+            return GetValue(col, plan.SqlType, plan.Scale);
+        }
+        return TextValue(QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(ind / 2)),
+                         plan.SqlType, plan.Scale);
     }
     }
 }
@@ -455,7 +599,7 @@ void TODBCStatement::Fetch(TDBResult &result)
 {
     SQLSMALLINT cols = 0;
     Check(SQLNumResultCols(FStmt, &cols), "Ergebnis konnte nicht gelesen werden.");
-    std::vector<std::pair<SQLSMALLINT, SQLSMALLINT>> types; // SQL type, scale
+    std::vector<TColumnPlan> described;
     result.Columns.clear();
     result.Rows.clear();
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
@@ -482,17 +626,31 @@ void TODBCStatement::Fetch(TDBResult &result)
             column.DataType = ftWideString; break;
         }
         result.Columns.push_back(column);
-        types.emplace_back(sqlType, scale);
+        TColumnPlan plan;
+        plan.SqlType = sqlType;
+        plan.Scale = scale;
+        plan.Length = SQLLEN(size);
+        described.push_back(plan);
     }
+    // The bindings go with this fetch, whatever way it ends; the buffers are the statement's.
+    struct Unbind
+    {
+        SQLHSTMT Stmt;
+        ~Unbind() { SQLFreeStmt(Stmt, SQL_UNBIND); }
+    } unbind{FStmt};
+    const std::vector<TColumnPlan> plans = BindColumns(described);
     for (;;) {
         const SQLRETURN rc = SQLFetch(FStmt);
         if (rc == SQL_NO_DATA)
             break;
+        // SQL_SUCCESS_WITH_INFO reports a cut bound value (01004), which BoundValue reads again.
         Check(rc, "Datensatz konnte nicht gelesen werden.");
         std::vector<QVariant> row;
         row.reserve(size_t(cols));
-        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c)
-            row.push_back(GetValue(c, types[c - 1].first, types[c - 1].second));
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
+            const TColumnPlan &plan = plans[c - 1];
+            row.push_back(plan.CType != 0 ? BoundValue(c, plan) : GetValue(c, plan.SqlType, plan.Scale));
+        }
         result.Rows.push_back(std::move(row));
     }
 }

@@ -160,6 +160,35 @@ TEST_P(ZQADODB, OneCallReadsNullsAndMissingFields)
     EXPECT_THROW(r->FieldAsString(QStringLiteral("NOPE")), EDatabaseError);
 }
 
+// Field names are looked up once per result and remembered: the same name object on the next row,
+// another spelling of it, a name that is missing (asked before and after it is missing), and the
+// same query reopened on other columns must all still find what the new result holds.
+TEST_P(ZQADODB, FieldNamesFollowTheOpenResult)
+{
+    Insert(QStringLiteral("erste"), 1.5, QByteArray("a"), QByteArray());
+    Insert(QStringLiteral("zweite"), 2.5, QByteArray(), QByteArray("b"));
+    auto q = FDB.CreateQuery();
+    q->SQL().Add(T("SELECT ID, TITEL, RATING FROM %1 ORDER BY ID"));
+    q->Open();
+    const QString titel = QStringLiteral("TITEL");
+    QStringList seen;
+    for (; !q->Eof(); q->Next()) {
+        EXPECT_FALSE(q->FieldExists(QStringLiteral("THUMB")));
+        seen << q->FieldAsString(titel) + QLatin1Char('/') + q->FieldAsString(QStringLiteral("titel"));
+        EXPECT_THROW(q->FieldAsString(QStringLiteral("THUMB")), EDatabaseError);
+    }
+    EXPECT_EQ(QStringList({QStringLiteral("erste/erste"), QStringLiteral("zweite/zweite")}), seen);
+
+    // The same text object, now naming a column at another position, and a column that was missing.
+    q->SQL().Clear();
+    q->SQL().Add(T("SELECT THUMB, RATING AS TITEL FROM %1 ORDER BY ID"));
+    q->Open();
+    EXPECT_TRUE(q->FieldExists(QStringLiteral("THUMB")));
+    EXPECT_EQ(QByteArray("a"), q->FieldAsBytes(QStringLiteral("THUMB")));
+    EXPECT_DOUBLE_EQ(1.5, q->FieldAsFloat(titel));
+    EXPECT_FALSE(q->FieldExists(QStringLiteral("ID")));
+}
+
 TEST_P(ZQADODB, RefusedConnectLeavesTheFacadeDisconnected)
 {
     const QString secret = QStringLiteral("Falsch-4711-xyz");
