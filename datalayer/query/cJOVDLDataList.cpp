@@ -25,12 +25,19 @@ TJOVDLDataList::~TJOVDLDataList()
 
 bool TJOVDLDataList::FindRawKey(const QString &AIdentifier, int &AIndex) const
 {
+    // Whether a text may be compared by character codes is settled once per text, not once per
+    // comparison.
+    const bool codeOrder = JOVDLListIsCodeOrderKey(AIdentifier);
+    auto compare = [&](const RawEntry &e) {
+        return e.CodeOrder && codeOrder ? QString::compare(e.Identifier, AIdentifier)
+                                        : JOVDLListCollatorCompare(e.Identifier, AIdentifier);
+    };
     auto at = std::lower_bound(FItems.begin(), FItems.end(), AIdentifier,
-                               [](const std::unique_ptr<RawEntry> &e, const QString &id) {
-                                   return JOVDLListCompare(e->Identifier, id) < 0;
+                               [&](const std::unique_ptr<RawEntry> &e, const QString &) {
+                                   return compare(*e) < 0;
                                });
     AIndex = int(at - FItems.begin());
-    return at != FItems.end() && JOVDLListCompare((*at)->Identifier, AIdentifier) == 0;
+    return at != FItems.end() && compare(**at) == 0;
 }
 
 bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
@@ -41,7 +48,8 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
     static const QString modul = QString::fromLatin1(kModul);
     static const QString funcname = QStringLiteral("TJOVDLDataList.Add");
     TraceGuard(modul, funcname, [&] {
-        auto entry = std::make_unique<RawEntry>(RawEntry{AElement->Identifier(), nullptr});
+        auto entry = std::make_unique<RawEntry>(RawEntry{
+            AElement->Identifier(), JOVDLListIsCodeOrderKey(AElement->Identifier()), nullptr});
         int index = 0;
         // One entry per identifier: a second delivery of the same image is dropped (and freed with
         // AElement when this scope ends), never left without an owner.

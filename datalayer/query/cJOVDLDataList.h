@@ -109,6 +109,7 @@ private:
     struct RawEntry
     {
         QString Identifier; // as filed
+        bool CodeOrder;     // compared by character codes with other such identifiers
         std::unique_ptr<TJOVDLDataListItem> Item;
     };
     // First raw index whose identifier does not sort below AIdentifier; found when equal.

@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QDate>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +29,36 @@ const QCollator &ListCollator()
     return collator;
 }
 
-// Only a-z: the keys must not depend on the locale's idea of upper case.
-QString UpperAZ(const QString &s)
+// Identifiers are 32 upper-case hexadecimal digits. Where the collation orders the digits 0-9 and
+// the letters A-F like their character codes, also in pairs (a locale could join two letters into
+// one, as Danish does with "AA"), two such texts compare as their character codes do, and the
+// collation need not be asked. Checked once per thread, against the collation itself.
+bool IsUpperHex(const QString &s)
 {
-    QString r = s;
-    for (QChar &c : r)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return r;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+bool HexOrderIsCodeOrder()
+{
+    thread_local const bool same = [] {
+        static const char digits[] = "0123456789ABCDEF";
+        QStringList texts; // every text of one or two digits, in character code order
+        for (int i = 0; i < 16; ++i) {
+            texts << QString(QLatin1Char(digits[i]));
+            for (int j = 0; j < 16; ++j)
+                texts << QString(QLatin1Char(digits[i])) + QLatin1Char(digits[j]);
+        }
+        for (qsizetype i = 1; i < texts.size(); ++i)
+            if (ListCollator().compare(texts[i - 1], texts[i]) >= 0)
+                return false;
+        return true;
+    }();
+    return same;
 }
 
 struct TDecodedDateTime
@@ -58,9 +81,40 @@ TDecodedDateTime DecodeDateTime(double v)
             t / 60000 % 60, t / 1000 % 60, t % 1000};
 }
 
+// At least ADigits digits, as "%.Nd" writes them (a minus sign before the digits).
+void AppendDigits(QString &AKey, int AValue, int ADigits)
+{
+    char buffer[16];
+    const std::int64_t v = AValue;
+    std::uint64_t u = v < 0 ? std::uint64_t(-v) : std::uint64_t(v);
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (n < ADigits)
+        buffer[n++] = '0';
+    if (v < 0)
+        AKey += QLatin1Char('-');
+    while (n > 0)
+        AKey += QLatin1Char(buffer[--n]);
+}
+
 } // namespace
 
 int JOVDLListCompare(const QString &A, const QString &B)
+{
+    if (IsUpperHex(A) && IsUpperHex(B) && HexOrderIsCodeOrder())
+        return QString::compare(A, B, Qt::CaseSensitive);
+    return ListCollator().compare(A, B);
+}
+
+bool JOVDLListIsCodeOrderKey(const QString &A)
+{
+    return IsUpperHex(A) && HexOrderIsCodeOrder();
+}
+
+int JOVDLListCollatorCompare(const QString &A, const QString &B)
 {
     return ListCollator().compare(A, B);
 }
@@ -88,14 +142,21 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 
 void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
 {
-    // Lists mostly arrive in title order, so most keys go at the end: one comparison instead of a
-    // search (the same place the search would find).
-    if (FEntries.empty() || Entry::Less(FEntries.back(), AEntry)) {
-        FEntries.push_back(AEntry);
-        return;
+    // Lists mostly arrive in title order, so a key mostly goes at the end or right behind the one
+    // filed before it: two comparisons prove that place (the one the search would find), the
+    // search is left for the others.
+    const size_t count = FEntries.size();
+    size_t at = std::min(FHint, count);
+    if (!((at == 0 || Entry::Less(FEntries[at - 1], AEntry)) &&
+          (at == count || Entry::Less(AEntry, FEntries[at])))) {
+        if (count == 0 || Entry::Less(FEntries.back(), AEntry))
+            at = count;
+        else
+            at = size_t(std::lower_bound(FEntries.begin(), FEntries.end(), AEntry, &Entry::Less) -
+                        FEntries.begin());
     }
-    auto at = std::lower_bound(FEntries.begin(), FEntries.end(), AEntry, &Entry::Less);
-    FEntries.insert(at, AEntry);
+    FEntries.insert(FEntries.begin() + qsizetype(at), AEntry);
+    FHint = at + 1;
 }
 
 void TJOVDLDataListSortIndices::Index::Remove(const Entry *AEntry)
@@ -126,21 +187,39 @@ QString TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
                                             TJOVDLDataListSortIndexName AIndexName)
 {
     const TJOVDLSortValues *values = AItem->SortValues();
-    const QString tail = UpperAZ(values->Titel()) + QLatin1Char('-') + AItem->Identifier();
+    const QString &title = values->Titel();
+    const QString &ident = AItem->Identifier();
+    QString key;
+    key.reserve(29 + title.size() + 1 + ident.size());
     switch (AIndexName) {
     case sinTitel:
-        return tail;
+        break;
     case sinDate: {
         const TDecodedDateTime d = DecodeDateTime(values->Datum());
-        // Fixed formats with our own integers only.
-        return QString::asprintf("%.4d-%.2d-%.2d-%.2d-%.2d-%.2d-%.4d-", d.year, d.month, d.day,
-                                 d.hour, d.minute, d.second, d.msec) +
-               tail;
+        // "yyyy-mm-dd-hh-nn-ss-zzzz-", as "%.4d-%.2d-..." would write it.
+        const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2},
+                                             {d.hour, 2},   {d.minute, 2}, {d.second, 2},
+                                             {d.msec, 4}};
+        for (const auto &[value, digits] : parts) {
+            AppendDigits(key, value, digits);
+            key += QLatin1Char('-');
+        }
+        break;
     }
     case sinFilter:
-        return QString::asprintf("%.6d-", int(999999 - std::int64_t(values->Filter()))) + tail;
+        AppendDigits(key, int(999999 - std::int64_t(values->Filter())), 6);
+        key += QLatin1Char('-');
+        break;
     }
-    return tail;
+    key += title;
+    for (qsizetype i = key.size() - title.size(); i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            key[i] = QChar(c - 32);
+    }
+    key += QLatin1Char('-');
+    key += ident;
+    return key;
 }
 
 void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)

@@ -13,8 +13,16 @@
 class TJOVDLDataListItem;
 
 // The collation of the image list and its indices: the user's locale, case ignored (the order of
-// the platform's case-insensitive string lists). Negative when A sorts first.
+// the platform's case-insensitive string lists). Negative when A sorts first. Two identifiers
+// (upper-case hexadecimal digits) are compared by their character codes where that gives the
+// collation's order, which is checked once per thread.
 int JOVDLListCompare(const QString &A, const QString &B);
+// The same order, always through the collation.
+int JOVDLListCollatorCompare(const QString &A, const QString &B);
+// Whether the text is one whose order against every other such text is that of the character
+// codes (an identifier, where this thread's collation agrees); JOVDLListCompare of two of them
+// equals QString::compare.
+bool JOVDLListIsCodeOrderKey(const QString &A);
 
 // One entry of a sort index: the key text under which a list item stands.
 class TJOVDLDataListSortIndicesItem : public TObject
@@ -85,10 +93,15 @@ private:
         void Remove(const Entry *AEntry);
         int Position(const Entry *AEntry) const;
         Entry *At(int AIndex) const { return FEntries[size_t(AIndex)]; }
-        void Clear() { FEntries.clear(); }
+        void Clear()
+        {
+            FEntries.clear();
+            FHint = 0;
+        }
 
     private:
         std::vector<Entry *> FEntries;
+        size_t FHint = 0; // right behind the entry filed last
     };
     // The three entries of one item, owned.
     using Record = std::array<std::unique_ptr<Entry>, 3>;

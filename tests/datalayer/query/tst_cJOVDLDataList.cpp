@@ -3,6 +3,7 @@
 #include "cJOVDLOptionen.h"
 #include "claStringList.h"
 #include "uFormat.h"
+#include "uMD5.h"
 
 #include <gtest/gtest.h>
 
@@ -551,6 +552,37 @@ TEST_F(DataListTest, ManyItemsWithRandomChangesStayConsistent)
         }
     }
     ExpectListConsistent(list, "after random changes");
+}
+
+
+// Identifiers are compared by their character codes where the collation gives the same order;
+// mixed with texts that are no identifiers (lower case, umlauts, punctuation) every comparison
+// must still agree with the collation, and a list filled in any order stands in collation order.
+TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
+{
+    QStringList texts;
+    for (int id = 0; id < 400; ++id)
+        texts << CalcIdentifier(std::int64_t(id));
+    texts << QStringLiteral("AB") << QStringLiteral("ab") << QStringLiteral("0A") << QStringLiteral("0a")
+          << QStringLiteral("Ä") << QStringLiteral("A-B") << QStringLiteral("AA") << QStringLiteral("A")
+          << QStringLiteral("9") << QStringLiteral("") << QStringLiteral("G") << QStringLiteral("FF");
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const QString &a : texts)
+        for (const QString &b : texts)
+            ASSERT_EQ(sign(JOVDLListCollatorCompare(a, b)), sign(JOVDLListCompare(a, b)))
+                << a.toStdString() << " / " << b.toStdString();
+
+    RecordingOwner owner;
+    TJOVDLDataList list(&owner);
+    for (int id = 2000; id > 0; id -= 7) {
+        auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+        item->SetID(id);
+        ASSERT_TRUE(list.Add(std::move(item)));
+    }
+    for (int i = 1; i < list.Count(); ++i)
+        ASSERT_LT(JOVDLListCollatorCompare(list.GetRaw(i - 1)->Identifier(), list.GetRaw(i)->Identifier()), 0);
+    for (int i = 0; i < list.Count(); ++i)
+        ASSERT_EQ(i, list.FindIndexRaw(list.GetRaw(i)->Identifier()));
 }
 
 } // namespace
