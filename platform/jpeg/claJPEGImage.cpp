@@ -1,5 +1,7 @@
 #include "claJPEGImage.h"
 
+#include "uJPEGPixelPool.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -10,7 +12,8 @@ TJPEGImage::~TJPEGImage() = default;
 
 TJPEGImage::TJPEGImage(const TJPEGImage &other)
     : TObject(other), FData(other.FData), FInfo(other.FInfo), FScale(other.FScale),
-      FQuality(other.FQuality), FProgressive(other.FProgressive), FMaxPixels(other.FMaxPixels),
+      FQuality(other.FQuality), FProgressive(other.FProgressive),
+      FPooledPixels(other.FPooledPixels), FMaxPixels(other.FMaxPixels),
       FBitmap(other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr)
 {
 }
@@ -23,6 +26,7 @@ TJPEGImage &TJPEGImage::operator=(const TJPEGImage &other)
         FScale = other.FScale;
         FQuality = other.FQuality;
         FProgressive = other.FProgressive;
+        FPooledPixels = other.FPooledPixels;
         FMaxPixels = other.FMaxPixels;
         FBitmap = other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr;
     }
@@ -91,6 +95,9 @@ void TJPEGImage::DIBNeeded()
     if (FBitmap || FData.isEmpty())
         return;
     auto bitmap = std::make_unique<TBitmap32>();
+    // A pool block of the final size is kept by the decoder, which writes every pixel of it.
+    if (FPooledPixels && std::int64_t(FInfo.Width) * FInfo.Height <= FMaxPixels)
+        bitmap->Assign(TJPEGPixelPool::Global().Take(FInfo.ScaledWidth, FInfo.ScaledHeight));
     FInfo = DecodeJPEG(FData, FScale, *bitmap, FMaxPixels);
     FBitmap = std::move(bitmap);
 }

@@ -58,6 +58,11 @@ public:
     bool ProgressiveEncoding() const { return FProgressive; }
     void SetProgressiveEncoding(bool progressive) { FProgressive = progressive; }
 
+    // Whether decoded pictures are made on blocks of the pixel pool (uJPEGPixelPool.h), for pictures
+    // that are made and dropped often; the pixels are the same either way. Default: off.
+    bool PooledPixels() const { return FPooledPixels; }
+    void SetPooledPixels(bool pooled) { FPooledPixels = pooled; }
+
     std::int64_t MaxPixels() const { return FMaxPixels; }
     void SetMaxPixels(std::int64_t maxPixels) { FMaxPixels = maxPixels; }
 
@@ -75,6 +80,7 @@ private:
     TJPEGScale FScale = jsFullSize;
     int FQuality = 90;
     bool FProgressive = false;
+    bool FPooledPixels = false;
     std::int64_t FMaxPixels = kJPEGDefaultMaxPixels;
     std::unique_ptr<TBitmap32> FBitmap; // owned; the picture at FScale, or none
 };
