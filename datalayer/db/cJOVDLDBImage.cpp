@@ -51,14 +51,6 @@ QChar CharOf(TZQGeneralDBQuery &AQuery, const QString &AField)
     return text.isEmpty() ? QChar(0) : text.at(0);
 }
 
-void Decode(const QByteArray &ABytes, TBitmap32 &ATarget)
-{
-    TJPEGImage jpeg;
-    jpeg.LoadFromBytes(ABytes);
-    jpeg.SetScale(jsFullSize);
-    jpeg.AssignTo(ATarget);
-}
-
 } // namespace
 
 // The orientation map and the EXIF block are shared with the image-list reader.
@@ -89,20 +81,54 @@ bool TJOVDLDBImage::IsConnected() const
     return FCon && FCon->Connected();
 }
 
+void TJOVDLDBImage::DecodePicture(const QByteArray &ABytes, TBitmap32 &ATarget)
+{
+    TJPEGImage jpeg;
+    // The shown image's pictures are replaced with every image the user pages to.
+    jpeg.SetPooledPixels(true);
+    jpeg.LoadFromBytes(ABytes);
+    jpeg.SetScale(jsFullSize);
+    jpeg.AssignTo(ATarget);
+}
+
 void TJOVDLDBImage::SelectImage(int AImageID, bool AOriginal, int APrevImgSize, TObject *AData)
 {
+    (void)APrevImgSize;
     auto *data = dynamic_cast<TJOVDLDataDB *>(AData);
     if (!data)
         return;
-    data->Cleardata();
+    TJOVDLDBImagePictures pictures;
+    if (!SelectImageRow(AImageID, AOriginal, *data, pictures))
+        return;
+    if (pictures.Picture.isEmpty()) {
+        SetPictures(*data, AOriginal, nullptr, nullptr);
+        return;
+    }
+    TBitmap32 thumb;
+    if (!pictures.Thumbnail.isEmpty())
+        DecodePicture(pictures.Thumbnail, thumb);
+    TBitmap32 picture;
+    DecodePicture(pictures.Picture, picture);
+    SetPictures(*data, AOriginal, pictures.Thumbnail.isEmpty() ? nullptr : &thumb, &picture);
+}
+
+bool TJOVDLDBImage::SelectImageRow(int AImageID, bool AOriginal, TJOVDLDataDB &AData,
+                                   TJOVDLDBImagePictures &APictures)
+{
+    APictures = TJOVDLDBImagePictures();
+    APictures.Original = AOriginal;
+    AData.Cleardata();
     std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(
         *FCon, AOriginal ? S().SelectImageOriginal(AImageID) : S().SelectImagePreview(AImageID));
     if (q->Eof())
-        return;
-    ReadMainData(*q, *data);
-    ReadBitmaps(*q, AOriginal, *data);
-    ReadExifData(*q, *data);
-    ReadCalcData(*q, *data);
+        return false;
+    ReadMainData(*q, AData);
+    APictures.Picture = q->FieldAsBytes(AOriginal ? S().FieldOrgImage() : S().FieldPreviewImage());
+    if (!APictures.Picture.isEmpty())
+        APictures.Thumbnail = q->FieldAsBytes(S().FieldThumbnail());
+    ReadExifData(*q, AData);
+    ReadCalcData(*q, AData);
+    return true;
 }
 
 void TJOVDLDBImage::ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
@@ -126,11 +152,10 @@ void TJOVDLDBImage::ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
         IntOrZero(AQuery, S().FieldSubSubs5()));
 }
 
-void TJOVDLDBImage::ReadBitmaps(TZQGeneralDBQuery &AQuery, bool AOriginal, TJOVDLDataDB &AData)
+void TJOVDLDBImage::SetPictures(TJOVDLDataDB &AData, bool AOriginal, const TBitmap32 *AThumb,
+                                const TBitmap32 *APicture)
 {
-    const QByteArray picture =
-        AQuery.FieldAsBytes(AOriginal ? S().FieldOrgImage() : S().FieldPreviewImage());
-    if (picture.isEmpty()) {
+    if (!APicture) {
         AData.BitmapThumb()->Delete();
         AData.BitmapPreview()->Delete();
         AData.BitmapOriginal()->Delete();
@@ -138,29 +163,26 @@ void TJOVDLDBImage::ReadBitmaps(TZQGeneralDBQuery &AQuery, bool AOriginal, TJOVD
         AData.SetBitmapOriginalHeight(0);
         return;
     }
-    const QByteArray thumbnail = AQuery.FieldAsBytes(S().FieldThumbnail());
-    if (thumbnail.isEmpty())
-        AData.BitmapThumb()->Delete();
+    // The bitmaps share the decoded pixels; nothing is copied.
+    if (AThumb)
+        AData.BitmapThumb()->Assign(*AThumb);
     else
-        Decode(thumbnail, *AData.BitmapThumb());
-
-    TBitmap32 decoded;
-    Decode(picture, decoded);
+        AData.BitmapThumb()->Delete();
     const int storedWidth = AData.BitmapOriginalWidth();
     const int storedHeight = AData.BitmapOriginalHeight();
     if (storedWidth == 0 || storedHeight == 0) {
-        AData.SetBitmapOriginalWidth(decoded.Width());
-        AData.SetBitmapOriginalHeight(decoded.Height());
+        AData.SetBitmapOriginalWidth(APicture->Width());
+        AData.SetBitmapOriginalHeight(APicture->Height());
         AData.SetImageState(dlImageStateError);
     }
     // Compared with the size as stored: a preview of an image whose size was never stored stays a
     // preview.
-    if (AOriginal || (decoded.Width() == storedWidth && decoded.Height() == storedHeight)) {
-        AData.BitmapOriginal()->Assign(decoded);
+    if (AOriginal || (APicture->Width() == storedWidth && APicture->Height() == storedHeight)) {
+        AData.BitmapOriginal()->Assign(*APicture);
         if (AData.ImageState() != dlImageStateError)
             AData.SetImageState(dlImageStateOriginal);
     } else {
-        AData.BitmapPreview()->Assign(decoded);
+        AData.BitmapPreview()->Assign(*APicture);
         AData.SetImageState(dlImageStatePreview);
     }
 }

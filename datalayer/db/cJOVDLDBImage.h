@@ -9,9 +9,20 @@
 
 #include <QString>
 
+#include <QByteArray>
+
+class TBitmap32;
 class TJOVDLDataDB;
 class TZQGeneralDB;
 class TZQGeneralDBQuery;
+
+// The stored pictures of one image row, as read, not yet decoded.
+struct TJOVDLDBImagePictures
+{
+    QByteArray Thumbnail; // THUMBNAIL
+    QByteArray Picture;   // PREVIEWIMAGE, or ORGIMAGE when the original was asked for
+    bool Original = false;
+};
 
 class TJOVDLDBImage : public TObject
 {
@@ -22,6 +33,17 @@ public:
     // any other object. AOriginal picks the stored original instead of the preview; APrevImgSize
     // has no effect.
     void SelectImage(int AImageID, bool AOriginal, int APrevImgSize, TObject *AData);
+    // SelectImage in two halves, for a caller that decodes the pictures elsewhere meanwhile: the
+    // row without its pictures into AData (cleared first; left cleared, APictures empty and false
+    // when there is no such image), the stored pictures into APictures ...
+    bool SelectImageRow(int AImageID, bool AOriginal, TJOVDLDataDB &AData,
+                        TJOVDLDBImagePictures &APictures);
+    // ... and then the decoded pictures into AData by the rules of SelectImage: APicture null when
+    // the row had no picture; AThumb null when it had no thumbnail.
+    static void SetPictures(TJOVDLDataDB &AData, bool AOriginal, const TBitmap32 *AThumb,
+                            const TBitmap32 *APicture);
+    // A stored picture decoded at full scale (pixels on pool blocks, as pictures come and go).
+    static void DecodePicture(const QByteArray &ABytes, TBitmap32 &ATarget);
     // -1 when there is no value or not connected.
     int SelectAverageLightness(int AImageID);
     // The three date-node ids; all -1 and false when there is no such image.
@@ -59,7 +81,6 @@ public:
 private:
     bool IsConnected() const;
     void ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
-    void ReadBitmaps(TZQGeneralDBQuery &AQuery, bool AOriginal, TJOVDLDataDB &AData);
     void ReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
     void ReadGPSData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);
     void ReadCalcData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData);

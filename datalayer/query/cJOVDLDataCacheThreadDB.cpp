@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ TJOVDLDataCacheThreadDB::TJOVDLDataCacheThreadDB(const TJOVDLOptionen *AOptionen
                                                  bool CreateSuspended)
     : TJOVDLDBLoadThread(AOptionen), FJPEG(std::make_unique<TJPEGImage>())
 {
+    // Thumbnails come and go with every scroll of the grid: their pixels reuse the memory of the
+    // ones the cache dropped instead of touching fresh pages.
+    FJPEG->SetPooledPixels(true);
     if (!CreateSuspended)
         Start();
 }
@@ -33,6 +37,7 @@ void TJOVDLDataCacheThreadDB::ThumbnailClear()
 {
     std::lock_guard<std::mutex> lock(FListLock);
     FLoadList.clear();
+    FBatchLimit = 1;
 }
 
 void TJOVDLDataCacheThreadDB::ThumbnailLoad(int AValue)
@@ -55,12 +60,14 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
     if (!DBConnected())
         return false;
     // Up to a handful of thumbnails are read per cycle and handed over in one synchronised call;
-    // a call per thumbnail would cost more than reading it.
+    // a call per thumbnail would cost more than reading it. The first cycles of a new range hand
+    // over 1, 2, 4 ... thumbnails, so that the first cells fill at once.
     std::vector<std::pair<int, TBitmap32>> pictures;
     QElapsedTimer cycle;
     cycle.start();
     bool took = false;
-    while (int(pictures.size()) < cBatchSize && cycle.elapsed() < cBatchMs) {
+    int limit = cBatchSize;
+    while (int(pictures.size()) < limit && cycle.elapsed() < cBatchMs) {
         int id = -1;
         {
             std::lock_guard<std::mutex> lock(FListLock);
@@ -68,6 +75,10 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
                 break;
             id = FLoadList.front();
             FLoadList.pop_front();
+            if (!took) {
+                limit = FBatchLimit;
+                FBatchLimit = std::min(cBatchSize, FBatchLimit * 2);
+            }
         }
         took = true;
         try {

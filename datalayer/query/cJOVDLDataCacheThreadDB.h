@@ -46,7 +46,8 @@ private:
     static constexpr int cBatchSize = 16;
     static constexpr int cBatchMs = 15;
 
-    mutable std::mutex FListLock; // guards FLoadList
+    mutable std::mutex FListLock; // guards FLoadList and FBatchLimit
     std::deque<int> FLoadList;
+    int FBatchLimit = 1; // thumbnails of the next cycle at most; grows to cBatchSize
     std::unique_ptr<TJPEGImage> FJPEG;
 };

@@ -6,8 +6,11 @@
 #include "cJOVDLData.h"
 #include "claTrace.h"
 
+#include "claBitmap32.h"
+
 #include <chrono>
 #include <exception>
+#include <future>
 #include <typeinfo>
 
 namespace {
@@ -136,8 +139,30 @@ bool TJOVDLImageLoadThreadDB::LoadRequest(int AID, int APreviewHeight)
         auto lock = LockConnection();
         FPrivate->Cleardata();
         FPrivate->SetID(-1);
-        DB()->Image()->SelectImage(AID, APreviewHeight <= 0, APreviewHeight, FPrivate.get());
+        const bool original = APreviewHeight <= 0;
+        TJOVDLDBImagePictures stored;
+        const bool found = DB()->Image()->SelectImageRow(AID, original, *FPrivate, stored);
+        // The picture's decode, the longest part of a load, runs beside the keyword statement and
+        // the thumbnail's decode. The future waits for it also when one of them throws.
+        std::future<TBitmap32> picture;
+        if (!stored.Picture.isEmpty())
+            picture = std::async(std::launch::async, [bytes = stored.Picture] {
+                TBitmap32 decoded;
+                TJOVDLDBImage::DecodePicture(bytes, decoded);
+                return decoded;
+            });
         DB()->Keywords()->SelectKeywords4Image(AID, FPrivate->KeywordList());
+        if (found) {
+            TBitmap32 thumb;
+            if (!stored.Thumbnail.isEmpty())
+                TJOVDLDBImage::DecodePicture(stored.Thumbnail, thumb);
+            TBitmap32 decoded;
+            if (picture.valid())
+                decoded = picture.get();
+            TJOVDLDBImage::SetPictures(*FPrivate, original,
+                                       stored.Thumbnail.isEmpty() ? nullptr : &thumb,
+                                       stored.Picture.isEmpty() ? nullptr : &decoded);
+        }
         return true;
     } catch (const std::exception &e) {
         TraceException(typeid(e).name(), QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -18,8 +19,9 @@ QByteArray Encoded(int AWidth, int AHeight)
     bitmap.SetSize(AWidth, AHeight);
     for (int y = 0; y < AHeight; ++y)
         for (int x = 0; x < AWidth; ++x)
-            bitmap.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 7 % 256) << 16 |
-                                      std::uint32_t(y * 5 % 256) << 8 | std::uint32_t((x ^ y) & 255));
+            bitmap.SetPixel(x, y,
+                            0xFF000000u | std::uint32_t(x * 7 % 256) << 16 |
+                                std::uint32_t(y * 5 % 256) << 8 | std::uint32_t((x ^ y) & 255));
     return EncodeJPEG(bitmap, 85);
 }
 

@@ -1,0 +1,156 @@
+// The catalogue query's image and thumbnail threads over seeded catalogues of the real MariaDB
+// server and of an embedded Firebird file, stepped with RunCycle on the test thread: the image
+// thread, which decodes the picture beside its keyword statement, hands over exactly what the
+// image reader reads in one go (pictures pixel for pixel, state, sizes, texts) for previews,
+// originals, an image without stored size and an unknown id; the thumbnail thread fills the first
+// cells of a new range one by one before it reads in batches.
+
+#include "QueryDBSeed.h"
+#include "cJOVDLDB.h"
+#include "cJOVDLDBImage.h"
+#include "cJOVDLDBKeywords.h"
+#include "cJOVDLData.h"
+#include "cJOVDLDataCache.h"
+#include "cJOVDLDataCacheThreadDB.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLImageLoadThreadDB.h"
+#include "cJOVDLQueryDB.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace querydbseed;
+using testcat::System;
+
+namespace {
+
+bool SamePixels(const TBitmap32 &A, const TBitmap32 &B)
+{
+    if (A.Width() != B.Width() || A.Height() != B.Height())
+        return false;
+    for (int y = 0; y < A.Height(); ++y)
+        if (std::memcmp(A.ScanLine(y), B.ScanLine(y), std::size_t(A.Width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+class ImageThreads : public testing::TestWithParam<System>
+{
+protected:
+    void SetUp() override
+    {
+        FSeed = std::make_unique<Seeded>();
+        JOV_MAKE_CATALOGUE(FSeed->Cat, GetParam(), 4);
+        FSeed->Con.SetDriver(FSeed->Cat->Driver());
+        FSeed->Con.Connect(FSeed->Cat->ConnectionString());
+        ASSERT_TRUE(FSeed->Con.Connected());
+        FSeed->Seed();
+        FSeed->Configure(FOptionen);
+        FOptionen.SetViewDuration(1500);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen, false);
+        ASSERT_EQ(0, FQuery->ConnectDB());
+    }
+
+    int Id(const char *AKey) { return FSeed->Id[QString::fromLatin1(AKey)]; }
+
+    std::unique_ptr<Seeded> FSeed;
+    TJOVDLOptionen FOptionen;
+    std::unique_ptr<TJOVDLQueryDB> FQuery;
+};
+
+TEST_P(ImageThreads, TheImageThreadHandsOverWhatTheReaderReads)
+{
+    // The reader on its own connection, all in one call, as the reference.
+    TJOVDLDB reader(&FOptionen);
+    ASSERT_EQ(0, reader.Connect(FSeed->Cat->Driver(), FSeed->Cat->ConnectionString()));
+    int failed = 0;
+    FQuery->ImageThread()->OnImageFailed = [&](TObject *) { ++failed; };
+    struct Case
+    {
+        const char *Image; // C and B are stored upright, so nothing is turned on the hand-over
+        int PreviewHeight;
+    };
+    for (const Case &c : {Case{"C", 800}, Case{"C", 0}, Case{"B", 800}, Case{"B", 0}}) {
+        SCOPED_TRACE(std::string(c.Image) + (c.PreviewHeight > 0 ? " preview" : " original"));
+        TJOVDLDataDB expected(nullptr);
+        reader.Image()->SelectImage(Id(c.Image), c.PreviewHeight <= 0, c.PreviewHeight,
+                                    &expected);
+        reader.Keywords()->SelectKeywords4Image(Id(c.Image), expected.KeywordList());
+
+        TJOVDLQueryParamsImageDB params;
+        params.SetID(Id(c.Image));
+        params.SetPreviewSize(c.PreviewHeight);
+        ASSERT_EQ(0, FQuery->DoImageQuery(&params));
+        EXPECT_TRUE(FQuery->ImageThread()->RunCycle());
+        ASSERT_TRUE(FQuery->ImageQueryReady());
+
+        const TJOVDLDataDB &got = *FQuery->DataDB();
+        EXPECT_EQ(Id(c.Image), got.ID());
+        EXPECT_EQ(expected.Titel(), got.Titel());
+        EXPECT_EQ(expected.ImageState(), got.ImageState());
+        EXPECT_EQ(expected.BitmapOriginalWidth(), got.BitmapOriginalWidth());
+        EXPECT_EQ(expected.BitmapOriginalHeight(), got.BitmapOriginalHeight());
+        EXPECT_EQ(expected.KeywordList()->Count(), got.KeywordList()->Count());
+        EXPECT_EQ(expected.ExifData()->Manufacturer(), got.ExifData()->Manufacturer());
+        EXPECT_FALSE(got.BitmapThumb()->Empty());
+        EXPECT_TRUE(SamePixels(*expected.BitmapThumb(), *got.BitmapThumb()));
+        EXPECT_TRUE(SamePixels(*expected.BitmapPreview(), *got.BitmapPreview()));
+        EXPECT_TRUE(SamePixels(*expected.BitmapOriginal(), *got.BitmapOriginal()));
+    }
+    EXPECT_EQ(0, failed);
+
+    // An unknown id is read as an empty row: the shown image is cleared, no picture, no failure.
+    TJOVDLQueryParamsImageDB params;
+    params.SetID(999999);
+    params.SetPreviewSize(800);
+    ASSERT_EQ(0, FQuery->DoImageQuery(&params));
+    FQuery->ImageThread()->RunCycle();
+    EXPECT_EQ(0, failed);
+    EXPECT_TRUE(FQuery->Data()->Titel().isEmpty());
+    EXPECT_TRUE(FQuery->Data()->BitmapPreview()->Empty());
+    EXPECT_TRUE(FQuery->Data()->BitmapThumb()->Empty());
+}
+
+TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
+{
+    TJOVDLQueryParamsImageListDB list;
+    list.SetTyp(tIDBDatumTag);
+    list.SetID(Id("D"));
+    ASSERT_EQ(0, FQuery->DoImageListQuery(&list));
+    while (FQuery->ListThread()->RunCycle()) {
+    }
+    ASSERT_EQ(3, FQuery->DataList()->Count());
+    int updates = 0;
+    FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
+    // 1, then 2: the first cell is painted before the next thumbnail is read.
+    EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
+    EXPECT_EQ(1, updates);
+    EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
+    EXPECT_EQ(3, updates);
+    EXPECT_FALSE(FQuery->CacheThread()->RunCycle());
+    // The thumbnails are the stored ones, decoded (16 x 12).
+    for (int i = 0; i < 3; ++i) {
+        const TBitmap32 *thumb =
+            FQuery->DataCache()->GetThumbnail(FQuery->DataList()->Get(i)->Identifier());
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(16, thumb->Width());
+        EXPECT_EQ(12, thumb->Height());
+    }
+    // A new range starts over with one.
+    FQuery->DataCache()->ClearCache();
+    updates = 0;
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
+    FQuery->CacheThread()->RunCycle();
+    EXPECT_EQ(1, updates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, ImageThreads,
+                         testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
+
+} // namespace
