@@ -5,6 +5,7 @@
 #include "claBitmap32.h"
 #include "claJPEGImage.h"
 #include "claTrace.h"
+#include "uJPEGPixelPool.h"
 
 #include <QElapsedTimer>
 
@@ -86,6 +87,8 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
             if (DB()->ImageList()->SelectThumbnail(id, FJPEG.get())) {
                 pictures.emplace_back(id, TBitmap32());
                 FJPEG->AssignTo(pictures.back().second);
+                FThumbWidth = FJPEG->Width();
+                FThumbHeight = FJPEG->Height();
             }
         } catch (const std::exception &e) {
             GlobalTrace()->DebugWriteMessage(kModul,
@@ -110,5 +113,18 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
                 }
             });
         });
+    if (!took)
+        KeepReserve();
     return took;
+}
+
+void TJOVDLDataCacheThreadDB::KeepReserve()
+{
+    // Idle: the pixel blocks for the next screen of thumbnails are made now, a few per cycle, so
+    // that a new range (the first screen after a list) never waits for fresh memory.
+    TJPEGPixelPool &pool = TJPEGPixelPool::Global();
+    const std::size_t block = TJPEGPixelPool::ClassBytes(FThumbWidth, FThumbHeight);
+    if (block == 0 || pool.IdleBytes() + block > pool.MaxIdleBytes() / 2)
+        return;
+    pool.Reserve(FThumbWidth, FThumbHeight, cReserveBlocks, cReservePerCycle);
 }

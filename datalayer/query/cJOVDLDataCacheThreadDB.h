@@ -46,8 +46,18 @@ private:
     static constexpr int cBatchSize = 16;
     static constexpr int cBatchMs = 15;
 
+    // Pixel blocks kept ready while idle for the thumbnails of the next range (a screen and its
+    // margin), made at most a few per cycle.
+    static constexpr int cReserveBlocks = 96;
+    static constexpr int cReservePerCycle = 8;
+
+    void KeepReserve();
+
     mutable std::mutex FListLock; // guards FLoadList and FBatchLimit
     std::deque<int> FLoadList;
     int FBatchLimit = 1; // thumbnails of the next cycle at most; grows to cBatchSize
     std::unique_ptr<TJPEGImage> FJPEG;
+    // Size of the thumbnail read last (thread only); before the first, the catalogue's usual one.
+    int FThumbWidth = 267;
+    int FThumbHeight = 200;
 };

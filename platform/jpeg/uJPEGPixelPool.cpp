@@ -92,25 +92,26 @@ void TJPEGPixelPool::GiveBack(void *AAddress, std::size_t ABytes)
     munmap(AAddress, ABytes);
 }
 
-void TJPEGPixelPool::Reserve(int AWidth, int AHeight, int ACount)
+int TJPEGPixelPool::Reserve(int AWidth, int AHeight, int ACount, int AMaxNew)
 {
     const std::size_t bytes = ClassBytes(AWidth, AHeight);
-    if (bytes == 0)
-        return;
-    for (;;) {
+    int made = 0;
+    while (bytes > 0 && made < AMaxNew) {
         {
             std::lock_guard<std::mutex> lock(FLock);
             auto it = FIdle.find(bytes);
             const int ready = it == FIdle.end() ? 0 : int(it->second.size());
             if (ready >= ACount || FIdleBytes + bytes > FMaxIdleBytes)
-                return;
+                break;
         }
         // Mapped outside the lock: populating takes a while.
         void *p = MapPopulated(bytes);
         if (!p)
-            return;
+            break;
         GiveBack(p, bytes);
+        ++made;
     }
+    return made;
 }
 
 std::size_t TJPEGPixelPool::IdleBytes() const

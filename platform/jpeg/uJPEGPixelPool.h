@@ -18,6 +18,7 @@
 
 #include <QImage>
 
+#include <climits>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -33,8 +34,10 @@ public:
     // side or when the memory cannot be had.
     QImage Take(int AWidth, int AHeight);
     // Makes sure that at least ACount blocks for pictures of that size lie ready (within
-    // MaxIdleBytes), so that the next pictures of that size are made without touching fresh memory.
-    void Reserve(int AWidth, int AHeight, int ACount);
+    // MaxIdleBytes), so that the next pictures of that size are made without touching fresh memory;
+    // makes AMaxNew blocks at most (for a caller that does it piecemeal while idle). The number of
+    // blocks made.
+    int Reserve(int AWidth, int AHeight, int ACount, int AMaxNew = INT_MAX);
 
     std::size_t IdleBytes() const;
     std::size_t MaxIdleBytes() const;

@@ -3,7 +3,8 @@
 // thread, which decodes the picture beside its keyword statement, hands over exactly what the
 // image reader reads in one go (pictures pixel for pixel, state, sizes, texts) for previews,
 // originals, an image without stored size and an unknown id; the thumbnail thread fills the first
-// cells of a new range one by one before it reads in batches.
+// cells of a new range one by one before it reads in batches, and keeps pixel blocks ready while
+// idle.
 
 #include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
@@ -16,6 +17,7 @@
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
+#include "uJPEGPixelPool.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,27 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
     FQuery->CacheThread()->RunCycle();
     EXPECT_EQ(1, updates);
+}
+
+TEST_P(ImageThreads, AnIdleThumbnailThreadKeepsPixelBlocksReadyForTheNextScreen)
+{
+    TJPEGPixelPool &pool = TJPEGPixelPool::Global();
+    pool.Trim();
+    // The catalogue's usual thumbnail before any was read; a few blocks per idle cycle, up to a
+    // screen and its margin.
+    const std::size_t block = TJPEGPixelPool::ClassBytes(267, 200);
+    EXPECT_FALSE(FQuery->CacheThread()->RunCycle());
+    const std::size_t first = pool.IdleBytes();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 20 * block);
+    for (int i = 0; i < 100; ++i)
+        FQuery->CacheThread()->RunCycle();
+    EXPECT_EQ(96 * block, pool.IdleBytes());
+    // Without a connection it keeps nothing.
+    pool.Trim();
+    FQuery->CacheThread()->DisConnectDB();
+    FQuery->CacheThread()->RunCycle();
+    EXPECT_EQ(0u, pool.IdleBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, ImageThreads,

@@ -110,7 +110,9 @@ TEST_F(PixelPool, BlocksFreedOnAnotherThreadReturnAndTheIdleLimitHolds)
     FPool.Reserve(267, 200, 5);
     EXPECT_EQ(block, FPool.IdleBytes());
     FPool.SetMaxIdleBytes(8 * block);
-    FPool.Reserve(267, 200, 5);
+    EXPECT_EQ(2, FPool.Reserve(267, 200, 5, 2)); // piecemeal
+    EXPECT_EQ(3 * block, FPool.IdleBytes());
+    EXPECT_EQ(2, FPool.Reserve(267, 200, 5));
     EXPECT_EQ(5 * block, FPool.IdleBytes());
     FPool.Trim();
     EXPECT_EQ(0u, FPool.IdleBytes());
