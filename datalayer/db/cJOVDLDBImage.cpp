@@ -112,6 +112,16 @@ void TJOVDLDBImage::SelectImage(int AImageID, bool AOriginal, int APrevImgSize, 
     SetPictures(*data, AOriginal, pictures.Thumbnail.isEmpty() ? nullptr : &thumb, &picture);
 }
 
+QByteArray TJOVDLDBImage::SelectThumbnailBytes(int AImageID)
+{
+    if (AImageID <= 0)
+        return QByteArray();
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectThumbnail(AImageID));
+    if (q->Eof())
+        return QByteArray();
+    return q->FieldAsBytes(S().FieldThumbnail());
+}
+
 bool TJOVDLDBImage::SelectImageRow(int AImageID, bool AOriginal, TJOVDLDataDB &AData,
                                    TJOVDLDBImagePictures &APictures)
 {

@@ -1,7 +1,7 @@
 #include "cJOVDLDataCacheThreadDB.h"
 
 #include "cJOVDLDB.h"
-#include "cJOVDLDBImageList.h"
+#include "cJOVDLDBImage.h"
 #include "claBitmap32.h"
 #include "claJPEGImage.h"
 #include "claTrace.h"
@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -20,11 +22,8 @@ const char *const kModul = "Varnok.bpl";
 
 TJOVDLDataCacheThreadDB::TJOVDLDataCacheThreadDB(const TJOVDLOptionen *AOptionen,
                                                  bool CreateSuspended)
-    : TJOVDLDBLoadThread(AOptionen), FJPEG(std::make_unique<TJPEGImage>())
+    : TJOVDLDBLoadThread(AOptionen)
 {
-    // Thumbnails come and go with every scroll of the grid: their pixels reuse the memory of the
-    // ones the cache dropped instead of touching fresh pages.
-    FJPEG->SetPooledPixels(true);
     if (!CreateSuspended)
         Start();
 }
@@ -60,15 +59,36 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
 {
     if (!DBConnected())
         return false;
-    // Up to a handful of thumbnails are read per cycle and handed over in one synchronised call;
-    // a call per thumbnail would cost more than reading it. The first cycles of a new range hand
-    // over 1, 2, 4 ... thumbnails, so that the first cells fill at once.
-    std::vector<std::pair<int, TBitmap32>> pictures;
+    // Up to a handful of thumbnails are read per cycle, decoded side by side and handed over in
+    // one synchronised call; a call per thumbnail would cost more than reading it. The first
+    // cycles of a new range hand over 1, 2, 4 ... thumbnails, so that the first cells fill at once.
+    std::vector<TThumb> batch;
+    const bool took = ReadBatch(batch);
+    DecodeBatch(batch);
+    for (const TThumb &t : batch) {
+        if (!t.Error.isEmpty())
+            GlobalTrace()->DebugWriteMessage(kModul,
+                                             QStringLiteral("TJOVDLDataCacheThreadDB.Execute"),
+                                             QStringLiteral("Image-Load-Error"),
+                                             QString::number(t.ID), t.Error);
+        else if (!t.Picture.Empty()) {
+            FThumbWidth = t.Picture.Width();
+            FThumbHeight = t.Picture.Height();
+        }
+    }
+    HandOver(batch);
+    if (!took)
+        KeepReserve();
+    return took;
+}
+
+bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
+{
     QElapsedTimer cycle;
     cycle.start();
     bool took = false;
     int limit = cBatchSize;
-    while (int(pictures.size()) < limit && cycle.elapsed() < cBatchMs) {
+    while (int(ABatch.size()) < limit && cycle.elapsed() < cBatchMs) {
         int id = -1;
         {
             std::lock_guard<std::mutex> lock(FListLock);
@@ -82,40 +102,75 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
             }
         }
         took = true;
+        TThumb thumb;
+        thumb.ID = id;
         try {
             auto lock = LockConnection();
-            if (DB()->ImageList()->SelectThumbnail(id, FJPEG.get())) {
-                pictures.emplace_back(id, TBitmap32());
-                FJPEG->AssignTo(pictures.back().second);
-                FThumbWidth = FJPEG->Width();
-                FThumbHeight = FJPEG->Height();
-            }
+            thumb.Bytes = DB()->Image()->SelectThumbnailBytes(id);
         } catch (const std::exception &e) {
-            GlobalTrace()->DebugWriteMessage(kModul,
-                                             QStringLiteral("TJOVDLDataCacheThreadDB.Execute"),
-                                             QStringLiteral("Image-Load-Error"),
-                                             QString::number(id), QString::fromUtf8(e.what()));
+            thumb.Error = QString::fromUtf8(e.what());
         }
+        if (!thumb.Bytes.isEmpty() || !thumb.Error.isEmpty())
+            ABatch.push_back(std::move(thumb));
     }
-    if (!pictures.empty())
-        TraceGuard(kModul, QStringLiteral("TJOVDLDataCacheThreadDB.DoPaintThumbnail"), [&] {
-            Synchronize([&] {
-                for (auto &[id, picture] : pictures) {
-                    QString ident;
-                    TBitmap32 *target = nullptr;
-                    if (OnThumbnailGet)
-                        OnThumbnailGet(this, id, ident, target);
-                    if (!target)
-                        continue;
-                    target->Assign(picture);
-                    if (OnThumbnailUpdate)
-                        OnThumbnailUpdate(this, ident, target);
-                }
-            });
-        });
-    if (!took)
-        KeepReserve();
     return took;
+}
+
+void TJOVDLDataCacheThreadDB::DecodeBatch(std::vector<TThumb> &ABatch)
+{
+    // Each helper decodes with its own JPEG object into its own entries; nothing else is shared.
+    std::atomic<int> next{0};
+    auto work = [&ABatch, &next] {
+        TJPEGImage jpeg;
+        // Thumbnails come and go with every scroll of the grid: their pixels reuse the memory of
+        // the ones the cache dropped instead of touching fresh pages.
+        jpeg.SetPooledPixels(true);
+        for (int i = next++; i < int(ABatch.size()); i = next++) {
+            TThumb &t = ABatch[std::size_t(i)];
+            if (t.Bytes.isEmpty())
+                continue;
+            try {
+                jpeg.LoadFromBytes(t.Bytes);
+                jpeg.SetScale(jsFullSize);
+                jpeg.AssignTo(t.Picture);
+            } catch (const std::exception &e) {
+                t.Picture.Delete();
+                t.Error = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    const int helpers = std::min(cDecodeHelpers, int(ABatch.size()) / cPerHelper);
+    std::vector<std::future<void>> running;
+    for (int i = 0; i < helpers; ++i)
+        running.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void> &f : running)
+        f.get();
+}
+
+void TJOVDLDataCacheThreadDB::HandOver(std::vector<TThumb> &ABatch)
+{
+    const bool any = std::any_of(ABatch.begin(), ABatch.end(),
+                                 [](const TThumb &t) { return !t.Picture.Empty(); });
+    if (!any)
+        return;
+    TraceGuard(kModul, QStringLiteral("TJOVDLDataCacheThreadDB.DoPaintThumbnail"), [&] {
+        Synchronize([&] {
+            for (TThumb &t : ABatch) {
+                if (t.Picture.Empty())
+                    continue;
+                QString ident;
+                TBitmap32 *target = nullptr;
+                if (OnThumbnailGet)
+                    OnThumbnailGet(this, t.ID, ident, target);
+                if (!target)
+                    continue;
+                target->Assign(t.Picture); // shares the pixels, nothing is copied
+                if (OnThumbnailUpdate)
+                    OnThumbnailUpdate(this, ident, target);
+            }
+        });
+    });
 }
 
 void TJOVDLDataCacheThreadDB::KeepReserve()

@@ -1,8 +1,9 @@
 #pragma once
 
 // The catalogue query's thumbnail thread: reads the stored thumbnails of the ids on its load list,
-// a few per cycle, on its own connection, and draws each into the bitmap that the query names for
-// it inside one synchronised call per cycle.
+// a few per cycle, on its own connection, decodes them side by side (the thread and up to two
+// short-lived helpers) and draws each into the bitmap that the query names for it inside one
+// synchronised call per cycle.
 //
 // Thread contract: ThumbnailClear, ThumbnailLoad and the events' binding belong to the main
 // thread; the events fire on the main thread inside the synchronised call.
@@ -10,15 +11,17 @@
 #include "cJOVDLDBLoadThread.h"
 #include "uJOVDLTypes.h"
 
+#include "claBitmap32.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
-class TBitmap32;
-class TJPEGImage;
 
 // The query names the target bitmap (none: no target) and the identifier of the image with aID.
 using TThumbnailGetEvent =
@@ -51,12 +54,29 @@ private:
     static constexpr int cReserveBlocks = 96;
     static constexpr int cReservePerCycle = 8;
 
+    // Decode helpers beside the thread itself, one for every cPerHelper thumbnails of a batch.
+    static constexpr int cDecodeHelpers = 2;
+    static constexpr int cPerHelper = 4;
+
+    // One thumbnail of a cycle: its id, the stored JPEG, the decoded picture or what failed.
+    struct TThumb
+    {
+        int ID = -1;
+        QByteArray Bytes;
+        TBitmap32 Picture;
+        QString Error;
+    };
+
+    // Takes ids off the load list and reads their stored thumbnails; whether it took any.
+    bool ReadBatch(std::vector<TThumb> &ABatch);
+    void DecodeBatch(std::vector<TThumb> &ABatch);
+    // Main thread, one synchronised call: each picture into the bitmap the query names for it.
+    void HandOver(std::vector<TThumb> &ABatch);
     void KeepReserve();
 
     mutable std::mutex FListLock; // guards FLoadList and FBatchLimit
     std::deque<int> FLoadList;
     int FBatchLimit = 1; // thumbnails of the next cycle at most; grows to cBatchSize
-    std::unique_ptr<TJPEGImage> FJPEG;
     // Size of the thumbnail read last (thread only); before the first, the catalogue's usual one.
     int FThumbWidth = 267;
     int FThumbHeight = 200;
