@@ -43,8 +43,8 @@ public:
     static void SetPictures(TJOVDLDataDB &AData, bool AOriginal, const TBitmap32 *AThumb,
                             const TBitmap32 *APicture);
     // The stored thumbnail JPEG of an image, undecoded (the statement of the image-list reader's
-    // SelectThumbnail, for a caller that decodes elsewhere); empty when the id is not above 0, there
-    // is no row or no thumbnail. It does not test the connection.
+    // SelectThumbnail, for a caller that decodes elsewhere); empty when the id is not above 0,
+    // there is no row or no thumbnail. It does not test the connection.
     QByteArray SelectThumbnailBytes(int AImageID);
     // A stored picture decoded at full scale (pixels on pool blocks, as pictures come and go).
     static void DecodePicture(const QByteArray &ABytes, TBitmap32 &ATarget);
