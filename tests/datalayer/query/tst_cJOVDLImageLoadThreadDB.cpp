@@ -141,6 +141,10 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
         EXPECT_EQ(16, thumb->Width());
         EXPECT_EQ(12, thumb->Height());
     }
+    // The reader behind them: the stored bytes; nothing for no id or an unknown one.
+    EXPECT_EQ(FSeed->Thumb, FQuery->DB()->Image()->SelectThumbnailBytes(Id("A")));
+    EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailBytes(0).isEmpty());
+    EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailBytes(999999).isEmpty());
     // A new range starts over with one.
     FQuery->DataCache()->ClearCache();
     updates = 0;
