@@ -1,10 +1,12 @@
 #include "uJPEGCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include <jpeglib.h>
 
@@ -59,6 +61,13 @@ void OnEmitMessage(j_common_ptr cinfo, int level)
 
 void OnOutputMessage(j_common_ptr) {} // nothing goes to stderr
 
+// The progress monitor of a decode, with the caller's stop flag beside it.
+struct TProgress
+{
+    jpeg_progress_mgr Pub;
+    const std::atomic<bool> *Cancel;
+};
+
 void OnProgress(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
@@ -66,6 +75,9 @@ void OnProgress(j_common_ptr cinfo)
     auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->progressive_mode && d->input_scan_number > kMaxProgressiveScans)
         FailWith(cinfo, "Too many progressive scans");
+    const auto *progress = reinterpret_cast<const TProgress *>(cinfo->progress);
+    if (progress->Cancel && progress->Cancel->load(std::memory_order_relaxed))
+        FailWith(cinfo, "Decoding cancelled");
 }
 
 void InitErrorManager(TErrorManager &err)
@@ -100,11 +112,13 @@ struct TDecodeJob
     std::size_t Size;
     int Denominator;
     std::int64_t MaxPixels;
-    TBitmap32 *Out; // none: header only
+    TBitmap32 *Out; // none: header only (unless Sink is set)
+    const TJPEGRowSink *Sink; // rows handed over band by band instead of into Out
+    std::exception_ptr *SinkError; // what the sink threw
     // out
     jpeg_decompress_struct Cinfo;
     TErrorManager Err;
-    jpeg_progress_mgr Progress;
+    TProgress Progress;
     int Width, Height, ScaledWidth, ScaledHeight, Components;
     J_COLOR_SPACE ColorSpace;
     bool Progressive, Adobe, TooLarge, OutOfMemory;
@@ -129,6 +143,51 @@ void CmykRowToBgra(std::uint8_t *p, int width, bool inverted)
     }
 }
 
+// Hands decoded rows to the job's sink; false when it asks to stop or throws (kept for the caller).
+bool PassRows(TDecodeJob *job, int first, int count, JSAMPARRAY rows)
+{
+    try {
+        return (*job->Sink)(first, count, reinterpret_cast<const TColor32 *const *>(rows));
+    } catch (...) {
+        *job->SinkError = std::current_exception();
+        return false;
+    }
+}
+
+bool StopDecode(TDecodeJob *job)
+{
+    jpeg_abort_decompress(&job->Cinfo);
+    jpeg_destroy_decompress(&job->Cinfo);
+    std::snprintf(job->Err.Message, sizeof(job->Err.Message), "%s", "Decoding stopped");
+    return false;
+}
+
+// The output pass of a streamed decode: the rows go through one band of libjpeg's own memory (freed
+// with its state), so no picture of the full size is ever allocated or written. Called between
+// setjmp and a possible longjmp like the rest of RunDecode; the sink's exceptions are caught here.
+bool RunStreamedRows(TDecodeJob *job)
+{
+    j_decompress_ptr cinfo = &job->Cinfo;
+    const bool cmyk = cinfo->out_color_space == JCS_CMYK;
+    JSAMPARRAY band = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                  JPOOL_IMAGE, cinfo->output_width * 4,
+                                                  JDIMENSION(kRowsPerRead));
+    jpeg_start_decompress(cinfo);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int first = int(cinfo->output_scanline);
+        const int n = std::min(kRowsPerRead, int(cinfo->output_height) - first);
+        const int got = int(jpeg_read_scanlines(cinfo, band, JDIMENSION(n)));
+        if (cmyk)
+            for (int i = 0; i < got; ++i)
+                CmykRowToBgra(band[i], job->ScaledWidth, job->Adobe);
+        if (!PassRows(job, first, got, band))
+            return StopDecode(job);
+    }
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    return true;
+}
+
 // Returns false after a libjpeg error, a refused size or a failed allocation; see the job's flags.
 bool RunDecode(TDecodeJob *job)
 {
@@ -141,8 +200,8 @@ bool RunDecode(TDecodeJob *job)
     }
     jpeg_create_decompress(cinfo);
     cinfo->mem->max_memory_to_use = kMaxLibjpegMemory;
-    job->Progress.progress_monitor = OnProgress;
-    cinfo->progress = &job->Progress;
+    job->Progress.Pub.progress_monitor = OnProgress;
+    cinfo->progress = &job->Progress.Pub;
     jpeg_mem_src(cinfo, job->Data, static_cast<unsigned long>(job->Size));
     jpeg_read_header(cinfo, TRUE);
 
@@ -169,6 +228,8 @@ bool RunDecode(TDecodeJob *job)
     jpeg_calc_output_dimensions(cinfo);
     job->ScaledWidth = int(cinfo->output_width);
     job->ScaledHeight = int(cinfo->output_height);
+    if (job->Sink && !job->Out)
+        return RunStreamedRows(job);
     if (!job->Out) {
         jpeg_destroy_decompress(cinfo);
         return true;
@@ -186,16 +247,22 @@ bool RunDecode(TDecodeJob *job)
     }
 
     jpeg_start_decompress(cinfo);
+    // Rows are addressed from the pixel memory taken once, so that a sink on another thread may
+    // read finished rows of the bitmap while the rest is written.
+    auto *bits = reinterpret_cast<JSAMPLE *>(job->Out->Bits());
+    const std::size_t stride = std::size_t(job->ScaledWidth) * 4;
     JSAMPROW rows[kRowsPerRead];
     while (cinfo->output_scanline < cinfo->output_height) {
         const int first = int(cinfo->output_scanline);
         const int n = std::min(kRowsPerRead, int(cinfo->output_height) - first);
         for (int i = 0; i < n; ++i)
-            rows[i] = reinterpret_cast<JSAMPROW>(job->Out->ScanLine(first + i));
+            rows[i] = bits + std::size_t(first + i) * stride;
         const int got = int(jpeg_read_scanlines(cinfo, rows, JDIMENSION(n)));
         if (cmyk)
             for (int i = 0; i < got; ++i)
                 CmykRowToBgra(rows[i], job->ScaledWidth, job->Adobe);
+        if (job->Sink && !PassRows(job, first, got, rows))
+            return StopDecode(job);
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
@@ -203,7 +270,8 @@ bool RunDecode(TDecodeJob *job)
 }
 
 TJPEGInfo Decode(const std::uint8_t *data, std::size_t size, TJPEGScale scale, TBitmap32 *out,
-                 std::int64_t maxPixels)
+                 std::int64_t maxPixels, const std::atomic<bool> *cancel = nullptr,
+                 const TJPEGRowSink *sink = nullptr)
 {
     if (!data || size == 0)
         throw EJPEG(QStringLiteral("JPEG data is empty"));
@@ -214,7 +282,13 @@ TJPEGInfo Decode(const std::uint8_t *data, std::size_t size, TJPEGScale scale, T
     job->Denominator = JPEGScaleDenominator(scale);
     job->MaxPixels = maxPixels;
     job->Out = out;
+    std::exception_ptr sinkError;
+    job->Sink = sink;
+    job->SinkError = &sinkError;
+    job->Progress.Cancel = cancel;
     const bool ok = RunDecode(job.get());
+    if (sinkError)
+        std::rethrow_exception(sinkError);
 
     TJPEGInfo info;
     info.Width = job->Width;
@@ -229,7 +303,9 @@ TJPEGInfo Decode(const std::uint8_t *data, std::size_t size, TJPEGScale scale, T
     info.FirstWarning = QString::fromLatin1(job->Err.FirstWarning);
     if (ok)
         return info;
-    if (out)
+    // With a sink, other threads may still be reading the rows they were given; the caller drops
+    // the picture once they have stopped.
+    if (out && !sink)
         out->SetSize(0, 0);
     if (job->TooLarge)
         throw EJPEG(QStringLiteral("JPEG image too large: %1 x %2 pixels")
@@ -289,7 +365,9 @@ void OnTermDestination(j_compress_ptr cinfo)
 
 struct TEncodeJob
 {
-    const TBitmap32 *Source;
+    const TBitmap32 *Source; // none: rows from RowSource
+    const TJPEGRowSource *RowSource;
+    int Width, Height;
     int Quality;
     bool Progressive;
     jpeg_compress_struct Cinfo;
@@ -312,8 +390,8 @@ bool RunEncode(TEncodeJob *job)
     job->Dest.Pub.term_destination = OnTermDestination;
     cinfo->dest = &job->Dest.Pub;
 
-    cinfo->image_width = JDIMENSION(job->Source->Width());
-    cinfo->image_height = JDIMENSION(job->Source->Height());
+    cinfo->image_width = JDIMENSION(job->Width);
+    cinfo->image_height = JDIMENSION(job->Height);
     cinfo->input_components = 4;
     cinfo->in_color_space = JCS_EXT_BGRA;
     jpeg_set_defaults(cinfo);
@@ -326,9 +404,22 @@ bool RunEncode(TEncodeJob *job)
     while (cinfo->next_scanline < cinfo->image_height) {
         const int first = int(cinfo->next_scanline);
         const int n = std::min(kRowsPerRead, int(cinfo->image_height) - first);
-        for (int i = 0; i < n; ++i) // libjpeg only reads the rows
-            rows[i] = const_cast<JSAMPROW>(
-                reinterpret_cast<const JSAMPLE *>(job->Source->ScanLine(first + i)));
+        for (int i = 0; i < n; ++i) { // libjpeg only reads the rows
+            const TColor32 *row = nullptr;
+            try {
+                row = job->Source ? job->Source->ScanLine(first + i)
+                                  : (*job->RowSource)(first + i);
+            } catch (...) {
+                row = nullptr; // a failing source stops the encoding like a null row
+            }
+            if (!row) {
+                jpeg_destroy_compress(cinfo);
+                std::snprintf(job->Err.Message, sizeof(job->Err.Message), "%s",
+                              "Encoding stopped");
+                return false;
+            }
+            rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE *>(row));
+        }
         jpeg_write_scanlines(cinfo, rows, JDIMENSION(n));
     }
     jpeg_finish_compress(cinfo);
@@ -359,13 +450,50 @@ TJPEGInfo DecodeJPEG(const std::uint8_t *data, std::size_t size, TJPEGScale scal
     return Decode(data, size, scale, &out, maxPixels);
 }
 
+TJPEGInfo DecodeJPEGInto(const std::uint8_t *data, std::size_t size, TJPEGScale scale,
+                         TBitmap32 &out, const TJPEGRowSink &sink, std::int64_t maxPixels,
+                         const std::atomic<bool> *cancel)
+{
+    return Decode(data, size, scale, &out, maxPixels, cancel, &sink);
+}
+
+TJPEGInfo DecodeJPEGRows(const std::uint8_t *data, std::size_t size, TJPEGScale scale,
+                         const TJPEGRowSink &sink, std::int64_t maxPixels,
+                         const std::atomic<bool> *cancel)
+{
+    return Decode(data, size, scale, nullptr, maxPixels, cancel, &sink);
+}
+
+namespace {
+QByteArray Encode(const TBitmap32 *bitmap, const TJPEGRowSource *rows, int width, int height,
+                  int quality, bool progressive);
+} // namespace
+
 QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality, bool progressive)
 {
     if (bitmap.Empty())
         throw EJPEG(QStringLiteral("An empty picture cannot be written as JPEG"));
+    return Encode(&bitmap, nullptr, bitmap.Width(), bitmap.Height(), quality, progressive);
+}
+
+QByteArray EncodeJPEGRows(int width, int height, const TJPEGRowSource &rows, int quality)
+{
+    if (width <= 0 || height <= 0)
+        throw EJPEG(QStringLiteral("An empty picture cannot be written as JPEG"));
+    return Encode(nullptr, &rows, width, height, quality, false);
+}
+
+namespace {
+
+QByteArray Encode(const TBitmap32 *bitmap, const TJPEGRowSource *rows, int width, int height,
+                  int quality, bool progressive)
+{
     auto job = std::make_unique<TEncodeJob>();
     std::memset(static_cast<void *>(job.get()), 0, sizeof(TEncodeJob));
-    job->Source = &bitmap;
+    job->Source = bitmap;
+    job->RowSource = rows;
+    job->Width = width;
+    job->Height = height;
     job->Quality = std::clamp(quality, 1, 100);
     job->Progressive = progressive;
     const bool ok = RunEncode(job.get());
@@ -378,3 +506,5 @@ QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality, bool progressive)
         throw EJPEG(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(job->Err.Message)));
     return result;
 }
+
+} // namespace

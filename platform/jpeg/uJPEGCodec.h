@@ -30,8 +30,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 JOV_DECLARE_EXCEPTION(EJPEG, Exception);
 
@@ -74,7 +76,38 @@ inline TJPEGInfo DecodeJPEG(const QByteArray &data, TJPEGScale scale, TBitmap32 
                       std::size_t(data.size()), scale, out, maxPixels);
 }
 
+// Receives a streamed decode's rows top to bottom: count rows from row first, each ScaledWidth
+// pixels (the same pixels DecodeJPEG gives), valid only during the call. Returning false stops the
+// decode (EJPEG); an exception it throws stops the decode and passes to the caller.
+using TJPEGRowSink = std::function<bool(int first, int count, const TColor32 *const *rows)>;
+
+// DecodeJPEG that also hands each band of rows to the sink as soon as it is decoded (the rows are
+// those of out), so that consumers on other threads can work on the top of the picture while the
+// rest is decoded. out's pixel memory stays in place during the decode and also after a failure
+// (unlike DecodeJPEG, which empties it), so that the caller can stop its consumers first. A cancel
+// flag that another thread sets makes a running decode fail soon with EJPEG (libjpeg looks at it
+// once per band of rows).
+TJPEGInfo DecodeJPEGInto(const std::uint8_t *data, std::size_t size, TJPEGScale scale,
+                         TBitmap32 &out, const TJPEGRowSink &sink,
+                         std::int64_t maxPixels = kJPEGDefaultMaxPixels,
+                         const std::atomic<bool> *cancel = nullptr);
+
+// The same decode as DecodeJPEG, but the picture is never held whole: its rows pass through one
+// small band, so a consumer that needs each row once (a checksum) neither allocates nor writes a
+// full-size picture. Failures, warnings and the cancel flag as DecodeJPEGInto.
+TJPEGInfo DecodeJPEGRows(const std::uint8_t *data, std::size_t size, TJPEGScale scale,
+                         const TJPEGRowSink &sink, std::int64_t maxPixels = kJPEGDefaultMaxPixels,
+                         const std::atomic<bool> *cancel = nullptr);
+
 // Encodes the bitmap (alpha ignored) as a JFIF file with the quality 1..100 (clamped), 4:2:0 chroma
 // subsampling and integer DCT, baseline or progressive. Throws EJPEG for an empty bitmap or a
 // failure.
 QByteArray EncodeJPEG(const TBitmap32 &bitmap, int quality, bool progressive = false);
+
+// Gives row y of a picture being encoded (rows are asked for top to bottom, each once), waiting
+// until it is there; nullptr stops the encoding (EJPEG).
+using TJPEGRowSource = std::function<const TColor32 *(int y)>;
+
+// EncodeJPEG (baseline) of a width x height picture whose rows come from the source as they
+// become ready, so that compressing can run beside the code that makes the picture.
+QByteArray EncodeJPEGRows(int width, int height, const TJPEGRowSource &rows, int quality);

@@ -4,7 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+// The linear scaling's integer sums with SSE2 (every x86-64 has it): the same integers as the
+// plain loops, so the same pixels.
+#define JOV_RESAMPLE_SSE2 1
+#endif
 
 namespace {
 
@@ -131,6 +139,28 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
     std::vector<std::uint16_t> ring(std::size_t(span) * rowValues);
     std::vector<int> ringRow(std::size_t(span), -1);
 
+#ifdef JOV_RESAMPLE_SSE2
+    // The taps of each target column in pairs, so that one multiply-add takes two source pixels;
+    // an odd last tap is paired with weight 0.
+    struct TTapPair
+    {
+        int A, B;         // byte offsets of the two source pixels in the row
+        std::int32_t W;   // their weights as two 16-bit halves (A low, B high)
+    };
+    std::vector<TTapPair> pairs;
+    std::vector<int> pairStart(std::size_t(cw) + 1, 0);
+    for (int k = 0; k < cw; ++k) {
+        for (int t = hx.Start[k]; t < hx.Start[k + 1]; t += 2) {
+            const bool two = t + 1 < hx.Start[k + 1];
+            const int b = two ? t + 1 : t;
+            const int wb = two ? hx.Weight[b] : 0;
+            pairs.push_back({(srcRect.Left + hx.Index[t]) * 4, (srcRect.Left + hx.Index[b]) * 4,
+                             std::int32_t(std::uint32_t(wb) << 16 | std::uint32_t(hx.Weight[t]))});
+        }
+        pairStart[std::size_t(k) + 1] = int(pairs.size());
+    }
+#endif
+
     // Horizontal pass of one source row: channel values with 8 bits of fraction.
     auto filteredRow = [&](int r) -> const std::uint16_t * {
         const std::size_t slot = std::size_t(r % span);
@@ -138,6 +168,32 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
         if (ringRow[slot] == r)
             return out;
         ringRow[slot] = r;
+#ifdef JOV_RESAMPLE_SSE2
+        const auto *line = reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i round = _mm_set1_epi32(1 << (kWeightBits - 9));
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i flip = _mm_set1_epi16(std::int16_t(0x8000));
+        for (int k = 0; k < cw; ++k) {
+            __m128i acc = zero;
+            for (int q = pairStart[std::size_t(k)]; q < pairStart[std::size_t(k) + 1]; ++q) {
+                const TTapPair &pair = pairs[std::size_t(q)];
+                std::int32_t a;
+                std::int32_t b;
+                std::memcpy(&a, line + pair.A, 4);
+                std::memcpy(&b, line + pair.B, 4);
+                const __m128i px = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero);
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair.W)));
+            }
+            // (acc + round) >> 6 is at most 65280: packed as unsigned 16 bits through the signed
+            // pack with the sign bit moved out of the way and back.
+            acc = _mm_srli_epi32(_mm_add_epi32(acc, round), kWeightBits - 8);
+            const __m128i packed =
+                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(acc, bias), zero), flip);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + std::size_t(k) * 4), packed);
+        }
+#else
         const std::uint8_t *line =
             reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r)) +
             std::size_t(srcRect.Left) * 4;
@@ -155,19 +211,62 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
                 out[k * 4 + c] =
                     std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
         }
+#endif
         return out;
     };
 
     // Vertical pass, a whole row per tap.
-    std::vector<std::uint32_t> acc(rowValues);
     std::vector<TColor32> row(cw);
+    std::vector<const std::uint16_t *> taps;
+    std::vector<std::uint32_t> weights;
+#ifndef JOV_RESAMPLE_SSE2
+    std::vector<std::uint32_t> acc(rowValues);
+#endif
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         const int j = y - clip.Top;
-        std::fill(acc.begin(), acc.end(), 0u);
+        taps.clear();
+        weights.clear();
         for (int t = vy.Start[j]; t < vy.Start[j + 1]; ++t) {
-            const std::uint16_t *p = filteredRow(vy.Index[t]);
-            const std::uint32_t w = std::uint32_t(vy.Weight[t]);
-            for (std::size_t i = 0; i < rowValues; ++i)
+            taps.push_back(filteredRow(vy.Index[t]));
+            weights.push_back(std::uint32_t(vy.Weight[t]));
+        }
+        const int tapCount = int(taps.size());
+        std::size_t i = 0;
+#ifdef JOV_RESAMPLE_SSE2
+        // Eight channel values at a time: 16 x 16-bit products widened to 32 bits, summed over
+        // the taps, rounded and narrowed to bytes (the narrowing saturates at 255).
+        auto *outBytes = reinterpret_cast<std::uint8_t *>(row.data());
+        const __m128i round = _mm_set1_epi32(1 << (kWeightBits + 7));
+        for (; i + 8 <= rowValues; i += 8) {
+            __m128i lo = _mm_setzero_si128();
+            __m128i hi = _mm_setzero_si128();
+            for (int t = 0; t < tapCount; ++t) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(taps[t] + i));
+                const __m128i w = _mm_set1_epi16(std::int16_t(weights[std::size_t(t)]));
+                const __m128i pl = _mm_mullo_epi16(p, w);
+                const __m128i ph = _mm_mulhi_epu16(p, w);
+                lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+                hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+            }
+            lo = _mm_srli_epi32(_mm_add_epi32(lo, round), kWeightBits + 8);
+            hi = _mm_srli_epi32(_mm_add_epi32(hi, round), kWeightBits + 8);
+            const __m128i words = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(outBytes + i),
+                             _mm_packus_epi16(words, words));
+        }
+        for (; i < rowValues; ++i) {
+            std::uint32_t sum = 0;
+            for (int t = 0; t < tapCount; ++t)
+                sum += taps[std::size_t(t)][i] * weights[std::size_t(t)];
+            const std::uint32_t v = (sum + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
+            outBytes[i] = std::uint8_t(std::min<std::uint32_t>(v, 255));
+        }
+#else
+        std::fill(acc.begin(), acc.end(), 0u);
+        for (int t = 0; t < tapCount; ++t) {
+            const std::uint16_t *p = taps[std::size_t(t)];
+            const std::uint32_t w = weights[std::size_t(t)];
+            for (i = 0; i < rowValues; ++i)
                 acc[i] += p[i] * w;
         }
         for (int k = 0; k < cw; ++k) {
@@ -179,6 +278,7 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
             }
             row[k] = px;
         }
+#endif
         sink(y, clip.Left, row.data(), cw);
     }
 }
