@@ -1,8 +1,9 @@
 // Import of a folder of large camera JPEGs into a fresh MariaDB catalogue through the write worker
 // (its registered catalogue executor), one task at a time, with the main thread serving the
 // worker's synchronised calls as the event loop would. Per image it prints the import's time, the
-// time of one full-size decode of the same file by libjpeg-turbo alone (from memory, into a 32-bit
-// picture) and their ratio; then images per second; then the same folder once more, where every
+// time of one full-size decode of the same file by libjpeg-turbo alone (from memory, into a fresh
+// 32-bit picture; the median of three) and their ratio; then images per second, the median and
+// worst ratio and the ratio of the summed times; then the same folder once more, where every
 // image is a duplicate (result 4).
 //
 //     bench_import [folder] [preview height] [thumbnail height]
@@ -33,20 +34,32 @@
 
 namespace {
 
+double OneDecodeMs(const QByteArray &ABytes, double *AMegaPixels)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TBitmap32 picture;
+    DecodeJPEG(ABytes, jsFullSize, picture);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (AMegaPixels)
+        *AMegaPixels = double(picture.Width()) * picture.Height() / 1e6;
+    return ms;
+}
+
+double Median(std::vector<double> AValues);
+
+// One full decode of the file from memory into a fresh 32-bit picture; on this shared machine a
+// single timing is at the mercy of the neighbours, so the median of three is taken.
 double DecodeMs(const QString &AFile, double *AMegaPixels = nullptr)
 {
     QFile f(AFile);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = f.readAll();
-    QElapsedTimer timer;
-    timer.start();
-    TBitmap32 picture;
-    DecodeJPEG(bytes, jsFullSize, picture);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (AMegaPixels)
-        *AMegaPixels = double(picture.Width()) * picture.Height() / 1e6;
-    return ms;
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i)
+        times.push_back(OneDecodeMs(bytes, AMegaPixels));
+    return Median(times);
 }
 
 // Runs one import through the worker; its time in ms, the task's result in AResult.
@@ -126,6 +139,7 @@ int main(int argc, char **argv)
     std::vector<double> dupRatios;
     double total = 0;
     double dupTotal = 0;
+    double decodeTotal[2] = {0, 0};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             std::printf("-- the same files again (duplicates)\n");
@@ -141,14 +155,17 @@ int main(int argc, char **argv)
                         result == (pass == 0 ? 0 : 4) ? "" : "  UNEXPECTED RESULT");
             (pass == 0 ? ratios : dupRatios).push_back(ratio);
             (pass == 0 ? total : dupTotal) += import;
+            decodeTotal[pass] += decode;
         }
     }
-    std::printf("import: %.2f images/s, median ratio %.2f, worst %.2f\n",
+    std::printf("import: %.2f images/s, median ratio %.2f, worst %.2f, all imports / all decodes "
+                "%.2f\n",
                 files.size() / (total / 1000.0), Median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("duplicates: %.2f images/s, median ratio %.2f, worst %.2f\n",
+                *std::max_element(ratios.begin(), ratios.end()), total / decodeTotal[0]);
+    std::printf("duplicates: %.2f images/s, median ratio %.2f, worst %.2f, all imports / all "
+                "decodes %.2f\n",
                 files.size() / (dupTotal / 1000.0), Median(dupRatios),
-                *std::max_element(dupRatios.begin(), dupRatios.end()));
+                *std::max_element(dupRatios.begin(), dupRatios.end()), dupTotal / decodeTotal[1]);
     worker.DisConnectDB();
     return 0;
 }

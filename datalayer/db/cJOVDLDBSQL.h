@@ -143,6 +143,8 @@ public:
     QString InsertExifGPS() const;
     QString InsertImage() const;
     QString InsertImageData() const;
+    // Preview and thumbnail of an image-data row written after the row itself (:ID:).
+    QString UpdateImageDataPictures() const;
     QString InsertImageRating() const;
     QString InsertKeyword() const;
     QString InsertKeywordCategoryNoParent() const;

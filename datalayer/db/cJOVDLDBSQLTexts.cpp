@@ -98,6 +98,13 @@ QString TJOVDLDBSQL::InsertImageData() const
         "(:THUMBNAIL:, :PREVIEWIMAGE:, :ORGIMAGE:, :ORGWIDTH:, :ORGHEIGHT:)");
 }
 
+QString TJOVDLDBSQL::UpdateImageDataPictures() const
+{
+    return QStringLiteral(
+        "UPDATE JOV_IMAGEDATA SET THUMBNAIL = :THUMBNAIL:, PREVIEWIMAGE = :PREVIEWIMAGE: WHERE "
+        "ID = :ID:");
+}
+
 QString TJOVDLDBSQL::InsertImageRating() const
 {
     return QStringLiteral(

@@ -340,15 +340,21 @@ int TJOVDLDBWorker::ImageDataAdd(const QString &AFilename, const QByteArray &APr
                                  const QByteArray &AThumbnail, int AOrgWidth, int AOrgHeight)
 {
     QByteArray original;
-    if (FCon->Driver() == gdWebDB) {
-        original = APreview;
-    } else {
+    if (FCon->Driver() != gdWebDB) {
         QFile file(AFilename);
         if (!file.open(QIODevice::ReadOnly))
             throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
                                   .arg(AFilename, file.errorString()));
         original = file.readAll();
     }
+    return ImageDataAdd(original, APreview, AThumbnail, AOrgWidth, AOrgHeight);
+}
+
+int TJOVDLDBWorker::ImageDataAdd(const QByteArray &AOriginal, const QByteArray &APreview,
+                                 const QByteArray &AThumbnail, int AOrgWidth, int AOrgHeight)
+{
+    // The web back-end keeps the preview in place of the file.
+    const QByteArray &original = FCon->Driver() == gdWebDB ? APreview : AOriginal;
     return InsertWithID(P(S().InsertImageData())
                             .AddBlob(S().FieldThumbnail(), AThumbnail)
                             .AddBlob(S().FieldPreviewImage(), APreview)
@@ -356,6 +362,15 @@ int TJOVDLDBWorker::ImageDataAdd(const QString &AFilename, const QByteArray &APr
                             .AddInteger(S().FieldOrgWidth(), AOrgWidth)
                             .AddInteger(S().FieldOrgHeight(), AOrgHeight),
                         QStringLiteral("GEN_JOV_IMAGEDATA"));
+}
+
+void TJOVDLDBWorker::ImageDataSetPictures(int AImageID, const QByteArray &APreview,
+                                          const QByteArray &AThumbnail)
+{
+    Exec(P(S().UpdateImageDataPictures())
+             .AddBlob(S().FieldThumbnail(), AThumbnail)
+             .AddBlob(S().FieldPreviewImage(), APreview)
+             .AddInteger(S().FieldID(), AImageID));
 }
 
 bool TJOVDLDBWorker::IsFingerPrintInDB(const QString &AFingerPrint)

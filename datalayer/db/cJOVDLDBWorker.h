@@ -96,6 +96,14 @@ public:
     // the new image id.
     int ImageDataAdd(const QString &AFilename, const QByteArray &APreview,
                      const QByteArray &AThumbnail, int AOrgWidth, int AOrgHeight);
+    // The same with the file's bytes as the caller has them already (not read again).
+    int ImageDataAdd(const QByteArray &AOriginal, const QByteArray &APreview,
+                     const QByteArray &AThumbnail, int AOrgWidth, int AOrgHeight);
+    // Preview and thumbnail of an image-data row stored before they were ready, so that the
+    // file's bytes (the bulk of the row) travel to the server while the pictures are still being
+    // made (the row is the caller's, written earlier in the same transaction).
+    void ImageDataSetPictures(int AImageID, const QByteArray &APreview,
+                              const QByteArray &AThumbnail);
     bool IsFingerPrintInDB(const QString &AFingerPrint);
     // The date node with this caption, inserted under AParent (<= 0: a year) when missing.
     int CreationTreeAdd(const QString &AText, int AParent);

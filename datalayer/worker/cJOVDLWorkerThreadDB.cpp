@@ -21,7 +21,9 @@
 #include "claZQJPEGImage.h"
 #include "uFiles.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -115,7 +117,8 @@ int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
 }
 
 int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
-                                           const std::function<int()> &ASteps)
+                                           const std::function<int()> &ASteps,
+                                           int ARollbackResult)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
     int result = PreCheck(ATask);
@@ -125,7 +128,10 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
             FDB->BeginTrans();
             try {
                 const int stepResult = ASteps();
-                FDB->CommitTrans();
+                if (stepResult == ARollbackResult)
+                    FDB->RollbackTrans();
+                else
+                    FDB->CommitTrans();
                 result = stepResult;
             } catch (...) {
                 // The rollback's own failure must not hide the first one.
@@ -171,6 +177,35 @@ int TJOVDLWorkerThreadDB::DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask)
     });
 }
 
+namespace {
+
+// The two decodes of an import, each on a core of its own while the worker thread talks to the
+// server: the fingerprint's full-size decode and the scaled decode behind preview, thumbnail and
+// image values. Whatever way the import ends, both are stopped and waited for before the data they
+// read goes, so no thread outlives the task.
+struct TImportDecodes
+{
+    std::atomic<bool> Cancel{false};
+    std::future<QString> FingerPrint;
+    std::future<void> Pictures;
+    QByteArray Thumb, Preview;
+    TJOVDLCalcData Calc;
+
+    TImportDecodes() = default;
+    TImportDecodes(const TImportDecodes &) = delete;
+    TImportDecodes &operator=(const TImportDecodes &) = delete;
+    ~TImportDecodes()
+    {
+        Cancel = true;
+        if (FingerPrint.valid())
+            FingerPrint.wait();
+        if (Pictures.valid())
+            Pictures.wait();
+    }
+};
+
+} // namespace
+
 int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
 {
     struct TOut
@@ -180,96 +215,111 @@ int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
         int YearID = 0, MonthID = 0, DayID = 0;
     } out;
 
-    const int result = RunInTransaction("DoDBAddImage", ATask, [&] {
-        const QString fileName = ATask->FileName();
-        TZQJPEGImage jpg;
-        jpg.LoadFromFile(fileName);
-        const int orgWidth = jpg.OriginalWidth();
-        const int orgHeight = jpg.OriginalHeight();
+    const int result = RunInTransaction(
+        "DoDBAddImage", ATask,
+        [&] {
+            const QString fileName = ATask->FileName();
+            TZQJPEGImage jpg;
+            jpg.LoadFromFile(fileName);
+            const QByteArray bytes = jpg.SaveToBytes();
+            const int orgWidth = jpg.OriginalWidth();
+            const int orgHeight = jpg.OriginalHeight();
+            const std::int64_t maxPixels = jpg.MaxPixels();
 
-        int prevWidth = 0;
-        int prevHeight = 0;
-        FHelper->PreviewSize(orgWidth, orgHeight, prevWidth, prevHeight);
+            int prevWidth = 0;
+            int prevHeight = 0;
+            FHelper->PreviewSize(orgWidth, orgHeight, prevWidth, prevHeight);
+            const TJPEGScale scale =
+                TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
 
-        // Nothing is built or written before the fingerprint is checked, so a duplicate costs one
-        // decode.
-        const QString fingerPrint = FHelper->DecodeFingerPrint(&jpg);
-        if (FDB->Worker()->IsFingerPrintInDB(fingerPrint))
-            return int(wtrExists);
+            // Both decodes start at once; the fingerprint decides only afterwards whether the
+            // pictures are wanted (a duplicate stops them).
+            TImportDecodes decodes;
+            const TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
+            decodes.FingerPrint = std::async(std::launch::async, [&bytes, maxPixels, &decodes] {
+                return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels,
+                                                                     &decodes.Cancel);
+            });
+            decodes.Pictures = std::async(std::launch::async, [&, helper, scale] {
+                helper->BuildPicturesFromBytes(bytes, scale, prevWidth, prevHeight,
+                                               decodes.Thumb, decodes.Preview, &decodes.Calc,
+                                               maxPixels, &decodes.Cancel);
+            });
 
-        // The small pictures come from a DCT-scaled decode of a quarter or an eighth wherever one
-        // is at least the preview's size (a fraction of a full decode, and less work than
-        // shrinking the full-size picture); a half-scale decode costs more than the shrinking.
-        struct TPictures
-        {
-            QByteArray Thumb, Preview;
-            TBitmap32 WorkImage;
-        } pictures;
-        const TJPEGScale scale =
-            TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
-        if (scale == jsQuarter || scale == jsEighth) {
-            jpg.SetScale(scale);
-            FHelper->BuildPicturesFrom(jpg.Bitmap(), prevWidth, prevHeight, pictures.Thumb,
-                                       pictures.Preview, pictures.WorkImage);
-            jpg.SetScale(jsEighth);
-        } else {
-            FHelper->BuildPictures(&jpg, pictures.Thumb, pictures.Preview, pictures.WorkImage,
-                                   prevWidth, prevHeight);
-        }
-        const QByteArray &thumb = pictures.Thumb;
-        const QByteArray &preview = pictures.Preview;
-        const TBitmap32 &workImage = pictures.WorkImage;
+            TJOVDLDBWorker *writer = FDB->Worker();
+            int owner = 0;
+            const auto writeDateNodesAndOwner = [&] {
+                const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
+                if (!shot.isValid())
+                    throw EJOVDLImportError(QStringLiteral("Kein Aufnahmedatum: ") + fileName);
+                const QDate date = shot.date();
+                out.Year = QString::number(date.year());
+                out.Month = QString::asprintf("%.2d.", date.month()) + out.Year;
+                out.Day = QString::asprintf("%.2d.", date.day()) + out.Month;
+                out.YearID = writer->CreationTreeAdd(out.Year, -1);
+                out.MonthID = writer->CreationTreeAdd(out.Month, out.YearID);
+                out.DayID = writer->CreationTreeAdd(out.Day, out.MonthID);
+                Step("CreationTree");
+                owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
+                Step("Owner");
+            };
 
-        TJOVDLDBWorker *writer = FDB->Worker();
-        const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
-        const int imageID = writer->ImageDataAdd(fileName, preview, thumb,
-                                                 web ? prevWidth : orgWidth,
-                                                 web ? prevHeight : orgHeight);
-        Step("ImageDataAdd");
+            // Meanwhile the file's bytes, the bulk of what an import sends, go to the server
+            // inside the transaction, and the rows that do not depend on the picture follow; a
+            // duplicate rolls them all back. The web back-end stores the preview in the file's
+            // place, so there the rows wait for the fingerprint and the preview.
+            const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
+            int imageID = 0;
+            if (!web) {
+                imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), orgWidth,
+                                               orgHeight);
+                Step("ImageDataAdd");
+                writeDateNodesAndOwner();
+            }
 
-        const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
-        if (!shot.isValid())
-            throw EJOVDLImportError(QStringLiteral("Kein Aufnahmedatum: ") + fileName);
-        const QDate date = shot.date();
-        out.Year = QString::number(date.year());
-        out.Month = QString::asprintf("%.2d.", date.month()) + out.Year;
-        out.Day = QString::asprintf("%.2d.", date.day()) + out.Month;
-        out.YearID = writer->CreationTreeAdd(out.Year, -1);
-        out.MonthID = writer->CreationTreeAdd(out.Month, out.YearID);
-        out.DayID = writer->CreationTreeAdd(out.Day, out.MonthID);
-        Step("CreationTree");
+            const QString fingerPrint = decodes.FingerPrint.get();
+            if (writer->IsFingerPrintInDB(fingerPrint))
+                return int(wtrExists);
 
-        const int owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
-        Step("Owner");
+            if (web) {
+                decodes.Pictures.get();
+                imageID = writer->ImageDataAdd(bytes, decodes.Preview, decodes.Thumb, prevWidth,
+                                               prevHeight);
+                Step("ImageDataAdd");
+                writeDateNodesAndOwner();
+            }
 
-        QDateTime fileAge;
-        GetFileAge(fileName, fileAge);
-        writer->ImageAddMainData(imageID, fingerPrint, owner, out.YearID, out.MonthID, out.DayID,
-                                 TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge),
-                                 ExtractFileName(fileName),
-                                 StoredOrientation(ATask->Orientation(), jpg.Exif()));
-        Step("ImageAddMainData");
+            QDateTime fileAge;
+            GetFileAge(fileName, fileAge);
+            writer->ImageAddMainData(imageID, fingerPrint, owner, out.YearID, out.MonthID,
+                                     out.DayID,
+                                     TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge),
+                                     ExtractFileName(fileName),
+                                     StoredOrientation(ATask->Orientation(), jpg.Exif()));
+            Step("ImageAddMainData");
 
-        if (jpg.Exif()->HasExif()) {
-            writer->ExifInsert(imageID, jpg.Exif());
-            Step("ExifInsert");
-        }
+            if (jpg.Exif()->HasExif()) {
+                writer->ExifInsert(imageID, jpg.Exif());
+                Step("ExifInsert");
+            }
 
-        TJOVDLCalcData calc;
-        calc.Cleardata();
-        FHelper->CalcImageParameter(&calc, workImage);
-        writer->CalcInsert(imageID, &calc);
-        Step("CalcInsert");
+            if (!web) {
+                decodes.Pictures.get();
+                writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
+            }
+            writer->CalcInsert(imageID, &decodes.Calc);
+            Step("CalcInsert");
 
-        if (FOptionen && FOptionen->MetaConnectAktiv()) {
-            TJOVDLMetaParameter probe;
-            FHelper->MetaCollectParameter(&probe, fileName, &jpg, &calc);
-            writer->MetaDoAssignment(imageID, &probe);
-            Step("MetaDoAssignment");
-        }
-        out.ImageID = imageID;
-        return int(wtrDone);
-    });
+            if (FOptionen && FOptionen->MetaConnectAktiv()) {
+                TJOVDLMetaParameter probe;
+                FHelper->MetaCollectParameter(&probe, fileName, &jpg, &decodes.Calc);
+                writer->MetaDoAssignment(imageID, &probe);
+                Step("MetaDoAssignment");
+            }
+            out.ImageID = imageID;
+            return int(wtrDone);
+        },
+        wtrExists);
 
     if (result == wtrDone) {
         ATask->SetImageID(out.ImageID);

@@ -8,11 +8,18 @@
 // catalogue is set read-only, 3 when the connection is not open, 2 when the task's CheckTask
 // fails; no transaction is begun for any of them.
 //
-// The import (DoDBAddImage) decodes the file once: its fingerprint is checked first (4 for a
-// picture the catalogue holds already: nothing is written), then the image data with preview and
-// thumbnail, the date nodes, the owner, the image row, the EXIF and GPS rows, the computed values
-// and, when the options ask for it, the meta-album links are written. Out-values of a task (new
-// ids, captions, the deleted image's keywords) are set only once its transaction is committed.
+// The import (DoDBAddImage) is as fast as its one full-size decode allows: two threads of its own
+// decode the file at once, one at full size for the fingerprint, one at a DCT scale for preview,
+// thumbnail and image values; meanwhile the worker thread writes, inside the task's transaction,
+// the image data with the file's bytes (preview and thumbnail follow once made), the date nodes
+// and the owner. Then the fingerprint is checked: for a picture the catalogue holds already the
+// transaction is rolled back (4; nothing stays written, though the image data's generator has moved
+// on). Otherwise the image row, the EXIF and GPS rows, the preview and thumbnail, the computed
+// values and, when the options ask for it, the meta-album links follow. With the web back-end,
+// which stores the preview in place of the file, nothing is written before the fingerprint is
+// checked. Whatever way an import ends, its threads are stopped and joined before it returns.
+// Out-values of a task (new ids, captions, the deleted image's keywords) are set only once its
+// transaction is committed.
 //
 // Programs make this the executor of every worker with RegisterWorkerThreadDB() at start; until
 // then a worker gets the stand-in that refuses database tasks.
@@ -88,9 +95,10 @@ public:
     std::function<void(const QString &AStep)> OnImportStep;
 
 private:
-    // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back).
+    // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back). A step
+    // result equal to ARollbackResult is returned with the transaction rolled back.
     int RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
-                         const std::function<int()> &ASteps);
+                         const std::function<int()> &ASteps, int ARollbackResult = -1);
     // Pre-check, then ASteps without a transaction; 1 on any exception.
     int RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                               const std::function<int()> &ASteps);

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -49,6 +51,48 @@ void RunInParts(int ACount, int AThreads, const std::function<void(int, int)> &A
     for (std::thread &t : threads)
         t.join();
 }
+
+// A count of finished rows (or bands) handed from the thread that makes them to one that uses them.
+class TRowHandOver
+{
+public:
+    void Publish(int ARows)
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FReady = ARows;
+        }
+        FChanged.notify_all();
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStopped = true;
+        }
+        FChanged.notify_all();
+    }
+    // True once ARows rows are there; false when stopped before.
+    bool WaitFor(int ARows)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FChanged.wait(lock, [&] { return FReady >= ARows || FStopped; });
+        return FReady >= ARows;
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    int FReady = 0;
+    bool FStopped = false;
+};
+
+// Runs its action when the scope ends, whichever way (stops and waits for helper threads).
+struct TAtExit
+{
+    std::function<void()> Action;
+    ~TAtExit() { Action(); }
+};
 
 void PutHex8(char *AOut, std::uint32_t AValue)
 {
@@ -150,6 +194,167 @@ QString TJOVDLWorkerThreadDBHelper::DecodeFingerPrint(TZQJPEGImage *AJpg)
     return FingerPrint(AJpg->Bitmap());
 }
 
+QString TJOVDLWorkerThreadDBHelper::StreamFingerPrint(const QByteArray &ABytes,
+                                                     std::int64_t AMaxPixels,
+                                                     const std::atomic<bool> *ACancel)
+{
+    if (ABytes.isEmpty())
+        throw EJOVDLImportError(QStringLiteral("Kein Bild geladen"));
+    const auto *data = reinterpret_cast<const std::uint8_t *>(ABytes.constData());
+    const std::size_t size = std::size_t(ABytes.size());
+    const TJPEGInfo header = ReadJPEGHeader(data, size);
+    const std::size_t lineBytes = std::size_t(header.Width) * 4;
+    const int height = std::max(0, header.Height);
+    // Each line's CRC is taken while the line is still in the cache the decoder wrote it to (a
+    // second thread for the CRCs measured no faster: the hand-over costs what it saves).
+    std::vector<std::uint32_t> rows(std::size_t(height), 0);
+    int delivered = 0;
+    const TJPEGInfo info = DecodeJPEGRows(
+        data, size, jsFullSize,
+        [&](int first, int count, const TColor32 *const *lines) {
+            if (first + count > height)
+                return false;
+            for (int i = 0; i < count; ++i)
+                rows[std::size_t(first + i)] = CalcCRC32(lines[i], lineBytes);
+            delivered = first + count;
+            return true;
+        },
+        AMaxPixels, ACancel);
+    // libjpeg fills what it could not read with grey and carries on; such a picture must not
+    // enter the catalogue under a fingerprint of made-up pixels.
+    if (info.WarningCount > 0)
+        throw EJOVDLImportError(QStringLiteral("JPEG-Datei fehlerhaft: ") + info.FirstWarning);
+    const int w = info.ScaledWidth;
+    const int h = info.ScaledHeight;
+    if (w <= 0 || h <= 0 || w != header.Width || h != height || delivered != h)
+        throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
+    const QByteArray sizeText = QString::asprintf("%.5d%.5d", w, h).toLatin1();
+    QByteArray text(qsizetype(h) * 8, Qt::Uninitialized);
+    for (int y = 0; y < h; ++y)
+        PutHex8(text.data() + qsizetype(y) * 8, rows[std::size_t(y)]);
+    return CRC32ToHex(CalcCRC32(sizeText)) + CRC32ToHex(CalcCRC32(text));
+}
+
+namespace {
+
+// Source rows (of ASourceHeight) that the first ATargetRows rows of a linear scaling to
+// ATargetHeight read, with one to spare.
+int SourceRowsNeeded(int ATargetRows, int ASourceHeight, int ATargetHeight)
+{
+    const qint64 rows = (qint64(ATargetRows) * ASourceHeight + ATargetHeight - 1) / ATargetHeight;
+    return int(std::min<qint64>(rows + 1, ASourceHeight));
+}
+
+} // namespace
+
+int TJOVDLWorkerThreadDBHelper::WorkImageWidth(int APrevWidth, int APrevHeight)
+{
+    const double width =
+        std::trunc(double(APrevWidth) / (double(APrevHeight) / double(kWorkImageHeight)));
+    if (width < 1.0 || width * kWorkImageHeight > double(kMaxScaledPixels))
+        throw EJOVDLImportError(QStringLiteral("Bildformat %1 x %2 nicht verwendbar")
+                                    .arg(APrevWidth)
+                                    .arg(APrevHeight));
+    return int(width);
+}
+
+void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes, TJPEGScale AScale,
+                                                        int APrevWidth, int APrevHeight,
+                                                        QByteArray &AThumb, QByteArray &APreview,
+                                                        TJOVDLCalcData *ACalc,
+                                                        std::int64_t AMaxPixels,
+                                                        const std::atomic<bool> *ACancel) const
+{
+    // Every size first, so that a limit that gives no picture fails before any work.
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+    ScaledSize(APrevWidth, APrevHeight, FOptionen ? FOptionen->LoadThumbSize() : 0, thumbWidth,
+               thumbHeight);
+    const int workWidth = WorkImageWidth(APrevWidth, APrevHeight);
+
+    // A pipeline on three cores: this thread decodes, a second shrinks each band of decoded rows
+    // into the preview as soon as the decoder has it, and a third compresses the preview's finished
+    // rows meanwhile.
+    const auto *data = reinterpret_cast<const std::uint8_t *>(ABytes.constData());
+    const std::size_t size = std::size_t(ABytes.size());
+    const TJPEGInfo header = ReadJPEGHeader(data, size, AScale);
+    const int sw = header.ScaledWidth;
+    const int sh = header.ScaledHeight;
+    if (sw < APrevWidth || sh < APrevHeight)
+        throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
+    TBitmap32 preview;
+    preview.SetSize(APrevWidth, APrevHeight);
+    TColor32 *previewBits = preview.Bits();
+    TBitmap32 source;
+    TRowHandOver sourceRows;
+    TRowHandOver previewRows;
+    std::future<bool> shrunk;
+    std::future<QByteArray> encoded;
+    const TAtExit join{[&] {
+        sourceRows.Stop();
+        previewRows.Stop();
+        if (shrunk.valid())
+            shrunk.wait();
+        if (encoded.valid())
+            encoded.wait();
+    }};
+
+    shrunk = std::async(std::launch::async, [&, previewBits] {
+        constexpr int kBand = 16;
+        const TRect srcRect{0, 0, sw, sh};
+        const TRect dstRect{0, 0, APrevWidth, APrevHeight};
+        for (int made = 0; made < APrevHeight;) {
+            const int last = std::min(APrevHeight, made + kBand);
+            if (!sourceRows.WaitFor(SourceRowsNeeded(last, sh, APrevHeight)))
+                return false;
+            ResampleRect(source, srcRect, dstRect, TRect{0, made, APrevWidth, last}, rkLinear,
+                         [&](int y, int x, const TColor32 *pixels, int count) {
+                             TColor32 *row = previewBits + std::size_t(y) * std::size_t(APrevWidth);
+                             for (int i = 0; i < count; ++i)
+                                 row[x + i] = pixels[i] | 0xFF000000u;
+                         });
+            made = last;
+            previewRows.Publish(made);
+        }
+        return true;
+    });
+    const int quality = PreviewQuality();
+    if (quality > 0)
+        encoded = std::async(std::launch::async, [&, quality, previewBits] {
+            return EncodeJPEGRows(
+                APrevWidth, APrevHeight,
+                [&](int y) -> const TColor32 * {
+                    return previewRows.WaitFor(y + 1)
+                               ? previewBits + std::size_t(y) * std::size_t(APrevWidth)
+                               : nullptr;
+                },
+                quality);
+        });
+
+    const TJPEGInfo info = DecodeJPEGInto(
+        data, size, AScale, source,
+        [&](int first, int count, const TColor32 *const *) {
+            sourceRows.Publish(first + count);
+            return true;
+        },
+        AMaxPixels, ACancel);
+    if (info.ScaledWidth != sw || info.ScaledHeight != sh || !shrunk.get())
+        throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
+    source.Delete();
+
+    // Thumbnail and work image from the finished preview while its compression may still run.
+    TBitmap32 thumb;
+    StretchLinear(preview, thumb, thumbWidth, thumbHeight);
+    AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
+    TBitmap32 workImage;
+    StretchLinear(preview, workImage, workWidth, kWorkImageHeight);
+    if (ACalc) {
+        ACalc->Cleardata();
+        CalcImageParameter(ACalc, workImage);
+    }
+    APreview = encoded.valid() ? encoded.get() : QByteArray();
+}
+
 int TJOVDLWorkerThreadDBHelper::PreviewLimit() const
 {
     if (FOptionen && FOptionen->DBDriver() == gdWebDB)
@@ -208,13 +413,7 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFrom(const TBitmap32 &ASource, int
     AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
 
     // The work image is always kWorkImageHeight high; a smaller preview is enlarged.
-    const double workWidth =
-        std::trunc(double(APrevWidth) / (double(APrevHeight) / double(kWorkImageHeight)));
-    if (workWidth < 1.0 || workWidth * kWorkImageHeight > double(kMaxScaledPixels))
-        throw EJOVDLImportError(QStringLiteral("Bildformat %1 x %2 nicht verwendbar")
-                                    .arg(APrevWidth)
-                                    .arg(APrevHeight));
-    StretchLinear(preview, AWorkImage, int(workWidth), kWorkImageHeight);
+    StretchLinear(preview, AWorkImage, WorkImageWidth(APrevWidth, APrevHeight), kWorkImageHeight);
     APreview = encoded.get();
 }
 

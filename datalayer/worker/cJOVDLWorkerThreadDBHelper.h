@@ -11,12 +11,12 @@
 // every scan line (blue, green, red, alpha 255; top row first) of the full-size decoded picture.
 // Its value must never change for a given file.
 //
-// Cost: an import decodes its file once at full size for the fingerprint (its scan lines spread
-// over the processor's cores), and nothing else is built before the fingerprint is checked, so a
-// duplicate costs one decode. Preview, thumbnail and work image are drawn from the full-size
-// picture (shrunk in bands on several cores); where libjpeg's DCT scaling gives a picture still at
-// least as large as the preview at 1/4 or 1/8, the executor draws them from such a scaled decode
-// instead, which costs a fraction of shrinking the full-size picture (a decode at 1/2 does not).
+// Cost: the fingerprint needs one decode of the file at full size, and that decode is the import's
+// critical path. StreamFingerPrint takes each scan line's CRC as the decoder delivers it, so the
+// full-size picture is never held (no 64-96 MB to allocate, zero and write per image).
+// BuildPicturesFromBytes makes preview, thumbnail and the image values from a second, DCT-scaled
+// decode (1/8, 1/4 or 1/2, the smallest still at least the preview's size) meant to run on another
+// core at the same time; both take a stop flag so that the executor can end them early.
 //
 // Every failure raises (the executor rolls the task back): a file that libjpeg could decode only
 // with warnings (cut short, corrupt data), a preview or thumbnail limit that gives no picture, and a
@@ -32,6 +32,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <atomic>
+#include <cstdint>
 
 class TJOVDLCalcData;
 class TJOVDLMetaParameter;
@@ -72,6 +75,20 @@ public:
     void BuildPictures(TZQJPEGImage *AJpg, QByteArray &AThumb, QByteArray &APreview,
                        TBitmap32 &AWorkImage, int &APrevWidth, int &APrevHeight);
 
+    // The fingerprint of the picture of a JPEG file's bytes, from a decode at full size that never
+    // holds the whole picture. Raises as DecodeFingerPrint, and with EJPEG when ACancel is set
+    // before the decode ends. Keeps no state; any thread.
+    static QString StreamFingerPrint(const QByteArray &ABytes,
+                                     std::int64_t AMaxPixels = kJPEGDefaultMaxPixels,
+                                     const std::atomic<bool> *ACancel = nullptr);
+    // Preview, thumbnail and the image values (into ACalc, cleared first) from a decode of ABytes
+    // at AScale (PreviewDecodeScale). Raises as BuildPicturesFrom and for a picture that cannot
+    // be decoded; ACancel as for StreamFingerPrint. Uses only the options; any thread.
+    void BuildPicturesFromBytes(const QByteArray &ABytes, TJPEGScale AScale, int APrevWidth,
+                                int APrevHeight, QByteArray &AThumb, QByteArray &APreview,
+                                TJOVDLCalcData *ACalc, std::int64_t AMaxPixels,
+                                const std::atomic<bool> *ACancel) const;
+
     // The preview's limit and quality by the options (the web back-end's own for gdWebDB).
     int PreviewLimit() const;
     int PreviewQuality() const;
@@ -102,6 +119,9 @@ public:
     // resampling; large pictures are done in bands on several threads.
     static void StretchLinear(const TBitmap32 &ASource, TBitmap32 &ATarget, int ANewWidth,
                               int ANewHeight);
+    // The work image's width for a preview of APrevWidth x APrevHeight (kWorkImageHeight high, a
+    // smaller preview is enlarged); raises when that gives no usable picture.
+    static int WorkImageWidth(int APrevWidth, int APrevHeight);
     // A JPEG of the picture at AQuality; empty for an empty picture or a quality of 0 or less.
     static QByteArray EncodeStream(const TBitmap32 &APicture, int AQuality);
 
