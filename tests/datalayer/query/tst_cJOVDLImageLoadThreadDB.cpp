@@ -117,24 +117,28 @@ TEST_P(ImageThreads, TheImageThreadHandsOverWhatTheReaderReads)
 
 TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
 {
+    // 15 images on the day: batches of 1, 2, 4 and 8, the larger ones decoded by helpers.
+    for (int i = 0; i < 12; ++i)
+        FSeed->AddImage(QStringLiteral("Extra %1").arg(i), 64, 0, QStringLiteral("Y"),
+                        QStringLiteral("U1"));
     TJOVDLQueryParamsImageListDB list;
     list.SetTyp(tIDBDatumTag);
     list.SetID(Id("D"));
     ASSERT_EQ(0, FQuery->DoImageListQuery(&list));
     while (FQuery->ListThread()->RunCycle()) {
     }
-    ASSERT_EQ(3, FQuery->DataList()->Count());
+    ASSERT_EQ(15, FQuery->DataList()->Count());
     int updates = 0;
     FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
-    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
-    // 1, then 2: the first cell is painted before the next thumbnail is read.
-    EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
-    EXPECT_EQ(1, updates);
-    EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
-    EXPECT_EQ(3, updates);
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 14));
+    // 1, then 2, 4, 8: the first cell is painted before the next thumbnail is read.
+    for (const int expected : {1, 3, 7, 15}) {
+        EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
+        EXPECT_EQ(expected, updates);
+    }
     EXPECT_FALSE(FQuery->CacheThread()->RunCycle());
     // The thumbnails are the stored ones, decoded (16 x 12).
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 15; ++i) {
         const TBitmap32 *thumb =
             FQuery->DataCache()->GetThumbnail(FQuery->DataList()->Get(i)->Identifier());
         ASSERT_TRUE(thumb);
@@ -148,7 +152,7 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     // A new range starts over with one.
     FQuery->DataCache()->ClearCache();
     updates = 0;
-    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 14));
     FQuery->CacheThread()->RunCycle();
     EXPECT_EQ(1, updates);
 }
