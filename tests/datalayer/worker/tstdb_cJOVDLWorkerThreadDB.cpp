@@ -382,6 +382,49 @@ TEST_P(ImportDB, SamePictureAgainIsRefusedAlsoUnderAnotherName)
     EXPECT_EQ(Counts(), before);
 }
 
+// The file's bytes, date nodes and owner are written while the picture is still being decoded; a
+// duplicate or a failure of the picture threads takes all of them back, and the ids they used up
+// leave no trace in the next import.
+TEST_P(ImportDB, EarlyWritesOfADuplicateOrAFailedPictureAreTakenBack)
+{
+    const QString first = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString other = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    int firstID = 0;
+    ASSERT_EQ(Import(first, &firstID), 0);
+    const QString before = Counts();
+    const int users = Count("JOV_USER");
+
+    // A duplicate under another name and owner: no image data, node or user stays.
+    FOptionen.SetDBUser(QStringLiteral("someone else"));
+    EXPECT_EQ(Import(Write(QStringLiteral("again.jpg"), ReadAll(first))), 4);
+    EXPECT_EQ(Counts(), before);
+    EXPECT_EQ(Count("JOV_USER"), users);
+
+    // The pictures fail (no thumbnail size) after the early writes of a new picture.
+    FOptionen.SetLoadThumbSize(0);
+    EXPECT_EQ(Import(other), 1);
+    EXPECT_EQ(Counts(), before);
+    EXPECT_EQ(Count("JOV_USER"), users);
+
+    // The next import is whole: its own bytes with preview and thumbnail in its image-data row.
+    FOptionen.SetLoadThumbSize(kThumbLimit);
+    int otherID = 0;
+    ASSERT_EQ(Import(other, &otherID), 0);
+    EXPECT_GT(otherID, firstID);
+    auto data = Row(QStringLiteral("SELECT * FROM JOV_IMAGEDATA WHERE ID = :ID:"), otherID);
+    EXPECT_TRUE(data->FieldAsBytes(QStringLiteral("ORGIMAGE")) == ReadAll(other));
+    TJPEGImage original;
+    original.LoadFromFile(other);
+    TJPEGImage preview;
+    preview.LoadFromBytes(data->FieldAsBytes(QStringLiteral("PREVIEWIMAGE")));
+    EXPECT_EQ(preview.Height(), std::min(kPreviewLimit, original.Height()));
+    TJPEGImage thumb;
+    thumb.LoadFromBytes(data->FieldAsBytes(QStringLiteral("THUMBNAIL")));
+    EXPECT_EQ(thumb.Height(), std::min(kThumbLimit, preview.Height()));
+    EXPECT_EQ(Count("JOV_IMAGEDATA"), 2);
+    EXPECT_EQ(Count("JOV_IMAGE"), 2);
+}
+
 TEST_P(ImportDB, FailureAfterAnyWriteLeavesNoRow)
 {
     const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
