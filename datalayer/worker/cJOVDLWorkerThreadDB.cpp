@@ -247,6 +247,7 @@ int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
             });
 
             TJOVDLDBWorker *writer = FDB->Worker();
+            int imageID = 0;
             int owner = 0;
             const auto writeDateNodesAndOwner = [&] {
                 const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
@@ -263,18 +264,26 @@ int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
                 owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
                 Step("Owner");
             };
+            const auto writeExif = [&] {
+                if (jpg.Exif()->HasExif()) {
+                    writer->ExifInsert(imageID, jpg.Exif());
+                    Step("ExifInsert");
+                }
+            };
 
             // Meanwhile the file's bytes, the bulk of what an import sends, go to the server
             // inside the transaction, and the rows that do not depend on the picture follow; a
             // duplicate rolls them all back. The web back-end stores the preview in the file's
             // place, so there the rows wait for the fingerprint and the preview.
             const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
-            int imageID = 0;
             if (!web) {
                 imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), orgWidth,
                                                orgHeight);
                 Step("ImageDataAdd");
                 writeDateNodesAndOwner();
+                // Ahead of the image row (no key ties them), so that less waits for the
+                // fingerprint.
+                writeExif();
             }
 
             const QString fingerPrint = decodes.FingerPrint.get();
@@ -298,12 +307,9 @@ int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
                                      StoredOrientation(ATask->Orientation(), jpg.Exif()));
             Step("ImageAddMainData");
 
-            if (jpg.Exif()->HasExif()) {
-                writer->ExifInsert(imageID, jpg.Exif());
-                Step("ExifInsert");
-            }
-
-            if (!web) {
+            if (web) {
+                writeExif();
+            } else {
                 decodes.Pictures.get();
                 writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
             }
