@@ -46,6 +46,9 @@ std::unique_lock<std::mutex> TJOVDLDBLoadThread::LockConnectionServing()
     // The cycle that holds the lock may be waiting in Synchronize for this very thread.
     while (!lock.try_lock())
         CheckSynchronize(1);
+    // What the cycle queued while it held the connection reaches the main thread before the
+    // connection changes.
+    CheckSynchronize(0);
     return lock;
 }
 

@@ -58,15 +58,89 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
         TJOVDLDataListItem *item = AElement.get();
         entry->Item = std::move(AElement);
         FItems.insert(FItems.begin() + index, std::move(entry));
-        item->OnChangeSortValue = [this](TObject *ASender, TJOVDLDataListSortIndexName AName) {
-            DoOnChangeSortValue(ASender, AName);
-        };
-        FSortIndices->AddIndices(item);
+        Register(item);
         if (FActiveItem)
             FActiveItemIndex = SortIndexOf(FActiveItem);
         result = true;
     });
     return result;
+}
+
+void TJOVDLDataList::Register(TJOVDLDataListItem *AItem)
+{
+    AItem->OnChangeSortValue = [this](TObject *ASender, TJOVDLDataListSortIndexName AName) {
+        DoOnChangeSortValue(ASender, AName);
+    };
+    FSortIndices->AddIndices(AItem);
+}
+
+int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AElements)
+{
+    int taken = 0;
+    static const QString modul = QString::fromLatin1(kModul);
+    static const QString funcname = QStringLiteral("TJOVDLDataList.AddList");
+    TraceGuard(modul, funcname, [&] {
+        auto less = [](const std::unique_ptr<RawEntry> &a, const std::unique_ptr<RawEntry> &b) {
+            return (a->CodeOrder && b->CodeOrder
+                        ? QString::compare(a->Identifier, b->Identifier)
+                        : JOVDLListCollatorCompare(a->Identifier, b->Identifier)) < 0;
+        };
+        // The new entries in identifier order; of equal identifiers the first delivered stays, as
+        // Add would keep it, and so does one already listed. What is dropped is freed with the
+        // vectors when this scope ends.
+        std::vector<std::unique_ptr<RawEntry>> fresh;
+        fresh.reserve(AElements.size());
+        for (auto &element : AElements) {
+            if (!element)
+                continue;
+            const QString &ident = element->Identifier();
+            fresh.push_back(std::make_unique<RawEntry>(
+                RawEntry{ident, JOVDLListIsCodeOrderKey(ident), std::move(element)}));
+        }
+        std::vector<TJOVDLDataListItem *> arrived; // delivery order, for the sort indices
+        arrived.reserve(fresh.size());
+        for (const auto &entry : fresh)
+            arrived.push_back(entry->Item.get());
+        std::stable_sort(fresh.begin(), fresh.end(), less);
+        std::vector<std::unique_ptr<RawEntry>> dropped;
+        size_t kept = 0;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            int index = 0;
+            if ((kept > 0 && !less(fresh[kept - 1], fresh[i])) ||
+                FindRawKey(fresh[i]->Identifier, index))
+                dropped.push_back(std::move(fresh[i]));
+            else
+                fresh[kept++] = std::move(fresh[i]);
+        }
+        fresh.resize(kept);
+        if (kept == 0)
+            return;
+        // Merge from the back into the grown list: each listed entry moves at most once per run.
+        const size_t old = FItems.size();
+        FItems.resize(old + kept);
+        size_t w = old + kept;
+        size_t i = old;
+        size_t j = kept;
+        while (j > 0) {
+            if (i > 0 && less(fresh[j - 1], FItems[i - 1]))
+                FItems[--w] = std::move(FItems[--i]);
+            else
+                FItems[--w] = std::move(fresh[--j]);
+        }
+        taken = int(kept);
+        // The indices take the items in the order they were delivered, which is mostly their
+        // title order: each key then lands right behind the one before.
+        for (TJOVDLDataListItem *item : arrived) {
+            if (!dropped.empty() &&
+                std::any_of(dropped.begin(), dropped.end(),
+                            [&](const std::unique_ptr<RawEntry> &e) { return e->Item.get() == item; }))
+                continue;
+            Register(item);
+        }
+        if (FActiveItem)
+            FActiveItemIndex = SortIndexOf(FActiveItem);
+    });
+    return taken;
 }
 
 void TJOVDLDataList::Clear()

@@ -40,6 +40,9 @@ public:
     // event. An item whose identifier is already listed is freed and the result is false. None is
     // ignored (false).
     bool Add(std::unique_ptr<TJOVDLDataListItem> AElement);
+    // Add for a run of items at once, in one pass over the list instead of one per item; the
+    // result is the same as adding them one by one in that order. Returns how many were taken.
+    int AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AElements);
     // Frees all items; no active item afterwards; no event. The keyword statistics stay.
     void Clear();
     int Count() const { return int(FItems.size()); }
@@ -114,6 +117,8 @@ private:
     };
     // First raw index whose identifier does not sort below AIdentifier; found when equal.
     bool FindRawKey(const QString &AIdentifier, int &AIndex) const;
+    // Binds the item's events and files it in the sort indices.
+    void Register(TJOVDLDataListItem *AItem);
     void RequestImage();
 
     TJOVDLQueryOwner *FOwner; // not owned

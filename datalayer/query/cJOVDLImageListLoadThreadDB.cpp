@@ -90,7 +90,9 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
     }
     if (!ReadRows(typ, id, generation))
         return true; // the newer request follows at once
-    Synchronize([&] {
+    // Queued behind the last run, so the list is complete when the event fires; the names are
+    // looked up meanwhile.
+    Queue([this, generation] {
         if (IsCurrent(generation) && OnImageList)
             OnImageList(this);
     });
@@ -113,22 +115,26 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
     auto lock = LockConnection();
     TJOVDLDBImageList *reader = DB()->ImageList();
     std::unique_ptr<TZQGeneralDBQuery> query;
-    // Items go over in small batches: one synchronised call per row would cost more than the
-    // reading itself on long lists. The first row goes at once, so the grid starts filling.
-    std::vector<std::unique_ptr<TJOVDLDataListItemDB>> batch;
+    // Items go over in runs: one call per row would cost more than the reading itself on long
+    // lists. The first row goes at once, so the grid starts filling. The runs are queued, so the
+    // thread reads on while the main thread files; a run of a request that is no longer the
+    // latest is dropped there (and freed on the main thread).
+    TJOVDLDataListItemsDB batch;
     QElapsedTimer sinceHandOver;
     sinceHandOver.start();
     bool first = true;
     auto handOver = [&] {
         if (batch.empty())
             return;
-        Synchronize([&] {
-            if (!IsCurrent(AGeneration) || !OnImageAdd)
-                return;
-            for (auto &item : batch)
-                OnImageAdd(this, std::move(item));
-        });
-        batch.clear(); // what was not handed over is freed here, on the thread
+        auto run = std::make_shared<TJOVDLDataListItemsDB>(std::move(batch));
+        batch.clear();
+        batch.reserve(cBatchSize);
+        Queue(
+            [this, AGeneration, run] {
+                if (IsCurrent(AGeneration) && OnImageAdd)
+                    OnImageAdd(this, *run);
+            },
+            cMaxPendingRuns);
         sinceHandOver.restart();
     };
     // A failing statement is logged; the list then ends where the reading stopped and the thread

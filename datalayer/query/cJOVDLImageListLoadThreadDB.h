@@ -7,9 +7,14 @@
 // Only the latest request counts (a request slot with a generation number): a newer request stops
 // the reading at the next row, and nothing of an older generation is handed over.
 //
+// Items go over in runs that the thread queues for the main thread without waiting for them, so
+// reading and filing overlap; a run is handed over only while its request is still the latest, so
+// nothing of a cut-off list is ever filed. OnImageList is queued behind the last run and so comes
+// after it; OnKeywords follows in the synchronised call.
+//
 // Thread contract: SetSQL, Abort, SetFilter, SetViewLimiation and the events' binding belong to
-// the main thread. The events fire on the main thread inside the synchronised call; OnImageAdd
-// hands the item's ownership to the handler.
+// the main thread. The events fire on the main thread (queued or synchronised calls); OnImageAdd
+// hands the items' ownership to the handler, which takes what it keeps out of the vector.
 
 #include "cJOVDLDBLoadThread.h"
 #include "uJOVDLTypes.h"
@@ -19,14 +24,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TJOVDLDataListItemDB;
 class TJOVDLFilter;
 class TJOVDLKeywordList;
 
 using TKeywordsEvent = std::function<void(TObject *Sender, TJOVDLKeywordList *AKeywords)>;
-using TImageAddEvent =
-    std::function<void(TObject *Sender, std::unique_ptr<TJOVDLDataListItemDB> AData)>;
+// A run of items in the order they were read.
+using TJOVDLDataListItemsDB = std::vector<std::unique_ptr<TJOVDLDataListItemDB>>;
+using TImageAddEvent = std::function<void(TObject *Sender, TJOVDLDataListItemsDB &AData)>;
 
 class TJOVDLImageListLoadThreadDB : public TJOVDLDBLoadThread
 {
@@ -50,9 +57,11 @@ public:
     TImageAddEvent OnImageAdd;
 
 private:
-    // Items handed over per synchronised call, and the longest a read item waits for it.
+    // Items per run, and the longest a read item waits for its run to go.
     static constexpr int cBatchSize = 256;
     static constexpr int cBatchMs = 15;
+    // Runs the main thread may have pending before the thread waits for it to catch up.
+    static constexpr int cMaxPendingRuns = 16;
 
     bool IsCurrent(std::uint64_t AGeneration) const;
     // Reads the rows; false when a newer request cut it off.

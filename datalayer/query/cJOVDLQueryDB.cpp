@@ -44,8 +44,8 @@ TJOVDLQueryDB::TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads)
 
     FListThread = std::make_unique<TJOVDLImageListLoadThreadDB>(AOptionen, suspended);
     FListThread->SetFilter(Filter());
-    FListThread->OnImageAdd = [this](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> item) {
-        DoOnImageListThreadImageAdd(s, std::move(item));
+    FListThread->OnImageAdd = [this](TObject *s, TJOVDLDataListItemsDB &items) {
+        DoOnImageListThreadImageAdd(s, items);
     };
     FListThread->OnImageList = [this](TObject *s) { DoOnImageListThreadImageList(s); };
     FListThread->OnKeywords = [this](TObject *s, TJOVDLKeywordList *k) {
@@ -187,8 +187,10 @@ int TJOVDLQueryDB::DoImageListQuery(TJOVDLQueryParams *AFilter)
         result = CheckRequest(AFilter, params);
         if (result != kQueryOk)
             return;
-        DataList()->Clear();
+        // The thread starts its statement while the old items are freed here; nothing it hands
+        // over can be filed before the list is empty, as filing happens on this thread too.
         FListThread->SetSQL(params->Typ(), params->ID());
+        DataList()->Clear();
         FLastList->SetTyp(params->Typ());
         FLastList->SetID(params->ID());
     });
@@ -302,11 +304,17 @@ void TJOVDLQueryDB::DoOnImageThreadViewCountChange(TObject *ASender, int AID, in
     });
 }
 
-void TJOVDLQueryDB::DoOnImageListThreadImageAdd(TObject *ASender,
-                                                std::unique_ptr<TJOVDLDataListItemDB> AData)
+void TJOVDLQueryDB::DoOnImageListThreadImageAdd(TObject *ASender, TJOVDLDataListItemsDB &AData)
 {
-    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadImageAdd"),
-               [&] { DataList()->Add(std::move(AData)); });
+    static const QString modul = QString::fromLatin1(kModul);
+    static const QString funcname = QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadImageAdd");
+    TraceGuard(modul, funcname, [&] {
+        std::vector<std::unique_ptr<TJOVDLDataListItem>> items;
+        items.reserve(AData.size());
+        for (auto &item : AData)
+            items.push_back(std::move(item));
+        DataList()->AddList(std::move(items));
+    });
 }
 
 void TJOVDLQueryDB::DoOnImageListThreadImageList(TObject *ASender)

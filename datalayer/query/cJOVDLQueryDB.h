@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBitmap32;
 class TJOVDLDB;
@@ -85,7 +86,9 @@ public:
     void DoOnImageThreadRefresh(TObject *ASender);
     void DoOnImageThreadFailed(TObject *ASender);
     void DoOnImageThreadViewCountChange(TObject *ASender, int AID, int AViewCount);
-    void DoOnImageListThreadImageAdd(TObject *ASender, std::unique_ptr<TJOVDLDataListItemDB> AData);
+    // Files a run of items (it takes them all).
+    void DoOnImageListThreadImageAdd(TObject *ASender,
+                                     std::vector<std::unique_ptr<TJOVDLDataListItemDB>> &AData);
     void DoOnImageListThreadImageList(TObject *ASender);
     void DoOnImageListThreadKeywords(TObject *ASender, TJOVDLKeywordList *AKeywords);
     void DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString &AIdent, TBitmap32 *&AThumb);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,7 @@ struct SyncRequest
 {
     std::function<void()> call;
     const TThread *owner = nullptr; // not owned; null for SynchronizeCall
+    bool queued = false; // nobody waits for it (Queue)
     bool done = false;
     bool dropped = false;
     std::exception_ptr error;
@@ -23,10 +25,11 @@ struct MainQueue
     std::mutex mutex;
     std::condition_variable changed; // a request arrived, a request finished, or a thread ended
     std::deque<std::shared_ptr<SyncRequest>> pending;
+    const TThread *running = nullptr; // the owner of the call the main thread is running
     bool wakePosted = false;
 };
 
-MainQueue &Queue()
+MainQueue &TheQueue()
 {
     // Never destroyed: threads stopped from static destructors (the logger's) still use it.
     static MainQueue *queue = new MainQueue;
@@ -38,7 +41,7 @@ std::atomic<std::thread::id> gMainThread{std::this_thread::get_id()};
 // Asks the Qt event loop, when there is one, to drain the queue soon.
 void PostWake(std::unique_lock<std::mutex> &lock)
 {
-    MainQueue &q = Queue();
+    MainQueue &q = TheQueue();
     if (q.wakePosted)
         return;
     QCoreApplication *app = QCoreApplication::instance();
@@ -50,8 +53,8 @@ void PostWake(std::unique_lock<std::mutex> &lock)
         app,
         [] {
             {
-                std::lock_guard<std::mutex> guard(Queue().mutex);
-                Queue().wakePosted = false;
+                std::lock_guard<std::mutex> guard(TheQueue().mutex);
+                TheQueue().wakePosted = false;
             }
             CheckSynchronize(0);
         },
@@ -59,10 +62,36 @@ void PostWake(std::unique_lock<std::mutex> &lock)
     lock.lock();
 }
 
+int CountQueued(const MainQueue &q, const TThread *owner)
+{
+    int n = 0;
+    for (const auto &request : q.pending)
+        n += request->queued && request->owner == owner ? 1 : 0;
+    return n;
+}
+
+// Takes the owner's requests off the queue: synchronised ones are marked dropped (their callers
+// wake), queued ones are handed back so that their call objects die outside the queue lock.
+std::vector<std::shared_ptr<SyncRequest>> TakeRequestsOf(MainQueue &q, const TThread *owner)
+{
+    std::vector<std::shared_ptr<SyncRequest>> taken;
+    for (auto it = q.pending.begin(); it != q.pending.end();) {
+        if ((*it)->owner == owner) {
+            (*it)->dropped = true;
+            taken.push_back(std::move(*it));
+            it = q.pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    q.changed.notify_all();
+    return taken;
+}
+
 // Queues the request and blocks until it ran or was dropped.
 void RunOnMainThread(const std::shared_ptr<SyncRequest> &request)
 {
-    MainQueue &q = Queue();
+    MainQueue &q = TheQueue();
     std::unique_lock<std::mutex> lock(q.mutex);
     q.pending.push_back(request);
     q.changed.notify_all();
@@ -84,7 +113,7 @@ bool IsMainThread()
 
 bool CheckSynchronize(int timeoutMs)
 {
-    MainQueue &q = Queue();
+    MainQueue &q = TheQueue();
     bool ranAny = false;
     std::unique_lock<std::mutex> lock(q.mutex);
     if (q.pending.empty() && timeoutMs > 0)
@@ -92,6 +121,7 @@ bool CheckSynchronize(int timeoutMs)
     while (!q.pending.empty()) {
         std::shared_ptr<SyncRequest> request = q.pending.front();
         q.pending.pop_front();
+        q.running = request->owner;
         lock.unlock();
         std::exception_ptr error;
         try {
@@ -99,8 +129,13 @@ bool CheckSynchronize(int timeoutMs)
         } catch (...) {
             error = std::current_exception();
         }
+        if (request->queued) {
+            error = nullptr;        // nobody waits for it
+            request->call = nullptr; // what it captured goes here, before its owner may go
+        }
         ranAny = true;
         lock.lock();
+        q.running = nullptr;
         request->error = error;
         request->done = true;
         q.changed.notify_all();
@@ -130,6 +165,22 @@ TThread::~TThread()
         Terminate();
         WaitFor();
     }
+    RemoveQueuedCalls();
+}
+
+void TThread::RemoveQueuedCalls()
+{
+    MainQueue &q = TheQueue();
+    std::vector<std::shared_ptr<SyncRequest>> taken;
+    {
+        std::unique_lock<std::mutex> lock(q.mutex);
+        taken = TakeRequestsOf(q, this);
+        // A call of this thread that the main thread is running right now ends first; on the main
+        // thread itself that can only be the call that is destroying its own thread.
+        if (!IsMainThread())
+            q.changed.wait(lock, [&] { return q.running != this; });
+    }
+    taken.clear(); // call objects destroyed outside the queue lock
 }
 
 void TThread::Start()
@@ -147,7 +198,7 @@ void TThread::Run()
     } catch (...) {
         FFatal = std::current_exception();
     }
-    MainQueue &q = Queue();
+    MainQueue &q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
     FFinished.store(true, std::memory_order_release);
     q.changed.notify_all();
@@ -161,22 +212,18 @@ std::exception_ptr TThread::FatalException() const
 void TThread::Terminate()
 {
     FTerminated.store(true, std::memory_order_release);
+    std::vector<std::shared_ptr<SyncRequest>> taken;
     {
-        MainQueue &q = Queue();
+        MainQueue &q = TheQueue();
         std::lock_guard<std::mutex> lock(q.mutex);
-        bool droppedAny = false;
-        for (auto it = q.pending.begin(); it != q.pending.end();) {
-            if ((*it)->owner == this) {
-                (*it)->dropped = true;
-                it = q.pending.erase(it);
-                droppedAny = true;
-            } else {
-                ++it;
-            }
-        }
-        if (droppedAny)
-            q.changed.notify_all();
+        // Also wakes a Queue call that waits for room.
+        taken = TakeRequestsOf(q, this);
     }
+    // Synchronised calls are freed by their waiting callers; queued ones here.
+    for (auto &request : taken)
+        if (request->queued)
+            request->call = nullptr;
+    taken.clear();
     Wake();
 }
 
@@ -185,7 +232,7 @@ void TThread::WaitFor()
     if (!FStarted || !FThread.joinable())
         return;
     if (IsMainThread()) {
-        MainQueue &q = Queue();
+        MainQueue &q = TheQueue();
         while (!Finished()) {
             CheckSynchronize(0);
             std::unique_lock<std::mutex> lock(q.mutex);
@@ -194,6 +241,13 @@ void TThread::WaitFor()
         }
     }
     FThread.join();
+    if (!IsMainThread()) {
+        // An owner other than the main thread: a queued call of this thread that the main thread
+        // is still running ends before the owner goes on to free what it uses.
+        MainQueue &q = TheQueue();
+        std::unique_lock<std::mutex> lock(q.mutex);
+        q.changed.wait(lock, [&] { return q.running != this; });
+    }
 }
 
 void TThread::Wake()
@@ -222,7 +276,7 @@ bool TThread::Synchronize(std::function<void()> call)
     request->owner = this;
     {
         // Checked under the queue lock, so that Terminate either sees this request or we see its flag.
-        MainQueue &q = Queue();
+        MainQueue &q = TheQueue();
         std::unique_lock<std::mutex> lock(q.mutex);
         if (Terminated()) {
             lock.unlock();
@@ -239,4 +293,37 @@ bool TThread::Synchronize(std::function<void()> call)
     if (request->error)
         std::rethrow_exception(request->error);
     return ran;
+}
+
+bool TThread::Queue(std::function<void()> call, int maxPending)
+{
+    if (IsMainThread()) {
+        call();
+        return true;
+    }
+    auto request = std::make_shared<SyncRequest>();
+    request->call = std::move(call);
+    request->owner = this;
+    request->queued = true;
+    MainQueue &q = TheQueue();
+    std::unique_lock<std::mutex> lock(q.mutex);
+    if (maxPending > 0)
+        q.changed.wait(lock, [&] { return Terminated() || CountQueued(q, this) < maxPending; });
+    // Checked under the queue lock, so that Terminate either removes this request or we see its flag.
+    if (Terminated()) {
+        lock.unlock();
+        request->call = nullptr;
+        return false;
+    }
+    q.pending.push_back(std::move(request));
+    q.changed.notify_all();
+    PostWake(lock);
+    return true;
+}
+
+int TThread::QueuedPending() const
+{
+    MainQueue &q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return CountQueued(q, this);
 }

@@ -20,6 +20,13 @@
 // - After Terminate, the thread's pending and later Synchronize calls are dropped: Synchronize returns
 //   false without running the call, and the call object (with whatever it captured) is destroyed on
 //   the calling thread.
+// - Queue may be called from any thread. From a background thread it appends the call to the same
+//   queue and returns at once; the main thread runs queued and synchronised calls together in the
+//   order they were made. From the main thread it runs the call inline. An exception thrown by a
+//   queued call is swallowed (nobody waits for it). Terminate and the destructor remove the
+//   thread's queued calls that have not run yet, so no call ever runs on a stopped or freed
+//   thread; their call objects are destroyed by whoever called Terminate (or the destructor).
+//   A queued call must not destroy its own thread.
 // - A derived class must stop its thread (Terminate + WaitFor) in its own destructor: by the time the
 //   base destructor runs, Execute's object is already gone.
 class TThread
@@ -45,6 +52,13 @@ public:
     void Wake();
 
     bool Synchronize(std::function<void()> call);
+    // Appends the call for the main thread and returns without waiting for it; false (call not
+    // queued, its object destroyed on the calling thread) once the thread is terminated. With
+    // maxPending above 0 the calling thread first waits while that many of its queued calls are
+    // still pending, which bounds what a fast producer piles up for a busy main thread.
+    bool Queue(std::function<void()> call, int maxPending = 0);
+    // How many of this thread's queued calls have not run yet (any thread; a snapshot).
+    int QueuedPending() const;
 
 protected:
     virtual void Execute() = 0;
@@ -53,6 +67,9 @@ protected:
 
 private:
     void Run();
+    // Removes this thread's queued calls that have not run yet and waits until none of them is
+    // running on the main thread (unless called from there).
+    void RemoveQueuedCalls();
 
     std::thread FThread;
     bool FStarted = false;

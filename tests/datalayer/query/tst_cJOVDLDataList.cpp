@@ -555,6 +555,82 @@ TEST_F(DataListTest, ManyItemsWithRandomChangesStayConsistent)
 }
 
 
+// Filing runs at once must give the list that filing the same items one by one gives: raw order,
+// all six orders, the active item, and the same newcomers refused (and freed) as duplicates, both
+// within a run and against the list. Identifiers that are no digests take the collation's way.
+TEST(DataListRuns, ARunFilesAsItsItemsOneByOne)
+{
+    struct Made
+    {
+        int id;
+        const char *ident; // none: the digest of the id
+        const char *titel;
+    };
+    std::vector<Made> made;
+    std::uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, int((seed >> 8) % 1000); };
+    for (int n = 0; n < 400; ++n)
+        made.push_back({next() % 300 + 1, nullptr, next() % 4 == 0 ? "gleich" : "x"});
+    for (const char *ident : {"ab", "Ä", "AB", "0a", "ab", "A-B"})
+        made.push_back({1000 + int(made.size()), ident, "frei"});
+    std::swap(made[3], made[made.size() - 2]); // a duplicate text early on
+    auto make = [](const Made &m) {
+        auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+        item->SetID(m.id);
+        if (m.ident)
+            item->SetIdentifier(QString::fromUtf8(m.ident));
+        item->SetTitel(QString::fromUtf8(m.titel));
+        item->SetFileAge(45000.0 + m.id % 7);
+        return item;
+    };
+    RecordingOwner owner;
+    TJOVDLDataList single(&owner);
+    for (const Made &m : made)
+        single.Add(make(m));
+    single.SetActiveItemIndex(0);
+
+    RecordingOwner runOwner;
+    TJOVDLDataList runs(&runOwner);
+    std::vector<std::pair<const TJOVDLDataListItem *, std::uint64_t>> refused;
+    int taken = 0;
+    size_t at = 0;
+    for (size_t size : {size_t(1), size_t(0), size_t(7), size_t(100), size_t(1000)}) {
+        std::vector<std::unique_ptr<TJOVDLDataListItem>> run;
+        for (; at < made.size() && run.size() < size; ++at)
+            run.push_back(make(made[at]));
+        std::vector<std::pair<const TJOVDLDataListItem *, std::uint64_t>> sent;
+        for (const auto &item : run)
+            sent.emplace_back(item.get(), item->LiveGeneration());
+        taken += runs.AddList(std::move(run));
+        for (const auto &[item, generation] : sent)
+            if (!IsObjectOfClass<TJOVDLDataListItemDB>(item, generation))
+                refused.emplace_back(item, generation);
+        if (at == 1)
+            runs.SetActiveItemIndex(0); // the active item must keep its place as runs arrive
+    }
+    ASSERT_EQ(at, made.size());
+    EXPECT_EQ(taken, single.Count());
+    EXPECT_EQ(int(made.size()) - taken, int(refused.size())) << "refused items must be freed";
+    ASSERT_EQ(runs.Count(), single.Count());
+    for (int i = 0; i < runs.Count(); ++i) {
+        const auto *a = static_cast<TJOVDLDataListItemDB *>(runs.GetRaw(i));
+        const auto *b = static_cast<TJOVDLDataListItemDB *>(single.GetRaw(i));
+        ASSERT_EQ(a->Identifier(), b->Identifier()) << "raw " << i;
+        EXPECT_EQ(a->ID(), b->ID()) << "the first delivered of a duplicate stays";
+    }
+    for (int o = soNameAsc; o <= soFilterDesc; ++o) {
+        runs.SetSortOrder(TJOVDLDataListSortOrder(o));
+        single.SetSortOrder(TJOVDLDataListSortOrder(o));
+        for (int i = 0; i < runs.Count(); ++i)
+            ASSERT_EQ(runs.Get(i)->Identifier(), single.Get(i)->Identifier())
+                << "order " << o << " position " << i;
+        EXPECT_EQ(runs.ActiveItemIndex(), runs.SortIndexOf(runs.ActiveItem()));
+    }
+    ExpectListConsistent(runs, "filed in runs");
+    EXPECT_EQ(runs.AddList({}), 0);
+}
+
+
 // Identifiers are compared by their character codes where the collation gives the same order;
 // mixed with texts that are no identifiers (lower case, umlauts, punctuation) every comparison
 // must still agree with the collation, and a list filled in any order stands in collation order.

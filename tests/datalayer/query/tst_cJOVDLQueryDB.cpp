@@ -491,9 +491,11 @@ TEST_P(QueryDB, ANewerListRequestCutsOffTheOldOne)
     // After the first row of the day's list the user picks the year 2023.
     TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
     int added = 0;
-    FQuery->ListThread()->OnImageAdd = [&](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> i) {
-        toQuery(s, std::move(i));
-        if (++added == 1)
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, TJOVDLDataListItemsDB &items) {
+        const int before = added;
+        added += int(items.size());
+        toQuery(s, items);
+        if (before == 0)
             ListRequest(tIDBDatumJahr, Id("Y23"));
     };
     ASSERT_EQ(0, ListRequest(tIDBDatumTag, Id("D")));

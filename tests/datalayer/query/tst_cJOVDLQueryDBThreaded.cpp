@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace querydbseed;
 using testcat::System;
 
@@ -83,16 +86,43 @@ TEST_P(QueryDBThreaded, ListImageAndThumbnailsArriveOnTheMainThread)
     ASSERT_TRUE(testenv::WaitUntil([&] { return cells == 3; }));
 }
 
+TEST_P(QueryDBThreaded, RunsOfACutOffListAreNeverFiled)
+{
+    int changes = 0;
+    int keywordEvents = 0;
+    QStringList titlesAtChange;
+    FQuery->DataList()->OnChange = [&](TObject *) {
+        ++changes;
+        for (int i = 0; i < FQuery->DataList()->Count(); ++i)
+            titlesAtChange << FQuery->DataList()->GetRaw(i)->Titel();
+    };
+    FQuery->DataList()->OnKeywordsChange = [&](TObject *) { ++keywordEvents; };
+    ListRequest(tIDBDatumTag, Id("D"));
+    // The day's first run waits for the main thread, which does not serve it: the user picks
+    // the year 2023 first.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FQuery->ListThread()->QueuedPending() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_GT(FQuery->ListThread()->QueuedPending(), 0);
+    ListRequest(tIDBDatumJahr, Id("Y23"));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents >= 1; }));
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(QStringList{QStringLiteral("Käse")}, titlesAtChange);
+    EXPECT_EQ(1, FQuery->DataList()->Count());
+    EXPECT_EQ(1, keywordEvents);
+    EXPECT_EQ(1, FQuery->DataList()->Keywords()->Count());
+}
+
 TEST_P(QueryDBThreaded, ADisconnectWaitsForTheRunningStatement)
 {
     int rows = 0;
     int rowsWhileDisconnected = 0;
     TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
-    FQuery->ListThread()->OnImageAdd = [&](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> i) {
-        ++rows;
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, TJOVDLDataListItemsDB &items) {
+        rows += int(items.size());
         if (!FQuery->ListThread()->DBConnected())
-            ++rowsWhileDisconnected;
-        toQuery(s, std::move(i));
+            rowsWhileDisconnected += int(items.size());
+        toQuery(s, items);
     };
     ListRequest(tIDBDatumTag, Id("D"));
     ASSERT_TRUE(testenv::WaitUntil([&] { return rows >= 1; }));
@@ -112,9 +142,9 @@ TEST_P(QueryDBThreaded, AQueryDestroyedInTheMiddleOfAReadGoesCleanly)
 {
     bool added = false;
     TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
-    FQuery->ListThread()->OnImageAdd = [&](TObject *s, std::unique_ptr<TJOVDLDataListItemDB> i) {
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, TJOVDLDataListItemsDB &items) {
         added = true;
-        toQuery(s, std::move(i));
+        toQuery(s, items);
     };
     ListRequest(tIDBDatumTag, Id("D"));
     TJOVDLQueryParamsImageDB image;

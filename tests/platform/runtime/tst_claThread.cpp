@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -144,6 +146,135 @@ TEST(TThread, ExceptionLeavingExecuteIsKept)
     thread.WaitFor();
     ASSERT_TRUE(thread.FatalException() != nullptr);
     EXPECT_THROW(std::rethrow_exception(thread.FatalException()), std::logic_error);
+}
+
+namespace {
+// Waits without serving the main thread's queue, so queued calls stay where they are.
+bool SpinUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+} // namespace
+
+TEST(TThreadQueue, QueuedCallsReturnAtOnceAndRunInOrderWithSynchronizedOnes)
+{
+    std::vector<int> order; // main thread only
+    std::atomic<int> offMain{0};
+    std::atomic<bool> queuedAll{false};
+    LambdaThread thread([&](LambdaThread &self) {
+        for (int i = 0; i < 5; ++i)
+            self.Queue([&order, &offMain, i] {
+                offMain += IsMainThread() ? 0 : 1;
+                order.push_back(i);
+            });
+        // Nothing was served yet: the calls above did not wait for the main thread.
+        queuedAll = true;
+        self.Synchronize([&] { order.push_back(100); });
+        self.Queue([&] { throw std::runtime_error("niemand wartet"); });
+        self.Queue([&] { order.push_back(6); });
+    });
+    thread.Start();
+    ASSERT_TRUE(SpinUntil([&] { return queuedAll.load(); }));
+    EXPECT_TRUE(order.empty());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return order.size() == 7; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 100, 6}));
+    EXPECT_EQ(offMain.load(), 0);
+    EXPECT_EQ(thread.QueuedPending(), 0);
+}
+
+TEST(TThreadQueue, QueueFromTheMainThreadRunsInline)
+{
+    LambdaThread thread([](LambdaThread &) {});
+    bool ran = false;
+    EXPECT_TRUE(thread.Queue([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+}
+
+TEST(TThreadQueue, PendingCallsNeverRunAfterTerminateOrDestruction)
+{
+    // Table: how the thread object is stopped while its queued calls are still pending.
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "terminated");
+        std::atomic<int> freed{0};
+        std::atomic<bool> ran{false};
+        std::atomic<int> lateResult{-1};
+        std::atomic<bool> queued{false};
+        std::atomic<bool> stop{false};
+        auto thread = std::make_unique<LambdaThread>([&](LambdaThread &self) {
+            for (int i = 0; i < 3; ++i)
+                self.Queue([p = std::make_shared<Payload>(freed), &ran] { ran = true; });
+            queued = true;
+            while (!self.Terminated() && !stop)
+                self.WaitForWork(60000);
+            lateResult = self.Queue([p = std::make_shared<Payload>(freed), &ran] { ran = true; });
+        });
+        thread->Start();
+        ASSERT_TRUE(SpinUntil([&] { return queued.load(); }));
+        EXPECT_EQ(thread->QueuedPending(), 3);
+        if (destroy) {
+            // The thread ends on its own; its object goes with the calls still queued.
+            stop = true;
+            thread->Wake();
+            ASSERT_TRUE(SpinUntil([&] { return thread->Finished(); }));
+            EXPECT_EQ(lateResult.load(), 1); // not terminated: this one was queued too
+            thread.reset();
+        } else {
+            thread->Terminate();
+            thread->WaitFor();
+            EXPECT_EQ(lateResult.load(), 0);
+            EXPECT_EQ(thread->QueuedPending(), 0);
+        }
+        EXPECT_EQ(freed.load(), 4); // every payload freed, none leaked
+        CheckSynchronize(0);
+        EXPECT_FALSE(ran.load());
+    }
+}
+
+TEST(TThreadQueue, AProducerWaitsWhileTooManyOfItsCallsArePending)
+{
+    constexpr int kCalls = 10;
+    constexpr int kMax = 2;
+    std::atomic<int> returned{0};
+    std::vector<int> order;
+    LambdaThread thread([&](LambdaThread &self) {
+        for (int i = 0; i < kCalls; ++i) {
+            self.Queue([&order, i] { order.push_back(i); }, kMax);
+            ++returned;
+        }
+    });
+    thread.Start();
+    // Without the main thread serving, the producer gets exactly kMax calls in and then waits.
+    ASSERT_TRUE(SpinUntil([&] { return thread.QueuedPending() == kMax; }));
+    ASSERT_TRUE(SpinUntil([&] { return returned.load() == kMax; }));
+    EXPECT_FALSE(thread.Finished());
+    EXPECT_EQ(thread.QueuedPending(), kMax);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return int(order.size()) == kCalls; }));
+    std::vector<int> expected(kCalls);
+    for (int i = 0; i < kCalls; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(order, expected);
+}
+
+TEST(TThreadQueue, TerminateReleasesAProducerWaitingForRoom)
+{
+    std::atomic<int> results{0};
+    std::atomic<bool> firstIn{false};
+    LambdaThread thread([&](LambdaThread &self) {
+        self.Queue([] {}, 1);
+        firstIn = true;
+        results = self.Queue([] {}, 1) ? 1 : 2; // waits for room until Terminate
+    });
+    thread.Start();
+    ASSERT_TRUE(SpinUntil([&] { return firstIn.load(); }));
+    thread.Terminate();
+    thread.WaitFor();
+    EXPECT_EQ(results.load(), 2);
 }
 
 TEST(TCriticalSection, IsReentrant)
