@@ -90,12 +90,6 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
     }
     if (!ReadRows(typ, id, generation))
         return true; // the newer request follows at once
-    // Queued behind the last run, so the list is complete when the event fires; the names are
-    // looked up meanwhile.
-    Queue([this, generation] {
-        if (IsCurrent(generation) && OnImageList)
-            OnImageList(this);
-    });
     {
         auto lock = LockConnection();
         TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.DetermineKeywordNames"),
@@ -159,8 +153,17 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
     if (complete)
         handOver();
     batch.clear();
+    const bool listed = complete && IsCurrent(AGeneration);
+    if (listed) {
+        // Queued behind the last run, so the list is complete when the event fires; the statement
+        // is closed and the keyword names are looked up meanwhile.
+        Queue([this, AGeneration] {
+            if (IsCurrent(AGeneration) && OnImageList)
+                OnImageList(this);
+        });
+    }
     if (query)
         TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Close"),
                    [&] { reader->CloseImageListQuery(query); });
-    return complete && IsCurrent(AGeneration);
+    return listed;
 }

@@ -64,7 +64,8 @@ private:
     static constexpr int cMaxPendingRuns = 16;
 
     bool IsCurrent(std::uint64_t AGeneration) const;
-    // Reads the rows; false when a newer request cut it off.
+    // Reads the rows and, when the list is complete, queues OnImageList behind them; false when
+    // a newer request cut it off.
     bool ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID, std::uint64_t AGeneration);
 
     mutable std::mutex FReqLock; // guards the request slot
