@@ -151,7 +151,7 @@ void TJOVDLWorkerThreadDBHelper::ScaledSize(int AWidth, int AHeight, int ALimit,
 }
 
 void TJOVDLWorkerThreadDBHelper::StretchLinear(const TBitmap32 &ASource, TBitmap32 &ATarget,
-                                               int ANewWidth, int ANewHeight)
+                                               int ANewWidth, int ANewHeight, int AThreads)
 {
     ATarget.SetSize(ANewWidth, ANewHeight);
     if (ATarget.Empty() || ASource.Empty())
@@ -162,7 +162,8 @@ void TJOVDLWorkerThreadDBHelper::StretchLinear(const TBitmap32 &ASource, TBitmap
     const TRect srcRect{0, 0, ASource.Width(), ASource.Height()};
     const TRect dstRect{0, 0, ANewWidth, ANewHeight};
     const qint64 work = qint64(ASource.Width()) * ASource.Height();
-    RunInParts(ANewHeight, ThreadCount(work), [&](int first, int last) {
+    const int threads = AThreads > 0 ? std::min(AThreads, ThreadCount(work)) : ThreadCount(work);
+    RunInParts(ANewHeight, threads, [&](int first, int last) {
         const TRect clip{0, first, ANewWidth, last};
         ResampleRect(ASource, srcRect, dstRect, clip, rkLinear,
                      [&](int y, int x, const TColor32 *pixels, int count) {
@@ -342,12 +343,13 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
         throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
     source.Delete();
 
-    // Thumbnail and work image from the finished preview while its compression may still run.
+    // Thumbnail and work image from the finished preview while its compression may still run;
+    // on this thread alone, as the fingerprint's decode may still need the other cores.
     TBitmap32 thumb;
-    StretchLinear(preview, thumb, thumbWidth, thumbHeight);
+    StretchLinear(preview, thumb, thumbWidth, thumbHeight, 1);
     AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
     TBitmap32 workImage;
-    StretchLinear(preview, workImage, workWidth, kWorkImageHeight);
+    StretchLinear(preview, workImage, workWidth, kWorkImageHeight, 1);
     if (ACalc) {
         ACalc->Cleardata();
         CalcImageParameter(ACalc, workImage);

@@ -117,8 +117,9 @@ public:
     static void ScaledSize(int AWidth, int AHeight, int ALimit, int &ANewWidth, int &ANewHeight);
     // ASource shrunk or enlarged into ATarget (resized to ANewWidth x ANewHeight) by linear
     // resampling; large pictures are done in bands on several threads.
+    // AThreads limits the threads (0: as many as the size is worth).
     static void StretchLinear(const TBitmap32 &ASource, TBitmap32 &ATarget, int ANewWidth,
-                              int ANewHeight);
+                              int ANewHeight, int AThreads = 0);
     // The work image's width for a preview of APrevWidth x APrevHeight (kWorkImageHeight high, a
     // smaller preview is enlarged); raises when that gives no usable picture.
     static int WorkImageWidth(int APrevWidth, int APrevHeight);
