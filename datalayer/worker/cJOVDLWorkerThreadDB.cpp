@@ -206,127 +206,116 @@ struct TImportDecodes
 
 } // namespace
 
+void TJOVDLWorkerThreadDB::WriteDateNodesAndOwner(const TZQJPEGImage &AJpg,
+                                                  const QString &AFileName, TImportOut &AOut)
+{
+    TJOVDLDBWorker *writer = FDB->Worker();
+    const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&AJpg, AFileName);
+    if (!shot.isValid())
+        throw EJOVDLImportError(QStringLiteral("Kein Aufnahmedatum: ") + AFileName);
+    const QDate date = shot.date();
+    AOut.Year = QString::number(date.year());
+    AOut.Month = QString::asprintf("%.2d.", date.month()) + AOut.Year;
+    AOut.Day = QString::asprintf("%.2d.", date.day()) + AOut.Month;
+    AOut.YearID = writer->CreationTreeAdd(AOut.Year, -1);
+    AOut.MonthID = writer->CreationTreeAdd(AOut.Month, AOut.YearID);
+    AOut.DayID = writer->CreationTreeAdd(AOut.Day, AOut.MonthID);
+    Step("CreationTree");
+    AOut.Owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
+    Step("Owner");
+}
+
+void TJOVDLWorkerThreadDB::WriteExif(int AImageID, const TZQJPEGImage &AJpg)
+{
+    if (AJpg.Exif()->HasExif()) {
+        FDB->Worker()->ExifInsert(AImageID, AJpg.Exif());
+        Step("ExifInsert");
+    }
+}
+
+int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImportOut &AOut)
+{
+    const QString fileName = ATask->FileName();
+    TZQJPEGImage jpg;
+    jpg.LoadFromFile(fileName);
+    const QByteArray bytes = jpg.SaveToBytes();
+    const std::int64_t maxPixels = jpg.MaxPixels();
+    int prevWidth = 0;
+    int prevHeight = 0;
+    FHelper->PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), prevWidth, prevHeight);
+    const TJPEGScale scale =
+        TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
+
+    // Both decodes start at once; the fingerprint decides only afterwards whether the pictures
+    // are wanted (a duplicate stops them).
+    TImportDecodes decodes;
+    const TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
+    decodes.FingerPrint = std::async(std::launch::async, [&bytes, maxPixels, &decodes] {
+        return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels, &decodes.Cancel);
+    });
+    decodes.Pictures = std::async(std::launch::async, [&, helper, scale] {
+        helper->BuildPicturesFromBytes(bytes, scale, prevWidth, prevHeight, decodes.Thumb,
+                                       decodes.Preview, &decodes.Calc, maxPixels,
+                                       &decodes.Cancel);
+    });
+
+    // Meanwhile the file's bytes, the bulk of what an import sends, go to the server inside the
+    // transaction, and the rows that do not depend on the picture follow (the EXIF rows ahead of
+    // the image row: no key ties them); a duplicate rolls them all back. The web back-end stores
+    // the preview in the file's place, so there the rows wait for the fingerprint and the preview.
+    TJOVDLDBWorker *writer = FDB->Worker();
+    const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
+    int imageID = 0;
+    if (!web) {
+        imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), jpg.OriginalWidth(),
+                                       jpg.OriginalHeight());
+        Step("ImageDataAdd");
+        WriteDateNodesAndOwner(jpg, fileName, AOut);
+        WriteExif(imageID, jpg);
+    }
+
+    const QString fingerPrint = decodes.FingerPrint.get();
+    if (writer->IsFingerPrintInDB(fingerPrint))
+        return wtrExists;
+
+    if (web) {
+        decodes.Pictures.get();
+        imageID =
+            writer->ImageDataAdd(bytes, decodes.Preview, decodes.Thumb, prevWidth, prevHeight);
+        Step("ImageDataAdd");
+        WriteDateNodesAndOwner(jpg, fileName, AOut);
+    }
+    QDateTime fileAge;
+    GetFileAge(fileName, fileAge);
+    writer->ImageAddMainData(imageID, fingerPrint, AOut.Owner, AOut.YearID, AOut.MonthID,
+                             AOut.DayID, TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge),
+                             ExtractFileName(fileName),
+                             StoredOrientation(ATask->Orientation(), jpg.Exif()));
+    Step("ImageAddMainData");
+    if (web) {
+        WriteExif(imageID, jpg);
+    } else {
+        decodes.Pictures.get();
+        writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
+    }
+    writer->CalcInsert(imageID, &decodes.Calc);
+    Step("CalcInsert");
+
+    if (FOptionen && FOptionen->MetaConnectAktiv()) {
+        TJOVDLMetaParameter probe;
+        FHelper->MetaCollectParameter(&probe, fileName, &jpg, &decodes.Calc);
+        writer->MetaDoAssignment(imageID, &probe);
+        Step("MetaDoAssignment");
+    }
+    AOut.ImageID = imageID;
+    return wtrDone;
+}
+
 int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
 {
-    struct TOut
-    {
-        int ImageID = 0;
-        QString Year, Month, Day;
-        int YearID = 0, MonthID = 0, DayID = 0;
-    } out;
-
+    TImportOut out;
     const int result = RunInTransaction(
-        "DoDBAddImage", ATask,
-        [&] {
-            const QString fileName = ATask->FileName();
-            TZQJPEGImage jpg;
-            jpg.LoadFromFile(fileName);
-            const QByteArray bytes = jpg.SaveToBytes();
-            const int orgWidth = jpg.OriginalWidth();
-            const int orgHeight = jpg.OriginalHeight();
-            const std::int64_t maxPixels = jpg.MaxPixels();
-
-            int prevWidth = 0;
-            int prevHeight = 0;
-            FHelper->PreviewSize(orgWidth, orgHeight, prevWidth, prevHeight);
-            const TJPEGScale scale =
-                TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
-
-            // Both decodes start at once; the fingerprint decides only afterwards whether the
-            // pictures are wanted (a duplicate stops them).
-            TImportDecodes decodes;
-            const TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
-            decodes.FingerPrint = std::async(std::launch::async, [&bytes, maxPixels, &decodes] {
-                return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels,
-                                                                     &decodes.Cancel);
-            });
-            decodes.Pictures = std::async(std::launch::async, [&, helper, scale] {
-                helper->BuildPicturesFromBytes(bytes, scale, prevWidth, prevHeight,
-                                               decodes.Thumb, decodes.Preview, &decodes.Calc,
-                                               maxPixels, &decodes.Cancel);
-            });
-
-            TJOVDLDBWorker *writer = FDB->Worker();
-            int imageID = 0;
-            int owner = 0;
-            const auto writeDateNodesAndOwner = [&] {
-                const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
-                if (!shot.isValid())
-                    throw EJOVDLImportError(QStringLiteral("Kein Aufnahmedatum: ") + fileName);
-                const QDate date = shot.date();
-                out.Year = QString::number(date.year());
-                out.Month = QString::asprintf("%.2d.", date.month()) + out.Year;
-                out.Day = QString::asprintf("%.2d.", date.day()) + out.Month;
-                out.YearID = writer->CreationTreeAdd(out.Year, -1);
-                out.MonthID = writer->CreationTreeAdd(out.Month, out.YearID);
-                out.DayID = writer->CreationTreeAdd(out.Day, out.MonthID);
-                Step("CreationTree");
-                owner = writer->GetUserID(FOptionen ? FOptionen->DBUser() : QString());
-                Step("Owner");
-            };
-            const auto writeExif = [&] {
-                if (jpg.Exif()->HasExif()) {
-                    writer->ExifInsert(imageID, jpg.Exif());
-                    Step("ExifInsert");
-                }
-            };
-
-            // Meanwhile the file's bytes, the bulk of what an import sends, go to the server
-            // inside the transaction, and the rows that do not depend on the picture follow; a
-            // duplicate rolls them all back. The web back-end stores the preview in the file's
-            // place, so there the rows wait for the fingerprint and the preview.
-            const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
-            if (!web) {
-                imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), orgWidth,
-                                               orgHeight);
-                Step("ImageDataAdd");
-                writeDateNodesAndOwner();
-                // Ahead of the image row (no key ties them), so that less waits for the
-                // fingerprint.
-                writeExif();
-            }
-
-            const QString fingerPrint = decodes.FingerPrint.get();
-            if (writer->IsFingerPrintInDB(fingerPrint))
-                return int(wtrExists);
-
-            if (web) {
-                decodes.Pictures.get();
-                imageID = writer->ImageDataAdd(bytes, decodes.Preview, decodes.Thumb, prevWidth,
-                                               prevHeight);
-                Step("ImageDataAdd");
-                writeDateNodesAndOwner();
-            }
-
-            QDateTime fileAge;
-            GetFileAge(fileName, fileAge);
-            writer->ImageAddMainData(imageID, fingerPrint, owner, out.YearID, out.MonthID,
-                                     out.DayID,
-                                     TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge),
-                                     ExtractFileName(fileName),
-                                     StoredOrientation(ATask->Orientation(), jpg.Exif()));
-            Step("ImageAddMainData");
-
-            if (web) {
-                writeExif();
-            } else {
-                decodes.Pictures.get();
-                writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
-            }
-            writer->CalcInsert(imageID, &decodes.Calc);
-            Step("CalcInsert");
-
-            if (FOptionen && FOptionen->MetaConnectAktiv()) {
-                TJOVDLMetaParameter probe;
-                FHelper->MetaCollectParameter(&probe, fileName, &jpg, &decodes.Calc);
-                writer->MetaDoAssignment(imageID, &probe);
-                Step("MetaDoAssignment");
-            }
-            out.ImageID = imageID;
-            return int(wtrDone);
-        },
-        wtrExists);
-
+        "DoDBAddImage", ATask, [&] { return ImportImage(ATask, out); }, wtrExists);
     if (result == wtrDone) {
         ATask->SetImageID(out.ImageID);
         ATask->SetCreationYear(out.Year);

@@ -41,6 +41,7 @@ class TJOVDLOptionen;
 class TJOVDLWorkerTask;
 class TJOVDLWorkerThreadDBHelper;
 class TJOVDLKeywordList;
+class TZQJPEGImage;
 
 class TJOVDLWorkerThreadDB : public TJOVDLWorkerThreadDBBase
 {
@@ -95,6 +96,19 @@ public:
     std::function<void(const QString &AStep)> OnImportStep;
 
 private:
+    // What an import hands to its task once committed.
+    struct TImportOut
+    {
+        int ImageID = 0;
+        QString Year, Month, Day;
+        int YearID = 0, MonthID = 0, DayID = 0;
+        int Owner = 0;
+    };
+    // The import's steps inside its transaction; wtrDone, or wtrExists for a duplicate.
+    int ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImportOut &AOut);
+    void WriteDateNodesAndOwner(const TZQJPEGImage &AJpg, const QString &AFileName,
+                                TImportOut &AOut);
+    void WriteExif(int AImageID, const TZQJPEGImage &AJpg);
     // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back). A step
     // result equal to ARollbackResult is returned with the transaction rolled back.
     int RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
