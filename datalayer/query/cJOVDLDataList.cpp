@@ -23,21 +23,56 @@ TJOVDLDataList::~TJOVDLDataList()
     FItems.clear();
 }
 
-bool TJOVDLDataList::FindRawKey(const QString &AIdentifier, int &AIndex) const
+TJOVDLDataList::RawEntry TJOVDLDataList::MakeEntry(const QString &AIdentifier,
+                                                   std::unique_ptr<TJOVDLDataListItem> AItem)
 {
+    RawEntry entry;
+    entry.Identifier = AIdentifier;
+    entry.Item = std::move(AItem);
     // Whether a text may be compared by character codes is settled once per text, not once per
     // comparison.
-    const bool codeOrder = JOVDLListIsCodeOrderKey(AIdentifier);
-    auto compare = [&](const RawEntry &e) {
-        return e.CodeOrder && codeOrder ? QString::compare(e.Identifier, AIdentifier)
-                                        : JOVDLListCollatorCompare(e.Identifier, AIdentifier);
-    };
-    auto at = std::lower_bound(FItems.begin(), FItems.end(), AIdentifier,
-                               [&](const std::unique_ptr<RawEntry> &e, const QString &) {
-                                   return compare(*e) < 0;
+    entry.CodeOrder = JOVDLListIsCodeOrderKey(AIdentifier);
+    if (entry.CodeOrder && AIdentifier.size() == 32) {
+        // Upper-case hexadecimal digits of one length order by character codes as their numbers do.
+        auto digits = [&](int from) {
+            std::uint64_t v = 0;
+            for (int i = from; i < from + 16; ++i) {
+                const char16_t c = AIdentifier[i].unicode();
+                v = v << 4 | std::uint64_t(c <= u'9' ? c - u'0' : c - u'A' + 10);
+            }
+            return v;
+        };
+        entry.Hi = digits(0);
+        entry.Lo = digits(16);
+        entry.Packed = true;
+    }
+    return entry;
+}
+
+int TJOVDLDataList::CompareEntries(const RawEntry &A, const RawEntry &B)
+{
+    if (A.Packed && B.Packed) {
+        if (A.Hi != B.Hi)
+            return A.Hi < B.Hi ? -1 : 1;
+        return A.Lo < B.Lo ? -1 : A.Lo > B.Lo ? 1 : 0;
+    }
+    return A.CodeOrder && B.CodeOrder ? QString::compare(A.Identifier, B.Identifier)
+                                      : JOVDLListCollatorCompare(A.Identifier, B.Identifier);
+}
+
+bool TJOVDLDataList::FindRawKey(const RawEntry &AProbe, int &AIndex) const
+{
+    auto at = std::lower_bound(FItems.begin(), FItems.end(), AProbe,
+                               [](const RawEntry &e, const RawEntry &probe) {
+                                   return CompareEntries(e, probe) < 0;
                                });
     AIndex = int(at - FItems.begin());
-    return at != FItems.end() && compare(**at) == 0;
+    return at != FItems.end() && CompareEntries(*at, AProbe) == 0;
+}
+
+bool TJOVDLDataList::FindRawKey(const QString &AIdentifier, int &AIndex) const
+{
+    return FindRawKey(MakeEntry(AIdentifier), AIndex);
 }
 
 bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
@@ -48,15 +83,14 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
     static const QString modul = QString::fromLatin1(kModul);
     static const QString funcname = QStringLiteral("TJOVDLDataList.Add");
     TraceGuard(modul, funcname, [&] {
-        auto entry = std::make_unique<RawEntry>(RawEntry{
-            AElement->Identifier(), JOVDLListIsCodeOrderKey(AElement->Identifier()), nullptr});
+        RawEntry entry = MakeEntry(AElement->Identifier());
         int index = 0;
         // One entry per identifier: a second delivery of the same image is dropped (and freed with
         // AElement when this scope ends), never left without an owner.
-        if (FindRawKey(entry->Identifier, index))
+        if (FindRawKey(entry, index))
             return;
         TJOVDLDataListItem *item = AElement.get();
-        entry->Item = std::move(AElement);
+        entry.Item = std::move(AElement);
         FItems.insert(FItems.begin() + index, std::move(entry));
         Register(item);
         if (FActiveItem)
@@ -80,37 +114,32 @@ int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AEl
     static const QString modul = QString::fromLatin1(kModul);
     static const QString funcname = QStringLiteral("TJOVDLDataList.AddList");
     TraceGuard(modul, funcname, [&] {
-        auto less = [](const std::unique_ptr<RawEntry> &a, const std::unique_ptr<RawEntry> &b) {
-            return (a->CodeOrder && b->CodeOrder
-                        ? QString::compare(a->Identifier, b->Identifier)
-                        : JOVDLListCollatorCompare(a->Identifier, b->Identifier)) < 0;
-        };
+        auto less = [](const RawEntry &a, const RawEntry &b) { return CompareEntries(a, b) < 0; };
         // The new entries in identifier order; of equal identifiers the first delivered stays, as
         // Add would keep it, and so does one already listed. What is dropped is freed with the
         // vectors when this scope ends.
-        std::vector<std::unique_ptr<RawEntry>> fresh;
+        std::vector<RawEntry> fresh;
         fresh.reserve(AElements.size());
+        std::vector<TJOVDLDataListItem *> arrived; // delivery order, for the sort indices
+        arrived.reserve(AElements.size());
         for (auto &element : AElements) {
             if (!element)
                 continue;
+            arrived.push_back(element.get());
             const QString &ident = element->Identifier();
-            fresh.push_back(std::make_unique<RawEntry>(
-                RawEntry{ident, JOVDLListIsCodeOrderKey(ident), std::move(element)}));
+            fresh.push_back(MakeEntry(ident, std::move(element)));
         }
-        std::vector<TJOVDLDataListItem *> arrived; // delivery order, for the sort indices
-        arrived.reserve(fresh.size());
-        for (const auto &entry : fresh)
-            arrived.push_back(entry->Item.get());
         std::stable_sort(fresh.begin(), fresh.end(), less);
-        std::vector<std::unique_ptr<RawEntry>> dropped;
+        std::vector<RawEntry> dropped;
         size_t kept = 0;
         for (size_t i = 0; i < fresh.size(); ++i) {
             int index = 0;
-            if ((kept > 0 && !less(fresh[kept - 1], fresh[i])) ||
-                FindRawKey(fresh[i]->Identifier, index))
+            if ((kept > 0 && !less(fresh[kept - 1], fresh[i])) || FindRawKey(fresh[i], index))
                 dropped.push_back(std::move(fresh[i]));
-            else
+            else if (kept != i)
                 fresh[kept++] = std::move(fresh[i]);
+            else
+                ++kept;
         }
         fresh.resize(kept);
         if (kept == 0)
@@ -133,7 +162,7 @@ int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AEl
         for (TJOVDLDataListItem *item : arrived) {
             if (!dropped.empty() &&
                 std::any_of(dropped.begin(), dropped.end(),
-                            [&](const std::unique_ptr<RawEntry> &e) { return e->Item.get() == item; }))
+                            [&](const RawEntry &e) { return e.Item.get() == item; }))
                 continue;
             Register(item);
         }
@@ -161,17 +190,17 @@ void TJOVDLDataList::DeleteRaw(int AIndex)
     trace.Guard([&] {
         if (AIndex < 0 || AIndex >= Count())
             return;
-        TJOVDLDataListItem *item = FItems[size_t(AIndex)]->Item.get();
+        TJOVDLDataListItem *item = FItems[size_t(AIndex)].Item.get();
         const bool wasActive = item == FActiveItem;
         const int position = FSortIndices->IndexOf(item, FSortOrder);
         FSortIndices->Delete(item);
-        std::unique_ptr<RawEntry> entry = std::move(FItems[size_t(AIndex)]);
+        RawEntry entry = std::move(FItems[size_t(AIndex)]);
         FItems.erase(FItems.begin() + AIndex);
         if (wasActive) {
             FActiveItem = nullptr;
             FActiveItemIndex = -1;
         }
-        entry.reset();
+        entry.Item.reset();
         if (!wasActive) {
             FActiveItemIndex = SortIndexOf(FActiveItem);
             return;
@@ -226,7 +255,7 @@ TJOVDLDataListItem *TJOVDLDataList::GetRaw(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
-    return FItems[size_t(AIndex)]->Item.get();
+    return FItems[size_t(AIndex)].Item.get();
 }
 
 int TJOVDLDataList::SortIndexOf(const TJOVDLDataListItem *AItem) const
@@ -342,13 +371,13 @@ void TJOVDLDataList::SelectedMulti(int AOldIndex, int ANewIndex)
 void TJOVDLDataList::SetSelectedAll()
 {
     for (const auto &entry : FItems)
-        entry->Item->SetSelected(true);
+        entry.Item->SetSelected(true);
 }
 
 void TJOVDLDataList::SetSelectedNone()
 {
     for (const auto &entry : FItems)
-        entry->Item->SetSelected(false);
+        entry.Item->SetSelected(false);
 }
 
 void TJOVDLDataList::RemoveSelection()
@@ -358,15 +387,14 @@ void TJOVDLDataList::RemoveSelection()
 
 int TJOVDLDataList::SelectionCount() const
 {
-    return int(std::count_if(FItems.begin(), FItems.end(), [](const std::unique_ptr<RawEntry> &e) {
-        return e->Item->Selected();
-    }));
+    return int(std::count_if(FItems.begin(), FItems.end(),
+                             [](const RawEntry &e) { return e.Item->Selected(); }));
 }
 
 void TJOVDLDataList::SetNeedFilterUpdateAll()
 {
     for (const auto &entry : FItems)
-        entry->Item->SetNeedFilterUpdate(true);
+        entry.Item->SetNeedFilterUpdate(true);
 }
 
 void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -109,20 +110,30 @@ public:
     TOnUpdateDataEvent OnUpdateData;
 
 private:
+    // An entry of the identifier order, kept by value so that comparing two digests reads no
+    // memory beyond the list itself.
     struct RawEntry
     {
         QString Identifier; // as filed
-        bool CodeOrder;     // compared by character codes with other such identifiers
         std::unique_ptr<TJOVDLDataListItem> Item;
+        std::uint64_t Hi = 0; // a digest (32 digits) as a number, when Packed
+        std::uint64_t Lo = 0;
+        bool CodeOrder = false; // compared by character codes with other such identifiers
+        bool Packed = false;    // a digest: its number orders it as its character codes do
     };
+    static RawEntry MakeEntry(const QString &AIdentifier,
+                              std::unique_ptr<TJOVDLDataListItem> AItem = nullptr);
+    // Negative when A sorts first.
+    static int CompareEntries(const RawEntry &A, const RawEntry &B);
     // First raw index whose identifier does not sort below AIdentifier; found when equal.
     bool FindRawKey(const QString &AIdentifier, int &AIndex) const;
+    bool FindRawKey(const RawEntry &AProbe, int &AIndex) const;
     // Binds the item's events and files it in the sort indices.
     void Register(TJOVDLDataListItem *AItem);
     void RequestImage();
 
     TJOVDLQueryOwner *FOwner; // not owned
-    std::vector<std::unique_ptr<RawEntry>> FItems;
+    std::vector<RawEntry> FItems;
     std::unique_ptr<TJOVDLDataListSortIndices> FSortIndices;
     std::unique_ptr<TJOVDLKeywordList> FKeywords;
     TJOVDLDataListSortOrder FSortOrder = soNameAsc;

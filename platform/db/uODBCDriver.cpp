@@ -221,6 +221,7 @@ public:
         SQLUINTEGER extensions = 0;
         if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
             FGetDataExtensions = extensions;
+        FUtf8Texts = ProbeUtf8Texts();
     }
 
     void Disconnect() override
@@ -240,6 +241,8 @@ public:
 
     // What SQLGetData may read besides the columns after the last bound one (SQL_GD_... bits).
     SQLUINTEGER GetDataExtensions() const { return FGetDataExtensions; }
+    // Whether bound texts may be read as 8-bit data: the driver hands them over in UTF-8.
+    bool Utf8Texts() const { return FUtf8Texts; }
 
     void BeginTrans() override
     {
@@ -284,6 +287,34 @@ public:
     }
 
 private:
+    // The MariaDB driver converts every text it hands over as UTF-16 with iconv, value by value;
+    // as 8-bit data it hands over the connection's character set as it stands. That is only of use
+    // when that set is UTF-8, so the driver is asked for a text it must get right in UTF-8 and
+    // that no other character set gives as the same bytes ("ä", "€" and a character beyond the
+    // BMP). Any other answer, or any failure, keeps UTF-16.
+    bool ProbeUtf8Texts()
+    {
+        if (!FDBMS.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) &&
+            !FDBMS.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive))
+            return false;
+        static const char expected[] = "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x93\xB7";
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, FDbc, &stmt)))
+            return false;
+        bool utf8 = false;
+        const QString sql = QStringLiteral("SELECT CONVERT(X'C3A4E282ACF09F93B7' USING utf8mb4)");
+        if (SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(sql)), SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLFetch(stmt))) {
+            char got[64] = {};
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, got, sizeof got, &ind)))
+                utf8 = ind == SQLLEN(sizeof expected - 1) &&
+                       std::memcmp(got, expected, sizeof expected - 1) == 0;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        return utf8;
+    }
+
     void EndTrans(SQLSMALLINT how)
     {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FDbc, how);
@@ -338,6 +369,7 @@ private:
     SQLHDBC FDbc = SQL_NULL_HDBC;
     bool FConnected = false;
     bool FInTransaction = false;
+    bool FUtf8Texts = false;
     SQLUINTEGER FGetDataExtensions = 0;
 };
 
@@ -532,9 +564,15 @@ TODBCStatement::BindColumns(const std::vector<TColumnPlan> &described)
                     p.SqlType == SQL_WVARCHAR || p.SqlType == SQL_DECIMAL ||
                     p.SqlType == SQL_NUMERIC) &&
                    chars > 0 && chars <= kBoundTextChars) {
-            p.CType = SQL_C_WCHAR;
-            // A character beyond the BMP takes two UTF-16 units; decimals add sign and point.
-            bytes = SQLLEN(chars * 2 + 4) * SQLLEN(sizeof(char16_t));
+            // A character beyond the BMP takes two UTF-16 units or four UTF-8 bytes; decimals add
+            // sign and point; the driver ends the text with a zero unit.
+            if (static_cast<TODBCConnection *>(FOwner)->Utf8Texts()) {
+                p.CType = SQL_C_CHAR;
+                bytes = SQLLEN(chars * 4 + 8);
+            } else {
+                p.CType = SQL_C_WCHAR;
+                bytes = SQLLEN(chars * 2 + 4) * SQLLEN(sizeof(char16_t));
+            }
         }
         if (p.CType == 0 || (longSeen && !anyColumn)) {
             p.CType = 0;
@@ -583,13 +621,16 @@ QVariant TODBCStatement::BoundValue(SQLUSMALLINT col, const TColumnPlan &plan)
     default: {
         // The buffer was sized from the declared length; a value that still does not fit is read
         // again in full where the driver allows it, never cut.
-        const SQLLEN room = plan.Length - SQLLEN(sizeof(char16_t));
+        const bool utf8 = plan.CType == SQL_C_CHAR;
+        const SQLLEN room = plan.Length - (utf8 ? 1 : SQLLEN(sizeof(char16_t)));
         if (ind == SQL_NO_TOTAL || ind > room) {
             if (!(static_cast<TODBCConnection *>(FOwner)->GetDataExtensions() & SQL_GD_BOUND))
                 throw EDatabaseError(QStringLiteral("Ein Wert ist länger als seine Spalte (%1).").arg(col));
             return GetValue(col, plan.SqlType, plan.Scale);
         }
-        return TextValue(QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(ind / 2)),
+        return TextValue(utf8 ? QString::fromUtf8(data, qsizetype(ind))
+                              : QString::fromUtf16(reinterpret_cast<const char16_t *>(data),
+                                                   qsizetype(ind / 2)),
                          plan.SqlType, plan.Scale);
     }
     }

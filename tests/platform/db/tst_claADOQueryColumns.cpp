@@ -1,8 +1,10 @@
 // Every column type read back through the query's result reading on both back-ends: values into
 // buffers bound once per statement and long values piece by piece must give the same exact values
 // row after row: NULL between values, shorter values after longer ones, texts longer than their
-// declared length in UTF-16 units (characters beyond the BMP), texts and binaries longer than any
-// bound buffer, non-ASCII, empty texts and empty blobs, 64-bit integers.
+// declared length in UTF-16 units (characters beyond the BMP), texts filled to their declared
+// length with characters of four UTF-8 bytes (MariaDB hands texts over in UTF-8 where it can),
+// texts and binaries longer than any bound buffer, non-ASCII, empty texts and empty blobs, 64-bit
+// integers.
 
 #include "dbtestenv.h"
 #include "testenv.h"
@@ -89,6 +91,9 @@ std::vector<TColumnCase> Cases()
     add("C_CHAR", "CHAR(3)", "CHAR(3)", text(QStringLiteral("äöü"), QStringLiteral("abc")));
     add("C_EMOJI", "VARCHAR(10)", "VARCHAR(10)", text(emoji, QString()));
     add("C_UMLAUT", "VARCHAR(2000)", "VARCHAR(2000)", text(umlauts, QStringLiteral("ü")));
+    // Filled to its declared length with characters of four UTF-8 bytes: the largest bound text.
+    add("C_FULL", "VARCHAR(2000)", "VARCHAR(2000)",
+        text(Repeat(QStringLiteral("\U0001F4F7"), 2000), QStringLiteral("a\U0001F4F7ä€")));
     add("C_BEYOND", "VARCHAR(3000)", "VARCHAR(3000)", text(beyondBound, QStringLiteral("x")));
     add("C_MEMO", "LONGTEXT", "BLOB SUB_TYPE 1", text(memo, QString()));
     add("C_STAMP", "DATETIME(3)", "TIMESTAMP",
@@ -179,6 +184,41 @@ TEST_P(ColumnCase, EveryColumnTypeReadsBackExactlyRowAfterRow)
                 }
             }
         }
+    }
+}
+
+// Texts are handed over in UTF-8 only where the connection's character set is UTF-8: over a
+// Latin-1 connection the same texts still read back exactly (through UTF-16), whatever the table
+// stores.
+TEST(ODBCTexts, ATextReadsBackExactlyWhateverTheConnectionsCharacterSet)
+{
+    dbtest::PrepareClientEnvironment();
+    JOV_REQUIRE_MARIADB(mariadb);
+    const QString table = dbtest::UniqueTableName("jov_adocharset");
+    const QString text = QStringLiteral("Müller äöüß ÄÖÜ");
+    for (const char *charset : {"", ";CHARSET=utf8mb4", ";CHARSET=latin1"}) {
+        SCOPED_TRACE(charset);
+        TADOConnection con;
+        con.SetConnectionString(mariadb + QLatin1String(charset));
+        con.SetLoginPrompt(false);
+        con.Open();
+        ASSERT_TRUE(con.Connected());
+        con.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, "
+                                   "T VARCHAR(40), U CHAR(20)) CHARACTER SET utf8mb4")
+                        .arg(table));
+        TADOQuery ins(&con);
+        ins.SetSQL(QStringLiteral("INSERT INTO %1 (ID, T, U) VALUES (1, :T, :U)").arg(table));
+        ins.Parameters().ParamByName(QStringLiteral("T")).SetString(text);
+        ins.Parameters().ParamByName(QStringLiteral("U")).SetString(text);
+        const int inserted = ins.ExecSQL();
+        TADOQuery q(&con);
+        q.SetSQL(QStringLiteral("SELECT T, U FROM %1").arg(table));
+        q.Open();
+        con.Execute(QStringLiteral("DROP TABLE %1").arg(table));
+        ASSERT_EQ(1, inserted);
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(text, q.Fields(0).AsString());
+        EXPECT_EQ(text, q.Fields(1).AsString());
     }
 }
 
