@@ -26,7 +26,9 @@
 //   queued call is swallowed (nobody waits for it). Terminate and the destructor remove the
 //   thread's queued calls that have not run yet, so no call ever runs on a stopped or freed
 //   thread; their call objects are destroyed by whoever called Terminate (or the destructor).
-//   A queued call must not destroy its own thread.
+//   WaitFor and the destructor, called off the main thread, also wait for a queued call of the
+//   thread that the main thread is running at that moment. A queued call must not destroy its own
+//   thread.
 // - A derived class must stop its thread (Terminate + WaitFor) in its own destructor: by the time the
 //   base destructor runs, Execute's object is already gone.
 class TThread
