@@ -343,6 +343,20 @@ TJOVDLSQLStatement TJOVDLDBSQL::SelectFingerPrintCount(const QString &AFingerPri
                 "FINGERPRINT", AFingerPrint);
 }
 
+TJOVDLSQLStatement TJOVDLDBSQL::SelectImageNameOfDayCount(const QString &ADay,
+                                                          const QString &AImageName,
+                                                          int AFileDate) const
+{
+    TJOVDLSQLStatement result{QStringLiteral(
+        "SELECT COUNT(i.IMAGEDATA) AS \"COUNT\" FROM JOV_IMAGE i, JOV_CREATIONTREE t WHERE "
+        "t.CAPTION = :DAY: AND i.CREATIONDATE_DAY = t.ID AND i.IMAGENAME = :IMAGENAME: AND "
+        "i.CREATIONDATE = :FILEDATE:")};
+    result.AddString(QStringLiteral("DAY"), ADay)
+        .AddString(QStringLiteral("IMAGENAME"), AImageName)
+        .AddInteger(QStringLiteral("FILEDATE"), AFileDate);
+    return result;
+}
+
 TJOVDLSQLStatement TJOVDLDBSQL::SelectImageCreationDateDay(int AID) const
 {
     return Ints("SELECT * FROM JOV_IMAGE WHERE CREATIONDATE_DAY = %1", AID);

@@ -382,6 +382,16 @@ bool TJOVDLDBWorker::IsFingerPrintInDB(const QString &AFingerPrint)
     return count > 0;
 }
 
+bool TJOVDLDBWorker::IsImageNameOfDayInDB(const QString &ADay, const QString &AImageName,
+                                          int AFileDate)
+{
+    TTraceScope trace(kModul, "TJOVDLDBWorker.IsImageNameOfDayInDB", AImageName);
+    int count = 0;
+    SelectInt(S().SelectImageNameOfDayCount(ADay, AImageName, AFileDate), S().FieldCount(), count);
+    trace.SetResult(count > 0 ? QStringLiteral("True") : QStringLiteral("False"));
+    return count > 0;
+}
+
 int TJOVDLDBWorker::CreationTreeAdd(const QString &AText, int AParent)
 {
     return LookupOrInsert(S().SelectCreationTreeID(AText),

@@ -105,6 +105,10 @@ public:
     void ImageDataSetPictures(int AImageID, const QByteArray &APreview,
                               const QByteArray &AThumbnail);
     bool IsFingerPrintInDB(const QString &AFingerPrint);
+    // Whether an image of that file name and file date stamp is filed under the day node with that
+    // caption: a hint that a file is being imported again, never a proof (only the fingerprint
+    // is).
+    bool IsImageNameOfDayInDB(const QString &ADay, const QString &AImageName, int AFileDate);
     // The date node with this caption, inserted under AParent (<= 0: a year) when missing.
     int CreationTreeAdd(const QString &AText, int AParent);
     // ATyp 1 year, 2 month, 3 day: deletes the node when no image refers to it any more and

@@ -204,6 +204,14 @@ struct TImportDecodes
     }
 };
 
+// The captions of the year, month and day nodes: "2014", "05.2014", "17.05.2014".
+void DateCaptions(const QDate &ADate, QString &AYear, QString &AMonth, QString &ADay)
+{
+    AYear = QString::number(ADate.year());
+    AMonth = QString::asprintf("%.2d.", ADate.month()) + AYear;
+    ADay = QString::asprintf("%.2d.", ADate.day()) + AMonth;
+}
+
 } // namespace
 
 void TJOVDLWorkerThreadDB::WriteDateNodesAndOwner(const TZQJPEGImage &AJpg,
@@ -213,10 +221,7 @@ void TJOVDLWorkerThreadDB::WriteDateNodesAndOwner(const TZQJPEGImage &AJpg,
     const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&AJpg, AFileName);
     if (!shot.isValid())
         throw EJOVDLImportError(QStringLiteral("Kein Aufnahmedatum: ") + AFileName);
-    const QDate date = shot.date();
-    AOut.Year = QString::number(date.year());
-    AOut.Month = QString::asprintf("%.2d.", date.month()) + AOut.Year;
-    AOut.Day = QString::asprintf("%.2d.", date.day()) + AOut.Month;
+    DateCaptions(shot.date(), AOut.Year, AOut.Month, AOut.Day);
     AOut.YearID = writer->CreationTreeAdd(AOut.Year, -1);
     AOut.MonthID = writer->CreationTreeAdd(AOut.Month, AOut.YearID);
     AOut.DayID = writer->CreationTreeAdd(AOut.Day, AOut.MonthID);
@@ -246,13 +251,39 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     const TJPEGScale scale =
         TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
 
-    // Both decodes start at once; the fingerprint decides only afterwards whether the pictures
-    // are wanted (a duplicate stops them).
+    TJOVDLDBWorker *writer = FDB->Worker();
+    const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
+    QDateTime fileAge;
+    GetFileAge(fileName, fileAge);
+    const int fileDate = TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge);
+
+    // A file of a name and file date already filed under its day is most likely imported again:
+    // then the fingerprint comes first, alone, and a duplicate costs its decode and nothing
+    // else. Any other file starts both decodes at once and is checked afterwards.
+    QString fingerPrint;
+    bool checked = false;
+    if (!web) {
+        const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
+        if (shot.isValid()) {
+            QString year, month, day;
+            DateCaptions(shot.date(), year, month, day);
+            if (writer->IsImageNameOfDayInDB(day, ExtractFileName(fileName), fileDate)) {
+                fingerPrint = TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels);
+                if (writer->IsFingerPrintInDB(fingerPrint))
+                    return wtrExists;
+                checked = true;
+            }
+        }
+    }
+
     TImportDecodes decodes;
     const TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
-    decodes.FingerPrint = std::async(std::launch::async, [&bytes, maxPixels, &decodes] {
-        return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels, &decodes.Cancel);
-    });
+    if (!checked) {
+        decodes.FingerPrint = std::async(std::launch::async, [&bytes, maxPixels, &decodes] {
+            return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels,
+                                                                 &decodes.Cancel);
+        });
+    }
     decodes.Pictures = std::async(std::launch::async, [&, helper, scale] {
         helper->BuildPicturesFromBytes(bytes, scale, prevWidth, prevHeight, decodes.Thumb,
                                        decodes.Preview, &decodes.Calc, maxPixels,
@@ -263,8 +294,6 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     // transaction, and the rows that do not depend on the picture follow (the EXIF rows ahead of
     // the image row: no key ties them); a duplicate rolls them all back. The web back-end stores
     // the preview in the file's place, so there the rows wait for the fingerprint and the preview.
-    TJOVDLDBWorker *writer = FDB->Worker();
-    const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
     int imageID = 0;
     if (!web) {
         imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), jpg.OriginalWidth(),
@@ -274,9 +303,11 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         WriteExif(imageID, jpg);
     }
 
-    const QString fingerPrint = decodes.FingerPrint.get();
-    if (writer->IsFingerPrintInDB(fingerPrint))
-        return wtrExists;
+    if (!checked) {
+        fingerPrint = decodes.FingerPrint.get();
+        if (writer->IsFingerPrintInDB(fingerPrint))
+            return wtrExists;
+    }
 
     if (web) {
         decodes.Pictures.get();
@@ -285,10 +316,8 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         Step("ImageDataAdd");
         WriteDateNodesAndOwner(jpg, fileName, AOut);
     }
-    QDateTime fileAge;
-    GetFileAge(fileName, fileAge);
     writer->ImageAddMainData(imageID, fingerPrint, AOut.Owner, AOut.YearID, AOut.MonthID,
-                             AOut.DayID, TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge),
+                             AOut.DayID, fileDate,
                              ExtractFileName(fileName),
                              StoredOrientation(ATask->Orientation(), jpg.Exif()));
     Step("ImageAddMainData");

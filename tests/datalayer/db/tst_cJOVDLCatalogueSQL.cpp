@@ -550,6 +550,30 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
              return N(One(S().SelectFingerPrintCount(QStringLiteral("50%'\\")), S().FieldCount()));
          },
          "1"},
+        {"SelectImageNameOfDayCount",
+         [&] {
+             return N(One(S().SelectImageNameOfDayCount(QStringLiteral("17.05.2024"),
+                                                        QStringLiteral("50% ") + kOBrien,
+                                                        1450000000),
+                          S().FieldCount()));
+         },
+         "1"},
+        {"SelectImageNameOfDayCount other date",
+         [&] {
+             return N(One(S().SelectImageNameOfDayCount(QStringLiteral("17.05.2024"),
+                                                        QStringLiteral("50% ") + kOBrien,
+                                                        1450000001),
+                          S().FieldCount()));
+         },
+         "0"},
+        {"SelectImageNameOfDayCount other day",
+         [&] {
+             return N(One(S().SelectImageNameOfDayCount(QStringLiteral("05.2024"),
+                                                        QStringLiteral("50% ") + kOBrien,
+                                                        1450000000),
+                          S().FieldCount()));
+         },
+         "0"},
         {"SelectImageCreationDateDay",
          [&] { return N(Rows(S().SelectImageCreationDateDay(Id["D"]))); },
          "3"},

@@ -20,8 +20,10 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "testenv.h"
+#include "uJPEGCodec.h"
 #include "uZQCRC32.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -379,6 +381,46 @@ TEST_P(ImportDB, SamePictureAgainIsRefusedAlsoUnderAnotherName)
         EXPECT_EQ(task->ImageID(), 0);
         EXPECT_TRUE(task->CreationDay().isEmpty());
     }
+    EXPECT_EQ(Counts(), before);
+}
+
+// A file of the same name and file date under the same day is only a hint that a picture comes
+// again: a different picture under the very same name, date and day is imported whole, and the
+// hinted path still refuses the true duplicate.
+TEST_P(ImportDB, SameNameAndDateOfADifferentPictureIsImported)
+{
+    const QDateTime stamp(QDate(2019, 7, 3), QTime(10, 20, 30));
+    auto picture = [&](const QString &AFolder, TColor32 AColor) {
+        TBitmap32 bitmap;
+        bitmap.SetSize(640, 480);
+        bitmap.Clear(AColor);
+        for (int y = 0; y < 480; y += 7)
+            bitmap.ScanLine(y)[y] = 0xFF102030; // a picture, not a flat colour
+        EXPECT_TRUE(QDir().mkpath(testenv::TempFolder() + AFolder));
+        const QString path = Write(AFolder + QStringLiteral("/IMG_0001.jpg"), EncodeJPEG(bitmap, 90));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QString first = picture(QStringLiteral("card1"), 0xFF808080);
+    const QString second = picture(QStringLiteral("card2"), 0xFF4080C0);
+
+    int firstID = 0;
+    ASSERT_EQ(Import(first, &firstID), 0);
+    int secondID = 0;
+    ASSERT_EQ(Import(second, &secondID), 0);
+    EXPECT_NE(secondID, firstID);
+    EXPECT_EQ(Count("JOV_IMAGE"), 2);
+    EXPECT_EQ(Count("JOV_CREATIONTREE"), 3);
+    auto data = Row(QStringLiteral("SELECT * FROM JOV_IMAGEDATA WHERE ID = :ID:"), secondID);
+    EXPECT_TRUE(data->FieldAsBytes(QStringLiteral("ORGIMAGE")) == ReadAll(second));
+    EXPECT_FALSE(data->FieldAsBytes(QStringLiteral("PREVIEWIMAGE")).isEmpty());
+    EXPECT_FALSE(data->FieldAsBytes(QStringLiteral("THUMBNAIL")).isEmpty());
+
+    const QString before = Counts();
+    EXPECT_EQ(Import(first), 4);
+    EXPECT_EQ(Import(second), 4);
     EXPECT_EQ(Counts(), before);
 }
 
