@@ -18,6 +18,7 @@
 // Needs the private MariaDB server (scripts/services start; source its services.env) and
 // JOV_SOURCE_DIR pointing at the source tree (the catalogue scripts).
 
+#include "BenchTiming.h"
 #include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImageList.h"
@@ -49,6 +50,7 @@
 #include <functional>
 #include <vector>
 
+using namespace benchtiming;
 using namespace querydbseed;
 
 namespace {
@@ -56,45 +58,11 @@ namespace {
 constexpr int kImages = 10000;
 constexpr int kScreen = 60;
 
-// Pumps the main thread's queue until the condition holds; milliseconds taken (-1 on time-out).
-double WaitMs(QElapsedTimer &ATimer, const std::function<bool()> &ADone, int ATimeoutMs = 120000)
-{
-    while (!ADone()) {
-        if (ATimer.elapsed() > ATimeoutMs)
-            return -1;
-        CheckSynchronize(1);
-    }
-    return ATimer.nsecsElapsed() / 1e6;
-}
-
-double TimeMs(const std::function<void()> &ABody)
-{
-    QElapsedTimer timer;
-    timer.start();
-    ABody();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 void Print(const char *AStep, double AQuery, double ABare)
 {
     std::printf("%-34s %10.1f ms   bare %10.1f ms   ratio %5.2f\n", AStep, AQuery, ABare,
                 ABare > 0 ? AQuery / ABare : 0.0);
 }
-
-struct Samples
-{
-    std::vector<double> Ms;
-    void Add(double AMs) { Ms.push_back(AMs); }
-    double Best() const { return Ms.empty() ? 0 : *std::min_element(Ms.begin(), Ms.end()); }
-    double Median() const
-    {
-        if (Ms.empty())
-            return 0;
-        std::vector<double> s = Ms;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-    }
-};
 
 // Best and median of a step beside those of its bare statement; the ratio of the medians.
 void PrintSamples(const char *AStep, const Samples &AQuery, const Samples &ABare)

@@ -13,6 +13,7 @@
 // Needs the private MariaDB server (scripts/services start; source its services.env) and
 // JOV_SOURCE_DIR pointing at the source tree (the catalogue scripts).
 
+#include "BenchTiming.h"
 #include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
@@ -40,6 +41,7 @@
 #include <cstdint>
 #include <vector>
 
+using namespace benchtiming;
 using namespace querydbseed;
 
 namespace {
@@ -50,43 +52,10 @@ constexpr int kScreenRounds = 7;
 constexpr int kImageRounds = 15;
 constexpr int kPhotoEvery = 100;
 
-// Pumps the main thread's queue until the condition holds; milliseconds taken (-1 on time-out).
-double WaitMs(QElapsedTimer &ATimer, const std::function<bool()> &ADone, int ATimeoutMs = 120000)
+void PrintStep(const char *AStep, const Samples &AQuery, const Samples &ABare,
+               const Samples &ADecoded)
 {
-    while (!ADone()) {
-        if (ATimer.elapsed() > ATimeoutMs)
-            return -1;
-        CheckSynchronize(1);
-    }
-    return ATimer.nsecsElapsed() / 1e6;
-}
-
-double TimeMs(const std::function<void()> &ABody)
-{
-    QElapsedTimer timer;
-    timer.start();
-    ABody();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-struct Figures
-{
-    std::vector<double> Runs;
-    double Best() const { return Runs.empty() ? 0 : *std::min_element(Runs.begin(), Runs.end()); }
-    double Median() const
-    {
-        if (Runs.empty())
-            return 0;
-        std::vector<double> s = Runs;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-};
-
-void PrintStep(const char *AStep, const Figures &AQuery, const Figures &ABare,
-               const Figures &ADecoded)
-{
-    std::printf("%s (%zu runs)\n", AStep, AQuery.Runs.size());
+    std::printf("%s (%zu runs)\n", AStep, AQuery.Ms.size());
     std::printf("  query                %9.1f ms best %9.1f ms median\n", AQuery.Best(),
                 AQuery.Median());
     std::printf("  bare statement       %9.1f ms best %9.1f ms median   ratio %5.2f / %5.2f\n",
@@ -97,10 +66,10 @@ void PrintStep(const char *AStep, const Figures &AQuery, const Figures &ABare,
                 AQuery.Median() / ADecoded.Median());
 }
 
-void PrintPart(const char *APart, const Figures &AFigures)
+void PrintPart(const char *APart, const Samples &ASamples)
 {
-    std::printf("    %-32s %9.2f ms best %9.2f ms median\n", APart, AFigures.Best(),
-                AFigures.Median());
+    std::printf("    %-32s %9.2f ms best %9.2f ms median\n", APart, ASamples.Best(),
+                ASamples.Median());
 }
 
 // One plain libjpeg-turbo decode into B,G,R,A with the library's defaults; the pixel count, so that
@@ -252,12 +221,12 @@ public:
 
     void Screens()
     {
-        Figures query, bare, decoded;
+        Samples query, bare, decoded;
         for (int round = 0; round < kScreenRounds; ++round) {
             const int first = 100 + round * 300;
-            bare.Runs.push_back(BareThumbnails(first, kScreen, false));
-            decoded.Runs.push_back(BareThumbnails(first, kScreen, true));
-            query.Runs.push_back(QueryScreen(first));
+            bare.Add(BareThumbnails(first, kScreen, false));
+            decoded.Add(BareThumbnails(first, kScreen, true));
+            query.Add(QueryScreen(first));
         }
         PrintStep("thumbnails, first screen (60)", query, bare, decoded);
     }
@@ -270,11 +239,11 @@ public:
         QElapsedTimer timer;
         timer.start();
         FQuery.DoDataCacheUpdate(0, int(FIds.size()) - 1);
-        Figures query, bare, decoded;
-        query.Runs.push_back(WaitMs(timer, [&] { return all >= FIds.size(); }));
+        Samples query, bare, decoded;
+        query.Add(WaitMs(timer, [&] { return all >= FIds.size(); }));
         FQuery.DataList()->OnUpdateData = nullptr;
-        bare.Runs.push_back(BareThumbnails(0, int(FIds.size()), false));
-        decoded.Runs.push_back(BareThumbnails(0, int(FIds.size()), true));
+        bare.Add(BareThumbnails(0, int(FIds.size()), false));
+        decoded.Add(BareThumbnails(0, int(FIds.size()), true));
         std::printf("thumbnails handed over: %d of %lld\n", all,
                     static_cast<long long>(FIds.size()));
         PrintStep("thumbnails, all", query, bare, decoded);
@@ -311,15 +280,15 @@ public:
 
     void Images()
     {
-        Figures query, bare, decoded;
+        Samples query, bare, decoded;
         // One image first through both, so that neither meets a cold statement.
         QueryImage(FPhotoIds[0]);
         BareImage(FPhotoIds[0], true);
         for (int round = 0; round < kImageRounds; ++round) {
             const int id = FPhotoIds[1 + round];
-            bare.Runs.push_back(BareImage(id, false));
-            decoded.Runs.push_back(BareImage(id, true));
-            query.Runs.push_back(QueryImage(id));
+            bare.Add(BareImage(id, false));
+            decoded.Add(BareImage(id, true));
+            query.Add(QueryImage(id));
         }
         PrintStep("one image (preview 1067 x 800)", query, bare, decoded);
     }
@@ -330,26 +299,26 @@ public:
         TJOVDLDB reader(&AOptionen);
         reader.Connect(FSeed.Cat->Driver(), FSeed.Cat->ConnectionString());
         TJOVDLDataDB data(nullptr);
-        Figures select, keywords, plain, stepped;
+        Samples select, keywords, plain, stepped;
         std::vector<unsigned char> buffer;
         TJOVDLQueryDB steppedQuery(&AOptionen, false);
         steppedQuery.ConnectDB();
         for (int round = 0; round < kImageRounds; ++round) {
             const int id = FPhotoIds[1 + kImageRounds + round];
-            select.Runs.push_back(
+            select.Add(
                 TimeMs([&] { reader.Image()->SelectImage(id, false, 800, &data); }));
-            keywords.Runs.push_back(TimeMs(
+            keywords.Add(TimeMs(
                 [&] { reader.Keywords()->SelectKeywords4Image(id, data.KeywordList()); }));
             QByteArray preview;
             {
                 auto q = JOVDLOpenSQL(FBare, S().SelectImagePreview(id));
                 preview = q->FieldAsBytes(S().FieldPreviewImage());
             }
-            plain.Runs.push_back(TimeMs([&] { PlainDecode(preview, buffer); }));
+            plain.Add(TimeMs([&] { PlainDecode(preview, buffer); }));
             TJOVDLQueryParamsImageDB image;
             image.SetID(id);
             image.SetPreviewSize(800);
-            stepped.Runs.push_back(TimeMs([&] {
+            stepped.Add(TimeMs([&] {
                 steppedQuery.DoImageQuery(&image);
                 steppedQuery.ImageThread()->RunCycle();
             }));

@@ -370,6 +370,11 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
     const QString img = S().FieldImagename();
     const QString cap = S().FieldCaption();
     const QString id = S().FieldID();
+    // Images named like A under that day caption and file date stamp.
+    auto nameOfDay = [&](const QString &ADay, int AFileDate) {
+        const QString name = QStringLiteral("50% ") + kOBrien;
+        return N(One(S().SelectImageNameOfDayCount(ADay, name, AFileDate), S().FieldCount()));
+    };
 
     const std::vector<Case> cases = {
         // One image
@@ -551,28 +556,13 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          },
          "1"},
         {"SelectImageNameOfDayCount",
-         [&] {
-             return N(One(S().SelectImageNameOfDayCount(QStringLiteral("17.05.2024"),
-                                                        QStringLiteral("50% ") + kOBrien,
-                                                        1450000000),
-                          S().FieldCount()));
-         },
+         [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000000); },
          "1"},
         {"SelectImageNameOfDayCount other date",
-         [&] {
-             return N(One(S().SelectImageNameOfDayCount(QStringLiteral("17.05.2024"),
-                                                        QStringLiteral("50% ") + kOBrien,
-                                                        1450000001),
-                          S().FieldCount()));
-         },
+         [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000001); },
          "0"},
         {"SelectImageNameOfDayCount other day",
-         [&] {
-             return N(One(S().SelectImageNameOfDayCount(QStringLiteral("05.2024"),
-                                                        QStringLiteral("50% ") + kOBrien,
-                                                        1450000000),
-                          S().FieldCount()));
-         },
+         [&] { return nameOfDay(QStringLiteral("05.2024"), 1450000000); },
          "0"},
         {"SelectImageCreationDateDay",
          [&] { return N(Rows(S().SelectImageCreationDateDay(Id["D"]))); },

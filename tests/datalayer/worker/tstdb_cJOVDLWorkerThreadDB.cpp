@@ -397,7 +397,8 @@ TEST_P(ImportDB, SameNameAndDateOfADifferentPictureIsImported)
         for (int y = 0; y < 480; y += 7)
             bitmap.ScanLine(y)[y] = 0xFF102030; // a picture, not a flat colour
         EXPECT_TRUE(QDir().mkpath(testenv::TempFolder() + AFolder));
-        const QString path = Write(AFolder + QStringLiteral("/IMG_0001.jpg"), EncodeJPEG(bitmap, 90));
+        const QString path =
+            Write(AFolder + QStringLiteral("/IMG_0001.jpg"), EncodeJPEG(bitmap, 90));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadWrite) &&
                     f.setFileTime(stamp, QFileDevice::FileModificationTime));
