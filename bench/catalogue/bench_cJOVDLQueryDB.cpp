@@ -285,8 +285,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no catalogue: %s\n", qPrintable(error));
         return 1;
     }
-    seed.Con.SetDriver(seed.Cat->Driver());
-    seed.Con.Connect(seed.Cat->ConnectionString());
+    seed.Connect();
     std::printf("seeding %d images ...\n", kImages);
     std::printf("seeded in %.1f s\n", TimeMs([&] { Seed(seed); }) / 1000);
 

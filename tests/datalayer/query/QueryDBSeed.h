@@ -57,6 +57,12 @@ struct Seeded
     QByteArray Thumb = Jpeg(16, 12);
 
     bool IsMariaDB() const { return Cat->Layer() == testcat::System::MariaDB; }
+    // Opens Con on the catalogue.
+    void Connect()
+    {
+        Con.SetDriver(Cat->Driver());
+        Con.Connect(Cat->ConnectionString());
+    }
     void Exec(const TJOVDLSQLStatement &AStatement) { JOVDLExecSQL(Con, AStatement); }
     static TJOVDLSQLStatement P(const QString &AText) { return TJOVDLSQLStatement(AText); }
 

@@ -90,8 +90,7 @@ protected:
         if (!seeded) {
             auto fresh = std::make_unique<Seeded>();
             JOV_MAKE_CATALOGUE(fresh->Cat, GetParam(), 4);
-            fresh->Con.SetDriver(fresh->Cat->Driver());
-            fresh->Con.Connect(fresh->Cat->ConnectionString());
+            fresh->Connect();
             ASSERT_TRUE(fresh->Con.Connected());
             fresh->Seed();
             seeded = std::move(fresh);
@@ -719,8 +718,7 @@ TEST_P(QueryDB, AFailedStatementLeavesTheLoopsRunning)
 {
     Seeded broken;
     JOV_MAKE_CATALOGUE(broken.Cat, GetParam(), 4);
-    broken.Con.SetDriver(broken.Cat->Driver());
-    broken.Con.Connect(broken.Cat->ConnectionString());
+    broken.Connect();
     broken.Seed();
     broken.Con.DisConnect();
     {

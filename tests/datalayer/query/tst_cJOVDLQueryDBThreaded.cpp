@@ -28,8 +28,7 @@ protected:
     {
         FSeed = std::make_unique<Seeded>();
         JOV_MAKE_CATALOGUE(FSeed->Cat, GetParam(), 4);
-        FSeed->Con.SetDriver(FSeed->Cat->Driver());
-        FSeed->Con.Connect(FSeed->Cat->ConnectionString());
+        FSeed->Connect();
         ASSERT_TRUE(FSeed->Con.Connected());
         FSeed->Seed();
         FSeed->Configure(FOptionen);
