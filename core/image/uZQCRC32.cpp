@@ -11,7 +11,8 @@
 namespace {
 
 // Where the processor multiplies without carries (every x86-64 of the last decade), long inputs are
-// folded 64 bytes at a time; otherwise, and for the tail, slicing by 16: Table[k][b] is the CRC
+// folded 64 bytes at a time, or 256 bytes at a time where it does so on 512-bit registers; otherwise,
+// and for the tail, slicing by 16: Table[k][b] is the CRC
 // change of byte b followed by k zero bytes, so sixteen input bytes are folded in with sixteen
 // independent table look-ups per step.
 constexpr int kSlices = 16;
@@ -62,33 +63,14 @@ JOV_CLMUL_TARGET inline __m128i Fold128(__m128i x, __m128i k, __m128i next)
         _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
 }
 
-JOV_CLMUL_TARGET std::uint32_t FoldClmul(const unsigned char *p, std::size_t count,
-                                         std::uint32_t crc)
+// The 128 bits of x followed by count bytes at p (a multiple of 16), reduced to the CRC.
+JOV_CLMUL_TARGET std::uint32_t FoldTail(__m128i x1, const unsigned char *p, std::size_t count)
 {
-    alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4ull, 0x01c6e41596ull};
     alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0ull, 0x00ccaa009eull};
     alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124ull, 0x0000000000ull};
     alignas(16) static const std::uint64_t poly[] = {0x01db710641ull, 0x01f7011641ull};
 
-    __m128i x1 = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(int(crc)));
-    __m128i x2 = Load128(p + 16);
-    __m128i x3 = Load128(p + 32);
-    __m128i x4 = Load128(p + 48);
-    p += 64;
-    count -= 64;
-    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i *>(k1k2));
-    while (count >= 64) {
-        x1 = Fold128(x1, k, Load128(p));
-        x2 = Fold128(x2, k, Load128(p + 16));
-        x3 = Fold128(x3, k, Load128(p + 32));
-        x4 = Fold128(x4, k, Load128(p + 48));
-        p += 64;
-        count -= 64;
-    }
-    k = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
-    x1 = Fold128(x1, k, x2);
-    x1 = Fold128(x1, k, x3);
-    x1 = Fold128(x1, k, x4);
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
     while (count >= 16) {
         x1 = Fold128(x1, k, Load128(p));
         p += 16;
@@ -109,6 +91,110 @@ JOV_CLMUL_TARGET std::uint32_t FoldClmul(const unsigned char *p, std::size_t cou
     x2b = _mm_clmulepi64_si128(_mm_and_si128(x2b, mask32), k, 0x00);
     x1 = _mm_xor_si128(x1, x2b);
     return std::uint32_t(_mm_extract_epi32(x1, 1));
+}
+
+JOV_CLMUL_TARGET std::uint32_t FoldClmul(const unsigned char *p, std::size_t count,
+                                         std::uint32_t crc)
+{
+    alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4ull, 0x01c6e41596ull};
+    alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0ull, 0x00ccaa009eull};
+
+    __m128i x1 = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(int(crc)));
+    __m128i x2 = Load128(p + 16);
+    __m128i x3 = Load128(p + 32);
+    __m128i x4 = Load128(p + 48);
+    p += 64;
+    count -= 64;
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i *>(k1k2));
+    while (count >= 64) {
+        x1 = Fold128(x1, k, Load128(p));
+        x2 = Fold128(x2, k, Load128(p + 16));
+        x3 = Fold128(x3, k, Load128(p + 32));
+        x4 = Fold128(x4, k, Load128(p + 48));
+        p += 64;
+        count -= 64;
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
+    x1 = Fold128(x1, k, x2);
+    x1 = Fold128(x1, k, x3);
+    x1 = Fold128(x1, k, x4);
+    return FoldTail(x1, p, count);
+}
+
+// The same folding four 512-bit registers (sixteen 128-bit lanes) at a time, 256 bytes per step,
+// where the processor multiplies four lane pairs in one instruction (AVX-512 with VPCLMULQDQ): the
+// 128-bit form is bound by the multiplier's throughput, and this one does about three times the
+// bytes per cycle. The constant pair for a fold over D bits is x^(D+32) and x^(D-32) mod P, bit-
+// reflected and shifted left by one, as in the 128-bit form. Count is at least 256 and a multiple
+// of 16.
+#define JOV_VPCLMUL_TARGET __attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1")))
+
+JOV_VPCLMUL_TARGET inline __m512i Fold512(__m512i x, __m512i k, __m512i next)
+{
+    // 0x96: the exclusive or of all three operands.
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x11),
+                                     _mm512_clmulepi64_epi128(x, k, 0x00), next, 0x96);
+}
+
+JOV_VPCLMUL_TARGET inline __m512i Constants512(std::uint64_t AFar, std::uint64_t ANear)
+{
+    return _mm512_broadcast_i32x4(_mm_set_epi64x(std::int64_t(ANear), std::int64_t(AFar)));
+}
+
+JOV_VPCLMUL_TARGET inline __m128i Fold128Once(__m128i x, std::uint64_t AFar, std::uint64_t ANear)
+{
+    const __m128i k = _mm_set_epi64x(std::int64_t(ANear), std::int64_t(AFar));
+    return _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00));
+}
+
+JOV_VPCLMUL_TARGET std::uint32_t FoldVpclmul(const unsigned char *p, std::size_t count,
+                                             std::uint32_t crc)
+{
+    __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(p),
+                                  _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(crc))));
+    __m512i x1 = _mm512_loadu_si512(p + 64);
+    __m512i x2 = _mm512_loadu_si512(p + 128);
+    __m512i x3 = _mm512_loadu_si512(p + 192);
+    p += 256;
+    count -= 256;
+    __m512i k = Constants512(0x011542778aull, 0x01322d1430ull); // 2048 bits
+    while (count >= 256) {
+        x0 = Fold512(x0, k, _mm512_loadu_si512(p));
+        x1 = Fold512(x1, k, _mm512_loadu_si512(p + 64));
+        x2 = Fold512(x2, k, _mm512_loadu_si512(p + 128));
+        x3 = Fold512(x3, k, _mm512_loadu_si512(p + 192));
+        p += 256;
+        count -= 256;
+    }
+    k = Constants512(0x0154442bd4ull, 0x01c6e41596ull); // 512 bits
+    x0 = Fold512(x0, k, x1);
+    x0 = Fold512(x0, k, x2);
+    x0 = Fold512(x0, k, x3);
+    while (count >= 64) {
+        x0 = Fold512(x0, k, _mm512_loadu_si512(p));
+        p += 64;
+        count -= 64;
+    }
+    // The four lanes into the last one: over 384, 256 and 128 bits.
+    __m128i x = _mm512_extracti32x4_epi32(x0, 3);
+    x = _mm_xor_si128(x, Fold128Once(_mm512_extracti32x4_epi32(x0, 0), 0x003db1ecdcull,
+                                     0x0174359406ull));
+    x = _mm_xor_si128(x, Fold128Once(_mm512_extracti32x4_epi32(x0, 1), 0x00f1da05aaull,
+                                     0x015a546366ull));
+    x = _mm_xor_si128(x, Fold128Once(_mm512_extracti32x4_epi32(x0, 2), 0x01751997d0ull,
+                                     0x00ccaa009eull));
+    return FoldTail(x, p, count);
+}
+
+bool HaveVpclmul()
+{
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("pclmul") &&
+               __builtin_cpu_supports("sse4.1");
+    }();
+    return have;
 }
 
 bool HaveClmul()
@@ -141,23 +227,37 @@ std::uint32_t TableCRC(const unsigned char *p, std::size_t count, std::uint32_t 
     return crc;
 }
 
-} // namespace
-
-std::uint32_t CalcCRC32(const void *data, std::size_t count)
+// The CRC by the fastest form the processor has, the 512-bit folding only when AWide allows it.
+std::uint32_t FoldedCRC(const void *data, std::size_t count, bool AWide)
 {
     if (count == 0 || !data)
         return 0;
     const auto *p = static_cast<const unsigned char *>(data);
     std::uint32_t crc = 0xFFFFFFFFu;
 #ifdef JOV_CRC_CLMUL
-    if (count >= 64 && HaveClmul()) {
-        const std::size_t chunk = count & ~std::size_t(15);
+    const std::size_t chunk = count & ~std::size_t(15);
+    if (AWide && count >= 256 && HaveVpclmul())
+        crc = FoldVpclmul(p, chunk, crc);
+    else if (count >= 64 && HaveClmul())
         crc = FoldClmul(p, chunk, crc);
-        p += chunk;
-        count -= chunk;
-    }
+    else
+        return TableCRC(p, count, crc);
+    p += chunk;
+    count -= chunk;
 #endif
     return TableCRC(p, count, crc);
+}
+
+} // namespace
+
+std::uint32_t CalcCRC32(const void *data, std::size_t count)
+{
+    return FoldedCRC(data, count, true);
+}
+
+std::uint32_t CalcCRC32Narrow(const void *data, std::size_t count)
+{
+    return FoldedCRC(data, count, false);
 }
 
 std::uint32_t CalcCRC32Portable(const void *data, std::size_t count)

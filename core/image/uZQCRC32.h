@@ -19,6 +19,9 @@ inline std::uint32_t CalcCRC32(const QByteArray &data)
     return CalcCRC32(data.constData(), std::size_t(data.size()));
 }
 
+// The same with carry-less multiplication on 128-bit registers only, as on processors without its
+// 512-bit form.
+std::uint32_t CalcCRC32Narrow(const void *data, std::size_t count);
 // The same by table look-ups only, as on processors without carry-less multiplication.
 std::uint32_t CalcCRC32Portable(const void *data, std::size_t count);
 

@@ -23,7 +23,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -202,6 +204,62 @@ struct TImportDecodes
         if (Pictures.valid())
             Pictures.wait();
     }
+
+    // Runs the fingerprint's decode on a thread of its own.
+    template<typename TWork>
+    void StartFingerPrint(TWork AWork)
+    {
+        FingerPrint = std::async(std::launch::async, [this, work = std::move(AWork)] {
+            const TEnded ended{this, &FFingerPrintEnded};
+            return work();
+        });
+    }
+    // Runs the pictures' decode on a thread of its own.
+    template<typename TWork>
+    void StartPictures(TWork AWork)
+    {
+        Pictures = std::async(std::launch::async, [this, work = std::move(AWork)] {
+            const TEnded ended{this, &FPicturesEnded};
+            work();
+            std::lock_guard<std::mutex> lock(FLock);
+            FPicturesMade = true;
+        });
+    }
+
+    // Waits until one of the running decodes has ended; true when the pictures were made while
+    // the fingerprint is still being decoded. (Pictures that failed are reported after the
+    // fingerprint's check, so that a duplicate is still refused as one.)
+    bool PicturesFirst()
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        FChanged.wait(lock, [&] {
+            return FFingerPrintEnded || FPicturesEnded || !FingerPrint.valid() ||
+                   !Pictures.valid();
+        });
+        return FPicturesMade && !FFingerPrintEnded && FingerPrint.valid();
+    }
+
+private:
+    // Marks the end of a decode, whichever way it ends.
+    struct TEnded
+    {
+        TImportDecodes *Owner;
+        bool *Flag;
+        ~TEnded()
+        {
+            {
+                std::lock_guard<std::mutex> lock(Owner->FLock);
+                *Flag = true;
+            }
+            Owner->FChanged.notify_all();
+        }
+    };
+
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FFingerPrintEnded = false;
+    bool FPicturesEnded = false;
+    bool FPicturesMade = false;
 };
 
 // The captions of the year, month and day nodes: "2014", "05.2014", "17.05.2014".
@@ -245,6 +303,14 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     jpg.LoadFromFile(fileName);
     const QByteArray bytes = jpg.SaveToBytes();
     const std::int64_t maxPixels = jpg.MaxPixels();
+
+    // The fingerprint's decode is the import's longest step and is needed on every path: it starts
+    // before anything else.
+    TImportDecodes decodes;
+    decodes.StartFingerPrint([&bytes, maxPixels, &decodes] {
+        return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels, &decodes.Cancel);
+    });
+
     int prevWidth = 0;
     int prevHeight = 0;
     FHelper->PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), prevWidth, prevHeight);
@@ -258,8 +324,8 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     const int fileDate = TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge);
 
     // A file of a name and file date already filed under its day is most likely imported again:
-    // then the fingerprint comes first, alone, and a duplicate costs its decode and nothing
-    // else. Any other file starts both decodes at once and is checked afterwards.
+    // then the fingerprint is checked first, with nothing else started, and a duplicate costs its
+    // decode and nothing else. Any other file starts the pictures at once and is checked later.
     QString fingerPrint;
     bool checked = false;
     if (!web) {
@@ -268,7 +334,7 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
             QString year, month, day;
             DateCaptions(shot.date(), year, month, day);
             if (writer->IsImageNameOfDayInDB(day, ExtractFileName(fileName), fileDate)) {
-                fingerPrint = TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels);
+                fingerPrint = decodes.FingerPrint.get();
                 if (writer->IsFingerPrintInDB(fingerPrint))
                     return wtrExists;
                 checked = true;
@@ -276,15 +342,8 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         }
     }
 
-    TImportDecodes decodes;
-    const TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
-    if (!checked) {
-        decodes.FingerPrint = std::async(std::launch::async, [&bytes, maxPixels, &decodes] {
-            return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels,
-                                                                 &decodes.Cancel);
-        });
-    }
-    decodes.Pictures = std::async(std::launch::async, [&, helper, scale] {
+    TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
+    decodes.StartPictures([&, helper, scale] {
         helper->BuildPicturesFromBytes(bytes, scale, prevWidth, prevHeight, decodes.Thumb,
                                        decodes.Preview, &decodes.Calc, maxPixels,
                                        &decodes.Cancel);
@@ -292,15 +351,26 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
 
     // Meanwhile the file's bytes, the bulk of what an import sends, go to the server inside the
     // transaction, and the rows that do not depend on the picture follow (the EXIF rows ahead of
-    // the image row: no key ties them); a duplicate rolls them all back. The web back-end stores
-    // the preview in the file's place, so there the rows wait for the fingerprint and the preview.
+    // the image row: no key ties them); so do the pictures and the image values when they are
+    // ready before the fingerprint. A duplicate rolls them all back. The web back-end stores the
+    // preview in the file's place, so there the rows wait for the fingerprint and the preview.
     int imageID = 0;
+    bool picturesWritten = false;
+    const auto writePictures = [&] {
+        decodes.Pictures.get();
+        writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
+        writer->CalcInsert(imageID, &decodes.Calc);
+        Step("CalcInsert");
+        picturesWritten = true;
+    };
     if (!web) {
         imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), jpg.OriginalWidth(),
                                        jpg.OriginalHeight());
         Step("ImageDataAdd");
         WriteDateNodesAndOwner(jpg, fileName, AOut);
         WriteExif(imageID, jpg);
+        if (!checked && decodes.PicturesFirst())
+            writePictures();
     }
 
     if (!checked) {
@@ -323,12 +393,11 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     Step("ImageAddMainData");
     if (web) {
         WriteExif(imageID, jpg);
-    } else {
-        decodes.Pictures.get();
-        writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
+        writer->CalcInsert(imageID, &decodes.Calc);
+        Step("CalcInsert");
+    } else if (!picturesWritten) {
+        writePictures();
     }
-    writer->CalcInsert(imageID, &decodes.Calc);
-    Step("CalcInsert");
 
     if (FOptionen && FOptionen->MetaConnectAktiv()) {
         TJOVDLMetaParameter probe;

@@ -264,7 +264,7 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
                                                         QByteArray &AThumb, QByteArray &APreview,
                                                         TJOVDLCalcData *ACalc,
                                                         std::int64_t AMaxPixels,
-                                                        const std::atomic<bool> *ACancel) const
+                                                        const std::atomic<bool> *ACancel)
 {
     // Every size first, so that a limit that gives no picture fails before any work.
     int thumbWidth = 0;
@@ -273,9 +273,10 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
                thumbHeight);
     const int workWidth = WorkImageWidth(APrevWidth, APrevHeight);
 
-    // A pipeline on three cores: this thread decodes, a second shrinks each band of decoded rows
-    // into the preview as soon as the decoder has it, and a third compresses the preview's finished
-    // rows meanwhile.
+    // A pipeline on four cores, each stage working on the rows that the one before has finished:
+    // this thread decodes; a second shrinks each band of decoded rows into the preview; a third
+    // compresses the preview's rows; a fourth draws thumbnail and work image from them. So the
+    // pictures are ready soon after their decode, which takes less than the fingerprint's.
     const auto *data = reinterpret_cast<const std::uint8_t *>(ABytes.constData());
     const std::size_t size = std::size_t(ABytes.size());
     const TJPEGInfo header = ReadJPEGHeader(data, size, AScale);
@@ -283,14 +284,17 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     const int sh = header.ScaledHeight;
     if (sw < APrevWidth || sh < APrevHeight)
         throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
-    TBitmap32 preview;
-    preview.SetSize(APrevWidth, APrevHeight);
+    // The scaled decode and the preview go into the memory that the previous import used: every
+    // pixel of both is written before it is read.
+    TBitmap32 &source = FScratch.Source;
+    TBitmap32 &preview = FScratch.Preview;
+    preview.SetSizeForOverwrite(APrevWidth, APrevHeight);
     TColor32 *previewBits = preview.Bits();
-    TBitmap32 source;
     TRowHandOver sourceRows;
     TRowHandOver previewRows;
     std::future<bool> shrunk;
     std::future<QByteArray> encoded;
+    std::future<void> derived;
     const TAtExit join{[&] {
         sourceRows.Stop();
         previewRows.Stop();
@@ -298,6 +302,9 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
             shrunk.wait();
         if (encoded.valid())
             encoded.wait();
+        if (derived.valid())
+            derived.wait();
+        FScratch.Trim();
     }};
 
     shrunk = std::async(std::launch::async, [&, previewBits] {
@@ -331,7 +338,59 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
                 },
                 quality);
         });
-
+    // Thumbnail and work image band by band, each band as soon as the preview rows it reads are
+    // there; then the thumbnail's compression and the image values.
+    derived = std::async(std::launch::async, [&] {
+        TBitmap32 thumb;
+        thumb.SetSizeForOverwrite(thumbWidth, thumbHeight);
+        TBitmap32 workImage;
+        workImage.SetSizeForOverwrite(workWidth, kWorkImageHeight);
+        struct TTarget
+        {
+            TBitmap32 *Picture;
+            int Made;
+        };
+        TTarget targets[] = {{&thumb, 0}, {&workImage, 0}};
+        const TRect srcRect{0, 0, APrevWidth, APrevHeight};
+        for (;;) {
+            // The band that needs the fewest preview rows next.
+            TTarget *next = nullptr;
+            int nextLast = 0;
+            int nextRows = 0;
+            for (TTarget &t : targets) {
+                const int height = t.Picture->Height();
+                if (t.Made >= height)
+                    continue;
+                const int last = std::min(height, t.Made + 8);
+                const int rows = SourceRowsNeeded(last, APrevHeight, height);
+                if (!next || rows < nextRows) {
+                    next = &t;
+                    nextLast = last;
+                    nextRows = rows;
+                }
+            }
+            if (!next)
+                break;
+            if (!previewRows.WaitFor(nextRows))
+                return;
+            TBitmap32 &picture = *next->Picture;
+            TColor32 *bits = picture.Bits();
+            const int width = picture.Width();
+            ResampleRect(preview, srcRect, picture.BoundsRect(),
+                         TRect{0, next->Made, width, nextLast}, rkLinear,
+                         [&](int y, int x, const TColor32 *pixels, int count) {
+                             TColor32 *row = bits + std::size_t(y) * std::size_t(width);
+                             for (int i = 0; i < count; ++i)
+                                 row[x + i] = pixels[i] | 0xFF000000u;
+                         });
+            next->Made = nextLast;
+        }
+        AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
+        if (ACalc) {
+            ACalc->Cleardata();
+            CalcImageParameter(ACalc, workImage);
+        }
+    });
     const TJPEGInfo info = DecodeJPEGInto(
         data, size, AScale, source,
         [&](int first, int count, const TColor32 *const *) {
@@ -341,20 +400,15 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
         AMaxPixels, ACancel);
     if (info.ScaledWidth != sw || info.ScaledHeight != sh || !shrunk.get())
         throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
-    source.Delete();
-
-    // Thumbnail and work image from the finished preview while its compression may still run;
-    // on this thread alone, as the fingerprint's decode may still need the other cores.
-    TBitmap32 thumb;
-    StretchLinear(preview, thumb, thumbWidth, thumbHeight, 1);
-    AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
-    TBitmap32 workImage;
-    StretchLinear(preview, workImage, workWidth, kWorkImageHeight, 1);
-    if (ACalc) {
-        ACalc->Cleardata();
-        CalcImageParameter(ACalc, workImage);
-    }
+    derived.get();
     APreview = encoded.valid() ? encoded.get() : QByteArray();
+}
+
+void TJOVDLWorkerThreadDBHelper::TScratch::Trim()
+{
+    for (TBitmap32 *picture : {&Source, &Preview})
+        if (qint64(picture->Width()) * picture->Height() * 4 > kMaxKeptBytes)
+            picture->Delete();
 }
 
 int TJOVDLWorkerThreadDBHelper::PreviewLimit() const

@@ -22,7 +22,8 @@
 // with warnings (cut short, corrupt data), a preview or thumbnail limit that gives no picture, and a
 // picture whose scaled forms would be absurdly large.
 //
-// Thread contract: one thread at a time (the worker thread); the static functions keep no state.
+// Thread contract: one thread at a time (the worker thread, which runs BuildPicturesFromBytes on a
+// thread of its own meanwhile); the static functions keep no state.
 
 #include "claBitmap32.h"
 #include "claException.h"
@@ -83,11 +84,12 @@ public:
                                      const std::atomic<bool> *ACancel = nullptr);
     // Preview, thumbnail and the image values (into ACalc, cleared first) from a decode of ABytes
     // at AScale (PreviewDecodeScale). Raises as BuildPicturesFrom and for a picture that cannot
-    // be decoded; ACancel as for StreamFingerPrint. Uses only the options; any thread.
+    // be decoded; ACancel as for StreamFingerPrint. Any thread, but one call at a time: the scaled
+    // decode and the preview reuse the picture memory of the call before.
     void BuildPicturesFromBytes(const QByteArray &ABytes, TJPEGScale AScale, int APrevWidth,
                                 int APrevHeight, QByteArray &AThumb, QByteArray &APreview,
                                 TJOVDLCalcData *ACalc, std::int64_t AMaxPixels,
-                                const std::atomic<bool> *ACancel) const;
+                                const std::atomic<bool> *ACancel);
 
     // The preview's limit and quality by the options (the web back-end's own for gdWebDB).
     int PreviewLimit() const;
@@ -135,5 +137,18 @@ public:
     static int PackedFileDate(const QDateTime &ATime);
 
 private:
+    // Picture memory kept from one import to the next: where every first touch of a fresh memory
+    // page is a page fault, as on virtual machines, filling 24 MB of fresh memory costs more than
+    // the scaled decode that writes it.
+    struct TScratch
+    {
+        TBitmap32 Source;  // the scaled decode
+        TBitmap32 Preview; // the preview's pixels before compression
+        // Pictures larger than this are not kept.
+        static constexpr qint64 kMaxKeptBytes = qint64(48) << 20;
+        void Trim();
+    };
+
     const TJOVDLOptionen *FOptionen; // not owned
+    TScratch FScratch;
 };

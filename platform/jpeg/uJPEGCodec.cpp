@@ -236,7 +236,8 @@ bool RunDecode(TDecodeJob *job)
     }
 
     try {
-        job->Out->SetSize(job->ScaledWidth, job->ScaledHeight);
+        // Every pixel is written below, so a picture of the right size is used as it is.
+        job->Out->SetSizeForOverwrite(job->ScaledWidth, job->ScaledHeight);
     } catch (...) {
         job->OutOfMemory = true;
     }

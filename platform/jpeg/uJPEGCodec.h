@@ -65,7 +65,9 @@ int JPEGScaleDenominator(TJPEGScale scale);
 // Reads the header only; throws EJPEG when there is no readable JPEG header.
 TJPEGInfo ReadJPEGHeader(const std::uint8_t *data, std::size_t size, TJPEGScale scale = jsFullSize);
 
-// Decodes at the scale into out (resized to the scaled size). Throws EJPEG on failure (out is then
+// Decodes at the scale into out (resized to the scaled size; a picture of that size already is
+// written over in place, so that a caller can decode picture after picture into the same memory).
+// Throws EJPEG on failure (out is then
 // empty) and when the declared size exceeds maxPixels.
 TJPEGInfo DecodeJPEG(const std::uint8_t *data, std::size_t size, TJPEGScale scale, TBitmap32 &out,
                      std::int64_t maxPixels = kJPEGDefaultMaxPixels);

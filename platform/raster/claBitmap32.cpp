@@ -67,9 +67,11 @@ struct TLineWalk
 
 // Pictures from this size on get their own memory mapping with transparent huge pages: a camera
 // picture of 20 megapixels is 80 MB, and touching that many fresh 4 KB pages costs more than
-// decoding the JPEG into them (each first touch is a page fault). Fresh anonymous mappings are
-// zero, so no fill is needed either.
-constexpr std::size_t kMappedImageBytes = 8u << 20;
+// decoding the JPEG into them (each first touch is a page fault; on a virtual machine some 15 us,
+// so 30 ms for the 8 MB of a 1600 x 1200 preview against under 1 ms in huge pages). Fresh anonymous
+// mappings are zero, so no fill is needed either. From 4 MB on, rounding up to whole huge pages
+// wastes at most a third.
+constexpr std::size_t kMappedImageBytes = 4u << 20;
 constexpr std::size_t kHugePage = 2u << 20;
 
 struct TImageMapping
@@ -85,8 +87,8 @@ void ReleaseImageMapping(void *info)
     delete m;
 }
 
-// A zero-filled ARGB32 picture; null when the memory cannot be had.
-QImage AllocateImage(int width, int height)
+// An ARGB32 picture, zero-filled unless AClear is false; null when the memory cannot be had.
+QImage AllocateImage(int width, int height, bool AClear = true)
 {
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     if (bytes >= kMappedImageBytes) {
@@ -113,7 +115,7 @@ QImage AllocateImage(int width, int height)
         }
     }
     QImage image(width, height, QImage::Format_ARGB32);
-    if (!image.isNull())
+    if (AClear && !image.isNull())
         image.fill(0u);
     return image;
 }
@@ -169,6 +171,22 @@ void TBitmap32::SetSize(int width, int height)
         FImage = std::move(image);
     } else {
         FImage.fill(0u);
+    }
+    ResetAfterResize();
+}
+
+void TBitmap32::SetSizeForOverwrite(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        FImage = QImage();
+    } else if (width != Width() || height != Height()) {
+        // The old picture goes first, so that its memory can serve the new one.
+        FImage = QImage();
+        QImage image = AllocateImage(width, height, false);
+        if (image.isNull())
+            throw EOutOfResources(
+                QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(width).arg(height));
+        FImage = std::move(image);
     }
     ResetAfterResize();
 }

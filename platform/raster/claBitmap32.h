@@ -96,6 +96,9 @@ public:
     // New size with every pixel 0 (transparent black); a non-positive side gives an empty bitmap.
     // Throws EOutOfResources when the memory cannot be had.
     void SetSize(int width, int height);
+    // SetSize for code that writes every pixel next (a decoder, a scaler): a bitmap that has that
+    // size already keeps its memory and its pixels as they are, and new memory is not cleared.
+    void SetSizeForOverwrite(int width, int height);
     int Width() const { return FImage.width(); }
     int Height() const { return FImage.height(); }
     bool Empty() const { return FImage.isNull(); }

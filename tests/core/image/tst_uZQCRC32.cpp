@@ -63,6 +63,23 @@ TEST(ZQCRC32, EveryLengthAndAlignmentAgreesWithTheDefinition)
         }
 }
 
+TEST(ZQCRC32, EveryPathAgreesAcrossItsBlockBoundaries)
+{
+    // Lengths around the 64- and 256-byte steps of the folding forms, at every alignment: the
+    // wide and the narrow form must give what the table form gives.
+    std::mt19937 rng(11);
+    std::vector<unsigned char> buf(1100);
+    for (auto &b : buf)
+        b = static_cast<unsigned char>(rng());
+    for (std::size_t offset = 0; offset < 8; ++offset)
+        for (std::size_t n = 40; n + offset <= buf.size(); ++n) {
+            const unsigned char *p = buf.data() + offset;
+            const std::uint32_t expected = CalcCRC32Portable(p, n);
+            ASSERT_EQ(CalcCRC32(p, n), expected) << offset << "/" << n;
+            ASSERT_EQ(CalcCRC32Narrow(p, n), expected) << offset << "/" << n;
+        }
+}
+
 TEST(ZQCRC32, LongBuffersAgreeWithZlib)
 {
     std::mt19937 rng(9);
@@ -75,5 +92,6 @@ TEST(ZQCRC32, LongBuffersAgreeWithZlib)
             const unsigned char *p = buf.data() + offset;
             EXPECT_EQ(CalcCRC32(p, n), ~std::uint32_t(crc32(0, p, uInt(n)))) << offset << "/" << n;
             EXPECT_EQ(CalcCRC32Portable(p, n), CalcCRC32(p, n)) << offset << "/" << n;
+            EXPECT_EQ(CalcCRC32Narrow(p, n), CalcCRC32(p, n)) << offset << "/" << n;
         }
 }

@@ -4,6 +4,7 @@
 // sizes that give no preview, the pre-check codes, other tasks' transactions, and the executor as
 // the worker's registered one.
 
+#include "cJOVDLCalcData.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
@@ -221,6 +222,62 @@ protected:
 };
 
 // ---------------------------------------------------------------------------------------------
+
+TEST(ImportPictures, PipelineGivesThePicturesOfTheWholePicturePath)
+{
+    // The import makes preview, thumbnail and work image band by band on several threads, into
+    // the memory of the import before; the pictures and values must be those of the plain path
+    // that scales whole pictures one after the other. Files of other sizes and kinds in between,
+    // so that the reused memory holds another picture each time.
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    TJOVDLOptionen options;
+    options.SetLoadImageSize(kPreviewLimit);
+    options.SetCompressionImage(80);
+    options.SetLoadThumbSize(kThumbLimit);
+    options.SetCompressionThumbnail(70);
+    options.SetMetaHistogramCutMin(0.002);
+    options.SetMetaHistogramCutMax(0.002);
+    TJOVDLWorkerThreadDBHelper helper(&options);
+    for (const char *name :
+         {"camera/exif-samples__Canon_40D.jpg", "color/deb-libjxl__flower_q85_gray.jpg",
+          "orientation/exif-samples__portrait_6.jpg", "camera/exif-samples__Canon_40D.jpg",
+          "large/npm-exif__sony-alpha-6000.jpg", "camera/exif-samples__Nikon_D70.jpg"}) {
+        SCOPED_TRACE(name);
+        TZQJPEGImage jpg;
+        jpg.LoadFromFile(Data(QLatin1String(name)));
+        const QByteArray bytes = jpg.SaveToBytes();
+        int pw = 0;
+        int ph = 0;
+        helper.PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), pw, ph);
+        const TJPEGScale scale = TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph);
+
+        QByteArray thumb;
+        QByteArray preview;
+        TJOVDLCalcData calc;
+        helper.BuildPicturesFromBytes(bytes, scale, pw, ph, thumb, preview, &calc,
+                                      kJPEGDefaultMaxPixels, nullptr);
+
+        TBitmap32 source;
+        DecodeJPEG(bytes, scale, source);
+        QByteArray plainThumb;
+        QByteArray plainPreview;
+        TBitmap32 work;
+        helper.BuildPicturesFrom(source, pw, ph, plainThumb, plainPreview, work);
+        TJOVDLCalcData plainCalc;
+        plainCalc.Cleardata();
+        helper.CalcImageParameter(&plainCalc, work);
+
+        EXPECT_FALSE(thumb.isEmpty());
+        EXPECT_TRUE(thumb == plainThumb);
+        EXPECT_TRUE(preview == plainPreview);
+        EXPECT_GE(calc.AverageLightness(), 0); // computed, not "not computed"
+        EXPECT_EQ(calc.AverageLightness(), plainCalc.AverageLightness());
+        EXPECT_EQ(calc.TonalCoverage(), plainCalc.TonalCoverage());
+        EXPECT_EQ(calc.ExposureRatingBlack(), plainCalc.ExposureRatingBlack());
+        EXPECT_EQ(calc.ExposureRatingWhite(), plainCalc.ExposureRatingWhite());
+    }
+}
 
 TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
 {

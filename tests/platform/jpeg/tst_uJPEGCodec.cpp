@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -281,6 +282,34 @@ TEST(JPEGDecode, TruncatedFileGivesTheTopAndAWarning)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 96; ++x)
             ASSERT_EQ(cut.Pixel(x, y), full.Pixel(x, y)) << x << "," << y;
+}
+
+TEST(JPEGDecode, DecodingIntoAPictureOfTheSameSizeOverwritesEveryPixel)
+{
+    // Picture after picture into the same memory, as the import does: what the previous picture
+    // left there never shows, also not where a cut-short file is filled in by the decoder.
+    TBitmap32 other = Gradient(96, 96);
+    other.FillRectS(0, 0, 96, 96, Color32(250, 10, 200));
+    const QByteArray first = EncodeJPEG(other, 90);
+    const QByteArray whole = EncodeJPEG(Gradient(96, 96), 90);
+    const QByteArray cut = whole.left(whole.size() * 6 / 10);
+    for (const TJPEGScale scale : {jsFullSize, jsHalf}) {
+        for (const QByteArray &second : {whole, cut}) {
+            TBitmap32 fresh;
+            DecodeJPEG(second, scale, fresh);
+            TBitmap32 reused;
+            DecodeJPEG(first, scale, reused);
+            const TColor32 *memory = reused.Bits();
+            DecodeJPEG(second, scale, reused);
+            EXPECT_EQ(reused.Bits(), memory);
+            ASSERT_EQ(reused.Width(), fresh.Width());
+            for (int y = 0; y < fresh.Height(); ++y)
+                ASSERT_EQ(std::memcmp(reused.ScanLine(y), fresh.ScanLine(y),
+                                      std::size_t(fresh.Width()) * 4),
+                          0)
+                    << "scale " << int(scale) << ", row " << y;
+        }
+    }
 }
 
 TEST(JPEGDecode, DeclaredSizeIsCheckedBeforeAllocating)

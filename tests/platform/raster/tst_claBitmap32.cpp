@@ -118,6 +118,37 @@ TEST(Bitmap32, SetSizeClearsAndResetsClipping)
     b.FillRectS(0, 0, 3, 3, K); // nothing to draw on, nothing breaks
 }
 
+TEST(Bitmap32, SetSizeForOverwriteKeepsMemoryOfTheSameSizeOnly)
+{
+    // Small pictures come from the heap, large ones (from 4 MB) from their own mapping.
+    for (const QSize size : {QSize(7, 5), QSize(1100, 1000)}) {
+        SCOPED_TRACE(size.width());
+        TBitmap32 b(size.width(), size.height());
+        b.Clear(W);
+        b.SetClipRect(Rect(1, 1, 2, 2));
+        const TColor32 *before = b.Bits();
+        b.SetSizeForOverwrite(size.width(), size.height());
+        EXPECT_EQ(b.Bits(), before);
+        EXPECT_EQ(b.Pixel(size.width() - 1, size.height() - 1), W); // not cleared
+        EXPECT_EQ(b.ClipRect(), Rect(0, 0, size.width(), size.height()));
+
+        b.SetSizeForOverwrite(size.width() + 1, size.height());
+        EXPECT_EQ(b.Width(), size.width() + 1);
+        EXPECT_EQ(b.Height(), size.height());
+        b.Clear(K);
+        EXPECT_EQ(b.Pixel(size.width(), size.height() - 1), K);
+        b.SetSizeForOverwrite(0, 3);
+        EXPECT_TRUE(b.Empty());
+    }
+    // A copy that shares the pixels is not written through.
+    TBitmap32 a(3, 2);
+    a.Clear(W);
+    TBitmap32 copy(a);
+    a.SetSizeForOverwrite(3, 2);
+    a.Clear(K);
+    EXPECT_EQ(copy.Pixel(2, 1), W);
+}
+
 TEST(Bitmap32, CopiesDoNotShareWrites)
 {
     TBitmap32 a = White(2, 2);
