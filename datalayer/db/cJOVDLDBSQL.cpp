@@ -343,14 +343,14 @@ TJOVDLSQLStatement TJOVDLDBSQL::SelectFingerPrintCount(const QString &AFingerPri
                 "FINGERPRINT", AFingerPrint);
 }
 
-TJOVDLSQLStatement TJOVDLDBSQL::SelectImageNameOfDayCount(const QString &ADay,
-                                                          const QString &AImageName,
-                                                          int AFileDate) const
+TJOVDLSQLStatement TJOVDLDBSQL::SelectImageFilesOfDay(const QString &ADay,
+                                                      const QString &AImageName,
+                                                      int AFileDate) const
 {
     TJOVDLSQLStatement result{QStringLiteral(
-        "SELECT COUNT(i.IMAGEDATA) AS \"COUNT\" FROM JOV_IMAGE i, JOV_CREATIONTREE t WHERE "
+        "SELECT d.ORGIMAGE FROM JOV_IMAGE i, JOV_CREATIONTREE t, JOV_IMAGEDATA d WHERE "
         "t.CAPTION = :DAY: AND i.CREATIONDATE_DAY = t.ID AND i.IMAGENAME = :IMAGENAME: AND "
-        "i.CREATIONDATE = :FILEDATE:")};
+        "i.CREATIONDATE = :FILEDATE: AND d.ID = i.IMAGEDATA")};
     result.AddString(QStringLiteral("DAY"), ADay)
         .AddString(QStringLiteral("IMAGENAME"), AImageName)
         .AddInteger(QStringLiteral("FILEDATE"), AFileDate);

@@ -89,9 +89,10 @@ public:
     TJOVDLSQLStatement SelectAutorID(const QString &AAutor) const;
     TJOVDLSQLStatement SelectCreationTreeID(const QString &AText) const;
     TJOVDLSQLStatement SelectFingerPrintCount(const QString &AFingerPrint) const;
-    // Images of that day node caption with that file name and file date stamp.
-    TJOVDLSQLStatement SelectImageNameOfDayCount(const QString &ADay, const QString &AImageName,
-                                                 int AFileDate) const;
+    // The stored files (ORGIMAGE) of the images of that day node caption with that file name and
+    // file date stamp.
+    TJOVDLSQLStatement SelectImageFilesOfDay(const QString &ADay, const QString &AImageName,
+                                             int AFileDate) const;
     TJOVDLSQLStatement SelectImageCreationDateDay(int AID) const;
     TJOVDLSQLStatement SelectImageCreationDateMonth(int AID) const;
     TJOVDLSQLStatement SelectImageCreationDateYear(int AID) const;

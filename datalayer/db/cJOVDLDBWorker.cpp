@@ -382,14 +382,21 @@ bool TJOVDLDBWorker::IsFingerPrintInDB(const QString &AFingerPrint)
     return count > 0;
 }
 
-bool TJOVDLDBWorker::IsImageNameOfDayInDB(const QString &ADay, const QString &AImageName,
-                                          int AFileDate)
+bool TJOVDLDBWorker::IsFileOfDayInDB(const QString &ADay, const QString &AImageName,
+                                     int AFileDate, const QByteArray &AFile, bool &ANameFound)
 {
-    TTraceScope trace(kModul, "TJOVDLDBWorker.IsImageNameOfDayInDB", AImageName);
-    int count = 0;
-    SelectInt(S().SelectImageNameOfDayCount(ADay, AImageName, AFileDate), S().FieldCount(), count);
-    trace.SetResult(count > 0 ? QStringLiteral("True") : QStringLiteral("False"));
-    return count > 0;
+    TTraceScope trace(kModul, "TJOVDLDBWorker.IsFileOfDayInDB", AImageName);
+    ANameFound = false;
+    bool same = false;
+    std::unique_ptr<TZQGeneralDBQuery> query =
+        JOVDLOpenSQL(*FCon, S().SelectImageFilesOfDay(ADay, AImageName, AFileDate));
+    while (!query->Eof() && !same) {
+        ANameFound = true;
+        same = query->FieldAsBytes(S().FieldOrgImage()) == AFile;
+        query->Next();
+    }
+    trace.SetResult(same ? QStringLiteral("True") : QStringLiteral("False"));
+    return same;
 }
 
 int TJOVDLDBWorker::CreationTreeAdd(const QString &AText, int AParent)

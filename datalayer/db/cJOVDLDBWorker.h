@@ -105,10 +105,12 @@ public:
     void ImageDataSetPictures(int AImageID, const QByteArray &APreview,
                               const QByteArray &AThumbnail);
     bool IsFingerPrintInDB(const QString &AFingerPrint);
-    // Whether an image of that file name and file date stamp is filed under the day node with that
-    // caption: a hint that a file is being imported again, never a proof (only the fingerprint
-    // is).
-    bool IsImageNameOfDayInDB(const QString &ADay, const QString &AImageName, int AFileDate);
+    // Whether an image of that file name and file date stamp, filed under the day node with that
+    // caption, holds exactly the file AFile: then the file is being imported again, and its
+    // picture, so its fingerprint, is that image's. ANameFound tells whether any image is filed so
+    // (a hint that the file may be a duplicate, never a proof: only the fingerprint is).
+    bool IsFileOfDayInDB(const QString &ADay, const QString &AImageName, int AFileDate,
+                         const QByteArray &AFile, bool &ANameFound);
     // The date node with this caption, inserted under AParent (<= 0: a year) when missing.
     int CreationTreeAdd(const QString &AText, int AParent);
     // ATyp 1 year, 2 month, 3 day: deletes the node when no image refers to it any more and

@@ -323,8 +323,10 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     GetFileAge(fileName, fileAge);
     const int fileDate = TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge);
 
-    // A file of a name and file date already filed under its day is most likely imported again:
-    // then the fingerprint is checked first, with nothing else started, and a duplicate costs its
+    // A file of a name and file date already filed under its day is most likely imported again.
+    // When the catalogue holds that very file, byte for byte, its picture and so its fingerprint
+    // are known to be there, and the import ends without waiting for the decode. Otherwise the
+    // fingerprint is checked first, with nothing else started, so that a duplicate costs its
     // decode and nothing else. Any other file starts the pictures at once and is checked later.
     QString fingerPrint;
     bool checked = false;
@@ -333,7 +335,10 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         if (shot.isValid()) {
             QString year, month, day;
             DateCaptions(shot.date(), year, month, day);
-            if (writer->IsImageNameOfDayInDB(day, ExtractFileName(fileName), fileDate)) {
+            bool named = false;
+            if (writer->IsFileOfDayInDB(day, ExtractFileName(fileName), fileDate, bytes, named))
+                return wtrExists;
+            if (named) {
                 fingerPrint = decodes.FingerPrint.get();
                 if (writer->IsFingerPrintInDB(fingerPrint))
                     return wtrExists;

@@ -370,10 +370,10 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
     const QString img = S().FieldImagename();
     const QString cap = S().FieldCaption();
     const QString id = S().FieldID();
-    // Images named like A under that day caption and file date stamp.
+    // Stored files of the images named like A under that day caption and file date stamp.
     auto nameOfDay = [&](const QString &ADay, int AFileDate) {
         const QString name = QStringLiteral("50% ") + kOBrien;
-        return N(One(S().SelectImageNameOfDayCount(ADay, name, AFileDate), S().FieldCount()));
+        return N(Rows(S().SelectImageFilesOfDay(ADay, name, AFileDate)));
     };
 
     const std::vector<Case> cases = {
@@ -555,13 +555,13 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
              return N(One(S().SelectFingerPrintCount(QStringLiteral("50%'\\")), S().FieldCount()));
          },
          "1"},
-        {"SelectImageNameOfDayCount",
+        {"SelectImageFilesOfDay",
          [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000000); },
          "1"},
-        {"SelectImageNameOfDayCount other date",
+        {"SelectImageFilesOfDay other date",
          [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000001); },
          "0"},
-        {"SelectImageNameOfDayCount other day",
+        {"SelectImageFilesOfDay other day",
          [&] { return nameOfDay(QStringLiteral("05.2024"), 1450000000); },
          "0"},
         {"SelectImageCreationDateDay",

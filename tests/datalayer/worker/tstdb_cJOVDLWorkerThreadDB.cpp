@@ -443,7 +443,8 @@ TEST_P(ImportDB, SamePictureAgainIsRefusedAlsoUnderAnotherName)
 
 // A file of the same name and file date under the same day is only a hint that a picture comes
 // again: a different picture under the very same name, date and day is imported whole, and the
-// hinted path still refuses the true duplicate.
+// hinted path still refuses the true duplicate, be it the filed file itself or its picture in
+// other bytes.
 TEST_P(ImportDB, SameNameAndDateOfADifferentPictureIsImported)
 {
     const QDateTime stamp(QDate(2019, 7, 3), QTime(10, 20, 30));
@@ -479,6 +480,20 @@ TEST_P(ImportDB, SameNameAndDateOfADifferentPictureIsImported)
     const QString before = Counts();
     EXPECT_EQ(Import(first), 4);
     EXPECT_EQ(Import(second), 4);
+    EXPECT_EQ(Counts(), before);
+
+    // The first picture once more in other bytes (a comment added) under that name and date: not
+    // the file that is filed, so the picture's fingerprint decides.
+    QByteArray commented = ReadAll(first);
+    commented.insert(2, QByteArray::fromHex("FFFE0006") + QByteArray("jov!"));
+    ASSERT_TRUE(QDir().mkpath(testenv::TempFolder() + QStringLiteral("card3")));
+    const QString third = Write(QStringLiteral("card3/IMG_0001.jpg"), commented);
+    {
+        QFile f(third);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(Import(third), 4);
     EXPECT_EQ(Counts(), before);
 }
 
