@@ -2,9 +2,9 @@
 // (its registered catalogue executor), one task at a time, with the main thread serving the
 // worker's synchronised calls as the event loop would. Per image it prints the import's time, the
 // time of one full-size decode of the same file by libjpeg-turbo alone (from memory, into a fresh
-// 32-bit picture; the median of three) and their ratio; then images per second, the median and
-// worst ratio and the ratio of the summed times; then the same folder once more, where every
-// image is a duplicate (result 4).
+// 32-bit picture; the median of three, timed before and after the imports and the two averaged)
+// and their ratio; then images per second, the median and worst ratio and the ratio of the summed
+// times; then the same folder once more, where every image is a duplicate (result 4).
 //
 //     bench_import [folder] [preview height] [thumbnail height]
 //
@@ -127,9 +127,27 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "worker not connected\n");
         return 1;
     }
-    // Files into the page cache first, so that neither side pays for the disk.
-    for (const QString &f : files)
-        DecodeMs(f);
+    // The decodes are timed in a pass of their own before the imports and again after them, and
+    // the mean of the two taken: a decode between two imports (80-100 MB of fresh picture memory
+    // for the larger files, given back at once) measurably slows the import after it. The first
+    // pass also brings the files into the page cache, so that neither side pays for the disk.
+    std::vector<double> decodes(std::size_t(files.size()), 0);
+    std::vector<double> megaPixels(std::size_t(files.size()), 0);
+    const auto timeDecodes = [&] {
+        for (std::size_t i = 0; i < decodes.size(); ++i)
+            decodes[i] += DecodeMs(files[int(i)], &megaPixels[i]) / 2;
+    };
+    timeDecodes();
+
+    std::vector<double> imports[2];
+    std::vector<int> results[2];
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QString &f : files) {
+            int result = -1;
+            imports[pass].push_back(ImportMs(worker, f, result));
+            results[pass].push_back(result);
+        }
+    timeDecodes();
 
     std::printf("%d files, preview %d, thumbnail %d, %u cores\n", int(files.size()), previewLimit,
                 thumbLimit, std::thread::hardware_concurrency());
@@ -139,33 +157,32 @@ int main(int argc, char **argv)
     std::vector<double> dupRatios;
     double total = 0;
     double dupTotal = 0;
-    double decodeTotal[2] = {0, 0};
+    double decodeTotal = 0;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             std::printf("-- the same files again (duplicates)\n");
-        for (const QString &f : files) {
-            int result = -1;
-            const double import = ImportMs(worker, f, result);
-            double mp = 0;
-            const double decode = DecodeMs(f, &mp);
-            QFile file(f);
+        for (std::size_t i = 0; i < decodes.size(); ++i) {
+            const double import = imports[pass][i];
+            const double decode = decodes[i];
             const double ratio = decode > 0 ? import / decode : 0;
             std::printf("%-12s %10lld %8.1f %10.1f %7.1f %5.2f%s\n",
-                        qPrintable(ExtractFileName(f)), file.size(), mp, import, decode, ratio,
-                        result == (pass == 0 ? 0 : 4) ? "" : "  UNEXPECTED RESULT");
+                        qPrintable(ExtractFileName(files[int(i)])), QFile(files[int(i)]).size(),
+                        megaPixels[i], import, decode, ratio,
+                        results[pass][i] == (pass == 0 ? 0 : 4) ? "" : "  UNEXPECTED RESULT");
             (pass == 0 ? ratios : dupRatios).push_back(ratio);
             (pass == 0 ? total : dupTotal) += import;
-            decodeTotal[pass] += decode;
+            if (pass == 0)
+                decodeTotal += decode;
         }
     }
     std::printf("import: %.2f images/s, median ratio %.2f, worst %.2f, all imports / all decodes "
                 "%.2f\n",
                 files.size() / (total / 1000.0), Median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()), total / decodeTotal[0]);
+                *std::max_element(ratios.begin(), ratios.end()), total / decodeTotal);
     std::printf("duplicates: %.2f images/s, median ratio %.2f, worst %.2f, all imports / all "
                 "decodes %.2f\n",
                 files.size() / (dupTotal / 1000.0), Median(dupRatios),
-                *std::max_element(dupRatios.begin(), dupRatios.end()), dupTotal / decodeTotal[1]);
+                *std::max_element(dupRatios.begin(), dupRatios.end()), dupTotal / decodeTotal);
     worker.DisConnectDB();
     return 0;
 }
