@@ -182,11 +182,12 @@ void TBitmap32::SetSizeForOverwrite(int width, int height)
     } else if (width != Width() || height != Height()) {
         // The old picture goes first, so that its memory can serve the new one.
         FImage = QImage();
-        QImage image = AllocateImage(width, height, false);
-        if (image.isNull())
+        FImage = AllocateImage(width, height, false);
+        if (FImage.isNull()) {
+            ResetAfterResize();
             throw EOutOfResources(
                 QStringLiteral("Bitmap %1 x %2 cannot be allocated").arg(width).arg(height));
-        FImage = std::move(image);
+        }
     }
     ResetAfterResize();
 }

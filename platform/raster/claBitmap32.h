@@ -98,6 +98,7 @@ public:
     void SetSize(int width, int height);
     // SetSize for code that writes every pixel next (a decoder, a scaler): a bitmap that has that
     // size already keeps its memory and its pixels as they are, and new memory is not cleared.
+    // When the memory cannot be had, the bitmap is empty and EOutOfResources is thrown.
     void SetSizeForOverwrite(int width, int height);
     int Width() const { return FImage.width(); }
     int Height() const { return FImage.height(); }
