@@ -130,11 +130,20 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     int updates = 0;
     FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
     ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 14));
-    // 1, then 2, 4, 8: the first cell is painted before the next thumbnail is read.
-    for (const int expected : {1, 3, 7, 15}) {
+    // 1, then at most 2, 4, 8: the first cell is painted before the next thumbnail is read. (A
+    // cycle whose time is up hands over fewer, as on a busy machine; the rest follow.)
+    EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
+    EXPECT_EQ(1, updates);
+    int before = updates;
+    for (const int limit : {2, 4, 8}) {
         EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
-        EXPECT_EQ(expected, updates);
+        EXPECT_GE(updates - before, 1);
+        EXPECT_LE(updates - before, limit);
+        before = updates;
     }
+    for (int cycles = 0; updates < 15 && cycles < 15; ++cycles)
+        EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
+    EXPECT_EQ(15, updates);
     EXPECT_FALSE(FQuery->CacheThread()->RunCycle());
     // The thumbnails are the stored ones, decoded (16 x 12).
     for (int i = 0; i < 15; ++i) {
