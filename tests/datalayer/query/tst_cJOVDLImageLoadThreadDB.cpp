@@ -7,6 +7,7 @@
 // idle.
 
 #include "QueryDBSeed.h"
+#include "pictures.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
 #include "cJOVDLDBKeywords.h"
@@ -21,22 +22,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 using namespace querydbseed;
 using testcat::System;
 
-namespace {
+using testpictures::SamePixels;
 
-bool SamePixels(const TBitmap32 &A, const TBitmap32 &B)
-{
-    if (A.Width() != B.Width() || A.Height() != B.Height())
-        return false;
-    for (int y = 0; y < A.Height(); ++y)
-        if (std::memcmp(A.ScanLine(y), B.ScanLine(y), std::size_t(A.Width()) * 4) != 0)
-            return false;
-    return true;
-}
+namespace {
 
 class ImageThreads : public testing::TestWithParam<System>
 {

@@ -1,6 +1,7 @@
 #include "claJPEGImage.h"
 #include "uJPEGCodec.h"
 
+#include "pictures.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -302,12 +302,7 @@ TEST(JPEGDecode, DecodingIntoAPictureOfTheSameSizeOverwritesEveryPixel)
             const TColor32 *memory = reused.Bits();
             DecodeJPEG(second, scale, reused);
             EXPECT_EQ(reused.Bits(), memory);
-            ASSERT_EQ(reused.Width(), fresh.Width());
-            for (int y = 0; y < fresh.Height(); ++y)
-                ASSERT_EQ(std::memcmp(reused.ScanLine(y), fresh.ScanLine(y),
-                                      std::size_t(fresh.Width()) * 4),
-                          0)
-                    << "scale " << int(scale) << ", row " << y;
+            EXPECT_TRUE(testpictures::SamePixels(reused, fresh)) << "scale " << int(scale);
         }
     }
 }

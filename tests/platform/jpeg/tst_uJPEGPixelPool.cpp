@@ -3,13 +3,15 @@
 // picture of the same size class; the idle limit holds.
 
 #include "claJPEGImage.h"
+#include "pictures.h"
 #include "uJPEGCodec.h"
 #include "uJPEGPixelPool.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <thread>
+
+using testpictures::SamePixels;
 
 namespace {
 
@@ -23,16 +25,6 @@ QByteArray Encoded(int AWidth, int AHeight)
                             0xFF000000u | std::uint32_t(x * 7 % 256) << 16 |
                                 std::uint32_t(y * 5 % 256) << 8 | std::uint32_t((x ^ y) & 255));
     return EncodeJPEG(bitmap, 85);
-}
-
-bool SamePixels(const TBitmap32 &A, const TBitmap32 &B)
-{
-    if (A.Width() != B.Width() || A.Height() != B.Height())
-        return false;
-    for (int y = 0; y < A.Height(); ++y)
-        if (std::memcmp(A.ScanLine(y), B.ScanLine(y), std::size_t(A.Width()) * 4) != 0)
-            return false;
-    return true;
 }
 
 class PixelPool : public testing::Test
