@@ -176,7 +176,8 @@ QString TJOVDLKeywordList::Values() const
     QString result;
     for (int i = 0; i < Count(); ++i)
         result += QLatin1Char(' ') + FList->Item(i)->Keyword();
-    // Trim blanks and control characters at both ends, as the original trim did.
+    // Every character up to the blank counts as blank at both ends (control characters too), not only
+    // what QString::trimmed() drops.
     int start = 0, end = result.size();
     while (start < end && result[start].unicode() <= ' ')
         ++start;
