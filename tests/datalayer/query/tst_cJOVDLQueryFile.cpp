@@ -483,9 +483,8 @@ TEST(FolderQueryCopyPaste, CutAndCopyEntries)
     EXPECT_EQ(query.CopyPasteCount(), 0);
 }
 
-TEST(FolderQueryRoot, RegisteredFolderQueryIsMadeByTheRoot)
+TEST(FolderQueryRoot, TheRootMakesAWorkingFolderQuery)
 {
-    RegisterQueryFile();
     TJOVVarnok root;
     ASSERT_TRUE(WriteFile(testenv::TempFolder() + "JOV.db", QByteArray())); // an empty database
     root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "JOV.db");
