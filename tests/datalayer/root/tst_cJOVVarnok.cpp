@@ -8,6 +8,7 @@
 #include "claBitmap32.h"
 #include "testenv.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -134,4 +135,21 @@ TEST(TJOVDLQuery, CalcTasksComeBackOnTheMainThreadAndDieWithTheQuery)
     queued->Image()->SetSize(2, 2);
     query->DoCalcQuery(std::move(queued));
     EXPECT_TRUE(root.DeleteQuery(query->GUID())); // stops the calc thread with a task queued
+}
+
+TEST(FolderQueryRoot, TheRootMakesAWorkingFolderQuery)
+{
+    TJOVVarnok root;
+    QFile empty(testenv::TempFolder() + "JOV.db"); // an empty database
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "JOV.db");
+    auto *query = dynamic_cast<TJOVDLQueryFile *>(root.AddQuery(dsFile));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->ConnectDB(), 0);
+    EXPECT_TRUE(query->Connected());
+    query->DisConnectDB();
+    EXPECT_FALSE(query->Connected());
+    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "gibtsnicht/JOV.db");
+    EXPECT_EQ(query->ConnectDB(), 3);
 }
