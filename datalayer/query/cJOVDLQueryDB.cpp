@@ -10,20 +10,12 @@
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLTreeLoadDB.h"
-#include "cJOVVarnok.h"
 #include "claTrace.h"
 #include "uMD5.h"
 
 namespace {
 const char *const kModul = "Varnok.bpl";
 } // namespace
-
-void JOVDLRegisterQueryDB()
-{
-    TJOVVarnok::RegisterQueryFactory(dsDatabase, [](TJOVDLOptionen *AOptionen) {
-        return std::make_unique<TJOVDLQueryDB>(AOptionen);
-    });
-}
 
 TJOVDLQueryDB::TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads)
     : TJOVDLQuery(AOptionen, dsDatabase)

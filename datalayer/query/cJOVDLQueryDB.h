@@ -133,7 +133,3 @@ private:
     QString FViewLimitation;
     std::unique_ptr<TJOVDLQueryParamsImageListDB> FLastList;
 };
-
-// Makes TJOVVarnok::AddQuery(dsDatabase) create a TJOVDLQueryDB. The programs call it once at
-// start (a static library would drop a registration that nothing references).
-void JOVDLRegisterQueryDB();

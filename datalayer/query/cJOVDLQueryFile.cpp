@@ -2,7 +2,6 @@
 
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
-#include "cJOVVarnok.h"
 #include "claTrace.h"
 #include "uFiles.h"
 #include "uMD5.h"
@@ -365,11 +364,4 @@ bool TJOVDLQueryFile::CopyPasteFind(const QString &aFile, TJOVDLCopyPasteTyp aTy
             return true;
     }
     return false;
-}
-
-void RegisterQueryFile()
-{
-    TJOVVarnok::RegisterQueryFactory(dsFile, [](TJOVDLOptionen *AOptionen) {
-        return std::unique_ptr<TJOVDLQuery>(std::make_unique<TJOVDLQueryFile>(AOptionen));
-    });
 }

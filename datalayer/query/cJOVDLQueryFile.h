@@ -83,7 +83,3 @@ private:
     bool FImageReady = true;
     bool FConnected = false;
 };
-
-// Lets TJOVVarnok::AddQuery(dsFile) make a folder query. The programs call it once at start (a
-// static registration object in a static library would not be linked in).
-void RegisterQueryFile();

@@ -6,7 +6,6 @@
 #include "FolderTestFiles.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
-#include "cJOVVarnok.h"
 #include "claZQDataContainer.h"
 #include "testenv.h"
 #include "uMD5.h"
@@ -481,20 +480,4 @@ TEST(FolderQueryCopyPaste, CutAndCopyEntries)
     EXPECT_FALSE(query.CopyPasteGetItem(2, typ, name, ident));
     EXPECT_TRUE(query.CopyPasteClear());
     EXPECT_EQ(query.CopyPasteCount(), 0);
-}
-
-TEST(FolderQueryRoot, RegisteredFolderQueryIsMadeByTheRoot)
-{
-    RegisterQueryFile();
-    TJOVVarnok root;
-    ASSERT_TRUE(WriteFile(testenv::TempFolder() + "JOV.db", QByteArray())); // an empty database
-    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "JOV.db");
-    auto *query = dynamic_cast<TJOVDLQueryFile *>(root.AddQuery(dsFile));
-    ASSERT_NE(query, nullptr);
-    EXPECT_EQ(query->ConnectDB(), 0);
-    EXPECT_TRUE(query->Connected());
-    query->DisConnectDB();
-    EXPECT_FALSE(query->Connected());
-    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "gibtsnicht/JOV.db");
-    EXPECT_EQ(query->ConnectDB(), 3);
 }

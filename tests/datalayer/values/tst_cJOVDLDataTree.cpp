@@ -1,5 +1,4 @@
 #include "cJOVDLDataTree.h"
-#include "cJOVDLOptionen.h"
 #include "uJOVDLHilf.h"
 
 #include <gtest/gtest.h>

@@ -3,23 +3,14 @@
 #include "cJOVDLDBFilterDataCacheReader.h"
 #include "cJOVDLFilter.h"
 #include "cJOVDLOptionen.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
 #include "claTrace.h"
-
-#include <map>
-#include <mutex>
 
 namespace {
 
 const char *const kModul = "Varnok.bpl";
-
-std::mutex gFactoryLock;
-
-std::map<TJOVDLDataSource, TJOVVarnok::QueryFactory> &Factories()
-{
-    static std::map<TJOVDLDataSource, TJOVVarnok::QueryFactory> factories;
-    return factories;
-}
 
 } // namespace
 
@@ -36,24 +27,13 @@ TJOVVarnok::~TJOVVarnok()
     });
 }
 
-void TJOVVarnok::RegisterQueryFactory(TJOVDLDataSource ADataSource, QueryFactory AFactory)
-{
-    std::lock_guard<std::mutex> lock(gFactoryLock);
-    Factories()[ADataSource] = std::move(AFactory);
-}
-
 TJOVDLQuery *TJOVVarnok::AddQuery(TJOVDLDataSource ADataSource)
 {
-    QueryFactory factory;
-    {
-        std::lock_guard<std::mutex> lock(gFactoryLock);
-        auto it = Factories().find(ADataSource);
-        if (it != Factories().end())
-            factory = it->second;
+    std::unique_ptr<TJOVDLQuery> query;
+    switch (ADataSource) {
+    case dsFile: query = std::make_unique<TJOVDLQueryFile>(FOptionen.get()); break;
+    case dsDatabase: query = std::make_unique<TJOVDLQueryDB>(FOptionen.get()); break;
     }
-    if (!factory)
-        return nullptr;
-    std::unique_ptr<TJOVDLQuery> query = factory(FOptionen.get());
     if (!query)
         return nullptr;
     FQueries.push_back(std::move(query));

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,8 +20,6 @@ class TJOVDLWorker;
 class TJOVVarnok : public TObject
 {
 public:
-    using QueryFactory = std::function<std::unique_ptr<TJOVDLQuery>(TJOVDLOptionen *AOptionen)>;
-
     TJOVVarnok();
     ~TJOVVarnok() override;
     TJOVVarnok(const TJOVVarnok &) = delete;
@@ -30,8 +27,9 @@ public:
 
     TJOVDLOptionen *Optionen() const { return FOptionen.get(); }
 
-    // Makes a query of that source with the root's options; the root owns it. Null when no query of
-    // that kind is available.
+    // Makes a query of that source with the root's options: a folder query (TJOVDLQueryFile) for
+    // dsFile, a catalogue query (TJOVDLQueryDB) for dsDatabase; the root owns it. Null for any
+    // other value.
     TJOVDLQuery *AddQuery(TJOVDLDataSource ADataSource);
     // The last query whose GUID equals the text exactly; null when none.
     TJOVDLQuery *GetQuery(const QString &AGUID) const;
@@ -42,9 +40,6 @@ public:
     // Made on the first call, the same object afterwards.
     TJOVDLWorker *CreateWorker();
     TJOVDLFilter *CreateFilter();
-
-    // How AddQuery makes the query of a source (the folder and catalogue queries register here).
-    static void RegisterQueryFactory(TJOVDLDataSource ADataSource, QueryFactory AFactory);
 
 private:
     std::unique_ptr<TJOVDLOptionen> FOptionen;

@@ -2,10 +2,13 @@
 
 #include "cJOVDLFilter.h"
 #include "cJOVDLOptionen.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
 #include "claBitmap32.h"
 #include "testenv.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -31,22 +34,15 @@ public:
     TJOVDLDataTreeItemTyp lastTyp = tIFileNone;
 };
 
-struct RegisterTestQuery
-{
-    RegisterTestQuery()
-    {
-        TJOVVarnok::RegisterQueryFactory(dsDatabase, [](TJOVDLOptionen *o) { return std::make_unique<TestQuery>(o); });
-    }
-} gRegister;
-
 } // namespace
 
 TEST(TJOVVarnok, QueriesByGUID)
 {
     TJOVVarnok root;
     TJOVDLQuery *a = root.AddQuery(dsDatabase);
-    TJOVDLQuery *b = root.AddQuery(dsDatabase);
+    TJOVDLQuery *b = root.AddQuery(dsFile);
     ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->Optionen(), root.Optionen());
     EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F-]{36}\\}$").match(a->GUID()).hasMatch());
     EXPECT_NE(a->GUID(), b->GUID());
@@ -57,7 +53,25 @@ TEST(TJOVVarnok, QueriesByGUID)
     EXPECT_EQ(root.QueryCount(), 2);
     EXPECT_TRUE(root.DeleteQuery(a->GUID()));
     EXPECT_EQ(root.QueryCount(), 1);
-    EXPECT_EQ(root.AddQuery(dsFile), nullptr); // no folder query registered in this program
+}
+
+TEST(TJOVVarnok, HandsOutTheFolderAndTheCatalogueQueryWithItsOptions)
+{
+    // Nothing is registered or set up first: the root makes both kinds by itself.
+    TJOVVarnok root;
+    TJOVDLQuery *folder = root.AddQuery(dsFile);
+    TJOVDLQuery *catalogue = root.AddQuery(dsDatabase);
+    ASSERT_NE(dynamic_cast<TJOVDLQueryFile *>(folder), nullptr);
+    ASSERT_NE(dynamic_cast<TJOVDLQueryDB *>(catalogue), nullptr);
+    EXPECT_EQ(folder->DataSource(), dsFile);
+    EXPECT_EQ(catalogue->DataSource(), dsDatabase);
+    EXPECT_EQ(folder->Optionen(), root.Optionen());
+    EXPECT_EQ(catalogue->Optionen(), root.Optionen());
+    EXPECT_NE(dynamic_cast<TJOVDLDataFile *>(folder->Data()), nullptr);
+    EXPECT_NE(dynamic_cast<TJOVDLDataDB *>(catalogue->Data()), nullptr);
+    EXPECT_EQ(root.QueryCount(), 2);
+    EXPECT_EQ(root.AddQuery(TJOVDLDataSource(7)), nullptr);
+    EXPECT_EQ(root.QueryCount(), 2);
 }
 
 TEST(TJOVVarnok, WorkerAndFilterAreMadeOnce)
@@ -76,7 +90,8 @@ TEST(TJOVVarnok, WorkerAndFilterAreMadeOnce)
 TEST(TJOVDLQuery, RequestProtocolBeforeEventThenCheck)
 {
     TJOVVarnok root;
-    auto *query = static_cast<TestQuery *>(root.AddQuery(dsDatabase));
+    auto owned = std::make_unique<TestQuery>(root.Optionen());
+    TestQuery *query = owned.get();
     int before = 0;
     query->OnBeforeImageListQuery = [&](TObject *sender) {
         EXPECT_EQ(sender, query);
@@ -120,4 +135,21 @@ TEST(TJOVDLQuery, CalcTasksComeBackOnTheMainThreadAndDieWithTheQuery)
     queued->Image()->SetSize(2, 2);
     query->DoCalcQuery(std::move(queued));
     EXPECT_TRUE(root.DeleteQuery(query->GUID())); // stops the calc thread with a task queued
+}
+
+TEST(FolderQueryRoot, TheRootMakesAWorkingFolderQuery)
+{
+    TJOVVarnok root;
+    QFile empty(testenv::TempFolder() + "JOV.db"); // an empty database
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "JOV.db");
+    auto *query = dynamic_cast<TJOVDLQueryFile *>(root.AddQuery(dsFile));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->ConnectDB(), 0);
+    EXPECT_TRUE(query->Connected());
+    query->DisConnectDB();
+    EXPECT_FALSE(query->Connected());
+    root.Optionen()->SetSQLiteDBFile(testenv::TempFolder() + "gibtsnicht/JOV.db");
+    EXPECT_EQ(query->ConnectDB(), 3);
 }
