@@ -791,7 +791,10 @@ QDateTime TZQExif::ShootingDate() const
 {
     if (!FShootingDay.isValid())
         return QDateTime();
-    return QDateTime(FShootingDay, FShootingTime);
+    // The camera wrote its clock's reading, with no zone. Read as local time, a reading in the hour
+    // that summer time skips would not exist at all; UTC has no such hour, so the date and the time
+    // come back exactly as written.
+    return QDateTime(FShootingDay, FShootingTime, Qt::UTC);
 }
 
 double TZQExif::GPSLatitude() const
