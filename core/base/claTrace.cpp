@@ -41,12 +41,15 @@ const QString kSQL = QStringLiteral("SQL");
 const QString kParams = QStringLiteral("Params");
 const QString kInformation = QStringLiteral("Information");
 
-// Nothing that looks like a password ever reaches a log file: connection strings, driver messages and
-// parameter texts are scrubbed of PWD=..., PASSWORD=... and the like.
+// Nothing that looks like a password ever reaches a log file: connection strings, driver messages
+// and parameter texts are scrubbed of PWD=..., PASSWORD=... and the like. A value in braces ends at
+// its closing brace; any other value runs to the next ";" (a password may contain blanks) or to the
+// end.
 QString Scrub(const QString &text)
 {
     static const QRegularExpression secret(
-        QStringLiteral(R"((\b(?:PWD|PASSWORD|PASSWORT|ISC_PASSWORD)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;\s]*))"),
+        QStringLiteral(
+            R"((\b(?:PWD|PASSWORD|PASSWORT|ISC_PASSWORD)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),
         QRegularExpression::CaseInsensitiveOption);
     if (!text.contains(QLatin1Char('=')))
         return text;

@@ -27,12 +27,14 @@ public:
     void Insert(int AIndex, const QString &S);
     void Sort();
     void LoadFromFile(const QString &FileName);
+    void LoadFromStream(QIODevice &Stream);
 
     bool Find(const QString &AValue, int &AIndex);
     int IndexOf(const QString &S);
     int IndexOfName(const QString &AName);
     QString GetText();
     void SaveToFile(const QString &FileName);
+    void SaveToStream(QIODevice &Stream);
 
     QString Strings(int AIndex);
     void SetStrings(int AIndex, const QString &S);
@@ -41,6 +43,8 @@ public:
     void SetValues(const QString &AName, const QString &AValue);
     TDuplicates Duplicates();
     void SetDuplicates(TDuplicates D);
+    int Capacity();
+    void SetCapacity(int C);
     QString CommaText();
     void SetCommaText(const QString &S);
     int Count();

@@ -247,6 +247,12 @@ int TZQSQLite3Stmt::ColumnInt(int index) const
     return sqlite3_column_int(FHandle, index);
 }
 
+qint64 TZQSQLite3Stmt::ColumnInt64(int index) const
+{
+    CheckValid();
+    return sqlite3_column_int64(FHandle, index);
+}
+
 QByteArray TZQSQLite3Stmt::ColumnBlob(int index) const
 {
     CheckValid();

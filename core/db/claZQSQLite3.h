@@ -76,6 +76,7 @@ public:
     QString ColumnText(int index) const;
     double ColumnDouble(int index) const;
     int ColumnInt(int index) const;
+    qint64 ColumnInt64(int index) const;
     QByteArray ColumnBlob(int index) const;
 
     bool IsValid() const { return FHandle != nullptr; }

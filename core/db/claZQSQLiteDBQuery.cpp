@@ -1,10 +1,16 @@
 #include "claZQSQLiteDBQuery.h"
 
+#include "claException.h"
 #include "claTrace.h"
 #include "claZQSQLiteDBBlobStream.h"
 #include "claZQSQLiteDBConnection.h"
 
+#include <QLocale>
+
 #include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,6 +37,10 @@ void Bind(TZQSQLite3Stmt &stmt, int index, const TZQGeneralDBParameter &p)
         stmt.BindInt64(index, p.AsInteger());
         return;
     case ptDouble:
+        // The library would store a NaN as NULL without a word; a value that cannot be stored
+        // is refused instead.
+        if (std::isnan(p.AsDouble()))
+            throw EConvertError(QStringLiteral("'NaN' ist kein gültiger Gleitkommawert."));
         stmt.BindDouble(index, p.AsDouble());
         return;
     case ptBlob:
@@ -40,6 +50,35 @@ void Bind(TZQSQLite3Stmt &stmt, int index, const TZQGeneralDBParameter &p)
         break;
     }
     stmt.BindNull(index);
+}
+
+// SQLite converts any stored value to a number without complaint: a text "12abc" reads as 12, an
+// integer beyond the 32-bit range is cut to its low bits. The reads below take the value by its
+// stored type and refuse what is no number or does not fit, as the other back-ends do.
+qint64 IntegerOfText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(trimmed));
+    return value;
+}
+
+qint64 IntegerOfFloat(double value)
+{
+    if (!std::isfinite(value) || value >= 9.2233720368547758e18 || value < -9.2233720368547758e18)
+        throw EConvertError(QStringLiteral("Wert außerhalb des Ganzzahlbereichs."));
+    return qint64(std::nearbyint(value)); // the default rounding mode rounds half to even
+}
+
+double FloatOfText(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert.").arg(text));
+    return value;
 }
 
 } // namespace
@@ -166,7 +205,17 @@ double TZQSQLiteDBQuery::FieldAsFloat(const QString &fieldName)
 
 double TZQSQLiteDBQuery::FieldAsFloat(int fieldIndex)
 {
-    return ActiveStmt().ColumnDouble(CheckedColumn(fieldIndex));
+    const int column = CheckedColumn(fieldIndex);
+    const TZQSQLite3Stmt &stmt = ActiveStmt();
+    switch (stmt.ColumnType(column)) {
+    case SQLITE_NULL:
+        return 0.0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return stmt.ColumnDouble(column);
+    default: // text and blob
+        return FloatOfText(stmt.ColumnText(column));
+    }
 }
 
 int TZQSQLiteDBQuery::FieldAsInteger(const QString &fieldName)
@@ -176,7 +225,27 @@ int TZQSQLiteDBQuery::FieldAsInteger(const QString &fieldName)
 
 int TZQSQLiteDBQuery::FieldAsInteger(int fieldIndex)
 {
-    return ActiveStmt().ColumnInt(CheckedColumn(fieldIndex));
+    const int column = CheckedColumn(fieldIndex);
+    const TZQSQLite3Stmt &stmt = ActiveStmt();
+    qint64 value = 0;
+    switch (stmt.ColumnType(column)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        value = stmt.ColumnInt64(column);
+        break;
+    case SQLITE_FLOAT:
+        value = IntegerOfFloat(stmt.ColumnDouble(column));
+        break;
+    default: // text and blob
+        value = IntegerOfText(stmt.ColumnText(column));
+        break;
+    }
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw EConvertError(
+            QStringLiteral("Wert von Feld '%1' liegt außerhalb des Integerbereichs.")
+                .arg(stmt.ColumnName(column)));
+    return int(value);
 }
 
 std::unique_ptr<QIODevice> TZQSQLiteDBQuery::FieldAsStream(const QString &fieldName)

@@ -6,8 +6,8 @@
 #include <memory>
 
 // The SQLite back-end's query. Every value is bound to the statement (texts as UTF-8 text,
-// integers, doubles, blobs as bytes, ptNone as NULL); the SQL log shows the statement with
-// escaped literals.
+// integers, doubles, blobs as bytes, ptNone as NULL); a NaN double raises EConvertError (the
+// library would store NULL). The SQL log shows the statement with escaped literals.
 // Thread contract: belongs to the thread of its connection.
 class TZQSQLiteDBQuery : public TZQGeneralDBQuery
 {
@@ -23,8 +23,12 @@ public:
     int ExecSQL() override;
     QString FieldAsString(const QString &fieldName) override;
     QString FieldAsString(int fieldIndex) override;
+    // The number stored, or the number a text spells out (NULL reads as 0). A text that is no
+    // number raises EConvertError.
     double FieldAsFloat(const QString &fieldName) override;
     double FieldAsFloat(int fieldIndex) override;
+    // As FieldAsFloat, a real rounded half to even; a value outside the 32-bit range raises
+    // EConvertError.
     int FieldAsInteger(const QString &fieldName) override;
     int FieldAsInteger(int fieldIndex) override;
     std::unique_ptr<QIODevice> FieldAsStream(const QString &fieldName) override;

@@ -405,66 +405,100 @@ private:
         }
     }
 
+    // A tag of IFD0, the Exif directory or the interoperability directory, or of IFD1. IFD1 is the
+    // thumbnail's directory: its orientation, size and maker tags describe the thumbnail, not the
+    // picture, so only the thumbnail's place is taken from it.
     void MainTag(const TEntry &e, TDirectoryKind kind, int depth)
+    {
+        if (kind == dkIfd1) {
+            ThumbnailTag(e);
+            return;
+        }
+        if (CameraTag(e) || ExposureTag(e) || ThumbnailTag(e))
+            return;
+        SubDirectoryTag(e, depth);
+    }
+
+    // Maker, model, orientation, shooting date and the pixel size the camera wrote. False for any
+    // other tag.
+    bool CameraTag(const TEntry &e)
     {
         TZQExif &x = FExif;
         int64_t v = 0;
-        uint32_t sub = 0;
-        if (kind == dkIfd1) {
-            // The thumbnail's directory: its orientation, size and maker tags describe the
-            // thumbnail, not the picture.
-            if (e.tag == tagJpegInterchangeFormat && Integer(e, v))
-                x.FJpgOffset = uint32_t(v);
-            else if (e.tag == tagJpegInterchangeFormatLength && Integer(e, v))
-                x.FJpgByteCount = uint32_t(v);
-            return;
-        }
         switch (e.tag) {
         case tagMake:
             if (Text(e, x.FManufacturer))
                 x.FManufacturer = std::move(x.FManufacturer).toUpper();
-            break;
+            return true;
         case tagModel:
             if (Text(e, x.FModell))
                 x.FModell = std::move(x.FModell).toUpper();
-            break;
+            return true;
         case tagOrientation:
             if (Integer(e, v))
                 x.FOrientation = v >= 0 && v <= 8 ? TZQExifOrientation(v) : oUnknown;
-            break;
-        case tagExposureProgram:
-            if (Integer(e, v))
-                x.FExposureProgramm = v >= 0 && v <= 8 ? TZQEXIFExposureProgramm(v) : eUnknown;
-            break;
-        case tagExposureTime: Rational(e, 0, x.FExposureTime); break;
-        case tagFNumber: Rational(e, 0, x.FFNumber); break;
-        case tagFocalLength: Rational(e, 0, x.FFocalLength); break;
-        case tagSubjectDistance: Rational(e, 0, x.FSubjectDistance); break;
-        case tagIsoSpeed:
-            if (Integer(e, v))
-                x.FIsoSpeed = int(v);
-            break;
-        case tagFlash:
-            if (Integer(e, v))
-                x.FFlash = int(v);
-            break;
+            return true;
+        case tagDateTimeOriginal: ShootingDate(e); return true;
         case tagExifImageWidth:
             if (Integer(e, v))
                 x.FExifImageWidth = int(v);
-            break;
+            return true;
         case tagExifImageHeight:
             if (Integer(e, v))
                 x.FExifImageHeight = int(v);
-            break;
-        case tagDateTimeOriginal: ShootingDate(e); break;
+            return true;
+        default: return false;
+        }
+    }
+
+    // The exposure values. False for any other tag.
+    bool ExposureTag(const TEntry &e)
+    {
+        TZQExif &x = FExif;
+        int64_t v = 0;
+        switch (e.tag) {
+        case tagExposureProgram:
+            if (Integer(e, v))
+                x.FExposureProgramm = v >= 0 && v <= 8 ? TZQEXIFExposureProgramm(v) : eUnknown;
+            return true;
+        case tagExposureTime: Rational(e, 0, x.FExposureTime); return true;
+        case tagFNumber: Rational(e, 0, x.FFNumber); return true;
+        case tagFocalLength: Rational(e, 0, x.FFocalLength); return true;
+        case tagSubjectDistance: Rational(e, 0, x.FSubjectDistance); return true;
+        case tagIsoSpeed:
+            if (Integer(e, v))
+                x.FIsoSpeed = int(v);
+            return true;
+        case tagFlash:
+            if (Integer(e, v))
+                x.FFlash = int(v);
+            return true;
+        default: return false;
+        }
+    }
+
+    // Where the embedded thumbnail lies and how long it is. False for any other tag.
+    bool ThumbnailTag(const TEntry &e)
+    {
+        int64_t v = 0;
+        switch (e.tag) {
         case tagJpegInterchangeFormat:
             if (Integer(e, v))
-                x.FJpgOffset = uint32_t(v);
-            break;
+                FExif.FJpgOffset = uint32_t(v);
+            return true;
         case tagJpegInterchangeFormatLength:
             if (Integer(e, v))
-                x.FJpgByteCount = uint32_t(v);
-            break;
+                FExif.FJpgByteCount = uint32_t(v);
+            return true;
+        default: return false;
+        }
+    }
+
+    // The links to the Exif, interoperability and GPS directories; other tags are passed over.
+    void SubDirectoryTag(const TEntry &e, int depth)
+    {
+        uint32_t sub = 0;
+        switch (e.tag) {
         case tagExifIfd:
         case tagInteropIfd:
             if (SubDirectory(e, sub))
@@ -791,7 +825,10 @@ QDateTime TZQExif::ShootingDate() const
 {
     if (!FShootingDay.isValid())
         return QDateTime();
-    return QDateTime(FShootingDay, FShootingTime);
+    // The camera wrote its clock's reading, with no zone. Read as local time, a reading in the hour
+    // that summer time skips would not exist at all; UTC has no such hour, so the date and the time
+    // come back exactly as written.
+    return QDateTime(FShootingDay, FShootingTime, Qt::UTC);
 }
 
 double TZQExif::GPSLatitude() const

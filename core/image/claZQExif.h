@@ -102,8 +102,9 @@ public:
     QString Manufacturer() const { return FManufacturer; } // trimmed, upper case
     QString Modell() const { return FModell; } // trimmed, upper case
     TZQExifOrientation Orientation() const { return FOrientation; }
-    // The original shooting date (tag 36867) as local wall-clock time; null (0) when absent or
-    // not a valid date and time.
+    // The original shooting date (tag 36867) as the camera's wall-clock reading: date() and time()
+    // are the written values, the time spec is UTC so that no summer-time rule shifts or drops
+    // them. Null when absent or not a valid date and time.
     QDateTime ShootingDate() const;
     double SubjectDistance() const { return FSubjectDistance; } // metres
     // Flash (37385) and the pixel size the camera wrote (40962, 40963): not part of the catalogue

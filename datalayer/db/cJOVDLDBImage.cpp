@@ -5,6 +5,7 @@
 #include "cJOVDLData.h"
 #include "claJPEGImage.h"
 #include "claZQGeneralDB.h"
+#include "uJOVDLTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,22 +24,6 @@ const TJOVDLDBSQL &S()
     return *GlobalDBSQL();
 }
 
-TJOVDLOrientation OrientationOf(int ADegrees)
-{
-    switch (ADegrees) {
-    case 0:
-        return dlOrientation0;
-    case 90:
-        return dlOrientation90;
-    case 180:
-        return dlOrientation180;
-    case 270:
-        return dlOrientation270;
-    default:
-        return dlOrientationUnknown;
-    }
-}
-
 TZQEXIFExposureProgramm ExposureProgramOf(int AValue)
 {
     return AValue >= 0 && AValue <= 8 ? TZQEXIFExposureProgramm(AValue) : eUnknown;
@@ -53,12 +38,7 @@ QChar CharOf(TZQGeneralDBQuery &AQuery, const QString &AField)
 
 } // namespace
 
-// The orientation map and the EXIF block are shared with the image-list reader.
-TJOVDLOrientation JOVDLDBOrientationOf(int ADegrees)
-{
-    return OrientationOf(ADegrees);
-}
-
+// The EXIF block is shared with the image-list reader.
 void JOVDLDBReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLExifData &AExif)
 {
     AExif.SetManufacturer(TextOrEmpty(AQuery, S().FieldHerstellerName()));
@@ -152,9 +132,10 @@ void TJOVDLDBImage::ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
     AData.SetAutor(TextOrEmpty(AQuery, S().FieldAutorName()));
     AData.SetDescription(TextOrEmpty(AQuery, S().FieldAbstract()));
     AData.SetViewCount(IntOrZero(AQuery, S().FieldViewCount()));
-    AData.SetOrientation(AQuery.FieldIsNull(S().FieldOrientation())
-                             ? dlOrientationUnknown
-                             : OrientationOf(AQuery.FieldAsInteger(S().FieldOrientation())));
+    AData.SetOrientation(
+        AQuery.FieldIsNull(S().FieldOrientation())
+            ? dlOrientationUnknown
+            : OrientationFromDegrees(AQuery.FieldAsInteger(S().FieldOrientation())));
     AData.ImageRating()->LoadRatingsFromDB(
         IntOrZero(AQuery, S().FieldRating()), IntOrZero(AQuery, S().FieldSubs()),
         IntOrZero(AQuery, S().FieldSubSubs1()), IntOrZero(AQuery, S().FieldSubSubs2()),

@@ -8,12 +8,12 @@
 #include "cJOVDLSQLBuilder.h"
 #include "claJPEGImage.h"
 #include "claZQGeneralDB.h"
+#include "uJOVDLTypes.h"
 
 using jovdldb::IntOrZero;
 using jovdldb::TextOrEmpty;
 
 // Shared with the image reader (cJOVDLDBImage.cpp).
-TJOVDLOrientation JOVDLDBOrientationOf(int ADegrees);
 void JOVDLDBReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLExifData &AExif);
 
 namespace {
@@ -49,9 +49,10 @@ void TJOVDLDBImageList::ReadImageListQuery(TZQGeneralDBQuery &AQuery, TObject *A
     item->SetID(IntOrZero(AQuery, S().FieldID()));
     item->SetTitel(TextOrEmpty(AQuery, S().FieldImagename()));
     item->SetFileAge(0);
-    item->SetOrientation(AQuery.FieldIsNull(S().FieldOrientation())
-                             ? dlOrientationUnknown
-                             : JOVDLDBOrientationOf(AQuery.FieldAsInteger(S().FieldOrientation())));
+    item->SetOrientation(
+        AQuery.FieldIsNull(S().FieldOrientation())
+            ? dlOrientationUnknown
+            : OrientationFromDegrees(AQuery.FieldAsInteger(S().FieldOrientation())));
     item->SetViewCount(IntOrZero(AQuery, S().FieldViewCount()));
     item->SetRating(IntOrZero(AQuery, S().FieldRating()) / 4.0);
     // Date lists have no STATUS column.

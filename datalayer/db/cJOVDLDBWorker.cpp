@@ -14,6 +14,7 @@
 #include "claZQGeneralDBQuery.h"
 #include "claZQWebDBConnection.h"
 #include "uFormat.h"
+#include "uJOVDLTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,23 +48,6 @@ QByteArray LongText(const QString &AText)
 QString OneChar(QChar AChar)
 {
     return AChar.isNull() ? QString() : QString(AChar);
-}
-
-int OrientationDegrees(TJOVDLOrientation AOrientation)
-{
-    switch (AOrientation) {
-    case dlOrientation0:
-        return 0;
-    case dlOrientation90:
-        return 90;
-    case dlOrientation180:
-        return 180;
-    case dlOrientation270:
-        return 270;
-    case dlOrientationUnknown:
-        break;
-    }
-    return -1;
 }
 
 } // namespace
@@ -571,7 +555,7 @@ void TJOVDLDBWorker::OrientationEdit(int AImageID, TJOVDLOrientation AOrientatio
 {
     Exec(P(S().EditOrientation())
              .AddInteger(S().FieldImageData(), AImageID)
-             .AddInteger(S().FieldOrientation(), OrientationDegrees(AOrientation)));
+             .AddInteger(S().FieldOrientation(), OrientationToDegrees(AOrientation)));
 }
 
 void TJOVDLDBWorker::ImageRatingSave(int AImageID, const TJOVDLDataDBImageRating *AImageRating)

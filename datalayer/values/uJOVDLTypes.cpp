@@ -19,15 +19,18 @@ TJOVDLOrientation OrientationFromDegrees(int degrees)
 int OrientationToDegrees(TJOVDLOrientation orientation)
 {
     switch (orientation) {
+    case dlOrientation0:
+        return 0;
     case dlOrientation90:
         return 90;
     case dlOrientation180:
         return 180;
     case dlOrientation270:
         return 270;
-    default:
-        return 0;
+    case dlOrientationUnknown:
+        break;
     }
+    return -1;
 }
 
 TJOVDLOrientation OrientationFromExif(int exifOrientation)

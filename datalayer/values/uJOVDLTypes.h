@@ -99,8 +99,10 @@ struct TJOVDLFilename
 // One keyword id as stored in the keyword-id blob: 4 bytes, little-endian.
 using TKeywordIdent = std::array<std::uint8_t, 4>;
 
-// The catalogue's orientation value (0, 90, 180, 270) and the EXIF orientation tag (1, 6, 3, 8) as the
-// system's orientation; anything else is unknown.
+// The one translation between the system's orientation and its stored and read forms, used by
+// every reader and writer: the catalogue's orientation value (0, 90, 180, 270; -1 for unknown) and
+// the EXIF orientation tag (1, 6, 3, 8 are 0, 90, 180, 270 degrees clockwise). Any other value is
+// unknown.
 TJOVDLOrientation OrientationFromDegrees(int degrees);
 int OrientationToDegrees(TJOVDLOrientation orientation);
 TJOVDLOrientation OrientationFromExif(int exifOrientation);

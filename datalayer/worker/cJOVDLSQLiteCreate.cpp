@@ -39,6 +39,14 @@ int TJOVDLSQLiteCreate::CreateDatabase()
     int result = 1;
     if (!FDBFilename.isEmpty()) {
         WorkerGuard(kModul, Func("CreateDatabase"), [&] {
+            // The file is made here, readable by its owner only like every other file of the data
+            // folder; the library would make it readable for everyone. Its journal files take
+            // the database file's permissions.
+            QFile file(FDBFilename);
+            if (!file.exists() &&
+                !file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw EZQGeneralDBException(file.errorString());
+            file.close();
             sqlite3 *handle = nullptr;
             const int rc = sqlite3_open_v2(QFile::encodeName(FDBFilename).constData(), &handle,
                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -47,11 +55,6 @@ int TJOVDLSQLiteCreate::CreateDatabase()
             sqlite3_close(handle);
             if (rc != SQLITE_OK)
                 throw EZQGeneralDBException(QStringLiteral("SQLite3 error: ") + message);
-            // The library creates the file only when it first writes; make it exist now, so that
-            // the connection (which never creates files) finds it.
-            QFile file(FDBFilename);
-            if (!file.exists() && !file.open(QIODevice::WriteOnly))
-                throw EZQGeneralDBException(file.errorString());
             result = 0;
         });
     }

@@ -20,6 +20,7 @@
 #include "claTrace.h"
 #include "claZQJPEGImage.h"
 #include "uFiles.h"
+#include "uJOVDLTypes.h"
 
 #include <atomic>
 #include <chrono>
@@ -40,32 +41,9 @@ QString Func(const char *name)
 // The stored orientation of an import: the task's when given, else the EXIF tag's; -1 unknown.
 int StoredOrientation(TJOVDLOrientation ATaskOrientation, const TZQExif *AExif)
 {
-    switch (ATaskOrientation) {
-    case dlOrientation0:
-        return 0;
-    case dlOrientation90:
-        return 90;
-    case dlOrientation180:
-        return 180;
-    case dlOrientation270:
-        return 270;
-    case dlOrientationUnknown:
-        break;
-    }
-    if (!AExif || !AExif->HasExif())
-        return -1;
-    switch (AExif->Orientation()) {
-    case oTopLeft:
-        return 0;
-    case oBottomRight:
-        return 180;
-    case oRightTop:
-        return 90;
-    case oLeftBottom:
-        return 270;
-    default:
-        return -1;
-    }
+    if (ATaskOrientation == dlOrientationUnknown && AExif && AExif->HasExif())
+        ATaskOrientation = OrientationFromExif(int(AExif->Orientation()));
+    return OrientationToDegrees(ATaskOrientation);
 }
 
 } // namespace

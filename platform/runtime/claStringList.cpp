@@ -387,10 +387,7 @@ void TStringList::LoadFromFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(fileName, file.errorString()));
-    QByteArray data = file.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    SetText(QString::fromUtf8(data));
+    LoadFromStream(file);
 }
 
 void TStringList::SaveToFile(const QString &fileName) const
@@ -398,9 +395,39 @@ void TStringList::SaveToFile(const QString &fileName) const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
-    file.write(Text().toUtf8());
+    SaveToStream(file);
     if (!file.commit())
         throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
+}
+
+void TStringList::LoadFromStream(QIODevice &stream)
+{
+    if (!stream.isReadable())
+        throw EInOutError(QStringLiteral("Der Datenstrom kann nicht gelesen werden."));
+    QByteArray data = stream.readAll();
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    SetText(QString::fromUtf8(data));
+}
+
+void TStringList::SaveToStream(QIODevice &stream) const
+{
+    const QByteArray data = Text().toUtf8();
+    if (!stream.isWritable() || stream.write(data) != data.size())
+        throw EInOutError(QStringLiteral("Der Datenstrom kann nicht geschrieben werden: %1")
+                              .arg(stream.errorString()));
+}
+
+int TStringList::Capacity() const
+{
+    return int(qMax(FItems.capacity(), FItems.size()));
+}
+
+void TStringList::SetCapacity(int capacity)
+{
+    if (capacity < Count())
+        throw EListError(QStringLiteral("Listenkapazität überschritten (%1)").arg(capacity));
+    FItems.reserve(capacity);
 }
 
 QStringList TStringList::ToQStringList() const

@@ -2,6 +2,7 @@
 
 #include "claObject.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,16 @@ public:
     // UTF-8; raise EInOutError when the file cannot be read or written.
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
+    // The same on an open stream: loading reads from its position to its end (a leading byte-order
+    // mark is skipped) and replaces the entries; saving writes Text at its position. Raise
+    // EInOutError when the stream cannot be read or written.
+    void LoadFromStream(QIODevice &stream);
+    void SaveToStream(QIODevice &stream) const;
+
+    // Room for entries before the list must grow; never below Count. Setting it below Count raises
+    // EListError; setting it lower than it is gives no room back.
+    int Capacity() const;
+    void SetCapacity(int capacity);
 
     QStringList ToQStringList() const;
 

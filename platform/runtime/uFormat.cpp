@@ -315,7 +315,10 @@ QDateTime TDateTimeToQDateTime(TDateTime value)
     const double whole = std::trunc(value);
     const QDate date = kDateTimeEpoch.addDays(qint64(whole));
     const qint64 ms = qint64(std::llround(std::fabs(value - whole) * 86400000.0));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(qMin<qint64>(ms, 86399999))));
+    // A date-time value counts wall-clock days and has no zone: built in UTC, a value in the hour
+    // that summer time skips keeps its date and time instead of becoming invalid.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(qMin<qint64>(ms, 86399999))),
+                     Qt::UTC);
 }
 
 TDateTime EncodeDate(int year, int month, int day)

@@ -32,9 +32,12 @@ int StrToIntDef(const QString &text, int defaultValue);
 QString FloatToStrSep(double value, QChar decimalSeparator);
 
 // Date-time values as the catalogue computes with them: days since 30 December 1899, the fraction
-// being the time of day (local time, no time zone). An invalid QDateTime is 0.
+// being the time of day (a wall-clock reading, no time zone). An invalid QDateTime is 0.
 using TDateTime = double;
+// Takes the value's own date() and time(), whatever its time spec.
 TDateTime QDateTimeToTDateTime(const QDateTime &value);
+// Gives the date and the time of day with the time spec UTC, so that every value exists (local
+// time has no 02:30 on the day summer time starts).
 QDateTime TDateTimeToQDateTime(TDateTime value);
 TDateTime EncodeDate(int year, int month, int day);
 

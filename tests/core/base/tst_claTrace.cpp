@@ -115,6 +115,39 @@ TEST_F(TraceTest, NoPasswordReachesALogFile)
     EXPECT_TRUE(all.contains("DATABASE=d"));
 }
 
+// A password value ends at its closing brace, or without braces at the next ";" or the end of the
+// text: blanks belong to the password. Key names count in any case.
+TEST_F(TraceTest, PasswordValuesAreMaskedToTheirEnd)
+{
+    struct TCase
+    {
+        const char *text;
+        const char *logged;
+    };
+    const TCase cases[] = {
+        {"UID=u;PWD=geheim wort;DATABASE=d", "UID=u;PWD=***;DATABASE=d"},
+        {"UID=u;PWD={ge heim;wort};DATABASE=d", "UID=u;PWD=***;DATABASE=d"},
+        {"UID=u;PWD={ge}}heim};DATABASE=d", "UID=u;PWD=***;DATABASE=d"},
+        {"UID=u;PWD=geheim wort", "UID=u;PWD=***"},
+        {"uid=u;pwd=geheim wort;server=s", "uid=u;pwd=***;server=s"},
+        {"Server=s; Password = mein geheimes wort ; Port=1", "Server=s; Password = ***; Port=1"},
+        {"ISC_PASSWORD=a b c", "ISC_PASSWORD=***"},
+        {"passwort=x y;PWD={z};pwd=w v", "passwort=***;PWD=***;pwd=***"},
+        {"PWD={offen ohne ende", "PWD=***"},
+        {"UID=u;PWD=;DATABASE=d", "UID=u;PWD=***;DATABASE=d"},
+    };
+    trace->DBLogInitialize(dbFile);
+    for (const TCase &c : cases)
+        trace->DBLogWriteMessage("Quelmi.bpl", "Connect", QString::fromUtf8(c.text), "");
+    trace->DBLogFree();
+    const QStringList lines = ReadLines(dbFile);
+    ASSERT_EQ(lines.size(), int(std::size(cases)) + 2); // opening and closing line
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(AfterPrefix(lines[int(i) + 1]).toStdString(),
+                  std::string("Modul: Quelmi.bpl Function: Connect SQL: ") + cases[i].logged)
+            << cases[i].text;
+}
+
 TEST_F(TraceTest, SilentModeKeepsTheLastExceptionOnce)
 {
     trace->SetSilentMode(true);

@@ -1,6 +1,10 @@
 #include "claZQStringList.h"
 #include "claZQThreadStringList.h"
 
+#include "claException.h"
+
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -104,4 +108,76 @@ TEST(TZQThreadStringList, LockListMakesSeveralStepsAtomic)
     list.SetCommaText("a,\"b c\"");
     EXPECT_EQ(list.TakeAll(), (QStringList{"a", "b c"}));
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Saving writes the entries at the stream's position; loading reads from the position to the end
+// and replaces the entries (a byte-order mark in front is no part of the first entry).
+TEST(TZQThreadStringList, StreamsFromAndToTheirPosition)
+{
+    TZQThreadStringList list;
+    list.SetText(QStringLiteral("Grüße\n  mit Blanks  \n\nletzte"));
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    buffer.write("Kopf|");
+    list.SaveToStream(buffer);
+    EXPECT_EQ(buffer.data(),
+              QByteArray("Kopf|") + QStringLiteral("Grüße\n  mit Blanks  \n\nletzte\n").toUtf8());
+
+    TZQThreadStringList loaded;
+    loaded.Add(QStringLiteral("alt"));
+    buffer.seek(5);
+    loaded.LoadFromStream(buffer);
+    EXPECT_EQ(loaded.TakeAll(), (QStringList{"Grüße", "  mit Blanks  ", "", "letzte"}));
+
+    QBuffer marked;
+    marked.setData(QByteArray("\xEF\xBB\xBF") + "eins\r\nzwei");
+    ASSERT_TRUE(marked.open(QIODevice::ReadOnly));
+    loaded.LoadFromStream(marked);
+    EXPECT_EQ(loaded.TakeAll(), (QStringList{"eins", "zwei"}));
+
+    QBuffer closed;
+    EXPECT_THROW(loaded.LoadFromStream(closed), EInOutError);
+    EXPECT_THROW(list.SaveToStream(closed), EInOutError);
+    EXPECT_THROW(list.SaveToStream(marked), EInOutError); // open for reading only
+    EXPECT_EQ(list.Count(), 4);
+}
+
+// Room can be made ahead of many entries; it never drops below the entries there are.
+TEST(TZQThreadStringList, CapacityIsNeverBelowTheCount)
+{
+    TZQThreadStringList list;
+    list.SetCapacity(1000);
+    EXPECT_GE(list.Capacity(), 1000);
+    EXPECT_EQ(list.Count(), 0);
+    list.SetCommaText(QStringLiteral("a,b,c"));
+    EXPECT_THROW(list.SetCapacity(2), EListError);
+    list.SetCapacity(3);
+    EXPECT_GE(list.Capacity(), 3);
+    EXPECT_EQ(list.TakeAll(), (QStringList{"a", "b", "c"}));
+}
+
+// A save while another thread adds writes one consistent state: whole entries, in the order
+// they were added, never a half-changed list.
+TEST(TZQThreadStringList, SavingWhileAnotherThreadAddsWritesWholeStates)
+{
+    TZQThreadStringList list;
+    std::thread adder([&] {
+        for (int i = 0; i < 2000; ++i)
+            list.Add(QString::number(i));
+    });
+    int lastCount = 0;
+    for (int round = 0; round < 200; ++round) {
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+        list.SaveToStream(buffer);
+        const QString text = QString::fromUtf8(buffer.data());
+        const QStringList lines = text.isEmpty() ? QStringList() : text.chopped(1).split('\n');
+        ASSERT_TRUE(text.isEmpty() || text.endsWith('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(lines[i], QString::number(i));
+        ASSERT_GE(lines.size(), lastCount);
+        lastCount = int(lines.size());
+    }
+    adder.join();
+    EXPECT_EQ(list.Count(), 2000);
 }

@@ -1,3 +1,4 @@
+#include "claException.h"
 #include "claStringList.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
@@ -8,6 +9,10 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -219,6 +224,79 @@ TEST_F(SQLiteDB, FieldLookupAndMessages)
     empty->Open();
     EXPECT_TRUE(empty->Eof());
     EXPECT_THROW(empty->FieldAsString(0), EZQGeneralDBException);
+}
+
+// A column without a type keeps each value as it was stored. Numbers are read by their stored
+// type: what does not fit or is no number raises a conversion error instead of reading as a cut
+// or half-read value.
+TEST_F(SQLiteDB, NumbersThatDoNotFitOrAreNoNumbersRaise)
+{
+    struct TCase
+    {
+        const char *stored;            // SQL literal
+        std::optional<int> asInteger;  // none: EConvertError
+        std::optional<double> asFloat; // none: EConvertError
+    };
+    const TCase cases[] = {
+        {"NULL", 0, 0.0},
+        {"42", 42, 42.0},
+        {"2147483647", 2147483647, 2147483647.0},
+        {"-2147483648", std::numeric_limits<int>::min(), -2147483648.0},
+        {"2147483648", std::nullopt, 2147483648.0},
+        {"-2147483649", std::nullopt, -2147483649.0},
+        {"9223372036854775807", std::nullopt, 9223372036854775807.0},
+        {"2.5", 2, 2.5},
+        {"3.5", 4, 3.5},
+        {"-2.5", -2, -2.5},
+        {"1e300", std::nullopt, 1e300},
+        {"'12abc'", std::nullopt, std::nullopt},
+        {"''", std::nullopt, std::nullopt},
+        {"' 17 '", 17, 17.0},
+        {"'2.5'", std::nullopt, 2.5},
+        {"'9223372036854775808'", std::nullopt, 9223372036854775808.0},
+        {"X'3132'", 12, 12.0},
+    };
+    FDB.ExecSQL(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V)"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        FDB.ExecSQL(QStringLiteral("INSERT INTO T (N, V) VALUES (%1, %2)")
+                        .arg(i)
+                        .arg(QLatin1String(cases[i].stored)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase &c = cases[i];
+        SCOPED_TRACE(c.stored);
+        auto q = FDB.CreateQuery();
+        q->SQL().Add(QStringLiteral("SELECT V FROM T WHERE N = %1").arg(i));
+        q->Open();
+        ASSERT_FALSE(q->Eof());
+        if (c.asInteger)
+            EXPECT_EQ(q->FieldAsInteger(QStringLiteral("V")), *c.asInteger);
+        else
+            EXPECT_THROW(q->FieldAsInteger(QStringLiteral("V")), EConvertError);
+        if (c.asFloat)
+            EXPECT_DOUBLE_EQ(q->FieldAsFloat(0), *c.asFloat);
+        else
+            EXPECT_THROW(q->FieldAsFloat(0), EConvertError);
+    }
+}
+
+// A NaN cannot be stored (the library would keep NULL in its place): the statement is refused
+// and writes nothing. Infinities are numbers and come back.
+TEST_F(SQLiteDB, NaNIsRefusedAndInfinityIsKept)
+{
+    auto q = FDB.CreateQuery();
+    q->SQL().Add(QStringLiteral("INSERT INTO JOV_IMAGE (TITEL, RATING) VALUES (:T:, :R:)"));
+    q->Params().ParamByName(QStringLiteral("T"))->SetString(QStringLiteral("nan"));
+    q->Params().ParamByName(QStringLiteral("R"))->SetDouble(std::nan(""));
+    EXPECT_THROW(q->ExecSQL(), EConvertError);
+    EXPECT_EQ(Count(), 0);
+    q->Params().ParamByName(QStringLiteral("T"))->SetString(QStringLiteral("inf"));
+    q->Params().ParamByName(QStringLiteral("R"))->SetDouble(-HUGE_VAL);
+    EXPECT_EQ(q->ExecSQL(), 1);
+    auto r = FDB.CreateQuery();
+    r->SQL().Add(QStringLiteral("SELECT RATING FROM JOV_IMAGE"));
+    r->Open();
+    EXPECT_EQ(r->FieldAsFloat(0), -HUGE_VAL);
+    EXPECT_THROW(r->FieldAsInteger(0), EConvertError);
 }
 
 TEST_F(SQLiteDB, StepErrorsRaiseInsteadOfLookingLikeTheEnd)

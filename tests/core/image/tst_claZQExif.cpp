@@ -4,7 +4,9 @@
 #include "ExifFixtures.h"
 #include "claException.h"
 #include "claZQExif.h"
+#include "localzone.h"
 #include "testenv.h"
+#include "uFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +317,7 @@ TEST_P(ZQExifByteOrder, ReadsEveryValue)
     EXPECT_EQ(x.Flash(), 16);
     EXPECT_EQ(x.ExifImageWidth(), 4000);
     EXPECT_EQ(x.ExifImageHeight(), 3000);
-    EXPECT_EQ(x.ShootingDate(), QDateTime(QDate(2016, 1, 28), QTime(14, 5, 9)));
+    EXPECT_EQ(x.ShootingDate(), QDateTime(QDate(2016, 1, 28), QTime(14, 5, 9), Qt::UTC));
     EXPECT_EQ(x.GPSVersionID(), 0x02030000);
     EXPECT_EQ(x.GPSLatitudeRef(), QStringLiteral("S"));
     EXPECT_DOUBLE_EQ(x.GPSLatitude(), -48.5);
@@ -389,7 +391,8 @@ TEST(ZQExifValues, DerivedValues)
         {"date with other separators",
             [](TTiff &t, int) { t.Ascii(0, 36867, "2015-02-28T23:59:59"); },
             [](TZQExif &x) {
-                EXPECT_EQ(x.ShootingDate(), QDateTime(QDate(2015, 2, 28), QTime(23, 59, 59)));
+                EXPECT_EQ(
+                    x.ShootingDate(), QDateTime(QDate(2015, 2, 28), QTime(23, 59, 59), Qt::UTC));
             }},
         {"orientation 9 is unknown", [](TTiff &t, int) { t.Short(0, 274, {9}); },
             [](TZQExif &x) { EXPECT_EQ(x.Orientation(), oUnknown); }},
@@ -460,6 +463,47 @@ TEST(ZQExifValues, DerivedValues)
         x.LoadExifDataFromBuffer(Jpeg({ExifSegment(t.Build())}));
         ASSERT_TRUE(x.HasExif());
         c.check(x);
+    }
+}
+
+// The shooting date is the camera's clock reading. Under a zone with summer time, the readings
+// of the hour that spring skips and of the hour that autumn repeats come back as written, also as
+// the catalogue's day number.
+TEST(ZQExifValues, ShootingDateIsTheWrittenClockReading)
+{
+    using namespace testzone;
+    TLocalZone zone(kSummerTimeZone);
+    ASSERT_TRUE(TLocalZone::SkipsSpringHour());
+    struct TCase
+    {
+        const char *text;
+        QDate date;
+        QTime time;
+    };
+    const TCase cases[] = {
+        {"2014:03:30 01:59:59", kSpringDay, QTime(1, 59, 59)},
+        {"2014:03:30 02:00:00", kSpringDay, QTime(2, 0, 0)},
+        {"2014:03:30 02:30:00", kSpringDay, QTime(2, 30, 0)},
+        {"2014:03:30 02:59:59", kSpringDay, QTime(2, 59, 59)},
+        {"2014:03:30 03:00:00", kSpringDay, QTime(3, 0, 0)},
+        {"2014:10:26 02:00:00", kAutumnDay, QTime(2, 0, 0)},
+        {"2014:10:26 02:30:00", kAutumnDay, QTime(2, 30, 0)},
+        {"2014:10:26 03:00:00", kAutumnDay, QTime(3, 0, 0)},
+        {"2014:07:01 12:00:00", QDate(2014, 7, 1), QTime(12, 0, 0)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.text);
+        TTiff t(false);
+        t.Ascii(0, 36867, c.text);
+        TZQExif x;
+        x.LoadExifDataFromBuffer(Jpeg({ExifSegment(t.Build())}));
+        const QDateTime shot = x.ShootingDate();
+        ASSERT_TRUE(shot.isValid());
+        EXPECT_EQ(shot.date(), c.date);
+        EXPECT_EQ(shot.time(), c.time);
+        const TDateTime day = QDateTimeToTDateTime(shot);
+        EXPECT_DOUBLE_EQ(day, EncodeDate(c.date.year(), c.date.month(), c.date.day()) +
+                                  c.time.msecsSinceStartOfDay() / 86400000.0);
     }
 }
 

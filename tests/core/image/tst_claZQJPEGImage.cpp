@@ -92,7 +92,7 @@ TEST(ZQJPEGImage, LoadingAFileReadsItsExifData)
     EXPECT_EQ(exif->Modell(), QStringLiteral("PINNED FIXTURE"));
     EXPECT_EQ(exif->Orientation(), oRightTop);
     EXPECT_EQ(exif->IsoSpeed(), 100);
-    EXPECT_EQ(exif->ShootingDate(), QDateTime(QDate(2016, 1, 28), QTime(14, 5, 9)));
+    EXPECT_EQ(exif->ShootingDate(), QDateTime(QDate(2016, 1, 28), QTime(14, 5, 9), Qt::UTC));
 }
 
 TEST(ZQJPEGImage, CameraFilesGiveSizeAndMaker)

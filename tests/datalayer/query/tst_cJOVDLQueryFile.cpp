@@ -7,9 +7,11 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
 #include "claZQDataContainer.h"
+#include "localzone.h"
 #include "testenv.h"
-#include "uMD5.h"
 #include "uFiles.h"
+#include "uFormat.h"
+#include "uMD5.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -136,9 +138,52 @@ TEST_F(FolderQuery, RealCameraFileGetsItsExifValuesAndShootingDate)
     EXPECT_EQ(item->ExifData()->IsoSpeed(), 100);
     EXPECT_DOUBLE_EQ(item->ExifData()->FocalLength(), 135);
     EXPECT_EQ(TDateTimeToQDateTime(item->ExifData()->ShootingDate()),
-              QDateTime(QDate(2008, 5, 30), QTime(15, 56, 1)));
+              QDateTime(QDate(2008, 5, 30), QTime(15, 56, 1), Qt::UTC));
     // The shooting date became the date the list sorts by.
     EXPECT_DOUBLE_EQ(item->SortValues()->Datum(), item->ExifData()->ShootingDate());
+}
+
+// Under a zone with summer time, a picture taken in the hour that spring skips or in the hour
+// that autumn repeats is listed with the date the camera wrote, and sorts by it.
+TEST_F(FolderQuery, ShootingDatesOfTheSummerTimeChangesAreListedAsWritten)
+{
+    using namespace testzone;
+    const QString data = testenv::TestDataFolder();
+    if (data.isEmpty())
+        GTEST_SKIP() << "no test data";
+    TLocalZone zone(kSummerTimeZone);
+    ASSERT_TRUE(TLocalZone::SkipsSpringHour());
+    QFile camera(data + "/jpeg/camera/exif-samples__Canon_40D.jpg");
+    ASSERT_TRUE(camera.open(QIODevice::ReadOnly));
+    const QByteArray bytes = camera.readAll();
+    const QByteArray written("2008:05:30 15:56:01");
+    ASSERT_TRUE(bytes.contains(written));
+    const struct
+    {
+        const char *name;
+        const char *reading;
+        QDate day;
+        QTime time;
+    } cases[] = {
+        {"fruehling.jpg", "2014:03:30 02:30:00", kSpringDay, QTime(2, 30)},
+        {"herbst.jpg", "2014:10:26 02:30:00", kAutumnDay, QTime(2, 30)},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(WriteFile(folder + c.name, QByteArray(bytes).replace(written, c.reading)));
+    ListFolder(folder);
+    ASSERT_EQ(query->DataList()->Count(), int(std::size(cases)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TJOVDLDataListItem *item =
+            query->DataList()->FindRaw(CalcIdentifier(folder + c.name));
+        ASSERT_NE(item, nullptr);
+        const TDateTime expected = EncodeDate(c.day.year(), c.day.month(), c.day.day()) +
+                                   c.time.msecsSinceStartOfDay() / 86400000.0;
+        EXPECT_DOUBLE_EQ(item->ExifData()->ShootingDate(), expected);
+        EXPECT_DOUBLE_EQ(item->SortValues()->Datum(), expected);
+        EXPECT_EQ(TDateTimeToQDateTime(item->ExifData()->ShootingDate()),
+                  QDateTime(c.day, c.time, Qt::UTC));
+    }
 }
 
 TEST_F(FolderQuery, ListRequestChecksAndKeepsTheShownList)

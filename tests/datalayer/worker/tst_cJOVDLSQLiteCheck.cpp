@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +80,23 @@ TEST_F(SQLiteCheck, FirstStartCreatesFolderFileAndTableSecondStartWritesNothing)
     EXPECT_EQ(Check(file), 0);
     EXPECT_EQ(Digest(file), before);
     EXPECT_EQ(VersionRows(file), QStringList({"1,1,0"}));
+}
+
+// The local database holds the user's data like every other file of the data folder: only its
+// owner may read it, whatever the process's file creation mask lets through.
+TEST_F(SQLiteCheck, CreatedFileIsReadableByItsOwnerOnly)
+{
+    const mode_t oldMask = ::umask(022);
+    const QString file = Path("data/LocalDB/JOV.db");
+    const int result = Check(file);
+    ::umask(oldMask);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(VersionRows(file), QStringList({"1,1,0"}));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(SQLiteCheck, AFileWithoutTheTableGetsTableAndRow)

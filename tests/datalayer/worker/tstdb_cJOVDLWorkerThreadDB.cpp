@@ -17,10 +17,12 @@
 #include "cJOVDLWorkerThreadDBHelper.h"
 #include "catalogue_fixture.h"
 #include "claJPEGImage.h"
-#include "claZQJPEGImage.h"
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
+#include "claZQJPEGImage.h"
+#include "localzone.h"
 #include "testenv.h"
+#include "uFormat.h"
 #include "uJPEGCodec.h"
 #include "uZQCRC32.h"
 
@@ -394,6 +396,51 @@ TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
         EXPECT_GE(calc->FieldAsFloat(QStringLiteral("EXPOSURERATING")), 0.0);
     }
     EXPECT_EQ(Count("JOV_IMAGE"), int(std::size(cases)));
+}
+
+// The camera's clock readings in the hours of the summer-time changes: the picture is filed under
+// the day it was taken, with the EXIF date as written, although the skipped hour does not exist
+// in local time (the file's own date, years away, must not stand in for it).
+TEST_P(ImportDB, ShootingDatesOfTheSummerTimeChangesAreKeptAsWritten)
+{
+    using namespace testzone;
+    TLocalZone zone(kSummerTimeZone);
+    ASSERT_TRUE(TLocalZone::SkipsSpringHour());
+    struct Case
+    {
+        const char *Reading;
+        QDate Day;
+        QTime Time;
+    };
+    const Case cases[] = {
+        {"2014:03:30 02:30:00", kSpringDay, QTime(2, 30)}, // skipped in local time
+        {"2014:10:26 02:30:00", kAutumnDay, QTime(2, 30)}, // happens twice in local time
+    };
+    const QByteArray pinnedReading("2016:01:28 14:05:09");
+    const QByteArray pinned = ReadAll(PinnedFixture());
+    ASSERT_EQ(pinned.count(pinnedReading), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Reading);
+        Clean();
+        QByteArray bytes = pinned;
+        const QString file = Write(QStringLiteral("sommerzeit.jpg"),
+                                   bytes.replace(pinnedReading, QByteArray(c.Reading)));
+        QFile stamp(file);
+        ASSERT_TRUE(stamp.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stamp.setFileTime(QDateTime(QDate(2020, 6, 1), QTime(12, 0), Qt::UTC),
+                                      QFileDevice::FileModificationTime));
+        stamp.close();
+
+        auto task = Task(file);
+        ASSERT_EQ(FExec->DoDBAddImage(task.get()), 0);
+        EXPECT_EQ(task->CreationDay(), c.Day.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(task->CreationMonth(), c.Day.toString(QStringLiteral("MM.yyyy")));
+        auto exif =
+            Row(QStringLiteral("SELECT * FROM JOV_EXIF WHERE IMAGE_ID = :ID:"), task->ImageID());
+        EXPECT_DOUBLE_EQ(exif->FieldAsFloat(QStringLiteral("SHOOTINGDATE")),
+                         EncodeDate(c.Day.year(), c.Day.month(), c.Day.day()) +
+                             c.Time.msecsSinceStartOfDay() / 86400000.0);
+    }
 }
 
 TEST_P(ImportDB, PinnedFileGivesItsFingerprintDateNodesAndExifOrientation)

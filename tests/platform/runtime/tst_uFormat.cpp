@@ -1,5 +1,7 @@
 #include "uFormat.h"
 
+#include "localzone.h"
+
 #include "claException.h"
 
 #include <QLocale>
@@ -70,4 +72,36 @@ TEST(uFormat, NumberParsingIgnoresTheLocale)
     EXPECT_EQ(FloatToStrSep(1.4, ','), "1,4");
     EXPECT_EQ(FloatToStrSep(0.002, '.'), "0.002");
     QLocale::setDefault(saved);
+}
+
+// Date-time values are wall-clock readings without a zone: under a zone with summer time, the
+// hour that spring skips and the hour that autumn repeats convert both ways unchanged.
+TEST(uFormat, DateTimeValuesAreWallClockReadings)
+{
+    using namespace testzone;
+    TLocalZone zone(kSummerTimeZone);
+    ASSERT_TRUE(TLocalZone::SkipsSpringHour());
+    const struct
+    {
+        QDate day;
+        QTime time;
+        TDateTime value;
+    } cases[] = {
+        {kSpringDay, QTime(1, 59, 59), 41728 + 7199.0 / 86400},
+        {kSpringDay, QTime(2, 0), 41728 + 2.0 / 24},
+        {kSpringDay, QTime(2, 30), 41728 + 2.5 / 24},
+        {kSpringDay, QTime(3, 0), 41728 + 3.0 / 24},
+        {kAutumnDay, QTime(2, 30), 41938 + 2.5 / 24},
+        {kAutumnDay, QTime(2, 59, 59, 999), 41938 + 10799999.0 / 86400000},
+        {QDate(1899, 12, 29), QTime(12, 0), -1.5}, // before the epoch the fraction counts forward
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            qPrintable(c.day.toString(Qt::ISODate) + QLatin1Char(' ') + c.time.toString()));
+        EXPECT_DOUBLE_EQ(QDateTimeToTDateTime(QDateTime(c.day, c.time, Qt::UTC)), c.value);
+        const QDateTime back = TDateTimeToQDateTime(c.value);
+        ASSERT_TRUE(back.isValid());
+        EXPECT_EQ(back.date(), c.day);
+        EXPECT_EQ(back.time(), c.time);
+    }
 }
