@@ -37,35 +37,21 @@ TJOVDLDataCalcThread::~TJOVDLDataCalcThread()
 {
     Terminate();
     WaitFor();
-    std::lock_guard<std::mutex> lock(FLock);
-    FQueue.clear();
+    FTasks.Clear();
 }
 
 bool TJOVDLDataCalcThread::AddTask(std::unique_ptr<TJOVDLDataCalcThreadTask> aTask)
 {
-    if (!aTask)
-        return false;
-    // Replaced tasks are freed after the lock is left.
-    std::deque<std::unique_ptr<TJOVDLDataCalcThreadTask>> replaced;
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        if (Terminated())
-            return false; // aTask goes with this frame
-        while (!FQueue.empty() && FQueue.back()->Task() == aTask->Task() &&
-               !FQueue.back()->InProcess()) {
-            replaced.push_back(std::move(FQueue.back()));
-            FQueue.pop_back();
-        }
-        FQueue.push_back(std::move(aTask));
-    }
+    if (!aTask || Terminated())
+        return false; // aTask goes with this frame
+    FTasks.Add(std::move(aTask));
     Wake();
     return true;
 }
 
 int TJOVDLDataCalcThread::TaskCount() const
 {
-    std::lock_guard<std::mutex> lock(FLock);
-    return int(FQueue.size());
+    return FTasks.Count();
 }
 
 void TJOVDLDataCalcThread::Execute()
@@ -82,14 +68,9 @@ void TJOVDLDataCalcThread::Execute()
 
 bool TJOVDLDataCalcThread::RunCycle()
 {
-    TJOVDLDataCalcThreadTask *task = nullptr; // owned by the queue until removed below
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        if (FQueue.empty())
-            return false;
-        task = FQueue.front().get();
-        task->SetInProcess(true);
-    }
+    TJOVDLDataCalcThreadTask *task = FTasks.Take(); // the queue owns it until Done
+    if (!task)
+        return false;
     TraceGuard(kModul, QStringLiteral("TJOVDLDataCalcThread.Execute"), [&] {
         if (RunTask(task))
             Synchronize([task] {
@@ -97,15 +78,7 @@ bool TJOVDLDataCalcThread::RunCycle()
                     task->OnTaskDone(task);
             });
     });
-    std::unique_ptr<TJOVDLDataCalcThreadTask> done;
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        // The task in process stays first: AddTask never replaces or moves it.
-        if (!FQueue.empty() && FQueue.front().get() == task) {
-            done = std::move(FQueue.front());
-            FQueue.pop_front();
-        }
-    }
+    FTasks.Done(task);
     return true;
 }
 

@@ -15,14 +15,13 @@
 //   runs inline.
 
 #include "cJOVDLHistogram.h"
+#include "cJOVDLTaskQueue.h"
 #include "claObject.h"
 #include "claThread.h"
 #include "uJOVDLTypes.h"
 
 #include <atomic>
-#include <deque>
 #include <memory>
-#include <mutex>
 
 class TBitmap32;
 class TZQRastol;
@@ -93,7 +92,6 @@ private:
     // Whether the task produced a result.
     bool RunTask(TJOVDLDataCalcThreadTask *ATask);
 
-    mutable std::mutex FLock; // guards FQueue
-    std::deque<std::unique_ptr<TJOVDLDataCalcThreadTask>> FQueue;
+    TJOVDLTaskQueue<TJOVDLDataCalcThreadTask> FTasks;
     std::unique_ptr<TZQRastol> FRastol;
 };

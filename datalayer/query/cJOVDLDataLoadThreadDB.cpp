@@ -20,46 +20,28 @@ TJOVDLDataLoadThreadDB::TJOVDLDataLoadThreadDB(const TJOVDLOptionen *AOptionen,
 TJOVDLDataLoadThreadDB::~TJOVDLDataLoadThreadDB()
 {
     Stop();
-    std::lock_guard<std::mutex> lock(FQueueLock);
-    FQueue.clear();
+    FTasks.Clear();
 }
 
 bool TJOVDLDataLoadThreadDB::AddTask(std::unique_ptr<TJOVDLDataloadThreadTask> aTask)
 {
-    if (!aTask)
-        return false;
-    std::deque<std::unique_ptr<TJOVDLDataloadThreadTask>> replaced; // freed outside the lock
-    {
-        std::lock_guard<std::mutex> lock(FQueueLock);
-        if (Terminated())
-            return false;
-        while (!FQueue.empty() && FQueue.back()->Task() == aTask->Task() &&
-               !FQueue.back()->InProcess()) {
-            replaced.push_back(std::move(FQueue.back()));
-            FQueue.pop_back();
-        }
-        FQueue.push_back(std::move(aTask));
-    }
+    if (!aTask || Terminated())
+        return false; // aTask goes with this frame
+    FTasks.Add(std::move(aTask));
     Wake();
     return true;
 }
 
 int TJOVDLDataLoadThreadDB::TaskCount() const
 {
-    std::lock_guard<std::mutex> lock(FQueueLock);
-    return int(FQueue.size());
+    return FTasks.Count();
 }
 
 bool TJOVDLDataLoadThreadDB::RunCycle()
 {
-    TJOVDLDataloadThreadTask *task = nullptr; // owned by the queue until removed below
-    {
-        std::lock_guard<std::mutex> lock(FQueueLock);
-        if (FQueue.empty())
-            return false;
-        task = FQueue.front().get();
-        task->SetInProcess(true);
-    }
+    TJOVDLDataloadThreadTask *task = FTasks.Take(); // the queue owns it until Done
+    if (!task)
+        return false;
     bool result = false;
     {
         auto lock = LockConnection();
@@ -74,14 +56,7 @@ bool TJOVDLDataLoadThreadDB::RunCycle()
                     task->OnTaskDone(task);
             });
         });
-    std::unique_ptr<TJOVDLDataloadThreadTask> done;
-    {
-        std::lock_guard<std::mutex> lock(FQueueLock);
-        if (!FQueue.empty() && FQueue.front().get() == task) {
-            done = std::move(FQueue.front());
-            FQueue.pop_front();
-        }
-    }
+    FTasks.Done(task);
     return true;
 }
 

@@ -13,10 +13,9 @@
 
 #include "cJOVDLDBLoadThread.h"
 #include "cJOVDLDataLoadThreadTask.h"
+#include "cJOVDLTaskQueue.h"
 
-#include <deque>
 #include <memory>
-#include <mutex>
 
 class TJOVDLDataLoadThreadDB : public TJOVDLDBLoadThread
 {
@@ -35,6 +34,5 @@ private:
     // Whether the lookup produced a result. Raises what the readers raise.
     bool RunTask(TJOVDLDataloadThreadTask *ATask);
 
-    mutable std::mutex FQueueLock; // guards FQueue
-    std::deque<std::unique_ptr<TJOVDLDataloadThreadTask>> FQueue;
+    TJOVDLTaskQueue<TJOVDLDataloadThreadTask> FTasks;
 };

@@ -157,7 +157,9 @@ int TJOVDLQueryDB::DoImageQuery(TJOVDLQueryParams *AFilter)
             FImageThread->SetID(params->ID(), params->PreviewSize());
             return;
         }
+        // Nothing is coming: the shown image is cleared and nobody waits for a pending one.
         FImageThread->Abort();
+        FImageReady = true;
         if (Data()) {
             Data()->Cleardata();
             DataDB()->SetID(-1);

@@ -406,9 +406,18 @@ TEST_P(QueryDB, ImagesLoadWithTheirKeywordsAndTheLatestRequestWins)
     EXPECT_EQ(1, refreshes);
     EXPECT_EQ(dlImageStateOriginal, FQuery->Data()->ImageState());
 
-    // No parameters: the shown image is cleared at once and nothing pending is handed over.
+    // No parameters: the shown image is cleared at once, nothing pending is handed over and
+    // nobody waits for it.
     ImageRequest(Id("C"));
+    EXPECT_FALSE(FQuery->ImageQueryReady());
+    bool readyAtEvent = false;
+    FQuery->Data()->OnImage = [&](TObject *) {
+        readyAtEvent = FQuery->ImageQueryReady();
+        ++images;
+    };
     EXPECT_EQ(0, FQuery->DoImageQuery(nullptr));
+    EXPECT_TRUE(FQuery->ImageQueryReady());
+    EXPECT_TRUE(readyAtEvent);
     EXPECT_EQ(2, images);
     EXPECT_EQ(-1, FQuery->DataDB()->ID());
     EXPECT_FALSE(FQuery->ImageThread()->RunCycle());

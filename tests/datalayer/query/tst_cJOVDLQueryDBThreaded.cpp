@@ -1,13 +1,17 @@
 // The catalogue query with its loader threads running, over seeded catalogues of the real MariaDB
 // server and of an embedded Firebird file: a list, its statistics, an image and thumbnails arrive
-// on the main thread; a disconnect asked while the list thread reads waits for its statement; a
-// query destroyed in the middle of a read goes cleanly. All waits are bounded.
+// on the main thread; a disconnect asked while the list thread reads waits for its statement; an
+// event handler may disconnect; a query destroyed in the middle of a read goes cleanly. All waits
+// are bounded.
 
 #include "QueryDBSeed.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataCache.h"
+#include "cJOVDLDataCacheThreadDB.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataLoadThreadDB.h"
 #include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
 #include "testenv.h"
 
@@ -152,6 +156,80 @@ TEST_P(QueryDBThreaded, AQueryDestroyedInTheMiddleOfAReadGoesCleanly)
     ASSERT_TRUE(testenv::WaitUntil([&] { return added; }));
     FQuery.reset();
     SUCCEED();
+}
+
+TEST_P(QueryDBThreaded, AnEventHandlerMayDisconnectAndTheThreadsGoOnAfterwards)
+{
+    // The handlers run on the main thread inside a call that a loader thread waits for or queued;
+    // a disconnect from there ends, and after a new connection every thread serves again.
+    enum TEvent { evRun, evListChange, evKeywords, evThumbnails, evImage };
+    const struct
+    {
+        const char *Name;
+        TEvent Event;
+    } cases[] = {
+        {"run of list items", evRun},     {"list complete", evListChange},
+        {"list keywords", evKeywords},    {"thumbnails", evThumbnails},
+        {"image", evImage},
+    };
+    TEvent event = evRun;
+    bool armed = false;
+    int disconnects = 0;
+    auto disconnect = [&](TEvent AEvent) {
+        if (!armed || AEvent != event)
+            return;
+        armed = false;
+        FQuery->DisConnectDB();
+        ++disconnects;
+    };
+    int keywordEvents = 0;
+    TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, TJOVDLDataListItemsDB &items) {
+        toQuery(s, items);
+        disconnect(evRun);
+    };
+    FQuery->DataList()->OnChange = [&](TObject *) { disconnect(evListChange); };
+    FQuery->DataList()->OnKeywordsChange = [&](TObject *) {
+        ++keywordEvents;
+        disconnect(evKeywords);
+    };
+    FQuery->DataList()->OnUpdateData = [&](TObject *, int) { disconnect(evThumbnails); };
+    FQuery->Data()->OnImage = [&](TObject *) { disconnect(evImage); };
+    auto listDay = [&] {
+        const int before = keywordEvents;
+        ListRequest(tIDBDatumTag, Id("D"));
+        return testenv::WaitUntil([&] { return keywordEvents > before; });
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        event = c.Event;
+        if (c.Event == evThumbnails)
+            ASSERT_TRUE(listDay());
+        const int before = disconnects;
+        armed = true;
+        switch (c.Event) {
+        case evThumbnails: ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2)); break;
+        case evImage: {
+            TJOVDLQueryParamsImageDB image;
+            image.SetID(Id("A"));
+            image.SetPreviewSize(200);
+            ASSERT_EQ(0, FQuery->DoImageQuery(&image));
+            break;
+        }
+        default: ListRequest(tIDBDatumTag, Id("D")); break;
+        }
+        ASSERT_TRUE(testenv::WaitUntil([&] { return disconnects > before; }));
+        EXPECT_FALSE(FQuery->Connected());
+        EXPECT_FALSE(FQuery->ImageThread()->DBConnected());
+        EXPECT_FALSE(FQuery->ListThread()->DBConnected());
+        EXPECT_FALSE(FQuery->CacheThread()->DBConnected());
+        EXPECT_FALSE(FQuery->LookupThread()->DBConnected());
+        // Whatever the threads were still doing winds down; connected again, they serve.
+        ASSERT_EQ(0, FQuery->ConnectDB());
+        ASSERT_TRUE(listDay());
+        EXPECT_EQ(3, FQuery->DataList()->Count());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, QueryDBThreaded,
