@@ -13,8 +13,12 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <sys/types.h>
+#include <thread>
 
 namespace testsrv {
 
@@ -44,13 +48,25 @@ inline pid_t PrivateMariaDBPid()
     return 0;
 }
 
+// With a fail-safe, the server goes on by itself once that time is up, so that a test whose
+// waits are unbounded by design (no read bound) fails instead of hanging; FailSafeFired() says so.
 class TServerPause
 {
 public:
-    explicit TServerPause(pid_t pid) : FPid(pid)
+    explicit TServerPause(pid_t pid, std::chrono::seconds failSafe = std::chrono::seconds(0))
+        : FPid(pid)
     {
-        if (FPid > 0)
-            ::kill(FPid, SIGSTOP);
+        if (FPid <= 0)
+            return;
+        ::kill(FPid, SIGSTOP);
+        if (failSafe.count() > 0)
+            FWatch = std::thread([this, failSafe] {
+                std::unique_lock<std::mutex> lock(FLock);
+                if (!FCond.wait_for(lock, failSafe, [this] { return FResumed; })) {
+                    FFired = true;
+                    ::kill(FPid, SIGCONT);
+                }
+            });
     }
     ~TServerPause() { Resume(); }
     TServerPause(const TServerPause &) = delete;
@@ -58,13 +74,30 @@ public:
 
     void Resume()
     {
-        if (FPid > 0)
-            ::kill(FPid, SIGCONT);
-        FPid = 0;
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            if (FPid > 0 && !FResumed)
+                ::kill(FPid, SIGCONT);
+            FResumed = true;
+        }
+        FCond.notify_all();
+        if (FWatch.joinable())
+            FWatch.join();
+    }
+
+    bool FailSafeFired() const
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        return FFired;
     }
 
 private:
-    pid_t FPid;
+    const pid_t FPid;
+    mutable std::mutex FLock;
+    std::condition_variable FCond;
+    bool FResumed = false;
+    bool FFired = false;
+    std::thread FWatch;
 };
 
 } // namespace testsrv

@@ -102,9 +102,9 @@ TEST_F(MariaDBStall, StatementOnStoppedServerFailsAtTheReadBound)
 
 TEST_F(MariaDBStall, AbortEndsAWaitForAStoppedServer)
 {
-    // The default bounds (a minute) hold here: only Abort can end the wait in time.
+    // Without a read bound only Abort can end the wait.
     TADOConnection con;
-    con.SetConnectionString(FConnectionString);
+    con.SetConnectionString(FConnectionString + QStringLiteral(";READ_TIMEOUT=0"));
     con.Open();
     const qint64 id = SelectOne(con, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
     con.BeginTrans();
@@ -123,14 +123,11 @@ TEST_F(MariaDBStall, AbortEndsAWaitForAStoppedServer)
                        .toInt() > 0;
         },
         int(std::chrono::milliseconds(kTestBound).count()));
-    testsrv::TServerPause pause(FPid);
+    testsrv::TServerPause pause(FPid, std::chrono::duration_cast<std::chrono::seconds>(kTestBound));
     const Clock::time_point start = Clock::now();
     con.Abort();
-    if (statement.wait_for(kTestBound) != std::future_status::ready) {
-        pause.Resume(); // let the statement end so the test can
-        FAIL() << "Abort did not end the statement";
-    }
     const EDatabaseError error = statement.get();
+    EXPECT_FALSE(pause.FailSafeFired()) << "Abort did not end the statement";
     std::cout << "Abort ended the statement after " << SecondsSince(start) << " s" << std::endl;
     EXPECT_TRUE(running);
     EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
