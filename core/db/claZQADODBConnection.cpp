@@ -57,6 +57,11 @@ void TZQADODBConnection::RollbackTrans()
     FCon->RollbackTrans();
 }
 
+void TZQADODBConnection::Abort()
+{
+    FCon->Abort();
+}
+
 std::unique_ptr<TZQGeneralDBQuery> TZQADODBConnection::CreateQuery()
 {
     auto query = std::make_unique<TZQADODBQuery>();

@@ -28,6 +28,7 @@ public:
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
+    void Abort() override;
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery() override;
 
     // Binds the ADO query to this connection's ADO connection (nothing for none).

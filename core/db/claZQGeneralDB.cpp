@@ -39,6 +39,8 @@ TZQGeneralDB::~TZQGeneralDB()
 
 void TZQGeneralDB::SetDriver(TZQGeneralDBDriver value)
 {
+    if (FConnected && !Connected())
+        DisConnect(); // a lost connection holds nothing that the change could break
     if (FConnected)
         throw EZQGeneralDBException(
             QStringLiteral("Treiber kann bei bestehender DB-Verbindung nicht geändert werden."));
@@ -97,6 +99,12 @@ void TZQGeneralDB::DisConnect()
     std::unique_ptr<TZQGeneralDBConnection> connection = std::move(FConnection);
     FConnected = false;
     connection->SetConnected(false);
+}
+
+void TZQGeneralDB::Abort()
+{
+    if (TZQGeneralDBConnection *connection = FConnection.get())
+        connection->Abort();
 }
 
 TZQGeneralDBConnection *TZQGeneralDB::CheckedConnection() const

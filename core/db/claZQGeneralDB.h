@@ -19,8 +19,8 @@ class TStringList;
 // Back-ends: gdSQLite (TZQSQLiteDBConnection), gdWebDB (TZQWebDBConnection) and gdADO
 // (TZQADODBConnection) are built in; RegisterConnectionFactory can put another in place of any. A driver without back-end raises "Kein Datenbanktreiber
 // gewählt.". The facade catches nothing: every back-end exception reaches the caller. Thread
-// contract: a facade, its connection and its queries belong to one thread; every thread that talks
-// to a database has a facade of its own. RegisterConnectionFactory is for program start, before any
+// contract: a facade, its connection and its queries belong to one thread (Abort excepted); every
+// thread that talks to a database has a facade of its own. RegisterConnectionFactory is for program start, before any
 // thread connects.
 class TZQGeneralDB : public TObject
 {
@@ -32,9 +32,11 @@ public:
     TZQGeneralDB(const TZQGeneralDB &) = delete;
     TZQGeneralDB &operator=(const TZQGeneralDB &) = delete;
 
-    bool Connected() const { return FConnected; }
+    // Connected and the connection not lost (a session the server dropped or Abort ended).
+    bool Connected() const { return FConnected && FConnection && FConnection->GetConnected(); }
     TZQGeneralDBDriver Driver() const { return FDriver; }
-    // Raises "Treiber kann bei bestehender DB-Verbindung nicht geändert werden." while connected.
+    // Raises "Treiber kann bei bestehender DB-Verbindung nicht geändert werden." while connected;
+    // a lost connection is released instead.
     void SetDriver(TZQGeneralDBDriver value);
     TZQGeneralDBConnection *Connection() const
     {
@@ -42,7 +44,12 @@ public:
     } // owned; null if not connected
 
     void Connect(const QString &connectionString);
+    // Also releases a lost connection.
     void DisConnect();
+    // The one call of another thread: ends a statement the owning thread waits in at once and
+    // leaves the connection lost (see TZQGeneralDBConnection::Abort). Only while the owning thread
+    // neither connects nor disconnects (the data layer's connection locks see to that).
+    void Abort();
 
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery();
     void OpenQuery(TZQGeneralDBQuery *query);

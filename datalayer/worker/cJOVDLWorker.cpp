@@ -38,8 +38,7 @@ TJOVDLWorker::~TJOVDLWorker()
 {
     TTraceScope trace(kModul, Func("Destroy"), QStringLiteral("-"));
     if (FWorkerThread) {
-        FWorkerThread->Stop();
-        FWorkerThread->WaitFor();
+        FWorkerThread->StopAndWait();
         FWorkerThread.reset();
     }
     FTodoList->Clear();

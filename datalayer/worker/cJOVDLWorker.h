@@ -22,7 +22,9 @@ enum TJOVDLWorkerStatus { wsRun, wsIdle, wsError };
 // worker lives.
 //
 // Shut-down (the destructor): the running task finishes with its notifications, the tasks queued
-// behind it are freed without running and without any notification or record.
+// behind it are freed without running and without any notification or record. A task still
+// running two seconds into the shut-down (or into DisConnectDB) has its wait for the database
+// server ended and fails, so a server that stopped answering never holds the program.
 //
 // Thread contract: every public operation and every event on the main thread only. The task
 // queue and the done list have a lock each; the worker thread takes them only briefly and never

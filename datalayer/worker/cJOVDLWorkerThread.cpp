@@ -9,12 +9,16 @@
 #include "claException.h"
 #include "claTrace.h"
 
+#include <chrono>
 #include <typeinfo>
 
 namespace {
 
 const QString kModul = QStringLiteral("Varnok.bpl");
 constexpr int kIdlePollMs = 100;
+// How long the owner waits for a running task before it ends the task's wait for the database
+// server, when the connection is to go (disconnect, reconnect, read-only, shutdown).
+constexpr std::chrono::milliseconds kStallGrace{2000};
 
 QString Func(const char *name)
 {
@@ -34,7 +38,20 @@ TJOVDLWorkerThread::TJOVDLWorkerThread(bool ACreateSuspended, TJOVDLOptionen *AO
 
 TJOVDLWorkerThread::~TJOVDLWorkerThread()
 {
+    StopAndWait();
+}
+
+void TJOVDLWorkerThread::StopAndWait()
+{
     Stop();
+    // A task that still waits for a server that stopped answering is ended, not waited out.
+    if (Started() && IsMainThread()) {
+        const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
+        while (!Finished() && std::chrono::steady_clock::now() < deadline)
+            CheckSynchronize(10);
+        if (!Finished())
+            FDB->AbortConnection();
+    }
     WaitFor();
 }
 
@@ -80,7 +97,7 @@ bool TJOVDLWorkerThread::WaitWhilePaused()
     return !FStop.load();
 }
 
-std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun()
+std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun(bool AEndStall)
 {
     std::unique_lock<std::mutex> lock(FRunLock, std::defer_lock);
     if (!IsMainThread()) {
@@ -88,8 +105,16 @@ std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun()
         return lock;
     }
     // The running task may be waiting for the main thread in a synchronised call of its own.
-    while (!lock.try_lock())
+    const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
+    bool aborted = false;
+    while (!lock.try_lock()) {
         CheckSynchronize(10);
+        if (AEndStall && !aborted && std::chrono::steady_clock::now() >= deadline) {
+            // The connection is to go anyway: a task still waiting for the server fails now.
+            FDB->AbortConnection();
+            aborted = true;
+        }
+    }
     return lock;
 }
 
@@ -100,19 +125,19 @@ bool TJOVDLWorkerThread::DBWriteable() const
 
 void TJOVDLWorkerThread::SetDBWriteable(bool AValue)
 {
-    auto lock = LockRun();
+    auto lock = LockRun(!AValue);
     FDB->SetWritable(AValue);
 }
 
 bool TJOVDLWorkerThread::ConnectDB()
 {
-    auto lock = LockRun();
+    auto lock = LockRun(true);
     return FDB->ConnectDB();
 }
 
 void TJOVDLWorkerThread::DisConnectDB()
 {
-    auto lock = LockRun();
+    auto lock = LockRun(true);
     FDB->DisConnectDB();
 }
 

@@ -36,8 +36,11 @@ using TOnTaskDone = std::function<void(TObject *Sender, int aTaskCount)>;
 // Thread contract: the constructor, Stop, Pause, Resume, ConnectDB, DisConnectDB, SetDBWriteable
 // and the destructor on the main thread; Execute and the executors on the thread. ConnectDB,
 // DisConnectDB and SetDBWriteable wait (serving synchronised calls) until no task runs, so the
-// connection is never changed under a running statement. Pause holds the thread before it takes
-// its next task, never while it holds a list lock or runs a task.
+// connection is never changed under a running statement. When the connection is to go (connect,
+// disconnect, read-only) or the thread is destroyed, a task that still runs after two seconds has
+// its wait for the database server ended (the executor's AbortConnection; the task fails), so a
+// server that stopped answering never holds the program for longer. Pause holds the thread
+// before it takes its next task, never while it holds a list lock or runs a task.
 class TJOVDLWorkerThread : public TThread, public TObject
 {
 public:
@@ -59,6 +62,9 @@ public:
     void DisConnectDB();
 
     void Stop();
+    // Stop, then wait for the thread to end; a task still running after two seconds has its wait
+    // for the database server ended (the destructor does the same).
+    void StopAndWait();
     bool StopRequested() const { return FStop.load(); }
     void Pause();
     void Resume();
@@ -75,8 +81,9 @@ private:
     // Waits while paused; false when asked to stop.
     bool WaitWhilePaused();
     void RunOneTask(TJOVDLWorkerTask *ATask);
-    // Takes the run lock on the main thread, serving synchronised calls while a task runs.
-    std::unique_lock<std::mutex> LockRun();
+    // Takes the run lock on the main thread, serving synchronised calls while a task runs. With
+    // AEndStall, a task still running after a short grace has its database wait ended (it fails).
+    std::unique_lock<std::mutex> LockRun(bool AEndStall);
 
     TJOVDLOptionen *FOptionen;              // not owned
     TJOVDLWorkerTaskList *FTasks = nullptr; // not owned

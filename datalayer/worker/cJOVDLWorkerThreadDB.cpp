@@ -18,6 +18,7 @@
 #include "cJOVDLWorkerTrace.h"
 #include "claException.h"
 #include "claTrace.h"
+#include "claZQGeneralDB.h"
 #include "claZQJPEGImage.h"
 #include "uFiles.h"
 #include "uJOVDLTypes.h"
@@ -56,6 +57,11 @@ TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
 
 TJOVDLWorkerThreadDB::~TJOVDLWorkerThreadDB() = default;
 
+bool TJOVDLWorkerThreadDB::Connected() const
+{
+    return FConnected && FDB->Connected();
+}
+
 bool TJOVDLWorkerThreadDB::ConnectDB()
 {
     FConnected = false;
@@ -78,6 +84,11 @@ void TJOVDLWorkerThreadDB::DisConnectDB()
     FConnected = false;
 }
 
+void TJOVDLWorkerThreadDB::AbortConnection()
+{
+    FDB->Con()->Abort();
+}
+
 void TJOVDLWorkerThreadDB::SetWritable(bool AValue)
 {
     FWritable = AValue;
@@ -89,11 +100,25 @@ int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
 {
     if (!FWritable)
         return wtrReadOnly;
-    if (!FConnected)
+    if (!FConnected || !FDB->Connected())
         return wtrNotConnected;
     if (!ATask || !ATask->CheckTask())
         return wtrCheckFailed;
     return wtrDone;
+}
+
+void TJOVDLWorkerThreadDB::ReportRefusal(const char *AName, int AResult) const
+{
+    if (AResult != wtrNotConnected)
+        return;
+    // The server dropped the session or a shutdown ended it: the reason belongs in the error log,
+    // as the exception that ended the first task does.
+    const QString text = FConnected
+                             ? QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.")
+                             : QStringLiteral("Keine Datenbankverbindung hergestellt.");
+    GlobalTrace()->DebugWriteMessage(kModul, Func(AName), text, QStringLiteral("-"),
+                                     QString::number(AResult));
+    GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), text);
 }
 
 int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
@@ -102,6 +127,7 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
     int result = PreCheck(ATask);
+    ReportRefusal(AName, result);
     if (result == wtrDone) {
         result = wtrException;
         WorkerGuard(kModul, Func(AName), [&] {
@@ -129,6 +155,7 @@ int TJOVDLWorkerThreadDB::RunWithoutTransaction(const char *AName, const TJOVDLW
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
     int result = PreCheck(ATask);
+    ReportRefusal(AName, result);
     if (result == wtrDone) {
         result = wtrException;
         WorkerGuard(kModul, Func(AName), [&] { result = ASteps(); });

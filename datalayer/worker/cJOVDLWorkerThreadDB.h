@@ -56,9 +56,12 @@ public:
     // schema check said). Facade exceptions pass to the caller; the executor stays disconnected.
     bool ConnectDB() override;
     void DisConnectDB() override;
-    bool Connected() const override { return FConnected; }
+    // Open and not lost (a session the server dropped, or one AbortConnection ended, counts as
+    // closed; the next ConnectDB opens a new one).
+    bool Connected() const override;
     bool Writable() const override { return FWritable; }
     void SetWritable(bool AValue) override;
+    void AbortConnection() override;
 
     int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) override;
     int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) override;
@@ -83,7 +86,8 @@ public:
     int DoDBKeyWordCategoryEdit(TJOVDLWorkerTaskDBKeywordCategoryEdit *ATask) override;
     int DoDBKeyWordCategoryDelete(TJOVDLWorkerTaskDBKeywordCategoryDelete *ATask) override;
 
-    // 10 read-only, 3 not connected, 2 the task's own check failed, else 0.
+    // 10 read-only, 3 not connected (also when the connection was lost), 2 the task's own check
+    // failed, else 0. A task refused for want of a connection says so in the error log.
     int PreCheck(const TJOVDLWorkerTask *ATask) const;
 
     TJOVDLDB *DB() const { return FDB.get(); }
@@ -109,6 +113,8 @@ private:
     void WriteDateNodesAndOwner(const TZQJPEGImage &AJpg, const QString &AFileName,
                                 TImportOut &AOut);
     void WriteExif(int AImageID, const TZQJPEGImage &AJpg);
+    // The error log's line for a task refused for want of a connection.
+    void ReportRefusal(const char *AName, int AResult) const;
     // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back). A step
     // result equal to ARollbackResult is returned with the transaction rolled back.
     int RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,

@@ -46,6 +46,10 @@ public:
     virtual bool Writable() const = 0;
     // False closes an open connection at once.
     virtual void SetWritable(bool AValue) = 0;
+    // Any thread, while a task may wait in a statement: ends that wait at once (the task fails)
+    // and leaves the connection lost until the next ConnectDB. For a server that stopped
+    // answering while the connection is to go.
+    virtual void AbortConnection() {}
 
     virtual int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) = 0;
     virtual int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) = 0;

@@ -25,5 +25,6 @@ bool WorkerGuard(const QString &AModul, const QString &AFuncname,
     }
     GlobalTrace()->DebugWriteMessage(AModul, AFuncname, text, QStringLiteral("-"),
                                      QStringLiteral("-"));
+    GlobalTrace()->ErrorWriteMessage(AModul, AFuncname, text);
     return false;
 }

@@ -41,25 +41,60 @@ TADODriverKind TADOConnection::DriverKind() const
 
 void TADOConnection::SetConnected(bool value)
 {
-    if (value == Connected())
-        return;
     if (!value) {
+        if (!FDriver)
+            return;
         for (TADOQuery *q : FQueries)
             q->Close();
-        std::unique_ptr<TDBDriverConnection> driver = std::move(FDriver);
+        std::unique_ptr<TDBDriverConnection> driver;
+        {
+            std::lock_guard<std::mutex> lock(FDriverLock);
+            driver = std::move(FDriver);
+        }
         driver->Disconnect();
         return;
     }
+    if (Connected())
+        return;
+    if (FDriver) // a lost session goes before a new one is opened
+        SetConnected(false);
     std::unique_ptr<TDBDriverConnection> driver =
         IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
             ? NewFirebirdConnection(FConnectionString)
             : NewODBCConnection(FConnectionString);
     driver->Connect();
+    std::lock_guard<std::mutex> lock(FDriverLock);
     FDriver = std::move(driver);
+}
+
+void TADOConnection::Abort()
+{
+    std::lock_guard<std::mutex> lock(FDriverLock);
+    if (FDriver)
+        FDriver->Abort();
+}
+
+bool TADOConnection::Lost() const
+{
+    return FDriver && FDriver->Lost();
+}
+
+template <typename F> auto TADOConnection::Noting(TDBDriverConnection &driver, F call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (const EDatabaseError &e) {
+        if (IsConnectionLostError(e.SQLState()))
+            driver.MarkLost();
+        throw;
+    }
 }
 
 TDBDriverConnection &TADOConnection::CheckedDriver() const
 {
+    if (FDriver && FDriver->Lost())
+        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen."),
+                             QStringLiteral("08S01"));
     if (!Connected())
         throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
     return *FDriver;
@@ -70,7 +105,7 @@ int TADOConnection::BeginTrans()
     TDBDriverConnection &d = CheckedDriver();
     if (d.InTransaction())
         throw EDatabaseError(QStringLiteral("Es ist bereits eine Transaktion aktiv."));
-    d.BeginTrans();
+    Noting(d, [&] { d.BeginTrans(); });
     return 1;
 }
 
@@ -79,15 +114,17 @@ void TADOConnection::CommitTrans()
     TDBDriverConnection &d = CheckedDriver();
     if (!d.InTransaction())
         throw EDatabaseError(QStringLiteral("Keine Transaktion aktiv."));
-    d.CommitTrans();
+    Noting(d, [&] { d.CommitTrans(); });
 }
 
 void TADOConnection::RollbackTrans()
 {
+    if (Lost())
+        return; // the server drops a lost session's transaction with the session
     TDBDriverConnection &d = CheckedDriver();
     if (!d.InTransaction())
         throw EDatabaseError(QStringLiteral("Keine Transaktion aktiv."));
-    d.RollbackTrans();
+    Noting(d, [&] { d.RollbackTrans(); });
 }
 
 bool TADOConnection::InTransaction() const
@@ -112,7 +149,7 @@ qint64 TADOConnection::LastInsertId()
         if (ok)
             return id;
     }
-    return d.SessionLastInsertId();
+    return Noting(d, [&] { return d.SessionLastInsertId(); });
 }
 
 QString TADOConnection::SafeConnectionString() const

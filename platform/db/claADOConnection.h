@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TDBDriverConnection;
@@ -29,7 +30,13 @@ enum TADODriverKind { dkNone, dkODBC, dkFirebird };
 // Transactions: without BeginTrans every statement commits by itself (Firebird: its own READ
 // COMMITTED transaction, DDL included). BeginTrans starts one transaction (no nesting); CommitTrans
 // and RollbackTrans end it. Closing the connection with a transaction open rolls it back.
-// Thread contract: a connection and its queries belong to one thread at a time.
+// A server that stops answering: every wait for the network is bounded (see uDBDriver.h; MariaDB
+// strings may set CONN_TIMEOUT, READ_TIMEOUT and WRITE_TIMEOUT themselves). A session that the
+// server dropped, the network lost or Abort ended counts as lost: Connected() turns false, every
+// further statement raises at once, and Close only releases it, so that a new Open starts afresh.
+//
+// Thread contract: a connection and its queries belong to one thread at a time; only Abort may be
+// called from another thread.
 class TADOConnection
 {
 public:
@@ -51,6 +58,7 @@ public:
     TADODriverKind DriverKind() const;
 
     // Returns the nesting level (always 1); raises when a transaction is already open.
+    // RollbackTrans of a lost session does nothing: its transaction went with it.
     int BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -66,6 +74,13 @@ public:
     // sees other sessions' inserts), so ids stay right while other connections insert.
     qint64 LastInsertId();
 
+    // Any thread: ends a statement that waits for the server on the owning thread at once (it
+    // raises) and marks the session lost; nothing while closed. For shutting down without waiting
+    // for a server that stopped answering.
+    void Abort();
+    // Open, but the session was lost (see above).
+    bool Lost() const;
+
     // Masked connection string for messages and logs (passwords as "***").
     QString SafeConnectionString() const;
 
@@ -77,9 +92,14 @@ private:
     void AttachQuery(TADOQuery *query);
     void DetachQuery(TADOQuery *query);
     TDBDriverConnection &CheckedDriver() const;
+    // Runs a call into the driver; a lost-connection error marks the session lost.
+    template <typename F> auto Noting(TDBDriverConnection &driver, F call) -> decltype(call());
 
     QString FConnectionString;
     bool FLoginPrompt = true;
+    // Set and reset by the owning thread under FDriverLock, so that Abort from another thread
+    // never meets a driver that is being released.
+    mutable std::mutex FDriverLock;
     std::unique_ptr<TDBDriverConnection> FDriver;
     std::vector<TADOQuery *> FQueries; // not owned
 };

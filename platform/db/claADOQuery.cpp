@@ -262,8 +262,9 @@ void TADOQuery::Reparse()
 
 void TADOQuery::Run(bool wantRows, qint64 *affected)
 {
-    if (!FConnection || !FConnection->Connected())
+    if (!FConnection)
         throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    TDBDriverConnection &driverRef = FConnection->CheckedDriver();
     if (FSQL.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Kein SQL-Befehl angegeben."));
 
@@ -280,18 +281,23 @@ void TADOQuery::Run(bool wantRows, qint64 *affected)
         if (!p->Assigned())
             throw EDatabaseError(QStringLiteral("Parameter '%1' hat keinen Wert.").arg(p->Name()));
 
-    TDBDriverConnection *driver = FConnection->Driver();
-    if (!FStatement || !FStatement->Alive() || FStatementSQL != FParsed.SQL) {
-        FStatement.reset();
-        FStatement = driver->Prepare(FParsed.SQL);
-        FStatementSQL = FParsed.SQL;
-    }
+    TDBDriverConnection *driver = &driverRef;
     TDBResult result;
     qint64 count = 0;
     try {
+        if (!FStatement || !FStatement->Alive() || FStatementSQL != FParsed.SQL) {
+            FStatement.reset();
+            FStatement = driver->Prepare(FParsed.SQL);
+            FStatementSQL = FParsed.SQL;
+        }
         count = FStatement->Execute(values, &result);
-    } catch (...) {
+    } catch (const EDatabaseError &e) {
         FStatement.reset(); // a failed statement is prepared anew next time
+        if (IsConnectionLostError(e.SQLState()))
+            driver->MarkLost();
+        throw;
+    } catch (...) {
+        FStatement.reset();
         throw;
     }
     if (affected)

@@ -1,5 +1,7 @@
 #include "uDBConnectionString.h"
 
+#include "uDBDriver.h"
+
 #include <QRegularExpression>
 
 TDBConnectionString TDBConnectionString::Parse(const QString &text)
@@ -108,4 +110,27 @@ bool IsFirebirdConnectionString(const TDBConnectionString &cs)
     const QString driver = cs.Value({"DRIVER"});
     return driver.contains(QLatin1String("firebird"), Qt::CaseInsensitive) ||
            driver.contains(QLatin1String("interbase"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+bool IsMariaDBName(const QString &name)
+{
+    return name.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TDBConnectionString WithServerTimeouts(TDBConnectionString cs)
+{
+    if (!IsMariaDBName(cs.Value({"DRIVER"})))
+        return cs;
+    const std::pair<const char *, int> bounds[] = {{"CONN_TIMEOUT", kDBConnectTimeoutSecs},
+                                                   {"READ_TIMEOUT", kDBReadTimeoutSecs},
+                                                   {"WRITE_TIMEOUT", kDBWriteTimeoutSecs}};
+    for (const auto &[key, secs] : bounds)
+        if (!cs.Has({key}))
+            cs.Items.emplace_back(QLatin1String(key), QString::number(secs));
+    return cs;
 }

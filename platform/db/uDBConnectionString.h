@@ -30,3 +30,8 @@ QString MaskConnectionString(const QString &text);
 
 // The Firebird client is chosen when the DRIVER names a Firebird or InterBase driver.
 bool IsFirebirdConnectionString(const TDBConnectionString &cs);
+
+// A MariaDB/MySQL driver string (by its DRIVER name) with the layer's bounds for a server that
+// stops answering (CONN_TIMEOUT, READ_TIMEOUT, WRITE_TIMEOUT, see uDBDriver.h) added where it
+// names none of its own; any other string unchanged.
+TDBConnectionString WithServerTimeouts(TDBConnectionString cs);

@@ -28,3 +28,8 @@ void TDBDriverConnection::ReleaseStatements()
         s->FOwner = nullptr;
     }
 }
+
+bool IsConnectionLostError(const QString &sqlState)
+{
+    return sqlState.startsWith(QLatin1String("08"));
+}

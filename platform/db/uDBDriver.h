@@ -7,9 +7,20 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <vector>
+
+// How long a connection waits for a database server that stopped answering. Connection strings
+// may set their own values with the MariaDB driver's keys CONN_TIMEOUT, READ_TIMEOUT and
+// WRITE_TIMEOUT (seconds); these are the defaults where they do not. The read and write bounds
+// limit each wait for the network, not a whole statement: a blob of any size goes through as long
+// as the server keeps taking or sending data, and a statement the server works on silently may
+// take up to the read bound before its first answer.
+constexpr int kDBConnectTimeoutSecs = 15;
+constexpr int kDBReadTimeoutSecs = 60;
+constexpr int kDBWriteTimeoutSecs = 60;
 
 struct TDBColumn
 {
@@ -53,9 +64,20 @@ class TDBDriverConnection
 public:
     virtual ~TDBDriverConnection();
     virtual void Connect() = 0;
-    // Rolls back an open transaction, releases every statement, disconnects.
+    // Rolls back an open transaction, releases every statement, disconnects. A lost connection is
+    // only released: nothing more is sent to its server.
     virtual void Disconnect() = 0;
+    // Open and not lost.
     virtual bool Connected() const = 0;
+
+    // The server dropped the session, the network failed or Abort was called: every further
+    // statement fails at once; only Disconnect is left to do.
+    bool Lost() const { return FLost.load(std::memory_order_acquire); }
+    void MarkLost() { FLost.store(true, std::memory_order_release); }
+    // From any thread, while the owning thread may be waiting in a statement on this connection:
+    // ends that wait at once with an error and marks the connection lost. The caller keeps the
+    // connection alive meanwhile (see TADOConnection::Abort).
+    virtual void Abort() { MarkLost(); }
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
@@ -72,7 +94,12 @@ protected:
 
 private:
     std::set<TDBStatement *> FStatements;
+    std::atomic<bool> FLost{false};
 };
+
+// The SQLSTATE class "08" (connection exception) marks an error after which the session is gone;
+// both drivers raise lost sessions with "08S01".
+bool IsConnectionLostError(const QString &sqlState);
 
 // The two drivers; each takes the parsed connection string (checked by the caller).
 std::unique_ptr<TDBDriverConnection> NewODBCConnection(const QString &connectionString);

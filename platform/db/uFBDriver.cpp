@@ -52,7 +52,23 @@ private:
     QString message = lines.isEmpty() ? QStringLiteral("Firebird-Fehler.") : lines.join(QLatin1Char('\n'));
     if (secret.size() >= 3)
         message.replace(secret, QStringLiteral("***"));
-    throw EDatabaseError(message, QString(), int(isc_sqlcode(status)));
+    // A session that is gone (network, server or attachment shut down) is raised as a lost
+    // connection, as the ODBC driver does.
+    QString state;
+    switch (status[1]) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_conn_lost:
+    case isc_lost_db_connection:
+    case isc_att_shutdown:
+    case isc_shutdown:
+        state = QStringLiteral("08S01");
+        break;
+    default:
+        break;
+    }
+    throw EDatabaseError(message, state, int(isc_sqlcode(status)));
 }
 
 QByteArray TransactionBlock()
@@ -147,6 +163,7 @@ public:
         if (!role.isEmpty())
             dpb.AddString(isc_dpb_sql_role_name, role.toUtf8());
         dpb.AddString(isc_dpb_lc_ctype, charset.toLatin1());
+        dpb.AddInt(isc_dpb_connect_timeout, kDBConnectTimeoutSecs);
         dpb.Add(isc_dpb_utf8_filename);
         dpb.Add(0);
         ISC_STATUS_ARRAY status;
@@ -159,7 +176,7 @@ public:
     {
         ReleaseStatements();
         ISC_STATUS_ARRAY status;
-        if (FTrans)
+        if (FTrans && !Lost())
             isc_rollback_transaction(status, &FTrans);
         FTrans = 0;
         if (FDb)
@@ -167,7 +184,19 @@ public:
         FDb = 0;
     }
 
-    bool Connected() const override { return FDb != 0; }
+    bool Connected() const override { return FDb != 0 && !Lost(); }
+
+    // Shuts the attachment down from another thread: a running statement ends with an error, and
+    // a remote client's side of the connection is closed, also while its server does not answer.
+    void Abort() override
+    {
+        MarkLost();
+        if (!FDb)
+            return;
+        ISC_STATUS_ARRAY status;
+        isc_db_handle db = FDb;
+        fb_cancel_operation(status, &db, fb_cancel_abort);
+    }
 
     void BeginTrans() override { FTrans = StartTransaction(); }
     void CommitTrans() override

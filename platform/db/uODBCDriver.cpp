@@ -8,6 +8,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -63,6 +70,20 @@ EDatabaseError Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString &fa
     QString message = messages.isEmpty() ? fallback : messages.join(QLatin1Char('\n'));
     if (secret.size() >= 3)
         message.replace(secret, QStringLiteral("***"));
+    // The MariaDB client's numbers for a session that is gone (server gone away, lost during a
+    // query, lost at connect, killed by the server, server shutting down) are a lost connection
+    // whatever state the driver attaches to them.
+    switch (firstNative) {
+    case 2006:
+    case 2013:
+    case 2055:
+    case 1927:
+    case 1053:
+        firstState = QStringLiteral("08S01");
+        break;
+    default:
+        break;
+    }
     return EDatabaseError(message, firstState, firstNative);
 }
 
@@ -86,7 +107,7 @@ QString CheckedODBCString(const QString &text)
         throw EDatabaseError(QStringLiteral("DRIVER und DSN dürfen nur einmal angegeben werden."));
     if (!cs.Has({"DRIVER"}) && !cs.Has({"DSN"}))
         throw EDatabaseError(QStringLiteral("Die Verbindungsdaten nennen weder DRIVER noch DSN."));
-    return cs.Build();
+    return WithServerTimeouts(cs).Build();
 }
 
 QVariant TimestampValue(const SQL_TIMESTAMP_STRUCT &ts, SQLSMALLINT sqlType)
@@ -200,7 +221,8 @@ public:
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
         SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
-        SQLSetConnectAttr(FDbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+        SQLSetConnectAttr(FDbc, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(SQLULEN(kDBConnectTimeoutSecs)), 0);
         SQLWCHAR out[2048];
         SQLSMALLINT outLen = 0;
         // The completed string that comes back holds the password: it is dropped at once.
@@ -222,22 +244,37 @@ public:
         if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
             FGetDataExtensions = extensions;
         FUtf8Texts = ProbeUtf8Texts();
+        FAbortSocket = FindSessionSocket();
     }
 
     void Disconnect() override
     {
         ReleaseStatements();
         if (FConnected) {
-            if (FInTransaction)
+            // A lost session's server is not asked for anything more (it may not answer).
+            if (FInTransaction && !Lost())
                 SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK);
             FInTransaction = false;
             SQLDisconnect(FDbc);
             FConnected = false;
         }
         FreeHandles();
+        if (FAbortSocket >= 0)
+            ::close(FAbortSocket);
+        FAbortSocket = -1;
     }
 
-    bool Connected() const override { return FConnected; }
+    bool Connected() const override { return FConnected && !Lost(); }
+
+    // Shuts the session's socket down under the driver: a read or write that waits for the server
+    // returns at once with "lost connection". The socket is a duplicate of the driver's, kept open
+    // by this connection until Disconnect, so the number can never stand for another file here.
+    void Abort() override
+    {
+        MarkLost();
+        if (FAbortSocket >= 0)
+            ::shutdown(FAbortSocket, SHUT_RDWR);
+    }
 
     // What SQLGetData may read besides the columns after the last bound one (SQL_GD_... bits).
     SQLUINTEGER GetDataExtensions() const { return FGetDataExtensions; }
@@ -315,6 +352,76 @@ private:
         return utf8;
     }
 
+    // The TCP socket of this session in the process, found by the client port the server reports
+    // for it, duplicated; -1 when it cannot be told apart (a local socket file, an address
+    // translated on the way), and then only the read and write bounds end a wait.
+    int FindSessionSocket()
+    {
+        if (!IsMariaDB())
+            return -1;
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, FDbc, &stmt)))
+            return -1;
+        QString host;
+        const QString sql = QStringLiteral(
+            "SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()");
+        if (SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(sql)), SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLFetch(stmt))) {
+            char got[256] = {};
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, got, sizeof got, &ind)) && ind > 0)
+                host = QString::fromLatin1(got, qMin<qsizetype>(ind, sizeof got - 1));
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int port = colon < 0 ? 0 : host.mid(colon + 1).toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            return -1;
+        auto localPort = [](int fd) {
+            sockaddr_storage addr{};
+            socklen_t len = sizeof addr;
+            if (::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+                return -1;
+            if (addr.ss_family == AF_INET)
+                return int(ntohs(reinterpret_cast<sockaddr_in *>(&addr)->sin_port));
+            if (addr.ss_family == AF_INET6)
+                return int(ntohs(reinterpret_cast<sockaddr_in6 *>(&addr)->sin6_port));
+            return -1;
+        };
+        int found = -1;
+        int matches = 0;
+        const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+        for (const QString &name : fds) {
+            bool isNumber = false;
+            const int fd = name.toInt(&isNumber);
+            struct stat st{};
+            if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || localPort(fd) != port)
+                continue;
+            sockaddr_storage peer{};
+            socklen_t len = sizeof peer;
+            if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0)
+                continue;
+            found = fd;
+            ++matches;
+        }
+        if (matches != 1)
+            return -1;
+        const int dup = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
+        // The number may have changed hands between the look and the copy.
+        if (dup >= 0 && localPort(dup) != port) {
+            ::close(dup);
+            return -1;
+        }
+        return dup;
+    }
+
+    bool IsMariaDB() const
+    {
+        return FDBMS.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) ||
+               FDBMS.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    }
+
     void EndTrans(SQLSMALLINT how)
     {
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, FDbc, how);
@@ -370,6 +477,7 @@ private:
     bool FConnected = false;
     bool FInTransaction = false;
     bool FUtf8Texts = false;
+    int FAbortSocket = -1; // owned duplicate of the session's socket
     SQLUINTEGER FGetDataExtensions = 0;
 };
 

@@ -1,0 +1,130 @@
+// The catalogue query with its loader threads running on a seeded MariaDB catalogue whose server
+// stops answering (SIGSTOP on the private server, resumed whatever way a test ends) or drops the
+// threads' sessions (KILL CONNECTION): disconnecting and destroying the query do not wait for the
+// server, a dropped session is noticed with its reason in the error log, and the next ConnectDB
+// works.
+
+#include "QueryDBSeed.h"
+#include "cJOVDLDB.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLQueryDB.h"
+#include "claTrace.h"
+#include "mariadb_pause.h"
+#include "testenv.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+
+using namespace querydbseed;
+using Clock = std::chrono::steady_clock;
+using testcat::System;
+
+namespace {
+
+constexpr int kTestBoundMs = 30000;
+
+class QueryDBStall : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+        FPid = pid;
+        FSeed = std::make_unique<Seeded>();
+        JOV_MAKE_CATALOGUE(FSeed->Cat, System::MariaDB, 4);
+        FSeed->Connect();
+        ASSERT_TRUE(FSeed->Con.Connected());
+        FSeed->Seed();
+        FSeed->Configure(FOptionen);
+        // Without a read bound only the owner's end of a wait can free a thread.
+        FOptionen.SetDBODBC(FSeed->Cat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=0"));
+        FErrorLog = testenv::TempFolder() + QStringLiteral("error.log");
+        GlobalTrace()->SetSilentMode(true);
+        GlobalTrace()->ErrorInitialize(FErrorLog);
+    }
+
+    void TearDown() override
+    {
+        GlobalTrace()->ErrorFree();
+        GlobalTrace()->SetSilentMode(false);
+    }
+
+    void ListRequest(TJOVDLQueryDB &AQuery)
+    {
+        TJOVDLQueryParamsImageListDB params;
+        params.SetTyp(tIDBDatumTag);
+        params.SetID(FSeed->Id[QStringLiteral("D")]);
+        ASSERT_EQ(0, AQuery.DoImageListQuery(&params));
+    }
+
+    // A list arrives again after a new ConnectDB.
+    void ExpectListAfterReconnect(TJOVDLQueryDB &AQuery)
+    {
+        ASSERT_EQ(0, AQuery.ConnectDB());
+        ListRequest(AQuery);
+        EXPECT_TRUE(testenv::WaitUntil([&] { return AQuery.DataList()->Count() == 3; }, kTestBoundMs));
+    }
+
+    QString ErrorLog() const
+    {
+        QFile f(FErrorLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    pid_t FPid = 0;
+    std::unique_ptr<Seeded> FSeed;
+    TJOVDLOptionen FOptionen;
+    QString FErrorLog;
+};
+
+TEST_F(QueryDBStall, DisconnectAndShutdownDoNotWaitForAStoppedServer)
+{
+    for (const bool shutdown : {false, true}) {
+        SCOPED_TRACE(shutdown ? "shutdown" : "disconnect");
+        auto query = std::make_unique<TJOVDLQueryDB>(&FOptionen);
+        ASSERT_EQ(0, query->ConnectDB());
+        double took = 0;
+        {
+            testsrv::TServerPause pause(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+            ListRequest(*query);
+            const Clock::time_point start = Clock::now();
+            if (shutdown)
+                query.reset();
+            else
+                query->DisConnectDB();
+            took = std::chrono::duration<double>(Clock::now() - start).count();
+            EXPECT_FALSE(pause.FailSafeFired()) << "a thread's wait for the server was not ended";
+        }
+        std::cout << (shutdown ? "destroying" : "disconnecting")
+                  << " the query while the server is stopped took " << took << " s" << std::endl;
+        if (!shutdown)
+            ExpectListAfterReconnect(*query);
+    }
+}
+
+TEST_F(QueryDBStall, SessionsKilledByTheServerAreNoticed)
+{
+    TJOVDLQueryDB query(&FOptionen);
+    ASSERT_EQ(0, query.ConnectDB());
+    // Every other session on the catalogue goes: the query's own and its threads'.
+    auto ids = JOVDLOpenSQL(FSeed->Con, TJOVDLSQLStatement(QStringLiteral(
+                                            "SELECT ID FROM information_schema.PROCESSLIST "
+                                            "WHERE DB = :DB: AND ID <> CONNECTION_ID()"))
+                                            .AddString(QStringLiteral("DB"), FSeed->Cat->DatabaseName()));
+    int killed = 0;
+    for (; !ids->Eof(); ids->Next(), ++killed)
+        FSeed->Con.ExecSQL(QStringLiteral("KILL CONNECTION %1").arg(ids->FieldAsInteger(QStringLiteral("ID"))));
+    EXPECT_GE(killed, 5);
+    ListRequest(query);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !ErrorLog().isEmpty(); }, kTestBoundMs));
+    EXPECT_TRUE(ErrorLog().contains(QLatin1String("EDatabaseError"))) << ErrorLog().toStdString();
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !query.ListThread()->DB()->Connected(); }, kTestBoundMs));
+    ExpectListAfterReconnect(query);
+}
+
+} // namespace

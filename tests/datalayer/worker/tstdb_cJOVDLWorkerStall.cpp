@@ -1,0 +1,232 @@
+// The write worker against a MariaDB catalogue whose server stops answering (SIGSTOP on the
+// private server, resumed whatever way a test ends) or drops the worker's session (KILL
+// CONNECTION from a second connection): the tasks fail with their usual codes and say why in the
+// error log, disconnecting and shutting down end a task that waits for the server instead of
+// waiting it out, and the next ConnectDB works.
+
+#include "cJOVDLDB.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "catalogue_fixture.h"
+#include "claTrace.h"
+#include "claZQGeneralDB.h"
+#include "mariadb_pause.h"
+#include "testenv.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+
+using Clock = std::chrono::steady_clock;
+using testcat::System;
+
+namespace {
+
+// Far above every bound under test (a read bound of 2 s, the owner's grace of 2 s).
+constexpr int kTestBoundMs = 30000;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class WorkerStall : public testing::Test
+{
+protected:
+    static void TearDownTestSuite() { Shared().reset(); }
+    static std::unique_ptr<testcat::TTestCatalogue> &Shared()
+    {
+        static std::unique_ptr<testcat::TTestCatalogue> catalogue;
+        return catalogue;
+    }
+
+    void SetUp() override
+    {
+        JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+        FPid = pid;
+        if (!Shared())
+            JOV_MAKE_CATALOGUE(Shared(), System::MariaDB, 4);
+        FCat = Shared().get();
+        FErrorLog = testenv::TempFolder() + QStringLiteral("error.log");
+        GlobalTrace()->SetSilentMode(true);
+        GlobalTrace()->ErrorInitialize(FErrorLog);
+        Configure(FCat->ConnectionString());
+    }
+
+    void TearDown() override
+    {
+        GlobalTrace()->ErrorFree();
+        GlobalTrace()->SetSilentMode(false);
+    }
+
+    void Configure(const QString &AConnectionString)
+    {
+        FOptionen.SetDBProtocol(FCat->Protocol());
+        FOptionen.SetDBDatabase(FCat->DatabaseName());
+        FOptionen.SetDBODBC(AConnectionString);
+        FOptionen.SetDBUser(QStringLiteral("jov-stall"));
+        FOptionen.SetClientIdent(QStringLiteral("stall test"));
+        FOptionen.SetLoadImageSize(300);
+        FOptionen.SetLoadThumbSize(80);
+        FOptionen.SetMetaConnectAktiv(false);
+    }
+
+    // A worker with the catalogue executor; FExec is its executor.
+    std::unique_ptr<TJOVDLWorker> NewWorker()
+    {
+        auto exec = std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen);
+        FExec = exec.get();
+        return std::make_unique<TJOVDLWorker>(&FOptionen, std::move(exec));
+    }
+
+    static std::unique_ptr<TJOVDLWorkerTask> Album(const QString &AName)
+    {
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
+        task->SetName(AName);
+        return task;
+    }
+
+    static bool WaitDone(TJOVDLWorker &AWorker, int ACount)
+    {
+        return testenv::WaitUntil([&] { return AWorker.WorkerDoneCount() == ACount; }, kTestBoundMs);
+    }
+
+    QString ErrorLog() const
+    {
+        QFile f(FErrorLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The session id of the executor's connection (asked while no task runs).
+    qint64 WorkerSessionID() const
+    {
+        int id = 0;
+        FExec->DB()->Con()->SelectOneValue(id, QStringLiteral("SELECT CONNECTION_ID() AS ID"),
+                                           QStringLiteral("ID"));
+        return id;
+    }
+
+    pid_t FPid = 0;
+    testcat::TTestCatalogue *FCat = nullptr;
+    QString FErrorLog;
+    TJOVDLOptionen FOptionen;
+    TJOVDLWorkerThreadDB *FExec = nullptr; // owned by the worker
+};
+
+TEST_F(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
+{
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2"));
+    auto worker = NewWorker();
+    ASSERT_TRUE(worker->ConnectDB());
+    double took = 0;
+    {
+        testsrv::TServerPause pause(FPid);
+        const Clock::time_point start = Clock::now();
+        worker->AddTask(Album(QStringLiteral("stall-a")));
+        worker->AddTask(Album(QStringLiteral("stall-b")));
+        ASSERT_TRUE(WaitDone(*worker, 2));
+        took = SecondsSince(start);
+    }
+    std::cout << "two tasks on a stopped server ended after " << took << " s (read bound 2 s)"
+              << std::endl;
+    // The first task met the stopped server (exception), the second found the session lost.
+    EXPECT_EQ(worker->GetTaskDone(0)->Return(), 1);
+    EXPECT_EQ(worker->GetTaskDone(1)->Return(), 3);
+    EXPECT_FALSE(FExec->Connected());
+    const QString log = ErrorLog();
+    EXPECT_TRUE(log.contains(QLatin1String("Lost connection"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("Die Verbindung zur Datenbank ist unterbrochen.")))
+        << log.toStdString();
+
+    ASSERT_TRUE(worker->ConnectDB());
+    worker->AddTask(Album(QStringLiteral("stall-c")));
+    ASSERT_TRUE(WaitDone(*worker, 3));
+    EXPECT_EQ(worker->GetTaskDone(2)->Return(), 0);
+    worker->DisConnectDB();
+}
+
+TEST_F(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
+{
+    // Without a read bound only the owner's end of the wait can free it. The server stops in the
+    // middle of an import, after its first write, on the worker thread.
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=0"));
+    for (const bool shutdown : {false, true}) {
+        SCOPED_TRACE(shutdown ? "shutdown" : "disconnect");
+        // Declared before the worker: its thread may still call the hook until the worker goes.
+        std::atomic<bool> stopped{false};
+        std::unique_ptr<testsrv::TServerPause> held;
+        auto worker = NewWorker();
+        ASSERT_TRUE(worker->ConnectDB());
+        FExec->OnImportStep = [&](const QString &AStep) {
+            if (AStep == QLatin1String("ImageDataAdd") && !stopped.load()) {
+                held = std::make_unique<testsrv::TServerPause>(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+                stopped.store(true);
+            }
+        };
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(qEnvironmentVariable("JOV_SOURCE_DIR") +
+                          QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg"));
+        worker->AddTask(std::move(task));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return stopped.load(); }, kTestBoundMs));
+        const Clock::time_point start = Clock::now();
+        int result = -1;
+        if (shutdown) {
+            worker.reset();
+        } else {
+            worker->DisConnectDB();
+            ASSERT_TRUE(WaitDone(*worker, 1));
+            result = worker->GetTaskDone(0)->Return();
+        }
+        const double took = SecondsSince(start);
+        EXPECT_FALSE(held->FailSafeFired()) << "the task's wait was not ended";
+        held.reset(); // the server goes on
+        std::cout << (shutdown ? "shutdown" : "disconnect") << " with a task waiting for a stopped server took "
+                  << took << " s" << std::endl;
+        if (!shutdown) {
+            EXPECT_EQ(result, 1);
+            EXPECT_FALSE(FExec->Connected());
+            ASSERT_TRUE(worker->ConnectDB());
+            worker->DisConnectDB();
+        }
+        const QString log = ErrorLog();
+        EXPECT_TRUE(log.contains(QLatin1String("EDatabaseError"))) << log.toStdString();
+    }
+}
+
+TEST_F(WorkerStall, SessionKilledByTheServerIsNoticedAndReconnected)
+{
+    auto worker = NewWorker();
+    ASSERT_TRUE(worker->ConnectDB());
+    const qint64 id = WorkerSessionID();
+    ASSERT_GT(id, 0);
+    {
+        auto admin = FCat->Connect();
+        admin->Execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+    }
+    worker->AddTask(Album(QStringLiteral("killed-a")));
+    worker->AddTask(Album(QStringLiteral("killed-b")));
+    ASSERT_TRUE(WaitDone(*worker, 2));
+    EXPECT_EQ(worker->GetTaskDone(0)->Return(), 1);
+    EXPECT_EQ(worker->GetTaskDone(1)->Return(), 3);
+    EXPECT_FALSE(FExec->Connected());
+    const QString log = ErrorLog();
+    EXPECT_TRUE(log.contains(QLatin1String("EDatabaseError"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("Die Verbindung zur Datenbank ist unterbrochen.")))
+        << log.toStdString();
+
+    ASSERT_TRUE(worker->ConnectDB());
+    EXPECT_NE(WorkerSessionID(), id);
+    worker->AddTask(Album(QStringLiteral("killed-c")));
+    ASSERT_TRUE(WaitDone(*worker, 3));
+    EXPECT_EQ(worker->GetTaskDone(2)->Return(), 0);
+    worker->DisConnectDB();
+}
+
+} // namespace
