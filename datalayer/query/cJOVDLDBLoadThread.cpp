@@ -43,13 +43,19 @@ std::unique_lock<std::mutex> TJOVDLDBLoadThread::LockConnectionServing()
         lock.lock();
         return lock;
     }
-    // The cycle that holds the lock may be waiting in Synchronize for this very thread.
-    while (!lock.try_lock())
+    // The cycle that holds the lock may be waiting for this very thread (a full queue of runs).
+    // What a cycle queued while it held the connection reaches the main thread before the
+    // connection changes. The queue is served only while the lock is free: a handler run from it
+    // may connect or disconnect in turn (this lock again, or another thread's), and the main thread
+    // must never wait for a lock it holds itself.
+    for (;;) {
+        if (lock.try_lock()) {
+            if (QueuedPending() == 0)
+                return lock;
+            lock.unlock();
+        }
         CheckSynchronize(1);
-    // What the cycle queued while it held the connection reaches the main thread before the
-    // connection changes.
-    CheckSynchronize(0);
-    return lock;
+    }
 }
 
 int TJOVDLDBLoadThread::ConnectDB(TZQGeneralDBDriver ADriver, const QString &AConnectionString)
