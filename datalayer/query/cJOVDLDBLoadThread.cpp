@@ -58,21 +58,25 @@ std::unique_lock<std::mutex> TJOVDLDBLoadThread::LockConnectionServing()
         lock.lock();
         return lock;
     }
-    // The cycle that holds the lock may be waiting in Synchronize for this very thread. The
-    // connection is to go: a cycle that still waits for the server after the grace fails now.
+    // The cycle that holds the lock may be waiting for this very thread (in Synchronize, or on a
+    // full queue of runs). What a cycle queued while it held the connection reaches the main thread
+    // before the connection changes. The queue is served only while the lock is free: a handler run
+    // from it may connect or disconnect in turn (this lock again, or another thread's), and the main
+    // thread must never wait for a lock it holds itself. The connection is to go: a cycle that still
+    // waits for the server after the grace fails now.
     const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
     bool aborted = false;
-    while (!lock.try_lock()) {
-        CheckSynchronize(1);
-        if (!aborted && std::chrono::steady_clock::now() >= deadline) {
+    for (;;) {
+        if (lock.try_lock()) {
+            if (QueuedPending() == 0)
+                return lock;
+            lock.unlock();
+        } else if (!aborted && std::chrono::steady_clock::now() >= deadline) {
             FDB->Con()->Abort();
             aborted = true;
         }
+        CheckSynchronize(1);
     }
-    // What the cycle queued while it held the connection reaches the main thread before the
-    // connection changes.
-    CheckSynchronize(0);
-    return lock;
 }
 
 int TJOVDLDBLoadThread::ConnectDB(TZQGeneralDBDriver ADriver, const QString &AConnectionString)

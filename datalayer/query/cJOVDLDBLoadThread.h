@@ -8,9 +8,10 @@
 //   thread). ConnectDB and DisConnectDB take the connection lock, which a cycle holds while it
 //   runs statements, and serve the main thread's synchronise queue while they wait for it, so a
 //   connection is never pulled out from under a running statement and a thread that waits in
-//   Synchronize never deadlocks its owner. A cycle that still runs after a second has its
-//   wait for the database server ended (it fails), there and in Stop, so a server that stopped
-//   answering never holds the owner for longer.
+//   Synchronize never deadlocks its owner. They serve the queue only while they do not hold the
+//   lock, so an event handler may call them, also one that runs while another of them waits. A
+//   cycle that still runs after a second has its wait for the database server ended (it fails),
+//   there and in Stop, so a server that stopped answering never holds the owner for longer.
 // - RunCycle runs on the thread (Execute); tests call it on the main thread of a thread that was
 //   made suspended, where every synchronised call runs inline.
 // - A derived class calls Start() at the end of its constructor (when not suspended) and Stop()

@@ -204,8 +204,9 @@ TEST_P(QueryDBThreaded, AnEventHandlerMayDisconnectAndTheThreadsGoOnAfterwards)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         event = c.Event;
-        if (c.Event == evThumbnails)
+        if (c.Event == evThumbnails) {
             ASSERT_TRUE(listDay());
+        }
         const int before = disconnects;
         armed = true;
         switch (c.Event) {
@@ -230,6 +231,52 @@ TEST_P(QueryDBThreaded, AnEventHandlerMayDisconnectAndTheThreadsGoOnAfterwards)
         ASSERT_TRUE(listDay());
         EXPECT_EQ(3, FQuery->DataList()->Count());
     }
+}
+
+TEST_P(QueryDBThreaded, HandlersThatDisconnectMayRunWhileADisconnectWaits)
+{
+    // Every list handler disconnects. The first one's disconnect serves the calls queued behind
+    // it, so the others run inside it and disconnect in turn.
+    bool disconnecting = true;
+    int disconnects = 0;
+    auto disconnect = [&] {
+        if (!disconnecting)
+            return;
+        ++disconnects;
+        FQuery->DisConnectDB();
+    };
+    int keywordEvents = 0;
+    int runs = 0;
+    TImageAddEvent toQuery = FQuery->ListThread()->OnImageAdd;
+    FQuery->ListThread()->OnImageAdd = [&](TObject *s, TJOVDLDataListItemsDB &items) {
+        ++runs;
+        toQuery(s, items);
+        disconnect();
+    };
+    FQuery->DataList()->OnChange = [&](TObject *) { disconnect(); };
+    FQuery->DataList()->OnKeywordsChange = [&](TObject *) {
+        ++keywordEvents;
+        disconnect();
+    };
+    ListRequest(tIDBDatumTag, Id("D"));
+    // The list thread queues its runs (the first row goes alone) and the list's end before the
+    // main thread serves any.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FQuery->ListThread()->QueuedPending() < 3 && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_GE(FQuery->ListThread()->QueuedPending(), 3);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents == 1; }));
+    EXPECT_EQ(runs + 2, disconnects); // every run, the list's end, its keywords
+    EXPECT_EQ(3, FQuery->DataList()->Count());
+    EXPECT_FALSE(FQuery->Connected());
+    EXPECT_FALSE(FQuery->ListThread()->DBConnected());
+    EXPECT_FALSE(FQuery->ImageThread()->DBConnected());
+
+    disconnecting = false;
+    ASSERT_EQ(0, FQuery->ConnectDB());
+    ListRequest(tIDBDatumJahr, Id("Y23"));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents == 2; }));
+    EXPECT_EQ(1, FQuery->DataList()->Count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, QueryDBThreaded,
