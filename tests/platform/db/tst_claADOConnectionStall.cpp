@@ -91,11 +91,13 @@ TEST_F(MariaDBStall, StatementOnStoppedServerFailsAtTheReadBound)
         // Closing while the server still hangs sends it nothing more (no rollback to wait for).
         const Clock::time_point closing = Clock::now();
         con.Close();
-        std::cout << "statement on a stopped server failed after " << took << " s (read bound 2 s); "
+        std::cout << "statement on a stopped server failed after " << took
+                  << " s (read bound 2 s); "
                   << "close took " << SecondsSince(closing) << " s" << std::endl;
     }
     EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
-    EXPECT_TRUE(error.Message().contains(QLatin1String("Lost connection"))) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QLatin1String("Lost connection")))
+        << error.Message().toStdString();
     con.Open();
     EXPECT_EQ(SelectOne(con, QStringLiteral("SELECT 1")).toInt(), 1);
 }
@@ -111,15 +113,15 @@ TEST_F(MariaDBStall, AbortEndsAWaitForAStoppedServer)
     TADOConnection watcher;
     watcher.SetConnectionString(FConnectionString);
     watcher.Open();
-    auto statement = std::async(std::launch::async, [&] {
-        return ErrorOf(con, QStringLiteral("SELECT SLEEP(25)"));
-    });
+    auto statement = std::async(std::launch::async,
+                                [&] { return ErrorOf(con, QStringLiteral("SELECT SLEEP(25)")); });
     // The statement waits for its answer once the server shows it running; then the server stops.
     const bool running = testenv::WaitUntil(
         [&] {
-            return SelectOne(watcher, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                                     "WHERE ID = %1 AND INFO LIKE 'SELECT SLEEP%'")
-                                          .arg(id))
+            return SelectOne(watcher,
+                             QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                            "WHERE ID = %1 AND INFO LIKE 'SELECT SLEEP%'")
+                                 .arg(id))
                        .toInt() > 0;
         },
         int(std::chrono::milliseconds(kTestBound).count()));
@@ -161,7 +163,8 @@ TEST_F(MariaDBStall, SessionKilledByTheServerIsNoticed)
 TEST(FirebirdStall, AbortEndsARunningStatement)
 {
     dbtest::PrepareClientEnvironment();
-    const QString cs = dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder()));
+    const QString cs =
+        dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder()));
     TADOConnection con;
     con.SetConnectionString(cs);
     con.Open();
@@ -176,17 +179,20 @@ TEST(FirebirdStall, AbortEndsARunningStatement)
     // The statement is running once the monitoring tables of another attachment show it.
     const bool running = testenv::WaitUntil(
         [&] {
-            return SelectOne(watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS s "
-                                                     "WHERE s.MON$STATE = 1 AND s.MON$ATTACHMENT_ID "
-                                                     "<> CURRENT_CONNECTION"))
+            return SelectOne(watcher,
+                             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS s "
+                                            "WHERE s.MON$STATE = 1 AND s.MON$ATTACHMENT_ID "
+                                            "<> CURRENT_CONNECTION"))
                        .toInt() > 0;
         },
         int(std::chrono::milliseconds(kTestBound).count()));
     const Clock::time_point start = Clock::now();
     con.Abort();
-    ASSERT_EQ(statement.wait_for(kTestBound), std::future_status::ready) << "Abort did not end the statement";
+    ASSERT_EQ(statement.wait_for(kTestBound), std::future_status::ready)
+        << "Abort did not end the statement";
     const EDatabaseError error = statement.get();
-    std::cout << "Abort ended the Firebird statement after " << SecondsSince(start) << " s" << std::endl;
+    std::cout << "Abort ended the Firebird statement after " << SecondsSince(start) << " s"
+              << std::endl;
     EXPECT_TRUE(running);
     EXPECT_NE(error.Message(), QStringLiteral("no error"));
     ExpectLostAndReopens(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
@@ -208,7 +214,8 @@ TEST(ServerTimeouts, MariaDBStringsGetBoundsWhereTheyNameNone)
         {"DSN=catalogue", "", "", ""},
     };
     for (const Case &c : cases) {
-        const TDBConnectionString cs = WithServerTimeouts(TDBConnectionString::Parse(QLatin1String(c.Text)));
+        const TDBConnectionString cs =
+            WithServerTimeouts(TDBConnectionString::Parse(QLatin1String(c.Text)));
         EXPECT_EQ(cs.Value({"READ_TIMEOUT"}), QLatin1String(c.Read)) << c.Text;
         EXPECT_EQ(cs.Value({"WRITE_TIMEOUT"}), QLatin1String(c.Write)) << c.Text;
         EXPECT_EQ(cs.Value({"CONN_TIMEOUT"}), QLatin1String(c.Connect)) << c.Text;
