@@ -9,6 +9,8 @@
 #include "uDBConnectionString.h"
 #include "uDBDriver.h"
 
+#include <QBuffer>
+
 #include <chrono>
 #include <future>
 #include <iostream>
@@ -158,6 +160,31 @@ TEST_F(MariaDBStall, SessionKilledByTheServerIsNoticed)
     EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
     ExpectLostAndReopens(con, QStringLiteral("SELECT 1"));
     EXPECT_NE(SelectOne(con, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(), id);
+}
+
+TEST_F(MariaDBStall, ABlobOfTensOfMegabytesGoesThroughUnderTheDefaultBounds)
+{
+    // The bounds limit each wait for the network, not a transfer: 48 MB go in and come back.
+    TADOConnection con;
+    con.SetConnectionString(FConnectionString);
+    con.Open();
+    const QString table = dbtest::UniqueTableName("jov_stallblob");
+    con.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, DATA LONGBLOB)")
+                    .arg(table));
+    QByteArray blob(48 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < blob.size(); ++i)
+        blob[i] = char((i * 131) & 0xff);
+    QBuffer stream(&blob);
+    stream.open(QIODevice::ReadOnly);
+    const Clock::time_point start = Clock::now();
+    TADOQuery ins(&con);
+    ins.SetSQL(QStringLiteral("INSERT INTO %1 (ID, DATA) VALUES (1, :DATA)").arg(table));
+    ins.Parameters().ParamByName(QStringLiteral("DATA")).LoadFromStream(stream, ftBlob);
+    EXPECT_NO_THROW(ins.ExecSQL());
+    const QVariant back = SelectOne(con, QStringLiteral("SELECT DATA FROM %1").arg(table));
+    std::cout << "48 MB blob written and read back in " << SecondsSince(start) << " s" << std::endl;
+    EXPECT_TRUE(back.toByteArray() == blob);
+    con.Execute(QStringLiteral("DROP TABLE %1").arg(table));
 }
 
 TEST(FirebirdStall, AbortEndsARunningStatement)
