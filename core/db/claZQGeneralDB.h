@@ -17,11 +17,11 @@ class TStringList;
 // connected, makes queries for it and offers one-call reads and writes.
 //
 // Back-ends: gdSQLite (TZQSQLiteDBConnection), gdWebDB (TZQWebDBConnection) and gdADO
-// (TZQADODBConnection) are built in; RegisterConnectionFactory can put another in place of any. A driver without back-end raises "Kein Datenbanktreiber
-// gewählt.". The facade catches nothing: every back-end exception reaches the caller. Thread
-// contract: a facade, its connection and its queries belong to one thread (Abort excepted); every
-// thread that talks to a database has a facade of its own. RegisterConnectionFactory is for program start, before any
-// thread connects.
+// (TZQADODBConnection) are built in; RegisterConnectionFactory can put another in place of any. A
+// driver without back-end raises "Kein Datenbanktreiber gewählt.". The facade catches nothing:
+// every back-end exception reaches the caller. Thread contract: a facade, its connection and its
+// queries belong to one thread (Abort excepted); every thread that talks to a database has a facade
+// of its own. RegisterConnectionFactory is for program start, before any thread connects.
 class TZQGeneralDB : public TObject
 {
 public:

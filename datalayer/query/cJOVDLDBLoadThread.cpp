@@ -1,8 +1,8 @@
 #include "cJOVDLDBLoadThread.h"
 
 #include "cJOVDLDB.h"
-#include "claZQGeneralDB.h"
 #include "claTrace.h"
+#include "claZQGeneralDB.h"
 
 #include <chrono>
 #include <exception>

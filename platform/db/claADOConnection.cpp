@@ -79,7 +79,8 @@ bool TADOConnection::Lost() const
     return FDriver && FDriver->Lost();
 }
 
-template <typename F> auto TADOConnection::Noting(TDBDriverConnection &driver, F call) -> decltype(call())
+template <typename F>
+auto TADOConnection::Noting(TDBDriverConnection &driver, F call) -> decltype(call())
 {
     try {
         return call();

@@ -20,12 +20,13 @@ enum TADODriverKind { dkNone, dkODBC, dkFirebird };
 //
 // Safety of ODBC connection strings (they come from settings and plan files): DRIVER must name a
 // driver registered with the manager (never a library path); FILEDSN, SAVEFILE, the manager's
-// DM...Attr keys and the MariaDB driver's PLUGIN_DIR, TRACE and debug OPTION bit are refused, as they
-// load code by path or write files. Before the first ODBC call the layer points ODBCSYSINI at the
-// program folder when it holds an odbcinst.ini and ODBCSYSINI is not set.
+// DM...Attr keys and the MariaDB driver's PLUGIN_DIR, TRACE and debug OPTION bit are refused, as
+// they load code by path or write files. Before the first ODBC call the layer points ODBCSYSINI at
+// the program folder when it holds an odbcinst.ini and ODBCSYSINI is not set.
 //
 // A failed connect raises EDatabaseError with the driver's message, never with the connection
-// string or the password. There is no login dialog: LoginPrompt is kept for the callers that set it.
+// string or the password. There is no login dialog: LoginPrompt is kept for the callers that set
+// it.
 //
 // Transactions: without BeginTrans every statement commits by itself (Firebird: its own READ
 // COMMITTED transaction, DDL included). BeginTrans starts one transaction (no nesting); CommitTrans

@@ -391,12 +391,14 @@ private:
         };
         int found = -1;
         int matches = 0;
-        const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+        const QStringList fds =
+            QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
         for (const QString &name : fds) {
             bool isNumber = false;
             const int fd = name.toInt(&isNumber);
-            struct stat st{};
-            if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || localPort(fd) != port)
+            struct stat st;
+            if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) ||
+                localPort(fd) != port)
                 continue;
             sockaddr_storage peer{};
             socklen_t len = sizeof peer;

@@ -67,7 +67,8 @@ protected:
     {
         ASSERT_EQ(0, AQuery.ConnectDB());
         ListRequest(AQuery);
-        EXPECT_TRUE(testenv::WaitUntil([&] { return AQuery.DataList()->Count() == 3; }, kTestBoundMs));
+        EXPECT_TRUE(
+            testenv::WaitUntil([&] { return AQuery.DataList()->Count() == 3; }, kTestBoundMs));
     }
 
     QString ErrorLog() const
@@ -112,18 +113,21 @@ TEST_F(QueryDBStall, SessionsKilledByTheServerAreNoticed)
     TJOVDLQueryDB query(&FOptionen);
     ASSERT_EQ(0, query.ConnectDB());
     // Every other session on the catalogue goes: the query's own and its threads'.
-    auto ids = JOVDLOpenSQL(FSeed->Con, TJOVDLSQLStatement(QStringLiteral(
-                                            "SELECT ID FROM information_schema.PROCESSLIST "
-                                            "WHERE DB = :DB: AND ID <> CONNECTION_ID()"))
-                                            .AddString(QStringLiteral("DB"), FSeed->Cat->DatabaseName()));
+    auto ids = JOVDLOpenSQL(
+        FSeed->Con,
+        TJOVDLSQLStatement(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
+                                          "WHERE DB = :DB: AND ID <> CONNECTION_ID()"))
+            .AddString(QStringLiteral("DB"), FSeed->Cat->DatabaseName()));
     int killed = 0;
     for (; !ids->Eof(); ids->Next(), ++killed)
-        FSeed->Con.ExecSQL(QStringLiteral("KILL CONNECTION %1").arg(ids->FieldAsInteger(QStringLiteral("ID"))));
+        FSeed->Con.ExecSQL(
+            QStringLiteral("KILL CONNECTION %1").arg(ids->FieldAsInteger(QStringLiteral("ID"))));
     EXPECT_GE(killed, 5);
     ListRequest(query);
     ASSERT_TRUE(testenv::WaitUntil([&] { return !ErrorLog().isEmpty(); }, kTestBoundMs));
     EXPECT_TRUE(ErrorLog().contains(QLatin1String("EDatabaseError"))) << ErrorLog().toStdString();
-    EXPECT_TRUE(testenv::WaitUntil([&] { return !query.ListThread()->DB()->Connected(); }, kTestBoundMs));
+    EXPECT_TRUE(
+        testenv::WaitUntil([&] { return !query.ListThread()->DB()->Connected(); }, kTestBoundMs));
     ExpectListAfterReconnect(query);
 }
 

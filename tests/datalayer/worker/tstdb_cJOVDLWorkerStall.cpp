@@ -95,7 +95,8 @@ protected:
 
     static bool WaitDone(TJOVDLWorker &AWorker, int ACount)
     {
-        return testenv::WaitUntil([&] { return AWorker.WorkerDoneCount() == ACount; }, kTestBoundMs);
+        return testenv::WaitUntil([&] { return AWorker.WorkerDoneCount() == ACount; },
+                                  kTestBoundMs);
     }
 
     QString ErrorLog() const
@@ -166,7 +167,8 @@ TEST_F(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
         ASSERT_TRUE(worker->ConnectDB());
         FExec->OnImportStep = [&](const QString &AStep) {
             if (AStep == QLatin1String("ImageDataAdd") && !stopped.load()) {
-                held = std::make_unique<testsrv::TServerPause>(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+                held = std::make_unique<testsrv::TServerPause>(
+                    FPid, std::chrono::seconds(kTestBoundMs / 1000));
                 stopped.store(true);
             }
         };
@@ -187,8 +189,8 @@ TEST_F(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
         const double took = SecondsSince(start);
         EXPECT_FALSE(held->FailSafeFired()) << "the task's wait was not ended";
         held.reset(); // the server goes on
-        std::cout << (shutdown ? "shutdown" : "disconnect") << " with a task waiting for a stopped server took "
-                  << took << " s" << std::endl;
+        std::cout << (shutdown ? "shutdown" : "disconnect")
+                  << " with a task waiting for a stopped server took " << took << " s" << std::endl;
         if (!shutdown) {
             EXPECT_EQ(result, 1);
             EXPECT_FALSE(FExec->Connected());

@@ -9,6 +9,8 @@
 #include "uDBConnectionString.h"
 #include "uDBDriver.h"
 
+#include <QBuffer>
+
 #include <chrono>
 #include <future>
 #include <iostream>
@@ -91,11 +93,13 @@ TEST_F(MariaDBStall, StatementOnStoppedServerFailsAtTheReadBound)
         // Closing while the server still hangs sends it nothing more (no rollback to wait for).
         const Clock::time_point closing = Clock::now();
         con.Close();
-        std::cout << "statement on a stopped server failed after " << took << " s (read bound 2 s); "
+        std::cout << "statement on a stopped server failed after " << took
+                  << " s (read bound 2 s); "
                   << "close took " << SecondsSince(closing) << " s" << std::endl;
     }
     EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
-    EXPECT_TRUE(error.Message().contains(QLatin1String("Lost connection"))) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QLatin1String("Lost connection")))
+        << error.Message().toStdString();
     con.Open();
     EXPECT_EQ(SelectOne(con, QStringLiteral("SELECT 1")).toInt(), 1);
 }
@@ -111,15 +115,15 @@ TEST_F(MariaDBStall, AbortEndsAWaitForAStoppedServer)
     TADOConnection watcher;
     watcher.SetConnectionString(FConnectionString);
     watcher.Open();
-    auto statement = std::async(std::launch::async, [&] {
-        return ErrorOf(con, QStringLiteral("SELECT SLEEP(25)"));
-    });
+    auto statement = std::async(std::launch::async,
+                                [&] { return ErrorOf(con, QStringLiteral("SELECT SLEEP(25)")); });
     // The statement waits for its answer once the server shows it running; then the server stops.
     const bool running = testenv::WaitUntil(
         [&] {
-            return SelectOne(watcher, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                                     "WHERE ID = %1 AND INFO LIKE 'SELECT SLEEP%'")
-                                          .arg(id))
+            return SelectOne(watcher,
+                             QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                            "WHERE ID = %1 AND INFO LIKE 'SELECT SLEEP%'")
+                                 .arg(id))
                        .toInt() > 0;
         },
         int(std::chrono::milliseconds(kTestBound).count()));
@@ -158,10 +162,36 @@ TEST_F(MariaDBStall, SessionKilledByTheServerIsNoticed)
     EXPECT_NE(SelectOne(con, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong(), id);
 }
 
+TEST_F(MariaDBStall, ABlobOfTensOfMegabytesGoesThroughUnderTheDefaultBounds)
+{
+    // The bounds limit each wait for the network, not a transfer: 48 MB go in and come back.
+    TADOConnection con;
+    con.SetConnectionString(FConnectionString);
+    con.Open();
+    const QString table = dbtest::UniqueTableName("jov_stallblob");
+    con.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, DATA LONGBLOB)")
+                    .arg(table));
+    QByteArray blob(48 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < blob.size(); ++i)
+        blob[i] = char((i * 131) & 0xff);
+    QBuffer stream(&blob);
+    stream.open(QIODevice::ReadOnly);
+    const Clock::time_point start = Clock::now();
+    TADOQuery ins(&con);
+    ins.SetSQL(QStringLiteral("INSERT INTO %1 (ID, DATA) VALUES (1, :DATA)").arg(table));
+    ins.Parameters().ParamByName(QStringLiteral("DATA")).LoadFromStream(stream, ftBlob);
+    EXPECT_NO_THROW(ins.ExecSQL());
+    const QVariant back = SelectOne(con, QStringLiteral("SELECT DATA FROM %1").arg(table));
+    std::cout << "48 MB blob written and read back in " << SecondsSince(start) << " s" << std::endl;
+    EXPECT_TRUE(back.toByteArray() == blob);
+    con.Execute(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
 TEST(FirebirdStall, AbortEndsARunningStatement)
 {
     dbtest::PrepareClientEnvironment();
-    const QString cs = dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder()));
+    const QString cs =
+        dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder()));
     TADOConnection con;
     con.SetConnectionString(cs);
     con.Open();
@@ -176,17 +206,20 @@ TEST(FirebirdStall, AbortEndsARunningStatement)
     // The statement is running once the monitoring tables of another attachment show it.
     const bool running = testenv::WaitUntil(
         [&] {
-            return SelectOne(watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS s "
-                                                     "WHERE s.MON$STATE = 1 AND s.MON$ATTACHMENT_ID "
-                                                     "<> CURRENT_CONNECTION"))
+            return SelectOne(watcher,
+                             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS s "
+                                            "WHERE s.MON$STATE = 1 AND s.MON$ATTACHMENT_ID "
+                                            "<> CURRENT_CONNECTION"))
                        .toInt() > 0;
         },
         int(std::chrono::milliseconds(kTestBound).count()));
     const Clock::time_point start = Clock::now();
     con.Abort();
-    ASSERT_EQ(statement.wait_for(kTestBound), std::future_status::ready) << "Abort did not end the statement";
+    ASSERT_EQ(statement.wait_for(kTestBound), std::future_status::ready)
+        << "Abort did not end the statement";
     const EDatabaseError error = statement.get();
-    std::cout << "Abort ended the Firebird statement after " << SecondsSince(start) << " s" << std::endl;
+    std::cout << "Abort ended the Firebird statement after " << SecondsSince(start) << " s"
+              << std::endl;
     EXPECT_TRUE(running);
     EXPECT_NE(error.Message(), QStringLiteral("no error"));
     ExpectLostAndReopens(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
@@ -208,7 +241,8 @@ TEST(ServerTimeouts, MariaDBStringsGetBoundsWhereTheyNameNone)
         {"DSN=catalogue", "", "", ""},
     };
     for (const Case &c : cases) {
-        const TDBConnectionString cs = WithServerTimeouts(TDBConnectionString::Parse(QLatin1String(c.Text)));
+        const TDBConnectionString cs =
+            WithServerTimeouts(TDBConnectionString::Parse(QLatin1String(c.Text)));
         EXPECT_EQ(cs.Value({"READ_TIMEOUT"}), QLatin1String(c.Read)) << c.Text;
         EXPECT_EQ(cs.Value({"WRITE_TIMEOUT"}), QLatin1String(c.Write)) << c.Text;
         EXPECT_EQ(cs.Value({"CONN_TIMEOUT"}), QLatin1String(c.Connect)) << c.Text;
