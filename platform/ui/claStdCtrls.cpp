@@ -124,7 +124,7 @@ void TLabel::AdjustBounds()
         SetBounds(Left(), Top(), Width(), need.height());
         return;
     }
-    const QRect need = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), qtFlags, text);
+    const QSize need = fm.size(FShowAccelChar ? Qt::TextShowMnemonic : 0, text);
     const int w = FCaption.isEmpty() ? 0 : need.width();
     int left = Left();
     if (FAlignment == taRightJustify)
