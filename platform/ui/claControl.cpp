@@ -288,6 +288,19 @@ void TControl::Realign()
     --FAligning;
 }
 
+void TControl::ScrollBy(int DeltaX, int DeltaY)
+{
+    if (DeltaX == 0 && DeltaY == 0)
+        return;
+    for (TControl *c : std::vector<TControl *>(ControlList())) {
+        c->FPlacedByParent = true;
+        c->SetBounds(c->Left() + DeltaX, c->Top() + DeltaY, c->Width(), c->Height());
+        c->FPlacedByParent = false;
+        c->RememberAnchorOrigin();
+    }
+    update();
+}
+
 void TControl::EnableAlign()
 {
     if (FAlignDisabled > 0 && --FAlignDisabled == 0 && FAlignPending) {

@@ -109,6 +109,9 @@ public:
     // Lays out the aligned and anchored children now (a no-op inside a running layout, which then
     // runs once more at its end).
     void Realign();
+    // Moves every child control by (DeltaX, DeltaY) and repaints, without a new layout (a scrolled
+    // view of rows); the children keep their new places as their own.
+    void ScrollBy(int DeltaX, int DeltaY);
     // Suspends layout until the matching EnableAlign, which lays out once when something asked.
     void DisableAlign() { ++FAlignDisabled; }
     void EnableAlign();

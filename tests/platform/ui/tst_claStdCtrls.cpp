@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,58 @@ TEST(ComboBox, UserChoicesRaiseEventsCodeDoesNot)
     EXPECT_EQ(combo->ItemIndex(), -1);
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(selects, 1);
+}
+
+TEST(Memo, LogLinesAppendAndEnterCanGoToTheForm)
+{
+    ActiveWindow w;
+    auto *memo = new TMemo(&w.form);
+    memo->SetBounds(8, 8, 200, 60);
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    for (int i = 1; i <= 20; ++i)
+        memo->Append(QStringLiteral("Zeile %1 <i>%s</i>").arg(i));
+    EXPECT_EQ(memo->LineCount(), 20);
+    EXPECT_EQ(memo->Lines().back(), "Zeile 20 <i>%s</i>");
+    memo->Clear();
+    EXPECT_EQ(memo->LineCount(), 0);
+
+    // Without WantReturns, Enter clicks the form's default button.
+    memo->SetReadOnly(false);
+    memo->SetWantReturns(false);
+    auto *ok = new TButton(&w.form);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = [&](TObject *) { ++clicks; };
+    ASSERT_TRUE(w.Activate());
+    memo->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(memo->LineCount(), 0);
+}
+
+TEST(RadioButton, OneCheckedPerParentAndClickForTheCheckedOne)
+{
+    ActiveWindow w;
+    QStringList clicks;
+    std::vector<TRadioButton *> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new TRadioButton(&w.form);
+        b->SetBounds(8, 8 + 20 * i, 120, 17);
+        b->SetCaption(QStringLiteral("System %1").arg(i));
+        b->OnClick = [&clicks, i](TObject *) { clicks << QString::number(i); };
+        buttons.push_back(b);
+    }
+    buttons[0]->SetChecked(true);
+    buttons[2]->SetChecked(true);
+    EXPECT_FALSE(buttons[0]->Checked());
+    EXPECT_TRUE(buttons[2]->Checked());
+    ASSERT_TRUE(w.Activate());
+    QTest::mouseClick(buttons[1]->Editor(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    QTest::mouseClick(buttons[1]->Editor(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    EXPECT_TRUE(buttons[1]->Checked());
+    EXPECT_FALSE(buttons[2]->Checked());
+    EXPECT_EQ(clicks, (QStringList{"0", "2", "1"}));
 }
 
 TEST(Label, CaptionIsPlainTextAndSizesTheLabel)
