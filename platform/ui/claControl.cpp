@@ -137,8 +137,10 @@ void TControl::SetParent(QWidget *AParent)
         return;
     TControl *oldParent = Parent();
     const bool visible = FVisible;
+    FReparenting = true; // Qt hides a widget it moves; that is no change of Visible
     QWidget::setParent(AParent);
-    FVisible = visible; // Qt hides a widget it moves
+    FReparenting = false;
+    FVisible = visible;
     setMouseTracking(true);
     ApplyVisible();
     RememberAnchorOrigin();
@@ -190,6 +192,10 @@ void TControl::SetVisible(bool AVisible)
 
 void TControl::setVisible(bool visible)
 {
+    if (FReparenting) {
+        QWidget::setVisible(visible);
+        return;
+    }
     const bool changed = visible != FVisible;
     FVisible = visible;
     QWidget::setVisible(visible);
