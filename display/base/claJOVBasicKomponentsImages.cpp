@@ -16,18 +16,15 @@ constexpr TColor kDeleteCross = 0xFFFFFF;
 
 TJOVBasicKomponentsImages::TJOVBasicKomponentsImages()
 {
-    Buttons.Width = Buttons.Height = 17;
     for (auto dir : {TJOVArrowDirection::Up, TJOVArrowDirection::Down, TJOVArrowDirection::Left,
                      TJOVArrowDirection::Right})
-        Buttons.Images.push_back(JOVArrowGlyph(17, dir, kArrow));
+        Buttons.Add(JOVArrowGlyph(17, dir, kArrow));
 
-    DropDownButtonImages.Width = DropDownButtonImages.Height = 17;
     for (TColor c : {kArrowGrey, kArrowHot, kArrowHot, kArrow, kArrow})
-        DropDownButtonImages.Images.push_back(JOVDropDownGlyph(17, c));
+        DropDownButtonImages.Add(JOVDropDownGlyph(17, c));
 
-    DeleteButtons.Width = DeleteButtons.Height = 21;
     for (TColor c : {kDeleteDisc, kDeleteDisc, kDeleteDiscHot})
-        DeleteButtons.Images.push_back(JOVDeleteGlyph(21, c, kDeleteCross));
+        DeleteButtons.Add(JOVDeleteGlyph(21, c, kDeleteCross));
 }
 
 void TJOVBasicKomponentsImages::PaintScrollbarButton(TBitmap32 *ABitmap, int ALeft, int ATop,
@@ -35,7 +32,7 @@ void TJOVBasicKomponentsImages::PaintScrollbarButton(TBitmap32 *ABitmap, int ALe
 {
     if (!ABitmap || ABitmap->Empty())
         return;
-    ABitmap->DrawImage(ALeft, ATop, Buttons.Image(AImageIndex));
+    Buttons.Draw(*ABitmap, ALeft, ATop, AImageIndex);
 }
 
 TJOVBasicKomponentsImages *JOVBasicKomponentsImages()

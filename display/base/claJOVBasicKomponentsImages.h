@@ -8,7 +8,7 @@
 //   DropDownButtonImages  17 x 17, 5: 0 greyed, 1 hot, 2 pressed, 3 selected, 4 normal
 //   DeleteButtons         21 x 21, 3: 0 normal, 1 the delete glyph of a favourites row, 2 hot
 
-#include "uJOVIconSet.h"
+#include "claImageList.h"
 
 class TBitmap32;
 
@@ -17,9 +17,9 @@ class TJOVBasicKomponentsImages
 public:
     TJOVBasicKomponentsImages();
 
-    TJOVIconSet Buttons;
-    TJOVIconSet DropDownButtonImages;
-    TJOVIconSet DeleteButtons;
+    TImageList Buttons{17, 17};
+    TImageList DropDownButtonImages{17, 17};
+    TImageList DeleteButtons{21, 21};
 
     // Icon AImageIndex of Buttons blended onto ABitmap with its top-left corner at (ALeft, ATop).
     void PaintScrollbarButton(TBitmap32 *ABitmap, int ALeft, int ATop, int AImageIndex) const;

@@ -29,12 +29,11 @@ QImage Star(int size, const TStarLook &look, TColor background = clNone)
     return JOVStarGlyph(size, look.Fill, look.Outline, background);
 }
 
-void AddRowStars(TJOVIconSet &list, int size)
+void AddRowStars(TImageList &list, int size)
 {
-    list.Width = list.Height = size;
     for (const TStarLook *look : {&kManEmpty, &kManValue, &kManHover})
         for (TColor row : {kRowEven, kRowOdd})
-            list.Images.push_back(Star(size, *look, row));
+            list.Add(Star(size, *look, row));
 }
 
 } // namespace
@@ -43,12 +42,11 @@ TJOVImageRatingImages::TJOVImageRatingImages()
 {
     AddRowStars(ListBigStars, 30);
     for (const TStarLook *look : {&kAutoEmpty, &kAutoValue, &kAutoHover, &kAutoEmpty, &kAutoValue})
-        ListBigStars.Images.push_back(Star(30, *look));
+        ListBigStars.Add(Star(30, *look));
     AddRowStars(ListMedStars, 24);
     AddRowStars(ListLowStars, 16);
-    ListBtns.Width = ListBtns.Height = 26;
-    ListBtns.Images.push_back(JOVCheckGlyph(26, 0x2E8B2E));
-    ListBtns.Images.push_back(JOVCrossGlyph(26, 0x2828B4));
+    ListBtns.Add(JOVCheckGlyph(26, 0x2E8B2E));
+    ListBtns.Add(JOVCrossGlyph(26, 0x2828B4));
 }
 
 void TJOVImageRatingImages::PaintStarButton(TBitmap32 *ABitmap, int ALeft, int ATop, int ASize,
@@ -56,8 +54,8 @@ void TJOVImageRatingImages::PaintStarButton(TBitmap32 *ABitmap, int ALeft, int A
 {
     if (!ABitmap || ABitmap->Empty())
         return;
-    const TJOVIconSet &list = ASize == 1 ? ListBigStars : ASize == 3 ? ListLowStars : ListMedStars;
-    ABitmap->DrawImage(ALeft, ATop, list.Image(AImageIndex));
+    const TImageList &list = ASize == 1 ? ListBigStars : ASize == 3 ? ListLowStars : ListMedStars;
+    list.Draw(*ABitmap, ALeft, ATop, AImageIndex);
 }
 
 TJOVImageRatingImages *JOVImageRatingImages()
@@ -66,15 +64,14 @@ TJOVImageRatingImages *JOVImageRatingImages()
     return &images;
 }
 
-TJOVIconSet JOVCreateViewStarList()
+std::unique_ptr<TImageList> JOVCreateViewStarList()
 {
-    TJOVIconSet list;
-    list.Width = list.Height = 16;
+    auto list = std::make_unique<TImageList>(16, 16);
     for (const auto &block : {std::array{&kManEmpty, &kManHover, &kManValue},
                               std::array{&kAutoEmpty, &kAutoHover, &kAutoValue}})
         for (TColor background :
              {kStarBackgroundPlain, kStarBackgroundSelected, kStarBackgroundActive})
             for (const TStarLook *look : block)
-                list.Images.push_back(Star(16, *look, background));
+                list->Add(Star(16, *look, background));
     return list;
 }

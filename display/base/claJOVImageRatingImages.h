@@ -17,8 +17,10 @@
 // three triples (empty, hover, filled) on the backgrounds 15528952, 8100017 and 11451850, which are
 // baked into the icons.
 
+#include "claImageList.h"
 #include "uColor32.h"
-#include "uJOVIconSet.h"
+
+#include <memory>
 
 class TBitmap32;
 
@@ -27,10 +29,10 @@ class TJOVImageRatingImages
 public:
     TJOVImageRatingImages();
 
-    TJOVIconSet ListBigStars;
-    TJOVIconSet ListMedStars;
-    TJOVIconSet ListLowStars;
-    TJOVIconSet ListBtns;
+    TImageList ListBigStars{30, 30};
+    TImageList ListMedStars{24, 24};
+    TImageList ListLowStars{16, 16};
+    TImageList ListBtns{26, 26};
 
     // Icon AImageIndex of ListBigStars (ASize 1), ListLowStars (ASize 3) or ListMedStars (any other
     // size), blended onto ABitmap with its top-left corner at (ALeft, ATop). Nothing without a
@@ -42,7 +44,7 @@ public:
 TJOVImageRatingImages *JOVImageRatingImages();
 
 // The 18-icon star list that the views hand to their star painter.
-TJOVIconSet JOVCreateViewStarList();
+std::unique_ptr<TImageList> JOVCreateViewStarList();
 
 // Backgrounds of the view star list's three triples.
 constexpr TColor kStarBackgroundPlain = 15528952;

@@ -5,7 +5,7 @@
 
 TJOVImageRatingStarImage::TJOVImageRatingStarImage() = default;
 
-void TJOVImageRatingStarImage::SetImages(const TJOVIconSet *AImages)
+void TJOVImageRatingStarImage::SetImages(const TImageList *AImages)
 {
     FImages = AImages;
     LoadIcons();
@@ -46,9 +46,9 @@ void TJOVImageRatingStarImage::LoadIcons()
     default:
         return; // another background keeps the icons it has
     }
-    FIconDeaktiv.Assign(FImages->Image(base));
-    FIconHover.Assign(FImages->Image(base + 1));
-    FIconAktiv.Assign(FImages->Image(base + 2));
+    FIconDeaktiv.Assign(FImages->Bitmap(base));
+    FIconHover.Assign(FImages->Bitmap(base + 1));
+    FIconAktiv.Assign(FImages->Bitmap(base + 2));
 }
 
 void TJOVImageRatingStarImage::PaintStarImage(TBitmap32 *ABitmap, const TRect &ARect,

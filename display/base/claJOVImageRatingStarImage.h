@@ -6,7 +6,7 @@
 // Main thread.
 
 #include "claBitmap32.h"
-#include "uJOVIconSet.h"
+#include "claImageList.h"
 #include "uJOVOptionenTypes.h"
 
 class TJOVImageRatingStarImage
@@ -15,8 +15,8 @@ public:
     TJOVImageRatingStarImage();
 
     // The view's 18-icon star list (JOVCreateViewStarList); not owned.
-    const TJOVIconSet *Images() const { return FImages; }
-    void SetImages(const TJOVIconSet *AImages);
+    const TImageList *Images() const { return FImages; }
+    void SetImages(const TImageList *AImages);
     // Background of the slots; picks the icon triple (15528952, 8100017, 11451850). 255 at first.
     TColor BGColor() const { return FBGColor; }
     void SetBGColor(TColor AColor);
@@ -38,7 +38,7 @@ private:
     void PaintLayer(TBitmap32 *ABitmap, const TRect &ARect, const TBitmap32 &AIcon,
                     double AValue) const;
 
-    const TJOVIconSet *FImages = nullptr; // not owned
+    const TImageList *FImages = nullptr; // not owned
     TBitmap32 FIconDeaktiv;
     TBitmap32 FIconAktiv;
     TBitmap32 FIconHover;

@@ -4,7 +4,8 @@
 #include "claJOVImageRatingStarImage.h"
 #include "screens.h"
 
-#include <QPainter>
+#include <memory>
+
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,13 @@ constexpr int kIconTop = 2;  // icons sit two pixels below the slot's top
 constexpr int kIconLeft = 2; // (20 - 16) div 2
 
 // Which icon of the star list a slot shows between icon columns [x1, x2).
-bool SlotShows(const TBitmap32 &b, const TRect &area, int slot, const QImage &icon, int x1 = 0,
+bool SlotShows(const TBitmap32 &b, const TRect &area, int slot, const TBitmap32 &icon, int x1 = 0,
                int x2 = kIconSize)
 {
-    const QImage icon32 = icon.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < kIconSize; ++y)
         for (int x = x1; x < x2; ++x)
             if (b.Pixel(area.Left + slot * 20 + kIconLeft + x, area.Top + kIconTop + y) !=
-                TColor32(icon32.pixel(x, y)))
+                icon.Pixel(x, y))
                 return false;
     return true;
 }
@@ -33,17 +33,17 @@ class StarPainterTest : public ::testing::Test
 protected:
     StarPainterTest()
     {
-        FPainter.SetImages(&FList);
+        FPainter.SetImages(FList.get());
         FPainter.SetRatingMode(conRatingManuell);
         FPainter.SetBGColor(kPlain);
         FBitmap.Clear(clBlack32);
     }
 
-    QImage Empty() const { return FList.Image(FBase + 0); }
-    QImage Hover() const { return FList.Image(FBase + 1); }
-    QImage Filled() const { return FList.Image(FBase + 2); }
+    const TBitmap32 &Empty() const { return FList->Bitmap(FBase + 0); }
+    const TBitmap32 &Hover() const { return FList->Bitmap(FBase + 1); }
+    const TBitmap32 &Filled() const { return FList->Bitmap(FBase + 2); }
 
-    TJOVIconSet FList = JOVCreateViewStarList();
+    std::unique_ptr<TImageList> FList = JOVCreateViewStarList();
     TJOVImageRatingStarImage FPainter;
     TBitmap32 FBitmap{120, 30};
     TRect FArea = Rect(10, 5, 110, 25);
@@ -54,21 +54,24 @@ protected:
 
 TEST(ViewStarList, EighteenIconsOfSixteenPixelsOnTheirBackgrounds)
 {
-    const TJOVIconSet list = JOVCreateViewStarList();
+    const std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
+    const TImageList &list = *stars;
     ASSERT_EQ(list.Count(), 18);
     const TColor backgrounds[] = {kStarBackgroundPlain, kStarBackgroundSelected,
                                   kStarBackgroundActive};
     for (int i = 0; i < 18; ++i) {
-        EXPECT_EQ(list.Image(i).size(), QSize(16, 16));
+        EXPECT_EQ(list.Bitmap(i).Width(), 16);
+        EXPECT_EQ(list.Bitmap(i).Height(), 16);
         // the corner shows the triple's background
-        EXPECT_EQ(TColor32(list.Image(i).pixel(0, 0)), Color32(backgrounds[(i % 9) / 3])) << i;
+        EXPECT_EQ(list.Bitmap(i).Pixel(0, 0), Color32(backgrounds[(i % 9) / 3])) << i;
     }
     // empty, hover and filled differ in the star's middle
-    const QRgb e = list.Image(0).pixel(8, 9), h = list.Image(1).pixel(8, 9),
-               f = list.Image(2).pixel(8, 9);
+    const TColor32 e = list.Bitmap(0).Pixel(8, 9), h = list.Bitmap(1).Pixel(8, 9),
+                   f = list.Bitmap(2).Pixel(8, 9);
     EXPECT_NE(e, h);
     EXPECT_NE(h, f);
-    EXPECT_NE(list.Image(2).pixel(8, 9), list.Image(11).pixel(8, 9)); // manual vs automatic
+    EXPECT_NE(e, f);
+    EXPECT_NE(list.Bitmap(2).Pixel(8, 9), list.Bitmap(11).Pixel(8, 9)); // manual vs automatic
 }
 
 TEST_F(StarPainterTest, QuarterStepsRoundToTheNearestQuarterHalvesToEven)
@@ -147,13 +150,13 @@ TEST_F(StarPainterTest, BackgroundsAndModesPickTheirIconTriple)
     // another background keeps the icons it had, but fills with its own colour
     FPainter.SetBGColor(clRed);
     FPainter.PaintStarImage(&FBitmap, FArea, 1, 0);
-    EXPECT_TRUE(SlotShows(FBitmap, FArea, 0, FList.Image(17)));
+    EXPECT_TRUE(SlotShows(FBitmap, FArea, 0, FList->Bitmap(17)));
     EXPECT_EQ(FBitmap.Pixel(FArea.Left, FArea.Top), Color32(clRed));
 }
 
 TEST(StarPainter, WithoutIconsOnlyTheBackgroundIsPainted)
 {
-    const TJOVIconSet list = JOVCreateViewStarList();
+    const std::unique_ptr<TImageList> list = JOVCreateViewStarList();
     struct Case
     {
         const char *name;
@@ -169,7 +172,7 @@ TEST(StarPainter, WithoutIconsOnlyTheBackgroundIsPainted)
     for (const Case &c : cases) {
         TJOVImageRatingStarImage painter;
         if (c.images)
-            painter.SetImages(&list);
+            painter.SetImages(list.get());
         painter.SetRatingMode(c.mode);
         painter.SetBGColor(c.background);
         TBitmap32 b(100, 20);
@@ -183,9 +186,9 @@ TEST(StarPainter, WithoutIconsOnlyTheBackgroundIsPainted)
 
 TEST(StarPainter, NoStarsAfterSwitchingTheRatingOff)
 {
-    const TJOVIconSet list = JOVCreateViewStarList();
+    const std::unique_ptr<TImageList> list = JOVCreateViewStarList();
     TJOVImageRatingStarImage painter;
-    painter.SetImages(&list);
+    painter.SetImages(list.get());
     painter.SetRatingMode(conRatingManuell);
     painter.SetBGColor(kStarBackgroundPlain);
     painter.SetRatingMode(conRatingNone);
@@ -196,14 +199,14 @@ TEST(StarPainter, NoStarsAfterSwitchingTheRatingOff)
 
 TEST(StarPainter, PaintsClippedAtTheBitmapEdge)
 {
-    const TJOVIconSet list = JOVCreateViewStarList();
+    const std::unique_ptr<TImageList> list = JOVCreateViewStarList();
     TJOVImageRatingStarImage painter;
-    painter.SetImages(&list);
+    painter.SetImages(list.get());
     painter.SetRatingMode(conRatingManuell);
     painter.SetBGColor(kStarBackgroundPlain);
     TBitmap32 b(50, 10);
     painter.PaintStarImage(&b, Rect(-30, -5, 70, 15), 4, 5);
-    EXPECT_EQ(b.Pixel(0, 0), TColor32(list.Image(2).pixel(8, 3)));
+    EXPECT_EQ(b.Pixel(0, 0), list->Bitmap(2).Pixel(8, 3));
 }
 
 TEST(ImageModules, ListsHaveTheirSizesAndCounts)
@@ -212,7 +215,7 @@ TEST(ImageModules, ListsHaveTheirSizesAndCounts)
     const TJOVBasicKomponentsImages *k = JOVBasicKomponentsImages();
     struct Case
     {
-        const TJOVIconSet *list;
+        const TImageList *list;
         int size, count;
     };
     const Case cases[] = {{&r->ListBigStars, 30, 11},      {&r->ListMedStars, 24, 6},
@@ -221,25 +224,28 @@ TEST(ImageModules, ListsHaveTheirSizesAndCounts)
                           {&k->DeleteButtons, 21, 3}};
     for (const Case &c : cases) {
         ASSERT_EQ(c.list->Count(), c.count);
+        EXPECT_EQ(c.list->Width(), c.size);
         for (int i = 0; i < c.count; ++i)
-            EXPECT_EQ(c.list->Image(i).size(), QSize(c.size, c.size));
+            EXPECT_EQ(c.list->Bitmap(i).Width(), c.size);
     }
-    EXPECT_TRUE(r->ListBigStars.Image(11).isNull());
+    EXPECT_TRUE(r->ListBigStars.Bitmap(11).Empty());
 }
 
 TEST(ImageModules, ArrowsPointTheirWay)
 {
     const TJOVBasicKomponentsImages *k = JOVBasicKomponentsImages();
     // the wide base of each triangle lies opposite its tip
-    auto ink = [](const QImage &img, int x, int y) { return qAlpha(img.pixel(x, y)) > 128; };
-    EXPECT_TRUE(ink(k->Buttons.Image(0), 8, 11));  // up: base below
-    EXPECT_FALSE(ink(k->Buttons.Image(0), 8, 3));
-    EXPECT_TRUE(ink(k->Buttons.Image(1), 8, 5));   // down: base above
-    EXPECT_FALSE(ink(k->Buttons.Image(1), 8, 13));
-    EXPECT_TRUE(ink(k->Buttons.Image(2), 11, 8));  // left: base right
-    EXPECT_FALSE(ink(k->Buttons.Image(2), 3, 8));
-    EXPECT_TRUE(ink(k->Buttons.Image(3), 5, 8));   // right: base left
-    EXPECT_FALSE(ink(k->Buttons.Image(3), 13, 8));
+    auto ink = [k](int i, int x, int y) {
+        return AlphaComponent(k->Buttons.Bitmap(i).Pixel(x, y)) > 128;
+    };
+    EXPECT_TRUE(ink(0, 8, 11)); // up: base below
+    EXPECT_FALSE(ink(0, 8, 3));
+    EXPECT_TRUE(ink(1, 8, 5)); // down: base above
+    EXPECT_FALSE(ink(1, 8, 13));
+    EXPECT_TRUE(ink(2, 11, 8)); // left: base right
+    EXPECT_FALSE(ink(2, 3, 8));
+    EXPECT_TRUE(ink(3, 5, 8)); // right: base left
+    EXPECT_FALSE(ink(3, 13, 8));
 }
 
 TEST(ImageModules, PaintButtonsBlendOntoTheBitmap)
@@ -268,33 +274,26 @@ TEST(ImageModules, PaintButtonsBlendOntoTheBitmap)
 TEST(ImageModules, Screens)
 {
     // All pictures of the modules and a few painted ratings in one sheet.
-    QImage sheet(420, 240, QImage::Format_ARGB32);
-    sheet.fill(QColor(248, 243, 236));
-    QPainter p(&sheet);
+    TBitmap32 b(420, 240);
+    b.Clear(Color32(kStarBackgroundPlain));
     int x = 4;
-    for (const QImage &img : JOVBasicKomponentsImages()->Buttons.Images)
-        p.drawImage(x, 4, img), x += 22;
-    for (const QImage &img : JOVBasicKomponentsImages()->DropDownButtonImages.Images)
-        p.drawImage(x, 4, img), x += 22;
-    for (const QImage &img : JOVBasicKomponentsImages()->DeleteButtons.Images)
-        p.drawImage(x, 4, img), x += 24;
+    const auto row = [&](const TImageList &list, int y, int step) {
+        for (int i = 0; i < list.Count(); ++i, x += step)
+            list.Draw(b, x, y, i);
+    };
+    row(JOVBasicKomponentsImages()->Buttons, 4, 22);
+    row(JOVBasicKomponentsImages()->DropDownButtonImages, 4, 22);
+    row(JOVBasicKomponentsImages()->DeleteButtons, 4, 24);
     x = 4;
-    for (const QImage &img : JOVImageRatingImages()->ListBigStars.Images)
-        p.drawImage(x, 30, img), x += 34;
+    row(JOVImageRatingImages()->ListBigStars, 30, 34);
     x = 4;
-    for (const QImage &img : JOVImageRatingImages()->ListMedStars.Images)
-        p.drawImage(x, 66, img), x += 28;
-    for (const QImage &img : JOVImageRatingImages()->ListLowStars.Images)
-        p.drawImage(x, 70, img), x += 20;
-    for (const QImage &img : JOVImageRatingImages()->ListBtns.Images)
-        p.drawImage(x, 66, img), x += 30;
-    p.end();
+    row(JOVImageRatingImages()->ListMedStars, 66, 28);
+    row(JOVImageRatingImages()->ListLowStars, 70, 20);
+    row(JOVImageRatingImages()->ListBtns, 66, 30);
 
-    const TJOVIconSet list = JOVCreateViewStarList();
-    TBitmap32 b;
-    b.Assign(sheet);
+    const std::unique_ptr<TImageList> list = JOVCreateViewStarList();
     TJOVImageRatingStarImage painter;
-    painter.SetImages(&list);
+    painter.SetImages(list.get());
     const double values[] = {0, 1, 2.5, 2.375, 3.75, 5};
     const TColor backgrounds[] = {kStarBackgroundPlain, kStarBackgroundSelected,
                                   kStarBackgroundActive};
@@ -306,5 +305,5 @@ TEST(ImageModules, Screens)
                                    i == 1 ? 4 : 0);
         }
     }
-    EXPECT_TRUE(testscreens::Save(QStringLiteral("star_painter"), b));
+    testscreens::Save(b.ToImage(), QStringLiteral("star_painter"));
 }
