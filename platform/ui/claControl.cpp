@@ -137,8 +137,10 @@ void TControl::SetParent(QWidget *AParent)
         return;
     TControl *oldParent = Parent();
     const bool visible = FVisible;
+    FReparenting = true; // Qt hides a widget it moves; that is no change of Visible
     QWidget::setParent(AParent);
-    FVisible = visible; // Qt hides a widget it moves
+    FReparenting = false;
+    FVisible = visible;
     setMouseTracking(true);
     ApplyVisible();
     RememberAnchorOrigin();
@@ -190,6 +192,10 @@ void TControl::SetVisible(bool AVisible)
 
 void TControl::setVisible(bool visible)
 {
+    if (FReparenting) {
+        QWidget::setVisible(visible);
+        return;
+    }
     const bool changed = visible != FVisible;
     FVisible = visible;
     QWidget::setVisible(visible);
@@ -288,6 +294,19 @@ void TControl::Realign()
         AlignControls(r);
     } while (FAlignPending && ++rounds < 4);
     --FAligning;
+}
+
+void TControl::ScrollBy(int DeltaX, int DeltaY)
+{
+    if (DeltaX == 0 && DeltaY == 0)
+        return;
+    for (TControl *c : std::vector<TControl *>(ControlList())) {
+        c->FPlacedByParent = true;
+        c->SetBounds(c->Left() + DeltaX, c->Top() + DeltaY, c->Width(), c->Height());
+        c->FPlacedByParent = false;
+        c->RememberAnchorOrigin();
+    }
+    update();
 }
 
 void TControl::EnableAlign()

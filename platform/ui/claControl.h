@@ -78,6 +78,9 @@ public:
     void SetVisible(bool AVisible);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
+    // Stacking order among the siblings (the layout keeps creation order).
+    void BringToFront() { raise(); }
+    void SendToBack() { lower(); }
     // Visible and actually on the screen (every parent showing).
     bool Showing() const { return isVisible(); }
     // For code that does something "once the window exists": true when the control sits in a
@@ -109,6 +112,9 @@ public:
     // Lays out the aligned and anchored children now (a no-op inside a running layout, which then
     // runs once more at its end).
     void Realign();
+    // Moves every child control by (DeltaX, DeltaY) and repaints, without a new layout (a scrolled
+    // view of rows); the children keep their new places as their own.
+    void ScrollBy(int DeltaX, int DeltaY);
     // Suspends layout until the matching EnableAlign, which lays out once when something asked.
     void DisableAlign() { ++FAlignDisabled; }
     void EnableAlign();
@@ -273,6 +279,7 @@ private:
     bool FClicked = false;
     bool FPressed = false;
     bool FClickEvents = true;
+    bool FReparenting = false;
     QSize FLastSize{0, 0};
     std::vector<QPointer<QWidget>> FChildren; // creation order
     mutable std::vector<TControl *> FControlCache; // the controls among them, not owned

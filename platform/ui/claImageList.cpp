@@ -148,15 +148,19 @@ QIcon TImageList::ToIcon(int Index) const
 
 void TImageList::Draw(TBitmap32 &Dst, int X, int Y, int Index, bool Enabled) const
 {
-    if (Index < 0 || Index >= Count())
+    if (Index < 0 || Index >= Count() || Dst.Empty())
         return;
-    if (Enabled) {
-        Dst.DrawImage(X, Y, FImages[std::size_t(Index)].Image());
+    const TBitmap32 &src = FImages[std::size_t(Index)];
+    const TRect area = IntersectRect(Dst.ClipRect(), Bounds(X, Y, src.Width(), src.Height()));
+    if (area.IsEmpty())
         return;
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const TColor32 *in = src.ScanLine(y - Y) + (area.Left - X);
+        TColor32 *out = Dst.ScanLine(y) + area.Left;
+        for (int x = 0; x < area.Width(); ++x)
+            out[x] = BlendColor32(Enabled ? in[x] : GreyedColor32(in[x]), out[x]);
     }
-    TBitmap32 grey(FImages[std::size_t(Index)]);
-    MakeGreyed(grey);
-    Dst.DrawImage(X, Y, grey.Image());
+    Dst.Changed();
 }
 
 void TImageList::Draw(TCanvas &Canvas, int X, int Y, int Index, bool Enabled) const

@@ -5,7 +5,8 @@
 //
 // - Add takes a picture of the list's size; a picture as high as the list and a whole number of
 //   times as wide is split into that many images (a strip); any other size is scaled to fit.
-// - Draw blends the picture over the target by its alpha, clipped to the target's clip rectangle.
+// - Draw blends the picture over the target by its alpha (BlendColor32 on a bitmap, the painter on
+//   a canvas), clipped to the target's clip rectangle.
 //   Greyed ("disabled") pictures are drawn in the grey of their brightness at half their alpha.
 // - An index outside the list draws nothing.
 //

@@ -89,3 +89,8 @@ void TCustomPanel::Paint()
         c.DrawText(r, flags, FCaption);
     }
 }
+
+TFrame::TFrame(QWidget *AParent) : TCustomControl(AParent)
+{
+    SetBounds(0, 0, 320, 240);
+}

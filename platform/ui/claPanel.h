@@ -60,3 +60,11 @@ class TPanel : public TCustomPanel
 public:
     using TCustomPanel::TCustomPanel;
 };
+
+// A container of controls that a window embeds (a login frame in several dialogs): no frame, the
+// parent's colour.
+class TFrame : public TCustomControl
+{
+public:
+    explicit TFrame(QWidget *AParent = nullptr);
+};

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -124,7 +125,7 @@ void TLabel::AdjustBounds()
         SetBounds(Left(), Top(), Width(), need.height());
         return;
     }
-    const QRect need = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), qtFlags, text);
+    const QSize need = fm.size(FShowAccelChar ? Qt::TextShowMnemonic : 0, text);
     const int w = FCaption.isEmpty() ? 0 : need.width();
     int left = Left();
     if (FAlignment == taRightJustify)
@@ -590,5 +591,56 @@ void TCheckBox::UserToggled()
 {
     const Qt::CheckState s = FEditor->checkState();
     FState = s == Qt::Checked ? cbChecked : s == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
+    Click();
+}
+
+// ================================================================ TRadioButton
+
+TRadioButton::TRadioButton(QWidget *AParent) : TControl(AParent), FEditor(new QRadioButton)
+{
+    // The buttons of one parent exclude each other here, not in Qt (each sits in its own control).
+    FEditor->setAutoExclusive(false);
+    SetInnerWidget(FEditor);
+    SetTabStop(true);
+    SetClickEvents(false);
+    QObject::connect(FEditor, &QRadioButton::clicked, this, [this] {
+        if (FChecked) {
+            const QSignalBlocker block(FEditor);
+            FEditor->setChecked(true); // a click on a checked button keeps it checked
+            return;
+        }
+        SetChecked(true);
+    });
+    SetBounds(Left(), Top(), 113, 17);
+}
+
+QString TRadioButton::Caption() const
+{
+    return FEditor->text();
+}
+
+void TRadioButton::SetCaption(const QString &Value)
+{
+    FEditor->setText(Value);
+}
+
+void TRadioButton::Apply(bool Value)
+{
+    FChecked = Value;
+    const QSignalBlocker block(FEditor);
+    FEditor->setChecked(Value);
+}
+
+void TRadioButton::SetChecked(bool Value)
+{
+    if (Value == FChecked)
+        return;
+    Apply(Value);
+    if (!Value)
+        return;
+    if (TControl *parent = Parent())
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            if (auto *other = dynamic_cast<TRadioButton *>(parent->Controls(i)); other && other != this)
+                other->Apply(false);
     Click();
 }

@@ -15,6 +15,8 @@
 // picks or types.
 //
 // TCheckBox (97 x 17): OnClick runs when the user toggles it and also when code changes Checked.
+// TRadioButton (113 x 17): checking one unchecks the other radio buttons of the same parent;
+// OnClick runs for the one that became checked, by the user or by code.
 //
 // Thread contract: main thread only.
 
@@ -24,6 +26,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QRadioButton;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -217,4 +220,23 @@ private:
     QCheckBox *FEditor; // inner widget
     TCheckBoxState FState = cbUnchecked;
     bool FAllowGrayed = false;
+};
+
+class TRadioButton : public TControl
+{
+public:
+    explicit TRadioButton(QWidget *AParent = nullptr);
+
+    QString Caption() const;
+    void SetCaption(const QString &Value);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+
+    QRadioButton *Editor() const { return FEditor; }
+
+private:
+    void Apply(bool Value);
+
+    QRadioButton *FEditor; // inner widget
+    bool FChecked = false;
 };

@@ -48,6 +48,7 @@ using TShiftState = int;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
 

@@ -20,9 +20,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
 #ifdef JOV_TEST_GUI
-    // The same style, font, palette and locale on every machine, so that pictures are stable.
+    // The same style, font, palette and locale on every machine, so that pictures are stable (the
+    // C locale, which the tests see under the usual C.UTF-8 environment anyway).
     InstallUIDefaults();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(QLocale::c());
 #endif
     SetMainThread();
     testenv::Install();

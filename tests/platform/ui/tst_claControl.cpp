@@ -144,6 +144,23 @@ TEST(ControlAlign, AlignedChildrenInCreationOrderThenAnchors)
     EXPECT_EQ(box->Controls(7), stretched);
 }
 
+TEST(ControlAlign, ScrollByMovesChildrenWithoutANewLayout)
+{
+    TPanel owner;
+    TPanel *box = MakeContainer(&owner, 100, 60);
+    auto *row = new TPanel(box);
+    row->SetBounds(0, 0, 100, 25);
+    row->SetAlign(alTop);
+    auto *free = new TPanel(box);
+    free->SetBounds(10, 40, 20, 10);
+    int resizes = 0;
+    row->OnResize = [&](TObject *) { ++resizes; };
+    box->ScrollBy(0, -15);
+    EXPECT_EQ(Describe(row->BoundsRect()), Describe(Rect(0, -15, 100, 10)));
+    EXPECT_EQ(Describe(free->BoundsRect()), Describe(Rect(10, 25, 30, 35)));
+    EXPECT_EQ(resizes, 0);
+}
+
 TEST(ControlAlign, PanelBordersNarrowTheSharedArea)
 {
     TPanel owner;
