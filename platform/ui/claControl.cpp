@@ -227,7 +227,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         setGeometry(r);
     if (!FPlacedByParent) {
         RememberAnchorOrigin();
-        if (changed && FAlign != alNone)
+        // Any child's move asks its parent for layout: aligned neighbours make room, and
+        // containers that size themselves from their children (scroll boxes) follow.
+        if (changed)
             if (TControl *p = Parent())
                 p->ChildBoundsChanged(this);
     }
@@ -331,24 +333,27 @@ void TControl::AlignControls(TRect &Rect)
             if (c->FAlign != kind || !c->FVisible)
                 continue;
             switch (kind) {
+            // Stacked children run on past the far edge when they do not fit (a scrolled list
+            // of rows relies on that); only the sizes handed out never go below zero.
             case alTop:
-                place(c, Rect.Left, Rect.Top, Rect.Width(), c->Height());
-                Rect.Top = std::min(Rect.Bottom, Rect.Top + c->Height());
+                place(c, Rect.Left, Rect.Top, std::max(0, Rect.Width()), c->Height());
+                Rect.Top += c->Height();
                 break;
             case alBottom:
-                place(c, Rect.Left, Rect.Bottom - c->Height(), Rect.Width(), c->Height());
-                Rect.Bottom = std::max(Rect.Top, Rect.Bottom - c->Height());
+                place(c, Rect.Left, Rect.Bottom - c->Height(), std::max(0, Rect.Width()),
+                      c->Height());
+                Rect.Bottom -= c->Height();
                 break;
             case alLeft:
-                place(c, Rect.Left, Rect.Top, c->Width(), Rect.Height());
-                Rect.Left = std::min(Rect.Right, Rect.Left + c->Width());
+                place(c, Rect.Left, Rect.Top, c->Width(), std::max(0, Rect.Height()));
+                Rect.Left += c->Width();
                 break;
             case alRight:
-                place(c, Rect.Right - c->Width(), Rect.Top, c->Width(), Rect.Height());
-                Rect.Right = std::max(Rect.Left, Rect.Right - c->Width());
+                place(c, Rect.Right - c->Width(), Rect.Top, c->Width(), std::max(0, Rect.Height()));
+                Rect.Right -= c->Width();
                 break;
             case alClient:
-                place(c, Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+                place(c, Rect.Left, Rect.Top, std::max(0, Rect.Width()), std::max(0, Rect.Height()));
                 break;
             default:
                 break;
@@ -816,6 +821,8 @@ bool TControl::event(QEvent *e)
         FCacheDirty = true;
         if (child == FInner)
             FInner = nullptr;
+        // The others close the gap a removed control leaves.
+        Realign();
         break;
     }
     default:
