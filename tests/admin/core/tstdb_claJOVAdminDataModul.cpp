@@ -438,6 +438,37 @@ TEST_F(AdminDataModul, WrongAdministratorPasswordGivesTheLoginErrorAndChangesNot
     EXPECT_FALSE(FModul.Busy());
 }
 
+// A server that quotes the statement back in its message would show the password: the log shows
+// "***" in its place.
+TEST_F(AdminDataModul, APasswordTheServerQuotesBackIsMaskedInTheLog)
+{
+    UseMariaDBUser();
+    const QString root = testenv::TempFolder() + QStringLiteral("db/");
+    QDir().mkpath(root + QStringLiteral("mysql"));
+    QFile script(root + QStringLiteral("mysql/jov_user.xml"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("<s><header><name>CREATE_USER</name><version>1.0</version></header><instructions>"
+                 "<instruction name=\"::USERNAME:: ::PASSWORT::\" typ=\"CREATE_USER\">"
+                 "<value>CREATE USER garbled ::PASSWORT:: ::USERNAME::</value></instruction>"
+                 "</instructions></s>");
+    script.close();
+    FModul.SetScriptRoot(root);
+    TZQScriptParams p;
+    Fill(p);
+    p.SetSchema(Unique("jovtest_mask"));
+    p.SetDefaultCreate(true);
+    p.SetDefaultIsNewUser(true);
+    p.SetDefaultUser(QStringLiteral("jovmask"));
+    p.SetDefaultPasswort(QStringLiteral("Geheim'Wort42"));
+    FSecrets << QStringLiteral("Geheim") << QStringLiteral("Wort42");
+    ASSERT_TRUE(FModul.ConnectAdmin(FHost, QString(), FAdmin, FAdminPassword));
+    EXPECT_FALSE(FModul.CreateDatabase(&p));
+    ASSERT_EQ(1, Count(165, true)) << Errors();
+    const QString pane = FPane.toPlainText();
+    // The server's echo of the statement is there, with the password masked.
+    EXPECT_TRUE(pane.contains(QStringLiteral("near '***"))) << pane.toStdString();
+}
+
 TEST_F(AdminDataModul, HostileNamesAndFoldersAreRefusedBeforeAnythingIsChanged)
 {
     UseMariaDBUser();
