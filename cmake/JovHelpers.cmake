@@ -17,7 +17,8 @@ function(jov_add_library target)
 endfunction()
 
 # jov_add_test(<name> SOURCES <files> LIBS <targets> LABEL <layer> [GUI] [TIMEOUT s] [ENV k=v...])
-# Every test runs under Qt's offscreen platform with a bounded time. The support library's main()
+# Every test runs under Qt's offscreen platform (96 dpi, no scaling) with a bounded time; widget
+# tests save their pictures under build/screens (JOV_SCREENS_DIR). The support library's main()
 # gives each test its own data folder, temp folder and program folder.
 function(jov_add_test name)
   cmake_parse_arguments(ARG "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
@@ -37,7 +38,7 @@ function(jov_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABEL}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;QT_SCALE_FACTOR=1;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};JOV_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens;${ARG_ENV}")
 endfunction()
 
 # jov_add_tests_in_dir(LIBS <targets> LABEL <layer> [GUI])

@@ -2,6 +2,7 @@
 
 #include "claDialogs.h"
 #include "claException.h"
+#include "uControlTypes.h"
 #include "uMessageBox.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@ QPointer<QWidget> gMainForm;
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    InstallUIDefaults();
     InstallMessageBox();
     TDialogs::SetWindowsAvailable(true);
 }

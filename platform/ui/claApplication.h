@@ -20,7 +20,9 @@ class QWidget;
 //             GlobalTrace()->OnUnknownException(kModul, "TApplication.HandleException");
 //     };
 //
-// While the object lives, the dialog seam shows real windows and the real message box.
+// While the object lives, the dialog seam shows real windows and the real message box. At start it
+// applies the fixed look of the programs (InstallUIDefaults: Fusion style, DejaVu Sans 8 pt, the
+// palette of the system colour table).
 //
 // Thread contract: main thread only (as QApplication). notify runs on whichever thread delivers an
 // event; OnException is then called on that thread.

@@ -14,6 +14,14 @@
 
 #include <memory>
 
+#ifdef JOV_TEST_GUI
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#endif
+
 namespace testenv {
 namespace {
 
@@ -21,6 +29,41 @@ std::unique_ptr<QTemporaryDir> gTemp;
 std::vector<TDialogRequest> gDialogs;
 std::deque<int> gAnswers;
 QString gBuildProgramFolder;
+int gExpectedModals = 0;
+
+#ifdef JOV_TEST_GUI
+// Watches every window that opens: a modal one that the test did not announce fails the test and
+// is closed, so that its modal loop ends.
+class ModalGuard : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || w->windowModality() == Qt::NonModal)
+            return false;
+        if (gExpectedModals > 0) {
+            --gExpectedModals;
+            return false;
+        }
+        ADD_FAILURE() << "a modal window opened that the test did not script: "
+                      << w->metaObject()->className() << " \"" << w->windowTitle().toStdString()
+                      << "\"";
+        QPointer<QWidget> window = w;
+        QTimer::singleShot(0, [window] {
+            if (!window)
+                return;
+            if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+                dialog->reject();
+            else
+                window->close();
+        });
+        return false;
+    }
+};
+#endif
 
 class PerTestSetup : public ::testing::EmptyTestEventListener
 {
@@ -37,6 +80,7 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
         SetProgramFolder(gBuildProgramFolder);
         gDialogs.clear();
         gAnswers.clear();
+        gExpectedModals = 0;
         TDialogs::SetPresenter([](const TDialogRequest &request, const std::function<int()> &) {
             gDialogs.push_back(request);
             if (!gAnswers.empty()) {
@@ -58,6 +102,10 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
 
 void Install()
 {
+#ifdef JOV_TEST_GUI
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(new ModalGuard);
+#endif
     gBuildProgramFolder = GetProgramFolder();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestSetup);
 }
@@ -99,6 +147,19 @@ const std::vector<TDialogRequest> &Dialogs()
 void ScriptAnswers(std::deque<int> answers)
 {
     gAnswers = std::move(answers);
+}
+
+void ShowModalWindows()
+{
+    TDialogs::SetPresenter([](const TDialogRequest &request, const std::function<int()> &show) {
+        gDialogs.push_back(request);
+        return show();
+    });
+}
+
+void ExpectModalWindow()
+{
+    ++gExpectedModals;
 }
 
 bool WaitUntil(const std::function<bool()> &pred, int timeoutMs)

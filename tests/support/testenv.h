@@ -32,6 +32,14 @@ QString TestDataFolder();
 const std::vector<TDialogRequest> &Dialogs();
 void ScriptAnswers(std::deque<int> answers);
 
+// Every modal window of the rest of the test is shown for real (the requests are still recorded);
+// the test answers each one from inside its modal loop (modaltest::AnswerNextModal).
+void ShowModalWindows();
+
+// Widget tests: a modal window that opens while the test announced none fails the test and is
+// closed at once (instead of waiting for input that never comes). AnswerNextModal announces one.
+void ExpectModalWindow();
+
 // Pumps the main thread's queue of synchronised calls until pred() holds or the time is up.
 bool WaitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
 

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "testenv.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +23,7 @@ namespace modaltest {
 // every visible dialog is rejected, so that a failing test never hangs in a modal loop.
 inline void AnswerNextModal(std::function<void(QWidget *window)> answer, int timeoutMs = 5000)
 {
+    testenv::ExpectModalWindow();
     auto *timer = new QTimer(QCoreApplication::instance());
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();

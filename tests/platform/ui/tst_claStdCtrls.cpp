@@ -1,0 +1,366 @@
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "claStdCtrls.h"
+
+#include "claButtons.h"
+#include "claForm.h"
+#include "claImageList.h"
+#include "claMenus.h"
+#include "claPanel.h"
+#include "screens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with the focus, for key input.
+struct ActiveWindow
+{
+    TForm form;
+    ActiveWindow(int w = 300, int h = 200)
+    {
+        form.SetBounds(50, 50, w, h);
+    }
+    bool Activate()
+    {
+        form.Show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+};
+
+TEST(EditKeys, HandlersSeeVirtualKeysFirstAndMaySwallowOrReplace)
+{
+    ActiveWindow w;
+    auto *panel = new TPanel(&w.form);
+    panel->SetAlign(alClient);
+    auto *edit = new TEdit(panel);
+    edit->SetBounds(10, 10, 150, 21);
+    QStringList keys;
+    int parentKeys = 0;
+    panel->OnKeyDown = [&](TObject *, int &, TShiftState) { ++parentKeys; };
+    edit->OnKeyDown = [&](TObject *sender, int &key, TShiftState shift) {
+        EXPECT_EQ(sender, edit);
+        keys << QStringLiteral("%1/%2").arg(key).arg(shift);
+        if (key == VK_DELETE)
+            key = 0; // the field never sees Delete
+    };
+    edit->OnKeyPress = [&](TObject *, QChar &c) {
+        if (c == QLatin1Char('x'))
+            c = QChar(); // swallowed
+        else if (c == QLatin1Char('a'))
+            c = QLatin1Char('b');
+    };
+    int changes = 0;
+    edit->OnChange = [&](TObject *) { ++changes; };
+    ASSERT_TRUE(w.Activate());
+    edit->SetFocus();
+    ASSERT_TRUE(edit->Focused());
+
+    QTest::keyClicks(edit->Editor(), QStringLiteral("cax"));
+    EXPECT_EQ(edit->Text(), "cb");
+    QTest::keyClick(edit->Editor(), Qt::Key_Home);
+    QTest::keyClick(edit->Editor(), Qt::Key_Delete);
+    EXPECT_EQ(edit->Text(), "cb") << "Delete was swallowed";
+    QTest::keyClick(edit->Editor(), Qt::Key_Left, Qt::ShiftModifier);
+    // The Shift key reports its own key-down, as it did.
+    EXPECT_EQ(keys, (QStringList{"67/0", "65/0", "88/0", "36/0", "46/0", QStringLiteral("16/%1").arg(ssShift),
+                                 QStringLiteral("37/%1").arg(ssShift)}));
+    EXPECT_EQ(parentKeys, 0) << "only the focused control reports its keys";
+    EXPECT_EQ(changes, 2);
+
+    // Setting the text from code reports the change too.
+    edit->SetText(QStringLiteral("neu"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(CheckBox, ClickFiresForUserToggleAndForCheckedSetInCode)
+{
+    ActiveWindow w;
+    auto *box = new TCheckBox(&w.form);
+    box->SetBounds(10, 10, 120, 17);
+    box->SetCaption(QStringLiteral("Besitzer &anlegen"));
+    QList<bool> clicks;
+    box->OnClick = [&](TObject *sender) {
+        EXPECT_EQ(sender, box);
+        clicks << box->Checked();
+    };
+    box->SetChecked(true);
+    box->SetChecked(true); // no change, no click
+    box->SetChecked(false);
+    EXPECT_EQ(clicks, (QList<bool>{true, false}));
+
+    ASSERT_TRUE(w.Activate());
+    QTest::mouseClick(box->Editor(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    EXPECT_EQ(clicks, (QList<bool>{true, false, true}));
+    EXPECT_TRUE(box->Checked());
+    box->SetFocus();
+    QTest::keyClick(box->Editor(), Qt::Key_Space);
+    EXPECT_EQ(clicks, (QList<bool>{true, false, true, false}));
+}
+
+TEST(ComboBox, UserChoicesRaiseEventsCodeDoesNot)
+{
+    ActiveWindow w;
+    auto *combo = new TComboBox(&w.form);
+    combo->SetBounds(10, 10, 145, 21);
+    combo->SetStyle(csDropDownList);
+    combo->SetItems({QStringLiteral("jov_admin"), QStringLiteral("gast"), QStringLiteral("Ärger")});
+    int changes = 0, selects = 0;
+    combo->OnChange = [&](TObject *) { ++changes; };
+    combo->OnSelect = [&](TObject *) { ++selects; };
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), "gast");
+    EXPECT_EQ(changes + selects, 0);
+    EXPECT_EQ(combo->IndexOf(QStringLiteral("JOV_ADMIN")), 0);
+
+    ASSERT_TRUE(w.Activate());
+    combo->SetFocus();
+    QTest::keyClick(combo->Editor(), Qt::Key_Down);
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(selects, 1);
+
+    // Typing into an editable box is a change without a selection.
+    combo->SetStyle(csDropDown);
+    combo->SetText(QString());
+    QTest::keyClicks(combo->Editor()->lineEdit(), QStringLiteral("neu"));
+    EXPECT_EQ(combo->Text(), "neu");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(selects, 1);
+}
+
+TEST(Memo, LogLinesAppendAndEnterCanGoToTheForm)
+{
+    ActiveWindow w;
+    auto *memo = new TMemo(&w.form);
+    memo->SetBounds(8, 8, 200, 60);
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    for (int i = 1; i <= 20; ++i)
+        memo->Append(QStringLiteral("Zeile %1 <i>%s</i>").arg(i));
+    EXPECT_EQ(memo->LineCount(), 20);
+    EXPECT_EQ(memo->Lines().back(), "Zeile 20 <i>%s</i>");
+    memo->Clear();
+    EXPECT_EQ(memo->LineCount(), 0);
+
+    // Without WantReturns, Enter clicks the form's default button.
+    memo->SetReadOnly(false);
+    memo->SetWantReturns(false);
+    auto *ok = new TButton(&w.form);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = [&](TObject *) { ++clicks; };
+    ASSERT_TRUE(w.Activate());
+    memo->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(memo->LineCount(), 0);
+}
+
+TEST(RadioButton, OneCheckedPerParentAndClickForTheCheckedOne)
+{
+    ActiveWindow w;
+    QStringList clicks;
+    std::vector<TRadioButton *> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new TRadioButton(&w.form);
+        b->SetBounds(8, 8 + 20 * i, 120, 17);
+        b->SetCaption(QStringLiteral("System %1").arg(i));
+        b->OnClick = [&clicks, i](TObject *) { clicks << QString::number(i); };
+        buttons.push_back(b);
+    }
+    buttons[0]->SetChecked(true);
+    buttons[2]->SetChecked(true);
+    EXPECT_FALSE(buttons[0]->Checked());
+    EXPECT_TRUE(buttons[2]->Checked());
+    ASSERT_TRUE(w.Activate());
+    QTest::mouseClick(buttons[1]->Editor(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    QTest::mouseClick(buttons[1]->Editor(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    EXPECT_TRUE(buttons[1]->Checked());
+    EXPECT_FALSE(buttons[2]->Checked());
+    EXPECT_EQ(clicks, (QStringList{"0", "2", "1"}));
+}
+
+TEST(Label, CaptionIsPlainTextAndSizesTheLabel)
+{
+    TPanel parent;
+    parent.SetBounds(0, 0, 300, 60);
+    auto *label = new TLabel(&parent);
+    label->SetBounds(10, 10, 10, 10);
+    const QString data = QStringLiteral("<b>x</b> %s %n");
+    label->SetShowAccelChar(false);
+    label->SetCaption(data);
+    EXPECT_EQ(label->Caption(), data);
+    const QFontMetrics fm(QFontOf(DefaultFont()));
+    EXPECT_EQ(label->Width(), fm.size(0, data).width()) << "measured as typed";
+    EXPECT_EQ(label->Height(), fm.height());
+
+    // A right-justified label grows to the left.
+    auto *right = new TLabel(&parent);
+    right->SetAlignment(taRightJustify);
+    right->SetBounds(100, 30, 100, 13);
+    right->SetCaption(QStringLiteral("Wert:"));
+    EXPECT_EQ(right->Left() + right->Width(), 200);
+    testscreens::Save(&parent, QStringLiteral("label"));
+}
+
+TEST(SpeedButton, GroupStaysDownAndActionRuns)
+{
+    TPanel bar;
+    bar.SetBounds(0, 0, 100, 30);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    auto *a = new TSpeedButton(&bar);
+    auto *b = new TSpeedButton(&bar);
+    b->SetLeft(30);
+    for (TSpeedButton *s : {a, b})
+        s->SetGroupIndex(1);
+    TAction action;
+    int runs = 0;
+    action.OnExecute = [&](TObject *sender) {
+        EXPECT_EQ(sender, &action);
+        EXPECT_TRUE(b->Down()) << "the button is down when its action runs";
+        ++runs;
+    };
+    b->SetAction(&action);
+    int aClicks = 0;
+    a->OnClick = [&](TObject *) { ++aClicks; };
+
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(b->Down());
+    EXPECT_EQ(runs, 1);
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(a->Down());
+    EXPECT_FALSE(b->Down());
+    EXPECT_EQ(aClicks, 1);
+
+    // Without AllowAllUp a second click keeps it down.
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(a->Down());
+    a->SetAllowAllUp(true);
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_FALSE(a->Down());
+
+    // A disabled action disables the button, which then takes no clicks.
+    action.SetEnabled(false);
+    EXPECT_FALSE(b->Enabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(PopupMenu, OpensAtThePointAndRunsTheChosenItem)
+{
+    TPanel owner;
+    owner.SetBounds(100, 100, 200, 100);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TPopupMenu menu;
+    QStringList ran;
+    int popups = 0;
+    menu.OnPopup = [&](TObject *) { ++popups; };
+    menu.Items()->Add(QStringLiteral("Öffnen"), [&](TObject *) { ran << "open"; });
+    menu.Items()->AddSeparator();
+    TMenuItem *off = menu.Items()->Add(QStringLiteral("Gesperrt"), [&](TObject *) { ran << "off"; });
+    off->SetEnabled(false);
+    TMenuItem *flag = menu.Items()->Add(QStringLiteral("<b>Titel</b> %s"));
+    flag->SetAutoCheck(true);
+    owner.SetPopupMenu(&menu);
+
+    // A right click on the control opens it at the mouse.
+    QTest::mouseClick(&owner, Qt::RightButton, Qt::NoModifier, QPoint(20, 30));
+    ASSERT_TRUE(menu.Menu());
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(menu.PopupComponent(), &owner);
+    QMenu *shown = menu.Menu();
+    const QList<QAction *> actions = shown->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_FALSE(actions[2]->isEnabled());
+    EXPECT_EQ(actions[3]->text(), "<b>Titel</b> %s");
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, shown->actionGeometry(actions[0]).center());
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, (QStringList{"open"}));
+
+    menu.Popup(150, 150);
+    ASSERT_TRUE(menu.Menu());
+    QTest::mouseClick(menu.Menu(), Qt::LeftButton, Qt::NoModifier,
+                      menu.Menu()->actionGeometry(menu.Menu()->actions()[3]).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flag->Checked());
+}
+
+TEST(Controls, ScreenOfTheStandardControls)
+{
+    TForm form;
+    form.SetCaption(QStringLiteral("Steuerelemente"));
+    form.SetBounds(0, 0, 360, 260);
+    auto *panel = new TPanel(&form);
+    panel->SetBounds(8, 8, 344, 60);
+    panel->SetCaption(QStringLiteral("Panel mit Rahmen"));
+    panel->SetBevelInner(bvLowered);
+    auto *label = new TLabel(&form);
+    label->SetBounds(8, 76, 0, 0);
+    label->SetCaption(QStringLiteral("&Benutzer:"));
+    auto *edit = new TEdit(&form);
+    edit->SetBounds(90, 74, 150, 21);
+    edit->SetText(QStringLiteral("jov_admin"));
+    auto *combo = new TComboBox(&form);
+    combo->SetBounds(90, 100, 150, 21);
+    combo->SetItems({QStringLiteral("MySQL"), QStringLiteral("Firebird")});
+    combo->SetItemIndex(0);
+    auto *check = new TCheckBox(&form);
+    check->SetBounds(90, 126, 200, 17);
+    check->SetCaption(QStringLiteral("Standardbenutzer anlegen"));
+    check->SetChecked(true);
+    auto *memo = new TMemo(&form);
+    memo->SetBounds(8, 150, 232, 60);
+    memo->Append(QStringLiteral("Zeile 1"));
+    memo->Append(QStringLiteral("Zeile 2 mit <b>Daten</b>"));
+    auto *ok = new TButton(&form);
+    ok->SetBounds(196, 222, 75, 25);
+    ok->SetCaption(QStringLiteral("&OK"));
+    ok->SetDefault(true);
+    auto *cancel = new TButton(&form);
+    cancel->SetBounds(276, 222, 75, 25);
+    cancel->SetCaption(QStringLiteral("Abbrechen"));
+    TImageList images(16, 16);
+    TBitmap32 glyph(16, 16);
+    glyph.Clear(Color32(0, 120, 215));
+    glyph.FillRectS(4, 4, 12, 12, clWhite32);
+    images.Add(glyph);
+    auto *tool = new TSpeedButton(&form);
+    tool->SetBounds(250, 74, 23, 22);
+    tool->SetImages(&images);
+    tool->SetImageIndex(0);
+    auto *disabled = new TSpeedButton(&form);
+    disabled->SetBounds(276, 74, 23, 22);
+    disabled->SetImages(&images);
+    disabled->SetImageIndex(0);
+    disabled->SetEnabled(false);
+    auto *flat = new TSpeedButton(&form);
+    flat->SetBounds(250, 100, 90, 22);
+    flat->SetFlat(true);
+    flat->SetCaption(QStringLiteral("Flach"));
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage picture = testscreens::Save(&form, QStringLiteral("controls"));
+    // Spot checks: the panel's raised outer bevel and its lowered inner one.
+    EXPECT_EQ(testscreens::ColorAt(picture, 8, 8), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(testscreens::ColorAt(picture, 8 + 343, 8 + 59), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(testscreens::ColorAt(picture, 9, 9), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(testscreens::ColorAt(picture, 20, 40), ColorToRGB(clBtnFace));
+}
+
+} // namespace
