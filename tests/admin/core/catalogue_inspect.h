@@ -12,10 +12,25 @@
 #include <QMap>
 #include <QStringList>
 
-namespace catinspect
-{
+namespace catinspect {
 
-struct ColumnInfo {
+// The catalogue to look at: a test catalogue, or any schema (MariaDB) or file (Firebird) that a
+// connection reaches.
+class Where
+{
+public:
+    Where(const testcat::TTestCatalogue &cat) : FLayer(cat.Layer()), FSchema(cat.Schema()) {}
+    Where(testcat::System layer, const QString &schema) : FLayer(layer), FSchema(schema) {}
+    testcat::System Layer() const { return FLayer; }
+    const QString &Schema() const { return FSchema; }
+
+private:
+    testcat::System FLayer;
+    QString FSchema;
+};
+
+struct ColumnInfo
+{
     QString Kind; // catexpect::KindName, or the server's own type name when it fits no class
     int Length = 0;
     bool Nullable = true;
@@ -24,7 +39,7 @@ struct ColumnInfo {
 };
 
 // "TABLE.COLUMN" (upper case) -> description, for every relation whose name begins with JOV_.
-inline QMap<QString, ColumnInfo> Columns(TADOConnection &con, const testcat::TTestCatalogue &cat)
+inline QMap<QString, ColumnInfo> Columns(TADOConnection &con, const Where &cat)
 {
     QMap<QString, ColumnInfo> result;
     TADOQuery q(&con);
@@ -87,7 +102,7 @@ inline QMap<QString, ColumnInfo> Columns(TADOConnection &con, const testcat::TTe
 
 // "TABLE.COLUMN" of every column that leads an index (upper case), with "!" appended for unique
 // ones.
-inline QStringList IndexLeads(TADOConnection &con, const testcat::TTestCatalogue &cat)
+inline QStringList IndexLeads(TADOConnection &con, const Where &cat)
 {
     QStringList result;
     TADOQuery q(&con);
@@ -116,7 +131,7 @@ inline QStringList IndexLeads(TADOConnection &con, const testcat::TTestCatalogue
 
 // The whole structure as sorted lines: columns, index leads and, on Firebird, generators and
 // triggers of the catalogue.
-inline QStringList Structure(TADOConnection &con, const testcat::TTestCatalogue &cat)
+inline QStringList Structure(TADOConnection &con, const Where &cat)
 {
     QStringList lines;
     const auto columns = Columns(con, cat);

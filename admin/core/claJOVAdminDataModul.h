@@ -1,0 +1,165 @@
+#pragma once
+
+#include "claADOConnection.h"
+#include "claADOQuery.h"
+#include "claJOVAdminScriptRunner.h"
+#include "claObject.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+class TJOVAdminLog;
+class TJOVOptionen;
+class TStringList;
+class TZQScriptParams;
+
+// The one data module of JOVAdmin: its three connections (the server administrator's, the schema
+// owner's during a run, and the data login's for the image-size update), the create, upgrade and
+// delete runs over the script runner, the lists the dialogs offer, the catalogue's version row, the
+// Firebird database file with its alias, and the image-size update. Every step is written to the
+// log pane (Log) and handed to OnLog.
+//
+// Safe forms:
+// - connection strings are made from the protocol's template with TJOVDLOptionen::FormatODBC, so a
+//   host, user or password holding ";", braces or "=" stays inside its own attribute;
+// - schema and user names that go into data definition are plain names (IsScriptIdentifier); a run
+//   whose names are not is refused before anything is changed; a Firebird folder must be a plain
+//   absolute path (IsValidPath);
+// - passwords reach the scripts as literals quoted for their system; no password of the run or of a
+//   login is ever written to the log (any text that would carry one shows "***" in its place);
+// - the version lookup binds the schema name.
+//
+// A run never leaves a connection open or its references set behind it: an error that ends a run
+// early (a script file that is no XML, a failed version row) is logged, the run's result is false,
+// and the connections are closed as after any other run. A create whose new schema (or Firebird
+// file) cannot be made stops there, so a name that exists already never gets the scripts run over
+// it. While a run goes on, a second one is refused (Busy; OnBusyChange tells the window).
+//
+// Thread contract: main thread; the log processes pending events after every line.
+class TJOVAdminDataModul : public TObject
+{
+public:
+    TJOVAdminDataModul();
+    ~TJOVAdminDataModul() override;
+
+    // Where protocol, connection-string template and the [FIREBIRD] settings come from; without
+    // options the values set below are used.
+    TJOVOptionen *Optionen() const { return FOptionen; }
+    void SetOptionen(TJOVOptionen *value) { FOptionen = value; }
+    QString Protocol() const;
+    void SetProtocol(const QString &value) { FProtocol = value; }
+    QString ODBCTemplate() const;
+    void SetODBCTemplate(const QString &value) { FODBCTemplate = value; }
+    // The folder holding "mysql", "firebird" and "oracle" with the script files; default: "db" in
+    // the program folder.
+    QString ScriptRoot() const;
+    void SetScriptRoot(const QString &value) { FScriptRoot = value; }
+    // The Firebird configuration folder when no settings say otherwise (tests); empty: the
+    // [FIREBIRD] ROOTDIR setting, then the Debian place.
+    void SetFirebirdRootDir(const QString &value) { FFirebirdRootDir = value; }
+
+    TJOVAdminLog *Log() const { return FLog; }
+    void SetLog(TJOVAdminLog *value) { FLog = value; }
+    // Every line as it goes to the log (after masking).
+    std::function<void(const TJOVAdminScriptLogEntry &entry)> OnLog;
+    // True when a run starts, false when it ends (hourglass cursor, commands off).
+    std::function<void(bool busy)> OnBusyChange;
+    bool Busy() const { return FBusy; }
+
+    TADOConnection &AdminCon() { return FAdminCon; }
+    TADOConnection &OwnerCon() { return FOwnerCon; }
+    TADOConnection &DataCon() { return FDataCon; }
+    bool AdminConnected() const { return FAdminCon.Connected(); }
+    bool DataConnected() const { return FDataCon.Connected(); }
+
+    // The protocol's template with host, database, user and password filled in.
+    QString FormatConnectionString(const QString &AHostName, const QString &ADatabase,
+                                   const QString &AUserName, const QString &APasswort) const;
+
+    bool ConnectAdmin(const QString &AHostName, const QString &ADatabase, const QString &AUserName,
+                      const QString &APasswort);
+    bool ConnectOwner(const QString &AHostName, const QString &ADatabase, const QString &AUserName,
+                      const QString &APasswort);
+    bool ConnectData(const QString &AHostName, const QString &ADatabase, const QString &AUserName,
+                     const QString &APasswort);
+    bool DisConnectAdmin();
+    bool DisConnectOwner();
+    bool DisConnectData();
+
+    bool CreateDatabase(TZQScriptParams *AParams);
+    bool UpdateDatabase(TZQScriptParams *AParams);
+    bool DeleteDatabase(TZQScriptParams *AParams);
+
+    // The Firebird configuration folder (ending with "/"): [FIREBIRD] ROOTDIR of the settings when
+    // it names a folder, else the newest /etc/firebird/<version>/ that holds "databases.conf";
+    // empty when there is none.
+    QString Firebird_GetRootDir() const;
+    // The alias file in the folder: "databases.conf", or "aliases.conf" where only that exists.
+    static QString FirebirdAliasFile(const QString &ARootDir);
+    // Enters "alias=file" into the alias file unless that alias is there already with the same
+    // file; an alias that is there with another file is refused (the server would not know which
+    // one is meant). Raises on a malformed line, a refused alias or a file that cannot be written.
+    bool Firebird_AddAlias(const QString &ARootDir, const QString &AAlias);
+    // Creates the database file, enters its alias and opens the administrator's connection to it;
+    // true when that connection is open. A file that cannot be created ends the step (no alias,
+    // no connection).
+    bool CreateFireBirdTableSpace(TZQScriptParams *AParams);
+
+    // Lists of the server (administrator's connection); nothing unless it is open.
+    void GetSchemas(TStringList *AItems);
+    void GetUsers(TStringList *AItems);
+    int GetSchemaVersion(const QString &ASchema);
+    int SetSchemaVersion(const QString &ASchema, int AVersion);
+
+    // The image-size update on the data connection: the list of images without size, one image
+    // per call (its own transaction), and the end.
+    int UpdateImageSizeStart();
+    bool UpdateImageSizeExecute();
+    bool UpdateImageSizeClose();
+    bool UpdateImageSizeActive() const { return FDataConSelect.Active(); }
+
+    void LogScriptMessage(const QString &ATyp, const QVariantList &AArgs);
+    void LogScriptError(const QString &ATyp, const QVariantList &AArgs);
+    void LogWarning(int AIndex, const QVariantList &AArgs = {});
+
+private:
+    enum TConnection { cAdmin, cOwner, cData };
+    bool Connect(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
+                 const QString &AUserName, const QString &APasswort);
+    bool RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult);
+    bool CheckRunNames(const TZQScriptParams &AParams, bool ACreate, bool AFirebirdFile);
+    void PrepareRunner();
+    void LogEntry(const TJOVAdminScriptLogEntry &AEntry);
+    QString Mask(const QString &AText) const;
+    void AddSecret(const QString &APasswort);
+    void RunFailed(const QString &ADetail);
+
+    class TRunScope;
+
+    TJOVOptionen *FOptionen = nullptr; // not owned
+    TJOVAdminLog *FLog = nullptr;      // not owned
+    QString FProtocol;
+    QString FODBCTemplate;
+    QString FScriptRoot;
+    QString FFirebirdRootDir;
+    bool FBusy = false;
+
+    TADOConnection FAdminCon;
+    TADOConnection FOwnerCon;
+    TADOConnection FDataCon;
+    TADOQuery FDataConSelect;
+    TADOQuery FDataConHilf;
+    TADOQuery FDataConUpdate;
+
+    TJOVAdminScriptRunner FRunner;
+    QStringList FSecrets; // passwords seen by this module, kept out of the log
+};
+
+// A plain absolute folder path: "/" first, no empty, "." or ".." part, none of the characters
+// \ : * ? " < > | = # and no control characters (the folder becomes part of a Firebird database
+// name "host:path" and of a line of the alias file).
+bool IsValidPath(const QString &APath);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "claObject.h"
+
+#include <functional>
+
+class TJOVAdminDataModul;
+
+// The course of one image-size update, apart from its window: the list of images without size is
+// opened, the images are handled one by one, and the list is closed again. A stop asked for while
+// the update runs (from an event handled between two images) ends the loop after the image in
+// hand; the update then closes the list and only after that reports its end, so the window closes
+// itself from OnFinished and never from inside the running loop.
+//
+// States: before the start (a stop ends it at once without touching the catalogue), running,
+// finished (done or stopped).
+// Thread contract: main thread; the data module's log processes pending events after every line.
+class TJOVAdminImageSizeUpdate : public TObject
+{
+public:
+    explicit TJOVAdminImageSizeUpdate(TJOVAdminDataModul *AModul) : FModul(AModul) {}
+
+    // Runs the whole update; returns when the list is closed again. Nothing when it ran already.
+    void Run();
+    // Asks for a stop: before the start the update is finished (stopped) at once; while it runs
+    // the loop ends after the image in hand.
+    void RequestAbort();
+
+    bool Running() const { return FRunning; }
+    bool Finished() const { return FFinished; }
+    bool Aborted() const { return FAborted; }
+    // The number of images listed (-1 when the list could not be read) and of those handled.
+    int Count() const { return FCount; }
+    int Handled() const { return FHandled; }
+    int Failed() const { return FFailed; }
+
+    // After the list is open (count -1 when it could not be read) and after every image.
+    std::function<void(TJOVAdminImageSizeUpdate *sender, int handled, int count)> OnProgress;
+    // Once, after the list is closed: done (false) or stopped (true).
+    std::function<void(TJOVAdminImageSizeUpdate *sender, bool aborted)> OnFinished;
+
+private:
+    void Finish();
+
+    TJOVAdminDataModul *FModul; // not owned
+    bool FRunning = false;
+    bool FFinished = false;
+    bool FAbortRequested = false;
+    bool FAborted = false;
+    int FCount = 0;
+    int FHandled = 0;
+    int FFailed = 0;
+};
