@@ -135,7 +135,8 @@ QString TZQGeneralDBParameter::Literal(TZQSQLDialect dialect) const
     case ptInteger:
         return QString::number(AsInteger());
     case ptDouble:
-        return QLocale::c().toString(AsDouble(), 'g', 15);
+        // The shortest text that reads back as the very same double.
+        return QLocale::c().toString(AsDouble(), 'g', QLocale::FloatingPointShortest);
     case ptBlob:
         return QLatin1Char(':') + FName;
     case ptNone:

@@ -57,8 +57,9 @@ public:
 
     // The value as the SQL log shows it (sdStandard literals); see Literal.
     QString ValueString() const;
-    // Texts as quoted, escaped literals; integers in decimal; doubles with up to 15 significant
-    // digits and "." whatever the locale; blobs as ":" + name; ptNone as NULL.
+    // Texts as quoted, escaped literals; integers in decimal; doubles in the shortest form that
+    // reads back as the same value, with "." whatever the locale ("inf" and "nan" for values that
+    // are no number); blobs as ":" + name; ptNone as NULL.
     QString Literal(TZQSQLDialect dialect) const;
 
 private:

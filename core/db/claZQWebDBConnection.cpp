@@ -2,37 +2,18 @@
 
 #include "claZQGeneralDBException.h"
 #include "claZQWebDBQuery.h"
+#include "uDBConnectionString.h"
 
 #include <QUrl>
 
 namespace {
 
-// Splits at ";" into non-empty parts; a part that begins with a double quote runs to the next
-// double quote, may hold ";" and loses its quotes.
-QStringList SplitConnectionString(const QString &text)
+const QString kKeys[] = {QStringLiteral("Host="), QStringLiteral("User="),
+                         QStringLiteral("Password=")};
+
+[[noreturn]] void RaiseInvalid()
 {
-    QStringList parts;
-    QString current;
-    const int n = int(text.size());
-    int i = 0;
-    while (i <= n) {
-        if (i < n && current.trimmed().isEmpty() && text.at(i) == QLatin1Char('"')) {
-            const int close = int(text.indexOf(QLatin1Char('"'), i + 1));
-            const int end = close < 0 ? n : close;
-            current = text.mid(i + 1, end - i - 1);
-            i = close < 0 ? n : close + 1;
-            continue;
-        }
-        if (i == n || text.at(i) == QLatin1Char(';')) {
-            if (!current.trimmed().isEmpty())
-                parts.append(current.trimmed());
-            current.clear();
-        } else {
-            current.append(text.at(i));
-        }
-        ++i;
-    }
-    return parts;
+    throw EZQGeneralDBException(QStringLiteral("Ungültiger ConnectionString!"));
 }
 
 QString RemoveKey(QString part, const QString &key)
@@ -41,6 +22,49 @@ QString RemoveKey(QString part, const QString &key)
     if (at >= 0)
         part.remove(at, key.size());
     return part;
+}
+
+// The values of the string's parts, split at ";" and with blank parts skipped. Values are quoted as
+// in every connection string of the program: a value that begins with "{" (behind the part's key,
+// if any) runs to its closing "}" and may hold ";" and "{"; "}}" inside stands for "}". Without
+// braces, a part is trimmed and loses the first occurrence of its key (the n-th part: "Host=",
+// "User=", "Password=", without regard to case).
+QStringList ConnectionValues(const QString &text)
+{
+    QStringList values;
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        const QString key = values.size() < 3 ? kKeys[values.size()] : QString();
+        int v = i;
+        while (v < n && text[v].isSpace())
+            ++v;
+        if (!key.isEmpty() && text.mid(v, key.size()).compare(key, Qt::CaseInsensitive) == 0)
+            v += int(key.size());
+        while (v < n && text[v].isSpace())
+            ++v;
+        if (v < n && text[v] == QLatin1Char('{')) {
+            QString value;
+            int end = ReadBracedValue(text, v, value);
+            if (end < 0)
+                RaiseInvalid();
+            while (end < n && text[end].isSpace())
+                ++end;
+            if (end < n && text[end] != QLatin1Char(';'))
+                RaiseInvalid(); // text behind the closing brace
+            values.append(value);
+            i = end + 1;
+            continue;
+        }
+        int end = int(text.indexOf(QLatin1Char(';'), i));
+        if (end < 0)
+            end = n;
+        const QString part = text.mid(i, end - i).trimmed();
+        if (!part.isEmpty())
+            values.append(RemoveKey(part, key).trimmed());
+        i = end + 1;
+    }
+    return values;
 }
 
 QString Encoded(const QString &value)
@@ -59,13 +83,13 @@ TZQWebDBConnection::~TZQWebDBConnection() = default;
 
 void TZQWebDBConnection::SetConnectionString(const QString &value)
 {
-    const QStringList parts = SplitConnectionString(value);
-    if (parts.size() != 3)
-        throw EZQGeneralDBException(QStringLiteral("Ungültiger ConnectionString!"));
+    const QStringList values = ConnectionValues(value);
+    if (values.size() != 3)
+        RaiseInvalid();
     FConnectionString = value;
-    FConnectionHost = RemoveKey(parts[0], QStringLiteral("Host="));
-    FConnectionUser = RemoveKey(parts[1], QStringLiteral("User="));
-    FConnectionPassword = RemoveKey(parts[2], QStringLiteral("Password="));
+    FConnectionHost = values[0];
+    FConnectionUser = values[1];
+    FConnectionPassword = values[2];
 }
 
 void TZQWebDBConnection::SetConnected(bool value)

@@ -6,7 +6,8 @@
 #include <memory>
 
 // The web back-end's connection: every operation is an HTTP request to a script below
-// ConnectionHost ("Host=<base address ending in />;User=<name>;Password=<word>").
+// ConnectionHost ("Host=<base address ending in />;User=<name>;Password=<word>"; a value with ";",
+// braces or outer blanks is written in braces, "}" doubled, as the settings' templates fill it in).
 // Its peer takes SQL text, so values travel as literals of SQLDialect() (sdMySQL by default: the
 // catalogue behind the web back-end is a MySQL one); query values in URLs are percent-encoded.
 // An "invalid" reply to begin, ExecSQL or Open raises EZQGeneralDBException; HTTP and

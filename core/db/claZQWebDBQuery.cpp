@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 const QString kContentType = QStringLiteral("text/plain; charset=utf-8");
@@ -49,6 +51,36 @@ QString XmlEscaped(const QString &text)
     return out;
 }
 
+// The first character of text that an XML 1.0 document cannot hold, neither as itself nor as a
+// character reference: control characters other than tab, LF and CR, U+FFFE, U+FFFF and halves of
+// surrogate pairs that stand alone. -1 when there is none.
+int FirstUntransferable(const QString &text)
+{
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return c;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return c;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                ++i;
+                continue;
+            }
+            return c;
+        }
+        if (QChar::isLowSurrogate(c))
+            return c;
+    }
+    return -1;
+}
+
+QString CodePoint(int c)
+{
+    return QStringLiteral("U+%1").arg(c, 4, 16, QLatin1Char('0')).toUpper();
+}
+
 } // namespace
 
 TZQWebDBQuery::TZQWebDBQuery() = default;
@@ -78,12 +110,36 @@ QByteArray TZQWebDBQuery::RequestDocument() const
     return doc;
 }
 
+void TZQWebDBQuery::CheckTransferable() const
+{
+    const int inText = FirstUntransferable(SQL().Text());
+    if (inText >= 0)
+        Raise(QStringLiteral("Die SQL-Anweisung enthält das Zeichen %1, das nicht zum Webserver "
+                             "übertragen werden kann.")
+                  .arg(CodePoint(inText)));
+    for (int i = 0; i < Params().Count(); ++i) {
+        const TZQGeneralDBParameter *p = Params().ParamByIndex(i);
+        if (p->ParamTyp() == ptString || p->ParamTyp() == ptAnsiString) {
+            const int c = FirstUntransferable(p->AsText());
+            if (c >= 0)
+                Raise(QStringLiteral("Der Wert von :%1: enthält das Zeichen %2, das nicht zum "
+                                     "Webserver übertragen werden kann.")
+                          .arg(p->ParamName(), CodePoint(c)));
+        } else if (p->ParamTyp() == ptDouble && !std::isfinite(p->AsDouble())) {
+            Raise(QStringLiteral("Der Wert von :%1: ist keine endliche Zahl und kann nicht zum "
+                                 "Webserver übertragen werden.")
+                      .arg(p->ParamName()));
+        }
+    }
+}
+
 int TZQWebDBQuery::ExecSQL()
 {
     TZQWebDBConnection *connection = WebConnection();
     if (!connection || SQL().Text().trimmed().isEmpty())
         return 0;
     connection->SetInsertID(-1);
+    CheckTransferable();
     const QString reply = connection->Http()
                               .PostForm(connection->ScriptUrl(QStringLiteral("execsql.php")),
                                         QStringLiteral("data"), RequestDocument(), kContentType)
@@ -106,6 +162,7 @@ void TZQWebDBQuery::Open()
     TZQWebDBConnection *connection = WebConnection();
     if (!connection || SQL().Text().trimmed().isEmpty())
         return;
+    CheckTransferable();
     const QByteArray reply =
         connection->Http().PostFormBytes(connection->ScriptUrl(QStringLiteral("open.php")),
                                          QStringLiteral("data"), RequestDocument(), kContentType);

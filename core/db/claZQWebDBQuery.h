@@ -21,7 +21,8 @@ public:
 
     bool GetEof() const override { return FPosition.isNull(); }
     // 1 for "true" or an insert id (then the connection's InsertID), 0 without connection or
-    // text; an "invalid" reply raises.
+    // text; an "invalid" reply raises. ExecSQL and Open refuse a statement that the request
+    // document cannot carry before anything is sent (see CheckTransferable).
     int ExecSQL() override;
     QString FieldAsString(const QString &fieldName) override;
     QString FieldAsString(int fieldIndex) override;
@@ -43,6 +44,9 @@ public:
     QByteArray RequestDocument() const;
 
 private:
+    // Raises EZQGeneralDBException, naming the value, when the statement holds a character that
+    // the request document cannot carry or a double that is no finite number.
+    void CheckTransferable() const;
     TZQWebDBConnection *WebConnection() const;
     QDomElement FieldByName(const QString &fieldName) const;
     QDomElement FieldByIndex(int fieldIndex) const;

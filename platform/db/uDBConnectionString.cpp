@@ -23,19 +23,9 @@ TDBConnectionString TDBConnectionString::Parse(const QString &text)
             ++j;
         QString value;
         if (j < n && text[j] == QLatin1Char('{')) {
-            ++j;
-            while (j < n) {
-                if (text[j] == QLatin1Char('}')) {
-                    if (j + 1 < n && text[j + 1] == QLatin1Char('}')) { // "}}" stands for "}"
-                        value += QLatin1Char('}');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += text[j++];
-            }
+            j = ReadBracedValue(text, j, value);
+            if (j < 0) // an unclosed brace runs to the end
+                j = n;
             while (j < n && text[j] != QLatin1Char(';')) // anything between "}" and ";" is dropped
                 ++j;
         } else {
@@ -49,6 +39,25 @@ TDBConnectionString TDBConnectionString::Parse(const QString &text)
         i = j + 1;
     }
     return result;
+}
+
+int ReadBracedValue(const QString &text, int open, QString &value)
+{
+    value.clear();
+    const int n = int(text.size());
+    int j = open + 1;
+    while (j < n) {
+        if (text[j] == QLatin1Char('}')) {
+            if (j + 1 < n && text[j + 1] == QLatin1Char('}')) {
+                value += QLatin1Char('}');
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        value += text[j++];
+    }
+    return -1;
 }
 
 QString TDBConnectionString::Value(std::initializer_list<const char *> keys) const

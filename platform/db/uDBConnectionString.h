@@ -24,6 +24,11 @@ struct TDBConnectionString
     QString Build() const;
 };
 
+// Reads a value in braces whose "{" stands at text[open]: "}}" stands for "}", the first single "}"
+// closes it. Returns the position behind the closing brace, or -1 when the text ends before it
+// (value then holds what was read).
+int ReadBracedValue(const QString &text, int open, QString &value);
+
 // The text with the values of PWD, PASSWORD and similar keys replaced by "***", for logs and
 // messages.
 QString MaskConnectionString(const QString &text);

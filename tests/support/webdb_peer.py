@@ -6,12 +6,13 @@ execsql.php and open.php below any path. Statements run for real against an SQLi
 (a file given as the first argument, or in memory): the SQL text comes from <sql>, blobs from
 <params> (Base64 without padding, bound by name), <trans> says whether the statement belongs to the
 open transaction. Replies follow the protocol: "true", "invalid", the new row id of an insert,
-or a rows document.
+or a rows document. As on a MySQL server, information_schema.tables lists the tables and views.
 
 Control endpoints for the tests (never recorded):
   POST /_control/reply?script=NAME&status=N[&delay_ms=D][&header=K:V]  field "data" = reply body
        (the script then answers that way until reset)
-  GET  /_control/log      every recorded request as JSON
+  GET  /_control/log      every recorded request as JSON, each with the start of its reply (and
+                          the database's error where a statement failed)
   GET  /_control/reset    forget replies and the log (the database stays)
 Prints the port on the first line of stdout when ready.
 """
@@ -33,6 +34,9 @@ REPLIES = {}
 STATE = {"next_trans": 100, "trans": None}
 DB = sqlite3.connect(sys.argv[1] if len(sys.argv) > 1 else ":memory:",
                      check_same_thread=False, isolation_level=None)
+DB.execute("ATTACH ':memory:' AS information_schema")
+DB.execute("CREATE TABLE information_schema.tables "
+           "(table_schema TEXT, table_name TEXT COLLATE NOCASE)")
 
 
 def b64decode(text):
@@ -58,7 +62,7 @@ def parse_form(content_type, body):
     return fields
 
 
-def run_statement(doc, want_rows):
+def run_statement(doc, want_rows, entry):
     root = ET.fromstring(doc)
     sql = root.findtext("sql") or ""
     trans = int(root.findtext("trans") or "-1")
@@ -66,8 +70,13 @@ def run_statement(doc, want_rows):
     if trans != -1 and trans != STATE["trans"]:
         return "invalid"
     try:
+        if "information_schema" in sql.lower():
+            DB.execute("DELETE FROM information_schema.tables")
+            DB.execute("INSERT INTO information_schema.tables SELECT 'main', name "
+                       "FROM main.sqlite_master WHERE type IN ('table', 'view')")
         cur = DB.execute(sql, params)
-    except sqlite3.Error:
+    except sqlite3.Error as error:
+        entry["error"] = str(error)
         return "invalid"
     if want_rows:
         rows = ET.Element("rows")
@@ -124,19 +133,21 @@ class Handler(BaseHTTPRequestHandler):
         if url.path.startswith("/_control/"):
             return self.control(url.path[len("/_control/"):], query, fields)
         script = url.path.rsplit("/", 1)[-1]
+        entry = {"method": self.command, "path": self.path, "script": script,
+                 "query": {k: v[0] for k, v in query.items()},
+                 "cookie": self.headers.get("Cookie", ""), "fields": fields}
         with LOCK:
-            LOG.append({"method": self.command, "path": self.path, "script": script,
-                        "query": {k: v[0] for k, v in query.items()},
-                        "cookie": self.headers.get("Cookie", ""), "fields": fields})
+            LOG.append(entry)
             scripted = REPLIES.get(script)
         if scripted:
             time.sleep(scripted["delay_ms"] / 1000.0)
             return self.reply(scripted["status"], scripted["body"], scripted["headers"])
         with LOCK:
-            status, text, headers = self.serve(script, query, fields)
+            status, text, headers = self.serve(script, query, fields, entry)
+            entry["reply"] = text[:200]
         self.reply(status, text, headers)
 
-    def serve(self, script, query, fields):
+    def serve(self, script, query, fields, entry):
         if script == "connect.php":
             ok = query.get("email", [""])[0] != "" and query.get("password", [""])[0] != ""
             return 200, "true" if ok else "false", [("Set-Cookie", "session=s42; Path=/")]
@@ -159,7 +170,7 @@ class Handler(BaseHTTPRequestHandler):
             data = next((f["data"] for f in fields if f["name"] == "data"), None)
             if data is None:
                 return 200, "invalid", []
-            return 200, run_statement(data, script == "open.php"), []
+            return 200, run_statement(data, script == "open.php", entry), []
         return 404, "not found", []
 
     def control(self, command, query, fields):

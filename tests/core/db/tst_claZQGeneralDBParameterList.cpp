@@ -126,7 +126,7 @@ TEST(Parameter, ValueStringByType)
         {QVariant(42), ptInteger, "42"},
         {QVariant(qint64(9000000000LL)), ptInteger, "9000000000"},
         {QVariant(2.5), ptDouble, "2.5"},
-        {QVariant(1.0 / 3.0), ptDouble, "0.333333333333333"},
+        {QVariant(1.0 / 3.0), ptDouble, "0.3333333333333333"}, // reads back as the same double
         {QVariant(1e20), ptDouble, "1e+20"},
         {QVariant(QStringLiteral("Müller's")), ptString, "'Müller''s'"},
         {QVariant(QString()), ptString, "''"},

@@ -1,3 +1,5 @@
+#include "cJOVDLOptionen.h"
+#include "claIniFile.h"
 #include "claZQGeneralDB.h"
 #include "claZQWebDBConnection.h"
 #include "claZQWebDBQuery.h"
@@ -8,6 +10,10 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+
+#include <bit>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -97,9 +103,8 @@ TEST_F(WebDB, ConnectionStringAndRefusedLogin)
     }
     EXPECT_TRUE(FPeer->Log().isEmpty());
 
-    // A quoted part keeps its ";"; an empty password makes the peer answer "false".
-    db.Connect(QStringLiteral("host=") + FPeer->Base() +
-               QStringLiteral(";\"USER=a;b\";Password=x"));
+    // A braced value keeps its ";"; the key is found without regard to case.
+    db.Connect(QStringLiteral("host=") + FPeer->Base() + QStringLiteral(";USER={a;b};Password=x"));
     EXPECT_TRUE(db.Connected());
     EXPECT_EQ(FPeer->Log()[0][QStringLiteral("path")].toString(),
               QStringLiteral("/jov/connect.php?email=a%3Bb&password=x"));
@@ -115,6 +120,136 @@ TEST_F(WebDB, ConnectionStringAndRefusedLogin)
                                      .arg(TWebDBPeer::RefusedPort())),
                  EHttpError);
     EXPECT_FALSE(refused.Connected());
+}
+
+// The user and password typed into the settings, filled into the delivered template, reach the
+// peer exactly as typed.
+TEST_F(WebDB, SettingsValuesReachThePeerAsTyped)
+{
+    const QString templ =
+        TIniFile(qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/data/odbc.ini"))
+            .ReadString(QStringLiteral("WEBDB"), QStringLiteral("jov-web-db"), QString());
+    ASSERT_FALSE(templ.isEmpty());
+    const struct
+    {
+        QString User, Password;
+    } cases[] = {
+        {QStringLiteral("a;\"b"), QStringLiteral("x")},
+        {QStringLiteral("}{"), QStringLiteral("{pw}")},
+        {QStringLiteral(";PWD=x"), QStringLiteral(";User=evil;Password=y")},
+        {QStringLiteral("bob  "), QStringLiteral(" pass word ")},
+        {QStringLiteral("\"quoted\""), QStringLiteral("a\"b;c\"")},
+        {QStringLiteral("Password=u"), QStringLiteral("User=p")},
+        {QStringLiteral("{"), QStringLiteral("}")},
+        {QStringLiteral("Jürgen&x=1"), QStringLiteral("pä%20+ß#?")},
+        {QString(), QStringLiteral("p")},
+        {QStringLiteral("u"), QString()},
+    };
+    for (const auto &c : cases) {
+        TJOVDLOptionen options;
+        options.SetDBProtocol(QStringLiteral("jov-web-db"));
+        options.SetDBODBC(templ);
+        options.SetDBHostName(FPeer->Base());
+        options.SetDBUser(c.User);
+        options.SetDBPassword(c.Password);
+        const QString text = options.FormatODBC();
+        SCOPED_TRACE(text.toStdString());
+        FPeer->Reset();
+        TZQGeneralDB db;
+        db.SetDriver(options.DBDriver());
+        db.Connect(text);
+        // The peer accepts any login with a user and a password.
+        EXPECT_EQ(db.Connected(), !c.User.isEmpty() && !c.Password.isEmpty());
+        const QJsonArray log = FPeer->Log();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_EQ(log[0][QStringLiteral("script")].toString(), QStringLiteral("connect.php"));
+        const QJsonObject query = log[0][QStringLiteral("query")].toObject();
+        EXPECT_EQ(query[QStringLiteral("email")].toString(), c.User);
+        EXPECT_EQ(query[QStringLiteral("password")].toString(), c.Password);
+    }
+}
+
+TEST_F(WebDB, MalformedConnectionStringsAreRefusedUnsent)
+{
+    const QString base = FPeer->Base();
+    const QString cases[] = {
+        QStringLiteral("Host=%1;User=ann").arg(base),
+        QStringLiteral("Host=%1;User=a;Password=b;x").arg(base),
+        QStringLiteral("Host=%1;User={ann;Password=b").arg(base),  // brace never closed
+        QStringLiteral("Host=%1;User={an}n;Password=b").arg(base), // text behind the brace
+        QStringLiteral("Host=%1;;User=a;;").arg(base),             // blank parts do not count
+    };
+    for (const QString &text : cases) {
+        TZQGeneralDB db;
+        db.SetDriver(gdWebDB);
+        try {
+            db.Connect(text);
+            ADD_FAILURE() << "accepted: " << text.toStdString();
+        } catch (const EZQGeneralDBException &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Ungültiger ConnectionString!"));
+        }
+        EXPECT_FALSE(db.Connected());
+    }
+    EXPECT_TRUE(FPeer->Log().isEmpty());
+}
+
+// What XML 1.0 cannot hold (most control characters, U+FFFE, U+FFFF, half a surrogate pair) and
+// doubles that are no number never leave the program: the error names the value.
+TEST_F(WebDB, UntransferableValuesAreRefusedBeforeSending)
+{
+    const struct
+    {
+        QString Text; // for the parameter T
+        double Number;
+        QString Message;
+    } cases[] = {
+        {QStringLiteral("a\x01"
+                        "b"),
+         0,
+         QStringLiteral("Der Wert von :T: enthält das Zeichen U+0001, das nicht zum Webserver "
+                        "übertragen werden kann.")},
+        {QString(QChar(0)), 0, QStringLiteral("U+0000")},
+        {QStringLiteral("\x0B"), 0, QStringLiteral("U+000B")},
+        {QStringLiteral("\x0C"), 0, QStringLiteral("U+000C")},
+        {QStringLiteral("ok\x1F"), 0, QStringLiteral("U+001F")},
+        {QString(QChar(0xFFFE)), 0, QStringLiteral("U+FFFE")},
+        {QString(QChar(0xFFFF)), 0, QStringLiteral("U+FFFF")},
+        {QString(QChar(0xD83D)) + QStringLiteral("x"), 0, QStringLiteral("U+D83D")},
+        {QString(QChar(0xDE00)), 0, QStringLiteral("U+DE00")},
+        {QStringLiteral("ok"), std::numeric_limits<double>::quiet_NaN(),
+         QStringLiteral("Der Wert von :R: ist keine endliche Zahl und kann nicht zum Webserver "
+                        "übertragen werden.")},
+        {QStringLiteral("ok"), std::numeric_limits<double>::infinity(), QStringLiteral(":R:")},
+        {QStringLiteral("ok"), -std::numeric_limits<double>::infinity(), QStringLiteral(":R:")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Message.toStdString());
+        for (bool open : {false, true}) {
+            auto q = FDB.CreateQuery();
+            q->SQL().Add(QStringLiteral("SELECT :T:, :R: FROM T"));
+            q->Params().ParamByName(QStringLiteral("T"))->SetString(c.Text);
+            q->Params().ParamByName(QStringLiteral("R"))->SetDouble(c.Number);
+            try {
+                if (open)
+                    q->Open();
+                else
+                    q->ExecSQL();
+                ADD_FAILURE() << "sent";
+            } catch (const EZQGeneralDBException &e) {
+                EXPECT_TRUE(e.Message().contains(c.Message)) << e.Message().toStdString();
+            }
+        }
+    }
+    auto q = FDB.CreateQuery();
+    q->SQL().Add(QStringLiteral("SELECT 1 FROM T\x02"));
+    try {
+        q->ExecSQL();
+        ADD_FAILURE() << "sent";
+    } catch (const EZQGeneralDBException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die SQL-Anweisung enthält das Zeichen U+0002, das "
+                                              "nicht zum Webserver übertragen werden kann."));
+    }
+    EXPECT_TRUE(FPeer->Log().isEmpty());
 }
 
 TEST_F(WebDB, ExecSQLSendsEscapedLiteralsAndUnpaddedBase64Blobs)
@@ -265,6 +400,76 @@ TEST_F(WebDB, OpenReadsTheRowsDocument)
     } catch (const EZQGeneralDBException &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Es ist keine Datenbankanfrage aktiv!"));
     }
+}
+
+// Doubles go out in the shortest text that reads back as the same value, with a point whatever
+// the locale, and come back bit for bit.
+TEST(WebDBRoundTrip, DoublesComeBackBitForBit)
+{
+    TWebDBPeer peer(testenv::TempFolder() + QStringLiteral("doubles.db"));
+    ASSERT_TRUE(peer.Running());
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TZQGeneralDB db;
+    db.SetDriver(gdWebDB);
+    db.Connect(QStringLiteral("Host=%1;User=u;Password=p").arg(peer.Base()));
+    ASSERT_TRUE(db.Connected());
+    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, R REAL)"));
+
+    using L = std::numeric_limits<double>;
+    const struct
+    {
+        double Value;
+        const char *Text; // the literal, where it is pinned
+    } values[] = {
+        {1.0 / 3.0, "0.3333333333333333"},
+        {2.0 / 3.0, nullptr},
+        {L::max(), "1.7976931348623157e+308"},
+        {-L::max(), nullptr},
+        {L::min(), nullptr},
+        {L::denorm_min(), nullptr},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e23, nullptr},
+        {9007199254740994.0, nullptr},
+        {1e-7, nullptr},
+        {39000.123456789012, nullptr},
+        {-2.5, "-2.5"},
+        {42.0, "42"},
+    };
+    auto insert = db.CreateQuery();
+    insert->SQL().Add(QStringLiteral("INSERT INTO T (R) VALUES (:R:)"));
+    auto select = db.CreateQuery();
+    select->SQL().Add(QStringLiteral("SELECT R FROM T WHERE ID = :ID:"));
+    for (const auto &c : values) {
+        const double v = c.Value;
+        SCOPED_TRACE(v);
+        peer.Reset();
+        insert->Params().ParamByName(QStringLiteral("R"))->SetDouble(v);
+        ASSERT_EQ(insert->ExecSQL(), 1);
+        const int id = dynamic_cast<TZQWebDBConnection *>(db.Connection())->InsertID();
+
+        // The literal as sent, read by the C library.
+        const QString doc =
+            peer.Log()[0][QStringLiteral("fields")][0][QStringLiteral("data")].toString();
+        const int open = int(doc.indexOf(QStringLiteral("VALUES (")));
+        const int close = int(doc.indexOf(QLatin1Char(')'), open));
+        ASSERT_GT(open, 0);
+        const QByteArray literal = doc.mid(open + 8, close - open - 8).toLatin1();
+        EXPECT_EQ(std::bit_cast<quint64>(std::strtod(literal.constData(), nullptr)),
+                  std::bit_cast<quint64>(v))
+            << literal.constData();
+        if (c.Text) {
+            EXPECT_EQ(literal, QByteArray(c.Text));
+        }
+
+        select->Params().ParamByName(QStringLiteral("ID"))->SetInteger(id);
+        select->Open();
+        ASSERT_FALSE(select->Eof());
+        EXPECT_EQ(std::bit_cast<quint64>(select->FieldAsFloat(QStringLiteral("R"))),
+                  std::bit_cast<quint64>(v));
+    }
+    QLocale::setDefault(previous);
 }
 
 // Against the peer's own database: what is stored comes back exactly as typed.
