@@ -408,7 +408,9 @@ void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,
     auto *item = dynamic_cast<TJOVDLDataListItem *>(ASender);
     if (!item || !FSortIndices->Contains(item))
         return;
-    TraceGuard(kModul, "TJOVDLDataList.DoOnChangeSortValue", [&] {
+    static const QString modul = QString::fromLatin1(kModul);
+    static const QString funcname = QStringLiteral("TJOVDLDataList.DoOnChangeSortValue");
+    TraceGuard(modul, funcname, [&] {
         FSortIndices->ChangeSortValue(item, ASortIndexName);
         FActiveItemIndexStale = true;
         if (OnRefresh)

@@ -151,6 +151,20 @@ const TPrimaryTable &PrimaryTable()
     return table;
 }
 
+// Compares the places of two texts that have places throughout, from AFrom on.
+int ComparePlacesFrom(const QString &A, const QString &B, qsizetype AFrom)
+{
+    const TPrimaryTable &table = PrimaryTable();
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = AFrom; i < n; ++i) {
+        const int a = table.Rank[A[i].unicode()];
+        const int b = table.Rank[B[i].unicode()];
+        if (a != b)
+            return a - b;
+    }
+    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+}
+
 struct TDecodedDateTime
 {
     int year, month, day, hour, minute, second, msec;
@@ -240,17 +254,29 @@ TJOVDLDataListSortIndicesItem::TJOVDLDataListSortIndicesItem(TJOVDLDataListItem 
 void TJOVDLDataListSortIndicesItem::SetKey(const QString &AKey)
 {
     FKey = AKey;
-    JOVDLListPrimaryRanks(FKey, FRanks);
+    FHead = Head{};
+    const TPrimaryTable &table = PrimaryTable();
+    FHasHead = table.Usable && !FKey.isEmpty();
+    const QChar *text = FKey.constData(); // read only: the key stays shared with its builder
+    for (qsizetype i = 0; i < FKey.size() && FHasHead; ++i) {
+        const char16_t c = text[i].unicode();
+        const std::uint64_t rank = c < 256 ? table.Rank[c] : 0;
+        FHasHead = rank != 0;
+        if (i < 32)
+            FHead[size_t(i / 8)] |= rank << (8 * (7 - i % 8));
+    }
 }
 
 bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
                                          const TJOVDLDataListSortIndicesItem *B)
 {
     int c = 0;
-    if (!A->FRanks.empty() && !B->FRanks.empty()) {
+    if (A->FHasHead && B->FHasHead) {
         // Different first-level places decide as the collation would; equal ones leave it to the
         // collation (accents, case).
-        c = A->FRanks.compare(B->FRanks);
+        if (A->FHead != B->FHead)
+            return A->FHead < B->FHead;
+        c = ComparePlacesFrom(A->FKey, B->FKey, 32);
         if (c == 0 && A->FKey != B->FKey)
             c = JOVDLListCollatorCompare(A->FKey, B->FKey);
     } else {
@@ -312,14 +338,30 @@ void TJOVDLDataListSortIndices::Index::Merge(std::vector<std::pair<Entry *, QStr
     std::vector<Entry *> rest = FEntries.TakeAll();
     rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Entry *e) { return !e->Filed; }),
                rest.end());
-    std::vector<Entry *> run;
-    run.reserve(AMoved.size());
+    // The run is sorted by the heads, held beside the entries, so that most comparisons read no
+    // entry at all.
+    struct Sorted
+    {
+        Entry::Head Head;
+        Entry *E;
+        bool HasHead;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(AMoved.size());
     for (auto &[entry, key] : AMoved) {
         entry->SetKey(key);
         entry->Filed = true;
-        run.push_back(entry);
+        sorted.push_back({entry->KeyHead(), entry, entry->HasHead()});
     }
-    std::sort(run.begin(), run.end(), &Entry::Less);
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        if (a.HasHead && b.HasHead && a.Head != b.Head)
+            return a.Head < b.Head;
+        return Entry::Less(a.E, b.E);
+    });
+    std::vector<Entry *> run;
+    run.reserve(sorted.size());
+    for (const Sorted &s : sorted)
+        run.push_back(s.E);
     std::vector<Entry *> merged(rest.size() + run.size());
     std::merge(rest.begin(), rest.end(), run.begin(), run.end(), merged.begin(), &Entry::Less);
     FEntries.Assign(std::move(merged));
@@ -409,11 +451,9 @@ void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
         ChangeSortValue(AItem, sinTitel);
         return;
     }
-    Record &record = FRecords[AItem];
-    for (int i = 0; i < 3; ++i) {
-        record[size_t(i)] = std::make_unique<Entry>(AItem, QString());
-        FIndex[size_t(i)].Mark(record[size_t(i)].get());
-    }
+    Record &record = FRecords.try_emplace(AItem, AItem).first->second;
+    for (int i = 0; i < 3; ++i)
+        FIndex[size_t(i)].Mark(&record.E[i]);
 }
 
 void TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
@@ -424,7 +464,7 @@ void TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
         return;
     for (int i = 0; i < 3; ++i)
         if (ASortIndexName == sinTitel || ASortIndexName == i)
-            FIndex[size_t(i)].Mark(found->second[size_t(i)].get());
+            FIndex[size_t(i)].Mark(&found->second.E[i]);
 }
 
 void TJOVDLDataListSortIndices::Flush() const
@@ -440,7 +480,7 @@ void TJOVDLDataListSortIndices::Delete(const TJOVDLDataListItem *AItem)
         return;
     Flush();
     for (int i = 0; i < 3; ++i)
-        FIndex[size_t(i)].Remove(found->second[size_t(i)].get());
+        FIndex[size_t(i)].Remove(&found->second.E[i]);
     FRecords.erase(found);
 }
 
@@ -491,7 +531,7 @@ int TJOVDLDataListSortIndices::IndexOf(const TJOVDLDataListItem *AItem,
         return -1;
     Flush();
     const int name = IndexOfName(ASortOrder);
-    const int pos = FIndex[size_t(name)].Position(found->second[size_t(name)].get());
+    const int pos = FIndex[size_t(name)].Position(&found->second.E[name]);
     if (pos < 0)
         return -1;
     return Descending(ASortOrder) ? Count() - 1 - pos : pos;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <memory>
 #include <unordered_map>
@@ -38,6 +39,8 @@ class TJOVDLDataListSortIndicesItem : public TObject
 {
 public:
     TJOVDLDataListSortIndicesItem(TJOVDLDataListItem *AItemLink, const QString &AKey);
+    TJOVDLDataListSortIndicesItem(const TJOVDLDataListSortIndicesItem &) = delete;
+    TJOVDLDataListSortIndicesItem &operator=(const TJOVDLDataListSortIndicesItem &) = delete;
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
     const QString &Key() const { return FKey; }
@@ -48,6 +51,12 @@ public:
     static bool Less(const TJOVDLDataListSortIndicesItem *A,
                      const TJOVDLDataListSortIndicesItem *B);
 
+    // The first-level places of the key's first characters, packed so that comparing two heads
+    // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
+    using Head = std::array<std::uint64_t, 4>;
+    const Head &KeyHead() const { return FHead; }
+    bool HasHead() const { return FHasHead; }
+
     // Where the entry stands: in its index under FKey, and whether its key must be built again.
     bool Filed = false;
     bool Pending = false;
@@ -55,9 +64,10 @@ public:
 private:
     TJOVDLDataListItem *FItemLink; // not owned
     QString FKey;
-    // The key's characters as their places in the collation's first level, when every character
-    // is one whose place the collation gives alone (see JOVDLListPrimaryRanks); empty otherwise.
-    std::string FRanks;
+    // The places of the key's first 32 characters (zero behind a shorter key), when every
+    // character of the key has a place of its own; the rest is looked up when two heads tie.
+    Head FHead{};
+    bool FHasHead = false;
 };
 
 // The three sort indices of an image list (title, date, filter value). Each item stands in every
@@ -133,8 +143,15 @@ private:
         TJOVDLBlockVector<Entry *> FEntries;
         std::vector<Entry *> FMarked;
     };
-    // The three entries of one item, owned.
-    using Record = std::array<std::unique_ptr<Entry>, 3>;
+    // The three entries of one item, owned; they stay where they are while the item is listed.
+    struct Record
+    {
+        explicit Record(TJOVDLDataListItem *AItem)
+            : E{Entry(AItem, QString()), Entry(AItem, QString()), Entry(AItem, QString())}
+        {
+        }
+        Entry E[3];
+    };
 
     static int IndexOfName(TJOVDLDataListSortOrder ASortOrder);
     static bool Descending(TJOVDLDataListSortOrder ASortOrder);
