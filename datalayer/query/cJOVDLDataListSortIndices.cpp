@@ -518,9 +518,10 @@ TJOVDLDataListItem *TJOVDLDataListSortIndices::Get(int AIndex,
     const int count = Count();
     if (AIndex < 0 || AIndex >= count)
         return nullptr;
-    Flush();
+    const int name = IndexOfName(ASortOrder);
+    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name));
     const int at = Descending(ASortOrder) ? count - 1 - AIndex : AIndex;
-    return FIndex[size_t(IndexOfName(ASortOrder))].At(at)->ItemLink();
+    return FIndex[size_t(name)].At(at)->ItemLink();
 }
 
 int TJOVDLDataListSortIndices::IndexOf(const TJOVDLDataListItem *AItem,
@@ -529,8 +530,8 @@ int TJOVDLDataListSortIndices::IndexOf(const TJOVDLDataListItem *AItem,
     auto found = FRecords.find(AItem);
     if (found == FRecords.end())
         return -1;
-    Flush();
     const int name = IndexOfName(ASortOrder);
+    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name));
     const int pos = FIndex[size_t(name)].Position(&found->second.E[name]);
     if (pos < 0)
         return -1;

@@ -696,13 +696,18 @@ struct BulkScript
     std::function<void(TJOVDLDataList &, std::uint32_t &, bool)> Run;
 };
 
-// Reads the order (which files whatever is waiting) when filing one by one.
+// Reads all three orders (which files whatever is waiting) when filing one by one.
 void Read(TJOVDLDataList &AList, bool AOneByOne)
 {
-    if (AOneByOne) {
+    if (!AOneByOne)
+        return;
+    const TJOVDLDataListSortOrder kept = AList.SortOrder();
+    for (TJOVDLDataListSortOrder order : {soNameAsc, soDateDesc, soFilterAsc}) {
+        AList.SetSortOrder(order);
         AList.Get(0);
-        AList.ActiveItemIndex();
     }
+    AList.SetSortOrder(kept);
+    AList.ActiveItemIndex();
 }
 
 void FillBulk(TJOVDLDataList &AList, std::uint32_t &ASeed, bool AOneByOne)
