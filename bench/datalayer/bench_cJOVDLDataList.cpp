@@ -3,7 +3,9 @@
 // order, a filter pass changes every item's filter count and a new title for every item re-keys
 // all three indices. Each step is timed up to the first read of the order after it, so that work
 // the list leaves for later is counted. Beside them, one plain sort of the same title keys with
-// the same collation: the cost of ordering them once. Figures are the best of the passes, in
+// the same collation: the cost of ordering them once. The list files an order when it is first
+// read: "add items" reads the name order, "switch through all six orders" then files the other
+// two, and the re-sorts read all three. Figures are the best of the passes, in
 // milliseconds (per-operation figures in microseconds).
 //
 //   bench_cJOVDLDataList [items] [passes]     (without arguments: 10k, 30k and 100k)
@@ -77,6 +79,18 @@ double TimeMs(const std::function<void()> &body)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Reads every order once, as views showing them would: whatever the list left for later is done.
+void ReadAllOrders(TJOVDLDataList &list)
+{
+    const TJOVDLDataListSortOrder kept = list.SortOrder();
+    for (TJOVDLDataListSortOrder order : {soNameAsc, soDateAsc, soFilterAsc}) {
+        list.SetSortOrder(order);
+        list.Get(0);
+    }
+    list.SetSortOrder(kept);
+    list.ActiveItemIndex();
+}
+
 void OnePass(int count, Figures &f)
 {
     std::vector<std::unique_ptr<TJOVDLDataListItemDB>> items;
@@ -94,8 +108,11 @@ void OnePass(int count, Figures &f)
     list.SetActiveItemIndex(count / 2);
 
     f.Keep("switch through all six orders", TimeMs([&] {
-               for (int o = soNameAsc; o <= soFilterDesc; ++o)
+               for (int o = soNameAsc; o <= soFilterDesc; ++o) {
                    list.SetSortOrder(TJOVDLDataListSortOrder(o));
+                   list.ActiveItemIndex();
+                   list.Get(0);
+               }
                list.SetSortOrder(soDateAsc);
            }));
 
@@ -120,13 +137,13 @@ void OnePass(int count, Figures &f)
     f.Keep("re-sort: filter count of every item", TimeMs([&] {
                for (auto *item : raw)
                    item->FilterInfo()->AddAktiv(QStringLiteral("F1"));
-               list.ActiveItemIndex();
+               ReadAllOrders(list);
            }));
     f.Keep("re-sort: title of every item", TimeMs([&] {
                int i = 0;
                for (auto *item : raw)
                    item->SetTitel(Titel(i++ + 3));
-               list.ActiveItemIndex();
+               ReadAllOrders(list);
            }));
 
     // For comparison: ordering all title keys from scratch with the locale collation.
