@@ -146,6 +146,20 @@ void OnePass(int count, Figures &f)
                ReadAllOrders(list);
            }));
 
+    // For comparison: the same changes on items in no list (what the items themselves cost).
+    {
+        std::vector<std::unique_ptr<TJOVDLDataListItemDB>> loose = MakeItems(count);
+        f.Keep("reference: filter counts, items in no list", TimeMs([&] {
+                   for (auto &item : loose)
+                       item->FilterInfo()->AddAktiv(QStringLiteral("F1"));
+               }));
+        f.Keep("reference: titles, items in no list", TimeMs([&] {
+                   int i = 0;
+                   for (auto &item : loose)
+                       item->SetTitel(Titel(i++ + 3));
+               }));
+    }
+
     // For comparison: ordering all title keys from scratch with the locale collation.
     QStringList keys;
     for (auto *item : raw)
@@ -180,6 +194,8 @@ void Run(int count, int passes)
                            "one filter count change",
                            "re-sort: filter count of every item",
                            "re-sort: title of every item",
+                           "reference: filter counts, items in no list",
+                           "reference: titles, items in no list",
                            "reference: full sort of the title keys",
                            "cache range update (60 visible)",
                            "delete the active item",
@@ -193,6 +209,13 @@ void Run(int count, int passes)
     for (const char *name : {"add items", "re-sort: filter count of every item",
                              "re-sort: title of every item"})
         std::printf("  %-42s %9.2f x the reference\n", name, f.best[name] / reference);
+    // The list's own share of the re-sorts: what the same changes cost without a list taken off.
+    std::printf("  %-42s %9.2f x the reference\n", "filter re-sort, the list's share",
+                (f.best["re-sort: filter count of every item"] -
+                 f.best["reference: filter counts, items in no list"]) / reference);
+    std::printf("  %-42s %9.2f x the reference\n", "title re-sort, the list's share",
+                (f.best["re-sort: title of every item"] -
+                 f.best["reference: titles, items in no list"]) / reference);
     std::fflush(stdout);
 }
 
