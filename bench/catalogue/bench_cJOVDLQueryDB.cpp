@@ -1,5 +1,6 @@
-// Timings of the catalogue query on a MariaDB catalogue of 10,000 images (rows inserted directly,
-// small real JPEG thumbnails), with its loader threads running and the main thread pumping their
+// Timings of the catalogue query on a MariaDB catalogue of 10,000 images (or --images N; rows
+// inserted directly, titles in shuffled order as a catalogue has them, small real JPEG
+// thumbnails), with its loader threads running and the main thread pumping their
 // synchronised calls as the event loop would: the tree's top levels, an image list of all items
 // delivered to the main thread, the thumbnails of the first visible screen (60 items) and of all
 // items, and one image. Each step is printed beside its bare statement(s) run through the same
@@ -11,9 +12,10 @@
 // and, for comparison, through the platform's TADOQuery (every field of every row read once) and
 // with SQLGetData for every value. The ratio is taken against the first, so it holds everything
 // the layers above the driver cost. Tree and list run several times, alternating with their bare
-// statements, after one round that is not counted; best and median are printed.
+// statements, after one round that is not counted; best and median are printed. The thumbnails
+// are set beside the very statements the cache thread sends, one per image.
 //
-//   bench_cJOVDLQueryDB [--steps tree,list,thumbs,image] [--repeat N]
+//   bench_cJOVDLQueryDB [--steps tree,list,thumbs,image] [--repeat N] [--images N]
 //
 // Needs the private MariaDB server (scripts/services start; source its services.env) and
 // JOV_SOURCE_DIR pointing at the source tree (the catalogue scripts).
@@ -48,6 +50,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <vector>
 
 using namespace benchtiming;
@@ -55,7 +59,6 @@ using namespace querydbseed;
 
 namespace {
 
-constexpr int kImages = 10000;
 constexpr int kScreen = 60;
 
 void Print(const char *AStep, double AQuery, double ABare)
@@ -229,7 +232,7 @@ int ReadADO(TADOConnection &ACon, const QString &ASQL)
     return rows + int(sink & 0);
 }
 
-void Seed(Seeded &ASeed)
+void Seed(Seeded &ASeed, int AImages)
 {
     ASeed.Seed(); // users, dates, keywords, categories, albums, three images
     ASeed.Thumb = Jpeg(267, 200, 0xFF8899AA);
@@ -240,9 +243,14 @@ void Seed(Seeded &ASeed)
     item->SetID(ASeed.Id[QStringLiteral("K:Haus")]);
     ids.Add(std::move(item));
     ids.SaveToStream(&blob);
+    // Titles in no relation to the ids: in id order they would reach the list already sorted,
+    // which a real catalogue never does.
+    std::vector<int> titles(size_t(std::max(0, AImages - 3)));
+    std::iota(titles.begin(), titles.end(), 3);
+    std::shuffle(titles.begin(), titles.end(), std::mt19937(20261214));
     ASeed.Con.BeginTrans();
-    for (int i = 3; i < kImages; ++i) {
-        const int id = ASeed.AddImage(QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0')),
+    for (int title : titles) {
+        const int id = ASeed.AddImage(QStringLiteral("Bild %1").arg(title, 6, 10, QLatin1Char('0')),
                                       64, 0, QStringLiteral("Y"), QStringLiteral("U1"));
         ASeed.Exec(Seeded::P(S().EditImageKeywordIdent())
                        .AddBlob(S().FieldIdent(), blob)
@@ -256,6 +264,7 @@ struct Options
     QStringList Steps{QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("thumbs"),
                       QStringLiteral("image")};
     int Repeat = 5;
+    int Images = 10000;
     bool Has(const char *AStep) const { return Steps.contains(QString::fromLatin1(AStep)); }
 };
 
@@ -267,6 +276,8 @@ Options ParseArgs(const QStringList &AArgs)
             o.Steps = AArgs[++i].split(QLatin1Char(','));
         else if (AArgs[i] == QLatin1String("--repeat"))
             o.Repeat = qMax(1, AArgs[++i].toInt());
+        else if (AArgs[i] == QLatin1String("--images"))
+            o.Images = qMax(3, AArgs[++i].toInt());
     }
     return o;
 }
@@ -286,8 +297,8 @@ int main(int argc, char **argv)
         return 1;
     }
     seed.Connect();
-    std::printf("seeding %d images ...\n", kImages);
-    std::printf("seeded in %.1f s\n", TimeMs([&] { Seed(seed); }) / 1000);
+    std::printf("seeding %d images ...\n", opt.Images);
+    std::printf("seeded in %.1f s\n", TimeMs([&] { Seed(seed, opt.Images); }) / 1000);
 
     TJOVDLOptionen options;
     seed.Configure(options);
@@ -444,13 +455,19 @@ int main(int argc, char **argv)
         int total = 0;
         for (int i = 0; i < query.DataCache()->Count(); ++i)
             total += query.DataCache()->Get(i)->State() != dlICThumb ? 1 : 0;
-        double allMs = WaitMs(timer, [&] { return all >= total; });
+        double allMs = WaitMs(timer, [&] { return all >= total; }, 1800000);
+        // The statements the cache thread sends for them: one per image, each image's own.
+        QList<int> allIds;
+        for (int i = 0; i < query.DataList()->Count(); ++i)
+            allIds.append(static_cast<TJOVDLDataListItemDB *>(query.DataList()->Get(i))->ID());
         const double allBare = TimeMs([&] {
-            auto q = JOVDLOpenSQL(bare, S().SelectThumbnail(firstIds[0]));
-            q->FieldAsBytes(S().FieldThumbnail());
-        }) * total;
+            for (int id : allIds) {
+                auto q = JOVDLOpenSQL(bare, S().SelectThumbnail(id));
+                q->FieldAsBytes(S().FieldThumbnail());
+            }
+        });
         std::printf("thumbnails handed over: %d of %d\n", all, total);
-        Print("thumbnails, all (bare: 1st x count)", allMs, allBare);
+        Print("thumbnails, all", allMs, allBare);
 
         // One image (the preview).
         bool shown = false;

@@ -1,9 +1,14 @@
-// How the image list behaves at 10,000 items: the list thread hands items over one by one, the
-// views switch the sort order, and a filter pass changes every item's filter count (each change
-// re-files the item). Figures are the best of the passes, in milliseconds (per-operation figures in
-// microseconds).
+// How the image list behaves at 10,000, 30,000 and 100,000 items: the list thread hands items over
+// one by one in no particular order (as a catalogue delivers them), the views switch the sort
+// order, a filter pass changes every item's filter count and a new title for every item re-keys
+// all three indices. Each step is timed up to the first read of the order after it, so that work
+// the list leaves for later is counted. Beside them, one plain sort of the same title keys with
+// the same collation: the cost of ordering them once. The list files an order when it is first
+// read: "add items" reads the name order, "switch through all six orders" then files the other
+// two, and the re-sorts read all three. Figures are the best of the passes, in
+// milliseconds (per-operation figures in microseconds).
 //
-//   bench_cJOVDLDataList [items] [passes]
+//   bench_cJOVDLDataList [items] [passes]     (without arguments: 10k, 30k and 100k)
 
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataList.h"
@@ -12,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <random>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +43,12 @@ std::vector<std::unique_ptr<TJOVDLDataListItemDB>> MakeItems(int count)
 {
     std::vector<std::unique_ptr<TJOVDLDataListItemDB>> items;
     items.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
+    // Ids in shuffled order: the identifiers (digests of the ids) and the titles arrive unsorted.
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(4711));
+    for (int i : order) {
         auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
         item->SetID(1 + (i * 7919) % 1000003);
         item->SetTitel(Titel(i));
@@ -67,6 +79,18 @@ double TimeMs(const std::function<void()> &body)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Reads every order once, as views showing them would: whatever the list left for later is done.
+void ReadAllOrders(TJOVDLDataList &list)
+{
+    const TJOVDLDataListSortOrder kept = list.SortOrder();
+    for (TJOVDLDataListSortOrder order : {soNameAsc, soDateAsc, soFilterAsc}) {
+        list.SetSortOrder(order);
+        list.Get(0);
+    }
+    list.SetSortOrder(kept);
+    list.ActiveItemIndex();
+}
+
 void OnePass(int count, Figures &f)
 {
     std::vector<std::unique_ptr<TJOVDLDataListItemDB>> items;
@@ -79,12 +103,16 @@ void OnePass(int count, Figures &f)
     f.Keep("add items", TimeMs([&] {
                for (auto &item : items)
                    list.Add(std::move(item));
+               list.Get(0);
            }));
     list.SetActiveItemIndex(count / 2);
 
     f.Keep("switch through all six orders", TimeMs([&] {
-               for (int o = soNameAsc; o <= soFilterDesc; ++o)
+               for (int o = soNameAsc; o <= soFilterDesc; ++o) {
                    list.SetSortOrder(TJOVDLDataListSortOrder(o));
+                   list.ActiveItemIndex();
+                   list.Get(0);
+               }
                list.SetSortOrder(soDateAsc);
            }));
 
@@ -96,18 +124,41 @@ void OnePass(int count, Figures &f)
                    std::puts("");
            }));
 
-    f.Keep("one title change", TimeMs([&] { raw[size_t(count / 3)]->SetTitel("Neuer Titel"); }));
+    f.Keep("one title change", TimeMs([&] {
+               raw[size_t(count / 3)]->SetTitel("Neuer Titel");
+               list.ActiveItemIndex();
+           }));
+    f.Keep("one filter count change", TimeMs([&] {
+               raw[size_t(count / 5)]->FilterInfo()->AddAktiv(QStringLiteral("F0"));
+               list.ActiveItemIndex();
+           }));
 
     // A filter pass: every item's count of fitting filter items changes once.
     f.Keep("re-sort: filter count of every item", TimeMs([&] {
                for (auto *item : raw)
                    item->FilterInfo()->AddAktiv(QStringLiteral("F1"));
+               ReadAllOrders(list);
            }));
     f.Keep("re-sort: title of every item", TimeMs([&] {
                int i = 0;
                for (auto *item : raw)
                    item->SetTitel(Titel(i++ + 3));
+               ReadAllOrders(list);
            }));
+
+    // For comparison: the same changes on items in no list (what the items themselves cost).
+    {
+        std::vector<std::unique_ptr<TJOVDLDataListItemDB>> loose = MakeItems(count);
+        f.Keep("reference: filter counts, items in no list", TimeMs([&] {
+                   for (auto &item : loose)
+                       item->FilterInfo()->AddAktiv(QStringLiteral("F1"));
+               }));
+        f.Keep("reference: titles, items in no list", TimeMs([&] {
+                   int i = 0;
+                   for (auto &item : loose)
+                       item->SetTitel(Titel(i++ + 3));
+               }));
+    }
 
     // For comparison: ordering all title keys from scratch with the locale collation.
     QStringList keys;
@@ -129,13 +180,8 @@ void OnePass(int count, Figures &f)
     f.Keep("clear", TimeMs([&] { list.Clear(); }));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void Run(int count, int passes)
 {
-    QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     Figures f;
     for (int p = 0; p < passes; ++p)
         OnePass(count, f);
@@ -145,16 +191,45 @@ int main(int argc, char **argv)
                            "switch through all six orders",
                            "walk all positions (Get)",
                            "one title change",
+                           "one filter count change",
                            "re-sort: filter count of every item",
                            "re-sort: title of every item",
+                           "reference: filter counts, items in no list",
+                           "reference: titles, items in no list",
                            "reference: full sort of the title keys",
                            "cache range update (60 visible)",
                            "delete the active item",
                            "clear"};
     for (const char *name : order)
         std::printf("  %-42s %9.3f ms\n", name, f.best[name]);
+    const double reference = f.best["reference: full sort of the title keys"];
     std::printf("  %-42s %9.2f us\n", "add, per item", f.best["add items"] * 1000.0 / count);
     std::printf("  %-42s %9.2f us\n", "filter re-key, per item",
                 f.best["re-sort: filter count of every item"] * 1000.0 / count);
+    for (const char *name : {"add items", "re-sort: filter count of every item",
+                             "re-sort: title of every item"})
+        std::printf("  %-42s %9.2f x the reference\n", name, f.best[name] / reference);
+    // The list's own share of the re-sorts: what the same changes cost without a list taken off.
+    std::printf("  %-42s %9.2f x the reference\n", "filter re-sort, the list's share",
+                (f.best["re-sort: filter count of every item"] -
+                 f.best["reference: filter counts, items in no list"]) / reference);
+    std::printf("  %-42s %9.2f x the reference\n", "title re-sort, the list's share",
+                (f.best["re-sort: title of every item"] -
+                 f.best["reference: titles, items in no list"]) / reference);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1) {
+        Run(std::max(1, atoi(argv[1])), argc > 2 ? std::max(1, atoi(argv[2])) : 5);
+        return 0;
+    }
+    Run(10000, 5);
+    Run(30000, 3);
+    Run(100000, 2);
     return 0;
 }

@@ -11,29 +11,32 @@
 
 namespace {
 
+// The image-list statements. Of the thumbnail only its id is selected: the list reader never reads
+// the picture, and carrying every thumbnail made the statement of a large list several times
+// slower than the list itself. The thumbnails are fetched one by one for the visible items.
 const char *const kSQLListDateYear =
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.id,f.rating from jov_image b "
     "LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d ON (c.modell "
     "= d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
     "jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a WHERE (a.id = "
     "b.imagedata) and (creationdate_year = '%1')";
 
 const char *const kSQLListDateMonth =
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.id,f.rating from jov_image b "
     "LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d ON (c.modell "
     "= d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
     "jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a WHERE (a.id = "
     "b.imagedata) and (creationdate_month = '%1')";
 
 const char *const kSQLListDateDay =
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.id,f.rating from jov_image b "
     "LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d ON (c.modell "
     "= d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
     "jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a WHERE (a.id = "
     "b.imagedata) and (creationdate_day = '%1')";
 
 const char *const kSQLListAlbum =
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName, g.status, a.*,f.rating from "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName, g.status, a.id,f.rating from "
     "jov_image b LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d "
     "ON (c.modell = d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
     "jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a, jov_album_image g WHERE "
@@ -41,7 +44,7 @@ const char *const kSQLListAlbum =
     "'%1')";
 
 const char *const kSQLListNoAlbum =
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.id,f.rating from jov_image b "
     "LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d ON (c.modell "
     "= d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
     "jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a WHERE (a.id = "
@@ -50,7 +53,7 @@ const char *const kSQLListNoAlbum =
 
 const char *const kSQLListKeywordKat =
     "select distinct b.*,c.*,d.name as ModelName,e.name as HerstellerName, g.status, "
-    "a.*,f.rating from jov_image b LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN "
+    "a.id,f.rating from jov_image b LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN "
     "jov_exif_model d ON (c.modell = d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = "
     "e.id) LEFT JOIN jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a, "
     "jov_schlagwort_image g WHERE (a.id = b.imagedata) and (b.imagedata = g.image_id) and "
@@ -60,14 +63,14 @@ const char *const kSQLListKeywordKat =
 
 const char *const kSQLListNoKeywordKat =
     "select distinct b.*,c.*,d.name as ModelName,e.name as HerstellerName, g.status, "
-    "a.*,f.rating from jov_image b LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN "
+    "a.id,f.rating from jov_image b LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN "
     "jov_exif_model d ON (c.modell = d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = "
     "e.id) LEFT JOIN jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a, "
     "jov_schlagwort_image g WHERE (a.id = b.imagedata) and (b.imagedata = g.image_id) and "
     "(g.status > 0) and (g.schlagwort_id not in (select schlagwort_id from jov_sw_kat_sw) )";
 
 const char *const kSQLListKeyword =
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName, g.status, a.*,f.rating from "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName, g.status, a.id,f.rating from "
     "jov_image b LEFT JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d "
     "ON (c.modell = d.id) LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
     "jov_imagerating f ON (f.image_id = b.imagedata), jov_thumbnail a, jov_schlagwort_image g "

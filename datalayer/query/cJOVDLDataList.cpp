@@ -5,6 +5,7 @@
 #include "claTrace.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -20,7 +21,7 @@ TJOVDLDataList::~TJOVDLDataList()
 {
     FActiveItem = nullptr;
     FSortIndices->Clear();
-    FItems.clear();
+    FItems.Clear();
 }
 
 TJOVDLDataList::RawEntry TJOVDLDataList::MakeEntry(const QString &AIdentifier,
@@ -62,12 +63,8 @@ int TJOVDLDataList::CompareEntries(const RawEntry &A, const RawEntry &B)
 
 bool TJOVDLDataList::FindRawKey(const RawEntry &AProbe, int &AIndex) const
 {
-    auto at = std::lower_bound(FItems.begin(), FItems.end(), AProbe,
-                               [](const RawEntry &e, const RawEntry &probe) {
-                                   return CompareEntries(e, probe) < 0;
-                               });
-    AIndex = int(at - FItems.begin());
-    return at != FItems.end() && CompareEntries(*at, AProbe) == 0;
+    AIndex = FItems.LowerBound([&](const RawEntry &e) { return CompareEntries(e, AProbe) < 0; });
+    return AIndex < FItems.Count() && CompareEntries(FItems.At(AIndex), AProbe) == 0;
 }
 
 bool TJOVDLDataList::FindRawKey(const QString &AIdentifier, int &AIndex) const
@@ -91,10 +88,10 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
             return;
         TJOVDLDataListItem *item = AElement.get();
         entry.Item = std::move(AElement);
-        FItems.insert(FItems.begin() + index, std::move(entry));
+        FItems.Insert(index, std::move(entry));
         Register(item);
         if (FActiveItem)
-            FActiveItemIndex = SortIndexOf(FActiveItem);
+            FActiveItemIndexStale = true;
         result = true;
     });
     return result;
@@ -144,18 +141,14 @@ int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AEl
         fresh.resize(kept);
         if (kept == 0)
             return;
-        // Merge from the back into the grown list: each listed entry moves at most once per run.
-        const size_t old = FItems.size();
-        FItems.resize(old + kept);
-        size_t w = old + kept;
-        size_t i = old;
-        size_t j = kept;
-        while (j > 0) {
-            if (i > 0 && less(fresh[j - 1], FItems[i - 1]))
-                FItems[--w] = std::move(FItems[--i]);
-            else
-                FItems[--w] = std::move(fresh[--j]);
-        }
+        // One merge of the sorted run with the listed entries.
+        std::vector<RawEntry> listed = FItems.TakeAll();
+        std::vector<RawEntry> merged;
+        merged.reserve(listed.size() + kept);
+        std::merge(std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()),
+                   std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+                   std::back_inserter(merged), less);
+        FItems.Assign(std::move(merged));
         taken = int(kept);
         // The indices take the items in the order they were delivered, which is mostly their
         // title order: each key then lands right behind the one before.
@@ -167,7 +160,7 @@ int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AEl
             Register(item);
         }
         if (FActiveItem)
-            FActiveItemIndex = SortIndexOf(FActiveItem);
+            FActiveItemIndexStale = true;
     });
     return taken;
 }
@@ -178,8 +171,9 @@ void TJOVDLDataList::Clear()
     trace.Guard([&] {
         FActiveItem = nullptr;
         FActiveItemIndex = -1;
+        FActiveItemIndexStale = false;
         FSortIndices->Clear();
-        FItems.clear();
+        FItems.Clear();
     });
     trace.SetResult(QStringLiteral("-"));
 }
@@ -190,19 +184,19 @@ void TJOVDLDataList::DeleteRaw(int AIndex)
     trace.Guard([&] {
         if (AIndex < 0 || AIndex >= Count())
             return;
-        TJOVDLDataListItem *item = FItems[size_t(AIndex)].Item.get();
+        TJOVDLDataListItem *item = FItems.At(AIndex).Item.get();
         const bool wasActive = item == FActiveItem;
         const int position = FSortIndices->IndexOf(item, FSortOrder);
         FSortIndices->Delete(item);
-        RawEntry entry = std::move(FItems[size_t(AIndex)]);
-        FItems.erase(FItems.begin() + AIndex);
+        RawEntry entry = FItems.Take(AIndex);
         if (wasActive) {
             FActiveItem = nullptr;
             FActiveItemIndex = -1;
+            FActiveItemIndexStale = false;
         }
         entry.Item.reset();
         if (!wasActive) {
-            FActiveItemIndex = SortIndexOf(FActiveItem);
+            FActiveItemIndexStale = true;
             return;
         }
         if (Count() == 0)
@@ -255,7 +249,7 @@ TJOVDLDataListItem *TJOVDLDataList::GetRaw(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
-    return FItems[size_t(AIndex)].Item.get();
+    return FItems.At(AIndex).Item.get();
 }
 
 int TJOVDLDataList::SortIndexOf(const TJOVDLDataListItem *AItem) const
@@ -292,6 +286,7 @@ void TJOVDLDataList::SetActiveItemIndex(int Value)
     TTraceScope trace(kModul, "TJOVDLDataList.SetActiveItemIndex", QString::number(Value));
     trace.Guard([&] {
         FActiveItemIndex = Value;
+        FActiveItemIndexStale = false;
         FActiveItem = Get(Value);
         if (OnActiveChange)
             OnActiveChange(this);
@@ -308,6 +303,7 @@ void TJOVDLDataList::SetActiveItem(TJOVDLDataListItem *Value)
     trace.Guard([&] {
         FActiveItem = Value;
         FActiveItemIndex = SortIndexOf(Value);
+        FActiveItemIndexStale = false;
         if (OnActiveChange)
             OnActiveChange(this);
         RequestImage();
@@ -315,10 +311,19 @@ void TJOVDLDataList::SetActiveItem(TJOVDLDataListItem *Value)
     trace.SetResult(QStringLiteral("-"));
 }
 
+int TJOVDLDataList::ActiveItemIndex() const
+{
+    if (FActiveItemIndexStale) {
+        FActiveItemIndex = SortIndexOf(FActiveItem);
+        FActiveItemIndexStale = false;
+    }
+    return FActiveItemIndex;
+}
+
 void TJOVDLDataList::SetSortOrder(TJOVDLDataListSortOrder Value)
 {
     FSortOrder = Value;
-    FActiveItemIndex = SortIndexOf(FActiveItem);
+    FActiveItemIndexStale = true;
 }
 
 void TJOVDLDataList::NavFirst()
@@ -329,14 +334,16 @@ void TJOVDLDataList::NavFirst()
 
 void TJOVDLDataList::NavPrev()
 {
-    if (FActiveItemIndex > 0)
-        SetActiveItemIndex(FActiveItemIndex - 1);
+    const int active = ActiveItemIndex();
+    if (active > 0)
+        SetActiveItemIndex(active - 1);
 }
 
 void TJOVDLDataList::NavNext()
 {
-    if (FActiveItemIndex < Count() - 1)
-        SetActiveItemIndex(FActiveItemIndex + 1);
+    const int active = ActiveItemIndex();
+    if (active < Count() - 1)
+        SetActiveItemIndex(active + 1);
 }
 
 void TJOVDLDataList::NavLast()
@@ -346,7 +353,7 @@ void TJOVDLDataList::NavLast()
 
 void TJOVDLDataList::NavGoto(int aDiff)
 {
-    const long long target = std::clamp<long long>(static_cast<long long>(FActiveItemIndex) + aDiff,
+    const long long target = std::clamp<long long>(static_cast<long long>(ActiveItemIndex()) + aDiff,
                                                    0, std::max(0, Count() - 1));
     SetActiveItemIndex(int(target));
 }
@@ -370,14 +377,12 @@ void TJOVDLDataList::SelectedMulti(int AOldIndex, int ANewIndex)
 
 void TJOVDLDataList::SetSelectedAll()
 {
-    for (const auto &entry : FItems)
-        entry.Item->SetSelected(true);
+    FItems.ForEach([](const RawEntry &e) { e.Item->SetSelected(true); });
 }
 
 void TJOVDLDataList::SetSelectedNone()
 {
-    for (const auto &entry : FItems)
-        entry.Item->SetSelected(false);
+    FItems.ForEach([](const RawEntry &e) { e.Item->SetSelected(false); });
 }
 
 void TJOVDLDataList::RemoveSelection()
@@ -387,14 +392,14 @@ void TJOVDLDataList::RemoveSelection()
 
 int TJOVDLDataList::SelectionCount() const
 {
-    return int(std::count_if(FItems.begin(), FItems.end(),
-                             [](const RawEntry &e) { return e.Item->Selected(); }));
+    int count = 0;
+    FItems.ForEach([&](const RawEntry &e) { count += e.Item->Selected() ? 1 : 0; });
+    return count;
 }
 
 void TJOVDLDataList::SetNeedFilterUpdateAll()
 {
-    for (const auto &entry : FItems)
-        entry.Item->SetNeedFilterUpdate(true);
+    FItems.ForEach([](const RawEntry &e) { e.Item->SetNeedFilterUpdate(true); });
 }
 
 void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,
@@ -403,9 +408,11 @@ void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,
     auto *item = dynamic_cast<TJOVDLDataListItem *>(ASender);
     if (!item || !FSortIndices->Contains(item))
         return;
-    TraceGuard(kModul, "TJOVDLDataList.DoOnChangeSortValue", [&] {
+    static const QString modul = QString::fromLatin1(kModul);
+    static const QString funcname = QStringLiteral("TJOVDLDataList.DoOnChangeSortValue");
+    TraceGuard(modul, funcname, [&] {
         FSortIndices->ChangeSortValue(item, ASortIndexName);
-        FActiveItemIndex = SortIndexOf(FActiveItem);
+        FActiveItemIndexStale = true;
         if (OnRefresh)
             OnRefresh(this);
     });

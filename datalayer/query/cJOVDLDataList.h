@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cJOVDLBlockVector.h"
 #include "cJOVDLDataListSortIndices.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLQueryOwner.h"
@@ -46,7 +47,7 @@ public:
     int AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AElements);
     // Frees all items; no active item afterwards; no event. The keyword statistics stay.
     void Clear();
-    int Count() const { return int(FItems.size()); }
+    int Count() const { return FItems.Count(); }
     // Frees the item at the raw index. When it was active, the item now at its position becomes
     // active, or the last one, or none (with event and image request); otherwise the active item
     // keeps its place in the new order.
@@ -68,7 +69,7 @@ public:
     // The same item again is ignored; otherwise it becomes active with its position, then
     // OnActiveChange and the image request.
     void SetActiveItem(TJOVDLDataListItem *Value);
-    int ActiveItemIndex() const { return FActiveItemIndex; }
+    int ActiveItemIndex() const;
     // Below -1 or not below Count is ignored; otherwise the item at the position (none for -1)
     // becomes active, then OnActiveChange (also for the same item) and the image request.
     void SetActiveItemIndex(int Value);
@@ -133,11 +134,15 @@ private:
     void RequestImage();
 
     TJOVDLQueryOwner *FOwner; // not owned
-    std::vector<RawEntry> FItems;
+    // Identifier order. Kept in blocks: items handed over in any order are filed in O(log n) each.
+    TJOVDLBlockVector<RawEntry, 256> FItems;
     std::unique_ptr<TJOVDLDataListSortIndices> FSortIndices;
     std::unique_ptr<TJOVDLKeywordList> FKeywords;
     TJOVDLDataListSortOrder FSortOrder = soNameAsc;
     TJOVDLDataListItem *FActiveItem = nullptr; // not owned: one of the items
-    int FActiveItemIndex = -1;
+    // The active item's position, worked out when asked for after a change moved items (so that a
+    // run of changes re-files the indices once, not once per change).
+    mutable int FActiveItemIndex = -1;
+    mutable bool FActiveItemIndexStale = false;
     bool FQueryImageOnActiveChange = true;
 };

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <cmath>
 
 namespace {
@@ -59,6 +61,108 @@ bool HexOrderIsCodeOrder()
         return true;
     }();
     return same;
+}
+
+// The first-level places of the characters up to U+00FF whose place the collation gives alone,
+// numbered from 1 (0: not such a character). Left out beforehand: controls, the no-break space and
+// the soft hyphen, the letters and signs the collation reads as two (sharp s, ash, thorn,
+// fractions) and the middle dot, which some languages join with the letter before it. Whether
+// the rest behave (one place each, no pair read as one letter, nothing ignored) is checked
+// against the collation itself with every text of one or two of them; when that fails, no text
+// takes the shortcut.
+struct TPrimaryTable
+{
+    bool Usable = false;
+    std::array<std::uint8_t, 256> Rank{};
+};
+
+TPrimaryTable BuildPrimaryTable()
+{
+    const QCollator &collator = ListCollator();
+    auto text = [](std::initializer_list<char16_t> AChars) {
+        QString s;
+        for (char16_t c : AChars)
+            s += QChar(c);
+        return s;
+    };
+    std::vector<char16_t> chars;
+    for (char16_t u = 0x20; u <= 0xFF; ++u) {
+        const bool left =
+            (u >= 0x7F && u <= 0xA0) || u == 0xAD || u == 0xB7 || u == 0xDF || u == 0xC6 ||
+            u == 0xE6 || u == 0xDE || u == 0xFE || (u >= 0xBC && u <= 0xBE);
+        if (!left)
+            chars.push_back(u);
+    }
+    std::stable_sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) {
+        return collator.compare(text({a}), text({b})) < 0;
+    });
+    TPrimaryTable table;
+    int rank = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        // Two neighbours share a place when the letter behind them decides in both directions.
+        const bool same = i > 0 &&
+                          collator.compare(text({chars[i - 1], u'B'}), text({chars[i], u'A'})) > 0 &&
+                          collator.compare(text({chars[i], u'B'}), text({chars[i - 1], u'A'})) > 0;
+        if (!same)
+            ++rank;
+        if (rank > 255)
+            return {};
+        table.Rank[chars[i]] = std::uint8_t(rank);
+    }
+    // Every text of one or two characters, in the order of their places; within a run of equal
+    // places the collation may order freely, between runs it must agree.
+    struct Probe
+    {
+        std::string Ranks;
+        QString Text;
+    };
+    std::vector<Probe> probes;
+    probes.reserve(chars.size() * (chars.size() + 1));
+    for (char16_t a : chars) {
+        probes.push_back({std::string(1, char(table.Rank[a])), text({a})});
+        for (char16_t b : chars)
+            probes.push_back({std::string{char(table.Rank[a]), char(table.Rank[b])}, text({a, b})});
+    }
+    std::sort(probes.begin(), probes.end(),
+              [](const Probe &a, const Probe &b) { return a.Ranks < b.Ranks; });
+    const QString *previousMax = nullptr;
+    for (size_t i = 0; i < probes.size();) {
+        size_t end = i;
+        const QString *lo = &probes[i].Text;
+        const QString *hi = lo;
+        for (; end < probes.size() && probes[end].Ranks == probes[i].Ranks; ++end) {
+            if (collator.compare(probes[end].Text, *lo) < 0)
+                lo = &probes[end].Text;
+            if (collator.compare(probes[end].Text, *hi) > 0)
+                hi = &probes[end].Text;
+        }
+        if (previousMax && collator.compare(*previousMax, *lo) >= 0)
+            return {};
+        previousMax = hi;
+        i = end;
+    }
+    table.Usable = true;
+    return table;
+}
+
+const TPrimaryTable &PrimaryTable()
+{
+    thread_local const TPrimaryTable table = BuildPrimaryTable();
+    return table;
+}
+
+// Compares the places of two texts that have places throughout, from AFrom on.
+int ComparePlacesFrom(const QString &A, const QString &B, qsizetype AFrom)
+{
+    const TPrimaryTable &table = PrimaryTable();
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = AFrom; i < n; ++i) {
+        const int a = table.Rank[A[i].unicode()];
+        const int b = table.Rank[B[i].unicode()];
+        if (a != b)
+            return a - b;
+    }
+    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
 }
 
 struct TDecodedDateTime
@@ -119,18 +223,65 @@ int JOVDLListCollatorCompare(const QString &A, const QString &B)
     return ListCollator().compare(A, B);
 }
 
+bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks)
+{
+    ARanks.clear();
+    const TPrimaryTable &table = PrimaryTable();
+    if (!table.Usable || A.isEmpty())
+        return false;
+    ARanks.resize(size_t(A.size()));
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        const char16_t c = A[i].unicode();
+        const std::uint8_t rank = c < 256 ? table.Rank[c] : 0;
+        if (rank == 0) {
+            ARanks.clear();
+            return false;
+        }
+        ARanks[size_t(i)] = char(rank);
+    }
+    return true;
+}
+
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
 TJOVDLDataListSortIndicesItem::TJOVDLDataListSortIndicesItem(TJOVDLDataListItem *AItemLink,
                                                              const QString &AKey)
-    : FItemLink(AItemLink), FKey(AKey)
+    : FItemLink(AItemLink)
 {
+    SetKey(AKey);
+}
+
+void TJOVDLDataListSortIndicesItem::SetKey(const QString &AKey)
+{
+    FKey = AKey;
+    FHead = Head{};
+    const TPrimaryTable &table = PrimaryTable();
+    FHasHead = table.Usable && !FKey.isEmpty();
+    const QChar *text = FKey.constData(); // read only: the key stays shared with its builder
+    for (qsizetype i = 0; i < FKey.size() && FHasHead; ++i) {
+        const char16_t c = text[i].unicode();
+        const std::uint64_t rank = c < 256 ? table.Rank[c] : 0;
+        FHasHead = rank != 0;
+        if (i < 32)
+            FHead[size_t(i / 8)] |= rank << (8 * (7 - i % 8));
+    }
 }
 
 bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
                                          const TJOVDLDataListSortIndicesItem *B)
 {
-    int c = JOVDLListCompare(A->FKey, B->FKey);
+    int c = 0;
+    if (A->FHasHead && B->FHasHead) {
+        // Different first-level places decide as the collation would; equal ones leave it to the
+        // collation (accents, case).
+        if (A->FHead != B->FHead)
+            return A->FHead < B->FHead;
+        c = ComparePlacesFrom(A->FKey, B->FKey, 32);
+        if (c == 0 && A->FKey != B->FKey)
+            c = JOVDLListCollatorCompare(A->FKey, B->FKey);
+    } else {
+        c = JOVDLListCompare(A->FKey, B->FKey);
+    }
     if (c == 0)
         c = QString::compare(A->FKey, B->FKey);
     if (c != 0)
@@ -140,38 +291,108 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 
 // ---- Index ---------------------------------------------------------------------------------
 
-void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
+namespace {
+// Up to this many re-keyed entries, or one in 64 of the index, are moved one by one (a search and
+// a block move each); more are sorted together and merged in one pass over the index.
+constexpr size_t kMoveOneByOne = 32;
+} // namespace
+
+void TJOVDLDataListSortIndices::Index::Mark(Entry *AEntry)
 {
-    // Lists mostly arrive in title order, so a key mostly goes at the end or right behind the one
-    // filed before it: two comparisons prove that place (the one the search would find), the
-    // search is left for the others.
-    const size_t count = FEntries.size();
-    size_t at = std::min(FHint, count);
-    if (!((at == 0 || Entry::Less(FEntries[at - 1], AEntry)) &&
-          (at == count || Entry::Less(AEntry, FEntries[at])))) {
-        if (count == 0 || Entry::Less(FEntries.back(), AEntry))
-            at = count;
-        else
-            at = size_t(std::lower_bound(FEntries.begin(), FEntries.end(), AEntry, &Entry::Less) -
-                        FEntries.begin());
-    }
-    FEntries.insert(FEntries.begin() + qsizetype(at), AEntry);
-    FHint = at + 1;
+    if (AEntry->Pending)
+        return;
+    AEntry->Pending = true;
+    FMarked.push_back(AEntry);
 }
 
-void TJOVDLDataListSortIndices::Index::Remove(const Entry *AEntry)
+void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName)
+{
+    if (FMarked.empty())
+        return;
+    std::vector<std::pair<Entry *, QString>> moved;
+    moved.reserve(FMarked.size());
+    for (Entry *entry : FMarked) {
+        entry->Pending = false;
+        QString key = TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName);
+        if (entry->Filed && key == entry->Key())
+            continue;
+        moved.emplace_back(entry, std::move(key));
+    }
+    FMarked.clear();
+    if (moved.size() <= kMoveOneByOne || moved.size() * 64 <= size_t(FEntries.Count())) {
+        for (auto &[entry, key] : moved) {
+            if (entry->Filed)
+                Remove(entry);
+            entry->SetKey(key);
+            Insert(entry);
+        }
+        return;
+    }
+    Merge(moved);
+}
+
+void TJOVDLDataListSortIndices::Index::Merge(std::vector<std::pair<Entry *, QString>> &AMoved)
+{
+    for (auto &moved : AMoved)
+        moved.first->Filed = false;
+    std::vector<Entry *> rest = FEntries.TakeAll();
+    rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Entry *e) { return !e->Filed; }),
+               rest.end());
+    // The run is sorted by the heads, held beside the entries, so that most comparisons read no
+    // entry at all.
+    struct Sorted
+    {
+        Entry::Head Head;
+        Entry *E;
+        bool HasHead;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(AMoved.size());
+    for (auto &[entry, key] : AMoved) {
+        entry->SetKey(key);
+        entry->Filed = true;
+        sorted.push_back({entry->KeyHead(), entry, entry->HasHead()});
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
+        if (a.HasHead && b.HasHead && a.Head != b.Head)
+            return a.Head < b.Head;
+        return Entry::Less(a.E, b.E);
+    });
+    std::vector<Entry *> run;
+    run.reserve(sorted.size());
+    for (const Sorted &s : sorted)
+        run.push_back(s.E);
+    std::vector<Entry *> merged(rest.size() + run.size());
+    std::merge(rest.begin(), rest.end(), run.begin(), run.end(), merged.begin(), &Entry::Less);
+    FEntries.Assign(std::move(merged));
+}
+
+void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
+{
+    // Lists mostly arrive in title order: a key then mostly goes at the end.
+    int at = FEntries.Count();
+    if (at > 0 && !Entry::Less(FEntries.Back(), AEntry))
+        at = FEntries.LowerBound([&](const Entry *e) { return Entry::Less(e, AEntry); });
+    FEntries.Insert(at, AEntry);
+    AEntry->Filed = true;
+}
+
+void TJOVDLDataListSortIndices::Index::Remove(Entry *AEntry)
 {
     const int pos = Position(AEntry);
     if (pos >= 0)
-        FEntries.erase(FEntries.begin() + pos);
+        FEntries.Take(pos);
+    AEntry->Filed = false;
 }
 
 int TJOVDLDataListSortIndices::Index::Position(const Entry *AEntry) const
 {
-    auto at = std::lower_bound(FEntries.begin(), FEntries.end(), AEntry, &Entry::Less);
-    if (at == FEntries.end() || *at != AEntry)
+    if (!AEntry->Filed)
         return -1;
-    return int(at - FEntries.begin());
+    const int at = FEntries.LowerBound([&](const Entry *e) { return Entry::Less(e, AEntry); });
+    if (at == FEntries.Count() || FEntries.At(at) != AEntry)
+        return -1;
+    return at;
 }
 
 // ---- TJOVDLDataListSortIndices ---------------------------------------------------------------
@@ -230,12 +451,9 @@ void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
         ChangeSortValue(AItem, sinTitel);
         return;
     }
-    Record &record = FRecords[AItem];
-    for (int i = 0; i < 3; ++i) {
-        record[size_t(i)] =
-            std::make_unique<Entry>(AItem, BuildKey(AItem, TJOVDLDataListSortIndexName(i)));
-        FIndex[size_t(i)].Insert(record[size_t(i)].get());
-    }
+    Record &record = FRecords.try_emplace(AItem, AItem).first->second;
+    for (int i = 0; i < 3; ++i)
+        FIndex[size_t(i)].Mark(&record.E[i]);
 }
 
 void TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
@@ -244,18 +462,15 @@ void TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
     auto found = FRecords.find(AItem);
     if (found == FRecords.end())
         return;
-    // The title is part of every key; a date or filter change can only move its own index, but
-    // checking all three costs little and keeps the indices right whatever was changed.
-    Q_UNUSED(ASortIndexName);
-    for (int i = 0; i < 3; ++i) {
-        Entry *entry = found->second[size_t(i)].get();
-        const QString key = BuildKey(AItem, TJOVDLDataListSortIndexName(i));
-        if (key == entry->Key())
-            continue;
-        FIndex[size_t(i)].Remove(entry);
-        entry->SetKey(key);
-        FIndex[size_t(i)].Insert(entry);
-    }
+    for (int i = 0; i < 3; ++i)
+        if (ASortIndexName == sinTitel || ASortIndexName == i)
+            FIndex[size_t(i)].Mark(&found->second.E[i]);
+}
+
+void TJOVDLDataListSortIndices::Flush() const
+{
+    for (int i = 0; i < 3; ++i)
+        FIndex[size_t(i)].Flush(TJOVDLDataListSortIndexName(i));
 }
 
 void TJOVDLDataListSortIndices::Delete(const TJOVDLDataListItem *AItem)
@@ -263,8 +478,9 @@ void TJOVDLDataListSortIndices::Delete(const TJOVDLDataListItem *AItem)
     auto found = FRecords.find(AItem);
     if (found == FRecords.end())
         return;
+    Flush();
     for (int i = 0; i < 3; ++i)
-        FIndex[size_t(i)].Remove(found->second[size_t(i)].get());
+        FIndex[size_t(i)].Remove(&found->second.E[i]);
     FRecords.erase(found);
 }
 
@@ -302,8 +518,10 @@ TJOVDLDataListItem *TJOVDLDataListSortIndices::Get(int AIndex,
     const int count = Count();
     if (AIndex < 0 || AIndex >= count)
         return nullptr;
+    const int name = IndexOfName(ASortOrder);
+    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name));
     const int at = Descending(ASortOrder) ? count - 1 - AIndex : AIndex;
-    return FIndex[size_t(IndexOfName(ASortOrder))].At(at)->ItemLink();
+    return FIndex[size_t(name)].At(at)->ItemLink();
 }
 
 int TJOVDLDataListSortIndices::IndexOf(const TJOVDLDataListItem *AItem,
@@ -313,7 +531,8 @@ int TJOVDLDataListSortIndices::IndexOf(const TJOVDLDataListItem *AItem,
     if (found == FRecords.end())
         return -1;
     const int name = IndexOfName(ASortOrder);
-    const int pos = FIndex[size_t(name)].Position(found->second[size_t(name)].get());
+    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name));
+    const int pos = FIndex[size_t(name)].Position(&found->second.E[name]);
     if (pos < 0)
         return -1;
     return Descending(ASortOrder) ? Count() - 1 - pos : pos;

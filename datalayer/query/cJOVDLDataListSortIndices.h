@@ -1,11 +1,14 @@
 #pragma once
 
+#include "cJOVDLBlockVector.h"
 #include "claObject.h"
 #include "uJOVDLTypes.h"
 
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,25 +26,48 @@ int JOVDLListCollatorCompare(const QString &A, const QString &B);
 // codes (an identifier, where this thread's collation agrees); JOVDLListCompare of two of them
 // equals QString::compare.
 bool JOVDLListIsCodeOrderKey(const QString &A);
+// The places of the text's characters in the first level of this thread's collation (the letter,
+// ignoring accents and case), one byte each, for texts made only of characters that have one such
+// place of their own: Latin-1 letters, digits and signs in most locales, checked once per thread
+// against the collation by every text of one or two of them. Where the places of two such texts
+// differ they decide the collation's order (the first differing place does); where they are
+// equal, the collation must be asked. False, and ARanks empty, for any other text.
+bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks);
 
 // One entry of a sort index: the key text under which a list item stands.
 class TJOVDLDataListSortIndicesItem : public TObject
 {
 public:
     TJOVDLDataListSortIndicesItem(TJOVDLDataListItem *AItemLink, const QString &AKey);
+    TJOVDLDataListSortIndicesItem(const TJOVDLDataListSortIndicesItem &) = delete;
+    TJOVDLDataListSortIndicesItem &operator=(const TJOVDLDataListSortIndicesItem &) = delete;
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
     const QString &Key() const { return FKey; }
-    void SetKey(const QString &AKey) { FKey = AKey; }
+    void SetKey(const QString &AKey);
 
     // Key order, then the exact text, then the item: a total order even if the collation calls two
     // texts equal.
     static bool Less(const TJOVDLDataListSortIndicesItem *A,
                      const TJOVDLDataListSortIndicesItem *B);
 
+    // The first-level places of the key's first characters, packed so that comparing two heads
+    // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
+    using Head = std::array<std::uint64_t, 4>;
+    const Head &KeyHead() const { return FHead; }
+    bool HasHead() const { return FHasHead; }
+
+    // Where the entry stands: in its index under FKey, and whether its key must be built again.
+    bool Filed = false;
+    bool Pending = false;
+
 private:
     TJOVDLDataListItem *FItemLink; // not owned
     QString FKey;
+    // The places of the key's first 32 characters (zero behind a shorter key), when every
+    // character of the key has a place of its own; the rest is looked up when two heads tie.
+    Head FHead{};
+    bool FHasHead = false;
 };
 
 // The three sort indices of an image list (title, date, filter value). Each item stands in every
@@ -55,6 +81,13 @@ private:
 // Each entry remembers the key it was filed under, so re-keying after a change finds the old entry
 // by what was filed, not by reconstructing old values.
 //
+// Filing is deferred: adding an item or changing its values only marks its entries, and the next
+// read of an order (Get, IndexOf) files what is marked in that order's index; Delete files all
+// three. An order nobody looks at costs nothing until it is shown. A few marked entries are moved one
+// by one; many (a list handed over, a filter pass, a new title for every item) are re-keyed
+// together, sorted once and merged with the rest, so that both cost O(n log n). Either way the
+// order is the one that filing each change at once gives: the keys decide it alone.
+//
 // Thread contract: main thread only.
 class TJOVDLDataListSortIndices : public TObject
 {
@@ -66,8 +99,9 @@ public:
 
     // Enters the item's three keys; an item already entered is re-keyed instead.
     void AddIndices(TJOVDLDataListItem *AItem);
-    // Moves the item to the place its current values give. A title change touches all three
-    // indices; every index whose key changed is re-keyed. Unknown items are ignored.
+    // Moves the item to the place its current values give: a title change in all three indices
+    // (the title is part of every key), a date or filter change in its own. Unknown items are
+    // ignored.
     void ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
     // Removes the item's entries; unknown items are ignored.
     void Delete(const TJOVDLDataListItem *AItem);
@@ -85,30 +119,46 @@ public:
 
 private:
     using Entry = TJOVDLDataListSortIndicesItem;
-    // One sorted index: entries in key order (not owned here).
+    // One sorted index: entries in key order (not owned here) and the entries marked for filing.
     class Index
     {
     public:
-        void Insert(Entry *AEntry);
-        void Remove(const Entry *AEntry);
+        void Mark(Entry *AEntry);
+        // Files every marked entry under the key its item's values give now.
+        void Flush(TJOVDLDataListSortIndexName AName);
+        void Remove(Entry *AEntry);
         int Position(const Entry *AEntry) const;
-        Entry *At(int AIndex) const { return FEntries[size_t(AIndex)]; }
+        Entry *At(int AIndex) const { return FEntries.At(AIndex); }
         void Clear()
         {
-            FEntries.clear();
-            FHint = 0;
+            FEntries.Clear();
+            FMarked.clear();
         }
 
     private:
-        std::vector<Entry *> FEntries;
-        size_t FHint = 0; // right behind the entry filed last
+        void Insert(Entry *AEntry);
+        // Re-keys the marked entries together: the rest keep their order, the marked ones are
+        // sorted once and merged in.
+        void Merge(std::vector<std::pair<Entry *, QString>> &AMoved);
+
+        TJOVDLBlockVector<Entry *> FEntries;
+        std::vector<Entry *> FMarked;
     };
-    // The three entries of one item, owned.
-    using Record = std::array<std::unique_ptr<Entry>, 3>;
+    // The three entries of one item, owned; they stay where they are while the item is listed.
+    struct Record
+    {
+        explicit Record(TJOVDLDataListItem *AItem)
+            : E{Entry(AItem, QString()), Entry(AItem, QString()), Entry(AItem, QString())}
+        {
+        }
+        Entry E[3];
+    };
 
     static int IndexOfName(TJOVDLDataListSortOrder ASortOrder);
     static bool Descending(TJOVDLDataListSortOrder ASortOrder);
+    // Files what is marked, in every index.
+    void Flush() const;
 
-    std::array<Index, 3> FIndex; // title, date, filter
+    mutable std::array<Index, 3> FIndex; // title, date, filter
     std::unordered_map<const TJOVDLDataListItem *, Record> FRecords;
 };

@@ -349,6 +349,34 @@ QList<QPair<QString, QString>> Stars(const QString &AChosen)
 
 } // namespace
 
+// The list statements carry the thumbnail's id, never the picture: the reader does not read it, and
+// a large list would drag every thumbnail through the connection.
+TEST_P(CatalogueSQL, ImageListsSelectTheThumbnailIdNotThePicture)
+{
+    Seed();
+    ASSERT_FALSE(HasFatalFailure());
+    TJOVDLSQLBuilder builder(nullptr);
+    const std::pair<const char *, TJOVDLSQLStatement> lists[] = {
+        {"year", builder.SQLListDateYear(Id["Y"])},
+        {"month", builder.SQLListDateMonth(Id["M"])},
+        {"day", builder.SQLListDateDay(Id["D"])},
+        {"album", builder.SQLListAlbum(Id["Al1"])},
+        {"no album", builder.SQLListNoAlbum()},
+        {"keyword category", builder.SQLListKeywordKat(Id["Cat1"])},
+        {"no keyword category", builder.SQLListNoKeywordKat()},
+        {"keyword", builder.SQLListKeyword(Id["K:haus"])},
+    };
+    for (const auto &[what, statement] : lists) {
+        std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(FDB, statement);
+        ASSERT_FALSE(q->Eof()) << what;
+        EXPECT_FALSE(q->FieldExists(S().FieldThumbnail())) << what;
+        for (; !q->Eof(); q->Next()) {
+            EXPECT_GT(q->FieldAsInteger(S().FieldID()), 0) << what;
+            EXPECT_FALSE(q->FieldAsString(S().FieldImagename()).isEmpty()) << what;
+        }
+    }
+}
+
 TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
 {
     Seed();

@@ -59,7 +59,7 @@ QString Condition(const QByteArray &ADoc, int AViewCountMax = 0)
 }
 
 const QString kYear = QStringLiteral(
-    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.*,f.rating from jov_image b "
+    "select b.*,c.*,d.name as ModelName,e.name as HerstellerName,a.id,f.rating from jov_image b "
     "LEFT "
     "JOIN jov_exif c ON (c.image_id = b.imagedata) LEFT JOIN jov_exif_model d ON (c.modell = d.id) "
     "LEFT JOIN jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN jov_imagerating f ON "
@@ -244,8 +244,13 @@ TEST(SQLBuilder, ListStatementsByNodeKindCarryTheLimitation)
         {tIDBNoKeywordKat, "(g.schlagwort_id not in (select schlagwort_id from jov_sw_kat_sw) )"},
         {tIDBKeywordItem, "(g.schlagwort_id = '42')"},
     };
-    for (const auto &[kind, tail] : kinds)
-        EXPECT_TRUE(builder.SQLList(kind, 42).Text.endsWith(QLatin1String(tail))) << tail;
+    for (const auto &[kind, tail] : kinds) {
+        const QString text = builder.SQLList(kind, 42).Text;
+        EXPECT_TRUE(text.endsWith(QLatin1String(tail))) << tail;
+        // Of the thumbnail only the id: the picture stays in the catalogue.
+        EXPECT_TRUE(text.contains(QLatin1String("a.id,f.rating from "))) << tail;
+        EXPECT_FALSE(text.contains(QLatin1String("a.*"))) << tail;
+    }
     EXPECT_TRUE(builder.SQLList(tIDBAlbumRoot, 42).IsEmpty());
     EXPECT_EQ(kYear.arg(7), builder.SQLListDateYear(7).Text);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -659,6 +660,229 @@ TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
         ASSERT_LT(JOVDLListCollatorCompare(list.GetRaw(i - 1)->Identifier(), list.GetRaw(i)->Identifier()), 0);
     for (int i = 0; i < list.Count(); ++i)
         ASSERT_EQ(i, list.FindIndexRaw(list.GetRaw(i)->Identifier()));
+}
+
+// ---- filing at once against filing one by one ----------------------------------------------
+
+// Items with many equal keys: titles that differ in case or accents only, titles the collation
+// reads as more than their letters (sharp s, ash, a soft hyphen, other scripts), equal dates and
+// equal filter counts.
+const char *const kBulkTitles[] = {"Strand", "strand", "STRAND", "Äpfel", "äpfel",   "Apfel",
+                                   "apfel",  "Ölmühle", "Straße", "Strasse", "Æble", "日本",
+                                   "a\u00ADb", "ab",     "",       "10 Uhr", "A-B",  "AB"};
+
+int BulkPick(std::uint32_t &ASeed, int AModulo)
+{
+    ASeed = ASeed * 1103515245u + 12345u;
+    return int((ASeed >> 8) % std::uint32_t(AModulo));
+}
+
+std::unique_ptr<TJOVDLDataListItemDB> BulkItem(std::uint32_t &ASeed)
+{
+    auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+    item->SetID(1 + BulkPick(ASeed, 3000)); // repeats: the list refuses the later ones
+    item->SetTitel(QString::fromUtf8(kBulkTitles[BulkPick(ASeed, int(std::size(kBulkTitles)))]));
+    item->SetFileAge(45000.0 + BulkPick(ASeed, 4) * 0.25);
+    for (int f = BulkPick(ASeed, 4); f > 0; --f)
+        item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(f));
+    return item;
+}
+
+// One list filled and changed step by step; with AOneByOne the order is read after every step, so
+// that each change is filed on its own, otherwise only at the end, so that all are filed at once.
+struct BulkScript
+{
+    const char *What;
+    std::function<void(TJOVDLDataList &, std::uint32_t &, bool)> Run;
+};
+
+// Reads all three orders (which files whatever is waiting) when filing one by one.
+void Read(TJOVDLDataList &AList, bool AOneByOne)
+{
+    if (!AOneByOne)
+        return;
+    const TJOVDLDataListSortOrder kept = AList.SortOrder();
+    for (TJOVDLDataListSortOrder order : {soNameAsc, soDateDesc, soFilterAsc}) {
+        AList.SetSortOrder(order);
+        AList.Get(0);
+    }
+    AList.SetSortOrder(kept);
+    AList.ActiveItemIndex();
+}
+
+void FillBulk(TJOVDLDataList &AList, std::uint32_t &ASeed, bool AOneByOne)
+{
+    for (int n = 0; n < 1500; ++n) {
+        AList.Add(BulkItem(ASeed));
+        Read(AList, AOneByOne);
+    }
+}
+
+std::vector<TJOVDLDataListItem *> AllItems(const TJOVDLDataList &AList)
+{
+    std::vector<TJOVDLDataListItem *> items;
+    for (int i = 0; i < AList.Count(); ++i)
+        items.push_back(AList.GetRaw(i));
+    return items;
+}
+
+const std::vector<BulkScript> &BulkScripts()
+{
+    static const std::vector<BulkScript> scripts = {
+        {"a list handed over item by item", FillBulk},
+        {"a list handed over in runs",
+         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
+             for (int run = 0; run < 3; ++run) {
+                 std::vector<std::unique_ptr<TJOVDLDataListItem>> items;
+                 for (int n = 0; n < 500; ++n)
+                     items.push_back(BulkItem(seed));
+                 if (oneByOne) {
+                     for (auto &item : items) {
+                         l.Add(std::move(item));
+                         Read(l, true);
+                     }
+                 } else {
+                     l.AddList(std::move(items));
+                 }
+                 if (run == 0)
+                     l.SetActiveItemIndex(100);
+             }
+         }},
+        {"every title changes",
+         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
+             FillBulk(l, seed, false);
+             l.Get(0);
+             for (TJOVDLDataListItem *item : AllItems(l)) {
+                 item->SetTitel(
+                     QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
+                 Read(l, oneByOne);
+             }
+         }},
+        {"every filter count changes",
+         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
+             FillBulk(l, seed, false);
+             l.Get(0);
+             for (TJOVDLDataListItem *item : AllItems(l)) {
+                 if (BulkPick(seed, 3) == 0)
+                     item->FilterInfo()->Clear();
+                 else
+                     item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+                 Read(l, oneByOne);
+             }
+         }},
+        {"every date changes, some twice",
+         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
+             FillBulk(l, seed, false);
+             l.Get(0);
+             for (TJOVDLDataListItem *item : AllItems(l)) {
+                 item->ExifData()->SetShootingDate(44000.0 + BulkPick(seed, 3));
+                 Read(l, oneByOne);
+                 if (BulkPick(seed, 2) == 0) {
+                     item->SetFileAge(45000.0 + BulkPick(seed, 3) * 0.5);
+                     Read(l, oneByOne);
+                 }
+             }
+         }},
+        {"changes of every kind with deletes and adds between",
+         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
+             FillBulk(l, seed, false);
+             l.SetActiveItemIndex(l.Count() / 2);
+             for (int step = 0; step < 3000; ++step) {
+                 std::vector<TJOVDLDataListItem *> items = AllItems(l);
+                 TJOVDLDataListItem *item = items[size_t(BulkPick(seed, int(items.size())))];
+                 switch (BulkPick(seed, 20)) {
+                 case 0:
+                     l.DeleteRaw(l.FindIndexRaw(item->Identifier()));
+                     break;
+                 case 1:
+                     l.Add(BulkItem(seed));
+                     break;
+                 case 2:
+                     item->SetFileAge(45000.0 + BulkPick(seed, 4));
+                     break;
+                 case 3:
+                     item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+                     break;
+                 default:
+                     item->SetTitel(QString::fromUtf8(
+                         kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
+                 }
+                 Read(l, oneByOne);
+             }
+         }},
+    };
+    return scripts;
+}
+
+TEST(DataListBulk, FilingAtOnceGivesTheOrderOfFilingOneByOne)
+{
+    for (const BulkScript &script : BulkScripts()) {
+        SCOPED_TRACE(script.What);
+        RecordingOwner ownerOne;
+        RecordingOwner ownerAll;
+        TJOVDLDataList oneByOne(&ownerOne);
+        TJOVDLDataList atOnce(&ownerAll);
+        std::uint32_t seedOne = 99;
+        std::uint32_t seedAll = 99;
+        script.Run(oneByOne, seedOne, true);
+        script.Run(atOnce, seedAll, false);
+        ASSERT_EQ(atOnce.Count(), oneByOne.Count());
+        ASSERT_GT(atOnce.Count(), 1000);
+        // The raw order, then every sort order in both directions.
+        for (int i = 0; i < atOnce.Count(); ++i)
+            ASSERT_EQ(atOnce.GetRaw(i)->Identifier(), oneByOne.GetRaw(i)->Identifier()) << i;
+        const auto id = [](const TJOVDLDataListItem *item) {
+            return static_cast<const TJOVDLDataListItemDB *>(item)->ID();
+        };
+        for (int o = soNameAsc; o <= soFilterDesc; ++o) {
+            SCOPED_TRACE("sort order " + std::to_string(o));
+            atOnce.SetSortOrder(TJOVDLDataListSortOrder(o));
+            oneByOne.SetSortOrder(TJOVDLDataListSortOrder(o));
+            for (int i = 0; i < atOnce.Count(); ++i)
+                ASSERT_EQ(id(atOnce.Get(i)), id(oneByOne.Get(i))) << "position " << i;
+            EXPECT_EQ(atOnce.ActiveItemIndex(), oneByOne.ActiveItemIndex());
+            if (atOnce.ActiveItem()) {
+                EXPECT_EQ(id(atOnce.ActiveItem()), id(oneByOne.ActiveItem()));
+            }
+        }
+        ExpectListConsistent(atOnce, "filed at once");
+    }
+}
+
+// The first-level places decide exactly where they differ: every pair of texts whose places
+// differ compares as the collation compares it. Texts with characters the collation reads as more
+// than one letter, or not at all, have none.
+TEST(DataListOrder, FirstLevelPlacesOrderAsTheCollation)
+{
+    QStringList texts;
+    for (char16_t c = 0x20; c <= 0xFF; ++c)
+        if (c < 0x7F || c > 0xA0)
+            texts << QString(QChar(c));
+    texts << QStringLiteral("STRAND-0A") << QStringLiteral("STRAND0A") << QStringLiteral("STRANDA")
+          << QStringLiteral("ÄPFEL-1") << QStringLiteral("APFEL-1") << QStringLiteral("äpfel-2")
+          << QStringLiteral("ÖLMüHLE") << QStringLiteral("OLMUHLE") << QStringLiteral("10 UHR")
+          << QStringLiteral("1 0UHR") << QStringLiteral("A_B") << QStringLiteral("A.B")
+          << QStringLiteral("2014-03-30-02-30-00-0000-X") << QStringLiteral("2014-03-30-02-30-00-0000-")
+          << QStringLiteral("999999-") << QStringLiteral("999998-ZZ");
+    std::vector<std::string> ranks(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        JOVDLListPrimaryRanks(texts[i], ranks[size_t(i)]);
+    std::string probe;
+    ASSERT_TRUE(JOVDLListPrimaryRanks(QStringLiteral("STRAND-0A"), probe))
+        << "the collation of the tests must take the shortcut";
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = 0; j < texts.size(); ++j) {
+            const std::string &a = ranks[size_t(i)];
+            const std::string &b = ranks[size_t(j)];
+            if (a.empty() || b.empty() || a == b)
+                continue;
+            ASSERT_EQ(sign(a.compare(b)), sign(JOVDLListCollatorCompare(texts[i], texts[j])))
+                << texts[i].toStdString() << " / " << texts[j].toStdString();
+        }
+    for (const char *text : {"Straße", "Æble", "æble", "a\u00ADb", "日本", "x\u0308", "\u00BD", "L\u00B7"})
+        EXPECT_FALSE(JOVDLListPrimaryRanks(QString::fromUtf8(text), probe)) << text;
+    EXPECT_TRUE(probe.empty());
 }
 
 } // namespace
