@@ -23,7 +23,6 @@
 class TImage32;
 class TCustomLayer;
 
-enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TJOVScrollbarPart { spNone, spBar, spMinButton, spMaxButton, spSlider };
 
 class TJOVScrollbar : public TCustomPanel
