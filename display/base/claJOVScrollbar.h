@@ -89,6 +89,7 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
+    void VisibleChanged() override;
     virtual void DoChange();
 
 private:
