@@ -100,7 +100,7 @@ void TJOVScrollbar::SetMax(int Value)
 
 void TJOVScrollbar::SetPageSize(int Value)
 {
-    if (Value <= 0)
+    if (Value <= 0 || Value == FPageSize)
         return;
     if (Value > Range()) {
         FPageSize = Range();
@@ -301,8 +301,19 @@ void TJOVScrollbar::ShowPicture()
 
 void TJOVScrollbar::Repaint()
 {
+    // A hidden bar draws when it shows again (a scroll box changes its bars many times while
+    // rows are added).
+    if (!Visible())
+        return;
     DrawPicture();
     ShowPicture();
+}
+
+void TJOVScrollbar::VisibleChanged()
+{
+    TCustomPanel::VisibleChanged();
+    if (Visible())
+        Repaint();
 }
 
 void TJOVScrollbar::Paint()

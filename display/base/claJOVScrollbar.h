@@ -23,7 +23,6 @@
 class TImage32;
 class TCustomLayer;
 
-enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TJOVScrollbarPart { spNone, spBar, spMinButton, spMaxButton, spSlider };
 
 class TJOVScrollbar : public TCustomPanel
@@ -90,6 +89,7 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
+    void VisibleChanged() override;
     virtual void DoChange();
 
 private:

@@ -156,11 +156,11 @@ TEST_F(TitlePopupTest, TheOkButtonStoresAndEscapeDoesNot)
     EXPECT_FALSE(FPopup->isVisible());
 }
 
-TEST_F(TitlePopupTest, LosingTheActivationClosesAndKeepsTheOldTitle)
+TEST_F(TitlePopupTest, AClickElsewhereClosesAndKeepsTheOldTitle)
 {
     QTest::keyClicks(Editor(), QStringLiteral(" neu"));
-    FPopup->close(); // what a click outside a popup does
-    EXPECT_FALSE(FPopup->isVisible());
+    QTest::mouseClick(FMain.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!FPopup->isVisible(), 2000);
     EXPECT_EQ(FItem.Titel(), QStringLiteral("Alter Titel"));
     EXPECT_EQ(FEvents, 0);
 }
@@ -220,6 +220,15 @@ TEST_F(RatingPopupTest, ReleasePicksAValueAndOutsideTheStarsNothing)
     }
     FPopup->Ok();
     EXPECT_EQ(FItem.Rating(), 4);
+}
+
+TEST_F(RatingPopupTest, AClickElsewhereClosesWithoutAChange)
+{
+    Open(&FItem, 4);
+    QTest::mouseClick(FMain.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!FPopup->isVisible(), 2000);
+    EXPECT_EQ(FItem.Rating(), 1.5);
+    EXPECT_EQ(FEvents, 0);
 }
 
 TEST_F(RatingPopupTest, FolderItemsAreNotChanged)
