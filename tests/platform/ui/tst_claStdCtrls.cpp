@@ -301,6 +301,43 @@ TEST(PopupMenu, OpensAtThePointAndRunsTheChosenItem)
     EXPECT_TRUE(flag->Checked());
 }
 
+TEST(Actions, ListImagesGroupsAndMenuItemsFollowTheAction)
+{
+    TImageList images(16, 16);
+    TActionList list;
+    list.SetImages(&images);
+    TAction *large = list.Add(QStringLiteral("Gro&ß"));
+    TAction *small = list.Add(QStringLiteral("Klein"));
+    EXPECT_EQ(small->Images(), &images);
+    for (TAction *a : {large, small}) {
+        a->SetGroupIndex(3);
+        a->SetAutoCheck(true);
+    }
+    int runs = 0;
+    large->OnExecute = [&](TObject *) { ++runs; };
+    EXPECT_TRUE(large->Execute());
+    EXPECT_TRUE(large->Checked());
+    small->Execute(); // no handler: still checked, the group follows
+    EXPECT_TRUE(small->Checked());
+    EXPECT_FALSE(large->Checked());
+
+    TMenuItem item;
+    item.SetAction(large);
+    EXPECT_EQ(item.Caption(), "Gro&ß");
+    large->SetEnabled(false);
+    EXPECT_FALSE(item.Enabled());
+    item.Click();
+    EXPECT_EQ(runs, 1) << "a disabled action does not run";
+    large->SetEnabled(true);
+    item.Click();
+    EXPECT_EQ(runs, 2);
+
+    int updates = 0;
+    small->OnUpdate = [&](TObject *) { ++updates; };
+    list.UpdateActions();
+    EXPECT_EQ(updates, 1);
+}
+
 TEST(Controls, ScreenOfTheStandardControls)
 {
     TForm form;
