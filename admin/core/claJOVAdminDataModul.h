@@ -127,7 +127,6 @@ public:
     void LogWarning(int AIndex, const QVariantList &AArgs = {});
 
 private:
-    enum TConnection { cAdmin, cOwner, cData };
     bool Connect(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
                  const QString &AUserName, const QString &APasswort);
     bool RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult);

@@ -364,11 +364,6 @@ TEST_F(AdminDataModul, FirebirdCreateMakesFileAliasRoleAndStructureAndASecondCre
 
     // The same name again: a clear error from the server, no alias twice, no script over the
     // existing catalogue, whose row is still there.
-    const QByteArray before = [&] {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
     FEntries.clear();
     EXPECT_FALSE(FModul.CreateDatabase(&p));
     EXPECT_EQ(1, Count(164, true)) << Errors();
@@ -381,7 +376,6 @@ TEST_F(AdminDataModul, FirebirdCreateMakesFileAliasRoleAndStructureAndASecondCre
     q.Open();
     ASSERT_EQ(1, q.RecordCount());
     EXPECT_EQ(QStringLiteral("vorher"), q.Fields(0).AsString());
-    (void)before;
 }
 
 TEST_F(AdminDataModul, MariaDBSecondCreateOfTheSameNameGivesTheServersErrorAndRunsNothingElse)
