@@ -21,8 +21,7 @@
 #include <memory>
 #include <mutex>
 
-template <typename TTask>
-class TJOVDLTaskQueue
+template <typename TTask> class TJOVDLTaskQueue
 {
 public:
     TJOVDLTaskQueue() = default;

@@ -31,8 +31,12 @@ TJOVDLQuery *TJOVVarnok::AddQuery(TJOVDLDataSource ADataSource)
 {
     std::unique_ptr<TJOVDLQuery> query;
     switch (ADataSource) {
-    case dsFile: query = std::make_unique<TJOVDLQueryFile>(FOptionen.get()); break;
-    case dsDatabase: query = std::make_unique<TJOVDLQueryDB>(FOptionen.get()); break;
+    case dsFile:
+        query = std::make_unique<TJOVDLQueryFile>(FOptionen.get());
+        break;
+    case dsDatabase:
+        query = std::make_unique<TJOVDLQueryDB>(FOptionen.get());
+        break;
     }
     if (!query)
         return nullptr;

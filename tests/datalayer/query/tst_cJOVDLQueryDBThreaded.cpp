@@ -168,8 +168,10 @@ TEST_P(QueryDBThreaded, AnEventHandlerMayDisconnectAndTheThreadsGoOnAfterwards)
         const char *Name;
         TEvent Event;
     } cases[] = {
-        {"run of list items", evRun},     {"list complete", evListChange},
-        {"list keywords", evKeywords},    {"thumbnails", evThumbnails},
+        {"run of list items", evRun},
+        {"list complete", evListChange},
+        {"list keywords", evKeywords},
+        {"thumbnails", evThumbnails},
         {"image", evImage},
     };
     TEvent event = evRun;
@@ -210,7 +212,9 @@ TEST_P(QueryDBThreaded, AnEventHandlerMayDisconnectAndTheThreadsGoOnAfterwards)
         const int before = disconnects;
         armed = true;
         switch (c.Event) {
-        case evThumbnails: ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2)); break;
+        case evThumbnails:
+            ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 2));
+            break;
         case evImage: {
             TJOVDLQueryParamsImageDB image;
             image.SetID(Id("A"));
@@ -218,7 +222,9 @@ TEST_P(QueryDBThreaded, AnEventHandlerMayDisconnectAndTheThreadsGoOnAfterwards)
             ASSERT_EQ(0, FQuery->DoImageQuery(&image));
             break;
         }
-        default: ListRequest(tIDBDatumTag, Id("D")); break;
+        default:
+            ListRequest(tIDBDatumTag, Id("D"));
+            break;
         }
         ASSERT_TRUE(testenv::WaitUntil([&] { return disconnects > before; }));
         EXPECT_FALSE(FQuery->Connected());

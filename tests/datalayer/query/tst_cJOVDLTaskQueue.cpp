@@ -1,5 +1,5 @@
-// The replacing task queue of the calc and keyword-lookup threads, on its own: which waiting tasks a
-// newer one replaces, that the task being run stays, and that every task is freed exactly once,
+// The replacing task queue of the calc and keyword-lookup threads, on its own: which waiting tasks
+// a newer one replaces, that the task being run stays, and that every task is freed exactly once,
 // also with a producer and a consumer on two threads.
 
 #include "cJOVDLTaskQueue.h"
@@ -38,8 +38,7 @@ class LedgerTask
 public:
     LedgerTask(char AKind, int ANumber, Ledger *ALedger)
         : FKind(AKind), FNumber(ANumber), FLedger(ALedger)
-    {
-    }
+    {}
     ~LedgerTask()
     {
         std::lock_guard<std::mutex> lock(FLedger->Lock);
@@ -86,8 +85,8 @@ TEST(TJOVDLTaskQueue, ANewerTaskReplacesTheWaitingTasksOfItsKindAtTheEnd)
     } cases[] = {
         {"A1", "A1"},
         {"A1 A2 A3", "A3"},
-        {"A1 B2 A3", "A1 B2 A3"},         // another kind in between stops the replacing
-        {"A1 B2 B3 A4 A5", "A1 B3 A5"},   // only the tail run of the kind goes
+        {"A1 B2 A3", "A1 B2 A3"},       // another kind in between stops the replacing
+        {"A1 B2 B3 A4 A5", "A1 B3 A5"}, // only the tail run of the kind goes
         {"B1 A2 A3 B4 B5 B6", "B1 A3 B6"},
     };
     for (const auto &c : cases) {
