@@ -4,14 +4,45 @@
 #include "claTrace.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 const QString kModul = QStringLiteral("Mureth.bpl");
 constexpr TColor kFaceColor = clBtnFace;
+
+// The combo box's text field receives the keys itself; this filter hands each typed character to
+// the slide combo first, which may drop it.
+class TKeyFilter : public QObject
+{
+public:
+    TKeyFilter(QObject *AParent, std::function<void(QChar &)> AOnKey)
+        : QObject(AParent), FOnKey(std::move(AOnKey))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent *>(e)->text();
+            if (text.size() == 1) {
+                QChar c = text.at(0);
+                FOnKey(c);
+                if (c.isNull())
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(QChar &)> FOnKey;
+};
 } // namespace
 
 TJOVGauge::TJOVGauge(QWidget *AOwner) : TGraphicControl(AOwner)
@@ -87,6 +118,8 @@ TJOVSlideCombo::TJOVSlideCombo(QWidget *AOwner) : TCustomPanel(AOwner)
     FCombobox->SetBounds(0, 0, 100, kComboHeight);
     FCombobox->OnChange = [this](TObject *) { ComboChange(); };
     FCombobox->OnKeyPress = [this](TObject *, QChar &Key) { ComboKeyPress(Key); };
+    if (QLineEdit *edit = FCombobox->Editor()->lineEdit())
+        edit->installEventFilter(new TKeyFilter(edit, [this](QChar &Key) { ComboKeyPress(Key); }));
     FCombobox->OnEnter = [this](TObject *) { PlaceCaret(); };
     FBar = new TJOVGauge(this);
     FBar->SetBounds(0, kComboHeight, 100, Height() - kComboHeight);
