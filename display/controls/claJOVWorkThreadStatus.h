@@ -1,0 +1,74 @@
+#pragma once
+
+// The small status part of the write worker in the main window's status area: a flat button whose
+// glyph shows the worker's state and a text with the number of queued tasks. Clicking the button
+// pauses the worker, shows the dialog with the queued and the finished tasks, and resumes the
+// worker when the dialog closes, however it closes.
+//
+// Thread contract: main thread only (the worker reports its changes on the main thread).
+
+#include "claBitmap32.h"
+#include "claJOVShapePanel.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class TImageList;
+class TJOVDLWorker;
+class TJOVLanguage;
+class TLabel;
+class TSpeedButton;
+class TfrmJOVWorkThreadStatus;
+
+class TJOVWorkThreadStatus : public TJOVShapePanel
+{
+public:
+    enum TGlyph { glNone, glIdle, glRun, glError };
+
+    explicit TJOVWorkThreadStatus(QWidget *AOwner = nullptr);
+    ~TJOVWorkThreadStatus() override;
+
+    // The state icons: 0 error, 1 idle, 2 running; shows the idle glyph.
+    TImageList *ImageList() const { return FImageList; }
+    void SetImageList(TImageList *Value);
+    TJOVDLWorker *Worker() const { return FWorker; }
+    void SetWorker(TJOVDLWorker *Value) { FWorker = Value; }
+    TJOVLanguage *Language() const { return FLanguage; }
+    void SetLanguage(TJOVLanguage *Value) { FLanguage = Value; }
+
+    // Glyph, hint and text by the worker's state.
+    void UpdateStatus();
+    // The text alone.
+    void UpdateTaskCount();
+
+    // Pauses the worker, shows the task dialog modally and resumes the worker afterwards.
+    void ShowTaskDialog();
+
+    TSpeedButton *StatusButton() const { return FStatusButton; }
+    TJOVShapePanel *StatusTextPanel() const { return FStatusTextPanel; }
+    QString StatusText() const;
+    TGlyph ShownGlyph() const { return FShownGlyph; }
+
+    // Runs when the dialog has been filled, right before it shows (the worker is paused).
+    std::function<void(TfrmJOVWorkThreadStatus *)> OnDialogShown;
+
+protected:
+    void Resize() override;
+
+private:
+    QString Text(int AIndex) const;
+    QString TaskCountText() const;
+    void ShowGlyph(TGlyph AGlyph);
+
+    TSpeedButton *FStatusButton = nullptr;     // child
+    TJOVShapePanel *FStatusTextPanel = nullptr; // child
+    TLabel *FStatusText = nullptr;             // child of the text panel
+    QPointer<TImageList> FImageList;           // not owned
+    TBitmap32 FImgIdle;
+    TBitmap32 FImgRun;
+    TBitmap32 FImgError;
+    TGlyph FShownGlyph = glNone;
+    TJOVDLWorker *FWorker = nullptr;   // not owned
+    TJOVLanguage *FLanguage = nullptr; // not owned
+};

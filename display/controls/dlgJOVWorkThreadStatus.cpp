@@ -1,0 +1,191 @@
+#include "dlgJOVWorkThreadStatus.h"
+
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTask.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "claButtons.h"
+#include "claJOVLanguage.h"
+#include "claJOVPageControl.h"
+#include "claJOVShapePanel.h"
+#include "claJOVTableView.h"
+#include "claMenus.h"
+#include "claStringList.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kTextCaption = 267;
+constexpr int kTextCloseCaption = 269;
+constexpr int kTextCloseHint = 270;
+constexpr int kTextTabAktiv = 271;
+constexpr int kTextTabDone = 272;
+constexpr int kTextFirstResult = 310;
+
+// The task names and the positions of their shown names.
+const std::array<const char *, 37> kTaskNames = {
+    "WORKERTASK",
+    "WORKERTASKFILEDUMMY",
+    "WORKERTASKDBDUMMY",
+    "WORKERTASKDBMETAINIT",
+    "WORKERTASKFILEIMAGE",
+    "WORKERTASKDBADDIMAGE",
+    "WORKERTASKFILEMOVEIMAGE",
+    "WORKERTASKFILECOPYIMAGE",
+    "WORKERTASKFILEDELIMAGE",
+    "WORKERTASKDBIMAGE",
+    "WORKERTASKDBDELIMAGE",
+    "WORKERTASKDBMODIMAGE",
+    "WORKERTASKDBMODORIENTATION",
+    "WORKERTASKIMAGEINDEX",
+    "WORKERTASKFILEIMAGEINDEX",
+    "WORKERTASKDBIMAGEINDEX",
+    "WORKERTASKDBALBUM",
+    "WORKERTASKDBALBUMADD",
+    "WORKERTASKDBALBUMEDIT",
+    "WORKERTASKDBALBUMDELETE",
+    "WORKERTASKDBIMAGEALBUM",
+    "WORKERTASKDBIMAGEALBUMCONNECT",
+    "WORKERTASKDBIMAGEALBUMDISCONNECT",
+    "WORKERTASKDBSAVEIMAGERATING",
+    "WORKERTASKDBSAVEIPTC",
+    "WORKERTASKDBKEYWORD",
+    "WORKERTASKDBKEYWORDADD",
+    "WORKERTASKDBKEYWORDREMOVE",
+    "WORKERTASKDBKEYWORDDELETE",
+    "WORKERTASKDBKEYWORDEDIT",
+    "WORKERTASKDBKEYWORDCATEGORY",
+    "WORKERTASKDBKEYWORDCATEGORYADD",
+    "WORKERTASKDBKEYWORDCATEGORYDEDIT",
+    "WORKERTASKDBKEYWORDCATEGORYDELETE",
+    "WORKERTASKDBEXPORT",
+    "WORKERTASKSQLITECHECKDB",
+    "WORKERTASKDBKEYWORDMERGE",
+};
+constexpr int kTextFirstTaskName = 273;
+
+QString LanguageText(TJOVLanguage *ALanguage, int AIndex)
+{
+    if (!ALanguage || !ALanguage->Strings() || AIndex >= ALanguage->Strings()->Count())
+        return QString();
+    return ALanguage->Strings()->Strings(AIndex);
+}
+
+TJOVTableView *MakeTable(TJOVTabSheet *APage)
+{
+    auto *frame = new TJOVShapePanel(APage);
+    frame->SetBorder(1);
+    frame->SetAlign(alClient);
+    auto *table = new TJOVTableView(frame);
+    table->SetAlign(alClient);
+    table->SetHeightHeader(20);
+    table->SetHeightRow(25);
+    table->SetRowSelect(false);
+    return table;
+}
+
+} // namespace
+
+TfrmJOVWorkThreadStatus::TfrmJOVWorkThreadStatus(QWidget *AOwner) : TForm(AOwner)
+{
+    SetPosition(poMainFormCenter);
+    SetClientWidth(784);
+    SetClientHeight(444);
+
+    FAcClose = new TAction(this);
+    FAcClose->OnExecute = [this](TObject *) { Close(); };
+
+    FToolStrip = new TJOVShapePanel(this);
+    FToolStrip->SetAlign(alTop);
+    FToolStrip->SetHeight(48);
+    FCloseButton = new TButton(FToolStrip);
+    FCloseButton->SetBounds(6, 6, 37 * 3, 36);
+    FCloseButton->SetAction(FAcClose);
+
+    FPages = new TJOVPageControl(this);
+    FPages->SetAlign(alClient);
+    FTabAktiv = FPages->AddPage(QString());
+    FTabDone = FPages->AddPage(QString());
+    FTvAktiv = MakeTable(FTabAktiv);
+    FTvDone = MakeTable(FTabDone);
+    FTvAktiv->OnGetCellText = [this](TObject *, int x, int y, QString &text) {
+        AktivCellText(x, y, text);
+    };
+    FTvDone->OnGetCellText = [this](TObject *, int x, int y, QString &text) {
+        DoneCellText(x, y, text);
+    };
+    FPages->SetActivePage(FTabDone);
+}
+
+TfrmJOVWorkThreadStatus::~TfrmJOVWorkThreadStatus() = default;
+
+void TfrmJOVWorkThreadStatus::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+    SetCaption(LanguageText(Value, kTextCaption));
+    FAcClose->SetCaption(LanguageText(Value, kTextCloseCaption));
+    FAcClose->SetHint(LanguageText(Value, kTextCloseHint));
+    FTabAktiv->SetCaption(LanguageText(Value, kTextTabAktiv));
+    FTabDone->SetCaption(LanguageText(Value, kTextTabDone));
+}
+
+void TfrmJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
+{
+    FWorker = Value;
+    if (FTvAktiv->ColumnCount() == 0) {
+        FTvAktiv->AddColumn(QString(), 25);
+        FTvAktiv->AddColumn(QStringLiteral("Name"), 300);
+        FTvAktiv->AddColumn(QStringLiteral("Parameter"), -1);
+        FTvDone->AddColumn(QString(), 25);
+        FTvDone->AddColumn(QStringLiteral("Name"), 300);
+        FTvDone->AddColumn(QStringLiteral("Parameter"), 200);
+        FTvDone->AddColumn(QStringLiteral("Fehler"), -1);
+    }
+    FTvAktiv->SetRowCount(Value ? std::max(0, Value->WorkerTodoCount()) : 0);
+    FTvDone->SetRowCount(Value ? std::max(0, Value->WorkerDoneCount()) : 0);
+}
+
+QString TfrmJOVWorkThreadStatus::TaskNameText(TJOVLanguage *ALanguage, const QString &AName)
+{
+    if (!ALanguage)
+        return AName;
+    for (size_t i = 0; i < kTaskNames.size(); ++i)
+        if (AName == QLatin1String(kTaskNames[i]))
+            return LanguageText(ALanguage, kTextFirstTaskName + int(i));
+    return AName;
+}
+
+QString TfrmJOVWorkThreadStatus::ResultText(TJOVLanguage *ALanguage, int AReturn)
+{
+    if (AReturn < 0 || AReturn > 10)
+        return QString();
+    return LanguageText(ALanguage, kTextFirstResult + AReturn);
+}
+
+void TfrmJOVWorkThreadStatus::AktivCellText(int x, int y, QString &aText) const
+{
+    const TJOVDLWorkerTask *task = FWorker ? FWorker->GetTask(y) : nullptr;
+    if (!task || x == 0) {
+        aText.clear();
+        return;
+    }
+    if (x == 1)
+        aText = TaskNameText(FLanguage, task->GetTaskName());
+    else if (x == 2)
+        aText = task->GetTaskParameter();
+}
+
+void TfrmJOVWorkThreadStatus::DoneCellText(int x, int y, QString &aText) const
+{
+    const TJOVDLWorkerTaskDone *done = FWorker ? FWorker->GetTaskDone(y) : nullptr;
+    if (!done || x == 0) {
+        aText.clear();
+        return;
+    }
+    if (x == 1)
+        aText = TaskNameText(FLanguage, done->Name());
+    else if (x == 2)
+        aText = done->Parameter();
+    else if (x == 3)
+        aText = ResultText(FLanguage, done->Return());
+}

@@ -1,0 +1,226 @@
+// The worker status part and its dialog over the real write worker running real file tasks:
+// glyph and text follow the worker, the dialog lists queued and finished tasks with their shown
+// names and results, and the worker runs again after the dialog, however it ended.
+
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskFileCopyImage.h"
+#include "cJOVDLWorkerTask.h"
+#include "cJOVDLWorkerTaskFileDummy.h"
+#include "claButtons.h"
+#include "claMenus.h"
+#include "claImageList.h"
+#include "claJOVLanguage.h"
+#include "claJOVPageControl.h"
+#include "claJOVTableView.h"
+#include "claJOVWorkThreadStatus.h"
+#include "claStringList.h"
+#include "dlgJOVWorkThreadStatus.h"
+#include "languagefile.h"
+#include "screens.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString Cell(TJOVTableView *table, int x, int y)
+{
+    QString text;
+    table->OnGetCellText(table, x, y, text);
+    return text;
+}
+
+class WorkThreadStatusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadTexts(FLanguage);
+        for (int i = 0; i < 3; ++i) {
+            TBitmap32 icon;
+            icon.SetSize(30, 30);
+            icon.Clear(i == 0 ? clRed32 : i == 1 ? clGray32 : Color32(0, 200, 0));
+            FIcons.Add(icon);
+        }
+        FWorker = std::make_unique<TJOVDLWorker>(&FOptions);
+        FHost = std::make_unique<QWidget>();
+        FHost->resize(260, 60);
+        FStatus = new TJOVWorkThreadStatus(FHost.get());
+        FStatus->SetBounds(5, 5, 250, 40);
+        FStatus->SetImageList(&FIcons);
+        FStatus->SetLanguage(&FLanguage);
+        FStatus->SetWorker(FWorker.get());
+        FWorker->OnWorkerStatusChange = [this](TObject *) { FStatus->UpdateStatus(); };
+        FHost->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FHost.get()));
+    }
+    void TearDown() override
+    {
+        FWorker.reset(); // stops the thread before the status part goes
+    }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    void ClickStatusButton()
+    {
+        QWidget *button = FStatus->StatusButton();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 10));
+    }
+    // A copy task whose target already exists: the file executor refuses it with result 5.
+    std::unique_ptr<TJOVDLWorkerTask> CopyOntoExisting()
+    {
+        const QString src = testenv::TempFolder() + QStringLiteral("src/");
+        const QString dst = testenv::TempFolder() + QStringLiteral("dst/");
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        for (const QString &folder : {src, dst}) {
+            QFile f(folder + QStringLiteral("bild.jpg"));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("bytes");
+        }
+        auto copy = std::make_unique<TJOVDLWorkerTaskFileCopyImage>();
+        copy->SetFileName(src + QStringLiteral("bild.jpg"));
+        copy->SetDestination(dst);
+        return copy;
+    }
+
+    TJOVLanguage FLanguage;
+    TImageList FIcons{30, 30};
+    TJOVDLOptionen FOptions;
+    std::unique_ptr<TJOVDLWorker> FWorker;
+    std::unique_ptr<QWidget> FHost;
+    TJOVWorkThreadStatus *FStatus = nullptr;
+};
+
+} // namespace
+
+TEST_F(WorkThreadStatusTest, TextAndGlyphFollowTheWorker)
+{
+    EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
+    FStatus->UpdateStatus();
+    EXPECT_EQ(FStatus->StatusText(), S(199));
+    EXPECT_EQ(FStatus->StatusButton()->Hint(), S(204));
+
+    FWorker->Pause();
+    for (int i = 0; i < 3; ++i)
+        FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
+    ASSERT_EQ(FWorker->WorkerTodoCount(), 3);
+    EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
+    QString three = S(201);
+    three.replace(QStringLiteral("%d"), QStringLiteral("3"));
+    EXPECT_EQ(FStatus->StatusText(), three);
+    EXPECT_TRUE(FStatus->StatusText().contains(QStringLiteral("3")));
+    testscreens::Save(FHost.get(), QStringLiteral("TJOVWorkThreadStatus"));
+
+    FWorker->Resume();
+    // one task left: the singular text
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FStatus->StatusText() == S(200); }, 20000));
+    EXPECT_EQ(FWorker->WorkerTodoCount(), 1);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FStatus->StatusText() == S(199); }, 20000));
+    EXPECT_EQ(FWorker->WorkerDoneCount(), 3);
+    EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
+    EXPECT_EQ(FStatus->StatusText(), S(199));
+
+    FStatus->SetWorker(nullptr);
+    FStatus->UpdateTaskCount();
+    EXPECT_EQ(FStatus->StatusText(), S(203));
+}
+
+TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoesOnAfterwards)
+{
+    FWorker->AddTask(CopyOntoExisting());
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>(QStringLiteral("fertig")));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 2; }, 20000));
+    FWorker->Pause();
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>(QStringLiteral("wartet")));
+
+    int seen = 0;
+    FStatus->OnDialogShown = [&](TfrmJOVWorkThreadStatus *dialog) {
+        ++seen;
+        EXPECT_EQ(dialog->Caption(), S(267));
+        EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->TabDone());
+        EXPECT_EQ(dialog->TabAktiv()->Caption(), S(271));
+        EXPECT_EQ(dialog->TabDone()->Caption(), S(272));
+        TJOVTableView *done = dialog->TvDone();
+        EXPECT_EQ(done->RowCount(), 2);
+        EXPECT_EQ(done->ColumnCount(), 4);
+        EXPECT_EQ(Cell(done, 1, 0), S(280)); // copy
+        EXPECT_EQ(Cell(done, 3, 0), S(315)); // target exists
+        EXPECT_EQ(Cell(done, 1, 1), S(274)); // test task
+        EXPECT_EQ(Cell(done, 3, 1), S(310)); // done
+        EXPECT_EQ(Cell(done, 1, 7), QString()); // no such record
+        TJOVTableView *aktiv = dialog->TvAktiv();
+        EXPECT_EQ(aktiv->RowCount(), 1);
+        EXPECT_EQ(Cell(aktiv, 1, 0), S(274));
+        EXPECT_EQ(Cell(aktiv, 2, 0), FWorker->GetTask(0)->GetTaskParameter());
+        dialog->resize(784, 444);
+        dialog->Pages()->Realign();
+        testscreens::Save(dialog, QStringLiteral("TfrmJOVWorkThreadStatus"));
+    };
+    ClickStatusButton();
+    EXPECT_EQ(seen, 1);
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    EXPECT_EQ(testenv::Dialogs()[0].Caption, S(267));
+    // the worker was resumed by the dialog's end: the waiting task runs
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 3; }, 20000));
+
+    // an exception while the dialog is open still lets the worker go on
+    FStatus->OnDialogShown = [](TfrmJOVWorkThreadStatus *) { throw std::runtime_error("Abbruch"); };
+    EXPECT_THROW(FStatus->ShowTaskDialog(), std::runtime_error);
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 4; }, 20000));
+}
+
+TEST_F(WorkThreadStatusTest, TheCloseButtonEndsTheDialogAndTheWorkerGoesOn)
+{
+    FWorker->Pause();
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
+    testenv::ShowModalWindows();
+    testenv::ExpectModalWindow();
+    bool clicked = false;
+    FStatus->OnDialogShown = [&](TfrmJOVWorkThreadStatus *dialog) {
+        QPointer<TfrmJOVWorkThreadStatus> shown(dialog);
+        QTimer::singleShot(0, dialog, [&clicked, shown] {
+            if (!shown)
+                return;
+            EXPECT_EQ(shown->AcClose()->Caption(), QStringLiteral("Schließen"));
+            clicked = true;
+            QTest::mouseClick(shown->CloseButton(), Qt::LeftButton, {}, QPoint(10, 10));
+        });
+        // a window that stays open in spite of the click still ends, so that the test can fail
+        QTimer::singleShot(5000, dialog, [shown] {
+            if (shown)
+                shown->SetModalResult(mrAbort);
+        });
+    };
+    ClickStatusButton();
+    EXPECT_TRUE(clicked);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
+}
+
+TEST(WorkThreadStatusTexts, NamesAndResults)
+{
+    TJOVLanguage language;
+    LoadTexts(language);
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("WORKERTASKDBEXPORT")),
+              language.Strings()->Strings(307));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("WORKERTASKDBKEYWORDMERGE")),
+              language.Strings()->Strings(309));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("EIGENE")),
+              QStringLiteral("EIGENE"));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(nullptr, QStringLiteral("WORKERTASKDBEXPORT")),
+              QStringLiteral("WORKERTASKDBEXPORT"));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 4), language.Strings()->Strings(314));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 10), language.Strings()->Strings(320));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 11), QString());
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, -1), QString());
+}
