@@ -28,7 +28,7 @@ std::recursive_mutex &WriteLock()
 
 Q_LOGGING_CATEGORY(lcDebugOutput, "jov.debugoutput", QtWarningMsg)
 
-// The debugger output of the original: on Linux a logging category that is off unless enabled
+// Debugger output: a logging category that is off unless enabled
 // (QT_LOGGING_RULES="jov.debugoutput.debug=true").
 void DebugOutput(const QString &text)
 {
@@ -260,6 +260,11 @@ void TTrace::SetErrorLogRetry(int attempts, int pauseMs)
     FErrorRetryPauseMs = qMax(0, pauseMs);
 }
 
+void TTrace::SetErrorLogClock(TTickClock *clock)
+{
+    FErrorRetryClock.store(clock ? clock : &TTickClock::Steady());
+}
+
 bool TTrace::AppendErrorLines(const QStringList &lines)
 {
     // Retries wait without the lock, so other threads keep logging meanwhile; once a message has been
@@ -285,7 +290,7 @@ bool TTrace::AppendErrorLines(const QStringList &lines)
             }
         }
         if (attempt + 1 < attempts)
-            std::this_thread::sleep_for(std::chrono::milliseconds(FErrorRetryPauseMs));
+            FErrorRetryClock.load()->SleepMs(FErrorRetryPauseMs);
     }
     FErrorLogFailing.store(true);
     return false;

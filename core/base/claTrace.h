@@ -26,6 +26,7 @@
 // it through a synchronised call.
 
 #include "claThreadException.h"
+#include "claTickClock.h"
 
 #include <QString>
 
@@ -83,6 +84,8 @@ public:
 
     // How long and how often the error log is retried when it cannot be opened (tests shorten it).
     void SetErrorLogRetry(int attempts, int pauseMs);
+    // The clock the retries pause on (default: the steady clock; nullptr restores it).
+    void SetErrorLogClock(TTickClock *clock);
 
     // Formats the exception window's text: module + " - " + function + ": " + class + " - " + message.
     static QString ExceptionWindowText(const QString &modul, const QString &funcname, const QString &className,
@@ -117,6 +120,7 @@ private:
     std::atomic<bool> FErrorLogFailing{false};
     int FErrorRetryAttempts = 101;
     int FErrorRetryPauseMs = 50;
+    std::atomic<TTickClock *> FErrorRetryClock{&TTickClock::Steady()};
     std::unique_ptr<TThreadException> FThread; // owned; started at creation
     std::atomic<bool> FSilentMode{false};
     std::mutex FLastErrorLock;

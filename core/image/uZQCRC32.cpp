@@ -136,9 +136,14 @@ JOV_VPCLMUL_TARGET inline __m512i Fold512(__m512i x, __m512i k, __m512i next)
                                      _mm512_clmulepi64_epi128(x, k, 0x00), next, 0x96);
 }
 
+// The pair (AFar low, ANear high) in each of the four 128-bit lanes. Set element by element rather
+// than broadcast: the broadcast intrinsic starts from a deliberately undefined register, which
+// GCC 12 reports as used uninitialized.
 JOV_VPCLMUL_TARGET inline __m512i Constants512(std::uint64_t AFar, std::uint64_t ANear)
 {
-    return _mm512_broadcast_i32x4(_mm_set_epi64x(std::int64_t(ANear), std::int64_t(AFar)));
+    const auto far = std::int64_t(AFar);
+    const auto near = std::int64_t(ANear);
+    return _mm512_set_epi64(near, far, near, far, near, far, near, far);
 }
 
 JOV_VPCLMUL_TARGET inline __m128i Fold128Once(__m128i x, std::uint64_t AFar, std::uint64_t ANear)
@@ -175,14 +180,15 @@ JOV_VPCLMUL_TARGET std::uint32_t FoldVpclmul(const unsigned char *p, std::size_t
         p += 64;
         count -= 64;
     }
-    // The four lanes into the last one: over 384, 256 and 128 bits.
-    __m128i x = _mm512_extracti32x4_epi32(x0, 3);
-    x = _mm_xor_si128(x, Fold128Once(_mm512_extracti32x4_epi32(x0, 0), 0x003db1ecdcull,
-                                     0x0174359406ull));
-    x = _mm_xor_si128(x, Fold128Once(_mm512_extracti32x4_epi32(x0, 1), 0x00f1da05aaull,
-                                     0x015a546366ull));
-    x = _mm_xor_si128(x, Fold128Once(_mm512_extracti32x4_epi32(x0, 2), 0x01751997d0ull,
-                                     0x00ccaa009eull));
+    // The four lanes into the last one: over 384, 256 and 128 bits. The lanes are taken apart
+    // through memory, once per call: the extract intrinsic starts from a deliberately undefined
+    // register, which GCC 12 reports as used uninitialized.
+    alignas(64) __m128i lanes[4];
+    _mm512_store_si512(lanes, x0);
+    __m128i x = lanes[3];
+    x = _mm_xor_si128(x, Fold128Once(lanes[0], 0x003db1ecdcull, 0x0174359406ull));
+    x = _mm_xor_si128(x, Fold128Once(lanes[1], 0x00f1da05aaull, 0x015a546366ull));
+    x = _mm_xor_si128(x, Fold128Once(lanes[2], 0x01751997d0ull, 0x00ccaa009eull));
     return FoldTail(x, p, count);
 }
 

@@ -7,7 +7,6 @@
 #include "claTrace.h"
 #include "uJPEGPixelPool.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -84,11 +83,10 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
 
 bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
 {
-    QElapsedTimer cycle;
-    cycle.start();
+    const qint64 start = FClock->NowMs();
     bool took = false;
     int limit = cBatchSize;
-    while (int(ABatch.size()) < limit && cycle.elapsed() < cBatchMs) {
+    while (int(ABatch.size()) < limit && FClock->NowMs() - start < cBatchMs) {
         int id = -1;
         {
             std::lock_guard<std::mutex> lock(FListLock);

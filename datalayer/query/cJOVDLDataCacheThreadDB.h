@@ -12,6 +12,7 @@
 #include "uJOVDLTypes.h"
 
 #include "claBitmap32.h"
+#include "claTickClock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,6 +42,10 @@ public:
 
     bool RunCycle() override;
 
+    // The clock a cycle's time budget is measured on (default: the steady clock; nullptr restores
+    // it). Set before the thread runs.
+    void SetClock(TTickClock *AClock) { FClock = AClock ? AClock : &TTickClock::Steady(); }
+
     TThumbnailGetEvent OnThumbnailGet;
     TThumbnailUpdateEvent OnThumbnailUpdate;
 
@@ -57,6 +62,8 @@ private:
     // Decode helpers beside the thread itself, one for every cPerHelper thumbnails of a batch.
     static constexpr int cDecodeHelpers = 2;
     static constexpr int cPerHelper = 4;
+
+    TTickClock *FClock = &TTickClock::Steady();
 
     // One thumbnail of a cycle: its id, the stored JPEG, the decoded picture or what failed.
     struct TThumb

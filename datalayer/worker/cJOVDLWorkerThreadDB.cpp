@@ -184,13 +184,11 @@ int TJOVDLWorkerThreadDB::DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask)
     });
 }
 
-namespace {
-
 // The two decodes of an import, each on a core of its own while the worker thread talks to the
 // server: the fingerprint's full-size decode and the scaled decode behind preview, thumbnail and
 // image values. Whatever way the import ends, both are stopped and waited for before the data they
 // read goes, so no thread outlives the task.
-struct TImportDecodes
+struct TJOVDLWorkerThreadDB::TImportDecodes
 {
     std::atomic<bool> Cancel{false};
     std::future<QString> FingerPrint;
@@ -267,6 +265,8 @@ private:
     bool FPicturesMade = false;
 };
 
+namespace {
+
 // The captions of the year, month and day nodes: "2014", "05.2014", "17.05.2014".
 void DateCaptions(const QDate &ADate, QString &AYear, QString &AMonth, QString &ADay)
 {
@@ -275,7 +275,71 @@ void DateCaptions(const QDate &ADate, QString &AYear, QString &AMonth, QString &
     ADay = QString::asprintf("%.2d.", ADate.day()) + AMonth;
 }
 
+// A file of a name and file date already filed under its day is most likely imported again.
+// When the catalogue holds that very file, byte for byte, its picture and so its fingerprint are
+// known to be there, and the import ends without waiting for the decode (true). Otherwise the
+// fingerprint is checked first, with nothing else started, so that a duplicate costs its decode
+// and nothing else (true when found; else AFingerPrint and AChecked say it was compared). Any
+// other file starts the pictures at once and is checked later.
+bool KnownAtOnce(TJOVDLDBWorker *AWriter, const TZQJPEGImage &AJpg, const QString &AFileName,
+                 int AFileDate, const QByteArray &ABytes, std::future<QString> &AFingerPrintDecode,
+                 QString &AFingerPrint, bool &AChecked)
+{
+    const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&AJpg, AFileName);
+    if (!shot.isValid())
+        return false;
+    QString year, month, day;
+    DateCaptions(shot.date(), year, month, day);
+    bool named = false;
+    if (AWriter->IsFileOfDayInDB(day, ExtractFileName(AFileName), AFileDate, ABytes, named))
+        return true;
+    if (!named)
+        return false;
+    AFingerPrint = AFingerPrintDecode.get();
+    AChecked = true;
+    return AWriter->IsFingerPrintInDB(AFingerPrint);
+}
+
 } // namespace
+
+void TJOVDLWorkerThreadDB::StartPictures(TImportDecodes &ADecodes, const TZQJPEGImage &AJpg,
+                                         const QByteArray &ABytes, int &APrevWidth,
+                                         int &APrevHeight)
+{
+    FHelper->PreviewSize(AJpg.OriginalWidth(), AJpg.OriginalHeight(), APrevWidth, APrevHeight);
+    const TJPEGScale scale =
+        TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(AJpg, APrevWidth, APrevHeight);
+    TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
+    const std::int64_t maxPixels = AJpg.MaxPixels();
+    const int width = APrevWidth;
+    const int height = APrevHeight;
+    ADecodes.StartPictures([&ABytes, &ADecodes, helper, scale, width, height, maxPixels] {
+        helper->BuildPicturesFromBytes(ABytes, scale, width, height, ADecodes.Thumb,
+                                       ADecodes.Preview, &ADecodes.Calc, maxPixels,
+                                       &ADecodes.Cancel);
+    });
+}
+
+bool TJOVDLWorkerThreadDB::WritePictures(int AImageID, TImportDecodes &ADecodes)
+{
+    ADecodes.Pictures.get();
+    TJOVDLDBWorker *writer = FDB->Worker();
+    writer->ImageDataSetPictures(AImageID, ADecodes.Preview, ADecodes.Thumb);
+    writer->CalcInsert(AImageID, &ADecodes.Calc);
+    Step("CalcInsert");
+    return true;
+}
+
+void TJOVDLWorkerThreadDB::AssignMetaAlbums(int AImageID, const QString &AFileName,
+                                            const TZQJPEGImage &AJpg, const TJOVDLCalcData &ACalc)
+{
+    if (!FOptionen || !FOptionen->MetaConnectAktiv())
+        return;
+    TJOVDLMetaParameter probe;
+    FHelper->MetaCollectParameter(&probe, AFileName, &AJpg, &ACalc);
+    FDB->Worker()->MetaDoAssignment(AImageID, &probe);
+    Step("MetaDoAssignment");
+}
 
 void TJOVDLWorkerThreadDB::WriteDateNodesAndOwner(const TZQJPEGImage &AJpg,
                                                   const QString &AFileName, TImportOut &AOut)
@@ -316,48 +380,21 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels, &decodes.Cancel);
     });
 
-    int prevWidth = 0;
-    int prevHeight = 0;
-    FHelper->PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), prevWidth, prevHeight);
-    const TJPEGScale scale =
-        TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, prevWidth, prevHeight);
-
     TJOVDLDBWorker *writer = FDB->Worker();
     const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
     QDateTime fileAge;
     GetFileAge(fileName, fileAge);
     const int fileDate = TJOVDLWorkerThreadDBHelper::PackedFileDate(fileAge);
 
-    // A file of a name and file date already filed under its day is most likely imported again.
-    // When the catalogue holds that very file, byte for byte, its picture and so its fingerprint
-    // are known to be there, and the import ends without waiting for the decode. Otherwise the
-    // fingerprint is checked first, with nothing else started, so that a duplicate costs its
-    // decode and nothing else. Any other file starts the pictures at once and is checked later.
     QString fingerPrint;
     bool checked = false;
-    if (!web) {
-        const QDateTime shot = TJOVDLWorkerThreadDBHelper::ShootingDate(&jpg, fileName);
-        if (shot.isValid()) {
-            QString year, month, day;
-            DateCaptions(shot.date(), year, month, day);
-            bool named = false;
-            if (writer->IsFileOfDayInDB(day, ExtractFileName(fileName), fileDate, bytes, named))
-                return wtrExists;
-            if (named) {
-                fingerPrint = decodes.FingerPrint.get();
-                if (writer->IsFingerPrintInDB(fingerPrint))
-                    return wtrExists;
-                checked = true;
-            }
-        }
-    }
+    if (!web && KnownAtOnce(writer, jpg, fileName, fileDate, bytes, decodes.FingerPrint, fingerPrint,
+                                checked))
+        return wtrExists;
 
-    TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
-    decodes.StartPictures([&, helper, scale] {
-        helper->BuildPicturesFromBytes(bytes, scale, prevWidth, prevHeight, decodes.Thumb,
-                                       decodes.Preview, &decodes.Calc, maxPixels,
-                                       &decodes.Cancel);
-    });
+    int prevWidth = 0;
+    int prevHeight = 0;
+    StartPictures(decodes, jpg, bytes, prevWidth, prevHeight);
 
     // Meanwhile the file's bytes, the bulk of what an import sends, go to the server inside the
     // transaction, and the rows that do not depend on the picture follow (the EXIF rows ahead of
@@ -366,13 +403,6 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
     // preview in the file's place, so there the rows wait for the fingerprint and the preview.
     int imageID = 0;
     bool picturesWritten = false;
-    const auto writePictures = [&] {
-        decodes.Pictures.get();
-        writer->ImageDataSetPictures(imageID, decodes.Preview, decodes.Thumb);
-        writer->CalcInsert(imageID, &decodes.Calc);
-        Step("CalcInsert");
-        picturesWritten = true;
-    };
     if (!web) {
         imageID = writer->ImageDataAdd(bytes, QByteArray(), QByteArray(), jpg.OriginalWidth(),
                                        jpg.OriginalHeight());
@@ -380,7 +410,7 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         WriteDateNodesAndOwner(jpg, fileName, AOut);
         WriteExif(imageID, jpg);
         if (!checked && decodes.PicturesFirst())
-            writePictures();
+            picturesWritten = WritePictures(imageID, decodes);
     }
 
     if (!checked) {
@@ -406,15 +436,10 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         writer->CalcInsert(imageID, &decodes.Calc);
         Step("CalcInsert");
     } else if (!picturesWritten) {
-        writePictures();
+        WritePictures(imageID, decodes);
     }
 
-    if (FOptionen && FOptionen->MetaConnectAktiv()) {
-        TJOVDLMetaParameter probe;
-        FHelper->MetaCollectParameter(&probe, fileName, &jpg, &decodes.Calc);
-        writer->MetaDoAssignment(imageID, &probe);
-        Step("MetaDoAssignment");
-    }
+    AssignMetaAlbums(imageID, fileName, jpg, decodes.Calc);
     AOut.ImageID = imageID;
     return wtrDone;
 }

@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 
+class TJOVDLCalcData;
 class TJOVDLDB;
 class TJOVDLOptionen;
 class TJOVDLWorkerTask;
@@ -113,6 +114,16 @@ private:
     void WriteDateNodesAndOwner(const TZQJPEGImage &AJpg, const QString &AFileName,
                                 TImportOut &AOut);
     void WriteExif(int AImageID, const TZQJPEGImage &AJpg);
+    // The import's decodes, running beside the worker thread.
+    struct TImportDecodes;
+    // Starts the scaled decode behind preview, thumbnail and image values; the preview's size.
+    void StartPictures(TImportDecodes &ADecodes, const TZQJPEGImage &AJpg,
+                       const QByteArray &ABytes, int &APrevWidth, int &APrevHeight);
+    // Stores the pictures and image values once decoded (true).
+    bool WritePictures(int AImageID, TImportDecodes &ADecodes);
+    // Files the image into the meta albums it matches, when that is switched on.
+    void AssignMetaAlbums(int AImageID, const QString &AFileName, const TZQJPEGImage &AJpg,
+                          const TJOVDLCalcData &ACalc);
     // The error log's line for a task refused for want of a connection.
     void ReportRefusal(const char *AName, int AResult) const;
     // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back). A step

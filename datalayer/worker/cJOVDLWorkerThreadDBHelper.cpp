@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -246,6 +247,94 @@ int SourceRowsNeeded(int ATargetRows, int ASourceHeight, int ATargetHeight)
     return int(std::min<qint64>(rows + 1, ASourceHeight));
 }
 
+// A row sink that writes the scaled pixels opaque into a picture of the given width.
+TResampleRowSink OpaqueRows(TColor32 *ABits, int AWidth)
+{
+    return [ABits, AWidth](int y, int x, const TColor32 *pixels, int count) {
+        TColor32 *row = ABits + std::size_t(y) * std::size_t(AWidth);
+        for (int i = 0; i < count; ++i)
+            row[x + i] = pixels[i] | 0xFF000000u;
+    };
+}
+
+// Shrinks the decoded source (sw x sh) into the preview band by band, each band as soon as the
+// source rows it reads are decoded; false when the decode stopped first.
+bool ShrinkIntoPreview(const TBitmap32 &ASource, int sw, int sh, TColor32 *APreviewBits,
+                       int APrevWidth, int APrevHeight, TRowHandOver &ASourceRows,
+                       TRowHandOver &APreviewRows)
+{
+    constexpr int kBand = 16;
+    const TRect srcRect{0, 0, sw, sh};
+    const TRect dstRect{0, 0, APrevWidth, APrevHeight};
+    for (int made = 0; made < APrevHeight;) {
+        const int last = std::min(APrevHeight, made + kBand);
+        if (!ASourceRows.WaitFor(SourceRowsNeeded(last, sh, APrevHeight)))
+            return false;
+        ResampleRect(ASource, srcRect, dstRect, TRect{0, made, APrevWidth, last}, rkLinear,
+                     OpaqueRows(APreviewBits, APrevWidth));
+        made = last;
+        APreviewRows.Publish(made);
+    }
+    return true;
+}
+
+// Compresses the preview row by row as its rows are made (empty when the preview stopped first).
+QByteArray EncodePreviewRows(const TColor32 *APreviewBits, int APrevWidth, int APrevHeight,
+                             TRowHandOver &APreviewRows, int AQuality)
+{
+    return EncodeJPEGRows(
+        APrevWidth, APrevHeight,
+        [&](int y) -> const TColor32 * {
+            return APreviewRows.WaitFor(y + 1)
+                       ? APreviewBits + std::size_t(y) * std::size_t(APrevWidth)
+                       : nullptr;
+        },
+        AQuality);
+}
+
+// Draws the pictures from the preview band by band, each band as soon as the preview rows it
+// reads are there, always the band that needs the fewest rows next; false when the preview
+// stopped first.
+bool DrawFromPreview(const TBitmap32 &APreview, TRowHandOver &APreviewRows,
+                     std::initializer_list<TBitmap32 *> APictures)
+{
+    struct TTarget
+    {
+        TBitmap32 *Picture;
+        int Made;
+    };
+    std::vector<TTarget> targets;
+    for (TBitmap32 *picture : APictures)
+        targets.push_back({picture, 0});
+    const int prevHeight = APreview.Height();
+    for (;;) {
+        TTarget *next = nullptr;
+        int nextLast = 0;
+        int nextRows = 0;
+        for (TTarget &t : targets) {
+            const int height = t.Picture->Height();
+            if (t.Made >= height)
+                continue;
+            const int last = std::min(height, t.Made + 8);
+            const int rows = SourceRowsNeeded(last, prevHeight, height);
+            if (!next || rows < nextRows) {
+                next = &t;
+                nextLast = last;
+                nextRows = rows;
+            }
+        }
+        if (!next)
+            return true;
+        if (!APreviewRows.WaitFor(nextRows))
+            return false;
+        TBitmap32 &picture = *next->Picture;
+        ResampleRect(APreview, APreview.BoundsRect(), picture.BoundsRect(),
+                     TRect{0, next->Made, picture.Width(), nextLast}, rkLinear,
+                     OpaqueRows(picture.Bits(), picture.Width()));
+        next->Made = nextLast;
+    }
+}
+
 } // namespace
 
 int TJOVDLWorkerThreadDBHelper::WorkImageWidth(int APrevWidth, int APrevHeight)
@@ -308,35 +397,13 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     }};
 
     shrunk = std::async(std::launch::async, [&, previewBits] {
-        constexpr int kBand = 16;
-        const TRect srcRect{0, 0, sw, sh};
-        const TRect dstRect{0, 0, APrevWidth, APrevHeight};
-        for (int made = 0; made < APrevHeight;) {
-            const int last = std::min(APrevHeight, made + kBand);
-            if (!sourceRows.WaitFor(SourceRowsNeeded(last, sh, APrevHeight)))
-                return false;
-            ResampleRect(source, srcRect, dstRect, TRect{0, made, APrevWidth, last}, rkLinear,
-                         [&](int y, int x, const TColor32 *pixels, int count) {
-                             TColor32 *row = previewBits + std::size_t(y) * std::size_t(APrevWidth);
-                             for (int i = 0; i < count; ++i)
-                                 row[x + i] = pixels[i] | 0xFF000000u;
-                         });
-            made = last;
-            previewRows.Publish(made);
-        }
-        return true;
+        return ShrinkIntoPreview(source, sw, sh, previewBits, APrevWidth, APrevHeight, sourceRows,
+                                 previewRows);
     });
     const int quality = PreviewQuality();
     if (quality > 0)
         encoded = std::async(std::launch::async, [&, quality, previewBits] {
-            return EncodeJPEGRows(
-                APrevWidth, APrevHeight,
-                [&](int y) -> const TColor32 * {
-                    return previewRows.WaitFor(y + 1)
-                               ? previewBits + std::size_t(y) * std::size_t(APrevWidth)
-                               : nullptr;
-                },
-                quality);
+            return EncodePreviewRows(previewBits, APrevWidth, APrevHeight, previewRows, quality);
         });
     // Thumbnail and work image band by band, each band as soon as the preview rows it reads are
     // there; then the thumbnail's compression and the image values.
@@ -345,46 +412,8 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
         thumb.SetSizeForOverwrite(thumbWidth, thumbHeight);
         TBitmap32 workImage;
         workImage.SetSizeForOverwrite(workWidth, kWorkImageHeight);
-        struct TTarget
-        {
-            TBitmap32 *Picture;
-            int Made;
-        };
-        TTarget targets[] = {{&thumb, 0}, {&workImage, 0}};
-        const TRect srcRect{0, 0, APrevWidth, APrevHeight};
-        for (;;) {
-            // The band that needs the fewest preview rows next.
-            TTarget *next = nullptr;
-            int nextLast = 0;
-            int nextRows = 0;
-            for (TTarget &t : targets) {
-                const int height = t.Picture->Height();
-                if (t.Made >= height)
-                    continue;
-                const int last = std::min(height, t.Made + 8);
-                const int rows = SourceRowsNeeded(last, APrevHeight, height);
-                if (!next || rows < nextRows) {
-                    next = &t;
-                    nextLast = last;
-                    nextRows = rows;
-                }
-            }
-            if (!next)
-                break;
-            if (!previewRows.WaitFor(nextRows))
-                return;
-            TBitmap32 &picture = *next->Picture;
-            TColor32 *bits = picture.Bits();
-            const int width = picture.Width();
-            ResampleRect(preview, srcRect, picture.BoundsRect(),
-                         TRect{0, next->Made, width, nextLast}, rkLinear,
-                         [&](int y, int x, const TColor32 *pixels, int count) {
-                             TColor32 *row = bits + std::size_t(y) * std::size_t(width);
-                             for (int i = 0; i < count; ++i)
-                                 row[x + i] = pixels[i] | 0xFF000000u;
-                         });
-            next->Made = nextLast;
-        }
+        if (!DrawFromPreview(preview, previewRows, {&thumb, &workImage}))
+            return;
         AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
         if (ACalc) {
             ACalc->Cleardata();

@@ -18,7 +18,7 @@ const QVariant &NullValue()
     return null;
 }
 
-// Day numbers as the old date type counts them: whole days since 1899-12-30, the time as fraction.
+// Day numbers: whole days since 1899-12-30, the time of day as fraction.
 const QDateTime &DayZero()
 {
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);

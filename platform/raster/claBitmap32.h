@@ -61,7 +61,7 @@ struct TFont32
     friend bool operator==(const TFont32 &, const TFont32 &) = default;
 };
 
-// Flags of the rectangle form of Textout (the values of the old DrawText flags).
+// Flags of the rectangle form of Textout. The numbers are fixed: callers combine and store them.
 enum : unsigned {
     DT_LEFT = 0x0000,
     DT_TOP = 0x0000,

@@ -2,7 +2,7 @@
 
 namespace {
 
-// The classic Windows 7 defaults of the system colours, as 0x00BBGGRR.
+// The fixed RGB values of the system colour numbers, as 0x00BBGGRR.
 constexpr TColor kSystemColors[] = {
     0xC8C8C8, // 0 scroll bar
     0x000000, // 1 desktop

@@ -97,8 +97,9 @@ constexpr TColor32 SetAlpha(TColor32 c, std::uint8_t a)
     return (c & 0x00FFFFFFu) | (TColor32(a) << 24);
 }
 
-// A system colour number resolved to its fixed RGB value (the classic Windows 7 defaults, so that a
-// picture looks the same on every desktop); any other number is returned with its top byte cleared.
+// A system colour number resolved to a fixed RGB value of our own table (light grey faces, black
+// text, blue selection), so that a picture looks the same on every desktop; any other number is
+// returned with its top byte cleared.
 TColor ColorToRGB(TColor color);
 
 // A colour number as an opaque pixel (system colours resolved first).

@@ -118,27 +118,33 @@ void ResampleNearest(const TBitmap32 &src, const TRect &srcRect, const TRect &ds
     }
 }
 
-void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
-                    const TRect &clip, const TResampleRowSink &sink)
+// Linear scaling in two passes: each source row is filtered horizontally once into a small ring
+// of rows with 8 bits of fraction, then every target row blends the ring rows it needs.
+class TLinearResampler
 {
-    const int cw = clip.Width();
-    const TAxisTaps hx = BuildAxis(srcRect.Width(), dstRect.Width(), clip.Left - dstRect.Left,
-                                   clip.Right - dstRect.Left);
-    const TAxisTaps vy = BuildAxis(srcRect.Height(), dstRect.Height(), clip.Top - dstRect.Top,
-                                   clip.Bottom - dstRect.Top);
-    // Source rows pass through a small ring: the rows a target row needs form one run that only
-    // moves down from one target row to the next, so each source row is filtered horizontally once
-    // and only the run of one target row is kept.
-    int span = 1;
-    for (int j = 0; j + 1 < int(vy.Start.size()); ++j) {
-        const auto first = vy.Index.begin() + vy.Start[j];
-        const auto last = vy.Index.begin() + vy.Start[j + 1];
-        span = std::max(span, *std::max_element(first, last) - *std::min_element(first, last) + 1);
-    }
-    const std::size_t rowValues = std::size_t(cw) * 4;
-    std::vector<std::uint16_t> ring(std::size_t(span) * rowValues);
-    std::vector<int> ringRow(std::size_t(span), -1);
+public:
+    TLinearResampler(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                     const TRect &clip);
+    void Run(const TResampleRowSink &sink);
 
+private:
+    // The horizontal pass of source row r (relative to the source rectangle), from the ring.
+    const std::uint16_t *FilteredRow(int r);
+    void FilterRow(const std::uint8_t *line, std::uint16_t *out) const;
+    // The vertical pass: the weighted sum of the filtered rows, rounded to pixels.
+    void BlendRows(const std::vector<const std::uint16_t *> &taps,
+                   const std::vector<std::uint32_t> &weights, TColor32 *row);
+
+    const TBitmap32 &FSrc;
+    const TRect FSrcRect;
+    const TRect FClip;
+    const int FWidth;
+    const std::size_t FRowValues;
+    TAxisTaps FHx;
+    TAxisTaps FVy;
+    int FSpan = 1;
+    std::vector<std::uint16_t> FRing;
+    std::vector<int> FRingRow;
 #ifdef JOV_RESAMPLE_SSE2
     // The taps of each target column in pairs, so that one multiply-add takes two source pixels;
     // an odd last tap is paired with weight 0.
@@ -147,140 +153,181 @@ void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dst
         int A, B;         // byte offsets of the two source pixels in the row
         std::int32_t W;   // their weights as two 16-bit halves (A low, B high)
     };
-    std::vector<TTapPair> pairs;
-    std::vector<int> pairStart(std::size_t(cw) + 1, 0);
-    for (int k = 0; k < cw; ++k) {
-        for (int t = hx.Start[k]; t < hx.Start[k + 1]; t += 2) {
-            const bool two = t + 1 < hx.Start[k + 1];
+    std::vector<TTapPair> FPairs;
+    std::vector<int> FPairStart;
+#else
+    std::vector<std::uint32_t> FAcc;
+#endif
+};
+
+TLinearResampler::TLinearResampler(const TBitmap32 &src, const TRect &srcRect,
+                                   const TRect &dstRect, const TRect &clip)
+    : FSrc(src), FSrcRect(srcRect), FClip(clip), FWidth(clip.Width()),
+      FRowValues(std::size_t(clip.Width()) * 4),
+      FHx(BuildAxis(srcRect.Width(), dstRect.Width(), clip.Left - dstRect.Left,
+                    clip.Right - dstRect.Left)),
+      FVy(BuildAxis(srcRect.Height(), dstRect.Height(), clip.Top - dstRect.Top,
+                    clip.Bottom - dstRect.Top))
+{
+    // Source rows pass through a small ring: the rows a target row needs form one run that only
+    // moves down from one target row to the next, so each source row is filtered horizontally once
+    // and only the run of one target row is kept.
+    for (int j = 0; j + 1 < int(FVy.Start.size()); ++j) {
+        const auto first = FVy.Index.begin() + FVy.Start[j];
+        const auto last = FVy.Index.begin() + FVy.Start[j + 1];
+        FSpan = std::max(FSpan, *std::max_element(first, last) - *std::min_element(first, last) + 1);
+    }
+    FRing.resize(std::size_t(FSpan) * FRowValues);
+    FRingRow.assign(std::size_t(FSpan), -1);
+#ifdef JOV_RESAMPLE_SSE2
+    FPairStart.assign(std::size_t(FWidth) + 1, 0);
+    for (int k = 0; k < FWidth; ++k) {
+        for (int t = FHx.Start[k]; t < FHx.Start[k + 1]; t += 2) {
+            const bool two = t + 1 < FHx.Start[k + 1];
             const int b = two ? t + 1 : t;
-            const int wb = two ? hx.Weight[b] : 0;
-            pairs.push_back({(srcRect.Left + hx.Index[t]) * 4, (srcRect.Left + hx.Index[b]) * 4,
-                             std::int32_t(std::uint32_t(wb) << 16 | std::uint32_t(hx.Weight[t]))});
+            const int wb = two ? FHx.Weight[b] : 0;
+            FPairs.push_back({(srcRect.Left + FHx.Index[t]) * 4, (srcRect.Left + FHx.Index[b]) * 4,
+                              std::int32_t(std::uint32_t(wb) << 16 | std::uint32_t(FHx.Weight[t]))});
         }
-        pairStart[std::size_t(k) + 1] = int(pairs.size());
+        FPairStart[std::size_t(k) + 1] = int(FPairs.size());
+    }
+#else
+    FAcc.resize(FRowValues);
+#endif
+}
+
+const std::uint16_t *TLinearResampler::FilteredRow(int r)
+{
+    const std::size_t slot = std::size_t(r % FSpan);
+    std::uint16_t *out = FRing.data() + slot * FRowValues;
+    if (FRingRow[slot] == r)
+        return out;
+    FRingRow[slot] = r;
+    FilterRow(reinterpret_cast<const std::uint8_t *>(FSrc.ScanLine(FSrcRect.Top + r)), out);
+    return out;
+}
+
+void TLinearResampler::FilterRow(const std::uint8_t *line, std::uint16_t *out) const
+{
+#ifdef JOV_RESAMPLE_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(1 << (kWeightBits - 9));
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i flip = _mm_set1_epi16(std::int16_t(0x8000));
+    for (int k = 0; k < FWidth; ++k) {
+        __m128i acc = zero;
+        for (int q = FPairStart[std::size_t(k)]; q < FPairStart[std::size_t(k) + 1]; ++q) {
+            const TTapPair &pair = FPairs[std::size_t(q)];
+            std::int32_t a;
+            std::int32_t b;
+            std::memcpy(&a, line + pair.A, 4);
+            std::memcpy(&b, line + pair.B, 4);
+            const __m128i px = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair.W)));
+        }
+        // (acc + round) >> 6 is at most 65280: packed as unsigned 16 bits through the signed
+        // pack with the sign bit moved out of the way and back.
+        acc = _mm_srli_epi32(_mm_add_epi32(acc, round), kWeightBits - 8);
+        const __m128i packed =
+            _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(acc, bias), zero), flip);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + std::size_t(k) * 4), packed);
+    }
+#else
+    line += std::size_t(FSrcRect.Left) * 4;
+    for (int k = 0; k < FWidth; ++k) {
+        std::uint32_t acc[4] = {0, 0, 0, 0};
+        for (int t = FHx.Start[k]; t < FHx.Start[k + 1]; ++t) {
+            const std::uint8_t *p = line + std::size_t(FHx.Index[t]) * 4;
+            const std::uint32_t w = std::uint32_t(FHx.Weight[t]);
+            acc[0] += p[0] * w;
+            acc[1] += p[1] * w;
+            acc[2] += p[2] * w;
+            acc[3] += p[3] * w;
+        }
+        for (int c = 0; c < 4; ++c)
+            out[k * 4 + c] =
+                std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
     }
 #endif
+}
 
-    // Horizontal pass of one source row: channel values with 8 bits of fraction.
-    auto filteredRow = [&](int r) -> const std::uint16_t * {
-        const std::size_t slot = std::size_t(r % span);
-        std::uint16_t *out = ring.data() + slot * rowValues;
-        if (ringRow[slot] == r)
-            return out;
-        ringRow[slot] = r;
+void TLinearResampler::BlendRows(const std::vector<const std::uint16_t *> &taps,
+                                 const std::vector<std::uint32_t> &weights, TColor32 *row)
+{
+    const int tapCount = int(taps.size());
 #ifdef JOV_RESAMPLE_SSE2
-        const auto *line = reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i round = _mm_set1_epi32(1 << (kWeightBits - 9));
-        const __m128i bias = _mm_set1_epi32(32768);
-        const __m128i flip = _mm_set1_epi16(std::int16_t(0x8000));
-        for (int k = 0; k < cw; ++k) {
-            __m128i acc = zero;
-            for (int q = pairStart[std::size_t(k)]; q < pairStart[std::size_t(k) + 1]; ++q) {
-                const TTapPair &pair = pairs[std::size_t(q)];
-                std::int32_t a;
-                std::int32_t b;
-                std::memcpy(&a, line + pair.A, 4);
-                std::memcpy(&b, line + pair.B, 4);
-                const __m128i px = _mm_unpacklo_epi8(
-                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero);
-                acc = _mm_add_epi32(acc, _mm_madd_epi16(px, _mm_set1_epi32(pair.W)));
-            }
-            // (acc + round) >> 6 is at most 65280: packed as unsigned 16 bits through the signed
-            // pack with the sign bit moved out of the way and back.
-            acc = _mm_srli_epi32(_mm_add_epi32(acc, round), kWeightBits - 8);
-            const __m128i packed =
-                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(acc, bias), zero), flip);
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + std::size_t(k) * 4), packed);
+    // Eight channel values at a time: 16 x 16-bit products widened to 32 bits, summed over
+    // the taps, rounded and narrowed to bytes (the narrowing saturates at 255).
+    std::size_t i = 0;
+    auto *outBytes = reinterpret_cast<std::uint8_t *>(row);
+    const __m128i round = _mm_set1_epi32(1 << (kWeightBits + 7));
+    for (; i + 8 <= FRowValues; i += 8) {
+        __m128i lo = _mm_setzero_si128();
+        __m128i hi = _mm_setzero_si128();
+        for (int t = 0; t < tapCount; ++t) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(taps[t] + i));
+            const __m128i w = _mm_set1_epi16(std::int16_t(weights[std::size_t(t)]));
+            const __m128i pl = _mm_mullo_epi16(p, w);
+            const __m128i ph = _mm_mulhi_epu16(p, w);
+            lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+            hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
         }
+        lo = _mm_srli_epi32(_mm_add_epi32(lo, round), kWeightBits + 8);
+        hi = _mm_srli_epi32(_mm_add_epi32(hi, round), kWeightBits + 8);
+        const __m128i words = _mm_packs_epi32(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(outBytes + i),
+                         _mm_packus_epi16(words, words));
+    }
+    for (; i < FRowValues; ++i) {
+        std::uint32_t sum = 0;
+        for (int t = 0; t < tapCount; ++t)
+            sum += taps[std::size_t(t)][i] * weights[std::size_t(t)];
+        const std::uint32_t v = (sum + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
+        outBytes[i] = std::uint8_t(std::min<std::uint32_t>(v, 255));
+    }
 #else
-        const std::uint8_t *line =
-            reinterpret_cast<const std::uint8_t *>(src.ScanLine(srcRect.Top + r)) +
-            std::size_t(srcRect.Left) * 4;
-        for (int k = 0; k < cw; ++k) {
-            std::uint32_t acc[4] = {0, 0, 0, 0};
-            for (int t = hx.Start[k]; t < hx.Start[k + 1]; ++t) {
-                const std::uint8_t *p = line + std::size_t(hx.Index[t]) * 4;
-                const std::uint32_t w = std::uint32_t(hx.Weight[t]);
-                acc[0] += p[0] * w;
-                acc[1] += p[1] * w;
-                acc[2] += p[2] * w;
-                acc[3] += p[3] * w;
-            }
-            for (int c = 0; c < 4; ++c)
-                out[k * 4 + c] =
-                    std::uint16_t((acc[c] + (1u << (kWeightBits - 9))) >> (kWeightBits - 8));
+    std::fill(FAcc.begin(), FAcc.end(), 0u);
+    for (int t = 0; t < tapCount; ++t) {
+        const std::uint16_t *p = taps[std::size_t(t)];
+        const std::uint32_t w = weights[std::size_t(t)];
+        for (std::size_t i = 0; i < FRowValues; ++i)
+            FAcc[i] += p[i] * w;
+    }
+    for (int k = 0; k < FWidth; ++k) {
+        TColor32 px = 0;
+        for (int c = 0; c < 4; ++c) {
+            const std::uint32_t v =
+                (FAcc[std::size_t(k) * 4 + c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
+            px |= std::min<std::uint32_t>(v, 255) << (8 * c);
         }
+        row[k] = px;
+    }
 #endif
-        return out;
-    };
+}
 
-    // Vertical pass, a whole row per tap.
-    std::vector<TColor32> row(cw);
+void TLinearResampler::Run(const TResampleRowSink &sink)
+{
+    std::vector<TColor32> row(FWidth);
     std::vector<const std::uint16_t *> taps;
     std::vector<std::uint32_t> weights;
-#ifndef JOV_RESAMPLE_SSE2
-    std::vector<std::uint32_t> acc(rowValues);
-#endif
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
-        const int j = y - clip.Top;
+    for (int y = FClip.Top; y < FClip.Bottom; ++y) {
+        const int j = y - FClip.Top;
         taps.clear();
         weights.clear();
-        for (int t = vy.Start[j]; t < vy.Start[j + 1]; ++t) {
-            taps.push_back(filteredRow(vy.Index[t]));
-            weights.push_back(std::uint32_t(vy.Weight[t]));
+        for (int t = FVy.Start[j]; t < FVy.Start[j + 1]; ++t) {
+            taps.push_back(FilteredRow(FVy.Index[t]));
+            weights.push_back(std::uint32_t(FVy.Weight[t]));
         }
-        const int tapCount = int(taps.size());
-        std::size_t i = 0;
-#ifdef JOV_RESAMPLE_SSE2
-        // Eight channel values at a time: 16 x 16-bit products widened to 32 bits, summed over
-        // the taps, rounded and narrowed to bytes (the narrowing saturates at 255).
-        auto *outBytes = reinterpret_cast<std::uint8_t *>(row.data());
-        const __m128i round = _mm_set1_epi32(1 << (kWeightBits + 7));
-        for (; i + 8 <= rowValues; i += 8) {
-            __m128i lo = _mm_setzero_si128();
-            __m128i hi = _mm_setzero_si128();
-            for (int t = 0; t < tapCount; ++t) {
-                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(taps[t] + i));
-                const __m128i w = _mm_set1_epi16(std::int16_t(weights[std::size_t(t)]));
-                const __m128i pl = _mm_mullo_epi16(p, w);
-                const __m128i ph = _mm_mulhi_epu16(p, w);
-                lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
-                hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
-            }
-            lo = _mm_srli_epi32(_mm_add_epi32(lo, round), kWeightBits + 8);
-            hi = _mm_srli_epi32(_mm_add_epi32(hi, round), kWeightBits + 8);
-            const __m128i words = _mm_packs_epi32(lo, hi);
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(outBytes + i),
-                             _mm_packus_epi16(words, words));
-        }
-        for (; i < rowValues; ++i) {
-            std::uint32_t sum = 0;
-            for (int t = 0; t < tapCount; ++t)
-                sum += taps[std::size_t(t)][i] * weights[std::size_t(t)];
-            const std::uint32_t v = (sum + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
-            outBytes[i] = std::uint8_t(std::min<std::uint32_t>(v, 255));
-        }
-#else
-        std::fill(acc.begin(), acc.end(), 0u);
-        for (int t = 0; t < tapCount; ++t) {
-            const std::uint16_t *p = taps[std::size_t(t)];
-            const std::uint32_t w = weights[std::size_t(t)];
-            for (i = 0; i < rowValues; ++i)
-                acc[i] += p[i] * w;
-        }
-        for (int k = 0; k < cw; ++k) {
-            TColor32 px = 0;
-            for (int c = 0; c < 4; ++c) {
-                const std::uint32_t v =
-                    (acc[std::size_t(k) * 4 + c] + (1u << (kWeightBits + 7))) >> (kWeightBits + 8);
-                px |= std::min<std::uint32_t>(v, 255) << (8 * c);
-            }
-            row[k] = px;
-        }
-#endif
-        sink(y, clip.Left, row.data(), cw);
+        BlendRows(taps, weights, row.data());
+        sink(y, FClip.Left, row.data(), FWidth);
     }
+}
+
+void ResampleLinear(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                    const TRect &clip, const TResampleRowSink &sink)
+{
+    TLinearResampler(src, srcRect, dstRect, clip).Run(sink);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// Windows INI files as the settings code expects them: sections and keys match without regard to
+// INI files as the settings code expects them: sections and keys match without regard to
 // case, the first match wins, keys and values are trimmed, comment lines (";" or "#") and unknown
 // lines are kept as they are. Files are UTF-8 with or without a byte-order mark.
 //

@@ -64,7 +64,7 @@ public:
     QString Names(int index) const;
     QString ValueFromIndex(int index) const;
     QString Values(const QString &name) const;
-    // An empty value removes the entry, as in the original list class.
+    // An empty value removes the entry; a name that is not there is appended with its value.
     void SetValues(const QString &name, const QString &value);
 
     // Every line followed by a line break ("\n"); the setter accepts LF, CR LF and CR.

@@ -43,7 +43,8 @@ QString GetLoginUserName();
 // A new random GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 QString NewGUIDString();
 
-// Path helpers in the manner of the original run-time library ("/" is the delimiter).
+// Path helpers ("/" is the delimiter): Include adds a trailing delimiter when there is none,
+// Exclude removes every trailing one except a lone root "/".
 QString IncludeTrailingPathDelimiter(const QString &path);
 QString ExcludeTrailingPathDelimiter(const QString &path);
 QString ExtractFileName(const QString &path);

@@ -90,136 +90,194 @@ QString WithThousands(const QString &fixed)
     return (negative ? QStringLiteral("-") : QString()) + grouped + frac;
 }
 
+// One conversion of a format: "%" [index ":"] ["-"] [width] ["." prec] type.
+struct TFormatSpec
+{
+    bool Left = false;
+    int Width = -1;
+    int Precision = -1;
+    QChar Type;
+};
+
+// Walks a format from left to right and hands out its arguments in order (an index moves the
+// position); every fault in the format or a missing argument raises the format error.
+class TFormatReader
+{
+public:
+    TFormatReader(const QString &format, const QVariantList &args) : FFormat(format), FArgs(args) {}
+
+    bool AtEnd() const { return FPos >= FFormat.size(); }
+    QChar Take() { return FFormat[FPos++]; }
+    bool TakeIf(QChar c)
+    {
+        if (AtEnd() || FFormat[FPos] != c)
+            return false;
+        ++FPos;
+        return true;
+    }
+    [[noreturn]] void Fail() const { FormatError(FFormat); }
+
+    const QVariant &NextArg()
+    {
+        if (FArgIndex >= FArgs.size())
+            Fail();
+        return FArgs[FArgIndex++];
+    }
+
+    // A number of digits or "*" (the next argument, an integer); false when neither is there.
+    bool ReadNumber(int &value)
+    {
+        if (TakeIf(QLatin1Char('*'))) {
+            const QVariant &a = NextArg();
+            if (!IsInteger(a))
+                Fail();
+            value = a.toInt();
+            return true;
+        }
+        if (AtEnd() || !FFormat[FPos].isDigit())
+            return false;
+        qint64 v = 0;
+        while (!AtEnd() && FFormat[FPos].isDigit()) {
+            v = v * 10 + FFormat[FPos].digitValue();
+            if (v > 100000)
+                Fail();
+            ++FPos;
+        }
+        value = int(v);
+        return true;
+    }
+
+    // The conversion after a "%": an index moves the argument position, the rest is returned.
+    TFormatSpec ReadSpec()
+    {
+        // A "*" read here while looking for an index is the width's, so its argument is given back.
+        int first = -1;
+        const int savePos = FPos;
+        const int saveArg = FArgIndex;
+        if (ReadNumber(first) && TakeIf(QLatin1Char(':'))) {
+            if (first < 0 || first >= FArgs.size())
+                Fail();
+            FArgIndex = first;
+        } else {
+            FPos = savePos;
+            FArgIndex = saveArg;
+        }
+        TFormatSpec spec;
+        spec.Left = TakeIf(QLatin1Char('-'));
+        ReadNumber(spec.Width);
+        if (TakeIf(QLatin1Char('.')) && !ReadNumber(spec.Precision))
+            spec.Precision = 0;
+        if (AtEnd())
+            Fail();
+        spec.Type = Take().toLower();
+        return spec;
+    }
+
+private:
+    const QString &FFormat;
+    const QVariantList &FArgs;
+    int FPos = 0;
+    int FArgIndex = 0;
+};
+
+QString ZeroPadded(QString digits, int precision)
+{
+    if (precision > 0 && digits.size() < precision)
+        digits = QString(precision - digits.size(), QLatin1Char('0')) + digits;
+    return digits;
+}
+
+// "d" and "u" (a negative value read as unsigned 32 bits).
+QString FormatDecimal(const TFormatSpec &spec, const QVariant &arg)
+{
+    qint64 v = arg.toLongLong();
+    if (spec.Type == QLatin1Char('u') && v < 0)
+        v = qint64(quint32(v));
+    const bool negative = v < 0;
+    const QString digits =
+        ZeroPadded(QString::number(negative ? -(v + 1) + 1ULL : quint64(v)), spec.Precision);
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+// "x": upper-case hex digits of the value's own width.
+QString FormatHex(const TFormatSpec &spec, const QVariant &arg)
+{
+    const quint64 mask = arg.typeId() == QMetaType::Int ? 0xFFFFFFFFULL : ~0ULL;
+    return ZeroPadded(QString::number(arg.toULongLong() & mask, 16).toUpper(), spec.Precision);
+}
+
+// "e", "f", "g", "n" (fixed with thousands separators) and "m".
+QString FormatFloat(const TFormatSpec &spec, double v)
+{
+    const int precision = spec.Precision;
+    if (spec.Type == QLatin1Char('e'))
+        return CFormat('E', precision < 0 ? 14 : qBound(0, precision - 1, 40), v);
+    if (spec.Type == QLatin1Char('g'))
+        return CFormat('G', precision < 0 ? 15 : qBound(1, precision, 40), v);
+    const QString fixed = CFormat('f', precision < 0 ? 2 : qMin(precision, 40), v);
+    return spec.Type == QLatin1Char('f') ? fixed : WithThousands(fixed);
+}
+
+// The text of one argument for its conversion, unpadded; false when the two do not fit.
+bool FormatArg(const TFormatSpec &spec, const QVariant &arg, QString &text)
+{
+    switch (spec.Type.unicode()) {
+    case 'd':
+    case 'u':
+        if (!IsInteger(arg))
+            return false;
+        text = FormatDecimal(spec, arg);
+        return true;
+    case 'x':
+        if (!IsInteger(arg))
+            return false;
+        text = FormatHex(spec, arg);
+        return true;
+    case 'e':
+    case 'f':
+    case 'g':
+    case 'n':
+    case 'm':
+        if (!IsFloat(arg))
+            return false;
+        text = FormatFloat(spec, arg.toDouble());
+        return true;
+    case 's':
+        if (!IsText(arg))
+            return false;
+        text = arg.toString();
+        if (spec.Precision >= 0 && text.size() > spec.Precision)
+            text.truncate(spec.Precision);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString Format(const QString &format, const QVariantList &args)
 {
     QString out;
-    int argIndex = 0;
-    const int n = format.size();
-    auto nextArg = [&]() -> const QVariant & {
-        if (argIndex >= args.size())
-            FormatError(format);
-        return args[argIndex++];
-    };
-    auto readNumber = [&](int &i, int &value) -> bool {
-        if (i < n && format[i] == QLatin1Char('*')) {
-            const QVariant &a = nextArg();
-            if (!IsInteger(a))
-                FormatError(format);
-            value = a.toInt();
-            ++i;
-            return true;
-        }
-        if (i >= n || !format[i].isDigit())
-            return false;
-        qint64 v = 0;
-        while (i < n && format[i].isDigit()) {
-            v = v * 10 + format[i].digitValue();
-            if (v > 100000)
-                FormatError(format);
-            ++i;
-        }
-        value = int(v);
-        return true;
-    };
-
-    for (int i = 0; i < n; ++i) {
-        const QChar c = format[i];
+    TFormatReader reader(format, args);
+    while (!reader.AtEnd()) {
+        const QChar c = reader.Take();
         if (c != QLatin1Char('%')) {
             out += c;
             continue;
         }
-        ++i;
-        if (i >= n)
-            FormatError(format);
-        if (format[i] == QLatin1Char('%')) {
+        if (reader.AtEnd())
+            reader.Fail();
+        if (reader.TakeIf(QLatin1Char('%'))) {
             out += QLatin1Char('%');
             continue;
         }
-        // [index ":"] ["-"] [width] ["." prec] type
-        int first = -1;
-        const int save = i;
-        if (readNumber(i, first) && i < n && format[i] == QLatin1Char(':')) {
-            if (first < 0 || first >= args.size())
-                FormatError(format);
-            argIndex = first;
-            ++i;
-        } else {
-            i = save;
-        }
-        bool left = false;
-        if (i < n && format[i] == QLatin1Char('-')) {
-            left = true;
-            ++i;
-        }
-        int width = -1;
-        readNumber(i, width);
-        int precision = -1;
-        if (i < n && format[i] == QLatin1Char('.')) {
-            ++i;
-            if (!readNumber(i, precision))
-                precision = 0;
-        }
-        if (i >= n)
-            FormatError(format);
-        const QChar type = format[i].toLower();
-        const QVariant &arg = nextArg();
+        const TFormatSpec spec = reader.ReadSpec();
+        const QVariant &arg = reader.NextArg();
         QString text;
-        switch (type.unicode()) {
-        case 'd':
-        case 'u': {
-            if (!IsInteger(arg))
-                FormatError(format);
-            qint64 v = arg.toLongLong();
-            if (type == QLatin1Char('u') && v < 0)
-                v = qint64(quint32(v));
-            const bool negative = v < 0;
-            QString digits = QString::number(negative ? -(v + 1) + 1ULL : quint64(v));
-            if (precision > 0 && digits.size() < precision)
-                digits = QString(precision - digits.size(), QLatin1Char('0')) + digits;
-            text = negative ? QLatin1Char('-') + digits : digits;
-            break;
-        }
-        case 'x': {
-            if (!IsInteger(arg))
-                FormatError(format);
-            QString digits = QString::number(arg.toULongLong() & (arg.typeId() == QMetaType::Int ? 0xFFFFFFFFULL : ~0ULL), 16).toUpper();
-            if (precision > 0 && digits.size() < precision)
-                digits = QString(precision - digits.size(), QLatin1Char('0')) + digits;
-            text = digits;
-            break;
-        }
-        case 'e':
-        case 'f':
-        case 'g':
-        case 'n':
-        case 'm': {
-            if (!IsFloat(arg))
-                FormatError(format);
-            const double v = arg.toDouble();
-            if (type == QLatin1Char('e'))
-                text = CFormat('E', precision < 0 ? 14 : qBound(0, precision - 1, 40), v);
-            else if (type == QLatin1Char('g'))
-                text = CFormat('G', precision < 0 ? 15 : qBound(1, precision, 40), v);
-            else if (type == QLatin1Char('f'))
-                text = CFormat('f', precision < 0 ? 2 : qMin(precision, 40), v);
-            else
-                text = WithThousands(CFormat('f', precision < 0 ? 2 : qMin(precision, 40), v));
-            break;
-        }
-        case 's': {
-            if (!IsText(arg))
-                FormatError(format);
-            text = arg.toString();
-            if (precision >= 0 && text.size() > precision)
-                text.truncate(precision);
-            break;
-        }
-        default:
-            FormatError(format);
-        }
-        out += Pad(text, width, left);
+        if (!FormatArg(spec, arg, text))
+            reader.Fail();
+        out += Pad(text, spec.Width, spec.Left);
     }
     return out;
 }
@@ -306,7 +364,8 @@ TDateTime QDateTimeToTDateTime(const QDateTime &value)
         return 0;
     const double days = double(kDateTimeEpoch.daysTo(value.date()));
     const double fraction = double(value.time().msecsSinceStartOfDay()) / 86400000.0;
-    // Before the epoch the fraction still counts forward within the day, as in the original format.
+    // Before the epoch the whole days count down but the time of day still counts up, so the
+    // fraction is subtracted from the (negative) day number: -1.25 is 1899-12-29 06:00.
     return days >= 0 ? days + fraction : days - fraction;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-// Numbers, dates and text formatting in the manner of the original run-time library.
+// Number, date and text formatting: rounding half to even, "%" directives checked against their
+// arguments, day numbers since 1899-12-30 with the time as fraction, and number parsing that
+// ignores the locale.
 
 // Rounds half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 int64_t Round(double value);

@@ -326,8 +326,8 @@ public:
     explicit TGraphicControl(QWidget *AParent = nullptr);
 };
 
-// The pen and brush surface of a control during Paint, in colour numbers and the old conventions
-// (rectangles exclude their right and bottom edge; LineTo leaves out the end point).
+// The pen and brush surface of a control during Paint, in colour numbers: rectangles exclude their
+// right and bottom edge, LineTo leaves out the end point.
 class TCanvas
 {
 public:

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #ifdef JOV_TEST_GUI
 #include <QApplication>
@@ -171,6 +172,18 @@ bool WaitUntil(const std::function<bool()> &pred, int timeoutMs)
             return false;
         CheckSynchronize(5);
         QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+bool SpinUntil(const std::function<bool()> &pred, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::yield();
     }
     return true;
 }

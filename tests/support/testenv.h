@@ -42,5 +42,8 @@ void ExpectModalWindow();
 
 // Pumps the main thread's queue of synchronised calls until pred() holds or the time is up.
 bool WaitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+// Waits until pred() holds or the time is up without serving the main thread's queue, so that a
+// thread blocked in a synchronised call stays blocked and queued calls stay where they are.
+bool SpinUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
 
 } // namespace testenv

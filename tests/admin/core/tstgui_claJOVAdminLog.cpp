@@ -168,12 +168,16 @@ TEST(AdminLanguage, EveryLogTextTakesItsCallersArguments)
         }
     };
     // Instruction kinds: the message with its name, the error with name and detail.
-    for (int i = 126; i <= 155; ++i)
-        if (i != 128 && i != 129 && i != 147)
+    for (int i = 126; i <= 155; ++i) {
+        if (i != 128 && i != 129 && i != 147) {
             EXPECT_TRUE(formats(i, {name})) << i;
-    for (int i = 160; i <= 189; ++i)
-        if (i != 161 && i != 162 && i != 181)
+        }
+    }
+    for (int i = 160; i <= 189; ++i) {
+        if (i != 161 && i != 162 && i != 181) {
             EXPECT_TRUE(formats(i, {name, detail})) << i;
+        }
+    }
     EXPECT_TRUE(formats(128, {name, QStringLiteral("1.0")}));
     EXPECT_TRUE(formats(129, {name, QStringLiteral("1.0")}));
     EXPECT_TRUE(formats(147, {}));

@@ -1,6 +1,7 @@
 #include "claTrace.h"
 
 #include "claException.h"
+#include "manualclock.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -212,28 +213,31 @@ TEST_F(TraceTest, ConcurrentLoggingKeepsWholeLinesAndOwnTimings)
 
 TEST_F(TraceTest, AnErrorLogThatCannotBeOpenedDoesNotStallOtherThreads)
 {
-    // Three attempts a second apart: the failing message takes about two seconds, and the lock must be
-    // free meanwhile.
+    // Three attempts a second apart: the failing message pauses twice, and the lock must be free
+    // while it pauses.
+    testenv::TManualClock clock;
+    clock.Close();
+    trace->SetErrorLogClock(&clock);
     trace->SetErrorLogRetry(3, 1000);
     trace->ErrorInitialize("/proc/gibtsnicht/joverror.log");
     trace->DebugInitialize(traceFile);
-    std::atomic<bool> started{false}, finished{false};
+    std::atomic<bool> finished{false};
     std::thread failing([&] {
-        started = true;
         trace->ErrorWriteMessage("M", "F", "erste");
         finished = true;
     });
-    while (!started)
-        std::this_thread::yield();
+    EXPECT_TRUE(clock.WaitForSleeper());
     trace->DebugWriteMessage("M", "F", "geht trotzdem", "", "");
     EXPECT_FALSE(finished.load()) << "the trace line waited for the error log's retries";
+    clock.Open();
     failing.join();
+    EXPECT_EQ(clock.Pauses(), (std::vector<int>{1000, 1000}));
     // After a lost message the next one tries once only, without pauses.
-    const auto start = std::chrono::steady_clock::now();
     trace->ErrorWriteMessage("M", "F", "zweite");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_EQ(clock.Pauses().size(), 2u);
     trace->DebugFree();
     EXPECT_EQ(ReadLines(traceFile).size(), 3);
+    trace->SetErrorLogClock(nullptr);
 }
 
 TEST(TraceScope, GuardHandsExceptionsToTheLoggerAndGoesOn)

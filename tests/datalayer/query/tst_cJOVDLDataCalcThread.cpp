@@ -197,18 +197,6 @@ TEST(DataCalcThreadRunning, DoneEventsArriveOnTheMainThread)
     EXPECT_EQ(log.Done().size(), 5u); // none replaced: a task of the other kind always followed
 }
 
-// Waits without serving the main thread's queue, bounded.
-bool WaitWithoutServing(const std::function<bool()> &APred)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!APred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 TEST(DataCalcThreadRunning, StoppedWhileItWaitsToHandAResultOver)
 {
     // Without a result the first task would be freed at once and could not be watched.
@@ -223,7 +211,7 @@ TEST(DataCalcThreadRunning, StoppedWhileItWaitsToHandAResultOver)
         thread->AddTask(Task(log, 2, calcNone));
         thread->AddTask(Task(log, 3));
         // Nobody serves the done event, so the first task cannot be freed before the stop.
-        ASSERT_TRUE(WaitWithoutServing([&] { return first->InProcess(); }));
+        ASSERT_TRUE(testenv::SpinUntil([&] { return first->InProcess(); }, 20000));
         thread.reset();
         EXPECT_TRUE(log.Done().empty());
         EXPECT_EQ(log.Freed().size(), 3u);

@@ -7,6 +7,7 @@
 // idle.
 
 #include "QueryDBSeed.h"
+#include "manualclock.h"
 #include "pictures.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
@@ -108,8 +109,8 @@ TEST_P(ImageThreads, TheImageThreadHandsOverWhatTheReaderReads)
 
 TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
 {
-    // 15 images on the day: batches of 1, 2, 4 and 8, the larger ones decoded by helpers.
-    for (int i = 0; i < 12; ++i)
+    // 31 images on the day: batches of 1, 2, 4, 8 and 16, the larger ones decoded by helpers.
+    for (int i = 0; i < 28; ++i)
         FSeed->AddImage(QStringLiteral("Extra %1").arg(i), 64, 0, QStringLiteral("Y"),
                         QStringLiteral("U1"));
     TJOVDLQueryParamsImageListDB list;
@@ -118,27 +119,24 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     ASSERT_EQ(0, FQuery->DoImageListQuery(&list));
     while (FQuery->ListThread()->RunCycle()) {
     }
-    ASSERT_EQ(15, FQuery->DataList()->Count());
+    ASSERT_EQ(31, FQuery->DataList()->Count());
+    // A clock that stands still: no cycle runs out of time, so each one reads its full batch.
+    testenv::TManualClock clock;
+    FQuery->CacheThread()->SetClock(&clock);
     int updates = 0;
     FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
-    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 14));
-    // 1, then at most 2, 4, 8: the first cell is painted before the next thumbnail is read. (A
-    // cycle whose time is up hands over fewer, as on a busy machine; the rest follow.)
-    EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
-    EXPECT_EQ(1, updates);
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 30));
+    // The first cell is painted before the next thumbnail is read.
     int before = updates;
-    for (const int limit : {2, 4, 8}) {
+    for (const int batch : {1, 2, 4, 8, 16}) {
         EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
-        EXPECT_GE(updates - before, 1);
-        EXPECT_LE(updates - before, limit);
+        EXPECT_EQ(batch, updates - before);
         before = updates;
     }
-    for (int cycles = 0; updates < 15 && cycles < 15; ++cycles)
-        EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
-    EXPECT_EQ(15, updates);
+    EXPECT_EQ(31, updates);
     EXPECT_FALSE(FQuery->CacheThread()->RunCycle());
     // The thumbnails are the stored ones, decoded (16 x 12).
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 31; ++i) {
         const TBitmap32 *thumb =
             FQuery->DataCache()->GetThumbnail(FQuery->DataList()->Get(i)->Identifier());
         ASSERT_TRUE(thumb);
@@ -152,9 +150,10 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     // A new range starts over with one.
     FQuery->DataCache()->ClearCache();
     updates = 0;
-    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 14));
+    ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 30));
     FQuery->CacheThread()->RunCycle();
     EXPECT_EQ(1, updates);
+    FQuery->CacheThread()->SetClock(nullptr);
 }
 
 TEST_P(ImageThreads, AnIdleThumbnailThreadKeepsPixelBlocksReadyForTheNextScreen)

@@ -103,10 +103,8 @@ TEST_P(QueryDBThreaded, RunsOfACutOffListAreNeverFiled)
     ListRequest(tIDBDatumTag, Id("D"));
     // The day's first run waits for the main thread, which does not serve it: the user picks
     // the year 2023 first.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (FQuery->ListThread()->QueuedPending() == 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-    ASSERT_GT(FQuery->ListThread()->QueuedPending(), 0);
+    ASSERT_TRUE(
+        testenv::SpinUntil([&] { return FQuery->ListThread()->QueuedPending() > 0; }, 10000));
     ListRequest(tIDBDatumJahr, Id("Y23"));
     ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents >= 1; }));
     EXPECT_EQ(1, changes);
@@ -267,10 +265,8 @@ TEST_P(QueryDBThreaded, HandlersThatDisconnectMayRunWhileADisconnectWaits)
     ListRequest(tIDBDatumTag, Id("D"));
     // The list thread queues its runs (the first row goes alone) and the list's end before the
     // main thread serves any.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (FQuery->ListThread()->QueuedPending() < 3 && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-    ASSERT_GE(FQuery->ListThread()->QueuedPending(), 3);
+    ASSERT_TRUE(
+        testenv::SpinUntil([&] { return FQuery->ListThread()->QueuedPending() >= 3; }, 10000));
     ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents == 1; }));
     EXPECT_EQ(runs + 2, disconnects); // every run, the list's end, its keywords
     EXPECT_EQ(3, FQuery->DataList()->Count());

@@ -12,7 +12,6 @@
 #include "uFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,19 +27,6 @@ QString MakeFolder(const QString &name)
     const QString folder = testenv::TempFolder() + name + "/";
     QDir().mkpath(folder);
     return folder;
-}
-
-// Waits without serving the main thread's queue (a thread that synchronises stays blocked).
-bool WaitWithoutPumping(const std::function<bool()> &pred, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 } // namespace
@@ -131,7 +117,7 @@ TEST(FolderQueryThreaded, ImageSupersededWhileLoadingIsNeverHandedOver)
     big.SetPreviewSize(0); // full size: a long decode
     ASSERT_EQ(query.DoImageQuery(&big), 0);
     // Once the thread has taken the request it is decoding the 24-megapixel file.
-    ASSERT_TRUE(WaitWithoutPumping([&] { return !query.ImageThread()->RequestWaiting(); }));
+    ASSERT_TRUE(testenv::SpinUntil([&] { return !query.ImageThread()->RequestWaiting(); }));
     TJOVDLQueryParamsImageFile next;
     next.SetFilename(small);
     next.SetPreviewSize(0);
@@ -156,7 +142,7 @@ TEST(FolderQueryThreaded, ShutDownWhileTheListThreadWaitsInItsHandOver)
     params.SetPath(folder);
     ASSERT_EQ(query->DoImageListQuery(&params), 0);
     // The main thread serves nothing meanwhile, so the thread stays in its synchronised call.
-    ASSERT_TRUE(WaitWithoutPumping([&] { return query->ListThread()->HandOversStarted() > 0; }));
+    ASSERT_TRUE(testenv::SpinUntil([&] { return query->ListThread()->HandOversStarted() > 0; }));
     query.reset(); // stops every thread; the waiting hand-over is dropped and its items freed
     EXPECT_EQ(changes, 0);
 }

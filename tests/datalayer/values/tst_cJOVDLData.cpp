@@ -134,8 +134,9 @@ TEST(TJOVDLDataListItem, FittedThumbnailRectangles)
         // The picture fills exactly the rectangle: corners inside are white, just outside black.
         EXPECT_EQ(target.Pixel(r.Left, r.Top), 0xFFFFFFFFu);
         EXPECT_EQ(target.Pixel(r.Right - 1, r.Bottom - 1), 0xFFFFFFFFu);
-        if (r.Top > c.dest.Top)
+        if (r.Top > c.dest.Top) {
             EXPECT_EQ(target.Pixel(r.Left, r.Top - 1), 0xFF000000u);
+        }
     }
     TJOVDLDataListItemDB item(nullptr);
     TRect r{1, 2, 3, 4};

@@ -263,9 +263,7 @@ TEST(Worker, ShutDownLetsTheRunningTaskFinishAndDropsTheQueuedOnes)
     // The running task is let go only once the shut-down has begun.
     TJOVDLWorkerThread *thread = worker->WorkerThread();
     std::thread opener([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!thread->StopRequested() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testenv::SpinUntil([&] { return thread->StopRequested(); }, 10000);
         gate.Open();
     });
     worker.reset();

@@ -148,19 +148,7 @@ TEST(TThread, ExceptionLeavingExecuteIsKept)
     EXPECT_THROW(std::rethrow_exception(thread.FatalException()), std::logic_error);
 }
 
-namespace {
-// Waits without serving the main thread's queue, so queued calls stay where they are.
-bool SpinUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-} // namespace
+using testenv::SpinUntil;
 
 TEST(TThreadQueue, QueuedCallsReturnAtOnceAndRunInOrderWithSynchronizedOnes)
 {

@@ -40,6 +40,7 @@ TEST(uFormat, FormatDirectives)
         {"%.3s", {QString("abcdef")}, "abc"},
         {"%d", {-42}, "-42"},
         {"%n", {1234567.891}, "1,234,567.89"},
+        {"[%*d|%-*d]", {4, 7, 3, 8}, "[   7|8  ]"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Format(c.format, c.args), QString::fromUtf8(c.expected)) << c.format;

@@ -71,7 +71,7 @@ TEST(EditKeys, HandlersSeeVirtualKeysFirstAndMaySwallowOrReplace)
     QTest::keyClick(edit->Editor(), Qt::Key_Delete);
     EXPECT_EQ(edit->Text(), "cb") << "Delete was swallowed";
     QTest::keyClick(edit->Editor(), Qt::Key_Left, Qt::ShiftModifier);
-    // The Shift key reports its own key-down, as it did.
+    // The Shift key reports a key-down of its own before the key it modifies.
     EXPECT_EQ(keys, (QStringList{"67/0", "65/0", "88/0", "36/0", "46/0", QStringLiteral("16/%1").arg(ssShift),
                                  QStringLiteral("37/%1").arg(ssShift)}));
     EXPECT_EQ(parentKeys, 0) << "only the focused control reports its keys";
