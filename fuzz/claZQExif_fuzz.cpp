@@ -13,15 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZQExif fresh;
     for (TZQExif *x : {&reused, &fresh}) {
         x->LoadExifDataFromBuffer(reinterpret_cast<const char *>(data), qint64(size));
-        volatile double sink = x->ExposureTime() + x->FNumber() + x->FocalLength() + x->IsoSpeed()
-            + x->SubjectDistance() + x->Flash() + x->ExifImageWidth() + x->ExifImageHeight()
-            + int(x->Orientation()) + int(x->ExposureProgramm()) + x->GPSLatitude()
-            + x->GPSLongitude() + x->GPSAltitude() + x->GPSTimeStamp() + x->GPSSpeed()
-            + x->GPSTrack() + x->GPSImgDirection() + x->GPSDestLatitude() + x->GPSDestLongitude()
-            + x->GPSDestBearing() + x->GPSDestDistance() + x->GPSVersionID() + x->GPSDOP()
-            + x->GPSHPositioningError() + x->GPSStatus().unicode() + x->Manufacturer().size()
-            + x->Modell().size() + x->GPSDateStamp().size() + x->ThumbnailData().size()
-            + (x->ShootingDate().isValid() ? 1 : 0);
+        volatile double sink =
+            x->ExposureTime() + x->FNumber() + x->FocalLength() + x->IsoSpeed() +
+            x->SubjectDistance() + x->Flash() + x->ExifImageWidth() + x->ExifImageHeight() +
+            int(x->Orientation()) + int(x->ExposureProgramm()) + x->GPSLatitude() +
+            x->GPSLongitude() + x->GPSAltitude() + x->GPSTimeStamp() + x->GPSSpeed() +
+            x->GPSTrack() + x->GPSImgDirection() + x->GPSDestLatitude() + x->GPSDestLongitude() +
+            x->GPSDestBearing() + x->GPSDestDistance() + x->GPSVersionID() + x->GPSDOP() +
+            x->GPSHPositioningError() + x->GPSStatus().unicode() + x->Manufacturer().size() +
+            x->Modell().size() + x->GPSDateStamp().size() + x->ThumbnailData().size() +
+            (x->ShootingDate().isValid() ? 1 : 0);
         (void)sink;
     }
     return 0;

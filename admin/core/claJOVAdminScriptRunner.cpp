@@ -28,14 +28,14 @@ const TJOVAdminScript TJOVAdminScriptRunner::ScriptDelete = {
     QStringLiteral("DELETE"), QStringLiteral("jov_delete.xml"), QStringLiteral("DELETE_DB"),
     QStringLiteral("1.0")};
 
-namespace
-{
+namespace {
 
 const QString kSchema = QStringLiteral("::SCHEMA::");
 const QString kUserName = QStringLiteral("::USERNAME::");
 const QString kPasswort = QStringLiteral("::PASSWORT::");
 
-struct TScriptLogTexts {
+struct TScriptLogTexts
+{
     const char *Typ;
     int Message;
     int Error;

@@ -15,7 +15,8 @@ class TZQScriptParams;
 
 // One line for the log pane: a message or an error, given as the position of its text in the
 // language file's Strings list and the arguments that text is formatted with.
-struct TJOVAdminScriptLogEntry {
+struct TJOVAdminScriptLogEntry
+{
     bool Error = false;
     int TextIndex = -1;
     QString Typ; // the instruction kind that chose the text ("" for start and end lines)
@@ -24,7 +25,8 @@ struct TJOVAdminScriptLogEntry {
 
 // A script of JOVAdmin: kind label (selects the user placeholders), file name in the script
 // folder, and the header the file must carry.
-struct TJOVAdminScript {
+struct TJOVAdminScript
+{
     QString Kind;
     QString FileName;
     QString HeaderName;

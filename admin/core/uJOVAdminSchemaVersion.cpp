@@ -7,8 +7,7 @@
 #include "uFBDatabase.h"
 #include "uJOVAdminScriptSQL.h"
 
-namespace
-{
+namespace {
 
 QString CheckedSchema(const QString &schema)
 {

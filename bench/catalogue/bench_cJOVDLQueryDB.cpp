@@ -88,8 +88,8 @@ public:
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
         SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
-        FOk = SQL_SUCCEEDED(SQLDriverConnectW(FDbc, nullptr, W(AConnectionString), SQL_NTS,
-                                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+        FOk = SQL_SUCCEEDED(SQLDriverConnectW(FDbc, nullptr, W(AConnectionString), SQL_NTS, nullptr,
+                                              0, nullptr, SQL_DRIVER_NOPROMPT));
     }
     ~TRawODBC()
     {
@@ -145,15 +145,24 @@ private:
     {
         SQLSMALLINT cType = 0;
         switch (AType) {
-        case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT:
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+        case SQL_BIT:
             cType = SQL_C_SBIGINT;
             ABuffer.resize(8);
             break;
-        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
             cType = SQL_C_DOUBLE;
             ABuffer.resize(8);
             break;
-        case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
             if (ALength > 0 && ALength <= 2000) {
                 cType = SQL_C_WCHAR;
                 ABuffer.resize(size_t(ALength) * 4 + 4);
@@ -170,29 +179,39 @@ private:
     {
         SQLLEN ind = 0;
         switch (AType) {
-        case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT: {
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+        case SQL_BIT: {
             qint64 v = 0;
             SQLGetData(AStmt, ACol, SQL_C_SBIGINT, &v, sizeof v, &ind);
             FSink += v;
             return;
         }
-        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: {
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE: {
             double v = 0;
             SQLGetData(AStmt, ACol, SQL_C_DOUBLE, &v, sizeof v, &ind);
             FSink += qint64(v);
             return;
         }
-        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
-            while (SQL_SUCCEEDED(SQLGetData(AStmt, ACol, SQL_C_BINARY, FBuffer, sizeof FBuffer,
-                                            &ind)) && ind != SQL_NULL_DATA) {
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY:
+            while (SQL_SUCCEEDED(
+                       SQLGetData(AStmt, ACol, SQL_C_BINARY, FBuffer, sizeof FBuffer, &ind)) &&
+                   ind != SQL_NULL_DATA) {
                 FSink += FBuffer[0];
                 if (ind != SQL_NO_TOTAL && ind <= SQLLEN(sizeof FBuffer))
                     break;
             }
             return;
         default:
-            while (SQL_SUCCEEDED(SQLGetData(AStmt, ACol, SQL_C_WCHAR, FBuffer, sizeof FBuffer,
-                                            &ind)) && ind != SQL_NULL_DATA) {
+            while (SQL_SUCCEEDED(
+                       SQLGetData(AStmt, ACol, SQL_C_WCHAR, FBuffer, sizeof FBuffer, &ind)) &&
+                   ind != SQL_NULL_DATA) {
                 FSink += FBuffer[0];
                 if (ind != SQL_NO_TOTAL && ind < SQLLEN(sizeof FBuffer))
                     break;
@@ -222,10 +241,18 @@ int ReadADO(TADOConnection &ACon, const QString &ASQL)
         for (int i = 0; i < q.FieldCount(); ++i) {
             TADOField &f = q.Fields(i);
             switch (f.DataType()) {
-            case ftLargeint: sink += f.AsLargeInt(); break;
-            case ftFloat: sink += qint64(f.AsFloat()); break;
-            case ftBlob: sink += f.AsBytes().size(); break;
-            default: sink += f.AsString().size(); break;
+            case ftLargeint:
+                sink += f.AsLargeInt();
+                break;
+            case ftFloat:
+                sink += qint64(f.AsFloat());
+                break;
+            case ftBlob:
+                sink += f.AsBytes().size();
+                break;
+            default:
+                sink += f.AsString().size();
+                break;
             }
         }
     }
@@ -455,7 +482,8 @@ int main(int argc, char **argv)
         int total = 0;
         for (int i = 0; i < query.DataCache()->Count(); ++i)
             total += query.DataCache()->Get(i)->State() != dlICThumb ? 1 : 0;
-        double allMs = WaitMs(timer, [&] { return all >= total; }, 1800000);
+        double allMs = WaitMs(
+            timer, [&] { return all >= total; }, 1800000);
         // The statements the cache thread sends for them: one per image, each image's own.
         QList<int> allIds;
         for (int i = 0; i < query.DataList()->Count(); ++i)

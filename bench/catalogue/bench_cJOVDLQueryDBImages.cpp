@@ -35,10 +35,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace benchtiming;
@@ -143,8 +143,8 @@ void Seed(Seeded &ASeed)
     ASeed.Con.BeginTrans();
     for (int i = 3; i < kImages; ++i) {
         ASeed.Preview = i % kPhotoEvery == 0 ? photoPreview : plainPreview;
-        const int id = ASeed.AddImage(QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0')),
-                                      64, 0, QStringLiteral("Y"), QStringLiteral("U1"));
+        const int id = ASeed.AddImage(QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0')), 64,
+                                      0, QStringLiteral("Y"), QStringLiteral("U1"));
         ASeed.Exec(Seeded::P(S().EditImageKeywordIdent())
                        .AddBlob(S().FieldIdent(), blob)
                        .AddInteger(S().FieldID(), id));
@@ -157,8 +157,7 @@ class Bench
 public:
     Bench(Seeded &ASeed, TJOVDLOptionen &AOptionen, TJOVDLQueryDB &AQuery)
         : FSeed(ASeed), FOptionen(&AOptionen), FQuery(AQuery), FBare(ASeed.Con)
-    {
-    }
+    {}
 
     void LoadList()
     {
@@ -212,8 +211,8 @@ public:
         timer.start();
         FQuery.DoDataCacheUpdate(AFirst, AFirst + kScreen - 1);
         const double ms = WaitMs(timer, [&] { return visible >= kScreen; });
-        const int expectedMargin = std::min(half, AFirst) +
-                                   std::min(half, int(FIds.size()) - AFirst - kScreen);
+        const int expectedMargin =
+            std::min(half, AFirst) + std::min(half, int(FIds.size()) - AFirst - kScreen);
         WaitMs(timer, [&] { return margin >= expectedMargin; });
         FQuery.DataList()->OnUpdateData = nullptr;
         return ms;
@@ -305,10 +304,9 @@ public:
         steppedQuery.ConnectDB();
         for (int round = 0; round < kImageRounds; ++round) {
             const int id = FPhotoIds[1 + kImageRounds + round];
-            select.Add(
-                TimeMs([&] { reader.Image()->SelectImage(id, false, 800, &data); }));
-            keywords.Add(TimeMs(
-                [&] { reader.Keywords()->SelectKeywords4Image(id, data.KeywordList()); }));
+            select.Add(TimeMs([&] { reader.Image()->SelectImage(id, false, 800, &data); }));
+            keywords.Add(
+                TimeMs([&] { reader.Keywords()->SelectKeywords4Image(id, data.KeywordList()); }));
             QByteArray preview;
             {
                 auto q = JOVDLOpenSQL(FBare, S().SelectImagePreview(id));

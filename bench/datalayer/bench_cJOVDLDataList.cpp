@@ -206,16 +206,18 @@ void Run(int count, int passes)
     std::printf("  %-42s %9.2f us\n", "add, per item", f.best["add items"] * 1000.0 / count);
     std::printf("  %-42s %9.2f us\n", "filter re-key, per item",
                 f.best["re-sort: filter count of every item"] * 1000.0 / count);
-    for (const char *name : {"add items", "re-sort: filter count of every item",
-                             "re-sort: title of every item"})
+    for (const char *name :
+         {"add items", "re-sort: filter count of every item", "re-sort: title of every item"})
         std::printf("  %-42s %9.2f x the reference\n", name, f.best[name] / reference);
     // The list's own share of the re-sorts: what the same changes cost without a list taken off.
     std::printf("  %-42s %9.2f x the reference\n", "filter re-sort, the list's share",
                 (f.best["re-sort: filter count of every item"] -
-                 f.best["reference: filter counts, items in no list"]) / reference);
-    std::printf("  %-42s %9.2f x the reference\n", "title re-sort, the list's share",
-                (f.best["re-sort: title of every item"] -
-                 f.best["reference: titles, items in no list"]) / reference);
+                 f.best["reference: filter counts, items in no list"]) /
+                    reference);
+    std::printf(
+        "  %-42s %9.2f x the reference\n", "title re-sort, the list's share",
+        (f.best["re-sort: title of every item"] - f.best["reference: titles, items in no list"]) /
+            reference);
     std::fflush(stdout);
 }
 

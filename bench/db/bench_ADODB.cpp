@@ -53,8 +53,8 @@ void Measure(std::vector<TVariant> &variants)
         }
     for (TVariant &v : variants) {
         std::sort(v.Rates.begin(), v.Rates.end());
-        std::printf("%-50s best %7.0f rows/s  median %7.0f rows/s  (%d rows x 20 KB, %d rounds)\n", v.Name,
-                    v.Rates.back(), v.Rates[v.Rates.size() / 2], gRows, gRounds);
+        std::printf("%-50s best %7.0f rows/s  median %7.0f rows/s  (%d rows x 20 KB, %d rounds)\n",
+                    v.Name, v.Rates.back(), v.Rates[v.Rates.size() / 2], gRows, gRounds);
     }
 }
 
@@ -80,16 +80,20 @@ void PlainOdbc(const QString &cs, const QString &table)
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     const QByteArray c = cs.toUtf8();
-    OdbcCheck(SQLDriverConnectA(dbc, nullptr, (SQLCHAR *)c.constData(), SQL_NTS, nullptr, 0, nullptr,
-                                SQL_DRIVER_NOPROMPT),
+    OdbcCheck(SQLDriverConnectA(dbc, nullptr, (SQLCHAR *)c.constData(), SQL_NTS, nullptr, 0,
+                                nullptr, SQL_DRIVER_NOPROMPT),
               SQL_HANDLE_DBC, dbc, "connect");
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (NAME, DATA) VALUES (?, ?)").arg(table).toUtf8();
-    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-    OdbcCheck(SQLPrepareA(stmt, (SQLCHAR *)sql.constData(), SQL_NTS), SQL_HANDLE_STMT, stmt, "prepare");
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO %1 (NAME, DATA) VALUES (?, ?)").arg(table).toUtf8();
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                      0);
+    OdbcCheck(SQLPrepareA(stmt, (SQLCHAR *)sql.constData(), SQL_NTS), SQL_HANDLE_STMT, stmt,
+              "prepare");
     char name[32];
     SQLLEN nameLen = SQL_NTS, blobLen = gBlob.size();
-    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, 0, name, sizeof name, &nameLen);
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 32, 0, name, sizeof name,
+                     &nameLen);
     SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY, gBlob.size(), 0,
                      const_cast<char *>(gBlob.constData()), gBlob.size(), &blobLen);
     for (int i = 0; i < gRows; ++i) {
@@ -105,7 +109,8 @@ void PlainOdbc(const QString &cs, const QString &table)
 
 void Layer(TADOConnection &con, const QString &table, bool queryPerRow)
 {
-    const QString sql = QStringLiteral("INSERT INTO %1 (NAME, DATA) VALUES (:NAME, :DATA)").arg(table);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (NAME, DATA) VALUES (:NAME, :DATA)").arg(table);
     con.BeginTrans();
     TADOQuery shared(&con);
     shared.SetSQL(sql);
@@ -117,7 +122,9 @@ void Layer(TADOConnection &con, const QString &table, bool queryPerRow)
             own->SetSQL(sql);
             q = own.get();
         }
-        q->Parameters().ParamByName(QStringLiteral("NAME")).SetString(QStringLiteral("row %1").arg(i));
+        q->Parameters()
+            .ParamByName(QStringLiteral("NAME"))
+            .SetString(QStringLiteral("row %1").arg(i));
         q->Parameters().ParamByName(QStringLiteral("DATA")).SetBlob(gBlob);
         q->ExecSQL();
     }
@@ -136,14 +143,18 @@ int main(int argc, char **argv)
 
     const QString cs = qEnvironmentVariable("JOV_MARIADB_ODBC");
     if (cs.isEmpty()) {
-        std::printf("MariaDB: JOV_MARIADB_ODBC not set (scripts/services start; source services.env), skipped\n");
+        std::printf("MariaDB: JOV_MARIADB_ODBC not set (scripts/services start; source "
+                    "services.env), skipped\n");
     } else {
-        const QString table = QStringLiteral("jov_bench_%1").arg(QCoreApplication::applicationPid());
+        const QString table =
+            QStringLiteral("jov_bench_%1").arg(QCoreApplication::applicationPid());
         TADOConnection con;
         con.SetConnectionString(cs);
         con.Open();
-        con.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                                   "NAME VARCHAR(40), DATA LONGBLOB)").arg(table));
+        con.Execute(
+            QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                           "NAME VARCHAR(40), DATA LONGBLOB)")
+                .arg(table));
         const auto truncate = [&] { con.Execute(QStringLiteral("TRUNCATE TABLE %1").arg(table)); };
         std::vector<TVariant> variants = {
             {"MariaDB, plain ODBC calls", truncate, [&] { PlainOdbc(cs, table); }, {}},
@@ -164,15 +175,23 @@ int main(int argc, char **argv)
     params.ForcedWrites = false;
     FBCreateDatabase(params);
     TADOConnection fb;
-    fb.SetConnectionString(QStringLiteral("Driver={Firebird/InterBase(r) driver};Uid=JOV;DbName=%1;")
-                               .arg(params.DatabaseName));
+    fb.SetConnectionString(
+        QStringLiteral("Driver={Firebird/InterBase(r) driver};Uid=JOV;DbName=%1;")
+            .arg(params.DatabaseName));
     fb.Open();
-    fb.Execute(QStringLiteral("CREATE TABLE BENCH (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
-                              "NAME VARCHAR(40), DATA BLOB SUB_TYPE 0)"));
+    fb.Execute(QStringLiteral(
+        "CREATE TABLE BENCH (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+        "NAME VARCHAR(40), DATA BLOB SUB_TYPE 0)"));
     const auto clear = [&] { fb.Execute(QStringLiteral("DELETE FROM BENCH")); };
     std::vector<TVariant> variants = {
-        {"Firebird embedded, layer, one query", clear, [&] { Layer(fb, QStringLiteral("BENCH"), false); }, {}},
-        {"Firebird embedded, layer, new query per row", clear, [&] { Layer(fb, QStringLiteral("BENCH"), true); }, {}},
+        {"Firebird embedded, layer, one query",
+         clear,
+         [&] { Layer(fb, QStringLiteral("BENCH"), false); },
+         {}},
+        {"Firebird embedded, layer, new query per row",
+         clear,
+         [&] { Layer(fb, QStringLiteral("BENCH"), true); },
+         {}},
     };
     Measure(variants);
     std::printf("(Firebird file made without forced writes, as the tests make theirs)\n");

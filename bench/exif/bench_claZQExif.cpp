@@ -23,18 +23,29 @@
 
 namespace {
 
-const QStringList kExiv2Keys = {"Exif.Image.Make", "Exif.Image.Model",
-    "Exif.Photo.DateTimeOriginal", "Exif.Photo.ExposureTime", "Exif.Photo.FNumber",
-    "Exif.Photo.ISOSpeedRatings", "Exif.Photo.FocalLength", "Exif.Photo.Flash",
-    "Exif.Image.Orientation", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
-    "Exif.GPSInfo.GPSLatitudeRef", "Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLongitudeRef",
-    "Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSAltitudeRef", "Exif.GPSInfo.GPSAltitude"};
+const QStringList kExiv2Keys = {"Exif.Image.Make",
+                                "Exif.Image.Model",
+                                "Exif.Photo.DateTimeOriginal",
+                                "Exif.Photo.ExposureTime",
+                                "Exif.Photo.FNumber",
+                                "Exif.Photo.ISOSpeedRatings",
+                                "Exif.Photo.FocalLength",
+                                "Exif.Photo.Flash",
+                                "Exif.Image.Orientation",
+                                "Exif.Photo.PixelXDimension",
+                                "Exif.Photo.PixelYDimension",
+                                "Exif.GPSInfo.GPSLatitudeRef",
+                                "Exif.GPSInfo.GPSLatitude",
+                                "Exif.GPSInfo.GPSLongitudeRef",
+                                "Exif.GPSInfo.GPSLongitude",
+                                "Exif.GPSInfo.GPSAltitudeRef",
+                                "Exif.GPSInfo.GPSAltitude"};
 
 QStringList JpegFiles(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(
-        folder, {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {"*.jpg", "*.jpeg", "*.JPG", "*.JPEG"}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -57,9 +68,10 @@ qint64 WarmUp(const QStringList &files)
 // What the folder list and the import copy into the catalogue's EXIF record.
 double ReadCatalogueValues(TZQExif &x)
 {
-    double sum = x.ExposureTime() + x.FNumber() + x.FocalLength() + x.IsoSpeed() + x.Flash()
-        + int(x.Orientation()) + x.ExifImageWidth() + x.ExifImageHeight() + x.GPSLatitude()
-        + x.GPSLongitude() + x.GPSAltitude() + x.SubjectDistance() + int(x.ExposureProgramm());
+    double sum = x.ExposureTime() + x.FNumber() + x.FocalLength() + x.IsoSpeed() + x.Flash() +
+                 int(x.Orientation()) + x.ExifImageWidth() + x.ExifImageHeight() + x.GPSLatitude() +
+                 x.GPSLongitude() + x.GPSAltitude() + x.SubjectDistance() +
+                 int(x.ExposureProgramm());
     sum += x.Manufacturer().size() + x.Modell().size() + (x.ShootingDate().isValid() ? 1 : 0);
     return sum;
 }
@@ -78,8 +90,8 @@ template <class F> double BestSeconds(int passes, F &&run)
 
 void Report(const char *what, int files, double seconds)
 {
-    std::printf(
-        "%-46s %8.0f files/s  %8.1f us/file\n", what, files / seconds, seconds / files * 1e6);
+    std::printf("%-46s %8.0f files/s  %8.1f us/file\n", what, files / seconds,
+                seconds / files * 1e6);
 }
 
 bool RunExiv2(const QString &exiv2, const QStringList &files)
@@ -113,7 +125,8 @@ int main(int argc, char **argv)
     }
     const qint64 bytes = WarmUp(files);
     std::printf("%lld files, %.1f MB in %s, best of %d passes\n",
-        static_cast<long long>(files.size()), double(bytes) / 1e6, qPrintable(folder), passes);
+                static_cast<long long>(files.size()), double(bytes) / 1e6, qPrintable(folder),
+                passes);
 
     volatile double sink = 0;
     int withExif = 0;
@@ -161,7 +174,7 @@ int main(int argc, char **argv)
             RunExiv2(exiv2, {name});
     });
     Report("exiv2 -q -Pkv, one process per file", int(some.size()), single);
-    std::printf(
-        "TZQExif (one reader) is %.1f times as fast as exiv2 in one process\n", batch / oneReader);
+    std::printf("TZQExif (one reader) is %.1f times as fast as exiv2 in one process\n",
+                batch / oneReader);
     return 0;
 }

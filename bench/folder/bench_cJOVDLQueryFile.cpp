@@ -27,10 +27,11 @@
 
 namespace {
 
-const QStringList kExiv2Keys = {"Exif.Image.Make", "Exif.Image.Model",
-    "Exif.Photo.DateTimeOriginal", "Exif.Photo.ExposureTime", "Exif.Photo.FNumber",
-    "Exif.Photo.ISOSpeedRatings", "Exif.Photo.FocalLength", "Exif.Photo.SubjectDistance",
-    "Exif.Photo.ExposureProgram", "Exif.Image.Orientation"};
+const QStringList kExiv2Keys = {
+    "Exif.Image.Make",         "Exif.Image.Model",           "Exif.Photo.DateTimeOriginal",
+    "Exif.Photo.ExposureTime", "Exif.Photo.FNumber",         "Exif.Photo.ISOSpeedRatings",
+    "Exif.Photo.FocalLength",  "Exif.Photo.SubjectDistance", "Exif.Photo.ExposureProgram",
+    "Exif.Image.Orientation"};
 
 bool Pump(const std::function<bool()> &done, int timeoutMs = 600000)
 {
@@ -116,9 +117,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     SetMainThread();
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                         : QStringLiteral("/work/bulk-jpeg"))
-                               .absolutePath() + QLatin1Char('/');
+    const QString folder =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/bulk-jpeg"))
+            .absolutePath() +
+        QLatin1Char('/');
     QStringList files;
     for (const QString &f : QDir(folder).entryList(QDir::Files, QDir::Name))
         if (TJOVDLImageListLoadThreadFile::MatchesPattern(f))
@@ -151,8 +153,7 @@ int main(int argc, char **argv)
     Line("cold: EXIF pass", n, cold.exifNs);
     Line("cold: list + EXIF", n, cold.listNs + cold.exifNs);
     std::printf("cold: %d of %d cells still showed the EXIF thumbnail when all had a picture\n",
-                cold.exifPictures,
-                n);
+                cold.exifPictures, n);
     Line("cold: every cell has a picture (EXIF first)", n, cold.firstPictureNs);
     Line("cold: every 200-px thumbnail made", n, cold.thumbNs);
     Line("warm: list + EXIF", n, warm.listNs + warm.exifNs);

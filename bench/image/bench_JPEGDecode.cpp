@@ -24,9 +24,9 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
-#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -120,8 +120,7 @@ TTimes TimeDjpeg(const QString &djpeg, const std::vector<TFile> &files, int deno
     return TTimes{timer.nsecsElapsed() / 1e9, ChildrenCpu() - cpu};
 }
 
-template <typename Fn>
-TTimes Best(int passes, Fn fn)
+template <typename Fn> TTimes Best(int passes, Fn fn)
 {
     TTimes best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     for (int i = 0; i < passes; ++i) {

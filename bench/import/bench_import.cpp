@@ -28,8 +28,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <thread>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,12 +94,13 @@ double Median(std::vector<double> AValues)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/bulk-jpeg");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/bulk-jpeg");
     const int previewLimit = argc > 2 ? atoi(argv[2]) : 1200;
     const int thumbLimit = argc > 3 ? atoi(argv[3]) : 200;
     QStringList files;
-    for (const QString &name : QDir(folder).entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files,
-                                                      QDir::Name))
+    for (const QString &name :
+         QDir(folder).entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files, QDir::Name))
         files << folder + QLatin1Char('/') + name;
     if (files.isEmpty()) {
         std::fprintf(stderr, "no JPEG files in %s\n", qPrintable(folder));

@@ -18,15 +18,16 @@ public:
     ~TThreadException() override;
 
     // The four texts of one report are handed over together under one lock.
-    void Post(const QString &modul, const QString &funcname, const QString &className, const QString &message);
+    void Post(const QString &modul, const QString &funcname, const QString &className,
+              const QString &message);
     bool TraceNew() const;
 
 protected:
     void Execute() override;
 
 private:
-    void ShowPendingException(const QString &modul, const QString &funcname, const QString &className,
-                              const QString &message);
+    void ShowPendingException(const QString &modul, const QString &funcname,
+                              const QString &className, const QString &message);
 
     mutable std::mutex FLock;
     QString FModul;

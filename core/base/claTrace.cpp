@@ -12,9 +12,9 @@
 
 #include <chrono>
 #include <map>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
-#include <sys/syscall.h>
 #include <vector>
 
 namespace {
@@ -60,7 +60,8 @@ QString Scrub(const QString &text)
 
 qint64 NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -96,8 +97,9 @@ TTrace::~TTrace()
 QString TTrace::BuildLinePrefix(const QString &aModul, const QString &aFuncname) const
 {
     return DateTimeToStr(QDateTime::currentDateTime()) + QStringLiteral(" ProcessID: ") +
-           QString::number(::getpid()) + QStringLiteral(" ThreadID: ") + QString::number(long(::syscall(SYS_gettid))) +
-           QStringLiteral(" Modul: ") + aModul + QStringLiteral(" Function: ") + aFuncname;
+           QString::number(::getpid()) + QStringLiteral(" ThreadID: ") +
+           QString::number(long(::syscall(SYS_gettid))) + QStringLiteral(" Modul: ") + aModul +
+           QStringLiteral(" Function: ") + aFuncname;
 }
 
 QString TTrace::LabelMessage(const QString &keyword, const QString &label, const QString &value)
@@ -139,10 +141,11 @@ void TTrace::OpenLogChannel(Channel &channel, const QString &fileName, const QSt
             channel.fileName = fileName;
             const QString program = GetProgramName();
             const QDateTime now = QDateTime::currentDateTime();
-            WriteChannelLine(channel, program + QLatin1Char(' ') + fileName + QStringLiteral("; Logged: ") + program +
+            WriteChannelLine(channel, program + QLatin1Char(' ') + fileName +
+                                          QStringLiteral("; Logged: ") + program +
                                           QStringLiteral("; gestartet: ") + DateToStr(now.date()) +
-                                          QStringLiteral(", ") + TimeToStr(now.time()) + QStringLiteral("; User: ") +
-                                          GetLoginUserName());
+                                          QStringLiteral(", ") + TimeToStr(now.time()) +
+                                          QStringLiteral("; User: ") + GetLoginUserName());
             return;
         }
         channel.fileName.clear();
@@ -157,9 +160,10 @@ void TTrace::CloseLogChannel(Channel &channel)
         return;
     const QString program = GetProgramName();
     const QDateTime now = QDateTime::currentDateTime();
-    WriteChannelLine(channel, program + QLatin1Char(' ') + channel.fileName + QStringLiteral("; Logged: ") + program +
-                                  QStringLiteral("; beendet: ") + DateToStr(now.date()) + QStringLiteral(", ") +
-                                  TimeToStr(now.time()));
+    WriteChannelLine(channel, program + QLatin1Char(' ') + channel.fileName +
+                                  QStringLiteral("; Logged: ") + program +
+                                  QStringLiteral("; beendet: ") + DateToStr(now.date()) +
+                                  QStringLiteral(", ") + TimeToStr(now.time()));
     channel.file->close();
     channel.file.reset();
     channel.fileName.clear();
@@ -187,7 +191,8 @@ QString TTrace::TraceFileName() const
     return FTrace->fileName;
 }
 
-void TTrace::DebugStartFunction(const QString &aModul, const QString &aFuncname, const QString &aParameter)
+void TTrace::DebugStartFunction(const QString &aModul, const QString &aFuncname,
+                                const QString &aParameter)
 {
     if (!DebugEnabled())
         return;
@@ -201,7 +206,8 @@ void TTrace::DebugStartFunction(const QString &aModul, const QString &aFuncname,
     WriteChannelLine(*FTrace, line);
 }
 
-void TTrace::DebugEndFunction(const QString &aModul, const QString &aFuncname, const QString &aParameter)
+void TTrace::DebugEndFunction(const QString &aModul, const QString &aFuncname,
+                              const QString &aParameter)
 {
     if (!DebugEnabled())
         return;
@@ -226,12 +232,14 @@ void TTrace::DebugEndFunction(const QString &aModul, const QString &aFuncname, c
     WriteChannelLine(*FTrace, prefix + QStringLiteral(" Duration Of Function: ") + seconds);
 }
 
-void TTrace::DebugWriteMessage(const QString &aModul, const QString &aFuncname, const QString &aInfo,
-                               const QString &aParameter, const QString &aRueckgabe)
+void TTrace::DebugWriteMessage(const QString &aModul, const QString &aFuncname,
+                               const QString &aInfo, const QString &aParameter,
+                               const QString &aRueckgabe)
 {
     if (!DebugEnabled())
         return;
-    QString line = BuildLinePrefix(aModul, aFuncname) + QLatin1Char(' ') + LabelMessage(kException, kInformation, aInfo);
+    QString line = BuildLinePrefix(aModul, aFuncname) + QLatin1Char(' ') +
+                   LabelMessage(kException, kInformation, aInfo);
     if (!aParameter.isEmpty())
         line += QLatin1Char(' ') + kParams + QStringLiteral(": ") + aParameter;
     if (!aRueckgabe.isEmpty())
@@ -267,8 +275,8 @@ void TTrace::SetErrorLogClock(TTickClock *clock)
 
 bool TTrace::AppendErrorLines(const QStringList &lines)
 {
-    // Retries wait without the lock, so other threads keep logging meanwhile; once a message has been
-    // lost, later messages try only once until the log can be written again.
+    // Retries wait without the lock, so other threads keep logging meanwhile; once a message has
+    // been lost, later messages try only once until the log can be written again.
     const int attempts = FErrorLogFailing.load() ? 1 : FErrorRetryAttempts;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         {
@@ -300,11 +308,13 @@ void TTrace::ErrorWriteMessage(const QString &aModul, const QString &aFuncname, 
 {
     if (!ErrorEnabled())
         return;
-    AppendErrorLines({BuildLinePrefix(aModul, aFuncname) + QLatin1Char(' ') + LabelMessage(kException, kError, aMsg)});
+    AppendErrorLines({BuildLinePrefix(aModul, aFuncname) + QLatin1Char(' ') +
+                      LabelMessage(kException, kError, aMsg)});
 }
 
-void TTrace::ErrorWriteDBMessage(const QString &aModul, const QString &aFuncname, const QString &aSql,
-                                 const QString &aParameter, const QString &aMsg)
+void TTrace::ErrorWriteDBMessage(const QString &aModul, const QString &aFuncname,
+                                 const QString &aSql, const QString &aParameter,
+                                 const QString &aMsg)
 {
     if (ErrorEnabled()) {
         const QString prefix = BuildLinePrefix(aModul, aFuncname);
@@ -317,7 +327,9 @@ void TTrace::ErrorWriteDBMessage(const QString &aModul, const QString &aFuncname
         DebugOutput(Scrub(second));
         AppendErrorLines({first, second});
     }
-    DBLogWriteMessage(aModul, aFuncname, kError + QStringLiteral(": ") + aMsg + QStringLiteral(" (") + aSql + QLatin1Char(')'),
+    DBLogWriteMessage(aModul, aFuncname,
+                      kError + QStringLiteral(": ") + aMsg + QStringLiteral(" (") + aSql +
+                          QLatin1Char(')'),
                       aParameter);
 }
 
@@ -340,14 +352,16 @@ void TTrace::DBLogWriteMessage(const QString &aModul, const QString &aFuncName, 
 {
     if (!DBLogEnabled())
         return;
-    QString line = BuildLinePrefix(aModul, aFuncName) + QLatin1Char(' ') + LabelMessage(kError, kSQL, aSQL);
+    QString line =
+        BuildLinePrefix(aModul, aFuncName) + QLatin1Char(' ') + LabelMessage(kError, kSQL, aSQL);
     if (!aParameter.isEmpty())
         line += QLatin1Char(' ') + kParams + QStringLiteral(": ") + aParameter;
     WriteChannelLine(*FDBLog, line);
     DebugOutput(Scrub(line));
 }
 
-void TTrace::OnError(const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK)
+void TTrace::OnError(const QString &aMsg, const QString &aCaption, const QString &aText,
+                     const QString &aOK)
 {
     ErrorWindow show;
     {
@@ -366,20 +380,24 @@ void TTrace::OnError(const QString &aMsg, const QString &aCaption, const QString
     TDialogs::ShowModal(request, [] { return int(mrOk); });
 }
 
-void TTrace::OnException(const QString &aModul, const QString &aFuncname, const std::exception &aException)
+void TTrace::OnException(const QString &aModul, const QString &aFuncname,
+                         const std::exception &aException)
 {
-    ReportException(aModul, aFuncname, ExceptionClassName(aException), ExceptionMessage(aException));
+    ReportException(aModul, aFuncname, ExceptionClassName(aException),
+                    ExceptionMessage(aException));
 }
 
 void TTrace::OnUnknownException(const QString &aModul, const QString &aFuncname)
 {
-    ReportException(aModul, aFuncname, QStringLiteral("UnknownException"), QStringLiteral("unbekannte Ausnahme"));
+    ReportException(aModul, aFuncname, QStringLiteral("UnknownException"),
+                    QStringLiteral("unbekannte Ausnahme"));
 }
 
-void TTrace::ReportException(const QString &aModul, const QString &aFuncname, const QString &className,
-                             const QString &message)
+void TTrace::ReportException(const QString &aModul, const QString &aFuncname,
+                             const QString &className, const QString &message)
 {
-    const QString text = kException + QStringLiteral(": (") + className + QLatin1Char(' ') + message + QLatin1Char(')');
+    const QString text = kException + QStringLiteral(": (") + className + QLatin1Char(' ') +
+                         message + QLatin1Char(')');
     DebugWriteMessage(aModul, aFuncname, text, QString(), QString());
     ErrorWriteMessage(aModul, aFuncname, text);
     DebugOutput(Scrub(aModul + QLatin1Char('-') + aFuncname + QStringLiteral(": ") + text));
@@ -403,10 +421,11 @@ TError TTrace::GetLastError()
     return result;
 }
 
-QString TTrace::ExceptionWindowText(const QString &modul, const QString &funcname, const QString &className,
-                                    const QString &message)
+QString TTrace::ExceptionWindowText(const QString &modul, const QString &funcname,
+                                    const QString &className, const QString &message)
 {
-    return modul + QStringLiteral(" - ") + funcname + QStringLiteral(": ") + className + QStringLiteral(" - ") + message;
+    return modul + QStringLiteral(" - ") + funcname + QStringLiteral(": ") + className +
+           QStringLiteral(" - ") + message;
 }
 
 void TTrace::SetExceptionWindow(ExceptionWindow show)

@@ -17,8 +17,8 @@
 //         return result;
 //     }
 //
-// Module texts per layer: "Quelmi.bpl" for the general library units (claZQ...), "Varnok.bpl" for the
-// data layer and the main window, "Mureth.bpl" for display and selection components and for the
+// Module texts per layer: "Quelmi.bpl" for the general library units (claZQ...), "Varnok.bpl" for
+// the data layer and the main window, "Mureth.bpl" for display and selection components and for the
 // options and language units, "JOVSystem.exe" for the other windows and the main routine.
 //
 // Thread contract: every operation may be called from any thread. Windows are shown on the main
@@ -50,8 +50,10 @@ public:
     ~TTrace();
 
     void DebugInitialize(const QString &aLogFilename);
-    void DebugStartFunction(const QString &aModul, const QString &aFuncname, const QString &aParameter);
-    void DebugEndFunction(const QString &aModul, const QString &aFuncname, const QString &aParameter);
+    void DebugStartFunction(const QString &aModul, const QString &aFuncname,
+                            const QString &aParameter);
+    void DebugEndFunction(const QString &aModul, const QString &aFuncname,
+                          const QString &aParameter);
     void DebugWriteMessage(const QString &aModul, const QString &aFuncname, const QString &aInfo,
                            const QString &aParameter, const QString &aRueckgabe);
     void DebugFree();
@@ -72,9 +74,11 @@ public:
     bool DBLogEnabled() const { return FDBLogEnabled.load(std::memory_order_acquire); }
 
     // Shows the error window modally (main thread).
-    void OnError(const QString &aMsg, const QString &aCaption, const QString &aText, const QString &aOK);
+    void OnError(const QString &aMsg, const QString &aCaption, const QString &aText,
+                 const QString &aOK);
     // Logs and shows a handled exception (any thread).
-    void OnException(const QString &aModul, const QString &aFuncname, const std::exception &aException);
+    void OnException(const QString &aModul, const QString &aFuncname,
+                     const std::exception &aException);
     // For exceptions that are not derived from std::exception.
     void OnUnknownException(const QString &aModul, const QString &aFuncname);
 
@@ -87,14 +91,15 @@ public:
     // The clock the retries pause on (default: the steady clock; nullptr restores it).
     void SetErrorLogClock(TTickClock *clock);
 
-    // Formats the exception window's text: module + " - " + function + ": " + class + " - " + message.
-    static QString ExceptionWindowText(const QString &modul, const QString &funcname, const QString &className,
-                                       const QString &message);
-    // The window-showing hooks, so that core needs no widgets: the programs register the real windows
-    // (see forms/), by default nothing is shown.
+    // Formats the exception window's text: module + " - " + function + ": " + class + " - " +
+    // message.
+    static QString ExceptionWindowText(const QString &modul, const QString &funcname,
+                                       const QString &className, const QString &message);
+    // The window-showing hooks, so that core needs no widgets: the programs register the real
+    // windows (see forms/), by default nothing is shown.
     using ExceptionWindow = std::function<void(const QString &text)>;
-    using ErrorWindow = std::function<void(const QString &aMsg, const QString &aCaption, const QString &aText,
-                                           const QString &aOK)>;
+    using ErrorWindow = std::function<void(const QString &aMsg, const QString &aCaption,
+                                           const QString &aText, const QString &aOK)>;
     static void SetExceptionWindow(ExceptionWindow show);
     static void SetErrorWindow(ErrorWindow show);
     static void ShowExceptionWindow(const QString &text);
@@ -127,18 +132,19 @@ private:
     TError FLastError;
 };
 
-// The process-wide logger: made on first use, freed by FreeGlobalTrace (programs call it last) or at
-// process exit.
+// The process-wide logger: made on first use, freed by FreeGlobalTrace (programs call it last) or
+// at process exit.
 TTrace *GlobalTrace();
 void FreeGlobalTrace();
 
-// Entry line at construction, exit lines at destruction; Guard runs a body and hands any exception to
-// OnException without raising it again.
+// Entry line at construction, exit lines at destruction; Guard runs a body and hands any exception
+// to OnException without raising it again.
 class TTraceScope
 {
 public:
     TTraceScope(const char *modul, const char *funcname, const QString &parameter = QString());
-    TTraceScope(const QString &modul, const QString &funcname, const QString &parameter = QString());
+    TTraceScope(const QString &modul, const QString &funcname,
+                const QString &parameter = QString());
     ~TTraceScope();
     TTraceScope(const TTraceScope &) = delete;
     TTraceScope &operator=(const TTraceScope &) = delete;

@@ -17,7 +17,8 @@ public:
     void Clear() override;
     // Frees the entry's object, if any, and deletes the entry.
     void DeleteObject(int AIndex);
-    // Unsorted: the text is replaced in place. Sorted: the entry moves to the new text's position with
-    // its object; when the new text is an ignored duplicate the entry is gone, and so is its object.
+    // Unsorted: the text is replaced in place. Sorted: the entry moves to the new text's position
+    // with its object; when the new text is an ignored duplicate the entry is gone, and so is its
+    // object.
     void Put(int AIndex, const QString &AValue) override;
 };

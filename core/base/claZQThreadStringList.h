@@ -5,8 +5,8 @@
 
 #include <memory>
 
-// A string list behind a lock: every operation runs under it. A caller that needs several steps to be
-// atomic brackets them with LockList/UnlockList (the lock is re-entrant for the same thread).
+// A string list behind a lock: every operation runs under it. A caller that needs several steps to
+// be atomic brackets them with LockList/UnlockList (the lock is re-entrant for the same thread).
 // Thread contract: any thread may call any operation.
 class TZQThreadStringList
 {

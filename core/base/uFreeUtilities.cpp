@@ -16,14 +16,15 @@ bool TFreeManager::PostFree(TObject *AObject)
         return false;
     FFreeList.append(AObject);
     // Queued on this manager: when the manager is gone first, Qt drops the call.
-    QMetaObject::invokeMethod(this, [this, AObject] { FreeOne(AObject); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, AObject] { FreeOne(AObject); }, Qt::QueuedConnection);
     return true;
 }
 
 void TFreeManager::FreeOne(TObject *AObject)
 {
-    // A reference that is no longer waiting (freed by ProcessFreeObjects, withdrawn, or freed by its
-    // owner) is ignored.
+    // A reference that is no longer waiting (freed by ProcessFreeObjects, withdrawn, or freed by
+    // its owner) is ignored.
     if (FFreeList.removeOne(AObject))
         delete AObject;
 }
@@ -31,7 +32,8 @@ void TFreeManager::FreeOne(TObject *AObject)
 void TFreeManager::ProcessFreeObjects()
 {
     while (!FFreeList.isEmpty())
-        delete FFreeList.takeFirst(); // taken out first, so its destructor's withdrawal finds nothing
+        delete FFreeList
+            .takeFirst(); // taken out first, so its destructor's withdrawal finds nothing
 }
 
 bool TFreeManager::Withdraw(TObject *AObject)

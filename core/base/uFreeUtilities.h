@@ -2,8 +2,8 @@
 
 #include "claObject.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 // Deferred freeing: an object that must disappear while one of its own event handlers still runs is
 // handed to PostFree and freed a little later, when the main thread's event loop delivers the call
@@ -19,7 +19,8 @@ public:
     TFreeManager();
     ~TFreeManager() override;
 
-    // False for no object or one that is already waiting; otherwise the manager owns it from now on.
+    // False for no object or one that is already waiting; otherwise the manager owns it from now
+    // on.
     bool PostFree(TObject *AObject);
     // Frees every waiting object in list order and empties the list.
     void ProcessFreeObjects();

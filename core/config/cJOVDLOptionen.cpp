@@ -1,8 +1,8 @@
 #include "cJOVDLOptionen.h"
 
 #include <QList>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 

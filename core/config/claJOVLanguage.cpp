@@ -50,8 +50,7 @@ void BringLanguageFile(const QString &AWorking)
 
 TJOVLanguage::TJOVLanguage()
     : FStrings(std::make_unique<TStringList>()), FErrors(std::make_unique<TStringList>())
-{
-}
+{}
 
 TJOVLanguage::~TJOVLanguage() = default;
 

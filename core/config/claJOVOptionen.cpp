@@ -45,8 +45,7 @@ TJOVOptionen::TJOVOptionen()
       FODBC(std::make_unique<TJOVOptionenDataODBC>()),
       FFavorits(std::make_unique<TJOVOptionenDataFavoritList>()),
       FFileOptionen(std::make_unique<TJOVFileOptionen>())
-{
-}
+{}
 
 TJOVOptionen::~TJOVOptionen() = default;
 

@@ -8,8 +8,14 @@
 // A setting of an option set: field F<Name>, getter <Name>() and setter Set<Name>().
 #define JOV_OPTION(Type, Name, Default)                                                            \
 public:                                                                                            \
-    Type Name() const { return F##Name; }                                                          \
-    void Set##Name(const Type &value) { F##Name = value; }                                         \
+    Type Name() const                                                                              \
+    {                                                                                              \
+        return F##Name;                                                                            \
+    }                                                                                              \
+    void Set##Name(const Type &value)                                                              \
+    {                                                                                              \
+        F##Name = value;                                                                           \
+    }                                                                                              \
                                                                                                    \
 private:                                                                                           \
     Type F##Name = Default;

@@ -4,8 +4,7 @@ TJOVOptionenDataFavorit::TJOVOptionenDataFavorit(const QString &AIdentifier,
                                                  TJOVOptionenDataFavoritTyp ATyp,
                                                  const QString &ACaption, const QString &ATreeItem)
     : FIdentifier(AIdentifier), FTyp(ATyp), FCaption(ACaption), FTreeItem(ATreeItem)
-{
-}
+{}
 
 void TJOVOptionenDataFavorit::Clear()
 {

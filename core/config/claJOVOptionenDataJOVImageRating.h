@@ -28,8 +28,14 @@ public:
     static QString KeyName(int ASub, int ASubSub);
 
 #define JOV_RATING_NAME(Name, Sub, SubSub)                                                         \
-    QString Name() const { return SubName(Sub, SubSub); }                                          \
-    void Set##Name(const QString &value) { SetSubName(Sub, SubSub, value); }
+    QString Name() const                                                                           \
+    {                                                                                              \
+        return SubName(Sub, SubSub);                                                               \
+    }                                                                                              \
+    void Set##Name(const QString &value)                                                           \
+    {                                                                                              \
+        SetSubName(Sub, SubSub, value);                                                            \
+    }
 #define JOV_RATING_GROUP(N)                                                                        \
     JOV_RATING_NAME(Sub##N, N, 0)                                                                  \
     JOV_RATING_NAME(Sub##N##Sub1, N, 1)                                                            \

@@ -30,7 +30,8 @@ void TZQADODBQuery::PrepareBound(const QString &function)
 {
     FFieldCache.clear();
     const TZQGeneralDBConnection *connection = CheckedConnection();
-    GlobalTrace()->DBLogWriteMessage(kModul, function, BuildCommandText(connection->SQLDialect()), QString());
+    GlobalTrace()->DBLogWriteMessage(kModul, function, BuildCommandText(connection->SQLDialect()),
+                                     QString());
     const TZQGeneralDBBoundCommand command = BuildBoundCommand();
     FQuery->SetSQL(command.SQL);
     for (const TZQGeneralDBParameter *p : command.Values) {

@@ -63,8 +63,7 @@ public:
 
 private:
     const TZQGeneralDBParameter *ValueSource(const QString &name) const;
-    template <typename Emit>
-    QString Substitute(const QString &sql, Emit writeValue) const;
+    template <typename Emit> QString Substitute(const QString &sql, Emit writeValue) const;
 
     std::vector<std::unique_ptr<TZQGeneralDBParameter>> FItems;
     QString FParsedSQL;

@@ -73,17 +73,22 @@ int TypeSize(uint16_t type)
     case typeByte:
     case typeAscii:
     case typeSByte:
-    case typeUndefined: return 1;
+    case typeUndefined:
+        return 1;
     case typeShort:
-    case typeSShort: return 2;
+    case typeSShort:
+        return 2;
     case typeLong:
     case typeSLong:
     case typeFloat:
-    case typeIfd: return 4;
+    case typeIfd:
+        return 4;
     case typeRational:
     case typeSRational:
-    case typeDouble: return 8;
-    default: return 0;
+    case typeDouble:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -91,7 +96,7 @@ int TypeSize(uint16_t type)
 class TMemorySource
 {
 public:
-    TMemorySource(const uint8_t *data, qint64 size) : FData(data), FSize(size) { }
+    TMemorySource(const uint8_t *data, qint64 size) : FData(data), FSize(size) {}
     qint64 Size() const { return FSize; }
     bool Read(qint64 pos, void *dst, qint64 len)
     {
@@ -133,8 +138,8 @@ private:
     {
         qint64 done = 0;
         while (done < len) {
-            const ssize_t n = ::pread(
-                FFd, static_cast<char *>(dst) + done, size_t(len - done), off_t(pos + done));
+            const ssize_t n = ::pread(FFd, static_cast<char *>(dst) + done, size_t(len - done),
+                                      off_t(pos + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -156,7 +161,7 @@ private:
 class TFileHandle
 {
 public:
-    explicit TFileHandle(int fd) : FFd(fd) { }
+    explicit TFileHandle(int fd) : FFd(fd) {}
     ~TFileHandle()
     {
         if (FFd >= 0)
@@ -220,11 +225,9 @@ class TZQExifParser
 {
 public:
     explicit TZQExifParser(TZQExif &exif)
-        : FExif(exif),
-          FData(reinterpret_cast<const uint8_t *>(exif.FExifData.constData())),
-          FSize(uint32_t(exif.FExifSize)),
-          FMotorola(exif.FByteOrder == 0x4D4D)
-    { }
+        : FExif(exif), FData(reinterpret_cast<const uint8_t *>(exif.FExifData.constData())),
+          FSize(uint32_t(exif.FExifSize)), FMotorola(exif.FByteOrder == 0x4D4D)
+    {}
 
     void Run()
     {
@@ -257,10 +260,10 @@ private:
     uint32_t U32(uint32_t i) const
     {
         if (FMotorola)
-            return uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16
-                | uint32_t(FData[i + 2]) << 8 | FData[i + 3];
-        return uint32_t(FData[i + 3]) << 24 | uint32_t(FData[i + 2]) << 16
-            | uint32_t(FData[i + 1]) << 8 | FData[i];
+            return uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16 |
+                   uint32_t(FData[i + 2]) << 8 | FData[i + 3];
+        return uint32_t(FData[i + 3]) << 24 | uint32_t(FData[i + 2]) << 16 |
+               uint32_t(FData[i + 1]) << 8 | FData[i];
     }
 
     // Block index of the value's bytes, or false when the value does not lie inside the block.
@@ -288,14 +291,27 @@ private:
             return false;
         switch (e.type) {
         case typeByte:
-        case typeUndefined: value = FData[i]; return true;
-        case typeSByte: value = int8_t(FData[i]); return true;
-        case typeShort: value = U16(i); return true;
-        case typeSShort: value = int16_t(U16(i)); return true;
+        case typeUndefined:
+            value = FData[i];
+            return true;
+        case typeSByte:
+            value = int8_t(FData[i]);
+            return true;
+        case typeShort:
+            value = U16(i);
+            return true;
+        case typeSShort:
+            value = int16_t(U16(i));
+            return true;
         case typeLong:
-        case typeIfd: value = U32(i); return true;
-        case typeSLong: value = int32_t(U32(i)); return true;
-        default: return false;
+        case typeIfd:
+            value = U32(i);
+            return true;
+        case typeSLong:
+            value = int32_t(U32(i));
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -390,8 +406,8 @@ private:
                 const uint64_t e = uint64_t(dir) + 2 + 12 * uint64_t(i);
                 if (!Inside(e, 12))
                     return; // the directory runs out of the block: no link to follow either
-                TEntry entry{
-                    uint32_t(e), U16(uint32_t(e)), U16(uint32_t(e) + 2), U32(uint32_t(e) + 4)};
+                TEntry entry{uint32_t(e), U16(uint32_t(e)), U16(uint32_t(e) + 2),
+                             U32(uint32_t(e) + 4)};
                 if (kind == dkGps)
                     GpsTag(entry);
                 else
@@ -438,7 +454,9 @@ private:
             if (Integer(e, v))
                 x.FOrientation = v >= 0 && v <= 8 ? TZQExifOrientation(v) : oUnknown;
             return true;
-        case tagDateTimeOriginal: ShootingDate(e); return true;
+        case tagDateTimeOriginal:
+            ShootingDate(e);
+            return true;
         case tagExifImageWidth:
             if (Integer(e, v))
                 x.FExifImageWidth = int(v);
@@ -447,7 +465,8 @@ private:
             if (Integer(e, v))
                 x.FExifImageHeight = int(v);
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -461,10 +480,18 @@ private:
             if (Integer(e, v))
                 x.FExposureProgramm = v >= 0 && v <= 8 ? TZQEXIFExposureProgramm(v) : eUnknown;
             return true;
-        case tagExposureTime: Rational(e, 0, x.FExposureTime); return true;
-        case tagFNumber: Rational(e, 0, x.FFNumber); return true;
-        case tagFocalLength: Rational(e, 0, x.FFocalLength); return true;
-        case tagSubjectDistance: Rational(e, 0, x.FSubjectDistance); return true;
+        case tagExposureTime:
+            Rational(e, 0, x.FExposureTime);
+            return true;
+        case tagFNumber:
+            Rational(e, 0, x.FFNumber);
+            return true;
+        case tagFocalLength:
+            Rational(e, 0, x.FFocalLength);
+            return true;
+        case tagSubjectDistance:
+            Rational(e, 0, x.FSubjectDistance);
+            return true;
         case tagIsoSpeed:
             if (Integer(e, v))
                 x.FIsoSpeed = int(v);
@@ -473,7 +500,8 @@ private:
             if (Integer(e, v))
                 x.FFlash = int(v);
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -490,7 +518,8 @@ private:
             if (Integer(e, v))
                 FExif.FJpgByteCount = uint32_t(v);
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -508,7 +537,8 @@ private:
             if (SubDirectory(e, sub))
                 WalkChain(sub, dkGps, depth + 1);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -525,9 +555,9 @@ private:
             --len;
         }
         int y1 = 0, y2 = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        if (len < 19 || !TwoDigits(p, y1) || !TwoDigits(p + 2, y2) || !TwoDigits(p + 5, mo)
-            || !TwoDigits(p + 8, d) || !TwoDigits(p + 11, h) || !TwoDigits(p + 14, mi)
-            || !TwoDigits(p + 17, s))
+        if (len < 19 || !TwoDigits(p, y1) || !TwoDigits(p + 2, y2) || !TwoDigits(p + 5, mo) ||
+            !TwoDigits(p + 8, d) || !TwoDigits(p + 11, h) || !TwoDigits(p + 14, mi) ||
+            !TwoDigits(p + 17, s))
             return;
         const QDate date(y1 * 100 + y2, mo, d);
         const QTime time(h, mi, s);
@@ -545,53 +575,108 @@ private:
         switch (e.tag) {
         case 0:
             if (e.count >= 4 && TypeSize(e.type) == 1 && ValueIndex(e, i))
-                x.FGPSVersionID = int(uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16
-                    | uint32_t(FData[i + 2]) << 8 | FData[i + 3]);
+                x.FGPSVersionID = int(uint32_t(FData[i]) << 24 | uint32_t(FData[i + 1]) << 16 |
+                                      uint32_t(FData[i + 2]) << 8 | FData[i + 3]);
             break;
         case 1:
             if (Text(e, x.FGPSLatitudeRef))
                 x.FGPSLatitudeRef = std::move(x.FGPSLatitudeRef).toUpper();
             break;
-        case 2: Sexagesimal(e, x.FGPSLatitude); break;
+        case 2:
+            Sexagesimal(e, x.FGPSLatitude);
+            break;
         case 3:
             if (Text(e, x.FGPSLongitudeRef))
                 x.FGPSLongitudeRef = std::move(x.FGPSLongitudeRef).toUpper();
             break;
-        case 4: Sexagesimal(e, x.FGPSLongitude); break;
+        case 4:
+            Sexagesimal(e, x.FGPSLongitude);
+            break;
         case 5:
             if (Integer(e, v))
                 x.FGPSAltitudeRef = uint8_t(v);
             break;
-        case 6: Rational(e, 0, x.FGPSAltitude); break;
-        case 7: Sexagesimal(e, x.FGPSTimeStamp); break;
-        case 8: Text(e, x.FGPSSatellites); break;
-        case 9: Text(e, x.FGPSStatus); break;
-        case 10: Text(e, x.FGPSMeasuremode); break;
-        case 11: Rational(e, 0, x.FGPSDOP); break;
-        case 12: Text(e, x.FGPSSpeedRef); break;
-        case 13: Rational(e, 0, x.FGPSSpeed); break;
-        case 14: Text(e, x.FGPSTrackRef); break;
-        case 15: Rational(e, 0, x.FGPSTrack); break;
-        case 16: Text(e, x.FGPSImgDirectionRef); break;
-        case 17: Rational(e, 0, x.FGPSImgDirection); break;
-        case 18: Text(e, x.FGPSMapDatum); break;
-        case 19: Text(e, x.FGPSDestLatitudeRef); break;
-        case 20: Sexagesimal(e, x.FGPSDestLatitude); break;
-        case 21: Text(e, x.FGPSDestLongitudeRef); break;
-        case 22: Sexagesimal(e, x.FGPSDestLongitude); break;
-        case 23: Text(e, x.FGPSDestBearingRef); break;
-        case 24: Rational(e, 0, x.FGPSDestBearing); break;
-        case 25: Text(e, x.FGPSDestDistanceRef); break;
-        case 26: Rational(e, 0, x.FGPSDestDistance); break;
-        case 27: Text(e, x.FGPSProcessingMethod); break;
-        case 28: Text(e, x.FGPSAreaInformation); break;
-        case 29: Text(e, x.FGPSDateStamp); break;
+        case 6:
+            Rational(e, 0, x.FGPSAltitude);
+            break;
+        case 7:
+            Sexagesimal(e, x.FGPSTimeStamp);
+            break;
+        case 8:
+            Text(e, x.FGPSSatellites);
+            break;
+        case 9:
+            Text(e, x.FGPSStatus);
+            break;
+        case 10:
+            Text(e, x.FGPSMeasuremode);
+            break;
+        case 11:
+            Rational(e, 0, x.FGPSDOP);
+            break;
+        case 12:
+            Text(e, x.FGPSSpeedRef);
+            break;
+        case 13:
+            Rational(e, 0, x.FGPSSpeed);
+            break;
+        case 14:
+            Text(e, x.FGPSTrackRef);
+            break;
+        case 15:
+            Rational(e, 0, x.FGPSTrack);
+            break;
+        case 16:
+            Text(e, x.FGPSImgDirectionRef);
+            break;
+        case 17:
+            Rational(e, 0, x.FGPSImgDirection);
+            break;
+        case 18:
+            Text(e, x.FGPSMapDatum);
+            break;
+        case 19:
+            Text(e, x.FGPSDestLatitudeRef);
+            break;
+        case 20:
+            Sexagesimal(e, x.FGPSDestLatitude);
+            break;
+        case 21:
+            Text(e, x.FGPSDestLongitudeRef);
+            break;
+        case 22:
+            Sexagesimal(e, x.FGPSDestLongitude);
+            break;
+        case 23:
+            Text(e, x.FGPSDestBearingRef);
+            break;
+        case 24:
+            Rational(e, 0, x.FGPSDestBearing);
+            break;
+        case 25:
+            Text(e, x.FGPSDestDistanceRef);
+            break;
+        case 26:
+            Rational(e, 0, x.FGPSDestDistance);
+            break;
+        case 27:
+            Text(e, x.FGPSProcessingMethod);
+            break;
+        case 28:
+            Text(e, x.FGPSAreaInformation);
+            break;
+        case 29:
+            Text(e, x.FGPSDateStamp);
+            break;
         case 30:
             if (Integer(e, v))
                 x.FGPSDifferential = int(v);
             break;
-        case 31: Rational(e, 0, x.FGPSHPositioningError); break;
-        default: break;
+        case 31:
+            Rational(e, 0, x.FGPSHPositioningError);
+            break;
+        default:
+            break;
         }
     }
 
@@ -731,8 +816,8 @@ template <class TSource> bool TZQExif::FindExifSegment(TSource &source)
             if (len < 2 || !source.Read(pos, window, len))
                 return false;
             qint64 k = 1;
-            while (k + 1 < len
-                && !(window[k] == 0xFF && window[k + 1] != 0x00 && window[k + 1] != 0xFF))
+            while (k + 1 < len &&
+                   !(window[k] == 0xFF && window[k + 1] != 0x00 && window[k + 1] != 0xFF))
                 ++k;
             if (k + 1 >= len)
                 return false;
@@ -755,8 +840,8 @@ template <class TSource> bool TZQExif::FindExifSegment(TSource &source)
         const int length = b[0] << 8 | b[1];
         if (length < 2)
             return false;
-        if (marker == 0xE1 && length >= 8 && source.Read(pos + 4, b, 6)
-            && std::memcmp(b, "Exif\0\0", 6) == 0) {
+        if (marker == 0xE1 && length >= 8 && source.Read(pos + 4, b, 6) &&
+            std::memcmp(b, "Exif\0\0", 6) == 0) {
             // A segment cut short by the end of the file still gives what it holds.
             const qint64 size = std::min<qint64>(length + 2, source.Size() - pos);
             FExifData.resize(qsizetype(size));
@@ -789,8 +874,8 @@ void TZQExif::ParseBlock()
 
 bool TZQExif::HasThumbnail() const
 {
-    return FHasExif && FJpgOffset != 0 && FJpgByteCount != 0
-        && uint64_t(FJpgOffset) + kTiffStart + FJpgByteCount <= uint64_t(FExifSize);
+    return FHasExif && FJpgOffset != 0 && FJpgByteCount != 0 &&
+           uint64_t(FJpgOffset) + kTiffStart + FJpgByteCount <= uint64_t(FExifSize);
 }
 
 QByteArray TZQExif::ThumbnailData() const
@@ -806,8 +891,8 @@ const QImage *TZQExif::Thumbnail()
         FThumbnailTried = true;
         if (HasThumbnail()) {
             // Through the system's own decoder, with its limits against hostile sizes.
-            const auto *p = reinterpret_cast<const std::uint8_t *>(FExifData.constData()) + FJpgOffset
-                            + kTiffStart;
+            const auto *p = reinterpret_cast<const std::uint8_t *>(FExifData.constData()) +
+                            FJpgOffset + kTiffStart;
             try {
                 TBitmap32 bitmap;
                 DecodeJPEG(p, std::size_t(FJpgByteCount), jsFullSize, bitmap);

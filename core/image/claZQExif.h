@@ -96,11 +96,11 @@ public:
     // --- Camera and exposure ---
     TZQEXIFExposureProgramm ExposureProgramm() const { return FExposureProgramm; }
     double ExposureTime() const { return FExposureTime; } // seconds
-    double FocalLength() const { return FFocalLength; } // millimetres
+    double FocalLength() const { return FFocalLength; }   // millimetres
     int IsoSpeed() const { return FIsoSpeed; }
     double FNumber() const { return FFNumber; }
     QString Manufacturer() const { return FManufacturer; } // trimmed, upper case
-    QString Modell() const { return FModell; } // trimmed, upper case
+    QString Modell() const { return FModell; }             // trimmed, upper case
     TZQExifOrientation Orientation() const { return FOrientation; }
     // The original shooting date (tag 36867) as the camera's wall-clock reading: date() and time()
     // are the written values, the time spec is UTC so that no summer-time rule shifts or drops
@@ -129,13 +129,13 @@ public:
     // Hours + minutes / 60 + seconds / 3600 (UTC).
     double GPSTimeStamp() const { return FGPSTimeStamp; }
     QString GPSSatellites() const { return FGPSSatellites; }
-    QChar GPSStatus() const; // 'A' or 'V', else QChar(0)
+    QChar GPSStatus() const;      // 'A' or 'V', else QChar(0)
     QChar GPSMeasuremode() const; // '2' or '3', else QChar(0)
     double GPSDOP() const { return FGPSDOP; }
     QChar GPSSpeedRef() const; // 'K', 'M' or 'N', else QChar(0)
-    double GPSSpeed() const; // only with a valid reference, else ZQExifNoValue
+    double GPSSpeed() const;   // only with a valid reference, else ZQExifNoValue
     QChar GPSTrackRef() const; // 'T' or 'M', else QChar(0)
-    double GPSTrack() const; // only with a valid reference, else ZQExifNoValue
+    double GPSTrack() const;   // only with a valid reference, else ZQExifNoValue
     QChar GPSImgDirectionRef() const;
     double GPSImgDirection() const;
     QString GPSMapDatum() const { return FGPSMapDatum; }

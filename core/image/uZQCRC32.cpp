@@ -11,10 +11,10 @@
 namespace {
 
 // Where the processor multiplies without carries (every x86-64 of the last decade), long inputs are
-// folded 64 bytes at a time, or 256 bytes at a time where it does so on 512-bit registers; otherwise,
-// and for the tail, slicing by 16: Table[k][b] is the CRC
-// change of byte b followed by k zero bytes, so sixteen input bytes are folded in with sixteen
-// independent table look-ups per step.
+// folded 64 bytes at a time, or 256 bytes at a time where it does so on 512-bit registers;
+// otherwise, and for the tail, slicing by 16: Table[k][b] is the CRC change of byte b followed by k
+// zero bytes, so sixteen input bytes are folded in with sixteen independent table look-ups per
+// step.
 constexpr int kSlices = 16;
 using TCRCTables = std::array<std::array<std::uint32_t, 256>, kSlices>;
 

@@ -16,9 +16,7 @@ const TJOVDLDBSQL &S()
 }
 } // namespace
 
-TJOVDLDBCatalogs::TJOVDLDBCatalogs(TZQGeneralDB *ACon) : FCon(ACon)
-{
-}
+TJOVDLDBCatalogs::TJOVDLDBCatalogs(TZQGeneralDB *ACon) : FCon(ACon) {}
 
 bool TJOVDLDBCatalogs::IsConnected() const
 {
@@ -98,8 +96,7 @@ int TJOVDLDBCatalogs::SelectMetaCountByID(int AMetaID)
     if (!IsConnected() || AMetaID <= 0)
         return 0;
     int count = 0;
-    if (!JOVDLSelectOneValue(*FCon, S().SelectMetaDataCountByID(AMetaID), S().FieldAnzahl(),
-                             count))
+    if (!JOVDLSelectOneValue(*FCon, S().SelectMetaDataCountByID(AMetaID), S().FieldAnzahl(), count))
         return 0;
     return count;
 }

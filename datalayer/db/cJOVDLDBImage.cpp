@@ -52,9 +52,7 @@ void JOVDLDBReadExifData(TZQGeneralDBQuery &AQuery, TJOVDLExifData &AExif)
     AExif.SetFocalLength(FloatOrZero(AQuery, S().FieldFocalLength()));
 }
 
-TJOVDLDBImage::TJOVDLDBImage(TZQGeneralDB *ACon) : FCon(ACon)
-{
-}
+TJOVDLDBImage::TJOVDLDBImage(TZQGeneralDB *ACon) : FCon(ACon) {}
 
 bool TJOVDLDBImage::IsConnected() const
 {
@@ -237,8 +235,8 @@ int TJOVDLDBImage::SelectAverageLightness(int AImageID)
     return q->FieldAsInteger(S().FieldAverageLightness());
 }
 
-bool TJOVDLDBImage::SelectCreationTime(int AImageID, int &ACreationdateDay,
-                                       int &ACreationdateMonth, int &ACreationdateYear)
+bool TJOVDLDBImage::SelectCreationTime(int AImageID, int &ACreationdateDay, int &ACreationdateMonth,
+                                       int &ACreationdateYear)
 {
     ACreationdateDay = -1;
     ACreationdateMonth = -1;

@@ -91,11 +91,10 @@ QString TJOVDLDBImage::ExportDBImage(int AImageID, const QString &APath)
     jpeg.LoadFromBytes(bytes);
 
     const QDir folder(APath);
-    const QString base =
-        SafeFileNameComponent(titel, QStringLiteral("image_%1").arg(AImageID));
+    const QString base = SafeFileNameComponent(titel, QStringLiteral("image_%1").arg(AImageID));
     for (int n = 1; n <= kMaxTries; ++n) {
-        const QString name = base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
-                             QStringLiteral(".jpg");
+        const QString name =
+            base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".jpg");
         const QString target = folder.filePath(name);
         if (QFileInfo(target).absoluteDir() != QDir(folder.absolutePath()))
             return QString();

@@ -25,8 +25,7 @@ const TJOVDLDBSQL &S()
 
 TJOVDLDBImageList::TJOVDLDBImageList(TZQGeneralDB *ACon, const TJOVDLOptionen *AOptionen)
     : FCon(ACon), FSQLBuilder(std::make_unique<TJOVDLSQLBuilder>(AOptionen))
-{
-}
+{}
 
 TJOVDLDBImageList::~TJOVDLDBImageList() = default;
 

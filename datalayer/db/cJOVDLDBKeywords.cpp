@@ -33,16 +33,15 @@ void AddRows(TZQGeneralDB &ACon, const TJOVDLSQLStatement &AStatement, TJOVDLKey
 {
     std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(ACon, AStatement);
     for (; !q->Eof(); q->Next())
-        AData->Add(NewItem(IntOrZero(*q, S().FieldID()), TextOrEmpty(*q, S().FieldCaption()),
-                           AUseCount));
+        AData->Add(
+            NewItem(IntOrZero(*q, S().FieldID()), TextOrEmpty(*q, S().FieldCaption()), AUseCount));
 }
 
 } // namespace
 
 TJOVDLDBKeywords::TJOVDLDBKeywords(TZQGeneralDB *ACon, const TJOVDLOptionen *AOptionen)
     : FCon(ACon), FOptionen(AOptionen)
-{
-}
+{}
 
 bool TJOVDLDBKeywords::IsConnected() const
 {
@@ -122,20 +121,19 @@ QString TJOVDLDBKeywords::SelectKeywordsAsString(int AImageID, const QString &AD
 void TJOVDLDBKeywords::ReadKeywordRows(TZQGeneralDBQuery &AQuery, TJOVDLKeywordList *AData)
 {
     for (int n = 0; n < MaxLookupRows && !AQuery.Eof(); ++n) {
-        AData->Add(NewItem(IntOrZero(AQuery, S().FieldID()),
-                           TextOrEmpty(AQuery, S().FieldCaption()), 0));
+        AData->Add(
+            NewItem(IntOrZero(AQuery, S().FieldID()), TextOrEmpty(AQuery, S().FieldCaption()), 0));
         AQuery.Next();
     }
 }
 
-bool TJOVDLDBKeywords::SelectKeywordsByPartName(const QString &APartName,
-                                                TJOVDLKeywordList *AData)
+bool TJOVDLDBKeywords::SelectKeywordsByPartName(const QString &APartName, TJOVDLKeywordList *AData)
 {
     if (!IsConnected() || !AData)
         return false;
-    const TJOVDLSQLStatement statement =
-        APartName.isEmpty() ? TJOVDLSQLStatement(S().SelectKeywordsAll())
-                            : S().SelectKeywordsPartName(JOVDLUpperAZ(APartName));
+    const TJOVDLSQLStatement statement = APartName.isEmpty()
+                                             ? TJOVDLSQLStatement(S().SelectKeywordsAll())
+                                             : S().SelectKeywordsPartName(JOVDLUpperAZ(APartName));
     std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, statement);
     ReadKeywordRows(*q, AData);
     return true;
@@ -165,8 +163,8 @@ bool TJOVDLDBKeywords::SelectKeywordsByLikeliness(const QString &AKeyword, int A
         const int id = IntOrZero(*q, S().FieldID());
         if (AData->Find(std::int32_t(id)))
             continue;
-        AData->Add(NewItem(id, TextOrEmpty(*q, S().FieldCaption()),
-                           IntOrZero(*q, S().FieldAnzahl())));
+        AData->Add(
+            NewItem(id, TextOrEmpty(*q, S().FieldCaption()), IntOrZero(*q, S().FieldAnzahl())));
     }
     return true;
 }

@@ -6,8 +6,7 @@
 
 #include <QString>
 
-namespace jovdldb
-{
+namespace jovdldb {
 
 // A long text column (written as the UTF-8 bytes of the text): the text again, whether the
 // driver hands it back as bytes or as text.

@@ -283,9 +283,8 @@ QString TJOVDLDBSQL::SelectImageIDFromImageRating() const
 
 QString TJOVDLDBSQL::SelectKameraModelList() const
 {
-    return QStringLiteral(
-        "SELECT a.NAME AS MODEL, b.NAME AS MANUFAKTURER FROM JOV_EXIF_MODEL "
-        "a,JOV_EXIF_MANUFAKTURER b WHERE (a.HERSTELLER = b.ID)");
+    return QStringLiteral("SELECT a.NAME AS MODEL, b.NAME AS MANUFAKTURER FROM JOV_EXIF_MODEL "
+                          "a,JOV_EXIF_MANUFAKTURER b WHERE (a.HERSTELLER = b.ID)");
 }
 
 QString TJOVDLDBSQL::SelectKeywordsAll() const

@@ -28,9 +28,7 @@ int NodeID(const TJOVDLDataTreeItemDB *ANode)
 
 } // namespace
 
-TJOVDLDBTree::TJOVDLDBTree(TZQGeneralDB *ACon) : FCon(ACon)
-{
-}
+TJOVDLDBTree::TJOVDLDBTree(TZQGeneralDB *ACon) : FCon(ACon) {}
 
 void TJOVDLDBTree::AddTreeSubItems(TJOVDLDataTreeItemDB *ANode, TJOVDLDataTreeItemTyp AItemTyp,
                                    const TJOVDLSQLStatement &ASQL)

@@ -19,15 +19,15 @@ class TJOVDLDBTree : public TObject
 public:
     explicit TJOVDLDBTree(TZQGeneralDB *ACon); // not owned
 
-    void SelectDateTreeRoot(TJOVDLDataTreeItemDB *ANode);            // years
-    void SelectDateMonthTreeSubItems(TJOVDLDataTreeItemDB *ANode);   // months of a year
-    void SelectDateDayTreeSubItems(TJOVDLDataTreeItemDB *ANode);     // days of a month
-    void SelectAlbumTreeRoot(TJOVDLDataTreeItemDB *ANode);           // top-level albums
-    void SelectAlbumTreeSubItems(TJOVDLDataTreeItemDB *ANode);       // sub-albums
-    void SelectKeywordKatTreeRoot(TJOVDLDataTreeItemDB *ANode);      // top-level categories
-    void SelectKeywordKatTreeSubItems(TJOVDLDataTreeItemDB *ANode);  // sub-categories
-    void SelectKeywordTreeSubItems(TJOVDLDataTreeItemDB *ANode);     // keywords of a category
-    void SelectNoKatKeywords(TJOVDLDataTreeItemDB *ANode);           // keywords without category
+    void SelectDateTreeRoot(TJOVDLDataTreeItemDB *ANode);           // years
+    void SelectDateMonthTreeSubItems(TJOVDLDataTreeItemDB *ANode);  // months of a year
+    void SelectDateDayTreeSubItems(TJOVDLDataTreeItemDB *ANode);    // days of a month
+    void SelectAlbumTreeRoot(TJOVDLDataTreeItemDB *ANode);          // top-level albums
+    void SelectAlbumTreeSubItems(TJOVDLDataTreeItemDB *ANode);      // sub-albums
+    void SelectKeywordKatTreeRoot(TJOVDLDataTreeItemDB *ANode);     // top-level categories
+    void SelectKeywordKatTreeSubItems(TJOVDLDataTreeItemDB *ANode); // sub-categories
+    void SelectKeywordTreeSubItems(TJOVDLDataTreeItemDB *ANode);    // keywords of a category
+    void SelectNoKatKeywords(TJOVDLDataTreeItemDB *ANode);          // keywords without category
 
     TZQGeneralDB *Con() const { return FCon; }
 

@@ -54,8 +54,7 @@ QString OneChar(QChar AChar)
 
 TJOVDLDBWorker::TJOVDLDBWorker(TZQGeneralDB *ACon)
     : FCon(ACon), FAlbumMetaDecisionTree(std::make_unique<TJOVDLMetaDecisionTree>())
-{
-}
+{}
 
 TJOVDLDBWorker::~TJOVDLDBWorker() = default;
 
@@ -234,10 +233,9 @@ int TJOVDLDBWorker::AlbumAdd(int AOwner, int AParent, const QString &ACaption,
         throw EJOVDLDBWriteError(
             QStringLiteral("Album %1: Besitzer, Elternalbum oder Metaalbum ohne gültige ID.")
                 .arg(ACaption));
-    const QString text = meta ? (parent ? S().InsertAlbumWithMetaWithParent()
-                                        : S().InsertAlbumWithMetaNoParent())
-                              : (parent ? S().InsertAlbumNoMetaWithParent()
-                                        : S().InsertAlbumNoMetaNoParent());
+    const QString text =
+        meta ? (parent ? S().InsertAlbumWithMetaWithParent() : S().InsertAlbumWithMetaNoParent())
+             : (parent ? S().InsertAlbumNoMetaWithParent() : S().InsertAlbumNoMetaNoParent());
     TJOVDLSQLStatement insert = P(text);
     insert.AddInteger(S().FieldOwner(), AOwner)
         .AddString(S().FieldCaption(), ACaption)
@@ -298,9 +296,8 @@ void TJOVDLDBWorker::AlbumDeleteLevel(int AAlbumID, int ADepth)
 int TJOVDLDBWorker::ImageAlbumConnect(int AImageID, int AAlbumID, int AStatus)
 {
     if (AImageID <= 0 || AAlbumID <= 0)
-        throw EJOVDLDBWriteError(QStringLiteral("Bild %1 und Album %2: ungültige ID.")
-                                     .arg(AImageID)
-                                     .arg(AAlbumID));
+        throw EJOVDLDBWriteError(
+            QStringLiteral("Bild %1 und Album %2: ungültige ID.").arg(AImageID).arg(AAlbumID));
     int status = -1;
     const bool found =
         SelectInt(S().SelectAlbumImage(AAlbumID, AImageID), S().FieldStatus(), status);
@@ -366,8 +363,8 @@ bool TJOVDLDBWorker::IsFingerPrintInDB(const QString &AFingerPrint)
     return count > 0;
 }
 
-bool TJOVDLDBWorker::IsFileOfDayInDB(const QString &ADay, const QString &AImageName,
-                                     int AFileDate, const QByteArray &AFile, bool &ANameFound)
+bool TJOVDLDBWorker::IsFileOfDayInDB(const QString &ADay, const QString &AImageName, int AFileDate,
+                                     const QByteArray &AFile, bool &ANameFound)
 {
     TTraceScope trace(kModul, "TJOVDLDBWorker.IsFileOfDayInDB", AImageName);
     ANameFound = false;
@@ -458,40 +455,37 @@ int TJOVDLDBWorker::ExifGetModell(const QString &AModel, const QString &AManufak
 int TJOVDLDBWorker::GPSInsert(const TZQExif *AExif)
 {
     // Many cameras write a position without the version tag: such a position is kept too.
-    const bool hasPosition = AExif && AExif->GPSLatitude() != ZQExifNoValue
-                             && AExif->GPSLongitude() != ZQExifNoValue;
+    const bool hasPosition =
+        AExif && AExif->GPSLatitude() != ZQExifNoValue && AExif->GPSLongitude() != ZQExifNoValue;
     if (!AExif || (AExif->GPSVersionID() == 0 && !hasPosition))
         return -1;
     const TJOVDLDBSQL &s = S();
-    return InsertWithID(P(s.InsertExifGPS())
-                            .AddInteger(s.FieldGPSVersionID(), AExif->GPSVersionID())
-                            .AddDouble(s.FieldGPSLatitude(), AExif->GPSLatitude())
-                            .AddDouble(s.FieldGPSLongitude(), AExif->GPSLongitude())
-                            .AddDouble(s.FieldGPSAltitude(), AExif->GPSAltitude())
-                            .AddDouble(s.FieldGPSTimeStamp(), AExif->GPSTimeStamp())
-                            .AddString(s.FieldGPSStatus(), OneChar(AExif->GPSStatus()))
-                            .AddString(s.FieldGPSMeasuremode(), OneChar(AExif->GPSMeasuremode()))
-                            .AddDouble(s.FieldGPSDOP(), AExif->GPSDOP())
-                            .AddString(s.FieldGPSSpeedRef(), OneChar(AExif->GPSSpeedRef()))
-                            .AddDouble(s.FieldGPSSpeed(), AExif->GPSSpeed())
-                            .AddString(s.FieldGPSTrackRef(), OneChar(AExif->GPSTrackRef()))
-                            .AddDouble(s.FieldGPSTrack(), AExif->GPSTrack())
-                            .AddString(s.FieldGPSImgDirectionRef(),
-                                       OneChar(AExif->GPSImgDirectionRef()))
-                            .AddDouble(s.FieldGPSImgDirection(), AExif->GPSImgDirection())
-                            .AddDouble(s.FieldGPSDestLatitude(), AExif->GPSDestLatitude())
-                            .AddDouble(s.FieldGPSDestLongitude(), AExif->GPSDestLongitude())
-                            .AddString(s.FieldGPSDestBearingRef(),
-                                       OneChar(AExif->GPSDestBearingRef()))
-                            .AddDouble(s.FieldGPSDestBearing(), AExif->GPSDestBearing())
-                            .AddString(s.FieldGPSDestDistanceRef(),
-                                       OneChar(AExif->GPSDestDistanceRef()))
-                            .AddDouble(s.FieldGPSDestDistance(), AExif->GPSDestDistance())
-                            .AddString(s.FieldGPSDateStamp(), AExif->GPSDateStamp())
-                            .AddInteger(s.FieldGPSDifferential(), AExif->GPSDifferential())
-                            .AddDouble(s.FieldGPSHPositioningError(),
-                                       AExif->GPSHPositioningError()),
-                        QStringLiteral("GEN_JOV_EXIF_GPS"));
+    return InsertWithID(
+        P(s.InsertExifGPS())
+            .AddInteger(s.FieldGPSVersionID(), AExif->GPSVersionID())
+            .AddDouble(s.FieldGPSLatitude(), AExif->GPSLatitude())
+            .AddDouble(s.FieldGPSLongitude(), AExif->GPSLongitude())
+            .AddDouble(s.FieldGPSAltitude(), AExif->GPSAltitude())
+            .AddDouble(s.FieldGPSTimeStamp(), AExif->GPSTimeStamp())
+            .AddString(s.FieldGPSStatus(), OneChar(AExif->GPSStatus()))
+            .AddString(s.FieldGPSMeasuremode(), OneChar(AExif->GPSMeasuremode()))
+            .AddDouble(s.FieldGPSDOP(), AExif->GPSDOP())
+            .AddString(s.FieldGPSSpeedRef(), OneChar(AExif->GPSSpeedRef()))
+            .AddDouble(s.FieldGPSSpeed(), AExif->GPSSpeed())
+            .AddString(s.FieldGPSTrackRef(), OneChar(AExif->GPSTrackRef()))
+            .AddDouble(s.FieldGPSTrack(), AExif->GPSTrack())
+            .AddString(s.FieldGPSImgDirectionRef(), OneChar(AExif->GPSImgDirectionRef()))
+            .AddDouble(s.FieldGPSImgDirection(), AExif->GPSImgDirection())
+            .AddDouble(s.FieldGPSDestLatitude(), AExif->GPSDestLatitude())
+            .AddDouble(s.FieldGPSDestLongitude(), AExif->GPSDestLongitude())
+            .AddString(s.FieldGPSDestBearingRef(), OneChar(AExif->GPSDestBearingRef()))
+            .AddDouble(s.FieldGPSDestBearing(), AExif->GPSDestBearing())
+            .AddString(s.FieldGPSDestDistanceRef(), OneChar(AExif->GPSDestDistanceRef()))
+            .AddDouble(s.FieldGPSDestDistance(), AExif->GPSDestDistance())
+            .AddString(s.FieldGPSDateStamp(), AExif->GPSDateStamp())
+            .AddInteger(s.FieldGPSDifferential(), AExif->GPSDifferential())
+            .AddDouble(s.FieldGPSHPositioningError(), AExif->GPSHPositioningError()),
+        QStringLiteral("GEN_JOV_EXIF_GPS"));
 }
 
 int TJOVDLDBWorker::ExifInsert(int AImageId, const TZQExif *AExif)

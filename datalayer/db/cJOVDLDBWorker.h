@@ -163,8 +163,8 @@ private:
                        const QString &AGenerator);
     void AlbumDeleteLevel(int AAlbumID, int ADepth);
     void KeywordCategoryDeleteLevel(int ACategory, int ADepth);
-    QByteArray ExportBytes(const QByteArray &AStored, TJOVExportSizeMode ASizeMode,
-                           int AParamValue, TJOVExportResizeMode AResizeMode) const;
+    QByteArray ExportBytes(const QByteArray &AStored, TJOVExportSizeMode ASizeMode, int AParamValue,
+                           TJOVExportResizeMode AResizeMode) const;
 
     TZQGeneralDB *FCon; // not owned
     QString FDBProtocol;

@@ -51,8 +51,7 @@ TJOVDLDBWorkerKeywords::TJOVDLDBWorkerKeywords(TZQGeneralDB *ACon, TJOVDLDBWorke
                                                TJOVDLDBKeywords *AKeywords,
                                                const TJOVDLOptionen *AOptionen)
     : FCon(ACon), FWorker(AWorker), FKeywords(AKeywords), FOptionen(AOptionen)
-{
-}
+{}
 
 void TJOVDLDBWorkerKeywords::ReadAttached(int AImageID, TJOVDLKeywordList *AList)
 {
@@ -118,11 +117,11 @@ void TJOVDLDBWorkerKeywords::KeywordConnectImage(int AImageID, int AKeywordID,
         AKeywordList->Add(NewItem(AKeywordID, AKeyword));
     KeywordUpdateIdent(AImageID, AKeywordList);
     KeywordUpdateMatrix(AKeywordID, AKeywordList, 1);
-    JOVDLExecSQL(*FCon, P(AUpdate ? S().EditKeywordImageConnection()
-                                  : S().InsertKeywordImageConnection())
-                            .AddInteger(S().FieldSchlagwortID(), AKeywordID)
-                            .AddInteger(S().FieldImageID(), AImageID)
-                            .AddInteger(S().FieldStatus(), AStatus));
+    JOVDLExecSQL(*FCon,
+                 P(AUpdate ? S().EditKeywordImageConnection() : S().InsertKeywordImageConnection())
+                     .AddInteger(S().FieldSchlagwortID(), AKeywordID)
+                     .AddInteger(S().FieldImageID(), AImageID)
+                     .AddInteger(S().FieldStatus(), AStatus));
 }
 
 void TJOVDLDBWorkerKeywords::KeywordDisConnectImage(int AImageID, int AKeywordID,
@@ -234,9 +233,9 @@ void TJOVDLDBWorkerKeywords::KeywordUpdateMatrixItem(int AID1, int AID2, int ADi
         text = S().EditKeywordMaxtrixEntryInc();
     else
         text = count < 2 ? S().DeleteKeywortMatrixEntry() : S().EditKeywordMaxtrixEntryDec();
-    JOVDLExecSQL(*FCon, P(text)
-                            .AddInteger(S().FieldSchlagwort1(), AID1)
-                            .AddInteger(S().FieldSchlagwort2(), AID2));
+    JOVDLExecSQL(
+        *FCon,
+        P(text).AddInteger(S().FieldSchlagwort1(), AID1).AddInteger(S().FieldSchlagwort2(), AID2));
 }
 
 void TJOVDLDBWorkerKeywords::KeywordUpdateIdent(int AID, const TJOVDLKeywordList *AKeywordList)

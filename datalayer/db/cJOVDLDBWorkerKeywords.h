@@ -33,8 +33,8 @@ class TJOVDLDBWorkerKeywords : public TObject
 public:
     // All not owned: the connection, the catalogue writer (user, source ident and new row ids),
     // the keyword reader, and the options (DBUser, ClientIdent).
-    TJOVDLDBWorkerKeywords(TZQGeneralDB *ACon, TJOVDLDBWorker *AWorker,
-                           TJOVDLDBKeywords *AKeywords, const TJOVDLOptionen *AOptionen);
+    TJOVDLDBWorkerKeywords(TZQGeneralDB *ACon, TJOVDLDBWorker *AWorker, TJOVDLDBKeywords *AKeywords,
+                           const TJOVDLOptionen *AOptionen);
 
     // -1 for an empty text; else the id of the keyword with exactly this caption, inserted (owned
     // by the options' DBUser, from the options' ClientIdent) when missing. Raises when the keyword

@@ -193,10 +193,11 @@ private:
     TJOVDLSQLStatement Owner(const TJOVDLXMLElement &AElement, bool AEqual)
     {
         const QString name = NewName();
-        const QString form = AEqual
-            ? QStringLiteral("( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )")
-            : QStringLiteral(
-                  "( b.owner NOT IN (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )");
+        const QString form =
+            AEqual
+                ? QStringLiteral("( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )")
+                : QStringLiteral(
+                      "( b.owner NOT IN (SELECT ID FROM jov_user y WHERE (y.name = :%1:)) )");
         TJOVDLSQLStatement result(form.arg(name));
         result.AddString(name, Nth(AElement, 0).Text());
         return result;
@@ -206,8 +207,8 @@ private:
     {
         const QString name = NewName();
         const QString form = ALike
-            ? QStringLiteral("( Upper(b.imagename) LIKE Upper(:%1:)%2)")
-            : QStringLiteral("( Upper(b.imagename) NOT LIKE Upper(:%1:)%2 )");
+                                 ? QStringLiteral("( Upper(b.imagename) LIKE Upper(:%1:)%2)")
+                                 : QStringLiteral("( Upper(b.imagename) NOT LIKE Upper(:%1:)%2 )");
         TJOVDLSQLStatement result(form.arg(name, JOVDLLikeEscapeClause()));
         result.AddString(name, JOVDLUpperAZ(JOVDLLikeWildcard(Nth(AElement, 0).Text())));
         return result;

@@ -14,8 +14,7 @@
 // is the caller's business (LowerBound finds the place).
 //
 // Thread contract: none of its own; the owner guards it.
-template <typename T, std::size_t AMaxBlock = 512>
-class TJOVDLBlockVector
+template <typename T, std::size_t AMaxBlock = 512> class TJOVDLBlockVector
 {
     static_assert(AMaxBlock >= 8, "blocks must hold a few elements");
 
@@ -45,8 +44,7 @@ public:
 
     // The first position whose element does not satisfy ABefore (ABefore(element) is true for a
     // leading run of the elements, as "element sorts before the probe" is in a sorted sequence).
-    template <typename Pred>
-    int LowerBound(Pred ABefore) const
+    template <typename Pred> int LowerBound(Pred ABefore) const
     {
         const auto block = std::partition_point(FBlocks.begin(), FBlocks.end(),
                                                 [&](const Block &b) { return ABefore(b.back()); });
@@ -133,8 +131,7 @@ public:
         FValid = 0;
     }
 
-    template <typename F>
-    void ForEach(F AVisit) const
+    template <typename F> void ForEach(F AVisit) const
     {
         for (const Block &block : FBlocks)
             for (const T &value : block)
@@ -183,8 +180,8 @@ private:
         Touched(ABlock);
     }
 
-    std::vector<Block> FBlocks;          // none empty
-    mutable std::vector<int> FStarts;    // position of each block's first element
-    mutable std::size_t FValid = 0;      // FStarts is right for the blocks below this one
+    std::vector<Block> FBlocks;       // none empty
+    mutable std::vector<int> FStarts; // position of each block's first element
+    mutable std::size_t FValid = 0;   // FStarts is right for the blocks below this one
     int FCount = 0;
 };

@@ -17,8 +17,7 @@ constexpr std::chrono::milliseconds kStallGrace{1000};
 
 TJOVDLDBLoadThread::TJOVDLDBLoadThread(const TJOVDLOptionen *AOptionen)
     : FOptionen(AOptionen), FDB(std::make_unique<TJOVDLDB>(AOptionen))
-{
-}
+{}
 
 TJOVDLDBLoadThread::~TJOVDLDBLoadThread()
 {
@@ -61,9 +60,9 @@ std::unique_lock<std::mutex> TJOVDLDBLoadThread::LockConnectionServing()
     // The cycle that holds the lock may be waiting for this very thread (in Synchronize, or on a
     // full queue of runs). What a cycle queued while it held the connection reaches the main thread
     // before the connection changes. The queue is served only while the lock is free: a handler run
-    // from it may connect or disconnect in turn (this lock again, or another thread's), and the main
-    // thread must never wait for a lock it holds itself. The connection is to go: a cycle that still
-    // waits for the server after the grace fails now.
+    // from it may connect or disconnect in turn (this lock again, or another thread's), and the
+    // main thread must never wait for a lock it holds itself. The connection is to go: a cycle that
+    // still waits for the server after the grace fails now.
     const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
     bool aborted = false;
     for (;;) {

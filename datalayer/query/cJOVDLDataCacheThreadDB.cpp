@@ -7,7 +7,6 @@
 #include "claTrace.h"
 #include "uJPEGPixelPool.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -66,10 +65,9 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
     DecodeBatch(batch);
     for (const TThumb &t : batch) {
         if (!t.Error.isEmpty())
-            GlobalTrace()->DebugWriteMessage(kModul,
-                                             QStringLiteral("TJOVDLDataCacheThreadDB.Execute"),
-                                             QStringLiteral("Image-Load-Error"),
-                                             QString::number(t.ID), t.Error);
+            GlobalTrace()->DebugWriteMessage(
+                kModul, QStringLiteral("TJOVDLDataCacheThreadDB.Execute"),
+                QStringLiteral("Image-Load-Error"), QString::number(t.ID), t.Error);
         else if (!t.Picture.Empty()) {
             FThumbWidth = t.Picture.Width();
             FThumbHeight = t.Picture.Height();

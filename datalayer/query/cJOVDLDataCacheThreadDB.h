@@ -23,7 +23,6 @@
 #include <mutex>
 #include <vector>
 
-
 // The query names the target bitmap (none: no target) and the identifier of the image with aID.
 using TThumbnailGetEvent =
     std::function<void(TObject *Sender, int aID, QString &aIdent, TBitmap32 *&aThumb)>;

@@ -54,7 +54,10 @@ public:
     void ThumbnailLoad(const QString &AValue);
     int ThumbnailPending() { return FLoadList.Count(); }
 
-    bool ConnectDB(const QString &AConnectionString) { return FConnection.ConnectDB(AConnectionString); }
+    bool ConnectDB(const QString &AConnectionString)
+    {
+        return FConnection.ConnectDB(AConnectionString);
+    }
     void DisConnectDB() { FConnection.DisConnectDB(); }
 
     // The container key of a file: the system's CRC-32 over the file name's bytes, 8 hex digits.

@@ -10,10 +10,8 @@ const char *const kModul = "Varnok.bpl";
 
 } // namespace
 
-TJOVDLDataCalcThreadTask::TJOVDLDataCalcThreadTask(TJOVDLDataCalcThreadTaskTyp ATask)
-    : FTask(ATask)
-{
-}
+TJOVDLDataCalcThreadTask::TJOVDLDataCalcThreadTask(TJOVDLDataCalcThreadTaskTyp ATask) : FTask(ATask)
+{}
 
 TJOVDLDataCalcThreadTask::~TJOVDLDataCalcThreadTask() = default;
 
@@ -21,8 +19,7 @@ TJOVDLDataCalcThreadTaskHistogram::TJOVDLDataCalcThreadTaskHistogram(
     TJOVDLDataCalcThreadTaskTyp ATask)
     : TJOVDLDataCalcThreadTask(ATask), FImage(std::make_unique<TBitmap32>()),
       FHistogram(std::make_unique<TJOVDLHistogram>())
-{
-}
+{}
 
 TJOVDLDataCalcThreadTaskHistogram::~TJOVDLDataCalcThreadTaskHistogram() = default;
 

@@ -14,8 +14,7 @@ const char *const kModul = "Varnok.bpl";
 TJOVDLDataList::TJOVDLDataList(TJOVDLQueryOwner *AOwner)
     : FOwner(AOwner), FSortIndices(std::make_unique<TJOVDLDataListSortIndices>()),
       FKeywords(std::make_unique<TJOVDLKeywordList>())
-{
-}
+{}
 
 TJOVDLDataList::~TJOVDLDataList()
 {
@@ -353,8 +352,8 @@ void TJOVDLDataList::NavLast()
 
 void TJOVDLDataList::NavGoto(int aDiff)
 {
-    const long long target = std::clamp<long long>(static_cast<long long>(ActiveItemIndex()) + aDiff,
-                                                   0, std::max(0, Count() - 1));
+    const long long target = std::clamp<long long>(
+        static_cast<long long>(ActiveItemIndex()) + aDiff, 0, std::max(0, Count() - 1));
     SetActiveItemIndex(int(target));
 }
 

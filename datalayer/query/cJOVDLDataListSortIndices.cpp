@@ -8,9 +8,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <cmath>
 
 namespace {
 
@@ -87,9 +87,9 @@ TPrimaryTable BuildPrimaryTable()
     };
     std::vector<char16_t> chars;
     for (char16_t u = 0x20; u <= 0xFF; ++u) {
-        const bool left =
-            (u >= 0x7F && u <= 0xA0) || u == 0xAD || u == 0xB7 || u == 0xDF || u == 0xC6 ||
-            u == 0xE6 || u == 0xDE || u == 0xFE || (u >= 0xBC && u <= 0xBE);
+        const bool left = (u >= 0x7F && u <= 0xA0) || u == 0xAD || u == 0xB7 || u == 0xDF ||
+                          u == 0xC6 || u == 0xE6 || u == 0xDE || u == 0xFE ||
+                          (u >= 0xBC && u <= 0xBE);
         if (!left)
             chars.push_back(u);
     }
@@ -100,9 +100,9 @@ TPrimaryTable BuildPrimaryTable()
     int rank = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
         // Two neighbours share a place when the letter behind them decides in both directions.
-        const bool same = i > 0 &&
-                          collator.compare(text({chars[i - 1], u'B'}), text({chars[i], u'A'})) > 0 &&
-                          collator.compare(text({chars[i], u'B'}), text({chars[i - 1], u'A'})) > 0;
+        const bool same =
+            i > 0 && collator.compare(text({chars[i - 1], u'B'}), text({chars[i], u'A'})) > 0 &&
+            collator.compare(text({chars[i], u'B'}), text({chars[i - 1], u'A'})) > 0;
         if (!same)
             ++rank;
         if (rank > 255)
@@ -418,9 +418,8 @@ QString TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
     case sinDate: {
         const TDecodedDateTime d = DecodeDateTime(values->Datum());
         // "yyyy-mm-dd-hh-nn-ss-zzzz-", as "%.4d-%.2d-..." would write it.
-        const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2},
-                                             {d.hour, 2},   {d.minute, 2}, {d.second, 2},
-                                             {d.msec, 4}};
+        const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2}, {d.hour, 2},
+                                             {d.minute, 2}, {d.second, 2}, {d.msec, 4}};
         for (const auto &[value, digits] : parts) {
             AppendDigits(key, value, digits);
             key += QLatin1Char('-');

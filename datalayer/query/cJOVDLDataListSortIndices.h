@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -83,8 +83,8 @@ private:
 //
 // Filing is deferred: adding an item or changing its values only marks its entries, and the next
 // read of an order (Get, IndexOf) files what is marked in that order's index; Delete files all
-// three. An order nobody looks at costs nothing until it is shown. A few marked entries are moved one
-// by one; many (a list handed over, a filter pass, a new title for every item) are re-keyed
+// three. An order nobody looks at costs nothing until it is shown. A few marked entries are moved
+// one by one; many (a list handed over, a filter pass, a new title for every item) are re-keyed
 // together, sorted once and merged with the rest, so that both cost O(n log n). Either way the
 // order is the one that filing each change at once gives: the keys decide it alone.
 //
@@ -149,8 +149,7 @@ private:
     {
         explicit Record(TJOVDLDataListItem *AItem)
             : E{Entry(AItem, QString()), Entry(AItem, QString()), Entry(AItem, QString())}
-        {
-        }
+        {}
         Entry E[3];
     };
 

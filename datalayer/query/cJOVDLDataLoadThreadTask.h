@@ -20,10 +20,8 @@
 class TJOVDLDataloadThreadTask : public TObject
 {
 public:
-    explicit TJOVDLDataloadThreadTask(TJOVDLDataLoadThreadDBTaskTyp ATask = dataNone)
-        : FTask(ATask)
-    {
-    }
+    explicit TJOVDLDataloadThreadTask(TJOVDLDataLoadThreadDBTaskTyp ATask = dataNone) : FTask(ATask)
+    {}
     TJOVDLDataloadThreadTask(const TJOVDLDataloadThreadTask &) = delete;
     TJOVDLDataloadThreadTask &operator=(const TJOVDLDataloadThreadTask &) = delete;
 

@@ -77,7 +77,7 @@ public:
 private:
     void ConnectThreadEvents();
 
-    const TJOVDLOptionen *FOptionen;     // not owned
+    const TJOVDLOptionen *FOptionen;      // not owned
     std::unique_ptr<TZQStringList> FList; // Ident -> item, owns the items
     int FLastCountAktiv = 0;
     // Declared last: destroyed first, so the thread has stopped before the items go.

@@ -45,18 +45,15 @@ using TFilterThreadFilterItemGetEvent =
 // The next image to test: on entry ARawIndex is where to continue (-1 at the start of a pass); on
 // return its raw list index (-1 when no image needs testing) and identifier, with its current
 // filter info copied into AFilterInfo.
-using TFilterThreadItemGetEvent = std::function<void(TObject *ASender, int &ARawIndex,
-                                                     QString &AIdentifier,
-                                                     TJOVDLFilterInfo *AFilterInfo)>;
+using TFilterThreadItemGetEvent = std::function<void(
+    TObject *ASender, int &ARawIndex, QString &AIdentifier, TJOVDLFilterInfo *AFilterInfo)>;
 // The value of kind ATyp of the image at ARawIndex, or for the kinds that the data cache serves
 // (keywords, owner, camera, lightness, size) its key: the file name or the image id.
-using TFilterThreadItemGetValueEvent = std::function<void(TObject *ASender, int ARawIndex,
-                                                          TJOVFilterValueTyp ATyp,
-                                                          QVariant &AValue)>;
+using TFilterThreadItemGetValueEvent =
+    std::function<void(TObject *ASender, int ARawIndex, TJOVFilterValueTyp ATyp, QVariant &AValue)>;
 // The image's new filter info, to be copied back when the image at ARawIndex still has AIdentifier.
-using TFilterThreadItemUpdateEvent =
-    std::function<void(TObject *ASender, int ARawIndex, const QString &AIdentifier,
-                       TJOVDLFilterInfo *AFilterInfo)>;
+using TFilterThreadItemUpdateEvent = std::function<void(
+    TObject *ASender, int ARawIndex, const QString &AIdentifier, TJOVDLFilterInfo *AFilterInfo)>;
 
 class TJOVDLFilterThread : public TThread, public TObject
 {

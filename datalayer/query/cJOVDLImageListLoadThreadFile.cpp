@@ -161,10 +161,9 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
         }
         closedir(dir);
     } else {
-        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
-                                         QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
-                                         QStringLiteral("Ordner nicht lesbar"), APath,
-                                         QStringLiteral("-"));
+        GlobalTrace()->DebugWriteMessage(
+            QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
+            QStringLiteral("Ordner nicht lesbar"), APath, QStringLiteral("-"));
     }
     handOver();
     if (!FRequest.IsCurrent(AGeneration) || Terminated())
@@ -230,9 +229,10 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
             exif.LoadExifData(file);
             hasExif = exif.HasExif();
         } catch (const std::exception &e) {
-            GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
-                                             QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
-                                             QString::fromUtf8(e.what()), file, QStringLiteral("-"));
+            GlobalTrace()->DebugWriteMessage(
+                QString::fromLatin1(kModul),
+                QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
+                QString::fromUtf8(e.what()), file, QStringLiteral("-"));
             exif.Cleardata();
         }
         // DoUpdateImageData: on the main thread, where the list lives.

@@ -58,7 +58,10 @@ public:
     // Given to every item made from now on (not owned).
     void SetFilter(TJOVDLFilter *AFilter) { FFilter.store(AFilter); }
 
-    bool ConnectDB(const QString &AConnectionString) { return FConnection.ConnectDB(AConnectionString); }
+    bool ConnectDB(const QString &AConnectionString)
+    {
+        return FConnection.ConnectDB(AConnectionString);
+    }
     void DisConnectDB() { FConnection.DisConnectDB(); }
 
     // Files still waiting for their EXIF pass.

@@ -218,10 +218,17 @@ void TJOVDLImageLoadThreadDB::SaveData(int AID)
             if (!bitmap)
                 return;
             switch (FData->Orientation()) {
-            case dlOrientation90: bitmap->Rotate90(); break;
-            case dlOrientation180: bitmap->Rotate180(); break;
-            case dlOrientation270: bitmap->Rotate270(); break;
-            default: break;
+            case dlOrientation90:
+                bitmap->Rotate90();
+                break;
+            case dlOrientation180:
+                bitmap->Rotate180();
+                break;
+            case dlOrientation270:
+                bitmap->Rotate270();
+                break;
+            default:
+                break;
             }
         };
         turn(FData->BitmapThumb());

@@ -57,10 +57,9 @@ bool TJOVDLImageLoadThreadFile::RunCycle()
         Load(request, loaded);
         ok = true;
     } catch (const std::exception &e) {
-        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
-                                         QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
-                                         QString::fromUtf8(e.what()), request.FileName,
-                                         QStringLiteral("-"));
+        GlobalTrace()->DebugWriteMessage(
+            QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
+            QString::fromUtf8(e.what()), request.FileName, QStringLiteral("-"));
     }
     if (!FRequest.IsCurrent(generation))
         return true;

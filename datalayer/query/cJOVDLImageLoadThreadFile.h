@@ -1,12 +1,13 @@
 #pragma once
 
 // The folder query's image thread: loads the chosen JPEG file as a preview (decoded at the smallest
-// sufficient scale) or at full size, with a thumbnail and its EXIF data, and hands it to the query's
-// shown image inside the synchronised call.
+// sufficient scale) or at full size, with a thumbnail and its EXIF data, and hands it to the
+// query's shown image inside the synchronised call.
 //
 // Thread contract:
 // - SetRequest, Abort, ConnectDB, DisConnectDB and the destructor belong to the main thread.
-// - RunCycle runs on the thread (Execute); tests call it on the main thread, where the hand-over runs
+// - RunCycle runs on the thread (Execute); tests call it on the main thread, where the hand-over
+// runs
 //   inline.
 // - The events fire on the main thread, only for the request that is still the latest: a result of
 //   a request that a newer one (or an abort) superseded while it was loading is never handed over.
@@ -40,7 +41,10 @@ public:
     // Nothing still being loaded is handed over.
     void Abort();
 
-    bool ConnectDB(const QString &AConnectionString) { return FConnection.ConnectDB(AConnectionString); }
+    bool ConnectDB(const QString &AConnectionString)
+    {
+        return FConnection.ConnectDB(AConnectionString);
+    }
     void DisConnectDB() { FConnection.DisConnectDB(); }
 
     // Whether a request waits that the thread has not taken yet.

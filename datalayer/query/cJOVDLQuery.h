@@ -26,13 +26,14 @@ constexpr int kQueryWrongParams = 1000;
 constexpr int kQueryCacheUpdateFailed = 99999;
 
 // The one interface through which every view reads images. A query owns what the views read on
-// the main thread (tree, list, thumbnail cache, shown image) and its loader threads. A view asks with
-// a parameter object (it keeps and frees the object; the query copies what it needs); the query
-// raises its before-event, checks the object, hands the request to a loader thread and returns at
-// once; the thread brings the result back on the main thread as an event.
+// the main thread (tree, list, thumbnail cache, shown image) and its loader threads. A view asks
+// with a parameter object (it keeps and frees the object; the query copies what it needs); the
+// query raises its before-event, checks the object, hands the request to a loader thread and
+// returns at once; the thread brings the result back on the main thread as an event.
 //
 // Thread contract: every operation and every event runs on the main thread. Descendants stop their
-// own threads in their destructors; the base then stops the calc thread before any data object goes.
+// own threads in their destructors; the base then stops the calc thread before any data object
+// goes.
 class TJOVDLQuery : public TObject, public TJOVDLQueryOwner
 {
 public:
@@ -74,7 +75,8 @@ public:
     TNotifyEvent OnBeforeImageTreeQuery;
 
 protected:
-    // The request protocol's check: 1000 when the object is not a T (or none), else its own check code.
+    // The request protocol's check: 1000 when the object is not a T (or none), else its own check
+    // code.
     template <typename T> static int CheckRequest(TJOVDLQueryParams *AFilter, T *&ATyped)
     {
         ATyped = dynamic_cast<T *>(AFilter);

@@ -79,7 +79,7 @@ void TJOVDLQueryDB::StopThreads()
     FImageThread->Abort();
     FListThread->Abort();
     for (TThread *t : std::initializer_list<TThread *>{FImageThread.get(), FListThread.get(),
-                                                         FLookupThread.get(), FCacheThread.get()})
+                                                       FLookupThread.get(), FCacheThread.get()})
         t->Terminate();
     FImageThread->Stop();
     FListThread->Stop();
@@ -336,8 +336,8 @@ void TJOVDLQueryDB::DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString
     AThumb = nullptr;
     // A catalogue item's identifier is the digest of its id, and the list keeps its items by
     // identifier, so the item is found without walking the list.
-    auto *item =
-        dynamic_cast<TJOVDLDataListItemDB *>(DataList()->FindRaw(CalcIdentifier(std::int64_t(AID))));
+    auto *item = dynamic_cast<TJOVDLDataListItemDB *>(
+        DataList()->FindRaw(CalcIdentifier(std::int64_t(AID))));
     if (!item || item->ID() != AID)
         return;
     AIdent = item->Identifier();

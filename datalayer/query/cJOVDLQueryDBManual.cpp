@@ -179,8 +179,7 @@ void TJOVDLQueryDB::ManualTreeKeywordCategoryAdd(int AID, int AParent, const QSt
         TJOVDLDataTreeItem *root = FixedNode(tIDBKeywordKatRoot);
         if (!root)
             return;
-        TJOVDLDataTreeItem *parent =
-            AParent == -1 ? root : FindBelow(tIDBKeywordKatRoot, AParent);
+        TJOVDLDataTreeItem *parent = AParent == -1 ? root : FindBelow(tIDBKeywordKatRoot, AParent);
         if (parent)
             SyncCategoryKeywords(AddNode(parent, tIDBKeywordKatItem, AID, AName), AKeywords);
         FireUpdateReady();

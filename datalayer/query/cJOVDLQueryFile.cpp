@@ -71,7 +71,9 @@ void TJOVDLQueryFile::BindThreads()
     FListThread->OnImageList = [this](TObject *s) { DoThreadImageList(s, false); };
     FListThread->OnImageListRefresh = [this](TObject *s) { DoThreadImageList(s, true); };
     FListThread->OnImageGet = [this](TObject *s, const QString &f, int &i,
-                                     TJOVDLDataListItem *&item) { DoThreadImageGet(s, f, i, item); };
+                                     TJOVDLDataListItem *&item) {
+        DoThreadImageGet(s, f, i, item);
+    };
     FListThread->OnImageUpdate = [this](TObject *s, int i, TJOVDLDataListItem *item) {
         DoThreadImageUpdate(s, i, item);
     };
@@ -291,8 +293,7 @@ void TJOVDLQueryFile::DoThreadThumbnailGet(TObject *, const QString &AFileName,
     }
 }
 
-void TJOVDLQueryFile::DoThreadThumbnailUpdate(TObject *, const QString &AIdentifier,
-                                              TBitmap32 *)
+void TJOVDLQueryFile::DoThreadThumbnailUpdate(TObject *, const QString &AIdentifier, TBitmap32 *)
 {
     TJOVDLImageCacheItem *entry = DataCache()->Find(AIdentifier);
     if (!entry || !entry->Item())

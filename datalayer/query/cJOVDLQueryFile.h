@@ -4,9 +4,9 @@
 // preview or full-size image, makes thumbnails, fills the folder tree and keeps the cut/copy list.
 // It owns three loader threads (image, list, thumbnail) and the tree loader.
 //
-// Thread contract: every operation, handler and event runs on the main thread; the threads reach the
-// query only through their events inside the synchronised call. The destructor stops every thread
-// (waiting for it, serving its synchronised calls meanwhile) before any data object goes.
+// Thread contract: every operation, handler and event runs on the main thread; the threads reach
+// the query only through their events inside the synchronised call. The destructor stops every
+// thread (waiting for it, serving its synchronised calls meanwhile) before any data object goes.
 
 #include "cJOVDLCopyPasteList.h"
 #include "cJOVDLDataCacheThreadFile.h"

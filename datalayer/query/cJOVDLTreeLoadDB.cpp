@@ -32,14 +32,21 @@ void TJOVDLTreeLoadDB::ExpandTree(const TJOVDLQueryParamsTreeDB *AFilter)
             return;
         TJOVDLDBTree *tree = FDB->Tree();
         switch (node->ItemTyp()) {
-        case tIDBDatumJahr: tree->SelectDateMonthTreeSubItems(dbNode); break;
-        case tIDBDatumMonat: tree->SelectDateDayTreeSubItems(dbNode); break;
-        case tIDBAlbumItem: tree->SelectAlbumTreeSubItems(dbNode); break;
+        case tIDBDatumJahr:
+            tree->SelectDateMonthTreeSubItems(dbNode);
+            break;
+        case tIDBDatumMonat:
+            tree->SelectDateDayTreeSubItems(dbNode);
+            break;
+        case tIDBAlbumItem:
+            tree->SelectAlbumTreeSubItems(dbNode);
+            break;
         case tIDBKeywordKatItem:
             tree->SelectKeywordKatTreeSubItems(dbNode);
             tree->SelectKeywordTreeSubItems(dbNode);
             break;
-        default: break;
+        default:
+            break;
         }
     });
 }

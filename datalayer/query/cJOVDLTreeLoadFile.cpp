@@ -65,10 +65,11 @@ QString UnescapeLabel(const QString &AName)
 bool IsPseudoFSType(const QString &AType)
 {
     static const QSet<QString> pseudo = {
-        "proc",     "sysfs",    "cgroup",   "cgroup2",  "devpts",     "devtmpfs",    "mqueue",
-        "debugfs",  "tracefs",  "securityfs", "pstore", "bpf",        "autofs",      "configfs",
-        "fusectl",  "hugetlbfs", "binfmt_misc", "efivarfs", "nsfs",   "rpc_pipefs",  "selinuxfs",
-        "ramfs-internal", "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
+        "proc",   "sysfs",      "cgroup",    "cgroup2",        "devpts",          "devtmpfs",
+        "mqueue", "debugfs",    "tracefs",   "securityfs",     "pstore",          "bpf",
+        "autofs", "configfs",   "fusectl",   "hugetlbfs",      "binfmt_misc",     "efivarfs",
+        "nsfs",   "rpc_pipefs", "selinuxfs", "ramfs-internal", "fuse.gvfsd-fuse", "fuse.portal",
+        "nfsd"};
     return pseudo.contains(AType);
 }
 
@@ -150,10 +151,9 @@ QString TJOVDLTreeLoadFile::OwnFilesFolder()
 
 bool TJOVDLTreeLoadFile::IsNetworkFSType(const QString &AFSType)
 {
-    static const QSet<QString> network = {"nfs",  "nfs4",      "cifs",       "smb3",  "smbfs",
-                                          "sshfs", "fuse.sshfs", "9p",        "afs",   "ceph",
-                                          "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2",
-                                          "fuse.rclone"};
+    static const QSet<QString> network = {
+        "nfs", "nfs4", "cifs",      "smb3",           "smbfs", "sshfs",       "fuse.sshfs", "9p",
+        "afs", "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2", "fuse.rclone"};
     return network.contains(AFSType);
 }
 
@@ -228,20 +228,20 @@ void TJOVDLTreeLoadFile::BuildFixedNodes(TJOVDLDataTreeItem *ANode)
     auto text = [&](QString (TJOVDLOptionen::*getter)() const) {
         return FOptionen ? (FOptionen->*getter)() : QString();
     };
-    auto own = NewNode(ANode, tIFileRootOwn, text(&TJOVDLOptionen::LangEigeneDateien),
-                       OwnFilesFolder());
+    auto own =
+        NewNode(ANode, tIFileRootOwn, text(&TJOVDLOptionen::LangEigeneDateien), OwnFilesFolder());
     TJOVDLDataTreeItem *ownNode = own.get();
     ANode->Childs()->Add(std::move(own));
     LoadSubFolders(ownNode, OwnFilesFolder());
 
-    auto work = NewNode(ANode, tIFileRootWorkspace, text(&TJOVDLOptionen::LangArbeitsplatz),
-                        QString());
+    auto work =
+        NewNode(ANode, tIFileRootWorkspace, text(&TJOVDLOptionen::LangArbeitsplatz), QString());
     TJOVDLDataTreeItem *workNode = work.get();
     ANode->Childs()->Add(std::move(work));
     LoadVolumes(workNode);
 
-    auto net = NewNode(ANode, tIFileRootNet, text(&TJOVDLOptionen::LangNetzwerkumgebnung),
-                       QString());
+    auto net =
+        NewNode(ANode, tIFileRootNet, text(&TJOVDLOptionen::LangNetzwerkumgebnung), QString());
     TJOVDLDataTreeItem *netNode = net.get();
     ANode->Childs()->Add(std::move(net));
     LoadNetwork(netNode);
@@ -262,7 +262,8 @@ void TJOVDLTreeLoadFile::LoadNetwork(TJOVDLDataTreeItem *ANode)
         QString remote = v.Source;
         while (remote.endsWith(QLatin1Char('/')))
             remote.chop(1);
-        const int cut = std::max(remote.lastIndexOf(QLatin1Char('/')), remote.lastIndexOf(QLatin1Char(':')));
+        const int cut =
+            std::max(remote.lastIndexOf(QLatin1Char('/')), remote.lastIndexOf(QLatin1Char(':')));
         const QString caption = cut >= 0 && cut + 1 < remote.size() ? remote.mid(cut + 1) : remote;
         auto node = NewNode(ANode, tIFileDir, caption, v.MountPoint);
         node->SetItemNetRemoteName(v.Source);
@@ -287,7 +288,8 @@ void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString
         if (raw == "." || raw == "..")
             continue;
         struct stat st;
-        if (entry->d_type != DT_DIR && (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)))
+        if (entry->d_type != DT_DIR &&
+            (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)))
             continue;
         const QString name = QFile::decodeName(raw);
         ANode->Childs()->Add(

@@ -8,7 +8,8 @@
 // "name [label]"); the network = the mounted network file systems. The system's own mounts
 // (/proc, /sys, /dev, /run except /run/media) and the kernel's pseudo file systems are left out.
 //
-// Thread contract: main thread only; it also owns an idle SQLite connection like the loader threads.
+// Thread contract: main thread only; it also owns an idle SQLite connection like the loader
+// threads.
 
 #include "cJOVDLFileLoadHelpers.h"
 #include "claObject.h"
@@ -25,10 +26,10 @@ class TJOVDLQueryParamsTreeFile;
 // One mounted volume as the folder tree shows it.
 struct TJOVDLMountedVolume
 {
-    QString MountPoint;  // with trailing "/"
-    QString Source;      // the device or remote name
+    QString MountPoint; // with trailing "/"
+    QString Source;     // the device or remote name
     QString FSType;
-    QString Caption;     // "name [label]"
+    QString Caption; // "name [label]"
     TJOVDLDataTreeItemTyp Kind = tIFileFixed;
 };
 
@@ -36,7 +37,7 @@ struct TJOVDLMountedVolume
 struct TJOVDLMountSources
 {
     QString MountInfoFile = QStringLiteral("/proc/self/mountinfo");
-    QString SysRoot = QStringLiteral("/sys");              // dev/block/<major>:<minor>/removable
+    QString SysRoot = QStringLiteral("/sys"); // dev/block/<major>:<minor>/removable
     QString LabelFolder = QStringLiteral("/dev/disk/by-label"); // links named by volume labels
 };
 
@@ -54,7 +55,10 @@ public:
     int ExpandTree(TJOVDLQueryParamsTreeFile *aFilter);
     int SearchPfad(TJOVDLQueryParamsTreeFile *aFilter) { return 0; }
 
-    bool ConnectDB(const QString &AConnectionString) { return FConnection.ConnectDB(AConnectionString); }
+    bool ConnectDB(const QString &AConnectionString)
+    {
+        return FConnection.ConnectDB(AConnectionString);
+    }
     void DisConnectDB() { FConnection.DisConnectDB(); }
 
     void SetMountSources(const TJOVDLMountSources &ASources) { FSources = ASources; }

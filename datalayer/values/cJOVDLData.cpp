@@ -27,7 +27,8 @@ TJOVDLData::TJOVDLData(TJOVDLFilter *AFilter)
     FCalcData = std::make_unique<TJOVDLCalcData>();
     FKeywordList = std::make_unique<TJOVDLKeywordList>();
     FHistogram = std::make_unique<TJOVDLHistogram>();
-    // The descendants clear in their own constructors (a virtual call here would reach only this class).
+    // The descendants clear in their own constructors (a virtual call here would reach only this
+    // class).
     trace.Guard([&] { ClearBase(); });
     trace.SetResult(QStringLiteral("-"));
 }
@@ -97,16 +98,17 @@ TBitmap32 *TJOVDLData::GetBitmap(double AZoomFaktor) const
         return FBitmapPreview.get();
     if (FBitmapPreview->Empty())
         return FBitmapOriginal.get();
-    return FBitmapPreview->Height() > FBitmapOriginal->Height() * AZoomFaktor ? FBitmapPreview.get()
-                                                                                : FBitmapOriginal.get();
+    return FBitmapPreview->Height() > FBitmapOriginal->Height() * AZoomFaktor
+               ? FBitmapPreview.get()
+               : FBitmapOriginal.get();
 }
 
 void TJOVDLData::Turn(bool right)
 {
-    static const TJOVDLOrientation kRight[] = {dlOrientation90, dlOrientation90, dlOrientation180, dlOrientation270,
-                                               dlOrientation0};
-    static const TJOVDLOrientation kLeft[] = {dlOrientation270, dlOrientation270, dlOrientation0, dlOrientation90,
-                                              dlOrientation180};
+    static const TJOVDLOrientation kRight[] = {dlOrientation90, dlOrientation90, dlOrientation180,
+                                               dlOrientation270, dlOrientation0};
+    static const TJOVDLOrientation kLeft[] = {dlOrientation270, dlOrientation270, dlOrientation0,
+                                              dlOrientation90, dlOrientation180};
     FOrientation = (right ? kRight : kLeft)[FOrientation];
     for (TBitmap32 *b : {FBitmapOriginal.get(), FBitmapPreview.get(), FBitmapThumb.get()}) {
         if (right)

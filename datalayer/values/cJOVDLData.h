@@ -19,7 +19,8 @@ class TJOVDLFilter;
 // computed values, keywords, histogram and load state. One per query.
 //
 // Thread contract: used by one thread at a time. A loader thread fills a private object of the same
-// class; the query's object is written only inside the synchronised call and read on the main thread.
+// class; the query's object is written only inside the synchronised call and read on the main
+// thread.
 class TJOVDLData : public TObject
 {
 public:
@@ -31,8 +32,8 @@ public:
     virtual QString CalcIdentifier() const = 0;
     // Empties texts, pictures and values; Identifier and the events stay.
     virtual void Cleardata();
-    // Copies state, sizes, texts, orientation, pictures, EXIF, computed values and keywords; not the
-    // identifier, histogram, filter info, events or key.
+    // Copies state, sizes, texts, orientation, pictures, EXIF, computed values and keywords; not
+    // the identifier, histogram, filter info, events or key.
     virtual void CopyFrom(const TJOVDLData *ASource);
     virtual QString GetHintString() const;
 
@@ -66,7 +67,8 @@ public:
     TJOVDLKeywordList *KeywordList() const { return FKeywordList.get(); }
     TJOVDLHistogram *Histogram() const { return FHistogram.get(); }
 
-    // Another image was loaded into this object / the same image again (the full size after the preview).
+    // Another image was loaded into this object / the same image again (the full size after the
+    // preview).
     TNotifyEvent OnImage;
     TNotifyEvent OnRefresh;
 

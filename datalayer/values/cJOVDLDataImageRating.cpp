@@ -34,12 +34,14 @@ void TJOVDLDataDBImageRating::FillWith(int AValue)
         subs.fill(AValue);
 }
 
-void TJOVDLDataDBImageRating::LoadRatingsFromDB(std::int32_t ARating, std::int32_t ASubs, std::int32_t ASubSubs1,
-                                              std::int32_t ASubSubs2, std::int32_t ASubSubs3, std::int32_t ASubSubs4,
-                                              std::int32_t ASubSubs5)
+void TJOVDLDataDBImageRating::LoadRatingsFromDB(std::int32_t ARating, std::int32_t ASubs,
+                                                std::int32_t ASubSubs1, std::int32_t ASubSubs2,
+                                                std::int32_t ASubSubs3, std::int32_t ASubSubs4,
+                                                std::int32_t ASubSubs5)
 {
-    const std::uint32_t subsubs[5] = {std::uint32_t(ASubSubs1), std::uint32_t(ASubSubs2), std::uint32_t(ASubSubs3),
-                                      std::uint32_t(ASubSubs4), std::uint32_t(ASubSubs5)};
+    const std::uint32_t subsubs[5] = {std::uint32_t(ASubSubs1), std::uint32_t(ASubSubs2),
+                                      std::uint32_t(ASubSubs3), std::uint32_t(ASubSubs4),
+                                      std::uint32_t(ASubSubs5)};
     FRating = ARating / 4.0;
     for (int n = 0; n < 5; ++n) {
         FSub[std::size_t(n)] = ((std::uint32_t(ASubs) >> (6 * n)) & 63u) / 4.0;
@@ -48,9 +50,10 @@ void TJOVDLDataDBImageRating::LoadRatingsFromDB(std::int32_t ARating, std::int32
     }
 }
 
-void TJOVDLDataDBImageRating::SaveRatingsToDB(std::int32_t &ARating, std::int32_t &ASubs, std::int32_t &ASubSubs1,
-                                            std::int32_t &ASubSubs2, std::int32_t &ASubSubs3, std::int32_t &ASubSubs4,
-                                            std::int32_t &ASubSubs5) const
+void TJOVDLDataDBImageRating::SaveRatingsToDB(std::int32_t &ARating, std::int32_t &ASubs,
+                                              std::int32_t &ASubSubs1, std::int32_t &ASubSubs2,
+                                              std::int32_t &ASubSubs3, std::int32_t &ASubSubs4,
+                                              std::int32_t &ASubSubs5) const
 {
     ARating = std::int32_t(Field(FRating * 4, 0x7FFFFFFF));
     std::uint32_t subs = 0;

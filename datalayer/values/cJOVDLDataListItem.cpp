@@ -41,7 +41,9 @@ TJOVDLDataListItem::TJOVDLDataListItem(TJOVDLFilter *AFilter)
             OnChangeSortValue(this, name);
     };
     FFilterInfo = std::make_unique<TJOVDLFilterInfo>(AFilter);
-    FFilterInfo->OnCountActiveChange = [this](TObject *) { FSortValues->SetFilter(FFilterInfo->CountAktiv()); };
+    FFilterInfo->OnCountActiveChange = [this](TObject *) {
+        FSortValues->SetFilter(FFilterInfo->CountAktiv());
+    };
     FExifData = std::make_unique<TJOVDLExifData>();
     FExifData->OnChangeShootingDate = [this](TObject *) {
         if (FExifData->ShootingDate() != 0)
@@ -120,10 +122,12 @@ TRect TJOVDLDataListItem::FitRect(int w, int h, const TRect &ADestRect)
     return r;
 }
 
-void TJOVDLDataListItem::PaintFitThumbnail(TBitmap32 *AImage, const TBitmap32 *AThumbnail, TRect &ADestRect) const
+void TJOVDLDataListItem::PaintFitThumbnail(TBitmap32 *AImage, const TBitmap32 *AThumbnail,
+                                           TRect &ADestRect) const
 {
     TTraceScope trace(kModul, "TJOVDLDataListItem.PaintFitThumbnail",
-                      Quoted(QStringLiteral("TBitmap32")) + QStringLiteral(", ") + RectText(ADestRect));
+                      Quoted(QStringLiteral("TBitmap32")) + QStringLiteral(", ") +
+                          RectText(ADestRect));
     trace.Guard([&] {
         if (!AImage || !AThumbnail || AImage->Empty() || AThumbnail->Empty())
             return;
@@ -159,10 +163,12 @@ void TJOVDLDataListItemFile::SetDateiName(const QString &v)
     SetIdentifier(CalcIdentifier());
 }
 
-std::unique_ptr<TJOVDLQueryParamsImage> TJOVDLDataListItemFile::BuildQueryImageParams(int ASize, int AThumbSize) const
+std::unique_ptr<TJOVDLQueryParamsImage>
+TJOVDLDataListItemFile::BuildQueryImageParams(int ASize, int AThumbSize) const
 {
     std::unique_ptr<TJOVDLQueryParamsImage> result;
-    TTraceScope trace(kModul, "TJOVDLDataListItemFile.BuildQueryImageParams", Quoted(QString::number(ASize)));
+    TTraceScope trace(kModul, "TJOVDLDataListItemFile.BuildQueryImageParams",
+                      Quoted(QString::number(ASize)));
     trace.Guard([&] {
         auto params = std::make_unique<TJOVDLQueryParamsImageFile>();
         params->SetFilename(FDateiName);
@@ -178,12 +184,14 @@ std::unique_ptr<TJOVDLQueryParamsImage> TJOVDLDataListItemFile::BuildQueryImageP
 bool TJOVDLDataListItemFile::IsEqual(const TJOVDLDataListItem *AItem) const
 {
     bool result = false;
-    TTraceScope trace(kModul, "TJOVDLDataListItemFile.IsEqual", Quoted(AItem ? AItem->Identifier() : QString()));
+    TTraceScope trace(kModul, "TJOVDLDataListItemFile.IsEqual",
+                      Quoted(AItem ? AItem->Identifier() : QString()));
     trace.Guard([&] {
         const auto *other = dynamic_cast<const TJOVDLDataListItemFile *>(AItem);
         if (!other)
             return;
-        result = other->FDateiName.isEmpty() || QLocale().toUpper(other->FDateiName) == QLocale().toUpper(FDateiName);
+        result = other->FDateiName.isEmpty() ||
+                 QLocale().toUpper(other->FDateiName) == QLocale().toUpper(FDateiName);
     });
     trace.SetResult(result ? QStringLiteral("True") : QStringLiteral("False"));
     return result;
@@ -200,10 +208,12 @@ void TJOVDLDataListItemDB::SetID(std::int32_t v)
     SetIdentifier(CalcIdentifier());
 }
 
-std::unique_ptr<TJOVDLQueryParamsImage> TJOVDLDataListItemDB::BuildQueryImageParams(int ASize, int) const
+std::unique_ptr<TJOVDLQueryParamsImage> TJOVDLDataListItemDB::BuildQueryImageParams(int ASize,
+                                                                                    int) const
 {
     std::unique_ptr<TJOVDLQueryParamsImage> result;
-    TTraceScope trace(kModul, "TJOVDLDataListItemDB.BuildQueryImageParams", Quoted(QString::number(ASize)));
+    TTraceScope trace(kModul, "TJOVDLDataListItemDB.BuildQueryImageParams",
+                      Quoted(QString::number(ASize)));
     trace.Guard([&] {
         auto params = std::make_unique<TJOVDLQueryParamsImageDB>();
         params->SetID(FID);
@@ -217,7 +227,8 @@ std::unique_ptr<TJOVDLQueryParamsImage> TJOVDLDataListItemDB::BuildQueryImagePar
 bool TJOVDLDataListItemDB::IsEqual(const TJOVDLDataListItem *AItem) const
 {
     bool result = false;
-    TTraceScope trace(kModul, "TJOVDLDataListItemDB.IsEqual", Quoted(AItem ? AItem->Identifier() : QString()));
+    TTraceScope trace(kModul, "TJOVDLDataListItemDB.IsEqual",
+                      Quoted(AItem ? AItem->Identifier() : QString()));
     trace.Guard([&] {
         const auto *other = dynamic_cast<const TJOVDLDataListItemDB *>(AItem);
         if (!other)

@@ -17,8 +17,8 @@ class TBitmap32;
 class TJOVDLFilter;
 
 // One entry of an image list: what the grid, film strip and table show without loading the image.
-// Items are registered live objects, so a thumbnail request that comes back can tell whether its item
-// still exists.
+// Items are registered live objects, so a thumbnail request that comes back can tell whether its
+// item still exists.
 //
 // Thread contract: made by a loader thread and handed over inside the synchronised call; from then
 // on used on the main thread (the filter thread reads values only through the filter's synchronised
@@ -33,7 +33,8 @@ public:
 
     virtual QString CalcIdentifier() const = 0;
     // A checked image request for this item, or nothing; the caller owns the result.
-    virtual std::unique_ptr<TJOVDLQueryParamsImage> BuildQueryImageParams(int ASize, int AThumbSize) const;
+    virtual std::unique_ptr<TJOVDLQueryParamsImage> BuildQueryImageParams(int ASize,
+                                                                          int AThumbSize) const;
     // Whether both items stand for the same image.
     virtual bool IsEqual(const TJOVDLDataListItem *AItem) const;
     virtual QString GetHintString() const;
@@ -85,7 +86,8 @@ public:
     using TJOVDLDataListItem::TJOVDLDataListItem;
 
     QString CalcIdentifier() const override;
-    std::unique_ptr<TJOVDLQueryParamsImage> BuildQueryImageParams(int ASize, int AThumbSize) const override;
+    std::unique_ptr<TJOVDLQueryParamsImage> BuildQueryImageParams(int ASize,
+                                                                  int AThumbSize) const override;
     // Equal to another folder item with an empty file name, or with the same name compared without
     // regard to case (locale upper case).
     bool IsEqual(const TJOVDLDataListItem *AItem) const override;
@@ -103,7 +105,8 @@ public:
     explicit TJOVDLDataListItemDB(TJOVDLFilter *AFilter) : TJOVDLDataListItem(AFilter) {}
 
     QString CalcIdentifier() const override;
-    std::unique_ptr<TJOVDLQueryParamsImage> BuildQueryImageParams(int ASize, int AThumbSize) const override;
+    std::unique_ptr<TJOVDLQueryParamsImage> BuildQueryImageParams(int ASize,
+                                                                  int AThumbSize) const override;
     // Equal to another catalogue item with ID -1, or with the same ID.
     bool IsEqual(const TJOVDLDataListItem *AItem) const override;
     QString GetHintString() const override;

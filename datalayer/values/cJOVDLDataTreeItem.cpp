@@ -34,8 +34,7 @@ std::unique_ptr<TJOVDLQueryParams> Checked(std::unique_ptr<TJOVDLQueryParams> pa
 TJOVDLDataTreeItem::TJOVDLDataTreeItem(TJOVDLDataTreeItem *AParent, bool ASortList)
     : FParent(AParent), FTree(AParent ? AParent->FTree : nullptr),
       FChilds(std::make_unique<TJOVDLDataTreeList>(ASortList, this))
-{
-}
+{}
 
 TJOVDLDataTreeItem::~TJOVDLDataTreeItem()
 {
@@ -128,8 +127,7 @@ QString TJOVDLDataTreeItem::ItemTypToString(TJOVDLDataTreeItemTyp AItemTyp)
 
 TJOVDLDataTreeItemFile::TJOVDLDataTreeItemFile(TJOVDLDataTreeItem *AParent, bool ASortList)
     : TJOVDLDataTreeItem(AParent, ASortList)
-{
-}
+{}
 
 void TJOVDLDataTreeItemFile::CopyItem(TJOVDLDataTreeItemFile *AItem) const
 {
@@ -177,8 +175,7 @@ TJOVDLDataTreeItemFile::BuildQueryImageListParams(int ASize) const
 
 TJOVDLDataTreeItemDB::TJOVDLDataTreeItemDB(TJOVDLDataTreeItem *AParent, bool ASortList)
     : TJOVDLDataTreeItem(AParent, ASortList)
-{
-}
+{}
 
 void TJOVDLDataTreeItemDB::CopyItem(TJOVDLDataTreeItemDB *AItem) const
 {

@@ -21,8 +21,7 @@ int CompareCaptions(const QString &a, const QString &b)
 
 TJOVDLDataTreeList::TJOVDLDataTreeList(bool ASortList, TJOVDLDataTreeItem *AOwnerItem)
     : FSortList(ASortList), FOwnerItem(AOwnerItem)
-{
-}
+{}
 
 TJOVDLDataTreeList::~TJOVDLDataTreeList()
 {

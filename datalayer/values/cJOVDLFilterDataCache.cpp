@@ -86,11 +86,16 @@ int TJOVDLFilterDataCache::Count() const
 QString TJOVDLFilterDataCache::KeyPrefix(TJOVFilterValueTyp ADataTyp)
 {
     switch (ADataTyp) {
-    case vtKeywords: return QStringLiteral("KEYWORD");
-    case vtKamera: return QStringLiteral("KAMERA ");
-    case vtAverageLightness: return QStringLiteral("AVLIGHT");
-    case vtImageSize: return QStringLiteral("IMAGESIZE");
-    default: return QStringLiteral("???????");
+    case vtKeywords:
+        return QStringLiteral("KEYWORD");
+    case vtKamera:
+        return QStringLiteral("KAMERA ");
+    case vtAverageLightness:
+        return QStringLiteral("AVLIGHT");
+    case vtImageSize:
+        return QStringLiteral("IMAGESIZE");
+    default:
+        return QStringLiteral("???????");
     }
 }
 
@@ -164,7 +169,8 @@ QVariant TJOVDLFilterDataCache::ReadCatalogue(std::int32_t AID, TJOVFilterValueT
         int w = 0, h = 0;
         return FReader->SelectImageSize(AID, w, h) ? ImageSizeValue(w, h) : QVariant();
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -204,8 +210,10 @@ QVariant TJOVDLFilterDataCache::ReadFile(const QString &AFilename, TJOVFilterVal
         });
         return result;
     }
-    case vtAverageLightness: return LoadImage(AFilename);
-    default: return QVariant(); // keywords and owner are not in a file
+    case vtAverageLightness:
+        return LoadImage(AFilename);
+    default:
+        return QVariant(); // keywords and owner are not in a file
     }
 }
 

@@ -20,9 +20,7 @@ int IndexIn(const QStringList &list, const QString &ident)
 
 } // namespace
 
-TJOVDLFilterInfo::TJOVDLFilterInfo(TJOVDLFilter *AFilter) : FFilter(AFilter)
-{
-}
+TJOVDLFilterInfo::TJOVDLFilterInfo(TJOVDLFilter *AFilter) : FFilter(AFilter) {}
 
 TJOVDLFilterInfo::~TJOVDLFilterInfo() = default;
 

@@ -63,9 +63,7 @@ QString FilterUpperAZ(const QString &AText)
     return s;
 }
 
-TJOVDLFilterItem::TJOVDLFilterItem(TJOVFilterTyp ATyp) : FIdent(NewGUIDString()), FTyp(ATyp)
-{
-}
+TJOVDLFilterItem::TJOVDLFilterItem(TJOVFilterTyp ATyp) : FIdent(NewGUIDString()), FTyp(ATyp) {}
 
 TJOVDLFilterItem::~TJOVDLFilterItem() = default;
 

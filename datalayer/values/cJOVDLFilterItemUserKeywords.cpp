@@ -6,8 +6,7 @@
 
 TJOVDLFilterItemUserKeywords::TJOVDLFilterItemUserKeywords()
     : TJOVDLFilterItem(ftUser), FKeywords(std::make_unique<TJOVDLKeywordList>())
-{
-}
+{}
 
 TJOVDLFilterItemUserKeywords::~TJOVDLFilterItemUserKeywords() = default;
 

@@ -20,7 +20,10 @@ public:
         Find(key, index); // the first entry not before the key
         InsertItem(index, key, item);
     }
-    TJOVDLKeywordListItem *Item(int index) const { return static_cast<TJOVDLKeywordListItem *>(FItems[index].object); }
+    TJOVDLKeywordListItem *Item(int index) const
+    {
+        return static_cast<TJOVDLKeywordListItem *>(FItems[index].object);
+    }
     void Clear() override
     {
         for (int i = FItems.size() - 1; i >= 0; --i) {
@@ -161,14 +164,15 @@ bool TJOVDLKeywordList::SaveToStream(QByteArray *AStream) const
 {
     if (!AStream)
         return false;
-    return TraceGuard(QStringLiteral("Varnok.bpl"), QStringLiteral("TJOVDLKeywordList.SaveToStream"), [&] {
-        AStream->clear();
-        AStream->reserve(Count() * 4);
-        for (int i = 0; i < Count(); ++i) {
-            const TKeywordIdent ident = FList->Item(i)->KeyWordIdent();
-            AStream->append(reinterpret_cast<const char *>(ident.data()), 4);
-        }
-    });
+    return TraceGuard(QStringLiteral("Varnok.bpl"),
+                      QStringLiteral("TJOVDLKeywordList.SaveToStream"), [&] {
+                          AStream->clear();
+                          AStream->reserve(Count() * 4);
+                          for (int i = 0; i < Count(); ++i) {
+                              const TKeywordIdent ident = FList->Item(i)->KeyWordIdent();
+                              AStream->append(reinterpret_cast<const char *>(ident.data()), 4);
+                          }
+                      });
 }
 
 QString TJOVDLKeywordList::Values() const
@@ -176,8 +180,8 @@ QString TJOVDLKeywordList::Values() const
     QString result;
     for (int i = 0; i < Count(); ++i)
         result += QLatin1Char(' ') + FList->Item(i)->Keyword();
-    // Every character up to the blank counts as blank at both ends (control characters too), not only
-    // what QString::trimmed() drops.
+    // Every character up to the blank counts as blank at both ends (control characters too), not
+    // only what QString::trimmed() drops.
     int start = 0, end = result.size();
     while (start < end && result[start].unicode() <= ' ')
         ++start;

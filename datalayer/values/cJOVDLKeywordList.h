@@ -1,7 +1,7 @@
 #pragma once
 
-#include "claObject.h"
 #include "cJOVDLKeywordListItem.h"
+#include "claObject.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// One keyword: its row id (-1 when unknown), its text and how many images of the list's scope carry it.
+// One keyword: its row id (-1 when unknown), its text and how many images of the list's scope carry
+// it.
 class TJOVDLKeywordListItem : public TObject
 {
 public:

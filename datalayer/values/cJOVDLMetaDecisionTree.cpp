@@ -20,10 +20,10 @@ using Chain = std::vector<NodePtr>;
 using X = TJOVDLMetaXMLDeskription;
 
 // Kinds in level order (the date kind covers levels 2 to 4).
-const int kLevelKinds[] = {X::idOwner,         X::idShootingDate,   X::idModel,
-                           X::idLightness,     X::idTonalCoverage,  X::idExposureRating,
-                           X::idAperture,      X::idExposureTime,   X::idISOSpeed,
-                           X::idFocalLength,   X::idFilenameMatch};
+const int kLevelKinds[] = {X::idOwner,       X::idShootingDate,  X::idModel,
+                           X::idLightness,   X::idTonalCoverage, X::idExposureRating,
+                           X::idAperture,    X::idExposureTime,  X::idISOSpeed,
+                           X::idFocalLength, X::idFilenameMatch};
 
 const QString &Value(const TJOVDLMetaCriterion &c, int index)
 {
@@ -60,12 +60,16 @@ Chain AnyChain(int kind)
 {
     Chain chain;
     switch (kind) {
-    case X::idOwner: chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemOwner>()); break;
+    case X::idOwner:
+        chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemOwner>());
+        break;
     case X::idShootingDate:
         for (int i = 0; i < 3; ++i)
             chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemDate>());
         break;
-    case X::idModel: chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemModel>()); break;
+    case X::idModel:
+        chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemModel>());
+        break;
     case X::idLightness:
         chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemLightness>());
         break;
@@ -90,7 +94,8 @@ Chain AnyChain(int kind)
     case X::idFilenameMatch:
         chain.push_back(std::make_unique<TJOVDLMetaDecisionTreeItemFileNameMatch>());
         break;
-    default: break;
+    default:
+        break;
     }
     return chain;
 }
@@ -150,10 +155,14 @@ Chain CriterionChain(const TJOVDLMetaCriterion &c)
         chain.push_back(std::move(n));
         break;
     }
-    case X::idAperture: return RangeChain<TJOVDLMetaDecisionTreeItemAperture>(c);
-    case X::idExposureTime: return RangeChain<TJOVDLMetaDecisionTreeItemExposureTime>(c);
-    case X::idISOSpeed: return RangeChain<TJOVDLMetaDecisionTreeItemISOSpeed>(c);
-    case X::idFocalLength: return RangeChain<TJOVDLMetaDecisionTreeItemFocalLength>(c);
+    case X::idAperture:
+        return RangeChain<TJOVDLMetaDecisionTreeItemAperture>(c);
+    case X::idExposureTime:
+        return RangeChain<TJOVDLMetaDecisionTreeItemExposureTime>(c);
+    case X::idISOSpeed:
+        return RangeChain<TJOVDLMetaDecisionTreeItemISOSpeed>(c);
+    case X::idFocalLength:
+        return RangeChain<TJOVDLMetaDecisionTreeItemFocalLength>(c);
     case X::idFilenameMatch: {
         auto n = std::make_unique<TJOVDLMetaDecisionTreeItemFileNameMatch>();
         n->SetMask(Value(c, 0));
@@ -161,7 +170,8 @@ Chain CriterionChain(const TJOVDLMetaCriterion &c)
         chain.push_back(std::move(n));
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return chain;
 }
@@ -202,8 +212,7 @@ void SearchFrom(const Node *ANode, const TJOVDLMetaParameter *AProbe, QList<std:
 
 TJOVDLMetaDecisionTree::TJOVDLMetaDecisionTree()
     : FRootNode(std::make_unique<TJOVDLMetaDecisionTreeItem>(nullptr))
-{
-}
+{}
 
 TJOVDLMetaDecisionTree::~TJOVDLMetaDecisionTree() = default;
 

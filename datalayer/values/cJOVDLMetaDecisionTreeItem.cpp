@@ -29,8 +29,8 @@ int CompareNumber(double a, double b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-template <typename T> const T *SameKind(const TJOVDLMetaDecisionTreeItem *self,
-                                        const TJOVDLMetaDecisionTreeItem *other)
+template <typename T>
+const T *SameKind(const TJOVDLMetaDecisionTreeItem *self, const TJOVDLMetaDecisionTreeItem *other)
 {
     if (!other || typeid(*other) != typeid(*self))
         return nullptr;
@@ -43,8 +43,7 @@ template <typename T> const T *SameKind(const TJOVDLMetaDecisionTreeItem *self,
 
 TJOVDLMetaDecisionTreeItem::TJOVDLMetaDecisionTreeItem(TJOVDLMetaDecisionTreeItem *AParent)
     : FParent(AParent), FChilds(std::make_unique<TJOVDLMetaDecisionTreeList>())
-{
-}
+{}
 
 TJOVDLMetaDecisionTreeItem::~TJOVDLMetaDecisionTreeItem() = default;
 
@@ -267,7 +266,10 @@ bool TJOVDLMetaDecisionTreeItemRange::Fit(const TJOVDLMetaParameter *AData) cons
         n->FMax = FMax;                                                                            \
         return n;                                                                                  \
     }                                                                                              \
-    double ClassName::ProbeValue(const TJOVDLMetaParameter *AData) const { return AData->Probe(); }
+    double ClassName::ProbeValue(const TJOVDLMetaParameter *AData) const                           \
+    {                                                                                              \
+        return AData->Probe();                                                                     \
+    }
 
 JOV_META_RANGE_ITEM_IMPL(TJOVDLMetaDecisionTreeItemAperture, Aperture)
 JOV_META_RANGE_ITEM_IMPL(TJOVDLMetaDecisionTreeItemExposureTime, ExposureTime)

@@ -57,7 +57,7 @@ public:
     virtual std::unique_ptr<TJOVDLMetaDecisionTreeItem> CloneValues() const;
 
 private:
-    TJOVDLMetaDecisionTreeItem *FParent;             // not owned
+    TJOVDLMetaDecisionTreeItem *FParent;                 // not owned
     std::unique_ptr<TJOVDLMetaDecisionTreeList> FChilds; // owned
     QList<std::int32_t> FIDs;
 };

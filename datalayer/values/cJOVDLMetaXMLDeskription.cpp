@@ -5,7 +5,7 @@
 namespace {
 
 const char *const kTypes[TJOVDLMetaXMLDeskription::ElementCount] = {
-    "SHOOTINGDATE", "EXPOSURETIME",  "APERTURE",       "FOCALLENGTH", "ISOSPEED",     "MODEL",
+    "SHOOTINGDATE",  "EXPOSURETIME", "APERTURE",       "FOCALLENGTH", "ISOSPEED",     "MODEL",
     "FILENAMEMATCH", "OWNER",        "EXPOSURERATING", "LIGHTNESS",   "TONALCOVERAGE"};
 
 } // namespace
@@ -28,19 +28,30 @@ int TJOVDLMetaXMLDeskription::GetElementID(const QString &AValue) const
 QStringList TJOVDLMetaXMLDeskription::GetValueNames(int AID) const
 {
     switch (AID) {
-    case idShootingDate: return {ItemMinDate(), ItemMaxDate()};
-    case idExposureTime: return {ItemMinExposureTime(), ItemMaxExposureTime()};
-    case idAperture: return {ItemMinAperture(), ItemMaxAperture()};
-    case idFocalLength: return {ItemMinFocalLength(), ItemMaxFocalLength()};
-    case idISOSpeed: return {ItemMinISOSpeed(), ItemMaxISOSpeed()};
-    case idModel: return {ItemManufakturer(), ItemModel()};
-    case idFilenameMatch: return {ItemFilenameMatch(), ItemFilenameMatchCase()};
-    case idOwner: return {ItemOwner()};
+    case idShootingDate:
+        return {ItemMinDate(), ItemMaxDate()};
+    case idExposureTime:
+        return {ItemMinExposureTime(), ItemMaxExposureTime()};
+    case idAperture:
+        return {ItemMinAperture(), ItemMaxAperture()};
+    case idFocalLength:
+        return {ItemMinFocalLength(), ItemMaxFocalLength()};
+    case idISOSpeed:
+        return {ItemMinISOSpeed(), ItemMaxISOSpeed()};
+    case idModel:
+        return {ItemManufakturer(), ItemModel()};
+    case idFilenameMatch:
+        return {ItemFilenameMatch(), ItemFilenameMatchCase()};
+    case idOwner:
+        return {ItemOwner()};
     case idExposureRating:
         return {ItemMinExposureRating(), ItemMaxExposureRating(), ItemOverExposure(),
                 ItemUnderExposure()};
-    case idLightness: return {ItemLightness(), ItemTolerance()};
-    case idTonalCoverage: return {ItemMinTonalCoverage(), ItemMaxTonalCoverage()};
-    default: return {};
+    case idLightness:
+        return {ItemLightness(), ItemTolerance()};
+    case idTonalCoverage:
+        return {ItemMinTonalCoverage(), ItemMaxTonalCoverage()};
+    default:
+        return {};
     }
 }

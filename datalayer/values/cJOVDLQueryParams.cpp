@@ -11,7 +11,8 @@ int TJOVDLQueryParamsImageListDB::CheckQueryParams() const
 {
     if (FTyp <= tIFileRAM)
         return kQueryParamsTreeListInvalid;
-    if (FID < 0 && (FTyp == tIDBDatumJahr || FTyp == tIDBDatumMonat || FTyp == tIDBDatumTag || FTyp == tIDBAlbumItem))
+    if (FID < 0 && (FTyp == tIDBDatumJahr || FTyp == tIDBDatumMonat || FTyp == tIDBDatumTag ||
+                    FTyp == tIDBAlbumItem))
         return kQueryParamsTreeListInvalid;
     return 0;
 }

@@ -16,7 +16,8 @@ constexpr int kQueryParamsNoImageID = 1003;
 constexpr int kQueryParamsFolderMissing = 1004;
 constexpr int kQueryParamsTreeListInvalid = 1005;
 
-// A request to a query: the caller creates, fills, passes and frees it; the query copies what it needs.
+// A request to a query: the caller creates, fills, passes and frees it; the query copies what it
+// needs.
 class TJOVDLQueryParams : public TObject
 {
 public:

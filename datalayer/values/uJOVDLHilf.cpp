@@ -73,14 +73,17 @@ bool WildcardMatch(const QString &AText, const QString &APattern, bool ACaseSens
     QString reduced;
     reduced.reserve(pattern.size());
     for (int k = 0; k < pattern.size(); ++k)
-        if (!(pattern[k] == QLatin1Char('*') && !reduced.isEmpty() && reduced.back() == QLatin1Char('*')))
+        if (!(pattern[k] == QLatin1Char('*') && !reduced.isEmpty() &&
+              reduced.back() == QLatin1Char('*')))
             reduced += pattern[k];
     return MatchFrom(text, 0, reduced, 0);
 }
 
 TJOVDLLiveObject::TJOVDLLiveObject() : FGeneration(Register(this)) {}
 
-TJOVDLLiveObject::TJOVDLLiveObject(const TJOVDLLiveObject &other) : TObject(other), FGeneration(Register(this)) {}
+TJOVDLLiveObject::TJOVDLLiveObject(const TJOVDLLiveObject &other)
+    : TObject(other), FGeneration(Register(this))
+{}
 
 TJOVDLLiveObject::~TJOVDLLiveObject()
 {
@@ -89,7 +92,8 @@ TJOVDLLiveObject::~TJOVDLLiveObject()
     r.live.erase(this);
 }
 
-bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObject, std::uint64_t AGeneration)
+bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObject,
+                     std::uint64_t AGeneration)
 {
     if (!AObject)
         return false;
@@ -98,7 +102,7 @@ bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObje
     const auto it = r.live.find(AObject);
     if (it == r.live.end() || (AGeneration != 0 && it->second != AGeneration))
         return false;
-    // Alive, so asking for its dynamic type is safe (under the lock it cannot die meanwhile... as long
-    // as its owner does not free it on another thread right now, which the owners never do).
+    // Alive, so asking for its dynamic type is safe (under the lock it cannot die meanwhile... as
+    // long as its owner does not free it on another thread right now, which the owners never do).
     return typeid(*AObject) == AClass;
 }

@@ -12,13 +12,14 @@
 #include <cstdint>
 #include <typeinfo>
 
-// '*' matches any run, '?' one character; without case only the letters A-Z are folded. A '*' at the
-// end needs at least one remaining character, and a '?' right behind a '*' meets only a literal '?'.
+// '*' matches any run, '?' one character; without case only the letters A-Z are folded. A '*' at
+// the end needs at least one remaining character, and a '?' right behind a '*' meets only a literal
+// '?'.
 bool WildcardMatch(const QString &AText, const QString &APattern, bool ACaseSensitive = false);
 
-// Objects whose liveness others must be able to ask about (list items a thumbnail request names) derive
-// from this: they are registered while they live, each with a generation number that is never reused,
-// so a new object at a freed object's address is not taken for the old one.
+// Objects whose liveness others must be able to ask about (list items a thumbnail request names)
+// derive from this: they are registered while they live, each with a generation number that is
+// never reused, so a new object at a freed object's address is not taken for the old one.
 class TJOVDLLiveObject : public TObject
 {
 public:
@@ -35,8 +36,10 @@ private:
 
 // True when the object is alive and of exactly that class (a descendant does not count). Without a
 // generation any live object at that address counts; with one, only the same object.
-bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObject, std::uint64_t AGeneration = 0);
-template <typename T> bool IsObjectOfClass(const TJOVDLLiveObject *AObject, std::uint64_t AGeneration = 0)
+bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObject,
+                     std::uint64_t AGeneration = 0);
+template <typename T>
+bool IsObjectOfClass(const TJOVDLLiveObject *AObject, std::uint64_t AGeneration = 0)
 {
     return IsObjectOfClass(typeid(T), AObject, AGeneration);
 }

@@ -35,7 +35,13 @@ enum TJOVDLDataTreeItemTyp {
 };
 
 // The catalogue's ORIENTATION values 0, 90, 180, 270 map to the last four members.
-enum TJOVDLOrientation { dlOrientationUnknown, dlOrientation0, dlOrientation90, dlOrientation180, dlOrientation270 };
+enum TJOVDLOrientation {
+    dlOrientationUnknown,
+    dlOrientation0,
+    dlOrientation90,
+    dlOrientation180,
+    dlOrientation270
+};
 
 enum TJOVDLStatus { dlStatusDontCare, dlStatusAuto, dlStatusManuell };
 
@@ -84,10 +90,18 @@ enum TJOVExportResizeMode { ermInterpolation, ermNearest };
 
 enum TJOVDLDataListSortIndexName { sinTitel, sinDate, sinFilter };
 
-enum TJOVDLDataListSortOrder { soNameAsc, soNameDesc, soDateAsc, soDateDesc, soFilterAsc, soFilterDesc };
+enum TJOVDLDataListSortOrder {
+    soNameAsc,
+    soNameDesc,
+    soDateAsc,
+    soDateDesc,
+    soFilterAsc,
+    soFilterDesc
+};
 
 // A sort key of a list item changed (sender: the sort-values object or the list item).
-using TOnSortValueChange = std::function<void(TObject *ASender, TJOVDLDataListSortIndexName ASortIndexName)>;
+using TOnSortValueChange =
+    std::function<void(TObject *ASender, TJOVDLDataListSortIndexName ASortIndexName)>;
 // A plain notification with the sender.
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 

@@ -145,13 +145,20 @@ void AppendEscaped(QString &out, const QString &text, bool attribute)
         if (!IsXmlChar(c))
             c = 0xFFFD;
         switch (c) {
-        case U'&': out += QLatin1String("&amp;"); continue;
-        case U'<': out += QLatin1String("&lt;"); continue;
-        case U'>': out += QLatin1String("&gt;"); continue;
+        case U'&':
+            out += QLatin1String("&amp;");
+            continue;
+        case U'<':
+            out += QLatin1String("&lt;");
+            continue;
+        case U'>':
+            out += QLatin1String("&gt;");
+            continue;
         case U'"':
             out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
             continue;
-        default: break;
+        default:
+            break;
         }
         // Line ends, and tabs in attributes, would be normalised away by every reader; characters
         // beyond Latin-1 cannot stand in the declared encoding.

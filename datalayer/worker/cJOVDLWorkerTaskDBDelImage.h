@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cJOVDLWorkerTaskDBImage.h"
 #include "cJOVDLKeywordList.h"
+#include "cJOVDLWorkerTaskDBImage.h"
 
 #include <memory>
 

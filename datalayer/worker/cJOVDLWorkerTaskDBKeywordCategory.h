@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cJOVDLWorkerTask.h"
 #include "cJOVDLKeywordList.h"
+#include "cJOVDLWorkerTask.h"
 
 #include <memory>
 

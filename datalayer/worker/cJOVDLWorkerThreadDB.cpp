@@ -52,8 +52,7 @@ int StoredOrientation(TJOVDLOrientation ATaskOrientation, const TZQExif *AExif)
 TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
     : FDB(std::make_unique<TJOVDLDB>(AOptionen)),
       FHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)), FOptionen(AOptionen)
-{
-}
+{}
 
 TJOVDLWorkerThreadDB::~TJOVDLWorkerThreadDB() = default;
 
@@ -122,8 +121,7 @@ void TJOVDLWorkerThreadDB::ReportRefusal(const char *AName, int AResult) const
 }
 
 int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
-                                           const std::function<int()> &ASteps,
-                                           int ARollbackResult)
+                                           const std::function<int()> &ASteps, int ARollbackResult)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
     int result = PreCheck(ATask);
@@ -209,8 +207,7 @@ struct TJOVDLWorkerThreadDB::TImportDecodes
     }
 
     // Runs the fingerprint's decode on a thread of its own.
-    template<typename TWork>
-    void StartFingerPrint(TWork AWork)
+    template <typename TWork> void StartFingerPrint(TWork AWork)
     {
         FingerPrint = std::async(std::launch::async, [this, work = std::move(AWork)] {
             const TEnded ended{this, &FFingerPrintEnded};
@@ -218,8 +215,7 @@ struct TJOVDLWorkerThreadDB::TImportDecodes
         });
     }
     // Runs the pictures' decode on a thread of its own.
-    template<typename TWork>
-    void StartPictures(TWork AWork)
+    template <typename TWork> void StartPictures(TWork AWork)
     {
         Pictures = std::async(std::launch::async, [this, work = std::move(AWork)] {
             const TEnded ended{this, &FPicturesEnded};
@@ -236,8 +232,7 @@ struct TJOVDLWorkerThreadDB::TImportDecodes
     {
         std::unique_lock<std::mutex> lock(FLock);
         FChanged.wait(lock, [&] {
-            return FFingerPrintEnded || FPicturesEnded || !FingerPrint.valid() ||
-                   !Pictures.valid();
+            return FFingerPrintEnded || FPicturesEnded || !FingerPrint.valid() || !Pictures.valid();
         });
         return FPicturesMade && !FFingerPrintEnded && FingerPrint.valid();
     }
@@ -388,8 +383,8 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
 
     QString fingerPrint;
     bool checked = false;
-    if (!web && KnownAtOnce(writer, jpg, fileName, fileDate, bytes, decodes.FingerPrint, fingerPrint,
-                                checked))
+    if (!web && KnownAtOnce(writer, jpg, fileName, fileDate, bytes, decodes.FingerPrint,
+                            fingerPrint, checked))
         return wtrExists;
 
     int prevWidth = 0;
@@ -427,8 +422,7 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         WriteDateNodesAndOwner(jpg, fileName, AOut);
     }
     writer->ImageAddMainData(imageID, fingerPrint, AOut.Owner, AOut.YearID, AOut.MonthID,
-                             AOut.DayID, fileDate,
-                             ExtractFileName(fileName),
+                             AOut.DayID, fileDate, ExtractFileName(fileName),
                              StoredOrientation(ATask->Orientation(), jpg.Exif()));
     Step("ImageAddMainData");
     if (web) {
@@ -699,8 +693,7 @@ int TJOVDLWorkerThreadDB::DoDBKeyWordCategoryEdit(TJOVDLWorkerTaskDBKeywordCateg
     });
 }
 
-int TJOVDLWorkerThreadDB::DoDBKeyWordCategoryDelete(
-    TJOVDLWorkerTaskDBKeywordCategoryDelete *ATask)
+int TJOVDLWorkerThreadDB::DoDBKeyWordCategoryDelete(TJOVDLWorkerTaskDBKeywordCategoryDelete *ATask)
 {
     return RunInTransaction("DoDBKeyWordCategoryDelete", ATask, [&] {
         FDB->Worker()->KeywordCategoryDelete(ATask->ID());

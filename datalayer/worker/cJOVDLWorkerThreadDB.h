@@ -117,8 +117,8 @@ private:
     // The import's decodes, running beside the worker thread.
     struct TImportDecodes;
     // Starts the scaled decode behind preview, thumbnail and image values; the preview's size.
-    void StartPictures(TImportDecodes &ADecodes, const TZQJPEGImage &AJpg,
-                       const QByteArray &ABytes, int &APrevWidth, int &APrevHeight);
+    void StartPictures(TImportDecodes &ADecodes, const TZQJPEGImage &AJpg, const QByteArray &ABytes,
+                       int &APrevWidth, int &APrevHeight);
     // Stores the pictures and image values once decoded (true).
     bool WritePictures(int AImageID, TImportDecodes &ADecodes);
     // Files the image into the meta albums it matches, when that is switched on.
@@ -138,9 +138,9 @@ private:
     int MetaIdOf(const QString &AMetaName, const QString &AMetaData);
     void Step(const char *AStep);
 
-    std::unique_ptr<TJOVDLDB> FDB;                        // owned
+    std::unique_ptr<TJOVDLDB> FDB;                       // owned
     std::unique_ptr<TJOVDLWorkerThreadDBHelper> FHelper; // owned
-    TJOVDLOptionen *FOptionen;                            // not owned
+    TJOVDLOptionen *FOptionen;                           // not owned
     bool FWritable = true;
     bool FConnected = false;
 };

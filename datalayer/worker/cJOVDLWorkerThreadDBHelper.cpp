@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
-#include <mutex>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <initializer_list>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -108,8 +108,7 @@ void PutHex8(char *AOut, std::uint32_t AValue)
 
 TJOVDLWorkerThreadDBHelper::TJOVDLWorkerThreadDBHelper(const TJOVDLOptionen *AOptionen)
     : FOptionen(AOptionen)
-{
-}
+{}
 
 QString TJOVDLWorkerThreadDBHelper::FingerPrint(const TBitmap32 &APicture)
 {
@@ -197,8 +196,8 @@ QString TJOVDLWorkerThreadDBHelper::DecodeFingerPrint(TZQJPEGImage *AJpg)
 }
 
 QString TJOVDLWorkerThreadDBHelper::StreamFingerPrint(const QByteArray &ABytes,
-                                                     std::int64_t AMaxPixels,
-                                                     const std::atomic<bool> *ACancel)
+                                                      std::int64_t AMaxPixels,
+                                                      const std::atomic<bool> *ACancel)
 {
     if (ABytes.isEmpty())
         throw EJOVDLImportError(QStringLiteral("Kein Bild geladen"));
@@ -342,9 +341,8 @@ int TJOVDLWorkerThreadDBHelper::WorkImageWidth(int APrevWidth, int APrevHeight)
     const double width =
         std::trunc(double(APrevWidth) / (double(APrevHeight) / double(kWorkImageHeight)));
     if (width < 1.0 || width * kWorkImageHeight > double(kMaxScaledPixels))
-        throw EJOVDLImportError(QStringLiteral("Bildformat %1 x %2 nicht verwendbar")
-                                    .arg(APrevWidth)
-                                    .arg(APrevHeight));
+        throw EJOVDLImportError(
+            QStringLiteral("Bildformat %1 x %2 nicht verwendbar").arg(APrevWidth).arg(APrevHeight));
     return int(width);
 }
 
@@ -516,8 +514,7 @@ void TJOVDLWorkerThreadDBHelper::BuildPictures(TZQJPEGImage *AJpg, QByteArray &A
 }
 
 void TJOVDLWorkerThreadDBHelper::BuildImageDataStreams(TZQJPEGImage *AJpg, QByteArray &AThumb,
-                                                       QByteArray &APreview,
-                                                       TBitmap32 &AWorkImage,
+                                                       QByteArray &APreview, TBitmap32 &AWorkImage,
                                                        QString &AFingerPrint, int &APrevWidth,
                                                        int &APrevHeight)
 {
@@ -607,9 +604,9 @@ int TJOVDLWorkerThreadDBHelper::PackedFileDate(const QDateTime &ATime)
     const QTime t = ATime.time();
     if (d.year() < 1980 || d.year() > 2107)
         return 0;
-    const std::uint32_t packed =
-        std::uint32_t(d.year() - 1980) << 25 | std::uint32_t(d.month()) << 21 |
-        std::uint32_t(d.day()) << 16 | std::uint32_t(t.hour()) << 11 |
-        std::uint32_t(t.minute()) << 5 | std::uint32_t(t.second() / 2);
+    const std::uint32_t packed = std::uint32_t(d.year() - 1980) << 25 |
+                                 std::uint32_t(d.month()) << 21 | std::uint32_t(d.day()) << 16 |
+                                 std::uint32_t(t.hour()) << 11 | std::uint32_t(t.minute()) << 5 |
+                                 std::uint32_t(t.second() / 2);
     return int(packed);
 }

@@ -19,8 +19,8 @@
 // core at the same time; both take a stop flag so that the executor can end them early.
 //
 // Every failure raises (the executor rolls the task back): a file that libjpeg could decode only
-// with warnings (cut short, corrupt data), a preview or thumbnail limit that gives no picture, and a
-// picture whose scaled forms would be absurdly large.
+// with warnings (cut short, corrupt data), a preview or thumbnail limit that gives no picture, and
+// a picture whose scaled forms would be absurdly large.
 //
 // Thread contract: one thread at a time (the worker thread, which runs BuildPicturesFromBytes on a
 // thread of its own meanwhile); the static functions keep no state.

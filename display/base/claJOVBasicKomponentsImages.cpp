@@ -7,7 +7,7 @@ namespace {
 
 constexpr TColor kArrow = 0x404040;
 constexpr TColor kArrowGrey = 0xA0A0A0;
-constexpr TColor kArrowHot = 0x9A6A1E;  // blue-grey
+constexpr TColor kArrowHot = 0x9A6A1E; // blue-grey
 constexpr TColor kDeleteDisc = 0x9A9A9A;
 constexpr TColor kDeleteDiscHot = 0x3C3CC8; // red
 constexpr TColor kDeleteCross = 0xFFFFFF;

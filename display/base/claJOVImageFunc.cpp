@@ -42,7 +42,8 @@ QString TJOVImageFunc::FitImageName(TBitmap32 *AImage, const QString &AText, int
         }
         qsizetype headLength = std::min<qsizetype>(kHeadLength, AText.size());
         // A surrogate pair is not split between head and tail.
-        if (headLength > 0 && headLength < AText.size() && AText.at(headLength - 1).isHighSurrogate())
+        if (headLength > 0 && headLength < AText.size() &&
+            AText.at(headLength - 1).isHighSurrogate())
             ++headLength;
         QString head = AText.left(headLength);
         QString tail = AText.mid(headLength);

@@ -18,7 +18,8 @@ public:
     // "..", and as much of its end as fits. The head is shortened only when head + ".." alone does
     // not fit. Without a bitmap, or on any failure (which is logged), the text is empty.
     QString FitImageName(TBitmap32 *AImage, const QString &AText, int AMaxWidth) const;
-    void FitImageName(TBitmap32 *AImage, const QString &AText, QString &AResult, int AMaxWidth) const
+    void FitImageName(TBitmap32 *AImage, const QString &AText, QString &AResult,
+                      int AMaxWidth) const
     {
         AResult = FitImageName(AImage, AText, AMaxWidth);
     }

@@ -13,9 +13,9 @@
 //   ListBtns      26 x 26, 2: 0 save (check mark), 1 abort (cross)
 //
 // The star list of the views (JOVCreateViewStarList) holds the 18 icons of 16 x 16 pixels that the
-// star painter takes its icons from: two blocks of nine (manual rating, then automatic rating), each
-// three triples (empty, hover, filled) on the backgrounds 15528952, 8100017 and 11451850, which are
-// baked into the icons.
+// star painter takes its icons from: two blocks of nine (manual rating, then automatic rating),
+// each three triples (empty, hover, filled) on the backgrounds 15528952, 8100017 and 11451850,
+// which are baked into the icons.
 
 #include "claImageList.h"
 #include "uColor32.h"

@@ -5,7 +5,6 @@
 #include "uFormat.h"
 #include "uJOVGR32Tools.h"
 
-
 namespace {
 
 constexpr int kGap = 3;

@@ -14,7 +14,14 @@
 
 class TImage32;
 
-enum TJOVImageRatingSingleStarImagePart { sspNone, sspStar1, sspStar2, sspStar3, sspStar4, sspStar5 };
+enum TJOVImageRatingSingleStarImagePart {
+    sspNone,
+    sspStar1,
+    sspStar2,
+    sspStar3,
+    sspStar4,
+    sspStar5
+};
 enum TJOVImageRatingSingleStarImageMode { ssmMan, ssmAuto };
 
 class TJOVImageRatingSingleStarImage : public TCustomPanel

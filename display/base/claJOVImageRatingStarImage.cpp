@@ -51,8 +51,8 @@ void TJOVImageRatingStarImage::LoadIcons()
     FIconAktiv.Assign(FImages->Bitmap(base + 2));
 }
 
-void TJOVImageRatingStarImage::PaintStarImage(TBitmap32 *ABitmap, const TRect &ARect,
-                                              double AValue, double AHoverValue) const
+void TJOVImageRatingStarImage::PaintStarImage(TBitmap32 *ABitmap, const TRect &ARect, double AValue,
+                                              double AHoverValue) const
 {
     if (!ABitmap || ABitmap->Empty())
         return;

@@ -333,7 +333,8 @@ void TJOVScrollbar::StartStepping(int AStep)
 
 void TJOVScrollbar::DoOnScrollTimer()
 {
-    if ((FScrollStep < 0 && FPosition <= FMin) || (FScrollStep > 0 && FPosition >= LastPosition())) {
+    if ((FScrollStep < 0 && FPosition <= FMin) ||
+        (FScrollStep > 0 && FPosition >= LastPosition())) {
         FScrollTimer.stop();
         return;
     }
@@ -399,8 +400,7 @@ void TJOVScrollbar::ImageMouseMove(int X, int Y)
         if (l <= 0)
             return; // no track to drag along
         const double perPixel = double(l) / Range();
-        const int pos =
-            int(Round(FSliderMovePos - (FSliderMoveMousePos - Along(X, Y)) / perPixel));
+        const int pos = int(Round(FSliderMovePos - (FSliderMoveMousePos - Along(X, Y)) / perPixel));
         if (pos != FPosition)
             SetPosition(pos);
     } else if (part != FMouseOver) {

@@ -112,7 +112,7 @@ private:
     TImage32 *FImage = nullptr; // a child control, freed with the bar
     TBitmap32 FShowBitmap;
     QTimer FScrollTimer;
-    int FScrollStep = 0; // the step the timer makes
+    int FScrollStep = 0;         // the step the timer makes
     bool FPressStepping = false; // the press that is held started stepping
     QElapsedTimer FScrollTimerStart;
     TRect FMinButtonRect;

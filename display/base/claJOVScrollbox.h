@@ -17,8 +17,6 @@ class TJOVScrollBoxScrollbar;
 class TJOVScrollBoxPanel;
 class TJOVScrollbarEdgePanel;
 
-
-
 class TJOVScrollBox : public TCustomControl
 {
 public:
@@ -71,8 +69,8 @@ private:
     int FRangeDepth = 0; // nesting of the range calculation through the resize it may cause
     bool FAutoScroll = true;
     TFormBorderStyle FBorderStyle = bsSingle;
-    TJOVScrollBoxPanel *FControlPanel = nullptr;    // not owned
-    TJOVScrollbarEdgePanel *FCornerPanel = nullptr;  // child control
+    TJOVScrollBoxPanel *FControlPanel = nullptr;      // not owned
+    TJOVScrollbarEdgePanel *FCornerPanel = nullptr;   // child control
     TJOVScrollBoxScrollbar *FHorzScrollBar = nullptr; // child control
     int FHorzScrollBarPos = 0;
     bool FUpdatingScrollBars = false;

@@ -53,7 +53,7 @@ private:
     // The whole stars at (X, Y) of the surface, 0 outside the five stars.
     static int StarsAt(int X, int Y);
 
-    TJOVDLDataListItem *FDaten = nullptr;           // not owned
+    TJOVDLDataListItem *FDaten = nullptr; // not owned
     TRect FShowRect;
     TJOVImageRatingStarImage *FStarImage = nullptr; // not owned
     TBitmap32 FStarBitmap;

@@ -77,7 +77,8 @@ bool InLocation(const TFloatRect &R, int X, int Y)
 
 // ---- helper
 
-void TJOVDualTrackbarHelper::BuildSlider(TBitmapLayer *ALayer, TJOVDualTrackbarSliderKind AKind) const
+void TJOVDualTrackbarHelper::BuildSlider(TBitmapLayer *ALayer,
+                                         TJOVDualTrackbarSliderKind AKind) const
 {
     if (!ALayer)
         return;
@@ -113,9 +114,8 @@ TJOVDualTrackbarHelper *JOVDualTrackbarHelper()
 TJOVDualTrackbarLog::TJOVDualTrackbarLog(QWidget *AOwner) : TJOVShapePanel(AOwner)
 {
     FImage = new TImage32(this);
-    FImage->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int X, int Y, TCustomLayer *) {
-        ImageMouseDown(X, Y);
-    };
+    FImage->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int X, int Y,
+                                 TCustomLayer *) { ImageMouseDown(X, Y); };
     FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int, TCustomLayer *) {
         ImageMouseMove(X);
     };
@@ -364,14 +364,14 @@ void TJOVDualTrackbarLog::ImageMouseMove(int X)
         FLeftRawValue = edge;
         FLeftValue = PixelToValue(edge);
         FLayerTrackLeft->SetLocation(FRect(edge - TJOVDualTrackbarHelper::kSliderWidth, 0, edge,
-                                               TJOVDualTrackbarHelper::kSliderHeight));
+                                           TJOVDualTrackbarHelper::kSliderHeight));
     } else {
         const int end = FShowBitmap.Width() - 10;
         edge = std::clamp(edge, std::min(FLeftRawValue, end), end);
         FRightRawValue = edge;
         FRightValue = PixelToValue(edge);
         FLayerTrackRight->SetLocation(FRect(edge, 0, edge + TJOVDualTrackbarHelper::kSliderWidth,
-                                                TJOVDualTrackbarHelper::kSliderHeight));
+                                            TJOVDualTrackbarHelper::kSliderHeight));
     }
     PaintShowImage();
 }
@@ -412,8 +412,7 @@ void TJOVDualTrackbarFocalLength::SetLanguage(TJOVLanguage *ALanguage)
 
 // ---- image sizes
 
-TJOVDualTrackbarImageSize::TJOVDualTrackbarImageSize(QWidget *AOwner)
-    : TJOVDualTrackbarLog(AOwner)
+TJOVDualTrackbarImageSize::TJOVDualTrackbarImageSize(QWidget *AOwner) : TJOVDualTrackbarLog(AOwner)
 {
     for (int v = 0; v <= 20; ++v)
         AddValue(v);

@@ -96,7 +96,7 @@ private:
     int FMaxValue = -1;
     int FCut1st = -1;
     int FCut2nd = -1;
-    TImage32 *FImage = nullptr; // child
+    TImage32 *FImage = nullptr;               // child
     TBitmapLayer *FLayerTrackLeft = nullptr;  // of the image's layers
     TBitmapLayer *FLayerTrackRight = nullptr; // of the image's layers
     TBitmapLayer *FLayerCaption = nullptr;    // of the image's layers

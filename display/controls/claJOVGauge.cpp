@@ -22,8 +22,7 @@ class TKeyFilter : public QObject
 public:
     TKeyFilter(QObject *AParent, std::function<void(QChar &)> AOnKey)
         : QObject(AParent), FOnKey(std::move(AOnKey))
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
@@ -220,7 +219,8 @@ void TJOVSlideCombo::ComboChange()
         if (!ok) {
             if (GlobalTrace()->DebugEnabled())
                 GlobalTrace()->DebugWriteMessage(kModul, QStringLiteral("TJOVSlideCombo.Change"),
-                                                 QStringLiteral("Konvertierungsfehler bei ") + digits,
+                                                 QStringLiteral("Konvertierungsfehler bei ") +
+                                                     digits,
                                                  QStringLiteral("-"), QStringLiteral("-"));
             number = 0;
         }

@@ -87,7 +87,9 @@ TRect TJOVPageControl::TabRect(int AIndex) const
 {
     int x = 2;
     for (int i = 0; i < int(FPages.size()); ++i) {
-        const int w = const_cast<TJOVPageControl *>(this)->Canvas().TextWidth(FPages[size_t(i)]->Caption()) + 20;
+        const int w =
+            const_cast<TJOVPageControl *>(this)->Canvas().TextWidth(FPages[size_t(i)]->Caption()) +
+            20;
         if (i == AIndex)
             return Rect(x, 2, x + w, kTabHeight);
         x += w + 1;

@@ -379,8 +379,7 @@ void TJOVTableView::BuildPicture()
             y = FHeightHeader - (ScrollPosition() - FRows[size_t(first)]->TopPos()) * FHeightRow;
         for (int r = first; r < end && y < FBitmap.Height(); ++r) {
             DrawRow(r, y);
-            const int lines =
-                FCached && r < int(FRows.size()) ? FRows[size_t(r)]->RowHeight() : 1;
+            const int lines = FCached && r < int(FRows.size()) ? FRows[size_t(r)]->RowHeight() : 1;
             y += lines * FHeightRow;
         }
     }

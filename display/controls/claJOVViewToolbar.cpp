@@ -5,8 +5,8 @@
 #include "claMenus.h"
 
 namespace {
-constexpr int kImageIndex[TJOVViewToolbar::btCount] = {0, 1, 2, 3, 12, 13, 4, 5, 6, 7,
-                                                       9, 10, 0, 11, 8, 0, 14, 0, 0};
+constexpr int kImageIndex[TJOVViewToolbar::btCount] = {0, 1,  2, 3,  12, 13, 4,  5, 6, 7,
+                                                       9, 10, 0, 11, 8,  0,  14, 0, 0};
 constexpr int kToolbarTop = 10;
 } // namespace
 
@@ -148,8 +148,8 @@ void TJOVViewToolbar::Resize()
         TGroupId group;
         int separator;
     };
-    const Step hideOrder[] = {{grUser, 5},   {grSlide, 4},  {grVollbild, 3},
-                              {grImage, 2},  {grRotate, 0}, {grZoom, 1}};
+    const Step hideOrder[] = {{grUser, 5},  {grSlide, 4},  {grVollbild, 3},
+                              {grImage, 2}, {grRotate, 0}, {grZoom, 1}};
     if (Width() < ToolbarWidth()) {
         for (const Step &s : hideOrder) {
             if (Width() >= ToolbarWidth())

@@ -28,13 +28,25 @@ public:
     static constexpr int kSeparatorWidth = 8;
 
     enum TButtonId {
-        btNavFirst, btNavPrev, btNavNext, btNavLast,
-        btRotateLeft, btRotateRight,
-        btZoomIn, btZoomOut, btZoom100, btZoomFit,
-        btImgOrg, btImgGray, btImgOpt,
+        btNavFirst,
+        btNavPrev,
+        btNavNext,
+        btNavLast,
+        btRotateLeft,
+        btRotateRight,
+        btZoomIn,
+        btZoomOut,
+        btZoom100,
+        btZoomFit,
+        btImgOrg,
+        btImgGray,
+        btImgOpt,
         btVollBild,
-        btSlideShow, btSlideOpt,
-        btUser1, btUser2, btUser3,
+        btSlideShow,
+        btSlideOpt,
+        btUser1,
+        btUser2,
+        btUser3,
         btCount
     };
     enum TGroupId { grNav, grRotate, grZoom, grImage, grVollbild, grSlide, grUser, grCount };
@@ -85,9 +97,9 @@ private:
     int GroupWidth(TGroupId AGroup) const;
     void PlaceButtons();
 
-    QPointer<TImageList> FImageList;        // not owned
-    QPointer<TImageList> FDisableImageList; // not owned
-    std::array<TSpeedButton *, btCount> FButtons{};  // children
+    QPointer<TImageList> FImageList;                // not owned
+    QPointer<TImageList> FDisableImageList;         // not owned
+    std::array<TSpeedButton *, btCount> FButtons{}; // children
     std::array<bool, btCount> FShown{};
     std::array<QPointer<TAction>, btCount> FActions;
     std::array<bool, grCount> FOptShow{};

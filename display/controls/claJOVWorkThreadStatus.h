@@ -61,10 +61,10 @@ private:
     QString TaskCountText() const;
     void ShowGlyph(TGlyph AGlyph);
 
-    TSpeedButton *FStatusButton = nullptr;     // child
+    TSpeedButton *FStatusButton = nullptr;      // child
     TJOVShapePanel *FStatusTextPanel = nullptr; // child
-    TLabel *FStatusText = nullptr;             // child of the text panel
-    QPointer<TImageList> FImageList;           // not owned
+    TLabel *FStatusText = nullptr;              // child of the text panel
+    QPointer<TImageList> FImageList;            // not owned
     TBitmap32 FImgIdle;
     TBitmap32 FImgRun;
     TBitmap32 FImgError;

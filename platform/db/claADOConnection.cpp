@@ -22,8 +22,9 @@ TADOConnection::~TADOConnection()
 void TADOConnection::SetConnectionString(const QString &value)
 {
     if (Connected())
-        throw EDatabaseError(QStringLiteral("Die Verbindung ist geöffnet: die Verbindungsdaten können "
-                                            "nicht geändert werden."));
+        throw EDatabaseError(
+            QStringLiteral("Die Verbindung ist geöffnet: die Verbindungsdaten können "
+                           "nicht geändert werden."));
     FConnectionString = value;
 }
 
@@ -36,7 +37,8 @@ TADODriverKind TADOConnection::DriverKind() const
 {
     if (!FDriver)
         return dkNone;
-    return IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString)) ? dkFirebird : dkODBC;
+    return IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString)) ? dkFirebird
+                                                                                     : dkODBC;
 }
 
 void TADOConnection::SetConnected(bool value)

@@ -10,8 +10,7 @@ class EDatabaseError : public Exception
 public:
     explicit EDatabaseError(QString message, QString sqlState = QString(), int nativeError = 0)
         : Exception(std::move(message)), FSQLState(std::move(sqlState)), FNativeError(nativeError)
-    {
-    }
+    {}
     QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
 
     // ODBC SQLSTATE of the first diagnostic record ("" for Firebird and the layer's own errors).

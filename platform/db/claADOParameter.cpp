@@ -46,14 +46,16 @@ void TADOParameter::SetValue(const QVariant &value)
         SetDateTime(value.toDateTime());
         return;
     default:
-        throw EDatabaseError(QStringLiteral("Nicht unterstützter Parametertyp: %1").arg(value.typeId()));
+        throw EDatabaseError(
+            QStringLiteral("Nicht unterstützter Parametertyp: %1").arg(value.typeId()));
     }
 }
 
 void TADOParameter::SetString(const QString &value)
 {
     FDataType = ftWideString;
-    FValue = value.isNull() ? QString(QLatin1String("")) : value; // "" stays an empty text, not NULL
+    FValue =
+        value.isNull() ? QString(QLatin1String("")) : value; // "" stays an empty text, not NULL
     FAssigned = true;
 }
 
@@ -105,7 +107,8 @@ void TADOParameter::LoadFromStream(QIODevice &stream, TFieldType dataType)
 TADOParameter &TADOParameters::Items(int index) const
 {
     if (index < 0 || index >= Count())
-        throw EDatabaseError(QStringLiteral("Parameterindex außerhalb des gültigen Bereichs (%1).").arg(index));
+        throw EDatabaseError(
+            QStringLiteral("Parameterindex außerhalb des gültigen Bereichs (%1).").arg(index));
     return *FItems[size_t(index)];
 }
 

@@ -23,14 +23,15 @@ public:
 
     const QString &Name() const { return FName; }
     TFieldType DataType() const { return FDataType; }
-    // Null (invalid) variant for NULL; QString, qlonglong, double, QDateTime or QByteArray otherwise.
+    // Null (invalid) variant for NULL; QString, qlonglong, double, QDateTime or QByteArray
+    // otherwise.
     const QVariant &Value() const { return FValue; }
     bool Assigned() const { return FAssigned; }
     bool IsNull() const { return !FValue.isValid(); }
 
     // Type from the value's kind: integers and Booleans ftLargeint, float/double ftFloat, QString
-    // ftWideString, QByteArray ftBlob, date/time ftDateTime, an invalid variant NULL. Any other kind
-    // raises EDatabaseError and leaves the parameter as it was.
+    // ftWideString, QByteArray ftBlob, date/time ftDateTime, an invalid variant NULL. Any other
+    // kind raises EDatabaseError and leaves the parameter as it was.
     void SetValue(const QVariant &value);
     void SetString(const QString &value);
     void SetInteger(qint64 value);
@@ -38,7 +39,8 @@ public:
     void SetDateTime(const QDateTime &value);
     void SetBlob(const QByteArray &value);
     void SetNull();
-    // The whole stream, from its start, becomes the value (ftBlob: bytes; ftWideString: UTF-8 text).
+    // The whole stream, from its start, becomes the value (ftBlob: bytes; ftWideString: UTF-8
+    // text).
     void LoadFromStream(QIODevice &stream, TFieldType dataType = ftBlob);
 
 private:
@@ -48,9 +50,9 @@ private:
     bool FAssigned = false;
 };
 
-// The parameters of a query: parsed from ":NAME" markers of the SQL text (ParamCheck on), or made by
-// the caller with AddParameter for the "?" markers of a text sent unchanged (ParamCheck off), bound
-// in list order.
+// The parameters of a query: parsed from ":NAME" markers of the SQL text (ParamCheck on), or made
+// by the caller with AddParameter for the "?" markers of a text sent unchanged (ParamCheck off),
+// bound in list order.
 class TADOParameters
 {
 public:

@@ -71,8 +71,7 @@ qint64 RoundHalfEven(double d)
 
 TADOField::TADOField(TADOQuery *query, int index, QString name, TFieldType dataType)
     : FQuery(query), FIndex(index), FName(std::move(name)), FDataType(dataType)
-{
-}
+{}
 
 const QVariant &TADOField::Current() const
 {
@@ -142,7 +141,8 @@ int TADOField::AsInteger() const
 {
     const qint64 i = AsLargeInt();
     if (i > std::numeric_limits<int>::max() || i < std::numeric_limits<int>::min())
-        throw EConvertError(QStringLiteral("Wert von Feld '%1' liegt außerhalb des Integerbereichs.").arg(FName));
+        throw EConvertError(
+            QStringLiteral("Wert von Feld '%1' liegt außerhalb des Integerbereichs.").arg(FName));
     return int(i);
 }
 
@@ -303,8 +303,9 @@ void TADOQuery::Run(bool wantRows, qint64 *affected)
     if (affected)
         *affected = count;
     if (!wantRows) {
-        driver->FReturned = result.Rows.empty() || result.Rows.front().empty() ? QVariant()
-                                                                                : result.Rows.front().front();
+        driver->FReturned = result.Rows.empty() || result.Rows.front().empty()
+                                ? QVariant()
+                                : result.Rows.front().front();
         return;
     }
     FFields.clear();
@@ -321,7 +322,8 @@ int TADOQuery::ExecSQL()
     Close();
     qint64 affected = 0;
     Run(false, &affected);
-    return affected > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(affected);
+    return affected > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                      : int(affected);
 }
 
 void TADOQuery::Open()
@@ -372,7 +374,8 @@ TADOField &TADOQuery::Fields(int index)
 {
     CheckActive();
     if (index < 0 || index >= FieldCount())
-        throw EDatabaseError(QStringLiteral("Feldindex außerhalb des gültigen Bereichs (%1).").arg(index));
+        throw EDatabaseError(
+            QStringLiteral("Feldindex außerhalb des gültigen Bereichs (%1).").arg(index));
     return *FFields[size_t(index)];
 }
 

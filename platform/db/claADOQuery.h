@@ -34,9 +34,9 @@ public:
     // Integers; floats rounded half to even; texts parsed (EConvertError when they hold none).
     int AsInteger() const;
     qint64 AsLargeInt() const;
-    double AsFloat() const;        // date-times as day numbers counted from 1899-12-30
-    QDateTime AsDateTime() const;  // invalid for NULL and values that hold no date-time
-    QByteArray AsBytes() const;    // texts as UTF-8
+    double AsFloat() const;       // date-times as day numbers counted from 1899-12-30
+    QDateTime AsDateTime() const; // invalid for NULL and values that hold no date-time
+    QByteArray AsBytes() const;   // texts as UTF-8
     // A new read-only stream over a copy of the bytes, positioned at 0; owned by the caller.
     std::unique_ptr<QIODevice> CreateBlobStream() const;
 
@@ -53,11 +53,11 @@ private:
 //
 // SQL text with ":NAME" parameters (ParamCheck on, the default): the markers become bound
 // parameters, set through Parameters().ParamByName(...). With ParamCheck off the text reaches the
-// server unchanged (colons too) and parameters made with Parameters().AddParameter() bind to its "?"
-// markers in list order. Changing the text or ParamCheck drops the parameters.
-// Open reads every row at once: RecordCount is exact, First goes back, fields are found by name
-// without regard to case (the first of equal names wins) or by 0-based index.
-// Thread contract: the thread of its connection.
+// server unchanged (colons too) and parameters made with Parameters().AddParameter() bind to its
+// "?" markers in list order. Changing the text or ParamCheck drops the parameters. Open reads every
+// row at once: RecordCount is exact, First goes back, fields are found by name without regard to
+// case (the first of equal names wins) or by 0-based index. Thread contract: the thread of its
+// connection.
 class TADOQuery
 {
 public:

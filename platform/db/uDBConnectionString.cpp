@@ -94,7 +94,8 @@ QString TDBConnectionString::Build() const
     for (const auto &[key, value] : Items) {
         out += key + QLatin1Char('=');
         if (value.contains(needsBraces))
-            out += QLatin1Char('{') + QString(value).replace(QLatin1String("}"), QLatin1String("}}")) +
+            out += QLatin1Char('{') +
+                   QString(value).replace(QLatin1String("}"), QLatin1String("}}")) +
                    QLatin1Char('}');
         else
             out += value;
@@ -107,7 +108,8 @@ QString MaskConnectionString(const QString &text)
 {
     // Key names of passwords in the drivers' strings; the value runs to ";" or, in braces, to "}".
     static const QRegularExpression pw(
-        QStringLiteral("(^|;)(\\s*(?:PWD|PASSWORD|PASSWD|TLSKEYPWD)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
+        QStringLiteral(
+            "(^|;)(\\s*(?:PWD|PASSWORD|PASSWD|TLSKEYPWD)\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(pw, QStringLiteral("\\1\\2***"));

@@ -48,8 +48,8 @@ public:
     TDBStatement &operator=(const TDBStatement &) = delete;
 
     // Runs with the values (one per "?" in text order). Rows, when the statement gives any, go to
-    // result (read completely) or are dropped when result is null. Returns the affected rows (-1 when
-    // unknown).
+    // result (read completely) or are dropped when result is null. Returns the affected rows (-1
+    // when unknown).
     virtual qint64 Execute(const std::vector<const TADOParameter *> &values, TDBResult *result) = 0;
     bool Alive() const { return FOwner != nullptr; }
 

@@ -10,8 +10,8 @@
 
 #include <ibase.h>
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,7 +49,8 @@ private:
     const ISC_STATUS *p = status;
     while (fb_interpret(buffer, sizeof buffer, &p) > 0)
         lines << QString::fromUtf8(buffer);
-    QString message = lines.isEmpty() ? QStringLiteral("Firebird-Fehler.") : lines.join(QLatin1Char('\n'));
+    QString message =
+        lines.isEmpty() ? QStringLiteral("Firebird-Fehler.") : lines.join(QLatin1Char('\n'));
     if (secret.size() >= 3)
         message.replace(secret, QStringLiteral("***"));
     // A session that is gone (network, server or attachment shut down) is raised as a lost
@@ -140,8 +141,7 @@ class TFBConnection : public TDBDriverConnection
 public:
     explicit TFBConnection(const QString &connectionString)
         : FParsed(TDBConnectionString::Parse(connectionString))
-    {
-    }
+    {}
     ~TFBConnection() override { Disconnect(); }
 
     void Connect() override
@@ -154,7 +154,8 @@ public:
         if (charset.isEmpty())
             charset = QStringLiteral("UTF8");
         if (database.isEmpty())
-            throw EDatabaseError(QStringLiteral("Die Verbindungsdaten nennen keine Datenbank (DbName)."));
+            throw EDatabaseError(
+                QStringLiteral("Die Verbindungsdaten nennen keine Datenbank (DbName)."));
         TParamBlock dpb(isc_dpb_version1);
         if (!user.isEmpty())
             dpb.AddString(isc_dpb_user_name, user.toUtf8());
@@ -168,7 +169,8 @@ public:
         dpb.Add(0);
         ISC_STATUS_ARRAY status;
         const QByteArray name = database.toUtf8();
-        if (isc_attach_database(status, short(name.size()), name.constData(), &FDb, dpb.Size(), dpb.Data()))
+        if (isc_attach_database(status, short(name.size()), name.constData(), &FDb, dpb.Size(),
+                                dpb.Data()))
             Raise(status, password);
     }
 
@@ -225,8 +227,9 @@ public:
 
     qint64 SessionLastInsertId() override
     {
-        throw EDatabaseError(QStringLiteral("Firebird kennt keine Sitzungs-ID der letzten Einfügung: "
-                                            "INSERT ... RETURNING verwenden."));
+        throw EDatabaseError(
+            QStringLiteral("Firebird kennt keine Sitzungs-ID der letzten Einfügung: "
+                           "INSERT ... RETURNING verwenden."));
     }
 
     isc_tr_handle StartTransaction()
@@ -254,7 +257,8 @@ std::unique_ptr<TDBStatement> TFBConnection::Prepare(const QString &sql)
         Raise(status);
     isc_tr_handle tr = FTrans ? FTrans : StartTransaction();
     const QByteArray text = sql.toUtf8();
-    const bool failed = isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr) != 0;
+    const bool failed =
+        isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr) != 0;
     if (!FTrans) {
         ISC_STATUS_ARRAY ignored;
         isc_commit_transaction(ignored, &tr);
@@ -366,7 +370,8 @@ QByteArray TFBStatement::ReadBlob(isc_tr_handle *tr, ISC_QUAD id)
     // Ask the total length first so the bytes land in one allocation.
     const char items[] = {isc_info_blob_total_length};
     char info[32] = {};
-    if (!isc_blob_info(status, &blob, sizeof items, items, sizeof info, info) && info[0] == isc_info_blob_total_length) {
+    if (!isc_blob_info(status, &blob, sizeof items, items, sizeof info, info) &&
+        info[0] == isc_info_blob_total_length) {
         const short len = short(isc_vax_integer(info + 1, 2));
         data.reserve(qsizetype(isc_vax_integer(info + 3, len)));
     }
@@ -393,7 +398,8 @@ void TFBStatement::BindInput(isc_tr_handle *tr, const std::vector<const TADOPara
     XSQLDA *in = FIn->Get();
     if (in->sqld != int(values.size()))
         throw EDatabaseError(QStringLiteral("Die Anweisung erwartet %1 Parameter, gegeben sind %2.")
-                                 .arg(in->sqld).arg(values.size()));
+                                 .arg(in->sqld)
+                                 .arg(values.size()));
     FInBuffers.assign(values.size(), QByteArray());
     FInNulls.assign(values.size(), 0);
     for (size_t i = 0; i < values.size(); ++i) {
@@ -412,8 +418,8 @@ void TFBStatement::BindInput(isc_tr_handle *tr, const std::vector<const TADOPara
         }
         // Values go in their own type; the server converts to the column's type.
         if (target == SQL_BLOB) {
-            const QByteArray bytes = p.DataType() == ftBlob ? p.Value().toByteArray()
-                                                            : p.Value().toString().toUtf8();
+            const QByteArray bytes =
+                p.DataType() == ftBlob ? p.Value().toByteArray() : p.Value().toString().toUtf8();
             const ISC_QUAD id = WriteBlob(tr, bytes);
             buf = QByteArray(reinterpret_cast<const char *>(&id), sizeof id);
             v.sqltype = SQL_BLOB | 1;
@@ -434,7 +440,9 @@ void TFBStatement::BindInput(isc_tr_handle *tr, const std::vector<const TADOPara
             v.sqlsubtype = 0;
         } else if (p.DataType() == ftDateTime) {
             const QDateTime dt = p.Value().toDateTime();
-            struct tm t{};
+            struct tm t
+            {
+            };
             t.tm_year = dt.date().year() - 1900;
             t.tm_mon = dt.date().month() - 1;
             t.tm_mday = dt.date().day();
@@ -450,10 +458,11 @@ void TFBStatement::BindInput(isc_tr_handle *tr, const std::vector<const TADOPara
         } else {
             // Texts (and bytes meant for a text column) as VARCHAR in the connection's character
             // set; octets stay octets.
-            const QByteArray bytes = p.DataType() == ftBlob ? p.Value().toByteArray()
-                                                            : p.Value().toString().toUtf8();
+            const QByteArray bytes =
+                p.DataType() == ftBlob ? p.Value().toByteArray() : p.Value().toString().toUtf8();
             if (bytes.size() > 32765)
-                throw EDatabaseError(QStringLiteral("Wert von Parameter '%1' ist zu lang.").arg(p.Name()));
+                throw EDatabaseError(
+                    QStringLiteral("Wert von Parameter '%1' ist zu lang.").arg(p.Name()));
             const auto len = static_cast<unsigned short>(bytes.size());
             buf = QByteArray(reinterpret_cast<const char *>(&len), 2) + bytes;
             if (target != SQL_TEXT && target != SQL_VARYING)
@@ -476,20 +485,34 @@ void TFBStatement::DescribeOutput(TDBResult &result)
         if (c.Name.isEmpty())
             c.Name = QString::fromUtf8(v.sqlname, v.sqlname_length);
         switch (v.sqltype & ~1) {
-        case SQL_SHORT: case SQL_LONG: case SQL_INT64:
-            c.DataType = v.sqlscale < 0 ? ftFloat : ftLargeint; break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            c.DataType = v.sqlscale < 0 ? ftFloat : ftLargeint;
+            break;
         case SQL_BOOLEAN:
-            c.DataType = ftLargeint; break;
-        case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
-            c.DataType = ftFloat; break;
-        case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME:
-            c.DataType = ftDateTime; break;
+            c.DataType = ftLargeint;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            c.DataType = ftFloat;
+            break;
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+            c.DataType = ftDateTime;
+            break;
         case SQL_BLOB:
-            c.DataType = v.sqlsubtype == 1 ? ftWideString : ftBlob; break;
-        case SQL_TEXT: case SQL_VARYING:
-            c.DataType = (v.sqlsubtype & 0xff) == 1 ? ftBlob : ftWideString; break; // 1 = OCTETS
+            c.DataType = v.sqlsubtype == 1 ? ftWideString : ftBlob;
+            break;
+        case SQL_TEXT:
+        case SQL_VARYING:
+            c.DataType = (v.sqlsubtype & 0xff) == 1 ? ftBlob : ftWideString;
+            break; // 1 = OCTETS
         default:
-            c.DataType = ftWideString; break;
+            c.DataType = ftWideString;
+            break;
         }
         result.Columns.push_back(c);
     }
@@ -536,15 +559,46 @@ std::vector<QVariant> TFBStatement::ReadRow(isc_tr_handle *tr)
             row.emplace_back(octets ? QVariant(raw) : QVariant(QString::fromUtf8(raw)));
             break;
         }
-        case SQL_SHORT: { short x; std::memcpy(&x, d, 2); row.push_back(scaled(x)); break; }
-        case SQL_LONG: { ISC_LONG x; std::memcpy(&x, d, 4); row.push_back(scaled(x)); break; }
-        case SQL_INT64: { ISC_INT64 x; std::memcpy(&x, d, 8); row.push_back(scaled(x)); break; }
-        case SQL_BOOLEAN: row.emplace_back(qlonglong(*d ? 1 : 0)); break;
-        case SQL_FLOAT: { float x; std::memcpy(&x, d, 4); row.emplace_back(double(x)); break; }
-        case SQL_DOUBLE: case SQL_D_FLOAT: { double x; std::memcpy(&x, d, 8); row.emplace_back(x); break; }
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, d, 2);
+            row.push_back(scaled(x));
+            break;
+        }
+        case SQL_LONG: {
+            ISC_LONG x;
+            std::memcpy(&x, d, 4);
+            row.push_back(scaled(x));
+            break;
+        }
+        case SQL_INT64: {
+            ISC_INT64 x;
+            std::memcpy(&x, d, 8);
+            row.push_back(scaled(x));
+            break;
+        }
+        case SQL_BOOLEAN:
+            row.emplace_back(qlonglong(*d ? 1 : 0));
+            break;
+        case SQL_FLOAT: {
+            float x;
+            std::memcpy(&x, d, 4);
+            row.emplace_back(double(x));
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double x;
+            std::memcpy(&x, d, 8);
+            row.emplace_back(x);
+            break;
+        }
         case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts; std::memcpy(&ts, d, sizeof ts);
-            struct tm t{};
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, d, sizeof ts);
+            struct tm t
+            {
+            };
             isc_decode_timestamp(&ts, &t);
             const int msec = int((ts.timestamp_time % 10000) / 10);
             row.emplace_back(QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
@@ -552,28 +606,38 @@ std::vector<QVariant> TFBStatement::ReadRow(isc_tr_handle *tr)
             break;
         }
         case SQL_TYPE_DATE: {
-            ISC_DATE x; std::memcpy(&x, d, sizeof x);
-            struct tm t{};
+            ISC_DATE x;
+            std::memcpy(&x, d, sizeof x);
+            struct tm t
+            {
+            };
             isc_decode_sql_date(&x, &t);
             row.emplace_back(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday));
             break;
         }
         case SQL_TYPE_TIME: {
-            ISC_TIME x; std::memcpy(&x, d, sizeof x);
-            struct tm t{};
+            ISC_TIME x;
+            std::memcpy(&x, d, sizeof x);
+            struct tm t
+            {
+            };
             isc_decode_sql_time(&x, &t);
             row.emplace_back(QTime(t.tm_hour, t.tm_min, t.tm_sec, int((x % 10000) / 10)));
             break;
         }
         case SQL_BLOB: {
-            ISC_QUAD id; std::memcpy(&id, d, sizeof id);
+            ISC_QUAD id;
+            std::memcpy(&id, d, sizeof id);
             const QByteArray bytes = ReadBlob(tr, id);
-            row.emplace_back(v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(bytes)) : QVariant(bytes));
+            row.emplace_back(v.sqlsubtype == 1 ? QVariant(QString::fromUtf8(bytes))
+                                               : QVariant(bytes));
             break;
         }
         default:
-            throw EDatabaseError(QStringLiteral("Nicht unterstützter Firebird-Datentyp %1 in Feld %2.")
-                                     .arg(v.sqltype & ~1).arg(QString::fromUtf8(v.aliasname, v.aliasname_length)));
+            throw EDatabaseError(
+                QStringLiteral("Nicht unterstützter Firebird-Datentyp %1 in Feld %2.")
+                    .arg(v.sqltype & ~1)
+                    .arg(QString::fromUtf8(v.aliasname, v.aliasname_length)));
         }
     }
     return row;
@@ -587,7 +651,8 @@ qint64 TFBStatement::AffectedRows()
     ISC_STATUS_ARRAY status;
     const char item = isc_info_sql_records;
     char info[64] = {};
-    if (isc_dsql_sql_info(status, &FStmt, 1, &item, sizeof info, info) || info[0] != isc_info_sql_records)
+    if (isc_dsql_sql_info(status, &FStmt, 1, &item, sizeof info, info) ||
+        info[0] != isc_info_sql_records)
         return -1;
     qint64 total = 0;
     const char *p = info + 3;
@@ -695,7 +760,8 @@ void FBCreateDatabase(const TFBCreateDatabaseParams &params)
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     const QByteArray name = params.DatabaseName.toUtf8();
-    if (isc_create_database(status, short(name.size()), name.constData(), &db, dpb.Size(), dpb.Data(), 0))
+    if (isc_create_database(status, short(name.size()), name.constData(), &db, dpb.Size(),
+                            dpb.Data(), 0))
         Raise(status, params.Password);
     isc_detach_database(status, &db);
 }

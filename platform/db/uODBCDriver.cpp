@@ -22,7 +22,8 @@
 #include <cstring>
 #include <mutex>
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC manager must use 16-bit wide characters");
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t),
+              "the ODBC manager must use 16-bit wide characters");
 
 namespace {
 
@@ -59,8 +60,8 @@ EDatabaseError Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString &fa
         const SQLRETURN rc = SQLGetDiagRecW(type, handle, rec, state, &native, text, 1024, &len);
         if (!SQL_SUCCEEDED(rc))
             break;
-        const QString msg = QString::fromUtf16(reinterpret_cast<const char16_t *>(text),
-                                               qMin<int>(len, 1023));
+        const QString msg =
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(text), qMin<int>(len, 1023));
         if (rec == 1) {
             firstState = QString::fromUtf16(reinterpret_cast<const char16_t *>(state), 5);
             firstNative = int(native);
@@ -92,11 +93,12 @@ EDatabaseError Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString &fa
 QString CheckedODBCString(const QString &text)
 {
     const TDBConnectionString cs = TDBConnectionString::Parse(text);
-    static const char *const refused[] = {"FILEDSN", "SAVEFILE", "DMENVATTR", "DMCONNATTR", "DMSTMTATTR",
-                                          "PLUGIN_DIR", "TRACE", "TRACEFILE"};
+    static const char *const refused[] = {"FILEDSN",    "SAVEFILE",   "DMENVATTR", "DMCONNATTR",
+                                          "DMSTMTATTR", "PLUGIN_DIR", "TRACE",     "TRACEFILE"};
     for (const char *key : refused)
         if (cs.Has({key}))
-            throw EDatabaseError(QStringLiteral("Der Verbindungsparameter %1 ist nicht erlaubt.").arg(QLatin1String(key)));
+            throw EDatabaseError(QStringLiteral("Der Verbindungsparameter %1 ist nicht erlaubt.")
+                                     .arg(QLatin1String(key)));
     for (const char *key : {"OPTION", "OPTIONS"}) {
         const QString value = cs.Value({key});
         if (!value.isEmpty() && (value.toLongLong() & 4)) // the MariaDB driver's debug log file
@@ -118,7 +120,8 @@ QVariant TimestampValue(const SQL_TIMESTAMP_STRUCT &ts, SQLSMALLINT sqlType)
         return QVariant(t);
     if (!d.isValid())
         return QVariant(); // "0000-00-00" holds no date
-    return (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) ? QVariant(d) : QVariant(QDateTime(d, t));
+    return (sqlType == SQL_TYPE_DATE || sqlType == SQL_DATE) ? QVariant(d)
+                                                             : QVariant(QDateTime(d, t));
 }
 
 // Decimals come as text: integers without scale, else floating point; the text where neither fits.
@@ -140,7 +143,8 @@ QVariant TextValue(QString text, SQLSMALLINT sqlType, SQLSMALLINT scale)
 
 bool IsIntegerType(SQLSMALLINT t)
 {
-    return t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT || t == SQL_BIT;
+    return t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT ||
+           t == SQL_BIT;
 }
 
 bool IsFloatType(SQLSMALLINT t)
@@ -207,7 +211,9 @@ private:
 class TODBCConnection : public TDBDriverConnection
 {
 public:
-    explicit TODBCConnection(QString connectionString) : FConnectionString(std::move(connectionString)) {}
+    explicit TODBCConnection(QString connectionString)
+        : FConnectionString(std::move(connectionString))
+    {}
     ~TODBCConnection() override { Disconnect(); }
 
     void Connect() override
@@ -226,12 +232,13 @@ public:
         SQLWCHAR out[2048];
         SQLSMALLINT outLen = 0;
         // The completed string that comes back holds the password: it is dropped at once.
-        const SQLRETURN rc = SQLDriverConnectW(FDbc, nullptr, const_cast<SQLWCHAR *>(W(checked)), SQL_NTS,
-                                               out, 2048, &outLen, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc = SQLDriverConnectW(FDbc, nullptr, const_cast<SQLWCHAR *>(W(checked)),
+                                               SQL_NTS, out, 2048, &outLen, SQL_DRIVER_NOPROMPT);
         std::memset(out, 0, sizeof out);
         if (!SQL_SUCCEEDED(rc)) {
-            EDatabaseError e = Diagnostics(SQL_HANDLE_DBC, FDbc,
-                                           QStringLiteral("Die Datenbankverbindung ist fehlgeschlagen."), secret);
+            EDatabaseError e =
+                Diagnostics(SQL_HANDLE_DBC, FDbc,
+                            QStringLiteral("Die Datenbankverbindung ist fehlgeschlagen."), secret);
             FreeHandles();
             throw e;
         }
@@ -241,7 +248,8 @@ public:
         if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
             FDBMS = QString::fromUtf16(reinterpret_cast<const char16_t *>(name));
         SQLUINTEGER extensions = 0;
-        if (SQL_SUCCEEDED(SQLGetInfoW(FDbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+        if (SQL_SUCCEEDED(
+                SQLGetInfoW(FDbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
             FGetDataExtensions = extensions;
         FUtf8Texts = ProbeUtf8Texts();
         FAbortSocket = FindSessionSocket();
@@ -283,7 +291,8 @@ public:
 
     void BeginTrans() override
     {
-        Check(SQLSetConnectAttr(FDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+        Check(SQLSetConnectAttr(FDbc, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
         FInTransaction = true;
     }
     void CommitTrans() override { EndTrans(SQL_COMMIT); }
@@ -307,8 +316,10 @@ public:
     {
         if (!FDBMS.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) &&
             !FDBMS.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive))
-            throw EDatabaseError(QStringLiteral("Die Datenbank %1 kennt keine Sitzungs-ID der letzten Einfügung: "
-                                                "INSERT ... RETURNING verwenden.").arg(FDBMS));
+            throw EDatabaseError(
+                QStringLiteral("Die Datenbank %1 kennt keine Sitzungs-ID der letzten Einfügung: "
+                               "INSERT ... RETURNING verwenden.")
+                    .arg(FDBMS));
         auto stmt = Prepare(QStringLiteral("SELECT LAST_INSERT_ID()"));
         TDBResult result;
         stmt->Execute({}, &result);
@@ -430,9 +441,11 @@ private:
         EDatabaseError error(QString{});
         const bool failed = !SQL_SUCCEEDED(rc);
         if (failed)
-            error = Diagnostics(SQL_HANDLE_DBC, FDbc, QStringLiteral("Transaktion konnte nicht beendet werden."));
+            error = Diagnostics(SQL_HANDLE_DBC, FDbc,
+                                QStringLiteral("Transaktion konnte nicht beendet werden."));
         FInTransaction = false;
-        SQLSetConnectAttr(FDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        SQLSetConnectAttr(FDbc, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         if (failed)
             throw error;
     }
@@ -442,8 +455,9 @@ private:
         if (driver.isEmpty())
             return; // a DSN: its driver comes from the installed DSN files
         if (driver.contains(QLatin1Char('/')) || driver.contains(QLatin1Char('\\')))
-            throw EDatabaseError(QStringLiteral("Ein ODBC-Treiber muss mit seinem registrierten Namen angegeben "
-                                                "werden, nicht als Pfad."));
+            throw EDatabaseError(
+                QStringLiteral("Ein ODBC-Treiber muss mit seinem registrierten Namen angegeben "
+                               "werden, nicht als Pfad."));
         SQLHENV env = SQL_NULL_HENV;
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
         SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -452,14 +466,17 @@ private:
         SQLWCHAR name[512];
         SQLWCHAR attrs[2048];
         SQLSMALLINT nameLen = 0, attrLen = 0;
-        while (SQL_SUCCEEDED(SQLDriversW(env, direction, name, 512, &nameLen, attrs, 2048, &attrLen))) {
+        while (SQL_SUCCEEDED(
+            SQLDriversW(env, direction, name, 512, &nameLen, attrs, 2048, &attrLen))) {
             direction = SQL_FETCH_NEXT;
-            if (QString::fromUtf16(reinterpret_cast<const char16_t *>(name)).compare(driver, Qt::CaseInsensitive) == 0)
+            if (QString::fromUtf16(reinterpret_cast<const char16_t *>(name))
+                    .compare(driver, Qt::CaseInsensitive) == 0)
                 found = true;
         }
         SQLFreeHandle(SQL_HANDLE_ENV, env);
         if (!found)
-            throw EDatabaseError(QStringLiteral("Der ODBC-Treiber \"%1\" ist nicht registriert.").arg(driver));
+            throw EDatabaseError(
+                QStringLiteral("Der ODBC-Treiber \"%1\" ist nicht registriert.").arg(driver));
     }
 
     void FreeHandles()
@@ -483,7 +500,9 @@ private:
     SQLUINTEGER FGetDataExtensions = 0;
 };
 
-TODBCStatement::TODBCStatement(TODBCConnection *owner, SQLHSTMT stmt) : TDBStatement(owner), FStmt(stmt) {}
+TODBCStatement::TODBCStatement(TODBCConnection *owner, SQLHSTMT stmt)
+    : TDBStatement(owner), FStmt(stmt)
+{}
 
 void TODBCStatement::Check(SQLRETURN rc, const char *what)
 {
@@ -504,25 +523,28 @@ void TODBCStatement::Bind(const std::vector<const TADOParameter *> &values)
         SQLRETURN rc;
         if (p.IsNull()) {
             ind = SQL_NULL_DATA;
-            const SQLSMALLINT sqlType = p.DataType() == ftBlob ? SQL_LONGVARBINARY
+            const SQLSMALLINT sqlType = p.DataType() == ftBlob       ? SQL_LONGVARBINARY
                                         : p.DataType() == ftLargeint ? SQL_BIGINT
                                         : p.DataType() == ftFloat    ? SQL_DOUBLE
                                                                      : SQL_WVARCHAR;
-            rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType, 1, 0, nullptr, 0, &ind);
+            rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_CHAR, sqlType, 1, 0, nullptr, 0,
+                                  &ind);
         } else {
             switch (p.DataType()) {
             case ftLargeint: {
                 const qint64 v = p.Value().toLongLong();
                 buf = QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
                 ind = 0;
-                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, buf.data(), 0, &ind);
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                      buf.data(), 0, &ind);
                 break;
             }
             case ftFloat: {
                 const double v = p.Value().toDouble();
                 buf = QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
                 ind = 0;
-                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, buf.data(), 0, &ind);
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+                                      buf.data(), 0, &ind);
                 break;
             }
             case ftDateTime: {
@@ -537,8 +559,8 @@ void TODBCStatement::Bind(const std::vector<const TADOParameter *> &values)
                 ts.fraction = SQLUINTEGER(dt.time().msec()) * 1000000u;
                 buf = QByteArray(reinterpret_cast<const char *>(&ts), sizeof ts);
                 ind = 0;
-                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3,
-                                      buf.data(), 0, &ind);
+                rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                                      SQL_TYPE_TIMESTAMP, 23, 3, buf.data(), 0, &ind);
                 break;
             }
             case ftBlob: {
@@ -552,11 +574,13 @@ void TODBCStatement::Bind(const std::vector<const TADOParameter *> &values)
             }
             default: { // texts
                 const QString s = p.Value().toString();
-                buf = QByteArray(reinterpret_cast<const char *>(s.utf16()), qsizetype(s.size()) * 2 + 2);
+                buf = QByteArray(reinterpret_cast<const char *>(s.utf16()),
+                                 qsizetype(s.size()) * 2 + 2);
                 ind = SQLLEN(s.size()) * 2;
                 const SQLSMALLINT sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
                 rc = SQLBindParameter(FStmt, no, SQL_PARAM_INPUT, SQL_C_WCHAR, sqlType,
-                                      SQLULEN(qMax<qsizetype>(s.size(), 1)), 0, buf.data(), buf.size(), &ind);
+                                      SQLULEN(qMax<qsizetype>(s.size(), 1)), 0, buf.data(),
+                                      buf.size(), &ind);
                 break;
             }
             }
@@ -575,14 +599,16 @@ QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMAL
     case SQL_BIGINT:
     case SQL_BIT: {
         qint64 v = 0;
-        Check(SQLGetData(FStmt, col, SQL_C_SBIGINT, &v, sizeof v, &ind), "Feld konnte nicht gelesen werden.");
+        Check(SQLGetData(FStmt, col, SQL_C_SBIGINT, &v, sizeof v, &ind),
+              "Feld konnte nicht gelesen werden.");
         return ind == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v));
     }
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE: {
         double v = 0;
-        Check(SQLGetData(FStmt, col, SQL_C_DOUBLE, &v, sizeof v, &ind), "Feld konnte nicht gelesen werden.");
+        Check(SQLGetData(FStmt, col, SQL_C_DOUBLE, &v, sizeof v, &ind),
+              "Feld konnte nicht gelesen werden.");
         return ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
     }
     case SQL_TYPE_DATE:
@@ -592,7 +618,8 @@ QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMAL
     case SQL_TIME:
     case SQL_TIMESTAMP: {
         SQL_TIMESTAMP_STRUCT ts{};
-        Check(SQLGetData(FStmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), "Feld konnte nicht gelesen werden.");
+        Check(SQLGetData(FStmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind),
+              "Feld konnte nicht gelesen werden.");
         if (ind == SQL_NULL_DATA)
             return QVariant();
         return TimestampValue(ts, sqlType);
@@ -602,7 +629,8 @@ QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMAL
     case SQL_LONGVARBINARY: {
         QByteArray data;
         char chunk[65536];
-        // Long values come in parts; once the driver tells the full length the rest is read at once.
+        // Long values come in parts; once the driver tells the full length the rest is read at
+        // once.
         SQLRETURN rc = SQLGetData(FStmt, col, SQL_C_BINARY, chunk, sizeof chunk, &ind);
         Check(rc, "Feld konnte nicht gelesen werden.");
         if (ind == SQL_NULL_DATA)
@@ -613,14 +641,17 @@ QVariant TODBCStatement::GetValue(SQLUSMALLINT col, SQLSMALLINT sqlType, SQLSMAL
             data.resize(qsizetype(ind));
             std::memcpy(data.data(), chunk, sizeof chunk);
             SQLLEN rest = 0;
-            rc = SQLGetData(FStmt, col, SQL_C_BINARY, data.data() + sizeof chunk, ind - SQLLEN(sizeof chunk), &rest);
+            rc = SQLGetData(FStmt, col, SQL_C_BINARY, data.data() + sizeof chunk,
+                            ind - SQLLEN(sizeof chunk), &rest);
             Check(rc, "Feld konnte nicht gelesen werden.");
             return QVariant(data);
         }
         data.append(chunk, sizeof chunk);
-        while ((rc = SQLGetData(FStmt, col, SQL_C_BINARY, chunk, sizeof chunk, &ind)) != SQL_NO_DATA) {
+        while ((rc = SQLGetData(FStmt, col, SQL_C_BINARY, chunk, sizeof chunk, &ind)) !=
+               SQL_NO_DATA) {
             Check(rc, "Feld konnte nicht gelesen werden.");
-            const SQLLEN got = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof chunk)) ? SQLLEN(sizeof chunk) : ind;
+            const SQLLEN got =
+                (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof chunk)) ? SQLLEN(sizeof chunk) : ind;
             data.append(chunk, qsizetype(got));
             if (rc == SQL_SUCCESS)
                 break;
@@ -735,13 +766,14 @@ QVariant TODBCStatement::BoundValue(SQLUSMALLINT col, const TColumnPlan &plan)
         const SQLLEN room = plan.Length - (utf8 ? 1 : SQLLEN(sizeof(char16_t)));
         if (ind == SQL_NO_TOTAL || ind > room) {
             if (!(static_cast<TODBCConnection *>(FOwner)->GetDataExtensions() & SQL_GD_BOUND))
-                throw EDatabaseError(QStringLiteral("Ein Wert ist länger als seine Spalte (%1).").arg(col));
+                throw EDatabaseError(
+                    QStringLiteral("Ein Wert ist länger als seine Spalte (%1).").arg(col));
             return GetValue(col, plan.SqlType, plan.Scale);
         }
-        return TextValue(utf8 ? QString::fromUtf8(data, qsizetype(ind))
-                              : QString::fromUtf16(reinterpret_cast<const char16_t *>(data),
-                                                   qsizetype(ind / 2)),
-                         plan.SqlType, plan.Scale);
+        return TextValue(
+            utf8 ? QString::fromUtf8(data, qsizetype(ind))
+                 : QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(ind / 2)),
+            plan.SqlType, plan.Scale);
     }
     }
 }
@@ -760,21 +792,41 @@ void TODBCStatement::Fetch(TDBResult &result)
         Check(SQLDescribeColW(FStmt, c, name, 256, &nameLen, &sqlType, &size, &scale, &nullable),
               "Ergebnis konnte nicht gelesen werden.");
         TDBColumn column;
-        column.Name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), qMin<int>(nameLen, 255));
+        column.Name =
+            QString::fromUtf16(reinterpret_cast<const char16_t *>(name), qMin<int>(nameLen, 255));
         switch (sqlType) {
-        case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: case SQL_BIT:
-            column.DataType = ftLargeint; break;
-        case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
-            column.DataType = ftFloat; break;
-        case SQL_DECIMAL: case SQL_NUMERIC:
-            column.DataType = scale == 0 ? ftLargeint : ftFloat; break;
-        case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIME:
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+        case SQL_BIT:
+            column.DataType = ftLargeint;
+            break;
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            column.DataType = ftFloat;
+            break;
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            column.DataType = scale == 0 ? ftLargeint : ftFloat;
+            break;
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_DATE:
+        case SQL_TIME:
         case SQL_TIMESTAMP:
-            column.DataType = ftDateTime; break;
-        case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
-            column.DataType = ftBlob; break;
+            column.DataType = ftDateTime;
+            break;
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY:
+            column.DataType = ftBlob;
+            break;
         default:
-            column.DataType = ftWideString; break;
+            column.DataType = ftWideString;
+            break;
         }
         result.Columns.push_back(column);
         TColumnPlan plan;
@@ -800,7 +852,8 @@ void TODBCStatement::Fetch(TDBResult &result)
         row.reserve(size_t(cols));
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
             const TColumnPlan &plan = plans[c - 1];
-            row.push_back(plan.CType != 0 ? BoundValue(c, plan) : GetValue(c, plan.SqlType, plan.Scale));
+            row.push_back(plan.CType != 0 ? BoundValue(c, plan)
+                                          : GetValue(c, plan.SqlType, plan.Scale));
         }
         result.Rows.push_back(std::move(row));
     }
@@ -813,7 +866,8 @@ qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values,
     SQLSMALLINT markers = 0;
     if (SQL_SUCCEEDED(SQLNumParams(FStmt, &markers)) && markers != SQLSMALLINT(values.size()))
         throw EDatabaseError(QStringLiteral("Die Anweisung erwartet %1 Parameter, gegeben sind %2.")
-                                 .arg(markers).arg(values.size()));
+                                 .arg(markers)
+                                 .arg(values.size()));
     Bind(values);
     SQLRETURN rc = SQLExecute(FStmt);
     FBuffers.clear();

@@ -15,8 +15,7 @@ TJPEGImage::TJPEGImage(const TJPEGImage &other)
       FQuality(other.FQuality), FProgressive(other.FProgressive),
       FPooledPixels(other.FPooledPixels), FMaxPixels(other.FMaxPixels),
       FBitmap(other.FBitmap ? std::make_unique<TBitmap32>(*other.FBitmap) : nullptr)
-{
-}
+{}
 
 TJPEGImage &TJPEGImage::operator=(const TJPEGImage &other)
 {

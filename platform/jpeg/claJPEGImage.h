@@ -58,8 +58,8 @@ public:
     bool ProgressiveEncoding() const { return FProgressive; }
     void SetProgressiveEncoding(bool progressive) { FProgressive = progressive; }
 
-    // Whether decoded pictures are made on blocks of the pixel pool (uJPEGPixelPool.h), for pictures
-    // that are made and dropped often; the pixels are the same either way. Default: off.
+    // Whether decoded pictures are made on blocks of the pixel pool (uJPEGPixelPool.h), for
+    // pictures that are made and dropped often; the pixels are the same either way. Default: off.
     bool PooledPixels() const { return FPooledPixels; }
     void SetPooledPixels(bool pooled) { FPooledPixels = pooled; }
 

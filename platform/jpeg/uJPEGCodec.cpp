@@ -94,12 +94,18 @@ void InitErrorManager(TErrorManager &err)
 TJPEGColorSpace ColorSpaceOf(J_COLOR_SPACE cs)
 {
     switch (cs) {
-    case JCS_GRAYSCALE: return jcsGrayscale;
-    case JCS_YCbCr: return jcsYCbCr;
-    case JCS_RGB: return jcsRGB;
-    case JCS_CMYK: return jcsCMYK;
-    case JCS_YCCK: return jcsYCCK;
-    default: return jcsUnknown;
+    case JCS_GRAYSCALE:
+        return jcsGrayscale;
+    case JCS_YCbCr:
+        return jcsYCbCr;
+    case JCS_RGB:
+        return jcsRGB;
+    case JCS_CMYK:
+        return jcsCMYK;
+    case JCS_YCCK:
+        return jcsYCCK;
+    default:
+        return jcsUnknown;
     }
 }
 
@@ -112,8 +118,8 @@ struct TDecodeJob
     std::size_t Size;
     int Denominator;
     std::int64_t MaxPixels;
-    TBitmap32 *Out; // none: header only (unless Sink is set)
-    const TJPEGRowSink *Sink; // rows handed over band by band instead of into Out
+    TBitmap32 *Out;                // none: header only (unless Sink is set)
+    const TJPEGRowSink *Sink;      // rows handed over band by band instead of into Out
     std::exception_ptr *SinkError; // what the sink threw
     // out
     jpeg_decompress_struct Cinfo;
@@ -169,9 +175,9 @@ bool RunStreamedRows(TDecodeJob *job)
 {
     j_decompress_ptr cinfo = &job->Cinfo;
     const bool cmyk = cinfo->out_color_space == JCS_CMYK;
-    JSAMPARRAY band = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                  JPOOL_IMAGE, cinfo->output_width * 4,
-                                                  JDIMENSION(kRowsPerRead));
+    JSAMPARRAY band =
+        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                    cinfo->output_width * 4, JDIMENSION(kRowsPerRead));
     jpeg_start_decompress(cinfo);
     while (cinfo->output_scanline < cinfo->output_height) {
         const int first = int(cinfo->output_scanline);
@@ -408,15 +414,13 @@ bool RunEncode(TEncodeJob *job)
         for (int i = 0; i < n; ++i) { // libjpeg only reads the rows
             const TColor32 *row = nullptr;
             try {
-                row = job->Source ? job->Source->ScanLine(first + i)
-                                  : (*job->RowSource)(first + i);
+                row = job->Source ? job->Source->ScanLine(first + i) : (*job->RowSource)(first + i);
             } catch (...) {
                 row = nullptr; // a failing source stops the encoding like a null row
             }
             if (!row) {
                 jpeg_destroy_compress(cinfo);
-                std::snprintf(job->Err.Message, sizeof(job->Err.Message), "%s",
-                              "Encoding stopped");
+                std::snprintf(job->Err.Message, sizeof(job->Err.Message), "%s", "Encoding stopped");
                 return false;
             }
             rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE *>(row));
@@ -433,10 +437,14 @@ bool RunEncode(TEncodeJob *job)
 int JPEGScaleDenominator(TJPEGScale scale)
 {
     switch (scale) {
-    case jsHalf: return 2;
-    case jsQuarter: return 4;
-    case jsEighth: return 8;
-    default: return 1;
+    case jsHalf:
+        return 2;
+    case jsQuarter:
+        return 4;
+    case jsEighth:
+        return 8;
+    default:
+        return 1;
     }
 }
 

@@ -8,8 +8,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QPainter>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +35,7 @@ struct TLineWalk
         : X1(x1), Y1(y1), Dx(x2 - x1), Dy(y2 - y1),
           Steps(std::max(std::abs(x2 - x1), std::abs(y2 - y1))),
           XMajor(std::abs(Dx) >= std::abs(Dy))
-    {
-    }
+    {}
 
     TPoint At(int t) const
     {
@@ -136,8 +135,7 @@ TBitmap32::TBitmap32(const TBitmap32 &other)
       FMasterAlpha(other.FMasterAlpha), FOuterColor(other.FOuterColor),
       FResampler(other.FResampler), FFont(other.FFont), FStipple(other.FStipple),
       FStippleStep(other.FStippleStep), FStippleCounter(other.FStippleCounter)
-{
-}
+{}
 
 TBitmap32 &TBitmap32::operator=(const TBitmap32 &other)
 {
@@ -701,8 +699,7 @@ void TBitmap32::StretchFrom(const TBitmap32 &src, int width, int height)
 namespace {
 
 // out(xd(x, y), yd(x, y)) = in(x, y), walked in tiles so that both pictures stay in the cache.
-template <typename Map>
-QImage Turn(const QImage &in, int outW, int outH, Map map)
+template <typename Map> QImage Turn(const QImage &in, int outW, int outH, Map map)
 {
     QImage out = AllocateImage(outW, outH);
     if (out.isNull())

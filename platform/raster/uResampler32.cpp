@@ -150,8 +150,8 @@ private:
     // an odd last tap is paired with weight 0.
     struct TTapPair
     {
-        int A, B;         // byte offsets of the two source pixels in the row
-        std::int32_t W;   // their weights as two 16-bit halves (A low, B high)
+        int A, B;       // byte offsets of the two source pixels in the row
+        std::int32_t W; // their weights as two 16-bit halves (A low, B high)
     };
     std::vector<TTapPair> FPairs;
     std::vector<int> FPairStart;
@@ -160,8 +160,8 @@ private:
 #endif
 };
 
-TLinearResampler::TLinearResampler(const TBitmap32 &src, const TRect &srcRect,
-                                   const TRect &dstRect, const TRect &clip)
+TLinearResampler::TLinearResampler(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                                   const TRect &clip)
     : FSrc(src), FSrcRect(srcRect), FClip(clip), FWidth(clip.Width()),
       FRowValues(std::size_t(clip.Width()) * 4),
       FHx(BuildAxis(srcRect.Width(), dstRect.Width(), clip.Left - dstRect.Left,
@@ -175,7 +175,8 @@ TLinearResampler::TLinearResampler(const TBitmap32 &src, const TRect &srcRect,
     for (int j = 0; j + 1 < int(FVy.Start.size()); ++j) {
         const auto first = FVy.Index.begin() + FVy.Start[j];
         const auto last = FVy.Index.begin() + FVy.Start[j + 1];
-        FSpan = std::max(FSpan, *std::max_element(first, last) - *std::min_element(first, last) + 1);
+        FSpan =
+            std::max(FSpan, *std::max_element(first, last) - *std::min_element(first, last) + 1);
     }
     FRing.resize(std::size_t(FSpan) * FRowValues);
     FRingRow.assign(std::size_t(FSpan), -1);
@@ -186,8 +187,9 @@ TLinearResampler::TLinearResampler(const TBitmap32 &src, const TRect &srcRect,
             const bool two = t + 1 < FHx.Start[k + 1];
             const int b = two ? t + 1 : t;
             const int wb = two ? FHx.Weight[b] : 0;
-            FPairs.push_back({(srcRect.Left + FHx.Index[t]) * 4, (srcRect.Left + FHx.Index[b]) * 4,
-                              std::int32_t(std::uint32_t(wb) << 16 | std::uint32_t(FHx.Weight[t]))});
+            FPairs.push_back(
+                {(srcRect.Left + FHx.Index[t]) * 4, (srcRect.Left + FHx.Index[b]) * 4,
+                 std::int32_t(std::uint32_t(wb) << 16 | std::uint32_t(FHx.Weight[t]))});
         }
         FPairStart[std::size_t(k) + 1] = int(FPairs.size());
     }
@@ -229,8 +231,7 @@ void TLinearResampler::FilterRow(const std::uint8_t *line, std::uint16_t *out) c
         // (acc + round) >> 6 is at most 65280: packed as unsigned 16 bits through the signed
         // pack with the sign bit moved out of the way and back.
         acc = _mm_srli_epi32(_mm_add_epi32(acc, round), kWeightBits - 8);
-        const __m128i packed =
-            _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(acc, bias), zero), flip);
+        const __m128i packed = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(acc, bias), zero), flip);
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out + std::size_t(k) * 4), packed);
     }
 #else
@@ -276,8 +277,7 @@ void TLinearResampler::BlendRows(const std::vector<const std::uint16_t *> &taps,
         lo = _mm_srli_epi32(_mm_add_epi32(lo, round), kWeightBits + 8);
         hi = _mm_srli_epi32(_mm_add_epi32(hi, round), kWeightBits + 8);
         const __m128i words = _mm_packs_epi32(lo, hi);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(outBytes + i),
-                         _mm_packus_epi16(words, words));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(outBytes + i), _mm_packus_epi16(words, words));
     }
     for (; i < FRowValues; ++i) {
         std::uint32_t sum = 0;

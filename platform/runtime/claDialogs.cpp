@@ -1,6 +1,5 @@
 #include "claDialogs.h"
 
-
 #include <cstdio>
 
 namespace {
@@ -31,7 +30,9 @@ int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, con
     request.Type = type;
     request.Buttons = buttons;
     if (gPresenter)
-        return gPresenter(request, [&] { return gMessageBox ? gMessageBox(request) : TDialogs::DefaultAnswer(buttons); });
+        return gPresenter(request, [&] {
+            return gMessageBox ? gMessageBox(request) : TDialogs::DefaultAnswer(buttons);
+        });
     if (gMessageBox)
         return gMessageBox(request);
     // No windows in this process: the message must still reach somebody.
@@ -55,7 +56,8 @@ int TDialogs::ShowModal(const TDialogRequest &request, const std::function<int()
         return gPresenter(request, show);
     if (gWindowsAvailable)
         return show();
-    std::fprintf(stderr, "%s: %s\n", request.Caption.toLocal8Bit().constData(), request.Text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", request.Caption.toLocal8Bit().constData(),
+                 request.Text.toLocal8Bit().constData());
     return TDialogs::DefaultAnswer(request.Buttons);
 }
 

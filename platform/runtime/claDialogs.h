@@ -15,7 +15,16 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCu
 // Button set bits and modal results. The numbers are stored and exchanged as they stand, so they
 // never change.
 enum TMsgDlgBtn : int { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 struct TDialogRequest
 {
@@ -30,11 +39,13 @@ class TDialogs
 {
 public:
     // Shows a window of its own: `show` runs it modally and returns its modal result.
-    using Presenter = std::function<int(const TDialogRequest &request, const std::function<int()> &show)>;
+    using Presenter =
+        std::function<int(const TDialogRequest &request, const std::function<int()> &show)>;
     // Shows a plain message box and returns the pressed button's modal result.
     using MessageBoxImpl = std::function<int(const TDialogRequest &request)>;
 
-    static int MessageDlg(const QString &text, TMsgDlgType type, int buttons, const QString &caption = QString());
+    static int MessageDlg(const QString &text, TMsgDlgType type, int buttons,
+                          const QString &caption = QString());
     static void ShowMessage(const QString &text);
     // Yes/No question; true for Yes.
     static bool Confirm(const QString &text, const QString &caption = QString());

@@ -19,8 +19,8 @@ QString ExceptionClassName(const std::exception &e)
         return own->ClassName();
     int status = 0;
     const char *mangled = typeid(e).name();
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return QString::fromLatin1(status == 0 && name ? name.get() : mangled);
 }
 

@@ -21,7 +21,7 @@ private:
     mutable std::string FWhat;
 };
 
-#define JOV_DECLARE_EXCEPTION(Name, Base)                                                           \
+#define JOV_DECLARE_EXCEPTION(Name, Base)                                                          \
     class Name : public Base                                                                       \
     {                                                                                              \
     public:                                                                                        \

@@ -14,7 +14,7 @@
 
 struct TIniFile::Content
 {
-    QStringList lines;     // the file's lines without line ends
+    QStringList lines; // the file's lines without line ends
     bool bom = false;
     bool crlf = false;
     // identity of the file this was read from; a change on disk makes it stale
@@ -36,7 +36,9 @@ struct FileStamp
 FileStamp StampOf(const QString &fileName)
 {
     FileStamp stamp;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) {
         stamp.exists = true;
         stamp.size = st.st_size;
@@ -143,8 +145,8 @@ public:
     explicit WriteLock(const QString &fileName)
     {
         const QFileInfo info(fileName);
-        const QByteArray lockName =
-            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock"));
+        const QByteArray lockName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                                      info.fileName() + QStringLiteral(".lock"));
         FFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (FFd >= 0)
             ::flock(FFd, LOCK_EX);
@@ -172,7 +174,8 @@ TIniFile::~TIniFile() = default;
 const TIniFile::Content &TIniFile::Load() const
 {
     const FileStamp stamp = StampOf(FFileName);
-    if (!FCache || FCache->size != stamp.size || FCache->mtimeNs != stamp.mtimeNs || FCache->inode != stamp.inode)
+    if (!FCache || FCache->size != stamp.size || FCache->mtimeNs != stamp.mtimeNs ||
+        FCache->inode != stamp.inode)
         FCache = ReadContent(FFileName);
     return *FCache;
 }
@@ -186,7 +189,8 @@ template <typename Change> void TIniFile::Modify(Change change)
     const bool existed = QFileInfo::exists(FFileName);
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(FFileName, file.errorString()));
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                              .arg(FFileName, file.errorString()));
     if (!existed)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray data;
@@ -199,11 +203,13 @@ template <typename Change> void TIniFile::Modify(Change change)
     }
     file.write(data);
     if (!file.commit())
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(FFileName, file.errorString()));
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                              .arg(FFileName, file.errorString()));
     FCache.reset();
 }
 
-QString TIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+QString TIniFile::ReadString(const QString &section, const QString &ident,
+                             const QString &defaultValue) const
 {
     const Content &c = Load();
     int header = 0, end = 0;
@@ -237,7 +243,8 @@ double TIniFile::ReadFloat(const QString &section, const QString &ident, double 
 
 void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    // A line break inside a value would make a second line (and possibly a new key): keep it on one line.
+    // A line break inside a value would make a second line (and possibly a new key): keep it on one
+    // line.
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Modify([&](QStringList &lines) {
@@ -288,7 +295,8 @@ bool TIniFile::ValueExists(const QString &section, const QString &ident) const
 {
     const Content &c = Load();
     int header = 0, end = 0;
-    return FindSection(c.lines, section, header, end) && FindKey(c.lines, header + 1, end, ident) >= 0;
+    return FindSection(c.lines, section, header, end) &&
+           FindKey(c.lines, header + 1, end, ident) >= 0;
 }
 
 QStringList TIniFile::ReadSection(const QString &section) const
@@ -374,7 +382,8 @@ void TIniFile::WriteSection(const QString &section, const QStringList &values)
         int header = 0, end = 0;
         QStringList body;
         for (QString v : values)
-            body.append(v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            body.append(v.replace(QLatin1Char('\r'), QLatin1Char(' '))
+                            .replace(QLatin1Char('\n'), QLatin1Char(' ')));
         if (!FindSection(lines, section, header, end)) {
             if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
                 lines.append(QString());

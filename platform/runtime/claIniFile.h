@@ -25,7 +25,8 @@ public:
 
     const QString &FileName() const { return FFileName; }
 
-    QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
+    QString ReadString(const QString &section, const QString &ident,
+                       const QString &defaultValue) const;
     // Decimal integers ("0x" hex accepted); anything else gives the default.
     int ReadInteger(const QString &section, const QString &ident, int defaultValue) const;
     // 0 is false, any other integer true; a value that is no integer gives the default.
@@ -50,7 +51,8 @@ public:
 
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &ident);
-    // Replaces the section's content by these "key=value" lines (one atomic write); creates it if absent.
+    // Replaces the section's content by these "key=value" lines (one atomic write); creates it if
+    // absent.
     void WriteSection(const QString &section, const QStringList &lines);
 
     struct Content; // the parsed file (implementation detail)

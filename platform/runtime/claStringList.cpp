@@ -11,8 +11,8 @@
 
 namespace {
 
-// The user's collation; a machine left at the "C" locale gets German order (the program's language),
-// so that umlauts sort beside their vowels instead of after "z".
+// The user's collation; a machine left at the "C" locale gets German order (the program's
+// language), so that umlauts sort beside their vowels instead of after "z".
 QLocale CollationLocale()
 {
     const QLocale system = QLocale::system();
@@ -225,8 +225,9 @@ void TStringList::SetSorted(bool sorted)
 
 void TStringList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [this](const Item &a, const Item &b) { return CompareStrings(a.text, b.text) < 0; });
+    std::stable_sort(FItems.begin(), FItems.end(), [this](const Item &a, const Item &b) {
+        return CompareStrings(a.text, b.text) < 0;
+    });
 }
 
 void TStringList::SetCaseSensitive(bool on)
@@ -328,7 +329,8 @@ QString TStringList::DelimitedText() const
         const QString &s = item.text;
         bool needQuote = s.contains(FQuoteChar) || s.contains(FDelimiter);
         if (!FStrictDelimiter)
-            needQuote = needQuote || std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= ' '; });
+            needQuote = needQuote ||
+                        std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= ' '; });
         if (needQuote) {
             QString q = s;
             q.replace(FQuoteChar, QString(2, FQuoteChar));
@@ -386,7 +388,8 @@ void TStringList::LoadFromFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(fileName, file.errorString()));
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                              .arg(fileName, file.errorString()));
     LoadFromStream(file);
 }
 
@@ -394,10 +397,12 @@ void TStringList::SaveToFile(const QString &fileName) const
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                              .arg(fileName, file.errorString()));
     SaveToStream(file);
     if (!file.commit())
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
+        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+                              .arg(fileName, file.errorString()));
 }
 
 void TStringList::LoadFromStream(QIODevice &stream)

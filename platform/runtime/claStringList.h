@@ -47,7 +47,8 @@ public:
     int IndexOf(const QString &s) const;
     int IndexOfName(const QString &name) const;
     int IndexOfObject(const TObject *object) const;
-    // Binary search on a sorted list; returns whether found and the index found or where it would go.
+    // Binary search on a sorted list; returns whether found and the index found or where it would
+    // go.
     bool Find(const QString &s, int &index) const;
 
     bool Sorted() const { return FSorted; }

@@ -14,7 +14,7 @@ struct SyncRequest
 {
     std::function<void()> call;
     const TThread *owner = nullptr; // not owned; null for SynchronizeCall
-    bool queued = false; // nobody waits for it (Queue)
+    bool queued = false;            // nobody waits for it (Queue)
     bool done = false;
     bool dropped = false;
     std::exception_ptr error;
@@ -117,7 +117,8 @@ bool CheckSynchronize(int timeoutMs)
     bool ranAny = false;
     std::unique_lock<std::mutex> lock(q.mutex);
     if (q.pending.empty() && timeoutMs > 0)
-        q.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !q.pending.empty(); });
+        q.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return !q.pending.empty(); });
     while (!q.pending.empty()) {
         std::shared_ptr<SyncRequest> request = q.pending.front();
         q.pending.pop_front();
@@ -130,7 +131,7 @@ bool CheckSynchronize(int timeoutMs)
             error = std::current_exception();
         }
         if (request->queued) {
-            error = nullptr;        // nobody waits for it
+            error = nullptr;         // nobody waits for it
             request->call = nullptr; // what it captured goes here, before its owner may go
         }
         ranAny = true;
@@ -260,7 +261,8 @@ void TThread::Wake()
 bool TThread::WaitForWork(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(FWakeMutex);
-    FWakeCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return FWakeFlag || Terminated(); });
+    FWakeCond.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return FWakeFlag || Terminated(); });
     FWakeFlag = false;
     return !Terminated();
 }
@@ -275,7 +277,8 @@ bool TThread::Synchronize(std::function<void()> call)
     request->call = std::move(call);
     request->owner = this;
     {
-        // Checked under the queue lock, so that Terminate either sees this request or we see its flag.
+        // Checked under the queue lock, so that Terminate either sees this request or we see its
+        // flag.
         MainQueue &q = TheQueue();
         std::unique_lock<std::mutex> lock(q.mutex);
         if (Terminated()) {
@@ -309,7 +312,8 @@ bool TThread::Queue(std::function<void()> call, int maxPending)
     std::unique_lock<std::mutex> lock(q.mutex);
     if (maxPending > 0)
         q.changed.wait(lock, [&] { return Terminated() || CountQueued(q, this) < maxPending; });
-    // Checked under the queue lock, so that Terminate either removes this request or we see its flag.
+    // Checked under the queue lock, so that Terminate either removes this request or we see its
+    // flag.
     if (Terminated()) {
         lock.unlock();
         request->call = nullptr;

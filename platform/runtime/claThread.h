@@ -13,11 +13,13 @@
 // - Start, Terminate, WaitFor and the destructor are called by the owner (usually the main thread).
 // - Execute runs on the new thread only. It should poll Terminated() and sleep with WaitForWork().
 // - Synchronize may be called from any thread. From a background thread it queues the call for the
-//   main thread, wakes the main loop and blocks until the call has run; from the main thread it runs
-//   the call inline. An exception thrown by the call is rethrown in the calling thread.
-// - The queue is drained by the Qt event loop (every modal loop included), by CheckSynchronize and by
+//   main thread, wakes the main loop and blocks until the call has run; from the main thread it
+//   runs the call inline. An exception thrown by the call is rethrown in the calling thread.
+// - The queue is drained by the Qt event loop (every modal loop included), by CheckSynchronize and
+// by
 //   WaitFor while it waits, so stopping a thread that sits in Synchronize never deadlocks.
-// - After Terminate, the thread's pending and later Synchronize calls are dropped: Synchronize returns
+// - After Terminate, the thread's pending and later Synchronize calls are dropped: Synchronize
+// returns
 //   false without running the call, and the call object (with whatever it captured) is destroyed on
 //   the calling thread.
 // - Queue may be called from any thread. From a background thread it appends the call to the same
@@ -29,7 +31,8 @@
 //   WaitFor and the destructor, called off the main thread, also wait for a queued call of the
 //   thread that the main thread is running at that moment. A queued call must not destroy its own
 //   thread.
-// - A derived class must stop its thread (Terminate + WaitFor) in its own destructor: by the time the
+// - A derived class must stop its thread (Terminate + WaitFor) in its own destructor: by the time
+// the
 //   base destructor runs, Execute's object is already gone.
 class TThread
 {
@@ -83,8 +86,8 @@ private:
     bool FWakeFlag = false;
 };
 
-// Runs the call on the main thread (inline when already there) and waits for it; for code that is not
-// itself a TThread. Never dropped.
+// Runs the call on the main thread (inline when already there) and waits for it; for code that is
+// not itself a TThread. Never dropped.
 void SynchronizeCall(std::function<void()> call);
 
 // The main thread is the thread that started the process, unless fixed otherwise before any thread
@@ -92,8 +95,8 @@ void SynchronizeCall(std::function<void()> call);
 void SetMainThread();
 bool IsMainThread();
 
-// Main thread only: runs every queued call; waits up to timeoutMs for a first one when none is queued.
-// Returns whether at least one call ran.
+// Main thread only: runs every queued call; waits up to timeoutMs for a first one when none is
+// queued. Returns whether at least one call ran.
 bool CheckSynchronize(int timeoutMs = 0);
 
 // A re-entrant lock, as the design's critical section.

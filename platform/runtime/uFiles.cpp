@@ -44,7 +44,9 @@ QString ExecutablePath()
 // Is the folder a real directory of ours that nobody else can enter?
 bool IsPrivateFolder(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path.constData(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
@@ -129,13 +131,16 @@ QString GetPrivateTempFolder()
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QStringLiteral("/tmp");
-    const QString folder = IncludeTrailingPathDelimiter(base) + QStringLiteral("jov-%1").arg(::geteuid());
+    const QString folder =
+        IncludeTrailingPathDelimiter(base) + QStringLiteral("jov-%1").arg(::geteuid());
     const QByteArray native = Native(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     if (!IsPrivateFolder(native)) {
-        // Someone else's folder, a link, or open to others: never use it. A fresh unique folder instead.
-        QByteArray templ = Native(IncludeTrailingPathDelimiter(base) + QStringLiteral("jov-%1-XXXXXX").arg(::geteuid()));
+        // Someone else's folder, a link, or open to others: never use it. A fresh unique folder
+        // instead.
+        QByteArray templ = Native(IncludeTrailingPathDelimiter(base) +
+                                  QStringLiteral("jov-%1-XXXXXX").arg(::geteuid()));
         if (!::mkdtemp(templ.data()))
             return QString();
         return IncludeTrailingPathDelimiter(QFile::decodeName(templ));
@@ -143,7 +148,8 @@ QString GetPrivateTempFolder()
     return IncludeTrailingPathDelimiter(folder);
 }
 
-bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists, QString *errorText)
+bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
+                      QString *errorText)
 {
     auto fail = [&](const QString &why) {
         if (errorText)
@@ -153,17 +159,20 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
     const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return fail(ErrnoText(errno));
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return fail(QStringLiteral("keine reguläre Datei"));
     }
-    // Write into a temporary name beside the target and link it into place at the end, so a failed copy
-    // never leaves a partial target and "fail if exists" is decided atomically.
-    const QString tmpName = ExtractFilePath(target) + QStringLiteral(".") + ExtractFileName(target) +
-                            QStringLiteral(".%1.part").arg(::getpid());
+    // Write into a temporary name beside the target and link it into place at the end, so a failed
+    // copy never leaves a partial target and "fail if exists" is decided atomically.
+    const QString tmpName = ExtractFilePath(target) + QStringLiteral(".") +
+                            ExtractFileName(target) + QStringLiteral(".%1.part").arg(::getpid());
     const QByteArray tmp = Native(tmpName);
-    const int out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    const int out =
+        ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         const int err = errno;
         ::close(in);
@@ -228,7 +237,8 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
     const QByteArray src = Native(source);
     const QByteArray dst = Native(target);
 #ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), 1 /* RENAME_NOREPLACE */) == 0)
+    if (::syscall(SYS_renameat2, AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(),
+                  1 /* RENAME_NOREPLACE */) == 0)
         return true;
     const int err = errno;
     if (err != EXDEV && err != EINVAL && err != ENOSYS) {
@@ -283,7 +293,9 @@ bool DirectoryExists(const QString &folder)
 
 QString GetLoginUserName()
 {
-    struct passwd pwd {};
+    struct passwd pwd
+    {
+    };
     struct passwd *result = nullptr;
     char buf[4096];
     if (::getpwuid_r(::geteuid(), &pwd, buf, sizeof(buf), &result) == 0 && result)

@@ -20,9 +20,9 @@ QString GetUserDataRoot();
 // Returns an empty string when it cannot be created.
 QString ForceUserDataFolder(const QString &name);
 
-// A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to be
-// a real folder owned by the user; when the usual one is taken by someone else a fresh unique folder
-// is made instead. Empty on failure.
+// A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to
+// be a real folder owned by the user; when the usual one is taken by someone else a fresh unique
+// folder is made instead. Empty on failure.
 QString GetPrivateTempFolder();
 
 // Creates the folder with its parents (mode 0700 for the ones it makes).
@@ -30,12 +30,13 @@ bool ForceDirectories(const QString &folder);
 
 // Copies a file and gives the copy the source's modification time. With failIfExists an existing
 // target is never touched. A failed copy leaves no partial target. errorText receives the reason.
-bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists, QString *errorText = nullptr);
+bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
+                      QString *errorText = nullptr);
 // Moves a file without ever replacing an existing target (across file systems: copy, then delete).
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText = nullptr);
 // Modification time of a file; false when it does not exist.
 bool GetFileAge(const QString &fileName, QDateTime &age);
-bool FileExists(const QString &fileName);       // a regular file (or a link to one)
+bool FileExists(const QString &fileName); // a regular file (or a link to one)
 bool DirectoryExists(const QString &folder);
 
 // Login name of the user running the program; empty when unknown.

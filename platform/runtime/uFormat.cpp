@@ -23,7 +23,8 @@ namespace {
 
 [[noreturn]] void FormatError(const QString &format)
 {
-    throw EConvertError(QStringLiteral("Format '%1' ungültig oder nicht vereinbar mit dem Argument").arg(format));
+    throw EConvertError(
+        QStringLiteral("Format '%1' ungültig oder nicht vereinbar mit dem Argument").arg(format));
 }
 
 bool IsInteger(const QVariant &v)

@@ -386,5 +386,6 @@ void TSpeedButton::Paint()
     if (!glyph.isNull())
         c.DrawImage(gx, gy, glyph);
     if (!FCaption.isEmpty())
-        c.DrawText(Bounds(tx, ty, tw + 1, th), DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP, FCaption);
+        c.DrawText(Bounds(tx, ty, tw + 1, th), DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP,
+                   FCaption);
 }

@@ -22,7 +22,6 @@
 
 #include <QPointer>
 
-
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 class TButton : public TCustomControl

@@ -121,7 +121,8 @@ TControl::~TControl()
     if (TControl *p = Parent()) {
         p->FCacheDirty = true;
         if (FVisible && (FAlign != alNone || FAnchors != kDefaultAnchors))
-            QMetaObject::invokeMethod(p, [p] { p->Realign(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                p, [p] { p->Realign(); }, Qt::QueuedConnection);
     }
 }
 
@@ -353,7 +354,8 @@ void TControl::AlignControls(TRect &Rect)
                 Rect.Right -= c->Width();
                 break;
             case alClient:
-                place(c, Rect.Left, Rect.Top, std::max(0, Rect.Width()), std::max(0, Rect.Height()));
+                place(c, Rect.Left, Rect.Top, std::max(0, Rect.Width()),
+                      std::max(0, Rect.Height()));
                 break;
             default:
                 break;
@@ -882,7 +884,8 @@ bool TControl::eventFilter(QObject *watched, QEvent *e)
 
 // ================================================================ TCustomControl
 
-TCustomControl::TCustomControl(QWidget *AParent) : TControl(AParent), FCanvas(std::make_unique<TCanvas>())
+TCustomControl::TCustomControl(QWidget *AParent)
+    : TControl(AParent), FCanvas(std::make_unique<TCanvas>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     FCanvas->Font = Font();

@@ -281,7 +281,7 @@ private:
     bool FClickEvents = true;
     bool FReparenting = false;
     QSize FLastSize{0, 0};
-    std::vector<QPointer<QWidget>> FChildren; // creation order
+    std::vector<QPointer<QWidget>> FChildren;      // creation order
     mutable std::vector<TControl *> FControlCache; // the controls among them, not owned
     mutable bool FCacheDirty = true;
 

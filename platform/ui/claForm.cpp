@@ -43,8 +43,8 @@ QString TForm::FormClassName() const
         return FClassName;
     int status = 0;
     const char *raw = typeid(*this).name();
-    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
-                                                 std::free);
+    std::unique_ptr<char, void (*)(void *)> name(
+        abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
     return QString::fromLatin1(status == 0 && name ? name.get() : raw);
 }
 
@@ -78,7 +78,8 @@ void TForm::ApplyWindowFlags()
             break;
         case bsSingle:
         case bsDialog:
-            f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint;
             break;
         case bsSizeable:
             f = Qt::Window;
@@ -111,7 +112,8 @@ void TForm::SetKeyPreview(bool Value)
 bool TForm::eventFilter(QObject *watched, QEvent *e)
 {
     if (FKeyPreview && e->type() == QEvent::KeyPress && watched != this &&
-        watched == QApplication::focusWidget() && static_cast<QWidget *>(watched)->window() == this) {
+        watched == QApplication::focusWidget() &&
+        static_cast<QWidget *>(watched)->window() == this) {
         auto *k = static_cast<QKeyEvent *>(e);
         int key = VirtualKeyOf(k->key());
         if (key != 0) {

@@ -61,7 +61,8 @@ public:
     void SetModalResult(int Value);
     bool Modal() const { return FModalLoop != nullptr; }
     int ShowModal();
-    // Closes the form (OnCloseQuery, OnClose); a modal form answers mrCancel unless it has a result.
+    // Closes the form (OnCloseQuery, OnClose); a modal form answers mrCancel unless it has a
+    // result.
     void Close();
 
     // Moves the form to the screen point (its top-left corner) and shows it as a popup or window.

@@ -97,8 +97,7 @@ bool TCustomLayer::HitTest(int X, int Y) const
 
 TPositionedLayer::TPositionedLayer(TLayerCollection *ALayerCollection)
     : TCustomLayer(ALayerCollection)
-{
-}
+{}
 
 void TPositionedLayer::SetLocation(const TFloatRect &Value)
 {

@@ -148,7 +148,7 @@ private:
     void Remove(TCustomLayer *Layer);
     void Move(TCustomLayer *Layer, int NewIndex);
 
-    TImage32 *FOwner; // not owned
+    TImage32 *FOwner;                   // not owned
     std::vector<TCustomLayer *> FItems; // owned, bottom to top
 };
 

@@ -23,8 +23,7 @@ void MakeGreyed(TBitmap32 &Bitmap)
 
 TImageList::TImageList(int AWidth, int AHeight, QObject *AOwner)
     : QObject(AOwner), FWidth(std::max(1, AWidth)), FHeight(std::max(1, AHeight))
-{
-}
+{}
 
 TImageList::~TImageList() = default;
 

@@ -209,7 +209,7 @@ void TEdit::SetTextHint(const QString &Value)
 void TEdit::SetAlignment(TAlignment Value)
 {
     FAlignment = Value;
-    FEditor->setAlignment(Value == taCenter ? Qt::AlignHCenter
+    FEditor->setAlignment(Value == taCenter         ? Qt::AlignHCenter
                           : Value == taRightJustify ? Qt::AlignRight
                                                     : Qt::AlignLeft);
 }
@@ -574,7 +574,7 @@ void TCheckBox::SetState(TCheckBoxState Value)
     FState = Value;
     {
         const QSignalBlocker block(FEditor);
-        FEditor->setCheckState(Value == cbChecked   ? Qt::Checked
+        FEditor->setCheckState(Value == cbChecked  ? Qt::Checked
                                : Value == cbGrayed ? Qt::PartiallyChecked
                                                    : Qt::Unchecked);
     }
@@ -640,7 +640,8 @@ void TRadioButton::SetChecked(bool Value)
         return;
     if (TControl *parent = Parent())
         for (int i = 0; i < parent->ControlCount(); ++i)
-            if (auto *other = dynamic_cast<TRadioButton *>(parent->Controls(i)); other && other != this)
+            if (auto *other = dynamic_cast<TRadioButton *>(parent->Controls(i));
+                other && other != this)
                 other->Apply(false);
     Click();
 }

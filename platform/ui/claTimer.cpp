@@ -105,7 +105,8 @@ void TTimerClock::Step(int Milliseconds)
         TTimer *next = nullptr;
         for (TTimer *t : gTimers)
             if (t->Running() && t->FDue <= end &&
-                (!next || t->FDue < next->FDue || (t->FDue == next->FDue && t->FSerial < next->FSerial)))
+                (!next || t->FDue < next->FDue ||
+                 (t->FDue == next->FDue && t->FSerial < next->FSerial)))
                 next = t;
         if (!next)
             break;

@@ -45,7 +45,7 @@ private:
     int FInterval = 1000;
     bool FEnabled = true;
     std::intptr_t FTag = 0;
-    QTimer *FTimer; // Qt child
+    QTimer *FTimer;        // Qt child
     std::int64_t FDue = 0; // on the manual clock
     std::uint64_t FSerial;
 };

@@ -16,11 +16,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace testcat
-{
+namespace testcat {
 
-namespace
-{
+namespace {
 
 // The temporary folder of the process as it started: the test main gives every test a folder of its
 // own that goes when the test ends, and a catalogue shared by a suite must outlive its first test.
@@ -28,7 +26,8 @@ const QString gStartTempPath = qEnvironmentVariable("TMPDIR", QStringLiteral("/t
 
 // Firebird catalogues built in this process, by version: a new one of the same version is a copy of
 // the file (DDL on Firebird costs some 15 ms a statement even without forced writes).
-struct FirebirdTemplates {
+struct FirebirdTemplates
+{
     QTemporaryDir Folder{gStartTempPath + QStringLiteral("/jovcat-templates-XXXXXX")};
     std::map<int, std::pair<QString, std::vector<TJOVAdminScriptLogEntry>>> Files;
 };

@@ -27,8 +27,7 @@
 #include <memory>
 #include <vector>
 
-namespace testcat
-{
+namespace testcat {
 
 enum class System { MariaDB, Firebird };
 

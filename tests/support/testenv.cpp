@@ -70,11 +70,13 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override
     {
-        gTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jovtest-XXXXXX"));
+        gTemp =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jovtest-XXXXXX"));
         const QString root = gTemp->path();
         for (const char *sub : {"data", "tmp", "run"})
             QDir(root).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(root + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
         qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toUtf8());

@@ -8,12 +8,12 @@
 
 #include <vector>
 
-namespace catexpect
-{
+namespace catexpect {
 
 enum class Kind { Integer, Float, Text, Blob, LongText };
 
-struct Column {
+struct Column
+{
     const char *Table;
     const char *Name;
     Kind Type;

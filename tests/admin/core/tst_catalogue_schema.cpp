@@ -16,8 +16,7 @@
 
 using testcat::System;
 
-namespace
-{
+namespace {
 
 class CatalogueSchema : public testing::TestWithParam<System>
 {
@@ -156,7 +155,8 @@ TEST_P(CatalogueSchema, TheThreeRelationsShowEveryPictureUnderTheImageId)
         insert.Open();
         id = insert.Fields(0).AsLargeInt();
     }
-    struct Case {
+    struct Case
+    {
         const char *Relation;
         const char *Column;
         QByteArray Bytes;
@@ -177,7 +177,8 @@ TEST_P(CatalogueSchema, TheThreeRelationsShowEveryPictureUnderTheImageId)
 
 TEST_P(CatalogueSchema, EveryIdTableAssignsNewIdsFromItsGenerator)
 {
-    struct Case {
+    struct Case
+    {
         const char *Table;
         const char *Columns;
         const char *Values;
@@ -234,7 +235,8 @@ TEST_P(CatalogueSchema, ExactTextLookupsTellCaseAndAccentsApartAndKeywordsAreUni
     EXPECT_THROW(FCon->Execute(QStringLiteral("INSERT INTO JOV_META (NAME) VALUES ('Urlaub')")),
                  EDatabaseError);
 
-    struct Case {
+    struct Case
+    {
         const char *Table;
         const char *Column;
         QStringList Texts;

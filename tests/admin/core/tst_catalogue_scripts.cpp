@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-struct ScriptFile {
+struct ScriptFile
+{
     QString File;
     QString HeaderName;
     QString HeaderVersion;
@@ -39,7 +39,8 @@ std::vector<ScriptFile> AllScripts()
     return scripts;
 }
 
-struct Instr {
+struct Instr
+{
     QString Name;
     QString Typ;
     QString Sql;

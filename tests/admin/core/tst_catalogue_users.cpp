@@ -19,8 +19,7 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 QString WithLogin(const QString &connectionString, const QString &user, const QString &password,
                   const QString &database)
@@ -59,7 +58,8 @@ QString Unique(const char *stem)
 }
 
 // Runs the create run's steps 4 to 8 (without the Firebird file) and collects the error lines.
-struct CreateRun {
+struct CreateRun
+{
     TZQScriptParams Params;
     TJOVAdminScriptRunner Runner;
     QStringList Errors;
@@ -129,7 +129,8 @@ TEST(CatalogueUsers, MariaDBOwnerAndDefaultUserLogInWithHostilePasswordsAndGetTh
     run.Params.SetDefaultIsNewUser(true);
     run.Params.SetDefaultUser(Unique("jovdef"));
     run.Params.SetDefaultPasswort(QStringLiteral("x' OR '1'='1\\"));
-    struct Cleanup {
+    struct Cleanup
+    {
         TADOConnection &Admin;
         const TZQScriptParams &P;
         ~Cleanup()

@@ -15,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString Instruction(const QString &name, const QString &typ, const QString &sql)
 {
@@ -114,7 +113,8 @@ TEST_F(ScriptRunner, MissingFileLogsStartErrorAndEnd)
 
 TEST_F(ScriptRunner, HeaderMustMatchExactly)
 {
-    struct Case {
+    struct Case
+    {
         const char *Text;
         bool Ok;
     };
@@ -206,7 +206,8 @@ TEST_F(ScriptRunner, PlaceholdersByKindLabel)
 {
     const QString text =
         QStringLiteral("S=::SCHEMA:: U=::USERNAME:: P=::PASSWORT::\r\nnext ::SCHEMA::");
-    struct Case {
+    struct Case
+    {
         const char *Kind;
         const char *Expected;
     };
@@ -285,7 +286,8 @@ TEST_F(ScriptRunner, HostileNamesAreRefusedBeforeAnythingRuns)
 
 TEST_F(ScriptRunner, PasswordLiteralsOfEachSystem)
 {
-    struct Case {
+    struct Case
+    {
         TJOVAdminDBSystem System;
         bool Escapes;
         const char *Password;
@@ -379,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, PasswordRoundTrip, testing::Values(0, 1, 2),
 
 TEST(ScriptFolders, ProtocolsAndVersionScripts)
 {
-    struct Folder {
+    struct Folder
+    {
         const char *Protocol;
         const char *Folder;
     };
@@ -400,7 +403,8 @@ TEST(ScriptFolders, ProtocolsAndVersionScripts)
                   TJOVAdminScriptRunner::GetScriptFolder(QLatin1String(f.Protocol)))
             << f.Protocol;
 
-    struct Version {
+    struct Version
+    {
         int Index;
         const char *Kind;
         const char *File;
@@ -459,8 +463,7 @@ TEST(FirebirdFile, CreatedOnceAndRefusedForHostileNamesAndExistingFiles)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 TEST(SchemaVersionRow, MissingEmptyDoubledAndSingleRows)
 {

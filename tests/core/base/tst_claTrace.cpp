@@ -57,7 +57,8 @@ TEST_F(TraceTest, ChannelLinesFollowTheLabelRules)
     trace->DebugWriteMessage("Varnok.bpl", "TfrmMain.ConnectDB", "verbunden", "p", "0");
     trace->DebugWriteMessage("Varnok.bpl", "TfrmMain.ConnectDB", "Exception: (E x)", "", "");
     trace->DebugEndFunction("Varnok.bpl", "TfrmMain.ConnectDB", "0");
-    trace->DebugEndFunction("Varnok.bpl", "TfrmMain.ConnectDB", "leer"); // empty stack: nothing at all
+    trace->DebugEndFunction("Varnok.bpl", "TfrmMain.ConnectDB",
+                            "leer"); // empty stack: nothing at all
     trace->DBLogWriteMessage("Quelmi.bpl", "TZQSQLiteDBQuery.Open", "SELECT 1", "");
     trace->DBLogWriteMessage("Quelmi.bpl", "TZQSQLiteDBQuery.Open", "Error: kaputt", "ID=1");
     trace->DebugFree();
@@ -65,20 +66,31 @@ TEST_F(TraceTest, ChannelLinesFollowTheLabelRules)
 
     const QStringList lines = ReadLines(traceFile);
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_TRUE(lines[0].contains("; Logged: ") && lines[0].contains("; gestartet: ") && lines[0].contains("; User: "));
+    EXPECT_TRUE(lines[0].contains("; Logged: ") && lines[0].contains("; gestartet: ") &&
+                lines[0].contains("; User: "));
     EXPECT_TRUE(lines[0].contains(traceFile));
     EXPECT_EQ(AfterPrefix(lines[1]), "Modul: Varnok.bpl Function: TfrmMain.ConnectDB Params: -");
-    EXPECT_EQ(AfterPrefix(lines[2]), "Modul: Varnok.bpl Function: TfrmMain.ConnectDB Information: verbunden Params: p Return: 0");
-    EXPECT_EQ(AfterPrefix(lines[3]), "Modul: Varnok.bpl Function: TfrmMain.ConnectDB Exception: (E x)");
+    EXPECT_EQ(AfterPrefix(lines[2]), "Modul: Varnok.bpl Function: TfrmMain.ConnectDB Information: "
+                                     "verbunden Params: p Return: 0");
+    EXPECT_EQ(AfterPrefix(lines[3]),
+              "Modul: Varnok.bpl Function: TfrmMain.ConnectDB Exception: (E x)");
     EXPECT_EQ(AfterPrefix(lines[4]), "Modul: Varnok.bpl Function: TfrmMain.ConnectDB Result(s): 0");
-    EXPECT_TRUE(QRegularExpression("Duration Of Function: \\d+,\\d{10}$").match(lines[5]).hasMatch()) << lines[5].toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("Duration Of Function: \\d+,\\d{10}$").match(lines[5]).hasMatch())
+        << lines[5].toStdString();
     EXPECT_TRUE(lines[6].contains("; beendet: "));
-    EXPECT_TRUE(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d ProcessID: \\d+ ThreadID: \\d+ Modul: ").match(lines[1]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(
+            "^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d ProcessID: \\d+ ThreadID: \\d+ Modul: ")
+            .match(lines[1])
+            .hasMatch());
 
     const QStringList db = ReadLines(dbFile);
     ASSERT_EQ(db.size(), 4);
-    EXPECT_EQ(AfterPrefix(db[1]), "Modul: Quelmi.bpl Function: TZQSQLiteDBQuery.Open SQL: SELECT 1");
-    EXPECT_EQ(AfterPrefix(db[2]), "Modul: Quelmi.bpl Function: TZQSQLiteDBQuery.Open Error: kaputt Params: ID=1");
+    EXPECT_EQ(AfterPrefix(db[1]),
+              "Modul: Quelmi.bpl Function: TZQSQLiteDBQuery.Open SQL: SELECT 1");
+    EXPECT_EQ(AfterPrefix(db[2]),
+              "Modul: Quelmi.bpl Function: TZQSQLiteDBQuery.Open Error: kaputt Params: ID=1");
 }
 
 TEST_F(TraceTest, ClosedTraceWritesNothingAndOpeningTwiceKeepsTheFile)
@@ -99,7 +111,8 @@ TEST_F(TraceTest, ChannelThatCannotBeCreatedStaysClosed)
     trace->DBLogInitialize("/proc/gibtsnicht/jovdblog.log");
     EXPECT_FALSE(trace->DBLogEnabled());
     ASSERT_EQ(testenv::Dialogs().size(), 1u);
-    EXPECT_TRUE(testenv::Dialogs()[0].Text.startsWith("Die DBLog-Funktion konnte nicht gestartet werden,\n\r"));
+    EXPECT_TRUE(testenv::Dialogs()[0].Text.startsWith(
+        "Die DBLog-Funktion konnte nicht gestartet werden,\n\r"));
 }
 
 TEST_F(TraceTest, NoPasswordReachesALogFile)
@@ -107,8 +120,11 @@ TEST_F(TraceTest, NoPasswordReachesALogFile)
     trace->DBLogInitialize(dbFile);
     trace->ErrorInitialize(errorFile);
     trace->SetSilentMode(true);
-    trace->DBLogWriteMessage("Quelmi.bpl", "Connect", "DRIVER={MySQL ODBC 5.1 Driver};SERVER=h;UID=u;PWD={ge;heim}};DATABASE=d", "Password=abc");
-    trace->OnException("Quelmi.bpl", "Connect", Exception("Login fehlgeschlagen: PWD=geheim2;UID=u"));
+    trace->DBLogWriteMessage(
+        "Quelmi.bpl", "Connect",
+        "DRIVER={MySQL ODBC 5.1 Driver};SERVER=h;UID=u;PWD={ge;heim}};DATABASE=d", "Password=abc");
+    trace->OnException("Quelmi.bpl", "Connect",
+                       Exception("Login fehlgeschlagen: PWD=geheim2;UID=u"));
     trace->DBLogFree();
     const QString all = ReadLines(dbFile).join('\n') + ReadLines(errorFile).join('\n');
     EXPECT_FALSE(all.contains("geheim")) << all.toStdString();
@@ -162,7 +178,8 @@ TEST_F(TraceTest, SilentModeKeepsTheLastExceptionOnce)
     EXPECT_TRUE(trace->GetLastError().Modul.isEmpty());
     const QStringList errors = ReadLines(errorFile);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(AfterPrefix(errors[0]), "Modul: Varnok.bpl Function: TJOVDLWorker.AddTask Exception: (EConvertError falsch)");
+    EXPECT_EQ(AfterPrefix(errors[0]),
+              "Modul: Varnok.bpl Function: TJOVDLWorker.AddTask Exception: (EConvertError falsch)");
 }
 
 TEST_F(TraceTest, ExceptionOnTheMainThreadIsShownAtOnceAndFromAThreadWithinAPump)
@@ -172,10 +189,13 @@ TEST_F(TraceTest, ExceptionOnTheMainThreadIsShownAtOnceAndFromAThreadWithinAPump
     EXPECT_EQ(testenv::Dialogs()[0].Kind, "TfrmException");
     EXPECT_EQ(testenv::Dialogs()[0].Text, "JOVSystem.exe - MAIN: std::runtime_error - direkt");
 
-    std::thread worker([&] { trace->OnException("Varnok.bpl", "TJOVDLWorkerThread.Execute", Exception("im Thread")); });
+    std::thread worker([&] {
+        trace->OnException("Varnok.bpl", "TJOVDLWorkerThread.Execute", Exception("im Thread"));
+    });
     worker.join();
     ASSERT_TRUE(testenv::WaitUntil([] { return testenv::Dialogs().size() == 2; }));
-    EXPECT_EQ(testenv::Dialogs()[1].Text, "Varnok.bpl - TJOVDLWorkerThread.Execute: Exception - im Thread");
+    EXPECT_EQ(testenv::Dialogs()[1].Text,
+              "Varnok.bpl - TJOVDLWorkerThread.Execute: Exception - im Thread");
 }
 
 TEST_F(TraceTest, ShutDownWithAReportPendingEndsWithoutShowingIt)

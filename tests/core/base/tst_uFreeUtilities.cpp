@@ -23,10 +23,10 @@ TEST(TFreeManager, FreesOnceWhenTheLoopDeliversIt)
     EXPECT_TRUE(manager.PostFree(object));
     EXPECT_FALSE(manager.PostFree(object)); // already waiting
     EXPECT_FALSE(manager.PostFree(nullptr));
-    EXPECT_EQ(freed, 0);                    // not inside the handler that posted it
+    EXPECT_EQ(freed, 0); // not inside the handler that posted it
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(freed, 1);
-    QCoreApplication::sendPostedEvents();   // the second message finds nothing to do
+    QCoreApplication::sendPostedEvents(); // the second message finds nothing to do
     EXPECT_EQ(freed, 1);
 }
 

@@ -21,8 +21,7 @@ inline const QStringList &SystemFiles()
 {
     static const QStringList files = {
         QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
-        QStringLiteral("odbc.ini"),      QStringLiteral("listen.ini"),
-        QStringLiteral("favorits.ini")};
+        QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")};
     return files;
 }
 
@@ -42,7 +41,9 @@ inline QByteArray ReadFile(const QString &fileName)
 
 inline int FileMode(const QString &fileName)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);

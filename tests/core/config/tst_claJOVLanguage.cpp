@@ -1,10 +1,10 @@
 #include "cJOVDLOptionen.h"
+#include "claException.h"
 #include "claJOVLanguage.h"
 #include "claJOVLanguageFile.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
 #include "claJOVOptionenDataJOV.h"
-#include "claException.h"
 #include "claStringList.h"
 #include "configtest.h"
 

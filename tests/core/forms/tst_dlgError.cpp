@@ -1,9 +1,9 @@
 #include "dlgError.h"
 
+#include "../../platform/ui/modalanswer.h"
 #include "claErrorMemo.h"
 #include "formcheck.h"
 #include "testenv.h"
-#include "../../platform/ui/modalanswer.h"
 
 #include <QTest>
 

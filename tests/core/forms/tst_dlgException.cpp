@@ -1,10 +1,10 @@
 #include "dlgException.h"
 
+#include "../../platform/ui/modalanswer.h"
 #include "claApplication.h"
 #include "claErrorMemo.h"
 #include "formcheck.h"
 #include "testenv.h"
-#include "../../platform/ui/modalanswer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 #include "uLoggerWindows.h"
 
+#include "../../platform/ui/modalanswer.h"
 #include "claErrorMemo.h"
 #include "claException.h"
 #include "claThread.h"
@@ -7,7 +8,6 @@
 #include "dlgError.h"
 #include "dlgException.h"
 #include "testenv.h"
-#include "../../platform/ui/modalanswer.h"
 
 #include <QLabel>
 #include <QPushButton>

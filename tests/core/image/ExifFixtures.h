@@ -27,16 +27,16 @@ struct TEntry
     uint16_t tag = 0;
     uint16_t type = 0;
     uint32_t count = 0;
-    QByteArray payload; // the value in file byte order (filled by the builder)
-    int subIfd = -1; // >= 0: the value is the offset of that directory
+    QByteArray payload;       // the value in file byte order (filled by the builder)
+    int subIfd = -1;          // >= 0: the value is the offset of that directory
     bool thumbOffset = false; // the value is the offset of the thumbnail bytes
-    int64_t rawValue = -1; // >= 0: this exact 32-bit value field, payload ignored
+    int64_t rawValue = -1;    // >= 0: this exact 32-bit value field, payload ignored
 };
 
 struct TIfd
 {
     std::vector<TEntry> entries;
-    int next = -1; // directory linked behind this one
+    int next = -1;        // directory linked behind this one
     int64_t rawNext = -1; // >= 0: this exact link value
 };
 

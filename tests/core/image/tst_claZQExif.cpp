@@ -39,39 +39,39 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     // EXIF-only prefixes whose APP1 length runs past the end of the file: exiftool gives up on
     // the JPEG, the reader takes what the block holds (the dates match the file names).
     {"broken/deb-goexif__2006-12-17-07-09-14-sep-2006-12-17-07-09-14a.jpg", "*",
-        "APP1 cut short, values intact"},
+     "APP1 cut short, values intact"},
     {"broken/deb-goexif__2099-08-12-19-59-29-sep-2099-08-12-19-59-29a.jpg", "*",
-        "APP1 cut short, values intact"},
+     "APP1 cut short, values intact"},
     {"broken/deb-goexif__2216-11-15-11-46-51-sep-2216-11-15-11-46-51a.jpg", "*",
-        "APP1 cut short, values intact"},
+     "APP1 cut short, values intact"},
     {"broken/deb-goexif__FailedHash-NoDate-sep-remembory.jpg", "*",
-        "APP1 cut short, values intact"},
+     "APP1 cut short, values intact"},
     {"broken/deb-goexif__huge_tag_exif.jpg", "*",
-        "APP1 cut short; the entry with count 4278124286 is skipped, the other values are read"},
+     "APP1 cut short; the entry with count 4278124286 is skipped, the other values are read"},
     {"broken/mei-its__cc4ee796d16c9fe68978166c7cd1ae1b.jpg", "ExifByteOrder",
-        "30 unknown bytes before the start of image: not a JPEG file, exiftool searches on"},
+     "30 unknown bytes before the start of image: not a JPEG file, exiftool searches on"},
     {"camera/exif-samples__Kodak_CX7530.jpg", "ExifImageWidth",
-        "count 2 (\"100 0\"): the first value counts"},
+     "count 2 (\"100 0\"): the first value counts"},
     {"camera/exif-samples__Kodak_CX7530.jpg", "ExifImageHeight",
-        "count 2 (\"78 0\"): the first value counts"},
+     "count 2 (\"78 0\"): the first value counts"},
     {"color/deb-libjxl__1x1_exif_xmp.jpg", "GPSAltitude",
-        "altitude 0/100 without a reference: 0 m above sea level; exiftool's composite needs the "
-        "reference"},
+     "altitude 0/100 without a reference: 0 m above sea level; exiftool's composite needs the "
+     "reference"},
     {"progressive/mei__Issue_600_(2).jpg", "GPSAltitude",
-        "altitude 0/100 without a reference: 0 m above sea level; exiftool's composite needs the "
-        "reference"},
+     "altitude 0/100 without a reference: 0 m above sea level; exiftool's composite needs the "
+     "reference"},
     {"large/mei__Leica_T_(Typ_701).jpg", "GPSAltitude",
-        "altitude 0/0 reads as 0 (zero denominator), exiftool: undef"},
+     "altitude 0/0 reads as 0 (zero denominator), exiftool: undef"},
     {"gps/mei__Nikon_D5000.jpg", "GPSLatitude",
-        "seconds 0/0 read as 0, exiftool drops the whole position"},
+     "seconds 0/0 read as 0, exiftool drops the whole position"},
     {"gps/mei__Nikon_D5000.jpg", "GPSLongitude",
-        "seconds 0/0 read as 0, exiftool drops the whole position"},
+     "seconds 0/0 read as 0, exiftool drops the whole position"},
     {"gps/deb-goexif__geodegrees_as_string.jpg", "GPSLatitude",
-        "coordinates written as text, not rationals: skipped"},
+     "coordinates written as text, not rationals: skipped"},
     {"gps/deb-goexif__geodegrees_as_string.jpg", "GPSLongitude",
-        "coordinates written as text, not rationals: skipped"},
+     "coordinates written as text, not rationals: skipped"},
     {"gps/deb-goexif__geodegrees_as_string.jpg", "Model",
-        "the model is only in the Exif IFD (IFD0 has none); the reference asks IFD0 only"},
+     "the model is only in the Exif IFD (IFD0 has none); the reference asks IFD0 only"},
 };
 
 QString JpegFolder()
@@ -132,21 +132,20 @@ QMap<QString, QString> Compare(TZQExif &x, const TRow &row)
         if (ref.isEmpty() && !oursPresent)
             return;
         if (ref.isEmpty() || !SameNumber(ours, ref))
-            diff.insert(QLatin1String(col),
-                (oursPresent ? Num(ours) : QStringLiteral("(none)")) + QStringLiteral(" <> ")
-                    + ref);
+            diff.insert(QLatin1String(col), (oursPresent ? Num(ours) : QStringLiteral("(none)")) +
+                                                QStringLiteral(" <> ") + ref);
     };
     const auto &c = row.cells;
     text("Make", x.Manufacturer(), c.value(QStringLiteral("Make")).trimmed().toUpper());
     text("Model", x.Modell(), c.value(QStringLiteral("Model")).trimmed().toUpper());
     const QString refDate = c.value(QStringLiteral("DateTimeOriginal"));
-    const QDateTime refDt
-        = QDateTime::fromString(refDate.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    const QDateTime refDt =
+        QDateTime::fromString(refDate.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
     text("DateTimeOriginal",
-        x.ShootingDate().isValid()
-            ? x.ShootingDate().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"))
-            : QString(),
-        refDt.isValid() ? refDt.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")) : QString());
+         x.ShootingDate().isValid()
+             ? x.ShootingDate().toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"))
+             : QString(),
+         refDt.isValid() ? refDt.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")) : QString());
     number("ExposureTime", x.ExposureTime(), x.ExposureTime() != 0);
     number("FNumber", x.FNumber(), x.FNumber() != 0);
     number("ISO", x.IsoSpeed(), x.IsoSpeed() != 0);
@@ -160,12 +159,12 @@ QMap<QString, QString> Compare(TZQExif &x, const TRow &row)
     number("GPSAltitude", x.GPSAltitude(), x.GPSAltitude() != ZQExifNoValue);
     text("GPSLatitudeRef", x.GPSLatitudeRef(), c.value(QStringLiteral("GPSLatitudeRef")).toUpper());
     text("GPSLongitudeRef", x.GPSLongitudeRef(),
-        c.value(QStringLiteral("GPSLongitudeRef")).toUpper());
+         c.value(QStringLiteral("GPSLongitudeRef")).toUpper());
     number("GPSAltitudeRef", x.GPSAltitudeRef(),
-        x.GPSAltitudeRef() != 0 || !c.value(QStringLiteral("GPSAltitudeRef")).isEmpty());
-    const QString order = x.ByteOrder() == 0x4949 ? QStringLiteral("II")
-        : x.ByteOrder() == 0x4D4D                 ? QStringLiteral("MM")
-                                                  : QString();
+           x.GPSAltitudeRef() != 0 || !c.value(QStringLiteral("GPSAltitudeRef")).isEmpty());
+    const QString order = x.ByteOrder() == 0x4949   ? QStringLiteral("II")
+                          : x.ByteOrder() == 0x4D4D ? QStringLiteral("MM")
+                                                    : QString();
     text("ExifByteOrder", order, c.value(QStringLiteral("ExifByteOrder")));
     number("ThumbnailLength", x.JpgByteCount(), x.JpgByteCount() != 0);
     return diff;
@@ -353,105 +352,104 @@ TEST(ZQExifValues, DerivedValues)
     };
     const std::vector<TCase> cases = {
         {"latitude with an unknown reference",
-            [](TTiff &t, int g) {
-                t.Ascii(g, 1, "X");
-                t.Rational(g, 2, {{48, 1}, {30, 1}, {0, 1}});
-            },
-            [](TZQExif &x) { EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue); }},
+         [](TTiff &t, int g) {
+             t.Ascii(g, 1, "X");
+             t.Rational(g, 2, {{48, 1}, {30, 1}, {0, 1}});
+         },
+         [](TZQExif &x) { EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue); }},
         {"south without a latitude stays unknown", [](TTiff &t, int g) { t.Ascii(g, 1, "S"); },
-            [](TZQExif &x) { EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue); }},
+         [](TZQExif &x) { EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue); }},
         {"west longitude",
-            [](TTiff &t, int g) {
-                t.Ascii(g, 3, "W");
-                t.Rational(g, 4, {{2, 1}, {21, 1}, {0, 1}});
-            },
-            [](TZQExif &x) { EXPECT_DOUBLE_EQ(x.GPSLongitude(), -2.35); }},
+         [](TTiff &t, int g) {
+             t.Ascii(g, 3, "W");
+             t.Rational(g, 4, {{2, 1}, {21, 1}, {0, 1}});
+         },
+         [](TZQExif &x) { EXPECT_DOUBLE_EQ(x.GPSLongitude(), -2.35); }},
         {"altitude reference 2",
-            [](TTiff &t, int g) {
-                t.Bytes(g, 5, QByteArray("\x02", 1));
-                t.Rational(g, 6, {{5, 1}});
-            },
-            [](TZQExif &x) { EXPECT_EQ(x.GPSAltitude(), ZQExifNoValue); }},
+         [](TTiff &t, int g) {
+             t.Bytes(g, 5, QByteArray("\x02", 1));
+             t.Rational(g, 6, {{5, 1}});
+         },
+         [](TZQExif &x) { EXPECT_EQ(x.GPSAltitude(), ZQExifNoValue); }},
         {"altitude without reference is above sea level",
-            [](TTiff &t, int g) {
-                t.Rational(g, 6, {{5, 1}});
-            },
-            [](TZQExif &x) { EXPECT_DOUBLE_EQ(x.GPSAltitude(), 5.0); }},
+         [](TTiff &t, int g) {
+             t.Rational(g, 6, {{5, 1}});
+         },
+         [](TZQExif &x) { EXPECT_DOUBLE_EQ(x.GPSAltitude(), 5.0); }},
         {"zero denominator gives 0",
-            [](TTiff &t, int) {
-                t.Rational(0, 33437, {{28, 0}});
-            },
-            [](TZQExif &x) { EXPECT_EQ(x.FNumber(), 0.0); }},
+         [](TTiff &t, int) {
+             t.Rational(0, 33437, {{28, 0}});
+         },
+         [](TZQExif &x) { EXPECT_EQ(x.FNumber(), 0.0); }},
         {"all-zero date gives 0", [](TTiff &t, int) { t.Ascii(0, 36867, "0000:00:00 00:00:00"); },
-            [](TZQExif &x) { EXPECT_FALSE(x.ShootingDate().isValid()); }},
+         [](TZQExif &x) { EXPECT_FALSE(x.ShootingDate().isValid()); }},
         {"blank date gives 0", [](TTiff &t, int) { t.Ascii(0, 36867, "                   "); },
-            [](TZQExif &x) { EXPECT_FALSE(x.ShootingDate().isValid()); }},
+         [](TZQExif &x) { EXPECT_FALSE(x.ShootingDate().isValid()); }},
         {"impossible date gives 0", [](TTiff &t, int) { t.Ascii(0, 36867, "2015:02:29 10:00:00"); },
-            [](TZQExif &x) { EXPECT_FALSE(x.ShootingDate().isValid()); }},
+         [](TZQExif &x) { EXPECT_FALSE(x.ShootingDate().isValid()); }},
         {"date with other separators",
-            [](TTiff &t, int) { t.Ascii(0, 36867, "2015-02-28T23:59:59"); },
-            [](TZQExif &x) {
-                EXPECT_EQ(
-                    x.ShootingDate(), QDateTime(QDate(2015, 2, 28), QTime(23, 59, 59), Qt::UTC));
-            }},
+         [](TTiff &t, int) { t.Ascii(0, 36867, "2015-02-28T23:59:59"); },
+         [](TZQExif &x) {
+             EXPECT_EQ(x.ShootingDate(), QDateTime(QDate(2015, 2, 28), QTime(23, 59, 59), Qt::UTC));
+         }},
         {"orientation 9 is unknown", [](TTiff &t, int) { t.Short(0, 274, {9}); },
-            [](TZQExif &x) { EXPECT_EQ(x.Orientation(), oUnknown); }},
+         [](TZQExif &x) { EXPECT_EQ(x.Orientation(), oUnknown); }},
         {"exposure program 200 is unknown", [](TTiff &t, int) { t.Short(0, 34850, {200}); },
-            [](TZQExif &x) { EXPECT_EQ(x.ExposureProgramm(), eUnknown); }},
+         [](TZQExif &x) { EXPECT_EQ(x.ExposureProgramm(), eUnknown); }},
         {"ISO written as LONG", [](TTiff &t, int) { t.Long(0, 34855, 6400); },
-            [](TZQExif &x) { EXPECT_EQ(x.IsoSpeed(), 6400); }},
+         [](TZQExif &x) { EXPECT_EQ(x.IsoSpeed(), 6400); }},
         {"maker text of four bytes lies in the entry",
-            [](TTiff &t, int) { t.Ascii(0, 271, "Ab", true); },
-            [](TZQExif &x) { EXPECT_EQ(x.Manufacturer(), QStringLiteral("AB")); }},
+         [](TTiff &t, int) { t.Ascii(0, 271, "Ab", true); },
+         [](TZQExif &x) { EXPECT_EQ(x.Manufacturer(), QStringLiteral("AB")); }},
         {"maker text without closing zero keeps its last letter",
-            [](TTiff &t, int) { t.Ascii(0, 271, "NIKON CORP", false); },
-            [](TZQExif &x) { EXPECT_EQ(x.Manufacturer(), QStringLiteral("NIKON CORP")); }},
+         [](TTiff &t, int) { t.Ascii(0, 271, "NIKON CORP", false); },
+         [](TZQExif &x) { EXPECT_EQ(x.Manufacturer(), QStringLiteral("NIKON CORP")); }},
         {"maker text stops at the first zero",
-            [](TTiff &t, int) { t.Ascii(0, 271, QByteArray("SONY\0\x01garbage", 13)); },
-            [](TZQExif &x) { EXPECT_EQ(x.Manufacturer(), QStringLiteral("SONY")); }},
+         [](TTiff &t, int) { t.Ascii(0, 271, QByteArray("SONY\0\x01garbage", 13)); },
+         [](TZQExif &x) { EXPECT_EQ(x.Manufacturer(), QStringLiteral("SONY")); }},
         {"speed with reference K",
-            [](TTiff &t, int g) {
-                t.Ascii(g, 12, "K");
-                t.Rational(g, 13, {{20, 1}});
-            },
-            [](TZQExif &x) {
-                EXPECT_EQ(x.GPSSpeedRef(), QChar('K'));
-                EXPECT_DOUBLE_EQ(x.GPSSpeed(), 20.0);
-            }},
+         [](TTiff &t, int g) {
+             t.Ascii(g, 12, "K");
+             t.Rational(g, 13, {{20, 1}});
+         },
+         [](TZQExif &x) {
+             EXPECT_EQ(x.GPSSpeedRef(), QChar('K'));
+             EXPECT_DOUBLE_EQ(x.GPSSpeed(), 20.0);
+         }},
         {"status of two letters is none", [](TTiff &t, int g) { t.Ascii(g, 9, "AV"); },
-            [](TZQExif &x) { EXPECT_EQ(x.GPSStatus(), QChar(0)); }},
+         [](TZQExif &x) { EXPECT_EQ(x.GPSStatus(), QChar(0)); }},
         {"destination latitude reference is not upper-cased",
-            [](TTiff &t, int g) {
-                t.Ascii(g, 19, "s");
-                t.Rational(g, 20, {{10, 1}});
-            },
-            [](TZQExif &x) {
-                EXPECT_EQ(x.GPSDestLatitude(), ZQExifNoValue);
-                EXPECT_EQ(x.GPSDestLatitudeRef(), QStringLiteral("s"));
-            }},
+         [](TTiff &t, int g) {
+             t.Ascii(g, 19, "s");
+             t.Rational(g, 20, {{10, 1}});
+         },
+         [](TZQExif &x) {
+             EXPECT_EQ(x.GPSDestLatitude(), ZQExifNoValue);
+             EXPECT_EQ(x.GPSDestLatitudeRef(), QStringLiteral("s"));
+         }},
         {"destination bearing with reference M",
-            [](TTiff &t, int g) {
-                t.Ascii(g, 23, "M");
-                t.Rational(g, 24, {{45, 2}});
-            },
-            [](TZQExif &x) { EXPECT_DOUBLE_EQ(x.GPSDestBearing(), 22.5); }},
+         [](TTiff &t, int g) {
+             t.Ascii(g, 23, "M");
+             t.Rational(g, 24, {{45, 2}});
+         },
+         [](TZQExif &x) { EXPECT_DOUBLE_EQ(x.GPSDestBearing(), 22.5); }},
         {"processing method without its character code",
-            [](TTiff &t, int g) { t.Bytes(g, 27, QByteArray("ASCII\0\0\0GPS", 11), tUndefined); },
-            [](TZQExif &x) { EXPECT_EQ(x.GPSProcessingMethod(), QStringLiteral("GPS")); }},
+         [](TTiff &t, int g) { t.Bytes(g, 27, QByteArray("ASCII\0\0\0GPS", 11), tUndefined); },
+         [](TZQExif &x) { EXPECT_EQ(x.GPSProcessingMethod(), QStringLiteral("GPS")); }},
         {"latitude as text is skipped",
-            [](TTiff &t, int g) {
-                t.Ascii(g, 1, "N");
-                t.Ascii(g, 2, "48.5");
-            },
-            [](TZQExif &x) { EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue); }},
+         [](TTiff &t, int g) {
+             t.Ascii(g, 1, "N");
+             t.Ascii(g, 2, "48.5");
+         },
+         [](TZQExif &x) { EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue); }},
         {"rational outside the block is skipped",
-            [](TTiff &t, int) { t.Raw(0, 33434, tRational, 1, 0xFFFFFFF0u); },
-            [](TZQExif &x) { EXPECT_EQ(x.ExposureTime(), 0.0); }},
+         [](TTiff &t, int) { t.Raw(0, 33434, tRational, 1, 0xFFFFFFF0u); },
+         [](TZQExif &x) { EXPECT_EQ(x.ExposureTime(), 0.0); }},
         {"huge count is skipped", [](TTiff &t, int) { t.Raw(0, 271, tAscii, 4278124286u, 8); },
-            [](TZQExif &x) { EXPECT_TRUE(x.Manufacturer().isEmpty()); }},
+         [](TZQExif &x) { EXPECT_TRUE(x.Manufacturer().isEmpty()); }},
         {"exif pointer stored as text is not followed",
-            [](TTiff &t, int) { t.Raw(0, 34665, tAscii, 4, 0x00000008); },
-            [](TZQExif &x) { EXPECT_TRUE(x.HasExif()); }},
+         [](TTiff &t, int) { t.Raw(0, 34665, tAscii, 4, 0x00000008); },
+         [](TZQExif &x) { EXPECT_TRUE(x.HasExif()); }},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -513,8 +511,8 @@ TEST(ZQExifSegments, FindsTheBlockUpToTheStartOfScan)
     const QByteArray exif = ExifSegment(CameraTiff(false).Build());
     const QByteArray app0 = Segment(0xE0, QByteArray("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
     const QByteArray icc = Segment(0xE2, QByteArray("ICC_PROFILE\0", 12) + QByteArray(3000, 'p'));
-    const QByteArray xmp
-        = Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
+    const QByteArray xmp =
+        Segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
     const QByteArray dqt = Segment(0xDB, QByteArray(65, '\x01'));
     const QByteArray notTiff = ExifSegment(QByteArray("XX\0\x2A\0\0\0\x08", 8));
     struct TCase
@@ -531,11 +529,11 @@ TEST(ZQExifSegments, FindsTheBlockUpToTheStartOfScan)
         {"behind a quantisation table", Jpeg({app0, dqt, exif}), true},
         {"behind an XMP segment", Jpeg({xmp, exif}), true},
         {"behind fill bytes and stray bytes",
-            Jpeg({app0, QByteArray("\x00\x13\x37\xFF\xFF", 5) + exif}), true},
+         Jpeg({app0, QByteArray("\x00\x13\x37\xFF\xFF", 5) + exif}), true},
         {"XMP only", Jpeg({xmp}), false},
         {"byte order neither II nor MM", Jpeg({notTiff}), false},
         {"behind the start of scan",
-            QByteArray("\xFF\xD8", 2) + Segment(0xDA, QByteArray(8, 0)) + exif, false},
+         QByteArray("\xFF\xD8", 2) + Segment(0xDA, QByteArray(8, 0)) + exif, false},
         {"not a JPEG", QByteArray("\x89PNG\r\n\x1a\n", 8) + exif, false},
         {"empty", QByteArray(), false},
     };
@@ -559,8 +557,8 @@ TEST(ZQExifDirectories, LoopsAndForeignLinks)
         t.SubIfd(0, 34665, exif);
         t.Short(exif, 34855, {200});
         t.SubIfd(exif, 40965, 0); // interoperability pointer back at IFD0
-        t.Ifd(exif).next = exif; // and a link onto itself
-        t.Ifd(0).next = 0; // IFD0 linked to itself
+        t.Ifd(exif).next = exif;  // and a link onto itself
+        t.Ifd(0).next = 0;        // IFD0 linked to itself
         TZQExif x;
         x.LoadExifDataFromBuffer(Jpeg({ExifSegment(t.Build())}));
         EXPECT_EQ(x.Orientation(), oBottomRight);

@@ -18,22 +18,22 @@ namespace {
 // Reads every value, as a caller would, so that the sanitizers see every derived value too.
 double TouchEverything(TZQExif &x, bool decodeThumbnail)
 {
-    double sum = x.ExposureTime() + x.FocalLength() + x.IsoSpeed() + x.FNumber()
-        + x.SubjectDistance() + x.Flash() + x.ExifImageWidth() + x.ExifImageHeight()
-        + int(x.Orientation()) + int(x.ExposureProgramm()) + x.Manufacturer().size()
-        + x.Modell().size();
+    double sum = x.ExposureTime() + x.FocalLength() + x.IsoSpeed() + x.FNumber() +
+                 x.SubjectDistance() + x.Flash() + x.ExifImageWidth() + x.ExifImageHeight() +
+                 int(x.Orientation()) + int(x.ExposureProgramm()) + x.Manufacturer().size() +
+                 x.Modell().size();
     sum += x.ShootingDate().isValid() ? 1 : 0;
-    sum += x.GPSVersionID() + x.GPSLatitude() + x.GPSLongitude() + x.GPSAltitude()
-        + x.GPSTimeStamp() + x.GPSDOP() + x.GPSSpeed() + x.GPSTrack() + x.GPSImgDirection()
-        + x.GPSDestLatitude() + x.GPSDestLongitude() + x.GPSDestBearing() + x.GPSDestDistance()
-        + x.GPSDifferential() + x.GPSHPositioningError();
-    sum += x.GPSStatus().unicode() + x.GPSMeasuremode().unicode() + x.GPSSpeedRef().unicode()
-        + x.GPSTrackRef().unicode() + x.GPSImgDirectionRef().unicode()
-        + x.GPSDestBearingRef().unicode() + x.GPSDestDistanceRef().unicode();
-    sum += x.GPSSatellites().size() + x.GPSMapDatum().size() + x.GPSProcessingMethod().size()
-        + x.GPSAreaInformation().size() + x.GPSDateStamp().size() + x.GPSLatitudeRef().size()
-        + x.GPSLongitudeRef().size() + x.GPSDestLatitudeRef().size()
-        + x.GPSDestLongitudeRef().size();
+    sum += x.GPSVersionID() + x.GPSLatitude() + x.GPSLongitude() + x.GPSAltitude() +
+           x.GPSTimeStamp() + x.GPSDOP() + x.GPSSpeed() + x.GPSTrack() + x.GPSImgDirection() +
+           x.GPSDestLatitude() + x.GPSDestLongitude() + x.GPSDestBearing() + x.GPSDestDistance() +
+           x.GPSDifferential() + x.GPSHPositioningError();
+    sum += x.GPSStatus().unicode() + x.GPSMeasuremode().unicode() + x.GPSSpeedRef().unicode() +
+           x.GPSTrackRef().unicode() + x.GPSImgDirectionRef().unicode() +
+           x.GPSDestBearingRef().unicode() + x.GPSDestDistanceRef().unicode();
+    sum += x.GPSSatellites().size() + x.GPSMapDatum().size() + x.GPSProcessingMethod().size() +
+           x.GPSAreaInformation().size() + x.GPSDateStamp().size() + x.GPSLatitudeRef().size() +
+           x.GPSLongitudeRef().size() + x.GPSDestLatitudeRef().size() +
+           x.GPSDestLongitudeRef().size();
     sum += x.ThumbnailData().size();
     if (decodeThumbnail && x.Thumbnail())
         sum += x.Thumbnail()->width();
@@ -48,8 +48,9 @@ QList<QByteArray> Samples()
 {
     QList<QByteArray> samples;
     const QString folder = testenv::TestDataFolder() + QStringLiteral("/jpeg/");
-    for (const char *name : {"gps/npm-exif__test2.jpg", "camera/exif-samples__Canon_40D.jpg",
-             "broken/mei__Kodak_ProBack.jpg", "broken/deb-goexif__huge_tag_exif.jpg"}) {
+    for (const char *name :
+         {"gps/npm-exif__test2.jpg", "camera/exif-samples__Canon_40D.jpg",
+          "broken/mei__Kodak_ProBack.jpg", "broken/deb-goexif__huge_tag_exif.jpg"}) {
         QFile f(folder + QLatin1String(name));
         if (f.open(QIODevice::ReadOnly))
             samples << f.read(70 * 1024); // the reader never needs more than the head
@@ -119,8 +120,8 @@ TEST(ZQExifRobust, SeededRandomDamage)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg=false"));
     const QList<QByteArray> samples = Samples();
     TZQExif x;
-    const uint32_t extremes[]
-        = {0, 1, 8, 0x7FFF, 0xFFFF, 0x10000, 0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFF0};
+    const uint32_t extremes[] = {0,       1,          8,          0x7FFF,    0xFFFF,
+                                 0x10000, 0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFF0};
     for (int s = 0; s < samples.size(); ++s) {
         std::mt19937 rng(20261214u + uint32_t(s));
         const QByteArray &original = samples[s];

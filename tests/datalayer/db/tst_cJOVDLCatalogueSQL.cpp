@@ -73,7 +73,7 @@ protected:
         QStringList values;
         while (!q->Eof()) {
             values.append(q->FieldIsNull(AField) ? QStringLiteral("NULL")
-                : q->FieldAsString(AField));
+                                                 : q->FieldAsString(AField));
             q->Next();
         }
         if (ASort)
@@ -176,10 +176,10 @@ void CatalogueSQL::Seed()
 
     Id["A"] = AddImage(QStringLiteral("50% ") + kOBrien, QStringLiteral("0123456789ABCDEF"),
                        Id["U1"], 1000, 800);
-    Id["B"] = AddImage(QStringLiteral("50x ") + kMueller, QStringLiteral("50%'\\"), Id["U2"], 2000,
-                       1500);
-    Id["C"] = AddImage(QStringLiteral("haus"), QStringLiteral("FEDCBA9876543210"), Id["U1"], 10,
-        10);
+    Id["B"] =
+        AddImage(QStringLiteral("50x ") + kMueller, QStringLiteral("50%'\\"), Id["U2"], 2000, 1500);
+    Id["C"] =
+        AddImage(QStringLiteral("haus"), QStringLiteral("FEDCBA9876543210"), Id["U1"], 10, 10);
 
     Exec(P(S().InsertExifNoGPS())
              .AddInteger(S().FieldID(), Id["A"])
@@ -226,17 +226,17 @@ void CatalogueSQL::Seed()
              .AddDouble(S().FieldTonalCoverage(), 0.75));
     for (const auto &[image, rating] : {std::pair{"A", 8}, std::pair{"B", 16}}) {
         TJOVDLSQLStatement r = P(S().InsertImageRating());
-        r.AddInteger(S().FieldID(), Id[QString::fromLatin1(image)]).AddInteger(S().FieldRating(),
-            rating);
+        r.AddInteger(S().FieldID(), Id[QString::fromLatin1(image)])
+            .AddInteger(S().FieldRating(), rating);
         for (const QString &f : {S().FieldSubs(), S().FieldSubSubs1(), S().FieldSubSubs2(),
                                  S().FieldSubSubs3(), S().FieldSubSubs4(), S().FieldSubSubs5()})
             r.AddInteger(f, 0);
         Exec(r);
     }
 
-    for (const QString &k : {QStringLiteral("Haus"), QStringLiteral("haus"),
-        QStringLiteral("Hause"),
-                             QStringLiteral("50%"), QStringLiteral("50x"), kOBrien, kMueller})
+    for (const QString &k :
+         {QStringLiteral("Haus"), QStringLiteral("haus"), QStringLiteral("Hause"),
+          QStringLiteral("50%"), QStringLiteral("50x"), kOBrien, kMueller})
         Id[QStringLiteral("K:") + k] = AddKeyword(k);
     Link(Id["K:Haus"], Id["A"], 1);
     Link(Id["K:50%"], Id["A"], 1);
@@ -341,8 +341,8 @@ QList<QPair<QString, QString>> Stars(const QString &AChosen)
 {
     QList<QPair<QString, QString>> v;
     for (int i = 1; i <= 5; ++i)
-        v.append({QStringLiteral("star%1").arg(i),
-                  AChosen.contains(QString::number(i)) ? QStringLiteral("True")
+        v.append({QStringLiteral("star%1").arg(i), AChosen.contains(QString::number(i))
+                                                       ? QStringLiteral("True")
                                                        : QStringLiteral("False")});
     return v;
 }
@@ -410,39 +410,31 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
         {"SelectThumbnail", [&] { return N(Rows(S().SelectThumbnail(Id["B"]))); }, "1"},
         {"SelectOrgImage", [&] { return Col(S().SelectOrgImage(Id["A"]), img); }, a},
         {"SelectOrgImageSize",
-         [&] { return Col(S().SelectOrgImageSize(Id["B"]), S().FieldOrgWidth()); },
-         "2000"},
+         [&] { return Col(S().SelectOrgImageSize(Id["B"]), S().FieldOrgWidth()); }, "2000"},
         {"SelectOwner", [&] { return Col(S().SelectOwner(Id["A"]), S().FieldName()); }, kOBrien},
         {"SelectKameraModell",
          [&] {
-             return Col(S().SelectKameraModell(Id["B"]), S().FieldManufakturer())
-                 + Col(S().SelectKameraModell(Id["B"]), S().FieldModel());
+             return Col(S().SelectKameraModell(Id["B"]), S().FieldManufakturer()) +
+                    Col(S().SelectKameraModell(Id["B"]), S().FieldModel());
          },
          "NIKOND70"},
         {"SelectAverageLightness",
          [&] { return Col(S().SelectAverageLightness(Id["A"]), S().FieldAverageLightness()); },
          "128"},
         {"SelectImagePreview",
-         [&] { return Col(S().SelectImagePreview(Id["A"]), S().FieldModelName()); },
-         "EOS 5D"},
+         [&] { return Col(S().SelectImagePreview(Id["A"]), S().FieldModelName()); }, "EOS 5D"},
         {"SelectImagePreview without EXIF",
-         [&] { return Col(S().SelectImagePreview(Id["C"]), S().FieldImageID()); },
-         "NULL"},
+         [&] { return Col(S().SelectImagePreview(Id["C"]), S().FieldImageID()); }, "NULL"},
         {"SelectImageOriginal",
-         [&] { return Col(S().SelectImageOriginal(Id["B"]), S().FieldHerstellerName()); },
-         "NIKON"},
+         [&] { return Col(S().SelectImageOriginal(Id["B"]), S().FieldHerstellerName()); }, "NIKON"},
         // Keywords
         {"SelectKeywordID Haus",
-         [&] { return N(One(S().SelectKeywordID(QStringLiteral("Haus")), id)); },
-         N(Id["K:Haus"])},
+         [&] { return N(One(S().SelectKeywordID(QStringLiteral("Haus")), id)); }, N(Id["K:Haus"])},
         {"SelectKeywordID haus",
-         [&] { return N(One(S().SelectKeywordID(QStringLiteral("haus")), id)); },
-         N(Id["K:haus"])},
+         [&] { return N(One(S().SelectKeywordID(QStringLiteral("haus")), id)); }, N(Id["K:haus"])},
         {"SelectKeywordID 50%",
-         [&] { return N(One(S().SelectKeywordID(QStringLiteral("50%")), id)); },
-         N(Id["K:50%"])},
-        {"SelectKeywordCaption",
-         [&] { return Col(S().SelectKeywordCaption(Id["K:Müller"]), cap); },
+         [&] { return N(One(S().SelectKeywordID(QStringLiteral("50%")), id)); }, N(Id["K:50%"])},
+        {"SelectKeywordCaption", [&] { return Col(S().SelectKeywordCaption(Id["K:Müller"]), cap); },
          kMueller},
         {"SelectKeywords", [&] { return Col(S().SelectKeywords(Id["A"]), cap); }, "50%|Haus"},
         {"SelectKeywordsImageList",
@@ -452,54 +444,46 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          },
          "50%|Haus|Müller|haus"},
         {"SelectKeywordsImageList empty",
-         [&] { return N(Rows(S().SelectKeywordsImageList(QList<int>{}))); },
-         "0"},
+         [&] { return N(Rows(S().SelectKeywordsImageList(QList<int>{}))); }, "0"},
         {"SelectKeywordsLikelinessAll",
-         [&] { return Col(S().SelectKeywordsLikelinessAll(Id["K:Haus"]), cap); },
-         "50%|50x"},
+         [&] { return Col(S().SelectKeywordsLikelinessAll(Id["K:Haus"]), cap); }, "50%|50x"},
         {"SelectKeywordsLikelinessFilter 50%",
          [&] {
              return Col(S().SelectKeywordsLikelinessFilter(Id["K:Haus"], QStringLiteral("50%")),
-                 cap);
+                        cap);
          },
          "50%"},
         {"SelectKeywordsLikelinessFilter 50",
          [&] {
              return Col(S().SelectKeywordsLikelinessFilter(Id["K:Haus"], QStringLiteral("50")),
-                 cap);
+                        cap);
          },
          "50%|50x"},
         {"SelectKeywordsPartName hau",
          [&] { return Col(S().SelectKeywordsPartName(QStringLiteral("hau")), cap, false); },
          "Haus|Hause|haus"},
         {"SelectKeywordsPartName 50%",
-         [&] { return Col(S().SelectKeywordsPartName(QStringLiteral("50%")), cap); },
-         "50%"},
+         [&] { return Col(S().SelectKeywordsPartName(QStringLiteral("50%")), cap); }, "50%"},
         {"SelectKeywordsPartName O'Brien\\",
          [&] { return Col(S().SelectKeywordsPartName(QStringLiteral("o'brien\\")), cap); },
          kOBrien},
         {"SelectKeywordsPartName müll",
-         [&] { return Col(S().SelectKeywordsPartName(QStringLiteral("müll")), cap); },
-         kMueller},
+         [&] { return Col(S().SelectKeywordsPartName(QStringLiteral("müll")), cap); }, kMueller},
         {"SelectKeywordCatList",
-         [&] { return Col(S().SelectKeywordCatList(Id["Cat1"]), S().FieldName()); },
-         "Stadt"},
+         [&] { return Col(S().SelectKeywordCatList(Id["Cat1"]), S().FieldName()); }, "Stadt"},
         {"SelectKeywordKatKeywordList",
-         [&] { return Col(S().SelectKeywordKatKeywordList(Id["Cat1"]), cap); },
-         "Haus"},
+         [&] { return Col(S().SelectKeywordKatKeywordList(Id["Cat1"]), cap); }, "Haus"},
         {"SelectKeywordKatKeywordSortList",
-         [&] { return Col(S().SelectKeywordKatKeywordSortList(Id["Cat1"]), cap, false); },
-         "Haus"},
+         [&] { return Col(S().SelectKeywordKatKeywordSortList(Id["Cat1"]), cap, false); }, "Haus"},
         {"SelectKeywordImageStatus",
          [&] { return Col(S().SelectKeywordImageStatus(Id["K:50x"], Id["B"]), S().FieldStatus()); },
          "0"},
         {"SelectSchlagwortImageBySchlagwordID",
-         [&] { return N(Rows(S().SelectSchlagwortImageBySchlagwordID(Id["K:haus"]))); },
-         "1"},
+         [&] { return N(Rows(S().SelectSchlagwortImageBySchlagwordID(Id["K:haus"]))); }, "1"},
         {"SelectSchlagwortSchlagwortKat",
          [&] {
              return Col(S().SelectSchlagwortSchlagwortKat(Id["Cat1"], Id["K:haus"]),
-                 S().FieldStatus());
+                        S().FieldStatus());
          },
          "0"},
         {"SelectKeywordsSoundEx",
@@ -507,8 +491,9 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          IsMariaDB() ? "Hause" : "Haus|Hause|haus"},
         {"SelectKeywordsSoundEx web form",
          [&] {
-             return Col(S().SelectKeywordsSoundEx(QStringLiteral("haus"),
-                 QStringLiteral("jov-web-db")), cap, false);
+             return Col(
+                 S().SelectKeywordsSoundEx(QStringLiteral("haus"), QStringLiteral("jov-web-db")),
+                 cap, false);
          },
          "Haus|Hause|haus"},
         // What the web back-end's MySQL server receives: the statement with escaped literals.
@@ -520,8 +505,8 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          IsMariaDB() ? kOBrien : QString()},
         {"literal form of a title limitation",
          [&] {
-             builder.ViewLimitationDefine(Limit("imagetitel", "like", {{"titel",
-                 "50%*o'brien\\"}}));
+             builder.ViewLimitationDefine(
+                 Limit("imagetitel", "like", {{"titel", "50%*o'brien\\"}}));
              const TJOVDLSQLStatement st = builder.SQLListDateYear(Id["Y"]);
              builder.ViewLimitationDelete();
              return IsMariaDB() ? Col(TJOVDLSQLStatement(st.LiteralText(sdMySQL)), img) : QString();
@@ -529,51 +514,41 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          IsMariaDB() ? a : QString()},
         // Albums, meta albums, tree
         {"SelectAlbumChilds", [&] { return Col(S().SelectAlbumChilds(Id["Al1"]), cap); }, "Sub"},
-        {"SelectAlbumData",
-         [&] { return Col(S().SelectAlbumData(Id["Al3"]), S().FieldName()); },
+        {"SelectAlbumData", [&] { return Col(S().SelectAlbumData(Id["Al3"]), S().FieldName()); },
          "Meta'1"},
         {"SelectAlbumImage",
-         [&] { return Col(S().SelectAlbumImage(Id["Al1"], Id["A"]), S().FieldStatus()); },
-         "1"},
+         [&] { return Col(S().SelectAlbumImage(Id["Al1"], Id["A"]), S().FieldStatus()); }, "1"},
         {"SelectAlbumMetaID",
-         [&] { return Col(S().SelectAlbumMetaID(Id["Al3"]), S().FieldMeta()); },
-         N(Id["Meta"])},
+         [&] { return Col(S().SelectAlbumMetaID(Id["Al3"]), S().FieldMeta()); }, N(Id["Meta"])},
         {"SelectMetaData",
          [&] {
-             return QString::fromUtf8(JOVDLOpenSQL(FDB,
-                 S().SelectMetaData(QStringLiteral("Meta'1")))->FieldAsBytes(S().FieldData()));
+             return QString::fromUtf8(
+                 JOVDLOpenSQL(FDB, S().SelectMetaData(QStringLiteral("Meta'1")))
+                     ->FieldAsBytes(S().FieldData()));
          },
          "<metadata/>"},
         {"SelectMetaDataID",
-         [&] { return N(One(S().SelectMetaDataID(QStringLiteral("Meta'1")), id)); },
-         N(Id["Meta"])},
+         [&] { return N(One(S().SelectMetaDataID(QStringLiteral("Meta'1")), id)); }, N(Id["Meta"])},
         {"SelectMetaDataCountByName",
          [&] {
-             return N(One(S().SelectMetaDataCountByName(QStringLiteral("Meta'1")),
-                 S().FieldAnzahl()));
+             return N(
+                 One(S().SelectMetaDataCountByName(QStringLiteral("Meta'1")), S().FieldAnzahl()));
          },
          "2"},
         {"SelectMetaDataCountByID",
-         [&] { return N(One(S().SelectMetaDataCountByID(Id["Meta"]), S().FieldAnzahl())); },
-         "2"},
+         [&] { return N(One(S().SelectMetaDataCountByID(Id["Meta"]), S().FieldAnzahl())); }, "2"},
         {"SelectTreeAlbumSubItems",
-         [&] { return Col(S().SelectTreeAlbumSubItems(Id["Al3"]), cap, false); },
-         "Auto2"},
+         [&] { return Col(S().SelectTreeAlbumSubItems(Id["Al3"]), cap, false); }, "Auto2"},
         {"SelectTreeDateSubItems",
-         [&] { return Col(S().SelectTreeDateSubItems(Id["M"]), cap, false); },
-         "17.05.2024"},
+         [&] { return Col(S().SelectTreeDateSubItems(Id["M"]), cap, false); }, "17.05.2024"},
         {"SelectTreeKeywordSubItems",
-         [&] { return Col(S().SelectTreeKeywordSubItems(Id["Cat1"]), cap, false); },
-         "Haus"},
+         [&] { return Col(S().SelectTreeKeywordSubItems(Id["Cat1"]), cap, false); }, "Haus"},
         {"SelectTreeKeywordKatSubItems",
-         [&] { return Col(S().SelectTreeKeywordKatSubItems(Id["Cat1"]), cap, false); },
-         "Stadt"},
+         [&] { return Col(S().SelectTreeKeywordKatSubItems(Id["Cat1"]), cap, false); }, "Stadt"},
         // Lookups of the writers
-        {"SelectAutorID 50%",
-         [&] { return N(One(S().SelectAutorID(QStringLiteral("50%")), id)); },
+        {"SelectAutorID 50%", [&] { return N(One(S().SelectAutorID(QStringLiteral("50%")), id)); },
          N(Id["Autor"])},
-        {"SelectAutorID 50x",
-         [&] { return N(One(S().SelectAutorID(QStringLiteral("50x")), id)); },
+        {"SelectAutorID 50x", [&] { return N(One(S().SelectAutorID(QStringLiteral("50x")), id)); },
          "-1"},
         {"SelectCreationTreeID",
          [&] { return N(One(S().SelectCreationTreeID(QStringLiteral("17.05.2024")), id)); },
@@ -584,29 +559,22 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          },
          "1"},
         {"SelectImageFilesOfDay",
-         [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000000); },
-         "1"},
+         [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000000); }, "1"},
         {"SelectImageFilesOfDay other date",
-         [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000001); },
-         "0"},
+         [&] { return nameOfDay(QStringLiteral("17.05.2024"), 1450000001); }, "0"},
         {"SelectImageFilesOfDay other day",
-         [&] { return nameOfDay(QStringLiteral("05.2024"), 1450000000); },
-         "0"},
+         [&] { return nameOfDay(QStringLiteral("05.2024"), 1450000000); }, "0"},
         {"SelectImageCreationDateDay",
-         [&] { return N(Rows(S().SelectImageCreationDateDay(Id["D"]))); },
-         "3"},
+         [&] { return N(Rows(S().SelectImageCreationDateDay(Id["D"]))); }, "3"},
         {"SelectImageCreationDateMonth",
-         [&] { return N(Rows(S().SelectImageCreationDateMonth(Id["M"]))); },
-         "3"},
+         [&] { return N(Rows(S().SelectImageCreationDateMonth(Id["M"]))); }, "3"},
         {"SelectImageCreationDateYear",
-         [&] { return N(Rows(S().SelectImageCreationDateYear(Id["Y"]))); },
-         "3"},
+         [&] { return N(Rows(S().SelectImageCreationDateYear(Id["Y"]))); }, "3"},
         {"SelectExifManufakturerId",
          [&] { return N(One(S().SelectExifManufakturerId(QStringLiteral("NIKON")), id)); },
          N(Id["MK2"])},
         {"SelectExifModelID",
-         [&] { return N(One(S().SelectExifModelID(QStringLiteral("EOS 5D")), id)); },
-         N(Id["MD1"])},
+         [&] { return N(One(S().SelectExifModelID(QStringLiteral("EOS 5D")), id)); }, N(Id["MD1"])},
         {"SelectSourceIdentID",
          [&] { return N(One(S().SelectSourceIdentID(QStringLiteral("client'1")), id)); },
          N(Id["Src"])},
@@ -627,20 +595,17 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          IsMariaDB() ? QStringLiteral("found") : QString()},
         // Fixed selects
         {"SelectAutorList",
-         [&] { return Col(TJOVDLSQLStatement(S().SelectAutorList()), S().FieldAutor()); },
-         "50%"},
+         [&] { return Col(TJOVDLSQLStatement(S().SelectAutorList()), S().FieldAutor()); }, "50%"},
         {"SelectKameraModelList",
          [&] { return Col(TJOVDLSQLStatement(S().SelectKameraModelList()), S().FieldModel()); },
          "D70|EOS 5D"},
-        {"SelectKeywordsAll",
-         [&] { return N(Rows(TJOVDLSQLStatement(S().SelectKeywordsAll()))); },
+        {"SelectKeywordsAll", [&] { return N(Rows(TJOVDLSQLStatement(S().SelectKeywordsAll()))); },
          "7"},
         {"SelectMaxViewCount",
          [&] { return Col(TJOVDLSQLStatement(S().SelectMaxViewCount()), S().FieldMaxViewCount()); },
          "0"},
         {"SelectMetaAll",
-         [&] { return Col(TJOVDLSQLStatement(S().SelectMetaAll()), S().FieldName()); },
-         "Meta'1"},
+         [&] { return Col(TJOVDLSQLStatement(S().SelectMetaAll()), S().FieldName()); }, "Meta'1"},
         {"SelectMetaNameList",
          [&] { return Col(TJOVDLSQLStatement(S().SelectMetaNameList()), S().FieldName()); },
          "Meta'1"},
@@ -648,8 +613,7 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          [&] { return Col(TJOVDLSQLStatement(S().SelectTreeAlbumRoot()), cap, false); },
          "Auto|Urlaub'24"},
         {"SelectTreeDateRoot",
-         [&] { return Col(TJOVDLSQLStatement(S().SelectTreeDateRoot()), cap, false); },
-         "2024"},
+         [&] { return Col(TJOVDLSQLStatement(S().SelectTreeDateRoot()), cap, false); }, "2024"},
         {"SelectTreeKeywordKatRoot",
          [&] { return Col(TJOVDLSQLStatement(S().SelectTreeKeywordKatRoot()), cap, false); },
          "Orte'n"},
@@ -660,8 +624,7 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          [&] { return Col(TJOVDLSQLStatement(S().SelectUserNameList()), S().FieldName(), false); },
          "Müller|O'Brien\\"},
         {"SelectVersion",
-         [&] { return Col(TJOVDLSQLStatement(S().SelectVersion()), S().FieldMajorDB()); },
-         "4"},
+         [&] { return Col(TJOVDLSQLStatement(S().SelectVersion()), S().FieldMajorDB()); }, "4"},
         {"SelectMetaAlbumIds",
          [&] {
              return N(Rows(P(S().SelectMetaAlbumIds()).AddInteger(S().FieldMeta(), Id["Meta"])));
@@ -672,105 +635,129 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          "1"},
         {"SelectKeywordMatrixEntry",
          [&] {
-             return Col(P(S().SelectKeywordMatrixEntry()).AddInteger(S().FieldSchlagwort1(),
-                 Id["K:Haus"]).AddInteger(S().FieldSchlagwort2(), Id["K:50x"]), S().FieldAnzahl());
+             return Col(P(S().SelectKeywordMatrixEntry())
+                            .AddInteger(S().FieldSchlagwort1(), Id["K:Haus"])
+                            .AddInteger(S().FieldSchlagwort2(), Id["K:50x"]),
+                        S().FieldAnzahl());
          },
          "1"},
         {"SelectKeywords4DeleteComplete",
          [&] {
-             return Col(P(S().SelectKeywords4DeleteComplete()).AddInteger(S().FieldImageID(),
-                 Id["B"]), cap);
+             return Col(
+                 P(S().SelectKeywords4DeleteComplete()).AddInteger(S().FieldImageID(), Id["B"]),
+                 cap);
          },
          "50x|Müller|haus"},
         // Image lists of the builder, without limitation
-        {"SQLListDateYear",
-         [&] { return Col(builder.SQLListDateYear(Id["Y"]), img); },
+        {"SQLListDateYear", [&] { return Col(builder.SQLListDateYear(Id["Y"]), img); },
          QStringList{a, b, c}.join('|')},
-        {"SQLListDateMonth",
-         [&] { return Col(builder.SQLListDateMonth(Id["M"]), img); },
+        {"SQLListDateMonth", [&] { return Col(builder.SQLListDateMonth(Id["M"]), img); },
          QStringList{a, b, c}.join('|')},
-        {"SQLListDateDay",
-         [&] { return Col(builder.SQLListDateDay(Id["D"]), img); },
+        {"SQLListDateDay", [&] { return Col(builder.SQLListDateDay(Id["D"]), img); },
          QStringList{a, b, c}.join('|')},
         {"SQLListAlbum", [&] { return Col(builder.SQLListAlbum(Id["Al1"]), img); }, a},
         {"SQLListNoAlbum", [&] { return Col(builder.SQLListNoAlbum(), img); }, c},
         {"SQLListKeywordKat", [&] { return Col(builder.SQLListKeywordKat(Id["Cat1"]), img); }, a},
-        {"SQLListNoKeywordKat",
-         [&] { return Col(builder.SQLListNoKeywordKat(), img); },
+        {"SQLListNoKeywordKat", [&] { return Col(builder.SQLListNoKeywordKat(), img); },
          QStringList{a, b}.join('|')},
         {"SQLListKeyword", [&] { return Col(builder.SQLListKeyword(Id["K:haus"]), img); }, b},
         // ... and under each kind of view limitation
         {"owner equal",
-         [&] { return limited(Limit("owner", "equal", {{"owner", kOBrien}})); },
+         [&] {
+             return limited(Limit("owner", "equal", {{"owner", kOBrien}}));
+         },
          QStringList{a, c}.join('|')},
         {"owner notequal",
-         [&] { return limited(Limit("owner", "notequal", {{"owner", kOBrien}})); },
+         [&] {
+             return limited(Limit("owner", "notequal", {{"owner", kOBrien}}));
+         },
          b},
         {"owner notequal unknown",
-         [&] { return limited(Limit("owner", "notequal", {{"owner", "Niemand"}})); },
+         [&] {
+             return limited(Limit("owner", "notequal", {{"owner", "Niemand"}}));
+         },
          QStringList{a, b, c}.join('|')},
         {"camera equal",
          [&] {
-             return limited(Limit("kamera", "equal", {{"manufakturer", "CANON"}, {"model",
-                 "EOS 5D"}}));
+             return limited(
+                 Limit("kamera", "equal", {{"manufakturer", "CANON"}, {"model", "EOS 5D"}}));
          },
          a},
         {"camera notequal",
          [&] {
-             return limited(Limit("kamera", "notequal", {{"manufakturer", "CANON"}, {"model",
-                 "EOS 5D"}}));
+             return limited(
+                 Limit("kamera", "notequal", {{"manufakturer", "CANON"}, {"model", "EOS 5D"}}));
          },
          QStringList{b, c}.join('|')},
         {"camera notequal other pair",
          [&] {
-             return limited(Limit("kamera", "notequal", {{"manufakturer", "CANON"}, {"model",
-                 "D70"}}));
+             return limited(
+                 Limit("kamera", "notequal", {{"manufakturer", "CANON"}, {"model", "D70"}}));
          },
          QStringList{a, b, c}.join('|')},
         {"title 50% literal",
-         [&] { return limited(Limit("imagetitel", "like", {{"titel", "50%*"}})); },
+         [&] {
+             return limited(Limit("imagetitel", "like", {{"titel", "50%*"}}));
+         },
          a},
         {"title ü by the server",
-         [&] { return limited(Limit("imagetitel", "like", {{"titel", "*müller"}})); },
+         [&] {
+             return limited(Limit("imagetitel", "like", {{"titel", "*müller"}}));
+         },
          b},
         {"title with quote and backslash",
-         [&] { return limited(Limit("imagetitel", "like", {{"titel", "*o'brien\\"}})); },
+         [&] {
+             return limited(Limit("imagetitel", "like", {{"titel", "*o'brien\\"}}));
+         },
          a},
         {"title one character",
-         [&] { return limited(Limit("imagetitel", "like", {{"titel", "HAU?"}})); },
+         [&] {
+             return limited(Limit("imagetitel", "like", {{"titel", "HAU?"}}));
+         },
          c},
         {"title notlike",
-         [&] { return limited(Limit("imagetitel", "notlike", {{"titel", "50*"}})); },
+         [&] {
+             return limited(Limit("imagetitel", "notlike", {{"titel", "50*"}}));
+         },
          c},
         {"size between",
-         [&] { return limited(Limit("imagesize", "between", {{"minimagesize", "500000"},
-             {"maximagesize", "1000000"}})); },
+         [&] {
+             return limited(Limit("imagesize", "between",
+                                  {{"minimagesize", "500000"}, {"maximagesize", "1000000"}}));
+         },
          a},
         {"size notbetween",
-         [&] { return limited(Limit("imagesize", "notbetween", {{"minimagesize", "500000"},
-             {"maximagesize", "1000000"}})); },
+         [&] {
+             return limited(Limit("imagesize", "notbetween",
+                                  {{"minimagesize", "500000"}, {"maximagesize", "1000000"}}));
+         },
          QStringList{b, c}.join('|')},
         {"focal up to 100",
-         [&] { return limited(Limit("focallength", "between", {{"minfocallength", "0"},
-             {"maxfocallength", "100"}})); },
+         [&] {
+             return limited(Limit("focallength", "between",
+                                  {{"minfocallength", "0"}, {"maxfocallength", "100"}}));
+         },
          QStringList{a, c}.join('|')},
         {"focal 100 to 300",
-         [&] { return limited(Limit("focallength", "between", {{"minfocallength", "100"},
-             {"maxfocallength", "300"}})); },
+         [&] {
+             return limited(Limit("focallength", "between",
+                                  {{"minfocallength", "100"}, {"maxfocallength", "300"}}));
+         },
          b},
         {"focal not up to 100",
-         [&] { return limited(Limit("focallength", "notbetween", {{"minfocallength", "0"},
-             {"maxfocallength", "100"}})); },
+         [&] {
+             return limited(Limit("focallength", "notbetween",
+                                  {{"minfocallength", "0"}, {"maxfocallength", "100"}}));
+         },
          b},
         {"rating 2 stars", [&] { return limited(Limit("ratingman", "equal", Stars("2"))); }, a},
-        {"rating not 2 stars",
-         [&] { return limited(Limit("ratingman", "notequal", Stars("2"))); },
+        {"rating not 2 stars", [&] { return limited(Limit("ratingman", "notequal", Stars("2"))); },
          b},
         {"rating no star", [&] { return limited(Limit("ratingman", "equal", Stars(""))); }, ""},
         {"owner or title",
          [&] {
              return limited(Limit("owner", "equal", {{"owner", kMueller}}, "or", "imagetitel",
-                 "like", {{"titel", "haus"}}));
+                                  "like", {{"titel", "haus"}}));
          },
          QStringList{b, c}.join('|')},
         // Writes
@@ -781,22 +768,24 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          },
          "1"},
         {"automatic rating 1 star",
-         [&] { return limited(Limit("ratingauto", "equal", Stars("1"))); },
-         a},
+         [&] { return limited(Limit("ratingauto", "equal", Stars("1"))); }, a},
         {"EditKeywordCaption",
          [&] {
-             Exec(P(S().EditKeywordCaption()).AddString(S().FieldCaption(),
-                 kMueller).AddString(S().FieldCaptionNew(), QStringLiteral("Müller's 50%")));
+             Exec(P(S().EditKeywordCaption())
+                      .AddString(S().FieldCaption(), kMueller)
+                      .AddString(S().FieldCaptionNew(), QStringLiteral("Müller's 50%")));
              return Col(S().SelectKeywordCaption(Id["K:Müller"]), cap);
          },
          "Müller's 50%"},
         {"EditIPTCWithAutor",
          [&] {
-             Exec(P(S().EditIPTCWithAutor()).AddInteger(S().FieldAutor(),
-                 Id["Autor"]).AddString(S().FieldAbstract(), kOBrien).AddString(S().FieldTitel(),
-                     QStringLiteral(":TITEL:")).AddInteger(id, Id["C"]));
-             return Col(S().SelectImagePreview(Id["C"]), S().FieldAutorName())
-                 + Col(S().SelectImage(Id["C"]), img);
+             Exec(P(S().EditIPTCWithAutor())
+                      .AddInteger(S().FieldAutor(), Id["Autor"])
+                      .AddString(S().FieldAbstract(), kOBrien)
+                      .AddString(S().FieldTitel(), QStringLiteral(":TITEL:"))
+                      .AddInteger(id, Id["C"]));
+             return Col(S().SelectImagePreview(Id["C"]), S().FieldAutorName()) +
+                    Col(S().SelectImage(Id["C"]), img);
          },
          "50%:TITEL:"},
         // Deletes
@@ -837,7 +826,10 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          },
          "0"},
         {"DeleteKeywords",
-         [&] { Exec(S().DeleteKeywords(Id["A"])); return N(Rows(S().SelectKeywords(Id["A"]))); },
+         [&] {
+             Exec(S().DeleteKeywords(Id["A"]));
+             return N(Rows(S().SelectKeywords(Id["A"])));
+         },
          "0"},
         {"DeleteImageAlbum",
          [&] {
@@ -882,7 +874,10 @@ TEST_P(CatalogueSQL, EveryStatementRunsWithHostileValues)
          },
          "0"},
         {"DeleteImageImage",
-         [&] { Exec(S().DeleteImageImage(Id["A"])); return N(Rows(S().SelectImage(Id["A"]))); },
+         [&] {
+             Exec(S().DeleteImageImage(Id["A"]));
+             return N(Rows(S().SelectImage(Id["A"])));
+         },
          "0"},
         {"DeleteImageImageData",
          [&] {

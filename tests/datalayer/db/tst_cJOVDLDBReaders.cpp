@@ -257,8 +257,8 @@ void Seeded::SeedKeywords()
              .AddString(S().FieldName(), QStringLiteral("Städte"))
              .AddInteger(S().FieldSource(), Id["Src"]));
     Id["Cat2"] = LastId("GEN_JOV_SCHLAGWORT_KAT");
-    for (const auto &[k, status] : {std::pair{"Hause", 1}, std::pair{"Haus", 1},
-                                    std::pair{"haus", 0}})
+    for (const auto &[k, status] :
+         {std::pair{"Hause", 1}, std::pair{"Haus", 1}, std::pair{"haus", 0}})
         Exec(P(S().InsertKeywordKeywordCat())
                  .AddInteger(S().FieldSchlagwortKatID(), Id["Cat1"])
                  .AddInteger(S().FieldSchlagwortID(),
@@ -442,8 +442,8 @@ TEST_P(CatalogueReaders, ImageListsOfEveryNodeKindReadTheirItems)
     };
     std::map<int, QString> names = {{Id("A"), "A"}, {Id("B"), "B"}, {Id("C"), "C"}};
     for (const Case &cs : cases) {
-        SCOPED_TRACE(std::string(TJOVDLDataTreeItem::ItemTypToString(cs.Typ).toStdString()) +
-                     " " + (cs.Node ? cs.Node : "-"));
+        SCOPED_TRACE(std::string(TJOVDLDataTreeItem::ItemTypToString(cs.Typ).toStdString()) + " " +
+                     (cs.Node ? cs.Node : "-"));
         std::unique_ptr<TZQGeneralDBQuery> q = DB().ImageList()->OpenImageListQuery(
             cs.Typ, cs.Node ? Id(QString::fromUtf8(cs.Node)) : -1);
         ASSERT_TRUE(q);
@@ -451,8 +451,8 @@ TEST_P(CatalogueReaders, ImageListsOfEveryNodeKindReadTheirItems)
         for (; !q->Eof(); q->Next()) {
             TJOVDLDataListItemDB item(nullptr);
             DB().ImageList()->ReadImageListQuery(*q, &item);
-            found[item.ID()] = names[item.ID()] + QLatin1Char(':') +
-                               QString::number(int(item.Status()));
+            found[item.ID()] =
+                names[item.ID()] + QLatin1Char(':') + QString::number(int(item.Status()));
         }
         DB().ImageList()->CloseImageListQuery(q);
         EXPECT_FALSE(q);
@@ -526,10 +526,10 @@ TEST_P(CatalogueReaders, ThumbnailAndViewLimitation)
         titles.sort();
         return titles.join(QLatin1Char('|')).toStdString();
     };
-    DB().ImageList()->SetViewLimitation(QStringLiteral(
-        "<?xml version=\"1.0\"?><viewlimitation connectmode=\"and\"><elemente>"
-        "<element typ=\"imagetitel\" filtertyp=\"like\"><titel>50%*'brien\\</titel>"
-        "</element></elemente></viewlimitation>"));
+    DB().ImageList()->SetViewLimitation(
+        QStringLiteral("<?xml version=\"1.0\"?><viewlimitation connectmode=\"and\"><elemente>"
+                       "<element typ=\"imagetitel\" filtertyp=\"like\"><titel>50%*'brien\\</titel>"
+                       "</element></elemente></viewlimitation>"));
     EXPECT_FALSE(DB().ImageList()->SQLBuilder()->ViewLimitation().IsEmpty());
     EXPECT_EQ((QStringLiteral("50% ") + kOBrien).toStdString(), yearList());
     EXPECT_NO_THROW(DB().ImageList()->SetViewLimitation(QString()));
@@ -602,9 +602,9 @@ TEST_P(CatalogueReaders, ImageWithoutExifRowStillReadsItsIdAndNoCameraData)
     // B has no EXIF, GPS, rating or values row and no stored size: the size comes from the
     // decoded picture; the original asked for is marked as an error, a preview stays a preview.
     // C has an EXIF row without GPS.
-    for (const Case &cs : {Case{"B", false, 32, dlImageStatePreview},
-                           Case{"B", true, 64, dlImageStateError},
-                           Case{"C", false, 64, dlImageStatePreview}}) {
+    for (const Case &cs :
+         {Case{"B", false, 32, dlImageStatePreview}, Case{"B", true, 64, dlImageStateError},
+          Case{"C", false, 64, dlImageStatePreview}}) {
         SCOPED_TRACE(std::string(cs.Image) + (cs.Original ? " original" : " preview"));
         TJOVDLDataDB data(nullptr);
         DB().Image()->SelectImage(Id(QString::fromLatin1(cs.Image)), cs.Original, 0, &data);
@@ -712,8 +712,8 @@ TEST_P(CatalogueReaders, ExportTurnsHostileTitlesIntoOneNewFileInTheFolder)
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("keep"), taken.readAll());
     EXPECT_FALSE(QFile::exists(escape));
-    EXPECT_EQ(int(cases.size()) + 2, int(QDir(folder).entryList(QDir::Files | QDir::System |
-                                                                 QDir::Hidden).size()));
+    EXPECT_EQ(int(cases.size()) + 2,
+              int(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden).size()));
 
     EXPECT_EQ(QString(), DB().Image()->ExportDBImage(c, folder + QStringLiteral("missing/")));
     EXPECT_EQ(QString(), DB().Image()->ExportDBImage(999999, folder));
@@ -953,7 +953,6 @@ TEST_P(CatalogueReaders, FilterValueReaderHasItsOwnConnection)
     EXPECT_FALSE(cache.Get(Id("B"), vtAverageLightness).isValid());
     cache.DisConnectDB();
 }
-
 
 INSTANTIATE_TEST_SUITE_P(Systems, CatalogueReaders,
                          testing::Values(System::MariaDB, System::Firebird),

@@ -133,8 +133,8 @@ protected:
     int NewImage(const QString &ADay = QStringLiteral("17.05.2031"))
     {
         static int serial = 0;
-        const QString fingerprint = QStringLiteral("%1%2").arg(int(GetParam())).arg(
-            ++serial, 15, 10, QLatin1Char('0'));
+        const QString fingerprint =
+            QStringLiteral("%1%2").arg(int(GetParam())).arg(++serial, 15, 10, QLatin1Char('0'));
         const QString month = ADay.mid(3);
         const QString year = ADay.mid(6);
         int id = -1;
@@ -143,8 +143,8 @@ protected:
             const int m = W()->CreationTreeAdd(month, y);
             const int d = W()->CreationTreeAdd(ADay, m);
             const int owner = W()->GetUserID(kUser);
-            id = W()->ImageDataAdd(JpegFile(), QByteArray("preview"), QByteArray("thumb"), 400,
-                                   300);
+            id =
+                W()->ImageDataAdd(JpegFile(), QByteArray("preview"), QByteArray("thumb"), 400, 300);
             W()->ImageAddMainData(id, fingerprint, owner, y, m, d, 12345,
                                   QStringLiteral("/fotos/bild.jpg"), 0);
         });
@@ -185,8 +185,8 @@ protected:
     {
         const QString sql =
             QStringLiteral("SELECT KEYWORD_IDS FROM JOV_IMAGE WHERE IMAGEDATA = :ID:");
-        auto q = JOVDLOpenSQL(Con(),
-                              TJOVDLSQLStatement(sql).AddInteger(QStringLiteral("ID"), AImage));
+        auto q =
+            JOVDLOpenSQL(Con(), TJOVDLSQLStatement(sql).AddInteger(QStringLiteral("ID"), AImage));
         std::set<int> ids;
         if (q->Eof() || q->FieldIsNull(S().FieldKeywordIDs()))
             return ids;
@@ -211,9 +211,9 @@ protected:
                     if (a != b)
                         ++expected[{a, b}];
         Pairs stored;
-        auto q = JOVDLOpenSQL(Con(), TJOVDLSQLStatement(QStringLiteral(
-                                         "SELECT SCHLAGWORT1, SCHLAGWORT2, ANZAHL FROM "
-                                         "JOV_SCHLAGWORT_MATRIX")));
+        auto q = JOVDLOpenSQL(
+            Con(), TJOVDLSQLStatement(QStringLiteral("SELECT SCHLAGWORT1, SCHLAGWORT2, ANZAHL FROM "
+                                                     "JOV_SCHLAGWORT_MATRIX")));
         for (; !q->Eof(); q->Next()) {
             const std::pair<int, int> key{q->FieldAsInteger(S().FieldSchlagwort1()),
                                           q->FieldAsInteger(S().FieldSchlagwort2())};
@@ -344,12 +344,12 @@ TEST_P(DBWorker, TwoThreadsInsertingLookupsGetTheirOwnIds)
                 db.BeginTrans();
                 try {
                     const int id = db.Worker()->GetUserID(name);
-                    const int keyword = db.Worker()->InsertWithID(
-                        TJOVDLSQLStatement(S().InsertKeyword())
-                            .AddString(S().FieldCaption(), name)
-                            .AddInteger(S().FieldOwner(), id)
-                            .AddInteger(S().FieldSource(), id),
-                        QStringLiteral("GEN_JOV_SCHLAGWORTE"));
+                    const int keyword =
+                        db.Worker()->InsertWithID(TJOVDLSQLStatement(S().InsertKeyword())
+                                                      .AddString(S().FieldCaption(), name)
+                                                      .AddInteger(S().FieldOwner(), id)
+                                                      .AddInteger(S().FieldSource(), id),
+                                                  QStringLiteral("GEN_JOV_SCHLAGWORTE"));
                     db.CommitTrans();
                     rows[AThread].emplace_back(id, name);
                     rows[AThread].emplace_back(-keyword, name);
@@ -413,7 +413,12 @@ TEST_P(DBWorker, AlbumsKeepTheirTextsAndDeleteDepthFirst)
 // ImageAlbumConnect: (stored status or none, asked status) -> stored status afterwards.
 TEST_P(DBWorker, AlbumLinkStatusTable)
 {
-    struct Case { int before; int asked; int after; };
+    struct Case
+    {
+        int before;
+        int asked;
+        int after;
+    };
     const Case cases[] = {{-1, 1, 1}, {-1, 2, 2}, {-1, 0, 0}, {0, 2, 0}, {0, 0, 0},
                           {0, 1, 1},  {1, 2, 2},  {2, 1, 1},  {1, 0, 0}};
     int album = 0;
@@ -487,18 +492,17 @@ TEST_P(DBWorker, RatingKeepsAll36Values)
                 rating.SetSubSub(n, m, (n + m + round) % 6);
         }
         Tx([&] { W()->ImageRatingSave(image, &rating); });
-        auto q = JOVDLOpenSQL(Con(), TJOVDLSQLStatement(QStringLiteral(
-                                         "SELECT * FROM JOV_IMAGERATING WHERE IMAGE_ID = :ID:"))
-                                         .AddInteger(QStringLiteral("ID"), image));
+        auto q = JOVDLOpenSQL(
+            Con(), TJOVDLSQLStatement(
+                       QStringLiteral("SELECT * FROM JOV_IMAGERATING WHERE IMAGE_ID = :ID:"))
+                       .AddInteger(QStringLiteral("ID"), image));
         ASSERT_FALSE(q->Eof());
         TJOVDLDataDBImageRating back;
-        back.LoadRatingsFromDB(q->FieldAsInteger(S().FieldRating()),
-                               q->FieldAsInteger(S().FieldSubs()),
-                               q->FieldAsInteger(S().FieldSubSubs1()),
-                               q->FieldAsInteger(S().FieldSubSubs2()),
-                               q->FieldAsInteger(S().FieldSubSubs3()),
-                               q->FieldAsInteger(S().FieldSubSubs4()),
-                               q->FieldAsInteger(S().FieldSubSubs5()));
+        back.LoadRatingsFromDB(
+            q->FieldAsInteger(S().FieldRating()), q->FieldAsInteger(S().FieldSubs()),
+            q->FieldAsInteger(S().FieldSubSubs1()), q->FieldAsInteger(S().FieldSubSubs2()),
+            q->FieldAsInteger(S().FieldSubSubs3()), q->FieldAsInteger(S().FieldSubSubs4()),
+            q->FieldAsInteger(S().FieldSubSubs5()));
         EXPECT_EQ(back.Rating(), rating.Rating());
         for (int n = 1; n <= 5; ++n) {
             EXPECT_EQ(back.Sub(n), rating.Sub(n)) << n;
@@ -542,8 +546,8 @@ TEST_P(DBWorker, CategoriesNestConnectAndDelete)
     EXPECT_EQ(Text(QStringLiteral("SELECT NAME FROM JOV_SCHLAGWORT_KAT WHERE ID = :ID:"), top,
                    QStringLiteral("NAME")),
               kHostile + "2");
-    EXPECT_EQ(Int(QStringLiteral("SELECT PARENT_ID FROM JOV_SCHLAGWORT_KAT WHERE ID = :ID:"),
-                  child, QStringLiteral("PARENT_ID")),
+    EXPECT_EQ(Int(QStringLiteral("SELECT PARENT_ID FROM JOV_SCHLAGWORT_KAT WHERE ID = :ID:"), child,
+                  QStringLiteral("PARENT_ID")),
               top);
     const QString status =
         QStringLiteral("SELECT STATUS FROM JOV_SW_KAT_SW WHERE SCHLAGWORT_KAT_ID = :ID:");
@@ -619,8 +623,8 @@ TEST_P(DBWorker, KeywordSequencesKeepMatrixAndIdBlobInStep)
 
 TEST_P(DBWorker, ImageDeletionLeavesNothingAndDropsEmptyDateNodes)
 {
-    const QString day = GetParam() == System::MariaDB ? QStringLiteral("31.12.1999")
-                                                      : QStringLiteral("30.11.1998");
+    const QString day =
+        GetParam() == System::MariaDB ? QStringLiteral("31.12.1999") : QStringLiteral("30.11.1998");
     const int i1 = NewImage(day), i2 = NewImage(day);
     // A camera file with a GPS block, so that the GPS row is written and must go again.
     TZQExif exif;
@@ -656,11 +660,12 @@ TEST_P(DBWorker, ImageDeletionLeavesNothingAndDropsEmptyDateNodes)
                         QStringLiteral("GPS"));
     ASSERT_GT(gps, 0);
     {
-        auto q = JOVDLOpenSQL(Con(), TJOVDLSQLStatement(QStringLiteral(
-                                         "SELECT a.FNUMBER, a.ISOSPEED, a.SHOOTINGDATE, "
-                                         "b.GPSLATITUDE FROM JOV_EXIF a, JOV_EXIF_GPS b WHERE "
-                                         "a.GPS = b.ID AND a.IMAGE_ID = :ID:"))
-                                         .AddInteger(QStringLiteral("ID"), i1));
+        auto q = JOVDLOpenSQL(
+            Con(),
+            TJOVDLSQLStatement(QStringLiteral("SELECT a.FNUMBER, a.ISOSPEED, a.SHOOTINGDATE, "
+                                              "b.GPSLATITUDE FROM JOV_EXIF a, JOV_EXIF_GPS b WHERE "
+                                              "a.GPS = b.ID AND a.IMAGE_ID = :ID:"))
+                .AddInteger(QStringLiteral("ID"), i1));
         ASSERT_FALSE(q->Eof());
         EXPECT_DOUBLE_EQ(q->FieldAsFloat(S().FieldFNumber()), exif.FNumber());
         EXPECT_EQ(q->FieldAsInteger(S().FieldIsoSpeed()), exif.IsoSpeed());
@@ -688,11 +693,13 @@ TEST_P(DBWorker, ImageDeletionLeavesNothingAndDropsEmptyDateNodes)
     std::vector<int> gone;
     deleteImage(i1, gone);
     EXPECT_EQ(gone, (std::vector<int>{-1, -1, -1})) << "the other image still uses them";
-    const std::pair<const char *, const char *> rows[] = {
-        {"JOV_IMAGE", "IMAGEDATA"},         {"JOV_IMAGEDATA", "ID"},
-        {"JOV_EXIF", "IMAGE_ID"},           {"JOV_CALCVALUES", "IMAGE_ID"},
-        {"JOV_IMAGERATING", "IMAGE_ID"},    {"JOV_ALBUM_IMAGE", "IMAGE_ID"},
-        {"JOV_SCHLAGWORT_IMAGE", "IMAGE_ID"}};
+    const std::pair<const char *, const char *> rows[] = {{"JOV_IMAGE", "IMAGEDATA"},
+                                                          {"JOV_IMAGEDATA", "ID"},
+                                                          {"JOV_EXIF", "IMAGE_ID"},
+                                                          {"JOV_CALCVALUES", "IMAGE_ID"},
+                                                          {"JOV_IMAGERATING", "IMAGE_ID"},
+                                                          {"JOV_ALBUM_IMAGE", "IMAGE_ID"},
+                                                          {"JOV_SCHLAGWORT_IMAGE", "IMAGE_ID"}};
     for (const auto &[table, column] : rows)
         EXPECT_EQ(Count(QString::fromLatin1(table), QString::fromLatin1(column), i1), 0) << table;
     EXPECT_EQ(Count(QStringLiteral("JOV_EXIF_GPS"), QStringLiteral("ID"), gps), 0);
@@ -753,12 +760,14 @@ TEST_P(DBWorker, ExportStaysInItsFolderAndNeverOverwrites)
 
 TEST(DBWorkerExport, FileNamesAndSizes)
 {
-    const struct { const char *titel; const char *file; } names[] = {
-        {"Urlaub", "Urlaub.jpg"},          {"a/b\\c", "a_b_c.jpg"},
-        {"..", "Bild7.jpg"},               {"  .versteckt", "versteckt.jpg"},
-        {"x.JPG", "x.JPG"},                {"x.jpeg", "x.jpeg"},
-        {"x.jpg.exe", "x.jpg.exe.jpg"},    {"", "Bild7.jpg"},
-        {"Tab\there", "Tabhere.jpg"},
+    const struct
+    {
+        const char *titel;
+        const char *file;
+    } names[] = {
+        {"Urlaub", "Urlaub.jpg"},          {"a/b\\c", "a_b_c.jpg"}, {"..", "Bild7.jpg"},
+        {"  .versteckt", "versteckt.jpg"}, {"x.JPG", "x.JPG"},      {"x.jpeg", "x.jpeg"},
+        {"x.jpg.exe", "x.jpg.exe.jpg"},    {"", "Bild7.jpg"},       {"Tab\there", "Tabhere.jpg"},
     };
     for (const auto &n : names)
         EXPECT_EQ(TJOVDLDBWorker::ExportFileName(QString::fromUtf8(n.titel), 7),
@@ -766,7 +775,11 @@ TEST(DBWorkerExport, FileNamesAndSizes)
             << n.titel;
     EXPECT_EQ(TJOVDLDBWorker::ExportFileName(QString(300, QLatin1Char('x')), 1).size(), 204);
 
-    const struct { TJOVExportSizeMode mode; int p, w, h, nw, nh; } sizes[] = {
+    const struct
+    {
+        TJOVExportSizeMode mode;
+        int p, w, h, nw, nh;
+    } sizes[] = {
         {esmFixLong, 1024, 4000, 3000, 1024, 768}, {esmFixLong, 1024, 3000, 4000, 768, 1024},
         {esmFixShort, 300, 4000, 3000, 400, 300},  {esmFixShort, 300, 3000, 4000, 300, 400},
         {esmPercent, 50, 401, 301, 200, 150},      {esmNormal, 5, 40, 30, 40, 30},

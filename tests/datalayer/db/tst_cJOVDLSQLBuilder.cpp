@@ -37,8 +37,8 @@ public:
     {
         QList<QPair<QString, QString>> v;
         for (int i = 1; i <= 5; ++i)
-            v.append({QStringLiteral("star%1").arg(i),
-                      AChosen.contains(QString::number(i)) ? QStringLiteral("True")
+            v.append({QStringLiteral("star%1").arg(i), AChosen.contains(QString::number(i))
+                                                           ? QStringLiteral("True")
                                                            : QStringLiteral("False")});
         return Add(ATyp, AFilterTyp, v);
     }
@@ -80,28 +80,35 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
         QStringLiteral("(SELECT orgwidth*orgheight FROM jov_imagedata WHERE (id = a.id))");
     const std::vector<Row> rows = {
         {"size between",
-         Doc().Add("imagesize", "between", {{"minimagesize", "100000"}, {"maximagesize",
-             "800000"}}).Bytes(),
+         Doc()
+             .Add("imagesize", "between", {{"minimagesize", "100000"}, {"maximagesize", "800000"}})
+             .Bytes(),
          QStringLiteral("( ((100000 < %1 ) and (%1 < 800000)) )").arg(size)},
         {"size notbetween",
-         Doc().Add("imagesize", "notbetween", {{"maximagesize", "800000"}, {"minimagesize",
-             "100000"}}).Bytes(),
+         Doc()
+             .Add("imagesize", "notbetween",
+                  {{"maximagesize", "800000"}, {"minimagesize", "100000"}})
+             .Bytes(),
          QStringLiteral("( ((100000 > %1 ) or (%1 > 800000)) )").arg(size)},
         {"focal between",
-         Doc().Add("focallength", "between", {{"minfocallength", "18"}, {"maxfocallength",
-             "55"}}).Bytes(),
+         Doc()
+             .Add("focallength", "between", {{"minfocallength", "18"}, {"maxfocallength", "55"}})
+             .Bytes(),
          QStringLiteral("( ((c.focallength >= 18) and (c.focallength <= 55)) )")},
         {"focal from 0",
-         Doc().Add("focallength", "between", {{"minfocallength", "0"}, {"maxfocallength",
-             "50"}}).Bytes(),
+         Doc()
+             .Add("focallength", "between", {{"minfocallength", "0"}, {"maxfocallength", "50"}})
+             .Bytes(),
          QStringLiteral("( ((c.focallength is null) or (c.focallength <= 50)) )")},
         {"focal from 0 not",
-         Doc().Add("focallength", "notbetween", {{"minfocallength", "0"}, {"maxfocallength",
-             "50"}}).Bytes(),
+         Doc()
+             .Add("focallength", "notbetween", {{"minfocallength", "0"}, {"maxfocallength", "50"}})
+             .Bytes(),
          QStringLiteral("( ( not ((c.focallength is null) or (c.focallength <= 50)) ) )")},
         {"focal open end",
-         Doc().Add("focallength", "between", {{"minfocallength", "200"}, {"maxfocallength",
-             "0"}}).Bytes(),
+         Doc()
+             .Add("focallength", "between", {{"minfocallength", "200"}, {"maxfocallength", "0"}})
+             .Bytes(),
          QStringLiteral("( ((c.focallength >= 200)) )")},
         {"camera equal",
          Doc().Add("kamera", "equal", {{"manufakturer", "CANON"}, {"model", "EOS 5D"}}).Bytes(),
@@ -111,8 +118,8 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
                         "'O''Brien\\')) ) )")},
         {"title like", Doc().Add("imagetitel", "like", {{"titel", "Ur*aub?"}}).Bytes(),
          QStringLiteral("( ( Upper(b.imagename) LIKE Upper('UR%AUB_') ESCAPE '!') )")},
-        {"title notlike, 50% and _ literal", Doc().Add("imagetitel", "notlike", {{"titel",
-            "50%_x*"}}).Bytes(),
+        {"title notlike, 50% and _ literal",
+         Doc().Add("imagetitel", "notlike", {{"titel", "50%_x*"}}).Bytes(),
          QStringLiteral("( ( Upper(b.imagename) NOT LIKE Upper('50!%!_X%') ESCAPE '!' ) )")},
         {"stars 1 2 4", Doc().Stars("ratingman", "equal", "124").Bytes(),
          QStringLiteral("( (((0 < f.RATING) AND (f.RATING <= 8)) OR ((12 < f.RATING) AND "
@@ -122,24 +129,25 @@ TEST(SQLBuilder, ConditionsOfEachElementType)
         {"stars not 3", Doc().Stars("ratingman", "notequal", "3").Bytes(),
          QStringLiteral("( (((0 < f.RATING) AND (f.RATING <= 8)) OR ((12 < f.RATING) AND "
                         "(f.RATING <= 20))) )")},
-        {"no star: nothing fits",
-         Doc().Stars("ratingman", "equal", "").Bytes(),
+        {"no star: nothing fits", Doc().Stars("ratingman", "equal", "").Bytes(),
          QStringLiteral("( (1 = 0) )")},
         {"all stars excluded", Doc().Stars("ratingauto", "notequal", "12345").Bytes(),
          QStringLiteral("( (1 = 0) )")},
         {"or of owner and camera",
          Doc(QStringLiteral("or"))
              .Add("owner", "equal", {{"owner", "anna"}})
-             .Add("kamera", "notequal", {{"manufakturer", "NIKON"}, {"model", "D70"}}).Bytes(),
+             .Add("kamera", "notequal", {{"manufakturer", "NIKON"}, {"model", "D70"}})
+             .Bytes(),
          QStringLiteral("( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'anna')) ) or "
                         "((not ((e.name = 'NIKON') and (d.name = 'D70'))) or (e.name is null) or "
                         "(d.name is null)) )")},
         {"unknown type adds nothing",
-         Doc().Add("Owner", "equal", {{"owner", "x"}}).Add("owner", "equal", {{"owner",
-             "y"}}).Bytes(),
+         Doc()
+             .Add("Owner", "equal", {{"owner", "x"}})
+             .Add("owner", "equal", {{"owner", "y"}})
+             .Bytes(),
          QStringLiteral("( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'y')) ) )")},
-        {"no condition: no limitation",
-         Doc().Add("colour", "equal", {{"c", "red"}}).Bytes(),
+        {"no condition: no limitation", Doc().Add("colour", "equal", {{"c", "red"}}).Bytes(),
          QString()},
     };
     for (const Row &r : rows)
@@ -180,23 +188,30 @@ TEST(SQLBuilder, FaultyDocumentsRaiseAndKeepThePreviousLimitation)
         {"not XML", QByteArray("<viewlimitation><elemente>")},
         {"no elemente", QByteArray("<viewlimitation connectmode=\"and\"/>")},
         {"size no integer",
-         Doc().Add("imagesize", "between", {{"minimagesize", "1e5"}, {"maximagesize",
-             "2"}}).Bytes()},
+         Doc()
+             .Add("imagesize", "between", {{"minimagesize", "1e5"}, {"maximagesize", "2"}})
+             .Bytes()},
         {"size max missing", Doc().Add("imagesize", "between", {{"minimagesize", "1"}}).Bytes()},
         {"camera model missing", Doc().Add("kamera", "equal", {{"manufakturer", "CANON"}}).Bytes()},
         {"owner value missing", Doc().Add("owner", "equal", {}).Bytes()},
         {"title value missing", Doc().Add("imagetitel", "like", {}).Bytes()},
-        {"four stars", Doc().Add("ratingman", "equal", {{"star1", "True"}, {"star2", "True"},
-                                                        {"star3", "True"}, {"star4", "True"}})
-                           .Bytes()},
-        {"star no Boolean",
-         Doc().Add("ratingman", "equal", {{"star1", "ja"}, {"star2", "True"}, {"star3", "True"},
-                                          {"star4", "True"}, {"star5", "True"}})
+        {"four stars",
+         Doc()
+             .Add("ratingman", "equal",
+                  {{"star1", "True"}, {"star2", "True"}, {"star3", "True"}, {"star4", "True"}})
              .Bytes()},
-        {"joining word",
-         Doc(QStringLiteral("and 1=1 or")).Add("owner", "equal", {{"owner", "a"}})
-             .Add("owner", "equal", {{"owner", "b"}})
-             .Bytes()},
+        {"star no Boolean", Doc()
+                                .Add("ratingman", "equal",
+                                     {{"star1", "ja"},
+                                      {"star2", "True"},
+                                      {"star3", "True"},
+                                      {"star4", "True"},
+                                      {"star5", "True"}})
+                                .Bytes()},
+        {"joining word", Doc(QStringLiteral("and 1=1 or"))
+                             .Add("owner", "equal", {{"owner", "a"}})
+                             .Add("owner", "equal", {{"owner", "b"}})
+                             .Bytes()},
     };
     TJOVDLSQLBuilder builder(nullptr);
     builder.ViewLimitationDefine(Doc().Add("owner", "equal", {{"owner", "anna"}}).Bytes());
@@ -215,14 +230,14 @@ TEST(SQLBuilder, StreamsNullStreamAndDelete)
     stream.open(QIODevice::ReadOnly);
     stream.seek(bytes.size());
     builder.ViewLimitationDefine(&stream);
-    EXPECT_EQ(QStringLiteral(
-                  "( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Müller')) ) )"),
-              builder.ViewLimitation().LiteralText());
-    builder.ViewLimitationDefineText(JOVDLWriteXMLText(
-        *JOVDLParseXML(Doc().Add("owner", "equal", {{"owner", "Zoë"}}).Bytes())));
-    EXPECT_EQ(QStringLiteral(
-                  "( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Zoë')) ) )"),
-              builder.ViewLimitation().LiteralText());
+    EXPECT_EQ(
+        QStringLiteral("( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Müller')) ) )"),
+        builder.ViewLimitation().LiteralText());
+    builder.ViewLimitationDefineText(
+        JOVDLWriteXMLText(*JOVDLParseXML(Doc().Add("owner", "equal", {{"owner", "Zoë"}}).Bytes())));
+    EXPECT_EQ(
+        QStringLiteral("( ( b.owner = (SELECT ID FROM jov_user y WHERE (y.name = 'Zoë')) ) )"),
+        builder.ViewLimitation().LiteralText());
     builder.ViewLimitationDefine(static_cast<QIODevice *>(nullptr));
     EXPECT_FALSE(builder.ViewLimitation().IsEmpty());
     builder.ViewLimitationDelete();
@@ -257,8 +272,8 @@ TEST(SQLBuilder, ListStatementsByNodeKindCarryTheLimitation)
     builder.ViewLimitationDefine(Doc().Add("owner", "equal", {{"owner", "anna"}}).Bytes());
     for (const auto &[kind, tail] : kinds) {
         const TJOVDLSQLStatement st = builder.SQLList(kind, 42);
-        EXPECT_TRUE(st.Text.contains(QLatin1String(tail)
-            + QStringLiteral(" AND ( ( b.owner ="))) << tail;
+        EXPECT_TRUE(st.Text.contains(QLatin1String(tail) + QStringLiteral(" AND ( ( b.owner =")))
+            << tail;
         EXPECT_EQ(1u, st.Values.size());
     }
 }

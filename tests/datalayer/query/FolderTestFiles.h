@@ -40,9 +40,9 @@ inline QByteArray ExifSegment(int orientation, const QByteArray &thumbnail = QBy
     QByteArray tiff("II");
     Put16(tiff, 42);
     Put32(tiff, 8);
-    Put16(tiff, 1);                        // IFD0: one entry
-    Put16(tiff, 0x0112);                   // Orientation
-    Put16(tiff, 3);                        // SHORT
+    Put16(tiff, 1);      // IFD0: one entry
+    Put16(tiff, 0x0112); // Orientation
+    Put16(tiff, 3);      // SHORT
     Put32(tiff, 1);
     Put16(tiff, quint16(orientation));
     Put16(tiff, 0);

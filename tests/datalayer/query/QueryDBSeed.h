@@ -25,8 +25,7 @@
 #include <map>
 #include <memory>
 
-namespace querydbseed
-{
+namespace querydbseed {
 
 inline const TJOVDLDBSQL &S()
 {
@@ -180,8 +179,8 @@ struct Seeded
 
         Id["A"] = AddImage(kTitleA, 64, 90, QStringLiteral("Y"), QStringLiteral("U1"));
         Id["B"] = AddImage(kMueller, 0, 0, QStringLiteral("Y"), QStringLiteral("U2"));
-        Id["C"] = AddImage(QStringLiteral("Käse"), 64, 0, QStringLiteral("Y23"),
-                           QStringLiteral("U1"));
+        Id["C"] =
+            AddImage(QStringLiteral("Käse"), 64, 0, QStringLiteral("Y23"), QStringLiteral("U1"));
         for (int i = 0; i < 3; ++i)
             Exec(S().UpdateImageViewCount(Id["A"]));
 
@@ -206,8 +205,8 @@ struct Seeded
         Tag("A", {QStringLiteral("Haus"), QStringLiteral("50%"), kMueller});
         Tag("B", {QStringLiteral("haus")});
         Tag("C", {QStringLiteral("Haus")});
-        for (const auto &[a, b] : {std::pair{"Haus", "50%"}, std::pair{"Haus", "Müller"},
-                                   std::pair{"Haus", "50x"}})
+        for (const auto &[a, b] :
+             {std::pair{"Haus", "50%"}, std::pair{"Haus", "Müller"}, std::pair{"Haus", "50x"}})
             Exec(S().InsertKeywordMatrixEntry(Id[QStringLiteral("K:") + QString::fromUtf8(a)],
                                               Id[QStringLiteral("K:") + QString::fromUtf8(b)]));
 

@@ -23,7 +23,10 @@ namespace {
 class TaskLog
 {
 public:
-    void NoteFreed(int AName) { Locked([&] { FFreed.push_back(AName); }); }
+    void NoteFreed(int AName)
+    {
+        Locked([&] { FFreed.push_back(AName); });
+    }
     void NoteDone(int AName)
     {
         Locked([&] {

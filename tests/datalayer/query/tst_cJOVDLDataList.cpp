@@ -191,7 +191,8 @@ struct ListFixture
 };
 
 class DataListTest : public ::testing::Test, public ListFixture
-{};
+{
+};
 
 TEST_F(DataListTest, FreshListAgreesInAllOrders)
 {
@@ -555,7 +556,6 @@ TEST_F(DataListTest, ManyItemsWithRandomChangesStayConsistent)
     ExpectListConsistent(list, "after random changes");
 }
 
-
 // Filing runs at once must give the list that filing the same items one by one gives: raw order,
 // all six orders, the active item, and the same newcomers refused (and freed) as duplicates, both
 // within a run and against the list. Identifiers that are no digests take the collation's way.
@@ -631,7 +631,6 @@ TEST(DataListRuns, ARunFilesAsItsItemsOneByOne)
     EXPECT_EQ(runs.AddList({}), 0);
 }
 
-
 // Identifiers are compared by their character codes where the collation gives the same order;
 // mixed with texts that are no identifiers (lower case, umlauts, punctuation) every comparison
 // must still agree with the collation, and a list filled in any order stands in collation order.
@@ -640,9 +639,10 @@ TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
     QStringList texts;
     for (int id = 0; id < 400; ++id)
         texts << CalcIdentifier(std::int64_t(id));
-    texts << QStringLiteral("AB") << QStringLiteral("ab") << QStringLiteral("0A") << QStringLiteral("0a")
-          << QStringLiteral("Ä") << QStringLiteral("A-B") << QStringLiteral("AA") << QStringLiteral("A")
-          << QStringLiteral("9") << QStringLiteral("") << QStringLiteral("G") << QStringLiteral("FF");
+    texts << QStringLiteral("AB") << QStringLiteral("ab") << QStringLiteral("0A")
+          << QStringLiteral("0a") << QStringLiteral("Ä") << QStringLiteral("A-B")
+          << QStringLiteral("AA") << QStringLiteral("A") << QStringLiteral("9")
+          << QStringLiteral("") << QStringLiteral("G") << QStringLiteral("FF");
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const QString &a : texts)
         for (const QString &b : texts)
@@ -657,7 +657,9 @@ TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
         ASSERT_TRUE(list.Add(std::move(item)));
     }
     for (int i = 1; i < list.Count(); ++i)
-        ASSERT_LT(JOVDLListCollatorCompare(list.GetRaw(i - 1)->Identifier(), list.GetRaw(i)->Identifier()), 0);
+        ASSERT_LT(JOVDLListCollatorCompare(list.GetRaw(i - 1)->Identifier(),
+                                           list.GetRaw(i)->Identifier()),
+                  0);
     for (int i = 0; i < list.Count(); ++i)
         ASSERT_EQ(i, list.FindIndexRaw(list.GetRaw(i)->Identifier()));
 }
@@ -667,9 +669,9 @@ TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
 // Items with many equal keys: titles that differ in case or accents only, titles the collation
 // reads as more than their letters (sharp s, ash, a soft hyphen, other scripts), equal dates and
 // equal filter counts.
-const char *const kBulkTitles[] = {"Strand", "strand", "STRAND", "Äpfel", "äpfel",   "Apfel",
-                                   "apfel",  "Ölmühle", "Straße", "Strasse", "Æble", "日本",
-                                   "a\u00ADb", "ab",     "",       "10 Uhr", "A-B",  "AB"};
+const char *const kBulkTitles[] = {"Strand",   "strand",  "STRAND", "Äpfel",   "äpfel", "Apfel",
+                                   "apfel",    "Ölmühle", "Straße", "Strasse", "Æble",  "日本",
+                                   "a\u00ADb", "ab",      "",       "10 Uhr",  "A-B",   "AB"};
 
 int BulkPick(std::uint32_t &ASeed, int AModulo)
 {
@@ -766,7 +768,8 @@ const std::vector<BulkScript> &BulkScripts()
                  if (BulkPick(seed, 3) == 0)
                      item->FilterInfo()->Clear();
                  else
-                     item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+                     item->FilterInfo()->AddAktiv(
+                         QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
                  Read(l, oneByOne);
              }
          }},
@@ -801,7 +804,8 @@ const std::vector<BulkScript> &BulkScripts()
                      item->SetFileAge(45000.0 + BulkPick(seed, 4));
                      break;
                  case 3:
-                     item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+                     item->FilterInfo()->AddAktiv(
+                         QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
                      break;
                  default:
                      item->SetTitel(QString::fromUtf8(
@@ -862,8 +866,9 @@ TEST(DataListOrder, FirstLevelPlacesOrderAsTheCollation)
           << QStringLiteral("ÄPFEL-1") << QStringLiteral("APFEL-1") << QStringLiteral("äpfel-2")
           << QStringLiteral("ÖLMüHLE") << QStringLiteral("OLMUHLE") << QStringLiteral("10 UHR")
           << QStringLiteral("1 0UHR") << QStringLiteral("A_B") << QStringLiteral("A.B")
-          << QStringLiteral("2014-03-30-02-30-00-0000-X") << QStringLiteral("2014-03-30-02-30-00-0000-")
-          << QStringLiteral("999999-") << QStringLiteral("999998-ZZ");
+          << QStringLiteral("2014-03-30-02-30-00-0000-X")
+          << QStringLiteral("2014-03-30-02-30-00-0000-") << QStringLiteral("999999-")
+          << QStringLiteral("999998-ZZ");
     std::vector<std::string> ranks(size_t(texts.size()));
     for (qsizetype i = 0; i < texts.size(); ++i)
         JOVDLListPrimaryRanks(texts[i], ranks[size_t(i)]);
@@ -880,7 +885,8 @@ TEST(DataListOrder, FirstLevelPlacesOrderAsTheCollation)
             ASSERT_EQ(sign(a.compare(b)), sign(JOVDLListCollatorCompare(texts[i], texts[j])))
                 << texts[i].toStdString() << " / " << texts[j].toStdString();
         }
-    for (const char *text : {"Straße", "Æble", "æble", "a\u00ADb", "日本", "x\u0308", "\u00BD", "L\u00B7"})
+    for (const char *text :
+         {"Straße", "Æble", "æble", "a\u00ADb", "日本", "x\u0308", "\u00BD", "L\u00B7"})
         EXPECT_FALSE(JOVDLListPrimaryRanks(QString::fromUtf8(text), probe)) << text;
     EXPECT_TRUE(probe.empty());
 }

@@ -83,12 +83,21 @@ TEST_F(FilterPass, ChecksOnlyWhatChangedAndMovesResultsBetweenActiveAndInactive)
     };
     const Step steps[] = {
         {"first pass over a new list", [&] { Filter.CheckFilter(true); }, {1, 0, 1}, 3, 0},
-        {"a second item checked: only it is tested", [&] { stars->SetChecked(true); },
-         {2, 1, 1}, 3, 3},
-        {"title unchecked: its fits go inactive, nothing asked", [&] { titel->SetChecked(false); },
-         {1, 1, 0}, 3, 3},
-        {"title checked again: fits come back untested", [&] { titel->SetChecked(true); },
-         {2, 1, 1}, 3, 3},
+        {"a second item checked: only it is tested",
+         [&] { stars->SetChecked(true); },
+         {2, 1, 1},
+         3,
+         3},
+        {"title unchecked: its fits go inactive, nothing asked",
+         [&] { titel->SetChecked(false); },
+         {1, 1, 0},
+         3,
+         3},
+        {"title checked again: fits come back untested",
+         [&] { titel->SetChecked(true); },
+         {2, 1, 1},
+         3,
+         3},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
@@ -205,9 +214,9 @@ TEST_F(FilterPass, AnUpdateForAnImageThatChangedMeanwhileIsNotCopied)
     Add(TitelItem(QStringLiteral("urlaub*"), true));
     Filter.CheckFilter(true);
     // The list is rebuilt while the thread tests image 0: another image sits at that index.
-    Filter.OnFilterGetValue = [&, served = Filter.OnFilterGetValue](
-                                  TObject *ASender, int ARawIndex, TJOVFilterValueTyp ATyp,
-                                  QVariant &AValue) {
+    Filter.OnFilterGetValue = [&, served = Filter.OnFilterGetValue](TObject *ASender, int ARawIndex,
+                                                                    TJOVFilterValueTyp ATyp,
+                                                                    QVariant &AValue) {
         served(ASender, ARawIndex, ATyp, AValue);
         if (ARawIndex == 0)
             static_cast<TJOVDLDataListItemDB *>(Host.Items[0].get())->SetID(99);
@@ -283,8 +292,7 @@ public:
     QString *ConnectedWith;
 
     TableReader(int *AReads, QString *AConnectedWith) : Reads(AReads), ConnectedWith(AConnectedWith)
-    {
-    }
+    {}
     int ConnectDB(const TJOVDLOptionen *, const QString &AODBC) override
     {
         *ConnectedWith = AODBC;
@@ -405,8 +413,8 @@ TEST_F(FilterPass, FolderValuesComeFromTheFiles)
 
     Filter.CheckFilter(true);
     ASSERT_TRUE(RunPass());
-    EXPECT_EQ(Host.Info(0).Aktiv(), QStringList({k}));      // Canon, 100 x 68
-    EXPECT_EQ(Host.Info(1).Aktiv(), QStringList({s}));      // Nikon, 100 x 75
+    EXPECT_EQ(Host.Info(0).Aktiv(), QStringList({k}));        // Canon, 100 x 68
+    EXPECT_EQ(Host.Info(1).Aktiv(), QStringList({s}));        // Nikon, 100 x 75
     EXPECT_EQ(Host.Info(2).NotFit(), QStringList({k, s, w})); // no file
     EXPECT_EQ(Host.Info(0).NotFit(), QStringList({s, w}));
 }

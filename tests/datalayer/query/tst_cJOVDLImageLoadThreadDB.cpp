@@ -7,8 +7,6 @@
 // idle.
 
 #include "QueryDBSeed.h"
-#include "manualclock.h"
-#include "pictures.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
 #include "cJOVDLDBKeywords.h"
@@ -19,10 +17,11 @@
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
+#include "manualclock.h"
+#include "pictures.h"
 #include "uJPEGPixelPool.h"
 
 #include <gtest/gtest.h>
-
 
 using namespace querydbseed;
 using testcat::System;
@@ -69,8 +68,7 @@ TEST_P(ImageThreads, TheImageThreadHandsOverWhatTheReaderReads)
     for (const Case &c : {Case{"C", 800}, Case{"C", 0}, Case{"B", 800}, Case{"B", 0}}) {
         SCOPED_TRACE(std::string(c.Image) + (c.PreviewHeight > 0 ? " preview" : " original"));
         TJOVDLDataDB expected(nullptr);
-        reader.Image()->SelectImage(Id(c.Image), c.PreviewHeight <= 0, c.PreviewHeight,
-                                    &expected);
+        reader.Image()->SelectImage(Id(c.Image), c.PreviewHeight <= 0, c.PreviewHeight, &expected);
         reader.Keywords()->SelectKeywords4Image(Id(c.Image), expected.KeywordList());
 
         TJOVDLQueryParamsImageDB params;
@@ -177,8 +175,7 @@ TEST_P(ImageThreads, AnIdleThumbnailThreadKeepsPixelBlocksReadyForTheNextScreen)
     EXPECT_EQ(0u, pool.IdleBytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, ImageThreads,
-                         testing::Values(System::MariaDB, System::Firebird),
+INSTANTIATE_TEST_SUITE_P(Systems, ImageThreads, testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {
                              return std::string(testcat::SystemName(info.param));
                          });

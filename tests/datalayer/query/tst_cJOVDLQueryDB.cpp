@@ -142,7 +142,8 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < AList->Count(); ++i)
-            out.append(AWithCount ? QStringLiteral("%1:%2").arg(AList->Get(i)->Keyword())
+            out.append(AWithCount ? QStringLiteral("%1:%2")
+                                        .arg(AList->Get(i)->Keyword())
                                         .arg(AList->Get(i)->UseCount())
                                   : AList->Get(i)->Keyword());
         out.sort();
@@ -178,18 +179,22 @@ TEST_P(QueryDB, ConnectAnswersThePerConnectionCodeAndLeavesNothingHalfConnected)
     std::unique_ptr<testcat::TTestCatalogue> v3;
     JOV_MAKE_CATALOGUE(v3, GetParam(), 3);
     const std::vector<Case> cases = {
-        {"other schema version", [&](TJOVDLOptionen &o) {
+        {"other schema version",
+         [&](TJOVDLOptionen &o) {
              o.SetDBDatabase(v3->DatabaseName());
              o.SetDBODBC(v3->ConnectionString());
-         }, 2},
-        {"protocol without system tables", [&](TJOVDLOptionen &o) {
-             o.SetDBProtocol(QStringLiteral("mysql-5-9")); }, 3},
-        {"missing database", [&](TJOVDLOptionen &o) {
+         },
+         2},
+        {"protocol without system tables",
+         [&](TJOVDLOptionen &o) { o.SetDBProtocol(QStringLiteral("mysql-5-9")); }, 3},
+        {"missing database",
+         [&](TJOVDLOptionen &o) {
              const QString name = FSeed->Cat->DatabaseName();
              o.SetDBDatabase(name + QStringLiteral("_missing"));
-             o.SetDBODBC(FSeed->Cat->ConnectionString().replace(
-                 name, name + QStringLiteral("_missing")));
-         }, 3},
+             o.SetDBODBC(
+                 FSeed->Cat->ConnectionString().replace(name, name + QStringLiteral("_missing")));
+         },
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -353,11 +358,11 @@ TEST_P(QueryDB, ListsFollowTheViewLimitationWithHostileValues)
         {"title underscore", Limit("imagetitel", "like", {{"titel", "_*"}}), QString()},
         {"title not", Limit("imagetitel", "notlike", {{"titel", "50*"}}),
          QStringLiteral("Käse|") + kMueller},
-        {"image size", Limit("imagesize", "between", {{"minimagesize", "3000"},
-                                                      {"maximagesize", "4000"}}),
+        {"image size",
+         Limit("imagesize", "between", {{"minimagesize", "3000"}, {"maximagesize", "4000"}}),
          QStringLiteral("Käse|") + kTitleA},
-        {"focal length", Limit("focallength", "between", {{"minfocallength", "100"},
-                                                          {"maxfocallength", "200"}}),
+        {"focal length",
+         Limit("focallength", "between", {{"minfocallength", "100"}, {"maxfocallength", "200"}}),
          QString()},
         // 2.25 stars lie in the third star's range.
         {"manual rating", Limit("ratingman", "equal", Stars("3")), kTitleA},
@@ -558,26 +563,29 @@ TEST_P(QueryDB, KeywordLookupsTakeTypedTextLiterally)
          QStringLiteral("_a")},
         {"prefix case", [&] { return text(dataKeywordAlphabet, QStringLiteral("hAUS")); },
          QStringLiteral("Haus|haus|Hause")},
-        {"prefix quote", [&] { return text(dataKeywordAlphabet, QStringLiteral("o'b")); },
-         kOBrien},
+        {"prefix quote", [&] { return text(dataKeywordAlphabet, QStringLiteral("o'b")); }, kOBrien},
         {"sound", [&] { return text(dataKeywordSoundEx, QStringLiteral("Haus")); },
          FSeed->IsMariaDB() ? QStringLiteral("Hause") : QStringLiteral("Haus|haus|Hause")},
-        {"likeliness", [&] {
-             auto t = std::make_unique<TJOVDLDataloadThreadTaskKeywordsKeywords>(
-                 dataKeywordLikeliness);
+        {"likeliness",
+         [&] {
+             auto t =
+                 std::make_unique<TJOVDLDataloadThreadTaskKeywordsKeywords>(dataKeywordLikeliness);
              t->SetValue(QStringLiteral("50"));
              auto k = std::make_unique<TJOVDLKeywordListItem>();
              k->SetID(Id("K:Haus"));
              k->SetKeyword(QStringLiteral("Haus"));
              t->KeywordList()->Add(std::move(k));
              return std::unique_ptr<TJOVDLDataloadThreadTask>(std::move(t));
-         }, QStringLiteral("50%|50x")},
-        {"category", [&] {
+         },
+         QStringLiteral("50%|50x")},
+        {"category",
+         [&] {
              auto t = std::make_unique<TJOVDLDataloadThreadTaskKeywordCategoryKeywords>(
                  dataKeywordCategory);
              t->SetCategory(Id("Cat1"));
              return std::unique_ptr<TJOVDLDataloadThreadTask>(std::move(t));
-         }, QStringLiteral("Haus|Hause")},
+         },
+         QStringLiteral("Haus|Hause")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -603,8 +611,8 @@ TEST_P(QueryDB, KeywordLookupsTakeTypedTextLiterally)
     // Waiting lookups A1, B1, A2, A3: only the last of the run at the tail is replaced.
     QStringList ran;
     for (const char *name : {"A1", "B1", "A2", "A3"}) {
-        auto t = text(name[0] == 'A' ? dataKeywordAlphabet : dataKeywordSoundEx,
-                      QStringLiteral("Haus"));
+        auto t =
+            text(name[0] == 'A' ? dataKeywordAlphabet : dataKeywordSoundEx, QStringLiteral("Haus"));
         t->OnTaskDone = [&ran, name](TObject *) { ran.append(QString::fromLatin1(name)); };
         FQuery->DoDataQuery(std::move(t));
     }
@@ -635,25 +643,23 @@ TEST_P(QueryDB, ManualTreeOperationsPatchTheTreeAndAnnounceEachStep)
 
     // The year 2024 is in the tree, its month 06.2024 not yet.
     EXPECT_EQ(QStringLiteral("add 2024>06.2024,add 06.2024>01.06.2024,ready"), step([&] {
-        FQuery->ManualTreeDateAdd(QStringLiteral("2024"), QStringLiteral("06.2024"),
-                                  QStringLiteral("01.06.2024"), Id("Y"), 901, 902);
-    }));
+                  FQuery->ManualTreeDateAdd(QStringLiteral("2024"), QStringLiteral("06.2024"),
+                                            QStringLiteral("01.06.2024"), Id("Y"), 901, 902);
+              }));
     EXPECT_EQ(QString(), step([&] {
-        FQuery->ManualTreeDateAdd(QStringLiteral("2024"), QStringLiteral("06.2024"),
-                                  QStringLiteral("01.06.2024"), Id("Y"), 901, 902);
-    }));
+                  FQuery->ManualTreeDateAdd(QStringLiteral("2024"), QStringLiteral("06.2024"),
+                                            QStringLiteral("01.06.2024"), Id("Y"), 901, 902);
+              }));
     EXPECT_EQ(QStringLiteral("del 01.06.2024,del 06.2024,ready"),
               step([&] { FQuery->ManualTreeDateDel(-1, 901, 902); }));
 
-    EXPECT_EQ(QStringLiteral("add Urlaub'24>Neu%,ready"), step([&] {
-        FQuery->ManualTreeFotoAlbumAdd(77, Id("Al1"), QStringLiteral("Neu%"));
-    }));
+    EXPECT_EQ(QStringLiteral("add Urlaub'24>Neu%,ready"),
+              step([&] { FQuery->ManualTreeFotoAlbumAdd(77, Id("Al1"), QStringLiteral("Neu%")); }));
     EXPECT_EQ(QStringLiteral("ready"), step([&] {
-        FQuery->ManualTreeFotoAlbumAdd(78, 123456, QStringLiteral("nirgends"));
-    }));
-    EXPECT_EQ(QStringLiteral("ready"), step([&] {
-        FQuery->ManualTreeFotoAlbumEdit(77, -1, QStringLiteral("Alt'"));
-    }));
+                  FQuery->ManualTreeFotoAlbumAdd(78, 123456, QStringLiteral("nirgends"));
+              }));
+    EXPECT_EQ(QStringLiteral("ready"),
+              step([&] { FQuery->ManualTreeFotoAlbumEdit(77, -1, QStringLiteral("Alt'")); }));
     EXPECT_EQ(QStringLiteral("del Alt',ready"),
               step([&] { FQuery->ManualTreeFotoAlbumDelete(77); }));
 
@@ -663,8 +669,7 @@ TEST_P(QueryDB, ManualTreeOperationsPatchTheTreeAndAnnounceEachStep)
         item->SetKeyword(k);
         keywords.Add(std::move(item));
     }
-    EXPECT_EQ(QStringLiteral("add >K'1,add K'1>Haus,add K'1>") + kOBrien +
-                  QStringLiteral(",ready"),
+    EXPECT_EQ(QStringLiteral("add >K'1,add K'1>Haus,add K'1>") + kOBrien + QStringLiteral(",ready"),
               step([&] {
                   FQuery->ManualTreeKeywordCategoryAdd(55, -1, QStringLiteral("K'1"), &keywords);
               }));
@@ -698,8 +703,7 @@ TEST_P(QueryDB, ManualKeywordOperationsPatchTheStatistics)
     FQuery->ManualKeywordAdd(Id("B"), QStringLiteral("Haus"));
     FQuery->ManualKeywordAdd(Id("A"), QStringLiteral("gibt's nicht"));
     EXPECT_EQ(QStringLiteral("50%:1|Haus:3|Müller:1|_a:1|haus:1"), Keywords(stats));
-    EXPECT_EQ(QStringLiteral("50%|Haus|Müller|_a"),
-              Keywords(FQuery->Data()->KeywordList(), false));
+    EXPECT_EQ(QStringLiteral("50%|Haus|Müller|_a"), Keywords(FQuery->Data()->KeywordList(), false));
 
     FQuery->ManualKeywordRemove(Id("A"), QStringLiteral("50%"));
     FQuery->ManualKeywordRemove(Id("A"), QStringLiteral("Haus"));
@@ -758,8 +762,8 @@ TEST_P(QueryDB, AFailedStatementLeavesTheLoopsRunning)
     EXPECT_EQ(1, query.DataList()->Count());
 
     QStringList done;
-    auto likeliness = std::make_unique<TJOVDLDataloadThreadTaskKeywordsKeywords>(
-        dataKeywordLikeliness);
+    auto likeliness =
+        std::make_unique<TJOVDLDataloadThreadTaskKeywordsKeywords>(dataKeywordLikeliness);
     auto partner = std::make_unique<TJOVDLKeywordListItem>();
     partner->SetID(broken.Id[QStringLiteral("K:Haus")]);
     likeliness->KeywordList()->Add(std::move(partner));

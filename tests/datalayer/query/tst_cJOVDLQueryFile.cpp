@@ -469,7 +469,8 @@ TEST_F(FolderQuery, SecondVisitTakesTheThumbnailsFromTheContainer)
     ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(800, 600, 1, SmallThumbnail())));
     ASSERT_TRUE(WriteFile(folder + "b.jpg", JpegWithExif(900, 600, 6)));
     if (!data.isEmpty())
-        ASSERT_TRUE(CopyFile(data + "jpeg/camera/exif-samples__fujifilm-dx10.jpg", folder + "c.jpg"));
+        ASSERT_TRUE(
+            CopyFile(data + "jpeg/camera/exif-samples__fujifilm-dx10.jpg", folder + "c.jpg"));
     else
         ASSERT_TRUE(WriteFile(folder + "c.jpg", JpegWithExif(700, 600, 1)));
     ListFolder(folder);

@@ -8,8 +8,8 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
 #include "testenv.h"
-#include "uMD5.h"
 #include "uFiles.h"
+#include "uMD5.h"
 
 #include <QDir>
 
@@ -78,8 +78,8 @@ TEST(FolderQueryThreaded, ListsExifAndThumbnailsOfRealFilesBrokenOnesIncluded)
             const TJOVDLImageCacheItem *e =
                 item ? query.DataCache()->Find(item->Identifier()) : nullptr;
             const bool low = heights[f] <= 200;
-            const bool done = e && (low ? e->Thumbnail()->Height() == heights[f]
-                                        : e->State() == dlICThumb);
+            const bool done =
+                e && (low ? e->Thumbnail()->Height() == heights[f] : e->State() == dlICThumb);
             if (!done)
                 missing << f;
         }
@@ -162,7 +162,8 @@ TEST(FolderQueryThreaded, ShutDownWhileThumbnailsAreMade)
     ASSERT_TRUE(testenv::WaitUntil([&] { return changes == 1; }));
     query->DoDataCacheUpdate(0, 5);
     // Stopped once the first thumbnail is stored, while the others are still being made.
-    ASSERT_TRUE(testenv::WaitUntil([&] { return query->ThumbnailThread()->ContainerItemCount() > 0; }));
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return query->ThumbnailThread()->ContainerItemCount() > 0; }));
     const QString base = query->ThumbnailThread()->ContainerFileName();
     query.reset();
     EXPECT_FALSE(base.isEmpty());

@@ -41,18 +41,19 @@ TJOVDLMountSources FakeSystem()
     Write(root + "sdc", "");
     QFile::link(root + "sdc", root + "by-label/Meine\\x20Karte");
     const QByteArray sdc = QFile::encodeName(root + "sdc");
-    const QByteArray table =
-        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
-        "24 22 0:30 / /tmp rw shared:2 - tmpfs tmpfs rw\n"
-        "25 22 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
-        "26 22 0:40 / /mnt/nas rw - nfs4 server:/export/fotos rw\n"
-        "27 22 8:17 / /media/usb\\040stick rw - vfat /dev/sdb1 rw\n"
-        "28 22 0:50 / /run/user/1000 rw - tmpfs tmpfs rw\n"
-        "29 22 8:32 / /run/media/ich/KARTE rw shared:9 master:1 - exfat " + sdc + " rw\n"
-        "30 22 0:51 / /mnt/share rw - cifs //nas/bilder rw\n"
-        "31 22 0:52 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
-        "kaputte zeile\n";
+    const QByteArray table = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
+                             "24 22 0:30 / /tmp rw shared:2 - tmpfs tmpfs rw\n"
+                             "25 22 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
+                             "26 22 0:40 / /mnt/nas rw - nfs4 server:/export/fotos rw\n"
+                             "27 22 8:17 / /media/usb\\040stick rw - vfat /dev/sdb1 rw\n"
+                             "28 22 0:50 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+                             "29 22 8:32 / /run/media/ich/KARTE rw shared:9 master:1 - exfat " +
+                             sdc +
+                             " rw\n"
+                             "30 22 0:51 / /mnt/share rw - cifs //nas/bilder rw\n"
+                             "31 22 0:52 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+                             "kaputte zeile\n";
     Write(root + "mountinfo", table);
     TJOVDLMountSources s;
     s.MountInfoFile = root + "mountinfo";
@@ -161,7 +162,8 @@ TEST(FolderTree, FixedNodesSubFoldersAndRefreshOfTheVirtualNodes)
     // The node's image list request names the folder.
     auto params = static_cast<TJOVDLDataTreeItemFile *>(bilder)->BuildQueryImageListParams(200);
     ASSERT_NE(params, nullptr);
-    EXPECT_EQ(static_cast<TJOVDLQueryParamsImageListFile *>(params.get())->Path(), home + "Bilder/");
+    EXPECT_EQ(static_cast<TJOVDLQueryParamsImageListFile *>(params.get())->Path(),
+              home + "Bilder/");
 }
 
 TEST(FolderTree, TreeRequestChecks)

@@ -16,8 +16,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 
 std::unique_ptr<TJOVDLFilterItem> Titel(const char *pattern)
 {
@@ -76,7 +75,8 @@ QVariant Text(const char *s)
     return FilterValueText(QString::fromUtf8(s));
 }
 
-struct Case {
+struct Case
+{
     const char *what;
     std::function<std::unique_ptr<TJOVDLFilterItem>()> item;
     QVariant value;
@@ -269,7 +269,8 @@ TEST(FilterItem, EachKindAgainstEachValueType)
 
 TEST(FilterItem, KindsAndDefaults)
 {
-    struct Case {
+    struct Case
+    {
         std::function<std::unique_ptr<TJOVDLFilterItem>()> make;
         TJOVFilterTyp typ;
         bool identAfterCreate;

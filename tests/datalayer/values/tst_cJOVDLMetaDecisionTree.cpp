@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace
-{
+namespace {
 
 using Doc = std::function<void(TJOVDLMetaDocument &)>;
 using Probe = std::function<void(TJOVDLMetaParameter &)>;
@@ -42,13 +41,15 @@ QList<std::int32_t> Found(const TJOVDLMetaDecisionTree &tree, const Probe &fill)
 const QByteArray kNoCriteria = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
                                "<metadata><name>alle</name><elemente/></metadata>";
 
-struct ProbeCase {
+struct ProbeCase
+{
     const char *what;
     Probe probe;
     bool fits;
 };
 
-struct DescriptionCase {
+struct DescriptionCase
+{
     const char *what;
     Doc description;
     std::vector<ProbeCase> probes;
@@ -197,7 +198,8 @@ TEST(MetaDecisionTree, AddTwiceRemoveAndIgnoredCalls)
 
 TEST(MetaDecisionTree, DifferentCriteriaNeverShareANode)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         Doc first, second;
         Probe probe;

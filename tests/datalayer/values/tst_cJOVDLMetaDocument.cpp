@@ -7,8 +7,7 @@
 
 #include <QLocale>
 
-namespace
-{
+namespace {
 
 const QString kHostile =
     QString::fromUtf8("O'Brien \\ 100% :NAME: <b> & \"Ä\" ß € \xF0\x9F\x93\xB7 \t|||");
@@ -70,7 +69,8 @@ TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
         EXPECT_EQ(DocFloatToStr(1000000), QStringLiteral("1000000"));
         EXPECT_EQ(DocFloatToStr(1.4), QStringLiteral("1,4"));
 
-        struct Case {
+        struct Case
+        {
             const char *text;
             bool ok;
             double value;
@@ -85,7 +85,8 @@ TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
             }
         }
 
-        struct DateCase {
+        struct DateCase
+        {
             const char *text;
             bool ok;
             TDateTime value;
@@ -104,7 +105,8 @@ TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
             }
         }
 
-        struct BoolCase {
+        struct BoolCase
+        {
             const char *text;
             bool ok, value;
         } bools[] = {{"True", true, true}, {"false", true, false}, {"TRUE", true, true},

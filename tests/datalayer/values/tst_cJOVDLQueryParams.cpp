@@ -23,9 +23,10 @@ TEST(TJOVDLQueryParams, ChecksOfTheCatalogueRequests)
         int id;
         int expected;
     } cases[] = {
-        {tIDBNoAlbum, -1, 0},      {tIDBAlbumItem, -1, 1005}, {tIFileDir, 5, 1005},     {tIFileRAM, 5, 1005},
-        {tIDBDatumRoot, -7, 0},    {tIDBDatumTag, -1, 1005},  {tIDBDatumJahr, 0, 0},    {tIDBKeywordItem, -1, 0},
-        {tIDBNoKeywordKat, -1, 0}, {tIDBAlbumItem, 3, 0},
+        {tIDBNoAlbum, -1, 0},  {tIDBAlbumItem, -1, 1005}, {tIFileDir, 5, 1005},
+        {tIFileRAM, 5, 1005},  {tIDBDatumRoot, -7, 0},    {tIDBDatumTag, -1, 1005},
+        {tIDBDatumJahr, 0, 0}, {tIDBKeywordItem, -1, 0},  {tIDBNoKeywordKat, -1, 0},
+        {tIDBAlbumItem, 3, 0},
     };
     for (const Case &c : cases) {
         TJOVDLQueryParamsImageListDB list;
@@ -47,7 +48,11 @@ TEST(TJOVDLQueryParams, ChecksOfTheFolderRequests)
     {
         QString file;
         int expected;
-    } cases[] = {{dir + "a.Jpeg", 0}, {dir + "c.JPG", 0}, {dir + "b.png", 1002}, {dir + "fehlt.jpg", 1001}, {dir + "ordner.jpg", 1001}};
+    } cases[] = {{dir + "a.Jpeg", 0},
+                 {dir + "c.JPG", 0},
+                 {dir + "b.png", 1002},
+                 {dir + "fehlt.jpg", 1001},
+                 {dir + "ordner.jpg", 1001}};
     for (const Case &c : cases) {
         TJOVDLQueryParamsImageFile file;
         file.SetFilename(c.file);

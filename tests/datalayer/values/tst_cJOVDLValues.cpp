@@ -11,9 +11,9 @@ TEST(TJOVDLExifData, ClearedCopyMarksMissingGpsValues)
     source.Cleardata();
     TJOVDLExifData copy;
     copy.CopyFrom(&source);
-    for (double v : {copy.GPSLatitude(), copy.GPSLongitude(), copy.GPSAltitude(), copy.GPSSpeed(), copy.GPSTrack(),
-                     copy.GPSImgDirection(), copy.GPSDestLatitude(), copy.GPSDestLongitude(), copy.GPSDestBearing(),
-                     copy.GPSDestDistance()})
+    for (double v : {copy.GPSLatitude(), copy.GPSLongitude(), copy.GPSAltitude(), copy.GPSSpeed(),
+                     copy.GPSTrack(), copy.GPSImgDirection(), copy.GPSDestLatitude(),
+                     copy.GPSDestLongitude(), copy.GPSDestBearing(), copy.GPSDestDistance()})
         EXPECT_EQ(v, 2147483647.0);
     EXPECT_EQ(copy.GPSTimeStamp(), 0);
     EXPECT_EQ(copy.GPSDOP(), 0);
@@ -109,15 +109,15 @@ TEST(TJOVDLDataDBImageRating, ValuesOutsideTheirFieldNeverSpillIntoNeighbours)
 {
     struct Case
     {
-        int sub;    // which sub-rating gets the odd value
+        int sub; // which sub-rating gets the odd value
         double value;
         double expectedBack;
     } cases[] = {{1, 16.0, 15.75}, {3, 100, 15.75}, {2, -1, 0}, {5, 15.75, 15.75}};
     for (const Case &c : cases) {
         TJOVDLDataDBImageRating r;
         r.SetSub(c.sub, c.value);
-        r.SetSubSub(c.sub, 6, 40);  // above 31
-        r.SetSubSub(c.sub, 1, -3);  // negative
+        r.SetSubSub(c.sub, 6, 40); // above 31
+        r.SetSubSub(c.sub, 1, -3); // negative
         std::int32_t rating, subs, s[5];
         r.SaveRatingsToDB(rating, subs, s[0], s[1], s[2], s[3], s[4]);
         TJOVDLDataDBImageRating back;

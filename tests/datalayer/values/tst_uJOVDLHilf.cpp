@@ -37,7 +37,9 @@ TEST(uJOVDLHilf, WildcardMatch)
         {"abcabd", "a*d", false, true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(WildcardMatch(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.caseSensitive), c.expected)
+        EXPECT_EQ(
+            WildcardMatch(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), c.caseSensitive),
+            c.expected)
             << c.text << " ~ " << c.pattern << " case " << c.caseSensitive;
 }
 
@@ -58,7 +60,8 @@ TEST(uMD5, DigestsAndIdentifiers)
         EXPECT_EQ(MD5DigestToHex(CalcMD5(c.input)), c.hex) << c.input.size();
     EXPECT_EQ(CalcIdentifier(std::int64_t(42)), MD5DigestToHex(CalcMD5("42")));
     // Two Linux file names that differ only outside Latin-1 keep different identifiers.
-    EXPECT_NE(CalcIdentifier(QString::fromUtf8("/b/\xe2\x82\xac.jpg")), CalcIdentifier(QString::fromUtf8("/b/\xe2\x80\xb0.jpg")));
+    EXPECT_NE(CalcIdentifier(QString::fromUtf8("/b/\xe2\x82\xac.jpg")),
+              CalcIdentifier(QString::fromUtf8("/b/\xe2\x80\xb0.jpg")));
 }
 
 namespace {

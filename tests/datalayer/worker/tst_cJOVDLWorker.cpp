@@ -4,8 +4,8 @@
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
-#include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerTaskDone.h"
+#include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerThread.h"
 #include "cJOVDLWorkerThreadDBBase.h"
 #include "claException.h"
@@ -284,9 +284,7 @@ TEST(Worker, ConnectWaitsForTheRunningTaskWithoutBlockingItsNotifications)
     TJOVDLWorker worker(&options, std::move(executor));
     auto running = std::make_unique<TJOVDLWorkerTaskDBDummy>();
     bool doneRan = false;
-    running->OnTaskDone = [&](TObject *) {
-        doneRan = true;
-    };
+    running->OnTaskDone = [&](TObject *) { doneRan = true; };
     worker.AddTask(std::move(running));
     ASSERT_TRUE(testenv::WaitUntil([&] { return gate.entered.load(); }));
 
@@ -342,9 +340,7 @@ TEST(Worker, WithoutCatalogueExecutorDatabaseTasksFailClearly)
     EXPECT_FALSE(worker.ConnectDB());
     bool called = false;
     auto album = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
-    album->OnTaskDone = [&](TObject *) {
-        called = true;
-    };
+    album->OnTaskDone = [&](TObject *) { called = true; };
     worker.AddTask(std::move(album));
     ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 1; }));
     EXPECT_EQ(worker.GetTaskDone(0)->Return(), 3);
@@ -353,9 +349,7 @@ TEST(Worker, WithoutCatalogueExecutorDatabaseTasksFailClearly)
     EXPECT_FALSE(worker.DBWritable());
     auto keyword = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>();
     keyword->SetKeyword(QStringLiteral("Hund"));
-    keyword->OnTaskDone = [&](TObject *) {
-        called = true;
-    };
+    keyword->OnTaskDone = [&](TObject *) { called = true; };
     worker.AddTask(std::move(keyword));
     ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 2; }));
     EXPECT_EQ(worker.GetTaskDone(1)->Return(), 10);
@@ -373,9 +367,7 @@ TEST(Worker, AFailingDoneHandlerDoesNotStopTheWorker)
     };
     for (int i = 0; i < 2; ++i) {
         auto album = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
-        album->OnTaskDone = [](TObject *) {
-            throw EInOutError(QStringLiteral("done fails"));
-        };
+        album->OnTaskDone = [](TObject *) { throw EInOutError(QStringLiteral("done fails")); };
         worker.AddTask(std::move(album));
     }
     ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 2; }));
@@ -389,9 +381,7 @@ TEST(Worker, AddTaskIgnoresNothing)
     TJOVDLOptionen options;
     TJOVDLWorker worker(&options, std::make_unique<FakeDBExecutor>());
     int statusEvents = 0;
-    worker.OnWorkerStatusChange = [&](TObject *) {
-        ++statusEvents;
-    };
+    worker.OnWorkerStatusChange = [&](TObject *) { ++statusEvents; };
     worker.AddTask(static_cast<TJOVDLWorkerTask *>(nullptr));
     EXPECT_EQ(statusEvents, 0);
     EXPECT_EQ(worker.WorkerTodoCount(), 0);

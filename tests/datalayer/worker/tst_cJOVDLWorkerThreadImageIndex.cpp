@@ -193,9 +193,7 @@ protected:
     {
         TJOVDLWorker worker(&options);
         bool done = false;
-        task->OnTaskDone = [&](TObject *) {
-            done = true;
-        };
+        task->OnTaskDone = [&](TObject *) { done = true; };
         worker.AddTask(std::move(task));
         if (!testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 1; }, 20000))
             return {-1, done};
@@ -256,13 +254,9 @@ TEST_F(ImageIndexTask, FailuresAreNotReportedAsDone)
              t.SetSaveFileName(testenv::TempFolder() + QStringLiteral("no/such/index.jpg"));
          }},
         {"cell wider than the sheet",
-         [](TJOVDLOptionen &o, TJOVDLWorkerTaskFileImageIndex &) {
-             o.SetFIThumbWidth(1200);
-         }},
+         [](TJOVDLOptionen &o, TJOVDLWorkerTaskFileImageIndex &) { o.SetFIThumbWidth(1200); }},
         {"sheet width 0",
-         [](TJOVDLOptionen &o, TJOVDLWorkerTaskFileImageIndex &) {
-             o.SetFIWidth(0);
-         }},
+         [](TJOVDLOptionen &o, TJOVDLWorkerTaskFileImageIndex &) { o.SetFIWidth(0); }},
         {"an item that is no JPEG",
          [](TJOVDLOptionen &, TJOVDLWorkerTaskFileImageIndex &t) {
              const QString path = testenv::TempFolder() + QStringLiteral("text.jpg");

@@ -150,11 +150,11 @@ protected:
     // Every image row of earlier tests goes, so that counts and duplicates start afresh.
     void Clean()
     {
-        for (const char *table : {"JOV_EXIF", "JOV_CALCVALUES", "JOV_ALBUM_IMAGE",
-                                  "JOV_SCHLAGWORT_IMAGE", "JOV_IMAGE", "JOV_IMAGEDATA",
-                                  "JOV_EXIF_GPS", "JOV_CREATIONTREE"})
-            JOVDLExecSQL(FCon, TJOVDLSQLStatement(QStringLiteral("DELETE FROM ") +
-                                                  QLatin1String(table)));
+        for (const char *table :
+             {"JOV_EXIF", "JOV_CALCVALUES", "JOV_ALBUM_IMAGE", "JOV_SCHLAGWORT_IMAGE", "JOV_IMAGE",
+              "JOV_IMAGEDATA", "JOV_EXIF_GPS", "JOV_CREATIONTREE"})
+            JOVDLExecSQL(FCon,
+                         TJOVDLSQLStatement(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
     }
 
     int Count(const char *ATable)
@@ -177,9 +177,8 @@ protected:
         return parts.join(' ');
     }
 
-    std::unique_ptr<TJOVDLWorkerTaskDBAddImage> Task(const QString &AFile,
-                                                     TJOVDLOrientation AOrientation =
-                                                         dlOrientationUnknown)
+    std::unique_ptr<TJOVDLWorkerTaskDBAddImage>
+    Task(const QString &AFile, TJOVDLOrientation AOrientation = dlOrientationUnknown)
     {
         auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
         task->SetFileName(AFile);
@@ -335,8 +334,7 @@ TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
                   PlainFingerprint(full.Bitmap()));
         EXPECT_EQ(image->FieldAsString(QStringLiteral("IMAGENAME")), QFileInfo(file).fileName());
         EXPECT_EQ(image->FieldAsInteger(QStringLiteral("ORIENTATION")), c.Orientation);
-        EXPECT_EQ(image->FieldAsInteger(QStringLiteral("CREATIONDATE_DAY")),
-                  task->CreationDayID());
+        EXPECT_EQ(image->FieldAsInteger(QStringLiteral("CREATIONDATE_DAY")), task->CreationDayID());
         EXPECT_NE(image->FieldAsInteger(QStringLiteral("CREATIONDATE")), 0);
         const QString original = ref.at("DateTimeOriginal");
         QDate date = QDateTime::fromString(original, QStringLiteral("yyyy:MM:dd HH:mm:ss")).date();
@@ -356,19 +354,19 @@ TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
 
         // EXIF row with maker, model and exposure values; GPS where the file has it.
         auto exif = JOVDLOpenSQL(
-            FCon, TJOVDLSQLStatement(QStringLiteral(
-                                         "SELECT E.*, M.NAME AS MODELNAME FROM JOV_EXIF E "
-                                         "LEFT JOIN JOV_EXIF_MODEL M ON M.ID = E.MODELL "
-                                         "WHERE E.IMAGE_ID = :ID:"))
-                      .AddInteger(QStringLiteral("ID"), id));
+            FCon,
+            TJOVDLSQLStatement(QStringLiteral("SELECT E.*, M.NAME AS MODELNAME FROM JOV_EXIF E "
+                                              "LEFT JOIN JOV_EXIF_MODEL M ON M.ID = E.MODELL "
+                                              "WHERE E.IMAGE_ID = :ID:"))
+                .AddInteger(QStringLiteral("ID"), id));
         const bool hasExif = !ref.at("Make").isEmpty() || !ref.at("Orientation").isEmpty();
         EXPECT_EQ(!exif->Eof(), hasExif);
         if (!ref.at("Make").isEmpty() && !exif->Eof()) {
             EXPECT_EQ(exif->FieldAsString(QStringLiteral("MODELNAME")),
                       ref.at("Model").trimmed().toUpper());
             EXPECT_EQ(exif->FieldAsInteger(QStringLiteral("ISOSPEED")), ref.at("ISO").toInt());
-            EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("FNUMBER")),
-                        ref.at("FNumber").toDouble(), 1e-6);
+            EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("FNUMBER")), ref.at("FNumber").toDouble(),
+                        1e-6);
             EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("EXPOSURETIME")),
                         ref.at("ExposureTime").toDouble(), 1e-6);
             EXPECT_NEAR(exif->FieldAsFloat(QStringLiteral("FOCALLENGTH")),

@@ -85,7 +85,8 @@ TEST_F(FitImageNameTest, MeasuresWithTheBitmapsFont)
 
 TEST_F(FitImageNameTest, SurrogatePairsAreNotSplit)
 {
-    const QString text = QStringLiteral("Bild \U0001F600\U0001F600\U0001F600\U0001F600 Ende der Reise.jpg");
+    const QString text =
+        QStringLiteral("Bild \U0001F600\U0001F600\U0001F600\U0001F600 Ende der Reise.jpg");
     for (int max = W(QStringLiteral("..")) + 1; max < W(text); max += 3) {
         const QString r = Fit(text, max);
         for (qsizetype i = 0; i < r.size(); ++i) {

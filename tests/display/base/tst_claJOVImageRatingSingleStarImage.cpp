@@ -69,7 +69,7 @@ TEST_F(StarPickerTest, FiveBoxesWithGapsOfThreePixels)
     {
         int x, box;
     };
-    const Case cases[] = {{0, 1},  {28, 1}, {29, 0}, {30, 0}, {31, 2},  {58, 2},
+    const Case cases[] = {{0, 1},  {28, 1}, {29, 0},  {30, 0},  {31, 2},  {58, 2},
                           {60, 0}, {62, 3}, {149, 5}, {150, 5}, {160, 0}, {-3, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(FPicker->BoxAt(c.x), c.box) << c.x;
@@ -87,13 +87,21 @@ TEST_F(StarPickerTest, ClicksToggleOrSelectRanges)
     const std::vector<bool> none(5, false);
     const Case cases[] = {
         {"plain click toggles 3 on", none, {}, {false, false, true, false, false}},
-        {"plain click toggles 3 off, others stay", {true, false, true, false, true}, {},
+        {"plain click toggles 3 off, others stay",
+         {true, false, true, false, true},
+         {},
          {true, false, false, false, true}},
-        {"shift selects 1 to 3", {false, false, false, true, true}, Qt::ShiftModifier,
+        {"shift selects 1 to 3",
+         {false, false, false, true, true},
+         Qt::ShiftModifier,
          {true, true, true, false, false}},
-        {"ctrl selects 3 to 5", {true, true, false, false, false}, Qt::ControlModifier,
+        {"ctrl selects 3 to 5",
+         {true, true, false, false, false},
+         Qt::ControlModifier,
          {false, false, true, true, true}},
-        {"both select all", none, Qt::ShiftModifier | Qt::ControlModifier,
+        {"both select all",
+         none,
+         Qt::ShiftModifier | Qt::ControlModifier,
          {true, true, true, true, true}},
     };
     for (const Case &c : cases) {

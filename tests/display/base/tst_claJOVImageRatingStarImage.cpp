@@ -6,7 +6,6 @@
 
 #include <memory>
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,13 +78,13 @@ TEST_F(StarPainterTest, QuarterStepsRoundToTheNearestQuarterHalvesToEven)
     struct Case
     {
         double value;
-        int whole;      // slots with the whole filled star
-        int quarters;   // quarters of the next slot
+        int whole;    // slots with the whole filled star
+        int quarters; // quarters of the next slot
     };
     const Case cases[] = {
-        {0, 0, 0},     {1, 1, 0},     {2.5, 2, 2},   {2.125, 2, 0}, {2.375, 2, 2},
-        {2.625, 2, 2}, {2.75, 2, 3},  {2.875, 2, 4}, {0.25, 0, 1},  {4.9, 4, 4},
-        {5, 5, 0},     {7, 5, 0},     {-1, 0, 0},
+        {0, 0, 0},     {1, 1, 0},    {2.5, 2, 2},   {2.125, 2, 0}, {2.375, 2, 2},
+        {2.625, 2, 2}, {2.75, 2, 3}, {2.875, 2, 4}, {0.25, 0, 1},  {4.9, 4, 4},
+        {5, 5, 0},     {7, 5, 0},    {-1, 0, 0},
     };
     for (const Case &c : cases) {
         FBitmap.Clear(clBlack32);
@@ -134,9 +133,12 @@ TEST_F(StarPainterTest, BackgroundsAndModesPickTheirIconTriple)
         int base;
     };
     const Case cases[] = {
-        {conRatingManuell, kStarBackgroundPlain, 0},  {conRatingManuell, kStarBackgroundSelected, 3},
-        {conRatingManuell, kStarBackgroundActive, 6}, {conRatingAuto, kStarBackgroundPlain, 9},
-        {conRatingAuto, kStarBackgroundSelected, 12}, {conRatingAuto, kStarBackgroundActive, 15},
+        {conRatingManuell, kStarBackgroundPlain, 0},
+        {conRatingManuell, kStarBackgroundSelected, 3},
+        {conRatingManuell, kStarBackgroundActive, 6},
+        {conRatingAuto, kStarBackgroundPlain, 9},
+        {conRatingAuto, kStarBackgroundSelected, 12},
+        {conRatingAuto, kStarBackgroundActive, 15},
     };
     for (const Case &c : cases) {
         FPainter.SetRatingMode(c.mode);
@@ -218,9 +220,9 @@ TEST(ImageModules, ListsHaveTheirSizesAndCounts)
         const TImageList *list;
         int size, count;
     };
-    const Case cases[] = {{&r->ListBigStars, 30, 11},      {&r->ListMedStars, 24, 6},
-                          {&r->ListLowStars, 16, 6},       {&r->ListBtns, 26, 2},
-                          {&k->Buttons, 17, 4},            {&k->DropDownButtonImages, 17, 5},
+    const Case cases[] = {{&r->ListBigStars, 30, 11}, {&r->ListMedStars, 24, 6},
+                          {&r->ListLowStars, 16, 6},  {&r->ListBtns, 26, 2},
+                          {&k->Buttons, 17, 4},       {&k->DropDownButtonImages, 17, 5},
                           {&k->DeleteButtons, 21, 3}};
     for (const Case &c : cases) {
         ASSERT_EQ(c.list->Count(), c.count);

@@ -238,10 +238,8 @@ TEST_F(ScrollbarTest, PictureShowsColoursOfTheParts)
     // track: a gradient from the first to the second colour, top to bottom, inside its frame
     EXPECT_EQ(Pixel(142, 10), Color32(b.ColorBorder()));
     EXPECT_EQ(Pixel(100, 0), Color32(b.ColorBorder()));
-    EXPECT_EQ(Pixel(100, 10),
-              GradientAt(b.ColorForeground1(), b.ColorForeground2(), 10, 20));
-    EXPECT_EQ(Pixel(100, 18),
-              GradientAt(b.ColorForeground1(), b.ColorForeground2(), 18, 20));
+    EXPECT_EQ(Pixel(100, 10), GradientAt(b.ColorForeground1(), b.ColorForeground2(), 10, 20));
+    EXPECT_EQ(Pixel(100, 18), GradientAt(b.ColorForeground1(), b.ColorForeground2(), 18, 20));
     // slider (0, 0, 14, 20): corner-cut outline, gradient from the second to the first colour
     EXPECT_EQ(Pixel(2, 0), Color32(b.ColorBorderSlider()));
     EXPECT_EQ(Pixel(1, 1), Color32(b.ColorBorderSlider()));

@@ -42,9 +42,9 @@ TEST(ShapePanel, BorderDrawsNestedRingsAndNegativeWidthsAreIgnored)
         int x, y;
         TColor32 c;
     };
-    const Case cases[] = {{0, 0, ring},   {2, 2, ring},   {39, 29, ring}, {37, 27, ring},
-                          {20, 0, ring},  {20, 2, ring},  {0, 15, ring},  {39, 15, ring},
-                          {3, 3, fill},   {36, 26, fill}, {20, 3, fill},  {20, 15, fill}};
+    const Case cases[] = {{0, 0, ring},  {2, 2, ring},   {39, 29, ring}, {37, 27, ring},
+                          {20, 0, ring}, {20, 2, ring},  {0, 15, ring},  {39, 15, ring},
+                          {3, 3, fill},  {36, 26, fill}, {20, 3, fill},  {20, 15, fill}};
     for (const Case &c : cases)
         EXPECT_EQ(At(img, c.x, c.y), c.c) << c.x << "," << c.y;
 }

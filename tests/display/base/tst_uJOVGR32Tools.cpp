@@ -92,7 +92,9 @@ TEST(DrawGradient, OneColumnWideShowsTheFirstColour)
 {
     TBitmap32 b = Paper(4, 4);
     DrawGradient(&b, kC1, kC2, Rect(1, 0, 2, 4), 255);
-    ExpectPixels(b, {{1, 0, Color32(200, 0, 100)}, {1, 3, Color32(200, 0, 100)}, {0, 0, kPaper},
+    ExpectPixels(b, {{1, 0, Color32(200, 0, 100)},
+                     {1, 3, Color32(200, 0, 100)},
+                     {0, 0, kPaper},
                      {2, 0, kPaper}});
 }
 
@@ -114,7 +116,7 @@ TEST(DrawGradient, ArgumentOrderWithAlphaFirstDrawsTheSame)
 TEST(DrawGradient, EmptyRectanglesOnlyFillWhiteOrNothing)
 {
     TBitmap32 b = Paper(6, 6);
-    DrawGradient(&b, kC1, kC2, Rect(3, 1, 3, 5), 255); // no width
+    DrawGradient(&b, kC1, kC2, Rect(3, 1, 3, 5), 255);         // no width
     DrawGradientVertical(&b, kC1, kC2, Rect(1, 3, 5, 3), 255); // no height
     EXPECT_EQ(CountChanged(b), 0);
 }
@@ -124,8 +126,10 @@ TEST(DrawGradient, RectangleCrossingTheEdgeIsClipped)
     TBitmap32 b = Paper(10, 6);
     DrawGradient(&b, kC1, kC2, Rect(-5, -5, 5, 25), 255);
     // x = 0 is step 5 of 10
-    ExpectPixels(b, {{0, 0, Color32(100, 50, 150)}, {0, 5, Color32(100, 50, 150)},
-                     {4, 5, Color32(20, 90, 190)}, {5, 0, kPaper}});
+    ExpectPixels(b, {{0, 0, Color32(100, 50, 150)},
+                     {0, 5, Color32(100, 50, 150)},
+                     {4, 5, Color32(20, 90, 190)},
+                     {5, 0, kPaper}});
     TBitmap32 v = Paper(6, 10);
     DrawGradientVertical(&v, kC1, kC2, Rect(-20, 5, 30, 15), 255);
     ExpectPixels(v, {{0, 5, Color32(200, 0, 100)}, {5, 9, Color32(120, 40, 140)}, {0, 4, kPaper}});
@@ -149,9 +153,18 @@ TEST(Frames, OutlineLiesOnTheInnerEdge)
 {
     TBitmap32 b = Paper(8, 7);
     DrawFrame(&b, Rect(1, 1, 7, 6), clRed32);
-    ExpectPixels(b, {{1, 1, clRed32}, {6, 1, clRed32}, {6, 5, clRed32}, {1, 5, clRed32},
-                     {3, 1, clRed32}, {6, 3, clRed32}, {3, 5, clRed32}, {1, 3, clRed32},
-                     {3, 3, kPaper}, {0, 0, kPaper}, {7, 6, kPaper}, {7, 3, kPaper}});
+    ExpectPixels(b, {{1, 1, clRed32},
+                     {6, 1, clRed32},
+                     {6, 5, clRed32},
+                     {1, 5, clRed32},
+                     {3, 1, clRed32},
+                     {6, 3, clRed32},
+                     {3, 5, clRed32},
+                     {1, 3, clRed32},
+                     {3, 3, kPaper},
+                     {0, 0, kPaper},
+                     {7, 6, kPaper},
+                     {7, 3, kPaper}});
     EXPECT_EQ(CountChanged(b), 2 * 6 + 2 * 3);
 }
 
@@ -159,8 +172,11 @@ TEST(Frames, FilledFrameOutlinesInTheInvertedColour)
 {
     TBitmap32 b = Paper(8, 7);
     DrawFilledFrame(&b, Rect(1, 1, 7, 6), 0x80112233u);
-    ExpectPixels(b, {{1, 1, 0x80EEDDCCu}, {6, 5, 0x80EEDDCCu}, {3, 3, 0x80112233u},
-                     {0, 0, kPaper}, {7, 6, kPaper}});
+    ExpectPixels(b, {{1, 1, 0x80EEDDCCu},
+                     {6, 5, 0x80EEDDCCu},
+                     {3, 3, 0x80112233u},
+                     {0, 0, kPaper},
+                     {7, 6, kPaper}});
 }
 
 TEST(Frames, RectanglesCrossingTheBitmapEdgeAreClipped)
@@ -179,8 +195,13 @@ TEST(Frames, RectanglesCrossingTheBitmapEdgeAreClipped)
     TBitmap32 b = Paper(10, 8);
     DrawFilledFrame(&b, Rect(-4, -4, 5, 5), clBlue32);
     // inside the bitmap: the fill, and the outline's right and bottom side
-    ExpectPixels(b, {{0, 0, clBlue32}, {3, 3, clBlue32}, {4, 0, 0xFFFFFF00u}, {0, 4, 0xFFFFFF00u},
-                     {4, 4, 0xFFFFFF00u}, {5, 5, kPaper}, {5, 0, kPaper}});
+    ExpectPixels(b, {{0, 0, clBlue32},
+                     {3, 3, clBlue32},
+                     {4, 0, 0xFFFFFF00u},
+                     {0, 4, 0xFFFFFF00u},
+                     {4, 4, 0xFFFFFF00u},
+                     {5, 5, kPaper},
+                     {5, 0, kPaper}});
     TBitmap32 t = Paper(10, 8);
     DrawThickFrame(&t, Rect(5, 5, 40, 40), 2, clGreen32);
     ExpectPixels(t, {{5, 5, clGreen32}, {6, 7, clGreen32}, {9, 6, clGreen32}, {7, 7, kPaper}});
@@ -190,8 +211,12 @@ TEST(Frames, ThickFrame)
 {
     TBitmap32 b = Paper(10, 10);
     DrawThickFrame(&b, Rect(0, 0, 10, 10), 2, clRed32);
-    ExpectPixels(b, {{0, 0, clRed32}, {1, 1, clRed32}, {8, 8, clRed32}, {9, 5, clRed32},
-                     {2, 2, kPaper}, {7, 7, kPaper}});
+    ExpectPixels(b, {{0, 0, clRed32},
+                     {1, 1, clRed32},
+                     {8, 8, clRed32},
+                     {9, 5, clRed32},
+                     {2, 2, kPaper},
+                     {7, 7, kPaper}});
     EXPECT_EQ(CountChanged(b), 100 - 36);
 
     TBitmap32 full = Paper(10, 10);
@@ -205,10 +230,10 @@ TEST(Frames, RoundedFrameCutsTwoPixelsAtEachCorner)
     TBitmap32 b = Paper(10, 8);
     DrawRoundedFrame(&b, Rect(0, 0, 10, 8), clRed32);
     ExpectPixels(b, {
-                        {0, 0, kPaper}, {1, 0, kPaper}, {0, 1, kPaper},   // top left cut
-                        {9, 0, kPaper}, {8, 0, kPaper}, {9, 1, kPaper},   // top right cut
-                        {9, 7, kPaper}, {8, 7, kPaper}, {9, 6, kPaper},   // bottom right cut
-                        {0, 7, kPaper}, {1, 7, kPaper}, {0, 6, kPaper},   // bottom left cut
+                        {0, 0, kPaper},  {1, 0, kPaper},  {0, 1, kPaper}, // top left cut
+                        {9, 0, kPaper},  {8, 0, kPaper},  {9, 1, kPaper}, // top right cut
+                        {9, 7, kPaper},  {8, 7, kPaper},  {9, 6, kPaper}, // bottom right cut
+                        {0, 7, kPaper},  {1, 7, kPaper},  {0, 6, kPaper}, // bottom left cut
                         {1, 1, clRed32}, {8, 1, clRed32}, {8, 6, clRed32}, {1, 6, clRed32},
                         {2, 0, clRed32}, {7, 0, clRed32}, {9, 2, clRed32}, {9, 5, clRed32},
                         {2, 7, clRed32}, {7, 7, clRed32}, {0, 2, clRed32}, {0, 5, clRed32},

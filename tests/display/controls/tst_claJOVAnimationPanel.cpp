@@ -44,7 +44,11 @@ protected:
         FHost->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(FHost.get()));
     }
-    void CursorTo(int x, int y) { TMouse::SetCursorPos(TPoint{FHost->mapToGlobal(QPoint(x, y)).x(), FHost->mapToGlobal(QPoint(x, y)).y()}); }
+    void CursorTo(int x, int y)
+    {
+        TMouse::SetCursorPos(
+            TPoint{FHost->mapToGlobal(QPoint(x, y)).x(), FHost->mapToGlobal(QPoint(x, y)).y()});
+    }
     void Ticks(int n) { TTimerClock::Step(25 * n); }
 
     TManualTimerClock FClock;

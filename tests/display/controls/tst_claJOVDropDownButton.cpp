@@ -121,5 +121,6 @@ TEST_F(DropDownButtonTest, ADisabledToolButtonStillDropsDown)
     EXPECT_EQ(FToolDropDowns, 1);
     const QImage picture = testscreens::Save(FHost.get(), QStringLiteral("TJOVDropDownToolButton"));
     // the disabled picture (image 3) sits left of the drop-down part
-    EXPECT_EQ(testscreens::ColorAt(picture, 150 + 6 + 8, 10 + 5 + 8), WinColor(Color32(120, 80, 160)));
+    EXPECT_EQ(testscreens::ColorAt(picture, 150 + 6 + 8, 10 + 5 + 8),
+              WinColor(Color32(120, 80, 160)));
 }

@@ -15,8 +15,7 @@
 
 namespace {
 
-template <class Selector>
-class Window
+template <class Selector> class Window
 {
 public:
     Window()
@@ -93,7 +92,7 @@ TEST(DualTrackbar, FocalLengthThumbsDraggedToTheEndsAndCuts)
     w.Drag(dtskLeft, 110); // the first cut
     EXPECT_EQ(s->LeftValue(), 30);
     EXPECT_EQ(w.changes, 1); // once, on the release
-    w.Drag(dtskRight, 210); // the second cut
+    w.Drag(dtskRight, 210);  // the second cut
     EXPECT_EQ(s->RightValue(), 150);
     w.Drag(dtskRight, 400); // beyond the track end: held at W - 10, above every value
     EXPECT_EQ(s->RightRawValue(), 316);

@@ -20,10 +20,16 @@ TEST(Gauge, FilledShareFollowsThePosition)
         int min, max, position, filled;
     };
     const Case cases[] = {
-        {0, 100, 50, 50}, {0, 100, 100, 100}, {0, 100, 0, 0},  {10, 20, 15, 50},
-        {0, 3, 1, 33},    {0, 100, 150, 100}, {0, 100, -5, 0},
+        {0, 100, 50, 50},
+        {0, 100, 100, 100},
+        {0, 100, 0, 0},
+        {10, 20, 15, 50},
+        {0, 3, 1, 33},
+        {0, 100, 150, 100},
+        {0, 100, -5, 0},
         // no range: full once the position is there, empty below
-        {7, 7, 7, 100},   {7, 7, 3, 0},
+        {7, 7, 7, 100},
+        {7, 7, 3, 0},
     };
     for (const Case &c : cases) {
         TJOVGauge gauge;
@@ -64,7 +70,8 @@ protected:
 TEST_F(SlideComboTest, InitFillsPresetsAndSetValueKeepsToTheRange)
 {
     EXPECT_EQ(FChanges, 1);
-    EXPECT_EQ(FCombo->Combobox()->Items(), QStringList({QStringLiteral("100 px"), QStringLiteral("200 px")}));
+    EXPECT_EQ(FCombo->Combobox()->Items(),
+              QStringList({QStringLiteral("100 px"), QStringLiteral("200 px")}));
     EXPECT_EQ(FCombo->Combobox()->Text(), QStringLiteral("60 px"));
     EXPECT_EQ(FCombo->Bar()->Position(), 60);
     FCombo->SetValue(200); // outside: nothing

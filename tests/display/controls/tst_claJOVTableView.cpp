@@ -155,8 +155,9 @@ TEST_F(TableViewTest, TenThousandRowsScrollAndSelect)
 
 TEST_F(TableViewTest, CachedRowsWrapLongTextsAndCountAgainAfterRowCount)
 {
-    FLong = QStringLiteral("ein sehr langer Text, der in der schmalen Spalte mehrere Zeilen braucht "
-                           "und deshalb umbrochen wird");
+    FLong =
+        QStringLiteral("ein sehr langer Text, der in der schmalen Spalte mehrere Zeilen braucht "
+                       "und deshalb umbrochen wird");
     FTable->SetRowCount(4);
     FTable->PreInit();
     ASSERT_TRUE(FTable->Cached());

@@ -4,16 +4,16 @@
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
-#include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTask.h"
+#include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDummy.h"
 #include "claButtons.h"
-#include "claMenus.h"
 #include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claJOVPageControl.h"
 #include "claJOVTableView.h"
 #include "claJOVWorkThreadStatus.h"
+#include "claMenus.h"
 #include "claStringList.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "languagefile.h"
@@ -21,11 +21,11 @@
 #include "testenv.h"
 
 #include <QDir>
-#include <QPointer>
-#include <QTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -153,10 +153,10 @@ TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoes
         TJOVTableView *done = dialog->TvDone();
         EXPECT_EQ(done->RowCount(), 2);
         EXPECT_EQ(done->ColumnCount(), 4);
-        EXPECT_EQ(Cell(done, 1, 0), S(280)); // copy
-        EXPECT_EQ(Cell(done, 3, 0), S(315)); // target exists
-        EXPECT_EQ(Cell(done, 1, 1), S(274)); // test task
-        EXPECT_EQ(Cell(done, 3, 1), S(310)); // done
+        EXPECT_EQ(Cell(done, 1, 0), S(280));    // copy
+        EXPECT_EQ(Cell(done, 3, 0), S(315));    // target exists
+        EXPECT_EQ(Cell(done, 1, 1), S(274));    // test task
+        EXPECT_EQ(Cell(done, 3, 1), S(310));    // done
         EXPECT_EQ(Cell(done, 1, 7), QString()); // no such record
         TJOVTableView *aktiv = dialog->TvAktiv();
         EXPECT_EQ(aktiv->RowCount(), 1);
@@ -211,9 +211,11 @@ TEST(WorkThreadStatusTexts, NamesAndResults)
 {
     TJOVLanguage language;
     LoadTexts(language);
-    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("WORKERTASKDBEXPORT")),
-              language.Strings()->Strings(307));
-    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("WORKERTASKDBKEYWORDMERGE")),
+    EXPECT_EQ(
+        TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("WORKERTASKDBEXPORT")),
+        language.Strings()->Strings(307));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language,
+                                                    QStringLiteral("WORKERTASKDBKEYWORDMERGE")),
               language.Strings()->Strings(309));
     EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("EIGENE")),
               QStringLiteral("EIGENE"));

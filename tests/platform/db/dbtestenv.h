@@ -43,7 +43,8 @@ inline void PrepareClientEnvironment()
         qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
     }
     if (qEnvironmentVariableIsEmpty("ODBCSYSINI") && !qEnvironmentVariableIsEmpty("JOV_SOURCE_DIR"))
-        qputenv("ODBCSYSINI", QFile::encodeName(qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/data")));
+        qputenv("ODBCSYSINI", QFile::encodeName(qEnvironmentVariable("JOV_SOURCE_DIR") +
+                                                QStringLiteral("/data")));
 }
 
 // The MariaDB connection string; empty when the test must be skipped. Without a server the test
@@ -59,7 +60,7 @@ inline QString MariaDBConnectionString(bool *skip)
     return QString();
 }
 
-#define JOV_REQUIRE_MARIADB(cs)                                                                        \
+#define JOV_REQUIRE_MARIADB(cs)                                                                    \
     bool jovSkip_ = false;                                                                         \
     const QString cs = dbtest::MariaDBConnectionString(&jovSkip_);                                 \
     if (jovSkip_)                                                                                  \
@@ -71,12 +72,14 @@ inline QString MariaDBConnectionString(bool *skip)
 inline QString FirebirdConnectionString(const QString &file)
 {
     // The embedded engine checks no password; the login is there because a server would need one.
-    return QStringLiteral("Driver={Firebird/InterBase(r) driver};Uid=JOV;Pwd=embedded-login;DbName=%1;")
+    return QStringLiteral(
+               "Driver={Firebird/InterBase(r) driver};Uid=JOV;Pwd=embedded-login;DbName=%1;")
         .arg(file);
 }
 
 // A fresh Firebird database file in the folder.
-inline QString NewFirebirdDatabase(const QString &folder, const QString &name = QStringLiteral("test.fdb"))
+inline QString NewFirebirdDatabase(const QString &folder,
+                                   const QString &name = QStringLiteral("test.fdb"))
 {
     const QString file = QDir(folder).filePath(name);
     TFBCreateDatabaseParams params;

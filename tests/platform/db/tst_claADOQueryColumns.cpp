@@ -45,9 +45,9 @@ QString TextOf(int ARow, const QString &ALong, const QString &AShort)
 
 std::vector<TColumnCase> Cases()
 {
-    const QString emoji = Repeat(QStringLiteral("\U0001F600"), 10);          // 20 UTF-16 units
-    const QString umlauts = Repeat(QStringLiteral("äöüßÄÖÜ€"), 250);        // 2000 characters
-    const QString beyondBound = Repeat(QStringLiteral("Müller-"), 400);     // 2800 characters
+    const QString emoji = Repeat(QStringLiteral("\U0001F600"), 10);            // 20 UTF-16 units
+    const QString umlauts = Repeat(QStringLiteral("äöüßÄÖÜ€"), 250);           // 2000 characters
+    const QString beyondBound = Repeat(QStringLiteral("Müller-"), 400);        // 2800 characters
     const QString memo = Repeat(QStringLiteral("Zeile ü \U0001F600\n"), 9000); // 100k units
     QByteArray blob(300000, '\0');
     for (int i = 0; i < blob.size(); ++i)
@@ -55,21 +55,28 @@ std::vector<TColumnCase> Cases()
     auto text = [](QString ALong, QString AShort) {
         return std::pair{[=](TADOParameter &p, int r) { p.SetString(TextOf(r, ALong, AShort)); },
                          [=](const TADOField &f, int r) {
-                             EXPECT_EQ(TextOf(r, ALong, AShort), f.AsString()) << f.FieldName().toStdString();
+                             EXPECT_EQ(TextOf(r, ALong, AShort), f.AsString())
+                                 << f.FieldName().toStdString();
                              EXPECT_FALSE(f.IsNull());
                          }};
     };
     auto integer = [](qint64 AFirst, qint64 ALast) {
-        return std::pair{[=](TADOParameter &p, int r) { p.SetValue(QVariant(qlonglong(r == 0 ? AFirst : ALast))); },
-                         [=](const TADOField &f, int r) { EXPECT_EQ(r == 0 ? AFirst : ALast, f.AsLargeInt()); }};
+        return std::pair{
+            [=](TADOParameter &p, int r) {
+                p.SetValue(QVariant(qlonglong(r == 0 ? AFirst : ALast)));
+            },
+            [=](const TADOField &f, int r) { EXPECT_EQ(r == 0 ? AFirst : ALast, f.AsLargeInt()); }};
     };
     auto real = [](double AFirst, double ALast) {
         return std::pair{[=](TADOParameter &p, int r) { p.SetFloat(r == 0 ? AFirst : ALast); },
-                         [=](const TADOField &f, int r) { EXPECT_DOUBLE_EQ(r == 0 ? AFirst : ALast, f.AsFloat()); }};
+                         [=](const TADOField &f, int r) {
+                             EXPECT_DOUBLE_EQ(r == 0 ? AFirst : ALast, f.AsFloat());
+                         }};
     };
     auto stamp = [](QDateTime AFirst, QDateTime ALast) {
-        return std::pair{[=](TADOParameter &p, int r) { p.SetDateTime(r == 0 ? AFirst : ALast); },
-                         [=](const TADOField &f, int r) { EXPECT_EQ(r == 0 ? AFirst : ALast, f.AsDateTime()); }};
+        return std::pair{
+            [=](TADOParameter &p, int r) { p.SetDateTime(r == 0 ? AFirst : ALast); },
+            [=](const TADOField &f, int r) { EXPECT_EQ(r == 0 ? AFirst : ALast, f.AsDateTime()); }};
     };
     auto bytes = [](QByteArray ALong, QByteArray AShort) {
         return std::pair{[=](TADOParameter &p, int r) { p.SetBlob(r == 0 ? ALong : AShort); },
@@ -100,7 +107,8 @@ std::vector<TColumnCase> Cases()
         stamp(QDateTime(QDate(2024, 5, 17), QTime(13, 14, 15, 250)),
               QDateTime(QDate(1900, 1, 1), QTime(0, 0))));
     add("C_BLOB", "LONGBLOB", "BLOB SUB_TYPE 0", bytes(blob, QByteArray()));
-    add("C_SHORTBLOB", "VARBINARY(16)", "BLOB SUB_TYPE 0", bytes(QByteArray("\0\1\2\xff", 4), QByteArray("x")));
+    add("C_SHORTBLOB", "VARBINARY(16)", "BLOB SUB_TYPE 0",
+        bytes(QByteArray("\0\1\2\xff", 4), QByteArray("x")));
     return cases;
 }
 
@@ -115,7 +123,8 @@ protected:
             JOV_REQUIRE_MARIADB(mariadb);
             cs = mariadb;
         } else {
-            cs = dbtest::FirebirdConnectionString(dbtest::NewFirebirdDatabase(testenv::TempFolder()));
+            cs = dbtest::FirebirdConnectionString(
+                dbtest::NewFirebirdDatabase(testenv::TempFolder()));
         }
         FTable = dbtest::UniqueTableName("jov_adocolumns");
         Con.SetConnectionString(cs);
@@ -151,8 +160,9 @@ TEST_P(ColumnCase, EveryColumnTypeReadsBackExactlyRowAfterRow)
                          mariadb ? QStringLiteral(" CHARACTER SET utf8mb4") : QString()));
     FCreated = true;
     TADOQuery ins(&Con);
-    ins.SetSQL(QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (:ID, %3)")
-                   .arg(FTable, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))));
+    ins.SetSQL(
+        QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (:ID, %3)")
+            .arg(FTable, columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))));
     for (int row = 0; row < 3; ++row) {
         ins.Parameters().ParamByName(QStringLiteral("ID")).SetInteger(row);
         for (const TColumnCase &c : cases) {
@@ -167,7 +177,8 @@ TEST_P(ColumnCase, EveryColumnTypeReadsBackExactlyRowAfterRow)
 
     // Twice through the same prepared statement, so that nothing of a first run stays bound.
     TADOQuery q(&Con);
-    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns.join(QStringLiteral(", ")), FTable));
+    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
+                 .arg(columns.join(QStringLiteral(", ")), FTable));
     for (int run = 0; run < 2; ++run) {
         q.Open();
         ASSERT_EQ(3, q.RecordCount());

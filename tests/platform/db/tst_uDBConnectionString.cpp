@@ -1,4 +1,5 @@
-// Connection strings from settings and plan files, the ":NAME" scanner, and creating Firebird files.
+// Connection strings from settings and plan files, the ":NAME" scanner, and creating Firebird
+// files.
 
 #include "claADOParameter.h"
 #include "dbtestenv.h"
@@ -12,13 +13,15 @@ namespace {
 
 TEST(ADOConnectionString, ParsesBracesBlanksAndRebuildsWhatWasChecked)
 {
-    const TDBConnectionString cs = TDBConnectionString::Parse(
-        QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=db;User=u; Password={a;b}}c};Option=3;junk;"));
+    const TDBConnectionString cs = TDBConnectionString::Parse(QStringLiteral(
+        "Driver={MySQL ODBC 5.1 Driver};Server=db;User=u; Password={a;b}}c};Option=3;junk;"));
     EXPECT_EQ(QStringLiteral("MySQL ODBC 5.1 Driver"), cs.Value({"DRIVER"}));
-    EXPECT_EQ(QStringLiteral("a;b}c"), cs.Value({"PWD", "PASSWORD"})) << "key blanks trimmed, }} is }";
+    EXPECT_EQ(QStringLiteral("a;b}c"), cs.Value({"PWD", "PASSWORD"}))
+        << "key blanks trimmed, }} is }";
     EXPECT_EQ(QStringLiteral("3"), cs.Value({"option"}));
-    EXPECT_EQ(QStringLiteral("Driver=MySQL ODBC 5.1 Driver;Server=db;User=u;Password={a;b}}c};Option=3;"),
-              cs.Build());
+    EXPECT_EQ(
+        QStringLiteral("Driver=MySQL ODBC 5.1 Driver;Server=db;User=u;Password={a;b}}c};Option=3;"),
+        cs.Build());
     EXPECT_TRUE(IsFirebirdConnectionString(TDBConnectionString::Parse(
         QStringLiteral("Driver={Firebird/InterBase(r) driver};Uid=a;Pwd=b; DbName=h:db;Role=r;"))));
     EXPECT_FALSE(IsFirebirdConnectionString(cs));
@@ -26,9 +29,13 @@ TEST(ADOConnectionString, ParsesBracesBlanksAndRebuildsWhatWasChecked)
 
 TEST(ADOConnectionString, MaskHidesEveryPasswordForm)
 {
-    const struct { const char *in, *out; } cases[] = {
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {
         {"DRIVER={x};UID=u;PWD=geheim;PORT=1", "DRIVER={x};UID=u;PWD=***;PORT=1"},
-        {"Driver={x};User=u; Password=geheim;Option=3;", "Driver={x};User=u; Password=***;Option=3;"},
+        {"Driver={x};User=u; Password=geheim;Option=3;",
+         "Driver={x};User=u; Password=***;Option=3;"},
         {"pwd={ge;he}}im};x=1", "pwd=***;x=1"},
         {"PWD=", "PWD=***"},
     };
@@ -76,14 +83,16 @@ TEST(ADOConnectionString, LegacyDriverNameAndTemplateKeysReachMariaDB)
     JOV_REQUIRE_MARIADB(cs);
     const TDBConnectionString parsed = TDBConnectionString::Parse(cs);
     const QString legacy =
-        QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Database=%2;User=%3; Password=%4;Option=3;Port=%5")
+        QStringLiteral("Driver={MySQL ODBC 5.1 Driver};Server=%1;Database=%2;User=%3; "
+                       "Password=%4;Option=3;Port=%5")
             .arg(parsed.Value({"SERVER"}), parsed.Value({"DATABASE"}), parsed.Value({"UID"}),
                  parsed.Value({"PWD"}), parsed.Value({"PORT"}));
     TADOConnection con;
     con.SetConnectionString(legacy);
     con.Open();
     TADOQuery q(&con);
-    q.SetSQL(QStringLiteral("SELECT DATABASE() AS DB, @@lower_case_table_names AS LCTN, @@max_allowed_packet AS MAP"));
+    q.SetSQL(QStringLiteral(
+        "SELECT DATABASE() AS DB, @@lower_case_table_names AS LCTN, @@max_allowed_packet AS MAP"));
     q.Open();
     EXPECT_EQ(parsed.Value({"DATABASE"}), q.FieldByName(QStringLiteral("db")).AsString());
     EXPECT_EQ(1, q.FieldByName(QStringLiteral("LCTN")).AsInteger());
@@ -92,11 +101,17 @@ TEST(ADOConnectionString, LegacyDriverNameAndTemplateKeysReachMariaDB)
 
 TEST(ADOParameters, ScannerFindsMarkersOutsideQuotesAndComments)
 {
-    const struct { const char *sql, *out; std::vector<QString> names; } cases[] = {
+    const struct
+    {
+        const char *sql, *out;
+        std::vector<QString> names;
+    } cases[] = {
         {"INSERT INTO T (A, B) VALUES (:A, :B)", "INSERT INTO T (A, B) VALUES (?, ?)", {"A", "B"}},
         {"WHERE X=:X AND Y = ':Y' AND Z = \":Z\"", "WHERE X=? AND Y = ':Y' AND Z = \":Z\"", {"X"}},
         {"SELECT `a:b` FROM T WHERE ID=:ID", "SELECT `a:b` FROM T WHERE ID=?", {"ID"}},
-        {"SELECT 1 -- :NOT\nWHERE /* :NOR */ A = :YES", "SELECT 1 -- :NOT\nWHERE /* :NOR */ A = ?", {"YES"}},
+        {"SELECT 1 -- :NOT\nWHERE /* :NOR */ A = :YES",
+         "SELECT 1 -- :NOT\nWHERE /* :NOR */ A = ?",
+         {"YES"}},
         {"SELECT '10::30', x::int, :\"Mixed Name\"", "SELECT '10::30', x:int, ?", {"Mixed Name"}},
         {"A = :ID OR B = :ID", "A = ? OR B = ?", {"ID", "ID"}},
         {"SELECT ':' || : || :9", "SELECT ':' || : || ?", {"9"}},
@@ -148,8 +163,9 @@ TEST(FirebirdCreate, CreatesTheFileWithPageSizeAndCharacterSet)
     con.SetConnectionString(dbtest::FirebirdConnectionString(params.DatabaseName));
     con.Open();
     TADOQuery q(&con);
-    q.SetSQL(QStringLiteral("SELECT MON$PAGE_SIZE AS PS, (SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE) AS CS "
-                            "FROM MON$DATABASE"));
+    q.SetSQL(QStringLiteral(
+        "SELECT MON$PAGE_SIZE AS PS, (SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE) AS CS "
+        "FROM MON$DATABASE"));
     q.Open();
     EXPECT_EQ(16384, q.FieldByName(QStringLiteral("ps")).AsInteger());
     EXPECT_EQ(QStringLiteral("UTF8"), q.FieldByName(QStringLiteral("cs")).AsString().trimmed());

@@ -59,15 +59,15 @@ TEST(JPEGDecodeRows, BandsGiveThePixelsOfTheWholeDecodeInOrder)
 
             int next = 0;
             bool same = true;
-            const TJPEGInfo info = DecodeJPEGRows(
-                Data(bytes), std::size_t(bytes.size()), scale,
-                [&](int first, int count, const TColor32 *const *rows) {
-                    same = same && first == next && count > 0;
-                    for (int i = 0; i < count && same; ++i)
-                        same = RowEquals(whole, first + i, rows[i]);
-                    next = first + count;
-                    return true;
-                });
+            const TJPEGInfo info =
+                DecodeJPEGRows(Data(bytes), std::size_t(bytes.size()), scale,
+                               [&](int first, int count, const TColor32 *const *rows) {
+                                   same = same && first == next && count > 0;
+                                   for (int i = 0; i < count && same; ++i)
+                                       same = RowEquals(whole, first + i, rows[i]);
+                                   next = first + count;
+                                   return true;
+                               });
             EXPECT_TRUE(same);
             EXPECT_EQ(next, whole.Height());
             EXPECT_EQ(info.ScaledWidth, wholeInfo.ScaledWidth);
@@ -147,8 +147,9 @@ TEST(JPEGEncodeRows, RowsAsTheyComeGiveTheBytesOfTheWholeEncode)
     TBitmap32 picture(301, 117);
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
-            picture.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 7 + y * 3) << 8 |
-                                       (std::uint32_t(x ^ y) & 0xFFu));
+            picture.SetPixel(x, y,
+                             0xFF000000u | std::uint32_t(x * 7 + y * 3) << 8 |
+                                 (std::uint32_t(x ^ y) & 0xFFu));
     const TBitmap32 &source = picture;
     int asked = 0;
     bool inOrder = true;
@@ -177,5 +178,7 @@ TEST(JPEGEncodeRows, RowsAsTheyComeGiveTheBytesOfTheWholeEncode)
                      },
                      80),
                  EJPEG);
-    EXPECT_THROW(EncodeJPEGRows(0, 10, [&](int y) { return source.ScanLine(y); }, 80), EJPEG);
+    EXPECT_THROW(EncodeJPEGRows(
+                     0, 10, [&](int y) { return source.ScanLine(y); }, 80),
+                 EJPEG);
 }

@@ -10,7 +10,8 @@ TEST(TStringList, SortedListOrdersByLocaleIgnoringCase)
     list.SetSorted(true);
     for (const char *s : {"zebra", "Äpfel", "apfel", "Birne", "banane"})
         list.Add(QString::fromUtf8(s));
-    EXPECT_EQ(list.ToQStringList(), (QStringList{"apfel", QString::fromUtf8("Äpfel"), "banane", "Birne", "zebra"}));
+    EXPECT_EQ(list.ToQStringList(),
+              (QStringList{"apfel", QString::fromUtf8("Äpfel"), "banane", "Birne", "zebra"}));
     int index = -1;
     EXPECT_TRUE(list.Find("BIRNE", index));
     EXPECT_EQ(index, 3);

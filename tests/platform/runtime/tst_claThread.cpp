@@ -83,7 +83,8 @@ TEST(TThread, ExceptionInSynchronizedCallReachesTheCallingThread)
 
 TEST(TThread, WaitForServesAThreadBlockedInSynchronize)
 {
-    // The thread sits in Synchronize when the owner waits for it: WaitFor runs the call, so no deadlock.
+    // The thread sits in Synchronize when the owner waits for it: WaitFor runs the call, so no
+    // deadlock.
     std::atomic<bool> ran{false};
     LambdaThread thread([&](LambdaThread &self) { self.Synchronize([&] { ran = true; }); });
     thread.Start();
@@ -100,7 +101,8 @@ TEST(TThread, TerminateDropsPendingCallsAndFreesTheirPayloadOnTheThread)
     LambdaThread thread([&](LambdaThread &self) {
         auto payload = std::make_shared<Payload>(freed);
         inSync = true;
-        const bool ran = self.Synchronize([p = std::move(payload)] { FAIL() << "dropped call ran"; });
+        const bool ran =
+            self.Synchronize([p = std::move(payload)] { FAIL() << "dropped call ran"; });
         results = ran ? 1 : 0;
         // A call after Terminate is dropped at once.
         results = results + (self.Synchronize([] {}) ? 10 : 0);

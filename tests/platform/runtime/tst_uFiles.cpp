@@ -30,7 +30,9 @@ TEST(uFiles, UserDataFolderIsPrivateUnderXdgDataHome)
     const QString folder = ForceUserDataFolder("JOVSystem");
     EXPECT_EQ(folder, qEnvironmentVariable("XDG_DATA_HOME") + "/JOVSystem/");
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -40,7 +42,9 @@ TEST(uFiles, PrivateTempFolderRefusesAFolderThatIsNotPrivate)
     const QString normal = GetPrivateTempFolder();
     EXPECT_TRUE(normal.startsWith(qEnvironmentVariable("TMPDIR")));
     EXPECT_TRUE(normal.endsWith(QString("/jov-%1/").arg(::geteuid())));
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(normal).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -91,7 +95,8 @@ TEST(uFiles, MoveNeverReplacesAnExistingFile)
 
 TEST(uFiles, GuidsArePlainBracedUpperCase)
 {
-    static const QRegularExpression form("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+    static const QRegularExpression form(
+        "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
     const QString a = NewGUIDString();
     EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
     EXPECT_NE(a, NewGUIDString());

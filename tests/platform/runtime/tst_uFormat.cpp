@@ -14,7 +14,13 @@ TEST(uFormat, RoundIsBankersAndTruncGoesTowardZero)
     {
         double value;
         int64_t round, trunc;
-    } cases[] = {{2.5, 2, 2}, {3.5, 4, 3}, {-2.5, -2, -2}, {-3.5, -4, -3}, {2.4999, 2, 2}, {-0.7, -1, 0}, {1e10 + 0.5, 10000000000, 10000000000}};
+    } cases[] = {{2.5, 2, 2},
+                 {3.5, 4, 3},
+                 {-2.5, -2, -2},
+                 {-3.5, -4, -3},
+                 {2.4999, 2, 2},
+                 {-0.7, -1, 0},
+                 {1e10 + 0.5, 10000000000, 10000000000}};
     for (const Case &c : cases) {
         EXPECT_EQ(Round(c.value), c.round) << c.value;
         EXPECT_EQ(Trunc(c.value), c.trunc) << c.value;
@@ -53,7 +59,8 @@ TEST(uFormat, FormatRefusesWhatDoesNotFit)
     {
         const char *format;
         QVariantList args;
-    } cases[] = {{"%s", {}}, {"%d", {QString("x")}}, {"%s", {5}}, {"%q", {1}}, {"%", {}}, {"%5:s", {QString("a")}}, {"%999999999d", {1}}};
+    } cases[] = {{"%s", {}}, {"%d", {QString("x")}},   {"%s", {5}},         {"%q", {1}},
+                 {"%", {}},  {"%5:s", {QString("a")}}, {"%999999999d", {1}}};
     for (const Case &c : cases)
         EXPECT_THROW(Format(c.format, c.args), EConvertError) << c.format;
 }

@@ -274,10 +274,9 @@ struct Recorder
     static QString ShiftText(TShiftState s)
     {
         QStringList parts;
-        const std::pair<int, const char *> names[] = {{ssShift, "Shift"}, {ssAlt, "Alt"},
-                                                      {ssCtrl, "Ctrl"},   {ssLeft, "Left"},
-                                                      {ssRight, "Right"}, {ssMiddle, "Middle"},
-                                                      {ssDouble, "Double"}};
+        const std::pair<int, const char *> names[] = {
+            {ssShift, "Shift"}, {ssAlt, "Alt"},       {ssCtrl, "Ctrl"},    {ssLeft, "Left"},
+            {ssRight, "Right"}, {ssMiddle, "Middle"}, {ssDouble, "Double"}};
         for (const auto &[bit, name] : names)
             if (s & bit)
                 parts << QString::fromLatin1(name);
@@ -291,10 +290,16 @@ struct Recorder
     void Attach(TControl *c, const QString &name)
     {
         c->OnMouseDown = [this, name](TObject *, TMouseButton b, TShiftState s, int x, int y) {
-            events << QStringLiteral("%1 down %2 %3 %4,%5").arg(name, ButtonText(b), ShiftText(s)).arg(x).arg(y);
+            events << QStringLiteral("%1 down %2 %3 %4,%5")
+                          .arg(name, ButtonText(b), ShiftText(s))
+                          .arg(x)
+                          .arg(y);
         };
         c->OnMouseUp = [this, name](TObject *, TMouseButton b, TShiftState s, int x, int y) {
-            events << QStringLiteral("%1 up %2 %3 %4,%5").arg(name, ButtonText(b), ShiftText(s)).arg(x).arg(y);
+            events << QStringLiteral("%1 up %2 %3 %4,%5")
+                          .arg(name, ButtonText(b), ShiftText(s))
+                          .arg(x)
+                          .arg(y);
         };
         c->OnMouseMove = [this, name](TObject *, TShiftState s, int x, int y) {
             events << QStringLiteral("%1 move %2 %3,%4").arg(name, ShiftText(s)).arg(x).arg(y);
@@ -327,8 +332,8 @@ TEST(ControlMouse, ButtonsShiftStateClickAndDoubleClick)
     QTest::mousePress(a, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 13));
     QTest::mouseMove(a, QPoint(14, 15));
     QTest::mouseRelease(a, Qt::LeftButton, Qt::ShiftModifier, QPoint(14, 15));
-    QStringList expected = {"a down L [Shift,Left] 12,13", "a move [Left] 14,15",
-                            "a click", "a up L [Shift] 14,15"};
+    QStringList expected = {"a down L [Shift,Left] 12,13", "a move [Left] 14,15", "a click",
+                            "a up L [Shift] 14,15"};
     EXPECT_EQ(rec.Take(), expected);
 
     QTest::mouseMove(a, QPoint(20, 20));
@@ -340,7 +345,7 @@ TEST(ControlMouse, ButtonsShiftStateClickAndDoubleClick)
     QTest::mouseMove(a, QPoint(30, 30));
     rec.Take();
     QTest::mouseDClick(a, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-    expected = {"a down L [Left] 30,30", "a click", "a up L [] 30,30", "a dblclick",
+    expected = {"a down L [Left] 30,30",        "a click",        "a up L [] 30,30", "a dblclick",
                 "a down L [Left,Double] 30,30", "a up L [] 30,30"};
     EXPECT_EQ(rec.Take(), expected);
 

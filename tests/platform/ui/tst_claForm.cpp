@@ -88,12 +88,13 @@ TEST_P(FormModalKeys, EscapeAndEnterEndTheModalLoop)
     EXPECT_EQ(testenv::Dialogs()[0].Caption, "Anmeldung");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FormModalKeys,
-                         ::testing::Values(KeyCase{"EnterClicksDefault", Qt::Key_Return, true, mrOk},
-                                           KeyCase{"EscapeClicksCancel", Qt::Key_Escape, true, mrAbort},
-                                           KeyCase{"EscapeWithoutCancelButton", Qt::Key_Escape, false, mrCancel},
-                                           KeyCase{"EnterWithoutDefaultButton", Qt::Key_Return, false, mrCancel}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FormModalKeys,
+    ::testing::Values(KeyCase{"EnterClicksDefault", Qt::Key_Return, true, mrOk},
+                      KeyCase{"EscapeClicksCancel", Qt::Key_Escape, true, mrAbort},
+                      KeyCase{"EscapeWithoutCancelButton", Qt::Key_Escape, false, mrCancel},
+                      KeyCase{"EnterWithoutDefaultButton", Qt::Key_Return, false, mrCancel}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FormModal, ButtonCloseQueryAndClose)
 {
@@ -192,7 +193,9 @@ TEST(FormWindows, KeyPreviewSeesKeysBeforeTheFocusedControl)
         if (key == VK_F1 + 2)
             key = 0;
     };
-    edit->OnKeyDown = [&](TObject *, int &key, TShiftState) { order << QStringLiteral("edit %1").arg(key); };
+    edit->OnKeyDown = [&](TObject *, int &key, TShiftState) {
+        order << QStringLiteral("edit %1").arg(key);
+    };
     form.Show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

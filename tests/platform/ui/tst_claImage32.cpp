@@ -76,7 +76,8 @@ TEST_F(ImageFixture, BitmapOpaqueAndLayersOpaqueBlendedAndCustom)
         seenMaster = std::uint8_t(M);
         B = BlendColor32(MultiplyColor32(F, B), B, std::uint8_t(M));
     };
-    TBitmapLayer *outside = AddLayer(35, 20, 10, 10, kBlue); // reaches past the bitmap, inside the control
+    TBitmapLayer *outside =
+        AddLayer(35, 20, 10, 10, kBlue); // reaches past the bitmap, inside the control
     (void)outside;
 
     const QImage picture = testscreens::Save(image.get(), QStringLiteral("image32-layers"));
@@ -93,7 +94,8 @@ TEST_F(ImageFixture, BitmapOpaqueAndLayersOpaqueBlendedAndCustom)
         {"opaque layer last pixel", 7, 7, kBlue},
         {"next to it", 8, 8, 0xFFFF0000u},
         {"blended layer", 12, 4, BlendColor32(kHalfGreen, 0x00FF0000u, 200)},
-        {"custom layer", 22, 4, BlendColor32(MultiplyColor32(0xFF808080u, 0x00FF0000u), 0x00FF0000u, 77)},
+        {"custom layer", 22, 4,
+         BlendColor32(MultiplyColor32(0xFF808080u, 0x00FF0000u), 0x00FF0000u, 77)},
         {"layer past the bitmap", 44, 29, kBlue},
     };
     for (const Case &c : cases)
@@ -153,12 +155,23 @@ TEST_F(ImageFixture, MouseEventsCarryTheLayerUnderTheMouse)
     TBitmapLayer *deaf = AddLayer(30, 10, 10, 10, kBlue); // no mouse events
     (void)deaf;
     QStringList seen;
-    image->OnMouseDown = [&](TObject *sender, TMouseButton, TShiftState, int x, int y, TCustomLayer *l) {
+    image->OnMouseDown = [&](TObject *sender, TMouseButton, TShiftState, int x, int y,
+                             TCustomLayer *l) {
         EXPECT_EQ(sender, image.get());
-        seen << QStringLiteral("down %1,%2 %3").arg(x).arg(y).arg(l == layer ? "layer" : l ? "?" : "none");
+        seen << QStringLiteral("down %1,%2 %3")
+                    .arg(x)
+                    .arg(y)
+                    .arg(l == layer ? "layer"
+                         : l        ? "?"
+                                    : "none");
     };
     image->OnMouseUp = [&](TObject *, TMouseButton, TShiftState, int x, int y, TCustomLayer *l) {
-        seen << QStringLiteral("up %1,%2 %3").arg(x).arg(y).arg(l == layer ? "layer" : l ? "?" : "none");
+        seen << QStringLiteral("up %1,%2 %3")
+                    .arg(x)
+                    .arg(y)
+                    .arg(l == layer ? "layer"
+                         : l        ? "?"
+                                    : "none");
     };
     int layerDowns = 0;
     layer->OnMouseDown = [&](TObject *sender, TMouseButton, TShiftState, int, int) {
@@ -171,7 +184,8 @@ TEST_F(ImageFixture, MouseEventsCarryTheLayerUnderTheMouse)
     QTest::mouseRelease(image.get(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 35));
     QTest::mouseMove(image.get(), QPoint(35, 15));
     QTest::mouseClick(image.get(), Qt::LeftButton, Qt::NoModifier, QPoint(35, 15));
-    EXPECT_EQ(seen, (QStringList{"down 15,15 layer", "up 50,35 layer", "down 35,15 none", "up 35,15 none"}));
+    EXPECT_EQ(seen, (QStringList{"down 15,15 layer", "up 50,35 layer", "down 35,15 none",
+                                 "up 35,15 none"}));
     EXPECT_EQ(layerDowns, 1);
 }
 
@@ -192,7 +206,7 @@ TEST(ImageList, GreyedAndEnabledDrawingExactPixels)
     list.Draw(target, 10, 0, 1, false);
     list.Draw(target, 15, 0, 2, true); // fully transparent: nothing changes
     list.Draw(target, 18, 4, 0, true); // cut at the edge
-    list.Draw(target, 0, 0, 7, true); // no such image
+    list.Draw(target, 0, 0, 7, true);  // no such image
 
     EXPECT_EQ(GreyedColor32(0xFFFF0000u), Gray32(77, 127));
     struct Case

@@ -25,10 +25,7 @@ namespace {
 struct ActiveWindow
 {
     TForm form;
-    ActiveWindow(int w = 300, int h = 200)
-    {
-        form.SetBounds(50, 50, w, h);
-    }
+    ActiveWindow(int w = 300, int h = 200) { form.SetBounds(50, 50, w, h); }
     bool Activate()
     {
         form.Show();
@@ -72,7 +69,8 @@ TEST(EditKeys, HandlersSeeVirtualKeysFirstAndMaySwallowOrReplace)
     EXPECT_EQ(edit->Text(), "cb") << "Delete was swallowed";
     QTest::keyClick(edit->Editor(), Qt::Key_Left, Qt::ShiftModifier);
     // The Shift key reports a key-down of its own before the key it modifies.
-    EXPECT_EQ(keys, (QStringList{"67/0", "65/0", "88/0", "36/0", "46/0", QStringLiteral("16/%1").arg(ssShift),
+    EXPECT_EQ(keys, (QStringList{"67/0", "65/0", "88/0", "36/0", "46/0",
+                                 QStringLiteral("16/%1").arg(ssShift),
                                  QStringLiteral("37/%1").arg(ssShift)}));
     EXPECT_EQ(parentKeys, 0) << "only the focused control reports its keys";
     EXPECT_EQ(changes, 2);
@@ -271,7 +269,8 @@ TEST(PopupMenu, OpensAtThePointAndRunsTheChosenItem)
     menu.OnPopup = [&](TObject *) { ++popups; };
     menu.Items()->Add(QStringLiteral("Öffnen"), [&](TObject *) { ran << "open"; });
     menu.Items()->AddSeparator();
-    TMenuItem *off = menu.Items()->Add(QStringLiteral("Gesperrt"), [&](TObject *) { ran << "off"; });
+    TMenuItem *off =
+        menu.Items()->Add(QStringLiteral("Gesperrt"), [&](TObject *) { ran << "off"; });
     off->SetEnabled(false);
     TMenuItem *flag = menu.Items()->Add(QStringLiteral("<b>Titel</b> %s"));
     flag->SetAutoCheck(true);
@@ -288,7 +287,8 @@ TEST(PopupMenu, OpensAtThePointAndRunsTheChosenItem)
     EXPECT_TRUE(actions[1]->isSeparator());
     EXPECT_FALSE(actions[2]->isEnabled());
     EXPECT_EQ(actions[3]->text(), "<b>Titel</b> %s");
-    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, shown->actionGeometry(actions[0]).center());
+    QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier,
+                      shown->actionGeometry(actions[0]).center());
     QTest::qWait(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, (QStringList{"open"}));

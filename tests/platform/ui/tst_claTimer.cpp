@@ -18,7 +18,9 @@ TEST(Timer, ManualClockFiresEachTimerWhenDueInTimeOrder)
     };
     TTimer fast;
     fast.SetInterval(100);
-    fast.OnTimer = [&](TObject *) { fired << QStringLiteral("fast@%1").arg(TTimerClock::TickCount()); };
+    fast.OnTimer = [&](TObject *) {
+        fired << QStringLiteral("fast@%1").arg(TTimerClock::TickCount());
+    };
     const auto start = TTimerClock::TickCount();
     const auto at = [start](const char *name, int ms) {
         return QStringLiteral("%1@%2").arg(QLatin1String(name)).arg(start + ms);
@@ -28,8 +30,8 @@ TEST(Timer, ManualClockFiresEachTimerWhenDueInTimeOrder)
     EXPECT_TRUE(fired.isEmpty());
     TTimerClock::Step(201);
     // At 300 both fall due: the older timer first.
-    EXPECT_EQ(fired, (QStringList{at("fast", 100), at("slow", 150), at("fast", 200), at("slow", 300),
-                                  at("fast", 300)}));
+    EXPECT_EQ(fired, (QStringList{at("fast", 100), at("slow", 150), at("fast", 200),
+                                  at("slow", 300), at("fast", 300)}));
     EXPECT_EQ(TTimerClock::TickCount(), start + 300);
 
     // Switching off stops it; switching on counts anew from now.
