@@ -24,6 +24,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -101,4 +104,32 @@ private:
         if (jovCatSkip_)                                                                           \
             GTEST_SKIP() << "no MariaDB server (JOV_ALLOW_NO_SERVER=1)";                           \
         ASSERT_TRUE(ptr) << jovCatError_.toStdString();                                            \
+    } while (0)
+
+namespace testcat {
+
+// Base of a suite that runs over the systems and shares one catalogue per system between its tests
+// (they see each other's rows); the catalogues are dropped when the suite ends. A SetUp takes its
+// catalogue with JOV_SHARED_CATALOGUE.
+class TSharedCatalogueSuite : public testing::TestWithParam<System>
+{
+protected:
+    static void TearDownTestSuite() { Catalogues().clear(); }
+    static std::map<System, std::unique_ptr<TTestCatalogue>> &Catalogues()
+    {
+        static std::map<System, std::unique_ptr<TTestCatalogue>> catalogues;
+        return catalogues;
+    }
+};
+
+} // namespace testcat
+
+// Points cat (a testcat::TTestCatalogue *) at the suite's catalogue of GetParam()'s system, built
+// at the given version on first use, or ends the test as JOV_MAKE_CATALOGUE does.
+#define JOV_SHARED_CATALOGUE(cat, version)                                                         \
+    do {                                                                                           \
+        auto &jovCatSlot_ = Catalogues()[GetParam()];                                              \
+        if (!jovCatSlot_)                                                                          \
+            JOV_MAKE_CATALOGUE(jovCatSlot_, GetParam(), version);                                  \
+        cat = jovCatSlot_.get();                                                                   \
     } while (0)

@@ -18,24 +18,12 @@ using testcat::System;
 
 namespace {
 
-class CatalogueSchema : public testing::TestWithParam<System>
+class CatalogueSchema : public testcat::TSharedCatalogueSuite
 {
 protected:
-    static void TearDownTestSuite() { Shared().clear(); }
-
-    // One catalogue per system for the whole suite: building one runs some hundred DDL statements.
-    static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> &Shared()
-    {
-        static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> catalogues;
-        return catalogues;
-    }
-
     void SetUp() override
     {
-        auto &slot = Shared()[GetParam()];
-        if (!slot)
-            JOV_MAKE_CATALOGUE(slot, GetParam(), 4);
-        FCat = slot.get();
+        JOV_SHARED_CATALOGUE(FCat, 4);
         FCon = FCat->Connect();
     }
 

@@ -48,23 +48,12 @@ const TJOVDLDBSQL &S()
 
 using Pairs = std::map<std::pair<int, int>, int>;
 
-class DBWorker : public testing::TestWithParam<System>
+class DBWorker : public testcat::TSharedCatalogueSuite
 {
 protected:
-    static void TearDownTestSuite() { Shared().clear(); }
-
-    static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> &Shared()
-    {
-        static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> catalogues;
-        return catalogues;
-    }
-
     void SetUp() override
     {
-        auto &slot = Shared()[GetParam()];
-        if (!slot)
-            JOV_MAKE_CATALOGUE(slot, GetParam(), 4);
-        FCat = slot.get();
+        JOV_SHARED_CATALOGUE(FCat, 4);
         FDB = Open();
         ASSERT_TRUE(FDB);
     }

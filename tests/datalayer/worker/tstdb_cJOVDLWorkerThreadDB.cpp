@@ -102,24 +102,14 @@ TReference ReferenceOf(const QString &AFile)
     return {};
 }
 
-class ImportDB : public testing::TestWithParam<System>
+class ImportDB : public testcat::TSharedCatalogueSuite
 {
 protected:
-    static void TearDownTestSuite() { Shared().clear(); }
-    static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> &Shared()
-    {
-        static std::map<System, std::unique_ptr<testcat::TTestCatalogue>> catalogues;
-        return catalogues;
-    }
-
     void SetUp() override
     {
         if (testenv::TestDataFolder().isEmpty())
             GTEST_SKIP() << "no test data";
-        auto &slot = Shared()[GetParam()];
-        if (!slot)
-            JOV_MAKE_CATALOGUE(slot, GetParam(), 4);
-        FCat = slot.get();
+        JOV_SHARED_CATALOGUE(FCat, 4);
         FOptionen.SetDBProtocol(FCat->Protocol());
         FOptionen.SetDBDatabase(FCat->DatabaseName());
         FOptionen.SetDBODBC(FCat->ConnectionString());
