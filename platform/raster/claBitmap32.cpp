@@ -794,30 +794,6 @@ QRect ToQRect(const TRect &r)
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
-int QtFlags(unsigned flags)
-{
-    int q = 0;
-    if (flags & DT_CENTER)
-        q |= Qt::AlignHCenter;
-    else if (flags & DT_RIGHT)
-        q |= Qt::AlignRight;
-    else
-        q |= Qt::AlignLeft;
-    if (flags & DT_VCENTER)
-        q |= Qt::AlignVCenter;
-    else if (flags & DT_BOTTOM)
-        q |= Qt::AlignBottom;
-    else
-        q |= Qt::AlignTop;
-    if (flags & DT_SINGLELINE)
-        q |= Qt::TextSingleLine;
-    else if (flags & DT_WORDBREAK)
-        q |= Qt::TextWordWrap;
-    if (!(flags & DT_NOPREFIX))
-        q |= Qt::TextShowMnemonic;
-    return q;
-}
-
 } // namespace
 
 int TFont32::PixelHeight() const
@@ -853,7 +829,7 @@ void TBitmap32::Textout(TRect &dst, unsigned flags, const QString &text)
         const int width =
             (flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE) ? std::max(1, dst.Width()) : 1 << 20;
         const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20),
-                                           QtFlags(flags & ~DT_VCENTER & ~DT_BOTTOM), shown);
+                                           QtTextFlags(flags & ~DT_VCENTER & ~DT_BOTTOM), shown);
         dst.Right = dst.Left + need.width();
         dst.Bottom = dst.Top + need.height();
         return;
@@ -867,7 +843,7 @@ void TBitmap32::Textout(TRect &dst, unsigned flags, const QString &text)
     p.setClipRect(ToQRect(clip));
     p.setFont(font);
     p.setPen(PenColor(FFont));
-    p.drawText(ToQRect(dst), QtFlags(flags), shown);
+    p.drawText(ToQRect(dst), QtTextFlags(flags), shown);
     p.end();
     Changed();
 }
@@ -904,4 +880,28 @@ TSize TBitmap32::TextExtent(const QString &text) const
         return TSize{};
     const QFontMetrics fm(MakeFont(FFont));
     return TSize{fm.horizontalAdvance(text), fm.height()};
+}
+
+int QtTextFlags(unsigned flags)
+{
+    int q = 0;
+    if (flags & DT_CENTER)
+        q |= Qt::AlignHCenter;
+    else if (flags & DT_RIGHT)
+        q |= Qt::AlignRight;
+    else
+        q |= Qt::AlignLeft;
+    if (flags & DT_VCENTER)
+        q |= Qt::AlignVCenter;
+    else if (flags & DT_BOTTOM)
+        q |= Qt::AlignBottom;
+    else
+        q |= Qt::AlignTop;
+    if (flags & DT_SINGLELINE)
+        q |= Qt::TextSingleLine;
+    else if (flags & DT_WORDBREAK)
+        q |= Qt::TextWordWrap;
+    if (!(flags & DT_NOPREFIX))
+        q |= Qt::TextShowMnemonic;
+    return q;
 }

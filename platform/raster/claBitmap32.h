@@ -77,6 +77,10 @@ enum : unsigned {
     DT_END_ELLIPSIS = 0x8000,
 };
 
+// The Qt alignment and text flags of a combination of DT_ flags (also for the window layer's
+// canvas).
+int QtTextFlags(unsigned flags);
+
 class TBitmap32 : public TObject
 {
 public:

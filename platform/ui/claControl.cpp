@@ -72,30 +72,6 @@ std::vector<TCursor> &CursorStack()
     return stack;
 }
 
-int QtTextFlags(unsigned flags)
-{
-    int q = 0;
-    if (flags & DT_CENTER)
-        q |= Qt::AlignHCenter;
-    else if (flags & DT_RIGHT)
-        q |= Qt::AlignRight;
-    else
-        q |= Qt::AlignLeft;
-    if (flags & DT_VCENTER)
-        q |= Qt::AlignVCenter;
-    else if (flags & DT_BOTTOM)
-        q |= Qt::AlignBottom;
-    else
-        q |= Qt::AlignTop;
-    if (flags & DT_SINGLELINE)
-        q |= Qt::TextSingleLine;
-    else if (flags & DT_WORDBREAK)
-        q |= Qt::TextWordWrap;
-    if (!(flags & DT_NOPREFIX))
-        q |= Qt::TextShowMnemonic;
-    return q;
-}
-
 } // namespace
 
 // ================================================================ TControl
