@@ -26,7 +26,7 @@ protected:
         FPanel = new TJOVAnimationPanel(FHost.get());
         FPanel->SetTyp(apLeft);
         FPanel->SetBounds(0, 0, 325, 400); // the designed, open width
-        FPanel->SetHeaderCaption(QStringLiteral("Ordner"));
+        FPanel->SetHeaderCaption(QStringLiteral("Katalog"));
         const char *captions[] = {"Katalog", "Ordner", "Favoriten"};
         for (const char *c : captions) {
             auto *page = new TJOVAnimationPanelTabsheet(FPanel);
