@@ -4,6 +4,9 @@
 
 #include "cJOVDLDataImageRating.h"
 #include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
+#include "cJOVDLMetaDecisionTree.h"
+#include "cJOVDLMetaParameter.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerThreadDBDataMod.h"
@@ -337,6 +340,113 @@ TEST_P(DataModDB, PhotoIndexAnswersZeroWhenSavedAndOneWhenNot)
     broken.AddItem(QStringLiteral("999999"), QStringLiteral("fehlt"));
     broken.SetSaveFileName(testenv::TempFolder() + QStringLiteral("index-broken.jpg"));
     EXPECT_EQ(FWorker.BuildImageIndex(&broken), 1);
+    EXPECT_EQ(Del(id), 0);
+}
+
+TEST_P(DataModDB, TitleCategoriesOrientationExportAndMeta)
+{
+    const int id = Add(CopyAs(kPhotos[0], QStringLiteral("more.jpg")));
+    ASSERT_GT(id, 0);
+
+    TJOVDLWorkerTaskDBSaveIPTC iptc;
+    iptc.SetImageID(id);
+    iptc.SetTitel(QStringLiteral("Am Strand: 'Sonne' \\ 50%"));
+    iptc.SetAutor(QStringLiteral("Anna O'Neill"));
+    iptc.SetDescription(QStringLiteral("Zwei\nZeilen"));
+    EXPECT_EQ(FWorker.IPTCSave(&iptc), 0);
+    EXPECT_EQ(Text(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE WHERE IMAGEDATA = :P"), id),
+              iptc.Titel());
+    EXPECT_EQ(Text(QStringLiteral("SELECT a.AUTOR FROM JOV_AUTOR a, JOV_IMAGE i WHERE i.AUTOR = "
+                                  "a.ID AND i.IMAGEDATA = :P"),
+                   id),
+              iptc.Autor());
+
+    TJOVDLWorkerTaskDBModOrientation turn;
+    turn.SetImageID(id);
+    turn.SetOrientation(dlOrientation270);
+    EXPECT_EQ(FWorker.ModOrientation(&turn), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT ORIENTATION FROM JOV_IMAGE WHERE IMAGEDATA = :P"), id),
+              270);
+
+    // A category with two keywords; editing it keeps only the new list linked.
+    TJOVDLWorkerTaskDBKeywordCategoryAdd cat;
+    cat.SetParent(-1);
+    cat.SetCategory(QStringLiteral("Orte"));
+    for (const char *k : {"Berlin", "Rom"}) {
+        auto item = std::make_unique<TJOVDLKeywordListItem>();
+        item->SetKeyword(QLatin1String(k));
+        cat.Keywords()->Add(std::move(item));
+    }
+    EXPECT_EQ(FWorker.KeywordCategoryAdd(&cat), 0);
+    ASSERT_GT(cat.ID(), 0);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM JOV_SW_KAT_SW WHERE SCHLAGWORT_KAT_ID = :P "
+                             "AND STATUS = 1"),
+              cat.ID()),
+        2);
+    TJOVDLWorkerTaskDBKeywordCategoryEdit edit;
+    edit.SetID(cat.ID());
+    edit.SetCategory(QStringLiteral("Städte"));
+    auto rom = std::make_unique<TJOVDLKeywordListItem>();
+    rom->SetKeyword(QStringLiteral("Rom"));
+    edit.Keywords()->Add(std::move(rom));
+    EXPECT_EQ(FWorker.KeywordCategoryEdit(&edit), 0);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM JOV_SW_KAT_SW WHERE SCHLAGWORT_KAT_ID = :P "
+                             "AND STATUS = 1"),
+              cat.ID()),
+        1);
+    TJOVDLWorkerTaskDBKeywordCategoryAdd sub;
+    sub.SetParent(cat.ID());
+    sub.SetCategory(QStringLiteral("Viertel"));
+    EXPECT_EQ(FWorker.KeywordCategoryAdd(&sub), 0);
+    TJOVDLWorkerTaskDBKeywordCategoryDelete gone;
+    gone.SetID(cat.ID());
+    EXPECT_EQ(FWorker.KeywordCategoryDelete(&gone), 0);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM JOV_SCHLAGWORT_KAT WHERE ID >= :P"), cat.ID()),
+        0);
+    EXPECT_GT(FWorker.KeywordGetID(QStringLiteral("Rom")), 0) << "keywords stay";
+
+    // Export at half size, then once more: the target exists.
+    const QString folder = testenv::TempFolder() + QStringLiteral("export/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TJOVDLWorkerTaskDBExport out;
+    out.SetID(id);
+    out.SetPath(folder);
+    out.SetSizeMode(esmPercent);
+    out.SetParamValue(50);
+    out.SetResizeMode(ermInterpolation);
+    EXPECT_EQ(FWorker.ExportImage(&out), 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_FALSE(files[0].contains(QLatin1Char('/')));
+    TJPEGImage original, exported;
+    original.LoadFromFile(Camera(kPhotos[0]));
+    exported.LoadFromFile(folder + files[0]);
+    EXPECT_EQ(exported.Width(), (original.Width() + 1) / 2);
+    EXPECT_EQ(FWorker.ExportImage(&out), 4);
+
+    // A meta description stored with an album is read into a fresh worker's decision tree.
+    TJOVDLWorkerTaskDBAlbumAdd album;
+    album.SetParent(-1);
+    album.SetName(QStringLiteral("Meta"));
+    album.SetMetaName(QStringLiteral("nur-anna"));
+    album.SetMetaData(QStringLiteral("<metadata><name>nur-anna</name><elemente><element "
+                                     "typ=\"OWNER\"><owner>anna</owner></element></elemente>"
+                                     "</metadata>"));
+    EXPECT_EQ(FWorker.AlbumAdd(&album), 0);
+    TJOVDLWorkerThreadDBDataMod fresh;
+    fresh.SetOptionen(&FOptionen);
+    ASSERT_TRUE(fresh.ConnectDB());
+    TJOVDLWorkerTaskDBMetaInit init;
+    EXPECT_EQ(fresh.MetaInit(&init), 0);
+    TJOVDLMetaParameter probe;
+    probe.SetOwner(QStringLiteral("anna"));
+    EXPECT_FALSE(fresh.MetaDecisionTree()->Search(&probe).isEmpty());
+    TJOVDLWorkerTaskDBAlbumDelete del;
+    del.SetID(album.ID());
+    EXPECT_EQ(FWorker.AlbumDelete(&del), 0);
     EXPECT_EQ(Del(id), 0);
 }
 

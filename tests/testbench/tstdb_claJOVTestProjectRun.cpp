@@ -134,12 +134,20 @@ TEST_P(PlanRunDB, RefusedConnectionIsTheTasksFailureAndTheRunGoesOn)
     // A driver named by path is refused before anything is loaded.
     Connect(QStringLiteral("ByPath"), QStringLiteral("DRIVER=/tmp/evil.so;SERVER=x"))->Return =
         true;
+    // An ODBC key that writes a file is refused likewise (the Firebird client has no such key
+    // and never writes one).
+    const QString saveFile = testenv::TempFolder() + QStringLiteral("saved.dsn");
+    const bool odbc = GetParam() == System::MariaDB;
+    Connect(QStringLiteral("SaveFile"),
+            FCat->ConnectionString() + QStringLiteral(";SAVEFILE=") + saveFile)
+        ->Return = !odbc;
 
     FProject.Run(&FLog);
     const auto &end = FLog.Entries().back();
     ASSERT_EQ(end.Kind, TJOVTestRunLog::rkEnd);
-    EXPECT_EQ(end.Results.CountSuccess, 2);
+    EXPECT_EQ(end.Results.CountSuccess, 3);
     EXPECT_EQ(end.Results.CountUnexpectedResults, 2);
+    EXPECT_FALSE(QFileInfo::exists(saveFile));
     int exceptions = 0;
     for (const auto &e : FLog.Entries())
         if (e.Kind == TJOVTestRunLog::rkException) {
@@ -147,7 +155,7 @@ TEST_P(PlanRunDB, RefusedConnectionIsTheTasksFailureAndTheRunGoesOn)
             EXPECT_FALSE(e.Error.Message.contains(QLatin1String("unused")))
                 << "no password in the message";
         }
-    EXPECT_EQ(exceptions, 3);
+    EXPECT_EQ(exceptions, odbc ? 4 : 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PlanRunDB, testing::Values(System::MariaDB, System::Firebird),
