@@ -1,11 +1,10 @@
 #include "claJOVTestViewTaskParams.h"
 
+#include "claExtCtrls.h"
 #include "claJOVTestArea.h"
 #include "claJOVTestProjectTasksItem.h"
 #include "claStdCtrls.h"
 #include "uJOVTestGlobal.h"
-
-#include <QSpinBox>
 
 namespace {
 // The labels are wider than the classic 120 pixels: DejaVu Sans needs about 140 for the longest
@@ -71,12 +70,13 @@ TEdit *TJOVTestViewTaskParamsVirtual::AddEdit(const QString &aLabel, int aLabelT
     return edit;
 }
 
-QSpinBox *TJOVTestViewTaskParamsVirtual::AddSpin(const QString &aLabel, int aLabelTop,
-                                                 int aFieldTop)
+TSpinEdit *TJOVTestViewTaskParamsVirtual::AddSpin(const QString &aLabel, int aLabelTop,
+                                                  int aFieldTop)
 {
     AddLabel(aLabel, aLabelTop);
-    auto *spin = new QSpinBox(FPanBorder);
-    spin->setRange(100, 5000);
+    auto *spin = new TSpinEdit(FPanBorder);
+    spin->SetMinValue(100);
+    spin->SetMaxValue(5000);
     AddField(spin, aFieldTop);
     return spin;
 }
@@ -222,8 +222,8 @@ TJOVTestViewTaskParamsHelpImageCreate::TJOVTestViewTaskParamsHelpImageCreate(QWi
 
 void TJOVTestViewTaskParamsHelpImageCreate::Init(TJOVTestProjectTasksItem *)
 {
-    Width->setValue(1500);
-    Height->setValue(1000);
+    Width->SetValue(1500);
+    Height->SetValue(1000);
     Expected->SetItems({QStringLiteral("True"), QStringLiteral("False")});
     Expected->SetItemIndex(0);
 }
@@ -234,8 +234,8 @@ int TJOVTestViewTaskParamsHelpImageCreate::SaveParams(TJOVTestProjectTasksItem *
     auto *task = dynamic_cast<TJOVTestProjectTasksItemHelpImageCreate *>(aItem);
     if (result != 0 || !task)
         return result;
-    task->ParamWidth = Width->value();
-    task->ParamHeight = Height->value();
+    task->ParamWidth = Width->Value();
+    task->ParamHeight = Height->Value();
     task->Return = Expected->ItemIndex() == 0;
     return 0;
 }
@@ -246,8 +246,8 @@ void TJOVTestViewTaskParamsHelpImageCreate::LoadParams(TJOVTestProjectTasksItem 
     auto *task = dynamic_cast<TJOVTestProjectTasksItemHelpImageCreate *>(aItem);
     if (!task)
         return;
-    Width->setValue(task->ParamWidth);
-    Height->setValue(task->ParamHeight);
+    Width->SetValue(task->ParamWidth);
+    Height->SetValue(task->ParamHeight);
     Expected->SetItemIndex(task->Return ? 0 : 1);
 }
 

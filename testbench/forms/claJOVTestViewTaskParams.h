@@ -13,8 +13,8 @@
 
 #include <vector>
 
-class QSpinBox;
 class TComboBox;
+class TSpinEdit;
 class TEdit;
 class TJOVTestProjectTasksItem;
 class TLabel;
@@ -40,7 +40,7 @@ protected:
     void AddSeparator(int aTop);
     TComboBox *AddCombo(const QString &aLabel, int aLabelTop, int aFieldTop, bool aList);
     TEdit *AddEdit(const QString &aLabel, int aLabelTop, int aFieldTop);
-    QSpinBox *AddSpin(const QString &aLabel, int aLabelTop, int aFieldTop);
+    TSpinEdit *AddSpin(const QString &aLabel, int aLabelTop, int aFieldTop);
     void Resize() override;
 
 private:
@@ -86,7 +86,7 @@ public:
     int SaveParams(TJOVTestProjectTasksItem *aItem) override;
     void LoadParams(TJOVTestProjectTasksItem *aItem) override;
 
-    QSpinBox *Width, *Height;
+    TSpinEdit *Width, *Height;
     TComboBox *Expected;
 };
 

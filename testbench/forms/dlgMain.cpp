@@ -1,29 +1,31 @@
 #include "dlgMain.h"
 
+#include "claActnMenus.h"
+#include "claComCtrls.h"
 #include "claDialogs.h"
+#include "claExtCtrls.h"
+#include "claFileDialogs.h"
+#include "claImageList.h"
 #include "claJOVShapePanel.h"
 #include "claJOVTestConfig.h"
 #include "claJOVTestOptionen.h"
 #include "claJOVTestProject.h"
 #include "claJOVTestProjectRunView.h"
 #include "claJOVTestProjectView.h"
+#include "claMenus.h"
+#include "claPanel.h"
 #include "dlgOptionen.h"
 
-#include <QAction>
-#include <QFileDialog>
-#include <QMenuBar>
 #include <QPainter>
-#include <QSplitter>
-#include <QToolBar>
 
 namespace {
 
-// The tool bar's pictures, 30 x 30, drawn by code: close, new, open, save, settings, run.
-QIcon ActionIcon(int aIndex)
+// The action pictures, 30 x 30, drawn by code: close, new, open, save, settings, run.
+QImage ActionPicture(int aIndex)
 {
-    QPixmap pixmap(30, 30);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(30, 30, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     switch (aIndex) {
     case 0:
@@ -64,37 +66,30 @@ QIcon ActionIcon(int aIndex)
         break;
     }
     }
-    return QIcon(pixmap);
+    return image;
 }
 
 } // namespace
 
-std::function<QString(QWidget *, bool)> TfrmMain::ChooseFile = [](QWidget *parent, bool save) {
-    const QString filter = QStringLiteral("XML-Dateien (*.xml)");
-    if (save) {
-        QString name = QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
-        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-            name += QStringLiteral(".xml");
-        return name;
-    }
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-};
-
 TfrmMain::TfrmMain(QWidget *aOwner)
     : TForm(aOwner), FTestProject(std::make_unique<TJOVTestProject>()),
-      FTestConfig(std::make_unique<TJOVTestConfig>())
+      FTestConfig(std::make_unique<TJOVTestConfig>()), FImages(std::make_unique<TImageList>(30, 30))
 {
     SetFormClassName(QStringLiteral("TfrmMain"));
     SetCaption(QStringLiteral("JOVSystem: Automatisierte Tests"));
     FOptionen = std::make_unique<TJOVTestOptionen>();
     FTestProject->SetOptionen(FOptionen.get());
+    for (int i = 0; i < 6; ++i)
+        FImages->Add(ActionPicture(i));
 
     auto action = [this](const QString &aCaption, const QString &aHint, int aImage,
                          std::function<void()> aRun) {
-        auto *a = new QAction(ActionIcon(aImage), aCaption, this);
-        a->setToolTip(aHint);
-        a->setStatusTip(aHint);
-        connect(a, &QAction::triggered, this, [this, aRun] { Guarded(aRun); });
+        auto *a = new TAction(this);
+        a->SetCaption(aCaption);
+        a->SetHint(aHint);
+        a->SetImageIndex(aImage);
+        a->SetImages(FImages.get());
+        a->OnExecute = [this, aRun](TObject *) { Guarded(aRun); };
         return a;
     };
     AcMainClose = action(QStringLiteral("Programm schließen"),
@@ -109,54 +104,60 @@ TfrmMain::TfrmMain(QWidget *aOwner)
                         QStringLiteral("Öffnet Einstellungsdialog"), 4, [this] { ShowOptionen(); });
     AcTestRun = action(QStringLiteral("Testplan ausführen"),
                        QStringLiteral("Führt den Testplan aus"), 5, [this] { TestRun(); });
-    AcTestRun->setShortcut(QKeySequence(Qt::Key_F9));
-    AcTestRun->setShortcutContext(Qt::ApplicationShortcut);
+    AcTestRun->SetShortCut(QKeySequence(Qt::Key_F9));
 
-    FMenu = new QMenuBar(this);
-    QMenu *file = FMenu->addMenu(QStringLiteral("&Datei"));
-    auto entry = [](QMenu *aMenu, QAction *aAction, const QString &aCaption) {
-        auto *a = aMenu->addAction(aCaption);
-        a->setIcon(aAction->icon());
-        QObject::connect(a, &QAction::triggered, aAction, &QAction::trigger);
-        QObject::connect(aAction, &QAction::changed, a,
-                         [a, aAction] { a->setEnabled(aAction->isEnabled()); });
+    // The client area is laid out by alignment: menu bar, tool panel, the plan editor's panel on
+    // the left, the splitter, and the run view's panel filling the rest.
+    FMenu = new TActionMainMenuBar(this);
+    FMenu->SetImages(FImages.get());
+    auto entry = [this](TMenuItem *aCategory, TAction *aAction, const QString &aCaption) {
+        FMenu->AddAction(aCategory, aAction)->SetCaption(aCaption);
     };
+    TMenuItem *file = FMenu->AddCategory(QStringLiteral("&Datei"));
     entry(file, AcNewTest, QStringLiteral("Te&stplan erstellen"));
-    file->addSeparator();
+    FMenu->AddSeparator(file);
     entry(file, AcOpenTest, QStringLiteral("&Testplan öffnen"));
     entry(file, AcSaveTest, QStringLiteral("T&estplan speichern"));
-    file->addSeparator();
+    FMenu->AddSeparator(file);
     entry(file, AcOptionen, QStringLiteral("E&instellungen"));
-    file->addSeparator();
+    FMenu->AddSeparator(file);
     entry(file, AcMainClose, QStringLiteral("&Programm schließen"));
-    QMenu *plan = FMenu->addMenu(QStringLiteral("&Testplan"));
+    TMenuItem *plan = FMenu->AddCategory(QStringLiteral("&Testplan"));
     entry(plan, AcTestRun, QStringLiteral("&Testplan ausführen"));
-    addAction(AcTestRun);
+    FMenu->Rebuild();
 
-    FToolBar = new QToolBar(this);
-    FToolBar->setIconSize(QSize(30, 30));
-    FToolBar->addAction(AcMainClose);
-    FToolBar->addSeparator();
-    FToolBar->addAction(AcNewTest);
-    FToolBar->addAction(AcOpenTest);
-    FToolBar->addAction(AcSaveTest);
-    FToolBar->addSeparator();
-    FToolBar->addAction(AcTestRun);
-    FToolBar->addSeparator();
-    FToolBar->addAction(AcOptionen);
+    FToolPanel = new TPanel(this);
+    FToolPanel->SetBevelOuter(bvNone);
+    FToolPanel->SetHeight(41);
+    FToolPanel->SetAlign(alTop);
+    FToolBar = new TToolBar(FToolPanel);
+    FToolBar->SetImages(FImages.get());
+    FToolBar->SetButtonSize(39, 39);
+    FToolBar->SetFlat(true);
+    FToolBar->SetAlign(alClient);
+    FToolBar->AddButton(AcMainClose);
+    FToolBar->AddSeparator();
+    FToolBar->AddButton(AcNewTest);
+    FToolBar->AddButton(AcOpenTest);
+    FToolBar->AddButton(AcSaveTest);
+    FToolBar->AddSeparator();
+    FToolBar->AddButton(AcTestRun);
+    FToolBar->AddSeparator();
+    FToolBar->AddButton(AcOptionen);
 
-    FSplitter = new QSplitter(Qt::Horizontal, this);
-    FLeft = new TJOVShapePanel(FSplitter);
-    FRight = new TJOVShapePanel(FSplitter);
+    FLeft = new TJOVShapePanel(this);
+    FLeft->SetWidth(400);
+    FLeft->SetAlign(alLeft);
+    FSplitter = new TSplitter(this);
+    FSplitter->SetAlign(alLeft);
+    FSplitter->SetMinSize(200);
+    FRight = new TJOVShapePanel(this);
+    FRight->SetAlign(alClient);
     for (TJOVShapePanel *panel : {FLeft, FRight}) {
         panel->SetBorder(1);
         panel->SetColor(15528952);
         panel->SetBorderColor(10132122);
     }
-    FSplitter->addWidget(FLeft);
-    FSplitter->addWidget(FRight);
-    FSplitter->setChildrenCollapsible(false);
-    FSplitter->setSizes({400, 662});
     FProjectView = new TJOVTestProjectView(FLeft);
     FRunView = new TJOVTestProjectRunView(FRight);
     FRunView->SetConfig(FTestConfig.get());
@@ -170,25 +171,22 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     };
     FProjectView->SetConfig(FTestConfig.get());
     FProjectView->SetProject(FTestProject.get());
+
+    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(FOpenDialog = new TOpenDialog(this)),
+                                static_cast<TOpenDialog *>(FSaveDialog = new TSaveDialog(this))}) {
+        dialog->SetDefaultExt(QStringLiteral("xml"));
+        dialog->SetFilter(QStringLiteral("XML-Dateien|*.xml"));
+    }
+    FOpenDialog->SetOptions(ofFileMustExist);
+    FSaveDialog->SetOptions(ofOverwritePrompt);
     SetBounds(0, 0, 1062, 695);
 }
 
 TfrmMain::~TfrmMain()
 {
     // The views refer to the plan and the catalogue: they go first.
-    delete FSplitter;
-    FSplitter = nullptr;
-}
-
-void TfrmMain::Resize()
-{
-    TForm::Resize();
-    if (!FSplitter)
-        return;
-    const int w = Width();
-    FMenu->setGeometry(0, 0, w, 25);
-    FToolBar->setGeometry(0, 25, w, 41);
-    FSplitter->setGeometry(0, 66, w, std::max(0, Height() - 66));
+    delete FLeft;
+    delete FRight;
 }
 
 void TfrmMain::Guarded(const std::function<void()> &aCommand)
@@ -229,12 +227,11 @@ void TfrmMain::OpenTest()
 {
     if (FRunning || !AskToSave())
         return;
-    const QString file = ChooseFile(this, false);
-    if (file.isEmpty())
+    if (!FOpenDialog->Execute(this))
         return;
     FTestProject->Clear();
     try {
-        FTestProject->LoadFromXML(file);
+        FTestProject->LoadFromXML(FOpenDialog->FileName());
     } catch (...) {
         FProjectView->RefreshData();
         throw;
@@ -244,9 +241,8 @@ void TfrmMain::OpenTest()
 
 void TfrmMain::SaveTest()
 {
-    const QString file = ChooseFile(this, true);
-    if (!file.isEmpty())
-        FTestProject->SaveToXML(file);
+    if (FSaveDialog->Execute(this))
+        FTestProject->SaveToXML(FSaveDialog->FileName());
 }
 
 void TfrmMain::ShowOptionen()
@@ -259,8 +255,8 @@ void TfrmMain::ShowOptionen()
 void TfrmMain::SetRunning(bool aValue)
 {
     FRunning = aValue;
-    for (QAction *a : {AcNewTest, AcOpenTest, AcTestRun, AcOptionen})
-        a->setEnabled(!aValue);
+    for (TAction *a : {AcNewTest, AcOpenTest, AcTestRun, AcOptionen})
+        a->SetEnabled(!aValue);
     FProjectView->setEnabled(!aValue);
 }
 

@@ -9,11 +9,15 @@
 #include <functional>
 #include <memory>
 
-class QAction;
-class QMenuBar;
-class QSplitter;
-class QToolBar;
+class TAction;
+class TActionMainMenuBar;
+class TImageList;
 class TJOVShapePanel;
+class TOpenDialog;
+class TPanel;
+class TSaveDialog;
+class TSplitter;
+class TToolBar;
 class TJOVTestConfig;
 class TJOVTestOptionen;
 class TJOVTestProject;
@@ -33,19 +37,15 @@ public:
     TJOVTestProjectRunView *RunView() const { return FRunView; }
     bool Running() const { return FRunning; }
 
-    QAction *AcMainClose, *AcNewTest, *AcOpenTest, *AcSaveTest, *AcOptionen, *AcTestRun;
+    TAction *AcMainClose, *AcNewTest, *AcOpenTest, *AcSaveTest, *AcOptionen, *AcTestRun;
+    TActionMainMenuBar *MainMenu() const { return FMenu; }
+    TToolBar *ToolBar() const { return FToolBar; }
 
     void NewTest();
     void OpenTest();
     void SaveTest();
     void ShowOptionen();
     void TestRun();
-
-    // The open and save dialogs (tests script them): the chosen file, or empty.
-    static std::function<QString(QWidget *parent, bool save)> ChooseFile;
-
-protected:
-    void Resize() override;
 
 private:
     // False when the user cancelled.
@@ -58,9 +58,13 @@ private:
     std::unique_ptr<TJOVTestProject> FTestProject;
     std::unique_ptr<TJOVTestConfig> FTestConfig;
     bool FRunning = false;
-    QMenuBar *FMenu;
-    QToolBar *FToolBar;
-    QSplitter *FSplitter;
+    std::unique_ptr<TImageList> FImages;
+    TActionMainMenuBar *FMenu;
+    TPanel *FToolPanel;
+    TToolBar *FToolBar;
+    TSplitter *FSplitter;
+    TOpenDialog *FOpenDialog;
+    TSaveDialog *FSaveDialog;
     TJOVShapePanel *FLeft;
     TJOVShapePanel *FRight;
     TJOVTestProjectView *FProjectView;

@@ -2,17 +2,11 @@
 
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claFileDialogs.h"
 #include "claJOVShapePanel.h"
 #include "claJOVTestOptionen.h"
 #include "claStdCtrls.h"
 #include "uFiles.h"
-
-#include <QFileDialog>
-
-std::function<QString(QWidget *, const QString &, const QString &)> TfrmOptionen::ChooseFolder =
-    [](QWidget *parent, const QString &title, const QString &start) {
-        return QFileDialog::getExistingDirectory(parent, title, start);
-    };
 
 TfrmOptionen::TfrmOptionen(QWidget *aOwner) : TForm(aOwner)
 {
@@ -52,10 +46,9 @@ void TfrmOptionen::SetOptionen(TJOVTestOptionen *aValue)
 
 void TfrmOptionen::ClickBrowse()
 {
-    const QString chosen =
-        ChooseFolder(this, QStringLiteral("Arbeitsverzeichnis auswählen"), FFolder->Text());
-    if (!chosen.isEmpty())
-        FFolder->SetText(chosen);
+    QString folder = FFolder->Text();
+    if (SelectDirectory(QStringLiteral("Arbeitsverzeichnis auswählen"), folder, this))
+        FFolder->SetText(folder);
 }
 
 void TfrmOptionen::ClickOk()

@@ -26,10 +26,6 @@ public:
     void ClickOk();
     void ClickBrowse();
 
-    // The folder picker (tests script it): the chosen folder, or empty when none was chosen.
-    static std::function<QString(QWidget *parent, const QString &title, const QString &start)>
-        ChooseFolder;
-
 protected:
     void Resize() override;
 

@@ -15,14 +15,16 @@
 #include "dlgMain.h"
 #include "dlgOptionen.h"
 #include "screens.h"
+#include "scripted_dialogs.h"
 #include "testenv.h"
 
+#include "claExtCtrls.h"
+#include "claMenus.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,7 +111,7 @@ TEST_F(ProjectEditor, ParameterEditorsLoadSaveAndRefuseTakenNames)
     image->ClickParams();
     ASSERT_TRUE(image->Open());
     auto *imageEditor = static_cast<TJOVTestViewTaskParamsHelpImageCreate *>(image->Editor());
-    EXPECT_EQ(imageEditor->Width->value(), 100);
+    EXPECT_EQ(imageEditor->Width->Value(), 100);
     EXPECT_EQ(imageEditor->Expected->Text(), QStringLiteral("True"));
     EXPECT_EQ(image->Height(), 142 + 67);
     image->ClickSave();
@@ -195,14 +197,14 @@ TEST(RunView, PanelsStackOpenAndCount)
 
 TEST(MainWindow, NewOpenSaveAskAndRun)
 {
+    TScriptedDialogs dialogs;
     TfrmMain main;
     main.show();
     EXPECT_TRUE(main.TestProject()->ProjectChanged());
     // "New" at once asks about the new, unchanged plan; No leaves an empty plan.
-    testenv::ScriptAnswers({mrNo});
-    main.AcNewTest->trigger();
-    ASSERT_FALSE(testenv::Dialogs().empty());
-    EXPECT_EQ(testenv::Dialogs().back().Text,
+    dialogs.Answers = {mrNo};
+    main.AcNewTest->Execute();
+    EXPECT_EQ(dialogs.LastText(),
               QStringLiteral("Sollen die Änderungen am aktuellen Projekt \"JOVTest\" gespeichert "
                              "werden?"));
     main.ProjectView()->TaskView()->AddTask(QStringLiteral("Hilfsfunktionen"),
@@ -210,21 +212,23 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
     main.ProjectView()->NameEdit()->SetText(QStringLiteral("Mein Plan"));
     EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan"));
 
-    const QString file = testenv::TempFolder() + QStringLiteral("plan.xml");
-    TfrmMain::ChooseFile = [&](QWidget *, bool) { return file; };
     // Cancel ends the command and keeps the plan.
-    testenv::ScriptAnswers({mrCancel});
-    main.AcNewTest->trigger();
+    dialogs.Answers = {mrCancel};
+    main.AcNewTest->Execute();
     EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1);
-    // Yes saves first.
-    testenv::ScriptAnswers({mrYes});
-    main.AcNewTest->trigger();
-    EXPECT_TRUE(QFile::exists(file));
+    // Yes saves first, through the save dialog, which adds the extension.
+    const QString file = testenv::TempFolder() + QStringLiteral("plan");
+    dialogs.Answers = {mrYes};
+    dialogs.Paths = {file};
+    main.AcNewTest->Execute();
+    EXPECT_EQ(dialogs.Seen.back().Kind, QStringLiteral("TSaveDialog"));
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".xml")));
     EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 0);
 
     // Opening replaces the plan by the file's.
-    testenv::ScriptAnswers({mrNo});
-    main.AcOpenTest->trigger();
+    dialogs.Answers = {mrNo};
+    dialogs.Paths = {file + QStringLiteral(".xml")};
+    main.AcOpenTest->Execute();
     EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan"));
     EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1);
     EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Mein Plan"));
@@ -236,9 +240,9 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<JOVTestProject><header/></JOVTestProject>");
     broken.close();
-    TfrmMain::ChooseFile = [&](QWidget *, bool) { return broken.fileName(); };
-    main.AcOpenTest->trigger();
-    EXPECT_TRUE(testenv::Dialogs().back().Text.contains(QLatin1String("\"tasks\"")));
+    dialogs.Paths = {broken.fileName()};
+    main.AcOpenTest->Execute();
+    EXPECT_TRUE(dialogs.LastText().contains(QLatin1String("\"tasks\"")));
 
     // F9 runs the plan into the emptied run view.
     main.TestProject()->Tasks()->Clear();
@@ -247,14 +251,15 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
     QTest::keyClick(&main, Qt::Key_F9);
-    EXPECT_EQ(main.RunView()->ItemCount(), 2);
+    // The menu's command runs from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.RunView()->ItemCount() == 2; }, 2000));
     EXPECT_FALSE(main.Running());
-    TfrmMain::ChooseFile = nullptr;
     testscreens::Save(&main, QStringLiteral("jovtest_main_window"));
 }
 
 TEST(SettingsDialog, RefusesMissingFoldersAndStoresValidOnes)
 {
+    TScriptedDialogs dialogs;
     TJOVTestOptionen options;
     TfrmOptionen dialog;
     dialog.SetOptionen(&options);
@@ -263,16 +268,14 @@ TEST(SettingsDialog, RefusesMissingFoldersAndStoresValidOnes)
     const QString missing = testenv::TempFolder() + QStringLiteral("fehlt");
     dialog.FolderEdit()->SetText(missing);
     dialog.ClickOk();
-    EXPECT_EQ(testenv::Dialogs().back().Text,
-              QStringLiteral("Ungültiges Arbeitsverzeichnis ausgewählt"));
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Ungültiges Arbeitsverzeichnis ausgewählt"));
     EXPECT_EQ(dialog.FolderEdit()->Text(), missing + QLatin1Char('/'));
     EXPECT_NE(options.WorkDir(), missing + QLatin1Char('/'));
     const QString folder = testenv::TempFolder() + QStringLiteral("arbeit");
     ASSERT_TRUE(QDir().mkpath(folder));
-    TfrmOptionen::ChooseFolder = [&](QWidget *, const QString &, const QString &) {
-        return folder;
-    };
+    dialogs.Paths = {folder};
     dialog.ClickBrowse();
+    EXPECT_EQ(dialogs.Seen.back().Kind, QStringLiteral("TFolderDialog"));
     testscreens::Save(&dialog, QStringLiteral("jovtest_settings"));
     dialog.ClickOk();
     EXPECT_EQ(options.WorkDir(), folder + QLatin1Char('/'));

@@ -14,10 +14,12 @@
 #include "claStdCtrls.h"
 #include "dlgMain.h"
 #include "screens.h"
+#include "scripted_dialogs.h"
 #include "testenv.h"
 
+#include "claExtCtrls.h"
+#include "claMenus.h"
 #include <QAction>
-#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,7 @@ protected:
 TEST_P(MainRunDB, PlanBuiltInTheEditorSavedReopenedAndRun)
 {
     const int before = ImageRows();
+    TScriptedDialogs dialogs;
     TfrmMain main;
     main.Optionen()->SetWorkDir(testenv::TempFolder());
     main.show();
@@ -76,8 +79,8 @@ TEST_P(MainRunDB, PlanBuiltInTheEditorSavedReopenedAndRun)
     row->ClickParams();
     auto *image = static_cast<TJOVTestViewTaskParamsHelpImageCreate *>(row->Editor());
     image->NameEdit()->SetText(QStringLiteral("Bild"));
-    image->Width->setValue(640);
-    image->Height->setValue(480);
+    image->Width->SetValue(640);
+    image->Height->SetValue(480);
     row->ClickSave();
 
     const char *expected[] = {"cTRSucsess", "cTRDuplicate"};
@@ -111,17 +114,17 @@ TEST_P(MainRunDB, PlanBuiltInTheEditorSavedReopenedAndRun)
 
     // Saved, a new plan started, and the file opened again.
     const QString file = testenv::TempFolder() + QStringLiteral("katalog.xml");
-    TfrmMain::ChooseFile = [&](QWidget *, bool) { return file; };
-    main.AcSaveTest->trigger();
-    testenv::ScriptAnswers({mrNo});
-    main.AcNewTest->trigger();
+    dialogs.Paths = {file};
+    main.AcSaveTest->Execute();
+    dialogs.Answers = {mrNo};
+    main.AcNewTest->Execute();
     ASSERT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 0);
-    main.AcOpenTest->trigger();
-    TfrmMain::ChooseFile = nullptr;
+    dialogs.Paths = {file};
+    main.AcOpenTest->Execute();
     ASSERT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 6);
     EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Katalogtest"));
 
-    main.AcTestRun->trigger();
+    main.AcTestRun->Execute();
     TJOVTestProjectRunView *run = main.RunView();
     ASSERT_EQ(run->ItemCount(), 8) << "start, six task results, end";
     for (int i = 1; i <= 6; ++i) {
