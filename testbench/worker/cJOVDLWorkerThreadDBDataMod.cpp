@@ -478,7 +478,7 @@ int TJOVDLWorkerThreadDBDataMod::DataItemDel(TJOVDLWorkerTaskDBDelImage *ATask)
     const int imageID = ATask->ImageID();
     int yearNode = -1, monthNode = -1, dayNode = -1;
     TJOVDLKeywordList removed;
-    const int result = InTransaction("DataItemDel", true, [&]() -> int {
+    const int result = InTransaction("DataItemDel", false, [&]() -> int {
         auto sel = Q(QStringLiteral("SELECT * FROM JOV_IMAGE WHERE IMAGEDATA = :ID"));
         sel->Parameters().ParamByName(QStringLiteral("ID")).SetInteger(imageID);
         sel->Open();

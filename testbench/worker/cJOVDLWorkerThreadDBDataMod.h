@@ -18,9 +18,12 @@
 // one image and takes the data layer's TJOVDLWorkerTaskDBKeywordRemove; it never deletes the
 // keyword from the catalogue, which is what the main program's keyword-delete task does.
 //
-// Failures that are caught here go to the logger (TTrace::OnException, module "Varnok.bpl",
-// function "TJOVDLWorkerThreadDBDataMod.<operation>"), so that a plan run in silent mode reads them
-// as the last error.
+// Logging: the album, image-album, rating, title, keyword-category and photo-index operations and
+// the import's own steps (date nodes, EXIF rows, image values, meta albums) hand a failure to the
+// logger (TTrace::OnException, module "Varnok.bpl", function
+// "TJOVDLWorkerThreadDBDataMod.<operation>"), so that a plan run in silent mode reads it as the
+// last error; the import and deletion as a whole, the keyword operations and the orientation
+// answer their code only.
 //
 // Thread contract: one thread (the workbench's main thread), one call at a time.
 
