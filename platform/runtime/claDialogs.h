@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 
 // The one seam through which every modal window, message box and confirmation of the system goes.
@@ -33,6 +35,19 @@ struct TDialogRequest
     QString Text;    // message or main text
     TMsgDlgType Type = TMsgDlgType::mtInformation;
     int Buttons = mbOK;
+    // The window a form request shows (nullptr for message boxes and choosers): a scripted answer
+    // may fill it in and press its buttons instead of running its modal loop, and then answers with
+    // the window's modal result.
+    QObject *Window = nullptr;
+
+    // File and folder choosers ("TOpenDialog", "TSaveDialog", "TFolderDialog"): the path shown
+    // first, the filter ("Bilder|*.jpg;*.jpeg|Alle Dateien|*.*") and the default extension.
+    // Choose hands the chosen path back: a scripted answer calls it and answers mrOk; an mrOk
+    // without a chosen path counts as cancelled.
+    QString Path;
+    QString Filter;
+    QString DefaultExt;
+    std::function<void(const QString &path)> Choose;
 };
 
 class TDialogs

@@ -240,6 +240,12 @@ void TSpeedButton::ReleaseGroup()
         }
 }
 
+void TSpeedButton::SetDisabledImages(TImageList *Value)
+{
+    FDisabledImages = Value;
+    update();
+}
+
 void TSpeedButton::SetAction(TAction *Value)
 {
     if (FAction)
@@ -338,7 +344,9 @@ void TSpeedButton::Paint()
 
     // Glyph and caption placed together in the middle.
     QImage glyph;
-    if (FImages && FImageIndex >= 0)
+    if (!Enabled() && FDisabledImages && FImageIndex >= 0 && FImageIndex < FDisabledImages->Count())
+        glyph = FDisabledImages->ToImage(FImageIndex, true);
+    else if (FImages && FImageIndex >= 0)
         glyph = FImages->ToImage(FImageIndex, Enabled());
     else if (!FGlyph.Empty()) {
         TBitmap32 g(FGlyph);

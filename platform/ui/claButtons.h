@@ -77,6 +77,10 @@ public:
     void SetGlyph(const TBitmap32 &Value);
     TImageList *Images() const { return FImages; }
     void SetImages(TImageList *Value);
+    // Pictures drawn while the button is disabled (same indexes); without them the image of
+    // Images is greyed.
+    TImageList *DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TImageList *Value);
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
     bool Flat() const { return FFlat; }
@@ -113,7 +117,8 @@ private:
 
     QString FCaption;
     TBitmap32 FGlyph;
-    QPointer<TImageList> FImages; // not owned
+    QPointer<TImageList> FImages;         // not owned
+    QPointer<TImageList> FDisabledImages; // not owned
     int FImageIndex = -1;
     bool FFlat = false;
     bool FDown = false;

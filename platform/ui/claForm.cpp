@@ -158,6 +158,7 @@ int TForm::ShowModal()
     request.Caption = Caption();
     request.Type = TMsgDlgType::mtCustom;
     request.Buttons = mbOK | mbCancel;
+    request.Window = this;
     return TDialogs::ShowModal(request, [this] { return RunModal(); });
 }
 

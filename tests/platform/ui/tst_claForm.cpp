@@ -135,6 +135,7 @@ TEST(FormSeam, RecorderAnswersWithoutShowing)
     EXPECT_EQ(dialog.ShowModal(), mrAbort);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    EXPECT_EQ(testenv::Dialogs()[0].Window, &dialog) << "a script can reach the window";
 }
 
 TEST(FormSeam, UnscriptedModalWindowFailsTheTestInsteadOfHanging)

@@ -1,0 +1,276 @@
+#include "dlgMain.h"
+
+#include "claActnMenus.h"
+#include "claComCtrls.h"
+#include "claDialogs.h"
+#include "claExtCtrls.h"
+#include "claFileDialogs.h"
+#include "claImageList.h"
+#include "claJOVShapePanel.h"
+#include "claJOVTestConfig.h"
+#include "claJOVTestOptionen.h"
+#include "claJOVTestProject.h"
+#include "claJOVTestProjectRunView.h"
+#include "claJOVTestProjectView.h"
+#include "claMenus.h"
+#include "claPanel.h"
+#include "dlgOptionen.h"
+
+#include <QPainter>
+
+namespace {
+
+// The action pictures, 30 x 30, drawn by code: close, new, open, save, settings, run.
+QImage ActionPicture(int aIndex)
+{
+    QImage image(30, 30, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (aIndex) {
+    case 0:
+        p.setPen(QPen(QColor(190, 40, 30), 4));
+        p.drawLine(7, 7, 23, 23);
+        p.drawLine(23, 7, 7, 23);
+        break;
+    case 1:
+        p.setPen(QPen(QColor(70, 70, 70), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(7, 4, 16, 22);
+        break;
+    case 2:
+        p.setPen(QPen(QColor(120, 90, 20), 1));
+        p.setBrush(QColor(240, 200, 80));
+        p.drawRect(4, 9, 22, 15);
+        p.drawRect(4, 6, 9, 4);
+        break;
+    case 3:
+        p.setPen(QPen(QColor(30, 50, 110), 1));
+        p.setBrush(QColor(60, 100, 190));
+        p.drawRect(5, 5, 20, 20);
+        p.setBrush(Qt::white);
+        p.drawRect(9, 5, 12, 7);
+        break;
+    case 4:
+        p.setPen(QPen(QColor(80, 80, 80), 3));
+        p.setBrush(QColor(170, 170, 170));
+        p.drawEllipse(7, 7, 16, 16);
+        p.setBrush(Qt::white);
+        p.drawEllipse(12, 12, 6, 6);
+        break;
+    default: {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 150, 60));
+        const QPointF tri[3] = {QPointF(8, 5), QPointF(25, 15), QPointF(8, 25)};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    }
+    return image;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *aOwner)
+    : TForm(aOwner), FTestProject(std::make_unique<TJOVTestProject>()),
+      FTestConfig(std::make_unique<TJOVTestConfig>()), FImages(std::make_unique<TImageList>(30, 30))
+{
+    SetFormClassName(QStringLiteral("TfrmMain"));
+    SetCaption(QStringLiteral("JOVSystem: Automatisierte Tests"));
+    FOptionen = std::make_unique<TJOVTestOptionen>();
+    FTestProject->SetOptionen(FOptionen.get());
+    for (int i = 0; i < 6; ++i)
+        FImages->Add(ActionPicture(i));
+
+    auto action = [this](const QString &aCaption, const QString &aHint, int aImage,
+                         std::function<void()> aRun) {
+        auto *a = new TAction(this);
+        a->SetCaption(aCaption);
+        a->SetHint(aHint);
+        a->SetImageIndex(aImage);
+        a->SetImages(FImages.get());
+        a->OnExecute = [this, aRun](TObject *) { Guarded(aRun); };
+        return a;
+    };
+    AcMainClose = action(QStringLiteral("Programm schließen"),
+                         QStringLiteral("Beendet das Programm"), 0, [this] { Close(); });
+    AcNewTest = action(QStringLiteral("Testplan erstellen"),
+                       QStringLiteral("Neues Testprojekt erstellen"), 1, [this] { NewTest(); });
+    AcOpenTest = action(QStringLiteral("Testplan öffnen"), QStringLiteral("Öffnet ein Testprojekt"),
+                        2, [this] { OpenTest(); });
+    AcSaveTest = action(QStringLiteral("Testplan speichern"),
+                        QStringLiteral("Speichert ein Testprojekt"), 3, [this] { SaveTest(); });
+    AcOptionen = action(QStringLiteral("Einstellungen"),
+                        QStringLiteral("Öffnet Einstellungsdialog"), 4, [this] { ShowOptionen(); });
+    AcTestRun = action(QStringLiteral("Testplan ausführen"),
+                       QStringLiteral("Führt den Testplan aus"), 5, [this] { TestRun(); });
+    AcTestRun->SetShortCut(QKeySequence(Qt::Key_F9));
+
+    // The client area is laid out by alignment: menu bar, tool panel, the plan editor's panel on
+    // the left, the splitter, and the run view's panel filling the rest.
+    FMenu = new TActionMainMenuBar(this);
+    FMenu->SetImages(FImages.get());
+    auto entry = [this](TMenuItem *aCategory, TAction *aAction, const QString &aCaption) {
+        FMenu->AddAction(aCategory, aAction)->SetCaption(aCaption);
+    };
+    TMenuItem *file = FMenu->AddCategory(QStringLiteral("&Datei"));
+    entry(file, AcNewTest, QStringLiteral("Te&stplan erstellen"));
+    FMenu->AddSeparator(file);
+    entry(file, AcOpenTest, QStringLiteral("&Testplan öffnen"));
+    entry(file, AcSaveTest, QStringLiteral("T&estplan speichern"));
+    FMenu->AddSeparator(file);
+    entry(file, AcOptionen, QStringLiteral("E&instellungen"));
+    FMenu->AddSeparator(file);
+    entry(file, AcMainClose, QStringLiteral("&Programm schließen"));
+    TMenuItem *plan = FMenu->AddCategory(QStringLiteral("&Testplan"));
+    entry(plan, AcTestRun, QStringLiteral("&Testplan ausführen"));
+    FMenu->Rebuild();
+
+    FToolPanel = new TPanel(this);
+    FToolPanel->SetBevelOuter(bvNone);
+    FToolPanel->SetHeight(41);
+    FToolPanel->SetAlign(alTop);
+    FToolBar = new TToolBar(FToolPanel);
+    FToolBar->SetImages(FImages.get());
+    FToolBar->SetButtonSize(39, 39);
+    FToolBar->SetFlat(true);
+    FToolBar->SetAlign(alClient);
+    FToolBar->AddButton(AcMainClose);
+    FToolBar->AddSeparator();
+    FToolBar->AddButton(AcNewTest);
+    FToolBar->AddButton(AcOpenTest);
+    FToolBar->AddButton(AcSaveTest);
+    FToolBar->AddSeparator();
+    FToolBar->AddButton(AcTestRun);
+    FToolBar->AddSeparator();
+    FToolBar->AddButton(AcOptionen);
+
+    FLeft = new TJOVShapePanel(this);
+    FLeft->SetWidth(400);
+    FLeft->SetAlign(alLeft);
+    FSplitter = new TSplitter(this);
+    FSplitter->SetAlign(alLeft);
+    FSplitter->SetMinSize(200);
+    FRight = new TJOVShapePanel(this);
+    FRight->SetAlign(alClient);
+    for (TJOVShapePanel *panel : {FLeft, FRight}) {
+        panel->SetBorder(1);
+        panel->SetColor(15528952);
+        panel->SetBorderColor(10132122);
+    }
+    FProjectView = new TJOVTestProjectView(FLeft);
+    FRunView = new TJOVTestProjectRunView(FRight);
+    FRunView->SetConfig(FTestConfig.get());
+    FLeft->OnResize = [this](TObject *) {
+        FProjectView->SetBounds(4, 4, std::max(0, FLeft->Width() - 8),
+                                std::max(0, FLeft->Height() - 8));
+    };
+    FRight->OnResize = [this](TObject *) {
+        FRunView->SetBounds(4, 4, std::max(0, FRight->Width() - 8),
+                            std::max(0, FRight->Height() - 8));
+    };
+    FProjectView->SetConfig(FTestConfig.get());
+    FProjectView->SetProject(FTestProject.get());
+
+    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(FOpenDialog = new TOpenDialog(this)),
+                                static_cast<TOpenDialog *>(FSaveDialog = new TSaveDialog(this))}) {
+        dialog->SetDefaultExt(QStringLiteral("xml"));
+        dialog->SetFilter(QStringLiteral("XML-Dateien|*.xml"));
+    }
+    FOpenDialog->SetOptions(ofFileMustExist);
+    FSaveDialog->SetOptions(ofOverwritePrompt);
+    SetBounds(0, 0, 1062, 695);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The views refer to the plan and the catalogue: they go first.
+    delete FLeft;
+    delete FRight;
+}
+
+void TfrmMain::Guarded(const std::function<void()> &aCommand)
+{
+    try {
+        aCommand();
+    } catch (const std::exception &e) {
+        TDialogs::MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK,
+                             QStringLiteral("JOVTest"));
+    }
+}
+
+bool TfrmMain::AskToSave()
+{
+    if (!FTestProject->ProjectChanged())
+        return true;
+    const int answer = TDialogs::MessageDlg(
+        QStringLiteral("Sollen die Änderungen am aktuellen Projekt \"") +
+            FTestProject->ProjectName() + QStringLiteral("\" gespeichert werden?"),
+        TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, QStringLiteral("JOVTest"));
+    if (answer == mrCancel)
+        return false;
+    if (answer == mrYes)
+        SaveTest();
+    return true;
+}
+
+void TfrmMain::NewTest()
+{
+    if (FRunning || !AskToSave())
+        return;
+    FRunView->Clear();
+    FTestProject->Clear();
+    FProjectView->RefreshData();
+}
+
+void TfrmMain::OpenTest()
+{
+    if (FRunning || !AskToSave())
+        return;
+    if (!FOpenDialog->Execute(this))
+        return;
+    FTestProject->Clear();
+    try {
+        FTestProject->LoadFromXML(FOpenDialog->FileName());
+    } catch (...) {
+        FProjectView->RefreshData();
+        throw;
+    }
+    FProjectView->RefreshData();
+}
+
+void TfrmMain::SaveTest()
+{
+    if (FSaveDialog->Execute(this))
+        FTestProject->SaveToXML(FSaveDialog->FileName());
+}
+
+void TfrmMain::ShowOptionen()
+{
+    TfrmOptionen dialog(this);
+    dialog.SetOptionen(FOptionen.get());
+    dialog.ShowModal();
+}
+
+void TfrmMain::SetRunning(bool aValue)
+{
+    FRunning = aValue;
+    for (TAction *a : {AcNewTest, AcOpenTest, AcTestRun, AcOptionen})
+        a->SetEnabled(!aValue);
+    FProjectView->setEnabled(!aValue);
+}
+
+void TfrmMain::TestRun()
+{
+    if (FRunning)
+        return;
+    FRunView->Clear();
+    SetRunning(true);
+    try {
+        FTestProject->Run(FRunView);
+    } catch (...) {
+        SetRunning(false);
+        throw;
+    }
+    SetRunning(false);
+}

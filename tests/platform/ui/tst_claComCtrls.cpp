@@ -1,0 +1,140 @@
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "claComCtrls.h"
+
+#include "claForm.h"
+#include "claPanel.h"
+#include "claStdCtrls.h"
+#include "screens.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+TEST(RichEdit, LinesGoOnTopEachInItsOwnStyle)
+{
+    TForm form;
+    form.SetBounds(40, 40, 360, 160);
+    auto *pane = new TRichEdit(&form);
+    pane->SetAlign(alClient);
+    pane->SetReadOnly(true);
+    pane->SetScrollBars(ssVertical);
+    pane->SetColor(clWhite);
+    EXPECT_EQ(pane->LineCount(), 0);
+
+    pane->InsertLine(0, QStringLiteral("eins"));
+    pane->InsertLine(0, QStringLiteral("zwei (fett)\nüber\r\ndrei Zeilen"), true);
+    pane->InsertLine(0, QStringLiteral("vier <b>kein Markup</b> &amp; 100%"), false, true);
+    EXPECT_EQ(pane->Lines(), (QStringList{"vier <b>kein Markup</b> &amp; 100%", "zwei (fett)",
+                                          "über", "drei Zeilen", "eins"}));
+    const std::vector<std::pair<bool, bool>> styles = {
+        {false, true}, {true, false}, {true, false}, {true, false}, {false, false}};
+    for (int i = 0; i < int(styles.size()); ++i) {
+        EXPECT_EQ(pane->LineBold(i), styles[std::size_t(i)].first) << "line " << i;
+        EXPECT_EQ(pane->LineItalic(i), styles[std::size_t(i)].second) << "line " << i;
+    }
+    // Appending past the end, and in the middle.
+    pane->InsertLine(99, QStringLiteral("unten"));
+    pane->InsertLine(4, QStringLiteral("mitte"), true);
+    EXPECT_EQ(pane->Lines().last(), "unten");
+    EXPECT_EQ(pane->Lines().at(4), "mitte");
+    EXPECT_EQ(pane->Lines().at(5), "eins");
+    EXPECT_TRUE(pane->LineBold(4));
+    EXPECT_FALSE(pane->LineBold(5)) << "the line below keeps its own style";
+    EXPECT_FALSE(pane->LineBold(6));
+    EXPECT_TRUE(pane->LineItalic(0));
+
+    // Read only: typing changes nothing; pasted markup stays text.
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    pane->SetFocus();
+    const QString before = pane->Text();
+    QTest::keyClicks(pane->Editor(), QStringLiteral("xyz"));
+    EXPECT_EQ(pane->Text(), before);
+    EXPECT_FALSE(pane->Editor()->acceptRichText());
+    for (int i = 0; i < 20; ++i)
+        pane->InsertLine(0, QStringLiteral("Zeile %1").arg(i));
+    EXPECT_TRUE(pane->Editor()->verticalScrollBar()->isVisible());
+    pane->Editor()->verticalScrollBar()->setValue(pane->Editor()->verticalScrollBar()->maximum());
+    pane->InsertLine(0, QStringLiteral("neueste Zeile"), true);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return pane->Editor()->verticalScrollBar()->value() == 0; }, 2000))
+        << "the newest line on top shows";
+    testscreens::Save(&form, QStringLiteral("RichEdit"));
+}
+
+TEST(PageControl, TabsShowTheChosenPageAndMayBeRefused)
+{
+    TForm form;
+    form.SetBounds(40, 40, 320, 200);
+    auto *pages = new TPageControl(&form);
+    pages->SetBounds(4, 4, 300, 180);
+    auto *first = new TTabSheet(pages);
+    first->SetCaption(QStringLiteral("Neues Schema"));
+    auto *second = new TTabSheet(pages);
+    second->SetCaption(QStringLiteral("Vorhandenes Schema"));
+    auto *edit = new TEdit(first);
+    edit->SetBounds(8, 8, 120, 21);
+    auto *combo = new TComboBox(second);
+    combo->SetBounds(8, 8, 120, 21);
+    ASSERT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(pages->ActivePage(), first) << "the first page becomes active";
+    EXPECT_TRUE(first->Visible());
+    EXPECT_FALSE(second->Visible());
+    EXPECT_EQ(pages->TabBar()->count(), 2);
+    EXPECT_EQ(pages->TabBar()->tabText(1), "Vorhandenes Schema");
+    // The page fills the area below the tabs.
+    EXPECT_GE(first->Top(), pages->TabBar()->height());
+    EXPECT_GT(first->Width(), 280);
+
+    int changes = 0;
+    bool allow = false;
+    pages->OnChange = [&](TObject *) { ++changes; };
+    pages->OnChanging = [&](TObject *, bool &a) { a = allow; };
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPoint tab = pages->TabBar()->tabRect(1).center();
+    QTest::mouseClick(pages->TabBar(), Qt::LeftButton, {}, tab);
+    EXPECT_EQ(pages->ActivePage(), first) << "refused";
+    EXPECT_EQ(pages->TabBar()->currentIndex(), 0);
+    allow = true;
+    QTest::mouseClick(pages->TabBar(), Qt::LeftButton, {}, tab);
+    EXPECT_EQ(pages->ActivePage(), second);
+    EXPECT_TRUE(second->Visible() && !first->Visible());
+    EXPECT_TRUE(combo->Showing());
+    EXPECT_EQ(changes, 1);
+
+    pages->SetActivePageIndex(0);
+    EXPECT_EQ(pages->TabBar()->currentIndex(), 0);
+    EXPECT_EQ(changes, 1) << "code runs no event";
+    testscreens::Save(&form, QStringLiteral("PageControl"));
+
+    delete second;
+    EXPECT_EQ(pages->PageCount(), 1);
+    EXPECT_EQ(pages->TabBar()->count(), 1);
+}
+
+TEST(ProgressBar, PositionStaysBetweenMinAndMax)
+{
+    TProgressBar bar;
+    bar.SetMin(0);
+    bar.SetMax(2);
+    bar.SetPosition(0);
+    bar.StepBy(1);
+    EXPECT_EQ(bar.Position(), 1);
+    bar.StepBy(5);
+    EXPECT_EQ(bar.Position(), 2);
+    bar.SetMax(0);
+    EXPECT_EQ(bar.Position(), 0) << "a smaller range clamps the position";
+    bar.SetMax(10);
+    bar.SetMin(3);
+    EXPECT_EQ(bar.Position(), 3);
+    bar.SetPosition(-4);
+    EXPECT_EQ(bar.Position(), 3);
+}

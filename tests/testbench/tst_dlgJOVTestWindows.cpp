@@ -1,0 +1,286 @@
+// The workbench's windows under the offscreen platform: the plan editor's rows, add popup and
+// parameter editors, the run view's panels, the main window's commands and the settings dialog.
+// Each test saves the picture it drew under build/screens.
+
+#include "claButtons.h"
+#include "claJOVTestConfig.h"
+#include "claJOVTestOptionen.h"
+#include "claJOVTestProject.h"
+#include "claJOVTestProjectRunView.h"
+#include "claJOVTestProjectRunViewItem.h"
+#include "claJOVTestProjectView.h"
+#include "claJOVTestViewTaskParams.h"
+#include "claStdCtrls.h"
+#include "dlgJOVTestProjectViewTaskAddPopup.h"
+#include "dlgMain.h"
+#include "dlgOptionen.h"
+#include "screens.h"
+#include "scripted_dialogs.h"
+#include "testenv.h"
+
+#include "claExtCtrls.h"
+#include "claMenus.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectEditor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FProject.SetOptionen(&FOptionen);
+        FView.SetBounds(0, 0, 392, 640);
+        FView.SetConfig(&FConfig);
+        FView.SetProject(&FProject);
+        FView.show();
+    }
+
+    TJOVTestProjectViewTasks *Tasks() { return FView.TaskView(); }
+
+    TJOVTestOptionen FOptionen;
+    TJOVTestConfig FConfig;
+    TJOVTestProject FProject;
+    TJOVTestProjectView FView;
+};
+
+TEST_F(ProjectEditor, NewPlanShowsTheFrameRowsAndAddedTasks)
+{
+    ASSERT_EQ(Tasks()->RowCount(), 2);
+    EXPECT_EQ(Tasks()->Row(0)->NumberText(), QStringLiteral("0001"));
+    EXPECT_EQ(Tasks()->Row(0)->CaptionText(), QStringLiteral("Initialisierung"));
+    EXPECT_EQ(Tasks()->Row(0)->CategoryText(), QStringLiteral("System"));
+    EXPECT_EQ(Tasks()->Row(1)->CaptionText(), QStringLiteral("Cleanup"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Tasks()->Row(i)->MarkShown());
+        EXPECT_FALSE(Tasks()->Row(i)->ParamButtonShown());
+    }
+
+    // Through the popup, as the user picks category and task.
+    TfrmJOVTestProjectViewTaskAddPopup *popup = Tasks()->Popup();
+    popup->Prepare();
+    popup->Category()->SetItemIndex(1);
+    emit popup->Category()->Editor()->activated(1);
+    popup->Create();
+    ASSERT_FALSE(testenv::Dialogs().empty());
+    EXPECT_EQ(testenv::Dialogs().back().Text, QStringLiteral("Es wurde keine Aufgabe ausgewählt."));
+    EXPECT_EQ(FProject.Tasks()->GetTaskCount(), 0);
+    popup->Task()->SetItemIndex(0);
+    popup->Create();
+    ASSERT_EQ(FProject.Tasks()->GetTaskCount(), 1);
+    ASSERT_EQ(Tasks()->RowCount(), 3);
+    EXPECT_EQ(Tasks()->Row(1)->CaptionText(), QStringLiteral("Datenbankverbindung herstellen"));
+    EXPECT_TRUE(Tasks()->Row(1)->MarkShown()) << "its parameters are empty";
+    EXPECT_EQ(Tasks()->Row(2)->NumberText(), QStringLiteral("0003"));
+    EXPECT_EQ(Tasks()->Row(2)->CaptionText(), QStringLiteral("Cleanup"));
+
+    Tasks()->AddTask(QStringLiteral("Hilfsfunktionen"), QStringLiteral("Testbild erzeugen"));
+    Tasks()->AddTask(QStringLiteral("Worker-Tasks"), QStringLiteral("Bild in Datenbank speichern"));
+    Tasks()->AddTask(QStringLiteral("Hilfsfunktionen"), QStringLiteral("Testbild laden"));
+    EXPECT_TRUE(Tasks()->Row(4)->ParamButtonShown());
+    EXPECT_FALSE(Tasks()->Row(4)->MarkShown());
+    Tasks()->Row(4)->ClickParams();
+    EXPECT_FALSE(Tasks()->Row(4)->Open()) << "the kind has no editor";
+    testscreens::Save(&FView, QStringLiteral("jovtest_plan_editor"));
+
+    // Reading a plan with fewer tasks frees the surplus rows.
+    FProject.Tasks()->Clear();
+    FView.RefreshData();
+    EXPECT_EQ(Tasks()->RowCount(), 2);
+}
+
+TEST_F(ProjectEditor, ParameterEditorsLoadSaveAndRefuseTakenNames)
+{
+    Tasks()->AddTask(QStringLiteral("Allgemeine Datenbankfunktionen"),
+                     QStringLiteral("Datenbankverbindung herstellen"));
+    Tasks()->AddTask(QStringLiteral("Allgemeine Datenbankfunktionen"),
+                     QStringLiteral("Datenbankverbindung herstellen"));
+    Tasks()->AddTask(QStringLiteral("Hilfsfunktionen"), QStringLiteral("Testbild erzeugen"));
+    Tasks()->AddTask(QStringLiteral("Worker-Tasks"), QStringLiteral("Bild in Datenbank speichern"));
+    EXPECT_TRUE(FProject.ProjectChanged());
+
+    // A new test image opens with both sizes at the lower limit and "True" chosen.
+    TJOVTestProjectViewTasksItem *image = Tasks()->Row(3);
+    image->ClickParams();
+    ASSERT_TRUE(image->Open());
+    auto *imageEditor = static_cast<TJOVTestViewTaskParamsHelpImageCreate *>(image->Editor());
+    EXPECT_EQ(imageEditor->Width->Value(), 100);
+    EXPECT_EQ(imageEditor->Expected->Text(), QStringLiteral("True"));
+    EXPECT_EQ(image->Height(), 142 + 67);
+    image->ClickSave();
+    EXPECT_FALSE(image->Open());
+    auto *imageTask = static_cast<TJOVTestProjectTasksItemHelpImageCreate *>(image->Task());
+    EXPECT_EQ(imageTask->ParamWidth, 100);
+    EXPECT_EQ(imageTask->ParamHeight, 100);
+    EXPECT_FALSE(image->MarkShown());
+
+    // Renaming the second connection to the first one's name is refused; the row stays open.
+    TJOVTestProjectViewTasksItem *second = Tasks()->Row(2);
+    second->ClickParams();
+    auto *connect = static_cast<TJOVTestViewTaskParamsDBConnect *>(second->Editor());
+    EXPECT_EQ(connect->ODBC->ItemCount(), 6);
+    connect->NameEdit()->SetText(QStringLiteral("Task2"));
+    second->ClickSave();
+    EXPECT_TRUE(second->Open());
+    EXPECT_EQ(testenv::Dialogs().back().Text,
+              QStringLiteral("Die Parameter konnten nicht gespeichert werden, da der Task-Name "
+                             "bereits vergeben ist."));
+    connect->NameEdit()->SetText(QStringLiteral("DB"));
+    connect->ODBC->SetText(QStringLiteral("DRIVER={MariaDB Unicode};SERVER=::SERVER::"));
+    connect->Host->SetText(QStringLiteral("localhost"));
+    connect->Database->SetText(QStringLiteral("jov"));
+    connect->User->SetText(QStringLiteral("ich"));
+    connect->Password->SetText(QStringLiteral("pw"));
+    testscreens::Save(&FView, QStringLiteral("jovtest_plan_editor_params"));
+    second->ClickSave();
+    EXPECT_FALSE(second->Open());
+    EXPECT_EQ(second->Task()->Name(), QStringLiteral("DB"));
+    EXPECT_FALSE(second->MarkShown());
+
+    // The store editor lists the connections and test images once each, and no expected result
+    // is chosen for an empty one.
+    TJOVTestProjectViewTasksItem *store = Tasks()->Row(4);
+    store->ClickParams();
+    store->ClickAbort();
+    store->ClickParams();
+    auto *worker = static_cast<TJOVTestViewTaskParamsWorker *>(store->Editor());
+    EXPECT_EQ(worker->Connection->ItemCount(), 2);
+    EXPECT_EQ(worker->Image->Items(), QStringList({QStringLiteral("Task4")}));
+    EXPECT_EQ(worker->Expected->ItemIndex(), -1);
+}
+
+TEST(RunView, PanelsStackOpenAndCount)
+{
+    TJOVTestConfig config;
+    TJOVTestProjectRunView view;
+    view.SetBounds(0, 0, 600, 500);
+    view.show();
+    view.Clear();
+    EXPECT_EQ(view.ItemCount(), 0);
+    view.AddStartMessage(QStringLiteral("Plan"), QStringLiteral("Ich"), QStringLiteral("Text"));
+    view.AddTaskDone(ttDBConnect, true);
+    view.AddTaskDone(ttDBConnect, false);
+    EXPECT_EQ(view.Item(1)->CaptionText().section(QStringLiteral(" : "), 1),
+              QStringLiteral("Testergebnis: <unbekannt>"))
+        << "without a catalogue";
+    view.SetConfig(&config);
+    view.AddExceptionMessage(
+        ttWorkerAddImage,
+        TError{QStringLiteral("Varnok.bpl"), QStringLiteral("F"), QStringLiteral("<b>kaputt</b>")});
+    TJOVTestProjectResults results;
+    results.CountSuccess = 3;
+    results.CountProgErrors = 1;
+    view.AddEndMessage(results);
+    ASSERT_EQ(view.ItemCount(), 5);
+    EXPECT_TRUE(view.Item(3)->Open()) << "exception panels start open";
+    EXPECT_EQ(view.Item(3)->Height(), 75);
+    EXPECT_EQ(view.Item(3)->Details().back(), QStringLiteral("Fehler: <b>kaputt</b>"));
+    EXPECT_EQ(view.Item(4)->Details(),
+              QStringList({QStringLiteral("Zusammenfassung der Testergebnisse:"),
+                           QStringLiteral("3 Prüfungen ohne Fehler"),
+                           QStringLiteral("Keine Prüfungen mit Parameter-Fehler"),
+                           QStringLiteral("1 Prüfung mit Programm-Fehler"),
+                           QStringLiteral("Keine Prüfungen mit unerwarteten Rückgabewerten")}));
+    const int before = view.Item(1)->y();
+    view.Item(0)->SetOpen(true);
+    EXPECT_EQ(view.Item(1)->y() - before, 48);
+    view.Item(4)->SetOpen(true);
+    testscreens::Save(&view, QStringLiteral("jovtest_run_view"));
+}
+
+TEST(MainWindow, NewOpenSaveAskAndRun)
+{
+    TScriptedDialogs dialogs;
+    TfrmMain main;
+    main.show();
+    EXPECT_TRUE(main.TestProject()->ProjectChanged());
+    // "New" at once asks about the new, unchanged plan; No leaves an empty plan.
+    dialogs.Answers = {mrNo};
+    main.AcNewTest->Execute();
+    EXPECT_EQ(dialogs.LastText(),
+              QStringLiteral("Sollen die Änderungen am aktuellen Projekt \"JOVTest\" gespeichert "
+                             "werden?"));
+    main.ProjectView()->TaskView()->AddTask(QStringLiteral("Hilfsfunktionen"),
+                                            QStringLiteral("Testbild erzeugen"));
+    main.ProjectView()->NameEdit()->SetText(QStringLiteral("Mein Plan"));
+    EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan"));
+
+    // Cancel ends the command and keeps the plan.
+    dialogs.Answers = {mrCancel};
+    main.AcNewTest->Execute();
+    EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1);
+    // Yes saves first, through the save dialog, which adds the extension.
+    const QString file = testenv::TempFolder() + QStringLiteral("plan");
+    dialogs.Answers = {mrYes};
+    dialogs.Paths = {file};
+    main.AcNewTest->Execute();
+    EXPECT_EQ(dialogs.Seen.back().Kind, QStringLiteral("TSaveDialog"));
+    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".xml")));
+    EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 0);
+
+    // Opening replaces the plan by the file's.
+    dialogs.Answers = {mrNo};
+    dialogs.Paths = {file + QStringLiteral(".xml")};
+    main.AcOpenTest->Execute();
+    EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan"));
+    EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1);
+    EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Mein Plan"));
+    EXPECT_EQ(main.ProjectView()->TaskView()->RowCount(), 3);
+    EXPECT_FALSE(main.TestProject()->ProjectChanged());
+
+    // A broken file is reported and the program goes on.
+    QFile broken(testenv::TempFolder() + QStringLiteral("broken.xml"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<JOVTestProject><header/></JOVTestProject>");
+    broken.close();
+    dialogs.Paths = {broken.fileName()};
+    main.AcOpenTest->Execute();
+    EXPECT_TRUE(dialogs.LastText().contains(QLatin1String("\"tasks\"")));
+
+    // F9 runs the plan into the emptied run view.
+    main.TestProject()->Tasks()->Clear();
+    main.ProjectView()->RefreshData();
+    main.RunView()->AddTaskDone(ttInit, true);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 2000));
+    QTest::keyClick(&main, Qt::Key_F9);
+    // The menu's command runs from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.RunView()->ItemCount() == 2; }, 2000));
+    EXPECT_FALSE(main.Running());
+    testscreens::Save(&main, QStringLiteral("jovtest_main_window"));
+}
+
+TEST(SettingsDialog, RefusesMissingFoldersAndStoresValidOnes)
+{
+    TScriptedDialogs dialogs;
+    TJOVTestOptionen options;
+    TfrmOptionen dialog;
+    dialog.SetOptionen(&options);
+    dialog.show();
+    EXPECT_EQ(dialog.FolderEdit()->Text(), options.WorkDir());
+    const QString missing = testenv::TempFolder() + QStringLiteral("fehlt");
+    dialog.FolderEdit()->SetText(missing);
+    dialog.ClickOk();
+    EXPECT_EQ(dialogs.LastText(), QStringLiteral("Ungültiges Arbeitsverzeichnis ausgewählt"));
+    EXPECT_EQ(dialog.FolderEdit()->Text(), missing + QLatin1Char('/'));
+    EXPECT_NE(options.WorkDir(), missing + QLatin1Char('/'));
+    const QString folder = testenv::TempFolder() + QStringLiteral("arbeit");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogs.Paths = {folder};
+    dialog.ClickBrowse();
+    EXPECT_EQ(dialogs.Seen.back().Kind, QStringLiteral("TFolderDialog"));
+    testscreens::Save(&dialog, QStringLiteral("jovtest_settings"));
+    dialog.ClickOk();
+    EXPECT_EQ(options.WorkDir(), folder + QLatin1Char('/'));
+    TJOVTestOptionen reread;
+    EXPECT_EQ(reread.WorkDir(), folder + QLatin1Char('/'));
+}
+
+} // namespace
