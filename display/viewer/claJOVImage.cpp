@@ -178,6 +178,7 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FShowBitmap.SetSize(std::max(1, Width()), std::max(1, Height()));
     FStarImage = std::make_unique<TJOVImageRatingStarImage>();
     FStarImage->SetBGColor(kBackground);
+    PaintStarImage();
 
     FPopupEditTitel = new TfrmJOVPopupEditTitel(this);
     FPopupEditTitel->OnChangeTitel = [this](TObject *S, TJOVDLDataListItem *I) {
