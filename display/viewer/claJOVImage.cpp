@@ -12,6 +12,9 @@
 #include "claJOVImageInfoScreen.h"
 #include "claJOVImageOverlayConfig.h"
 #include "claJOVImageOverlayPanel.h"
+#include "claJOVImageOverlayPanelHistogramm.h"
+#include "claJOVImageOverlayPanelLupe.h"
+#include "claJOVImageOverlayPanelNavigation.h"
 #include "claJOVImageRatingStarImage.h"
 #include "claJOVImageState.h"
 #include "claJOVScrollbar.h"
@@ -427,9 +430,12 @@ bool TJOVImage::HasPicture() const
 
 void TJOVImage::UpdateOverlayData(bool ANavigation, bool AHistogramm)
 {
-    // The kinds of overlay refresh themselves from the query; the plain panel has nothing to show.
-    (void)ANavigation;
-    (void)AHistogramm;
+    if (ANavigation)
+        if (auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(OverlayNavigation()))
+            nav->UpdateData();
+    if (AHistogramm)
+        if (auto *histo = dynamic_cast<TJOVImageOverlayPanelHistogramm *>(OverlayHistogramm()))
+            histo->UpdateData();
 }
 
 void TJOVImage::ClearImage()
@@ -785,10 +791,27 @@ static QString OverlayIdent(int AKind)
 
 TJOVImageOverlayPanel *TJOVImage::CreateOverlay(int AKind)
 {
-    auto *panel = new TJOVImageOverlayPanel(this, FIcons.get());
-    panel->SetBounds(20, 50, panel->Width(), panel->Height());
-    (void)AKind;
-    return panel;
+    if (AKind == kNavIdx) {
+        auto *nav = new TJOVImageOverlayPanelNavigation(this, FIcons.get());
+        nav->SetRastol(FRastol);
+        nav->OnZoomChanged = [this](TObject *, double AZoom) {
+            DoOnOverlayNavigationZoomChanged(AZoom);
+        };
+        nav->OnPosChanged = [this](TObject *, double AX, double AY) {
+            DoOnOverlayNavigationPosChanged(AX, AY);
+        };
+        nav->OnPosChangeStart = [this](TObject *) { DoOnOverlayNavigationPosChangeStart(); };
+        nav->OnPosChangeEnd = [this](TObject *, double, double) {
+            DoOnOverlayNavigationPosChangeEnd();
+        };
+        return nav;
+    }
+    if (AKind == kLupeIdx) {
+        auto *lupe = new TJOVImageOverlayPanelLupe(this, FIcons.get());
+        lupe->Init();
+        return lupe;
+    }
+    return new TJOVImageOverlayPanelHistogramm(this, FIcons.get());
 }
 
 void TJOVImage::SetOverlayVisible(const QString &AIdent, bool AVisible)
@@ -825,9 +848,12 @@ void TJOVImage::OpenOverlay(int AKind)
         panel->SetParamStr(FParamStrOverlay[AKind]);
     panel->Show();
     panel->BringToFront();
-    if (AKind == kNavIdx)
+    if (auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(panel)) {
+        nav->SetZoom(FZoomFaktor);
+        nav->UpdateData();
         OverlayNavigationChangeViewRect();
-    UpdateOverlayData(AKind == kNavIdx, AKind == kHistoIdx);
+    }
+    UpdateOverlayData(false, AKind == kHistoIdx);
     FInfoOverlayConfig->EnableDisableOverlay(OverlayIdent(AKind), true);
     if (AKind == kLupeIdx)
         FOverlayLupeMouseHook =

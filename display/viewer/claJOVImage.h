@@ -291,6 +291,7 @@ private:
     TJOVDLOrientation FOrientation = dlOrientationUnknown;
     TPoint FViewPos{0, 0};
     TPoint FBasePos{0, 0};
+    TPoint FPictureOrigin{0, 0}; // surface position of the zoomed image's pixel (0, 0)
     double FZoomFaktor = 0;
     bool FScrollbarChange = true;
     bool FImageRatingHL = false;

@@ -7,6 +7,8 @@
 #include "cJOVDLQuery.h"
 #include "claImage32.h"
 #include "claJOVImageInfoScreen.h"
+#include "claJOVImageOverlayPanelLupe.h"
+#include "claJOVImageOverlayPanelNavigation.h"
 #include "claJOVScrollbar.h"
 #include "claTrace.h"
 #include "claZQRastol.h"
@@ -105,6 +107,8 @@ void TJOVImage::BuildShowImage()
             }
             zoom = std::clamp(zoom, kMinFitZoom, kMaxZoom);
             FZoomFaktor = zoom;
+            if (auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(OverlayNavigation()))
+                nav->SetZoom(zoom);
             OverlayNavigationChangeViewRect();
             FDataBitmap = data->GetBitmap(zoom);
             const double s = GetDataBitmapZoom();
@@ -115,6 +119,7 @@ void TJOVImage::BuildShowImage()
                 return; // a picture of no pixels draws nothing
             dst = Bounds((surfaceW - w) / 2, (surfaceH - h) / 2, w, h);
             src = FDataBitmap->BoundsRect();
+            FPictureOrigin = Point(dst.Left, dst.Top);
         } else {
             const double s = GetDataBitmapZoom();
             SetImageCaption();
@@ -124,6 +129,12 @@ void TJOVImage::BuildShowImage()
             const TSpan y = FreeSpan(sh, FDataBitmap->Height(), s, FViewPos.Y);
             dst = Rect(x.DstFrom, y.DstFrom, x.DstTo, y.DstTo);
             src = Rect(x.SrcFrom, y.SrcFrom, x.SrcTo, y.SrcTo);
+            // Where zoomed pixel (0, 0) lies on the surface: the centred edge, or left of and
+            // above the surface by the view position.
+            const bool centredX = sw > FDataBitmap->Width() * s;
+            const bool centredY = sh > FDataBitmap->Height() * s;
+            FPictureOrigin =
+                Point(centredX ? x.DstFrom : -FViewPos.X, centredY ? y.DstFrom : -FViewPos.Y);
         }
         FBasePos = Point(dst.Left, dst.Top);
         FDataBitmap->DrawTo(FShowBitmap, dst, src);
@@ -238,6 +249,8 @@ void TJOVImage::Zoom(double AZoom)
         OverlayNavigationChangeViewRect();
         BuildShowImage();
         PaintShowImage();
+        if (auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(OverlayNavigation()))
+            nav->SetZoom(z1);
         if (data->ImageState() == dlImageStatePreview && FDataBitmap->Width() < z1 * ow)
             RechargeOrgImage();
         if (OnZoomChanged)
@@ -370,13 +383,68 @@ void TJOVImage::WheelScroll(TShiftState Shift, int WheelDelta)
 
 void TJOVImage::OverlayNavigationChangeViewRect()
 {
-    // The navigation overlay shows the visible part; the plain panel has no picture to mark.
+    auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(OverlayNavigation());
+    if (!nav || !FQuery || !FQuery->Data())
+        return;
+    const int ow = FQuery->Data()->BitmapOriginalWidth();
+    const int oh = FQuery->Data()->BitmapOriginalHeight();
+    if (FImageMode == imFitToWindow) {
+        nav->SetViewRect(0, 0, ow, oh, ow, oh);
+        return;
+    }
+    if (FZoomFaktor <= 0)
+        return;
+    // In zoomed-image pixels: the visible part and the whole zoomed image (the bar's range).
+    auto one = [](TJOVScrollbar *bar, int viewPos, int full, int &from, int &to, int &max) {
+        if (bar->Visible()) {
+            from = viewPos;
+            to = viewPos + bar->PageSize();
+            max = bar->Max() + 1;
+        } else {
+            from = 0;
+            to = full;
+            max = full;
+        }
+    };
+    int l, r, mw, t, b, mh;
+    one(FHScrollbar, FViewPos.X, ow, l, r, mw);
+    one(FVScrollbar, FViewPos.Y, oh, t, b, mh);
+    nav->SetViewRect(l, t, r, b, mw, mh);
 }
 
 void TJOVImage::OverlayLupeChangeMousePosition(int X, int Y)
 {
-    (void)X;
-    (void)Y;
+    auto *lupe = dynamic_cast<TJOVImageOverlayPanelLupe *>(OverlayLupe());
+    if (!lupe)
+        return;
+    TraceGuard(kModul, Fn("OverlayLupeChangeMousePosition"), [&] {
+        if (X < 0 || Y < 0 || !FDataBitmap || FDataBitmap->Empty() || !FQuery || !FQuery->Data()) {
+            lupe->UpdateData(-1, -1, 1.0);
+            return;
+        }
+        const TJOVDLData *data = FQuery->Data();
+        const TBitmap32 *source = data->BitmapOriginal();
+        double factor = FZoomFaktor;
+        if (source->Empty()) {
+            source = data->BitmapPreview();
+            factor = data->BitmapPreview()->Width() > 0
+                         ? double(data->BitmapOriginalWidth()) / data->BitmapPreview()->Width() *
+                               FZoomFaktor
+                         : 0;
+        }
+        if (factor <= 0 || source->Empty()) {
+            lupe->UpdateData(-1, -1, 1.0);
+            return;
+        }
+        // The pointer's place on the zoomed image, then in source pixels (left of and above the
+        // picture negative: no position).
+        const int ax = int(std::floor((X - FPictureOrigin.X) / factor));
+        const int ay = int(std::floor((Y - FPictureOrigin.Y) / factor));
+        if (ax < 0 || ay < 0 || ax >= source->Width() || ay >= source->Height())
+            lupe->UpdateData(-1, -1, 1.0);
+        else
+            lupe->UpdateData(ax, ay, factor);
+    });
 }
 
 void TJOVImage::DoOnOverlayNavigationZoomChanged(double AZoom)
