@@ -49,7 +49,7 @@ QString Fn(const char *AName)
 class TJOVImageMouseFilter : public QObject
 {
 public:
-    explicit TJOVImageMouseFilter(std::function<void()> AOnMove) : FOnMove(std::move(AOnMove))
+    explicit TJOVImageMouseFilter(std::function<void(QPoint)> AOnMove) : FOnMove(std::move(AOnMove))
     {
         qApp->installEventFilter(this);
     }
@@ -59,12 +59,12 @@ protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::MouseMove && FOnMove)
-            FOnMove();
+            FOnMove(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
         return false;
     }
 
 private:
-    std::function<void()> FOnMove;
+    std::function<void(QPoint)> FOnMove; // the pointer's screen position
 };
 
 void RunAction(TAction *AAction, TObject *ASender)
@@ -856,8 +856,8 @@ void TJOVImage::OpenOverlay(int AKind)
     UpdateOverlayData(false, AKind == kHistoIdx);
     FInfoOverlayConfig->EnableDisableOverlay(OverlayIdent(AKind), true);
     if (AKind == kLupeIdx)
-        FOverlayLupeMouseHook =
-            std::make_unique<TJOVImageMouseFilter>([this] { OverlayAppMouseMove(); });
+        FOverlayLupeMouseHook = std::make_unique<TJOVImageMouseFilter>(
+            [this](QPoint AScreen) { OverlayAppMouseMove(Point(AScreen.x(), AScreen.y())); });
 }
 
 void TJOVImage::CloseOverlay(int AKind)
@@ -905,11 +905,11 @@ void TJOVImage::SetOverlayParamStr(int AKind, const QString &Value)
     });
 }
 
-void TJOVImage::OverlayAppMouseMove()
+void TJOVImage::OverlayAppMouseMove(TPoint AScreen)
 {
     if (FDestroying || !isVisible() || !FOverlays[kLupeIdx])
         return;
-    const TPoint p = FImage32->ScreenToClient(TMouse::CursorPos());
+    const TPoint p = FImage32->ScreenToClient(AScreen);
     if (p.X >= 0 && p.Y >= 0 && p.X < FImage32->Width() && p.Y < FImage32->Height())
         OverlayLupeChangeMousePosition(p.X, p.Y);
     else

@@ -248,7 +248,7 @@ private:
     void CloseOverlay(int AKind);
     void ResizeOverlays();
     static int OverlayKind(const QString &AIdent);
-    void OverlayAppMouseMove();
+    void OverlayAppMouseMove(TPoint AScreen);
 
     // navigation overlay callbacks
     void DoOnOverlayNavigationZoomChanged(double AZoom);
