@@ -63,6 +63,10 @@ protected:
 
     void TearDown() override
     {
+        // The viewer goes before its window: the window's loss of focus would otherwise make it
+        // draw once more and call handlers whose captures ended with the test body.
+        delete FViewer;
+        FViewer = nullptr;
         FHost.reset();
         FQuery.reset();
     }

@@ -4,9 +4,14 @@
 
 #include "ViewerHost.h"
 
+#include "claJOVImageRatingImages.h"
+#include "claJOVImageRatingStarImage.h"
 #include "claJOVScrollbar.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
+#include "claZQRastol.h"
+#include "dlgJOVPopupEditRating.h"
+#include "dlgJOVPopupEditTitel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -365,4 +370,67 @@ TEST_F(Viewer, HiddenHeaderGivesThePictureItsRows)
     FViewer->ZoomIn();
     EXPECT_EQ(Shown().Pixel(250, 150), Color32(TJOVImage::kBackground));
     EXPECT_EQ(FViewer->HeaderCaption(), QString());
+}
+
+TEST_F(Viewer, GreyViewTurnsOnlyThePictureGrey)
+{
+    JOV_NEED_TESTDATA();
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    SizeSurface(600, 400);
+    FViewer->SetRastol(&rastol);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    const TPoint b = FViewer->BasePos();
+    auto colourful = [&] {
+        int n = 0;
+        for (int y = b.Y; y < 400 - b.Y; y += 11)
+            for (int x = b.X; x < 600 - b.X; x += 13) {
+                const TColor32 p = Shown().Pixel(x, y);
+                n += RedComponent(p) != GreenComponent(p) || GreenComponent(p) != BlueComponent(p);
+            }
+        return n;
+    };
+    EXPECT_GT(colourful(), 100);
+    FViewer->SetShowGrayImage(true);
+    EXPECT_EQ(colourful(), 0);
+    EXPECT_EQ(Shown().Pixel(b.X - 1, 200), Color32(TJOVImage::kBackground));
+    FViewer->ZoomIn(); // also in free scale
+    EXPECT_EQ(colourful(), 0);
+    testscreens::Save(FViewer, QStringLiteral("viewer_grey"));
+    FViewer->SetRastol(nullptr);
+}
+
+TEST_F(Viewer, AFolderImageHasNoTitleOrRatingPopupAndShowsNoStars)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(600, 400);
+    std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
+    FViewer->SetImageRatings(stars.get());
+    FViewer->SetOptShowRating(conRatingManuell);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    TJOVImageRatingStarImage painter;
+    painter.SetImages(stars.get());
+    painter.SetBGColor(TJOVImage::kBackground);
+    painter.SetRatingMode(conRatingManuell);
+    auto expected = [&](double AHover) {
+        TBitmap32 b(100, 20);
+        painter.PaintStarImage(&b, Rect(0, 0, 100, 20), 0, AHover);
+        return b.ToImage();
+    };
+    EXPECT_TRUE(FViewer->InfoImageRating()->Bitmap().ToImage() == expected(0));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(FViewer->InfoImageRating(), &enter);
+    EXPECT_TRUE(FViewer->InfoImageRating()->Bitmap().ToImage() == expected(5));
+    QTest::mouseClick(FViewer->InfoImageRating(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QTest::mouseClick(FViewer->InfoLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(FViewer->PopupEditRating()->Visible());
+    EXPECT_FALSE(FViewer->PopupEditTitel()->Visible());
+    // The title with its zoom stays while zoomed; the hint names the file.
+    FViewer->ZoomIn();
+    EXPECT_TRUE(
+        FViewer->HeaderCaption().startsWith(QStringLiteral("exif-samples__landscape_3.jpg [")));
+    EXPECT_EQ(FViewer->Hint(), Data()->GetHintString());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(FViewer->InfoImageRating(), &leave);
+    testscreens::Save(FViewer->InfoPanel(), QStringLiteral("viewer_header"));
 }
