@@ -434,3 +434,29 @@ TEST_F(Viewer, AFolderImageHasNoTitleOrRatingPopupAndShowsNoStars)
     QApplication::sendEvent(FViewer->InfoImageRating(), &leave);
     testscreens::Save(FViewer->InfoPanel(), QStringLiteral("viewer_header"));
 }
+
+TEST_F(Viewer, TurningStepsTheOrientationCodeAndLeavesTheShownPictureAsDelivered)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(400, 300);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    const QImage before = Shown().ToImage();
+    FViewer->SetOrientation(dlOrientation0);
+    const TJOVDLOrientation left[] = {dlOrientation270, dlOrientation180, dlOrientation90,
+                                      dlOrientation0};
+    for (TJOVDLOrientation o : left) {
+        EXPECT_EQ(FViewer->RotateLeft(), 0);
+        EXPECT_EQ(FViewer->Orientation(), o);
+    }
+    const TJOVDLOrientation right[] = {dlOrientation90, dlOrientation180, dlOrientation270,
+                                       dlOrientation0};
+    for (TJOVDLOrientation o : right) {
+        EXPECT_EQ(FViewer->RotateRight(), 0);
+        EXPECT_EQ(FViewer->Orientation(), o);
+    }
+    FViewer->SetOrientation(dlOrientationUnknown);
+    EXPECT_EQ(FViewer->RotateLeft(), 0);
+    EXPECT_EQ(FViewer->Orientation(), dlOrientationUnknown);
+    EXPECT_TRUE(Shown().ToImage() == before);
+    EXPECT_TRUE(FViewer->WorkBitmap().Empty()) << "no copy of the picture is kept for turning";
+}

@@ -235,6 +235,16 @@ TEST_F(OverlayKinds, TheLoupeShowsThePixelsUnderTheMouseMagnified)
     const int builds = lupe->BuildCount();
     lupe->UpdateData(-1, -1, 1.0);
     EXPECT_EQ(lupe->BuildCount(), builds);
+
+    // Closed, the mouse is no longer followed; opened again, it is followed afresh.
+    FViewer->SetParamStrOverlayLupe(QStringLiteral("INVISIBLE|"));
+    SendMove(Surface(), QPoint(b.X + 10, b.Y + 10), Qt::NoButton);
+    FViewer->SetParamStrOverlayLupe(QStringLiteral("VISIBLE|70000|1000|25000|25000"));
+    ASSERT_NE(Lupe(), nullptr);
+    EXPECT_EQ(Lupe()->Position().X, -1);
+    SendMove(Surface(), QPoint(b.X + 10, b.Y + 20), Qt::NoButton);
+    EXPECT_EQ(Lupe()->Position().X, 10);
+    EXPECT_EQ(Lupe()->Position().Y, 20);
 }
 
 TEST_F(OverlayKinds, TheHistogramOfKnownColoursPeaksInTheRightBins)
