@@ -167,6 +167,9 @@ void TJOVImage::SetScrollbarValues()
 {
     if (!FQuery || !FQuery->Data() || !FDataBitmap || FDataBitmap->Empty())
         return;
+    // Layouts started from here come back in (a bar that shows narrows the surface): the bars'
+    // events stay ignored until the outermost call ends.
+    const bool honoured = FScrollbarChange;
     TraceGuard(kModul, Fn("SetScrollbarValues"), [&] {
         FScrollbarChange = false;
         const double s = GetDataBitmapZoom();
@@ -203,9 +206,8 @@ void TJOVImage::SetScrollbarValues()
         one(FVScrollbar, FShowBitmap.Height(), FDataBitmap->Height(), FViewPos.Y);
         if (layout)
             Resize();
-        FScrollbarChange = true;
     });
-    FScrollbarChange = true;
+    FScrollbarChange = honoured;
 }
 
 void TJOVImage::ClampZoomRange(double &AZoom) const
