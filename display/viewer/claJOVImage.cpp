@@ -423,11 +423,6 @@ void TJOVImage::SetFitMode()
 // ---------------------------------------------------------------------------------------------
 // data
 
-bool TJOVImage::HasPicture() const
-{
-    return FQuery && FQuery->Data() && FDataBitmap && !FDataBitmap->Empty();
-}
-
 void TJOVImage::UpdateOverlayData(bool ANavigation, bool AHistogramm)
 {
     if (ANavigation)

@@ -210,7 +210,6 @@ protected:
     static constexpr int kHistoIdx = 2;
 
 private:
-    bool HasPicture() const;
     void SetImageCaption();
     void DefineHint();
     void SetFitMode();
