@@ -333,3 +333,35 @@ TEST_F(OverlayKinds, SwitchingImagesQuicklyNeverShowsThePreviousHistogram)
     FViewer->SetParamStrOverlayHistogramm(QStringLiteral("INVISIBLE|"));
     EXPECT_TRUE(WaitFor([&] { return Data()->Histogram()->Histogram(0).Red == 10000u; }));
 }
+
+TEST_F(OverlayKinds, TinyOverlaysAndStripsDrawWithoutFailing)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(400, 300);
+    ASSERT_TRUE(Load(TestFile(kLandscape), 0));
+    // Panels hardly larger than their header: the pictures, bars and plots have no room left.
+    const QString tiny = QStringLiteral("VISIBLE|0|0|1|1");
+    FViewer->SetParamStrOverlayNavigation(tiny);
+    FViewer->SetParamStrOverlayLupe(tiny);
+    FViewer->SetParamStrOverlayHistogramm(tiny);
+    ASSERT_NE(Nav(), nullptr);
+    ASSERT_NE(Lupe(), nullptr);
+    ASSERT_NE(Histo(), nullptr);
+    FViewer->ZoomIn();
+    SendMove(Surface(), QPoint(100, 100), Qt::NoButton);
+    Nav()->ZoomBar()->FindNextZoomStep();
+    EXPECT_GT(FViewer->ZoomFaktor(), 0.0);
+
+    // A histogram with no room under its legend keeps one-pixel layers.
+    TJOVHistogramm small(FHost.get());
+    small.SetLanguage(&FLanguage);
+    small.SetBounds(0, 0, 30, 20);
+    TJOVDLHistogram h;
+    TZQHistogramArray values{};
+    values[10].Red = 5;
+    h.CopyFrom(values);
+    small.UpdateData(&h);
+    small.SetModus(hmColor);
+    EXPECT_GE(small.Layer(0)->Bitmap().Height(), 1);
+    EXPECT_GE(small.Layer(3)->Bitmap().Width(), 1);
+}
