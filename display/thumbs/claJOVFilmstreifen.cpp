@@ -1,12 +1,11 @@
 #include "claJOVFilmstreifen.h"
+#include "claControl.h"
 
 #include "cJOVDLDataList.h"
 #include "claImage32.h"
 #include "claJOVScrollbar.h"
 #include "claJOVThumbnail.h"
 #include "uFormat.h"
-
-#include <QCursor>
 
 #include <algorithm>
 
@@ -118,7 +117,7 @@ void TJOVFilmstreifen::PaintCells(int AActiveIndex)
 void TJOVFilmstreifen::AfterPaintCells()
 {
     // The frame of the mark button under the mouse stays drawn through a rebuild.
-    const TPoint cursor = FImage->ScreenToClient(TPoint{QCursor::pos().x(), QCursor::pos().y()});
+    const TPoint cursor = FImage->ScreenToClient(TMouse::CursorPos());
     const int index = IndexAt(cursor.X, cursor.Y);
     TJOVDLDataListItem *item = index >= 0 ? ItemAt(index) : nullptr;
     if (!item)

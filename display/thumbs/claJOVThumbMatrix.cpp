@@ -194,7 +194,7 @@ void TJOVThumbMatrix::Chanceposition(int AIndex)
         return;
     const int surfaceHeight = FImage->Height();
     const int last = FScrollbar->Max() - surfaceHeight;
-    if (y >= FPosition && y < bottom && y + FPanelHeight > bottom) {
+    if (y >= FPosition && y <= bottom && y + FPanelHeight > bottom) {
         ScrollTo(y + FPanelHeight - surfaceHeight);
     } else if (y >= 0 && y <= last) {
         ScrollTo(y);

@@ -1,4 +1,5 @@
 #include "claJOVThumbView.h"
+#include "claControl.h"
 
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
@@ -11,7 +12,6 @@
 #include "claJOVThumbnail.h"
 #include "claMenus.h"
 
-#include <QCursor>
 #include <QToolTip>
 
 TJOVThumbView::TJOVThumbView(QWidget *AOwner)
@@ -30,6 +30,8 @@ TJOVThumbView::TJOVThumbView(QWidget *AOwner)
     FScrollbar = new TJOVScrollbar(this);
     FScrollbar->SetTabStop(false);
     FScrollbar->SetMin(0);
+    // Nothing to scroll until a list asks for it.
+    FScrollbar->Hide();
     FScrollbar->OnChange = [this](TObject *) { ScrollbarChanged(); };
 
     FImage = new TImage32(this);
@@ -336,7 +338,7 @@ void TJOVThumbView::ShowHint(const QString &AHint)
 {
     FImage->SetHint(AHint);
     if (!AHint.isEmpty() && FImage->isVisible())
-        QToolTip::showText(QCursor::pos(), AHint, FImage);
+        QToolTip::showText(QPoint(TMouse::CursorPos().X, TMouse::CursorPos().Y), AHint, FImage);
 }
 
 void TJOVThumbView::SurfaceMouseMove(int AX, int AY)
@@ -419,13 +421,13 @@ void TJOVThumbView::SurfaceMouseUp(TMouseButton AButton, TShiftState AShift, int
 
 void TJOVThumbView::SurfaceDblClick()
 {
-    const int index = IndexAt(FLastMouse.X, FLastMouse.Y);
+    const TPoint at = FImage->ScreenToClient(TMouse::CursorPos());
+    const int index = IndexAt(at.X, at.Y);
     TJOVDLDataListItem *item = index >= 0 ? ItemAt(index) : nullptr;
     if (!item)
         return;
     const TPoint o = CellOrigin(index);
-    if (FThumbnail->CheckMouse(o.X, o.Y, item, FLastMouse.X - o.X, FLastMouse.Y - o.Y,
-                               tmDoubleClick) == taThumb &&
+    if (FThumbnail->CheckMouse(o.X, o.Y, item, at.X - o.X, at.Y - o.Y, tmDoubleClick) == taThumb &&
         OnImageDblClick)
         OnImageDblClick(this, index);
 }

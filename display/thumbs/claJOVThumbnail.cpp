@@ -17,8 +17,6 @@
 #include "uFormat.h"
 #include "uJOVGR32Tools.h"
 
-#include <QCursor>
-
 #include <algorithm>
 
 namespace {
@@ -526,7 +524,7 @@ void TJOVThumbnail::ShowPopupEditRating(TControl *AClient, TJOVDLDataListItem *A
     int left = FOffsetX + FRects->RectRating().Left;
     if (AClient)
         left = AClient->ClientToScreen(TPoint{left, 0}).X;
-    const int star = (QCursor::pos().x() - left) / TJOVImageRatingStarImage::kSlotWidth + 1;
+    const int star = (TMouse::CursorPos().X - left) / TJOVImageRatingStarImage::kSlotWidth + 1;
     FPopupEditRating->InitNewValue(std::clamp(star, 1, 5));
     FPopupEditRating->Popup();
 }

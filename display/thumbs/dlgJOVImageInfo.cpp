@@ -1,4 +1,5 @@
 #include "dlgJOVImageInfo.h"
+#include "claControl.h"
 
 #include "claButtons.h"
 #include "claJOVFormatData.h"
@@ -8,7 +9,6 @@
 #include "claStdCtrls.h"
 #include "uJOVGlyphs.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -105,7 +105,8 @@ TPoint TfrmJOVImageInfo::PlaceAt(const TPoint &APos, const TRect &ADesktop, int 
 
 void TfrmJOVImageInfo::Popup()
 {
-    const QPoint cursor = QCursor::pos();
+    const TPoint mouse = TMouse::CursorPos();
+    const QPoint cursor(mouse.X, mouse.Y);
     TRect desktop{0, 0, 1920, 1080};
     if (QScreen *screen = QGuiApplication::screenAt(cursor) ? QGuiApplication::screenAt(cursor)
                                                             : QGuiApplication::primaryScreen()) {

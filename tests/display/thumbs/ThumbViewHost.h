@@ -20,6 +20,7 @@
 #include "uFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 
@@ -40,7 +41,7 @@ inline QString CameraFolder(const QString &AName, int *ACount = nullptr)
     QDir().mkpath(folder);
     const QStringList files = QDir(data + "jpeg/camera").entryList({"*.jpg"}, QDir::Files);
     for (const QString &f : files)
-        CopyFile(data + "jpeg/camera/" + f, folder + f);
+        QFile::copy(data + "jpeg/camera/" + f, folder + f);
     if (ACount)
         *ACount = int(files.size());
     return folder;
@@ -48,6 +49,7 @@ inline QString CameraFolder(const QString &AName, int *ACount = nullptr)
 
 struct Events
 {
+    int ListChanges = 0;
     std::vector<int> DblClicks;
     std::vector<QPoint> PopUps;
     int MarkActions = 0;
@@ -66,6 +68,7 @@ inline void Bind(TJOVThumbView *AView, TJOVDLQuery *AQuery, TJOVLanguage *ALangu
     TJOVDLDataList *list = AQuery->DataList();
     list->SetQueryImageOnActiveChange(false);
     list->OnChange = [=](TObject *) {
+        ++AEvents->ListChanges;
         AView->UpdateScrollbar();
         AUpdate();
     };
