@@ -14,6 +14,8 @@
 
 #include <QToolTip>
 
+#include <cstring>
+
 TJOVThumbView::TJOVThumbView(QWidget *AOwner)
     : TCustomPanel(AOwner), FBVFunc(std::make_unique<TJOVImageFunc>()),
       FStarImage(std::make_unique<TJOVImageRatingStarImage>()),
@@ -175,8 +177,18 @@ void TJOVThumbView::CopyPicture()
 {
     if (FBitmap.Empty())
         return;
+    TBitmap32 &shown = FImage->Bitmap();
     FImage->BeginUpdate();
-    FImage->Bitmap().Assign(FBitmap);
+    if (shown.Width() == FBitmap.Width() && shown.Height() == FBitmap.Height()) {
+        // Copied into the surface's own memory: sharing the picture would make the next paint
+        // allocate and copy a whole new one.
+        std::memcpy(shown.Bits(), FBitmap.Bits(),
+                    std::size_t(FBitmap.Width()) * std::size_t(FBitmap.Height()) *
+                        sizeof(TColor32));
+        shown.Changed();
+    } else {
+        shown.Assign(FBitmap);
+    }
     FImage->Changed();
     FImage->EndUpdate();
 }

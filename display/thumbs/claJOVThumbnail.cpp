@@ -275,11 +275,30 @@ void TJOVThumbnail::PaintTitel(int AOffsetX, int AOffsetY, bool ANotify, TJOVThu
     font.Size = kTitelFontSize;
     FBitmap->SetFont(font);
     FBitmap->FillRectS(r, Color32(SampleColor(AOffsetX, AOffsetY, cell)));
-    const QString text = FBVFunc->FitImageName(FBitmap, AItem->Titel(), r.Width());
+    const QString text = FittedTitel(AItem->Titel(), r.Width());
     TRect dst = r;
     FBitmap->Textout(dst, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, text);
     if (ANotify)
         NotifyChange();
+}
+
+QString TJOVThumbnail::FittedTitel(const QString &ATitel, int AWidth)
+{
+    constexpr int kMaxFittedTitles = 4096;
+    TFont32 font = FBitmap->Font();
+    font.Color = clBlack; // the colour does not change the width
+    if (AWidth != FFittedWidth || !(font == FFittedFont) ||
+        FFittedTitles.size() >= kMaxFittedTitles) {
+        FFittedTitles.clear();
+        FFittedWidth = AWidth;
+        FFittedFont = font;
+    }
+    const auto found = FFittedTitles.constFind(ATitel);
+    if (found != FFittedTitles.constEnd())
+        return found.value();
+    const QString text = FBVFunc->FitImageName(FBitmap, ATitel, AWidth);
+    FFittedTitles.insert(ATitel, text);
+    return text;
 }
 
 void TJOVThumbnail::PaintRating(int AOffsetX, int AOffsetY, bool ANotify, TJOVThumbPaintMode AState,

@@ -22,6 +22,9 @@
 #include "uJOVThumbTypes.h"
 #include "uJOVTypes.h"
 
+#include <QHash>
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -143,6 +146,8 @@ private:
     // screen coordinates.
     TRect PopupRect(TControl *AClient, const TRect &ACellRect) const;
     void TitelChanged(TJOVDLDataListItem *AItem);
+    // The title shortened to the title line's width in the bitmap's current font.
+    QString FittedTitel(const QString &ATitel, int AWidth);
     void RatingChanged(TJOVDLDataListItem *AItem);
 
     TJOVDLQuery *FQuery = nullptr; // not owned
@@ -168,6 +173,11 @@ private:
     TJOVThumbPaintMode FButtonDownStatus = tpClear;
     TJOVThumbPaintMode FButtonDownRating = tpClear;
     TJOVThumbPaintMode FButtonDownTitel = tpClear;
+    // Shortened titles of the current width and font: measuring a text costs far more than
+    // painting a cell, and a scrolled grid shows the same titles again and again.
+    QHash<QString, QString> FFittedTitles;
+    int FFittedWidth = -1;
+    TFont32 FFittedFont;
     std::unique_ptr<TfrmJOVImageInfo> FInfo;
     std::unique_ptr<TfrmJOVPopupEditTitel> FPopupEditTitel;
     std::unique_ptr<TfrmJOVPopupEditRating> FPopupEditRating;
