@@ -419,12 +419,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/"
-                                    : MakeFolder(dir, 1000);
+                           : qEnvironmentVariableIsSet("JOV_BENCH_SKIP_FOLDER")
+                               ? QStringLiteral("-")
+                               : MakeFolder(dir, 1000);
     if (folder.isEmpty()) {
         std::fprintf(stderr, "no camera JPEGs\n");
         return 1;
     }
-    FolderPart(folder);
+    if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_FOLDER"))
+        FolderPart(folder);
 #ifdef JOV_BENCH_CATALOGUE
     if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_CATALOGUE"))
         CataloguePart();

@@ -5,6 +5,8 @@
 
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterItemUserImageTitel.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryFile.h"
 #include "claJOVFilterSelectionHelper.h"
@@ -16,6 +18,7 @@
 #include "claJOVThumbnailRects.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "uJOVGR32Tools.h"
 
 #include <gtest/gtest.h>
 
@@ -269,4 +272,57 @@ TEST_F(ThumbnailCellTest, ButtonStatesFollowTheMouseAndAReleaseElsewhereIsNothin
     FCell.Clear(0, 0, &FItem, mNone, false);
     EXPECT_EQ(FCell.ButtonDownInfo(), tpClear);
     EXPECT_EQ(ColorOf(FBitmap, 12, 11), TJOVThumbnail::kColorBack);
+}
+
+TEST_F(ThumbnailCellTest, AnItemMatchingOneOfFourFiltersIsDimmedUntilTheMouseIsOverIt)
+{
+    TJOVDLFilter filter(&FOptionen, false);
+    for (int i = 0; i < 4; ++i) {
+        filter.Add(std::make_unique<TJOVDLFilterItemUserImageTitel>());
+        filter.Item(i)->SetChecked(true);
+    }
+    ASSERT_EQ(filter.CountAktiv(), 4);
+    TJOVDLDataListItemFile item(&filter);
+    item.SetDateiName(QStringLiteral("/bilder/gefiltert.jpg"));
+    item.SetIdentifier(item.CalcIdentifier());
+    item.SetTitel(QStringLiteral("gefiltert.jpg"));
+    item.FilterInfo()->AddAktiv(filter.Item(2)->Ident());
+    CachePicture(item, 200, 150);
+    FCell.PaintImage(0, 0, &item, mNone, false);
+
+    // The strip shows in the right column with the picture and title narrowed beside it.
+    ASSERT_TRUE(FCell.Rects()->VisibleRight());
+    const TRect strip = FCell.Rects()->RectFilter();
+    EXPECT_EQ(strip, (TRect{223, 12, 248, 207}));
+    // Alpha 64: a 6-pixel frame in the gradient's colour at 191 of 255 inside the picture.
+    const TRect fitted = TJOVDLDataListItem::FitRect(200, 150, FCell.Rects()->RectThumb());
+    const TColor32 frame = CalcGradientColorVertical(
+        255 - 64, TJOVFilterSelectionHelper::kColorAllMatched,
+        TJOVFilterSelectionHelper::kColorNoneMatched, TRect{0, 0, 1, 255});
+    EXPECT_EQ(FBitmap.Pixel(fitted.Left + 3, fitted.Top + 40), frame);
+    EXPECT_EQ(FBitmap.Pixel(fitted.Left + 5, fitted.Top + 40), frame);
+    EXPECT_EQ(ColorOf(FBitmap, fitted.Left + 6, fitted.Top + 40), clRed);
+    // The marker three quarters down the strip's inner part, as wide as the strip's column.
+    const int w = strip.Width();
+    const int inner = strip.Height() - 2 * (w / 2);
+    const int markerTop = strip.Top + TJOVFilterSelectionHelper::MarkerPosition(inner, 1, 4);
+    EXPECT_EQ(markerTop, strip.Top + int(Round(inner * 0.75)));
+    EXPECT_EQ(FBitmap.Pixel(strip.Left + 1, markerTop + 1),
+              CalcGradientColorVertical(markerTop - strip.Top, 7970239, 13360621,
+                                        TRect{0, strip.Top + w / 2, 1, strip.Bottom - w / 2}));
+    testscreens::Save(FBitmap.ToImage(), QStringLiteral("TJOVThumbnail_filter"));
+
+    // The mouse over the cell shows the picture undimmed; leaving dims it again.
+    FCell.RepaintThumbnail(0, 0, &item, mNone, false);
+    EXPECT_EQ(ColorOf(FBitmap, fitted.Left + 3, fitted.Top + 40), clRed);
+    FCell.PaintImage(0, 0, &item, mNone, false); // a rebuild keeps it undimmed
+    EXPECT_EQ(ColorOf(FBitmap, fitted.Left + 3, fitted.Top + 40), clRed);
+    FCell.Clear(0, 0, &item, mNone, false);
+    EXPECT_EQ(FBitmap.Pixel(fitted.Left + 3, fitted.Top + 40), frame);
+
+    // Matching every active filter: never dimmed, the marker at the top.
+    for (int i = 0; i < 4; ++i)
+        item.FilterInfo()->AddAktiv(filter.Item(i)->Ident());
+    FCell.PaintImage(0, 0, &item, mNone, false);
+    EXPECT_EQ(ColorOf(FBitmap, fitted.Left + 3, fitted.Top + 40), clRed);
 }
