@@ -138,6 +138,29 @@ struct Host
     int Changes = 0;
 };
 
+// The pixels the query's thumbnail cache holds, in MB.
+double CacheMB(const TJOVDLQuery *AQuery)
+{
+    double bytes = 0;
+    for (int i = 0; i < AQuery->DataCache()->Count(); ++i) {
+        const TBitmap32 *b = AQuery->DataCache()->Get(i)->Thumbnail();
+        bytes += double(b->Width()) * b->Height() * 4;
+    }
+    return bytes / 1048576.0;
+}
+
+void PrintMemory(double ABefore, double AAfter, const TJOVDLQuery *AQuery)
+{
+    const int n = AQuery->DataList()->Count();
+    const double cache = CacheMB(AQuery);
+    const double items = AAfter - ABefore - cache;
+    std::printf("  memory: %.1f MB for %d items and %d cached thumbnails (%.1f MB of pixels):"
+                " %.2f MB per 1,000 items besides the thumbnails (the grid's own bitmaps, %.1f MB,"
+                " were there before)\n",
+                AAfter - ABefore, n, AQuery->DataCache()->Count(), cache, n ? items * 1000 / n : 0,
+                2.0 * kWidth * kHeight * 4 / 1048576.0);
+}
+
 void PrintMs(const char *AWhat, const std::vector<double> &AMs)
 {
     double sum = 0;
@@ -295,6 +318,7 @@ void FolderPart(const QString &AFolder)
     const auto cold = VisitFolder(host, *query, AFolder, heights);
     const int visible = host.Grid->MaxVisible() - host.Grid->MinVisible() + 1;
     const double after = ResidentMB();
+    PrintMemory(before, after, query.get());
     const auto warm = VisitFolder(host, *query, AFolder, heights);
     const auto alone = QueryAlone(AFolder, visible, heights);
     std::printf("  folder chosen to first screen painted       cold %7.1f ms (final %7.1f ms)"
@@ -302,11 +326,6 @@ void FolderPart(const QString &AFolder)
                 cold.first, cold.second, warm.first, warm.second);
     std::printf("  folder query alone, same thumbnails        cold %7.1f ms (final %7.1f ms)\n",
                 alone.first, alone.second);
-    const int n = query->DataList()->Count();
-    std::printf("  memory: %.1f MB for %d items with the first screen's thumbnails:"
-                " %.2f MB per 1,000 items (besides the grid's own bitmaps, %.1f MB)\n",
-                after - before, n, n ? (after - before) * 1000 / n : 0,
-                2.0 * kWidth * kHeight * 4 / 1048576.0);
     ScrollRepaints(host, heights);
 }
 
@@ -396,14 +415,12 @@ void CataloguePart()
     };
     const double cold = visit();
     const double after = ResidentMB();
+    PrintMemory(before, after, query.get());
     const double warm = visit();
     const int n = query->DataList()->Count();
     std::printf("  year chosen to first screen painted         cold %7.1f ms   warm %7.1f ms"
                 " (%d items)\n",
                 cold, warm, n);
-    std::printf("  memory: %.1f MB for %d items with the first screen's thumbnails:"
-                " %.2f MB per 1,000 items\n",
-                after - before, n, n ? (after - before) * 1000 / n : 0);
     ScrollRepaints(host, none);
     host.Grid->SetQuery(nullptr);
     query->DisConnectDB();
