@@ -193,6 +193,25 @@ void TJOVThumbView::CopyPicture()
     FImage->EndUpdate();
 }
 
+void TJOVThumbView::CopyPicture(const TRect &ARect)
+{
+    TBitmap32 &shown = FImage->Bitmap();
+    if (FBitmap.Empty() || shown.Width() != FBitmap.Width() || shown.Height() != FBitmap.Height()) {
+        CopyPicture();
+        return;
+    }
+    const int left = std::max(0, ARect.Left);
+    const int right = std::min(FBitmap.Width(), ARect.Right);
+    const int top = std::max(0, ARect.Top);
+    const int bottom = std::min(FBitmap.Height(), ARect.Bottom);
+    if (right <= left || bottom <= top)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(shown.ScanLine(y) + left, FBitmap.ScanLine(y) + left,
+                    std::size_t(right - left) * sizeof(TColor32));
+    FImage->Changed(TRect{left, top, right, bottom});
+}
+
 void TJOVThumbView::Rebuild()
 {
     BuildPicture();
@@ -209,7 +228,8 @@ void TJOVThumbView::UpdateThumbnail(int AIndex)
     if (!List() || AIndex < 0 || AIndex >= ItemCount() || FBitmap.Empty())
         return;
     PaintCell(AIndex, List()->ActiveItemIndex());
-    CopyPicture();
+    const TPoint o = CellOrigin(AIndex);
+    CopyPicture(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight});
 }
 
 void TJOVThumbView::ReportVisible()

@@ -110,6 +110,8 @@ protected:
     // After the cells are painted (the strip redraws the mark button under the mouse).
     virtual void AfterPaintCells() {}
     void CopyPicture();
+    // Copies only a part of the picture (one cell that changed).
+    void CopyPicture(const TRect &ARect);
     void Rebuild();
     // The visible range, reported to the query's cache.
     virtual void CalcVisible() = 0;
