@@ -269,8 +269,9 @@ std::pair<double, double> VisitFolder(Host &AHost, TJOVDLQueryFile &AQuery, cons
     return {first, final};
 }
 
-// The folder query alone: list, then the same first screen's thumbnails without any painting.
-std::pair<double, double> QueryAlone(const QString &AFolder, int AVisible,
+// The folder query alone: list, then the same range of thumbnails as the grid asks for (AVisible
+// on the screen, ARange reported), without any painting.
+std::pair<double, double> QueryAlone(const QString &AFolder, int AVisible, int ARange,
                                      const std::map<QString, int> &AHeights)
 {
     TJOVDLOptionen options;
@@ -278,7 +279,7 @@ std::pair<double, double> QueryAlone(const QString &AFolder, int AVisible,
     bool changed = false;
     query.DataList()->OnChange = [&](TObject *) {
         changed = true;
-        query.DoDataCacheUpdate(0, AVisible - 1);
+        query.DoDataCacheUpdate(0, ARange - 1);
     };
     TJOVDLQueryParamsImageListFile params;
     params.SetPath(AFolder);
@@ -311,22 +312,38 @@ void FolderPart(const QString &AFolder)
 {
     const std::map<QString, int> heights = Heights(AFolder);
     std::printf("folder %s: %zu JPEGs\n", qPrintable(AFolder), heights.size());
+    // Cold visits alternate with the folder query alone (each with a new query, so that no
+    // thumbnail is kept), best of three.
+    constexpr int kRounds = 3;
+    std::pair<double, double> cold{1e9, 1e9};
+    std::pair<double, double> alone{1e9, 1e9};
     TJOVDLOptionen options;
-    auto query = std::make_unique<TJOVDLQueryFile>(&options);
-    Host host(query.get());
-    const double before = ResidentMB(); // the grid with its bitmaps is made
-    const auto cold = VisitFolder(host, *query, AFolder, heights);
-    const int visible = host.Grid->MaxVisible() - host.Grid->MinVisible() + 1;
-    const double after = ResidentMB();
-    PrintMemory(before, after, query.get());
-    const auto warm = VisitFolder(host, *query, AFolder, heights);
-    const auto alone = QueryAlone(AFolder, visible, heights);
+    std::unique_ptr<TJOVDLQueryFile> query;
+    std::unique_ptr<Host> host;
+    for (int round = 0; round < kRounds; ++round) {
+        host.reset();
+        query = std::make_unique<TJOVDLQueryFile>(&options);
+        host = std::make_unique<Host>(query.get());
+        const double before = ResidentMB(); // the grid with its bitmaps is made
+        const auto c = VisitFolder(*host, *query, AFolder, heights);
+        if (round == 0)
+            PrintMemory(before, ResidentMB(), query.get());
+        const int visible = std::min(host->Grid->MaxVisible() + 1, query->DataList()->Count());
+        const auto a = QueryAlone(AFolder, visible, host->Grid->MaxVisible() + 1, heights);
+        cold = {std::min(cold.first, c.first), std::min(cold.second, c.second)};
+        alone = {std::min(alone.first, a.first), std::min(alone.second, a.second)};
+    }
+    std::pair<double, double> warm{1e9, 1e9};
+    for (int round = 0; round < kRounds; ++round) {
+        const auto w = VisitFolder(*host, *query, AFolder, heights);
+        warm = {std::min(warm.first, w.first), std::min(warm.second, w.second)};
+    }
     std::printf("  folder chosen to first screen painted       cold %7.1f ms (final %7.1f ms)"
-                "   warm %7.1f ms (final %7.1f ms)\n",
-                cold.first, cold.second, warm.first, warm.second);
+                "   warm %7.1f ms (final %7.1f ms)   best of %d\n",
+                cold.first, cold.second, warm.first, warm.second, kRounds);
     std::printf("  folder query alone, same thumbnails        cold %7.1f ms (final %7.1f ms)\n",
                 alone.first, alone.second);
-    ScrollRepaints(host, heights);
+    ScrollRepaints(*host, heights);
 }
 
 QString MakeFolder(QTemporaryDir &ADir, int ACount)
