@@ -55,6 +55,7 @@ struct Events
     int MarkActions = 0;
     TObject *MarkSender = nullptr;
     std::vector<TJOVDLDataListItem *> Ratings;
+    std::vector<TJOVDLDataListItem *> Titles;
     TObject *RatingSender = nullptr;
 };
 
@@ -87,6 +88,9 @@ inline void Bind(TJOVThumbView *AView, TJOVDLQuery *AQuery, TJOVLanguage *ALangu
     };
     AView->OnImageDblClick = [=](TObject *, int AIndex) { AEvents->DblClicks.push_back(AIndex); };
     AView->OnPopUpMenu = [=](TObject *, int X, int Y) { AEvents->PopUps.push_back(QPoint(X, Y)); };
+    AView->OnChangeTitel = [=](TObject *, TJOVDLDataListItem *AItem) {
+        AEvents->Titles.push_back(AItem);
+    };
     AView->OnChangeRating = [=](TObject *Sender, TJOVDLDataListItem *AItem) {
         AEvents->Ratings.push_back(AItem);
         AEvents->RatingSender = Sender;

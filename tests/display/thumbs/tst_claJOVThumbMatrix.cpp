@@ -9,6 +9,8 @@
 #include "claJOVScrollbar.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVThumbnail.h"
+#include "claStdCtrls.h"
+#include "dlgJOVImageInfo.h"
 #include "screens.h"
 
 #include <QApplication>
@@ -273,4 +275,15 @@ TEST_F(ThumbMatrixTest, AnItemRemovedWhileItsThumbnailIsOnItsWayIsNotPainted)
     QTest::mouseMove(Surface(), PictureMiddle(0));
     EXPECT_EQ(FGrid->MouseIndex(), -1);
     EXPECT_EQ(BitmapColor(FGrid->Picture(), 100, 100), TJOVThumbnail::kColorBack);
+}
+
+TEST_F(ThumbMatrixTest, TheInformationButtonOpensTheItemsInformation)
+{
+    const TPoint o = FGrid->CellOrigin(2);
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, QPoint(o.X + 25, o.Y + 25));
+    EXPECT_EQ(List()->ActiveItemIndex(), 2);
+    TfrmJOVImageInfo *info = FGrid->Thumbnail()->Info();
+    ASSERT_TRUE(info->Visible());
+    EXPECT_EQ(info->Daten(), List()->Get(2));
+    EXPECT_EQ(info->LblCaption->Caption(), FLanguage.Strings()->Strings(183));
 }

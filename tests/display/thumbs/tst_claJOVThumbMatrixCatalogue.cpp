@@ -10,7 +10,9 @@
 #include "claImage32.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVThumbnail.h"
+#include "claStdCtrls.h"
 #include "dlgJOVPopupEditRating.h"
+#include "dlgJOVPopupEditTitel.h"
 #include "screens.h"
 
 #include <QTest>
@@ -154,4 +156,32 @@ TEST_F(ThumbMatrixCatalogueTest, AutomaticRatingWithoutALargestViewCount)
     FGrid->Repaint();
     EXPECT_NE(FGrid->Picture().Pixel(o.X + rating.Left + 2 + 8, o.Y + rating.Top + 2 + 9),
               empty.Pixel(8, 9));
+}
+
+TEST_F(ThumbMatrixCatalogueTest, TheTitlePopupChangesTheTitleThroughTheEvent)
+{
+    const int b = IndexOfTitle(kMueller);
+    ASSERT_GE(b, 0);
+    TJOVDLDataListItem *item = FQuery->DataList()->Get(b);
+    const QPoint titel = InCell(b, FGrid->Thumbnail()->Rects()->RectTitel());
+    QTest::mouseMove(FGrid->Surface(), titel);
+    EXPECT_EQ(FGrid->Thumbnail()->ButtonDownTitel(), tpUp);
+    QTest::mouseClick(FGrid->Surface(), Qt::LeftButton, {}, titel);
+    TfrmJOVPopupEditTitel *popup = FGrid->Thumbnail()->PopupEditTitel();
+    ASSERT_TRUE(popup->Visible());
+    EXPECT_EQ(popup->Daten(), item);
+    EXPECT_EQ(popup->edtTitel->Text(), kMueller);
+    // Typed exactly as it stands, quotes, percent and backslash included.
+    const QString typed = QStringLiteral("Hof 'Süd' 100% \\ %s");
+    popup->edtTitel->SetText(typed);
+    QTest::mouseClick(popup->btnOk, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(item->Titel(), typed);
+    ASSERT_EQ(FEvents.Titles.size(), 1u);
+    EXPECT_EQ(FEvents.Titles[0], item);
+    // The new title sorts the item elsewhere; its hint shows the title as typed.
+    const int moved = IndexOfTitle(typed);
+    ASSERT_GE(moved, 0);
+    FGrid->Repaint();
+    QTest::mouseMove(FGrid->Surface(), InCell(moved, FGrid->Thumbnail()->Rects()->RectThumb()));
+    EXPECT_TRUE(FGrid->Surface()->Hint().startsWith(typed + QStringLiteral(" (")));
 }
