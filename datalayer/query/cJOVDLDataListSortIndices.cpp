@@ -316,6 +316,32 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 // ---- Index ---------------------------------------------------------------------------------
 
 namespace {
+
+// Keying many entries reads, for each, the entry, its item, the item's sort values and three
+// texts, all scattered over the heap: waiting for each of them in turn costs more than building
+// the key. So the memory of the entries a few steps ahead is asked for early, one link of the
+// chain per step, each link read only once the step before brought it in.
+void WarmAhead(const std::vector<TJOVDLDataListSortIndicesItem *> &AEntries, size_t AAt)
+{
+    const size_t count = AEntries.size();
+    if (AAt + 24 < count)
+        __builtin_prefetch(AEntries[AAt + 24]);
+    if (AAt + 16 < count)
+        __builtin_prefetch(AEntries[AAt + 16]->ItemLink());
+    if (AAt + 8 < count) {
+        const TJOVDLDataListSortIndicesItem *entry = AEntries[AAt + 8];
+        const TJOVDLDataListItem *item = entry->ItemLink();
+        __builtin_prefetch(item->SortValues());
+        __builtin_prefetch(item->Identifier().constData());
+        __builtin_prefetch(entry->Key().constData());
+    }
+    if (AAt + 4 < count)
+        __builtin_prefetch(AEntries[AAt + 4]->ItemLink()->SortValues()->Titel().constData());
+}
+
+} // namespace
+
+namespace {
 // Up to this many re-keyed entries, or one in 64 of the index, are moved one by one (a search and
 // a block move each); more are sorted together and merged in one pass over the index.
 constexpr size_t kMoveOneByOne = 32;
@@ -353,7 +379,10 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
     // apart by being filed, not by its keys) and are merged in as one sorted run.
     std::vector<Entry *> &run = AScratch.Run;
     run.clear();
-    for (Entry *entry : FMarked) {
+    const size_t count = FMarked.size();
+    for (size_t i = 0; i < count; ++i) {
+        WarmAhead(FMarked, i);
+        Entry *entry = FMarked[i];
         entry->Pending = false;
         TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
         if (entry->Filed && key == entry->Key())
@@ -524,15 +553,16 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLD
     return record;
 }
 
-void TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
+bool TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
                                                 TJOVDLDataListSortIndexName ASortIndexName)
 {
     Record *record = FRecords.value(AItem);
     if (!record)
-        return;
+        return false;
     for (int i = 0; i < 3; ++i)
         if (ASortIndexName == sinTitel || ASortIndexName == i)
             FIndex[size_t(i)].Mark(&record->E[i]);
+    return true;
 }
 
 void TJOVDLDataListSortIndices::Flush() const

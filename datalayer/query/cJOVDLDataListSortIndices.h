@@ -104,8 +104,8 @@ public:
     void AddIndices(TJOVDLDataListItem *AItem);
     // Moves the item to the place its current values give: a title change in all three indices
     // (the title is part of every key), a date or filter change in its own. Unknown items are
-    // ignored.
-    void ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
+    // ignored (false).
+    bool ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
     // Removes the item's entries; unknown items are ignored.
     void Delete(const TJOVDLDataListItem *AItem);
     void Clear();
