@@ -379,6 +379,7 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
     // apart by being filed, not by its keys) and are merged in as one sorted run.
     std::vector<Entry *> &run = AScratch.Run;
     run.clear();
+    size_t refiled = 0;
     const size_t count = FMarked.size();
     for (size_t i = 0; i < count; ++i) {
         WarmAhead(FMarked, i);
@@ -387,25 +388,29 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
         TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
         if (entry->Filed && key == entry->Key())
             continue;
+        refiled += entry->Filed ? 1 : 0;
         entry->Filed = false;
         entry->SetKey(key);
         run.push_back(entry);
     }
     FMarked.clear();
     if (!run.empty())
-        Merge(AScratch);
+        Merge(AScratch, refiled);
 }
 
-void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch)
+void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
 {
     std::vector<Entry *> &run = AScratch.Run;
     // The rest: what stays filed, in its order (the entries of the run left their old places).
+    // When every filed entry is in the run (a new title for every item), there is none, and the
+    // entries need not be visited to find that out.
     std::vector<Entry *> &merged = AScratch.Merged;
     merged.clear();
-    FEntries.ForEach([&](Entry *e) {
-        if (e->Filed)
-            merged.push_back(e);
-    });
+    if (size_t(FEntries.Count()) > ARefiled)
+        FEntries.ForEach([&](Entry *e) {
+            if (e->Filed)
+                merged.push_back(e);
+        });
     std::vector<Scratch::Sorted> &sorting = AScratch.Sorting;
     sorting.clear();
     for (Entry *entry : run) {

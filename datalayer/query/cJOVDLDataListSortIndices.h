@@ -161,8 +161,8 @@ private:
         void Insert(Entry *AEntry);
         // Files the run of entries keyed anew (AScratch.Run) together: the rest keep their
         // order, the run is sorted once and merged in. The run's entries are not filed when this
-        // starts.
-        void Merge(Scratch &AScratch);
+        // starts; ARefiled of them stood in the index before.
+        void Merge(Scratch &AScratch, size_t ARefiled);
 
         TJOVDLBlockVector<Entry *> FEntries;
         std::vector<Entry *> FMarked;
