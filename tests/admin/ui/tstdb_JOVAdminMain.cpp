@@ -115,6 +115,7 @@ protected:
         FModul.OnLog = [this](const TJOVAdminScriptLogEntry &) {
             if (!FModul.Busy())
                 return;
+            ++FLinesDuringRun;
             for (TAction *a :
                  {FWindow->AcDatabaseCreate, FWindow->AcDatabaseUpdate, FWindow->AcDatabaseDelete,
                   FWindow->AcDatabaseSelectDBMS, FWindow->AcDatenLogin, FWindow->AcPrgClose})
@@ -152,6 +153,7 @@ protected:
     QString FFirebirdRoot;
     QStringList FSecrets;
     bool FCommandOnDuringRun = false;
+    int FLinesDuringRun = 0;
 };
 
 struct MariaDBCleanup
@@ -215,7 +217,10 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
     FWindow->AcDatabaseCreate->Execute();
     EXPECT_EQ(Top(), AdminStr(102)) << Pane();
     EXPECT_FALSE(FModul.AdminConnected());
+    EXPECT_GT(FLinesDuringRun, 10) << "the run's lines were seen with every command off";
     EXPECT_TRUE(FWindow->AcDatabaseCreate->Enabled()) << "the commands are on again";
+    EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
+    EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled()) << "each command has its own state again";
 
     // The catalogue has the structure of one made from the schema's scripts.
     {
@@ -269,9 +274,11 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
     FScript.Clear();
     FWindow->AcDatabaseDelete->Execute();
     EXPECT_EQ(Top(), AdminStr(112)) << Pane();
-    EXPECT_TRUE(
-        FScript.Texts().contains(AdminErr(17, {FModul.AdminConnected() ? schema : schema})) ||
-        !FScript.Texts().isEmpty());
+    // Asked twice (No, then Yes), each time naming the catalogue.
+    ASSERT_EQ(FScript.Texts().size(), 2);
+    for (const QString &text : FScript.Texts())
+        EXPECT_EQ(text.compare(AdminErr(17, {schema}), Qt::CaseInsensitive), 0)
+            << text.toStdString();
     TADOConnection con;
     con.SetLoginPrompt(false);
     con.SetConnectionString(adminCs);
@@ -494,4 +501,33 @@ TEST_F(AdminWindow, FirebirdCreateMakesTheFileAndItsAliasFromTheWindow)
     EXPECT_EQ(QString::fromUtf8(conf.readAll()).count(name + QLatin1Char('=')), 1)
         << "the alias is entered once";
     EXPECT_FALSE(FModul.AdminConnected());
+}
+
+TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNewest)
+{
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, System::Firebird, 1);
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+        EXPECT_FALSE(dialog->OKButton()->Enabled());
+        EXPECT_EQ(dialog->AliasEdit()->Text(), "jov");
+        dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
+        dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
+        // Another database typed before the toggle: that one is opened (the engine of this
+        // computer knows the file by its path).
+        dialog->AliasEdit()->SetText(cat->DatabaseName());
+        dialog->ToggleButton()->Click();
+        EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
+        EXPECT_EQ(dialog->Version(), 1);
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), AdminStrF(72, {1}));
+        EXPECT_EQ(dialog->ToggleButton()->Caption(), AdminStr(35));
+        testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabaseFile_connected"));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(cat->SchemaVersion(), 4);
+    EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
 }
