@@ -264,6 +264,10 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
     window.AcDatabaseSelectDBMS->Execute();
     EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStr(100)));
     testscreens::Save(&window, QStringLiteral("TfrmAdminMain_log"));
+
+    // Close ends the program: the main window goes.
+    window.AcPrgClose->Execute();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(AdminDialogs, ImageSizeWindowStoppedBeforeItsStartTouchesNothing)
