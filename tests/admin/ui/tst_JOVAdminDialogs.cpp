@@ -14,10 +14,12 @@
 #include "claMenus.h"
 #include "claStdCtrls.h"
 #include "claZQScriptParams.h"
+#include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
 #include "dlgAdminMain.h"
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
+#include "frmAdminAdmLogin.h"
 #include "uJOVAdminUI.h"
 
 #include <QFile>
@@ -286,4 +288,81 @@ TEST_F(AdminDialogs, ImageSizeWindowStoppedBeforeItsStartTouchesNothing)
     EXPECT_EQ(dialog.ModalResult(), mrAbort);
     EXPECT_FALSE(dialog.ProgressPanel()->Visible());
     EXPECT_TRUE(pane.toPlainText().isEmpty()) << "no list was queried";
+}
+
+TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
+{
+    DialogScript script;
+    TJOVAdminDataModul modul;
+    TfrmAdminCreateDatabase oracle(nullptr, &modul, QStringLiteral("oracle-11g"));
+    EXPECT_EQ(oracle.NewPage()->Caption(), AdminStr(67));
+    EXPECT_EQ(oracle.ExistingPage()->Caption(), AdminStr(69));
+    EXPECT_EQ(oracle.LoginFrame()->HostEdit()->Text(), "") << "no host preset on Oracle";
+
+    TfrmAdminCreateDatabase dialog(nullptr, &modul, QStringLiteral("mysql-5"));
+    EXPECT_EQ(dialog.NewPage()->Caption(), AdminStr(63));
+    EXPECT_EQ(dialog.LoginFrame()->HostEdit()->Text(), "localhost");
+    EXPECT_EQ(dialog.NewSchemaEdit()->Text(), "jov");
+    EXPECT_FALSE(dialog.OKButton()->Enabled()) << "off until the administrator logs in";
+    EXPECT_FALSE(dialog.NewOwner().User->isEnabled());
+    // The server's schemas, as the login would list them.
+    dialog.ExistingSchemaCombo()->SetItems({QStringLiteral("JOV"), QStringLiteral("archiv")});
+
+    // Unticking the data user empties its password; ticking it again leaves it empty.
+    dialog.NewDefault().Password->SetText(QStringLiteral("pw"));
+    dialog.NewDefault().Check->SetChecked(false);
+    EXPECT_EQ(dialog.NewDefault().Password->Text(), "");
+    EXPECT_FALSE(dialog.NewDefault().User->Enabled());
+    dialog.NewDefault().Check->SetChecked(true);
+    EXPECT_TRUE(dialog.NewDefault().User->Enabled());
+    EXPECT_EQ(dialog.NewDefault().Password->Text(), "");
+
+    struct Case
+    {
+        QString schema, owner, ownerPassword, user, userPassword;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"", "o", "p", "u", "q", 1},       {"jov", "o", "p", "u", "q", 2},
+        {"Archiv", "o", "p", "u", "q", 2}, {"neu", "", "p", "u", "q", 6},
+        {"neu", "o", "", "u", "q", 7},     {"neu", "o", "p", "", "q", 8},
+        {"neu", "o", "p", "u", "", 9},     {"neu'; --", "o", "p", "u", "q", -1},
+    };
+    for (const Case &c : cases) {
+        script.Clear();
+        dialog.SetModalResult(mrNone);
+        dialog.NewSchemaEdit()->SetText(c.schema);
+        dialog.NewOwner().User->SetText(c.owner);
+        dialog.NewOwner().Password->SetText(c.ownerPassword);
+        dialog.NewDefault().User->SetText(c.user);
+        dialog.NewDefault().Password->SetText(c.userPassword);
+        dialog.OKButton()->Click();
+        if (c.error < 0) {
+            EXPECT_EQ(dialog.ModalResult(), mrOk);
+            EXPECT_TRUE(script.Texts().isEmpty());
+        } else {
+            EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
+            EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
+        }
+    }
+    // Taken as typed: the run checks the name before it changes anything.
+    EXPECT_EQ(dialog.Params()->Schema(), "neu'; --");
+    EXPECT_TRUE(dialog.Params()->NewSchema());
+    EXPECT_TRUE(dialog.Params()->OwnerIsNewUser());
+
+    // The existing-schema page: no schema chosen is error 1; a chosen one clears NewSchema.
+    dialog.Pages()->SetActivePage(dialog.ExistingPage());
+    dialog.ExistingOwner().Check->SetChecked(false);
+    dialog.ExistingDefault().Check->SetChecked(false);
+    script.Clear();
+    dialog.SetModalResult(mrNone);
+    dialog.OKButton()->Click();
+    EXPECT_EQ(script.Texts(), QStringList{AdminErr(1)});
+    dialog.ExistingSchemaCombo()->SetItemIndex(1);
+    dialog.OKButton()->Click();
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    EXPECT_FALSE(dialog.Params()->NewSchema());
+    EXPECT_EQ(dialog.Params()->Schema(), "archiv");
+    EXPECT_FALSE(dialog.Params()->OwnerCreate());
+    EXPECT_FALSE(dialog.ExistingOwner().User->isEnabled()) << "still logged out";
 }
