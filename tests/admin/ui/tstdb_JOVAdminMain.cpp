@@ -465,6 +465,30 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     q.Open();
     EXPECT_EQ(q.Fields(0).AsInteger(), 0) << "every size is filled in";
 
+    // Stopped after the first image: that one is finished, the window closes only after the loop
+    // has ended and the list is closed.
+    con->Execute(QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));
+    FScript.On(QStringLiteral("TfrmAdminUpdateData"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateData *>(form);
+        dialog->SetPauseMs(0);
+        int resultInLoop = -1;
+        dialog->OnImageDone = [&](TfrmAdminUpdateData *sender, int handled) {
+            if (handled == 1)
+                sender->AbortButton()->Click();
+            resultInLoop = std::max(resultInLoop, sender->ModalResult());
+        };
+        dialog->StartButton()->Click();
+        EXPECT_EQ(resultInLoop, mrNone) << "no result is set while the loop runs";
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatenUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(124)) << Pane();
+    TADOQuery filled(con.get());
+    filled.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH > 0"));
+    filled.Open();
+    EXPECT_EQ(filled.Fields(0).AsInteger(), 1) << "only the image in hand";
+    EXPECT_FALSE(FModul.UpdateImageSizeActive()) << "the list is closed";
+
     FWindow->AcDatenLogoff->Execute();
     EXPECT_EQ(Top(), AdminStr(121));
     EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
