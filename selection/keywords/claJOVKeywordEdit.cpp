@@ -52,8 +52,10 @@ TJOVKeywordEdit::TJOVKeywordEdit(QWidget *AOwner) : TCustomPanel(AOwner)
             ShowPopup();
     };
     FEdit->OnKeyDown = [this](TObject *, int &Key, TShiftState) { EditKeyDown(Key); };
-    FEdit->OnKeyUp = [this](TObject *, int &Key, TShiftState) {
-        if (Key != VK_RETURN && Key != VK_ESCAPE && PopupVisible())
+    // Every change of the text while the suggestions show asks again; keys without a key code
+    // of their own (%, _, letters with accents) change the text as well.
+    FEdit->OnChange = [this](TObject *) {
+        if (PopupVisible())
             DetermineKeywordSuggestions();
     };
     FEdit->OnExit = [this](TObject *) { EditExit(); };
@@ -219,9 +221,9 @@ void TJOVKeywordEdit::SelectKeyword(TObject *ASender, const QString &ACaption)
         OnSelectKeyword(ASender, ACaption);
     if (!self)
         return;
+    HidePopup(); // first, so that emptying the field asks nothing
     if (FClearOldValue)
         FEdit->Clear();
-    HidePopup();
 }
 
 void TJOVKeywordEdit::DetermineKeywordSuggestions()

@@ -53,7 +53,9 @@ TfrmJOVPopupEditKeyword::TfrmJOVPopupEditKeyword(QWidget *AOwner)
     : TForm(AOwner), FKeywordList(std::make_unique<TJOVDLKeywordList>())
 {
     // A window of its own that never becomes the active one: the keyboard stays with the edit.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    // The tool-tip kind is the one window kind that no platform activates when it shows, and it
+    // stays above the others without a frame.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
