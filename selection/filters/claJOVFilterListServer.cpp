@@ -118,8 +118,6 @@ void TJOVFilterListServer::Progress()
     if (!FStatus)
         return;
     // A pass that has ended has tested whatever needed it.
-    const int percent = !FRunning && FPasses > 0 ? 100
-                        : FTotal > 0            ? FTested * 100 / FTotal
-                                                : 0;
+    const int percent = !FRunning && FPasses > 0 ? 100 : FTotal > 0 ? FTested * 100 / FTotal : 0;
     FStatus->SetProgress(percent);
 }

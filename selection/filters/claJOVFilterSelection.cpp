@@ -170,10 +170,9 @@ void TJOVFilterSelectionPanelItem::Resize()
                           FBtnDelete->Width(), FBtnDelete->Height());
     if (FParameter) {
         const int left = 2 * boxLeft + FCheckbox->Width();
-        FParameter->SetBounds(left, 4,
-                              std::max(0, Width() - 3 * boxLeft - FCheckbox->Width() -
-                                              FBtnDelete->Width()),
-                              FParameter->Height());
+        FParameter->SetBounds(
+            left, 4, std::max(0, Width() - 3 * boxLeft - FCheckbox->Width() - FBtnDelete->Width()),
+            FParameter->Height());
     }
 }
 
@@ -278,8 +277,8 @@ void TJOVFilterSelectionPanel::HookRow(TJOVFilterSelectionPanelItem *ARow)
     ARow->OnHeightChange = [this](TObject *) { Restack(); };
     ARow->OnDeleteItem = [this](TObject *Sender) {
         // The row goes only after its button's click has been handled.
-        QPointer<TJOVFilterSelectionPanelItem> row(static_cast<TJOVFilterSelectionPanelItem *>(
-            Sender));
+        QPointer<TJOVFilterSelectionPanelItem> row(
+            static_cast<TJOVFilterSelectionPanelItem *>(Sender));
         QTimer::singleShot(0, this, [this, row] {
             if (row)
                 DeleteRow(row.data());

@@ -62,9 +62,9 @@ private:
     void CheckboxClick();
     void ParameterChange();
 
-    TCheckBox *FCheckbox = nullptr;                 // child control
+    TCheckBox *FCheckbox = nullptr;                  // child control
     TJOVFilterSelectionParams *FParameter = nullptr; // child control
-    TSpeedButton *FBtnDelete = nullptr;             // child control
+    TSpeedButton *FBtnDelete = nullptr;              // child control
     TJOVFilterSelectionTyp FTyp;
     TJOVDLFilter *FFilter = nullptr;         // not owned
     TJOVDLFilterItem *FFilterItem = nullptr; // owned by the filter
@@ -101,16 +101,16 @@ private:
     void Restack();
     void HookRow(TJOVFilterSelectionPanelItem *ARow);
 
-    TJOVShapePanel *FHeader = nullptr;   // child control
-    TLabel *FCaption = nullptr;          // child control
-    TSpeedButton *FOpenClose = nullptr;  // child control
-    TJOVShapePanel *FClient = nullptr;   // child control
-    TSpeedButton *FAddFilterItem = nullptr; // child control of FClient
-    TLabel *FAddFilterItemCaption = nullptr; // child control of FClient
+    TJOVShapePanel *FHeader = nullptr;                 // child control
+    TLabel *FCaption = nullptr;                        // child control
+    TSpeedButton *FOpenClose = nullptr;                // child control
+    TJOVShapePanel *FClient = nullptr;                 // child control
+    TSpeedButton *FAddFilterItem = nullptr;            // child control of FClient
+    TLabel *FAddFilterItemCaption = nullptr;           // child control of FClient
     std::vector<TJOVFilterSelectionPanelItem *> FRows; // child controls of FClient
-    TJOVDLFilter *FFilter = nullptr;   // not owned
-    TJOVLanguage *FLanguage = nullptr; // not owned
-    TJOVDLQuery *FQuery = nullptr;     // not owned
+    TJOVDLFilter *FFilter = nullptr;                   // not owned
+    TJOVLanguage *FLanguage = nullptr;                 // not owned
+    TJOVDLQuery *FQuery = nullptr;                     // not owned
     TJOVFilterSelectionTyp FTyp;
     bool FOpen = true;
     int FOpenHeight = 0;
@@ -152,15 +152,15 @@ private:
     void LayoutPanels();
     void UpdateScrollRange();
 
-    TJOVShapePanel *FToolbar = nullptr;     // child control
-    TSpeedButton *FBtnDisableAll = nullptr; // child control of FToolbar
-    TSpeedButton *FBtnDeleteAll = nullptr;  // child control of FToolbar
-    TJOVShapePanel *FView = nullptr;        // child control
-    TJOVScrollbar *FScrollbar = nullptr;    // child control of FView
+    TJOVShapePanel *FToolbar = nullptr;              // child control
+    TSpeedButton *FBtnDisableAll = nullptr;          // child control of FToolbar
+    TSpeedButton *FBtnDeleteAll = nullptr;           // child control of FToolbar
+    TJOVShapePanel *FView = nullptr;                 // child control
+    TJOVScrollbar *FScrollbar = nullptr;             // child control of FView
     std::vector<TJOVFilterSelectionPanel *> FPanels; // child controls of FView
-    TJOVDLFilter *FFilter = nullptr;   // not owned
-    TJOVLanguage *FLanguage = nullptr; // not owned
-    TJOVDLQuery *FQuery = nullptr;     // not owned
+    TJOVDLFilter *FFilter = nullptr;                 // not owned
+    TJOVLanguage *FLanguage = nullptr;               // not owned
+    TJOVDLQuery *FQuery = nullptr;                   // not owned
     TJOVFilterSelectionMode FMode = fsmNone;
     int FTopPos = 0;
 };

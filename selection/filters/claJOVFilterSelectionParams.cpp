@@ -284,8 +284,7 @@ void TJOVFilterSelectionParamsShootingDate::ReInit()
 
 // ---------------------------------------------------------------- camera and owner lists
 
-const QString TJOVFilterSelectionParamsKamera::kSeparator =
-    QStringLiteral("\u001E - \u001E");
+const QString TJOVFilterSelectionParamsKamera::kSeparator = QStringLiteral("\u001E - \u001E");
 
 TJOVFilterSelectionParamsList::TJOVFilterSelectionParamsList(QWidget *AOwner)
     : TJOVFilterSelectionParams(AOwner)

@@ -49,11 +49,11 @@ private:
     void ResizeComponents();
     void AnimationStep();
 
-    TLabel *FCaption = nullptr;         // child control
-    TJOVShapePanel *FShapes[3] = {};    // child controls: meta, user, calc
-    TLabel *FLabels[3] = {};            // child controls, one over each shape
-    TLabel *FLabelProgress = nullptr;   // child control
-    TImage32 *FImage = nullptr;         // child control: the busy picture
+    TLabel *FCaption = nullptr;       // child control
+    TJOVShapePanel *FShapes[3] = {};  // child controls: meta, user, calc
+    TLabel *FLabels[3] = {};          // child controls, one over each shape
+    TLabel *FLabelProgress = nullptr; // child control
+    TImage32 *FImage = nullptr;       // child control: the busy picture
     int FOffset = 0;
     int FFrame = 0;
     int FProgress = 0;

@@ -97,7 +97,7 @@ private:
     void DeleteLine(TJOVKeywordFilterViewItem *ALine);
     void Restack();
 
-    TJOVKeywordFilterViewItem *FEdit = nullptr;     // child control
+    TJOVKeywordFilterViewItem *FEdit = nullptr;      // child control
     std::vector<TJOVKeywordFilterViewItem *> FLines; // child controls, in creation order
     TJOVLanguage *FLanguage = nullptr;               // not owned
     TJOVDLQuery *FQuery = nullptr;                   // not owned

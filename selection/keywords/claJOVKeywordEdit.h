@@ -82,13 +82,13 @@ private:
     void EditExit();
     QString EnterChoice() const;
 
-    TEdit *FEdit = nullptr;           // child control
-    TJOVShapePanel *FButton = nullptr; // child control
-    TImage32 *FImage = nullptr;       // child control of FButton
+    TEdit *FEdit = nullptr;                    // child control
+    TJOVShapePanel *FButton = nullptr;         // child control
+    TImage32 *FImage = nullptr;                // child control of FButton
     TfrmJOVPopupEditKeyword *FPopup = nullptr; // a window owned by this control
-    TImageList *FImages = nullptr;    // not owned
-    TJOVLanguage *FLanguage = nullptr; // not owned
-    TJOVDLQuery *FQuery = nullptr;    // not owned
+    TImageList *FImages = nullptr;             // not owned
+    TJOVLanguage *FLanguage = nullptr;         // not owned
+    TJOVDLQuery *FQuery = nullptr;             // not owned
     bool FEnabled = true;
     bool FClearOldValue = true;
     std::uint64_t FGeneration = 0; // of the newest lookup

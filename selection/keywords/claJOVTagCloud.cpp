@@ -209,8 +209,8 @@ void TJOVTagCloud::PlaceImage()
 {
     FScrollbar->SetBounds(ClientWidth() - FScrollbar->Width() - 2, 2, FScrollbar->Width(),
                           std::max(0, ClientHeight() - 4));
-    const int w = FScrollbar->Visible() ? ClientWidth() - FScrollbar->Width() - 4
-                                        : ClientWidth() - 2;
+    const int w =
+        FScrollbar->Visible() ? ClientWidth() - FScrollbar->Width() - 4 : ClientWidth() - 2;
     FImage->SetBounds(1, 1, std::max(0, w), std::max(0, ClientHeight() - 2));
     FBitmap.SetSize(FImage->Width(), FImage->Height());
 }
@@ -316,8 +316,10 @@ void TJOVTagCloud::PaintItem(TJOVTagCloudItem &AItem)
 
 void TJOVTagCloud::PaintShowBitmap()
 {
-    TraceGuard(kModul, QStringLiteral("TJOVTagCloud.PaintShowBitmap"),
-               [&] { FImage->Bitmap().Assign(FBitmap); FImage->Changed(); });
+    TraceGuard(kModul, QStringLiteral("TJOVTagCloud.PaintShowBitmap"), [&] {
+        FImage->Bitmap().Assign(FBitmap);
+        FImage->Changed();
+    });
 }
 
 // ---------------------------------------------------------------- mouse
@@ -370,8 +372,7 @@ void TJOVTagCloud::ImageMouseMove(int X, int Y)
 void TJOVTagCloud::ImageMouseUp(TMouseButton Button, int X, int Y)
 {
     const int y = Y + FTopPos;
-    if (!FHoverRow || !FHoverItem || !FHoverRow->CheckMouse(X, y) ||
-        !FHoverItem->CheckMouse(X, y))
+    if (!FHoverRow || !FHoverItem || !FHoverRow->CheckMouse(X, y) || !FHoverItem->CheckMouse(X, y))
         return;
     // The handlers may rebuild the cloud: take what they need first.
     const QString caption = FHoverItem->Caption;

@@ -11,8 +11,8 @@
 //
 // Thread contract: main thread only.
 
-#include "claJOVShapePanel.h"
 #include "claBitmap32.h"
+#include "claJOVShapePanel.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +25,8 @@ class TJOVScrollbar;
 class TCustomLayer;
 
 using TOnTagCloudClick = std::function<void(TObject *Sender, const QString &Caption)>;
-using TOnJOVTagCloudPopup = std::function<void(TObject *Sender, int X, int Y,
-                                               const QString &Caption, int Value)>;
+using TOnJOVTagCloudPopup =
+    std::function<void(TObject *Sender, int X, int Y, const QString &Caption, int Value)>;
 
 // One word; its rectangle is in content coordinates (not scrolled).
 class TJOVTagCloudItem : public TObject

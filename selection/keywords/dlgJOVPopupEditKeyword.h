@@ -47,13 +47,13 @@ public:
     // The mode buttons' clicks.
     void SelectModus(TJOVEditKeywordModus AModus);
 
-    TJOVShapePanel *panClient = nullptr;       // child control
-    TJOVShapePanel *panModusWahl = nullptr;    // child control
-    TJOVShapePanel *panKeywordArea = nullptr;  // child control
-    TSpeedButton *btnAlphabetic = nullptr;     // child control
-    TSpeedButton *btnLikeliness = nullptr;     // child control
-    TLabel *lblModusBeschreibung = nullptr;    // child control
-    TJOVTagCloud *JOVTagCloud1 = nullptr;      // child control
+    TJOVShapePanel *panClient = nullptr;      // child control
+    TJOVShapePanel *panModusWahl = nullptr;   // child control
+    TJOVShapePanel *panKeywordArea = nullptr; // child control
+    TSpeedButton *btnAlphabetic = nullptr;    // child control
+    TSpeedButton *btnLikeliness = nullptr;    // child control
+    TLabel *lblModusBeschreibung = nullptr;   // child control
+    TJOVTagCloud *JOVTagCloud1 = nullptr;     // child control
 
     TNotifyEvent OnModusChange;
     std::function<void(TObject *Sender, const QString &Caption)> OnSelectKeyword;

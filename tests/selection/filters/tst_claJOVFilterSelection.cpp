@@ -287,7 +287,9 @@ TEST_F(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
     Tick(row, true);
     changes = 0;
     const QString before = row->FilterItem()->Ident();
-    Editor<TJOVFilterSelectionParamsISOSpeed>(FMeta, fstMetaISOSpeed)->Selector()->SetLeftValue(100);
+    Editor<TJOVFilterSelectionParamsISOSpeed>(FMeta, fstMetaISOSpeed)
+        ->Selector()
+        ->SetLeftValue(100);
     EXPECT_FALSE(row->Aktiv());
     EXPECT_EQ(1, changes);
     EXPECT_NE(before, row->FilterItem()->Ident());
@@ -301,7 +303,8 @@ TEST_F(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
     ASSERT_GE(camera->Combo()->Items().size(), 1);
     camera->Combo()->SetItemIndex(0);
     camera->OnChange(camera);
-    auto *item = dynamic_cast<TJOVDLFilterItemMetaKamera *>(Row(FMeta, fstMetaKamera)->FilterItem());
+    auto *item =
+        dynamic_cast<TJOVDLFilterItemMetaKamera *>(Row(FMeta, fstMetaKamera)->FilterItem());
     EXPECT_EQ(QStringLiteral("CANON"), item->Hersteller());
     EXPECT_EQ(QStringLiteral("EOS 5D'"), item->Kamera());
     camera->Refill();

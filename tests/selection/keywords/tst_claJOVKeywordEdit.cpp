@@ -109,10 +109,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return FEdit->ResultsTaken() > 0 && Idle(); }));
     }
     // No lookup waiting or running: every result was handed over before its task went.
-    bool Idle() const
-    {
-        return FQuery->LookupThread()->TaskCount() == 0;
-    }
+    bool Idle() const { return FQuery->LookupThread()->TaskCount() == 0; }
     QString Suggestions() const { return Captions(FEdit->Popup()->KeywordList()); }
 
     Seeded *FSeed = nullptr;
@@ -221,9 +218,11 @@ TEST_F(KeywordEdit, TheTagCloudOfAListsKeywordsShowsTheMostUsedKeywordLargest)
             largest = cloud.Item(i);
     EXPECT_EQ(QStringLiteral("Haus"), largest->Caption);
     EXPECT_EQ(TJOVTagCloud::kMaxFontSize, largest->Font.Size);
-    for (int i = 0; i < cloud.ItemCount(); ++i)
-        if (cloud.Item(i) != largest)
+    for (int i = 0; i < cloud.ItemCount(); ++i) {
+        if (cloud.Item(i) != largest) {
             EXPECT_EQ(cloud.Font().Size, cloud.Item(i)->Font.Size);
+        }
+    }
     testscreens::Save(&cloud, QStringLiteral("TJOVTagCloud_catalogue"));
 }
 

@@ -80,7 +80,8 @@ TEST_F(TagCloud, FontSizeGrowsWithTheUseCountFromTheOwnSizeToThirty)
         FCloud->BuildTagCloud();
         ASSERT_EQ(c.Sizes.size(), FCloud->ItemCount());
         for (int i = 0; i < FCloud->ItemCount(); ++i) {
-            EXPECT_EQ(c.Sizes[i], FCloud->Item(i)->Font.Size) << FCloud->Item(i)->Caption.toStdString();
+            EXPECT_EQ(c.Sizes[i], FCloud->Item(i)->Font.Size)
+                << FCloud->Item(i)->Caption.toStdString();
             // The default colour of the largest word is the text colour: no word changes colour.
             EXPECT_EQ(ColorToRGB(FCloud->Font().Color), ColorToRGB(FCloud->Item(i)->Font.Color));
         }
