@@ -1,0 +1,123 @@
+#include "claJOVFilterListServer.h"
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterInfo.h"
+#include "cJOVDLFilterItem.h"
+#include "cJOVDLQuery.h"
+#include "claJOVFilterThreadStatus.h"
+
+TJOVFilterListServer::TJOVFilterListServer(TJOVDLFilter *AFilter, TJOVDLQuery *AQuery,
+                                           TJOVFilterThreadStatus *AStatus)
+    : FFilter(AFilter), FQuery(AQuery), FStatus(AStatus)
+{
+    FFilter->OnFilterCheckStart = [this](TObject *) {
+        FQuery->DataList()->SetNeedFilterUpdateAll();
+        FTested = 0;
+        FTotal = FQuery->DataList()->Count();
+        Progress();
+    };
+    FFilter->OnFilterStart = [this](TObject *) {
+        FRunning = true;
+        if (FStatus) {
+            FStatus->UpdateStatus();
+            if (FFilter->FilterAktiv())
+                FStatus->ShowAnimation();
+        }
+    };
+    FFilter->OnFilterEnd = [this](TObject *) {
+        FRunning = false;
+        ++FPasses;
+        if (FStatus) {
+            FStatus->HideAnimation();
+            FStatus->UpdateStatus();
+        }
+        Progress();
+        if (OnPassEnd)
+            OnPassEnd(this);
+    };
+    FFilter->OnFilterGetItem = [this](TObject *, int &ARaw, QString &AIdent,
+                                      TJOVDLFilterInfo *AInfo) {
+        TJOVDLDataList *list = FQuery->DataList();
+        for (int i = ARaw < 0 ? 0 : ARaw; i < list->Count(); ++i) {
+            TJOVDLDataListItem *item = list->GetRaw(i);
+            if (!item->NeedFilterUpdate())
+                continue;
+            item->SetNeedFilterUpdate(false);
+            ARaw = i;
+            AIdent = item->Identifier();
+            AInfo->CopyFrom(item->FilterInfo());
+            return;
+        }
+        ARaw = -1;
+    };
+    FFilter->OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp ATyp,
+                                       QVariant &AValue) {
+        TJOVDLDataListItem *item = FQuery->DataList()->GetRaw(ARaw);
+        if (!item)
+            return;
+        auto *db = dynamic_cast<TJOVDLDataListItemDB *>(item);
+        switch (ATyp) {
+        case vtTitel:
+            AValue = FilterValueText(item->Titel());
+            break;
+        case vtShootingDate:
+            AValue = FilterValueDateTime(item->ExifData()->ShootingDate());
+            break;
+        case vtFocalLength:
+            AValue = FilterValueDouble(item->ExifData()->FocalLength());
+            break;
+        case vtISOSpeed:
+            AValue = FilterValueInteger(item->ExifData()->IsoSpeed());
+            break;
+        case vtRatingMan:
+            if (db)
+                AValue = FilterValueDouble(db->Rating());
+            break;
+        case vtKeywords:
+        case vtOwner:
+        case vtKamera:
+        case vtAverageLightness:
+        case vtImageSize:
+            // The key of the cached kinds: the image id in a catalogue, else the file name.
+            if (db)
+                AValue = QVariant(int(db->ID()));
+            else if (auto *file = dynamic_cast<TJOVDLDataListItemFile *>(item))
+                AValue = QVariant(file->DateiName());
+            break;
+        default:
+            break;
+        }
+    };
+    FFilter->OnFilterUpdateItem = [this](TObject *, int ARaw, const QString &AIdent,
+                                         TJOVDLFilterInfo *AInfo) {
+        TJOVDLDataListItem *item = FQuery->DataList()->GetRaw(ARaw);
+        if (!item || item->Identifier() != AIdent)
+            return;
+        item->FilterInfo()->CopyFrom(AInfo);
+        ++FTested;
+        Progress();
+        if (OnItemFiltered)
+            OnItemFiltered(ARaw);
+    };
+}
+
+TJOVFilterListServer::~TJOVFilterListServer()
+{
+    FFilter->OnFilterCheckStart = nullptr;
+    FFilter->OnFilterStart = nullptr;
+    FFilter->OnFilterEnd = nullptr;
+    FFilter->OnFilterGetItem = nullptr;
+    FFilter->OnFilterGetValue = nullptr;
+    FFilter->OnFilterUpdateItem = nullptr;
+}
+
+void TJOVFilterListServer::Progress()
+{
+    if (!FStatus)
+        return;
+    // A pass that has ended has tested whatever needed it.
+    const int percent = !FRunning && FPasses > 0 ? 100 : FTotal > 0 ? FTested * 100 / FTotal : 0;
+    FStatus->SetProgress(percent);
+}

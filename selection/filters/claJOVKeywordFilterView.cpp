@@ -1,0 +1,276 @@
+#include "claJOVKeywordFilterView.h"
+
+#include "cJOVDLDataLoadThreadTask.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLQueryDB.h"
+#include "claButtons.h"
+#include "claJOVLanguage.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "dlgJOVPopupEditKeyword.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int kGap = 4;
+}
+
+// ---------------------------------------------------------------- one line
+
+TJOVKeywordFilterViewItem::TJOVKeywordFilterViewItem(QWidget *AOwner,
+                                                     TJOVKeywordFilterViewItemMode AMode)
+    : TJOVShapePanel(AOwner), FMode(AMode)
+{
+    SetBorder(1);
+    if (FMode == kfvWrite) {
+        FEdit = new TEdit(this);
+        FEdit->OnChange = [this](TObject *) { EditChanged(); };
+        FEdit->OnKeyDown = [this](TObject *, int &Key, TShiftState) {
+            if (Key != VK_RETURN)
+                return;
+            Key = 0;
+            if (FPopup->Visible())
+                FPopup->Hide();
+            if (OnNewItem)
+                OnNewItem(this);
+        };
+        FEdit->OnKeyPress = [this](TObject *, QChar &Key) {
+            if (Key != QChar(VK_RETURN))
+                ShowPopup();
+        };
+        FEdit->OnExit = [this](TObject *) {
+            if (!FText.isEmpty() && OnUpdateItem)
+                OnUpdateItem(this);
+        };
+        FPopup = new TfrmJOVPopupEditKeyword(this);
+        FPopup->SetEnabledLikeliness(false);
+        FPopup->OnSelectKeyword = [this](TObject *, const QString &Caption) {
+            FPopup->Hide();
+            SetText(Caption);
+            if (OnNewItem)
+                OnNewItem(this);
+        };
+        FPopup->OnClose = [this](TObject *) {
+            FPopup->Hide();
+            FEdit->SetFocus();
+        };
+        FPopup->OnGiveFocusBack = [this](TObject *) { FEdit->SetFocus(); };
+    } else {
+        FDelete = new TSpeedButton(this);
+        FDelete->SetCaption(QStringLiteral("x"));
+        FDelete->SetFlat(true);
+        // The line goes only after the click that asked for it has been handled.
+        FDelete->OnClick = [this](TObject *) {
+            QPointer<TJOVKeywordFilterViewItem> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && self->OnDeleteItem)
+                    self->OnDeleteItem(self.data());
+            });
+        };
+        FLabel = new TLabel(this);
+        FLabel->SetLayout(taVerticalCenter);
+    }
+    SetBounds(0, 0, 200, kLineHeight);
+}
+
+TJOVKeywordFilterViewItem::~TJOVKeywordFilterViewItem()
+{
+    if (FPopup)
+        FPopup->Hide();
+}
+
+void TJOVKeywordFilterViewItem::Resize()
+{
+    TJOVShapePanel::Resize();
+    if (FEdit)
+        FEdit->SetBounds(26, 2, std::max(0, Width() - 28), std::max(0, Height() - 4));
+    if (FDelete)
+        FDelete->SetBounds(2, 2, 21, 21);
+    if (FLabel)
+        FLabel->SetBounds(28, 1, std::max(0, Width() - 30), std::max(0, Height() - 2));
+}
+
+void TJOVKeywordFilterViewItem::SetText(const QString &Value)
+{
+    FText = Value;
+    if (FEdit && FEdit->Text() != Value)
+        FEdit->SetText(Value);
+    if (FLabel)
+        FLabel->SetCaption(Value);
+}
+
+void TJOVKeywordFilterViewItem::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+    if (FPopup)
+        FPopup->SetLanguage(Value);
+    if (FDelete && Value && Value->Strings() && Value->Strings()->Count() > 492) {
+        FDelete->SetHint(Value->Strings()->Strings(492));
+        FDelete->SetShowHint(true);
+    }
+}
+
+void TJOVKeywordFilterViewItem::EditChanged()
+{
+    if (FEdit->Text() != FText) {
+        FText = FEdit->Text();
+        if (OnChangeItem)
+            OnChangeItem(this);
+    }
+    if (FPopup->Visible())
+        Lookup();
+}
+
+void TJOVKeywordFilterViewItem::ShowPopup()
+{
+    if (FPopup->Visible() || !FQuery)
+        return;
+    // Twice as wide as the line, opening to the left so that its right edge meets the line's.
+    FPopup->SetWidth(2 * Width());
+    const TPoint p = ClientToScreen(TPoint{-Width(), Height()});
+    FPopup->ShowNoActivate(p.X, p.Y);
+    Lookup();
+}
+
+void TJOVKeywordFilterViewItem::Lookup()
+{
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery);
+    if (!query)
+        return;
+    const std::uint64_t generation = ++FGeneration;
+    QPointer<TJOVKeywordFilterViewItem> self(this);
+    auto task = std::make_unique<TJOVDLDataloadThreadTaskKeywordsString>(dataKeywordAlphabet);
+    task->SetValue(FEdit->Text());
+    task->OnTaskDone = [self, generation](TObject *Sender) {
+        if (!self || generation != self->FGeneration)
+            return;
+        if (auto *t = dynamic_cast<TJOVDLDataloadThreadTaskKeywords *>(Sender))
+            self->FPopup->LoadKeywordsFrom(t->ResultList());
+    };
+    query->DoDataQuery(std::move(task));
+}
+
+// ---------------------------------------------------------------- the view
+
+TJOVKeywordFilterView::TJOVKeywordFilterView(QWidget *AOwner) : TJOVShapePanel(AOwner)
+{
+    FEdit = new TJOVKeywordFilterViewItem(this, kfvWrite);
+    FEdit->OnNewItem = [this](TObject *) {
+        Commit();
+        if (OnChange)
+            OnChange(this);
+    };
+    FEdit->OnUpdateItem = [this](TObject *) { Commit(); };
+    FEdit->OnChangeItem = [this](TObject *) {
+        if (OnChange)
+            OnChange(this);
+    };
+    SetBounds(0, 0, 200, TJOVKeywordFilterViewItem::kLineHeight);
+}
+
+TJOVKeywordFilterView::~TJOVKeywordFilterView() = default;
+
+void TJOVKeywordFilterView::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+    FEdit->SetLanguage(Value);
+    for (auto *line : FLines)
+        line->SetLanguage(Value);
+}
+
+void TJOVKeywordFilterView::SetQuery(TJOVDLQuery *Value)
+{
+    FQuery = Value;
+    FEdit->SetQuery(Value);
+}
+
+void TJOVKeywordFilterView::Resize()
+{
+    TJOVShapePanel::Resize();
+    if (!FEdit)
+        return;
+    for (auto *line : FLines)
+        line->SetWidth(Width());
+    FEdit->SetWidth(Width());
+}
+
+void TJOVKeywordFilterView::SetViewHeight(int AHeight)
+{
+    if (Height() == AHeight)
+        return;
+    SetHeight(AHeight);
+    if (OnHeightChange)
+        OnHeightChange(this);
+}
+
+void TJOVKeywordFilterView::Commit()
+{
+    auto *line = new TJOVKeywordFilterViewItem(this, kfvRead);
+    line->SetLanguage(FLanguage);
+    line->SetText(FEdit->Text());
+    line->OnDeleteItem = [this](TObject *Sender) {
+        DeleteLine(static_cast<TJOVKeywordFilterViewItem *>(Sender));
+    };
+    line->SetBounds(FEdit->Left(), FEdit->Top(), Width(), TJOVKeywordFilterViewItem::kLineHeight);
+    line->Show();
+    FLines.push_back(line);
+    FEdit->SetText(QString());
+    FEdit->SetTop(FEdit->Top() + TJOVKeywordFilterViewItem::kLineHeight + kGap);
+    SetViewHeight(FEdit->Top() + TJOVKeywordFilterViewItem::kLineHeight);
+}
+
+void TJOVKeywordFilterView::Restack()
+{
+    int top = 0;
+    for (auto *line : FLines) {
+        line->SetBounds(0, top, Width(), TJOVKeywordFilterViewItem::kLineHeight);
+        top += TJOVKeywordFilterViewItem::kLineHeight + kGap;
+    }
+    FEdit->SetBounds(0, top, Width(), TJOVKeywordFilterViewItem::kLineHeight);
+    SetViewHeight(top + TJOVKeywordFilterViewItem::kLineHeight);
+}
+
+void TJOVKeywordFilterView::DeleteLine(TJOVKeywordFilterViewItem *ALine)
+{
+    auto at = std::find(FLines.begin(), FLines.end(), ALine);
+    if (at == FLines.end())
+        return;
+    FLines.erase(at);
+    delete ALine;
+    Restack();
+    if (OnChange)
+        OnChange(this);
+}
+
+void TJOVKeywordFilterView::GetKeywords(TJOVDLKeywordList *AList) const
+{
+    if (!AList)
+        return;
+    AList->Clear();
+    auto add = [AList](const QString &AText) {
+        if (AText.isEmpty())
+            return;
+        auto item = std::make_unique<TJOVDLKeywordListItem>();
+        item->SetID(-1);
+        item->SetKeyword(AText);
+        AList->Add(std::move(item));
+    };
+    add(FEdit->Text());
+    for (auto *line : FLines)
+        add(line->Text());
+}
+
+void TJOVKeywordFilterView::ReInit()
+{
+    while (!FLines.empty()) {
+        delete FLines.back();
+        FLines.pop_back();
+    }
+    FEdit->SetText(QString());
+    Restack();
+    if (OnChange)
+        OnChange(this);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// The keyword filter's parameter control: a column of keywords that an image must all carry. The
+// last line is an edit line; while the user types, a suggestion window offers the catalogue's
+// keywords that begin with the text (case ignored). Enter, or picking a suggestion, turns the text
+// into a read-only keyword line with a delete area on its left, and a new empty edit line opens
+// below. Lines are 25 pixels high with 4 pixels between them.
+//
+// Thread contract: main thread only.
+
+#include "claJOVShapePanel.h"
+#include "uJOVFilterTypes.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
+class TEdit;
+class TImageList;
+class TJOVDLKeywordList;
+class TJOVDLQuery;
+class TJOVLanguage;
+class TLabel;
+class TSpeedButton;
+class TfrmJOVPopupEditKeyword;
+
+class TJOVKeywordFilterViewItem : public TJOVShapePanel
+{
+public:
+    static constexpr int kLineHeight = 25;
+
+    TJOVKeywordFilterViewItem(QWidget *AOwner, TJOVKeywordFilterViewItemMode AMode);
+    ~TJOVKeywordFilterViewItem() override;
+
+    TJOVKeywordFilterViewItemMode Mode() const { return FMode; }
+    QString Text() const { return FText; }
+    // In the edit line also the edit box's text.
+    void SetText(const QString &Value);
+    void SetLanguage(TJOVLanguage *Value);
+    void SetQuery(TJOVDLQuery *Value) { FQuery = Value; } // not owned
+    TEdit *Edit() const { return FEdit; }
+    TfrmJOVPopupEditKeyword *Popup() const { return FPopup; }
+    TSpeedButton *DeleteButton() const { return FDelete; }
+
+    TNotifyEvent OnNewItem;    // Enter or a picked suggestion
+    TNotifyEvent OnUpdateItem; // the edit box lost the focus with a text
+    TNotifyEvent OnChangeItem; // the text changed
+    TNotifyEvent OnDeleteItem; // the delete area was clicked
+
+protected:
+    void Resize() override;
+
+private:
+    void EditChanged();
+    void ShowPopup();
+    void Lookup();
+
+    TJOVKeywordFilterViewItemMode FMode;
+    QString FText;
+    TEdit *FEdit = nullptr;                    // child control (edit line only)
+    TfrmJOVPopupEditKeyword *FPopup = nullptr; // owned window (edit line only)
+    TLabel *FLabel = nullptr;                  // child control (keyword lines only)
+    TSpeedButton *FDelete = nullptr;           // child control (keyword lines only)
+    TJOVLanguage *FLanguage = nullptr;         // not owned
+    TJOVDLQuery *FQuery = nullptr;             // not owned
+    std::uint64_t FGeneration = 0;
+};
+
+class TJOVKeywordFilterView : public TJOVShapePanel
+{
+public:
+    explicit TJOVKeywordFilterView(QWidget *AOwner = nullptr);
+    ~TJOVKeywordFilterView() override;
+
+    void SetLanguage(TJOVLanguage *Value);
+    void SetQuery(TJOVDLQuery *Value);
+    // The keywords of every line with a text, the edit line included (id -1, sorted by the list).
+    void GetKeywords(TJOVDLKeywordList *AList) const;
+    // Only an empty edit line stays; fires OnChange once.
+    void ReInit();
+
+    TJOVKeywordFilterViewItem *EditLine() const { return FEdit; }
+    int KeywordLineCount() const { return int(FLines.size()); }
+    TJOVKeywordFilterViewItem *KeywordLine(int AIndex) const { return FLines[std::size_t(AIndex)]; }
+    // Turns the edit line's text into a keyword line (what Enter does).
+    void Commit();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnHeightChange;
+
+protected:
+    void Resize() override;
+
+private:
+    void SetViewHeight(int AHeight);
+    void DeleteLine(TJOVKeywordFilterViewItem *ALine);
+    void Restack();
+
+    TJOVKeywordFilterViewItem *FEdit = nullptr;      // child control
+    std::vector<TJOVKeywordFilterViewItem *> FLines; // child controls, in creation order
+    TJOVLanguage *FLanguage = nullptr;               // not owned
+    TJOVDLQuery *FQuery = nullptr;                   // not owned
+};
