@@ -30,8 +30,10 @@
 #include "uJPEGCodec.h"
 
 #ifdef JOV_BENCH_CATALOGUE
-#include "QueryDBSeed.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
+#include "claBitmap32.h"
+#include "claJPEGImage.h"
 #endif
 
 #include <QApplication>
@@ -368,16 +370,16 @@ constexpr int kImages = 10000;
 
 void CataloguePart()
 {
-    using namespace querydbseed;
-    Seeded seed;
+    testcat::TSeededCatalogue seeded;
     QString error;
     bool skip = false;
-    seed.Cat = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
-    if (!seed.Cat) {
+    seeded.Owned = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
+    if (!seeded.Owned) {
         std::printf("catalogue: skipped (%s)\n", qPrintable(error));
         return;
     }
-    seed.Connect();
+    seeded.Connect(seeded.Owned.get());
+    testcat::TCatalogueSeed &seed = *seeded.Seed;
     // Real camera thumbnails of 267 x 200 as stored thumbnails; small previews (never shown here).
     QStringList thumbs;
     const QString camera =
@@ -395,22 +397,22 @@ void CataloguePart()
         jpeg.Assign(small);
         stored.push_back(jpeg.SaveToBytes());
     }
-    seed.Original = Jpeg(64, 48);
-    seed.Preview = Jpeg(32, 24);
+    seed.Original = testcat::SeedJpeg(64, 48);
+    seed.Preview = testcat::SeedJpeg(32, 24);
     QElapsedTimer t;
     t.start();
-    seed.Seed();
-    seed.Con.BeginTrans();
+    seeded.SeedThreeImages();
+    seed.Con().BeginTrans();
     for (int i = 3; i < kImages; ++i) {
         seed.Thumb = stored[std::size_t(i) % stored.size()];
-        seed.AddImage(QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0')), 64, 0,
-                      QStringLiteral("Y"), QStringLiteral("U1"));
+        seed.AddImage(nullptr,
+                      {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
     }
-    seed.Con.CommitTrans();
+    seed.Con().CommitTrans();
     std::printf("catalogue: %d images seeded in %.1f s\n", kImages, t.elapsed() / 1000.0);
 
     TJOVDLOptionen options;
-    seed.Configure(options);
+    seeded.Configure(options);
     options.SetViewDuration(600000);
     auto query = std::make_unique<TJOVDLQueryDB>(&options);
     if (query->ConnectDB() != 0) {
@@ -424,7 +426,7 @@ void CataloguePart()
         host.Changes = 0;
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumJahr);
-        params.SetID(seed.Id[QStringLiteral("Y")]);
+        params.SetID(seed[QStringLiteral("Y")]);
         QElapsedTimer v;
         v.start();
         query->DoImageListQuery(&params);

@@ -3,9 +3,9 @@
 // apostrophe shown as typed), the rating popup opened from a cell's stars changing the item's
 // rating through the event, and the automatic rating while no largest view count is known.
 
-#include "QueryDBSeed.h"
 #include "ThumbViewHost.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
 #include "claButtons.h"
 #include "claImage32.h"
 #include "claJOVThumbMatrix.h"
@@ -17,7 +17,7 @@
 
 #include <QTest>
 
-using namespace querydbseed;
+using testcat::TSeededCatalogue;
 using namespace thumbhost;
 
 namespace {
@@ -27,11 +27,9 @@ class ThumbMatrixCatalogueTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FSeed = std::make_unique<Seeded>();
-        JOV_MAKE_CATALOGUE(FSeed->Cat, testcat::System::MariaDB, 4);
-        FSeed->Connect();
-        ASSERT_TRUE(FSeed->Con.Connected());
-        FSeed->Seed();
+        FSeed = std::make_unique<TSeededCatalogue>();
+        JOV_MAKE_SEEDED_CATALOGUE(*FSeed, testcat::System::MariaDB, 4);
+        FSeed->SeedThreeImages();
         FSeed->Configure(FOptionen);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen);
         ASSERT_EQ(0, FQuery->ConnectDB());
@@ -48,7 +46,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FHost.get()));
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumTag);
-        params.SetID(FSeed->Id["D"]);
+        params.SetID((*FSeed->Seed)[QStringLiteral("D")]);
         ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
         ASSERT_TRUE(testenv::WaitUntil([&] { return FEvents.ListChanges == 1; }, 20000));
         ASSERT_EQ(FQuery->DataList()->Count(), 3);
@@ -75,7 +73,7 @@ protected:
         return QPoint(o.X + (ARect.Left + ARect.Right) / 2, o.Y + (ARect.Top + ARect.Bottom) / 2);
     }
 
-    std::unique_ptr<Seeded> FSeed;
+    std::unique_ptr<TSeededCatalogue> FSeed;
     TJOVDLOptionen FOptionen;
     std::unique_ptr<TJOVDLQueryDB> FQuery;
     TJOVLanguage FLanguage;
@@ -91,7 +89,7 @@ protected:
 
 TEST_F(ThumbMatrixCatalogueTest, ThumbnailsArriveAndHintsShowTitlesAsTyped)
 {
-    const int a = IndexOfTitle(kTitleA);
+    const int a = IndexOfTitle(TSeededCatalogue::kTitleA);
     ASSERT_GE(a, 0);
     ASSERT_TRUE(testenv::WaitUntil([&] { return HasThumbnail(FQuery.get(), a); }, 20000));
     const TRect thumb = FGrid->Thumbnail()->Rects()->RectThumb();
@@ -103,7 +101,7 @@ TEST_F(ThumbMatrixCatalogueTest, ThumbnailsArriveAndHintsShowTitlesAsTyped)
               BitmapColor(*picture, picture->Width() / 2, picture->Height() / 2));
 
     QTest::mouseMove(FGrid->Surface(), middle);
-    EXPECT_EQ(FGrid->Surface()->Hint(), kTitleA + QStringLiteral(" (3 ") +
+    EXPECT_EQ(FGrid->Surface()->Hint(), TSeededCatalogue::kTitleA + QStringLiteral(" (3 ") +
                                             FLanguage.Strings()->Strings(179) +
                                             QStringLiteral(")"));
     testscreens::Save(FHost.get(), QStringLiteral("TJOVThumbMatrix_catalogue"));
@@ -145,7 +143,7 @@ TEST_F(ThumbMatrixCatalogueTest, AutomaticRatingWithoutALargestViewCount)
 {
     FOptionen.SetViewCountMax(0);
     FGrid->SetOptShowRating(conRatingAuto);
-    const int a = IndexOfTitle(kTitleA);
+    const int a = IndexOfTitle(TSeededCatalogue::kTitleA);
     const TRect rating = FGrid->Thumbnail()->Rects()->RectRating();
     const TPoint o = FGrid->CellOrigin(a);
     // The five stars show empty (no value stars): the first slot is the empty-star picture.
@@ -160,7 +158,7 @@ TEST_F(ThumbMatrixCatalogueTest, AutomaticRatingWithoutALargestViewCount)
 
 TEST_F(ThumbMatrixCatalogueTest, TheTitlePopupChangesTheTitleThroughTheEvent)
 {
-    const int b = IndexOfTitle(kMueller);
+    const int b = IndexOfTitle(TSeededCatalogue::kMueller);
     ASSERT_GE(b, 0);
     TJOVDLDataListItem *item = FQuery->DataList()->Get(b);
     const QPoint titel = InCell(b, FGrid->Thumbnail()->Rects()->RectTitel());
@@ -170,7 +168,7 @@ TEST_F(ThumbMatrixCatalogueTest, TheTitlePopupChangesTheTitleThroughTheEvent)
     TfrmJOVPopupEditTitel *popup = FGrid->Thumbnail()->PopupEditTitel();
     ASSERT_TRUE(popup->Visible());
     EXPECT_EQ(popup->Daten(), item);
-    EXPECT_EQ(popup->edtTitel->Text(), kMueller);
+    EXPECT_EQ(popup->edtTitel->Text(), TSeededCatalogue::kMueller);
     // Typed exactly as it stands, quotes, percent and backslash included.
     const QString typed = QStringLiteral("Hof 'Süd' 100% \\ %s");
     popup->edtTitel->SetText(typed);

@@ -5,7 +5,6 @@
 // change unticks and renames the item; a reset writes its defaults into the item; refilling the
 // camera list keeps the pick).
 
-#include "QueryDBSeed.h"
 #include "cJOVDLDBFilterDataCacheReader.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
@@ -15,6 +14,7 @@
 #include "cJOVDLFilterThread.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryParams.h"
+#include "catalogue_seed.h"
 #include "claJOVDualTrackbar.h"
 #include "claJOVDualTrackbarISOSpeed.h"
 #include "claJOVFilterListServer.h"
@@ -35,7 +35,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace querydbseed;
+using testcat::System;
+using testcat::TSeededCatalogue;
 
 namespace {
 
@@ -52,10 +53,19 @@ bool WaitFor(const std::function<bool()> &ACondition)
     return true;
 }
 
-// Three more photographs in 2024 with camera data of their own (A has 50 mm, ISO 400, 17 May
-// 2024; B has none).
-void SeedPhotos(Seeded &ASeed)
+// The three images with three more photographs in 2024 with camera data of their own (A has
+// 50 mm, ISO 400, 17 May 2024; B has none).
+struct TFilterCatalogue : TSeededCatalogue
 {
+    void Setup(testcat::TTestCatalogue *ACat);
+};
+
+void TFilterCatalogue::Setup(testcat::TTestCatalogue *ACat)
+{
+    TSeededCatalogue::Setup(ACat);
+    if (testing::Test::HasFatalFailure())
+        return;
+    testcat::TCatalogueSeed &seed = *Seed;
     struct Photo
     {
         const char *Title;
@@ -70,47 +80,26 @@ void SeedPhotos(Seeded &ASeed)
         {"Tele", 200, 6400, 2021, 6, 20, {QStringLiteral("ba")}},
     };
     for (const Photo &p : photos) {
-        const QString key = QString::fromLatin1(p.Title);
-        ASeed.Id[key] = ASeed.AddImage(key, 64, 0, QStringLiteral("Y"), QStringLiteral("U1"));
-        ASeed.Exec(Seeded::P(S().InsertExifNoGPS())
-                       .AddInteger(S().FieldID(), ASeed.Id[key])
-                       .AddInteger(S().FieldModell(), ASeed.Id["MD"])
-                       .AddDouble(S().FieldDate(), EncodeDate(p.Year, p.Month, p.Day) + 0.5)
-                       .AddDouble(S().FieldExposureTime(), 0.01)
-                       .AddDouble(S().FieldFNumber(), 4)
-                       .AddInteger(S().FieldExposureProgram(), 3)
-                       .AddInteger(S().FieldIsoSpeed(), p.Iso)
-                       .AddDouble(S().FieldSubjectDistance(), 2)
-                       .AddDouble(S().FieldFocalLength(), p.Focal));
+        seed.AddImage(p.Title, {.Titel = QString::fromLatin1(p.Title)});
+        seed.AddExif(p.Title, {.Model = "MD",
+                               .Date = EncodeDate(p.Year, p.Month, p.Day) + 0.5,
+                               .ExposureTime = 0.01,
+                               .FNumber = 4,
+                               .ExposureProgram = 3,
+                               .IsoSpeed = p.Iso,
+                               .SubjectDistance = 2,
+                               .FocalLength = p.Focal});
         if (!p.Keywords.isEmpty())
-            ASeed.Tag(p.Title, p.Keywords);
+            seed.Tag(p.Title, p.Keywords);
     }
 }
 
-class FilterSelection : public testing::Test
+class FilterSelection : public testcat::TSharedSeededSuite<TFilterCatalogue>
 {
-public:
-    static void TearDownTestSuite() { Shared().reset(); }
-
 protected:
-    static std::unique_ptr<Seeded> &Shared()
-    {
-        static std::unique_ptr<Seeded> seeded;
-        return seeded;
-    }
-
     void SetUp() override
     {
-        if (!Shared()) {
-            auto fresh = std::make_unique<Seeded>();
-            JOV_MAKE_CATALOGUE(fresh->Cat, testcat::System::MariaDB, 4);
-            fresh->Connect();
-            ASSERT_TRUE(fresh->Con.Connected());
-            fresh->Seed();
-            SeedPhotos(*fresh);
-            Shared() = std::move(fresh);
-        }
-        FSeed = Shared().get();
+        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FOptionen);
         LoadTexts(FLanguage);
         FFilter = std::make_unique<TJOVDLFilter>(&FOptionen);
@@ -143,7 +132,7 @@ protected:
         FQuery->DataList()->OnChange = [&](TObject *) { arrived = true; };
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumJahr);
-        params.SetID(FSeed->Id["Y"]);
+        params.SetID((*FSeed->Seed)[QStringLiteral("Y")]);
         ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
         ASSERT_TRUE(WaitFor([&] { return arrived && FQuery->DataList()->Count() == 5; }));
         FQuery->DataList()->OnChange = nullptr;
@@ -197,7 +186,7 @@ protected:
         Settle();
     }
 
-    Seeded *FSeed = nullptr;
+    TFilterCatalogue *FSeed = nullptr;
     TJOVDLOptionen FOptionen;
     TJOVLanguage FLanguage;
     std::unique_ptr<TJOVDLFilter> FFilter;
@@ -209,7 +198,7 @@ protected:
     std::unique_ptr<TJOVFilterListServer> FServer;
 };
 
-TEST_F(FilterSelection, EachKindOfRowLeavesExactlyTheImagesInItsRange)
+TEST_P(FilterSelection, EachKindOfRowLeavesExactlyTheImagesInItsRange)
 {
     const QString all = QStringLiteral("50% O'Brien\\|Müller|Portrait|Tele|Weit");
     EXPECT_EQ(all, Passing()); // nothing ticked: every image passes
@@ -252,7 +241,7 @@ TEST_F(FilterSelection, EachKindOfRowLeavesExactlyTheImagesInItsRange)
     EXPECT_EQ(all, Passing());
 }
 
-TEST_F(FilterSelection, TwoTickedRowsIntersectAndTheStatusEndsAtAHundredPercent)
+TEST_P(FilterSelection, TwoTickedRowsIntersectAndTheStatusEndsAtAHundredPercent)
 {
     auto *focal = Editor<TJOVFilterSelectionParamsFocalLength>(FMeta, fstMetaFocalLength);
     focal->Selector()->SetLeftValue(20);
@@ -278,7 +267,7 @@ TEST_F(FilterSelection, TwoTickedRowsIntersectAndTheStatusEndsAtAHundredPercent)
     EXPECT_EQ(5, Passing().split(QLatin1Char('|')).size());
 }
 
-TEST_F(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
+TEST_P(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
 {
     // A change of a ticked row unticks it once and files its item under a new ident.
     TJOVFilterSelectionPanelItem *row = Row(FMeta, fstMetaISOSpeed);
@@ -322,5 +311,10 @@ TEST_F(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
     EXPECT_EQ(1, panel->RowCount());
     EXPECT_EQ(items, FFilter->Count());
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, FilterSelection, testing::Values(System::MariaDB),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
 
 } // namespace

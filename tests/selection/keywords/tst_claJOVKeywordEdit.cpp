@@ -4,12 +4,12 @@
 // field, Escape outside the window closing it, and the tag cloud of a list's keywords whose
 // largest word is the most used keyword.
 
-#include "QueryDBSeed.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryParams.h"
+#include "catalogue_seed.h"
 #include "claForm.h"
 #include "claJOVKeywordEdit.h"
 #include "claJOVLanguage.h"
@@ -26,7 +26,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace querydbseed;
+using testcat::System;
+using testcat::TSeededCatalogue;
 
 namespace {
 
@@ -53,29 +54,12 @@ QString Captions(const TJOVDLKeywordList *AList)
     return c.join(QLatin1Char('|'));
 }
 
-class KeywordEdit : public testing::Test
+class KeywordEdit : public testcat::TSharedSeededSuite<TSeededCatalogue>
 {
-public:
-    static void TearDownTestSuite() { Shared().reset(); }
-
 protected:
-    static std::unique_ptr<Seeded> &Shared()
-    {
-        static std::unique_ptr<Seeded> seeded;
-        return seeded;
-    }
-
     void SetUp() override
     {
-        if (!Shared()) {
-            auto fresh = std::make_unique<Seeded>();
-            JOV_MAKE_CATALOGUE(fresh->Cat, testcat::System::MariaDB, 4);
-            fresh->Connect();
-            ASSERT_TRUE(fresh->Con.Connected());
-            fresh->Seed();
-            Shared() = std::move(fresh);
-        }
-        FSeed = Shared().get();
+        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FOptionen);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen);
         ASSERT_EQ(0, FQuery->ConnectDB());
@@ -112,7 +96,7 @@ protected:
     bool Idle() const { return FQuery->LookupThread()->TaskCount() == 0; }
     QString Suggestions() const { return Captions(FEdit->Popup()->KeywordList()); }
 
-    Seeded *FSeed = nullptr;
+    TSeededCatalogue *FSeed = nullptr;
     TJOVDLOptionen FOptionen;
     TJOVLanguage FLanguage;
     std::unique_ptr<TJOVDLQueryDB> FQuery;
@@ -122,7 +106,7 @@ protected:
     QStringList FPicked;
 };
 
-TEST_F(KeywordEdit, TypingAPrefixSuggestsAndEnterPicksWhileTheFocusStaysInTheField)
+TEST_P(KeywordEdit, TypingAPrefixSuggestsAndEnterPicksWhileTheFocusStaysInTheField)
 {
     Type(QStringLiteral("50"));
     EXPECT_TRUE(FEdit->PopupVisible());
@@ -141,7 +125,7 @@ TEST_F(KeywordEdit, TypingAPrefixSuggestsAndEnterPicksWhileTheFocusStaysInTheFie
     EXPECT_TRUE(InEdit());
 }
 
-TEST_F(KeywordEdit, EachTypedTextFindsExactlyTheKeywordsThatBeginWithIt)
+TEST_P(KeywordEdit, EachTypedTextFindsExactlyTheKeywordsThatBeginWithIt)
 {
     struct Case
     {
@@ -151,7 +135,7 @@ TEST_F(KeywordEdit, EachTypedTextFindsExactlyTheKeywordsThatBeginWithIt)
     const Case cases[] = {
         {QStringLiteral("_"), QStringLiteral("_a")}, // not every one-letter start
         {QStringLiteral("hAu"), QStringLiteral("Haus|Hause|haus")},
-        {QStringLiteral("o'b"), kOBrien},
+        {QStringLiteral("o'b"), TSeededCatalogue::kOBrien},
         {QStringLiteral("zz"), QString()},
     };
     for (const Case &c : cases) {
@@ -172,11 +156,11 @@ TEST_F(KeywordEdit, EachTypedTextFindsExactlyTheKeywordsThatBeginWithIt)
     EXPECT_EQ(QStringList({QStringLiteral("Hause"), QStringLiteral("Neu'50%_")}), FPicked);
 }
 
-TEST_F(KeywordEdit, LikelinessSuggestsTheKeywordsStoredWithTheShownImages)
+TEST_P(KeywordEdit, LikelinessSuggestsTheKeywordsStoredWithTheShownImages)
 {
     // The shown image is A (Haus, 50%, Müller); Haus was stored together with 50%, Müller and 50x.
     auto haus = std::make_unique<TJOVDLKeywordListItem>();
-    haus->SetID(FSeed->Id[QStringLiteral("K:Haus")]);
+    haus->SetID(FSeed->Seed->Kw(QStringLiteral("Haus")));
     haus->SetKeyword(QStringLiteral("Haus"));
     FQuery->Data()->KeywordList()->Add(std::move(haus));
     Type(QStringLiteral("5"));
@@ -187,7 +171,7 @@ TEST_F(KeywordEdit, LikelinessSuggestsTheKeywordsStoredWithTheShownImages)
     EXPECT_EQ(QStringLiteral("50%|50x"), Suggestions());
     FEdit->SetText(QString());
     Type(QStringLiteral("M"));
-    EXPECT_EQ(kMueller, Suggestions());
+    EXPECT_EQ(TSeededCatalogue::kMueller, Suggestions());
 
     // Escape with the mouse outside the window closes it and leaves the field focused.
     QTest::mouseMove(FForm.get(), QPoint(2, 2)); // above the window, which lies below the field
@@ -196,13 +180,13 @@ TEST_F(KeywordEdit, LikelinessSuggestsTheKeywordsStoredWithTheShownImages)
     EXPECT_TRUE(InEdit());
 }
 
-TEST_F(KeywordEdit, TheTagCloudOfAListsKeywordsShowsTheMostUsedKeywordLargest)
+TEST_P(KeywordEdit, TheTagCloudOfAListsKeywordsShowsTheMostUsedKeywordLargest)
 {
     bool arrived = false;
     FQuery->DataList()->OnKeywordsChange = [&](TObject *) { arrived = true; };
     TJOVDLQueryParamsImageListDB params;
     params.SetTyp(tIDBKeywordItem);
-    params.SetID(FSeed->Id[QStringLiteral("K:Haus")]);
+    params.SetID(FSeed->Seed->Kw(QStringLiteral("Haus")));
     ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
     ASSERT_TRUE(WaitFor([&] { return arrived; }));
 
@@ -225,5 +209,10 @@ TEST_F(KeywordEdit, TheTagCloudOfAListsKeywordsShowsTheMostUsedKeywordLargest)
     }
     testscreens::Save(&cloud, QStringLiteral("TJOVTagCloud_catalogue"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, KeywordEdit, testing::Values(System::MariaDB),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
 
 } // namespace
