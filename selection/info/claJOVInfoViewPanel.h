@@ -38,6 +38,9 @@ class TSpeedButton;
 
 class TJOVInfoViewPanelVirtual;
 class TJOVInfoViewPanelRoot;
+class TJOVDLQuery;
+class TJOVDLWorker;
+class TZQRastol;
 
 // The pictures shared by the panels and the view bar.
 class TJOVInfoImages
@@ -232,6 +235,13 @@ public:
     virtual void SetLanguage(TJOVLanguage *Value) { FLanguage = Value; }
     TJOVOptionen *Optionen() const { return FOptionen; }
     virtual void SetOptionen(TJOVOptionen *Value) { FOptionen = Value; }
+    // What the panels of a kind show: the query's current item, through these hooks.
+    virtual void SetQuery(TJOVDLQuery *Value) { FQuery = Value; }
+    virtual void SetWorker(TJOVDLWorker *) {}
+    virtual void SetRastol(TZQRastol *) {}
+    // Another image became the current one / the same image was loaded again.
+    virtual void UpdateData() {}
+    virtual void RefreshData() { UpdateData(); }
     // Visibility through the panel: also sets its toggle button and raises OnChanged.
     void SetPanelVisible(bool Value);
 
@@ -295,6 +305,7 @@ protected:
     TJOVShapePanel *FPanClient = nullptr;
     TJOVLanguage *FLanguage = nullptr;
     TJOVOptionen *FOptionen = nullptr;
+    TJOVDLQuery *FQuery = nullptr;
 
 private:
     friend class TJOVInfoDragTracker;
