@@ -1,0 +1,462 @@
+// The image viewer on real photos: fit, zoom steps and 1:1 give their sizes and scroll ranges, the
+// surface shows the right part of the picture, the mouse and the scroll bars pan it, portrait
+// photos stand upright, and the host hears of every change.
+
+#include "ViewerHost.h"
+
+#include "claJOVImageRatingImages.h"
+#include "claJOVImageRatingStarImage.h"
+#include "claJOVScrollbar.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claZQRastol.h"
+#include "dlgJOVPopupEditRating.h"
+#include "dlgJOVPopupEditTitel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+const QString kSony = QStringLiteral("large/npm-exif__sony-alpha-6000.jpg"); // 6000 x 4000
+
+void SendMove(QWidget *AWidget, QPoint APos, Qt::MouseButtons AButtons)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(APos), AWidget->mapToGlobal(QPointF(APos)),
+                  Qt::NoButton, AButtons, Qt::NoModifier);
+    QApplication::sendEvent(AWidget, &e);
+}
+
+void SendWheel(QWidget *AWidget, QPoint APos, int ADelta, Qt::KeyboardModifiers AMods)
+{
+    QWheelEvent e(QPointF(APos), AWidget->mapToGlobal(QPointF(APos)), QPoint(), QPoint(0, ADelta),
+                  Qt::NoButton, AMods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(AWidget, &e);
+}
+
+// Largest difference of the colour channels of two pixels.
+int Distance(TColor32 A, TColor32 B)
+{
+    return std::max({std::abs(int(RedComponent(A)) - int(RedComponent(B))),
+                     std::abs(int(GreenComponent(A)) - int(GreenComponent(B))),
+                     std::abs(int(BlueComponent(A)) - int(BlueComponent(B)))});
+}
+
+class Viewer : public ViewerHost
+{
+protected:
+    // At a zoom of 1 on the full-size bitmap, surface pixel (x, y) is picture pixel
+    // (ViewPos + (x, y)); checked on a grid over the whole surface.
+    void ExpectShowsViewAtOneToOne()
+    {
+        const TBitmap32 *full = Data()->BitmapOriginal();
+        ASSERT_FALSE(full->Empty());
+        const TPoint v = FViewer->ViewPos();
+        const int w = Surface()->Width();
+        const int h = Surface()->Height();
+        int worst = 0;
+        for (int y = 0; y < h; y += 37)
+            for (int x = 0; x < w; x += 41)
+                worst =
+                    std::max(worst, Distance(Shown().Pixel(x, y), full->Pixel(v.X + x, v.Y + y)));
+        EXPECT_LE(worst, 2) << "view at " << v.X << "," << v.Y;
+    }
+};
+
+} // namespace
+
+TEST_F(Viewer, FitsTheFirstPictureAndShowsTheFullSizeWhenZoomedPastThePreview)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(810, 610);
+    int headers = 0, zooms = 0, beforeLoad = 0;
+    FViewer->OnChangeHeader = [&](TObject *) { ++headers; };
+    FViewer->OnZoomChanged = [&](TObject *) { ++zooms; };
+    FViewer->OnBeforeLoadOriginalImage = [&](TObject *) { ++beforeLoad; };
+
+    ASSERT_TRUE(Load(TestFile(kSony), 800));
+    ASSERT_EQ(Data()->BitmapPreview()->Width(), 1500); // a quarter of 6000 x 4000
+    EXPECT_EQ(FViewer->ImageMode(), imFitToWindow);
+    EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), 800.0 / 6000);
+    EXPECT_EQ(FViewer->DataBitmap(), Data()->BitmapPreview());
+    // 800 x 533 pixels centred in 810 x 610.
+    EXPECT_EQ(FViewer->BasePos().X, 5);
+    EXPECT_EQ(FViewer->BasePos().Y, 38);
+    EXPECT_EQ(Shown().Pixel(4, 300), Color32(TJOVImage::kBackground));
+    EXPECT_NE(Shown().Pixel(5, 300), Color32(TJOVImage::kBackground));
+    EXPECT_EQ(Shown().Pixel(400, 37), Color32(TJOVImage::kBackground));
+    EXPECT_FALSE(FViewer->HScrollbar()->Visible());
+    EXPECT_FALSE(FViewer->VScrollbar()->Visible());
+    EXPECT_EQ(FViewer->HeaderImageState(), dlImageStatePreview);
+    EXPECT_GE(headers, 1);
+    EXPECT_EQ(zooms, 0);
+    testscreens::Save(FViewer, QStringLiteral("viewer_fit"));
+
+    // Zoom steps keep to the preview while it is fine enough.
+    FViewer->ZoomIn();
+    EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), 800.0 / 6000 / 0.95);
+    EXPECT_EQ(FViewer->ImageMode(), imFreeScale);
+    EXPECT_EQ(FViewer->ImageTool(), itMove);
+    FViewer->ZoomOut();
+    EXPECT_NEAR(FViewer->ZoomFaktor(), 800.0 / 6000, 1e-12);
+    EXPECT_EQ(zooms, 2);
+    EXPECT_EQ(beforeLoad, 0);
+
+    // 1:1 needs the full size: asked once, loaded, and shown at the same zoom and place.
+    FViewer->ZoomOrginalSize();
+    EXPECT_EQ(zooms, 3);
+    EXPECT_EQ(beforeLoad, 1);
+    EXPECT_EQ(FViewer->HeaderImageState(), dlImageStateLoading);
+    const TPoint viewBefore = FViewer->ViewPos();
+    ASSERT_TRUE(RunLoader());
+    EXPECT_EQ(FViewer->HeaderImageState(), dlImageStateOriginal);
+    EXPECT_EQ(FViewer->DataBitmap(), Data()->BitmapOriginal());
+    EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), 1.0);
+    EXPECT_EQ(FViewer->ViewPos().X, viewBefore.X);
+    EXPECT_EQ(FViewer->ViewPos().Y, viewBefore.Y);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^npm-exif__sony-alpha-6000\\.jpg \\[100[.,]00%\\]$"))
+            .match(FViewer->HeaderCaption())
+            .hasMatch())
+        << FViewer->HeaderCaption().toStdString();
+
+    // Both bars show; positions run from 0 to the picture's size less the visible size.
+    TJOVScrollbar *h = FViewer->HScrollbar();
+    TJOVScrollbar *v = FViewer->VScrollbar();
+    ASSERT_TRUE(h->Visible());
+    ASSERT_TRUE(v->Visible());
+    EXPECT_EQ(Surface()->Width(), 810 - v->Width());
+    EXPECT_EQ(Surface()->Height(), 610 - h->Height());
+    EXPECT_EQ(h->Min(), 0);
+    EXPECT_EQ(h->Max(), 5999);
+    EXPECT_EQ(h->PageSize(), Surface()->Width());
+    EXPECT_EQ(h->LastPosition(), 6000 - Surface()->Width());
+    EXPECT_EQ(v->Max(), 3999);
+    EXPECT_EQ(v->PageSize(), Surface()->Height());
+    // Centred on the same point of the picture as the fitted view: the middle.
+    EXPECT_NEAR(FViewer->ViewPos().X + 810 / 2, 3000, 2);
+    EXPECT_NEAR(FViewer->ViewPos().Y + 610 / 2, 2000, 2);
+    ExpectShowsViewAtOneToOne();
+    testscreens::Save(FViewer, QStringLiteral("viewer_one_to_one"));
+
+    // Back to fit: no scroll bars, no zoom event.
+    FViewer->ZoomOptimalSize();
+    EXPECT_EQ(FViewer->ImageMode(), imFitToWindow);
+    EXPECT_FALSE(h->Visible());
+    EXPECT_EQ(FViewer->ViewPos().X, 0);
+    EXPECT_EQ(zooms, 3);
+}
+
+TEST_F(Viewer, PansByMouseScrollBarsAndWheelAndAlwaysShowsTheRightPart)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(810, 610);
+    ASSERT_TRUE(Load(TestFile(kSony), 0));
+    ASSERT_EQ(Data()->ImageState(), dlImageStateOriginal);
+    FViewer->ZoomOrginalSize();
+    const TPoint start = FViewer->ViewPos();
+
+    // The mouse drags the picture: the view moves by the mouse's distance, the other way.
+    QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TNearestResampler");
+    SendMove(Surface(), QPoint(330, 260), Qt::LeftButton);
+    EXPECT_EQ(FViewer->ViewPos().X, start.X + 70);
+    EXPECT_EQ(FViewer->ViewPos().Y, start.Y + 40);
+    ExpectShowsViewAtOneToOne();
+    SendMove(Surface(), QPoint(350, 300), Qt::LeftButton);
+    EXPECT_EQ(FViewer->ViewPos().X, start.X + 50);
+    EXPECT_EQ(FViewer->ViewPos().Y, start.Y);
+    QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(350, 300));
+    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TNearestResampler") // its own
+        << "the resampler the bitmap had before the drag comes back";
+    EXPECT_EQ(FViewer->HScrollbar()->Position(), FViewer->ViewPos().X);
+
+    // The scroll bars pan; their last position shows the picture's last column and row.
+    TJOVScrollbar *h = FViewer->HScrollbar();
+    TJOVScrollbar *v = FViewer->VScrollbar();
+    h->SetPosition(h->LastPosition());
+    v->SetPosition(0);
+    EXPECT_EQ(FViewer->ViewPos().X, 6000 - Surface()->Width());
+    EXPECT_EQ(FViewer->ViewPos().Y, 0);
+    ExpectShowsViewAtOneToOne();
+    v->SetPosition(v->LastPosition() + 50);
+    EXPECT_EQ(FViewer->ViewPos().Y, 4000 - Surface()->Height());
+    ExpectShowsViewAtOneToOne();
+
+    // A drag past the end stops there.
+    QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    SendMove(Surface(), QPoint(10, 5), Qt::LeftButton);
+    QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    EXPECT_EQ(FViewer->ViewPos().X, 6000 - Surface()->Width());
+    EXPECT_EQ(FViewer->ViewPos().Y, 4000 - Surface()->Height());
+
+    // The wheel scrolls by the large change, Ctrl sideways, and stops at both ends.
+    const int large = v->LargeChange();
+    SendWheel(Surface(), QPoint(50, 50), 120, Qt::NoModifier);
+    EXPECT_EQ(FViewer->ViewPos().Y, v->LastPosition() - large);
+    SendWheel(Surface(), QPoint(50, 50), -120, Qt::NoModifier);
+    SendWheel(Surface(), QPoint(50, 50), -120, Qt::NoModifier);
+    EXPECT_EQ(FViewer->ViewPos().Y, v->LastPosition());
+    v->SetPosition(1);
+    SendWheel(Surface(), QPoint(50, 50), 120, Qt::NoModifier);
+    EXPECT_EQ(FViewer->ViewPos().Y, 0);
+    SendWheel(Surface(), QPoint(50, 50), 120, Qt::ControlModifier);
+    EXPECT_EQ(FViewer->ViewPos().X, h->LastPosition() - h->LargeChange());
+    ExpectShowsViewAtOneToOne();
+}
+
+TEST_F(Viewer, AtHighZoomThePicturePansPixelByPixel)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(400, 300);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    FViewer->Zoom(4.0);
+    ASSERT_DOUBLE_EQ(FViewer->ZoomFaktor(), 4.0);
+    const TBitmap32 *full = Data()->BitmapOriginal();
+    FViewer->HScrollbar()->SetPosition(401);
+    FViewer->VScrollbar()->SetPosition(203);
+    // Surface pixel (x, y) lies in picture pixel ((ViewPos + (x, y)) / 4).
+    const TPoint v = FViewer->ViewPos();
+    ASSERT_EQ(v.X, 401);
+    ASSERT_EQ(v.Y, 203);
+    Data()->BitmapOriginal()->SetResamplerClassName(QStringLiteral("TNearestResampler"));
+    FViewer->RefreshData();
+    for (int y = 0; y < Surface()->Height(); y += 13)
+        for (int x = 0; x < Surface()->Width(); x += 17)
+            ASSERT_EQ(Shown().Pixel(x, y), full->Pixel((v.X + x) / 4, (v.Y + y) / 4))
+                << x << "," << y;
+}
+
+TEST_F(Viewer, PortraitPhotosStandUpright)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(600, 400);
+    // Stored 600 x 450, orientation 6: shown 450 wide and 600 high, fitted by its height.
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__portrait_6.jpg")), 0));
+    EXPECT_EQ(Data()->BitmapOriginalWidth(), 450);
+    EXPECT_EQ(Data()->BitmapOriginalHeight(), 600);
+    EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), 390.0 / 600);
+    const int w = int(450 * 390.0 / 600);
+    EXPECT_EQ(FViewer->BasePos().X, (600 - w) / 2);
+    EXPECT_EQ(FViewer->BasePos().Y, 5);
+    // The picture's corners land where the upright bitmap's corners are.
+    Data()->BitmapOriginal()->SetResamplerClassName(QStringLiteral("TNearestResampler"));
+    FViewer->RefreshData();
+    const TPoint b = FViewer->BasePos();
+    const TBitmap32 *full = Data()->BitmapOriginal();
+    EXPECT_EQ(Shown().Pixel(b.X, b.Y), full->Pixel(0, 0));
+    EXPECT_EQ(Shown().Pixel(b.X + w - 1, b.Y + 389), full->Pixel(449, 599));
+    EXPECT_EQ(Shown().Pixel(b.X - 1, 200), Color32(TJOVImage::kBackground));
+    testscreens::Save(FViewer, QStringLiteral("viewer_portrait"));
+}
+
+TEST_F(Viewer, ZoomStaysWithinItsBoundsAndNeverLosesThePicture)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(400, 300);
+    // Nothing to zoom yet: the mode changes, the factor stays unknown.
+    FViewer->Zoom(2.0);
+    EXPECT_EQ(FViewer->ImageMode(), imFreeScale);
+    EXPECT_EQ(FViewer->ZoomFaktor(), 0.0);
+
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    struct Case
+    {
+        double from;
+        void (TJOVImage::*op)();
+        double expected;
+    };
+    const Case cases[] = {
+        {7.9, &TJOVImage::ZoomIn, 8.0},
+        {8.0, &TJOVImage::ZoomIn, 8.0},
+        {0.01, &TJOVImage::ZoomOut, 0.0095},
+        {1.5, &TJOVImage::ZoomOut, 1.425},
+    };
+    for (const Case &c : cases) {
+        FViewer->Zoom(c.from);
+        (FViewer->*c.op)();
+        EXPECT_NEAR(FViewer->ZoomFaktor(), c.expected, 1e-12) << c.from;
+    }
+    // A factor of 0, below 0 or not a number is ignored.
+    FViewer->Zoom(1.0);
+    for (double bad : {0.0, -1.0, std::nan("")}) {
+        FViewer->Zoom(bad);
+        EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), 1.0) << bad;
+    }
+    // Zooming out without end keeps one pixel of picture at least (450 rows).
+    for (int i = 0; i < 400; ++i)
+        FViewer->ZoomOut();
+    EXPECT_GE(FViewer->ZoomFaktor() * 450, 1.0 - 1e-9);
+    const TPoint b = FViewer->BasePos();
+    EXPECT_NE(Shown().Pixel(b.X, b.Y), Color32(TJOVImage::kBackground));
+}
+
+TEST_F(Viewer, RaisesTheHostsEventsForKeysMouseAndWheel)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(600, 400);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    std::vector<QString> ran;
+    TAction actions[6];
+    const char *names[] = {"first", "prev", "next", "last", "pageup", "pagedown"};
+    for (int i = 0; i < 6; ++i) {
+        actions[i].SetEnabled(false); // the viewer runs the handler whatever the state
+        actions[i].OnExecute = [&ran, name = names[i]](TObject *) {
+            ran.push_back(QString::fromLatin1(name));
+        };
+    }
+    FViewer->AcNavFirst = &actions[0];
+    FViewer->AcNavPrev = &actions[1];
+    FViewer->AcNavNext = &actions[2];
+    FViewer->AcNavLast = &actions[3];
+    FViewer->AcNavPageUp = &actions[4];
+    FViewer->AcNavPageDown = &actions[5];
+    TObject *dblSender = nullptr;
+    int dbl = 0, clicks = 0;
+    FViewer->OnDblClick = [&](TObject *S) {
+        ++dbl;
+        dblSender = S;
+    };
+    FViewer->OnClick = [&](TObject *) { ++clicks; };
+    TPoint popupAt{-1, -1};
+    FViewer->OnPopUpMenu = [&](TObject *, int X, int Y) { popupAt = Point(X, Y); };
+
+    QTest::mouseClick(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(FViewer->Focused());
+    FViewer->ZoomIn(); // keys also work in free-scale mode
+    for (Qt::Key k :
+         {Qt::Key_Home, Qt::Key_Left, Qt::Key_Right, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+        QTest::keyClick(FViewer, k);
+    EXPECT_EQ(ran, (std::vector<QString>{"first", "prev", "next", "last", "pageup", "pagedown"}));
+    QTest::keyClick(FViewer, Qt::Key_Return);
+    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(dblSender, FViewer);
+
+    QTest::mouseClick(Surface(), Qt::RightButton, Qt::NoModifier, QPoint(120, 80));
+    const QPoint screen = Surface()->mapToGlobal(QPoint(120, 80));
+    EXPECT_EQ(popupAt.X, screen.x());
+    EXPECT_EQ(popupAt.Y, screen.y());
+
+    // Shift and the wheel zoom; without Shift the host's handler alone hears the wheel.
+    const double z = FViewer->ZoomFaktor();
+    SendWheel(Surface(), QPoint(50, 50), 120, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), z / 0.95);
+    SendWheel(Surface(), QPoint(50, 50), -120, Qt::ShiftModifier);
+    EXPECT_NEAR(FViewer->ZoomFaktor(), z, 1e-12);
+    int wheels = 0;
+    FViewer->OnMouseWheel = [&](TObject *, TShiftState, int, TPoint, bool &) { ++wheels; };
+    const TPoint view = FViewer->ViewPos();
+    SendWheel(Surface(), QPoint(50, 50), -120, Qt::NoModifier);
+    EXPECT_EQ(wheels, 1);
+    EXPECT_EQ(FViewer->ViewPos().Y, view.Y);
+}
+
+TEST_F(Viewer, HiddenHeaderGivesThePictureItsRows)
+{
+    SizeSurface(500, 300);
+    const TRect withHeader = FViewer->ImageRect();
+    FViewer->SetShowHeader(false);
+    EXPECT_EQ(Surface()->Top(), 0);
+    EXPECT_EQ(FViewer->ImageRect().Height(), withHeader.Height() + 32);
+    EXPECT_FALSE(FViewer->InfoPanel()->Visible());
+    // Without an image only the background shows, and nothing fails.
+    FViewer->ClearImage();
+    FViewer->ZoomIn();
+    EXPECT_EQ(Shown().Pixel(250, 150), Color32(TJOVImage::kBackground));
+    EXPECT_EQ(FViewer->HeaderCaption(), QString());
+}
+
+TEST_F(Viewer, GreyViewTurnsOnlyThePictureGrey)
+{
+    JOV_NEED_TESTDATA();
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    SizeSurface(600, 400);
+    FViewer->SetRastol(&rastol);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    const TPoint b = FViewer->BasePos();
+    auto colourful = [&] {
+        int n = 0;
+        for (int y = b.Y; y < 400 - b.Y; y += 11)
+            for (int x = b.X; x < 600 - b.X; x += 13) {
+                const TColor32 p = Shown().Pixel(x, y);
+                n += RedComponent(p) != GreenComponent(p) || GreenComponent(p) != BlueComponent(p);
+            }
+        return n;
+    };
+    EXPECT_GT(colourful(), 100);
+    FViewer->SetShowGrayImage(true);
+    EXPECT_EQ(colourful(), 0);
+    EXPECT_EQ(Shown().Pixel(b.X - 1, 200), Color32(TJOVImage::kBackground));
+    FViewer->ZoomIn(); // also in free scale
+    EXPECT_EQ(colourful(), 0);
+    testscreens::Save(FViewer, QStringLiteral("viewer_grey"));
+    FViewer->SetRastol(nullptr);
+}
+
+TEST_F(Viewer, AFolderImageHasNoTitleOrRatingPopupAndShowsNoStars)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(600, 400);
+    std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
+    FViewer->SetImageRatings(stars.get());
+    FViewer->SetOptShowRating(conRatingManuell);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    TJOVImageRatingStarImage painter;
+    painter.SetImages(stars.get());
+    painter.SetBGColor(TJOVImage::kBackground);
+    painter.SetRatingMode(conRatingManuell);
+    auto expected = [&](double AHover) {
+        TBitmap32 b(100, 20);
+        painter.PaintStarImage(&b, Rect(0, 0, 100, 20), 0, AHover);
+        return b.ToImage();
+    };
+    EXPECT_TRUE(FViewer->InfoImageRating()->Bitmap().ToImage() == expected(0));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(FViewer->InfoImageRating(), &enter);
+    EXPECT_TRUE(FViewer->InfoImageRating()->Bitmap().ToImage() == expected(5));
+    QTest::mouseClick(FViewer->InfoImageRating(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QTest::mouseClick(FViewer->InfoLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(FViewer->PopupEditRating()->Visible());
+    EXPECT_FALSE(FViewer->PopupEditTitel()->Visible());
+    // The title with its zoom stays while zoomed; the hint names the file.
+    FViewer->ZoomIn();
+    EXPECT_TRUE(
+        FViewer->HeaderCaption().startsWith(QStringLiteral("exif-samples__landscape_3.jpg [")));
+    EXPECT_EQ(FViewer->Hint(), Data()->GetHintString());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(FViewer->InfoImageRating(), &leave);
+    testscreens::Save(FViewer->InfoPanel(), QStringLiteral("viewer_header"));
+}
+
+TEST_F(Viewer, TurningStepsTheOrientationCodeAndLeavesTheShownPictureAsDelivered)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(400, 300);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    const QImage before = Shown().ToImage();
+    FViewer->SetOrientation(dlOrientation0);
+    const TJOVDLOrientation left[] = {dlOrientation270, dlOrientation180, dlOrientation90,
+                                      dlOrientation0};
+    for (TJOVDLOrientation o : left) {
+        EXPECT_EQ(FViewer->RotateLeft(), 0);
+        EXPECT_EQ(FViewer->Orientation(), o);
+    }
+    const TJOVDLOrientation right[] = {dlOrientation90, dlOrientation180, dlOrientation270,
+                                       dlOrientation0};
+    for (TJOVDLOrientation o : right) {
+        EXPECT_EQ(FViewer->RotateRight(), 0);
+        EXPECT_EQ(FViewer->Orientation(), o);
+    }
+    FViewer->SetOrientation(dlOrientationUnknown);
+    EXPECT_EQ(FViewer->RotateLeft(), 0);
+    EXPECT_EQ(FViewer->Orientation(), dlOrientationUnknown);
+    EXPECT_TRUE(Shown().ToImage() == before);
+    EXPECT_TRUE(FViewer->WorkBitmap().Empty()) << "no copy of the picture is kept for turning";
+}
