@@ -1,5 +1,7 @@
 #include "claJOVInfo.h"
 
+#include "claJOVInfoViewPanelDisplay.h"
+
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
@@ -72,7 +74,14 @@ TJOVInfoViewPanelVirtual *TJOVInfoPanelKinds::Create(TJOVInfoPanelKind AKind, TJ
     if (it != Factories().end() && it->second)
         if (auto *p = it->second(ARoot, AList, AImages))
             return p;
-    return new TJOVInfoViewPanelPlain(ARoot, AList, AImages, AKind);
+    switch (AKind) {
+    case pkNavigation: return new TJOVInfoViewPanelNavigation(ARoot, AList, AImages);
+    case pkImage: return new TJOVInfoViewPanelImage(ARoot, AList, AImages);
+    case pkExifKamera: return new TJOVInfoViewPanelExifKamera(ARoot, AList, AImages);
+    case pkGPS: return new TJOVInfoViewPanelGPS(ARoot, AList, AImages);
+    case pkCalcParams: return new TJOVInfoViewPanelCalcParams(ARoot, AList, AImages);
+    default: return new TJOVInfoViewPanelPlain(ARoot, AList, AImages, AKind);
+    }
 }
 
 TJOVInfoViewPanelPlain::TJOVInfoViewPanelPlain(TJOVInfoViewPanelRoot *ARoot, TJOVInfoViewPanelList *AList,
