@@ -4,6 +4,7 @@
 
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claJOVImage.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claStdCtrls.h"
@@ -560,6 +561,48 @@ void TJOVInfo::SetRastol(TZQRastol *Value)
 {
     FInfoView1->SetRastol(Value);
     FInfoView2->SetRastol(Value);
+}
+
+void TJOVInfo::ForNavigation(const std::function<void(TJOVInfoViewPanelNavigation *)> &AFn)
+{
+    for (auto *v : {FInfoView1, FInfoView2})
+        if (auto *p = dynamic_cast<TJOVInfoViewPanelNavigation *>(v->Panel(pkNavigation)))
+            AFn(p);
+}
+
+void TJOVInfo::ForImage(const std::function<void(TJOVInfoViewPanelImage *)> &AFn)
+{
+    for (auto *v : {FInfoView1, FInfoView2})
+        if (auto *p = dynamic_cast<TJOVInfoViewPanelImage *>(v->Panel(pkImage)))
+            AFn(p);
+}
+
+void TJOVInfo::SetNavImageList(TImageList *Value) { ForNavigation([&](auto *p) { p->SetImageList(Value); }); }
+void TJOVInfo::SetNavDisableImageList(TImageList *Value)
+{
+    ForNavigation([&](auto *p) { p->SetDisableImageList(Value); });
+}
+void TJOVInfo::SetNavAcFirst(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavFirst(Value); }); }
+void TJOVInfo::SetNavAcPrev(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavPrev(Value); }); }
+void TJOVInfo::SetNavAcNext(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavNext(Value); }); }
+void TJOVInfo::SetNavAcLast(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavLast(Value); }); }
+void TJOVInfo::SetImageAcFullScreen(TAction *Value) { ForImage([&](auto *p) { p->SetAcFullScreen(Value); }); }
+void TJOVInfo::SetImageShowGray(bool Value) { ForImage([&](auto *p) { p->Image()->SetShowGrayImage(Value); }); }
+void TJOVInfo::SetImageParamStrOverlayLupe(const QString &Value)
+{
+    ForImage([&](auto *p) { p->Image()->SetParamStrOverlayLupe(Value); });
+}
+void TJOVInfo::SetImageParamStrOverlayNavigation(const QString &Value)
+{
+    ForImage([&](auto *p) { p->Image()->SetParamStrOverlayNavigation(Value); });
+}
+void TJOVInfo::SetImageParamStrOverlayHistogramm(const QString &Value)
+{
+    ForImage([&](auto *p) { p->Image()->SetParamStrOverlayHistogramm(Value); });
+}
+void TJOVInfo::SetOnImageBeforeLoadOriginalImage(TNotifyEvent Value)
+{
+    ForImage([&](auto *p) { p->Image()->OnBeforeLoadOriginalImage = Value; });
 }
 
 void TJOVInfo::UpdateData()

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class TAction;
 class TButton;
 class TEdit;
 class TJOVDLQuery;
@@ -194,6 +195,21 @@ public:
     QString OptXMLFileName() const { return FOptXMLFileName; }
     void SetOptXMLFileName(const QString &Value) { FOptXMLFileName = Value; }
 
+    // Handed to the navigation panels of both views.
+    void SetNavImageList(TImageList *Value);
+    void SetNavDisableImageList(TImageList *Value);
+    void SetNavAcFirst(TAction *Value);
+    void SetNavAcPrev(TAction *Value);
+    void SetNavAcNext(TAction *Value);
+    void SetNavAcLast(TAction *Value);
+    // Handed to the image panels of both views.
+    void SetImageAcFullScreen(TAction *Value);
+    void SetImageShowGray(bool Value);
+    void SetImageParamStrOverlayLupe(const QString &Value);
+    void SetImageParamStrOverlayNavigation(const QString &Value);
+    void SetImageParamStrOverlayHistogramm(const QString &Value);
+    void SetOnImageBeforeLoadOriginalImage(TNotifyEvent Value);
+
     void UpdateData();
     void RefreshData();
 
@@ -221,6 +237,8 @@ private:
     void BuildDefaultViews();
     void ViewsFromData();
     void ShowItem(const QString &AName, bool ASaveShown);
+    void ForNavigation(const std::function<void(class TJOVInfoViewPanelNavigation *)> &AFn);
+    void ForImage(const std::function<void(class TJOVInfoViewPanelImage *)> &AFn);
 
     std::unique_ptr<TJOVInfoViewListData> FInfoViewListData;
     std::unique_ptr<TJOVInfoImages> FInfoImages;
