@@ -358,6 +358,15 @@ TJOVInfoViewPanelRoot::TJOVInfoViewPanelRoot(QWidget *AOwner) : TJOVShapePanel(A
     SetColor(kColor);
 }
 
+TJOVInfoViewPanelRoot::~TJOVInfoViewPanelRoot()
+{
+    // The panels go with the root's widget, after this object's own members: they must not
+    // reach back into it then.
+    for (auto *p : FPanels)
+        p->FInfoViewRoot = nullptr;
+    FPanels.clear();
+}
+
 TJOVInfoViewPanelVirtual *TJOVInfoViewPanelRoot::GetPanelByIndex(int AIndex) const
 {
     return AIndex >= 0 && AIndex < GetPanelCount() ? FPanels[std::size_t(AIndex)] : nullptr;

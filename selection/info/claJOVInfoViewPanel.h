@@ -196,6 +196,7 @@ class TJOVInfoViewPanelRoot : public TJOVShapePanel
 public:
     static constexpr TColor kColor = 14344679;
     explicit TJOVInfoViewPanelRoot(QWidget *AOwner);
+    ~TJOVInfoViewPanelRoot() override;
     int GetPanelCount() const { return int(FPanels.size()); }
     TJOVInfoViewPanelVirtual *GetPanelByIndex(int AIndex) const;
     TJOVInfoViewPanelVirtual *GetPanelByIdent(const QString &AIdent) const;
@@ -309,6 +310,7 @@ protected:
 
 private:
     friend class TJOVInfoDragTracker;
+    friend class TJOVInfoViewPanelRoot;
     void Changed();
     void ResizeInit();
     void ResizeShow();
