@@ -178,7 +178,12 @@ QString TJOVAdminDataModul::FormatConnectionString(const QString &AHostName,
                                                    const QString &APasswort) const
 {
     TJOVDLOptionen options;
-    options.SetDBODBC(ODBCTemplate());
+    QString pattern = ODBCTemplate();
+    // A database name of the form "host:file" without a host is the file alone, opened with the
+    // engine of this computer (":file" would name no server and no file).
+    if (AHostName.isEmpty())
+        pattern.replace(QStringLiteral("::SERVER:::::DATABASE::"), QStringLiteral("::DATABASE::"));
+    options.SetDBODBC(pattern);
     options.SetDBHostName(AHostName);
     options.SetDBDatabase(ADatabase);
     options.SetDBUser(AUserName);

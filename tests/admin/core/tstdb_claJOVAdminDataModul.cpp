@@ -730,6 +730,20 @@ TEST_F(AdminDataModul, ConnectionStringsAreFormattedAsTheDataLayerFormatsThem)
     EXPECT_EQ(1, parsed.CountOf("DRIVER"));
     EXPECT_EQ(host, parsed.Value({"SERVER"}));
     EXPECT_EQ(password, parsed.Value({"PWD"}));
+
+    // The Firebird template names "host:file"; without a host the file alone is the database.
+    FModul.SetODBCTemplate(QStringLiteral("DRIVER={Firebird/InterBase(r) driver};"
+                                          "DBNAME=::SERVER:::::DATABASE::;UID=::USER::;"
+                                          "PWD=::PASSWORD::"));
+    const QString file = QStringLiteral("/data/jov.fdb");
+    EXPECT_EQ(file, TDBConnectionString::Parse(FModul.FormatConnectionString(
+                                                   QString(), file, QStringLiteral("u"), password))
+                        .Value({"DBNAME"}));
+    EXPECT_EQ(
+        QStringLiteral("srv:") + file,
+        TDBConnectionString::Parse(FModul.FormatConnectionString(QStringLiteral("srv"), file,
+                                                                 QStringLiteral("u"), password))
+            .Value({"DBNAME"}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,69 @@
+// JOVAdmin: creates, upgrades and deletes the catalogue databases of JOVSystem.
+//
+// Start-up: the options and the language texts first; the settings come from the data folder the
+// tool shares with the main program ($XDG_DATA_HOME/JOVSystem/), where the tool's own settings file
+// "JOVAdmin.ini" is copied from the program folder at the first start. Without settings or
+// language texts the program ends before any window shows (the reason has been shown).
+
+#include "claApplication.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claTrace.h"
+#include "dlgAdminMain.h"
+#include "uLoggerWindows.h"
+
+#include <memory>
+
+namespace {
+
+const QString kModul = QStringLiteral("JOVAdmin");
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    auto optionen = std::make_unique<TJOVOptionen>();
+    auto language = std::make_unique<TJOVLanguage>();
+    language->SetJOVOptionen(optionen.get());
+    GlobalOptionen = optionen.get();
+    GlobalLanguage = language.get();
+    int result = 1;
+    {
+        TApplication app(argc, argv);
+        app.OnException = [](TApplication *, const std::exception *e) {
+            if (e)
+                GlobalTrace()->OnException(kModul, QStringLiteral("TApplication.HandleException"),
+                                           *e);
+            else
+                GlobalTrace()->OnUnknownException(kModul,
+                                                  QStringLiteral("TApplication.HandleException"));
+        };
+        InstallLoggerWindows();
+        if (optionen->ReadConfig(QStringLiteral("JOVSystem"))) {
+            optionen->ReadIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV);
+            if (language->Init()) {
+                // The look of the programs is built in (the fixed style and palette the
+                // application object applies); there is no style file that could fail to load.
+                QApplication::setApplicationDisplayName(QString());
+                QCoreApplication::setApplicationName(
+                    QStringLiteral("JOVSystem Administrationstool"));
+                auto modul = std::make_unique<TJOVAdminDataModul>();
+                modul->SetOptionen(optionen.get());
+                {
+                    TfrmAdminMain window(modul.get(), optionen.get(), language.get());
+                    TApplication::SetMainForm(&window);
+                    window.Show();
+                    result = app.exec();
+                    TApplication::SetMainForm(nullptr);
+                }
+            }
+        }
+    }
+    GlobalLanguage = nullptr;
+    GlobalOptionen = nullptr;
+    language.reset();
+    optionen.reset();
+    FreeGlobalTrace();
+    return result;
+}

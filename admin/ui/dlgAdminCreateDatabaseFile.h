@@ -1,0 +1,72 @@
+#pragma once
+
+// The create dialog for a Firebird database file: the server login (the host stays off: the file
+// is made with the engine on this computer), the database name and its folder, and the two user
+// panels (the owner's stays off: the file's owner is the administrator). OK is on from the start;
+// it checks the input (one error window per click) and fills Params.
+//
+// Thread contract: main thread only.
+
+#include "claForm.h"
+#include "uJOVAdminUI.h"
+
+#include <memory>
+
+class TButton;
+class TEdit;
+class TJOVAdminDataModul;
+class TLabel;
+class TZQScriptParams;
+
+class TfrmAdminCreateDatabaseFile : public TForm
+{
+public:
+    TfrmAdminCreateDatabaseFile(QWidget *AOwner, const QString &AProtocol,
+                                const QString &AAppDataFolder);
+    ~TfrmAdminCreateDatabaseFile() override;
+
+    TZQScriptParams *Params() const { return FParams.get(); }
+
+    TEdit *HostEdit() const { return FHost; }
+    TEdit *AdminEdit() const { return FAdmin; }
+    TEdit *PasswordEdit() const { return FPassword; }
+    TEdit *SchemaEdit() const { return FSchema; }
+    TEdit *FolderEdit() const { return FFolder; }
+    TButton *FolderButton() const { return FFolderButton; }
+    TAdminUserPanel &Owner() { return FOwner; }
+    TAdminUserPanel &Default() { return FDefault; }
+    TButton *OKButton() const { return FOK; }
+    TButton *CancelButton() const { return FCancel; }
+
+private:
+    void InitLanguage();
+    void InitValues();
+    void FolderClick();
+    bool Check();
+    void OKClick();
+
+    QString FProtocol;
+    QString FAppDataFolder;
+    std::unique_ptr<TZQScriptParams> FParams;
+    TLabel *FCaptionLabel;
+    TLabel *FProtocolLabel;
+    TLabel *FProtocolValue;
+    TLabel *FHostLabel;
+    TEdit *FHost;
+    TLabel *FAdminLabel;
+    TEdit *FAdmin;
+    TLabel *FPasswordLabel;
+    TEdit *FPassword;
+    TLabel *FSchemaLabel;
+    TEdit *FSchema;
+    TLabel *FFolderLabel;
+    TEdit *FFolder;
+    TButton *FFolderButton;
+    TAdminUserPanel FOwner;
+    TAdminUserPanel FDefault;
+    TButton *FOK;
+    TButton *FCancel;
+};
+
+// The folder with a path delimiter at its end.
+QString WithTrailingDelimiter(const QString &AFolder);

@@ -1,0 +1,81 @@
+#pragma once
+
+// The main window of JOVAdmin: a menu bar with the program, database and data commands, a tool
+// bar (close, data login, data logout) and the log pane, in which every step of the commands and
+// runs is written, the newest line on top (errors bold, warnings italic).
+//
+// The eight commands open their dialog (made anew for each command, owned by the window), run the
+// data module's create, upgrade or delete with its parameters, and write their lines. While a run
+// goes on, every command is off (a second run cannot start from a click between two log lines);
+// afterwards each command has its state again. The administrator connection is closed after every
+// create, upgrade and delete dialog, whatever its outcome.
+//
+// Thread contract: main thread only.
+
+#include "claForm.h"
+
+#include <memory>
+
+class TAction;
+class TActionList;
+class TActionMainMenuBar;
+class TImageList;
+class TJOVAdminDataModul;
+class TJOVAdminLog;
+class TJOVLanguage;
+class TJOVOptionen;
+class TJOVShapePanel;
+class TRichEdit;
+class TToolBar;
+
+class TfrmAdminMain : public TForm
+{
+public:
+    TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen, TJOVLanguage *ALanguage);
+    ~TfrmAdminMain() override;
+
+    TJOVAdminLog *Log() const { return FLog.get(); }
+    TRichEdit *LogPane() const { return FLogPane; }
+    TActionMainMenuBar *MenuBar() const { return FMenuBar; }
+    TToolBar *ToolBar() const { return FToolBar; }
+
+    TAction *AcPrgClose;
+    TAction *AcDatabaseSelectDBMS;
+    TAction *AcDatabaseCreate;
+    TAction *AcDatabaseUpdate;
+    TAction *AcDatabaseDelete;
+    TAction *AcDatenLogin;
+    TAction *AcDatenLogoff;
+    TAction *AcDatenUpdate;
+
+    // The protocol the commands work with (from the options).
+    QString Protocol() const;
+
+private:
+    void BuildImages();
+    void InitLanguage();
+    void BusyChanged(bool ABusy);
+
+    void SelectDBMSExecute();
+    void CreateExecute();
+    void UpdateExecute();
+    void DeleteExecute();
+    void DatenLoginExecute();
+    void DatenLogoffExecute();
+    void DatenUpdateExecute();
+    void SetDataLoggedOn(bool AOn);
+
+    TJOVAdminDataModul *FModul; // not owned
+    TJOVOptionen *FOptionen;    // not owned
+    TJOVLanguage *FLanguage;    // not owned
+    std::unique_ptr<TJOVAdminLog> FLog;
+    std::unique_ptr<TImageList> FImages;
+    std::unique_ptr<TImageList> FDisabledImages;
+    TActionList *FActions;
+    TActionMainMenuBar *FMenuBar;
+    TJOVShapePanel *FToolPanel;
+    TToolBar *FToolBar;
+    TJOVShapePanel *FLogPanel;
+    TRichEdit *FLogPane;
+    std::vector<std::pair<TAction *, bool>> FSavedStates; // while a run goes on
+};

@@ -1,0 +1,177 @@
+#include "uJOVAdminUI.h"
+
+#include "claButtons.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "uFiles.h"
+#include "uFormat.h"
+
+QString AdminStr(int Index)
+{
+    if (!GlobalLanguage || Index < 0 || Index >= GlobalLanguage->Strings()->Count())
+        return QString();
+    return GlobalLanguage->Strings()->Strings(Index);
+}
+
+namespace {
+
+QString SafeFormat(const QString &Text, const QVariantList &Args)
+{
+    try {
+        return Format(Text, Args);
+    } catch (const std::exception &) {
+        return Text;
+    }
+}
+
+} // namespace
+
+QString AdminStrF(int Index, const QVariantList &Args)
+{
+    return SafeFormat(AdminStr(Index), Args);
+}
+
+QString AdminErr(int Index, const QVariantList &Args)
+{
+    if (!GlobalLanguage || Index < 0 || Index >= GlobalLanguage->Errors()->Count())
+        return QString();
+    return SafeFormat(GlobalLanguage->Errors()->Strings(Index), Args);
+}
+
+void ShowAdminError(int Index, const QVariantList &Args)
+{
+    GlobalTrace()->OnError(AdminErr(Index, Args), AdminStr(5), AdminStr(6), AdminStr(1));
+}
+
+bool IsMySQLProtocol(const QString &AProtocol)
+{
+    return AProtocol.startsWith(QLatin1String("mysql"), Qt::CaseInsensitive);
+}
+
+bool IsOracleProtocol(const QString &AProtocol)
+{
+    return AProtocol.startsWith(QLatin1String("oracle"), Qt::CaseInsensitive);
+}
+
+bool IsFirebirdProtocol(const QString &AProtocol)
+{
+    return AProtocol.compare(QLatin1String("firebird-2"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsWebProtocol(const QString &AProtocol)
+{
+    return AProtocol.compare(QLatin1String("jov-web-db"), Qt::CaseInsensitive) == 0;
+}
+
+void GetCurrentUserName(QString &AName)
+{
+    const QString name = GetLoginUserName();
+    if (!name.isEmpty())
+        AName = name;
+}
+
+TJOVShapePanel *MakeAdminPanel(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    auto *panel = new TJOVShapePanel(AParent);
+    panel->SetColor(TJOVShapePanel::kDefaultColor);
+    panel->SetBorderColor(TJOVShapePanel::kDefaultBorderColor);
+    panel->SetBorder(1);
+    panel->SetBounds(ALeft, ATop, AWidth, AHeight);
+    return panel;
+}
+
+TLabel *MakeLabel(QWidget *AParent, int ALeft, int ATop)
+{
+    auto *label = new TLabel(AParent);
+    label->SetTransparent(true);
+    label->SetBounds(ALeft, ATop, label->Width(), label->Height());
+    return label;
+}
+
+TEdit *MakeEdit(QWidget *AParent, int ALeft, int ATop, int AWidth, bool APassword)
+{
+    auto *edit = new TEdit(AParent);
+    edit->SetBounds(ALeft, ATop, AWidth, 21);
+    if (APassword)
+        edit->SetPasswordChar(QLatin1Char('*'));
+    return edit;
+}
+
+void TAdminUserPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight,
+                            bool AWide)
+{
+    Panel = MakeAdminPanel(AParent, ALeft, ATop, AWidth, AHeight);
+    Check = new TCheckBox(Panel);
+    Check->SetBounds(8, 6, AWidth - 16, 17);
+    Description = MakeLabel(Panel, 8, 26);
+    Description->SetAutoSize(false);
+    Description->SetWordWrap(true);
+    Description->SetBounds(8, 26, AWidth - 16, 28);
+    UserLabel = MakeLabel(Panel, 8, AHeight - 56);
+    User = new TComboBox(Panel);
+    User->SetBounds(90, AHeight - 60, AWidth - 98, 21);
+    PasswordLabel = MakeLabel(Panel, 8, AHeight - 28);
+    Password = MakeEdit(Panel, 90, AHeight - 32, AWidth - 98, true);
+    if (AWide) {
+        Description->SetBounds(8, 26, AWidth - 16, 16);
+        const int y = AHeight - 30;
+        UserLabel->SetBounds(8, y + 4, UserLabel->Width(), UserLabel->Height());
+        User->SetBounds(90, y, AWidth / 2 - 100, 21);
+        PasswordLabel->SetBounds(AWidth / 2 + 8, y + 4, PasswordLabel->Width(),
+                                 PasswordLabel->Height());
+        Password->SetBounds(AWidth / 2 + 90, y, AWidth / 2 - 98, 21);
+    }
+    Check->OnClick = [this](TObject *) { ApplyCheck(); };
+}
+
+void TAdminUserPanel::SetTexts(int ACheck, int ADescription, int AUser, int APassword)
+{
+    Check->SetCaption(AdminStr(ACheck));
+    Description->SetCaption(AdminStr(ADescription));
+    UserLabel->SetCaption(AdminStr(AUser));
+    PasswordLabel->SetCaption(AdminStr(APassword));
+}
+
+void TAdminUserPanel::ApplyCheck()
+{
+    const bool on = Check->Checked();
+    if (!on)
+        Password->Clear();
+    Description->SetEnabled(on);
+    UserLabel->SetEnabled(on);
+    User->SetEnabled(on);
+    PasswordLabel->SetEnabled(on);
+    Password->SetEnabled(on);
+}
+
+void TAdminUserPanel::SelectUser(const QString &AUser)
+{
+    const QStringList items = User->Items();
+    const int index = int(items.indexOf(AUser));
+    User->SetItemIndex(index);
+    if (index < 0)
+        User->SetText(QString());
+}
+
+void TAdminUserPanel::SetEnabledAll(bool AEnabled)
+{
+    Panel->SetEnabled(AEnabled);
+    Check->SetEnabled(AEnabled);
+    if (AEnabled)
+        ApplyCheck();
+    else
+        for (TControl *c :
+             {static_cast<TControl *>(Description), static_cast<TControl *>(UserLabel),
+              static_cast<TControl *>(User), static_cast<TControl *>(PasswordLabel),
+              static_cast<TControl *>(Password)})
+            c->SetEnabled(false);
+}
+
+void PlaceButtons(TButton *AOK, TButton *ACancel, int ARight, int ATop, int AWidth, int AHeight)
+{
+    ACancel->SetBounds(ARight - AWidth, ATop, AWidth, AHeight);
+    AOK->SetBounds(ARight - AWidth - 4 - AWidth, ATop, AWidth, AHeight);
+}

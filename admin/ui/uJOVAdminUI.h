@@ -1,0 +1,69 @@
+#pragma once
+
+// What the windows of JOVAdmin share: the language texts by position, the input error window,
+// the kinds of protocol, the login name of the user, and the panel parts several dialogs build.
+//
+// Thread contract: main thread only.
+
+#include "claDialogs.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QWidget;
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TJOVShapePanel;
+class TLabel;
+class TButton;
+class TForm;
+
+// Strings text number Index (empty when there is no language).
+QString AdminStr(int Index);
+// Strings text number Index formatted with Args (a text that does not take them stays as it is).
+QString AdminStrF(int Index, const QVariantList &Args);
+// Errors text number Index formatted with Args.
+QString AdminErr(int Index, const QVariantList &Args = {});
+// The error window with Errors text Index: caption text 5, lead-in text 6, button text 1.
+void ShowAdminError(int Index, const QVariantList &Args = {});
+
+bool IsMySQLProtocol(const QString &AProtocol);
+bool IsOracleProtocol(const QString &AProtocol);
+bool IsFirebirdProtocol(const QString &AProtocol);
+bool IsWebProtocol(const QString &AProtocol);
+
+// The login name of the user; AName keeps its value when it cannot be read.
+void GetCurrentUserName(QString &AName);
+
+// A panel in the dialogs' look: colour 15528952, a one-pixel border in 10132122.
+TJOVShapePanel *MakeAdminPanel(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight);
+TLabel *MakeLabel(QWidget *AParent, int ALeft, int ATop);
+TEdit *MakeEdit(QWidget *AParent, int ALeft, int ATop, int AWidth, bool APassword = false);
+
+// The user panel of the create and upgrade dialogs: a check box, a wrapped description, the user
+// (label and combo box) and the password (label and masked field). Unticking the box empties the
+// password; description, user and password are enabled exactly while the box is ticked.
+struct TAdminUserPanel
+{
+    TJOVShapePanel *Panel = nullptr;
+    TCheckBox *Check = nullptr;
+    TLabel *Description = nullptr;
+    TLabel *UserLabel = nullptr;
+    TComboBox *User = nullptr;
+    TLabel *PasswordLabel = nullptr;
+    TEdit *Password = nullptr;
+
+    // Narrow panels stack user and password; a wide one puts them side by side in one row.
+    void Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight, bool AWide = false);
+    void SetTexts(int ACheck, int ADescription, int AUser, int APassword);
+    // Applies the rule above (the check box's click runs it too).
+    void ApplyCheck();
+    // Selects the entry equal to AUser; a combo without it ends with no selection and no text.
+    void SelectUser(const QString &AUser);
+    void SetEnabledAll(bool AEnabled);
+};
+
+// Places OK and Cancel (each AWidth x AHeight) with Cancel's right edge at ARight and OK 4 pixels
+// left of it.
+void PlaceButtons(TButton *AOK, TButton *ACancel, int ARight, int ATop, int AWidth, int AHeight);

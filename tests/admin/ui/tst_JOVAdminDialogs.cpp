@@ -1,0 +1,368 @@
+// JOVAdmin's dialogs and main window without a database server: the database-system choice and
+// its two settings files, the data login rows, the checks of the Firebird create dialog with its
+// scripted folder chooser, the refusal of the commands a system does not offer, and the image-size
+// window stopped before its start.
+
+#include "adminwin_fixture.h"
+#include "claActnMenus.h"
+#include "claButtons.h"
+#include "claComCtrls.h"
+#include "claIniFile.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVAdminLog.h"
+#include "claJOVShapePanel.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claZQScriptParams.h"
+#include "dlgAdminCreateDatabase.h"
+#include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminMain.h"
+#include "dlgAdminSelectDBMS.h"
+#include "dlgAdminUpdateData.h"
+#include "frmAdminAdmLogin.h"
+#include "uJOVAdminUI.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using admwin::AdminSetting;
+using admwin::DialogScript;
+
+namespace {
+
+class AdminDialogs : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(FSetting.Read()); }
+    AdminSetting FSetting;
+};
+
+} // namespace
+
+TEST_F(AdminDialogs, DatabaseSystemAndDriverGiveTheProtocol)
+{
+    TfrmAdminSelectDBMS dialog(nullptr);
+    struct Case
+    {
+        const char *protocol;
+        int dbms;
+        int driver;
+    };
+    for (const Case &c : {Case{"oracle-11g", 3, 2}, Case{"mysql-5-3", 2, 2},
+                          Case{"firebird-2", 1, 0}, Case{"jov-web-db", 4, 0}, Case{"", 0, -1}}) {
+        dialog.SetDBMS(QString::fromLatin1(c.protocol));
+        EXPECT_EQ(dialog.DBMSCombo()->ItemIndex(), c.dbms) << c.protocol;
+        EXPECT_EQ(dialog.DriverCombo()->ItemIndex(), c.driver) << c.protocol;
+        EXPECT_EQ(dialog.DBMS(), QString::fromLatin1(c.protocol));
+    }
+    // The user picks MySQL: its first driver.
+    dialog.DBMSCombo()->SetItemIndex(2);
+    dialog.DBMSSelected();
+    EXPECT_EQ(dialog.DriverCombo()->ItemCount(), 3);
+    EXPECT_EQ(dialog.DBMS(), "mysql-5");
+    dialog.DBMSCombo()->SetItemIndex(0);
+    dialog.DBMSSelected();
+    EXPECT_EQ(dialog.DriverCombo()->ItemCount(), 0);
+    EXPECT_EQ(dialog.DBMS(), "");
+    // An unknown protocol selects nothing new.
+    dialog.SetDBMS(QStringLiteral("oracle-11g"));
+    dialog.SetDBMS(QStringLiteral("db2"));
+    EXPECT_EQ(dialog.DBMS(), "oracle-11g");
+    dialog.Show();
+    testscreens::Save(&dialog, QStringLiteral("TfrmAdminSelectDBMS"));
+    dialog.CancelButton()->Click();
+    EXPECT_EQ(dialog.ModalResult(), mrCancel);
+    EXPECT_EQ(dialog.DBMS(), "") << "Cancel clears the choice";
+}
+
+TEST_F(AdminDialogs, DataLoginShowsThreeRowsOnOracle)
+{
+    TfrmAdminLogin mysql(nullptr, QStringLiteral("mysql-5"));
+    EXPECT_TRUE(mysql.DatabaseEdit()->Visible());
+    EXPECT_EQ(mysql.HostEdit()->Top(), 12);
+    EXPECT_EQ(mysql.PasswordEdit()->Top(), 104);
+    mysql.HostEdit()->SetText(QStringLiteral("db.example"));
+    mysql.DatabaseEdit()->SetText(QStringLiteral("jov"));
+    mysql.UsernameEdit()->SetText(QStringLiteral("anna"));
+    mysql.PasswordEdit()->SetText(QStringLiteral("geheim'\";"));
+    mysql.Show();
+    testscreens::Save(&mysql, QStringLiteral("TfrmAdminLogin"));
+    mysql.OKButton()->Click();
+    EXPECT_EQ(mysql.ModalResult(), mrOk);
+    EXPECT_EQ(mysql.Host(), "db.example");
+    EXPECT_EQ(mysql.Database(), "jov");
+    EXPECT_EQ(mysql.Username(), "anna");
+    EXPECT_EQ(mysql.Password(), "geheim'\";");
+
+    TfrmAdminLogin oracle(nullptr, QStringLiteral("oracle-11g"));
+    EXPECT_FALSE(oracle.DatabaseEdit()->Visible());
+    EXPECT_EQ(oracle.HostEdit()->Top(), 20);
+    EXPECT_EQ(oracle.UsernameEdit()->Top(), 58);
+    EXPECT_EQ(oracle.PasswordEdit()->Top(), 96);
+    oracle.HostEdit()->SetText(QStringLiteral("XE"));
+    oracle.OKButton()->Click();
+    EXPECT_EQ(oracle.Database(), "");
+    EXPECT_EQ(oracle.Host(), "XE");
+    oracle.Show();
+    testscreens::Save(&oracle, QStringLiteral("TfrmAdminLogin_Oracle"));
+    oracle.CancelButton()->Click();
+    EXPECT_EQ(oracle.ModalResult(), mrAbort);
+}
+
+TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
+{
+    DialogScript script;
+    const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
+    QDir().mkpath(folder);
+    QFile existing(folder + QStringLiteral("/alt.fdb"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    TfrmAdminCreateDatabaseFile dialog(nullptr, QStringLiteral("firebird-2"),
+                                       FSetting.Optionen->AppDataFolder());
+    EXPECT_FALSE(dialog.HostEdit()->Enabled());
+    EXPECT_FALSE(dialog.Owner().User->Enabled());
+    EXPECT_EQ(dialog.FolderEdit()->Text(), FSetting.Optionen->AppDataFolder());
+    EXPECT_EQ(dialog.SchemaEdit()->Text(), "jov");
+    EXPECT_TRUE(dialog.OKButton()->Enabled()) << "no login needed";
+
+    struct Case
+    {
+        QString admin, password, schema, folder, user, userPassword;
+        int error; // -1: accepted
+    };
+    const std::vector<Case> cases = {
+        {"", "pw", "jov", folder, "anna", "x", 0},
+        {"JOV", "pw", "", folder, "anna", "x", 1},
+        {"JOV", "pw", "jov", "", "anna", "x", 3},
+        {"JOV", "pw", "jov", "kataloge/relativ", "anna", "x", 4},
+        {"JOV", "pw", "jov", folder + "/../x", "anna", "x", 4},
+        {"JOV", "pw", "alt", folder, "anna", "x", 5},
+        {"JOV", "pw", "jov", folder, "", "x", 8},
+        {"JOV", "pw", "jov", folder, "anna", "", 9},
+        {"JOV", "pw", "neu", folder, "anna", "x", -1},
+    };
+    for (const Case &c : cases) {
+        script.Clear();
+        dialog.SetModalResult(mrNone);
+        dialog.AdminEdit()->SetText(c.admin);
+        dialog.PasswordEdit()->SetText(c.password);
+        dialog.SchemaEdit()->SetText(c.schema);
+        dialog.FolderEdit()->SetText(c.folder);
+        dialog.Default().User->SetText(c.user);
+        dialog.Default().Password->SetText(c.userPassword);
+        dialog.OKButton()->Click();
+        if (c.error < 0) {
+            EXPECT_EQ(dialog.ModalResult(), mrOk);
+            EXPECT_TRUE(script.Texts().isEmpty());
+        } else {
+            EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
+            EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
+        }
+    }
+    TZQScriptParams *p = dialog.Params();
+    EXPECT_EQ(p->Schema(), "neu");
+    EXPECT_EQ(p->SchemaPfad(), folder + "/") << "the folder ends with a delimiter";
+    EXPECT_EQ(p->DB()->AdminUser(), "JOV");
+    EXPECT_FALSE(p->OwnerCreate());
+    EXPECT_TRUE(p->DefaultCreate());
+    EXPECT_TRUE(p->DefaultIsNewUser());
+    EXPECT_EQ(p->DefaultUser(), "anna");
+
+    // The folder button asks the folder chooser, starting at the folder of the parameters.
+    TDialogs::SetPresenter([&](const TDialogRequest &request, const std::function<int()> &) {
+        EXPECT_EQ(request.Kind, "TFolderDialog");
+        EXPECT_EQ(request.Caption, AdminStr(60));
+        request.Choose(folder + QStringLiteral("/gewählt"));
+        return int(mrOk);
+    });
+    dialog.FolderButton()->Click();
+    EXPECT_EQ(dialog.FolderEdit()->Text(), folder + "/gewählt");
+    EXPECT_EQ(p->SchemaPfad(), folder + "/gewählt");
+    TDialogs::SetPresenter(nullptr);
+    dialog.Show();
+    testscreens::Save(&dialog, QStringLiteral("TfrmAdminCreateDatabaseFile"));
+}
+
+TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewestLineOnTop)
+{
+    DialogScript script;
+    TJOVAdminDataModul modul;
+    modul.SetFirebirdRootDir(testenv::TempFolder() + QStringLiteral("kein-firebird/"));
+    TfrmAdminMain window(&modul, FSetting.Optionen.get(), FSetting.Language.get());
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.Caption(), AdminStr(0));
+    EXPECT_EQ(window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1), AdminStr(96));
+    EXPECT_TRUE(window.AcDatenLogin->Enabled());
+    EXPECT_FALSE(window.AcDatenLogoff->Enabled());
+    EXPECT_FALSE(window.AcDatenUpdate->Enabled());
+    EXPECT_EQ(window.MenuBar()->CategoryCount(), 3);
+    EXPECT_EQ(window.MenuBar()->CategoryMenu(1)->actions().size(), 6);
+    testscreens::Save(&window, QStringLiteral("TfrmAdminMain"));
+
+    // The web database offers none of the four commands: the refusal, and only the opening line.
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("jov-web-db"));
+    const std::pair<TAction *, int> refused[] = {{window.AcDatabaseCreate, 101},
+                                                 {window.AcDatabaseUpdate, 106},
+                                                 {window.AcDatabaseDelete, 111},
+                                                 {window.AcDatenLogin, 116}};
+    for (const auto &[action, opening] : refused) {
+        script.Clear();
+        const int before = window.LogPane()->LineCount();
+        action->Execute();
+        EXPECT_EQ(script.Texts(), QStringList{AdminErr(15)});
+        EXPECT_EQ(window.LogPane()->LineCount(), before + 1);
+        EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStrF(opening, {QString()})));
+    }
+
+    // Firebird without its configuration folder: error 105, then 104 on top of it.
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    window.AcDatabaseCreate->Execute();
+    QStringList lines = window.LogPane()->Lines();
+    EXPECT_TRUE(lines.value(0).endsWith(AdminStr(104)));
+    EXPECT_TRUE(lines.value(1).endsWith(AdminStr(105)));
+    EXPECT_TRUE(window.LogPane()->LineBold(1)) << "an error line is bold";
+    EXPECT_FALSE(window.LogPane()->LineBold(0));
+    window.AcDatabaseUpdate->Execute();
+    lines = window.LogPane()->Lines();
+    EXPECT_TRUE(lines.value(0).endsWith(AdminStr(109)));
+    EXPECT_TRUE(lines.value(1).endsWith(AdminStr(110)));
+    // Deleting a Firebird catalogue is not offered.
+    script.Clear();
+    window.AcDatabaseDelete->Execute();
+    EXPECT_EQ(script.Texts(), QStringList{AdminErr(15)});
+
+    // Choosing the database system writes it into both settings files.
+    script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
+        EXPECT_EQ(dialog->DBMS(), "firebird-2") << "preset with the configured protocol";
+        dialog->DBMSCombo()->SetItemIndex(3);
+        dialog->DBMSSelected();
+        dialog->DriverCombo()->SetItemIndex(2);
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    window.AcDatabaseSelectDBMS->Execute();
+    lines = window.LogPane()->Lines();
+    EXPECT_TRUE(lines.value(0).endsWith(AdminStr(99)));
+    EXPECT_TRUE(lines.value(1).endsWith(AdminStrF(98, {QStringLiteral("oracle-11g")})));
+    EXPECT_EQ(window.Protocol(), "oracle-11g");
+    for (const QString &file : {QStringLiteral("JOVAdmin.ini"), QStringLiteral("JOVSystem.ini")}) {
+        TIniFile ini(FSetting.Optionen->AppDataFolder() + file);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), {}),
+                  "oracle-11g")
+            << file.toStdString();
+    }
+    // Cancelled: line 100, nothing written.
+    script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
+        static_cast<TfrmAdminSelectDBMS *>(form)->CancelButton()->Click();
+        return form->ModalResult();
+    });
+    window.AcDatabaseSelectDBMS->Execute();
+    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStr(100)));
+    testscreens::Save(&window, QStringLiteral("TfrmAdminMain_log"));
+
+    // Close ends the program: the main window goes.
+    window.AcPrgClose->Execute();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(AdminDialogs, ImageSizeWindowStoppedBeforeItsStartTouchesNothing)
+{
+    TJOVAdminDataModul modul;
+    TJOVAdminLog log;
+    log.SetLanguage(FSetting.Language.get());
+    QTextDocument pane;
+    log.SetLogTo(&pane);
+    modul.SetLog(&log);
+    TfrmAdminUpdateData dialog(nullptr, &modul);
+    dialog.Show();
+    testscreens::Save(&dialog, QStringLiteral("TfrmAdminUpdateData"));
+    EXPECT_TRUE(dialog.AbortFlag());
+    dialog.AbortButton()->Click();
+    EXPECT_EQ(dialog.ModalResult(), mrAbort);
+    EXPECT_FALSE(dialog.ProgressPanel()->Visible());
+    EXPECT_TRUE(pane.toPlainText().isEmpty()) << "no list was queried";
+}
+
+TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
+{
+    DialogScript script;
+    TJOVAdminDataModul modul;
+    TfrmAdminCreateDatabase oracle(nullptr, &modul, QStringLiteral("oracle-11g"));
+    EXPECT_EQ(oracle.NewPage()->Caption(), AdminStr(67));
+    EXPECT_EQ(oracle.ExistingPage()->Caption(), AdminStr(69));
+    EXPECT_EQ(oracle.LoginFrame()->HostEdit()->Text(), "") << "no host preset on Oracle";
+
+    TfrmAdminCreateDatabase dialog(nullptr, &modul, QStringLiteral("mysql-5"));
+    EXPECT_EQ(dialog.NewPage()->Caption(), AdminStr(63));
+    EXPECT_EQ(dialog.LoginFrame()->HostEdit()->Text(), "localhost");
+    EXPECT_EQ(dialog.NewSchemaEdit()->Text(), "jov");
+    EXPECT_FALSE(dialog.OKButton()->Enabled()) << "off until the administrator logs in";
+    EXPECT_FALSE(dialog.NewOwner().User->isEnabled());
+    // The server's schemas, as the login would list them.
+    dialog.ExistingSchemaCombo()->SetItems({QStringLiteral("JOV"), QStringLiteral("archiv")});
+
+    // Unticking the data user empties its password; ticking it again leaves it empty.
+    dialog.NewDefault().Password->SetText(QStringLiteral("pw"));
+    dialog.NewDefault().Check->SetChecked(false);
+    EXPECT_EQ(dialog.NewDefault().Password->Text(), "");
+    EXPECT_FALSE(dialog.NewDefault().User->Enabled());
+    dialog.NewDefault().Check->SetChecked(true);
+    EXPECT_TRUE(dialog.NewDefault().User->Enabled());
+    EXPECT_EQ(dialog.NewDefault().Password->Text(), "");
+
+    struct Case
+    {
+        QString schema, owner, ownerPassword, user, userPassword;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"", "o", "p", "u", "q", 1},       {"jov", "o", "p", "u", "q", 2},
+        {"Archiv", "o", "p", "u", "q", 2}, {"neu", "", "p", "u", "q", 6},
+        {"neu", "o", "", "u", "q", 7},     {"neu", "o", "p", "", "q", 8},
+        {"neu", "o", "p", "u", "", 9},     {"neu'; --", "o", "p", "u", "q", -1},
+    };
+    for (const Case &c : cases) {
+        script.Clear();
+        dialog.SetModalResult(mrNone);
+        dialog.NewSchemaEdit()->SetText(c.schema);
+        dialog.NewOwner().User->SetText(c.owner);
+        dialog.NewOwner().Password->SetText(c.ownerPassword);
+        dialog.NewDefault().User->SetText(c.user);
+        dialog.NewDefault().Password->SetText(c.userPassword);
+        dialog.OKButton()->Click();
+        if (c.error < 0) {
+            EXPECT_EQ(dialog.ModalResult(), mrOk);
+            EXPECT_TRUE(script.Texts().isEmpty());
+        } else {
+            EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
+            EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
+        }
+    }
+    // Taken as typed: the run checks the name before it changes anything.
+    EXPECT_EQ(dialog.Params()->Schema(), "neu'; --");
+    EXPECT_TRUE(dialog.Params()->NewSchema());
+    EXPECT_TRUE(dialog.Params()->OwnerIsNewUser());
+
+    // The existing-schema page: no schema chosen is error 1; a chosen one clears NewSchema.
+    dialog.Pages()->SetActivePage(dialog.ExistingPage());
+    dialog.ExistingOwner().Check->SetChecked(false);
+    dialog.ExistingDefault().Check->SetChecked(false);
+    script.Clear();
+    dialog.SetModalResult(mrNone);
+    dialog.OKButton()->Click();
+    EXPECT_EQ(script.Texts(), QStringList{AdminErr(1)});
+    dialog.ExistingSchemaCombo()->SetItemIndex(1);
+    dialog.OKButton()->Click();
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    EXPECT_FALSE(dialog.Params()->NewSchema());
+    EXPECT_EQ(dialog.Params()->Schema(), "archiv");
+    EXPECT_FALSE(dialog.Params()->OwnerCreate());
+    EXPECT_FALSE(dialog.ExistingOwner().User->isEnabled()) << "still logged out";
+}

@@ -1,0 +1,557 @@
+// JOVAdmin end to end on the real servers: the main window's commands with their dialogs filled in
+// and answered as a user would. A catalogue created from the window has the structure of the
+// schema; a second create of the same name is refused; a version-1 catalogue is upgraded to the
+// newest; the image sizes of imported pictures are filled in after a data login; a catalogue is
+// deleted after its confirmation; a wrong administrator password logs in nobody and changes
+// nothing; a Firebird database file is made with its alias. While a run goes on every command is
+// off, and no password reaches the log pane.
+
+#include "../../platform/db/dbtestenv.h"
+#include "../core/catalogue_inspect.h"
+#include "adminwin_fixture.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "catalogue_fixture.h"
+#include "claADOQuery.h"
+#include "claButtons.h"
+#include "claComCtrls.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVAdminLog.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claZQScriptParams.h"
+#include "dlgAdminCreateDatabase.h"
+#include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminMain.h"
+#include "dlgAdminSelectDBMS.h"
+#include "dlgAdminUpdateData.h"
+#include "dlgAdminUpdateDatabase.h"
+#include "frmAdminAdmLogin.h"
+#include "uDBConnectionString.h"
+#include "uJOVAdminUI.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using admwin::AdminSetting;
+using admwin::DialogScript;
+using testcat::System;
+
+namespace {
+
+QString Unique(const char *stem)
+{
+    return QStringLiteral("%1%2_%3")
+        .arg(QLatin1String(stem))
+        .arg(getpid())
+        .arg(QRandomGenerator::global()->bounded(0x100000), 5, 16, QLatin1Char('0'));
+}
+
+struct Login
+{
+    QString Template;
+    QString Host;
+    QString User;
+    QString Password;
+};
+
+// A template with placeholders made from a working connection string, and the login it held.
+Login LoginOf(const QString &cs)
+{
+    Login login;
+    const TDBConnectionString parsed = TDBConnectionString::Parse(cs);
+    TDBConnectionString result;
+    for (const auto &item : parsed.Items) {
+        const QString key = item.first.toUpper();
+        if (key == QLatin1String("SERVER"))
+            login.Host = item.second;
+        else if (key == QLatin1String("UID") || key == QLatin1String("USER"))
+            login.User = item.second;
+        else if (key == QLatin1String("PWD") || key == QLatin1String("PASSWORD"))
+            login.Password = item.second;
+        else if (key != QLatin1String("DATABASE"))
+            result.Items.push_back(item);
+    }
+    result.Items.emplace_back(QStringLiteral("SERVER"), QStringLiteral("::SERVER::"));
+    result.Items.emplace_back(QStringLiteral("DATABASE"), QStringLiteral("::DATABASE::"));
+    result.Items.emplace_back(QStringLiteral("UID"), QStringLiteral("::USER::"));
+    result.Items.emplace_back(QStringLiteral("PWD"), QStringLiteral("::PASSWORD::"));
+    login.Template = result.Build();
+    return login;
+}
+
+void LogIn(TFrameAdminAdmLogin *frame, const Login &login, const QString &password)
+{
+    frame->HostEdit()->SetText(login.Host);
+    frame->AdminEdit()->SetText(login.User);
+    frame->PasswordEdit()->SetText(password);
+    frame->ToggleButton()->Click();
+}
+
+class AdminWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareClientEnvironment();
+        ASSERT_TRUE(FSetting.Read());
+        FModul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
+        FFirebirdRoot = testenv::TempFolder() + QStringLiteral("firebird/");
+        QDir().mkpath(FFirebirdRoot);
+        QFile conf(FFirebirdRoot + QStringLiteral("databases.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("# Aliases\nsecurity.db = $(dir_secDb)/security3.fdb\n");
+        conf.close();
+        FModul.SetFirebirdRootDir(FFirebirdRoot);
+        FWindow = std::make_unique<TfrmAdminMain>(&FModul, FSetting.Optionen.get(),
+                                                  FSetting.Language.get());
+        FWindow->Log()->SetProcessEvents(false);
+        // While a run writes its lines, every command of the window is off.
+        FModul.OnLog = [this](const TJOVAdminScriptLogEntry &) {
+            if (!FModul.Busy())
+                return;
+            ++FLinesDuringRun;
+            for (TAction *a :
+                 {FWindow->AcDatabaseCreate, FWindow->AcDatabaseUpdate, FWindow->AcDatabaseDelete,
+                  FWindow->AcDatabaseSelectDBMS, FWindow->AcDatenLogin, FWindow->AcPrgClose})
+                FCommandOnDuringRun = FCommandOnDuringRun || a->Enabled();
+        };
+    }
+    void TearDown() override
+    {
+        const QString pane = FWindow->LogPane()->Text();
+        for (const QString &secret : FSecrets)
+            if (!secret.isEmpty())
+                EXPECT_FALSE(pane.contains(secret))
+                    << "password in the log: " << secret.toStdString();
+        EXPECT_FALSE(FCommandOnDuringRun) << "a command was on while a run went on";
+        FWindow.reset();
+    }
+
+    void UseMariaDB(const Login &login)
+    {
+        FSetting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
+        FSetting.Optionen->GEN()->SetDBODBC(login.Template);
+        FSecrets << login.Password;
+    }
+    // The newest line of the pane, without its time stamp.
+    QString Top(int line = 0) const
+    {
+        return FWindow->LogPane()->Lines().value(line).section(QStringLiteral(" : "), 1);
+    }
+    std::string Pane() const { return FWindow->LogPane()->Text().toStdString(); }
+
+    AdminSetting FSetting;
+    TJOVAdminDataModul FModul;
+    std::unique_ptr<TfrmAdminMain> FWindow;
+    DialogScript FScript;
+    QString FFirebirdRoot;
+    QStringList FSecrets;
+    bool FCommandOnDuringRun = false;
+    int FLinesDuringRun = 0;
+};
+
+struct MariaDBCleanup
+{
+    QString AdminCs;
+    QString Schema;
+    QStringList Users;
+    ~MariaDBCleanup()
+    {
+        try {
+            TADOConnection admin;
+            admin.SetLoginPrompt(false);
+            admin.SetConnectionString(AdminCs);
+            admin.Open();
+            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Schema));
+            for (const QString &user : Users)
+                admin.Execute(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user));
+        } catch (const std::exception &) {
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    const Login admin = LoginOf(adminCs);
+    UseMariaDB(admin);
+    const QString schema = Unique("jovtest_win");
+    const QString owner = Unique("jovown");
+    const QString user = Unique("jovdef");
+    const QString ownerPassword = QStringLiteral("O'wn;er}pw");
+    const QString userPassword = QStringLiteral("us\\er'pw");
+    FSecrets << ownerPassword << userPassword;
+    MariaDBCleanup cleanup{adminCs, schema, {owner, user}};
+
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+        EXPECT_FALSE(dialog->OKButton()->Enabled()) << "off until the administrator logs in";
+        EXPECT_FALSE(dialog->NewSchemaEdit()->Enabled());
+        LogIn(dialog->LoginFrame(), admin, admin.Password);
+        EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
+        EXPECT_FALSE(dialog->LoginFrame()->AdminEdit()->Enabled());
+        EXPECT_GT(dialog->ExistingSchemaCombo()->ItemCount(), 0);
+        dialog->NewSchemaEdit()->SetText(schema);
+        dialog->NewOwner().User->SetText(owner);
+        dialog->NewOwner().Password->SetText(ownerPassword);
+        dialog->NewDefault().User->SetText(user);
+        dialog->NewDefault().Password->SetText(userPassword);
+        testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabase_filled"));
+        dialog->OKButton()->Click();
+        const TZQScriptParams *p = dialog->Params();
+        EXPECT_TRUE(p->NewSchema());
+        EXPECT_TRUE(p->OwnerIsNewUser()) << "a typed name is a new user";
+        EXPECT_EQ(p->DefaultUser(), user);
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
+    EXPECT_FALSE(FModul.AdminConnected());
+    EXPECT_GT(FLinesDuringRun, 10) << "the run's lines were seen with every command off";
+    EXPECT_TRUE(FWindow->AcDatabaseCreate->Enabled()) << "the commands are on again";
+    EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
+    EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled()) << "each command has its own state again";
+
+    // The catalogue has the structure of one made from the schema's scripts.
+    {
+        std::unique_ptr<testcat::TTestCatalogue> reference;
+        JOV_MAKE_CATALOGUE(reference, System::MariaDB, 4);
+        TADOConnection con;
+        con.SetLoginPrompt(false);
+        con.SetConnectionString(adminCs);
+        con.Open();
+        auto refCon = reference->Connect();
+        EXPECT_EQ(catinspect::Structure(*refCon, *reference),
+                  catinspect::Structure(con, catinspect::Where(System::MariaDB, schema)));
+    }
+
+    // A second create of the same name (other letter case) is refused in the dialog.
+    FScript.Clear();
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+        LogIn(dialog->LoginFrame(), admin, admin.Password);
+        dialog->NewSchemaEdit()->SetText(schema.toUpper());
+        dialog->NewOwner().User->SetText(owner);
+        dialog->NewOwner().Password->SetText(ownerPassword);
+        dialog->NewDefault().User->SetText(user);
+        dialog->NewDefault().Password->SetText(userPassword);
+        dialog->OKButton()->Click();
+        EXPECT_EQ(dialog->ModalResult(), mrNone) << "the dialog stays";
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(FScript.Texts(), QStringList{AdminErr(2)});
+    EXPECT_EQ(Top(), AdminStr(104));
+    EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
+
+    // Delete: refused after No, done after Yes.
+    FScript.On(QStringLiteral("TfrmAdminDeleteDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminDeleteDatabase *>(form);
+        LogIn(dialog->LoginFrame(), admin, admin.Password);
+        TComboBox *combo = dialog->SchemaCombo();
+        combo->SetItemIndex(combo->IndexOf(schema));
+        dialog->SchemaSelected();
+        EXPECT_EQ(dialog->VersionLabel()->Caption(), AdminStrF(219, {4}));
+        EXPECT_TRUE(dialog->OKButton()->Enabled());
+        FScript.Confirmations = {mrNo, mrYes};
+        dialog->OKButton()->Click();
+        EXPECT_EQ(dialog->ModalResult(), mrNone) << "No keeps the dialog open";
+        EXPECT_EQ(combo->Text().toLower(), schema.toLower());
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FScript.Clear();
+    FWindow->AcDatabaseDelete->Execute();
+    EXPECT_EQ(Top(), AdminStr(112)) << Pane();
+    // Asked twice (No, then Yes), each time naming the catalogue.
+    ASSERT_EQ(FScript.Texts().size(), 2);
+    for (const QString &text : FScript.Texts())
+        EXPECT_EQ(text.compare(AdminErr(17, {schema}), Qt::CaseInsensitive), 0)
+            << text.toStdString();
+    TADOConnection con;
+    con.SetLoginPrompt(false);
+    con.SetConnectionString(adminCs);
+    con.Open();
+    TADOQuery q(&con);
+    q.SetSQL(
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE SCHEMA_NAME = :S"));
+    q.Parameters().ParamByName(QStringLiteral("S")).SetValue(schema);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0) << "the catalogue is gone";
+}
+
+TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
+{
+    const Login login = LoginOf(qEnvironmentVariable("JOV_MARIADB_ODBC"));
+    if (login.Template.isEmpty() || login.User.isEmpty())
+        GTEST_SKIP() << "no MariaDB server";
+    UseMariaDB(login);
+    const QString wrong = QStringLiteral("falsch'; DROP DATABASE x; --");
+    FSecrets << wrong;
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+        LogIn(dialog->LoginFrame(), login, wrong);
+        EXPECT_FALSE(dialog->OKButton()->Enabled());
+        EXPECT_TRUE(dialog->LoginFrame()->AdminEdit()->Enabled()) << "still logged out";
+        EXPECT_TRUE(dialog->LoginFrame()->ToggleButton()->Enabled());
+        EXPECT_EQ(dialog->LoginFrame()->ToggleButton()->Caption(), AdminStr(34));
+        EXPECT_EQ(dialog->ExistingSchemaCombo()->ItemCount(), 0);
+        testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabase_wrongpassword"));
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(104));
+    EXPECT_FALSE(FModul.AdminConnected());
+    // The login failure is in the pane as an error line.
+    bool errorLine = false;
+    for (int i = 0; i < FWindow->LogPane()->LineCount(); ++i)
+        errorLine = errorLine || (FWindow->LogPane()->LineBold(i) &&
+                                  FWindow->LogPane()->Lines().value(i).contains(AdminStr(94)));
+    EXPECT_TRUE(errorLine) << Pane();
+}
+
+TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
+{
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    JOV_MAKE_CATALOGUE(cat, System::MariaDB, 1);
+    // The administrator lists the server's users for the owner list.
+    const Login login = LoginOf(adminCs);
+    UseMariaDB(login);
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabase *>(form);
+        EXPECT_FALSE(dialog->OKButton()->Enabled());
+        LogIn(dialog->LoginFrame(), login, login.Password);
+        EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
+        // Nothing chosen: errors 10 and 11 both.
+        dialog->OKButton()->Click();
+        EXPECT_EQ(FScript.Texts(), (QStringList{AdminErr(10), AdminErr(11)}));
+        TComboBox *combo = dialog->SchemaCombo();
+        combo->SetItemIndex(combo->IndexOf(cat->Schema()));
+        dialog->SchemaSelected();
+        EXPECT_EQ(dialog->Version(), 1);
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), AdminStrF(72, {1}));
+        dialog->Owner().Check->SetChecked(false); // the run logs in as the administrator
+        testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabase_chosen"));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(cat->SchemaVersion(), 4);
+    EXPECT_FALSE(FModul.AdminConnected());
+
+    // At the newest version the dialog refuses with error 12.
+    FScript.Clear();
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabase *>(form);
+        LogIn(dialog->LoginFrame(), login, login.Password);
+        TComboBox *combo = dialog->SchemaCombo();
+        combo->SetItemIndex(combo->IndexOf(cat->Schema()));
+        dialog->SchemaSelected();
+        dialog->OKButton()->Click();
+        EXPECT_EQ(dialog->ModalResult(), mrNone);
+        // Logging out turns OK off.
+        dialog->LoginFrame()->ToggleButton()->Click();
+        EXPECT_FALSE(dialog->OKButton()->Enabled());
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseUpdate->Execute();
+    EXPECT_EQ(FScript.Texts(), QStringList{AdminErr(12)});
+    EXPECT_EQ(Top(), AdminStr(109));
+}
+
+namespace {
+
+std::vector<int> Import(const testcat::TTestCatalogue &cat, const QStringList &files)
+{
+    std::vector<int> ids;
+    TJOVDLOptionen options;
+    options.SetDBProtocol(cat.Protocol());
+    options.SetDBDatabase(cat.DatabaseName());
+    options.SetDBODBC(cat.ConnectionString());
+    options.SetDBUser(QStringLiteral("admin-test"));
+    options.SetClientIdent(QStringLiteral("admin window test"));
+    options.SetLoadImageSize(400);
+    options.SetCompressionImage(80);
+    options.SetLoadThumbSize(100);
+    options.SetCompressionThumbnail(70);
+    options.SetMetaConnectAktiv(false);
+    TJOVDLWorkerThreadDB exec(&options);
+    if (!exec.ConnectDB())
+        return {};
+    for (const QString &f : files) {
+        TJOVDLWorkerTaskDBAddImage task;
+        task.SetFileName(f);
+        if (exec.DoDBAddImage(&task) != 0)
+            return {};
+        ids.push_back(task.ImageID());
+    }
+    exec.DisConnectDB();
+    return ids;
+}
+
+} // namespace
+
+TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
+{
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, System::MariaDB, 4);
+    const QString jpeg = testenv::TestDataFolder() + QStringLiteral("jpeg/");
+    const std::vector<int> ids =
+        Import(*cat, {jpeg + QStringLiteral("orientation/deb-imaging__orientation_6.jpg"),
+                      jpeg + QStringLiteral("orientation/deb-imaging__orientation_0.jpg"),
+                      jpeg + QStringLiteral("orientation/deb-goexif__f8-exif.jpg")});
+    ASSERT_EQ(ids.size(), 3u);
+    auto con = cat->Connect();
+    con->Execute(QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));
+    const Login login = LoginOf(qEnvironmentVariable("JOV_MARIADB_ODBC"));
+    UseMariaDB(login);
+
+    FScript.On(QStringLiteral("TfrmAdminLogin"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminLogin *>(form);
+        dialog->HostEdit()->SetText(login.Host);
+        dialog->DatabaseEdit()->SetText(cat->DatabaseName());
+        dialog->UsernameEdit()->SetText(login.User);
+        dialog->PasswordEdit()->SetText(login.Password);
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatenLogin->Execute();
+    EXPECT_EQ(Top(), AdminStr(117)) << Pane();
+    EXPECT_FALSE(FWindow->AcDatenLogin->Enabled());
+    EXPECT_TRUE(FWindow->AcDatenLogoff->Enabled());
+    EXPECT_TRUE(FWindow->AcDatenUpdate->Enabled());
+    testscreens::Save(FWindow.get(), QStringLiteral("TfrmAdminMain_loggedon"));
+
+    bool commandsOffInside = true;
+    FScript.On(QStringLiteral("TfrmAdminUpdateData"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateData *>(form);
+        dialog->SetPauseMs(0);
+        commandsOffInside = !FWindow->AcDatenUpdate->Enabled() && !FWindow->AcPrgClose->Enabled();
+        dialog->StartButton()->Click();
+        EXPECT_TRUE(dialog->StartButton()->Visible()) << "done: the button reads OK";
+        EXPECT_EQ(dialog->StartButton()->Caption(), AdminStr(1));
+        EXPECT_FALSE(dialog->AbortButton()->Enabled());
+        EXPECT_EQ(dialog->OverallBar()->Position(), 2);
+        testscreens::Save(form, QStringLiteral("TfrmAdminUpdateData_done"));
+        dialog->StartButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatenUpdate->Execute();
+    EXPECT_TRUE(commandsOffInside);
+    EXPECT_EQ(Top(), AdminStr(125)) << Pane();
+    EXPECT_TRUE(FWindow->AcDatenUpdate->Enabled());
+    TADOQuery q(con.get());
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH IS NULL OR "
+                            "ORGHEIGHT IS NULL OR ORGWIDTH <= 0 OR ORGHEIGHT <= 0"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0) << "every size is filled in";
+
+    // Stopped after the first image: that one is finished, the window closes only after the loop
+    // has ended and the list is closed.
+    con->Execute(QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));
+    FScript.On(QStringLiteral("TfrmAdminUpdateData"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateData *>(form);
+        dialog->SetPauseMs(0);
+        int resultInLoop = -1;
+        dialog->OnImageDone = [&](TfrmAdminUpdateData *sender, int handled) {
+            if (handled == 1)
+                sender->AbortButton()->Click();
+            resultInLoop = std::max(resultInLoop, sender->ModalResult());
+        };
+        dialog->StartButton()->Click();
+        EXPECT_EQ(resultInLoop, mrNone) << "no result is set while the loop runs";
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatenUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(124)) << Pane();
+    TADOQuery filled(con.get());
+    filled.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH > 0"));
+    filled.Open();
+    EXPECT_EQ(filled.Fields(0).AsInteger(), 1) << "only the image in hand";
+    EXPECT_FALSE(FModul.UpdateImageSizeActive()) << "the list is closed";
+
+    FWindow->AcDatenLogoff->Execute();
+    EXPECT_EQ(Top(), AdminStr(121));
+    EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
+    EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled());
+    EXPECT_FALSE(FWindow->AcDatenUpdate->Enabled());
+}
+
+TEST_F(AdminWindow, FirebirdCreateMakesTheFileAndItsAliasFromTheWindow)
+{
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
+    QDir().mkpath(folder);
+    const QString name = Unique("jovfb");
+    const QString password = QStringLiteral("embedded-login");
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+        dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
+        dialog->PasswordEdit()->SetText(password);
+        dialog->SchemaEdit()->SetText(name);
+        dialog->FolderEdit()->SetText(folder);
+        // The embedded engine's own user list is not the test's to change: no data user.
+        dialog->Default().Check->SetChecked(false);
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
+    EXPECT_EQ(Top(1), AdminStr(95) + QStringLiteral(" : ") + AdminStr(193));
+    EXPECT_TRUE(FWindow->LogPane()->LineItalic(1)) << "a warning line is italic";
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
+    EXPECT_TRUE(QFile::exists(file));
+    QFile conf(FFirebirdRoot + QStringLiteral("databases.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(conf.readAll()).count(name + QLatin1Char('=')), 1)
+        << "the alias is entered once";
+    EXPECT_FALSE(FModul.AdminConnected());
+}
+
+TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNewest)
+{
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, System::Firebird, 1);
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+        EXPECT_FALSE(dialog->OKButton()->Enabled());
+        EXPECT_EQ(dialog->AliasEdit()->Text(), "jov");
+        dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
+        dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
+        // Another database typed before the toggle: that one is opened (the engine of this
+        // computer knows the file by its path).
+        dialog->AliasEdit()->SetText(cat->DatabaseName());
+        dialog->ToggleButton()->Click();
+        EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
+        EXPECT_EQ(dialog->Version(), 1);
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), AdminStrF(72, {1}));
+        EXPECT_EQ(dialog->ToggleButton()->Caption(), AdminStr(35));
+        testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabaseFile_connected"));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(cat->SchemaVersion(), 4);
+    EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
+}
