@@ -11,6 +11,9 @@
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
 #include "dlgJOVPopupFavoritSelection.h"
+#include "claJOVViewLimitationImages.h"
+#include "claJOVViewLimitationView.h"
+#include "dlgJOVPopupViewLimitation.h"
 #include "uJOVGlyphs.h"
 
 namespace {
@@ -18,6 +21,16 @@ namespace {
 QString Text(const TStringList *AList, int AIndex)
 {
     return AList && AIndex >= 0 && AIndex < AList->Count() ? AList->Strings(AIndex) : QString();
+}
+
+// The normal (left) half of a two-state toolbar picture.
+TBitmap32 NormalHalf(int AIndex)
+{
+    TBitmap32 both;
+    JOVViewLimitationImages()->ToolbarButtons.GetBitmap(AIndex, both);
+    TBitmap32 half;
+    half.Assign(both.ToImage().copy(0, 0, both.Width() / 2, both.Height()));
+    return half;
 }
 
 } // namespace
@@ -39,11 +52,13 @@ TJOVTreeViewToolbar::TJOVTreeViewToolbar(QWidget *AOwner) : TJOVShapePanel(AOwne
     FFavoritsPopup->SetTree(dynamic_cast<TJOVTreeView *>(AOwner));
     FViewLimitDefine = new TSpeedButton(this);
     FViewLimitDefine->SetShowHint(true);
-    FViewLimitDefine->SetGlyph(TBitmap32());
+    FViewLimitDefine->SetGlyph(NormalHalf(0));
     FViewLimitDefine->OnClick = [this](TObject *) { DefineViewLimitation(); };
     FViewLimitRemove = new TSpeedButton(this);
     FViewLimitRemove->SetShowHint(true);
+    FViewLimitRemove->SetGlyph(NormalHalf(1));
     FViewLimitRemove->SetEnabled(false);
+    FViewLimitPopup = new TfrmJOVPopupViewLimitation(this);
     FViewLimitRemove->OnClick = [this](TObject *) { RemoveViewLimitation(); };
     FViewLimitDefine->SetVisible(false);
     FViewLimitRemove->SetVisible(false);
@@ -56,6 +71,7 @@ void TJOVTreeViewToolbar::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
     FFavoritsPopup->SetLanguage(Value);
+    FViewLimitPopup->SetLanguage(Value);
     if (!Value)
         return;
     const TStringList *s = Value->Strings();
@@ -69,11 +85,13 @@ void TJOVTreeViewToolbar::SetOptionen(TJOVOptionen *Value)
 {
     FOptionen = Value;
     FFavoritsPopup->SetOptionen(Value);
+    FViewLimitPopup->SetOptionen(Value);
 }
 
 void TJOVTreeViewToolbar::SetQuery(TJOVDLQuery *Value)
 {
     FQuery = Value;
+    FViewLimitPopup->SetQuery(Value);
     const bool catalogue = dynamic_cast<TJOVDLQueryDB *>(Value) != nullptr;
     FViewLimitDefine->SetVisible(catalogue);
     FViewLimitRemove->SetVisible(catalogue);
@@ -142,13 +160,18 @@ void TJOVTreeViewToolbar::DropDownFavorits()
 
 void TJOVTreeViewToolbar::DefineViewLimitation()
 {
-    // The view-limitation popup comes with the view-limitation editor.
+    const TPoint at = ClientToScreen(
+        TPoint{FViewLimitDefine->Left(), FViewLimitDefine->Top() + FViewLimitDefine->Height()});
+    FViewLimitPopup->PopupAt(at.X, at.Y);
 }
 
 void TJOVTreeViewToolbar::RemoveViewLimitation()
 {
     if (auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery))
+    {
         query->SetViewLimitation(QString());
+        FViewLimitPopup->ViewLimitationView()->ClearData();
+    }
 }
 
 void TJOVTreeViewToolbar::Resize()
