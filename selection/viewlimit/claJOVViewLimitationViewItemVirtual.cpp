@@ -93,11 +93,15 @@ bool TJOVViewLimitationViewItemVirtual::ImportOperator(
 TJOVViewLimitationViewItemRange::TJOVViewLimitationViewItemRange(QWidget *AOwner,
                                                                  TJOVOptionen *AOptionen,
                                                                  TJOVDLQuery *AQuery,
-                                                                 TJOVDualTrackbarLog *ATrackbar,
-                                                                 int AMin, int AMax)
-    : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery), FTrackbar(ATrackbar),
-      FResetMin(AMin), FResetMax(AMax)
+                                                                 bool AImageSize, int AMin,
+                                                                 int AMax)
+    : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery), FResetMin(AMin),
+      FResetMax(AMax)
 {
+    if (AImageSize)
+        FTrackbar = new TJOVDualTrackbarImageSize(this);
+    else
+        FTrackbar = new TJOVDualTrackbarFocalLength(this);
     SetHeight(65);
     FTrackbar->SetBackgroudColor1(14740468);
     FTrackbar->SetBackgroudColor2(12899554);
@@ -160,7 +164,7 @@ TJOVViewLimitationViewItemImageSize::TJOVViewLimitationViewItemImageSize(QWidget
                                                                          TJOVOptionen *AOptionen,
                                                                          TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery,
-                                      new TJOVDualTrackbarImageSize(this), 7, 150)
+                                      true, 7, 150)
 {
 }
 
@@ -184,7 +188,7 @@ void TJOVViewLimitationViewItemImageSize::ImportXML(const TJOVDLViewLimatationXM
 TJOVViewLimitationViewItemFocalLength::TJOVViewLimitationViewItemFocalLength(
     QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery,
-                                      new TJOVDualTrackbarFocalLength(this), 10, 300)
+                                      false, 10, 300)
 {
 }
 
@@ -210,10 +214,10 @@ TJOVViewLimitationViewItemList::TJOVViewLimitationViewItemList(QWidget *AOwner,
                                                                TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery)
 {
-    SetHeight(39);
     FList = new TComboBox(this);
     FList->SetStyle(csDropDownList);
     FList->SetWidth(300);
+    SetHeight(39);
 }
 
 QWidget *TJOVViewLimitationViewItemList::ValueControl() const
@@ -331,9 +335,9 @@ TJOVViewLimitationViewItemImageTitel::TJOVViewLimitationViewItemImageTitel(QWidg
                                                                            TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery)
 {
-    SetHeight(41);
     FTitel = new TEdit(this);
     FTitel->SetWidth(300);
+    SetHeight(41);
 }
 
 QWidget *TJOVViewLimitationViewItemImageTitel::ValueControl() const
@@ -389,10 +393,10 @@ TJOVViewLimitationViewItemRating::TJOVViewLimitationViewItemRating(
     TJOVImageRatingSingleStarImageMode AMode)
     : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery)
 {
-    SetHeight(AMode == ssmMan ? 45 : 41);
     FStars = new TJOVImageRatingSingleStarImage(this);
     FStars->SetMode(AMode);
     FStars->SetWidth(200);
+    SetHeight(AMode == ssmMan ? 45 : 41);
 }
 
 QWidget *TJOVViewLimitationViewItemRating::ValueControl() const

@@ -86,7 +86,7 @@ class TJOVViewLimitationViewItemRange : public TJOVViewLimitationViewItemVirtual
 {
 public:
     TJOVViewLimitationViewItemRange(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery,
-                                    TJOVDualTrackbarLog *ATrackbar, int AMin, int AMax);
+                                    bool AImageSize, int AMin, int AMax);
     void SetLanguage(TJOVLanguage *Value) override;
     bool IsValid() const override { return true; }
     TJOVDualTrackbarLog *Trackbar() const { return FTrackbar; }
@@ -102,7 +102,7 @@ protected:
                      const QString &AMaxName, int ADivisor);
     void ResetRange();
 
-    TJOVDualTrackbarLog *FTrackbar; // child control
+    TJOVDualTrackbarLog *FTrackbar = nullptr; // child control
     int FResetMin;
     int FResetMax;
 };
@@ -149,7 +149,7 @@ protected:
     QString FirstOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
     QString NegatedOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
 
-    TComboBox *FList; // child control
+    TComboBox *FList = nullptr; // child control
 };
 
 class TJOVViewLimitationViewItemKamera : public TJOVViewLimitationViewItemList
@@ -199,7 +199,7 @@ protected:
     QString NegatedOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
 
 private:
-    TEdit *FTitel; // child control
+    TEdit *FTitel = nullptr; // child control
 };
 
 class TJOVViewLimitationViewItemRating : public TJOVViewLimitationViewItemVirtual
@@ -222,7 +222,7 @@ protected:
     QString FirstOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
     QString NegatedOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
 
-    TJOVImageRatingSingleStarImage *FStars; // child control
+    TJOVImageRatingSingleStarImage *FStars = nullptr; // child control
 };
 
 class TJOVViewLimitationViewItemRatingMan : public TJOVViewLimitationViewItemRating
