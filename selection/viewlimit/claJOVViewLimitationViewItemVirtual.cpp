@@ -268,15 +268,30 @@ TJOVViewLimitationViewItemKamera::TJOVViewLimitationViewItemKamera(QWidget *AOwn
     if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
         TStringList models;
         catalogs->SelectKameraModelList(&models, JOVViewLimitationKameraSeparator());
-        FList->SetItems(Lines(models));
+        SetEntries(Lines(models));
     }
+}
+
+void TJOVViewLimitationViewItemKamera::SetEntries(const QStringList &AEntries)
+{
+    FEntries = AEntries;
+    QStringList shown;
+    for (QString entry : AEntries)
+        shown << entry.remove(QChar(0x1E));
+    FList->SetItems(shown);
+}
+
+QString TJOVViewLimitationViewItemKamera::Entry() const
+{
+    const int index = FList->ItemIndex();
+    return index >= 0 && index < FEntries.size() ? FEntries[index] : QString();
 }
 
 void TJOVViewLimitationViewItemKamera::GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
                                                    TJOVDLXMLElement *AElement) const
 {
     AElement->SetAttribute(AXML.FilterTyp(), OperatorName(AXML));
-    const QString text = FList->Text();
+    const QString text = Entry();
     const qsizetype at = text.indexOf(JOVViewLimitationKameraSeparator());
     const QString maker = at < 0 ? QString() : text.left(at);
     const QString model =
@@ -294,7 +309,7 @@ void TJOVViewLimitationViewItemKamera::ImportXML(const TJOVDLViewLimatationXMLDe
     const TJOVDLXMLElement *model = AElement->FindChild(AXML.ItemModel());
     const QString entry = (maker ? maker->Text() : QString()) + JOVViewLimitationKameraSeparator() +
                           (model ? model->Text() : QString());
-    FList->SetItemIndex(FList->IndexOf(entry));
+    FList->SetItemIndex(int(FEntries.indexOf(entry)));
 }
 
 TJOVViewLimitationViewItemOwner::TJOVViewLimitationViewItemOwner(QWidget *AOwner,

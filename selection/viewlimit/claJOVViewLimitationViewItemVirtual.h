@@ -160,9 +160,17 @@ public:
                      TJOVDLXMLElement *AElement) const override;
     void ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
                    const TJOVDLXMLElement *AElement) override;
+    // The camera list, one entry per line: maker + separator + model. The box shows each entry
+    // without the separator's control characters.
+    void SetEntries(const QStringList &AEntries);
+    // The chosen entry (maker + separator + model), empty for none.
+    QString Entry() const;
 
 protected:
     int LabelText() const override { return 531; }
+
+private:
+    QStringList FEntries;
 };
 
 class TJOVViewLimitationViewItemOwner : public TJOVViewLimitationViewItemList

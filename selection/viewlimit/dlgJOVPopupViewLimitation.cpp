@@ -10,6 +10,7 @@
 #include "cJOVDLQueryDB.h"
 #include "uJOVGlyphs.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -90,7 +91,7 @@ void TfrmJOVPopupViewLimitation::SetLanguage(TJOVLanguage *Value)
 void TfrmJOVPopupViewLimitation::PlaceConnect()
 {
     auto fit = [](TCheckBox *box) {
-        box->SetWidth(std::max(box->Width(), box->sizeHint().width()));
+        box->SetWidth(std::max(box->Width(), box->Editor()->sizeHint().width()));
     };
     fit(FChkAnd);
     fit(FChkOr);

@@ -64,7 +64,8 @@ TEST_F(ViewLimitationView, WritesTheValidRowsWithTheirValuesAndConnectMode)
     EXPECT_TRUE(view.AddButton()->Enabled());
     auto *camera = Add<TJOVViewLimitationViewItemKamera>(2);
     ASSERT_NE(camera, nullptr);
-    camera->List()->SetItems({"Canon" + kSep + "EOS 5D", "NIKON" + kSep + "D70"});
+    camera->SetEntries({"Canon" + kSep + "EOS 5D", "NIKON" + kSep + "D70"});
+    EXPECT_EQ(camera->List()->Items(), QStringList({"Canon - EOS 5D", "NIKON - D70"}));
     camera->List()->SetItemIndex(0);
     auto *size = Add<TJOVViewLimitationViewItemImageSize>(0);
     ASSERT_NE(size, nullptr);
