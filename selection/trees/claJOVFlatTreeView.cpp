@@ -1,8 +1,8 @@
 #include "claJOVFlatTreeView.h"
 
+#include "cJOVDLDataTreeItem.h"
 #include "claImage32.h"
 #include "claImageList.h"
-#include "cJOVDLDataTreeItem.h"
 #include "uColor32.h"
 
 TJOVFlatTreeView::TJOVFlatTreeView(QWidget *AOwner) : TCustomPanel(AOwner)

@@ -1,5 +1,8 @@
 #include "claJOVTreeView.h"
 
+#include "cJOVDLDataTree.h"
+#include "cJOVDLQuery.h"
+#include "cJOVDLQueryFile.h"
 #include "claDialogs.h"
 #include "claImage32.h"
 #include "claImageList.h"
@@ -11,9 +14,6 @@
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
-#include "cJOVDLDataTree.h"
-#include "cJOVDLQuery.h"
-#include "cJOVDLQueryFile.h"
 #include "uColor32.h"
 #include "uFiles.h"
 
@@ -587,12 +587,9 @@ void TJOVTreeView::Resize()
     FBitmap.SetSize(FImage->Width(), FImage->Height());
     FImage->Bitmap().SetSize(FImage->Width(), FImage->Height());
     Rebuild();
-    static thread_local int depth = 0; // UpdateScrollbar may lay the control out again once
-    if (depth == 0) {
-        ++depth;
-        UpdateScrollbar();
-        --depth;
-    }
+    // Showing or hiding the scrollbar lays the control out once more; the second pass finds the
+    // bar as it needs to be and stops there.
+    UpdateScrollbar();
 }
 
 void TJOVTreeView::Repaint()
@@ -610,27 +607,43 @@ int TJOVTreeView::IconIndex(const TJOVDLDataTreeItem *AItem) const
 {
     const bool hasChildren = AItem->Childs()->Count() > 0;
     switch (AItem->ItemTyp()) {
-    case tIFileRootOwn: return 2;
-    case tIFileRootWorkspace: return 3;
-    case tIFileRootNet: return 4;
-    case tIFileFloppy: return 5;
-    case tIFileFixed: return 6;
-    case tIFileNetwork: return 7;
-    case tIFileCDROM: return 8;
-    case tIFileRAM: return 9;
-    case tIDBDatumRoot: return 10;
-    case tIDBAlbumRoot: return 11;
-    case tIDBNoAlbum: return 12;
-    case tIDBKeywordKatRoot: return 13;
-    case tIDBKeywordItem: return 14;
-    case tIDBNoKeywordKat: return 15;
+    case tIFileRootOwn:
+        return 2;
+    case tIFileRootWorkspace:
+        return 3;
+    case tIFileRootNet:
+        return 4;
+    case tIFileFloppy:
+        return 5;
+    case tIFileFixed:
+        return 6;
+    case tIFileNetwork:
+        return 7;
+    case tIFileCDROM:
+        return 8;
+    case tIFileRAM:
+        return 9;
+    case tIDBDatumRoot:
+        return 10;
+    case tIDBAlbumRoot:
+        return 11;
+    case tIDBNoAlbum:
+        return 12;
+    case tIDBKeywordKatRoot:
+        return 13;
+    case tIDBKeywordItem:
+        return 14;
+    case tIDBNoKeywordKat:
+        return 15;
     case tIFileDir:
     case tIDBDatumJahr:
     case tIDBDatumMonat:
     case tIDBDatumTag:
     case tIDBAlbumItem:
-    case tIDBKeywordKatItem: return hasChildren ? 1 : 0;
-    default: return -1;
+    case tIDBKeywordKatItem:
+        return hasChildren ? 1 : 0;
+    default:
+        return -1;
     }
 }
 
@@ -730,8 +743,7 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
     };
     if (AcRefresh) {
         add(AcRefresh);
-        if (FOptEnableDB &&
-            (AcImportDir || AcFotoalbumAdd || AcFotoalbumEdit || AcFotoalbumDelete))
+        if (FOptEnableDB && (AcImportDir || AcFotoalbumAdd || AcFotoalbumEdit || AcFotoalbumDelete))
             items->AddSeparator();
     }
     if (FOptEnableDB) {

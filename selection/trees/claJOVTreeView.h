@@ -9,11 +9,11 @@
 //
 // Thread contract: main thread only.
 
+#include "cJOVDLDataTreeItem.h"
 #include "claBitmap32.h"
 #include "claJOVImageFunc.h"
-#include "claJOVShapePanel.h"
-#include "cJOVDLDataTreeItem.h"
 #include "claJOVOptionenDataFavorit.h"
+#include "claJOVShapePanel.h"
 
 #include <functional>
 #include <memory>
@@ -157,12 +157,12 @@ private:
     std::vector<std::unique_ptr<TJOVTreeViewItem>> FList;
     int FAktivItem = -1;
     int FPosition = 0;
-    TJOVDLDataTree *FTree = nullptr;          // not owned
-    TJOVDLDataTreeItem *FRootNode = nullptr;  // not owned
-    TJOVDLQuery *FQuery = nullptr;            // not owned
-    TJOVLanguage *FLanguage = nullptr;        // not owned
-    TJOVOptionen *FOptionen = nullptr;        // not owned
-    TImageList *FImagelist = nullptr;         // not owned
+    TJOVDLDataTree *FTree = nullptr;         // not owned
+    TJOVDLDataTreeItem *FRootNode = nullptr; // not owned
+    TJOVDLQuery *FQuery = nullptr;           // not owned
+    TJOVLanguage *FLanguage = nullptr;       // not owned
+    TJOVOptionen *FOptionen = nullptr;       // not owned
+    TImageList *FImagelist = nullptr;        // not owned
     bool FOptEnableDB = false;
     bool FOptShowKeywords = true;
     bool FChangeAktivTreeItem = true;

@@ -6,8 +6,7 @@
 #include "claStdCtrls.h"
 #include "uFreeUtilities.h"
 
-TJOVTreeViewFavoritSelection::TJOVTreeViewFavoritSelection(QWidget *AOwner,
-                                                           const QString &ACaption,
+TJOVTreeViewFavoritSelection::TJOVTreeViewFavoritSelection(QWidget *AOwner, const QString &ACaption,
                                                            const QString &AFavoritGUID)
     : TJOVShapePanel(AOwner), FCaption(ACaption), FFavoridGUID(AFavoritGUID)
 {

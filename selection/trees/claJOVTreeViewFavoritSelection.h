@@ -8,7 +8,6 @@
 
 #include "claJOVShapePanel.h"
 
-
 #include <functional>
 
 class TLabel;

@@ -1,5 +1,7 @@
 #include "claJOVTreeViewToolbar.h"
 
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVDropDownButton.h"
@@ -7,12 +9,10 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataFavoritList.h"
 #include "claJOVTreeView.h"
-#include "claStringList.h"
-#include "cJOVDLQueryDB.h"
-#include "cJOVDLQueryFile.h"
-#include "dlgJOVPopupFavoritSelection.h"
 #include "claJOVViewLimitationImages.h"
 #include "claJOVViewLimitationView.h"
+#include "claStringList.h"
+#include "dlgJOVPopupFavoritSelection.h"
 #include "dlgJOVPopupViewLimitation.h"
 #include "uJOVGlyphs.h"
 
@@ -167,8 +167,7 @@ void TJOVTreeViewToolbar::DefineViewLimitation()
 
 void TJOVTreeViewToolbar::RemoveViewLimitation()
 {
-    if (auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery))
-    {
+    if (auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery)) {
         query->SetViewLimitation(QString());
         FViewLimitPopup->ViewLimitationView()->ClearData();
     }

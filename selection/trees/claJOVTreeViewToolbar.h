@@ -53,12 +53,12 @@ protected:
     void Resize() override;
 
 private:
-    TJOVDropDownToolButton *FFavorits = nullptr;        // child control
-    TSpeedButton *FViewLimitDefine = nullptr;            // child control
-    TSpeedButton *FViewLimitRemove = nullptr;            // child control
+    TJOVDropDownToolButton *FFavorits = nullptr;            // child control
+    TSpeedButton *FViewLimitDefine = nullptr;               // child control
+    TSpeedButton *FViewLimitRemove = nullptr;               // child control
     TfrmJOVPopupFavoritSelection *FFavoritsPopup = nullptr; // owned (Qt child)
     TfrmJOVPopupViewLimitation *FViewLimitPopup = nullptr;  // owned (Qt child)
-    TJOVLanguage *FLanguage = nullptr;                   // not owned
-    TJOVOptionen *FOptionen = nullptr;                   // not owned
-    TJOVDLQuery *FQuery = nullptr;                       // not owned
+    TJOVLanguage *FLanguage = nullptr;                      // not owned
+    TJOVOptionen *FOptionen = nullptr;                      // not owned
+    TJOVDLQuery *FQuery = nullptr;                          // not owned
 };

@@ -42,8 +42,8 @@ void TfrmJOVPopupFavoritSelection::LoadFavorits(TJOVOptionenDataFavoritTyp ATyp)
         TJOVOptionenDataFavorit *favorit = list->Get(i);
         if (!favorit || favorit->Typ() != ATyp)
             continue;
-        auto *row = new TJOVTreeViewFavoritSelection(FPanel, favorit->Caption(),
-                                                     favorit->GetIdentifier());
+        auto *row =
+            new TJOVTreeViewFavoritSelection(FPanel, favorit->Caption(), favorit->GetIdentifier());
         row->SetBounds(0, kRowHeight * int(FRows.size()), FFavorits->BoxClientWidth(),
                        row->Height());
         row->SetBackgroundColor(i % 2 == 1 ? 15069433 : 14740468);

@@ -46,10 +46,10 @@ protected:
 private:
     void Stack();
 
-    TJOVScrollBox *FFavorits = nullptr;      // child control
-    TJOVScrollBoxPanel *FPanel = nullptr;    // child control
+    TJOVScrollBox *FFavorits = nullptr;                // child control
+    TJOVScrollBoxPanel *FPanel = nullptr;              // child control
     std::vector<TJOVTreeViewFavoritSelection *> FRows; // children of the panel
-    TJOVLanguage *FLanguage = nullptr;       // not owned
-    TJOVOptionen *FOptionen = nullptr;       // not owned
-    QWidget *FTree = nullptr;                // not owned
+    TJOVLanguage *FLanguage = nullptr;                 // not owned
+    TJOVOptionen *FOptionen = nullptr;                 // not owned
+    QWidget *FTree = nullptr;                          // not owned
 };

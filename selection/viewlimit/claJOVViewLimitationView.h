@@ -7,8 +7,8 @@
 //
 // Thread contract: main thread only.
 
-#include "claJOVShapePanel.h"
 #include "cJOVDLViewLimatationXMLDeskription.h"
+#include "claJOVShapePanel.h"
 
 #include <vector>
 
@@ -53,14 +53,14 @@ private:
     void Restack();
     void EnableAdd();
 
-    TJOVShapePanel *FPanButtons = nullptr; // child control
-    TJOVShapePanel *FPanBorder = nullptr;  // child control
-    TJOVShapePanel *FPanClient = nullptr;  // child control
-    TJOVScrollBox *FBoxItems = nullptr;    // child control
+    TJOVShapePanel *FPanButtons = nullptr;   // child control
+    TJOVShapePanel *FPanBorder = nullptr;    // child control
+    TJOVShapePanel *FPanClient = nullptr;    // child control
+    TJOVScrollBox *FBoxItems = nullptr;      // child control
     TJOVScrollBoxPanel *FBoxPanel = nullptr; // child control: the rows' parent
-    TSpeedButton *FBtnAdd = nullptr;       // child control
-    TJOVLanguage *FLanguage = nullptr;     // not owned
-    TJOVOptionen *FOptionen = nullptr;     // not owned
-    TJOVDLQuery *FQuery = nullptr;         // not owned
+    TSpeedButton *FBtnAdd = nullptr;         // child control
+    TJOVLanguage *FLanguage = nullptr;       // not owned
+    TJOVOptionen *FOptionen = nullptr;       // not owned
+    TJOVDLQuery *FQuery = nullptr;           // not owned
     TJOVDLViewLimatationXMLDeskription FXML;
 };

@@ -1,12 +1,12 @@
 #include "claJOVViewLimitationViewItem.h"
 
+#include "cJOVDLViewLimatationXMLDeskription.h"
 #include "claButtons.h"
 #include "claJOVLanguage.h"
 #include "claJOVViewLimitationImages.h"
 #include "claJOVViewLimitationViewItemVirtual.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "cJOVDLViewLimatationXMLDeskription.h"
 #include "uFreeUtilities.h"
 #include "uJOVDLXMLDocument.h"
 
@@ -156,6 +156,5 @@ void TJOVViewLimitationViewItem::Layout()
                            (30 - FEdtItemTyp->Height()) / 2, 225, FEdtItemTyp->Height());
     FBtnClose->SetBounds(FPanItemTyp->Width() - 24, 4, 22, 22);
     if (FCriterion)
-        FCriterion->SetBounds(2, FPanItemTyp->Height(), FPanItemTyp->Width(),
-                              FCriterion->Height());
+        FCriterion->SetBounds(2, FPanItemTyp->Height(), FPanItemTyp->Width(), FCriterion->Height());
 }

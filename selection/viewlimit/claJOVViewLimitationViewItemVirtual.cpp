@@ -1,14 +1,14 @@
 #include "claJOVViewLimitationViewItemVirtual.h"
 
+#include "cJOVDLDB.h"
+#include "cJOVDLDBCatalogs.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLViewLimatationXMLDeskription.h"
 #include "claException.h"
 #include "claJOVDualTrackbar.h"
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "cJOVDLDB.h"
-#include "cJOVDLDBCatalogs.h"
-#include "cJOVDLQueryDB.h"
-#include "cJOVDLViewLimatationXMLDeskription.h"
 #include "uFormat.h"
 #include "uJOVDLXMLDocument.h"
 
@@ -95,8 +95,7 @@ TJOVViewLimitationViewItemRange::TJOVViewLimitationViewItemRange(QWidget *AOwner
                                                                  TJOVDLQuery *AQuery,
                                                                  bool AImageSize, int AMin,
                                                                  int AMax)
-    : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery), FResetMin(AMin),
-      FResetMax(AMax)
+    : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery), FResetMin(AMin), FResetMax(AMax)
 {
     if (AImageSize)
         FTrackbar = new TJOVDualTrackbarImageSize(this);
@@ -125,8 +124,8 @@ void TJOVViewLimitationViewItemRange::ResetRange()
     FTrackbar->SetRightValue(FResetMax);
 }
 
-QString TJOVViewLimitationViewItemRange::FirstOperator(
-    const TJOVDLViewLimatationXMLDeskription &AXML) const
+QString
+TJOVViewLimitationViewItemRange::FirstOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const
 {
     return AXML.FilterTypBetween();
 }
@@ -138,8 +137,8 @@ QString TJOVViewLimitationViewItemRange::NegatedOperator(
 }
 
 void TJOVViewLimitationViewItemRange::ImportRange(const TJOVDLXMLElement *AElement,
-                                                  const QString &AMinName,
-                                                  const QString &AMaxName, int ADivisor)
+                                                  const QString &AMinName, const QString &AMaxName,
+                                                  int ADivisor)
 {
     const TJOVDLXMLElement *min = AElement->FindChild(AMinName);
     const TJOVDLXMLElement *max = AElement->FindChild(AMaxName);
@@ -163,10 +162,8 @@ void TJOVViewLimitationViewItemRange::ImportRange(const TJOVDLXMLElement *AEleme
 TJOVViewLimitationViewItemImageSize::TJOVViewLimitationViewItemImageSize(QWidget *AOwner,
                                                                          TJOVOptionen *AOptionen,
                                                                          TJOVDLQuery *AQuery)
-    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery,
-                                      true, 7, 150)
-{
-}
+    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery, true, 7, 150)
+{}
 
 void TJOVViewLimitationViewItemImageSize::GenerateXML(
     const TJOVDLViewLimatationXMLDeskription &AXML, TJOVDLXMLElement *AElement) const
@@ -187,10 +184,8 @@ void TJOVViewLimitationViewItemImageSize::ImportXML(const TJOVDLViewLimatationXM
 
 TJOVViewLimitationViewItemFocalLength::TJOVViewLimitationViewItemFocalLength(
     QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery)
-    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery,
-                                      false, 10, 300)
-{
-}
+    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery, false, 10, 300)
+{}
 
 void TJOVViewLimitationViewItemFocalLength::GenerateXML(
     const TJOVDLViewLimatationXMLDeskription &AXML, TJOVDLXMLElement *AElement) const
@@ -230,8 +225,8 @@ bool TJOVViewLimitationViewItemList::IsValid() const
     return !FList->Text().isEmpty();
 }
 
-QString TJOVViewLimitationViewItemList::FirstOperator(
-    const TJOVDLViewLimatationXMLDeskription &AXML) const
+QString
+TJOVViewLimitationViewItemList::FirstOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const
 {
     return AXML.FilterTypEqual();
 }
@@ -392,8 +387,8 @@ void TJOVViewLimitationViewItemImageTitel::GenerateXML(
     AElement->AddChild(AXML.ItemTitel(), FTitel->Text());
 }
 
-void TJOVViewLimitationViewItemImageTitel::ImportXML(
-    const TJOVDLViewLimatationXMLDeskription &AXML, const TJOVDLXMLElement *AElement)
+void TJOVViewLimitationViewItemImageTitel::ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
+                                                     const TJOVDLXMLElement *AElement)
 {
     if (!ImportOperator(AXML, AElement))
         return;
@@ -441,11 +436,10 @@ QString TJOVViewLimitationViewItemRating::NegatedOperator(
 
 namespace {
 
-const QString &StarName(const TJOVDLViewLimatationXMLDeskription &AXML, int AStar,
-                        QString &AStore)
+const QString &StarName(const TJOVDLViewLimatationXMLDeskription &AXML, int AStar, QString &AStore)
 {
-    const QString names[] = {AXML.ItemStar1(), AXML.ItemStar2(), AXML.ItemStar3(),
-                             AXML.ItemStar4(), AXML.ItemStar5()};
+    const QString names[] = {AXML.ItemStar1(), AXML.ItemStar2(), AXML.ItemStar3(), AXML.ItemStar4(),
+                             AXML.ItemStar5()};
     AStore = names[AStar - 1];
     return AStore;
 }
@@ -490,11 +484,10 @@ TJOVViewLimitationViewItemRatingMan::TJOVViewLimitationViewItemRatingMan(QWidget
                                                                          TJOVOptionen *AOptionen,
                                                                          TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemRating(AOwner, AOptionen, AQuery, ssmMan)
-{
-}
+{}
 
-TJOVViewLimitationViewItemRatingAuto::TJOVViewLimitationViewItemRatingAuto(
-    QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery)
+TJOVViewLimitationViewItemRatingAuto::TJOVViewLimitationViewItemRatingAuto(QWidget *AOwner,
+                                                                           TJOVOptionen *AOptionen,
+                                                                           TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemRating(AOwner, AOptionen, AQuery, ssmAuto)
-{
-}
+{}

@@ -15,8 +15,8 @@
 //
 // Thread contract: main thread only.
 
-#include "claJOVShapePanel.h"
 #include "claJOVImageRatingSingleStarImage.h"
+#include "claJOVShapePanel.h"
 
 #include <functional>
 

@@ -1,5 +1,6 @@
 #include "dlgJOVPopupViewLimitation.h"
 
+#include "cJOVDLQueryDB.h"
 #include "claButtons.h"
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
@@ -7,7 +8,6 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
-#include "cJOVDLQueryDB.h"
 #include "uJOVGlyphs.h"
 
 #include <QCheckBox>

@@ -49,20 +49,20 @@ protected:
 private:
     void PlaceConnect();
 
-    TJOVShapePanel *FPanel = nullptr;       // child control
-    TJOVShapePanel *FPanCaption = nullptr;  // child control
-    TLabel *FLblCaption = nullptr;          // child control
-    TSpeedButton *FBtnClose = nullptr;      // child control
+    TJOVShapePanel *FPanel = nullptr;          // child control
+    TJOVShapePanel *FPanCaption = nullptr;     // child control
+    TLabel *FLblCaption = nullptr;             // child control
+    TSpeedButton *FBtnClose = nullptr;         // child control
     TJOVShapePanel *FPanDescription = nullptr; // child control
-    TLabel *FLblDescription = nullptr;      // child control
-    TLabel *FLblConnect1 = nullptr;         // child control
-    TCheckBox *FChkAnd = nullptr;           // child control
-    TCheckBox *FChkOr = nullptr;            // child control
-    TLabel *FLblConnect2 = nullptr;         // child control
-    TJOVViewLimitationView *FView = nullptr; // child control
-    TButton *FBtnOk = nullptr;              // child control
-    TButton *FBtnAbort = nullptr;           // child control
-    TJOVLanguage *FLanguage = nullptr;      // not owned
-    TJOVOptionen *FOptionen = nullptr;      // not owned
-    TJOVDLQuery *FQuery = nullptr;          // not owned
+    TLabel *FLblDescription = nullptr;         // child control
+    TLabel *FLblConnect1 = nullptr;            // child control
+    TCheckBox *FChkAnd = nullptr;              // child control
+    TCheckBox *FChkOr = nullptr;               // child control
+    TLabel *FLblConnect2 = nullptr;            // child control
+    TJOVViewLimitationView *FView = nullptr;   // child control
+    TButton *FBtnOk = nullptr;                 // child control
+    TButton *FBtnAbort = nullptr;              // child control
+    TJOVLanguage *FLanguage = nullptr;         // not owned
+    TJOVOptionen *FOptionen = nullptr;         // not owned
+    TJOVDLQuery *FQuery = nullptr;             // not owned
 };

@@ -4,29 +4,30 @@
 
 #include "claJOVTreeView.h"
 
+#include "cJOVDLDataTree.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
 #include "claDialogs.h"
 #include "claImage32.h"
+#include "claImageList.h"
+#include "claJOVDropDownButton.h"
 #include "claJOVFileOptionen.h"
 #include "claJOVFlatTreeView.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataFavoritList.h"
-#include "claImageList.h"
-#include "claJOVDropDownButton.h"
+#include "claJOVScrollbar.h"
 #include "claJOVTreeViewFavoritSelection.h"
 #include "claJOVTreeViewToolbar.h"
-#include "dlgJOVPopupFavoritSelection.h"
 #include "claStringList.h"
-#include "cJOVDLDataTree.h"
-#include "cJOVDLOptionen.h"
-#include "cJOVDLQueryFile.h"
+#include "dlgJOVPopupFavoritSelection.h"
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -42,7 +43,7 @@ void LoadErrors(TJOVLanguage &language)
     bool inErrors = false;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         const QString l = line.trimmed();
-        if (l.startsWith(QLatin1Char('['))  && l.endsWith(QLatin1Char(']')) && !l.startsWith("[[")) {
+        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']')) && !l.startsWith("[[")) {
             inErrors = l == QStringLiteral("[ERRORS]");
             continue;
         }
@@ -205,6 +206,30 @@ TEST_F(FolderTreeView, HitTestKeepsToTheRowsAndTheirParts)
     EXPECT_EQ(listRequests, 0);
 }
 
+TEST_F(FolderTreeView, TheScrollbarShowsOnlyWhileTheRowsDoNotFit)
+{
+    EXPECT_FALSE(view->Scrollbar()->Visible());
+    view->Expand(0);
+    view->Expand(RowOf("Arbeitsplatz"));
+    view->Expand(RowOf("/ []"));
+    ASSERT_GT(view->Count() * TJOVTreeView::kItemHeight + 2, view->Image()->Height());
+    EXPECT_TRUE(view->Scrollbar()->Visible());
+    EXPECT_EQ(view->Image()->Width(), view->Scrollbar()->Left() - 1);
+    // Scrolled by two rows, the hit test finds the third row at the top.
+    view->Scrollbar()->SetPosition(2 * TJOVTreeView::kItemHeight);
+    EXPECT_EQ(view->Position(), 2 * TJOVTreeView::kItemHeight);
+    int index = -1;
+    int area = -1;
+    view->GetSelectedItemArea(100, 5, index, area);
+    EXPECT_EQ(index, 2);
+    testscreens::Save(view.get(), "TJOVTreeViewScrolled");
+    // Closed again, the rows fit and the bar goes.
+    view->Collape(RowOf("Arbeitsplatz"));
+    EXPECT_FALSE(view->Scrollbar()->Visible());
+    EXPECT_EQ(view->Position(), 0);
+    EXPECT_EQ(view->Image()->Width(), view->Width());
+}
+
 TEST(FolderFavoritPath, ComparesWholeComponents)
 {
     struct Case
@@ -213,10 +238,14 @@ TEST(FolderFavoritPath, ComparesWholeComponents)
         bool onTheWay;
     };
     const Case cases[] = {
-        {"/home/a/", "/home/a/b/", true},   {"/home/a/", "/home/ab/", false},
-        {"/home/a/", "/home/a/", true},     {"/a/", "/home/a/", false},
-        {"/HOME/A/", "/home/a/b/", true},   {"", "/home/", false},
-        {"/", "/home/", true},              {"/home/a/b/", "/home/a/", false},
+        {"/home/a/", "/home/a/b/", true},
+        {"/home/a/", "/home/ab/", false},
+        {"/home/a/", "/home/a/", true},
+        {"/a/", "/home/a/", false},
+        {"/HOME/A/", "/home/a/b/", true},
+        {"", "/home/", false},
+        {"/", "/home/", true},
+        {"/home/a/b/", "/home/a/", false},
         {"//home/a/", "/home/a/b/", true},
     };
     for (const Case &c : cases)
@@ -285,7 +314,7 @@ TEST_F(FolderTreeView, FolderFavouritesAreSavedWrittenReadAndOpened)
 namespace {
 
 TJOVDLDataTreeItemDB *AddNode(TJOVDLDataTreeItem *parent, TJOVDLDataTreeItemTyp kind, int id,
-                             const QString &caption)
+                              const QString &caption)
 {
     auto node = std::make_unique<TJOVDLDataTreeItemDB>(parent, false);
     node->SetItemTyp(kind);
@@ -313,7 +342,8 @@ TEST(CatalogueTreeView, FavouritePathsOpenTheirNodeAgain)
     TJOVTreeView view;
     view.SetBounds(0, 0, 260, 200);
     view.SetTree(&tree);
-    EXPECT_EQ(view.GenerateDBFavItemString(month), "DBDatumRoot\\DBDatumJahr:12\\DBDatumMonat:40\\");
+    EXPECT_EQ(view.GenerateDBFavItemString(month),
+              "DBDatumRoot\\DBDatumJahr:12\\DBDatumMonat:40\\");
     EXPECT_EQ(view.GenerateDBFavItemString(nullptr), "");
 
     int changes = 0;

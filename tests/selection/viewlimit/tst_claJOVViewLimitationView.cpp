@@ -4,6 +4,8 @@
 
 #include "claJOVViewLimitationView.h"
 
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
 #include "claButtons.h"
 #include "claJOVDualTrackbar.h"
 #include "claJOVLanguage.h"
@@ -12,8 +14,6 @@
 #include "claJOVViewLimitationViewItem.h"
 #include "claJOVViewLimitationViewItemVirtual.h"
 #include "claStdCtrls.h"
-#include "cJOVDLOptionen.h"
-#include "cJOVDLQueryFile.h"
 #include "languagefile.h"
 #include "screens.h"
 #include "uJOVDLXMLDocument.h"
@@ -98,8 +98,8 @@ TEST_F(ViewLimitationView, WritesTheValidRowsWithTheirValuesAndConnectMode)
 
 TEST_F(ViewLimitationView, RowsWithoutAValidCriterionAreSkipped)
 {
-    view.AddItem();                                            // no kind
-    Add<TJOVViewLimitationViewItemKamera>(2);                  // nothing chosen
+    view.AddItem();                                             // no kind
+    Add<TJOVViewLimitationViewItemKamera>(2);                   // nothing chosen
     auto *rating = Add<TJOVViewLimitationViewItemRatingMan>(5); // equal without stars
     ASSERT_NE(rating, nullptr);
     QString text = "unverändert";
@@ -150,22 +150,25 @@ TEST_F(ViewLimitationView, ReadsRowsBackAndRefusesWhatItCannotTrust)
     {
         const char *name;
         QString document;
-        int connect;      // expected connect mode (-1: untouched)
-        int rows;         // rows shown
-        int firstKind;    // kind of the first row (-1 none)
+        int connect;   // expected connect mode (-1: untouched)
+        int rows;      // rows shown
+        int firstKind; // kind of the first row (-1 none)
     };
     const Case cases[] = {
-        {"or", head + "<viewlimitation connectmode=\"or\"><elemente><element typ=\"owner\" "
-                      "filtertyp=\"notequal\"><owner>x</owner></element></elemente>"
-                      "</viewlimitation>",
+        {"or",
+         head + "<viewlimitation connectmode=\"or\"><elemente><element typ=\"owner\" "
+                "filtertyp=\"notequal\"><owner>x</owner></element></elemente>"
+                "</viewlimitation>",
          1, 1, 3},
-        {"capital kind", head + "<viewlimitation connectmode=\"and\"><elemente><element "
-                                "typ=\"Kamera\" filtertyp=\"equal\"/></elemente></viewlimitation>",
+        {"capital kind",
+         head + "<viewlimitation connectmode=\"and\"><elemente><element "
+                "typ=\"Kamera\" filtertyp=\"equal\"/></elemente></viewlimitation>",
          0, 1, -1},
         {"no connect mode", head + "<viewlimitation><elemente/></viewlimitation>", -1, 0, -1},
         {"other root", head + "<limit connectmode=\"and\"/>", -1, 0, -1},
-        {"dtd", head + "<!DOCTYPE viewlimitation [<!ENTITY x \"y\">]><viewlimitation "
-                       "connectmode=\"or\"><elemente/></viewlimitation>",
+        {"dtd",
+         head + "<!DOCTYPE viewlimitation [<!ENTITY x \"y\">]><viewlimitation "
+                "connectmode=\"or\"><elemente/></viewlimitation>",
          -1, 0, -1},
         {"broken", "<viewlimitation connectmode=\"or\"><elemente>", -1, 0, -1},
         {"bad star ends the reading",
@@ -212,6 +215,6 @@ TEST(ViewLimitationStatus, ShowsItsPictureWithAHint)
     status.SetLanguage(&language);
     status.show();
     const QImage picture = testscreens::Save(&status, "TJOVViewLimitationStatus");
-    EXPECT_EQ(testscreens::ColorAt(picture, 0, 0), 10132122); // frame
+    EXPECT_EQ(testscreens::ColorAt(picture, 0, 0), 10132122);   // frame
     EXPECT_NE(testscreens::ColorAt(picture, 23, 18), 15528952); // the picture in the middle
 }

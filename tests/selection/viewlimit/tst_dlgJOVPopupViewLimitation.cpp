@@ -6,6 +6,9 @@
 #include "dlgJOVPopupViewLimitation.h"
 
 #include "QueryDBSeed.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLQueryDB.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
@@ -14,9 +17,6 @@
 #include "claJOVViewLimitationViewItemVirtual.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "cJOVDLDataListItem.h"
-#include "cJOVDLImageListLoadThreadDB.h"
-#include "cJOVDLQueryDB.h"
 #include "languagefile.h"
 #include "screens.h"
 
@@ -124,8 +124,8 @@ TEST_P(PopupViewLimitation, RatingAndCameraLimitTheCatalogueList)
     // The camera list comes from the catalogue.
     auto *camera = dynamic_cast<TJOVViewLimitationViewItemKamera *>(AddRow(2));
     ASSERT_NE(camera, nullptr);
-    const QString canon = QStringLiteral("CANON") + JOVViewLimitationKameraSeparator() +
-                          QStringLiteral("EOS 5D'");
+    const QString canon =
+        QStringLiteral("CANON") + JOVViewLimitationKameraSeparator() + QStringLiteral("EOS 5D'");
     const int at = camera->List()->IndexOf(QStringLiteral("CANON - EOS 5D'"));
     ASSERT_GE(at, 0) << camera->List()->Items().join(",").toStdString();
     camera->List()->SetItemIndex(at);
