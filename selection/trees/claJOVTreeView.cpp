@@ -192,9 +192,13 @@ void TJOVTreeView::ExpandItem(int AIndex)
         TJOVDLDataTreeItem *child = node->Childs()->Get(i);
         if (OnExtendTree)
             OnExtendTree(this, child);
-        if (CountsAsChild(child))
+        if (CountsAsChild(child)) {
             FList.insert(FList.begin() + AIndex + 1,
                          std::make_unique<TJOVTreeViewItem>(child, level + 1));
+            // The highlight stays on its node when rows come in above it.
+            if (FAktivItem > AIndex)
+                ++FAktivItem;
+        }
     }
     UpdateScrollbar();
 }
@@ -210,6 +214,13 @@ void TJOVTreeView::CollapeItem(int AIndex)
         auto last = first;
         while (last != FList.end() && (*last)->Level > row->Level)
             ++last;
+        const int removed = int(last - first);
+        // The highlight stays on its node when rows above it go; when its own row goes, the
+        // closed row takes it, so that it never points past the list or at a stranger.
+        if (FAktivItem > AIndex + removed)
+            FAktivItem -= removed;
+        else if (FAktivItem > AIndex)
+            FAktivItem = AIndex;
         FList.erase(first, last);
         UpdateScrollbar();
         return;

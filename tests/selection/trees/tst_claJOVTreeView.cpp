@@ -301,6 +301,7 @@ TEST_F(FolderTreeView, FolderFavouritesAreSavedWrittenReadAndOpened)
     auto *popup = view->Toolbar()->FavoritsPopup();
     ASSERT_EQ(popup->Rows().size(), 1u);
     EXPECT_EQ(popup->Height(), 30);
+    testscreens::Save(popup, "TfrmJOVPopupFavoritSelection");
     popup->DoOnDeleteItem(popup->Rows()[0], favorit->GetIdentifier());
     EXPECT_EQ(restarted.Favorits()->Count(), 0);
     EXPECT_EQ(popup->Height(), 0);
@@ -392,4 +393,57 @@ TEST(CatalogueTreeView, FavouritePathsOpenTheirNodeAgain)
     flat.SetRootNode(keywords);
     flat.SetSelNode(day);
     EXPECT_TRUE(flat.Items().empty());
+}
+
+TEST(CatalogueTreeView, RowsFollowAddedAndRemovedNodesAndTheOpenListComesBack)
+{
+    TJOVDLDataTree tree(nullptr, true);
+    auto *albums = AddNode(tree.RootNode(), tIDBAlbumRoot, -1, "Alben");
+    AddNode(albums, tIDBAlbumItem, 1, "Berge");
+    auto *sea = AddNode(albums, tIDBAlbumItem, 2, "Meer");
+    AddNode(sea, tIDBAlbumItem, 5, "Nordsee");
+    AddNode(tree.RootNode(), tIDBKeywordKatRoot, -1, "Stichworte");
+
+    TJOVTreeView view;
+    view.SetBounds(0, 0, 260, 200);
+    view.SetTree(&tree);
+    view.Expand(0);
+    view.Expand(2); // Meer
+    ASSERT_EQ(view.Count(), 5);
+    view.SelectItem(odfDB, "DBKeywordKatRoot\\");
+    ASSERT_EQ(view.AktivItem(), 4);
+
+    // A new album between the two: its row goes in caption order, the active row moves down.
+    auto *mid = AddNode(albums, tIDBAlbumItem, 3, "Fluss");
+    view.RefreshTreeItem(albums, mid);
+    ASSERT_EQ(view.Count(), 6);
+    EXPECT_EQ(view.GetItem(2)->Item, mid);
+    EXPECT_EQ(view.GetItem(2)->Level, 1);
+    EXPECT_EQ(view.AktivItem(), 5);
+    // Below a closed parent no row is added.
+    auto *under = AddNode(mid, tIDBAlbumItem, 4, "Elbe");
+    view.RefreshTreeItem(mid, under);
+    EXPECT_EQ(view.Count(), 6);
+
+    // The open rows, kept as copies, open again after the rows were rebuilt.
+    std::vector<std::unique_ptr<TJOVDLDataTreeItem>> open;
+    view.GetOpenList(open);
+    ASSERT_EQ(open.size(), 2u);
+    view.SetTree(&tree);
+    EXPECT_EQ(view.Count(), 2);
+    view.SetOpenList(open);
+    // Alben, Berge, Meer, Nordsee, Fluss (the tree keeps its children in the order added),
+    // Stichworte.
+    ASSERT_EQ(view.Count(), 6);
+    EXPECT_TRUE(view.GetItem(0)->Open);
+    EXPECT_EQ(view.GetItem(2)->Item, sea);
+    EXPECT_TRUE(view.GetItem(2)->Open);
+
+    // Removing an open node's rows takes its visible descendants with it.
+    view.SelectItem(odfDB, "DBKeywordKatRoot\\");
+    const int active = view.AktivItem();
+    view.RemoveTreeItem(sea);
+    EXPECT_EQ(view.Count(), 4);
+    EXPECT_EQ(view.AktivItem(), active - 2);
+    EXPECT_EQ(view.GetItem(view.AktivItem())->Item->Caption(), "Stichworte");
 }
