@@ -4,6 +4,7 @@
 #include "claJOVOptionenDataFavoritList.h"
 #include "claJOVScrollbox.h"
 #include "claJOVScrollboxPanel.h"
+#include "claJOVScrollboxScrollbar.h"
 #include "claJOVTreeView.h"
 #include "claJOVTreeViewFavoritSelection.h"
 #include "uFreeUtilities.h"
@@ -21,6 +22,7 @@ TfrmJOVPopupFavoritSelection::TfrmJOVPopupFavoritSelection(QWidget *AOwner) : TF
     SetClientWidth(309);
     SetClientHeight(364);
     FFavorits = new TJOVScrollBox(this);
+    FFavorits->SetBorderStyle(bsNone);
     FPanel = new TJOVScrollBoxPanel(FFavorits);
     FFavorits->SetControlPanel(FPanel);
     Resize();
@@ -112,7 +114,16 @@ void TfrmJOVPopupFavoritSelection::Resize()
     if (!FFavorits)
         return;
     FFavorits->SetBounds(0, 0, ClientWidth(), ClientHeight());
-    for (TJOVTreeViewFavoritSelection *row : FRows)
-        row->SetWidth(FFavorits->BoxClientWidth());
+    // The rows take the width the box leaves its panel (without a vertical bar when they all
+    // fit), so that no horizontal bar is ever needed.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool vert = kRowHeight * int(FRows.size()) > FFavorits->BoxClientHeight();
+        const int width =
+            FFavorits->BoxClientWidth() -
+            (vert && FFavorits->VertScrollBar() ? FFavorits->VertScrollBar()->Width() : 0);
+        for (TJOVTreeViewFavoritSelection *row : FRows)
+            row->SetWidth(std::max(0, width));
+        FFavorits->RealignControls();
+    }
     FFavorits->UpdateScrollBars();
 }
