@@ -1,0 +1,254 @@
+#pragma once
+
+// The information view: a bar of named views above an area on which the user arranges the
+// information panels of the current image.
+//
+// - Panel kinds are pluggable: each of the nine panel slots gets its panel from the factory
+//   registered for it (TJOVInfoPanelKinds); a slot without a factory gets a plain panel with the
+//   slot's ident and preferred size, so layouts keep their meaning while a kind is missing.
+// - Two view controls take turns: the hidden one is loaded with the next view, then the two swap.
+// - Every change the user makes (open, close, swap, edge drag) marks the view as changed, so the
+//   next resize or switch saves it into its view before anything is reloaded.
+// - The layout file is written as a new file that replaces the old one in one step (the old one
+//   stays as "InfoView.$$$"); a file that cannot be read is kept as "<name>.damaged" and the
+//   default views are built.
+//
+// Thread contract: main thread only.
+
+#include "claJOVInfoViewData.h"
+#include "claJOVInfoViewPanel.h"
+
+#include "claForm.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TAction;
+class TButton;
+class TEdit;
+class TJOVDLQuery;
+class TJOVDLWorker;
+class TZQRastol;
+
+// The nine slots: ident, preferred width and height, and the factory of a kind.
+using TJOVInfoPanelFactory = std::function<TJOVInfoViewPanelVirtual *(
+    TJOVInfoViewPanelRoot *ARoot, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages)>;
+
+class TJOVInfoPanelKinds
+{
+public:
+    static QString Ident(TJOVInfoPanelKind AKind);
+    static int OptWidth(TJOVInfoPanelKind AKind);
+    static int OptHeight(TJOVInfoPanelKind AKind);
+    // The caption text index of a slot's plain panel.
+    static int CaptionIndex(TJOVInfoPanelKind AKind);
+    static void Register(TJOVInfoPanelKind AKind, TJOVInfoPanelFactory AFactory);
+    static TJOVInfoViewPanelVirtual *Create(TJOVInfoPanelKind AKind, TJOVInfoViewPanelRoot *ARoot,
+                                            TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+};
+
+// A panel of a slot whose kind is not registered: the caption and the slot's place, no content.
+class TJOVInfoViewPanelPlain : public TJOVInfoViewPanelVirtual
+{
+public:
+    TJOVInfoViewPanelPlain(TJOVInfoViewPanelRoot *ARoot, TJOVInfoViewPanelList *AList,
+                           TJOVInfoImages *AImages, TJOVInfoPanelKind AKind);
+    void SetLanguage(TJOVLanguage *Value) override;
+
+private:
+    TJOVInfoPanelKind FKind;
+};
+
+// One view control: the panel list, the root and the nine panels.
+class TJOVInfoView : public TJOVShapePanel
+{
+public:
+    TJOVInfoView(QWidget *AOwner, TJOVInfoImages *AImages);
+
+    TJOVInfoViewPanelVirtual *Panel(TJOVInfoPanelKind AKind) const { return FPanels[AKind]; }
+    TJOVInfoViewPanelRoot *PanelRoot() const { return FPanelRoot; }
+    TJOVInfoViewPanelList *PanelList() const { return FPanelList; }
+    TJOVInfoViewListDataItem *DataItem() const { return FDataItem; }
+    void SetDataItem(TJOVInfoViewListDataItem *Value) { FDataItem = Value; }
+    bool Changed() const { return FChanged; }
+
+    void SetLanguage(TJOVLanguage *Value);
+    void SetOptionen(TJOVOptionen *Value);
+    void SetQuery(TJOVDLQuery *Value);
+    void SetWorker(TJOVDLWorker *Value);
+    void SetRastol(TZQRastol *Value);
+    void UpdateData();
+    void RefreshData();
+
+    void SaveViewToDataItem();
+    void LoadViewFromDataItem();
+    void UpdateDragDropAreas(TObject *ASender, bool ACenter);
+
+protected:
+    void Resize() override;
+
+private:
+    TJOVInfoImages *FInfoImages;
+    TJOVInfoViewPanelList *FPanelList = nullptr;
+    TJOVInfoViewPanelRoot *FPanelRoot = nullptr;
+    TJOVInfoViewListDataItem *FDataItem = nullptr; // not owned
+    std::array<TJOVInfoViewPanelVirtual *, pkCount> FPanels{};
+    bool FChanged = false;
+};
+
+class TJOVInfoViewButton;
+
+// The bar of view buttons: the default view, the user views, and the add button.
+class TJOVInfoViewList : public TCustomPanel
+{
+public:
+    TJOVInfoViewList(QWidget *AOwner, TJOVInfoImages *AImages, TJOVInfoViewListData *AList);
+
+    void SetLanguage(TJOVLanguage *Value);
+    void AddView(TJOVInfoViewListDataItem *AView);
+    void ChangeDefaultViewCaption(const QString &ACaption);
+    void SetActivView(const QString &AName);
+    void RenameView(const QString &AOld, const QString &ANew);
+    void DeleteView(const QString &AName);
+    // The view buttons, the default first (the add button not included).
+    std::vector<TJOVInfoViewButton *> ViewButtons() const;
+    TJOVInfoViewButton *AddButton() const { return FAddButton; }
+    TJOVInfoViewButton *FindButton(const QString &ACaption) const;
+    TPopupMenu *Popup() const { return FPopup.get(); }
+    // Whether a name is free (no button has it).
+    bool NameFree(const QString &AName) const;
+
+    // The menu actions for the button whose menu was opened last.
+    void DoOnPopupRenameViewClick();
+    void DoOnPopupResetViewClick();
+    void DoOnPopupDeleteViewClick();
+    void DoOnAddButtonClick();
+    void DoOnButtonPopup(TObject *Sender);
+
+    std::function<void(TObject *Sender, const QString &AName)> OnAddView, OnChangeView, OnPopup,
+        OnDeleteView;
+    std::function<void(TObject *Sender, const QString &AOldName, const QString &ANewName)> OnRenameView;
+    TNotifyEvent OnResetView;
+
+protected:
+    void Resize() override;
+
+private:
+    TJOVInfoViewButton *NewButton(const QString &ACaption);
+    void OnViewButtonClick(TObject *Sender);
+
+    TJOVInfoViewListData *FInfoViewListData;
+    TJOVInfoImages *FInfoImages;
+    TJOVLanguage *FLanguage = nullptr;
+    TJOVShapePanel *FClient = nullptr;
+    TJOVInfoViewButton *FDefaultButton = nullptr;
+    TJOVInfoViewButton *FAddButton = nullptr;
+    std::vector<TJOVInfoViewButton *> FButtons; // user views, in order
+    std::unique_ptr<TPopupMenu> FPopup;
+    QPointer<TJOVInfoViewButton> FAktivButton;
+};
+
+enum TJOVDlgMode { dmNone, dmAdd, dmEdit };
+
+// The dialog that asks for the name of a new view or a new name for a view.
+class TfrmJOVInfoViewName : public TForm
+{
+public:
+    explicit TfrmJOVInfoViewName(QWidget *AOwner);
+    void SetDlgMode(TJOVDlgMode Value);
+    void SetLanguage(TJOVLanguage *Value);
+    QString Name() const { return FName; }
+    void SetName(const QString &Value);
+    TEdit *Edit() const { return FEdit; }
+    TButton *OkButton() const { return FBtnOk; }
+    void btnOkClick();
+
+    std::function<void(TObject *Sender, const QString &AName, bool &AValid)> OnCheckName;
+
+private:
+    void UpdateTexts();
+    TJOVDlgMode FDlgMode = dmNone;
+    TJOVLanguage *FLanguage = nullptr;
+    QString FName, FOldName;
+    TEdit *FEdit = nullptr;
+    TLabel *FLabel = nullptr;
+    TButton *FBtnOk = nullptr;
+    TButton *FBtnAbort = nullptr;
+};
+
+// The information view component.
+class TJOVInfo : public TJOVShapePanel
+{
+public:
+    explicit TJOVInfo(QWidget *AOwner);
+    ~TJOVInfo() override;
+
+    void SetLanguage(TJOVLanguage *Value);
+    // Also loads the layout file (or builds the default views).
+    void SetOptionen(TJOVOptionen *Value);
+    void SetQuery(TJOVDLQuery *Value);
+    void SetWorker(TJOVDLWorker *Value);
+    void SetRastol(TZQRastol *Value);
+    bool OptPersistence() const { return FOptPersistence; }
+    void SetOptPersistence(bool Value) { FOptPersistence = Value; }
+    QString OptXMLFileName() const { return FOptXMLFileName; }
+    void SetOptXMLFileName(const QString &Value) { FOptXMLFileName = Value; }
+
+    // Handed to the navigation panels of both views.
+    void SetNavImageList(TImageList *Value);
+    void SetNavDisableImageList(TImageList *Value);
+    void SetNavAcFirst(TAction *Value);
+    void SetNavAcPrev(TAction *Value);
+    void SetNavAcNext(TAction *Value);
+    void SetNavAcLast(TAction *Value);
+    // Handed to the image panels of both views.
+    void SetImageAcFullScreen(TAction *Value);
+    void SetImageShowGray(bool Value);
+    void SetImageParamStrOverlayLupe(const QString &Value);
+    void SetImageParamStrOverlayNavigation(const QString &Value);
+    void SetImageParamStrOverlayHistogramm(const QString &Value);
+    void SetOnImageBeforeLoadOriginalImage(TNotifyEvent Value);
+
+    void UpdateData();
+    void RefreshData();
+
+    TJOVInfoView *ActiveView() const { return FInfoViewAktiv; }
+    TJOVInfoViewList *ViewList() const { return FInfoViewList; }
+    TJOVInfoViewListData *ViewData() const { return FInfoViewListData.get(); }
+
+    // The layout file: its path, reading (false: the default views were built) and writing.
+    QString LayoutFileName() const;
+    bool LoadLayoutFile();
+    bool SaveLayoutFile();
+
+    void DoOnInfoViewListAddView(TObject *ASender, const QString &AName);
+    void DoOnChangeView(TObject *ASender, const QString &AName);
+    void DoOnViewListPopup(TObject *ASender, const QString &AName);
+    void DoOnViewListRenameView(TObject *ASender, const QString &AOld, const QString &ANew);
+    void DoOnViewListResetView(TObject *ASender);
+    void DoOnViewListDeleteView(TObject *ASender, const QString &AName);
+
+protected:
+    void Resize() override;
+
+private:
+    void ApplyDefaultLayout();
+    void BuildDefaultViews();
+    void ViewsFromData();
+    void ShowItem(const QString &AName, bool ASaveShown);
+    void ForNavigation(const std::function<void(class TJOVInfoViewPanelNavigation *)> &AFn);
+    void ForImage(const std::function<void(class TJOVInfoViewPanelImage *)> &AFn);
+
+    std::unique_ptr<TJOVInfoViewListData> FInfoViewListData;
+    std::unique_ptr<TJOVInfoImages> FInfoImages;
+    TJOVInfoViewList *FInfoViewList = nullptr;
+    TJOVInfoView *FInfoViewAktiv = nullptr;
+    TJOVInfoView *FInfoView1 = nullptr;
+    TJOVInfoView *FInfoView2 = nullptr;
+    TJOVLanguage *FLanguage = nullptr;
+    TJOVOptionen *FOptionen = nullptr;
+    bool FOptPersistence = false;
+    QString FOptXMLFileName = QStringLiteral("InfoView.xml");
+    TJOVDLQuery *FQuery = nullptr;
+};

@@ -1,0 +1,246 @@
+// The information view with real options, the delivered language file and its layout file in the
+// per-user data folder: the default views at first start, the panels laid out to their fractions,
+// swaps and edge drags kept across a save and a new start, renaming refused for a name in use, and
+// a damaged layout file kept aside while the default views are built.
+
+#include "claJOVInfo.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "languagefile.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uFiles.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class InfoViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramName(QStringLiteral("JOVSystem"));
+        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+                                    QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
+                                    QStringLiteral("favorits.ini")});
+        FOptions = std::make_unique<TJOVOptionen>();
+        ASSERT_TRUE(FOptions->ReadConfig());
+        LoadTexts(FLanguage);
+        FHost = std::make_unique<QWidget>();
+        FHost->resize(1040, 817);
+    }
+    void TearDown() override { SetProgramName(QString()); }
+    std::unique_ptr<TJOVInfo> Start()
+    {
+        auto info = std::make_unique<TJOVInfo>(FHost.get());
+        info->SetBounds(0, 0, 1040, 817); // the panel area: 1040 x 740
+        info->SetOptPersistence(true);
+        info->SetLanguage(&FLanguage);
+        info->SetOptionen(FOptions.get());
+        return info;
+    }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    static QRect R(TJOVInfo &info, TJOVInfoPanelKind k) { return info.ActiveView()->Panel(k)->geometry(); }
+
+    std::unique_ptr<TJOVOptionen> FOptions;
+    TJOVLanguage FLanguage;
+    std::unique_ptr<QWidget> FHost;
+};
+
+TEST_F(InfoViewTest, FirstStartShowsTheDefaultViewAtItsFractions)
+{
+    auto info = Start();
+    auto *view = info->ActiveView();
+    ASSERT_EQ(view->PanelRoot()->geometry(), QRect(0, 40, 1040, 740));
+    EXPECT_EQ(view->PanelRoot()->PanelVisible(), 5);
+    // 45 % of 1040 = 468; 15 %, 30 %, 87.5 % of 740 = 111, 222, 647.5 -> 648 (half to even).
+    EXPECT_EQ(R(*info, pkGPS), QRect(0, 0, 468, 111));
+    EXPECT_EQ(R(*info, pkExifKamera), QRect(468, 0, 572, 222));
+    EXPECT_EQ(R(*info, pkImageRating), QRect(0, 111, 468, 537));
+    EXPECT_EQ(R(*info, pkImage), QRect(468, 222, 572, 426));
+    EXPECT_EQ(R(*info, pkNavigation), QRect(0, 648, 1040, 92));
+    EXPECT_EQ(view->Panel(pkNavigation)->NeighbourTop().GetNeighboursAsString(), "IMAGE|IMAGERATING");
+    EXPECT_EQ(view->Panel(pkImage)->NeighbourLeft().GetNeighboursAsString(), "IMAGERATING");
+
+    const auto buttons = info->ViewList()->ViewButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->Caption(), S(402));
+    EXPECT_TRUE(buttons[0]->Down());
+    EXPECT_EQ(buttons[1]->Caption(), S(403));
+    EXPECT_FALSE(buttons[1]->Down());
+    FHost->show();
+    testscreens::Save(testscreens::Grab(FHost.get()), "InfoView");
+
+    // The second view is empty.
+    info->DoOnChangeView(nullptr, S(403));
+    EXPECT_EQ(info->ActiveView()->PanelRoot()->PanelVisible(), 0);
+    info->DoOnChangeView(nullptr, S(402));
+    EXPECT_EQ(info->ActiveView()->PanelRoot()->PanelVisible(), 5);
+}
+
+TEST_F(InfoViewTest, SwapAndEdgeDragSurviveASaveAndANewStart)
+{
+    QRect gps, exif, image, rating;
+    {
+        auto info = Start();
+        auto *view = info->ActiveView();
+        auto *pGps = view->Panel(pkGPS);
+        auto *pImage = view->Panel(pkImage);
+        // Swap GPS and image by a drop on the image panel's target.
+        pImage->DoOnDragDropCenterDropPanel(pImage->DragDropCenter(), pGps, 15, 15);
+        EXPECT_EQ(pGps->geometry(), QRect(468, 222, 572, 426));
+        // Drag the border between the left column and the right one 40 pixels to the right.
+        auto *pRating = view->Panel(pkImageRating);
+        pRating->ResizePanelManual(466, 200, 506, 200, rdRight);
+        EXPECT_EQ(pRating->Width(), 508);
+        EXPECT_TRUE(view->Changed());
+        // A resize reloads the view from its stored fractions: the change must be in them.
+        info->SetBounds(0, 0, 1040, 818);
+        info->SetBounds(0, 0, 1040, 817);
+        EXPECT_EQ(pRating->Width(), 508);
+        EXPECT_EQ(pGps->geometry(), QRect(508, 222, 532, 426));
+        gps = pGps->geometry();
+        exif = view->Panel(pkExifKamera)->geometry();
+        image = pImage->geometry();
+        rating = pRating->geometry();
+    } // the component writes the layout file when it goes
+    ASSERT_TRUE(QFile::exists(FOptions->AppDataFolder() + "InfoView.xml"));
+    auto info = Start();
+    EXPECT_EQ(R(*info, pkGPS), gps);
+    EXPECT_EQ(R(*info, pkExifKamera), exif);
+    EXPECT_EQ(R(*info, pkImage), image);
+    EXPECT_EQ(R(*info, pkImageRating), rating);
+    EXPECT_EQ(info->ActiveView()->Panel(pkGPS)->NeighbourLeft().GetNeighboursAsString(), "IMAGERATING");
+    EXPECT_EQ(info->ViewList()->ViewButtons().size(), 2u);
+}
+
+TEST_F(InfoViewTest, ViewsAreAddedRenamedAndDeletedAndAUsedNameIsRefused)
+{
+    auto info = Start();
+    info->DoOnInfoViewListAddView(nullptr, "Reise");
+    EXPECT_EQ(info->ActiveView()->DataItem()->Name, "Reise");
+    EXPECT_TRUE(info->ViewList()->FindButton("Reise")->Down());
+    EXPECT_FALSE(info->ViewList()->FindButton(S(402))->Down());
+
+    // Deleting the shown view (the question answered Yes) shows the default view.
+    testenv::ScriptAnswers({mrYes});
+    info->DoOnViewListDeleteView(nullptr, "Reise");
+    EXPECT_EQ(info->ActiveView()->DataItem()->Name, S(402));
+    EXPECT_EQ(info->ViewList()->FindButton("Reise"), nullptr);
+    EXPECT_EQ(info->ViewData()->FindView("Reise"), nullptr);
+    EXPECT_TRUE(info->ViewList()->FindButton(S(402))->Down());
+    info->DoOnInfoViewListAddView(nullptr, "Reise");
+
+    // Renaming through the menu and the name dialog to the name of another view.
+    int dialogs = 0, errors = 0;
+    bool stayedOpen = false;
+    TDialogs::SetPresenter([&](const TDialogRequest &request, const std::function<int()> &) {
+        if (request.Kind == QLatin1String("TfrmJOVInfoViewName")) {
+            ++dialogs;
+            auto *dlg = dynamic_cast<TfrmJOVInfoViewName *>(request.Window);
+            if (!dlg)
+                return int(mrCancel);
+            dlg->Edit()->SetText(S(403));
+            dlg->btnOkClick();
+            stayedOpen = dlg->ModalResult() == mrNone;
+            dlg->Edit()->SetText("reise"); // case counts: a new name
+            dlg->btnOkClick();
+            return dlg->ModalResult();
+        }
+        ++errors;
+        return int(mrOk);
+    });
+    info->ViewList()->DoOnButtonPopup(info->ViewList()->FindButton("Reise"));
+    info->ViewList()->DoOnPopupRenameViewClick();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(info->ActiveView()->DataItem()->Name, "reise");
+    ASSERT_NE(info->ViewList()->FindButton("reise"), nullptr);
+    // A rename to a used name asked directly is refused as well.
+    info->DoOnViewListRenameView(nullptr, "reise", S(402));
+    EXPECT_EQ(info->ActiveView()->DataItem()->Name, "reise");
+
+    // The menu: the default view can be neither renamed nor deleted; only the shown one reset.
+    info->DoOnViewListPopup(info->ViewList()->Popup(), S(402));
+    auto *items = info->ViewList()->Popup()->Items();
+    EXPECT_FALSE(items->Items(0)->Enabled());
+    EXPECT_FALSE(items->Items(1)->Enabled());
+    EXPECT_FALSE(items->Items(3)->Enabled());
+
+}
+
+TEST_F(InfoViewTest, ADamagedLayoutFileGivesTheDefaultViewsAndIsKept)
+{
+    const QString path = FOptions->AppDataFolder() + "InfoView.xml";
+    { auto info = Start(); }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"truncated", whole.left(whole.size() / 2)},
+        {"wrong version", QByteArray(whole).replace("Version=\"1\"", "Version=\"2\"")},
+        {"no Value", QByteArray(whole).replace("<Visible Value=\"true\"/>", "<Visible/>")},
+        {"not XML", QByteArray("\x00\x01garbage", 9)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path + ".damaged");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        auto info = Start();
+        EXPECT_EQ(info->ActiveView()->PanelRoot()->PanelVisible(), 5);
+        EXPECT_EQ(R(*info, pkNavigation), QRect(0, 648, 1040, 92));
+        EXPECT_NE(info->ViewList()->FindButton(S(403)), nullptr);
+        QFile kept(path + ".damaged");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes);
+    }
+}
+
+TEST_F(InfoViewTest, LayoutFileRoundTripsEveryValue)
+{
+    TJOVInfoViewListData data;
+    data.DefaultView()->Name = "Standard";
+    auto *v = data.AddView("A|b <&> \"x\"");
+    v->Panel(pkGPS) = {true, 1, 2, 99999, 100000, "IMAGE", "", "NAVIGATION|", "|KEYWORDS"};
+    v->Panel(pkFeatures).Visible = true;
+    data.AddView("");
+    bool ok = false;
+    const QByteArray bytes = GenerateInfoViewXML(data, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    TJOVInfoViewListData back;
+    ASSERT_TRUE(ImportInfoViewXML(bytes, back));
+    EXPECT_EQ(back.DefaultView()->Name, "Standard");
+    ASSERT_EQ(back.ViewCount(), 2);
+    EXPECT_EQ(back.GetView(0)->Name, v->Name);
+    EXPECT_EQ(back.GetView(0)->Params, v->Params);
+    EXPECT_EQ(back.GetView(1)->Name, "");
+    // "TRUE" reads as true; a view element without a name is called "View1".
+    QByteArray other = QByteArray(bytes).replace("Value=\"true\"", "Value=\"TRUE\"");
+    other.replace("Identifier=\"\"", "");
+    ASSERT_TRUE(ImportInfoViewXML(other, back));
+    EXPECT_TRUE(back.GetView(0)->Panel(pkGPS).Visible);
+    EXPECT_EQ(back.GetView(1)->Name, "View1");
+    EXPECT_EQ(TJOVInfoViewListDataItem::ConvertValueToPixel(87500, 740), 648);
+    EXPECT_EQ(TJOVInfoViewListDataItem::ConvertValueToPixel(12500, 500), 62);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The display panels of the information view on a real folder query that loads real photos on the
+// test thread: the image, the camera values, the GPS position and the computed values follow the
+// query's current image; the rows are made once whatever the number of language changes; the
+// navigation strip shows exactly the bound actions; a double click runs the full-screen action.
+
+#include "cJOVDLData.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLQueryParams.h"
+#include "claJOVImage.h"
+#include "claJOVImgInformation.h"
+#include "claJOVImgInformationItem.h"
+#include "claJOVInfo.h"
+#include "claJOVInfoViewPanelDisplay.h"
+#include "claJOVViewToolbar.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "languagefile.h"
+#include "screens.h"
+#include "testenv.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class InfoPanelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadTexts(FLanguage);
+        FOptions.SetLoadThumbSize(120);
+        FQuery = std::make_unique<TJOVDLQueryFile>(&FOptions, true);
+        FHost = std::make_unique<QWidget>();
+        FHost->resize(1100, 800);
+        FView = new TJOVInfoView(FHost.get(), &FImages);
+        FView->SetLanguage(&FLanguage);
+        FView->SetQuery(FQuery.get());
+        FView->SetBounds(0, 0, 1100, 800);
+        // The default view's panels, as the information view shows them at first start.
+        FItem.Panel(pkGPS) = {true, 0, 0, 45000, 15000, "", "", "", ""};
+        FItem.Panel(pkExifKamera) = {true, 45000, 0, 100000, 30000, "", "", "", ""};
+        FItem.Panel(pkCalcParams) = {true, 0, 15000, 45000, 87500, "", "", "", ""};
+        FItem.Panel(pkImage) = {true, 45000, 30000, 100000, 87500, "", "", "", ""};
+        FItem.Panel(pkNavigation) = {true, 0, 87500, 100000, 100000, "", "", "", ""};
+        FView->SetDataItem(&FItem);
+        FView->LoadViewFromDataItem();
+        FQuery->Data()->OnImage = [this](TObject *) { FView->UpdateData(); };
+        FQuery->Data()->OnRefresh = [this](TObject *) { FView->RefreshData(); };
+        FHost->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FHost.get()));
+    }
+    void TearDown() override
+    {
+        delete FView;
+        FHost.reset();
+        FQuery.reset();
+    }
+    bool Load(const QString &ARelative)
+    {
+        TJOVDLQueryParamsImageFile params;
+        params.SetFilename(testenv::TestDataFolder() + "jpeg/" + ARelative);
+        params.SetPreviewSize(400);
+        params.SetThumbSize(120);
+        if (FQuery->DoImageQuery(&params) != 0)
+            return false;
+        return FQuery->ImageThread()->RunCycle();
+    }
+    TJOVImgInformation *List(TJOVInfoPanelKind k) const
+    {
+        return dynamic_cast<TJOVInfoViewPanelInfoList *>(FView->Panel(k))->Info();
+    }
+    QStringList Values(TJOVInfoPanelKind k) const
+    {
+        QStringList v;
+        for (int i = 0; i < List(k)->ItemCount(); ++i)
+            v << List(k)->Item(i)->ItemValue();
+        return v;
+    }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+
+    TJOVLanguage FLanguage;
+    TJOVDLOptionen FOptions;
+    TJOVInfoImages FImages;
+    TJOVInfoViewListDataItem FItem;
+    std::unique_ptr<TJOVDLQueryFile> FQuery;
+    std::unique_ptr<QWidget> FHost;
+    TJOVInfoView *FView = nullptr;
+};
+
+TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
+{
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no shared test photos";
+    auto *image = dynamic_cast<TJOVInfoViewPanelImage *>(FView->Panel(pkImage));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(FView->Panel(pkGPS)->Caption(), S(391));
+    EXPECT_EQ(FView->Panel(pkGPS)->PanelListItem()->Caption(), S(391));
+    ASSERT_EQ(List(pkExifKamera)->ItemCount(), 7);
+    ASSERT_EQ(List(pkGPS)->ItemCount(), 3);
+    ASSERT_EQ(List(pkCalcParams)->ItemCount(), 3);
+    EXPECT_EQ(List(pkExifKamera)->Item(2)->ItemTyp(), iitExifFocalLength);
+
+    ASSERT_TRUE(Load("gps/exif-samples__DSCN0010.jpg"));
+    EXPECT_GT(image->Image()->ShowBitmap().Width(), 0);
+    const QStringList gps = Values(pkGPS);
+    const QStringList exif = Values(pkExifKamera);
+    EXPECT_NE(gps[0], S(380));
+    EXPECT_TRUE(exif.join(' ').contains("COOLPIX P6000")) << exif.join('|').toStdString();
+    testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanels");
+
+    // Another image without a position: the rows change with it.
+    ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
+    EXPECT_EQ(Values(pkGPS), QStringList({S(380), S(380), S(380)}));
+    EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("40D")) << Values(pkExifKamera).join('|').toStdString();
+    EXPECT_NE(Values(pkExifKamera), exif);
+}
+
+TEST_F(InfoPanelsTest, ALanguageChangeKeepsTheRows)
+{
+    FView->SetLanguage(&FLanguage);
+    FView->SetLanguage(&FLanguage);
+    EXPECT_EQ(List(pkExifKamera)->ItemCount(), 7);
+    EXPECT_EQ(List(pkGPS)->ItemCount(), 3);
+    EXPECT_EQ(List(pkCalcParams)->ItemCount(), 3);
+}
+
+TEST_F(InfoPanelsTest, NavigationShowsTheBoundActionsAndTheImageRunsFullScreen)
+{
+    auto *nav = dynamic_cast<TJOVInfoViewPanelNavigation *>(FView->Panel(pkNavigation));
+    ASSERT_NE(nav, nullptr);
+    TAction next, prev;
+    nav->SetAcNavNext(&next);
+    nav->SetAcNavPrev(&prev);
+    EXPECT_EQ(nav->Toolbar()->Action(TJOVViewToolbar::btNavNext), &next);
+    EXPECT_EQ(nav->Toolbar()->Action(TJOVViewToolbar::btNavFirst), nullptr);
+
+    auto *image = dynamic_cast<TJOVInfoViewPanelImage *>(FView->Panel(pkImage));
+    int runs = 0;
+    TAction full;
+    full.OnExecute = [&](TObject *) { ++runs; };
+    image->Image()->OnDblClick(image->Image()); // without an action: nothing
+    image->SetAcFullScreen(&full);
+    image->Image()->OnDblClick(image->Image());
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace

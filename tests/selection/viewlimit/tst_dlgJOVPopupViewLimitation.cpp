@@ -1,0 +1,205 @@
+// The view-limitation popup over seeded catalogues (MariaDB server, embedded Firebird): the
+// criteria fill their lists from the catalogue, OK applies the edited limitation so that the
+// catalogue list follows it, each opening shows the stored limitation again, an empty editor
+// changes nothing, and the tree toolbar removes the limitation.
+
+#include "dlgJOVPopupViewLimitation.h"
+
+#include "QueryDBSeed.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLQueryDB.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVViewLimitationView.h"
+#include "claJOVViewLimitationViewItem.h"
+#include "claJOVViewLimitationViewItemVirtual.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "languagefile.h"
+#include "screens.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace querydbseed;
+using testcat::System;
+
+namespace {
+
+std::map<System, std::unique_ptr<Seeded>> &Catalogues()
+{
+    static std::map<System, std::unique_ptr<Seeded>> catalogues;
+    return catalogues;
+}
+
+// The "|"-joined texts in code-point order, as Titles() gives them.
+QString Sorted(QStringList AParts)
+{
+    AParts.sort();
+    return AParts.join(QLatin1Char('|'));
+}
+
+class PopupViewLimitation : public testing::TestWithParam<System>
+{
+public:
+    static void TearDownTestSuite() { Catalogues().clear(); }
+
+protected:
+    void SetUp() override
+    {
+        std::unique_ptr<Seeded> &seeded = Catalogues()[GetParam()];
+        if (!seeded) {
+            auto fresh = std::make_unique<Seeded>();
+            JOV_MAKE_CATALOGUE(fresh->Cat, GetParam(), 4);
+            fresh->Connect();
+            ASSERT_TRUE(fresh->Con.Connected());
+            fresh->Seed();
+            seeded = std::move(fresh);
+        }
+        FSeed = seeded.get();
+        FSeed->Configure(FDLOptionen);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
+        ASSERT_EQ(0, FQuery->ConnectDB());
+        LoadTexts(FLanguage);
+        for (int i = 0; i < 60; ++i)
+            FLanguage.Errors()->Add(QStringLiteral("Fehler %1").arg(i));
+        FPopup = std::make_unique<TfrmJOVPopupViewLimitation>();
+        FPopup->SetLanguage(&FLanguage);
+        FPopup->SetOptionen(&FOptionen);
+        FPopup->SetQuery(FQuery.get());
+        // The list of the day node, as selecting it in the tree asks for it.
+        TJOVDLQueryParamsImageListDB params;
+        params.SetTyp(tIDBDatumTag);
+        params.SetID(FSeed->Id["D"]);
+        ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
+        Pump();
+    }
+
+    void Pump()
+    {
+        for (int guard = 0; guard < 1000 && FQuery->ListThread()->RunCycle(); ++guard) {
+        }
+    }
+
+    QString Titles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < FQuery->DataList()->Count(); ++i)
+            titles.append(FQuery->DataList()->GetRaw(i)->Titel());
+        titles.sort();
+        return titles.join(QLatin1Char('|'));
+    }
+
+    TJOVViewLimitationViewItemVirtual *AddRow(int kind)
+    {
+        TJOVViewLimitationViewItem *row = FPopup->ViewLimitationView()->AddItem();
+        row->ChooseItemTyp(kind);
+        return row->Criterion();
+    }
+
+    Seeded *FSeed = nullptr;
+    TJOVDLOptionen FDLOptionen;
+    TJOVOptionen FOptionen;
+    TJOVLanguage FLanguage;
+    std::unique_ptr<TJOVDLQueryDB> FQuery;
+    std::unique_ptr<TfrmJOVPopupViewLimitation> FPopup;
+};
+
+} // namespace
+
+TEST_P(PopupViewLimitation, RatingAndCameraLimitTheCatalogueList)
+{
+    const QString all = Sorted({QStringLiteral("Käse"), kMueller, kTitleA});
+    ASSERT_EQ(Titles(), all);
+
+    // Opening without a limitation: an empty editor, "and" chosen.
+    FPopup->LoadFromQuery();
+    EXPECT_TRUE(FPopup->ViewLimitationView()->Items().empty());
+    EXPECT_TRUE(FPopup->ChkAnd()->Checked());
+    EXPECT_FALSE(FPopup->ChkOr()->Checked());
+
+    // The camera list comes from the catalogue.
+    auto *camera = dynamic_cast<TJOVViewLimitationViewItemKamera *>(AddRow(2));
+    ASSERT_NE(camera, nullptr);
+    const QString canon =
+        QStringLiteral("CANON") + JOVViewLimitationKameraSeparator() + QStringLiteral("EOS 5D'");
+    const int at = camera->List()->IndexOf(QStringLiteral("CANON - EOS 5D'"));
+    ASSERT_GE(at, 0) << camera->List()->Items().join(",").toStdString();
+    camera->List()->SetItemIndex(at);
+    EXPECT_EQ(camera->Entry(), canon);
+    FPopup->ApplyToQuery();
+    Pump();
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kTitleA}));
+
+    // Camera and the third manual star: only the image rated 2.25.
+    FPopup->LoadFromQuery();
+    ASSERT_EQ(FPopup->ViewLimitationView()->Items().size(), 1u);
+    auto *rating = dynamic_cast<TJOVViewLimitationViewItemRatingMan *>(AddRow(5));
+    ASSERT_NE(rating, nullptr);
+    rating->Stars()->SetStar(3, true);
+    FPopup->ApplyToQuery();
+    Pump();
+    EXPECT_EQ(Titles(), kTitleA);
+
+    // Either of them: both camera images again.
+    FPopup->LoadFromQuery();
+    ASSERT_EQ(FPopup->ViewLimitationView()->Items().size(), 2u);
+    FPopup->ChkOr()->SetChecked(true);
+    FPopup->ChkAnd()->SetChecked(false);
+    FPopup->ApplyToQuery();
+    Pump();
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kTitleA}));
+
+    // Opening again shows the stored rows and "or"; edits that were not applied are dropped.
+    FPopup->LoadFromQuery();
+    EXPECT_TRUE(FPopup->ChkOr()->Checked());
+    AddRow(4);
+    FPopup->LoadFromQuery();
+    const auto rows = FPopup->ViewLimitationView()->Items();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->ItemTyp(), 2);
+    EXPECT_EQ(rows[1]->ItemTyp(), 5);
+    auto *stored = dynamic_cast<TJOVViewLimitationViewItemKamera *>(rows[0]->Criterion());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Entry(), canon);
+
+    FPopup->show();
+    testscreens::Save(FPopup.get(), "TfrmJOVPopupViewLimitation");
+}
+
+TEST_P(PopupViewLimitation, NothingValidChangesNothingAndOwnersComeFromTheCatalogue)
+{
+    FQuery->SetViewLimitation(QString());
+    Pump();
+    QStringList shown;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        shown << r.Text;
+        return TDialogs::DefaultAnswer(r.Buttons);
+    });
+    FPopup->LoadFromQuery();
+    FPopup->ViewLimitationView()->AddItem(); // a row without a criterion
+    FPopup->ApplyToQuery();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_TRUE(FQuery->ViewLimitation().isEmpty());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.join('\n').contains(QStringLiteral("Fehler 45")));
+
+    // The owner list holds the catalogue's users; a hostile name limits as typed.
+    auto *owner = dynamic_cast<TJOVViewLimitationViewItemOwner *>(AddRow(3));
+    ASSERT_NE(owner, nullptr);
+    ASSERT_GE(owner->List()->IndexOf(kOBrien), 0);
+    owner->List()->SetItemIndex(owner->List()->IndexOf(kOBrien));
+    owner->OperatorBox()->SetItemIndex(1);
+    FPopup->ApplyToQuery();
+    Pump();
+    EXPECT_EQ(Titles(), kMueller);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, PopupViewLimitation,
+                         testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
