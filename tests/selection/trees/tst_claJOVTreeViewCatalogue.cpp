@@ -5,11 +5,11 @@
 
 #include "claJOVTreeView.h"
 
-#include "QueryDBSeed.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLViewLimatationXMLDeskription.h"
+#include "catalogue_seed.h"
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
@@ -25,16 +25,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace querydbseed;
 using testcat::System;
+using testcat::TSeededCatalogue;
 
 namespace {
-
-std::map<System, std::unique_ptr<Seeded>> &Catalogues()
-{
-    static std::map<System, std::unique_ptr<Seeded>> catalogues;
-    return catalogues;
-}
 
 QString Sorted(QStringList AParts)
 {
@@ -42,24 +36,12 @@ QString Sorted(QStringList AParts)
     return AParts.join(QLatin1Char('|'));
 }
 
-class CatalogueTree : public testing::TestWithParam<System>
+class CatalogueTree : public testcat::TSharedSeededSuite<TSeededCatalogue>
 {
-public:
-    static void TearDownTestSuite() { Catalogues().clear(); }
-
 protected:
     void SetUp() override
     {
-        std::unique_ptr<Seeded> &seeded = Catalogues()[GetParam()];
-        if (!seeded) {
-            auto fresh = std::make_unique<Seeded>();
-            JOV_MAKE_CATALOGUE(fresh->Cat, GetParam(), 4);
-            fresh->Connect();
-            ASSERT_TRUE(fresh->Con.Connected());
-            fresh->Seed();
-            seeded = std::move(fresh);
-        }
-        FSeed = seeded.get();
+        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FDLOptionen);
         FDLOptionen.SetLangAufnahmeDatum(QStringLiteral("Aufnahmedatum"));
         FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
@@ -132,7 +114,7 @@ protected:
         FView->Expand(row);
     }
 
-    Seeded *FSeed = nullptr;
+    TSeededCatalogue *FSeed = nullptr;
     TJOVDLOptionen FDLOptionen;
     TJOVOptionen FOptionen;
     TJOVLanguage FLanguage;
@@ -149,19 +131,20 @@ TEST_P(CatalogueTree, DatesAlbumsAndKeywordsListTheirImages)
     Open("2024");
     Open("05.2024");
     Click("17.05.2024");
-    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kMueller, kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kMueller,
+                                TSeededCatalogue::kTitleA}));
     Click("2024");
-    EXPECT_EQ(Titles(), Sorted({kMueller, kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({TSeededCatalogue::kMueller, TSeededCatalogue::kTitleA}));
 
     EXPECT_EQ(RowOf("Urlaub'24"), -1); // not yet shown: its root row is closed
     FView->Expand(FView->Count() - 3); // the album root
     Click("Urlaub'24");
-    EXPECT_EQ(Titles(), kTitleA);
+    EXPECT_EQ(Titles(), TSeededCatalogue::kTitleA);
 
     FView->Expand(FView->Count() - 1); // the keyword categories
     Open("Orte'n");
     Click("Haus");
-    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kTitleA}));
     EXPECT_EQ(FView->GetItem(FView->AktivItem())->Item->ItemTyp(), tIDBKeywordItem);
 
     FView->show();
@@ -190,7 +173,7 @@ TEST_P(CatalogueTree, AFavouriteOpensItsKeywordAgain)
     Pump();
     ASSERT_GE(FView->AktivItem(), 0);
     EXPECT_EQ(FView->GetItem(FView->AktivItem())->Item->Caption(), "Haus");
-    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kTitleA}));
 }
 
 TEST_P(CatalogueTree, TheToolbarRemovesTheViewLimitation)
@@ -209,17 +192,18 @@ TEST_P(CatalogueTree, TheToolbarRemovesTheViewLimitation)
     TJOVDLXMLElement *e = root.AddChild(v.Elemente())->AddChild(v.Element());
     e->SetAttribute(v.Typ(), QStringLiteral("owner"));
     e->SetAttribute(v.FilterTyp(), v.FilterTypEqual());
-    e->AddChild(v.ItemOwner(), kMueller);
+    e->AddChild(v.ItemOwner(), TSeededCatalogue::kMueller);
     FQuery->SetViewLimitation(JOVDLWriteXMLText(root));
     Pump();
-    EXPECT_EQ(Titles(), kMueller);
+    EXPECT_EQ(Titles(), TSeededCatalogue::kMueller);
     FView->EnableDisableToolbarButtons();
     EXPECT_TRUE(toolbar->ViewLimitRemove()->Enabled());
 
     toolbar->RemoveViewLimitation();
     Pump();
     EXPECT_TRUE(FQuery->ViewLimitation().isEmpty());
-    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kMueller, kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kMueller,
+                                TSeededCatalogue::kTitleA}));
     FView->EnableDisableToolbarButtons();
     EXPECT_FALSE(toolbar->ViewLimitRemove()->Enabled());
 }

@@ -5,10 +5,10 @@
 
 #include "dlgJOVPopupViewLimitation.h"
 
-#include "QueryDBSeed.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
@@ -24,16 +24,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace querydbseed;
 using testcat::System;
+using testcat::TSeededCatalogue;
 
 namespace {
-
-std::map<System, std::unique_ptr<Seeded>> &Catalogues()
-{
-    static std::map<System, std::unique_ptr<Seeded>> catalogues;
-    return catalogues;
-}
 
 // The "|"-joined texts in code-point order, as Titles() gives them.
 QString Sorted(QStringList AParts)
@@ -42,24 +36,12 @@ QString Sorted(QStringList AParts)
     return AParts.join(QLatin1Char('|'));
 }
 
-class PopupViewLimitation : public testing::TestWithParam<System>
+class PopupViewLimitation : public testcat::TSharedSeededSuite<TSeededCatalogue>
 {
-public:
-    static void TearDownTestSuite() { Catalogues().clear(); }
-
 protected:
     void SetUp() override
     {
-        std::unique_ptr<Seeded> &seeded = Catalogues()[GetParam()];
-        if (!seeded) {
-            auto fresh = std::make_unique<Seeded>();
-            JOV_MAKE_CATALOGUE(fresh->Cat, GetParam(), 4);
-            fresh->Connect();
-            ASSERT_TRUE(fresh->Con.Connected());
-            fresh->Seed();
-            seeded = std::move(fresh);
-        }
-        FSeed = seeded.get();
+        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FDLOptionen);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
         ASSERT_EQ(0, FQuery->ConnectDB());
@@ -73,7 +55,7 @@ protected:
         // The list of the day node, as selecting it in the tree asks for it.
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumTag);
-        params.SetID(FSeed->Id["D"]);
+        params.SetID((*FSeed->Seed)[QStringLiteral("D")]);
         ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
         Pump();
     }
@@ -100,7 +82,7 @@ protected:
         return row->Criterion();
     }
 
-    Seeded *FSeed = nullptr;
+    TSeededCatalogue *FSeed = nullptr;
     TJOVDLOptionen FDLOptionen;
     TJOVOptionen FOptionen;
     TJOVLanguage FLanguage;
@@ -112,7 +94,8 @@ protected:
 
 TEST_P(PopupViewLimitation, RatingAndCameraLimitTheCatalogueList)
 {
-    const QString all = Sorted({QStringLiteral("Käse"), kMueller, kTitleA});
+    const QString all =
+        Sorted({QStringLiteral("Käse"), TSeededCatalogue::kMueller, TSeededCatalogue::kTitleA});
     ASSERT_EQ(Titles(), all);
 
     // Opening without a limitation: an empty editor, "and" chosen.
@@ -132,7 +115,7 @@ TEST_P(PopupViewLimitation, RatingAndCameraLimitTheCatalogueList)
     EXPECT_EQ(camera->Entry(), canon);
     FPopup->ApplyToQuery();
     Pump();
-    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kTitleA}));
 
     // Camera and the third manual star: only the image rated 2.25.
     FPopup->LoadFromQuery();
@@ -142,7 +125,7 @@ TEST_P(PopupViewLimitation, RatingAndCameraLimitTheCatalogueList)
     rating->Stars()->SetStar(3, true);
     FPopup->ApplyToQuery();
     Pump();
-    EXPECT_EQ(Titles(), kTitleA);
+    EXPECT_EQ(Titles(), TSeededCatalogue::kTitleA);
 
     // Either of them: both camera images again.
     FPopup->LoadFromQuery();
@@ -151,7 +134,7 @@ TEST_P(PopupViewLimitation, RatingAndCameraLimitTheCatalogueList)
     FPopup->ChkAnd()->SetChecked(false);
     FPopup->ApplyToQuery();
     Pump();
-    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), kTitleA}));
+    EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kTitleA}));
 
     // Opening again shows the stored rows and "or"; edits that were not applied are dropped.
     FPopup->LoadFromQuery();
@@ -190,12 +173,12 @@ TEST_P(PopupViewLimitation, NothingValidChangesNothingAndOwnersComeFromTheCatalo
     // The owner list holds the catalogue's users; a hostile name limits as typed.
     auto *owner = dynamic_cast<TJOVViewLimitationViewItemOwner *>(AddRow(3));
     ASSERT_NE(owner, nullptr);
-    ASSERT_GE(owner->List()->IndexOf(kOBrien), 0);
-    owner->List()->SetItemIndex(owner->List()->IndexOf(kOBrien));
+    ASSERT_GE(owner->List()->IndexOf(TSeededCatalogue::kOBrien), 0);
+    owner->List()->SetItemIndex(owner->List()->IndexOf(TSeededCatalogue::kOBrien));
     owner->OperatorBox()->SetItemIndex(1);
     FPopup->ApplyToQuery();
     Pump();
-    EXPECT_EQ(Titles(), kMueller);
+    EXPECT_EQ(Titles(), TSeededCatalogue::kMueller);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PopupViewLimitation,
