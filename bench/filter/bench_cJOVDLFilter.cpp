@@ -1,6 +1,7 @@
 // How long a filter pass over a list of images takes: once driven on the calling thread (the
-// pass's own work), once through the running filter thread, whose every image costs three
-// synchronised calls (next image, value, update) served by the main thread's queue. Each run
+// pass's own work), once through the running filter thread, which hands the images over in blocks:
+// one synchronised call fetches a block of images with their values, one more hands back the
+// block's results, both served by the main thread's queue. Each run
 // starts with a first pass that tests every image and then re-checks an item that was unchecked,
 // which moves results without asking for values. Figures: best of the passes, in milliseconds,
 // and microseconds per image.

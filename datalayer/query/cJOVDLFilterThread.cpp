@@ -26,7 +26,7 @@ const char *const kModul = "Varnok.bpl";
 } // namespace
 
 TJOVDLFilterThread::TJOVDLFilterThread(bool ACreateSuspended)
-    : FItems(std::make_unique<TZQStringList>()), FFilterInfo(std::make_unique<TJOVDLFilterInfo>())
+    : FItems(std::make_unique<TZQStringList>())
 {
     // Idents are GUID texts; the copies are looked up exactly, like the infos compare them.
     FItems->SetCaseSensitive(true);
@@ -143,33 +143,29 @@ void TJOVDLFilterThread::RunPass()
         if (!FetchItems())
             return;
         FRawIndex = -1;
-        FIdentifier.clear();
-        do {
-            FFilterInfo->Clear();
-            int rawIndex = FRawIndex;
-            QString identifier;
-            if (!Synchronize([&] {
-                    if (OnGetItem)
-                        OnGetItem(this, rawIndex, identifier, FFilterInfo.get());
-                    else
-                        rawIndex = -1;
-                }))
+        const int blockSize = IsMainThread() ? 1 : cBlockSize;
+        bool more = true;
+        std::vector<TImageWork> block;
+        while (more) {
+            block.clear();
+            if (!Synchronize([&] { more = FillBlock(block, blockSize); }))
                 return;
-            FRawIndex = rawIndex;
-            FIdentifier = identifier;
-            if (FRawIndex < 0)
+            if (block.empty())
                 break;
-            if (!TestImage())
-                return;
-            if (!Synchronize([this] {
-                    if (OnUpdateItem)
-                        OnUpdateItem(this, FRawIndex, FIdentifier, FFilterInfo.get());
+            for (TImageWork &work : block)
+                TestImage(work);
+            if (!Synchronize([&] {
+                    if (!OnUpdateItem)
+                        return;
+                    for (TImageWork &work : block)
+                        OnUpdateItem(this, work.RawIndex, work.Identifier, work.Info.get());
                 }))
                 return;
-        } while (PassGoesOn());
+            if (!PassGoesOn())
+                break;
+        }
     });
     FRawIndex = -1;
-    FIdentifier.clear();
     FAbort.store(false);
     Synchronize([this] {
         if (OnFilterEnd)
@@ -202,62 +198,78 @@ bool TJOVDLFilterThread::FetchItems()
     return true;
 }
 
-bool TJOVDLFilterThread::TestImage()
+bool TJOVDLFilterThread::FillBlock(std::vector<TImageWork> &ABlock, int ACount)
 {
-    FFilterInfo->CheckLists(FItems.get());
-    for (int i = 0; i < FItems->Count(); ++i) {
-        const auto *item = static_cast<const TJOVDLFilterItem *>(FItems->Objects(i));
-        const QString &ident = item->Ident();
-        if (!item->Checked()) {
-            const int aktiv = FFilterInfo->FindAktiv(ident);
-            if (aktiv >= 0) {
-                FFilterInfo->DeleteAktiv(aktiv);
-                FFilterInfo->AddDeaktiv(ident);
-            }
-            continue;
+    if (!OnGetItem)
+        return false;
+    while (int(ABlock.size()) < ACount) {
+        TImageWork work;
+        work.Info = std::make_unique<TJOVDLFilterInfo>();
+        int rawIndex = FRawIndex;
+        OnGetItem(this, rawIndex, work.Identifier, work.Info.get());
+        if (rawIndex < 0)
+            return false;
+        FRawIndex = rawIndex;
+        work.RawIndex = rawIndex;
+        work.Info->CheckLists(FItems.get());
+        work.Values.resize(std::size_t(FItems->Count()));
+        for (int i = 0; i < FItems->Count(); ++i) {
+            const auto *item = static_cast<const TJOVDLFilterItem *>(FItems->Objects(i));
+            const QString &ident = item->Ident();
+            // A value is needed only where the image has no result under this ident yet.
+            if (!item->Checked() || work.Info->FindDeaktiv(ident) >= 0 ||
+                work.Info->FindNotFit(ident) >= 0 || work.Info->FindAktiv(ident) >= 0)
+                continue;
+            if (OnGetValue)
+                OnGetValue(this, rawIndex, ValueTypOf(item), work.Values[std::size_t(i)]);
         }
-        const int deaktiv = FFilterInfo->FindDeaktiv(ident);
-        if (deaktiv >= 0) {
-            // Fitted under the same parameters before: no new test.
-            FFilterInfo->DeleteDeaktiv(deaktiv);
-            FFilterInfo->AddAktiv(ident);
-        } else if (FFilterInfo->FindNotFit(ident) < 0 && FFilterInfo->FindAktiv(ident) < 0) {
-            QVariant value;
-            if (!GetValue(item, value))
-                return false;
-            if (item->Check(value))
-                FFilterInfo->AddAktiv(ident);
-            else
-                FFilterInfo->AddNotFit(ident);
-        }
+        ABlock.push_back(std::move(work));
     }
     return true;
 }
 
-bool TJOVDLFilterThread::GetValue(const TJOVDLFilterItem *AItem, QVariant &AValue)
+void TJOVDLFilterThread::TestImage(TImageWork &AWork)
 {
-    const TJOVFilterValueTyp typ = ValueTypOf(AItem);
-    QVariant value;
-    if (!Synchronize([&] {
-            if (OnGetValue)
-                OnGetValue(this, FRawIndex, typ, value);
-        }))
-        return false;
-    if (value.isValid() && IsCachedKind(typ)) {
-        // The answer is a key: a text is a file name, anything else an image id.
-        std::unique_lock<std::mutex> lock = LockCache();
-        if (!FDataCache) {
-            value = QVariant();
-        } else if (value.typeId() == QMetaType::QString) {
-            value = FDataCache->Get(value.toString(), typ);
-        } else {
-            bool ok = false;
-            const int id = value.toInt(&ok);
-            value = ok ? FDataCache->Get(std::int32_t(id), typ) : QVariant();
+    TJOVDLFilterInfo *info = AWork.Info.get();
+    for (int i = 0; i < FItems->Count(); ++i) {
+        const auto *item = static_cast<const TJOVDLFilterItem *>(FItems->Objects(i));
+        const QString &ident = item->Ident();
+        if (!item->Checked()) {
+            const int aktiv = info->FindAktiv(ident);
+            if (aktiv >= 0) {
+                info->DeleteAktiv(aktiv);
+                info->AddDeaktiv(ident);
+            }
+            continue;
+        }
+        const int deaktiv = info->FindDeaktiv(ident);
+        if (deaktiv >= 0) {
+            // Fitted under the same parameters before: no new test.
+            info->DeleteDeaktiv(deaktiv);
+            info->AddAktiv(ident);
+        } else if (info->FindNotFit(ident) < 0 && info->FindAktiv(ident) < 0) {
+            const QVariant value = ResolveValue(ValueTypOf(item), AWork.Values[std::size_t(i)]);
+            if (item->Check(value))
+                info->AddAktiv(ident);
+            else
+                info->AddNotFit(ident);
         }
     }
-    AValue = value;
-    return true;
+}
+
+QVariant TJOVDLFilterThread::ResolveValue(TJOVFilterValueTyp ATyp, const QVariant &AValue)
+{
+    if (!AValue.isValid() || !IsCachedKind(ATyp))
+        return AValue;
+    // The answer is a key: a text is a file name, anything else an image id.
+    std::unique_lock<std::mutex> lock = LockCache();
+    if (!FDataCache)
+        return QVariant();
+    if (AValue.typeId() == QMetaType::QString)
+        return FDataCache->Get(AValue.toString(), ATyp);
+    bool ok = false;
+    const int id = AValue.toInt(&ok);
+    return ok ? FDataCache->Get(std::int32_t(id), ATyp) : QVariant();
 }
 
 bool TJOVDLFilterThread::IsCachedKind(TJOVFilterValueTyp ATyp)

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TJOVDLFilterDataCache;
 class TJOVDLFilterDataCacheReader;
@@ -106,12 +107,32 @@ protected:
 
 private:
     static constexpr int cPollMs = 100;
+    // Images handed over per synchronised call while the pass runs on its own thread. Each
+    // round trip to the main thread costs tens of microseconds, far more than testing an image,
+    // so the pass asks for a block of images with the values they need in one call and hands
+    // back the block's results in one more. On the main thread (tests driving RunCycle, where
+    // the calls run inline) the block is one image.
+    static constexpr int cBlockSize = 128;
+
+    // One image of a block: what the main thread handed out, and what the pass made of it.
+    struct TImageWork
+    {
+        int RawIndex = -1;
+        QString Identifier;
+        std::unique_ptr<TJOVDLFilterInfo> Info;
+        std::vector<QVariant> Values; // per item copy; invalid where none was needed
+    };
 
     void RunPass();
     bool FetchItems();
     // Tests the current image; false when a request was dropped because the thread is stopping.
-    bool TestImage();
-    bool GetValue(const TJOVDLFilterItem *AItem, QVariant &AValue);
+    // On the main thread: appends up to ACount images that need testing, each with the values
+    // of the checked items that have no result for it yet; false when the list has no more.
+    bool FillBlock(std::vector<TImageWork> &ABlock, int ACount);
+    // On the pass's thread: tests one image of a block with its handed-over values.
+    void TestImage(TImageWork &AWork);
+    // A handed-over value, or for the kinds the data cache serves the value under its key.
+    QVariant ResolveValue(TJOVFilterValueTyp ATyp, const QVariant &AValue);
     bool PassGoesOn() const;
     // Takes the cache lock; on the main thread it serves the synchronised calls while it waits.
     std::unique_lock<std::mutex> LockCache();
@@ -125,7 +146,5 @@ private:
 
     // Used by the pass only (the thread, or the test thread driving RunCycle).
     std::unique_ptr<TZQStringList> FItems; // the item copies by Ident, owned
-    std::unique_ptr<TJOVDLFilterInfo> FFilterInfo;
     int FRawIndex = -1;
-    QString FIdentifier;
 };
