@@ -1,0 +1,912 @@
+#include "claJOVTreeView.h"
+
+#include "claDialogs.h"
+#include "claImage32.h"
+#include "claImageList.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataFavoritList.h"
+#include "claJOVScrollbar.h"
+#include "claJOVTreeViewToolbar.h"
+#include "claMenus.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLQuery.h"
+#include "cJOVDLQueryFile.h"
+#include "uColor32.h"
+#include "uFiles.h"
+
+#include <QStringList>
+
+namespace {
+
+const char *const kModul = "Mureth.bpl";
+constexpr TColor32 kStippleGrey = 0xFF7F7F7Fu;
+
+QString Text(const TStringList *AList, int AIndex)
+{
+    return AList && AIndex >= 0 && AIndex < AList->Count() ? AList->Strings(AIndex) : QString();
+}
+
+QStringList Components(const QString &APath)
+{
+    return APath.toUpper().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+bool JOVPathOnTheWay(const QString &AFolder, const QString &APath)
+{
+    if (AFolder.isEmpty() || APath.isEmpty())
+        return false;
+    const QStringList folder = Components(AFolder);
+    const QStringList path = Components(APath);
+    if (folder.size() > path.size())
+        return false;
+    for (qsizetype i = 0; i < folder.size(); ++i)
+        if (folder[i] != path[i])
+            return false;
+    return true;
+}
+
+TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
+{
+    SetColor(14344679);
+    SetTabStop(true);
+    SetShowHint(false);
+    FToolbar = new TJOVTreeViewToolbar(this);
+    FToolbar->OnSaveFavorit = [this](TObject *Sender) { DoOnSaveFavorit(Sender); };
+    FScrollbar = new TJOVScrollbar(this);
+    FScrollbar->SetKind(sbVertical);
+    FScrollbar->SetTabStop(false);
+    FScrollbar->SetParams(0, 0, 1);
+    FScrollbar->SetVisible(false);
+    FScrollbar->OnChange = [this](TObject *Sender) { DoOnScrollbarChange(Sender); };
+    FImage = new TImage32(this);
+    FImage->SetShowHint(false);
+    FImage->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int, TCustomLayer *) {
+        if (!Focused())
+            SetFocus();
+    };
+    FImage->OnMouseUp = [this](TObject *, TMouseButton Button, TShiftState, int X, int Y,
+                               TCustomLayer *) { ImageMouseUp(Button, X, Y); };
+    FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int Y, TCustomLayer *) {
+        FImage->SetShowHint(false);
+        FImage->SetHint(QString());
+        if (!FLanguage)
+            return;
+        int index = -1;
+        int area = -1;
+        GetSelectedItemArea(X, Y, index, area);
+        if (area == 2 || area == 3) {
+            FImage->SetHint(Text(FLanguage->Strings(), area == 2 ? 186 : 185));
+            FImage->SetShowHint(true);
+        }
+    };
+    FImage->OnDblClick = [this](TObject *) {
+        const TPoint p = FImage->ScreenToClient(TMouse::CursorPos());
+        ImageDblClick(p.X, p.Y);
+    };
+    FPopupMenu = std::make_unique<TPopupMenu>();
+}
+
+TJOVTreeView::~TJOVTreeView() = default;
+
+TJOVTreeViewItem *TJOVTreeView::GetItem(int AIndex) const
+{
+    return Valid(AIndex) ? FList[std::size_t(AIndex)].get() : nullptr;
+}
+
+void TJOVTreeView::SetTree(TJOVDLDataTree *Value)
+{
+    FTree = Value;
+    Init();
+}
+
+void TJOVTreeView::SetRootNode(TJOVDLDataTreeItem *Value)
+{
+    FRootNode = Value;
+    Init();
+}
+
+void TJOVTreeView::SetQuery(TJOVDLQuery *Value)
+{
+    FQuery = Value;
+    FToolbar->SetQuery(Value);
+}
+
+void TJOVTreeView::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+    FToolbar->SetLanguage(Value);
+}
+
+void TJOVTreeView::SetOptionen(TJOVOptionen *Value)
+{
+    FOptionen = Value;
+    FToolbar->SetOptionen(Value);
+}
+
+void TJOVTreeView::SetImagelist(TImageList *Value)
+{
+    FImagelist = Value;
+    Rebuild();
+}
+
+void TJOVTreeView::SetToolbarImageList(TImageList *Value)
+{
+    FToolbar->SetToolbarImages(Value);
+}
+
+void TJOVTreeView::SetUseToolbar(bool Value)
+{
+    FUseToolbar = Value;
+    FToolbar->SetVisible(Value);
+    Resize();
+}
+
+void TJOVTreeView::Init()
+{
+    TTraceScope trace(kModul, "TJOVTreeView.Init");
+    trace.Guard([&] {
+        if (!FTree)
+            return;
+        FAktivItem = -1;
+        FList.clear();
+        TJOVDLDataTreeItem *start = FRootNode ? FRootNode : FTree->RootNode();
+        for (int i = 0; i < start->Childs()->Count(); ++i) {
+            TJOVDLDataTreeItem *child = start->Childs()->Get(i);
+            if (CountsAsChild(child))
+                FList.push_back(std::make_unique<TJOVTreeViewItem>(child, 0));
+        }
+        Rebuild();
+    });
+}
+
+bool TJOVTreeView::CountsAsChild(const TJOVDLDataTreeItem *AItem) const
+{
+    return FOptShowKeywords || AItem->ItemTyp() != tIDBKeywordItem;
+}
+
+int TJOVTreeView::VisibleChildCount(const TJOVDLDataTreeItem *AItem) const
+{
+    int count = 0;
+    for (int i = 0; i < AItem->Childs()->Count(); ++i)
+        if (CountsAsChild(AItem->Childs()->Get(i)))
+            ++count;
+    return count;
+}
+
+void TJOVTreeView::ExpandItem(int AIndex)
+{
+    if (!Valid(AIndex))
+        return;
+    TJOVTreeViewItem *row = FList[std::size_t(AIndex)].get();
+    TJOVDLDataTreeItem *node = row->Item;
+    if (node->Childs()->Count() < 1)
+        return;
+    row->Open = true;
+    const int level = row->Level;
+    for (int i = node->Childs()->Count() - 1; i >= 0; --i) {
+        TJOVDLDataTreeItem *child = node->Childs()->Get(i);
+        if (OnExtendTree)
+            OnExtendTree(this, child);
+        if (CountsAsChild(child))
+            FList.insert(FList.begin() + AIndex + 1,
+                         std::make_unique<TJOVTreeViewItem>(child, level + 1));
+    }
+    UpdateScrollbar();
+}
+
+void TJOVTreeView::CollapeItem(int AIndex)
+{
+    if (!Valid(AIndex))
+        return;
+    TJOVTreeViewItem *row = FList[std::size_t(AIndex)].get();
+    if (row->Open) {
+        row->Open = false;
+        const auto first = FList.begin() + AIndex + 1;
+        auto last = first;
+        while (last != FList.end() && (*last)->Level > row->Level)
+            ++last;
+        FList.erase(first, last);
+        UpdateScrollbar();
+        return;
+    }
+    if (AIndex == 0)
+        return;
+    int parent = 0;
+    for (int i = AIndex - 1; i >= 0; --i)
+        if (FList[std::size_t(i)]->Level == row->Level - 1) {
+            parent = i;
+            break;
+        }
+    FAktivItem = parent;
+    TreeChanceAktivItem(parent);
+}
+
+void TJOVTreeView::Expand(int AIndex)
+{
+    TTraceScope trace(kModul, "TJOVTreeView.Expand", QString::number(AIndex));
+    trace.Guard([&] {
+        if (!Valid(AIndex) || FList[std::size_t(AIndex)]->Open)
+            return;
+        ExpandItem(AIndex);
+        Rebuild();
+    });
+}
+
+void TJOVTreeView::Collape(int AIndex)
+{
+    TTraceScope trace(kModul, "TJOVTreeView.Collape", QString::number(AIndex));
+    trace.Guard([&] {
+        if (!Valid(AIndex))
+            return;
+        CollapeItem(AIndex);
+        Rebuild();
+    });
+}
+
+void TJOVTreeView::ExpandTreeItem(TJOVDLDataTreeItem *AItem)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FList[std::size_t(i)]->Item == AItem && !FList[std::size_t(i)]->Open)
+            ExpandItem(i);
+}
+
+void TJOVTreeView::Prev()
+{
+    if (FAktivItem >= 1) {
+        --FAktivItem;
+        TreeChanceAktivItem(FAktivItem);
+        Rebuild();
+    }
+}
+
+void TJOVTreeView::Next()
+{
+    if (FAktivItem != -1 && FAktivItem + 1 < Count()) {
+        ++FAktivItem;
+        TreeChanceAktivItem(FAktivItem);
+        Rebuild();
+    }
+}
+
+void TJOVTreeView::SetAktivItem(TJOVDLDataTreeItem *AItem)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FList[std::size_t(i)]->Item == AItem)
+            FAktivItem = i;
+    if (FUseToolbar)
+        FToolbar->EnableDisableFavoritButton(AItem);
+    Rebuild();
+}
+
+namespace {
+
+bool SameNode(const TJOVDLDataTreeItem *a, const TJOVDLDataTreeItem *b)
+{
+    const auto *fa = dynamic_cast<const TJOVDLDataTreeItemFile *>(a);
+    const auto *fb = dynamic_cast<const TJOVDLDataTreeItemFile *>(b);
+    if (fa && fb)
+        return fa->IsEqual(fb);
+    const auto *da = dynamic_cast<const TJOVDLDataTreeItemDB *>(a);
+    const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(b);
+    if (da && db)
+        return da->IsEqual(db);
+    return false;
+}
+
+} // namespace
+
+void TJOVTreeView::SearchAktivItem(TJOVDLDataTreeItem *AItem)
+{
+    if (!AItem)
+        return;
+    for (int i = 0; i < Count(); ++i)
+        if (SameNode(FList[std::size_t(i)]->Item, AItem))
+            FAktivItem = i;
+    Rebuild();
+}
+
+void TJOVTreeView::RefreshAktivItem()
+{
+    if (Valid(FAktivItem))
+        TreeChanceAktivItem(FAktivItem);
+}
+
+void TJOVTreeView::RefreshTreeItem(TJOVDLDataTreeItem *AParent, TJOVDLDataTreeItem *ANew)
+{
+    int parent = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (FList[std::size_t(i)]->Item == AParent && FList[std::size_t(i)]->Open)
+            parent = i;
+    if (parent < 0 || !ANew)
+        return;
+    const int level = FList[std::size_t(parent)]->Level;
+    int pos = parent + 1;
+    bool behindChild = false;
+    for (int i = parent + 1; i < Count() && FList[std::size_t(i)]->Level > level; ++i) {
+        const TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+        if (row->Level == level + 1) {
+            behindChild = QString::localeAwareCompare(row->Item->Caption(), ANew->Caption()) < 0;
+            if (!behindChild)
+                break;
+        }
+        if (behindChild)
+            pos = i + 1;
+    }
+    FList.insert(FList.begin() + pos, std::make_unique<TJOVTreeViewItem>(ANew, level + 1));
+    if (FAktivItem >= pos)
+        ++FAktivItem;
+}
+
+void TJOVTreeView::RemoveTreeItem(TJOVDLDataTreeItem *AItem)
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count() || FList[std::size_t(i)]->Item != AItem)
+            continue;
+        CollapeItem(i);
+        FList.erase(FList.begin() + i);
+        if (i <= FAktivItem)
+            --FAktivItem;
+    }
+}
+
+void TJOVTreeView::GetOpenList(std::vector<std::unique_ptr<TJOVDLDataTreeItem>> &AList) const
+{
+    for (const auto &row : FList) {
+        if (!row->Open)
+            continue;
+        if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(row->Item)) {
+            auto copy = std::make_unique<TJOVDLDataTreeItemFile>(nullptr, false);
+            file->CopyItem(copy.get());
+            AList.push_back(std::move(copy));
+        } else if (const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(row->Item)) {
+            auto copy = std::make_unique<TJOVDLDataTreeItemDB>(nullptr, false);
+            db->CopyItem(copy.get());
+            AList.push_back(std::move(copy));
+        }
+    }
+}
+
+void TJOVTreeView::SetOpenList(const std::vector<std::unique_ptr<TJOVDLDataTreeItem>> &AList)
+{
+    for (const auto &node : AList) {
+        const int present = Count();
+        // Rows inserted by an expansion lie behind the expanded row; walk backwards so that the
+        // indexes of the rows still to be examined stay valid.
+        for (int i = present - 1; i >= 0; --i) {
+            TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+            if (!row->Open && SameNode(row->Item, node.get()))
+                ExpandItem(i);
+        }
+    }
+    Rebuild();
+}
+
+void TJOVTreeView::GetCopyFromAktivItem(TJOVDLDataTreeItem *AItem) const
+{
+    if (!AItem || !Valid(FAktivItem))
+        return;
+    const TJOVDLDataTreeItem *node = FList[std::size_t(FAktivItem)]->Item;
+    if (auto *target = dynamic_cast<TJOVDLDataTreeItemFile *>(AItem)) {
+        if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node))
+            file->CopyItem(target);
+    } else if (auto *target = dynamic_cast<TJOVDLDataTreeItemDB *>(AItem)) {
+        if (const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(node))
+            db->CopyItem(target);
+    }
+}
+
+void TJOVTreeView::SelectItemIntern(int AIndex)
+{
+    if (!Valid(AIndex) || AIndex == FAktivItem)
+        return;
+    bool proceed = true;
+    if (OnBeforeChange)
+        OnBeforeChange(this, proceed);
+    if (!proceed)
+        return;
+    FAktivItem = AIndex;
+    TreeChanceAktivItem(AIndex);
+    Rebuild();
+}
+
+void TJOVTreeView::TreeChanceAktivItem(int AIndex)
+{
+    if (!Valid(AIndex))
+        return;
+    if (FChangeAktivTreeItem && FTree)
+        FTree->SetAktItem(FList[std::size_t(AIndex)]->Item);
+    if (FUseToolbar)
+        FToolbar->EnableDisableFavoritButton(FTree ? FTree->AktItem()
+                                                   : FList[std::size_t(AIndex)]->Item);
+    if (OnChange)
+        OnChange(this);
+}
+
+void TJOVTreeView::KeyDown(int &Key, TShiftState Shift)
+{
+    TraceGuard(kModul, "TJOVTreeView.KeyDown", [&] {
+        switch (Key) {
+        case VK_LEFT:
+            Collape(FAktivItem);
+            break;
+        case VK_UP:
+            Prev();
+            break;
+        case VK_RIGHT:
+            Expand(FAktivItem);
+            break;
+        case VK_DOWN:
+            Next();
+            break;
+        default:
+            break;
+        }
+    });
+    TJOVShapePanel::KeyDown(Key, Shift);
+}
+
+void TJOVTreeView::GetSelectedItemArea(int X, int Y, int &AIndex, int &AArea) const
+{
+    AIndex = -1;
+    AArea = -1;
+    const int offset = Y + FPosition - 2;
+    // A release dragged above the control gives a negative offset: no row lies there.
+    if (offset < 0)
+        return;
+    const int index = offset / kItemHeight;
+    if (index >= Count())
+        return;
+    AIndex = index;
+    const int level = FList[std::size_t(index)]->Level;
+    const int top = index * kItemHeight - FPosition;
+    const int middle = top + 2 + kItemHeight / 2;
+    if (level * 16 + 38 < X && X < FBitmap.Width() - 4)
+        AArea = 1;
+    else if (level * 16 + 4 < X && X < level * 16 + 14 && middle - 5 < Y && Y < middle + 5)
+        AArea = FList[std::size_t(index)]->Open ? 2 : 3;
+}
+
+void TJOVTreeView::ImageMouseUp(TMouseButton Button, int X, int Y)
+{
+    TraceGuard(kModul, "TJOVTreeView.ImageMouseUp", [&] {
+        int index = -1;
+        int area = -1;
+        GetSelectedItemArea(X, Y, index, area);
+        if (index == -1)
+            return;
+        if (Button == mbLeft) {
+            if (area == 1) {
+                SelectItemIntern(index);
+            } else if (area == 2) {
+                SelectItemIntern(index);
+                Collape(index);
+            } else if (area == 3) {
+                SelectItemIntern(index);
+                Expand(index);
+            }
+        } else if (Button == mbRight) {
+            const TPoint p = FImage->ClientToScreen(TPoint{X, Y});
+            ShowPopUpMenu(p.X, p.Y, index);
+        }
+    });
+}
+
+void TJOVTreeView::ImageDblClick(int X, int Y)
+{
+    TraceGuard(kModul, "TJOVTreeView.ImageDblClick", [&] {
+        int index = -1;
+        int area = -1;
+        GetSelectedItemArea(X, Y, index, area);
+        if (index == -1)
+            return;
+        FAktivItem = index;
+        if (FList[std::size_t(index)]->Open)
+            Collape(index);
+        else
+            Expand(index);
+    });
+}
+
+bool TJOVTreeView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    if (FScrollbar->Visible()) {
+        int pos = FPosition;
+        if (WheelDelta > 0)
+            pos = std::max(0, pos - 2 * kItemHeight);
+        else
+            pos = std::min(FScrollbar->Max() - FScrollbar->PageSize(), pos + 2 * kItemHeight);
+        FScrollbar->SetPosition(std::max(0, pos));
+    }
+    TJOVShapePanel::DoMouseWheel(Shift, WheelDelta, MousePos);
+    return true;
+}
+
+void TJOVTreeView::DoEnter()
+{
+    TJOVShapePanel::DoEnter();
+    Rebuild();
+}
+
+void TJOVTreeView::DoExit()
+{
+    TJOVShapePanel::DoExit();
+    Rebuild();
+}
+
+void TJOVTreeView::DoOnScrollbarChange(TObject *)
+{
+    if (FScrollbar->Max() - FScrollbar->PageSize() + 1 >= FScrollbar->Position()) {
+        FPosition = FScrollbar->Position();
+        Rebuild();
+    }
+}
+
+void TJOVTreeView::UpdateScrollbar()
+{
+    const int needed = Count() * kItemHeight + 2;
+    if (needed <= FImage->Height()) {
+        if (FScrollbar->Visible()) {
+            FScrollbar->SetPosition(0);
+            FPosition = 0;
+            FScrollbar->SetVisible(false);
+            Resize();
+        }
+    } else {
+        FScrollbar->SetMax(Count() * kItemHeight + 5);
+        FScrollbar->SetPageSize(FImage->Height());
+        if (!FScrollbar->Visible()) {
+            FScrollbar->SetVisible(true);
+            Resize();
+        }
+    }
+    FScrollbar->SetSmallChange(kItemHeight);
+    FScrollbar->SetLargeChange(kItemHeight);
+    if (FScrollbar->Visible())
+        FScrollbar->Repaint();
+}
+
+void TJOVTreeView::Resize()
+{
+    TJOVShapePanel::Resize();
+    if (!FImage)
+        return;
+    int top = 4;
+    if (FUseToolbar) {
+        FToolbar->SetBounds(0, 0, Width(), FToolbar->Height());
+        top = FToolbar->Height() + 4;
+    }
+    const int height = std::max(0, Height() - top);
+    FScrollbar->SetBounds(Width() - FScrollbar->Width() - 1, top, FScrollbar->Width(), height);
+    const int width = FScrollbar->Visible() ? FScrollbar->Left() - 1 : Width();
+    FImage->SetBounds(0, top, std::max(0, width), height);
+    FBitmap.SetSize(FImage->Width(), FImage->Height());
+    FImage->Bitmap().SetSize(FImage->Width(), FImage->Height());
+    Rebuild();
+    static thread_local int depth = 0; // UpdateScrollbar may lay the control out again once
+    if (depth == 0) {
+        ++depth;
+        UpdateScrollbar();
+        --depth;
+    }
+}
+
+void TJOVTreeView::Repaint()
+{
+    Rebuild();
+}
+
+void TJOVTreeView::Rebuild()
+{
+    BuildBitmap();
+    PaintBitmap();
+}
+
+int TJOVTreeView::IconIndex(const TJOVDLDataTreeItem *AItem) const
+{
+    const bool hasChildren = AItem->Childs()->Count() > 0;
+    switch (AItem->ItemTyp()) {
+    case tIFileRootOwn: return 2;
+    case tIFileRootWorkspace: return 3;
+    case tIFileRootNet: return 4;
+    case tIFileFloppy: return 5;
+    case tIFileFixed: return 6;
+    case tIFileNetwork: return 7;
+    case tIFileCDROM: return 8;
+    case tIFileRAM: return 9;
+    case tIDBDatumRoot: return 10;
+    case tIDBAlbumRoot: return 11;
+    case tIDBNoAlbum: return 12;
+    case tIDBKeywordKatRoot: return 13;
+    case tIDBKeywordItem: return 14;
+    case tIDBNoKeywordKat: return 15;
+    case tIFileDir:
+    case tIDBDatumJahr:
+    case tIDBDatumMonat:
+    case tIDBDatumTag:
+    case tIDBAlbumItem:
+    case tIDBKeywordKatItem: return hasChildren ? 1 : 0;
+    default: return -1;
+    }
+}
+
+void TJOVTreeView::BuildBitmap()
+{
+    if (FBitmap.Width() <= 0 || FBitmap.Height() <= 0)
+        return;
+    const int h = kItemHeight;
+    const int width = FBitmap.Width();
+    FBitmap.Clear(Color32(TColor(15528952)));
+    FBitmap.FrameRectS(0, 0, width, FBitmap.Height(), Color32(TColor(10132122)));
+    FBitmap.SetStipple({kStippleGrey, clTransparent32});
+    FBitmap.SetStippleStep(1);
+    auto middleOf = [&](int i) { return i * h - FPosition + 2 + h / 2; };
+    for (int i = 0; i < Count(); ++i) {
+        const TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+        const int L = row->Level;
+        const int T = i * h - FPosition;
+        const int M = middleOf(i);
+        if (T > FBitmap.Height() || T + h + 2 < 0)
+            continue;
+        // connector up to the previous sibling (or the parent's row)
+        int sibling = -1;
+        for (int j = i - 1; j >= 0; --j) {
+            const int lj = FList[std::size_t(j)]->Level;
+            if (lj < L)
+                break;
+            if (lj == L) {
+                sibling = j;
+                break;
+            }
+        }
+        int upTo = T + 2;
+        if (sibling >= 0)
+            upTo = middleOf(sibling) +
+                   (VisibleChildCount(FList[std::size_t(sibling)]->Item) > 0 ? 5 : 0);
+        FBitmap.ResetStippleCounter();
+        FBitmap.VertLineTSP(L * 16 + 9, upTo, M);
+        FBitmap.ResetStippleCounter();
+        FBitmap.HorzLineTSP(L * 16 + 9, M, L * 16 + 17);
+        if (VisibleChildCount(row->Item) > 0) {
+            FBitmap.FillRectS(L * 16 + 4, M - 5, L * 16 + 14, M + 5, Color32(TColor(15528952)));
+            FBitmap.FrameRectS(L * 16 + 4, M - 5, L * 16 + 15, M + 6, kStippleGrey);
+            FBitmap.HorzLineS(L * 16 + 6, M, L * 16 + 12, clBlack32);
+            if (!row->Open)
+                FBitmap.VertLineS(L * 16 + 9, M - 3, M + 3, clBlack32);
+        }
+        const int icon = IconIndex(row->Item);
+        if (FImagelist && icon >= 0 && icon < FImagelist->Count())
+            FImagelist->Draw(FBitmap, L * 16 + 18, T + 3, icon);
+        else
+            FBitmap.FillRectS(L * 16 + 18, T + 3, L * 16 + 34, T + h + 1, clBlack32);
+        TFont32 font = FBitmap.Font();
+        font.Bold = i == FAktivItem;
+        font.Color = clBlack;
+        FBitmap.SetFont(font);
+        if (i == FAktivItem)
+            FBitmap.FillRectS(L * 16 + 37, T + 2, width - 3, T + h + 2, Color32(TColor(11451850)));
+        const QString caption =
+            FImageFunc.FitImageName(&FBitmap, row->Item->Caption(), width - L * 16 - 43);
+        FBitmap.Textout(L * 16 + 40, T + 2 + (h - FBitmap.TextHeight(caption)) / 2, caption);
+    }
+    if (Focused()) {
+        FBitmap.ResetStippleCounter();
+        FBitmap.LineTSP(0, 0, width - 1, 0);
+        FBitmap.LineTSP(width - 1, 0, width - 1, FBitmap.Height() - 1);
+        FBitmap.LineTSP(width - 1, FBitmap.Height() - 1, 0, FBitmap.Height() - 1);
+        FBitmap.LineTSP(0, FBitmap.Height() - 1, 0, 0);
+    }
+}
+
+void TJOVTreeView::PaintBitmap()
+{
+    if (!FImage)
+        return;
+    FImage->BeginUpdate();
+    FImage->Bitmap().Assign(FBitmap);
+    FImage->Changed();
+    FImage->EndUpdate();
+}
+
+void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
+{
+    if (!Valid(AIndex))
+        return;
+    const TJOVDLDataTreeItemTyp kind = FList[std::size_t(AIndex)]->Item->ItemTyp();
+    const bool album = kind == tIDBAlbumRoot || kind == tIDBAlbumItem || kind == tIDBNoAlbum;
+    const bool category =
+        kind == tIDBKeywordKatRoot || kind == tIDBKeywordKatItem || kind == tIDBNoKeywordKat;
+    TMenuItem *items = FPopupMenu->Items();
+    items->Clear();
+    auto add = [&](TAction *action) {
+        if (!action)
+            return;
+        TMenuItem *item = items->Add();
+        item->SetAction(action);
+    };
+    if (AcRefresh) {
+        add(AcRefresh);
+        if (FOptEnableDB &&
+            (AcImportDir || AcFotoalbumAdd || AcFotoalbumEdit || AcFotoalbumDelete))
+            items->AddSeparator();
+    }
+    if (FOptEnableDB) {
+        add(AcImportDir);
+        if (album) {
+            add(AcFotoalbumAdd);
+            add(AcFotoalbumEdit);
+            add(AcFotoalbumDelete);
+        }
+        if (category) {
+            add(AcKeywordCategoryAdd);
+            add(AcKeywordCategoryEdit);
+            add(AcKeywordCategoryDelete);
+        }
+    }
+    if (items->Count() > 0)
+        FPopupMenu->Popup(X, Y);
+}
+
+void TJOVTreeView::EnableDisableToolbarButtons()
+{
+    FToolbar->EnableDisableButtons();
+}
+
+// ---- favourites
+
+QString TJOVTreeView::GenerateDBFavItemString(const TJOVDLDataTreeItem *AItem) const
+{
+    QString result;
+    for (const TJOVDLDataTreeItem *node = AItem; node && node->Parent(); node = node->Parent()) {
+        QString part = node->ItemTypToString();
+        const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(node);
+        if (db && db->ItemID() != -1)
+            part += QLatin1Char(':') + QString::number(db->ItemID());
+        result = part + QLatin1Char('\\') + result;
+    }
+    return result;
+}
+
+bool TJOVTreeView::IsFavorit(int AIndex) const
+{
+    if (!Valid(AIndex) || !FOptionen)
+        return false;
+    const TJOVDLDataTreeItem *node = FList[std::size_t(AIndex)]->Item;
+    if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node))
+        return FOptionen->Favorits()->FindFileItem(file->ItemPath()) != nullptr;
+    return FOptionen->Favorits()->FindDBItem(GenerateDBFavItemString(node)) != nullptr;
+}
+
+void TJOVTreeView::DoOnSaveFavorit(TObject *)
+{
+    TraceGuard(kModul, "TJOVTreeView.DoOnSaveFavorit", [&] {
+        if (!FOptionen || !FLanguage)
+            return;
+        const TStringList *errors = FLanguage->Errors();
+        if (Valid(FAktivItem) && IsFavorit(FAktivItem)) {
+            TDialogs::MessageDlg(Text(errors, 48), TMsgDlgType::mtConfirmation, mbOK);
+            return;
+        }
+        bool saved = false;
+        if (Valid(FAktivItem)) {
+            const TJOVDLDataTreeItem *node = FList[std::size_t(FAktivItem)]->Item;
+            auto favorit = std::make_unique<TJOVOptionenDataFavorit>();
+            favorit->SetIdentifier(NewGUIDString());
+            favorit->SetCaption(node->Caption());
+            if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node)) {
+                favorit->SetTyp(odfFile);
+                favorit->SetTreeItem(file->ItemPath());
+            } else {
+                favorit->SetTyp(odfDB);
+                favorit->SetTreeItem(GenerateDBFavItemString(node));
+            }
+            if (favorit->IsValid())
+                saved = FOptionen->Favorits()->Add(std::move(favorit));
+        }
+        if (saved) {
+            TDialogs::MessageDlg(Text(errors, 46), TMsgDlgType::mtConfirmation, mbOK);
+            if (FTree)
+                FToolbar->EnableDisableFavoritButton(FTree->AktItem());
+        } else {
+            TDialogs::MessageDlg(Text(errors, 47), TMsgDlgType::mtError, mbOK);
+        }
+    });
+}
+
+void TJOVTreeView::SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &APath)
+{
+    TTraceScope trace(kModul, "TJOVTreeView.SelectItem", APath);
+    trace.Guard([&] {
+        if (ATyp == odfFile)
+            SelectFileItem(APath);
+        else
+            SelectDBItem(APath);
+        Rebuild();
+    });
+}
+
+void TJOVTreeView::SelectFileItem(const QString &APath)
+{
+    if (!FQuery || !FQuery->DataTree() || APath.isEmpty())
+        return;
+    TJOVDLDataTree *tree = FQuery->DataTree();
+    TJOVDLDataTreeItem *node = tree->RootNode();
+    while (node) {
+        TJOVDLDataTreeItem *candidate = nullptr;
+        bool found = false;
+        for (int i = 0; i < node->Childs()->Count(); ++i) {
+            auto *child = dynamic_cast<TJOVDLDataTreeItemFile *>(node->Childs()->Get(i));
+            if (!child)
+                continue;
+            if (!child->ItemPath().isEmpty() && JOVPathOnTheWay(child->ItemPath(), APath) &&
+                JOVPathOnTheWay(APath, child->ItemPath())) {
+                tree->SetAktItem(child);
+                SetAktivItem(child);
+                found = true;
+                continue;
+            }
+            // Whole path components, so that "/home/a/" does not lead to "/home/ab/".
+            const bool onTheWay = JOVPathOnTheWay(child->ItemPath(), APath);
+            if (onTheWay || child->ItemTyp() == tIFileRootWorkspace) {
+                if (child->ItemTyp() != tIFileRootWorkspace && child->Childs()->Count() == 0) {
+                    TJOVDLQueryParamsTreeFile params;
+                    params.SetNode(child);
+                    params.SetInit(false);
+                    FQuery->DoImageTreeQuery(&params);
+                }
+                ExpandTreeItem(child);
+                candidate = child;
+            }
+        }
+        if (found || !candidate)
+            break;
+        node = candidate;
+    }
+}
+
+void TJOVTreeView::SelectDBItem(const QString &APath)
+{
+    QStringList parts = APath.split(QLatin1Char('\\'));
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        SelectDBItemPart(parts[i], i == parts.size() - 1);
+}
+
+void TJOVTreeView::SelectDBItemPart(const QString &APart, bool ALast)
+{
+    const qsizetype colon = APart.indexOf(QLatin1Char(':'));
+    const QString name = colon < 0 ? APart : APart.left(colon);
+    bool hasId = colon >= 0;
+    bool ok = true;
+    const int id = hasId ? APart.mid(colon + 1).toInt(&ok) : -1;
+    if (!ok)
+        return; // an id that is not a number names no node
+    int kind = -1;
+    for (int k = 0; k <= int(tIDBNoKeywordKat); ++k)
+        if (TJOVDLDataTreeItem::ItemTypToString(TJOVDLDataTreeItemTyp(k)) == name)
+            kind = k;
+    if (kind < 0)
+        return; // an unknown kind name matches no row
+    const int present = Count();
+    std::vector<TJOVDLDataTreeItem *> matches;
+    for (int i = 0; i < present; ++i) {
+        auto *db = dynamic_cast<TJOVDLDataTreeItemDB *>(FList[std::size_t(i)]->Item);
+        if (db && int(db->ItemTyp()) == kind && (!hasId || db->ItemID() == id))
+            matches.push_back(db);
+    }
+    for (TJOVDLDataTreeItem *node : matches) {
+        for (int i = 0; i < Count(); ++i) {
+            if (FList[std::size_t(i)]->Item != node)
+                continue;
+            Expand(i);
+            if (ALast)
+                SelectItemIntern(i);
+            break;
+        }
+    }
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+// The navigation tree: an owner-drawn, indented list of the visible nodes of a query's tree
+// (folders or catalogue sections). The control does not own the tree; it keeps one row object per
+// visible node, in pre-order, and opens further levels through OnExtendTree, which the owner
+// answers by loading that node's children. Making a row active sets the tree's active node (so the
+// query loads its image list) and raises OnChange. A toolbar along the top edge saves and opens
+// favourites and, over the catalogue tree, edits the view limitation.
+//
+// Thread contract: main thread only.
+
+#include "claBitmap32.h"
+#include "claJOVImageFunc.h"
+#include "claJOVShapePanel.h"
+#include "cJOVDLDataTreeItem.h"
+#include "claJOVOptionenDataFavorit.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TAction;
+class TImage32;
+class TImageList;
+class TJOVDLDataTree;
+class TJOVDLQuery;
+class TJOVLanguage;
+class TJOVOptionen;
+class TJOVScrollbar;
+class TJOVTreeViewToolbar;
+class TPopupMenu;
+
+using TOnBeforeChange = std::function<void(TObject *Sender, bool &Proceed)>;
+using TOnExtendTree = std::function<void(TObject *Sender, TJOVDLDataTreeItem *Item)>;
+
+// One visible row.
+class TJOVTreeViewItem : public TObject
+{
+public:
+    TJOVTreeViewItem(TJOVDLDataTreeItem *AItem, int ALevel) : Item(AItem), Level(ALevel) {}
+    TJOVDLDataTreeItem *Item; // not owned
+    int Level;
+    bool Open = false;
+};
+
+class TJOVTreeView : public TJOVShapePanel
+{
+public:
+    static constexpr int kItemHeight = 18;
+
+    explicit TJOVTreeView(QWidget *AOwner = nullptr);
+    ~TJOVTreeView() override;
+
+    TJOVDLDataTree *Tree() const { return FTree; }
+    void SetTree(TJOVDLDataTree *Value);
+    TJOVDLDataTreeItem *RootNode() const { return FRootNode; }
+    void SetRootNode(TJOVDLDataTreeItem *Value);
+    TJOVDLQuery *Query() const { return FQuery; }
+    void SetQuery(TJOVDLQuery *Value);
+    TJOVLanguage *Language() const { return FLanguage; }
+    void SetLanguage(TJOVLanguage *Value);
+    TJOVOptionen *Optionen() const { return FOptionen; }
+    void SetOptionen(TJOVOptionen *Value);
+    TImageList *Imagelist() const { return FImagelist; }
+    void SetImagelist(TImageList *Value);
+    void SetToolbarImageList(TImageList *Value);
+    bool OptEnableDB() const { return FOptEnableDB; }
+    void SetOptEnableDB(bool Value) { FOptEnableDB = Value; }
+    bool OptShowKeywords() const { return FOptShowKeywords; }
+    void SetOptShowKeywords(bool Value) { FOptShowKeywords = Value; }
+    bool ChangeAktivTreeItem() const { return FChangeAktivTreeItem; }
+    void SetChangeAktivTreeItem(bool Value) { FChangeAktivTreeItem = Value; }
+    bool UseToolbar() const { return FUseToolbar; }
+    void SetUseToolbar(bool Value);
+
+    TAction *AcRefresh = nullptr;
+    TAction *AcImportDir = nullptr;
+    TAction *AcFotoalbumAdd = nullptr;
+    TAction *AcFotoalbumEdit = nullptr;
+    TAction *AcFotoalbumDelete = nullptr;
+    TAction *AcKeywordCategoryAdd = nullptr;
+    TAction *AcKeywordCategoryEdit = nullptr;
+    TAction *AcKeywordCategoryDelete = nullptr;
+
+    int AktivItem() const { return FAktivItem; }
+    int Count() const { return int(FList.size()); }
+    int Position() const { return FPosition; }
+    TJOVTreeViewItem *GetItem(int AIndex) const;
+
+    void Expand(int AIndex);
+    void Collape(int AIndex);
+    void ExpandTreeItem(TJOVDLDataTreeItem *AItem);
+    void Prev();
+    void Next();
+    void SetAktivItem(TJOVDLDataTreeItem *AItem);
+    void SearchAktivItem(TJOVDLDataTreeItem *AItem);
+    void RefreshAktivItem();
+    void RefreshTreeItem(TJOVDLDataTreeItem *AParent, TJOVDLDataTreeItem *ANew);
+    void RemoveTreeItem(TJOVDLDataTreeItem *AItem);
+    // Appends a copy of every open row's node, in display order.
+    void GetOpenList(std::vector<std::unique_ptr<TJOVDLDataTreeItem>> &AList) const;
+    void SetOpenList(const std::vector<std::unique_ptr<TJOVDLDataTreeItem>> &AList);
+    void GetCopyFromAktivItem(TJOVDLDataTreeItem *AItem) const;
+    // Opens a favourite: a folder path or a catalogue favourite path.
+    void SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &APath);
+    // "DBDatumRoot\DBDatumJahr:12\DBDatumMonat:40\" for a month node; empty for none.
+    QString GenerateDBFavItemString(const TJOVDLDataTreeItem *AItem) const;
+    bool IsFavorit(int AIndex) const;
+    void DoOnSaveFavorit(TObject *Sender);
+    void EnableDisableToolbarButtons();
+    void Repaint() override;
+
+    // Hit test in image coordinates: the row index (-1 none) and the area (1 caption, 2 open box,
+    // 3 closed box, -1 elsewhere).
+    void GetSelectedItemArea(int X, int Y, int &AIndex, int &AArea) const;
+    // The row a mouse release at (X, Y) of the image acts on, as the left button would.
+    void ImageMouseUp(TMouseButton Button, int X, int Y);
+    void ImageDblClick(int X, int Y);
+
+    TJOVTreeViewToolbar *Toolbar() const { return FToolbar; }
+    TJOVScrollbar *Scrollbar() const { return FScrollbar; }
+    TImage32 *Image() const { return FImage; }
+    const TBitmap32 &Picture() const { return FBitmap; }
+    TPopupMenu *PopupMenu() const { return FPopupMenu.get(); }
+
+    TOnBeforeChange OnBeforeChange;
+    TNotifyEvent OnChange;
+    TOnExtendTree OnExtendTree;
+
+protected:
+    void Resize() override;
+    void KeyDown(int &Key, TShiftState Shift) override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    void DoEnter() override;
+    void DoExit() override;
+
+private:
+    void Init();
+    void ExpandItem(int AIndex);
+    void CollapeItem(int AIndex);
+    void SelectItemIntern(int AIndex);
+    void TreeChanceAktivItem(int AIndex);
+    void UpdateScrollbar();
+    void DoOnScrollbarChange(TObject *Sender);
+    void BuildBitmap();
+    void PaintBitmap();
+    void Rebuild();
+    bool CountsAsChild(const TJOVDLDataTreeItem *AItem) const;
+    int VisibleChildCount(const TJOVDLDataTreeItem *AItem) const;
+    int IconIndex(const TJOVDLDataTreeItem *AItem) const;
+    void ShowPopUpMenu(int X, int Y, int AIndex);
+    void SelectFileItem(const QString &APath);
+    void SelectDBItem(const QString &APath);
+    void SelectDBItemPart(const QString &APart, bool ALast);
+    bool Valid(int AIndex) const { return AIndex >= 0 && AIndex < Count(); }
+
+    std::vector<std::unique_ptr<TJOVTreeViewItem>> FList;
+    int FAktivItem = -1;
+    int FPosition = 0;
+    TJOVDLDataTree *FTree = nullptr;          // not owned
+    TJOVDLDataTreeItem *FRootNode = nullptr;  // not owned
+    TJOVDLQuery *FQuery = nullptr;            // not owned
+    TJOVLanguage *FLanguage = nullptr;        // not owned
+    TJOVOptionen *FOptionen = nullptr;        // not owned
+    TImageList *FImagelist = nullptr;         // not owned
+    bool FOptEnableDB = false;
+    bool FOptShowKeywords = true;
+    bool FChangeAktivTreeItem = true;
+    bool FUseToolbar = true;
+    TJOVTreeViewToolbar *FToolbar = nullptr; // child control
+    TJOVScrollbar *FScrollbar = nullptr;     // child control
+    TImage32 *FImage = nullptr;              // child control
+    TBitmap32 FBitmap;
+    TJOVImageFunc FImageFunc;
+    std::unique_ptr<TPopupMenu> FPopupMenu;
+};
+
+// True when AFolder names APath itself or one of its ancestor folders, compared by whole path
+// components without regard to case ("/home/a/" lies on the way to "/home/a/b/", not to
+// "/home/ab/"). Empty components (a doubled "/") do not count.
+bool JOVPathOnTheWay(const QString &AFolder, const QString &APath);

@@ -1,0 +1,365 @@
+// The navigation tree over a real folder tree and over catalogue nodes: rows follow expansion,
+// selecting a row asks the query for that folder's image list, the hit test, favourites that are
+// saved, written, read back and opened again, and the flat path view.
+
+#include "claJOVTreeView.h"
+
+#include "claDialogs.h"
+#include "claImage32.h"
+#include "claJOVFileOptionen.h"
+#include "claJOVFlatTreeView.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataFavoritList.h"
+#include "claImageList.h"
+#include "claJOVDropDownButton.h"
+#include "claJOVTreeViewFavoritSelection.h"
+#include "claJOVTreeViewToolbar.h"
+#include "dlgJOVPopupFavoritSelection.h"
+#include "claStringList.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
+#include "languagefile.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uFiles.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The [ERRORS] texts of the delivered language file, by position.
+void LoadErrors(TJOVLanguage &language)
+{
+    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    bool inErrors = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString l = line.trimmed();
+        if (l.startsWith(QLatin1Char('['))  && l.endsWith(QLatin1Char(']')) && !l.startsWith("[[")) {
+            inErrors = l == QStringLiteral("[ERRORS]");
+            continue;
+        }
+        const int eq = int(l.indexOf(QLatin1Char('=')));
+        if (inErrors && eq > 0)
+            language.Errors()->Add(l.mid(eq + 1));
+    }
+}
+
+struct Messages
+{
+    Messages()
+    {
+        TDialogs::SetPresenter([this](const TDialogRequest &r, const std::function<int()> &) {
+            texts << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        });
+    }
+    ~Messages() { TDialogs::SetPresenter(nullptr); }
+    QStringList texts;
+};
+
+// A home folder with pictures, the folder query over it and a tree view that loads each level
+// when its parent row opens, as the main window does.
+class FolderTreeView : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = testenv::TempFolder() + "home/";
+        for (const char *d : {"Bild", "Bilder/2023", "Bilder/2024", "Urlaub"})
+            ASSERT_TRUE(QDir().mkpath(home + d));
+        qputenv("HOME", QFile::encodeName(ExcludeTrailingPathDelimiter(home)));
+        dlOptions.SetLangEigeneDateien("Eigene Dateien");
+        dlOptions.SetLangArbeitsplatz("Arbeitsplatz");
+        dlOptions.SetLangNetzwerkumgebnung("Netzwerk");
+        query = std::make_unique<TJOVDLQueryFile>(&dlOptions, true);
+        TJOVDLQueryParamsTreeFile init;
+        init.SetNode(query->DataTree()->RootNode());
+        init.SetInit(true);
+        ASSERT_EQ(query->DoImageTreeQuery(&init), 0);
+        LoadTexts(language);
+        LoadErrors(language);
+        view = std::make_unique<TJOVTreeView>();
+        view->SetBounds(0, 0, 300, 260);
+        view->SetLanguage(&language);
+        view->SetOptionen(&options);
+        view->SetQuery(query.get());
+        view->OnExtendTree = [this](TObject *, TJOVDLDataTreeItem *node) {
+            TJOVDLQueryParamsTreeFile level;
+            level.SetNode(node);
+            level.SetInit(false);
+            query->DoImageTreeQuery(&level);
+        };
+        query->OnBeforeImageListQuery = [this](TObject *) { ++listRequests; };
+        view->SetTree(query->DataTree());
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        view->setFocus(Qt::OtherFocusReason);
+    }
+
+    int RowOf(const QString &caption) const
+    {
+        for (int i = 0; i < view->Count(); ++i)
+            if (view->GetItem(i)->Item->Caption() == caption)
+                return i;
+        return -1;
+    }
+    // A left click on the row's caption, in image coordinates.
+    void ClickCaption(int row)
+    {
+        const int y = row * TJOVTreeView::kItemHeight - view->Position() + 2 + 9;
+        view->ImageMouseUp(mbLeft, view->GetItem(row)->Level * 16 + 60, y);
+    }
+    QString ActivePath() const
+    {
+        auto *node = dynamic_cast<TJOVDLDataTreeItemFile *>(query->DataTree()->AktItem());
+        return node ? node->ItemPath() : QString();
+    }
+
+    QString home;
+    TJOVDLOptionen dlOptions;
+    TJOVOptionen options;
+    TJOVLanguage language;
+    std::unique_ptr<TJOVDLQueryFile> query;
+    std::unique_ptr<TJOVTreeView> view;
+    int listRequests = 0;
+};
+
+} // namespace
+
+TEST_F(FolderTreeView, ExpandingAndSelectingRowsAsksForThatFoldersImages)
+{
+    ASSERT_EQ(view->Count(), 3); // own files, workstation, network
+    EXPECT_EQ(view->AktivItem(), -1);
+    view->Expand(0);
+    EXPECT_TRUE(view->GetItem(0)->Open);
+    ASSERT_GE(RowOf("Bilder"), 1);
+    EXPECT_EQ(view->GetItem(RowOf("Bilder"))->Level, 1);
+    EXPECT_EQ(view->Count(), 3 + 3);
+
+    const int before = listRequests;
+    ClickCaption(RowOf("Bilder"));
+    EXPECT_EQ(view->AktivItem(), RowOf("Bilder"));
+    EXPECT_EQ(ActivePath(), home + "Bilder/");
+    EXPECT_EQ(listRequests, before + 1);
+
+    // Right arrow opens the active row (its level was loaded when the parent opened), down arrow
+    // moves into it and asks for that folder's list.
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    ASSERT_EQ(RowOf("2023"), RowOf("Bilder") + 1);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(ActivePath(), home + "Bilder/2023/");
+    EXPECT_EQ(listRequests, before + 2);
+    // Left arrow on a closed row goes back to its parent row and reloads its list.
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_EQ(ActivePath(), home + "Bilder/");
+    // Left arrow on the open row closes it.
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_EQ(RowOf("2023"), -1);
+    EXPECT_FALSE(view->GetItem(RowOf("Bilder"))->Open);
+
+    // A proceed of false keeps the old row.
+    view->OnBeforeChange = [](TObject *, bool &proceed) { proceed = false; };
+    ClickCaption(RowOf("Urlaub"));
+    EXPECT_EQ(ActivePath(), home + "Bilder/");
+    view->OnBeforeChange = nullptr;
+
+    view->show();
+    testscreens::Save(view.get(), "TJOVTreeView");
+}
+
+TEST_F(FolderTreeView, HitTestKeepsToTheRowsAndTheirParts)
+{
+    view->Expand(0);
+    int index = 0;
+    int area = 0;
+    struct Case
+    {
+        int x, y, index, area;
+    };
+    const int m = 2 + 9; // middle of the first row
+    const Case cases[] = {
+        {60, m, 0, 1},                        // caption of the first row
+        {9, m, 0, 2},                         // the open box of the first row
+        {16 + 9, 18 + m, 1, 3},               // the box square of a closed level-1 row
+        {30, m, 0, -1},                       // icon area
+        {60, -30, -1, -1},                    // a release dragged above the control
+        {60, -1, -1, -1},                     // one pixel above
+        {60, 18 * view->Count() + 3, -1, -1}, // below the last row
+    };
+    for (const Case &c : cases) {
+        view->GetSelectedItemArea(c.x, c.y, index, area);
+        EXPECT_EQ(index, c.index) << c.x << "," << c.y;
+        EXPECT_EQ(area, c.area) << c.x << "," << c.y;
+    }
+    // A release above the control selects nothing.
+    view->ImageMouseUp(mbLeft, 60, -30);
+    EXPECT_EQ(view->AktivItem(), -1);
+    EXPECT_EQ(listRequests, 0);
+}
+
+TEST(FolderFavoritPath, ComparesWholeComponents)
+{
+    struct Case
+    {
+        const char *folder, *path;
+        bool onTheWay;
+    };
+    const Case cases[] = {
+        {"/home/a/", "/home/a/b/", true},   {"/home/a/", "/home/ab/", false},
+        {"/home/a/", "/home/a/", true},     {"/a/", "/home/a/", false},
+        {"/HOME/A/", "/home/a/b/", true},   {"", "/home/", false},
+        {"/", "/home/", true},              {"/home/a/b/", "/home/a/", false},
+        {"//home/a/", "/home/a/b/", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(JOVPathOnTheWay(c.folder, c.path), c.onTheWay) << c.folder << " " << c.path;
+}
+
+TEST_F(FolderTreeView, FolderFavouritesAreSavedWrittenReadAndOpened)
+{
+    Messages messages;
+    view->Expand(0);
+    ClickCaption(RowOf("Bilder"));
+    view->Expand(RowOf("Bilder"));
+    ClickCaption(RowOf("2024"));
+    view->DoOnSaveFavorit(nullptr);
+    ASSERT_EQ(options.Favorits()->Count(), 1);
+    EXPECT_EQ(messages.texts.last(), language.Errors()->Strings(46));
+    view->DoOnSaveFavorit(nullptr); // the same folder again
+    EXPECT_EQ(options.Favorits()->Count(), 1);
+    EXPECT_EQ(messages.texts.last(), language.Errors()->Strings(48));
+    EXPECT_TRUE(view->Toolbar()->Favorits()->Selected());
+
+    // Written and read again, as at the next start of the program.
+    const QString file = testenv::TempFolder() + "favorits.ini";
+    TJOVFileOptionen io;
+    ASSERT_TRUE(io.WriteFavorits(file, options.Favorits()));
+    TJOVOptionen restarted;
+    ASSERT_TRUE(io.ReadFavorits(file, restarted.Favorits()));
+    ASSERT_EQ(restarted.Favorits()->Count(), 1);
+    TJOVOptionenDataFavorit *favorit = restarted.Favorits()->Get(0);
+    EXPECT_EQ(favorit->TreeItem(), home + "Bilder/2024/");
+
+    // A fresh tree opens it: the rows on the way open, the folder is selected and listed; the
+    // sibling "Bild" is not taken for a step on the way.
+    view = nullptr;
+    view = std::make_unique<TJOVTreeView>();
+    view->SetBounds(0, 0, 300, 260);
+    view->SetLanguage(&language);
+    view->SetOptionen(&restarted);
+    view->SetQuery(query.get());
+    view->SetTree(query->DataTree());
+    const int before = listRequests;
+    view->SelectItem(favorit->Typ(), favorit->TreeItem());
+    EXPECT_TRUE(JOVPathOnTheWay(ActivePath(), home + "Bilder/2024/") &&
+                JOVPathOnTheWay(home + "Bilder/2024/", ActivePath()))
+        << ActivePath().toStdString();
+    EXPECT_EQ(listRequests, before + 1);
+    ASSERT_GE(view->AktivItem(), 0);
+    EXPECT_EQ(view->GetItem(view->AktivItem())->Item->Caption(), "2024");
+    EXPECT_FALSE(view->GetItem(RowOf("Bild"))->Open);
+
+    // Deleted from the popup: the list forgets it.
+    view->Toolbar()->DropDownFavorits();
+    auto *popup = view->Toolbar()->FavoritsPopup();
+    ASSERT_EQ(popup->Rows().size(), 1u);
+    EXPECT_EQ(popup->Height(), 30);
+    popup->DoOnDeleteItem(popup->Rows()[0], favorit->GetIdentifier());
+    EXPECT_EQ(restarted.Favorits()->Count(), 0);
+    EXPECT_EQ(popup->Height(), 0);
+
+    // A favourite whose folder is gone opens the existing ancestors and selects nothing new.
+    const QString shown = ActivePath();
+    view->SelectItem(odfFile, home + "Bilder/2099/");
+    EXPECT_EQ(ActivePath(), shown);
+}
+
+namespace {
+
+TJOVDLDataTreeItemDB *AddNode(TJOVDLDataTreeItem *parent, TJOVDLDataTreeItemTyp kind, int id,
+                             const QString &caption)
+{
+    auto node = std::make_unique<TJOVDLDataTreeItemDB>(parent, false);
+    node->SetItemTyp(kind);
+    node->SetItemID(id);
+    node->SetCaption(caption);
+    auto *raw = node.get();
+    parent->Childs()->Add(std::move(node));
+    return raw;
+}
+
+} // namespace
+
+TEST(CatalogueTreeView, FavouritePathsOpenTheirNodeAgain)
+{
+    TJOVDLDataTree tree(nullptr, true);
+    auto *dates = AddNode(tree.RootNode(), tIDBDatumRoot, -1, "Datum");
+    auto *year = AddNode(dates, tIDBDatumJahr, 12, "2024");
+    AddNode(year, tIDBDatumMonat, 39, "Mai");
+    auto *month = AddNode(year, tIDBDatumMonat, 40, "Juni");
+    AddNode(month, tIDBDatumTag, 7, "01");
+    auto *keywords = AddNode(tree.RootNode(), tIDBKeywordKatRoot, -1, "Stichworte");
+    auto *category = AddNode(keywords, tIDBKeywordKatItem, 3, "Orte");
+    AddNode(category, tIDBKeywordItem, 9, "Berlin");
+
+    TJOVTreeView view;
+    view.SetBounds(0, 0, 260, 200);
+    view.SetTree(&tree);
+    EXPECT_EQ(view.GenerateDBFavItemString(month), "DBDatumRoot\\DBDatumJahr:12\\DBDatumMonat:40\\");
+    EXPECT_EQ(view.GenerateDBFavItemString(nullptr), "");
+
+    int changes = 0;
+    view.OnChange = [&](TObject *) { ++changes; };
+    view.SelectItem(odfDB, view.GenerateDBFavItemString(month));
+    EXPECT_EQ(tree.AktItem(), month);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(view.GetItem(view.AktivItem())->Item, month);
+    EXPECT_TRUE(view.GetItem(view.AktivItem())->Open);
+
+    // Without keywords a category whose only children are keywords has no box and no child rows,
+    // while the owner still hears of each keyword child.
+    view.SetOptShowKeywords(false);
+    view.SetTree(&tree);
+    int extended = 0;
+    view.OnExtendTree = [&](TObject *, TJOVDLDataTreeItem *) { ++extended; };
+    view.Expand(1);
+    const int rows = view.Count();
+    view.Expand(2);
+    EXPECT_EQ(view.Count(), rows);
+    EXPECT_EQ(extended, 2);
+
+    // Up on the first row and down on the last change nothing.
+    view.SetTree(&tree);
+    view.SelectItem(odfDB, "DBDatumRoot\\");
+    ASSERT_EQ(view.AktivItem(), 0);
+    view.Prev();
+    EXPECT_EQ(view.AktivItem(), 0);
+
+    // An unknown kind name or id matches no row.
+    view.SelectItem(odfDB, "DBGibtEsNicht:1\\");
+    view.SelectItem(odfDB, "DBDatumRoot\\DBDatumJahr:x\\");
+    EXPECT_EQ(tree.AktItem(), dates);
+
+    // The flat path view of the day below the root: three boxes after the first, upper first.
+    TJOVFlatTreeView flat;
+    flat.SetBounds(0, 0, 400, 24);
+    flat.SetRootNode(tree.RootNode());
+    TJOVDLDataTreeItem *day = month->Childs()->Get(0);
+    flat.SetSelNode(day);
+    ASSERT_EQ(flat.Items().size(), 4u);
+    EXPECT_EQ(flat.Items().back(), dates);
+    flat.show();
+    testscreens::Save(&flat, "TJOVFlatTreeView");
+    // A node outside the root: only the first box.
+    flat.SetRootNode(keywords);
+    flat.SetSelNode(day);
+    EXPECT_TRUE(flat.Items().empty());
+}
