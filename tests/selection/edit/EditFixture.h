@@ -88,6 +88,9 @@ protected:
         }
         FSeed = Shared().get();
         FSeed->Configure(FOptionen);
+        // New keywords and authors are stored for a known user and source.
+        FOptionen.SetDBUser(kOBrien);
+        FOptionen.SetClientIdent(QStringLiteral("client'1"));
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen);
         ASSERT_EQ(0, FQuery->ConnectDB());
         FWorker = std::make_unique<TJOVDLWorker>(
