@@ -74,19 +74,19 @@ private:
     void ShowButtons(bool AValue);
     QString AuthorText() const;
 
-    TJOVShapePanel *FPanButtons;
-    TSpeedButton *FBtnSave;
-    TSpeedButton *FBtnAbort;
-    TCustomPanel *FPanClient;
-    TJOVShapePanel *FPanIPTC;
-    TLabel *FLblTitel;
-    TEdit *FEdtTitel;
-    TLabel *FLblAutor;
-    TComboBox *FCbxAutor;
-    TEdit *FEdtAutor;
-    TLabel *FLblAbstract;
-    TMemo *FMemAbstract;
-    TLabel *FLblStatus;
+    TJOVShapePanel *FPanButtons = nullptr;
+    TSpeedButton *FBtnSave = nullptr;
+    TSpeedButton *FBtnAbort = nullptr;
+    TCustomPanel *FPanClient = nullptr;
+    TJOVShapePanel *FPanIPTC = nullptr;
+    TLabel *FLblTitel = nullptr;
+    TEdit *FEdtTitel = nullptr;
+    TLabel *FLblAutor = nullptr;
+    TComboBox *FCbxAutor = nullptr;
+    TEdit *FEdtAutor = nullptr;
+    TLabel *FLblAbstract = nullptr;
+    TMemo *FMemAbstract = nullptr;
+    TLabel *FLblStatus = nullptr;
     std::unique_ptr<TJOVImageRatingImages> FImages;
     TJOVDLQuery *FQuery = nullptr;     // not owned
     TJOVDLWorker *FWorker = nullptr;   // not owned

@@ -102,15 +102,15 @@ private:
     static double Field(const TJOVDLDataDBImageRating &ARating, int AIdentifier);
     static void SetField(TJOVDLDataDBImageRating &ARating, int AIdentifier, double AValue);
 
-    TJOVShapePanel *FPanButtons;
-    TSpeedButton *FBtnSave;
-    TSpeedButton *FBtnAbort;
-    TCustomPanel *FPanClient;
-    TJOVScrollBox *FBoxItems;
-    TJOVScrollBoxPanel *FBoxItemsPanel;
-    TLabel *FLblStatus;
-    TJOVImageRatingViewItem *FAutoRating;
-    TJOVImageRatingViewItem *FManRating;
+    TJOVShapePanel *FPanButtons = nullptr;
+    TSpeedButton *FBtnSave = nullptr;
+    TSpeedButton *FBtnAbort = nullptr;
+    TCustomPanel *FPanClient = nullptr;
+    TJOVScrollBox *FBoxItems = nullptr;
+    TJOVScrollBoxPanel *FBoxItemsPanel = nullptr;
+    TLabel *FLblStatus = nullptr;
+    TJOVImageRatingViewItem *FAutoRating = nullptr;
+    TJOVImageRatingViewItem *FManRating = nullptr;
     std::vector<TJOVImageRatingViewItem *> FRows; // children of FBoxItemsPanel, in tree order
     std::unique_ptr<TPopupMenu> FPopUpMenu;
     QPointer<TJOVImageRatingViewItem> FPopUpItem;

@@ -91,16 +91,16 @@ private:
         QString Keyword;
     };
 
-    TJOVShapePanel *FPanButtons;
-    TSpeedButton *FBtnCopy;
-    TSpeedButton *FBtnPaste;
-    TSpeedButton *FBtnConfig;
-    TCustomPanel *FPanClient;
-    TJOVShapePanel *FPanNewKeyword;
-    TJOVKeywordEdit *FEdtNewKeyword;
-    TButton *FBtnAddKeyword;
-    TJOVTagCloud *FPanKeywordCloud;
-    TLabel *FLblStatus;
+    TJOVShapePanel *FPanButtons = nullptr;
+    TSpeedButton *FBtnCopy = nullptr;
+    TSpeedButton *FBtnPaste = nullptr;
+    TSpeedButton *FBtnConfig = nullptr;
+    TCustomPanel *FPanClient = nullptr;
+    TJOVShapePanel *FPanNewKeyword = nullptr;
+    TJOVKeywordEdit *FEdtNewKeyword = nullptr;
+    TButton *FBtnAddKeyword = nullptr;
+    TJOVTagCloud *FPanKeywordCloud = nullptr;
+    TLabel *FLblStatus = nullptr;
     std::unique_ptr<TImageList> FListBtns;
     std::unique_ptr<TImageList> FListEdit;
     std::vector<std::unique_ptr<TJOVDLKeywordList>> FKeywordBuffer;
