@@ -277,7 +277,7 @@ void TJOVIPTCView::CheckFinishedTasks()
         return;
     if (!FBtnSave->Visible())
         UpdateData();
-    FLblStatus->SetCaption(Text(FLanguage, 50, true));
+    FLblStatus->SetCaption(Text(FLanguage, 202));
     FLblStatus->SetVisible(true);
     OnPanIPTCResize();
 }

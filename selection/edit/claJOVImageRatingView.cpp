@@ -343,7 +343,7 @@ void TJOVImageRatingView::CheckFinishedTasks()
     // The shown image's rating was never patched: showing it again shows what is stored.
     if (!FBtnSave->Visible())
         UpdateData();
-    FLblStatus->SetCaption(Text(FLanguage, 50, true));
+    FLblStatus->SetCaption(Text(FLanguage, 202));
     FLblStatus->SetVisible(true);
     DoOnPanClientResize();
 }

@@ -276,7 +276,7 @@ void TJOVKeywordView::CheckFinishedTasks()
     }
     if (!failed)
         return;
-    FLblStatus->SetCaption(Text(FLanguage, 50, true));
+    FLblStatus->SetCaption(Text(FLanguage, 202));
     FLblStatus->SetVisible(true);
     Layout();
 }

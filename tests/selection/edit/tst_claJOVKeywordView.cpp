@@ -140,7 +140,7 @@ TEST_F(KeywordView, ARefusedTaskLeavesTheCloudAsStoredAndSaysSo)
     EXPECT_NE(0, FWorker->GetTaskDone(before)->Return());
     EXPECT_EQ(shown, Shown());
     EXPECT_FALSE(InCloud(QStringLiteral("nie")));
-    EXPECT_EQ(FLanguage.Errors()->Strings(50), FView->StatusText());
+    EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
     testscreens::Save(FView, QStringLiteral("TJOVKeywordView_refused"));
 }
 
