@@ -21,7 +21,6 @@
 // JOV_SOURCE_DIR pointing at the source tree (the catalogue scripts).
 
 #include "BenchTiming.h"
-#include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImageList.h"
 #include "cJOVDLDBSQL.h"
@@ -32,10 +31,14 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLDataTreeList.h"
 #include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLSQLBuilder.h"
+#include "catalogue_seed.h"
 #include "claADOConnection.h"
 #include "claADOQuery.h"
+#include "claBitmap32.h"
+#include "claJPEGImage.h"
 #include "claThread.h"
 #include "claZQGeneralDBQuery.h"
 
@@ -55,7 +58,15 @@
 #include <vector>
 
 using namespace benchtiming;
-using namespace querydbseed;
+using testcat::TCatalogueSeed;
+using testcat::TSeededCatalogue;
+
+namespace {
+const TJOVDLDBSQL &S()
+{
+    return *GlobalDBSQL();
+}
+} // namespace
 
 namespace {
 
@@ -259,31 +270,24 @@ int ReadADO(TADOConnection &ACon, const QString &ASQL)
     return rows + int(sink & 0);
 }
 
-void Seed(Seeded &ASeed, int AImages)
+void Seed(TSeededCatalogue &ACatalogue, int AImages)
 {
-    ASeed.Seed(); // users, dates, keywords, categories, albums, three images
-    ASeed.Thumb = Jpeg(267, 200, 0xFF8899AA);
-    ASeed.Preview = Jpeg(1067, 800, 0xFF8899AA);
-    QByteArray blob;
-    TJOVDLKeywordList ids;
-    auto item = std::make_unique<TJOVDLKeywordListItem>();
-    item->SetID(ASeed.Id[QStringLiteral("K:Haus")]);
-    ids.Add(std::move(item));
-    ids.SaveToStream(&blob);
+    ACatalogue.SeedThreeImages(); // users, dates, keywords, categories, albums, three images
+    TCatalogueSeed &seed = *ACatalogue.Seed;
+    seed.Thumb = testcat::SeedJpeg(267, 200, 0xFF8899AA);
+    seed.Preview = testcat::SeedJpeg(1067, 800, 0xFF8899AA);
     // Titles in no relation to the ids: in id order they would reach the list already sorted,
     // which a real catalogue never does.
     std::vector<int> titles(size_t(std::max(0, AImages - 3)));
     std::iota(titles.begin(), titles.end(), 3);
     std::shuffle(titles.begin(), titles.end(), std::mt19937(20261214));
-    ASeed.Con.BeginTrans();
+    ACatalogue.Con.BeginTrans();
     for (int title : titles) {
-        const int id = ASeed.AddImage(QStringLiteral("Bild %1").arg(title, 6, 10, QLatin1Char('0')),
-                                      64, 0, QStringLiteral("Y"), QStringLiteral("U1"));
-        ASeed.Exec(Seeded::P(S().EditImageKeywordIdent())
-                       .AddBlob(S().FieldIdent(), blob)
-                       .AddInteger(S().FieldID(), id));
+        seed.AddImage("new",
+                      {.Titel = QStringLiteral("Bild %1").arg(title, 6, 10, QLatin1Char('0'))});
+        seed.SetKeywordIds("new", {QStringLiteral("Haus")});
     }
-    ASeed.Con.CommitTrans();
+    ACatalogue.Con.CommitTrans();
 }
 
 struct Options
@@ -315,15 +319,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const Options opt = ParseArgs(app.arguments());
-    Seeded seed;
+    TSeededCatalogue seed;
     QString error;
     bool skip = false;
-    seed.Cat = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
-    if (!seed.Cat) {
+    seed.Owned = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
+    if (!seed.Owned) {
         std::fprintf(stderr, "no catalogue: %s\n", qPrintable(error));
         return 1;
     }
-    seed.Connect();
+    seed.Connect(seed.Owned.get());
     std::printf("seeding %d images ...\n", opt.Images);
     std::printf("seeded in %.1f s\n", TimeMs([&] { Seed(seed, opt.Images); }) / 1000);
 
@@ -374,7 +378,7 @@ int main(int argc, char **argv)
 
     // The list of all images, delivered to the main thread.
     TJOVDLSQLBuilder builder(&options);
-    const QString listSQL = builder.SQLListDateYear(seed.Id[QStringLiteral("Y")]).Text;
+    const QString listSQL = builder.SQLListDateYear((*seed.Seed)[QStringLiteral("Y")]).Text;
     bool changed = false;
     bool keywords = false;
     query.DataList()->OnChange = [&](TObject *) { changed = true; };
@@ -382,7 +386,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     TJOVDLQueryParamsImageListDB list;
     list.SetTyp(tIDBDatumJahr);
-    list.SetID(seed.Id[QStringLiteral("Y")]);
+    list.SetID((*seed.Seed)[QStringLiteral("Y")]);
     auto loadList = [&](double *AStatsMs) {
         changed = keywords = false;
         timer.restart();

@@ -14,7 +14,6 @@
 // JOV_SOURCE_DIR pointing at the source tree (the catalogue scripts).
 
 #include "BenchTiming.h"
-#include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
 #include "cJOVDLDBImageList.h"
@@ -25,7 +24,11 @@
 #include "cJOVDLDataCacheThreadDB.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLImageLoadThreadDB.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
+#include "claBitmap32.h"
+#include "claJPEGImage.h"
 #include "claThread.h"
 #include "claZQGeneralDBQuery.h"
 
@@ -42,7 +45,15 @@
 #include <vector>
 
 using namespace benchtiming;
-using namespace querydbseed;
+using testcat::TCatalogueSeed;
+using testcat::TSeededCatalogue;
+
+namespace {
+const TJOVDLDBSQL &S()
+{
+    return *GlobalDBSQL();
+}
+} // namespace
 
 namespace {
 
@@ -123,39 +134,31 @@ QByteArray PhotoLike(int AWidth, int AHeight)
     return jpeg.SaveToBytes();
 }
 
-void Seed(Seeded &ASeed)
+void Seed(TSeededCatalogue &ACatalogue)
 {
-    ASeed.Seed(); // users, dates, keywords, categories, albums, three images
-    ASeed.Thumb = PhotoLike(267, 200);
+    ACatalogue.SeedThreeImages(); // users, dates, keywords, categories, albums, three images
+    TCatalogueSeed &seed = *ACatalogue.Seed;
+    seed.Thumb = PhotoLike(267, 200);
     // Photograph-like previews for every 100th image only (the ones the image rounds show), so
     // that seeding stays short.
-    const QByteArray plainPreview = Jpeg(1067, 800, 0xFF8899AA);
+    const QByteArray plainPreview = testcat::SeedJpeg(1067, 800, 0xFF8899AA);
     const QByteArray photoPreview = PhotoLike(1067, 800);
     std::printf("stored thumbnail %lld bytes, preview %lld bytes\n",
-                static_cast<long long>(ASeed.Thumb.size()),
+                static_cast<long long>(seed.Thumb.size()),
                 static_cast<long long>(photoPreview.size()));
-    QByteArray blob;
-    TJOVDLKeywordList ids;
-    auto item = std::make_unique<TJOVDLKeywordListItem>();
-    item->SetID(ASeed.Id[QStringLiteral("K:Haus")]);
-    ids.Add(std::move(item));
-    ids.SaveToStream(&blob);
-    ASeed.Con.BeginTrans();
+    ACatalogue.Con.BeginTrans();
     for (int i = 3; i < kImages; ++i) {
-        ASeed.Preview = i % kPhotoEvery == 0 ? photoPreview : plainPreview;
-        const int id = ASeed.AddImage(QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0')), 64,
-                                      0, QStringLiteral("Y"), QStringLiteral("U1"));
-        ASeed.Exec(Seeded::P(S().EditImageKeywordIdent())
-                       .AddBlob(S().FieldIdent(), blob)
-                       .AddInteger(S().FieldID(), id));
+        seed.Preview = i % kPhotoEvery == 0 ? photoPreview : plainPreview;
+        seed.AddImage("new", {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
+        seed.SetKeywordIds("new", {QStringLiteral("Haus")});
     }
-    ASeed.Con.CommitTrans();
+    ACatalogue.Con.CommitTrans();
 }
 
 class Bench
 {
 public:
-    Bench(Seeded &ASeed, TJOVDLOptionen &AOptionen, TJOVDLQueryDB &AQuery)
+    Bench(TSeededCatalogue &ASeed, TJOVDLOptionen &AOptionen, TJOVDLQueryDB &AQuery)
         : FSeed(ASeed), FOptionen(&AOptionen), FQuery(AQuery), FBare(ASeed.Con)
     {}
 
@@ -165,7 +168,7 @@ public:
         FQuery.DataList()->OnChange = [&](TObject *) { changed = true; };
         TJOVDLQueryParamsImageListDB list;
         list.SetTyp(tIDBDatumJahr);
-        list.SetID(FSeed.Id[QStringLiteral("Y")]);
+        list.SetID((*FSeed.Seed)[QStringLiteral("Y")]);
         FQuery.DoImageListQuery(&list);
         QElapsedTimer timer;
         timer.start();
@@ -330,7 +333,7 @@ public:
     }
 
 private:
-    Seeded &FSeed;
+    TSeededCatalogue &FSeed;
     TJOVDLOptionen *FOptionen;
     TJOVDLQueryDB &FQuery;
     TZQGeneralDB &FBare;
@@ -343,15 +346,15 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Seeded seed;
+    TSeededCatalogue seed;
     QString error;
     bool skip = false;
-    seed.Cat = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
-    if (!seed.Cat) {
+    seed.Owned = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
+    if (!seed.Owned) {
         std::fprintf(stderr, "no catalogue: %s\n", qPrintable(error));
         return 1;
     }
-    seed.Connect();
+    seed.Connect(seed.Owned.get());
     std::printf("seeding %d images ...\n", kImages);
     std::printf("seeded in %.1f s\n", TimeMs([&] { Seed(seed); }) / 1000);
 

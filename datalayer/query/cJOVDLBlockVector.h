@@ -8,9 +8,10 @@
 #include <vector>
 
 // A sequence kept in blocks of at most AMaxBlock elements, for the sorted lists of the image list:
-// inserting or removing one element moves at most one block, and finding a position costs a
-// search over the block starts, so filing n elements one by one costs O(n log n) instead of the
-// O(n^2) of one contiguous array. The elements keep the order they are given; keeping them sorted
+// inserting or removing one element moves at most one block and shifts the start positions of the
+// blocks behind it (one pass over a small array of integers), and finding a position costs a
+// search over the block starts, so filing n elements one by one stays far from the O(n^2) of one
+// contiguous array. The elements keep the order they are given; keeping them sorted
 // is the caller's business (LowerBound finds the place).
 //
 // Thread contract: none of its own; the owner guards it.
@@ -26,7 +27,6 @@ public:
     {
         FBlocks.clear();
         FStarts.clear();
-        FValid = 0;
         FCount = 0;
     }
 
@@ -74,7 +74,7 @@ public:
         Block &block = FBlocks[b];
         block.insert(block.begin() + std::ptrdiff_t(o), std::move(AValue));
         ++FCount;
-        Touched(b);
+        Shift(b, 1);
         if (block.size() > AMaxBlock)
             Split(b);
     }
@@ -87,18 +87,17 @@ public:
         T value = std::move(block[o]);
         block.erase(block.begin() + std::ptrdiff_t(o));
         --FCount;
-        Touched(b);
+        Shift(b, -1);
         if (block.empty()) {
             FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(b));
-            FStarts.pop_back();
+            FStarts.erase(FStarts.begin() + std::ptrdiff_t(b));
         } else if (b > 0 && block.size() < AMaxBlock / 4 &&
                    FBlocks[b - 1].size() + block.size() <= AMaxBlock) {
             // A block that has shrunk goes into its neighbour, so that the blocks stay well filled.
             Block &previous = FBlocks[b - 1];
             std::move(block.begin(), block.end(), std::back_inserter(previous));
             FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(b));
-            FStarts.pop_back();
-            Touched(b - 1);
+            FStarts.erase(FStarts.begin() + std::ptrdiff_t(b));
         }
         return value;
     }
@@ -115,21 +114,9 @@ public:
     }
 
     // Replaces the contents by AValues, in their order.
-    void Assign(std::vector<T> AValues)
-    {
-        Clear();
-        const std::size_t fill = AMaxBlock * 3 / 4; // room for inserts before the next split
-        for (std::size_t at = 0; at < AValues.size(); at += fill) {
-            const std::size_t end = std::min(AValues.size(), at + fill);
-            FBlocks.emplace_back();
-            FBlocks.back().reserve(AMaxBlock);
-            std::move(AValues.begin() + std::ptrdiff_t(at), AValues.begin() + std::ptrdiff_t(end),
-                      std::back_inserter(FBlocks.back()));
-            FStarts.push_back(0);
-        }
-        FCount = int(AValues.size());
-        FValid = 0;
-    }
+    void Assign(std::vector<T> &&AValues) { Fill<true>(AValues); }
+    // The same, copying the values.
+    void Assign(const std::vector<T> &AValues) { Fill<false>(AValues); }
 
     template <typename F> void ForEach(F AVisit) const
     {
@@ -141,31 +128,44 @@ public:
 private:
     using Block = std::vector<T>;
 
+    // AValues are moved from when AMove is set, else copied.
+    template <bool AMove, typename V> void Fill(V &AValues)
+    {
+        Clear();
+        const std::size_t fill = AMaxBlock * 3 / 4; // room for inserts before the next split
+        for (std::size_t at = 0; at < AValues.size(); at += fill) {
+            const std::size_t end = std::min(AValues.size(), at + fill);
+            FBlocks.emplace_back();
+            Block &block = FBlocks.back();
+            block.reserve(AMaxBlock);
+            const auto first = AValues.begin() + std::ptrdiff_t(at);
+            const auto last = AValues.begin() + std::ptrdiff_t(end);
+            if constexpr (AMove)
+                std::move(first, last, std::back_inserter(block));
+            else
+                block.insert(block.end(), first, last);
+            FStarts.push_back(int(at));
+        }
+        FCount = int(AValues.size());
+    }
+
     // Block and offset of a position (0 <= AIndex < Count()).
     std::pair<std::size_t, std::size_t> Locate(int AIndex) const
     {
-        Refresh(FBlocks.size());
         const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), AIndex);
         const std::size_t b = std::size_t(after - FStarts.begin()) - 1;
         return {b, std::size_t(AIndex - FStarts[b])};
     }
 
-    int Start(std::size_t ABlock) const
-    {
-        Refresh(ABlock + 1);
-        return FStarts[ABlock];
-    }
+    int Start(std::size_t ABlock) const { return FStarts[ABlock]; }
 
-    // Brings the starts of the first AUpTo blocks up to date.
-    void Refresh(std::size_t AUpTo) const
+    // The block grew or shrank by ADelta: the blocks behind it start that much later.
+    void Shift(std::size_t ABlock, int ADelta)
     {
-        for (; FValid < AUpTo; ++FValid)
-            FStarts[FValid] =
-                FValid == 0 ? 0 : FStarts[FValid - 1] + int(FBlocks[FValid - 1].size());
+        int *starts = FStarts.data();
+        for (std::size_t k = ABlock + 1, n = FStarts.size(); k < n; ++k)
+            starts[k] += ADelta;
     }
-
-    // The block changed its size: the starts behind it are stale.
-    void Touched(std::size_t ABlock) { FValid = std::min(FValid, ABlock + 1); }
 
     void Split(std::size_t ABlock)
     {
@@ -176,12 +176,10 @@ private:
         std::move(full.begin() + std::ptrdiff_t(half), full.end(), std::back_inserter(tail));
         full.erase(full.begin() + std::ptrdiff_t(half), full.end());
         FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(ABlock + 1), std::move(tail));
-        FStarts.push_back(0);
-        Touched(ABlock);
+        FStarts.insert(FStarts.begin() + std::ptrdiff_t(ABlock + 1), FStarts[ABlock] + int(half));
     }
 
-    std::vector<Block> FBlocks;       // none empty
-    mutable std::vector<int> FStarts; // position of each block's first element
-    mutable std::size_t FValid = 0;   // FStarts is right for the blocks below this one
+    std::vector<Block> FBlocks; // none empty
+    std::vector<int> FStarts;   // position of each block's first element
     int FCount = 0;
 };

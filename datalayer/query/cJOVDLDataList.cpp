@@ -73,27 +73,35 @@ bool TJOVDLDataList::FindRawKey(const QString &AIdentifier, int &AIndex) const
 
 bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
 {
-    bool result = false;
     if (!AElement)
         return false;
     static const QString modul = QString::fromLatin1(kModul);
     static const QString funcname = QStringLiteral("TJOVDLDataList.Add");
-    TraceGuard(modul, funcname, [&] {
-        RawEntry entry = MakeEntry(AElement->Identifier());
+    // The body captures one reference only: the guard's function object then holds it without an
+    // allocation of its own, which counts when a list of many thousand items arrives.
+    struct Call
+    {
+        TJOVDLDataList *List;
+        std::unique_ptr<TJOVDLDataListItem> &Element;
+        bool Result = false;
+    } call{this, AElement};
+    TraceGuard(modul, funcname, [&call] {
+        TJOVDLDataList &list = *call.List;
+        RawEntry entry = MakeEntry(call.Element->Identifier());
         int index = 0;
         // One entry per identifier: a second delivery of the same image is dropped (and freed with
         // AElement when this scope ends), never left without an owner.
-        if (FindRawKey(entry, index))
+        if (list.FindRawKey(entry, index))
             return;
-        TJOVDLDataListItem *item = AElement.get();
-        entry.Item = std::move(AElement);
-        FItems.Insert(index, std::move(entry));
-        Register(item);
-        if (FActiveItem)
-            FActiveItemIndexStale = true;
-        result = true;
+        TJOVDLDataListItem *item = call.Element.get();
+        entry.Item = std::move(call.Element);
+        list.FItems.Insert(index, std::move(entry));
+        list.Register(item);
+        if (list.FActiveItem)
+            list.FActiveItemIndexStale = true;
+        call.Result = true;
     });
-    return result;
+    return call.Result;
 }
 
 void TJOVDLDataList::Register(TJOVDLDataListItem *AItem)
@@ -405,14 +413,23 @@ void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,
                                          TJOVDLDataListSortIndexName ASortIndexName)
 {
     auto *item = dynamic_cast<TJOVDLDataListItem *>(ASender);
-    if (!item || !FSortIndices->Contains(item))
+    if (!item)
         return;
     static const QString modul = QString::fromLatin1(kModul);
     static const QString funcname = QStringLiteral("TJOVDLDataList.DoOnChangeSortValue");
-    TraceGuard(modul, funcname, [&] {
-        FSortIndices->ChangeSortValue(item, ASortIndexName);
-        FActiveItemIndexStale = true;
-        if (OnRefresh)
-            OnRefresh(this);
+    // One reference captured (see Add): a filter pass sends this for every listed item.
+    struct Call
+    {
+        TJOVDLDataList *List;
+        TJOVDLDataListItem *Item;
+        TJOVDLDataListSortIndexName Name;
+    } call{this, item, ASortIndexName};
+    TraceGuard(modul, funcname, [&call] {
+        TJOVDLDataList &list = *call.List;
+        if (!list.FSortIndices->ChangeSortValue(call.Item, call.Name))
+            return; // not an item of this list
+        list.FActiveItemIndexStale = true;
+        if (list.OnRefresh)
+            list.OnRefresh(&list);
     });
 }

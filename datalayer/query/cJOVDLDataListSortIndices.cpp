@@ -151,6 +151,16 @@ const TPrimaryTable &PrimaryTable()
     return table;
 }
 
+// Two packed heads word by word (a call to memcmp costs more than the four words).
+int CompareHeads(const TJOVDLDataListSortIndicesItem::Head &A,
+                 const TJOVDLDataListSortIndicesItem::Head &B)
+{
+    for (size_t i = 0; i < A.size(); ++i)
+        if (A[i] != B[i])
+            return A[i] < B[i] ? -1 : 1;
+    return 0;
+}
+
 // Compares the places of two texts that have places throughout, from AFrom on.
 int ComparePlacesFrom(const QString &A, const QString &B, qsizetype AFrom)
 {
@@ -179,14 +189,17 @@ TDecodedDateTime DecodeDateTime(double v)
         ms -= kMSecsPerDay;
         days += v < 0 ? -1 : 1;
     }
-    const QDate date = QDate(1899, 12, 30).addDays(std::int64_t(days));
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QDate(1899, 12, 30).addDays(std::int64_t(days)).getDate(&year, &month, &day);
     const int t = int(ms);
-    return {date.year(),    date.month(),  date.day(), t / 3600000,
-            t / 60000 % 60, t / 1000 % 60, t % 1000};
+    return {year, month, day, t / 3600000, t / 60000 % 60, t / 1000 % 60, t % 1000};
 }
 
-// At least ADigits digits, as "%.Nd" writes them (a minus sign before the digits).
-void AppendDigits(QString &AKey, int AValue, int ADigits)
+// At least ADigits digits, as "%.Nd" writes them (a minus sign before the digits), then a dash;
+// returns the characters written (at most 13).
+int PutDigits(char16_t *AOut, int AValue, int ADigits)
 {
     char buffer[16];
     const std::int64_t v = AValue;
@@ -198,10 +211,13 @@ void AppendDigits(QString &AKey, int AValue, int ADigits)
     } while (u != 0);
     while (n < ADigits)
         buffer[n++] = '0';
+    int written = 0;
     if (v < 0)
-        AKey += QLatin1Char('-');
+        AOut[written++] = u'-';
     while (n > 0)
-        AKey += QLatin1Char(buffer[--n]);
+        AOut[written++] = char16_t(buffer[--n]);
+    AOut[written++] = u'-';
+    return written;
 }
 
 } // namespace
@@ -248,16 +264,24 @@ TJOVDLDataListSortIndicesItem::TJOVDLDataListSortIndicesItem(TJOVDLDataListItem 
                                                              const QString &AKey)
     : FItemLink(AItemLink)
 {
-    SetKey(AKey);
+    if (!AKey.isEmpty())
+        SetKey(AKey);
 }
 
 void TJOVDLDataListSortIndicesItem::SetKey(const QString &AKey)
 {
-    FKey = AKey;
+    const qsizetype size = AKey.size();
+    if (!FKey.isDetached() || FKey.capacity() < size) {
+        // A little room behind the text: a slightly longer title later fits in the same buffer.
+        FKey = QString();
+        FKey.reserve(size + 8);
+    }
+    FKey.resize(size);
+    std::copy_n(AKey.constData(), size, FKey.data());
     FHead = Head{};
     const TPrimaryTable &table = PrimaryTable();
     FHasHead = table.Usable && !FKey.isEmpty();
-    const QChar *text = FKey.constData(); // read only: the key stays shared with its builder
+    const QChar *text = FKey.constData();
     for (qsizetype i = 0; i < FKey.size() && FHasHead; ++i) {
         const char16_t c = text[i].unicode();
         const std::uint64_t rank = c < 256 ? table.Rank[c] : 0;
@@ -274,8 +298,8 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
     if (A->FHasHead && B->FHasHead) {
         // Different first-level places decide as the collation would; equal ones leave it to the
         // collation (accents, case).
-        if (A->FHead != B->FHead)
-            return A->FHead < B->FHead;
+        if (const int h = CompareHeads(A->FHead, B->FHead))
+            return h < 0;
         c = ComparePlacesFrom(A->FKey, B->FKey, 32);
         if (c == 0 && A->FKey != B->FKey)
             c = JOVDLListCollatorCompare(A->FKey, B->FKey);
@@ -292,6 +316,32 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 // ---- Index ---------------------------------------------------------------------------------
 
 namespace {
+
+// Keying many entries reads, for each, the entry, its item, the item's sort values and three
+// texts, all scattered over the heap: waiting for each of them in turn costs more than building
+// the key. So the memory of the entries a few steps ahead is asked for early, one link of the
+// chain per step, each link read only once the step before brought it in.
+void WarmAhead(const std::vector<TJOVDLDataListSortIndicesItem *> &AEntries, size_t AAt)
+{
+    const size_t count = AEntries.size();
+    if (AAt + 24 < count)
+        __builtin_prefetch(AEntries[AAt + 24]);
+    if (AAt + 16 < count)
+        __builtin_prefetch(AEntries[AAt + 16]->ItemLink());
+    if (AAt + 8 < count) {
+        const TJOVDLDataListSortIndicesItem *entry = AEntries[AAt + 8];
+        const TJOVDLDataListItem *item = entry->ItemLink();
+        __builtin_prefetch(item->SortValues());
+        __builtin_prefetch(item->Identifier().constData());
+        __builtin_prefetch(entry->Key().constData());
+    }
+    if (AAt + 4 < count)
+        __builtin_prefetch(AEntries[AAt + 4]->ItemLink()->SortValues()->Titel().constData());
+}
+
+} // namespace
+
+namespace {
 // Up to this many re-keyed entries, or one in 64 of the index, are moved one by one (a search and
 // a block move each); more are sorted together and merged in one pass over the index.
 constexpr size_t kMoveOneByOne = 32;
@@ -305,66 +355,86 @@ void TJOVDLDataListSortIndices::Index::Mark(Entry *AEntry)
     FMarked.push_back(AEntry);
 }
 
-void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName)
+void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, Scratch &AScratch)
 {
     if (FMarked.empty())
         return;
-    std::vector<std::pair<Entry *, QString>> moved;
-    moved.reserve(FMarked.size());
-    for (Entry *entry : FMarked) {
-        entry->Pending = false;
-        QString key = TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName);
-        if (entry->Filed && key == entry->Key())
-            continue;
-        moved.emplace_back(entry, std::move(key));
-    }
-    FMarked.clear();
-    if (moved.size() <= kMoveOneByOne || moved.size() * 64 <= size_t(FEntries.Count())) {
-        for (auto &[entry, key] : moved) {
+    QString &key = AScratch.Key;
+    if (FMarked.size() <= kMoveOneByOne || FMarked.size() * 64 <= size_t(FEntries.Count())) {
+        // Few: each changed entry leaves its place under the old key and is filed under the new.
+        for (Entry *entry : FMarked) {
+            entry->Pending = false;
+            TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
+            if (entry->Filed && key == entry->Key())
+                continue;
             if (entry->Filed)
                 Remove(entry);
             entry->SetKey(key);
             Insert(entry);
         }
+        FMarked.clear();
         return;
     }
-    Merge(moved);
+    // Many: the changed entries take their new keys in place (the rest of the index is told
+    // apart by being filed, not by its keys) and are merged in as one sorted run.
+    std::vector<Entry *> &run = AScratch.Run;
+    run.clear();
+    size_t refiled = 0;
+    const size_t count = FMarked.size();
+    for (size_t i = 0; i < count; ++i) {
+        WarmAhead(FMarked, i);
+        Entry *entry = FMarked[i];
+        entry->Pending = false;
+        TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
+        if (entry->Filed && key == entry->Key())
+            continue;
+        refiled += entry->Filed ? 1 : 0;
+        entry->Filed = false;
+        entry->SetKey(key);
+        run.push_back(entry);
+    }
+    FMarked.clear();
+    if (!run.empty())
+        Merge(AScratch, refiled);
 }
 
-void TJOVDLDataListSortIndices::Index::Merge(std::vector<std::pair<Entry *, QString>> &AMoved)
+void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
 {
-    for (auto &moved : AMoved)
-        moved.first->Filed = false;
-    std::vector<Entry *> rest = FEntries.TakeAll();
-    rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Entry *e) { return !e->Filed; }),
-               rest.end());
-    // The run is sorted by the heads, held beside the entries, so that most comparisons read no
-    // entry at all.
-    struct Sorted
-    {
-        Entry::Head Head;
-        Entry *E;
-        bool HasHead;
-    };
-    std::vector<Sorted> sorted;
-    sorted.reserve(AMoved.size());
-    for (auto &[entry, key] : AMoved) {
-        entry->SetKey(key);
+    std::vector<Entry *> &run = AScratch.Run;
+    // The rest: what stays filed, in its order (the entries of the run left their old places).
+    // When every filed entry is in the run (a new title for every item), there is none, and the
+    // entries need not be visited to find that out.
+    std::vector<Entry *> &merged = AScratch.Merged;
+    merged.clear();
+    if (size_t(FEntries.Count()) > ARefiled)
+        FEntries.ForEach([&](Entry *e) {
+            if (e->Filed)
+                merged.push_back(e);
+        });
+    std::vector<Scratch::Sorted> &sorting = AScratch.Sorting;
+    sorting.clear();
+    for (Entry *entry : run) {
         entry->Filed = true;
-        sorted.push_back({entry->KeyHead(), entry, entry->HasHead()});
+        sorting.push_back({entry->KeyHead(), entry, entry->HasHead()});
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Sorted &a, const Sorted &b) {
-        if (a.HasHead && b.HasHead && a.Head != b.Head)
-            return a.Head < b.Head;
-        return Entry::Less(a.E, b.E);
-    });
-    std::vector<Entry *> run;
-    run.reserve(sorted.size());
-    for (const Sorted &s : sorted)
-        run.push_back(s.E);
-    std::vector<Entry *> merged(rest.size() + run.size());
-    std::merge(rest.begin(), rest.end(), run.begin(), run.end(), merged.begin(), &Entry::Less);
-    FEntries.Assign(std::move(merged));
+    std::sort(sorting.begin(), sorting.end(),
+              [](const Scratch::Sorted &a, const Scratch::Sorted &b) {
+                  if (a.HasHead && b.HasHead)
+                      if (const int h = CompareHeads(a.Head, b.Head))
+                          return h < 0;
+                  return Entry::Less(a.E, b.E);
+              });
+    for (size_t i = 0; i < sorting.size(); ++i)
+        run[i] = sorting[i].E;
+    if (merged.empty()) {
+        FEntries.Assign(run);
+        return;
+    }
+    const size_t rest = merged.size();
+    merged.insert(merged.end(), run.begin(), run.end());
+    std::inplace_merge(merged.begin(), merged.begin() + std::ptrdiff_t(rest), merged.end(),
+                       &Entry::Less);
+    FEntries.Assign(merged);
 }
 
 void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
@@ -407,11 +477,20 @@ TJOVDLDataListSortIndices::~TJOVDLDataListSortIndices()
 QString TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
                                             TJOVDLDataListSortIndexName AIndexName)
 {
+    QString key;
+    BuildKey(AItem, AIndexName, key);
+    return key;
+}
+
+void TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
+                                         TJOVDLDataListSortIndexName AIndexName, QString &AKey)
+{
     const TJOVDLSortValues *values = AItem->SortValues();
     const QString &title = values->Titel();
     const QString &ident = AItem->Identifier();
-    QString key;
-    key.reserve(29 + title.size() + 1 + ident.size());
+    // The prefix of the date and filter keys, at most 7 numbers of 13 characters.
+    char16_t prefix[7 * 13];
+    int prefixSize = 0;
     switch (AIndexName) {
     case sinTitel:
         break;
@@ -420,67 +499,93 @@ QString TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
         // "yyyy-mm-dd-hh-nn-ss-zzzz-", as "%.4d-%.2d-..." would write it.
         const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2}, {d.hour, 2},
                                              {d.minute, 2}, {d.second, 2}, {d.msec, 4}};
-        for (const auto &[value, digits] : parts) {
-            AppendDigits(key, value, digits);
-            key += QLatin1Char('-');
-        }
+        for (const auto &[value, digits] : parts)
+            prefixSize += PutDigits(prefix + prefixSize, value, digits);
         break;
     }
     case sinFilter:
-        AppendDigits(key, int(999999 - std::int64_t(values->Filter())), 6);
-        key += QLatin1Char('-');
+        prefixSize = PutDigits(prefix, int(999999 - std::int64_t(values->Filter())), 6);
         break;
     }
-    key += title;
-    for (qsizetype i = key.size() - title.size(); i < key.size(); ++i) {
-        const char16_t c = key[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            key[i] = QChar(c - 32);
+    // Written in place: the buffer of AKey is reused when it is large enough (a flush builds
+    // thousands of keys in one buffer).
+    const qsizetype size = prefixSize + title.size() + 1 + ident.size();
+    if (!AKey.isDetached() || AKey.capacity() < size) {
+        AKey = QString();
+        AKey.reserve(size + 16);
     }
-    key += QLatin1Char('-');
-    key += ident;
-    return key;
+    AKey.resize(size);
+    char16_t *out = reinterpret_cast<char16_t *>(AKey.data());
+    out = std::copy_n(prefix, prefixSize, out);
+    for (const QChar ch : title) {
+        const char16_t c = ch.unicode();
+        *out++ = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    *out++ = u'-';
+    std::copy_n(reinterpret_cast<const char16_t *>(ident.constData()), ident.size(), out);
 }
 
 void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
 {
     if (!AItem)
         return;
-    if (FRecords.count(AItem)) {
+    if (FRecords.contains(AItem)) {
         ChangeSortValue(AItem, sinTitel);
         return;
     }
-    Record &record = FRecords.try_emplace(AItem, AItem).first->second;
+    Record *record = TakeRecord(AItem);
+    FRecords.insert(AItem, record);
     for (int i = 0; i < 3; ++i)
-        FIndex[size_t(i)].Mark(&record.E[i]);
+        FIndex[size_t(i)].Mark(&record->E[i]);
 }
 
-void TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
+TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLDataListItem *AItem)
+{
+    if (FFree.empty()) {
+        constexpr size_t kChunk = 256;
+        FChunks.push_back(std::make_unique<Record[]>(kChunk));
+        Record *chunk = FChunks.back().get();
+        for (size_t i = kChunk; i > 0; --i)
+            FFree.push_back(&chunk[i - 1]);
+    }
+    Record *record = FFree.back();
+    FFree.pop_back();
+    for (Entry &entry : record->E) {
+        entry.SetItemLink(AItem);
+        entry.Filed = false;
+        entry.Pending = false;
+    }
+    return record;
+}
+
+bool TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
                                                 TJOVDLDataListSortIndexName ASortIndexName)
 {
-    auto found = FRecords.find(AItem);
-    if (found == FRecords.end())
-        return;
+    Record *record = FRecords.value(AItem);
+    if (!record)
+        return false;
     for (int i = 0; i < 3; ++i)
         if (ASortIndexName == sinTitel || ASortIndexName == i)
-            FIndex[size_t(i)].Mark(&found->second.E[i]);
+            FIndex[size_t(i)].Mark(&record->E[i]);
+    return true;
 }
 
 void TJOVDLDataListSortIndices::Flush() const
 {
     for (int i = 0; i < 3; ++i)
-        FIndex[size_t(i)].Flush(TJOVDLDataListSortIndexName(i));
+        FIndex[size_t(i)].Flush(TJOVDLDataListSortIndexName(i), FScratch);
 }
 
 void TJOVDLDataListSortIndices::Delete(const TJOVDLDataListItem *AItem)
 {
-    auto found = FRecords.find(AItem);
-    if (found == FRecords.end())
+    Record *record = FRecords.value(AItem);
+    if (!record)
         return;
     Flush();
     for (int i = 0; i < 3; ++i)
-        FIndex[size_t(i)].Remove(&found->second.E[i]);
-    FRecords.erase(found);
+        FIndex[size_t(i)].Remove(&record->E[i]);
+    FRecords.remove(AItem);
+    FFree.push_back(record);
 }
 
 void TJOVDLDataListSortIndices::Clear()
@@ -488,6 +593,9 @@ void TJOVDLDataListSortIndices::Clear()
     for (Index &index : FIndex)
         index.Clear();
     FRecords.clear();
+    FFree.clear();
+    FChunks.clear();
+    FScratch = Scratch();
 }
 
 int TJOVDLDataListSortIndices::IndexOfName(TJOVDLDataListSortOrder ASortOrder)
@@ -518,7 +626,7 @@ TJOVDLDataListItem *TJOVDLDataListSortIndices::Get(int AIndex,
     if (AIndex < 0 || AIndex >= count)
         return nullptr;
     const int name = IndexOfName(ASortOrder);
-    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name));
+    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name), FScratch);
     const int at = Descending(ASortOrder) ? count - 1 - AIndex : AIndex;
     return FIndex[size_t(name)].At(at)->ItemLink();
 }
@@ -526,12 +634,12 @@ TJOVDLDataListItem *TJOVDLDataListSortIndices::Get(int AIndex,
 int TJOVDLDataListSortIndices::IndexOf(const TJOVDLDataListItem *AItem,
                                        TJOVDLDataListSortOrder ASortOrder) const
 {
-    auto found = FRecords.find(AItem);
-    if (found == FRecords.end())
+    const Record *record = FRecords.value(AItem);
+    if (!record)
         return -1;
     const int name = IndexOfName(ASortOrder);
-    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name));
-    const int pos = FIndex[size_t(name)].Position(&found->second.E[name]);
+    FIndex[size_t(name)].Flush(TJOVDLDataListSortIndexName(name), FScratch);
+    const int pos = FIndex[size_t(name)].Position(&record->E[name]);
     if (pos < 0)
         return -1;
     return Descending(ASortOrder) ? Count() - 1 - pos : pos;

@@ -4,13 +4,13 @@
 #include "claObject.h"
 #include "uJOVDLTypes.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class TJOVDLDataListItem;
@@ -43,7 +43,10 @@ public:
     TJOVDLDataListSortIndicesItem &operator=(const TJOVDLDataListSortIndicesItem &) = delete;
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
+    void SetItemLink(TJOVDLDataListItem *AItemLink) { FItemLink = AItemLink; }
     const QString &Key() const { return FKey; }
+    // Copies the text into the entry's own buffer, which is kept between keys: re-keying an entry
+    // allocates only when the new key is longer than any before.
     void SetKey(const QString &AKey);
 
     // Key order, then the exact text, then the item: a total order even if the collation calls two
@@ -101,13 +104,13 @@ public:
     void AddIndices(TJOVDLDataListItem *AItem);
     // Moves the item to the place its current values give: a title change in all three indices
     // (the title is part of every key), a date or filter change in its own. Unknown items are
-    // ignored.
-    void ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
+    // ignored (false).
+    bool ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
     // Removes the item's entries; unknown items are ignored.
     void Delete(const TJOVDLDataListItem *AItem);
     void Clear();
     int Count() const { return int(FRecords.size()); }
-    bool Contains(const TJOVDLDataListItem *AItem) const { return FRecords.count(AItem) != 0; }
+    bool Contains(const TJOVDLDataListItem *AItem) const { return FRecords.contains(AItem); }
     // The item at a position of the order, none outside.
     TJOVDLDataListItem *Get(int AIndex, TJOVDLDataListSortOrder ASortOrder) const;
     // The item's position in the order, -1 when it is not entered.
@@ -116,16 +119,35 @@ public:
     // The key of the item in that index, from its current sort values and identifier.
     static QString BuildKey(const TJOVDLDataListItem *AItem,
                             TJOVDLDataListSortIndexName AIndexName);
+    // The same key written into AKey, whose buffer is reused.
+    static void BuildKey(const TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName AIndexName,
+                         QString &AKey);
 
 private:
     using Entry = TJOVDLDataListSortIndicesItem;
+    // Working memory of a flush, kept between flushes (one flush runs at a time): filing a large
+    // list again takes no fresh memory.
+    struct Scratch
+    {
+        // An entry of the run with its head beside it, so that sorting mostly reads no entry.
+        struct Sorted
+        {
+            Entry::Head Head;
+            Entry *E;
+            bool HasHead;
+        };
+        QString Key;
+        std::vector<Entry *> Run;
+        std::vector<Sorted> Sorting;
+        std::vector<Entry *> Merged;
+    };
     // One sorted index: entries in key order (not owned here) and the entries marked for filing.
     class Index
     {
     public:
         void Mark(Entry *AEntry);
         // Files every marked entry under the key its item's values give now.
-        void Flush(TJOVDLDataListSortIndexName AName);
+        void Flush(TJOVDLDataListSortIndexName AName, Scratch &AScratch);
         void Remove(Entry *AEntry);
         int Position(const Entry *AEntry) const;
         Entry *At(int AIndex) const { return FEntries.At(AIndex); }
@@ -137,18 +159,19 @@ private:
 
     private:
         void Insert(Entry *AEntry);
-        // Re-keys the marked entries together: the rest keep their order, the marked ones are
-        // sorted once and merged in.
-        void Merge(std::vector<std::pair<Entry *, QString>> &AMoved);
+        // Files the run of entries keyed anew (AScratch.Run) together: the rest keep their
+        // order, the run is sorted once and merged in. The run's entries are not filed when this
+        // starts; ARefiled of them stood in the index before.
+        void Merge(Scratch &AScratch, size_t ARefiled);
 
         TJOVDLBlockVector<Entry *> FEntries;
         std::vector<Entry *> FMarked;
     };
-    // The three entries of one item, owned; they stay where they are while the item is listed.
+    // The three entries of one item; they stay where they are while the item is listed.
     struct Record
     {
-        explicit Record(TJOVDLDataListItem *AItem)
-            : E{Entry(AItem, QString()), Entry(AItem, QString()), Entry(AItem, QString())}
+        Record()
+            : E{Entry(nullptr, QString()), Entry(nullptr, QString()), Entry(nullptr, QString())}
         {}
         Entry E[3];
     };
@@ -158,6 +181,14 @@ private:
     // Files what is marked, in every index.
     void Flush() const;
 
+    // A record for the item, taken from the pool; its entries are unfiled and unmarked.
+    Record *TakeRecord(TJOVDLDataListItem *AItem);
+
     mutable std::array<Index, 3> FIndex; // title, date, filter
-    std::unordered_map<const TJOVDLDataListItem *, Record> FRecords;
+    mutable Scratch FScratch;
+    QHash<const TJOVDLDataListItem *, Record *> FRecords; // records not owned: the pool's
+    // The records, allocated in chunks so that filing an item allocates nothing of its own; the
+    // records of deleted items wait in FFree for the next ones.
+    std::vector<std::unique_ptr<Record[]>> FChunks;
+    std::vector<Record *> FFree;
 };

@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace testcat {
@@ -132,4 +133,44 @@ protected:
         if (!jovCatSlot_)                                                                          \
             JOV_MAKE_CATALOGUE(jovCatSlot_, GetParam(), version);                                  \
         cat = jovCatSlot_.get();                                                                   \
+    } while (0)
+
+namespace testcat {
+
+// A suite sharing one catalogue per system as TSharedCatalogueSuite does, together with what it
+// keeps beside it (TShared: its rows, connections, options), made once per system by
+// TShared::Setup(catalogue) (which may end the test with ASSERT_*) and dropped before the
+// catalogues when the suite ends. A SetUp takes it with JOV_SHARED_SEEDED_CATALOGUE.
+template <typename TShared> class TSharedSeededSuite : public TSharedCatalogueSuite
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        Seeds().clear();
+        TSharedCatalogueSuite::TearDownTestSuite();
+    }
+    static std::map<System, std::unique_ptr<TShared>> &Seeds()
+    {
+        static std::map<System, std::unique_ptr<TShared>> seeds;
+        return seeds;
+    }
+};
+
+} // namespace testcat
+
+// Points shared (a TShared *) at the suite's state for GetParam()'s system, building the catalogue
+// at the given version and setting the state up on first use, or ends the test.
+#define JOV_SHARED_SEEDED_CATALOGUE(shared, version)                                               \
+    do {                                                                                           \
+        testcat::TTestCatalogue *jovSeedCat_ = nullptr;                                            \
+        JOV_SHARED_CATALOGUE(jovSeedCat_, version);                                                \
+        auto &jovSeedSlot_ = Seeds()[GetParam()];                                                  \
+        if (!jovSeedSlot_) {                                                                       \
+            auto jovFresh_ =                                                                       \
+                std::make_unique<typename std::decay_t<decltype(jovSeedSlot_)>::element_type>();   \
+            jovFresh_->Setup(jovSeedCat_);                                                         \
+            ASSERT_FALSE(HasFatalFailure()) << "setting up the shared catalogue failed";           \
+            jovSeedSlot_ = std::move(jovFresh_);                                                   \
+        }                                                                                          \
+        shared = jovSeedSlot_.get();                                                               \
     } while (0)

@@ -6,7 +6,7 @@
 #include "cJOVDLOptionen.h"
 #include "cJOVDLSQLBuilder.h"
 #include "cJOVDLViewLimatationXMLDeskription.h"
-#include "catalogue_fixture.h"
+#include "catalogue_seed.h"
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "uJOVDLXMLDocument.h"
@@ -46,24 +46,11 @@ protected:
     // A parameterised statement of the catalogue with its values.
     TJOVDLSQLStatement P(const QString &AText) const { return TJOVDLSQLStatement(AText); }
 
-    int Exec(const TJOVDLSQLStatement &AStatement) { return JOVDLExecSQL(FDB, AStatement); }
-
-    // The id the connection's last insert drew from the generator (MariaDB: the session's).
-    int LastId(const char *AGenerator)
-    {
-        int id = -1;
-        const TJOVDLSQLStatement st =
-            IsMariaDB() ? TJOVDLSQLStatement(S().SelectLastIdMySQL())
-                        : S().SelectLastIdFirebird(QString::fromLatin1(AGenerator));
-        EXPECT_TRUE(JOVDLSelectOneValue(FDB, st, S().FieldID(), id)) << AGenerator;
-        return id;
-    }
+    int Exec(const TJOVDLSQLStatement &AStatement) { return FSeed.Exec(AStatement); }
 
     int One(const TJOVDLSQLStatement &AStatement, const QString &AField)
     {
-        int value = -1;
-        JOVDLSelectOneValue(FDB, AStatement, AField, value);
-        return value;
+        return FSeed.One(AStatement, AField);
     }
 
     // The field of every row joined by "|", sorted unless the statement orders its rows itself.
@@ -91,209 +78,94 @@ protected:
     }
 
     void Seed();
-    int AddImage(const QString &ATitel, const QString &AFingerprint, int AOwner, int AWidth,
-                 int AHeight);
-    int AddKeyword(const QString &ACaption);
-    void Link(int AKeyword, int AImage, int AStatus);
 
     std::unique_ptr<testcat::TTestCatalogue> FCat;
     TZQGeneralDB FDB;
-    std::map<QString, int> Id;
+    testcat::TCatalogueSeed FSeed{GetParam(), &FDB};
+    std::map<QString, int> &Id = FSeed.Id;
 };
-
-int CatalogueSQL::AddImage(const QString &ATitel, const QString &AFingerprint, int AOwner,
-                           int AWidth, int AHeight)
-{
-    Exec(P(S().InsertImageData())
-             .AddBlob(S().FieldThumbnail(), QByteArray("thumb\0'\\", 8))
-             .AddBlob(S().FieldPreviewImage(), QByteArray("preview"))
-             .AddBlob(S().FieldOrgImage(), QByteArray(3000, 'o'))
-             .AddInteger(S().FieldOrgWidth(), AWidth)
-             .AddInteger(S().FieldOrgHeight(), AHeight));
-    const int id = LastId("GEN_JOV_IMAGEDATA");
-    Exec(P(S().InsertImage())
-             .AddInteger(S().FieldImageData(), id)
-             .AddString(S().FieldFingerprint(), AFingerprint)
-             .AddInteger(S().FieldOwner(), AOwner)
-             .AddInteger(S().FieldCreationDateYear(), Id["Y"])
-             .AddInteger(S().FieldCreationDateMonth(), Id["M"])
-             .AddInteger(S().FieldCreationDateDay(), Id["D"])
-             .AddInteger(S().FieldCreationDate(), 1450000000)
-             .AddString(S().FieldImagename(), ATitel)
-             .AddInteger(S().FieldOrientation(), 0));
-    return id;
-}
-
-int CatalogueSQL::AddKeyword(const QString &ACaption)
-{
-    Exec(P(S().InsertKeyword())
-             .AddString(S().FieldCaption(), ACaption)
-             .AddInteger(S().FieldOwner(), Id["U1"])
-             .AddInteger(S().FieldSource(), Id["Src"]));
-    const int id = LastId("GEN_JOV_SCHLAGWORTE");
-    EXPECT_EQ(id, One(S().SelectKeywordID(ACaption), S().FieldID())) << ACaption.toStdString();
-    return id;
-}
-
-void CatalogueSQL::Link(int AKeyword, int AImage, int AStatus)
-{
-    Exec(P(S().InsertKeywordImageConnection())
-             .AddInteger(S().FieldSchlagwortID(), AKeyword)
-             .AddInteger(S().FieldImageID(), AImage)
-             .AddInteger(S().FieldStatus(), AStatus));
-}
 
 // Three images: A (CANON, 2 stars, in an album), B (NIKON with GPS, 4 stars, album link removed,
 // in a meta album), C (no camera data, no rating, no album).
 void CatalogueSQL::Seed()
 {
-    Exec(P(S().InsertUser()).AddString(S().FieldName(), kOBrien));
-    Id["U1"] = LastId("GEN_JOV_USER");
-    Exec(P(S().InsertUser()).AddString(S().FieldName(), kMueller));
-    Id["U2"] = LastId("GEN_JOV_USER");
+    testcat::TCatalogueSeed &s = FSeed;
+    s.Thumb = QByteArray("thumb\0'\\", 8);
+    s.Preview = QByteArray("preview");
+    s.Original = QByteArray(3000, 'o');
+    s.AddUser("U1", kOBrien);
+    s.AddUser("U2", kMueller);
     ASSERT_EQ(Id["U1"], One(S().SelectUserID(kOBrien), S().FieldID()));
     ASSERT_EQ(Id["U2"], One(S().SelectUserID(kMueller), S().FieldID()));
-    Exec(P(S().InsertAutor()).AddString(S().FieldAutor(), QStringLiteral("50%")));
-    Id["Autor"] = LastId("GEN_JOV_AUTOR");
-    Exec(P(S().InsertSourceIdent()).AddString(S().FieldIdent(), QStringLiteral("client'1")));
-    Id["Src"] = LastId("GEN_JOV_SOURCEIDENTS");
+    s.AddAutor("Autor", QStringLiteral("50%"));
+    s.AddSource("Src", QStringLiteral("client'1"));
+    s.AddDate("Y", QStringLiteral("2024"));
+    s.AddDate("M", QStringLiteral("05.2024"), "Y");
+    s.AddDate("D", QStringLiteral("17.05.2024"), "M");
 
-    Exec(S().InsertCreationTree(QStringLiteral("2024")));
-    Id["Y"] = LastId("GEN_JOV_CREATIONTREE");
-    Exec(S().InsertCreationTreeParent(QStringLiteral("05.2024"), Id["Y"]));
-    Id["M"] = LastId("GEN_JOV_CREATIONTREE");
-    Exec(S().InsertCreationTreeParent(QStringLiteral("17.05.2024"), Id["M"]));
-    Id["D"] = LastId("GEN_JOV_CREATIONTREE");
+    s.AddManufacturer("MK1", QStringLiteral("CANON"));
+    s.AddManufacturer("MK2", QStringLiteral("NIKON"));
+    s.AddModel("MD1", "MK1", QStringLiteral("EOS 5D"));
+    s.AddModel("MD2", "MK2", QStringLiteral("D70"));
 
-    Exec(S().InsertManufakturer(QStringLiteral("CANON")));
-    Id["MK1"] = LastId("GEN_JOV_EXIF_MANUFAKTURER");
-    Exec(S().InsertManufakturer(QStringLiteral("NIKON")));
-    Id["MK2"] = LastId("GEN_JOV_EXIF_MANUFAKTURER");
-    Exec(S().InsertExifModel(Id["MK1"], QStringLiteral("EOS 5D")));
-    Id["MD1"] = LastId("GEN_JOV_EXIF_MODEL");
-    Exec(S().InsertExifModel(Id["MK2"], QStringLiteral("D70")));
-    Id["MD2"] = LastId("GEN_JOV_EXIF_MODEL");
+    s.AddImage("A", {.Titel = QStringLiteral("50% ") + kOBrien,
+                     .Fingerprint = QStringLiteral("0123456789ABCDEF"),
+                     .OrgWidth = 1000,
+                     .OrgHeight = 800});
+    s.AddImage("B", {.Titel = QStringLiteral("50x ") + kMueller,
+                     .Fingerprint = QStringLiteral("50%'\\"),
+                     .Owner = "U2",
+                     .OrgWidth = 2000,
+                     .OrgHeight = 1500});
+    s.AddImage("C", {.Titel = QStringLiteral("haus"),
+                     .Fingerprint = QStringLiteral("FEDCBA9876543210"),
+                     .OrgWidth = 10,
+                     .OrgHeight = 10});
 
-    Id["A"] = AddImage(QStringLiteral("50% ") + kOBrien, QStringLiteral("0123456789ABCDEF"),
-                       Id["U1"], 1000, 800);
-    Id["B"] =
-        AddImage(QStringLiteral("50x ") + kMueller, QStringLiteral("50%'\\"), Id["U2"], 2000, 1500);
-    Id["C"] =
-        AddImage(QStringLiteral("haus"), QStringLiteral("FEDCBA9876543210"), Id["U1"], 10, 10);
-
-    Exec(P(S().InsertExifNoGPS())
-             .AddInteger(S().FieldID(), Id["A"])
-             .AddInteger(S().FieldModell(), Id["MD1"])
-             .AddDouble(S().FieldDate(), 45429.5)
-             .AddDouble(S().FieldExposureTime(), 0.004)
-             .AddDouble(S().FieldFNumber(), 2.8)
-             .AddInteger(S().FieldExposureProgram(), 2)
-             .AddInteger(S().FieldIsoSpeed(), 100)
-             .AddDouble(S().FieldSubjectDistance(), 1.5)
-             .AddDouble(S().FieldFocalLength(), 50));
-    TJOVDLSQLStatement gps = P(S().InsertExifGPS());
-    for (const QString &f : {S().FieldGPSVersionID(), S().FieldGPSDifferential()})
-        gps.AddInteger(f, 2);
-    for (const QString &f :
-         {S().FieldGPSLatitude(), S().FieldGPSLongitude(), S().FieldGPSAltitude(),
-          S().FieldGPSTimeStamp(), S().FieldGPSDOP(), S().FieldGPSSpeed(), S().FieldGPSTrack(),
-          S().FieldGPSImgDirection(), S().FieldGPSDestLatitude(), S().FieldGPSDestLongitude(),
-          S().FieldGPSDestBearing(), S().FieldGPSDestDistance(), S().FieldGPSHPositioningError()})
-        gps.AddDouble(f, 48.5);
-    for (const QString &f :
-         {S().FieldGPSStatus(), S().FieldGPSMeasuremode(), S().FieldGPSSpeedRef(),
-          S().FieldGPSTrackRef(), S().FieldGPSImgDirectionRef(), S().FieldGPSDestBearingRef(),
-          S().FieldGPSDestDistanceRef()})
-        gps.AddString(f, QStringLiteral("'"));
-    gps.AddString(S().FieldGPSDateStamp(), QStringLiteral("2024:05:17"));
-    Exec(gps);
-    Id["GPS"] = LastId("GEN_JOV_EXIF_GPS");
-    Exec(P(S().InsertExifWithGPS())
-             .AddInteger(S().FieldID(), Id["B"])
-             .AddInteger(S().FieldModell(), Id["MD2"])
-             .AddDouble(S().FieldDate(), 45430.25)
-             .AddDouble(S().FieldExposureTime(), 0.5)
-             .AddDouble(S().FieldFNumber(), 8)
-             .AddInteger(S().FieldExposureProgram(), 1)
-             .AddInteger(S().FieldIsoSpeed(), 400)
-             .AddDouble(S().FieldSubjectDistance(), 10)
-             .AddDouble(S().FieldFocalLength(), 200)
-             .AddInteger(S().FieldGPS(), Id["GPS"]));
-    Exec(P(S().InsertCalcValues())
-             .AddInteger(S().FieldID(), Id["A"])
-             .AddInteger(S().FieldAverageLightness(), 128)
-             .AddDouble(S().FieldExposureRating(), 0.25)
-             .AddDouble(S().FieldTonalCoverage(), 0.75));
-    for (const auto &[image, rating] : {std::pair{"A", 8}, std::pair{"B", 16}}) {
-        TJOVDLSQLStatement r = P(S().InsertImageRating());
-        r.AddInteger(S().FieldID(), Id[QString::fromLatin1(image)])
-            .AddInteger(S().FieldRating(), rating);
-        for (const QString &f : {S().FieldSubs(), S().FieldSubSubs1(), S().FieldSubSubs2(),
-                                 S().FieldSubSubs3(), S().FieldSubSubs4(), S().FieldSubSubs5()})
-            r.AddInteger(f, 0);
-        Exec(r);
-    }
+    s.AddExif("A", {.Model = "MD1", .ExposureProgram = 2, .IsoSpeed = 100});
+    s.AddGps(
+        "GPS",
+        {.Differential = 2, .Ref = QStringLiteral("'"), .DestDistanceRef = QStringLiteral("'")});
+    s.AddExif("B", {.Model = "MD2",
+                    .Date = 45430.25,
+                    .ExposureTime = 0.5,
+                    .FNumber = 8,
+                    .ExposureProgram = 1,
+                    .IsoSpeed = 400,
+                    .SubjectDistance = 10,
+                    .FocalLength = 200,
+                    .Gps = "GPS"});
+    s.AddCalcValues("A", 128, 0.25, 0.75);
+    s.AddRating("A", 8);
+    s.AddRating("B", 16);
 
     for (const QString &k :
          {QStringLiteral("Haus"), QStringLiteral("haus"), QStringLiteral("Hause"),
-          QStringLiteral("50%"), QStringLiteral("50x"), kOBrien, kMueller})
-        Id[QStringLiteral("K:") + k] = AddKeyword(k);
-    Link(Id["K:Haus"], Id["A"], 1);
-    Link(Id["K:50%"], Id["A"], 1);
-    Link(Id["K:haus"], Id["B"], 1);
-    Link(Id["K:Müller"], Id["B"], 1);
-    Link(Id["K:50x"], Id["B"], 0);
+          QStringLiteral("50%"), QStringLiteral("50x"), kOBrien, kMueller}) {
+        s.AddKeyword(k);
+        EXPECT_EQ(s.Kw(k), One(S().SelectKeywordID(k), S().FieldID())) << k.toStdString();
+    }
+    s.Link(QStringLiteral("Haus"), "A", 1);
+    s.Link(QStringLiteral("50%"), "A", 1);
+    s.Link(QStringLiteral("haus"), "B", 1);
+    s.Link(kMueller, "B", 1);
+    s.Link(QStringLiteral("50x"), "B", 0);
 
-    Exec(P(S().InsertKeywordCategoryNoParent())
-             .AddString(S().FieldName(), QStringLiteral("Orte'n"))
-             .AddInteger(S().FieldSource(), Id["Src"]));
-    Id["Cat1"] = LastId("GEN_JOV_SCHLAGWORT_KAT");
-    Exec(P(S().InsertKeywordCategoryWithParent())
-             .AddInteger(S().FieldParent(), Id["Cat1"])
-             .AddString(S().FieldName(), QStringLiteral("Stadt"))
-             .AddInteger(S().FieldSource(), Id["Src"]));
-    Id["Cat2"] = LastId("GEN_JOV_SCHLAGWORT_KAT");
-    for (const auto &[k, status] : {std::pair{"K:Haus", 1}, std::pair{"K:haus", 0}})
-        Exec(P(S().InsertKeywordKeywordCat())
-                 .AddInteger(S().FieldSchlagwortKatID(), Id["Cat1"])
-                 .AddInteger(S().FieldSchlagwortID(), Id[QString::fromLatin1(k)])
-                 .AddInteger(S().FieldStatus(), status));
-    Exec(S().InsertKeywordMatrixEntry(Id["K:Haus"], Id["K:50%"]));
-    Exec(S().InsertKeywordMatrixEntry(Id["K:Haus"], Id["K:50x"]));
+    s.AddCategory("Cat1", QStringLiteral("Orte'n"));
+    s.AddCategory("Cat2", QStringLiteral("Stadt"), "Cat1");
+    s.CategoryKeyword("Cat1", QStringLiteral("Haus"), 1);
+    s.CategoryKeyword("Cat1", QStringLiteral("haus"), 0);
+    s.MatrixEntry(QStringLiteral("Haus"), QStringLiteral("50%"));
+    s.MatrixEntry(QStringLiteral("Haus"), QStringLiteral("50x"));
 
-    Exec(P(S().InsertMeta())
-             .AddString(S().FieldName(), QStringLiteral("Meta'1"))
-             .AddBlob(S().FieldData(), QByteArray("<metadata/>")));
-    Id["Meta"] = One(S().SelectMetaDataID(QStringLiteral("Meta'1")), S().FieldID());
-    Exec(P(S().InsertAlbumNoMetaNoParent())
-             .AddInteger(S().FieldOwner(), Id["U1"])
-             .AddString(S().FieldCaption(), QStringLiteral("Urlaub'24"))
-             .AddBlob(S().FieldDiscription(), QByteArray("Ferien\\")));
-    Id["Al1"] = LastId("GEN_JOV_ALBUM");
-    Exec(P(S().InsertAlbumNoMetaWithParent())
-             .AddInteger(S().FieldOwner(), Id["U1"])
-             .AddInteger(S().FieldParent(), Id["Al1"])
-             .AddString(S().FieldCaption(), QStringLiteral("Sub"))
-             .AddBlob(S().FieldDiscription(), QByteArray()));
-    Id["Al2"] = LastId("GEN_JOV_ALBUM");
-    Exec(P(S().InsertAlbumWithMetaNoParent())
-             .AddInteger(S().FieldOwner(), Id["U2"])
-             .AddString(S().FieldCaption(), QStringLiteral("Auto"))
-             .AddBlob(S().FieldDiscription(), QByteArray("x"))
-             .AddInteger(S().FieldMeta(), Id["Meta"]));
-    Id["Al3"] = LastId("GEN_JOV_ALBUM");
-    Exec(P(S().InsertAlbumWithMetaWithParent())
-             .AddInteger(S().FieldOwner(), Id["U2"])
-             .AddInteger(S().FieldParent(), Id["Al3"])
-             .AddString(S().FieldCaption(), QStringLiteral("Auto2"))
-             .AddBlob(S().FieldDiscription(), QByteArray("y"))
-             .AddInteger(S().FieldMeta(), Id["Meta"]));
+    s.AddMeta("Meta", QStringLiteral("Meta'1"), QByteArray("<metadata/>"));
+    s.AddAlbum("Al1", "U1", QStringLiteral("Urlaub'24"), QByteArray("Ferien\\"));
+    s.AddAlbum("Al2", "U1", QStringLiteral("Sub"), QByteArray(), "Al1");
+    s.AddAlbum("Al3", "U2", QStringLiteral("Auto"), QByteArray("x"), nullptr, "Meta");
+    s.AddAlbum("Al4", "U2", QStringLiteral("Auto2"), QByteArray("y"), "Al3", "Meta");
     for (const auto &[album, image, status] :
          {std::tuple{"Al1", "A", 1}, std::tuple{"Al1", "B", 0}, std::tuple{"Al3", "B", 2}})
-        Exec(P(S().InsertAlbumImage())
-                 .AddInteger(S().FieldAlbumID(), Id[QString::fromLatin1(album)])
-                 .AddInteger(S().FieldImageID(), Id[QString::fromLatin1(image)])
-                 .AddInteger(S().FieldStatus(), status));
+        s.AlbumImage(album, image, status);
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 #include "cJOVDLKeywordListItem.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLSQLBuilder.h"
-#include "catalogue_fixture.h"
+#include "catalogue_seed.h"
 #include "claJPEGImage.h"
 #include "claStringList.h"
 #include "claZQGeneralDB.h"
@@ -51,290 +51,122 @@ const QString kMueller = QStringLiteral("Müller");
 const QString kLongText = QStringLiteral("Ferien in Köln: 50% \\ O'Brien :CAPTION: \u20ac\n2");
 const QString kMetaDoc = QStringLiteral("<metadata name=\"Ä'ö\"/>");
 
-QByteArray Jpeg(int AWidth, int AHeight)
-{
-    TBitmap32 bitmap;
-    bitmap.SetSize(AWidth, AHeight);
-    bitmap.Clear(0xFF336699);
-    TJPEGImage jpeg;
-    jpeg.Assign(bitmap);
-    return jpeg.SaveToBytes();
-}
-
 // One seeded catalogue and a connected catalogue object over it, shared by the tests of a system.
 struct Seeded
 {
-    std::unique_ptr<testcat::TTestCatalogue> Cat;
+    testcat::TTestCatalogue *Cat = nullptr; // not owned: the suite's
     TJOVDLOptionen Optionen;
     std::unique_ptr<TJOVDLDB> DB;
-    std::map<QString, int> Id;
-    QByteArray Original = Jpeg(64, 48);
-    QByteArray Preview = Jpeg(32, 24);
-    QByteArray Thumb = Jpeg(16, 12);
+    std::unique_ptr<testcat::TCatalogueSeed> Seed;
 
-    bool IsMariaDB() const { return Cat->Layer() == System::MariaDB; }
-    TZQGeneralDB &Con() { return *DB->Con(); }
-    void Exec(const TJOVDLSQLStatement &AStatement) { JOVDLExecSQL(Con(), AStatement); }
-    TJOVDLSQLStatement P(const QString &AText) { return TJOVDLSQLStatement(AText); }
-
-    int LastId(const char *AGenerator)
-    {
-        int id = -1;
-        const TJOVDLSQLStatement st =
-            IsMariaDB() ? TJOVDLSQLStatement(S().SelectLastIdMySQL())
-                        : S().SelectLastIdFirebird(QString::fromLatin1(AGenerator));
-        JOVDLSelectOneValue(Con(), st, S().FieldID(), id);
-        return id;
-    }
-
-    int AddDate(const QString &ACaption, int AParent)
-    {
-        Exec(AParent > 0 ? S().InsertCreationTreeParent(ACaption, AParent)
-                         : S().InsertCreationTree(ACaption));
-        return LastId("GEN_JOV_CREATIONTREE");
-    }
-
-    int AddImage(const QString &ATitel, int AOrgWidth, int AOrientation, const QString &AYear)
-    {
-        Exec(P(S().InsertImageData())
-                 .AddBlob(S().FieldThumbnail(), Thumb)
-                 .AddBlob(S().FieldPreviewImage(), Preview)
-                 .AddBlob(S().FieldOrgImage(), Original)
-                 .AddInteger(S().FieldOrgWidth(), AOrgWidth)
-                 .AddInteger(S().FieldOrgHeight(), AOrgWidth == 0 ? 0 : 48));
-        const int id = LastId("GEN_JOV_IMAGEDATA");
-        Exec(P(S().InsertImage())
-                 .AddInteger(S().FieldImageData(), id)
-                 .AddString(S().FieldFingerprint(), QString::number(id))
-                 .AddInteger(S().FieldOwner(), Id["U1"])
-                 .AddInteger(S().FieldCreationDateYear(), Id[AYear])
-                 .AddInteger(S().FieldCreationDateMonth(), Id["M"])
-                 .AddInteger(S().FieldCreationDateDay(), Id["D"])
-                 .AddInteger(S().FieldCreationDate(), 1450000000)
-                 .AddString(S().FieldImagename(), ATitel)
-                 .AddInteger(S().FieldOrientation(), AOrientation));
-        return id;
-    }
-
-    int AddKeyword(const QString &ACaption)
-    {
-        Exec(P(S().InsertKeyword())
-                 .AddString(S().FieldCaption(), ACaption)
-                 .AddInteger(S().FieldOwner(), Id["U1"])
-                 .AddInteger(S().FieldSource(), Id["Src"]));
-        return Id[QStringLiteral("K:") + ACaption] = LastId("GEN_JOV_SCHLAGWORTE");
-    }
-
-    void Link(const QString &AKeyword, const char *AImage, int AStatus)
-    {
-        Exec(P(S().InsertKeywordImageConnection())
-                 .AddInteger(S().FieldSchlagwortID(), Id[QStringLiteral("K:") + AKeyword])
-                 .AddInteger(S().FieldImageID(), Id[QString::fromLatin1(AImage)])
-                 .AddInteger(S().FieldStatus(), AStatus));
-    }
-
-    void Seed();
+    void Setup(testcat::TTestCatalogue *ACat);
+    void SeedImages();
     void SeedExif();
     void SeedKeywords();
     void SeedAlbums();
 };
 
-// Images: A (CANON with GPS, computed values, 2.25 stars, turned 90, in album Urlaub),
-// B (no EXIF, rating or values row; stored size 0; in no album), C (CANON without GPS, 2023).
-void Seeded::Seed()
+void Seeded::Setup(testcat::TTestCatalogue *ACat)
 {
-    Exec(P(S().InsertUser()).AddString(S().FieldName(), kOBrien));
-    Id["U1"] = LastId("GEN_JOV_USER");
-    Exec(P(S().InsertUser()).AddString(S().FieldName(), kMueller));
-    Id["U2"] = LastId("GEN_JOV_USER");
-    Exec(P(S().InsertAutor()).AddString(S().FieldAutor(), QStringLiteral("50% Ü'\\")));
-    Id["Autor"] = LastId("GEN_JOV_AUTOR");
-    Exec(P(S().InsertSourceIdent()).AddString(S().FieldIdent(), QStringLiteral("client'1")));
-    Id["Src"] = LastId("GEN_JOV_SOURCEIDENTS");
-    Id["Y"] = AddDate(QStringLiteral("2024"), 0);
-    Id["Y23"] = AddDate(QStringLiteral("2023"), 0);
-    Id["M"] = AddDate(QStringLiteral("05.2024"), Id["Y"]);
-    Id["M2"] = AddDate(QStringLiteral("04.2024"), Id["Y"]);
-    Id["D"] = AddDate(QStringLiteral("17.05.2024"), Id["M"]);
-
-    Id["A"] = AddImage(QStringLiteral("50% ") + kOBrien, 64, 90, QStringLiteral("Y"));
-    Id["B"] = AddImage(QStringLiteral("Müller"), 0, 0, QStringLiteral("Y"));
-    Id["C"] = AddImage(QStringLiteral("Käse"), 64, 45, QStringLiteral("Y23"));
-    Exec(P(S().EditIPTCWithAutor())
-             .AddInteger(S().FieldAutor(), Id["Autor"])
-             .AddString(S().FieldAbstract(), QStringLiteral("Blick :TITEL: 'über' \\"))
-             .AddString(S().FieldTitel(), QStringLiteral("50% ") + kOBrien)
-             .AddInteger(S().FieldID(), Id["A"]));
-    for (int i = 0; i < 3; ++i)
-        JOVDLExecSQL(Con(), S().UpdateImageViewCount(Id["A"]));
+    Cat = ACat;
+    Optionen.SetDBProtocol(Cat->Protocol());
+    Optionen.SetDBDatabase(Cat->DatabaseName());
+    Optionen.SetDBUser(QStringLiteral("jov'user"));
+    DB = std::make_unique<TJOVDLDB>(&Optionen);
+    ASSERT_EQ(0, DB->Connect(Cat->Driver(), Cat->ConnectionString()));
+    Seed = std::make_unique<testcat::TCatalogueSeed>(Cat->Layer(), DB->Con());
+    SeedImages();
     SeedExif();
     SeedKeywords();
     SeedAlbums();
 }
 
+// Images: A (CANON with GPS, computed values, 2.25 stars, turned 90, in album Urlaub),
+// B (no EXIF, rating or values row; stored size 0; in no album), C (CANON without GPS, 2023).
+void Seeded::SeedImages()
+{
+    testcat::TCatalogueSeed &s = *Seed;
+    s.AddUser("U1", kOBrien);
+    s.AddUser("U2", kMueller);
+    s.AddAutor("Autor", QStringLiteral("50% Ü'\\"));
+    s.AddSource("Src", QStringLiteral("client'1"));
+    s.AddDate("Y", QStringLiteral("2024"));
+    s.AddDate("Y23", QStringLiteral("2023"));
+    s.AddDate("M", QStringLiteral("05.2024"), "Y");
+    s.AddDate("M2", QStringLiteral("04.2024"), "Y");
+    s.AddDate("D", QStringLiteral("17.05.2024"), "M");
+
+    s.AddImage("A", {.Titel = QStringLiteral("50% ") + kOBrien, .Orientation = 90});
+    s.AddImage("B", {.Titel = QStringLiteral("Müller"), .OrgWidth = 0});
+    s.AddImage("C", {.Titel = QStringLiteral("Käse"), .Year = "Y23", .Orientation = 45});
+    s.Exec(s.P(S().EditIPTCWithAutor())
+               .AddInteger(S().FieldAutor(), s[QStringLiteral("Autor")])
+               .AddString(S().FieldAbstract(), QStringLiteral("Blick :TITEL: 'über' \\"))
+               .AddString(S().FieldTitel(), QStringLiteral("50% ") + kOBrien)
+               .AddInteger(S().FieldID(), s[QStringLiteral("A")]));
+    for (int i = 0; i < 3; ++i)
+        s.Exec(S().UpdateImageViewCount(s[QStringLiteral("A")]));
+}
+
 void Seeded::SeedExif()
 {
-    Exec(S().InsertManufakturer(QStringLiteral("CANON")));
-    Id["MK"] = LastId("GEN_JOV_EXIF_MANUFAKTURER");
-    Exec(S().InsertExifModel(Id["MK"], QStringLiteral("EOS 5D'")));
-    Id["MD"] = LastId("GEN_JOV_EXIF_MODEL");
-    TJOVDLSQLStatement gps = P(S().InsertExifGPS());
-    gps.AddInteger(S().FieldGPSVersionID(), 2).AddInteger(S().FieldGPSDifferential(), 1);
-    for (const QString &f :
-         {S().FieldGPSLatitude(), S().FieldGPSLongitude(), S().FieldGPSAltitude(),
-          S().FieldGPSTimeStamp(), S().FieldGPSDOP(), S().FieldGPSSpeed(), S().FieldGPSTrack(),
-          S().FieldGPSImgDirection(), S().FieldGPSDestLatitude(), S().FieldGPSDestLongitude(),
-          S().FieldGPSDestBearing(), S().FieldGPSDestDistance(), S().FieldGPSHPositioningError()})
-        gps.AddDouble(f, 48.5);
-    for (const QString &f :
-         {S().FieldGPSStatus(), S().FieldGPSMeasuremode(), S().FieldGPSSpeedRef(),
-          S().FieldGPSTrackRef(), S().FieldGPSImgDirectionRef(), S().FieldGPSDestBearingRef()})
-        gps.AddString(f, QStringLiteral("N"));
-    gps.AddString(S().FieldGPSDestDistanceRef(), QString());
-    gps.AddString(S().FieldGPSDateStamp(), QStringLiteral("2024:05:17"));
-    Exec(gps);
-    Id["GPS"] = LastId("GEN_JOV_EXIF_GPS");
-    for (const char *image : {"A", "C"}) {
-        const bool withGps = QByteArray(image) == "A";
-        TJOVDLSQLStatement exif = P(withGps ? S().InsertExifWithGPS() : S().InsertExifNoGPS());
-        exif.AddInteger(S().FieldID(), Id[QString::fromLatin1(image)])
-            .AddInteger(S().FieldModell(), Id["MD"])
-            .AddDouble(S().FieldDate(), 45429.5)
-            .AddDouble(S().FieldExposureTime(), 0.004)
-            .AddDouble(S().FieldFNumber(), 2.8)
-            .AddInteger(S().FieldExposureProgram(), 3)
-            .AddInteger(S().FieldIsoSpeed(), 400)
-            .AddDouble(S().FieldSubjectDistance(), 1.5)
-            .AddDouble(S().FieldFocalLength(), 50);
-        if (withGps)
-            exif.AddInteger(S().FieldGPS(), Id["GPS"]);
-        Exec(exif);
-    }
-    Exec(P(S().InsertCalcValues())
-             .AddInteger(S().FieldID(), Id["A"])
-             .AddInteger(S().FieldAverageLightness(), 128)
-             .AddDouble(S().FieldExposureRating(), 0.25)
-             .AddDouble(S().FieldTonalCoverage(), 0.75));
-    TJOVDLSQLStatement r = P(S().InsertImageRating());
-    r.AddInteger(S().FieldID(), Id["A"]).AddInteger(S().FieldRating(), 9);
-    for (const QString &f : {S().FieldSubs(), S().FieldSubSubs1(), S().FieldSubSubs2(),
-                             S().FieldSubSubs3(), S().FieldSubSubs4(), S().FieldSubSubs5()})
-        r.AddInteger(f, 0);
-    Exec(r);
+    testcat::TCatalogueSeed &s = *Seed;
+    s.AddManufacturer("MK", QStringLiteral("CANON"));
+    s.AddModel("MD", "MK", QStringLiteral("EOS 5D'"));
+    s.AddGps("GPS", {});
+    s.AddExif("A", {.Gps = "GPS"});
+    s.AddExif("C", {});
+    s.AddCalcValues("A", 128, 0.25, 0.75);
+    s.AddRating("A", 9);
 }
 
 void Seeded::SeedKeywords()
 {
+    testcat::TCatalogueSeed &s = *Seed;
     for (const QString &k :
          {QStringLiteral("Haus"), QStringLiteral("haus"), QStringLiteral("Hause"),
           QStringLiteral("50%"), QStringLiteral("50x"), QStringLiteral("_a"), QStringLiteral("ba"),
           QStringLiteral("Äpfel"), QStringLiteral("Apfel"), kOBrien, kMueller})
-        AddKeyword(k);
-    Link(QStringLiteral("Haus"), "A", 1);
-    Link(QStringLiteral("50%"), "A", 1);
-    Link(kMueller, "A", 1);
-    Link(QStringLiteral("haus"), "B", 1);
-    Link(QStringLiteral("50x"), "B", 0);
-    Link(QStringLiteral("Haus"), "C", 1);
-    TJOVDLKeywordList ids;
-    for (const QString &k : {QStringLiteral("Haus"), QStringLiteral("50%"), kMueller}) {
-        auto item = std::make_unique<TJOVDLKeywordListItem>();
-        item->SetID(Id[QStringLiteral("K:") + k]);
-        ids.Add(std::move(item));
-    }
-    QByteArray blob;
-    ids.SaveToStream(&blob);
-    Exec(P(S().EditImageKeywordIdent())
-             .AddBlob(S().FieldIdent(), blob)
-             .AddInteger(S().FieldID(), Id["A"]));
+        s.AddKeyword(k);
+    s.Link(QStringLiteral("Haus"), "A", 1);
+    s.Link(QStringLiteral("50%"), "A", 1);
+    s.Link(kMueller, "A", 1);
+    s.Link(QStringLiteral("haus"), "B", 1);
+    s.Link(QStringLiteral("50x"), "B", 0);
+    s.Link(QStringLiteral("Haus"), "C", 1);
+    s.SetKeywordIds("A", {QStringLiteral("Haus"), QStringLiteral("50%"), kMueller});
 
-    Exec(P(S().InsertKeywordCategoryNoParent())
-             .AddString(S().FieldName(), QStringLiteral("Orte'n"))
-             .AddInteger(S().FieldSource(), Id["Src"]));
-    Id["Cat1"] = LastId("GEN_JOV_SCHLAGWORT_KAT");
-    Exec(P(S().InsertKeywordCategoryWithParent())
-             .AddInteger(S().FieldParent(), Id["Cat1"])
-             .AddString(S().FieldName(), QStringLiteral("Städte"))
-             .AddInteger(S().FieldSource(), Id["Src"]));
-    Id["Cat2"] = LastId("GEN_JOV_SCHLAGWORT_KAT");
+    s.AddCategory("Cat1", QStringLiteral("Orte'n"));
+    s.AddCategory("Cat2", QStringLiteral("Städte"), "Cat1");
     for (const auto &[k, status] :
          {std::pair{"Hause", 1}, std::pair{"Haus", 1}, std::pair{"haus", 0}})
-        Exec(P(S().InsertKeywordKeywordCat())
-                 .AddInteger(S().FieldSchlagwortKatID(), Id["Cat1"])
-                 .AddInteger(S().FieldSchlagwortID(),
-                             Id[QStringLiteral("K:") + QString::fromUtf8(k)])
-                 .AddInteger(S().FieldStatus(), status));
+        s.CategoryKeyword("Cat1", QString::fromUtf8(k), status);
     for (const auto &[a, b] : {std::pair{"Haus", "50%"}, std::pair{"Haus", "Müller"},
                                std::pair{"Haus", "50x"}, std::pair{"Hause", "50%"}})
-        Exec(S().InsertKeywordMatrixEntry(Id[QStringLiteral("K:") + QString::fromUtf8(a)],
-                                          Id[QStringLiteral("K:") + QString::fromUtf8(b)]));
-    Exec(P(S().EditKeywordMaxtrixEntryInc())
-             .AddInteger(S().FieldSchlagwort1(), Id["K:Haus"])
-             .AddInteger(S().FieldSchlagwort2(), Id["K:50%"]));
+        s.MatrixEntry(QString::fromUtf8(a), QString::fromUtf8(b));
+    s.Exec(s.P(S().EditKeywordMaxtrixEntryInc())
+               .AddInteger(S().FieldSchlagwort1(), s.Kw(QStringLiteral("Haus")))
+               .AddInteger(S().FieldSchlagwort2(), s.Kw(QStringLiteral("50%"))));
 }
 
 void Seeded::SeedAlbums()
 {
-    Exec(P(S().InsertMeta())
-             .AddString(S().FieldName(), QStringLiteral("Meta'1"))
-             .AddBlob(S().FieldData(), kMetaDoc.toUtf8()));
-    JOVDLSelectOneValue(Con(), S().SelectMetaDataID(QStringLiteral("Meta'1")), S().FieldID(),
-                        Id["Meta"]);
-    Exec(P(S().InsertAlbumNoMetaNoParent())
-             .AddInteger(S().FieldOwner(), Id["U1"])
-             .AddString(S().FieldCaption(), QStringLiteral("Urlaub'24"))
-             .AddBlob(S().FieldDiscription(), kLongText.toUtf8()));
-    Id["Al1"] = LastId("GEN_JOV_ALBUM");
-    Exec(P(S().InsertAlbumNoMetaWithParent())
-             .AddInteger(S().FieldOwner(), Id["U1"])
-             .AddInteger(S().FieldParent(), Id["Al1"])
-             .AddString(S().FieldCaption(), QStringLiteral("Sub"))
-             .AddBlob(S().FieldDiscription(), QByteArray()));
-    Id["Al2"] = LastId("GEN_JOV_ALBUM");
-    Exec(P(S().InsertAlbumWithMetaNoParent())
-             .AddInteger(S().FieldOwner(), Id["U2"])
-             .AddString(S().FieldCaption(), QStringLiteral("Auto"))
-             .AddBlob(S().FieldDiscription(), QByteArray("x"))
-             .AddInteger(S().FieldMeta(), Id["Meta"]));
-    Id["Al3"] = LastId("GEN_JOV_ALBUM");
+    testcat::TCatalogueSeed &s = *Seed;
+    s.AddMeta("Meta", QStringLiteral("Meta'1"), kMetaDoc.toUtf8());
+    s.AddAlbum("Al1", "U1", QStringLiteral("Urlaub'24"), kLongText.toUtf8());
+    s.AddAlbum("Al2", "U1", QStringLiteral("Sub"), QByteArray(), "Al1");
+    s.AddAlbum("Al3", "U2", QStringLiteral("Auto"), QByteArray("x"), nullptr, "Meta");
     for (const auto &[album, image, status] :
          {std::tuple{"Al1", "A", 1}, std::tuple{"Al1", "B", 0}, std::tuple{"Al3", "C", 2}})
-        Exec(P(S().InsertAlbumImage())
-                 .AddInteger(S().FieldAlbumID(), Id[QString::fromLatin1(album)])
-                 .AddInteger(S().FieldImageID(), Id[QString::fromLatin1(image)])
-                 .AddInteger(S().FieldStatus(), status));
+        s.AlbumImage(album, image, status);
 }
 
-std::map<System, std::unique_ptr<Seeded>> &Catalogues()
+class CatalogueReaders : public testcat::TSharedSeededSuite<Seeded>
 {
-    static std::map<System, std::unique_ptr<Seeded>> catalogues;
-    return catalogues;
-}
-
-class CatalogueReaders : public testing::TestWithParam<System>
-{
-public:
-    static void TearDownTestSuite() { Catalogues().clear(); }
-
 protected:
-    void SetUp() override
-    {
-        std::unique_ptr<Seeded> &seeded = Catalogues()[GetParam()];
-        if (!seeded) {
-            auto fresh = std::make_unique<Seeded>();
-            JOV_MAKE_CATALOGUE(fresh->Cat, GetParam(), 4);
-            fresh->Optionen.SetDBProtocol(fresh->Cat->Protocol());
-            fresh->Optionen.SetDBDatabase(fresh->Cat->DatabaseName());
-            fresh->Optionen.SetDBUser(QStringLiteral("jov'user"));
-            fresh->DB = std::make_unique<TJOVDLDB>(&fresh->Optionen);
-            ASSERT_EQ(0, fresh->DB->Connect(fresh->Cat->Driver(), fresh->Cat->ConnectionString()));
-            fresh->Seed();
-            seeded = std::move(fresh);
-        }
-        T = seeded.get();
-    }
+    void SetUp() override { JOV_SHARED_SEEDED_CATALOGUE(T, 4); }
 
-    int Id(const QString &AName) const { return T->Id.at(AName); }
+    int Id(const QString &AName) const { return T->Seed->Id.at(AName); }
     int Kw(const QString &ACaption) const { return Id(QStringLiteral("K:") + ACaption); }
     TJOVDLDB &DB() const { return *T->DB; }
 
@@ -673,10 +505,10 @@ TEST_P(CatalogueReaders, ExportTurnsHostileTitlesIntoOneNewFileInTheFolder)
     const QString folder = dir.path() + QLatin1Char('/');
     const int c = Id("C");
     auto setTitel = [&](const QString &ATitel) {
-        T->Exec(T->P(S().EditIPTCWithoutAutor())
-                    .AddString(S().FieldAbstract(), QString())
-                    .AddString(S().FieldTitel(), ATitel)
-                    .AddInteger(S().FieldID(), c));
+        T->Seed->Exec(T->Seed->P(S().EditIPTCWithoutAutor())
+                          .AddString(S().FieldAbstract(), QString())
+                          .AddString(S().FieldTitel(), ATitel)
+                          .AddInteger(S().FieldID(), c));
     };
     QFile taken(folder + QStringLiteral("Taken.jpg"));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
@@ -706,7 +538,7 @@ TEST_P(CatalogueReaders, ExportTurnsHostileTitlesIntoOneNewFileInTheFolder)
         EXPECT_EQ((folder + expected).toStdString(), file.toStdString());
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll() == T->Original);
+        EXPECT_TRUE(written.readAll() == T->Seed->Original);
     }
     setTitel(QStringLiteral("Käse"));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
@@ -866,7 +698,7 @@ TEST_P(CatalogueReaders, LookupsByPrefixTakeTheTypedTextLiterally)
     ASSERT_TRUE(kw.SelectKeywordsBySoundEx(QStringLiteral("Haus"), &sound));
     QStringList names = Items(sound).split(QLatin1Char('|'));
     names.sort();
-    EXPECT_EQ(T->IsMariaDB() ? "Hause" : "Haus|Hause|haus",
+    EXPECT_EQ(T->Seed->IsMariaDB() ? "Hause" : "Haus|Hause|haus",
               names.join(QLatin1Char('|')).toStdString());
 }
 
@@ -874,7 +706,7 @@ TEST_P(CatalogueReaders, LookupsReadAtMostFiveHundredRowsInCaptionOrder)
 {
     DB().BeginTrans();
     for (int i = 0; i < 520; ++i)
-        T->AddKeyword(QStringLiteral("Zz%1").arg(519 - i, 3, 10, QLatin1Char('0')));
+        T->Seed->AddKeyword(QStringLiteral("Zz%1").arg(519 - i, 3, 10, QLatin1Char('0')));
     TJOVDLKeywordList list;
     const bool read = DB().Keywords()->SelectKeywordsByPartName(QStringLiteral("zz"), &list);
     DB().RollbackTrans();

@@ -786,6 +786,33 @@ const std::vector<BulkScript> &BulkScripts()
                  }
              }
          }},
+        // A large run filed into orders that are already filed, then titles set again: as they
+        // were (marked, key unchanged), in capitals (a new key only where the title has letters
+        // beyond a-z) or left alone, so that a merge meets entries that stay where they are.
+        {"a run added to a filed list, then titles set again",
+         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
+             FillBulk(l, seed, false);
+             Read(l, true);
+             l.SetActiveItemIndex(l.Count() / 3);
+             for (int n = 0; n < 700; ++n) {
+                 l.Add(BulkItem(seed));
+                 Read(l, oneByOne);
+             }
+             Read(l, true);
+             for (TJOVDLDataListItem *item : AllItems(l)) {
+                 switch (BulkPick(seed, 3)) {
+                 case 0:
+                     item->SetTitel(item->Titel());
+                     break;
+                 case 1:
+                     item->SetTitel(item->Titel().toUpper());
+                     break;
+                 default:
+                     break;
+                 }
+                 Read(l, oneByOne);
+             }
+         }},
         {"changes of every kind with deletes and adds between",
          [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
              FillBulk(l, seed, false);

@@ -6,7 +6,6 @@
 // cells of a new range one by one before it reads in batches, and keeps pixel blocks ready while
 // idle.
 
-#include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
 #include "cJOVDLDBKeywords.h"
@@ -17,14 +16,15 @@
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
 #include "manualclock.h"
 #include "pictures.h"
 #include "uJPEGPixelPool.h"
 
 #include <gtest/gtest.h>
 
-using namespace querydbseed;
 using testcat::System;
+using testcat::TSeededCatalogue;
 
 using testpictures::SamePixels;
 
@@ -35,20 +35,18 @@ class ImageThreads : public testing::TestWithParam<System>
 protected:
     void SetUp() override
     {
-        FSeed = std::make_unique<Seeded>();
-        JOV_MAKE_CATALOGUE(FSeed->Cat, GetParam(), 4);
-        FSeed->Connect();
-        ASSERT_TRUE(FSeed->Con.Connected());
-        FSeed->Seed();
+        FSeed = std::make_unique<TSeededCatalogue>();
+        JOV_MAKE_SEEDED_CATALOGUE(*FSeed, GetParam(), 4);
+        FSeed->SeedThreeImages();
         FSeed->Configure(FOptionen);
         FOptionen.SetViewDuration(1500);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen, false);
         ASSERT_EQ(0, FQuery->ConnectDB());
     }
 
-    int Id(const char *AKey) { return FSeed->Id[QString::fromLatin1(AKey)]; }
+    int Id(const char *AKey) { return (*FSeed->Seed)[QString::fromLatin1(AKey)]; }
 
-    std::unique_ptr<Seeded> FSeed;
+    std::unique_ptr<TSeededCatalogue> FSeed;
     TJOVDLOptionen FOptionen;
     std::unique_ptr<TJOVDLQueryDB> FQuery;
 };
@@ -109,8 +107,7 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
 {
     // 31 images on the day: batches of 1, 2, 4, 8 and 16, the larger ones decoded by helpers.
     for (int i = 0; i < 28; ++i)
-        FSeed->AddImage(QStringLiteral("Extra %1").arg(i), 64, 0, QStringLiteral("Y"),
-                        QStringLiteral("U1"));
+        FSeed->Seed->AddImage(nullptr, {.Titel = QStringLiteral("Extra %1").arg(i)});
     TJOVDLQueryParamsImageListDB list;
     list.SetTyp(tIDBDatumTag);
     list.SetID(Id("D"));
@@ -142,7 +139,7 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
         EXPECT_EQ(12, thumb->Height());
     }
     // The reader behind them: the stored bytes; nothing for no id or an unknown one.
-    EXPECT_EQ(FSeed->Thumb, FQuery->DB()->Image()->SelectThumbnailBytes(Id("A")));
+    EXPECT_EQ(FSeed->Seed->Thumb, FQuery->DB()->Image()->SelectThumbnailBytes(Id("A")));
     EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailBytes(0).isEmpty());
     EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailBytes(999999).isEmpty());
     // A new range starts over with one.

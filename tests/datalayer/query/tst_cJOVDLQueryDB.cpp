@@ -5,7 +5,6 @@
 // thumbnails, keyword lookups, the manual tree and keyword operations, and a newer list request
 // cutting off the old one.
 
-#include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataCache.h"
@@ -18,14 +17,15 @@
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLViewLimatationXMLDeskription.h"
+#include "catalogue_seed.h"
 #include "uJOVDLXMLDocument.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-using namespace querydbseed;
 using testcat::System;
+using testcat::TSeededCatalogue;
 
 // Readable texts in failure messages.
 void PrintTo(const QString &AText, std::ostream *AOut)
@@ -39,11 +39,9 @@ void PrintTo(const QStringList &AList, std::ostream *AOut)
 
 namespace {
 
-std::map<System, std::unique_ptr<Seeded>> &Catalogues()
-{
-    static std::map<System, std::unique_ptr<Seeded>> catalogues;
-    return catalogues;
-}
+const QString &kOBrien = TSeededCatalogue::kOBrien;
+const QString &kMueller = TSeededCatalogue::kMueller;
+const QString &kTitleA = TSeededCatalogue::kTitleA;
 
 // The "|"-joined texts in code-point order, as Titles() and Keywords() give them.
 QString Sorted(const QString &AJoined)
@@ -78,31 +76,19 @@ QList<QPair<QString, QString>> Stars(const QString &AChosen)
     return v;
 }
 
-class QueryDB : public testing::TestWithParam<System>
+class QueryDB : public testcat::TSharedSeededSuite<TSeededCatalogue>
 {
-public:
-    static void TearDownTestSuite() { Catalogues().clear(); }
-
 protected:
     void SetUp() override
     {
-        std::unique_ptr<Seeded> &seeded = Catalogues()[GetParam()];
-        if (!seeded) {
-            auto fresh = std::make_unique<Seeded>();
-            JOV_MAKE_CATALOGUE(fresh->Cat, GetParam(), 4);
-            fresh->Connect();
-            ASSERT_TRUE(fresh->Con.Connected());
-            fresh->Seed();
-            seeded = std::move(fresh);
-        }
-        FSeed = seeded.get();
+        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FOptionen);
         FOptionen.SetViewDuration(1500);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen, false);
         ASSERT_EQ(0, FQuery->ConnectDB());
     }
 
-    int Id(const char *AKey) { return FSeed->Id[QString::fromLatin1(AKey)]; }
+    int Id(const char *AKey) { return (*FSeed->Seed)[QString::fromLatin1(AKey)]; }
 
     // Steps every loader thread until none finds work.
     void Pump()
@@ -158,7 +144,7 @@ protected:
         ASSERT_EQ(0, FQuery->DoImageQuery(&params));
     }
 
-    Seeded *FSeed = nullptr;
+    TSeededCatalogue *FSeed = nullptr;
     TJOVDLOptionen FOptionen;
     std::unique_ptr<TJOVDLQueryDB> FQuery;
 };
@@ -447,7 +433,7 @@ TEST_P(QueryDB, AViewCountsOnlyAfterTheDurationAndOnlyForTheImageHandedOver)
     };
     ASSERT_EQ(0, ListRequest(tIDBDatumTag, Id("D")));
     Pump();
-    const int start = FSeed->ViewCount(Id("C"));
+    const int start = FSeed->Seed->ViewCount(Id("C"));
 
     ImageRequest(Id("C"));
     FQuery->ImageThread()->RunCycle();
@@ -458,7 +444,7 @@ TEST_P(QueryDB, AViewCountsOnlyAfterTheDurationAndOnlyForTheImageHandedOver)
     FQuery->ImageThread()->RunCycle();
     ASSERT_EQ(1, counted.size());
     EXPECT_EQ(qMakePair(Id("C"), start + 1), counted[0]);
-    EXPECT_EQ(start + 1, FSeed->ViewCount(Id("C")));
+    EXPECT_EQ(start + 1, FSeed->Seed->ViewCount(Id("C")));
     EXPECT_EQ(start + 1, FQuery->DataDB()->ViewCount());
     auto *item = dynamic_cast<TJOVDLDataListItemDB *>(FQuery->DataList()->GetRaw(
         FQuery->DataList()->FindIndexRaw(FQuery->DataDB()->Identifier())));
@@ -474,7 +460,7 @@ TEST_P(QueryDB, AViewCountsOnlyAfterTheDurationAndOnlyForTheImageHandedOver)
     now += 2000;
     FQuery->ImageThread()->RunCycle();
     EXPECT_EQ(2, counted.size());
-    EXPECT_EQ(start + 2, FSeed->ViewCount(Id("C")));
+    EXPECT_EQ(start + 2, FSeed->Seed->ViewCount(Id("C")));
 
     // Moved on before the duration: the earlier image is not counted.
     ImageRequest(Id("C"));
@@ -492,7 +478,7 @@ TEST_P(QueryDB, AViewCountsOnlyAfterTheDurationAndOnlyForTheImageHandedOver)
     now += 2000;
     FQuery->ImageThread()->RunCycle();
     EXPECT_EQ(2, counted.size());
-    EXPECT_EQ(start + 2, FSeed->ViewCount(Id("C")));
+    EXPECT_EQ(start + 2, FSeed->Seed->ViewCount(Id("C")));
 }
 
 TEST_P(QueryDB, ANewerListRequestCutsOffTheOldOne)
@@ -565,7 +551,7 @@ TEST_P(QueryDB, KeywordLookupsTakeTypedTextLiterally)
          QStringLiteral("Haus|haus|Hause")},
         {"prefix quote", [&] { return text(dataKeywordAlphabet, QStringLiteral("o'b")); }, kOBrien},
         {"sound", [&] { return text(dataKeywordSoundEx, QStringLiteral("Haus")); },
-         FSeed->IsMariaDB() ? QStringLiteral("Hause") : QStringLiteral("Haus|haus|Hause")},
+         FSeed->Seed->IsMariaDB() ? QStringLiteral("Hause") : QStringLiteral("Haus|haus|Hause")},
         {"likeliness",
          [&] {
              auto t =
@@ -729,10 +715,9 @@ TEST_P(QueryDB, ManualKeywordOperationsPatchTheStatistics)
 // request. The catalogue here lacks the album links and the co-occurrence table.
 TEST_P(QueryDB, AFailedStatementLeavesTheLoopsRunning)
 {
-    Seeded broken;
-    JOV_MAKE_CATALOGUE(broken.Cat, GetParam(), 4);
-    broken.Connect();
-    broken.Seed();
+    TSeededCatalogue broken;
+    JOV_MAKE_SEEDED_CATALOGUE(broken, GetParam(), 4);
+    broken.SeedThreeImages();
     broken.Con.DisConnect();
     {
         auto admin = broken.Cat->Connect();
@@ -748,14 +733,14 @@ TEST_P(QueryDB, AFailedStatementLeavesTheLoopsRunning)
     query.DataList()->OnChange = [&](TObject *) { ++changes; };
     TJOVDLQueryParamsImageListDB album;
     album.SetTyp(tIDBAlbumItem);
-    album.SetID(broken.Id[QStringLiteral("Al1")]);
+    album.SetID((*broken.Seed)[QStringLiteral("Al1")]);
     ASSERT_EQ(0, query.DoImageListQuery(&album));
     EXPECT_TRUE(query.ListThread()->RunCycle());
     EXPECT_EQ(1, changes); // the list ends empty, and the views hear of it
     EXPECT_EQ(0, query.DataList()->Count());
     TJOVDLQueryParamsImageListDB year;
     year.SetTyp(tIDBDatumJahr);
-    year.SetID(broken.Id[QStringLiteral("Y23")]);
+    year.SetID((*broken.Seed)[QStringLiteral("Y23")]);
     ASSERT_EQ(0, query.DoImageListQuery(&year));
     EXPECT_TRUE(query.ListThread()->RunCycle());
     EXPECT_EQ(2, changes);
@@ -765,7 +750,7 @@ TEST_P(QueryDB, AFailedStatementLeavesTheLoopsRunning)
     auto likeliness =
         std::make_unique<TJOVDLDataloadThreadTaskKeywordsKeywords>(dataKeywordLikeliness);
     auto partner = std::make_unique<TJOVDLKeywordListItem>();
-    partner->SetID(broken.Id[QStringLiteral("K:Haus")]);
+    partner->SetID(broken.Seed->Kw(QStringLiteral("Haus")));
     likeliness->KeywordList()->Add(std::move(partner));
     likeliness->OnTaskDone = [&](TObject *) { done.append(QStringLiteral("likeliness")); };
     auto prefix = std::make_unique<TJOVDLDataloadThreadTaskKeywordsString>(dataKeywordAlphabet);

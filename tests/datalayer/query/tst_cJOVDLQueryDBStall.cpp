@@ -4,11 +4,11 @@
 // server, a dropped session is noticed with its reason in the error log, and the next ConnectDB
 // works.
 
-#include "QueryDBSeed.h"
 #include "cJOVDLDB.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
 #include "claTrace.h"
 #include "mariadb_pause.h"
 #include "testenv.h"
@@ -20,7 +20,7 @@
 #include <chrono>
 #include <iostream>
 
-using namespace querydbseed;
+using testcat::TSeededCatalogue;
 using Clock = std::chrono::steady_clock;
 using testcat::System;
 
@@ -35,11 +35,9 @@ protected:
     {
         JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
         FPid = pid;
-        FSeed = std::make_unique<Seeded>();
-        JOV_MAKE_CATALOGUE(FSeed->Cat, System::MariaDB, 4);
-        FSeed->Connect();
-        ASSERT_TRUE(FSeed->Con.Connected());
-        FSeed->Seed();
+        FSeed = std::make_unique<TSeededCatalogue>();
+        JOV_MAKE_SEEDED_CATALOGUE(*FSeed, System::MariaDB, 4);
+        FSeed->SeedThreeImages();
         FSeed->Configure(FOptionen);
         // Without a read bound only the owner's end of a wait can free a thread.
         FOptionen.SetDBODBC(FSeed->Cat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=0"));
@@ -58,7 +56,7 @@ protected:
     {
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumTag);
-        params.SetID(FSeed->Id[QStringLiteral("D")]);
+        params.SetID((*FSeed->Seed)[QStringLiteral("D")]);
         ASSERT_EQ(0, AQuery.DoImageListQuery(&params));
     }
 
@@ -78,7 +76,7 @@ protected:
     }
 
     pid_t FPid = 0;
-    std::unique_ptr<Seeded> FSeed;
+    std::unique_ptr<TSeededCatalogue> FSeed;
     TJOVDLOptionen FOptionen;
     QString FErrorLog;
 };

@@ -4,7 +4,6 @@
 // event handler may disconnect; a query destroyed in the middle of a read goes cleanly. All waits
 // are bounded.
 
-#include "QueryDBSeed.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataCacheThreadDB.h"
@@ -13,6 +12,7 @@
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include <chrono>
 #include <thread>
 
-using namespace querydbseed;
 using testcat::System;
+using testcat::TSeededCatalogue;
 
 namespace {
 
@@ -30,11 +30,9 @@ class QueryDBThreaded : public testing::TestWithParam<System>
 protected:
     void SetUp() override
     {
-        FSeed = std::make_unique<Seeded>();
-        JOV_MAKE_CATALOGUE(FSeed->Cat, GetParam(), 4);
-        FSeed->Connect();
-        ASSERT_TRUE(FSeed->Con.Connected());
-        FSeed->Seed();
+        FSeed = std::make_unique<TSeededCatalogue>();
+        JOV_MAKE_SEEDED_CATALOGUE(*FSeed, GetParam(), 4);
+        FSeed->SeedThreeImages();
         FSeed->Configure(FOptionen);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen);
         ASSERT_EQ(0, FQuery->ConnectDB());
@@ -42,7 +40,7 @@ protected:
 
     void TearDown() override { FQuery.reset(); }
 
-    int Id(const char *AKey) { return FSeed->Id[QString::fromLatin1(AKey)]; }
+    int Id(const char *AKey) { return (*FSeed->Seed)[QString::fromLatin1(AKey)]; }
 
     void ListRequest(TJOVDLDataTreeItemTyp ATyp, int AID)
     {
@@ -52,7 +50,7 @@ protected:
         ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
     }
 
-    std::unique_ptr<Seeded> FSeed;
+    std::unique_ptr<TSeededCatalogue> FSeed;
     TJOVDLOptionen FOptionen;
     std::unique_ptr<TJOVDLQueryDB> FQuery;
 };
@@ -81,7 +79,7 @@ TEST_P(QueryDBThreaded, ListImageAndThumbnailsArriveOnTheMainThread)
     ASSERT_EQ(0, FQuery->DoImageQuery(&image));
     ASSERT_TRUE(testenv::WaitUntil([&] { return FQuery->ImageQueryReady(); }));
     EXPECT_EQ(1, images);
-    EXPECT_EQ(kTitleA, FQuery->Data()->Titel());
+    EXPECT_EQ(TSeededCatalogue::kTitleA, FQuery->Data()->Titel());
 
     int cells = 0;
     FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++cells; };

@@ -37,23 +37,15 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class WorkerStall : public testing::Test
+// Runs on MariaDB only: the private server is what the tests stop and resume.
+class WorkerStall : public testcat::TSharedCatalogueSuite
 {
 protected:
-    static void TearDownTestSuite() { Shared().reset(); }
-    static std::unique_ptr<testcat::TTestCatalogue> &Shared()
-    {
-        static std::unique_ptr<testcat::TTestCatalogue> catalogue;
-        return catalogue;
-    }
-
     void SetUp() override
     {
         JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
         FPid = pid;
-        if (!Shared())
-            JOV_MAKE_CATALOGUE(Shared(), System::MariaDB, 4);
-        FCat = Shared().get();
+        JOV_SHARED_CATALOGUE(FCat, 4);
         FErrorLog = testenv::TempFolder() + QStringLiteral("error.log");
         GlobalTrace()->SetSilentMode(true);
         GlobalTrace()->ErrorInitialize(FErrorLog);
@@ -121,7 +113,7 @@ protected:
     TJOVDLWorkerThreadDB *FExec = nullptr; // owned by the worker
 };
 
-TEST_F(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
+TEST_P(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
 {
     Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2"));
     auto worker = NewWorker();
@@ -153,7 +145,7 @@ TEST_F(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
     worker->DisConnectDB();
 }
 
-TEST_F(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
+TEST_P(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
 {
     // Without a read bound only the owner's end of the wait can free it. The server stops in the
     // middle of an import, after its first write, on the worker thread.
@@ -202,7 +194,7 @@ TEST_F(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
     }
 }
 
-TEST_F(WorkerStall, SessionKilledByTheServerIsNoticedAndReconnected)
+TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndReconnected)
 {
     auto worker = NewWorker();
     ASSERT_TRUE(worker->ConnectDB());
@@ -230,5 +222,10 @@ TEST_F(WorkerStall, SessionKilledByTheServerIsNoticedAndReconnected)
     EXPECT_EQ(worker->GetTaskDone(2)->Return(), 0);
     worker->DisConnectDB();
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, WorkerStall, testing::Values(System::MariaDB),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
 
 } // namespace

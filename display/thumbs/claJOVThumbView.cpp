@@ -1,0 +1,465 @@
+#include "claJOVThumbView.h"
+#include "claControl.h"
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLQuery.h"
+#include "claImage32.h"
+#include "claJOVFormatData.h"
+#include "claJOVImageFunc.h"
+#include "claJOVImageRatingStarImage.h"
+#include "claJOVScrollbar.h"
+#include "claJOVThumbnail.h"
+#include "claMenus.h"
+
+#include <QToolTip>
+
+#include <cstring>
+
+TJOVThumbView::TJOVThumbView(QWidget *AOwner)
+    : TCustomPanel(AOwner), FBVFunc(std::make_unique<TJOVImageFunc>()),
+      FStarImage(std::make_unique<TJOVImageRatingStarImage>()),
+      FThumbnail(std::make_unique<TJOVThumbnail>(AOwner ? AOwner->window() : nullptr))
+{
+    SetBevelOuter(bvNone);
+    SetBevelInner(bvNone);
+    SetParentColor(false);
+    SetColor(kColorBack);
+    SetTabStop(true);
+    SetShowHint(false);
+    setFocusPolicy(Qt::StrongFocus);
+
+    FScrollbar = new TJOVScrollbar(this);
+    FScrollbar->SetTabStop(false);
+    FScrollbar->SetMin(0);
+    // Nothing to scroll until a list asks for it.
+    FScrollbar->Hide();
+    FScrollbar->OnChange = [this](TObject *) { ScrollbarChanged(); };
+
+    FImage = new TImage32(this);
+    FImage->SetShowHint(false);
+    FImage->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int X, int Y,
+                                 TCustomLayer *) { SurfaceMouseDown(Button, Shift, X, Y); };
+    FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int Y, TCustomLayer *) {
+        SurfaceMouseMove(X, Y);
+    };
+    FImage->OnMouseUp = [this](TObject *, TMouseButton Button, TShiftState Shift, int X, int Y,
+                               TCustomLayer *) { SurfaceMouseUp(Button, Shift, X, Y); };
+    FImage->OnMouseLeave = [this](TObject *) { MouseToIndex(-1); };
+    FImage->OnDblClick = [this](TObject *) { SurfaceDblClick(); };
+    FImage->OnMouseWheel = [this](TObject *, TShiftState Shift, int WheelDelta, TPoint MousePos,
+                                  bool &Handled) {
+        Handled = DoMouseWheel(Shift, WheelDelta, MousePos);
+    };
+
+    FStarImage->SetBGColor(kColorBack);
+    FThumbnail->SetBitmap(&FBitmap);
+    FThumbnail->SetStarImage(FStarImage.get());
+    FThumbnail->OnChangeBitmap = [this](TObject *) { CopyPicture(); };
+    FThumbnail->OnChangeTitel = [this](TObject *Sender, TJOVDLDataListItem *AItem) {
+        if (OnChangeTitel)
+            OnChangeTitel(Sender, AItem);
+    };
+    FThumbnail->OnChangeRating = [this](TObject *Sender, TJOVDLDataListItem *AItem) {
+        if (OnChangeRating)
+            OnChangeRating(Sender, AItem);
+    };
+}
+
+TJOVThumbView::~TJOVThumbView()
+{
+    // The painter goes before the bitmap it draws into.
+    FThumbnail.reset();
+}
+
+void TJOVThumbView::SetQuery(TJOVDLQuery *Value)
+{
+    FQuery = Value;
+    FThumbnail->SetQuery(Value);
+}
+
+void TJOVThumbView::SetRastol(TZQRastol *Value)
+{
+    FRastol = Value;
+    FThumbnail->SetRastol(Value);
+}
+
+void TJOVThumbView::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+    FThumbnail->SetLanguage(Value);
+}
+
+void TJOVThumbView::SetImageRatings(const TImageList *Value)
+{
+    FImageRatings = Value;
+    FStarImage->SetImages(Value);
+}
+
+void TJOVThumbView::SetButtonImageList(const TImageList *Value)
+{
+    FButtonImageList = Value;
+    FThumbnail->SetButtonImageList(Value);
+}
+
+void TJOVThumbView::SetOptShowGray(bool Value)
+{
+    FOptShowGray = Value;
+    FThumbnail->SetOptShowGray(Value);
+    Repaint();
+}
+
+void TJOVThumbView::SetOptShowRating(TConfigRating Value)
+{
+    FOptShowRating = Value;
+    FStarImage->SetRatingMode(Value);
+    FThumbnail->SetOptShowRating(Value);
+    Repaint();
+}
+
+TJOVDLDataList *TJOVThumbView::List() const
+{
+    return FQuery ? FQuery->DataList() : nullptr;
+}
+
+int TJOVThumbView::ItemCount() const
+{
+    const TJOVDLDataList *list = List();
+    return list ? list->Count() : 0;
+}
+
+TJOVDLDataListItem *TJOVThumbView::ItemAt(int AIndex) const
+{
+    const TJOVDLDataList *list = List();
+    return list ? list->Get(AIndex) : nullptr;
+}
+
+TJOVThumbMark TJOVThumbView::MarkOf(TJOVDLDataListItem *AItem)
+{
+    TJOVThumbMark mark = mNone;
+    if (OnPaintThumbnail && AItem)
+        OnPaintThumbnail(this, AItem, mark);
+    return mark;
+}
+
+void TJOVThumbView::PaintCell(int AIndex, int AActiveIndex)
+{
+    TJOVDLDataListItem *item = ItemAt(AIndex);
+    if (!item)
+        return;
+    const TPoint origin = CellOrigin(AIndex);
+    FThumbnail->PaintImage(origin.X, origin.Y, item, MarkOf(item), AIndex == AActiveIndex);
+}
+
+void TJOVThumbView::BuildPicture()
+{
+    if (FBitmap.Empty() || !List())
+        return;
+    FBitmap.BeginUpdate();
+    FBitmap.Clear(Color32(kColorBack));
+    if (Focused()) {
+        // A dotted frame along the outermost pixels shows the focus.
+        FBitmap.SetStipple({0xFF7F7F7F, 0x00000000});
+        FBitmap.ResetStippleCounter();
+        const int r = FBitmap.Width() - 1;
+        const int b = FBitmap.Height() - 1;
+        FBitmap.HorzLineTSP(0, 0, r);
+        FBitmap.VertLineTSP(r, 0, b);
+        FBitmap.HorzLineTSP(r, b, 0);
+        FBitmap.VertLineTSP(0, b, 0);
+    }
+    PaintCells(List()->ActiveItemIndex());
+    AfterPaintCells();
+    FBitmap.EndUpdate();
+}
+
+void TJOVThumbView::CopyPicture()
+{
+    if (FBitmap.Empty())
+        return;
+    TBitmap32 &shown = FImage->Bitmap();
+    FImage->BeginUpdate();
+    if (shown.Width() == FBitmap.Width() && shown.Height() == FBitmap.Height()) {
+        // Copied into the surface's own memory: sharing the picture would make the next paint
+        // allocate and copy a whole new one.
+        std::memcpy(shown.Bits(), FBitmap.Bits(),
+                    std::size_t(FBitmap.Width()) * std::size_t(FBitmap.Height()) *
+                        sizeof(TColor32));
+        shown.Changed();
+    } else {
+        shown.Assign(FBitmap);
+    }
+    FImage->Changed();
+    FImage->EndUpdate();
+}
+
+void TJOVThumbView::CopyPicture(const TRect &ARect)
+{
+    TBitmap32 &shown = FImage->Bitmap();
+    if (FBitmap.Empty() || shown.Width() != FBitmap.Width() || shown.Height() != FBitmap.Height()) {
+        CopyPicture();
+        return;
+    }
+    const int left = std::max(0, ARect.Left);
+    const int right = std::min(FBitmap.Width(), ARect.Right);
+    const int top = std::max(0, ARect.Top);
+    const int bottom = std::min(FBitmap.Height(), ARect.Bottom);
+    if (right <= left || bottom <= top)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(shown.ScanLine(y) + left, FBitmap.ScanLine(y) + left,
+                    std::size_t(right - left) * sizeof(TColor32));
+    FImage->Changed(TRect{left, top, right, bottom});
+}
+
+void TJOVThumbView::Rebuild()
+{
+    BuildPicture();
+    CopyPicture();
+}
+
+void TJOVThumbView::Repaint()
+{
+    Rebuild();
+}
+
+void TJOVThumbView::UpdateThumbnail(int AIndex)
+{
+    if (!List() || AIndex < 0 || AIndex >= ItemCount() || FBitmap.Empty())
+        return;
+    PaintCell(AIndex, List()->ActiveItemIndex());
+    const TPoint o = CellOrigin(AIndex);
+    CopyPicture(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight});
+}
+
+void TJOVThumbView::ReportVisible()
+{
+    if (FQuery && List())
+        FQuery->DoDataCacheUpdate(FMinVisible, FMaxVisible);
+}
+
+void TJOVThumbView::SizeSurface(int AWidth, int AHeight)
+{
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    FImage->SetBounds(0, 0, AWidth, AHeight);
+    if (FBitmap.Width() != AWidth || FBitmap.Height() != AHeight) {
+        FBitmap.SetSize(AWidth, AHeight);
+        FImage->Bitmap().SetSize(AWidth, AHeight);
+    }
+}
+
+void TJOVThumbView::ScrollTo(int APosition)
+{
+    FScrollbar->SetPosition(std::max(0, APosition));
+}
+
+void TJOVThumbView::KeyDown(int &Key, TShiftState Shift)
+{
+    TJOVDLDataList *list = List();
+    if (list) {
+        switch (Key) {
+        case VK_RETURN:
+            if (OnImageDblClick)
+                OnImageDblClick(this, list->ActiveItemIndex());
+            break;
+        case VK_END:
+            list->NavLast();
+            break;
+        case VK_HOME:
+            list->NavFirst();
+            break;
+        case VK_LEFT:
+            list->NavPrev();
+            break;
+        case VK_RIGHT:
+            list->NavNext();
+            break;
+        case VK_UP:
+            KeyUpDown(true);
+            break;
+        case VK_DOWN:
+            KeyUpDown(false);
+            break;
+        default:
+            break;
+        }
+    }
+    TCustomPanel::KeyDown(Key, Shift);
+}
+
+void TJOVThumbView::DoEnter()
+{
+    TCustomPanel::DoEnter();
+    Rebuild();
+}
+
+void TJOVThumbView::DoExit()
+{
+    TCustomPanel::DoExit();
+    Rebuild();
+}
+
+bool TJOVThumbView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    (void)MousePos;
+    Wheel(Shift, WheelDelta);
+    return true;
+}
+
+void TJOVThumbView::SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY)
+{
+    (void)AButton;
+    FLastMouse = TPoint{AX, AY};
+    if (!Focused())
+        SetFocus();
+    SurfacePressed();
+    if (AShift & ssDouble)
+        return;
+    const int index = IndexAt(AX, AY);
+    if (TJOVDLDataListItem *item = ItemAt(index); item && index >= 0) {
+        const TPoint o = CellOrigin(index);
+        FThumbnail->CheckMouse(o.X, o.Y, item, AX - o.X, AY - o.Y, tmDown);
+    }
+}
+
+void TJOVThumbView::MouseToIndex(int AIndex)
+{
+    if (AIndex == FMouseIndex)
+        return;
+    const int active = List() ? List()->ActiveItemIndex() : -1;
+    if (TJOVDLDataListItem *old = FMouseIndex >= 0 ? ItemAt(FMouseIndex) : nullptr) {
+        const TPoint o = CellOrigin(FMouseIndex);
+        FThumbnail->Clear(o.X, o.Y, old, MarkOf(old), FMouseIndex == active);
+    }
+    FMouseIndex = AIndex;
+    if (TJOVDLDataListItem *item = AIndex >= 0 ? ItemAt(AIndex) : nullptr) {
+        const TPoint o = CellOrigin(AIndex);
+        FThumbnail->RepaintThumbnail(o.X, o.Y, item, MarkOf(item), AIndex == active);
+    }
+    CopyPicture();
+}
+
+QString TJOVThumbView::HintOf(TJOVDLDataListItem *AItem, TJOVThumbArea AArea) const
+{
+    switch (AArea) {
+    case taThumb: {
+        QString hint = AItem->GetHintString();
+        if (dynamic_cast<const TJOVDLDataListItemDB *>(AItem)) {
+            // The item's hint ends in a place for the unit of its view count; the title before it
+            // is shown exactly as typed and is never read as a format.
+            const int at = int(hint.lastIndexOf(QStringLiteral("%s")));
+            if (at >= 0)
+                hint.replace(at, 2, JOVLanguageText(FLanguage, kTextViews));
+        }
+        return hint;
+    }
+    case taInfo:
+        return JOVLanguageText(FLanguage, kTextInfoHint);
+    case taMark:
+        return JOVLanguageText(FLanguage, kTextMarkHint);
+    case taStatus:
+        return AItem->Status() == dlStatusAuto ? JOVLanguageText(FLanguage, kTextStatusHint)
+                                               : QString();
+    default:
+        return QString();
+    }
+}
+
+void TJOVThumbView::ShowHint(const QString &AHint)
+{
+    FImage->SetHint(AHint);
+    if (!AHint.isEmpty() && FImage->isVisible())
+        QToolTip::showText(QPoint(TMouse::CursorPos().X, TMouse::CursorPos().Y), AHint, FImage);
+}
+
+void TJOVThumbView::SurfaceMouseMove(int AX, int AY)
+{
+    FLastMouse = TPoint{AX, AY};
+    QToolTip::hideText();
+    FImage->SetHint(QString());
+    const int index = IndexAt(AX, AY);
+    MouseToIndex(index);
+    TJOVDLDataListItem *item = index >= 0 ? ItemAt(index) : nullptr;
+    if (!item)
+        return;
+    const TPoint o = CellOrigin(index);
+    const TJOVThumbArea area = FThumbnail->CheckMouse(o.X, o.Y, item, AX - o.X, AY - o.Y, tmMove);
+    ShowHint(HintOf(item, area));
+}
+
+void TJOVThumbView::RunMarkAction()
+{
+    if (FAcMarkImage && FAcMarkImage->OnExecute)
+        FAcMarkImage->OnExecute(this);
+}
+
+void TJOVThumbView::SurfaceMouseUp(TMouseButton AButton, TShiftState AShift, int AX, int AY)
+{
+    FLastMouse = TPoint{AX, AY};
+    if (AShift & ssDouble)
+        return;
+    TJOVDLDataList *list = List();
+    const int index = IndexAt(AX, AY);
+    TJOVDLDataListItem *item = index >= 0 ? ItemAt(index) : nullptr;
+    if (AButton == mbRight) {
+        // A release beyond the listed items keeps the active item.
+        if (list && item)
+            list->SetActiveItemIndex(index);
+        if (OnPopUpMenu) {
+            const TPoint p = FImage->ClientToScreen(TPoint{AX, AY});
+            OnPopUpMenu(this, p.X, p.Y);
+        }
+        return;
+    }
+    if (AButton != mbLeft || !item)
+        return;
+    const TPoint o = CellOrigin(index);
+    const TJOVThumbArea area = FThumbnail->CheckMouse(o.X, o.Y, item, AX - o.X, AY - o.Y, tmUp);
+    switch (area) {
+    case taThumb:
+    case taStatus:
+        list->SetActiveItemIndex(index);
+        break;
+    case taInfo:
+        list->SetActiveItemIndex(index);
+        if ((item = ItemAt(index)))
+            FThumbnail->ShowImageInfo(item);
+        break;
+    case taTitel:
+        list->SetActiveItemIndex(index);
+        if ((item = ItemAt(index)))
+            FThumbnail->ShowPopupEditTitel(this, item);
+        break;
+    case taRating:
+        list->SetActiveItemIndex(index);
+        if ((item = ItemAt(index)))
+            FThumbnail->ShowPopupEditRating(this, item);
+        break;
+    case taMark:
+        if (AShift & ssShift) {
+            list->SelectedMulti(list->ActiveItemIndex(), index);
+            list->SetActiveItemIndex(index);
+        } else {
+            list->SetActiveItemIndex(index);
+            list->SetSelected();
+        }
+        RunMarkAction();
+        break;
+    default:
+        break;
+    }
+}
+
+void TJOVThumbView::SurfaceDblClick()
+{
+    const TPoint at = FImage->ScreenToClient(TMouse::CursorPos());
+    const int index = IndexAt(at.X, at.Y);
+    TJOVDLDataListItem *item = index >= 0 ? ItemAt(index) : nullptr;
+    if (!item)
+        return;
+    const TPoint o = CellOrigin(index);
+    if (FThumbnail->CheckMouse(o.X, o.Y, item, at.X - o.X, at.Y - o.Y, tmDoubleClick) == taThumb &&
+        OnImageDblClick)
+        OnImageDblClick(this, index);
+}
