@@ -31,7 +31,8 @@ bool HasThumbnails(TJOVDLQuery *AQuery, int ACount)
 {
     for (int i = 0; i < ACount; ++i) {
         const TJOVDLDataListItem *item = AQuery->DataList()->Get(i);
-        const TBitmap32 *picture = item ? AQuery->DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+        const TBitmap32 *picture =
+            item ? AQuery->DataCache()->GetThumbnail(item->Identifier()) : nullptr;
         if (!picture || picture->Empty())
             return false;
     }
@@ -63,7 +64,8 @@ protected:
     QString Photo(const QString &folder, const QString &name, int which = 0) const
     {
         const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
-        const QStringList photos = source.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
+        const QStringList photos =
+            source.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
         EXPECT_GT(photos.size(), which);
         QDir().mkpath(folder);
         const QString target = folder + name;
@@ -149,7 +151,8 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     TJOVDLDataList *list = main.QueryFile()->DataList();
     ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));
     ASSERT_EQ(list->Count(), 6);
-    const auto *active = dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
+    const auto *active =
+        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
     ASSERT_NE(active, nullptr);
     EXPECT_TRUE(photo.endsWith(active->DateiName())) << active->DateiName().toStdString();
     testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000);
@@ -168,8 +171,10 @@ TEST(StartUp, ScanCommandLine)
         {{}, false, false, QString()},
         {{QStringLiteral("-trace")}, true, false, QString()},
         {{QStringLiteral("-DbLog"), QStringLiteral("-x")}, false, true, QString()},
-        {{QStringLiteral("/a/1.jpg"), QStringLiteral("-TRACE"), QStringLiteral("/b/2.jpg")}, true,
-         false, QStringLiteral("/b/2.jpg")},
+        {{QStringLiteral("/a/1.jpg"), QStringLiteral("-TRACE"), QStringLiteral("/b/2.jpg")},
+         true,
+         false,
+         QStringLiteral("/b/2.jpg")},
         {{QStringLiteral("-TRACEX"), QStringLiteral("a/b")}, false, false, QStringLiteral("a/b")},
     };
     for (const Case &c : cases) {

@@ -138,7 +138,8 @@ TEST(RunOnce, RefusesRecordsItNeverSends)
         {"odd size", Record(1, QStringLiteral("/a/"), 0, 7)},
         {"size beyond the limit", Record(1, QStringLiteral("/a/"), 0, 0x7fffffff)},
         {"bytes after the record", Record(1, QStringLiteral("/a/"), 2)},
-        {"argument too long", Record(1, QString(TRunOnce::MaxArgumentLength + 1, QLatin1Char('a')))},
+        {"argument too long",
+         Record(1, QString(TRunOnce::MaxArgumentLength + 1, QLatin1Char('a')))},
     };
     for (const Case &c : cases) {
         received.clear();

@@ -37,8 +37,8 @@ protected:
             QPainterPath drum;
             drum.moveTo(body.left(), top + lid / 2);
             drum.lineTo(body.left(), top + (body.height() - lid) / 3.0 + lid / 2);
-            drum.arcTo(QRectF(body.left(), top + (body.height() - lid) / 3.0, body.width(), lid), 180,
-                       180);
+            drum.arcTo(QRectF(body.left(), top + (body.height() - lid) / 3.0, body.width(), lid),
+                       180, 180);
             drum.lineTo(body.right(), top + lid / 2);
             drum.arcTo(QRectF(body.left(), top, body.width(), lid), 0, -180);
             p.setBrush(fill.lighter(100 + ring * 8));
@@ -161,7 +161,10 @@ void TfrmLogin::FormShow()
                [&] { btnOK->setFocus(); });
 }
 
-static QString Quoted(const QString &v) { return QLatin1Char('"') + v + QLatin1Char('"'); }
+static QString Quoted(const QString &v)
+{
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
 
 void TfrmLogin::SetHost(const QString &Value)
 {

@@ -5,14 +5,14 @@
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLQueryParams.h"
-#include "claMenus.h"
 #include "claImageList.h"
 #include "claJOVImageRatingImages.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
-#include "claJOVThumbButtonImages.h"
 #include "claJOVShapePanel.h"
+#include "claJOVThumbButtonImages.h"
 #include "claJOVThumbMatrix.h"
+#include "claMenus.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
@@ -159,7 +159,8 @@ QString TfrmMain::StatusText(int APanel) const
 
 void TfrmMain::HandleParameter(const QString &AParam)
 {
-    TTraceScope trace(kModul, "TfrmMain.HandleParameter", QLatin1Char('"') + AParam + QLatin1Char('"'));
+    TTraceScope trace(kModul, "TfrmMain.HandleParameter",
+                      QLatin1Char('"') + AParam + QLatin1Char('"'));
     trace.Guard([&] {
         // A switch belongs to the start of the program, not to what it shows.
         if (AParam.startsWith(QLatin1Char('-')))

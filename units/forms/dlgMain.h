@@ -57,8 +57,8 @@ private:
     void ShowError(int AErrorIndex);
     QString S(int AIndex) const;
 
-    TJOVOptionen *FOptionen;   // not owned
-    TJOVLanguage *FLanguage;   // not owned
+    TJOVOptionen *FOptionen; // not owned
+    TJOVLanguage *FLanguage; // not owned
     QString FCommandLineImage;
     QString FFindImage;
     QString FShownFolder;

@@ -24,10 +24,17 @@ const Names kCategoryCommands = {"AcTreeKeywordCategoryAdd", "AcTreeKeywordCateg
 const Names kNavBack = {"AcNavFirst", "AcNavPrev", "AcNavPageUp"};
 const Names kNavForward = {"AcNavNext", "AcNavLast", "AcNavPageDown"};
 
-QString Sel(const char *what) { return QStringLiteral("AcSubImageSelection") + QLatin1String(what); }
-QString Akt(const char *what) { return QStringLiteral("AcSubImageAktiv") + QLatin1String(what); }
+QString Sel(const char *what)
+{
+    return QStringLiteral("AcSubImageSelection") + QLatin1String(what);
+}
+QString Akt(const char *what)
+{
+    return QStringLiteral("AcSubImageAktiv") + QLatin1String(what);
+}
 
-const Names kNine = {"Import", "Album", "AlbumDel", "Delete", "Cut", "Copy", "Edit", "Keyword", "Export"};
+const Names kNine = {"Import", "Album", "AlbumDel", "Delete", "Cut",
+                     "Copy",   "Edit",  "Keyword",  "Export"};
 
 } // namespace
 
@@ -92,8 +99,9 @@ void EnableDisableImageFkt(const TCommandStateInput &s, int zoom, TCommandStates
             if (QLatin1String(n) != QLatin1String("AlbumDel"))
                 out.SetEnabled(Akt(n), false);
         out.SetEnabled(Akt("AlbumDel"), false);
-        SetEnabled(out, {"AcImgRotateLeft", "AcImgRotateRight", "AcImgImageOrg", "AcImgImageGray",
-                         "AcImgVollbild"},
+        SetEnabled(out,
+                   {"AcImgRotateLeft", "AcImgRotateRight", "AcImgImageOrg", "AcImgImageGray",
+                    "AcImgVollbild"},
                    false);
         SetEnabled(out, zoomCommands, false);
         return;
@@ -133,7 +141,7 @@ void EnableDisableImageFkt(const TCommandStateInput &s, int zoom, TCommandStates
 
 void EnableDisableImageListFkt(const TCommandStateInput &s, int slideshow, TCommandStates &out)
 {
-    const Names listCommands = {"AcListSelect", "AcListMarkAll", "AcListMarkNone",
+    const Names listCommands = {"AcListSelect",    "AcListMarkAll",   "AcListMarkNone",
                                 "AcListSlideshow", "AcListFotoIndex", "AcListPaste"};
     if (s.Current == TCurrentQuery::None) {
         SetEnabled(out, listCommands, false);
@@ -165,7 +173,8 @@ void EnableDisableImageListFkt(const TCommandStateInput &s, int slideshow, TComm
     } else {
         if (s.CentreSheet == TCentreSheet::Info || s.CentreSheet == TCentreSheet::Single) {
             SetEnabled(out, {"AcListSelect", "AcListMarkAll", "AcListMarkNone"}, false);
-            for (const char *n : {"Import", "Album", "Delete", "Cut", "Copy", "Edit", "Keyword", "Export"})
+            for (const char *n :
+                 {"Import", "Album", "Delete", "Cut", "Copy", "Edit", "Keyword", "Export"})
                 out.SetEnabled(Sel(n), false);
         } else {
             out.SetEnabled(QStringLiteral("AcListSelect"), s.HasActiveItem());

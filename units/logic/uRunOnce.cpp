@@ -35,7 +35,9 @@ constexpr int kHeaderSize = 12;
 QString RuntimeFolder()
 {
     const QByteArray env = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (!env.isEmpty() && env.startsWith('/') && ::lstat(env.constData(), &st) == 0 &&
         S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
         QString folder = QString::fromLocal8Bit(env);
@@ -48,7 +50,9 @@ QString RuntimeFolder()
 
 bool PeerIsSameUser(QLocalSocket *socket)
 {
-    struct ucred cred{};
+    struct ucred cred
+    {
+    };
     socklen_t len = sizeof(cred);
     const int fd = int(socket->socketDescriptor());
     if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
@@ -60,8 +64,7 @@ std::unique_ptr<TRunOnce> gRunOnce;
 
 } // namespace
 
-TRunOnce::TRunOnce(const QString &instanceName)
-    : FFolder(RuntimeFolder())
+TRunOnce::TRunOnce(const QString &instanceName) : FFolder(RuntimeFolder())
 {
     // The name becomes part of a file name: keep letters, digits and a few harmless characters.
     for (const QChar c : instanceName)
@@ -125,7 +128,8 @@ void TRunOnce::Accept()
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
         timer->start(ReceiveTimeoutMs);
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Serve(socket); });
+        QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                         [this, socket] { Serve(socket); });
         if (socket->bytesAvailable() > 0)
             Serve(socket);
     }
@@ -245,7 +249,8 @@ bool SplitReceivedParameters(quint32 count, const QString &text, QStringList &ar
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
                 parts << line;
                 line.clear();
-                if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                    text[i + 1] == QLatin1Char('\n'))
                     ++i;
             } else {
                 line += c;
@@ -293,6 +298,12 @@ bool AlreadyRunning(const QString &instanceName, const QStringList &args, bool s
     return true;
 }
 
-TRunOnce *GlobalRunOnce() { return gRunOnce.get(); }
+TRunOnce *GlobalRunOnce()
+{
+    return gRunOnce.get();
+}
 
-void FreeGlobalRunOnce() { gRunOnce.reset(); }
+void FreeGlobalRunOnce()
+{
+    gRunOnce.reset();
+}

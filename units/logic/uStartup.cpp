@@ -17,4 +17,7 @@ TCommandLineSwitches ScanCommandLine(const QStringList &args)
     return result;
 }
 
-QString JOVSystemInstanceName() { return QStringLiteral("{9B3E54A1-7C2D-4E8F-A0B6-2D51F7C4E913}"); }
+QString JOVSystemInstanceName()
+{
+    return QStringLiteral("{9B3E54A1-7C2D-4E8F-A0B6-2D51F7C4E913}");
+}

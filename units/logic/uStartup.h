@@ -9,9 +9,9 @@
 
 struct TCommandLineSwitches
 {
-    bool Trace = false;  // "-TRACE": the debug trace channel opens
-    bool DBLog = false;  // "-DBLOG": the SQL log opens
-    QString Image;       // the last argument that is not a switch
+    bool Trace = false; // "-TRACE": the debug trace channel opens
+    bool DBLog = false; // "-DBLOG": the SQL log opens
+    QString Image;      // the last argument that is not a switch
 };
 
 // Walks the arguments (without the program) once, in order: an argument that does not begin with

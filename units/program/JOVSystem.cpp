@@ -67,7 +67,8 @@ int main(int argc, char **argv)
             TApplication::SetMainForm(&main);
             if (TRunOnce *guard = GlobalRunOnce())
                 guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
-            HandleCommandLineParameters(args, [&main](const QString &a) { main.HandleParameter(a); });
+            HandleCommandLineParameters(args,
+                                        [&main](const QString &a) { main.HandleParameter(a); });
             if (QScreen *screen = app.primaryScreen())
                 main.SetWidth(screen->availableGeometry().width());
             main.showMaximized();
