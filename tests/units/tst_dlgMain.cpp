@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, LayoutOfTheFirstPieces)
     TfrmMain main(&FOptions, &FLanguage);
     main.Show();
     QApplication::processEvents();
-    EXPECT_EQ(main.Caption(), QStringLiteral(" JOVSystem"));
+    EXPECT_EQ(main.Caption(), QLatin1Char(' ') + FLanguage.Strings()->Strings(0));
     EXPECT_EQ(main.PanLeft()->Width(), 325);
     EXPECT_EQ(main.PanRight()->Width(), 325);
     EXPECT_EQ(main.PanClient()->Left(), 325);
