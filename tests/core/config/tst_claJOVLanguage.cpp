@@ -9,6 +9,7 @@
 #include "configtest.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 using namespace configtest;
 
@@ -58,6 +59,54 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
     EXPECT_THROW(FLanguage.Strings()->Strings(538), EListError);
+}
+
+// The windows built so far read these positions; none of them may show a placeholder or an empty
+// text, and a text that is formatted keeps exactly the markers its caller fills.
+TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
+{
+    ASSERT_TRUE(FLanguage.Init());
+    const QList<std::pair<int, int>> stringRanges = {
+        {1, 2},     {5, 6},     {112, 113}, {179, 194}, {199, 204}, {236, 242}, {245, 255},
+        {267, 366}, {367, 403}, {404, 411}, {412, 437}, {438, 492}, {493, 537}};
+    const QList<std::pair<int, int>> errorRanges = {{20, 22}, {25, 25}, {29, 36}, {40, 49}};
+    auto check = [](const TStringList *list, const QList<std::pair<int, int>> &ranges,
+                    const char *kind) {
+        for (const auto &[first, last] : ranges)
+            for (int i = first; i <= last; ++i) {
+                ASSERT_LT(i, list->Count()) << kind << " " << i;
+                const QString text = list->Strings(i);
+                EXPECT_FALSE(text.isEmpty() || text.contains(QStringLiteral("[[")))
+                    << kind << " " << i;
+            }
+    };
+    check(FLanguage.Strings(), stringRanges, "Strings");
+    check(FLanguage.Errors(), errorRanges, "Errors");
+
+    const QRegularExpression marker(QStringLiteral("%[-.0-9]*[a-z]"));
+    auto markers = [&](const QString &text) {
+        QStringList found;
+        for (auto it = marker.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        return found.join(QLatin1Char(' '));
+    };
+    const struct
+    {
+        bool error;
+        int index;
+        const char *expected;
+    } cases[] = {
+        {false, 201, "%d"},  {false, 479, "%d"}, {false, 483, "%d"},    {false, 489, "%d"},
+        {false, 490, "%d"},  {false, 491, "%d"}, {false, 499, "%s %s"}, {false, 502, "%s"},
+        {false, 474, ""},    {false, 475, ""},   {true, 22, "%s"},      {true, 32, ""},
+        {true, 33, "%s"},    {true, 34, "%s"},   {true, 36, "%s"},      {true, 40, "%s"},
+        {true, 43, "%s %s"}, {true, 45, ""},     {true, 46, ""},
+    };
+    for (const auto &c : cases) {
+        const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();
+        EXPECT_EQ(markers(list->Strings(c.index)), QLatin1String(c.expected))
+            << (c.error ? "Errors " : "Strings ") << c.index;
+    }
 }
 
 TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffers)

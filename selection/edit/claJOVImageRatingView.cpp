@@ -1,0 +1,547 @@
+#include "claJOVImageRatingView.h"
+
+#include "cJOVDLData.h"
+#include "cJOVDLDataImageRating.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQuery.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBSaveImageRating.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "claButtons.h"
+#include "claJOVImageFunc.h"
+#include "claJOVImageRatingImages.h"
+#include "claJOVImageRatingViewItem.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVOptionenDataJOVImageRating.h"
+#include "claJOVScrollbox.h"
+#include "claJOVScrollboxPanel.h"
+#include "claJOVScrollboxScrollbar.h"
+#include "claJOVShapePanel.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor kOddRowColor = 15069433;
+constexpr TColor kEvenRowColor = 14740468;
+constexpr int kStatusHeight = 34;
+const QString kTaskName = QStringLiteral("WORKERTASKDBSAVEIMAGERATING");
+
+QString Text(TJOVLanguage *ALanguage, int AIndex, bool AError = false)
+{
+    if (!ALanguage)
+        return QString();
+    TStringList *list = AError ? ALanguage->Errors() : ALanguage->Strings();
+    if (!list || AIndex >= list->Count())
+        return QString();
+    return list->Strings(AIndex);
+}
+
+} // namespace
+
+TJOVImageRatingView::TJOVImageRatingView(QWidget *AOwner)
+    : TCustomPanel(AOwner), FImages(std::make_unique<TJOVImageRatingImages>()),
+      FImageFunc(std::make_unique<TJOVImageFunc>())
+{
+    SetBevelOuter(bvNone);
+    SetBevelInner(bvNone);
+    SetParentBackground(false);
+    FPanButtons = new TJOVShapePanel(this, 40, alNone, 1);
+    FBtnSave = new TSpeedButton(FPanButtons);
+    FBtnAbort = new TSpeedButton(FPanButtons);
+    for (TSpeedButton *b : {FBtnSave, FBtnAbort}) {
+        b->SetImages(&FImages->ListBtns);
+        b->SetShowHint(true);
+        b->SetVisible(false);
+    }
+    FBtnSave->SetImageIndex(0);
+    FBtnAbort->SetImageIndex(1);
+    FBtnSave->OnClick = [this](TObject *) { EditDataSave(); };
+    FBtnAbort->OnClick = [this](TObject *) { DoOnBtnAbortClick(); };
+
+    FPanClient = new TCustomPanel(this);
+    FPanClient->SetBevelOuter(bvNone);
+    FPanClient->SetBevelInner(bvNone);
+    FPanClient->SetParentBackground(false);
+    FBoxItems = new TJOVScrollBox(FPanClient);
+    FBoxItems->HorzScrollBar()->SetActive(false);
+    FBoxItemsPanel = new TJOVScrollBoxPanel(FBoxItems);
+    FBoxItems->SetControlPanel(FBoxItemsPanel);
+    FLblStatus = new TLabel(FPanClient);
+    FLblStatus->SetWordWrap(true);
+    FLblStatus->SetAutoSize(false);
+    FLblStatus->SetVisible(false);
+
+    FAutoRating = new TJOVImageRatingViewItem(FBoxItemsPanel, FImages.get(), 0);
+    FAutoRating->SetImageFunc(FImageFunc.get());
+    FAutoRating->SetBGColor(kOddRowColor);
+    FAutoRating->SetOpen(true);
+    FAutoRating->SetRowEnabled(false);
+    FAutoRating->SetIdentifier(-1);
+    FAutoRating->SetTop(0);
+    FRows.push_back(FAutoRating);
+
+    FManRating = new TJOVImageRatingViewItem(FBoxItemsPanel, FImages.get(), 0);
+    FManRating->SetImageFunc(FImageFunc.get());
+    FManRating->SetBGColor(kEvenRowColor);
+    FManRating->SetOpen(true);
+    FManRating->SetIdentifier(1);
+    FManRating->SetTop(FAutoRating->Top() + FAutoRating->Height());
+    BindRow(FManRating);
+    FRows.push_back(FManRating);
+
+    FPopUpMenu = std::make_unique<TPopupMenu>();
+    SetBounds(0, 0, 500, 300);
+    Resize();
+}
+
+TJOVImageRatingView::~TJOVImageRatingView() = default;
+
+void TJOVImageRatingView::BindRow(TJOVImageRatingViewItem *ARow)
+{
+    ARow->OnOpenCloseClick = [this](TObject *s) { DoOnOpenCloseClick(s); };
+    ARow->OnRatingClick = [this](TObject *s, double v) { DoRatingClick(s, v); };
+    ARow->OnRatingMove = [this](TObject *s, double v) { DoRatingMove(s, v); };
+    ARow->OnPopUpMenu = [this](TObject *s, int x, int y) { DoPopUpMenu(s, x, y); };
+}
+
+bool TJOVImageRatingView::DataSaved() const
+{
+    return !FBtnSave->Visible();
+}
+
+int TJOVImageRatingView::ItemCount() const
+{
+    return int(FRows.size());
+}
+
+TJOVImageRatingViewItem *TJOVImageRatingView::Item(int AIndex) const
+{
+    return AIndex >= 0 && AIndex < ItemCount() ? FRows[std::size_t(AIndex)] : nullptr;
+}
+
+TJOVImageRatingViewItem *TJOVImageRatingView::ItemByIdentifier(int AIdentifier) const
+{
+    for (TJOVImageRatingViewItem *row : FRows)
+        if (row->Identifier() == AIdentifier)
+            return row;
+    return nullptr;
+}
+
+int TJOVImageRatingView::IndexOf(TJOVImageRatingViewItem *ARow) const
+{
+    const auto it = std::find(FRows.begin(), FRows.end(), ARow);
+    return it == FRows.end() ? -1 : int(it - FRows.begin());
+}
+
+QString TJOVImageRatingView::StatusText() const
+{
+    return FLblStatus->Visible() ? FLblStatus->Caption() : QString();
+}
+
+void TJOVImageRatingView::SetLanguage(TJOVLanguage *AValue)
+{
+    FLanguage = AValue;
+    for (TJOVImageRatingViewItem *row : FRows)
+        row->SetLanguage(AValue);
+    FAutoRating->SetCaption(Text(AValue, 404));
+    FManRating->SetCaption(Text(AValue, 405));
+    FBtnSave->SetHint(Text(AValue, 396));
+    FBtnAbort->SetHint(Text(AValue, 397));
+    BuildPopupMenu();
+}
+
+void TJOVImageRatingView::BuildPopupMenu()
+{
+    FPopUpMenu->Items()->Clear();
+    if (!FLanguage)
+        return;
+    FPopUpMenu->Items()->Add(Text(FLanguage, 406), [this](TObject *) { DoPopupRating(0); });
+    FPopUpMenu->Items()->AddSeparator();
+    for (int n = 1; n <= 5; ++n)
+        FPopUpMenu->Items()->Add(QString::number(n) + QLatin1Char(' ') +
+                                     Text(FLanguage, n == 1 ? 407 : 408),
+                                 [this, n](TObject *) { DoPopupRating(n); });
+}
+
+void TJOVImageRatingView::SetOptionen(TJOVOptionen *AValue)
+{
+    FOptionen = AValue;
+    if (FInit || !AValue)
+        return;
+    FInit = true;
+    const TJOVOptionenDataJOVImageRating *names = AValue->JOV()->ImageRating();
+    if (!names->UseSubRatings())
+        return;
+    for (int n = 1; n <= 5; ++n) {
+        const QString sub = names->SubName(n, 0);
+        if (sub.isEmpty())
+            continue;
+        TJOVImageRatingViewItem *subRow = AddSubItem(FManRating, 2 + 7 * (n - 1), sub);
+        for (int m = 1; m <= 6; ++m) {
+            const QString subSub = names->SubName(n, m);
+            if (!subSub.isEmpty())
+                AddSubItem(subRow, 2 + 7 * (n - 1) + m, subSub);
+        }
+    }
+}
+
+TJOVImageRatingViewItem *TJOVImageRatingView::AddSubItem(TJOVImageRatingViewItem *AParent,
+                                                         int AIdentifier, const QString &AName)
+{
+    int top = 0;
+    if (!FRows.empty())
+        top = FRows.back()->Top() + FRows.back()->Height();
+    auto *row = new TJOVImageRatingViewItem(FBoxItemsPanel, FImages.get(), AParent->Level() + 1);
+    row->SetImageFunc(FImageFunc.get());
+    row->SetCaption(AName);
+    row->SetIdentifier(AIdentifier);
+    row->SetLanguage(FLanguage);
+    row->SetRowEnabled(FEnabled);
+    BindRow(row);
+    row->SetBounds(0, top, FBoxItemsPanel->ClientWidth(), row->Height());
+    FRows.push_back(row);
+    row->SetBGColor(FRows.size() % 2 == 1 ? kOddRowColor : kEvenRowColor);
+    AParent->SetHasChilds(true);
+    row->SetHasChilds(false);
+    row->SetOpen(true);
+    row->Show();
+    DoOnBoxItemsResize();
+    return row;
+}
+
+void TJOVImageRatingView::SetEditEnabled(bool AValue)
+{
+    FEnabled = AValue;
+    for (TJOVImageRatingViewItem *row : FRows)
+        if (row != FAutoRating)
+            row->SetRowEnabled(AValue);
+}
+
+void TJOVImageRatingView::SetQuery(TJOVDLQuery *AValue)
+{
+    FQuery = AValue;
+    if (!AValue)
+        return;
+    SetEditEnabled(dynamic_cast<TJOVDLDataDB *>(AValue->Data()) != nullptr);
+    UpdateData();
+}
+
+void TJOVImageRatingView::UpdateData()
+{
+    if (!FQuery || !FQuery->Data() || !FInit)
+        return;
+    auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
+    if (!data || FQuery->DataList()->ActiveItemIndex() < 0) {
+        SetEditEnabled(false);
+        for (TJOVImageRatingViewItem *row : FRows) {
+            row->SetValue(0);
+            row->SetNewValue(0);
+        }
+        return;
+    }
+    SetEditEnabled(true);
+    const int viewCountMax = FQuery->Optionen() ? FQuery->Optionen()->ViewCountMax() : 0;
+    // A view count above the catalogue's known maximum still shows five stars.
+    const double autoValue =
+        viewCountMax > 0 ? std::min(5.0, double(data->ViewCount()) / viewCountMax * 5) : 0.0;
+    FAutoRating->SetValue(autoValue);
+    for (TJOVImageRatingViewItem *row : FRows) {
+        if (row == FAutoRating)
+            continue;
+        row->SetValue(Field(*data->ImageRating(), row->Identifier()));
+        row->SetNewValue(row->Value());
+    }
+}
+
+void TJOVImageRatingView::ShowButtons(bool AValue)
+{
+    FBtnSave->SetVisible(AValue);
+    FBtnAbort->SetVisible(AValue);
+}
+
+void TJOVImageRatingView::EditDataSave()
+{
+    if (!FBtnSave->Visible() || !FQuery)
+        return;
+    auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
+    if (!data)
+        return;
+    ShowButtons(false);
+    FLblStatus->SetVisible(false);
+    TJOVDLDataDBImageRating edited;
+    edited.CopyFrom(*data->ImageRating());
+    for (TJOVImageRatingViewItem *row : FRows) {
+        if (row == FAutoRating)
+            continue;
+        SetField(edited, row->Identifier(), row->Value());
+        row->SetNewValue(row->Value());
+    }
+    if (!FWorker) {
+        // Nothing to wait for: the rating in memory is all there is.
+        data->ImageRating()->CopyFrom(edited);
+        return;
+    }
+    // The shown image takes the values only once the catalogue holds them (DoTaskDone).
+    auto task = std::make_unique<TJOVDLWorkerTaskDBSaveImageRating>(data->Identifier());
+    task->SetImageID(data->ID());
+    task->ImageRating()->CopyFrom(edited);
+    QPointer<TJOVImageRatingView> self(this);
+    task->OnTaskDone = [self](TObject *ASender) {
+        if (self)
+            self->DoTaskDone(ASender);
+    };
+    FPending.push_back(data->ID());
+    FWorker->AddTask(std::move(task));
+}
+
+void TJOVImageRatingView::DoTaskDone(TObject *ASender)
+{
+    auto *task = dynamic_cast<TJOVDLWorkerTaskDBSaveImageRating *>(ASender);
+    if (!task)
+        return;
+    const auto it = std::find(FPending.begin(), FPending.end(), task->ImageID());
+    if (it != FPending.end())
+        FPending.erase(it);
+    if (FQuery) {
+        auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
+        if (data && data->ID() == task->ImageID())
+            data->ImageRating()->CopyFrom(*task->ImageRating());
+    }
+    if (OnTaskDoneDBSaveImageRating)
+        OnTaskDoneDBSaveImageRating(ASender);
+}
+
+void TJOVImageRatingView::CheckFinishedTasks()
+{
+    if (!FWorker)
+        return;
+    const int count = FWorker->WorkerDoneCount();
+    bool failed = false;
+    for (; FDoneSeen < count; ++FDoneSeen) {
+        const TJOVDLWorkerTaskDone *done = FWorker->GetTaskDone(FDoneSeen);
+        if (!done || done->Name() != kTaskName || done->Return() == 0)
+            continue;
+        const QString prefix = QStringLiteral("ImageID: ");
+        const int id = done->Parameter().mid(prefix.size()).toInt();
+        const auto it = std::find(FPending.begin(), FPending.end(), id);
+        if (it == FPending.end())
+            continue;
+        FPending.erase(it);
+        auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
+        if (data && data->ID() == id)
+            failed = true;
+    }
+    if (!failed)
+        return;
+    // The shown image's rating was never patched: showing it again shows what is stored.
+    if (!FBtnSave->Visible())
+        UpdateData();
+    FLblStatus->SetCaption(Text(FLanguage, 202));
+    FLblStatus->SetVisible(true);
+    DoOnPanClientResize();
+}
+
+void TJOVImageRatingView::EditDataCancel()
+{
+    if (FBtnAbort->Visible())
+        ShowButtons(false);
+}
+
+void TJOVImageRatingView::DoOnBtnAbortClick()
+{
+    if (!FBtnAbort->Visible())
+        return;
+    EditDataCancel();
+    UpdateData();
+}
+
+void TJOVImageRatingView::Resize()
+{
+    TCustomPanel::Resize();
+    if (!FPanClient)
+        return;
+    FPanButtons->SetBounds(0, 0, 40, Height());
+    FPanClient->SetBounds(40, 0, std::max(0, Width() - 40), Height());
+    DoOnPanButtonsResize();
+    DoOnPanClientResize();
+}
+
+void TJOVImageRatingView::DoOnPanButtonsResize()
+{
+    const int size = FPanButtons->Width() - 6;
+    FBtnSave->SetBounds(3, 3, size, size);
+    FBtnAbort->SetBounds(3, FBtnSave->Top() + FBtnSave->Height() + 3, size, size);
+}
+
+void TJOVImageRatingView::DoOnPanClientResize()
+{
+    const int status = FLblStatus->Visible() ? kStatusHeight : 0;
+    FBoxItems->SetBounds(3, 0, std::max(0, FPanClient->Width() - 3),
+                         std::max(0, FPanClient->Height() - status));
+    FLblStatus->SetBounds(6, FPanClient->Height() - status, std::max(0, FPanClient->Width() - 9),
+                          status);
+    DoOnBoxItemsResize();
+}
+
+void TJOVImageRatingView::DoOnBoxItemsResize()
+{
+    int bottom = 0;
+    for (TJOVImageRatingViewItem *row : FRows)
+        if (row->Visible())
+            bottom = std::max(bottom, row->Top() + row->Height());
+    FBoxItemsPanel->SetBounds(FBoxItemsPanel->Left(), FBoxItemsPanel->Top(), FBoxItems->Width(),
+                              std::max(bottom, 1));
+    FBoxItemsPanel->Realign();
+    for (TJOVImageRatingViewItem *row : FRows)
+        row->SetBounds(0, row->Top(), FBoxItemsPanel->ClientWidth(), row->Height());
+    FBoxItems->UpdateScrollBars();
+}
+
+void TJOVImageRatingView::DoOnOpenCloseClick(TObject *ASender)
+{
+    const int start = IndexOf(dynamic_cast<TJOVImageRatingViewItem *>(ASender));
+    if (start < 0)
+        return;
+    TJOVImageRatingViewItem *sender = FRows[std::size_t(start)];
+    int top = sender->Top() + sender->Height();
+    const int level = sender->Level();
+    int i = start + 1;
+    for (; i < ItemCount() && FRows[std::size_t(i)]->Level() > level; ++i) {
+        TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        if (row->Visible()) {
+            row->Hide();
+            row->SetOpen(false);
+        } else if (row->Level() == level + 1) {
+            row->SetTop(top);
+            row->Show();
+            top += row->Height();
+        }
+    }
+    for (; i < ItemCount(); ++i) {
+        TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        if (row->Visible()) {
+            row->SetTop(top);
+            top += row->Height();
+        }
+    }
+    DoOnBoxItemsResize();
+}
+
+void TJOVImageRatingView::DoRatingClick(TObject *ASender, double AValue)
+{
+    auto *row = dynamic_cast<TJOVImageRatingViewItem *>(ASender);
+    if (!row)
+        return;
+    if (!FBtnSave->Visible())
+        ShowButtons(true);
+    FLblStatus->SetVisible(false);
+    SetChildValues(row, false, AValue);
+    UpdateParentValues(row, false);
+}
+
+void TJOVImageRatingView::DoRatingMove(TObject *ASender, double AValue)
+{
+    auto *row = dynamic_cast<TJOVImageRatingViewItem *>(ASender);
+    if (!row)
+        return;
+    SetChildValues(row, true, AValue);
+    UpdateParentValues(row, true);
+}
+
+void TJOVImageRatingView::SetChildValues(TJOVImageRatingViewItem *ASender, bool AMoveMode,
+                                         double AValue)
+{
+    const int start = IndexOf(ASender);
+    for (int i = start + 1; start >= 0 && i < ItemCount(); ++i) {
+        TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        if (row->Level() <= ASender->Level())
+            break;
+        if (AMoveMode)
+            row->SetNewValue(AValue);
+        else
+            row->SetValue(AValue);
+    }
+}
+
+void TJOVImageRatingView::UpdateParentValues(TJOVImageRatingViewItem *ASender, bool AMoveMode)
+{
+    int level = ASender->Level();
+    for (int i = IndexOf(ASender) - 1; i >= 0 && level > 0; --i) {
+        TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        if (row->Level() >= level)
+            continue;
+        level = row->Level();
+        const double mean = GetChildAverage(i, AMoveMode);
+        if (AMoveMode)
+            row->SetNewValue(mean);
+        else
+            row->SetValue(mean);
+    }
+}
+
+double TJOVImageRatingView::GetChildAverage(int AIndex, bool AMoveMode) const
+{
+    const int level = FRows[std::size_t(AIndex)]->Level();
+    double sum = 0;
+    int count = 0;
+    for (int i = AIndex + 1; i < ItemCount(); ++i) {
+        const TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        if (row->Level() <= level)
+            break;
+        if (row->Level() != level + 1)
+            continue;
+        sum += AMoveMode && row->NewValue() != 0 ? row->NewValue() : row->Value();
+        ++count;
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+void TJOVImageRatingView::DoPopUpMenu(TObject *ASender, int X, int Y)
+{
+    FPopUpItem = dynamic_cast<TJOVImageRatingViewItem *>(ASender);
+    if (FPopUpItem)
+        FPopUpMenu->Popup(X, Y);
+}
+
+void TJOVImageRatingView::DoPopupRating(int AStars)
+{
+    if (!FPopUpItem)
+        return;
+    TJOVImageRatingViewItem *row = FPopUpItem;
+    FPopUpItem = nullptr;
+    row->UpdateValue(AStars);
+}
+
+double TJOVImageRatingView::Field(const TJOVDLDataDBImageRating &ARating, int AIdentifier)
+{
+    if (AIdentifier == 1)
+        return ARating.Rating();
+    if (AIdentifier < 2 || AIdentifier > 36)
+        return 0;
+    const int n = (AIdentifier - 2) / 7 + 1;
+    const int m = (AIdentifier - 2) % 7;
+    return m == 0 ? ARating.Sub(n) : ARating.SubSub(n, m);
+}
+
+void TJOVImageRatingView::SetField(TJOVDLDataDBImageRating &ARating, int AIdentifier, double AValue)
+{
+    if (AIdentifier == 1) {
+        ARating.SetRating(AValue);
+        return;
+    }
+    if (AIdentifier < 2 || AIdentifier > 36)
+        return;
+    const int n = (AIdentifier - 2) / 7 + 1;
+    const int m = (AIdentifier - 2) % 7;
+    if (m == 0)
+        ARating.SetSub(n, AValue);
+    else
+        ARating.SetSubSub(n, m, AValue);
+}

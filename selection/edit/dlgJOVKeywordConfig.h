@@ -1,0 +1,76 @@
+#pragma once
+
+// The modal dialog in which the user assigns catalogue keywords to keyword categories: the
+// categories of the catalogue query's tree on the left, every catalogue keyword as a cloud on the
+// right with the selected category's keywords active. Clicking words moves them in or out of the
+// category; Save writes the category's membership as one write-worker task. The keywords of a
+// category arrive from the lookup thread; an answer for a category the user has left meanwhile is
+// dropped, so it never shows as the new category's keywords. Leaving a category with unsaved
+// changes asks whether to save them (Yes saves and stays, No leaves, Cancel stays).
+//
+// Thread contract: main thread only.
+
+#include "claForm.h"
+
+#include <cstdint>
+#include <memory>
+
+class TJOVDLQuery;
+class TJOVDLWorker;
+class TJOVDLKeywordList;
+class TJOVLanguage;
+class TJOVTreeView;
+class TJOVTagCloud;
+class TSpeedButton;
+class TLabel;
+class TImageList;
+
+class TfrmKeywordConfig : public TForm
+{
+public:
+    TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, TJOVDLQuery *AQuery,
+                      TJOVDLWorker *AWorker);
+    ~TfrmKeywordConfig() override;
+
+    // Selects a category as a click on its row does (with the question about unsaved changes).
+    void SelectCategory(int ARow);
+    void Save();
+    bool SaveEnabled() const;
+    int CatItemId() const { return FCatItemId; }
+    const QString &CatCaption() const { return FCatCaption; }
+    TJOVDLKeywordList *KeywordList() const { return FKeywordList.get(); }
+    TJOVDLKeywordList *Keywords() const { return FKeywords.get(); }
+    TJOVTreeView *TreeView() const { return FTreeView; }
+    TJOVTagCloud *KeywordCloud() const { return FKeywordCloud; }
+    // Lookup answers taken (for tests).
+    int AllKeywordsTaken() const { return FAllTaken; }
+    int CategoryKeywordsTaken() const { return FCategoryTaken; }
+
+    void ToggleKeyword(const QString &AKeyword, bool AActive);
+
+protected:
+    void Resize() override;
+
+private:
+    void TreeChange();
+    void LoadCategoryKeywords();
+    QString Text(int AIndex) const;
+
+    TJOVLanguage *FLanguage; // not owned
+    TJOVDLQuery *FQuery;     // not owned
+    TJOVDLWorker *FWorker;   // not owned
+    std::unique_ptr<TJOVDLKeywordList> FKeywordList;
+    std::unique_ptr<TJOVDLKeywordList> FKeywords;
+    std::unique_ptr<TImageList> FToolImages;
+    int FCatItemId = -1;
+    QString FCatCaption;
+    std::uint64_t FGeneration = 0; // of the newest category lookup
+    int FAllTaken = 0;
+    int FCategoryTaken = 0;
+    TSpeedButton *FBtnClose = nullptr;
+    TSpeedButton *FBtnSave = nullptr;
+    TLabel *FLblTreeCaption = nullptr;
+    TLabel *FLblKeywordCaption = nullptr;
+    TJOVTreeView *FTreeView = nullptr;
+    TJOVTagCloud *FKeywordCloud = nullptr;
+};

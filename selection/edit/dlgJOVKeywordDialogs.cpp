@@ -1,0 +1,342 @@
+#include "dlgJOVKeywordDialogs.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBKeywords.h"
+#include "cJOVDLData.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLDataTreeList.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
+#include "cJOVDLQuery.h"
+#include "cJOVDLQueryDB.h"
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claImageList.h"
+#include "claJOVFlatTreeView.h"
+#include "claJOVKeywordEdit.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claJOVTagCloud.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "dlgJOVPopupModifyKeyword.h"
+#include "uJOVGlyphs.h"
+
+namespace {
+
+QString LangText(TJOVLanguage *ALanguage, int AIndex, bool AError)
+{
+    if (!ALanguage)
+        return QString();
+    TStringList *list = AError ? ALanguage->Errors() : ALanguage->Strings();
+    if (!list || AIndex >= list->Count())
+        return QString();
+    return list->Strings(AIndex);
+}
+
+TJOVShapePanel *ShapePanel(QWidget *AOwner, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    auto *p = new TJOVShapePanel(AOwner);
+    p->SetColor(15528952);
+    p->SetBorder(1);
+    p->SetBounds(ALeft, ATop, AWidth, AHeight);
+    return p;
+}
+
+std::unique_ptr<TImageList> EditImages()
+{
+    auto list = std::make_unique<TImageList>(19, 19);
+    for (int i = 0; i < 4; ++i)
+        list->Add(JOVDropDownGlyph(19, 0));
+    return list;
+}
+
+std::unique_ptr<TJOVDLKeywordListItem> Entry(int AID, const QString &AKeyword, int AUseCount)
+{
+    auto item = std::make_unique<TJOVDLKeywordListItem>();
+    item->SetID(AID);
+    item->SetKeyword(AKeyword);
+    item->SetUseCount(AUseCount);
+    return item;
+}
+
+TJOVDLDataTreeItem *KeywordCategoryRoot(TJOVDLQuery *AQuery)
+{
+    if (!AQuery || !AQuery->DataTree() || !AQuery->DataTree()->RootNode())
+        return nullptr;
+    return AQuery->DataTree()->RootNode()->FindChild(tIDBKeywordKatRoot, QString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmKeywordCategory::TfrmKeywordCategory(QWidget *AOwner, TJOVLanguage *ALanguage,
+                                         TJOVDLQuery *AQuery)
+    : TForm(AOwner), FLanguage(ALanguage), FQuery(AQuery),
+      FCategoryKeywords(std::make_unique<TJOVDLKeywordList>()), FListEdit(EditImages())
+{
+    SetBorderStyle(bsDialog);
+    SetClientWidth(632 + 2 * 4);
+    SetClientHeight(296);
+    auto *panParent = ShapePanel(this, 4, 4, 632, 30);
+    FLblParent = new TLabel(panParent);
+    FLblParent->SetBounds(8, 8, 95, 15);
+    FEdtParentCategory = new TJOVFlatTreeView(panParent);
+    FEdtParentCategory->SetBounds(108, 3, 520, 24);
+    FEdtParentCategory->SetRootNode(KeywordCategoryRoot(AQuery));
+    auto *panName = ShapePanel(this, 4, 38, 632, 30);
+    FLblName = new TLabel(panName);
+    FLblName->SetBounds(8, 8, 95, 15);
+    FEdtName = new TEdit(panName);
+    FEdtName->SetBounds(108, 4, 520, 21);
+    auto *panKeywords = ShapePanel(this, 4, 74, 632, 186);
+    FLblKeywords = new TLabel(panKeywords);
+    FLblKeywords->SetBounds(6, 6, 400, 15);
+    FKeywordEdit = new TJOVKeywordEdit(panKeywords);
+    FKeywordEdit->SetImages(FListEdit.get());
+    FKeywordEdit->SetBounds(4, 25, 531, 21);
+    FKeywordEdit->SetEnabledLikeliness(false);
+    FKeywordEdit->SetClearOldValue(true);
+    FKeywordEdit->SetQuery(AQuery);
+    FKeywordEdit->OnSelectKeyword = [this](TObject *, const QString &c) { AddKeyword(c); };
+    FBtnAddKeyword = new TButton(panKeywords);
+    FBtnAddKeyword->SetBounds(541, 23, 87, 25);
+    FBtnAddKeyword->OnClick = [this](TObject *) { AddKeyword(FKeywordEdit->Text()); };
+    FTagCloud = new TJOVTagCloud(panKeywords);
+    FTagCloud->SetBounds(4, 52, 624, 130);
+    FTagCloud->SetKeywordList(FCategoryKeywords.get());
+    FTagCloud->SetKeywords(FCategoryKeywords.get());
+    FTagCloud->OnAktivItemClick = [this](TObject *, const QString &c) { RemoveKeyword(c); };
+    FBtnOk = new TButton(this);
+    FBtnOk->SetBounds(414, 262, 110, 30);
+    FBtnOk->OnClick = [this](TObject *) { CheckData(); };
+    FBtnAbort = new TButton(this);
+    FBtnAbort->SetBounds(526, 262, 110, 30);
+    FBtnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+    SetMode(kcmInsert);
+}
+
+TfrmKeywordCategory::~TfrmKeywordCategory() = default;
+
+QString TfrmKeywordCategory::Text(int AIndex, bool AError) const
+{
+    return LangText(FLanguage, AIndex, AError);
+}
+
+void TfrmKeywordCategory::SetMode(TJOVDlgKeywordCategoryMode AValue)
+{
+    FMode = AValue;
+    const bool insert = AValue == kcmInsert;
+    SetCaption(QLatin1Char(' ') + Text(insert ? 247 : 249));
+    FBtnOk->SetCaption(Text(insert ? 248 : 250));
+    FLblParent->SetCaption(Text(251));
+    FLblName->SetCaption(Text(252));
+    FLblKeywords->SetCaption(Text(253));
+    FBtnAddKeyword->SetCaption(Text(254));
+    FBtnAbort->SetCaption(Text(2));
+    FKeywordEdit->SetLanguage(FLanguage);
+    FLangInitKeywordKategorie = Text(255);
+    if (insert) {
+        FEdtName->SetText(FLangInitKeywordKategorie);
+        FEdtName->SelectAll();
+    }
+}
+
+void TfrmKeywordCategory::SetParentCategory(TJOVDLDataTreeItem *AValue)
+{
+    FParentCategory = AValue;
+    FEdtParentCategory->SetSelNode(AValue);
+}
+
+void TfrmKeywordCategory::SetCategoryName(const QString &AValue)
+{
+    FCategoryName = AValue;
+    FEdtName->SetText(AValue);
+}
+
+void TfrmKeywordCategory::SetCategoryKeywords(const TJOVDLKeywordList *AList)
+{
+    if (!AList)
+        return;
+    FCategoryKeywords->CopyFrom(AList);
+    FTagCloud->BuildTagCloud();
+}
+
+void TfrmKeywordCategory::AddKeyword(const QString &AKeyword)
+{
+    if (!AKeyword.isEmpty() && !FCategoryKeywords->Find(AKeyword)) {
+        FCategoryKeywords->Add(Entry(FNextId--, AKeyword, 1));
+        FTagCloud->BuildTagCloud();
+    }
+    FKeywordEdit->SetText(QString());
+    FKeywordEdit->SetFocus();
+}
+
+void TfrmKeywordCategory::RemoveKeyword(const QString &AKeyword)
+{
+    const int index = FCategoryKeywords->FindIndex(AKeyword);
+    if (index < 0)
+        return;
+    FCategoryKeywords->Delete(index);
+    if (FCategoryKeywords->Count() == 0)
+        FTagCloud->ClearTagCloud();
+    else
+        FTagCloud->BuildTagCloud();
+}
+
+bool TfrmKeywordCategory::CheckData()
+{
+    const QString name = FEdtName->Text();
+    auto refuse = [this](int AIndex, const QString &AName) {
+        GlobalTrace()->OnError(JOVFillPlaces(Text(AIndex, true), {AName}), Text(5), Text(6),
+                               Text(1));
+        return false;
+    };
+    if (name.isEmpty())
+        return refuse(35, name);
+    auto siblingNamed = [this](const QString &AName) {
+        if (!FParentCategory || !FParentCategory->Childs())
+            return false;
+        const TJOVDLDataTreeList *childs = FParentCategory->Childs();
+        for (int i = 0; i < childs->Count(); ++i) {
+            const TJOVDLDataTreeItem *child = childs->Get(i);
+            if (child && child->ItemTyp() == tIDBKeywordKatItem &&
+                child->Caption().compare(AName, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (FMode == kcmInsert && siblingNamed(name))
+        return refuse(36, name);
+    if (FMode == kcmEdit && name.toUpper() != FCategoryName.toUpper() && siblingNamed(name))
+        return refuse(36, name);
+    FCategoryName = name;
+    SetModalResult(mrOk);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TfrmKeywordSelect::TfrmKeywordSelect(QWidget *AOwner, TJOVLanguage *ALanguage, TJOVDLQuery *AQuery)
+    : TForm(AOwner), FLanguage(ALanguage), FQuery(AQuery),
+      FInitList(std::make_unique<TJOVDLKeywordList>()),
+      FDataList(std::make_unique<TJOVDLKeywordList>()),
+      FDataItem(std::make_unique<TJOVDLKeywordList>()), FListEdit(EditImages())
+{
+    SetBorderStyle(bsDialog);
+    SetClientWidth(633 + 2 * 4);
+    SetClientHeight(270);
+    auto *panel = ShapePanel(this, 4, 4, 633, 226);
+    FLblInfo = new TLabel(panel);
+    FLblInfo->SetAutoSize(false);
+    FLblInfo->SetWordWrap(true);
+    FLblInfo->SetBounds(5, 6, 620, 16);
+    FKeywordEdit = new TJOVKeywordEdit(panel);
+    FKeywordEdit->SetImages(FListEdit.get());
+    FKeywordEdit->SetBounds(4, 25, 531, 21);
+    FKeywordEdit->SetEnabledLikeliness(false);
+    FKeywordEdit->SetClearOldValue(true);
+    FKeywordEdit->SetQuery(AQuery);
+    FKeywordEdit->SetLanguage(ALanguage);
+    FKeywordEdit->OnSelectKeyword = [this](TObject *, const QString &c) { ChooseKeyword(c); };
+    FBtnAddKeyword = new TButton(panel);
+    FBtnAddKeyword->SetBounds(541, 23, 87, 25);
+    FBtnAddKeyword->OnClick = [this](TObject *) { ChooseKeyword(FKeywordEdit->Text()); };
+    FTagCloud = new TJOVTagCloud(panel);
+    FTagCloud->SetBounds(4, 52, 624, 167);
+    FTagCloud->SetKeywordList(FDataList.get());
+    FTagCloud->SetKeywords(FDataItem.get());
+    FTagCloud->OnInaktivItemClick = [this](TObject *, const QString &c) { ChooseKeyword(c); };
+    FTagCloud->OnAktivItemClick = [this](TObject *, const QString &c) { RemoveKeyword(c); };
+    FBtnOk = new TButton(this);
+    FBtnOk->SetBounds(441, 236, 95, 30);
+    FBtnOk->OnClick = [this](TObject *) { SetModalResult(mrOk); };
+    FBtnAbort = new TButton(this);
+    FBtnAbort->SetBounds(542, 236, 95, 30);
+    FBtnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+    SetCaption(QLatin1Char(' ') + Text(484));
+    FBtnAddKeyword->SetCaption(Text(485));
+    FBtnOk->SetCaption(Text(1));
+    FBtnAbort->SetCaption(Text(2));
+}
+
+TfrmKeywordSelect::~TfrmKeywordSelect() = default;
+
+QString TfrmKeywordSelect::Text(int AIndex) const
+{
+    return LangText(FLanguage, AIndex, false);
+}
+
+void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
+{
+    FInitList->Clear();
+    FDataList->Clear();
+    FDataItem->Clear();
+    if (AMode == ksmSingle) {
+        FLblInfo->SetCaption(Text(486));
+        if (FQuery && FQuery->Data() && FQuery->Data()->KeywordList()) {
+            FDataList->CopyFrom(FQuery->Data()->KeywordList());
+            FDataItem->CopyFrom(FQuery->Data()->KeywordList());
+            FInitList->CopyFrom(FQuery->Data()->KeywordList());
+        }
+        FSelectionCount = 1;
+    } else {
+        FLblInfo->SetCaption(Text(487));
+        QList<int> ids;
+        if (FQuery)
+            for (int i = 0; i < FQuery->DataList()->Count(); ++i) {
+                auto *item = dynamic_cast<TJOVDLDataListItemDB *>(FQuery->DataList()->Get(i));
+                if (item && item->Selected())
+                    ids << item->ID();
+            }
+        FSelectionCount = int(ids.size());
+        if (auto *db = dynamic_cast<TJOVDLQueryDB *>(FQuery))
+            db->DB()->Keywords()->SelectKeywords4ImageList(ids, FDataList.get());
+        FInitList->CopyFrom(FDataList.get());
+        FDataItem->CopyFrom(FDataList.get());
+        for (int i = FDataItem->Count() - 1; i >= 0; --i)
+            if (FDataItem->Get(i)->UseCount() != FSelectionCount)
+                FDataItem->Delete(i);
+    }
+    FTagCloud->BuildTagCloud();
+}
+
+void TfrmKeywordSelect::ChooseKeyword(const QString &AKeyword)
+{
+    if (!AKeyword.isEmpty()) {
+        TJOVDLKeywordListItem *offered = FDataList->Find(AKeyword);
+        if (!offered) {
+            const int id = FNextId--;
+            FDataList->Add(Entry(id, AKeyword, FSelectionCount));
+            FDataItem->Add(Entry(id, AKeyword, FSelectionCount));
+            FTagCloud->BuildTagCloud();
+        } else if (!FDataItem->Find(AKeyword)) {
+            offered->SetUseCount(FSelectionCount);
+            FDataItem->Add(Entry(offered->ID(), offered->Keyword(), FSelectionCount));
+            FTagCloud->BuildTagCloud();
+        }
+    }
+    FKeywordEdit->SetText(QString());
+    FKeywordEdit->SetFocus();
+}
+
+void TfrmKeywordSelect::RemoveKeyword(const QString &AKeyword)
+{
+    TJOVDLKeywordListItem *offered = FDataList->Find(AKeyword);
+    if (!offered)
+        return;
+    const int chosen = FDataItem->FindIndex(AKeyword);
+    if (offered->ID() < 0) {
+        FDataList->Delete(FDataList->FindIndex(AKeyword));
+    } else if (const TJOVDLKeywordListItem *initial = FInitList->Find(AKeyword)) {
+        offered->SetUseCount(initial->UseCount());
+    }
+    if (chosen >= 0)
+        FDataItem->Delete(chosen);
+    FTagCloud->BuildTagCloud();
+}

@@ -1,0 +1,294 @@
+#include "dlgJOVPopupModifyKeyword.h"
+
+#include "cJOVDLDataLoadThreadTask.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLQuery.h"
+#include "cJOVDLQueryDB.h"
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claImageList.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVKeywordEdit.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claJOVTagCloud.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "uJOVGlyphs.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+QString JOVFillPlaces(const QString &AText, const QStringList &AValues)
+{
+    QString result;
+    int from = 0;
+    for (const QString &value : AValues) {
+        const int at = int(AText.indexOf(QStringLiteral("%s"), from));
+        if (at < 0)
+            break;
+        result += AText.mid(from, at - from) + value;
+        from = at + 2;
+    }
+    return result + AText.mid(from);
+}
+
+TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
+    : TForm(AOwner), FListBtns(std::make_unique<TImageList>(26, 26)),
+      FListEdit(std::make_unique<TImageList>(19, 19)),
+      FSimilar(std::make_unique<TJOVDLKeywordList>())
+{
+    SetBorderStyle(bsNone);
+    SetFormStyle(fsStayOnTop);
+    SetKeyPreview(true);
+    SetClientWidth(401);
+    SetClientHeight(247);
+    FListBtns->Add(JOVCheckGlyph(26, 0x008000));
+    FListBtns->Add(JOVCrossGlyph(26, 0x0000C0));
+    FListBtns->Add(JOVDeleteGlyph(26, 0x0000C0, 0xFFFFFF));
+    for (int i = 0; i < 4; ++i)
+        FListEdit->Add(JOVDropDownGlyph(19, 0));
+
+    FPanClient = new TJOVShapePanel(this);
+    FPanClient->SetColor(15528952);
+    FPanClient->SetBorder(1);
+    FPanClient->SetBorderColor(10132122);
+    FPanClient->SetBounds(0, 0, 401, 247);
+    FPageControl = new TJOVAnimationPanel(FPanClient);
+    FPageControl->SetTyp(apClient);
+    FPageControl->SetHeaderVisible(false);
+    FPageControl->SetBounds(3, 3, 395, 241);
+    FPageGeneral = new TJOVAnimationPanelTabsheet(FPageControl);
+    FPageGeneral->SetAnimationPanel(FPageControl);
+    FPageMerge = new TJOVAnimationPanelTabsheet(FPageControl);
+    FPageMerge->SetAnimationPanel(FPageControl);
+    for (TJOVAnimationPanelTabsheet *page : {FPageGeneral, FPageMerge}) {
+        page->SetColor(14344679);
+        page->SetBorder(1);
+    }
+    FPageControl->SetFixed(true);
+    FPageControl->Loaded();
+
+    auto *tools = new TJOVShapePanel(FPageGeneral);
+    tools->SetBounds(4, 4, 47, 204);
+    FBtnSave = new TSpeedButton(tools);
+    FBtnSave->SetBounds(6, 6, 35, 35);
+    FBtnAbort = new TSpeedButton(tools);
+    FBtnAbort->SetBounds(6, 45, 35, 35);
+    FBtnDelete = new TSpeedButton(tools);
+    FBtnDelete->SetBounds(5, 165, 35, 35);
+    int glyph = 0;
+    for (TSpeedButton *b : {FBtnSave, FBtnAbort, FBtnDelete}) {
+        b->SetImages(FListBtns.get());
+        b->SetImageIndex(glyph++);
+        b->SetShowHint(true);
+    }
+    FBtnSave->SetVisible(false);
+    FBtnAbort->SetVisible(false);
+    FBtnSave->OnClick = [this](TObject *) { SaveClick(); };
+    FBtnAbort->OnClick = [this](TObject *) { AbortClick(); };
+    FBtnDelete->OnClick = [this](TObject *) { DeleteClick(); };
+    auto *namePanel = new TJOVShapePanel(FPageGeneral);
+    namePanel->SetBounds(54, 4, 333, 204);
+    FLblName = new TLabel(namePanel);
+    FLblName->SetBounds(8, 6, 300, 15);
+    FEdtName = new TEdit(namePanel);
+    FEdtName->SetBounds(8, 25, 313, 21);
+    // Any change of the name (typed, pasted, dropped) that differs from the keyword is an edit.
+    FEdtName->OnChange = [this](TObject *) {
+        if (!FBtnSave->Visible() && NewKeyword() != FKeyword) {
+            FBtnSave->Show();
+            FBtnAbort->Show();
+        }
+    };
+
+    auto *mergePanel = new TJOVShapePanel(FPageMerge);
+    mergePanel->SetBounds(4, 4, 383, 203);
+    FLblDeskription = new TLabel(mergePanel);
+    FLblDeskription->SetAutoSize(false);
+    FLblDeskription->SetWordWrap(true);
+    FLblDeskription->SetAlignment(taCenter);
+    FLblDeskription->SetBounds(3, 5, 377, 63);
+    FLblKeyword = new TLabel(mergePanel);
+    FLblKeyword->SetBounds(6, 72, 55, 15);
+    FLblSimilar = new TLabel(mergePanel);
+    FLblSimilar->SetBounds(6, 97, 370, 15);
+    FEdtKeyword = new TJOVKeywordEdit(mergePanel);
+    FEdtKeyword->SetImages(FListEdit.get());
+    FEdtKeyword->SetBounds(65, 70, 216, 21);
+    FEdtKeyword->OnBeforePopup = [this](TObject *) { FOnPopup = true; };
+    FEdtKeyword->OnAfterPopup = [this](TObject *) { FOnPopup = false; };
+    FBtnMerge = new TButton(mergePanel);
+    FBtnMerge->SetBounds(285, 68, 92, 25);
+    FBtnMerge->OnClick = [this](TObject *) { MergeClick(); };
+    FTagCloudSimilar = new TJOVTagCloud(mergePanel);
+    FTagCloudSimilar->SetBounds(6, 116, 371, 81);
+    FTagCloudSimilar->SetOptItemBorderX(3);
+    FTagCloudSimilar->SetOptItemBorderY(3);
+    FTagCloudSimilar->SetKeywordList(FSimilar.get());
+    FTagCloudSimilar->SetKeywords(FSimilar.get());
+    auto pick = [this](TObject *, const QString &ACaption) { FEdtKeyword->SetText(ACaption); };
+    FTagCloudSimilar->OnAktivItemClick = pick;
+    FTagCloudSimilar->OnInaktivItemClick = pick;
+
+    OnDeactivate = [this](TObject *) {
+        if (!FOnPopup && Visible())
+            Close();
+    };
+    OnKeyDown = [this](TObject *, int &Key, TShiftState) {
+        if (Key == Qt::Key_Escape) {
+            Key = 0;
+            Close();
+        }
+    };
+}
+
+TfrmJOVPopupModifyKeyword::~TfrmJOVPopupModifyKeyword() = default;
+
+QString TfrmJOVPopupModifyKeyword::Text(int AIndex, bool AError) const
+{
+    if (!FLanguage)
+        return QString();
+    TStringList *list = AError ? FLanguage->Errors() : FLanguage->Strings();
+    if (!list || AIndex >= list->Count())
+        return QString();
+    return list->Strings(AIndex);
+}
+
+void TfrmJOVPopupModifyKeyword::SetLanguage(TJOVLanguage *AValue)
+{
+    FLanguage = AValue;
+    FEdtKeyword->SetLanguage(AValue);
+    FPageGeneral->SetCaption(Text(493));
+    FPageMerge->SetCaption(Text(494));
+    FBtnSave->SetHint(Text(495));
+    FBtnAbort->SetHint(Text(496));
+    FBtnDelete->SetHint(Text(497));
+    FLblName->SetCaption(Text(498));
+    FLblDeskription->SetCaption(JOVFillPlaces(Text(499), {FKeyword, FKeyword}));
+    FLblKeyword->SetCaption(Text(500));
+    FLblSimilar->SetCaption(JOVFillPlaces(Text(502), {FKeyword}));
+    FBtnMerge->SetCaption(Text(501));
+}
+
+void TfrmJOVPopupModifyKeyword::SetQuery(TJOVDLQuery *AValue)
+{
+    FQuery = AValue;
+    FEdtKeyword->SetQuery(AValue);
+}
+
+void TfrmJOVPopupModifyKeyword::SetKeyword(const QString &AValue)
+{
+    FKeyword = AValue;
+    FEdtName->SetText(AValue);
+    if (FLanguage) {
+        FLblDeskription->SetCaption(JOVFillPlaces(Text(499), {AValue, AValue}));
+        FLblSimilar->SetCaption(JOVFillPlaces(Text(502), {AValue}));
+    }
+    FBtnSave->Hide();
+    FBtnAbort->Hide();
+    FSimilar->Clear();
+    FTagCloudSimilar->ClearTagCloud();
+}
+
+QString TfrmJOVPopupModifyKeyword::NewKeyword() const
+{
+    return FEdtName->Text().trimmed();
+}
+
+void TfrmJOVPopupModifyKeyword::Popup(int X, int Y)
+{
+    int left = X;
+    int top = Y;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->geometry();
+        if (left + Width() > desk.width() - 10)
+            left = desk.width() - Width() - 10;
+        if (top + Height() > desk.height() - 10)
+            top = desk.height() - Height() - 10;
+    }
+    FOnPopup = false;
+    FEdtKeyword->SetClearOldValue(false);
+    FEdtKeyword->SetText(QString());
+    FPageControl->SetActivePage(FPageGeneral);
+    StartSimilarLookup();
+    ShowAt(left, top);
+}
+
+void TfrmJOVPopupModifyKeyword::StartSimilarLookup()
+{
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery);
+    if (!query)
+        return;
+    auto task = std::make_unique<TJOVDLDataloadThreadTaskKeywordsString>(dataKeywordSoundEx);
+    task->SetValue(FKeyword);
+    QPointer<TfrmJOVPopupModifyKeyword> self(this);
+    const QString asked = FKeyword;
+    task->OnTaskDone = [self, asked](TObject *ASender) {
+        // The popup may be gone or show another keyword by now.
+        if (!self || self->FKeyword != asked)
+            return;
+        auto *done = dynamic_cast<TJOVDLDataloadThreadTaskKeywords *>(ASender);
+        if (!done)
+            return;
+        self->FSimilar->CopyFrom(done->ResultList());
+        ++self->FSimilarResults;
+        self->FTagCloudSimilar->BuildTagCloud();
+    };
+    query->DoDataQuery(std::move(task));
+}
+
+void TfrmJOVPopupModifyKeyword::ShowError(int AIndex)
+{
+    GlobalTrace()->OnError(Text(AIndex, true), Text(5), Text(6), Text(1));
+}
+
+void TfrmJOVPopupModifyKeyword::SaveClick()
+{
+    // A name of blanks only would rename the keyword to nothing.
+    if (NewKeyword().isEmpty()) {
+        ShowError(41);
+        return;
+    }
+    if (OnChangeKeyword)
+        OnChangeKeyword(this);
+    Close();
+}
+
+void TfrmJOVPopupModifyKeyword::AbortClick()
+{
+    FEdtName->SetText(FKeyword);
+    FBtnSave->Hide();
+    FBtnAbort->Hide();
+}
+
+void TfrmJOVPopupModifyKeyword::DeleteClick()
+{
+    if (!TDialogs::Confirm(JOVFillPlaces(Text(40, true), {FKeyword})))
+        return;
+    if (OnDeleteKeyword)
+        OnDeleteKeyword(this);
+    Close();
+}
+
+void TfrmJOVPopupModifyKeyword::MergeClick()
+{
+    const QString target = FEdtKeyword->Text();
+    if (target.isEmpty()) {
+        ShowError(42);
+        return;
+    }
+    // The catalogue compares keywords without regard to case: such a merge would merge the
+    // keyword with itself.
+    if (target.compare(FKeyword, Qt::CaseInsensitive) == 0) {
+        ShowError(44);
+        return;
+    }
+    if (!TDialogs::Confirm(JOVFillPlaces(Text(43, true), {FKeyword, target})))
+        return;
+    if (OnMergeKeywords)
+        OnMergeKeywords(this, FKeyword, target);
+    Close();
+}

@@ -1,0 +1,163 @@
+// The title, author and description editor over the seeded catalogue with the real write worker:
+// texts with quote, backslash, percent sign, colon names and umlauts are stored and read back
+// exactly as typed; a pasted title counts as an edit; the shown image takes the texts only when
+// the task is done; an empty author keeps the stored one on show; a refused save leaves the
+// stored texts on show and says so.
+
+#include "EditFixture.h"
+
+#include "cJOVDLQueryFile.h"
+#include "claButtons.h"
+#include "claJOVIPTCView.h"
+#include "claStdCtrls.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using namespace edittest;
+
+const QString kTricky = QStringLiteral("O'Brien\\ 50% :AUTOR: Müller");
+
+class IPTCView : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        FView = new TJOVIPTCView(FForm.get());
+        FView->SetBounds(0, 0, 520, 320);
+        FView->SetLanguage(&FLanguage);
+        FView->SetWorker(FWorker.get());
+        FView->OnTaskDoneDBSaveIPTC = [this](TObject *) { ++FDone; };
+        FWorker->OnWorkerStatusChange = [this](TObject *) { FView->CheckFinishedTasks(); };
+        FForm->Show();
+        Show("A");
+        FView->SetQuery(FQuery.get());
+    }
+
+    // Shows another image and this one again: the texts come fresh from the catalogue.
+    void Reload()
+    {
+        Show("C");
+        Show("A");
+        FView->UpdateData();
+    }
+    QLineEdit *TitleEditor() const { return FView->EdtTitel()->Editor(); }
+
+    TJOVIPTCView *FView = nullptr; // child of FForm
+    int FDone = 0;
+};
+
+TEST_P(IPTCView, TextsAreStoredAndReadBackExactlyAsTyped)
+{
+    ASSERT_TRUE(FView->CbxAutor()->Visible());
+    const int authors = FView->CbxAutor()->ItemCount(); // the catalogue's authors
+    EXPECT_EQ(FQuery->Data()->Titel(), FView->EdtTitel()->Text());
+    EXPECT_TRUE(FView->DataSaved());
+    const QString oldTitle = FQuery->Data()->Titel();
+
+    TitleEditor()->selectAll();
+    // Typed as keys up to the umlaut, which the test keyboard lacks: the rest is inserted.
+    QTest::keyClicks(TitleEditor(), kTricky.left(kTricky.size() - 5));
+    TitleEditor()->insert(kTricky.right(5));
+    ASSERT_EQ(kTricky, FView->EdtTitel()->Text());
+    EXPECT_FALSE(FView->DataSaved());
+    FView->CbxAutor()->Editor()->setEditText(kTricky + QStringLiteral(" (Autor)"));
+    FView->MemAbstract()->SetText(kTricky + QStringLiteral("\nzweite Zeile"));
+    testscreens::Save(FView, QStringLiteral("TJOVIPTCView_edited"));
+
+    const int before = FWorker->WorkerDoneCount();
+    QTest::mouseClick(FView->BtnSave(), Qt::LeftButton);
+    EXPECT_TRUE(FView->DataSaved());
+    EXPECT_EQ(oldTitle, FQuery->Data()->Titel()); // not before the task is done
+    ASSERT_TRUE(WaitFor([&] { return FDone == 1; }));
+    ASSERT_TRUE(WaitWorker(before + 1));
+    EXPECT_EQ(kTricky, FQuery->Data()->Titel());
+    EXPECT_GE(FView->CbxAutor()->IndexOf(kTricky + QStringLiteral(" (Autor)")), 0);
+    EXPECT_EQ(authors + 1, FView->CbxAutor()->ItemCount());
+
+    Reload();
+    EXPECT_EQ(kTricky, FQuery->Data()->Titel());
+    EXPECT_EQ(kTricky + QStringLiteral(" (Autor)"), FQuery->Data()->Autor());
+    EXPECT_EQ(kTricky + QStringLiteral("\nzweite Zeile"), FQuery->Data()->Description());
+    EXPECT_EQ(kTricky, FView->EdtTitel()->Text());
+    EXPECT_EQ(kTricky + QStringLiteral(" (Autor)"), FView->CbxAutor()->Text());
+    EXPECT_TRUE(FView->DataSaved());
+    testscreens::Save(FView, QStringLiteral("TJOVIPTCView"));
+}
+
+TEST_P(IPTCView, APastedTitleIsAnEditAndAbortPutsTheShownTextsBack)
+{
+    const QString title = FQuery->Data()->Titel();
+    QApplication::clipboard()->setText(QStringLiteral(" eingefügt"));
+    TitleEditor()->end(false);
+    TitleEditor()->paste();
+    EXPECT_EQ(title + QStringLiteral(" eingefügt"), FView->EdtTitel()->Text());
+    EXPECT_FALSE(FView->DataSaved());
+    QTest::mouseClick(FView->BtnAbort(), Qt::LeftButton);
+    EXPECT_TRUE(FView->DataSaved());
+    EXPECT_EQ(title, FView->EdtTitel()->Text());
+
+    // Typing the shown text back is still an edit once made; filling from the image is none.
+    FView->UpdateData();
+    EXPECT_TRUE(FView->DataSaved());
+}
+
+TEST_P(IPTCView, AnEmptyAuthorKeepsTheStoredAuthorOnShow)
+{
+    const QString author = FQuery->Data()->Autor();
+    ASSERT_FALSE(author.isEmpty());
+    FView->CbxAutor()->Editor()->setEditText(QString());
+    TitleEditor()->setText(QStringLiteral("ohne Autor"));
+    const int before = FWorker->WorkerDoneCount();
+    FView->EditDataSave();
+    ASSERT_TRUE(WaitFor([&] { return FDone == 1; }));
+    ASSERT_TRUE(WaitWorker(before + 1));
+    EXPECT_EQ(author, FQuery->Data()->Autor());
+    EXPECT_EQ(author, FView->CbxAutor()->Text());
+    Reload();
+    EXPECT_EQ(author, FQuery->Data()->Autor());
+    EXPECT_EQ(QStringLiteral("ohne Autor"), FQuery->Data()->Titel());
+}
+
+TEST_P(IPTCView, ARefusedSaveLeavesTheStoredTextsOnShowAndSaysSo)
+{
+    const QString title = FQuery->Data()->Titel();
+    FWorker->DisConnectDB(); // the catalogue cannot be reached
+    TitleEditor()->setText(QStringLiteral("nie gespeichert"));
+    const int before = FWorker->WorkerDoneCount();
+    FView->EditDataSave();
+    ASSERT_TRUE(WaitWorker(before + 1));
+    EXPECT_NE(0, FWorker->GetTaskDone(before)->Return());
+    EXPECT_EQ(0, FDone);
+    EXPECT_EQ(title, FQuery->Data()->Titel());
+    EXPECT_EQ(title, FView->EdtTitel()->Text());
+    EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
+    testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused"));
+    Reload();
+    EXPECT_EQ(title, FQuery->Data()->Titel());
+}
+
+TEST_P(IPTCView, AFolderQueryShowsThePlainAuthorFieldAndCannotEdit)
+{
+    TJOVDLOptionen options;
+    TJOVDLQueryFile folder(&options);
+    FView->SetQuery(&folder);
+    EXPECT_FALSE(FView->CbxAutor()->Visible());
+    EXPECT_TRUE(FView->EdtAutor()->Visible());
+    EXPECT_FALSE(FView->EditEnabled());
+    FView->SetQuery(FQuery.get());
+    EXPECT_TRUE(FView->CbxAutor()->Visible());
+    EXPECT_TRUE(FView->EditEnabled());
+    FView->SetQuery(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, IPTCView, testing::Values(System::MariaDB), SystemName);
+
+} // namespace

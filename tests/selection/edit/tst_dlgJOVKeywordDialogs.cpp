@@ -1,0 +1,141 @@
+// The keyword category and keyword selection dialogs over the seeded catalogue: a category name
+// is checked against its siblings in any letter case (a change of case alone passes when
+// editing); keywords typed in a dialog get ids of their own, so removing one never takes another
+// along; the selection over two marked images starts with their common keyword chosen, and
+// removing a typed keyword drops it while a catalogue keyword stays offered.
+
+#include "EditFixture.h"
+
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
+#include "claDialogs.h"
+#include "claJOVKeywordEdit.h"
+#include "claJOVTagCloud.h"
+#include "claStdCtrls.h"
+#include "dlgJOVKeywordDialogs.h"
+
+#include <set>
+
+namespace {
+
+using namespace edittest;
+
+struct Messages
+{
+    Messages()
+    {
+        TDialogs::SetPresenter([this](const TDialogRequest &r, const std::function<int()> &) {
+            texts << r.Caption + QLatin1Char('|') + r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        });
+    }
+    ~Messages() { TDialogs::SetPresenter(nullptr); }
+    QStringList texts;
+};
+
+QString Captions(const TJOVDLKeywordList *AList)
+{
+    QStringList c;
+    for (int i = 0; i < AList->Count(); ++i)
+        c << AList->Get(i)->Keyword();
+    c.sort();
+    return c.join(QLatin1Char('|'));
+}
+
+class KeywordDialogs : public EditorTest
+{
+protected:
+    // The catalogue tree; its first level brings the keyword categories.
+    TJOVDLDataTreeItem *CategoryRoot()
+    {
+        TJOVDLQueryParamsTreeDB init;
+        init.SetNode(FQuery->DataTree()->RootNode());
+        init.SetInit(true);
+        EXPECT_EQ(0, FQuery->DoImageTreeQuery(&init));
+        TJOVDLDataTreeItem *root =
+            FQuery->DataTree()->RootNode()->FindChild(tIDBKeywordKatRoot, QString());
+        return root;
+    }
+};
+
+TEST_P(KeywordDialogs, ACategoryNameIsCheckedAgainstItsSiblingsInAnyLetterCase)
+{
+    TJOVDLDataTreeItem *root = CategoryRoot();
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(nullptr, root->FindChild(tIDBKeywordKatItem, QStringLiteral("Orte'n")));
+    TfrmKeywordCategory dlg(FForm.get(), &FLanguage, FQuery.get());
+    dlg.SetParentCategory(root);
+    EXPECT_EQ(FLanguage.Strings()->Strings(255), dlg.EdtName()->Text());
+    testscreens::Save(&dlg, QStringLiteral("TfrmKeywordCategory"));
+    {
+        Messages box;
+        dlg.EdtName()->SetText(QStringLiteral("orte'N"));
+        EXPECT_FALSE(dlg.CheckData());
+        dlg.EdtName()->SetText(QString());
+        EXPECT_FALSE(dlg.CheckData());
+        ASSERT_EQ(2, box.texts.size());
+        EXPECT_TRUE(box.texts[0].contains(QStringLiteral("„orte'N“")));
+        EXPECT_TRUE(box.texts[1].contains(FLanguage.Errors()->Strings(35)));
+    }
+    dlg.EdtName()->SetText(QStringLiteral("Flüsse 50%"));
+    EXPECT_TRUE(dlg.CheckData());
+    EXPECT_EQ(QStringLiteral("Flüsse 50%"), dlg.CategoryName());
+
+    TfrmKeywordCategory edit(FForm.get(), &FLanguage, FQuery.get());
+    edit.SetMode(kcmEdit);
+    edit.SetParentCategory(root);
+    edit.SetCategoryName(QStringLiteral("Orte'n"));
+    edit.EdtName()->SetText(QStringLiteral("ORTE'N"));
+    EXPECT_TRUE(edit.CheckData()); // only the letter case changes
+}
+
+TEST_P(KeywordDialogs, TypedKeywordsHaveIdsOfTheirOwnAndRemovingOneLeavesTheOthers)
+{
+    TfrmKeywordCategory dlg(FForm.get(), &FLanguage, FQuery.get());
+    for (const char *k : {"a", "b"})
+        dlg.AddKeyword(QString::fromUtf8(k));
+    dlg.AddKeyword(QStringLiteral("B")); // listed already in other letter case
+    dlg.RemoveKeyword(QStringLiteral("a"));
+    dlg.AddKeyword(QStringLiteral("c"));
+    EXPECT_EQ(QStringLiteral("b|c"), Captions(dlg.CategoryKeywords()));
+    EXPECT_NE(dlg.CategoryKeywords()->Get(0)->ID(), dlg.CategoryKeywords()->Get(1)->ID());
+    dlg.RemoveKeyword(QStringLiteral("c"));
+    EXPECT_EQ(QStringLiteral("b"), Captions(dlg.CategoryKeywords()));
+    EXPECT_EQ(QString(), dlg.KeywordEdit()->Text());
+}
+
+TEST_P(KeywordDialogs, TheSelectionOfTwoMarkedImagesStartsWithTheirCommonKeyword)
+{
+    Show("A"); // lists A and C, both with Haus
+    for (int i = 0; i < FQuery->DataList()->Count(); ++i)
+        FQuery->DataList()->Get(i)->SetSelected(true);
+    TfrmKeywordSelect dlg(FForm.get(), &FLanguage, FQuery.get());
+    dlg.Init(ksmMulti);
+    EXPECT_EQ(2, dlg.SelectionCount());
+    EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), Captions(dlg.DataList()));
+    EXPECT_EQ(QStringLiteral("Haus"), Captions(dlg.DataItem()));
+    testscreens::Save(&dlg, QStringLiteral("TfrmKeywordSelect"));
+
+    dlg.ChooseKeyword(QStringLiteral("50%"));
+    EXPECT_EQ(2, dlg.DataList()->Find(QStringLiteral("50%"))->UseCount());
+    dlg.ChooseKeyword(QStringLiteral("x"));
+    dlg.ChooseKeyword(QStringLiteral("y"));
+    dlg.RemoveKeyword(QStringLiteral("x"));
+    dlg.ChooseKeyword(QStringLiteral("z"));
+    std::set<int> ids;
+    for (int i = 0; i < dlg.DataList()->Count(); ++i)
+        ids.insert(dlg.DataList()->Get(i)->ID());
+    EXPECT_EQ(std::size_t(dlg.DataList()->Count()), ids.size());
+    dlg.RemoveKeyword(QStringLiteral("y"));
+    dlg.RemoveKeyword(QStringLiteral("50%"));
+    EXPECT_EQ(QStringLiteral("50%|Haus|Müller|z"), Captions(dlg.DataList()));
+    EXPECT_EQ(QStringLiteral("Haus|z"), Captions(dlg.DataItem()));
+    EXPECT_EQ(1, dlg.DataList()->Find(QStringLiteral("50%"))->UseCount());
+    EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), Captions(dlg.InitList()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, KeywordDialogs, testing::Values(System::MariaDB), SystemName);
+
+} // namespace

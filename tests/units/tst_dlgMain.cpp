@@ -1,0 +1,188 @@
+// The main window offscreen with the program's real settings and language: its layout, the
+// opening of a command-line image, and a later start (a real second process) handing a camera
+// photo over to it.
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLQueryFile.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVShapePanel.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "dlgMain.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uFiles.h"
+#include "uRunOnce.h"
+#include "uStartup.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool HasThumbnails(TJOVDLQuery *AQuery, int ACount)
+{
+    for (int i = 0; i < ACount; ++i) {
+        const TJOVDLDataListItem *item = AQuery->DataList()->Get(i);
+        const TBitmap32 *picture =
+            item ? AQuery->DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+        if (!picture || picture->Empty())
+            return false;
+    }
+    return true;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramName(QStringLiteral("JOVSystem"));
+        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
+                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
+                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
+        ASSERT_TRUE(FOptions.ReadConfig());
+        FLanguage.SetJOVOptionen(&FOptions);
+        ASSERT_TRUE(FLanguage.Init());
+        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
+                                      const QString &) { FErrors << msg; });
+    }
+    void TearDown() override
+    {
+        TTrace::SetErrorWindow(nullptr);
+        SetProgramName(QString());
+    }
+    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    // A camera photo copied into a folder of the test's own, under the given file name.
+    QString Photo(const QString &folder, const QString &name, int which = 0) const
+    {
+        const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
+        const QStringList photos =
+            source.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")});
+        EXPECT_GT(photos.size(), which);
+        QDir().mkpath(folder);
+        const QString target = folder + name;
+        QFile::copy(source.filePath(photos.value(which)), target);
+        return target;
+    }
+
+    TJOVOptionen FOptions;
+    TJOVLanguage FLanguage;
+    QStringList FErrors;
+};
+
+TEST_F(MainWindowTest, LayoutOfTheFirstPieces)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(main.Caption(), QLatin1Char(' ') + FLanguage.Strings()->Strings(0));
+    EXPECT_EQ(main.PanLeft()->Width(), 325);
+    EXPECT_EQ(main.PanRight()->Width(), 325);
+    EXPECT_EQ(main.PanClient()->Left(), 325);
+    EXPECT_EQ(main.PanClient()->Left() + main.PanClient()->Width(), main.PanRight()->Left());
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain"));
+}
+
+TEST_F(MainWindowTest, CommandLineArguments)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Fotos/Grüße 'Rom' 100%/");
+    const QString mixed = Photo(folder, QStringLiteral("Bild.JpG"));
+    const QString png = folder + QStringLiteral("Bild.png");
+    QFile::copy(mixed, png);
+    struct Case
+    {
+        const char *Name;
+        QString Arg;
+        int Error; // -1: none
+        QString Folder;
+    } cases[] = {
+        {"a switch is not opened", QStringLiteral("-TRACE"), -1, QString()},
+        {"a missing file", folder + QStringLiteral("fehlt.jpg"), 2, QString()},
+        {"an existing file that is not a JPEG", png, 3, QString()},
+        {"a JPEG with its extension in mixed case", mixed, -1, folder},
+        {"paths are compared with their case", folder + QStringLiteral("bild.jpg"), 2, QString()},
+    };
+    for (const Case &c : cases) {
+        TfrmMain main(&FOptions, &FLanguage);
+        FErrors.clear();
+        main.HandleParameter(c.Arg);
+        EXPECT_EQ(FErrors, c.Error < 0 ? QStringList() : QStringList{Error(c.Error)}) << c.Name;
+        EXPECT_EQ(main.ShownFolder(), c.Folder) << c.Name;
+        EXPECT_EQ(main.FindImage(), c.Folder.isEmpty() ? QString() : mixed) << c.Name;
+        if (!c.Folder.isEmpty())
+            EXPECT_EQ(main.StatusText(1), c.Folder);
+    }
+}
+
+TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Urlaub/");
+    for (int i = 0; i < 6; ++i)
+        Photo(folder, QStringLiteral("IMG_000%1.jpg").arg(i), i);
+    const QString photo = folder + QStringLiteral("IMG_0004.jpg");
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    TRunOnce guard(JOVSystemInstanceName());
+    ASSERT_FALSE(guard.AlreadyRunning());
+    ASSERT_TRUE(guard.Listen([&](const QString &a) { main.HandleParameter(a); }));
+
+    QProcess later;
+    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
+                {JOVSystemInstanceName(), QStringLiteral("-DBLOG"), photo});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    QDeadlineTimer deadline(30000);
+    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        later.waitForFinished(10);
+    }
+    ASSERT_EQ(later.state(), QProcess::NotRunning);
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(main.ShownFolder(), folder);
+    EXPECT_TRUE(FErrors.isEmpty());
+    // The folder's list arrives and the handed-over photo becomes the active one.
+    TJOVDLDataList *list = main.QueryFile()->DataList();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));
+    ASSERT_EQ(list->Count(), 6);
+    const auto *active =
+        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(photo.endsWith(active->DateiName())) << active->DateiName().toStdString();
+    testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000);
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
+}
+
+TEST(StartUp, ScanCommandLine)
+{
+    struct Case
+    {
+        QStringList Args;
+        bool Trace, DBLog;
+        QString Image;
+    } cases[] = {
+        {{}, false, false, QString()},
+        {{QStringLiteral("-trace")}, true, false, QString()},
+        {{QStringLiteral("-DbLog"), QStringLiteral("-x")}, false, true, QString()},
+        {{QStringLiteral("/a/1.jpg"), QStringLiteral("-TRACE"), QStringLiteral("/b/2.jpg")},
+         true,
+         false,
+         QStringLiteral("/b/2.jpg")},
+        {{QStringLiteral("-TRACEX"), QStringLiteral("a/b")}, false, false, QStringLiteral("a/b")},
+    };
+    for (const Case &c : cases) {
+        const TCommandLineSwitches s = ScanCommandLine(c.Args);
+        EXPECT_EQ(s.Trace, c.Trace) << c.Args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(s.DBLog, c.DBLog) << c.Args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(s.Image, c.Image) << c.Args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace

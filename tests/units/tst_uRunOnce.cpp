@@ -1,0 +1,177 @@
+// The single-instance guard: a real second process hands its arguments to the first one; records
+// that this program never sends are refused without reaching the callback.
+
+#include "uRunOnce.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kName = QStringLiteral("{6A1F0C52-1D7E-4C1B-9D0B-3E1B2A7C9F10}");
+
+QString SenderProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send");
+}
+
+// Runs the sender as its own process while this one serves; bounded.
+int RunSender(const QStringList &args)
+{
+    QProcess p;
+    p.start(SenderProgram(), QStringList{kName} + args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    QDeadlineTimer deadline(30000);
+    while (p.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(10);
+    }
+    return p.state() == QProcess::NotRunning ? p.exitCode() : -2;
+}
+
+TEST(RunOnce, SecondProcessHandsOverItsArguments)
+{
+    TRunOnce first(kName);
+    ASSERT_FALSE(first.AlreadyRunning());
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QString &a) { received << a; }));
+    EXPECT_EQ(QFileInfo(first.SocketPath()).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              QFile::Permissions());
+
+    struct Case
+    {
+        QStringList Args;
+    } cases[] = {
+        {{QStringLiteral("/data/Fotos/Urlaub 2026/")}},
+        {{QStringLiteral("/data/a.jpg"), QStringLiteral("-TRACE"),
+          QStringLiteral("/data/Grüße/it's 100% :NAME: \\.JPG")}},
+    };
+    for (const Case &c : cases) {
+        received.clear();
+        EXPECT_EQ(RunSender(c.Args), 0);
+        EXPECT_EQ(received, c.Args);
+    }
+}
+
+TEST(RunOnce, OnlyOneFirstInstanceAndTheNameIsFreeAfterIt)
+{
+    {
+        TRunOnce first(kName);
+        ASSERT_FALSE(first.AlreadyRunning());
+        TRunOnce racer(kName);
+        EXPECT_TRUE(racer.AlreadyRunning());
+        // The sender process sees the same.
+        TRunOnce::Retries = 1;
+        TRunOnce::PauseMs = 10;
+        // Nobody listens yet: the hand-over gives up after its attempts instead of hanging.
+        EXPECT_FALSE(racer.SendArguments({QStringLiteral("/x/")}));
+        TRunOnce::Retries = 10;
+        TRunOnce::PauseMs = 1000;
+    }
+    TRunOnce again(kName);
+    EXPECT_FALSE(again.AlreadyRunning());
+    EXPECT_EQ(RunSender({QStringLiteral("/x/")}), 1) << "no listener: not answered";
+}
+
+QByteArray Record(quint32 count, const QString &text, int extraBytes = 0, quint32 claimed = 0)
+{
+    QByteArray r("JOVR");
+    char num[4];
+    qToLittleEndian<quint32>(count, num);
+    r.append(num, 4);
+    qToLittleEndian<quint32>(claimed ? claimed : quint32(text.size() * 2), num);
+    r.append(num, 4);
+    for (const QChar c : text) {
+        qToLittleEndian<quint16>(c.unicode(), num);
+        r.append(num, 2);
+    }
+    return r + QByteArray(extraBytes, 'x');
+}
+
+// Sends raw bytes and waits (bounded) for the answer byte or the end of the connection.
+int SendRaw(const QString &path, const QByteArray &bytes)
+{
+    QLocalSocket s;
+    s.connectToServer(path);
+    QDeadlineTimer deadline(10000);
+    while (s.state() != QLocalSocket::ConnectedState && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    s.write(bytes);
+    while (s.bytesAvailable() < 1 && s.state() == QLocalSocket::ConnectedState &&
+           !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    char answer = -1;
+    if (s.read(&answer, 1) != 1)
+        return -1;
+    return answer;
+}
+
+TEST(RunOnce, RefusesRecordsItNeverSends)
+{
+    TRunOnce first(kName);
+    ASSERT_FALSE(first.AlreadyRunning());
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QString &a) { received << a; }));
+    TRunOnce::ReceiveTimeoutMs = 500;
+
+    struct Case
+    {
+        const char *Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"wrong magic", QByteArray("XXXX") + Record(1, QStringLiteral("/a/")).mid(4)},
+        {"count 0", Record(0, QStringLiteral("/a/"))},
+        {"count far too large", Record(100000, QStringLiteral("/a/\r\n"))},
+        {"count above the lines", Record(3, QStringLiteral("/a/\r\n/b/\r\n"))},
+        {"one argument with a line break", Record(1, QStringLiteral("/a/\r\n"))},
+        {"NUL inside", Record(1, QStringLiteral("/a/") + QChar(0) + QStringLiteral("b"))},
+        {"control character", Record(1, QStringLiteral("/a/\x1b[2J"))},
+        {"lone surrogate", Record(1, QString(QChar(0xD800)))},
+        {"odd size", Record(1, QStringLiteral("/a/"), 0, 7)},
+        {"size beyond the limit", Record(1, QStringLiteral("/a/"), 0, 0x7fffffff)},
+        {"bytes after the record", Record(1, QStringLiteral("/a/"), 2)},
+        {"argument too long",
+         Record(1, QString(TRunOnce::MaxArgumentLength + 1, QLatin1Char('a')))},
+    };
+    for (const Case &c : cases) {
+        received.clear();
+        EXPECT_EQ(SendRaw(first.SocketPath(), c.Bytes), 0) << c.Name;
+        EXPECT_TRUE(received.isEmpty()) << c.Name;
+    }
+    // A record that never completes is dropped after the time limit.
+    received.clear();
+    EXPECT_EQ(SendRaw(first.SocketPath(), Record(1, QStringLiteral("/abc/")).left(14)), -1);
+    EXPECT_TRUE(received.isEmpty());
+    // The server still serves a good record afterwards.
+    EXPECT_EQ(SendRaw(first.SocketPath(), Record(2, QStringLiteral("/a/\n/b/\r"))), 1);
+    EXPECT_EQ(received, QStringList({QStringLiteral("/a/"), QStringLiteral("/b/")}));
+    TRunOnce::ReceiveTimeoutMs = 5000;
+}
+
+TEST(RunOnce, RecordLayout)
+{
+    const QByteArray one = TRunOnce::BuildRecord({QStringLiteral("/a")});
+    EXPECT_EQ(one, Record(1, QStringLiteral("/a")));
+    const QByteArray three =
+        TRunOnce::BuildRecord({QStringLiteral("x"), QStringLiteral("-TRACE"), QStringLiteral("y")});
+    EXPECT_EQ(three, Record(3, QStringLiteral("x\r\n-TRACE\r\ny\r\n")));
+    EXPECT_TRUE(TRunOnce::BuildRecord({}).isEmpty());
+}
+
+TEST(RunOnce, ProgramGuardOnlyOncePerProcess)
+{
+    EXPECT_FALSE(AlreadyRunning(kName, {}, true));
+    EXPECT_THROW(AlreadyRunning(kName, {}, true), std::logic_error);
+    FreeGlobalRunOnce();
+    EXPECT_THROW(HandleCommandLineParameters({}, nullptr), std::logic_error);
+}
+
+} // namespace

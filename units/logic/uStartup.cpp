@@ -1,0 +1,23 @@
+#include "uStartup.h"
+
+TCommandLineSwitches ScanCommandLine(const QStringList &args)
+{
+    TCommandLineSwitches result;
+    for (const QString &arg : args) {
+        if (!arg.startsWith(QLatin1Char('-'))) {
+            result.Image = arg;
+            continue;
+        }
+        const QString upper = arg.toUpper();
+        if (upper == QLatin1String("-TRACE"))
+            result.Trace = true;
+        else if (upper == QLatin1String("-DBLOG"))
+            result.DBLog = true;
+    }
+    return result;
+}
+
+QString JOVSystemInstanceName()
+{
+    return QStringLiteral("{9B3E54A1-7C2D-4E8F-A0B6-2D51F7C4E913}");
+}

@@ -1,0 +1,93 @@
+// JOVSystem: the catalogue and folder browser.
+//
+// Start-up order: the single-instance guard (a later start hands its arguments over and ends),
+// options and language, the settings (nothing more when they cannot be read: the options have
+// told the user why), the error log, the command-line switches, the language texts (no window
+// without them), the main window, the own arguments, the message loop. At exit the logs close,
+// the window goes before the options and the language, the guard is released and the logger goes
+// last.
+
+#include "claApplication.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claTrace.h"
+#include "dlgMain.h"
+#include "uFiles.h"
+#include "uLoggerWindows.h"
+#include "uRunOnce.h"
+#include "uStartup.h"
+
+#include <QScreen>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    SetProgramName(QStringLiteral("JOVSystem"));
+    InstallLoggerWindows();
+    const QStringList args = app.arguments().mid(1);
+
+    if (AlreadyRunning(JOVSystemInstanceName(), args, true)) {
+        if (args.isEmpty())
+            TDialogs::ShowMessage(QStringLiteral("Die Anwendung wird bereits ausgeführt."));
+        FreeGlobalRunOnce();
+        FreeGlobalTrace();
+        return 0;
+    }
+    app.OnException = [](TApplication *, const std::exception *e) {
+        if (e)
+            GlobalTrace()->OnException(QStringLiteral("JOVSystem.exe"),
+                                       QStringLiteral("TApplication.HandleException"), *e);
+        else
+            GlobalTrace()->OnUnknownException(QStringLiteral("JOVSystem.exe"),
+                                              QStringLiteral("TApplication.HandleException"));
+    };
+    app.setApplicationName(QStringLiteral("JOVSystem"));
+
+    auto options = std::make_unique<TJOVOptionen>();
+    auto language = std::make_unique<TJOVLanguage>();
+    language->SetJOVOptionen(options.get());
+    GlobalOptionen = options.get();
+    GlobalLanguage = language.get();
+    int result = 0;
+    if (options->ReadConfig()) {
+        const QString data = options->AppDataFolder();
+        GlobalTrace()->ErrorInitialize(data + QStringLiteral("joverror.log"));
+        GlobalTrace()->DebugStartFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
+                                          QStringLiteral("-"));
+        const TCommandLineSwitches switches = ScanCommandLine(args);
+        if (switches.Trace)
+            GlobalTrace()->DebugInitialize(data + QStringLiteral("jovtrace.log"));
+        if (switches.DBLog)
+            GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
+        if (language->Init()) {
+            TfrmMain main(options.get(), language.get());
+            TApplication::SetMainForm(&main);
+            if (TRunOnce *guard = GlobalRunOnce())
+                guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
+            HandleCommandLineParameters(args,
+                                        [&main](const QString &a) { main.HandleParameter(a); });
+            if (QScreen *screen = app.primaryScreen())
+                main.SetWidth(screen->availableGeometry().width());
+            main.showMaximized();
+            result = app.exec();
+            TApplication::SetMainForm(nullptr);
+        }
+        GlobalTrace()->DebugEndFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
+                                        QStringLiteral("-"));
+        if (switches.Trace)
+            GlobalTrace()->DebugFree();
+        if (switches.DBLog)
+            GlobalTrace()->DBLogFree();
+        GlobalTrace()->ErrorFree();
+    }
+    GlobalLanguage = nullptr;
+    GlobalOptionen = nullptr;
+    language.reset();
+    options.reset();
+    FreeGlobalRunOnce();
+    FreeGlobalTrace();
+    return result;
+}
