@@ -1,6 +1,8 @@
 #include "claJOVInfo.h"
 
 #include "claJOVInfoViewPanelDisplay.h"
+#include "claJOVFeaturesView.h"
+#include "claJOVInfoViewPanelEdit.h"
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -81,6 +83,10 @@ TJOVInfoViewPanelVirtual *TJOVInfoPanelKinds::Create(TJOVInfoPanelKind AKind, TJ
     case pkExifKamera: return new TJOVInfoViewPanelExifKamera(ARoot, AList, AImages);
     case pkGPS: return new TJOVInfoViewPanelGPS(ARoot, AList, AImages);
     case pkCalcParams: return new TJOVInfoViewPanelCalcParams(ARoot, AList, AImages);
+    case pkImageRating: return new TJOVInfoViewPanelImageRating(ARoot, AList, AImages);
+    case pkIPTC: return new TJOVInfoViewPanelIPTC(ARoot, AList, AImages);
+    case pkKeywords: return new TJOVInfoViewPanelKeywords(ARoot, AList, AImages);
+    case pkFeatures: return new TJOVInfoViewPanelFeatures(ARoot, AList, AImages);
     default: return new TJOVInfoViewPanelPlain(ARoot, AList, AImages, AKind);
     }
 }
