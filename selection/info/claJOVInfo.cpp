@@ -125,6 +125,11 @@ TJOVInfoView::TJOVInfoView(QWidget *AOwner, TJOVInfoImages *AImages) : TJOVShape
         p->OnEndDrag = [this](TObject *Sender) { UpdateDragDropAreas(Sender, false); };
         p->Init();
     }
+    if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        k->OnRequestTreeUpdate = [this](TObject *Sender) {
+            if (OnRequestTreeUpdate)
+                OnRequestTreeUpdate(Sender);
+        };
     FChanged = false;
 }
 
@@ -165,8 +170,48 @@ void TJOVInfoView::SetRastol(TZQRastol *Value)
 
 void TJOVInfoView::UpdateData()
 {
-    for (auto k : {pkCalcParams, pkImage, pkExifKamera, pkImageRating, pkGPS, pkIPTC, pkKeywords, pkFeatures})
+    for (auto k : {pkCalcParams, pkImage, pkExifKamera, pkImageRating, pkGPS, pkIPTC})
         FPanels[k]->UpdateData();
+    UpdateKeywordView();
+    FPanels[pkFeatures]->UpdateData();
+}
+
+void TJOVInfoView::UpdateKeywordView()
+{
+    if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        k->UpdateKeywordView();
+    else
+        FPanels[pkKeywords]->UpdateData();
+}
+
+void TJOVInfoView::EditDataSave()
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]); p && !p->DataSaved())
+        p->EditDataSave();
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]); p && !p->DataSaved())
+        p->EditDataSave();
+    // The keywords panel saves every change at once: nothing is left to save.
+}
+
+void TJOVInfoView::EditDataCancel()
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]))
+        p->EditDataCancel();
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]))
+        p->EditDataCancel();
+}
+
+bool TJOVInfoView::DataSaved() const
+{
+    const auto *r = dynamic_cast<const TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]);
+    const auto *i = dynamic_cast<const TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]);
+    return (!r || r->DataSaved()) && (!i || i->DataSaved());
+}
+
+void TJOVInfoView::SetOnKeywordConfigClick(TNotifyEvent Value)
+{
+    if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        k->SetOnConfigClick(std::move(Value));
 }
 
 void TJOVInfoView::RefreshData()
@@ -522,6 +567,11 @@ TJOVInfo::TJOVInfo(QWidget *AOwner)
     FInfoView1 = new TJOVInfoView(this, FInfoImages.get());
     FInfoView1->SetDataItem(FInfoViewListData->DefaultView());
     FInfoView2 = new TJOVInfoView(this, FInfoImages.get());
+    for (auto *view : {FInfoView1, FInfoView2})
+        view->OnRequestTreeUpdate = [this](TObject *Sender) {
+            if (OnRequestTreeUpdate)
+                OnRequestTreeUpdate(Sender);
+        };
     FInfoView2->SetVisible(false);
     FInfoViewAktiv = FInfoView1;
     Resize();
@@ -621,6 +671,32 @@ void TJOVInfo::RefreshData()
 {
     if (FInfoViewAktiv)
         FInfoViewAktiv->RefreshData();
+}
+
+void TJOVInfo::UpdateKeywordView()
+{
+    if (FInfoViewAktiv)
+        FInfoViewAktiv->UpdateKeywordView();
+}
+
+void TJOVInfo::EditDataSave()
+{
+    if (FInfoViewAktiv)
+        FInfoViewAktiv->EditDataSave();
+}
+
+void TJOVInfo::EditDataCancel()
+{
+    if (FInfoViewAktiv)
+        FInfoViewAktiv->EditDataCancel();
+}
+
+bool TJOVInfo::DataSaved() const { return !FInfoViewAktiv || FInfoViewAktiv->DataSaved(); }
+
+void TJOVInfo::SetOnKeywordConfigClick(TNotifyEvent Value)
+{
+    FInfoView1->SetOnKeywordConfigClick(Value);
+    FInfoView2->SetOnKeywordConfigClick(std::move(Value));
 }
 
 void TJOVInfo::SetOptionen(TJOVOptionen *Value)

@@ -238,23 +238,48 @@ TEST_F(EditPanels, EachPanelShowsTheCurrentImageAndFollowsTheCurrentItem)
     EXPECT_EQ(QStringList({"Haus"}), Cloud());
 }
 
-TEST_F(EditPanels, AnUnsavedTitleIsSavedOrCancelledThroughThePanel)
+TEST_F(EditPanels, TheViewCancelsOrSavesAnUnsavedTitleExactlyAsTyped)
 {
     Show("C");
     TEdit *title = IPTC()->IPTCView()->EdtTitel();
-    title->SetText(QStringLiteral("Käse'%:NAME:"));
+    const QString typed = QStringLiteral("Käse'%\\:NAME:");
+    title->SetText(typed);
     QTest::keyClick(title, Qt::Key_End);
     ASSERT_FALSE(IPTC()->DataSaved());
-    IPTC()->EditDataCancel();
+    EXPECT_FALSE(FView->DataSaved());
+    FView->EditDataCancel();
     IPTC()->UpdateData();
-    EXPECT_TRUE(IPTC()->DataSaved());
+    EXPECT_TRUE(FView->DataSaved());
     EXPECT_EQ(QStringLiteral("Käse"), title->Text());
+
+    title->SetText(typed);
+    QTest::keyClick(title, Qt::Key_End);
+    ASSERT_FALSE(FView->DataSaved());
+    const int before = FWorker->WorkerDoneCount();
+    FView->EditDataSave();
+    ASSERT_TRUE(WaitFor([&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
+    EXPECT_TRUE(FView->DataSaved());
+    EXPECT_EQ(0, FWorker->GetTaskDone(FWorker->WorkerDoneCount() - 1)->Return());
+    // Read back from the catalogue by a query of its own.
+    TJOVDLQueryDB fresh(&FOptionen);
+    ASSERT_EQ(0, fresh.ConnectDB());
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(tIDBKeywordItem);
+    params.SetID(FSeed->Seed->Kw(QStringLiteral("Haus")));
+    ASSERT_EQ(0, fresh.DoImageListQuery(&params));
+    ASSERT_TRUE(WaitFor([&] { return fresh.DataList()->Count() == 2; }));
+    const int id = (*FSeed->Seed)[QStringLiteral("C")];
+    for (int i = 0; i < fresh.DataList()->Count(); ++i)
+        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(fresh.DataList()->Get(i)); item && item->ID() == id)
+            fresh.DataList()->SetActiveItem(item);
+    ASSERT_TRUE(WaitFor([&] { return fresh.ImageQueryReady() && fresh.DataDB()->ID() == id; }));
+    EXPECT_EQ(typed, fresh.Data()->Titel());
 }
 
-TEST_F(EditPanels, TheConfigurationHandlerWrittenThroughThePanelRunsOnce)
+TEST_F(EditPanels, TheConfigurationHandlerWrittenThroughTheViewRunsOnce)
 {
     int calls = 0;
-    Keywords()->SetOnConfigClick([&](TObject *) { ++calls; });
+    FView->SetOnKeywordConfigClick([&](TObject *) { ++calls; });
     QTest::mouseClick(Keywords()->KeywordView()->BtnConfig(), Qt::LeftButton);
     EXPECT_EQ(1, calls);
 }
@@ -329,7 +354,7 @@ TEST_F(EditPanels, MergeAndRenameThroughThePopupPatchTheListsAndAskForANewTree)
 {
     Show("A");
     int treeRequests = 0;
-    Keywords()->OnRequestTreeUpdate = [&](TObject *Sender) {
+    FView->OnRequestTreeUpdate = [&](TObject *Sender) {
         EXPECT_EQ(Keywords(), Sender);
         ++treeRequests;
     };
@@ -360,7 +385,7 @@ TEST_F(EditPanels, AKeywordTaskFinishingWhileNoCatalogueQueryIsSetLeavesTheCloud
     Show("A");
     const QStringList shown = Cloud();
     int treeRequests = 0;
-    Keywords()->OnRequestTreeUpdate = [&](TObject *) { ++treeRequests; };
+    FView->OnRequestTreeUpdate = [&](TObject *) { ++treeRequests; };
     const int before = FWorker->WorkerDoneCount();
     Keywords()->Popup()->SetKeyword(QStringLiteral("Müller"));
     Keywords()->DoOnPopupDeleteKeyword(Keywords()->Popup());
