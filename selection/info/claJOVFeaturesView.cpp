@@ -2,13 +2,13 @@
 
 #include "cJOVDLData.h"
 #include "cJOVDLQuery.h"
+#include "claBitmap32.h"
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStringList.h"
 #include "claZQRastol.h"
-#include "claBitmap32.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ QStringList TJOVFeaturesView::DoOnBtnCalcClick()
     TFeaturesParams params;
     params.LvlCount = kFeatureLevels;
     TFeatureArray features;
-    FRastol->CalcSimilarImageFeatures(picture, params, features); // an empty result is reported as such
+    FRastol->CalcSimilarImageFeatures(picture, params,
+                                      features); // an empty result is reported as such
     shown << QStringLiteral("Size of Features Array: %1").arg(features.size());
     for (std::size_t i = 0; i < features.size(); ++i)
         shown << QStringLiteral("Size of Features Lvl %1: %2").arg(i).arg(features[i].size());
@@ -83,7 +84,8 @@ TJOVInfoViewPanelFeatures::TJOVInfoViewPanelFeatures(QWidget *AParent, TJOVInfoV
     : TJOVInfoViewPanelVirtual(AParent, AList, AImages)
 {
     FFeaturesView = new TJOVFeaturesView(FPanClient);
-    FFeaturesView->SetBounds(2, 2, std::max(0, FPanClient->width() - 4), std::max(0, FPanClient->height() - 4));
+    FFeaturesView->SetBounds(2, 2, std::max(0, FPanClient->width() - 4),
+                             std::max(0, FPanClient->height() - 4));
 }
 
 TJOVInfoViewPanelFeatures::~TJOVInfoViewPanelFeatures() = default;
@@ -92,7 +94,8 @@ void TJOVInfoViewPanelFeatures::Resize()
 {
     TJOVInfoViewPanelVirtual::Resize();
     if (FFeaturesView)
-        FFeaturesView->SetBounds(2, 2, std::max(0, FPanClient->width() - 4), std::max(0, FPanClient->height() - 4));
+        FFeaturesView->SetBounds(2, 2, std::max(0, FPanClient->width() - 4),
+                                 std::max(0, FPanClient->height() - 4));
 }
 
 void TJOVInfoViewPanelFeatures::SetLanguage(TJOVLanguage *Value)
@@ -108,9 +111,18 @@ void TJOVInfoViewPanelFeatures::SetQuery(TJOVDLQuery *Value)
     FFeaturesView->SetQuery(Value);
 }
 
-void TJOVInfoViewPanelFeatures::SetRastol(TZQRastol *Value) { FFeaturesView->SetRastol(Value); }
-void TJOVInfoViewPanelFeatures::UpdateData() { FFeaturesView->UpdateFeaturesView(); }
-void TJOVInfoViewPanelFeatures::RefreshData() { FFeaturesView->UpdateFeaturesView(); }
+void TJOVInfoViewPanelFeatures::SetRastol(TZQRastol *Value)
+{
+    FFeaturesView->SetRastol(Value);
+}
+void TJOVInfoViewPanelFeatures::UpdateData()
+{
+    FFeaturesView->UpdateFeaturesView();
+}
+void TJOVInfoViewPanelFeatures::RefreshData()
+{
+    FFeaturesView->UpdateFeaturesView();
+}
 
 void TJOVInfoViewPanelFeatures::Show()
 {

@@ -42,15 +42,16 @@ private:
     TJOVShapePanel *FPanButtons = nullptr;
     TSpeedButton *FBtnCalc = nullptr;
     TCustomPanel *FPanClient = nullptr;
-    TZQRastol *FRastol = nullptr;     // not owned
-    TJOVDLQuery *FQuery = nullptr;    // not owned
+    TZQRastol *FRastol = nullptr;      // not owned
+    TJOVDLQuery *FQuery = nullptr;     // not owned
     TJOVLanguage *FLanguage = nullptr; // not owned
 };
 
 class TJOVInfoViewPanelFeatures : public TJOVInfoViewPanelVirtual
 {
 public:
-    TJOVInfoViewPanelFeatures(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelFeatures(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                              TJOVInfoImages *AImages);
     ~TJOVInfoViewPanelFeatures() override;
     void SetLanguage(TJOVLanguage *Value) override;
     void SetQuery(TJOVDLQuery *Value) override;

@@ -138,7 +138,8 @@ public:
 
     std::function<void(TObject *Sender, const QString &AName)> OnAddView, OnChangeView, OnPopup,
         OnDeleteView;
-    std::function<void(TObject *Sender, const QString &AOldName, const QString &ANewName)> OnRenameView;
+    std::function<void(TObject *Sender, const QString &AOldName, const QString &ANewName)>
+        OnRenameView;
     TNotifyEvent OnResetView;
 
 protected:

@@ -26,13 +26,15 @@ QString Text(TJOVLanguage *ALanguage, int AIndex)
 
 void PlaceContent(TControl *AContent, QWidget *AClient)
 {
-    AContent->SetBounds(2, 2, std::max(0, AClient->width() - 4), std::max(0, AClient->height() - 4));
+    AContent->SetBounds(2, 2, std::max(0, AClient->width() - 4),
+                        std::max(0, AClient->height() - 4));
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoViewPanelImageRating::TJOVInfoViewPanelImageRating(QWidget *AParent, TJOVInfoViewPanelList *AList,
+TJOVInfoViewPanelImageRating::TJOVInfoViewPanelImageRating(QWidget *AParent,
+                                                           TJOVInfoViewPanelList *AList,
                                                            TJOVInfoImages *AImages)
     : TJOVInfoViewPanelVirtual(AParent, AList, AImages)
 {
@@ -71,15 +73,34 @@ void TJOVInfoViewPanelImageRating::SetQuery(TJOVDLQuery *Value)
     FImageRating->SetQuery(Value);
 }
 
-void TJOVInfoViewPanelImageRating::SetWorker(TJOVDLWorker *Value) { FImageRating->SetWorker(Value); }
-void TJOVInfoViewPanelImageRating::UpdateData() { FImageRating->UpdateData(); }
-void TJOVInfoViewPanelImageRating::RefreshData() { FImageRating->UpdateData(); }
-void TJOVInfoViewPanelImageRating::EditDataSave() { FImageRating->EditDataSave(); }
-void TJOVInfoViewPanelImageRating::EditDataCancel() { FImageRating->EditDataCancel(); }
-bool TJOVInfoViewPanelImageRating::DataSaved() const { return FImageRating->DataSaved(); }
+void TJOVInfoViewPanelImageRating::SetWorker(TJOVDLWorker *Value)
+{
+    FImageRating->SetWorker(Value);
+}
+void TJOVInfoViewPanelImageRating::UpdateData()
+{
+    FImageRating->UpdateData();
+}
+void TJOVInfoViewPanelImageRating::RefreshData()
+{
+    FImageRating->UpdateData();
+}
+void TJOVInfoViewPanelImageRating::EditDataSave()
+{
+    FImageRating->EditDataSave();
+}
+void TJOVInfoViewPanelImageRating::EditDataCancel()
+{
+    FImageRating->EditDataCancel();
+}
+bool TJOVInfoViewPanelImageRating::DataSaved() const
+{
+    return FImageRating->DataSaved();
+}
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoViewPanelIPTC::TJOVInfoViewPanelIPTC(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages)
+TJOVInfoViewPanelIPTC::TJOVInfoViewPanelIPTC(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                                             TJOVInfoImages *AImages)
     : TJOVInfoViewPanelVirtual(AParent, AList, AImages)
 {
     FIdent = QStringLiteral("IPTC");
@@ -117,12 +138,30 @@ void TJOVInfoViewPanelIPTC::SetQuery(TJOVDLQuery *Value)
     FIPTCView->SetQuery(Value);
 }
 
-void TJOVInfoViewPanelIPTC::SetWorker(TJOVDLWorker *Value) { FIPTCView->SetWorker(Value); }
-void TJOVInfoViewPanelIPTC::UpdateData() { FIPTCView->UpdateData(); }
-void TJOVInfoViewPanelIPTC::RefreshData() { FIPTCView->UpdateData(); }
-void TJOVInfoViewPanelIPTC::EditDataSave() { FIPTCView->EditDataSave(); }
-void TJOVInfoViewPanelIPTC::EditDataCancel() { FIPTCView->EditDataCancel(); }
-bool TJOVInfoViewPanelIPTC::DataSaved() const { return FIPTCView->DataSaved(); }
+void TJOVInfoViewPanelIPTC::SetWorker(TJOVDLWorker *Value)
+{
+    FIPTCView->SetWorker(Value);
+}
+void TJOVInfoViewPanelIPTC::UpdateData()
+{
+    FIPTCView->UpdateData();
+}
+void TJOVInfoViewPanelIPTC::RefreshData()
+{
+    FIPTCView->UpdateData();
+}
+void TJOVInfoViewPanelIPTC::EditDataSave()
+{
+    FIPTCView->EditDataSave();
+}
+void TJOVInfoViewPanelIPTC::EditDataCancel()
+{
+    FIPTCView->EditDataCancel();
+}
+bool TJOVInfoViewPanelIPTC::DataSaved() const
+{
+    return FIPTCView->DataSaved();
+}
 
 // ---------------------------------------------------------------------------------------------
 TJOVInfoViewPanelKeywords::TJOVInfoViewPanelKeywords(QWidget *AParent, TJOVInfoViewPanelList *AList,
@@ -138,13 +177,15 @@ TJOVInfoViewPanelKeywords::TJOVInfoViewPanelKeywords(QWidget *AParent, TJOVInfoV
         if (FOnConfigClick)
             FOnConfigClick(Sender);
     };
-    FKeywordView->OnKeywordPopup = [this](TObject *Sender, int X, int Y, const QString &ACaption, int AValue) {
+    FKeywordView->OnKeywordPopup = [this](TObject *Sender, int X, int Y, const QString &ACaption,
+                                          int AValue) {
         DoOnKeywordKeywordPopup(Sender, X, Y, ACaption, AValue);
     };
     FPopup = new TfrmJOVPopupModifyKeyword(this);
     FPopup->OnDeleteKeyword = [this](TObject *Sender) { DoOnPopupDeleteKeyword(Sender); };
     FPopup->OnChangeKeyword = [this](TObject *Sender) { DoOnPopupChangeKeyword(Sender); };
-    FPopup->OnMergeKeywords = [this](TObject *Sender, const QString &ADelete, const QString &AInsert) {
+    FPopup->OnMergeKeywords = [this](TObject *Sender, const QString &ADelete,
+                                     const QString &AInsert) {
         DoOnPopupMergeKeywords(Sender, ADelete, AInsert);
     };
 }
@@ -195,8 +236,14 @@ void TJOVInfoViewPanelKeywords::SetWorker(TJOVDLWorker *Value)
     FKeywordView->SetWorker(Value);
 }
 
-void TJOVInfoViewPanelKeywords::UpdateData() { FKeywordView->UpdateData(); }
-void TJOVInfoViewPanelKeywords::RefreshData() { FKeywordView->UpdateData(); }
+void TJOVInfoViewPanelKeywords::UpdateData()
+{
+    FKeywordView->UpdateData();
+}
+void TJOVInfoViewPanelKeywords::RefreshData()
+{
+    FKeywordView->UpdateData();
+}
 
 void TJOVInfoViewPanelKeywords::UpdateKeywordView()
 {
@@ -204,12 +251,22 @@ void TJOVInfoViewPanelKeywords::UpdateKeywordView()
         FKeywordView->BuildTagCloud();
 }
 
-bool TJOVInfoViewPanelKeywords::DataSaved() const { return FKeywordView->DataSaved(); }
+bool TJOVInfoViewPanelKeywords::DataSaved() const
+{
+    return FKeywordView->DataSaved();
+}
 
-TNotifyEvent TJOVInfoViewPanelKeywords::GetOnConfigClick() const { return FKeywordView->OnConfigClick; }
-void TJOVInfoViewPanelKeywords::SetOnConfigClick(TNotifyEvent Value) { FKeywordView->OnConfigClick = std::move(Value); }
+TNotifyEvent TJOVInfoViewPanelKeywords::GetOnConfigClick() const
+{
+    return FKeywordView->OnConfigClick;
+}
+void TJOVInfoViewPanelKeywords::SetOnConfigClick(TNotifyEvent Value)
+{
+    FKeywordView->OnConfigClick = std::move(Value);
+}
 
-void TJOVInfoViewPanelKeywords::DoOnKeywordKeywordPopup(TObject *, int X, int Y, const QString &ACaption, int)
+void TJOVInfoViewPanelKeywords::DoOnKeywordKeywordPopup(TObject *, int X, int Y,
+                                                        const QString &ACaption, int)
 {
     FPopup->SetKeyword(ACaption);
     FPopup->Popup(X, Y);

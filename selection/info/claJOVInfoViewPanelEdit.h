@@ -23,7 +23,8 @@ class TfrmJOVPopupModifyKeyword;
 class TJOVInfoViewPanelImageRating : public TJOVInfoViewPanelVirtual
 {
 public:
-    TJOVInfoViewPanelImageRating(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelImageRating(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                                 TJOVInfoImages *AImages);
     ~TJOVInfoViewPanelImageRating() override;
     void SetLanguage(TJOVLanguage *Value) override;
     void SetOptionen(TJOVOptionen *Value) override;
@@ -69,7 +70,8 @@ private:
 class TJOVInfoViewPanelKeywords : public TJOVInfoViewPanelVirtual
 {
 public:
-    TJOVInfoViewPanelKeywords(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelKeywords(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                              TJOVInfoImages *AImages);
     ~TJOVInfoViewPanelKeywords() override;
     void SetLanguage(TJOVLanguage *Value) override;
     void SetOptionen(TJOVOptionen *Value) override;
@@ -93,9 +95,11 @@ public:
     // The popup's commands, as its buttons run them.
     void DoOnPopupDeleteKeyword(TObject *Sender);
     void DoOnPopupChangeKeyword(TObject *Sender);
-    void DoOnPopupMergeKeywords(TObject *Sender, const QString &AKeywordToDelete, const QString &AKeywordToInsert);
+    void DoOnPopupMergeKeywords(TObject *Sender, const QString &AKeywordToDelete,
+                                const QString &AKeywordToInsert);
     // A keyword of the cloud asked for its popup at a point of the screen.
-    void DoOnKeywordKeywordPopup(TObject *Sender, int X, int Y, const QString &ACaption, int AValue);
+    void DoOnKeywordKeywordPopup(TObject *Sender, int X, int Y, const QString &ACaption,
+                                 int AValue);
 
     // Raised after a keyword task has succeeded and the lists were patched.
     TNotifyEvent OnRequestTreeUpdate;

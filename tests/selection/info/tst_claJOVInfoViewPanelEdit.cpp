@@ -87,7 +87,8 @@ protected:
         FOptionen.SetDBUser(TSeededCatalogue::kOBrien);
         FQuery = std::make_unique<TJOVDLQueryDB>(&FOptionen);
         ASSERT_EQ(0, FQuery->ConnectDB());
-        FWorker = std::make_unique<TJOVDLWorker>(&FOptionen, std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen));
+        FWorker = std::make_unique<TJOVDLWorker>(
+            &FOptionen, std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen));
         ASSERT_TRUE(FWorker->ConnectDB());
         LoadTexts(FLanguage);
 
@@ -138,7 +139,8 @@ protected:
             if (item && item->ID() == id)
                 FQuery->DataList()->SetActiveItem(item);
         }
-        ASSERT_TRUE(WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
         // The cloud holds the keywords of the list's images, the shown image's marked.
         Keywords()->UpdateKeywordView();
     }
@@ -147,7 +149,10 @@ protected:
     {
         return dynamic_cast<TJOVInfoViewPanelImageRating *>(FView->Panel(pkImageRating));
     }
-    TJOVInfoViewPanelIPTC *IPTC() const { return dynamic_cast<TJOVInfoViewPanelIPTC *>(FView->Panel(pkIPTC)); }
+    TJOVInfoViewPanelIPTC *IPTC() const
+    {
+        return dynamic_cast<TJOVInfoViewPanelIPTC *>(FView->Panel(pkIPTC));
+    }
     TJOVInfoViewPanelKeywords *Keywords() const
     {
         return dynamic_cast<TJOVInfoViewPanelKeywords *>(FView->Panel(pkKeywords));
@@ -217,9 +222,11 @@ TEST_F(EditPanels, TheSlotsHoldTheEditorsWithTheirIdentsSizesAndCaptions)
     }
     // The editors sit 2 pixels inside the client area.
     const QWidget *client = Rating()->ClientArea();
-    EXPECT_EQ(QRect(2, 2, client->width() - 4, client->height() - 4), Rating()->ImageRating()->geometry());
+    EXPECT_EQ(QRect(2, 2, client->width() - 4, client->height() - 4),
+              Rating()->ImageRating()->geometry());
     const QWidget *kclient = Keywords()->ClientArea();
-    EXPECT_EQ(QRect(2, 2, kclient->width() - 4, kclient->height() - 4), Keywords()->KeywordView()->geometry());
+    EXPECT_EQ(QRect(2, 2, kclient->width() - 4, kclient->height() - 4),
+              Keywords()->KeywordView()->geometry());
 }
 
 TEST_F(EditPanels, EachPanelShowsTheCurrentImageAndFollowsTheCurrentItem)
@@ -257,7 +264,8 @@ TEST_F(EditPanels, TheViewCancelsOrSavesAnUnsavedTitleExactlyAsTyped)
     ASSERT_FALSE(FView->DataSaved());
     const int before = FWorker->WorkerDoneCount();
     FView->EditDataSave();
-    ASSERT_TRUE(WaitFor([&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
     EXPECT_TRUE(FView->DataSaved());
     EXPECT_EQ(0, FWorker->GetTaskDone(FWorker->WorkerDoneCount() - 1)->Return());
     // Read back from the catalogue by a query of its own.
@@ -270,7 +278,8 @@ TEST_F(EditPanels, TheViewCancelsOrSavesAnUnsavedTitleExactlyAsTyped)
     ASSERT_TRUE(WaitFor([&] { return fresh.DataList()->Count() == 2; }));
     const int id = (*FSeed->Seed)[QStringLiteral("C")];
     for (int i = 0; i < fresh.DataList()->Count(); ++i)
-        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(fresh.DataList()->Get(i)); item && item->ID() == id)
+        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(fresh.DataList()->Get(i));
+            item && item->ID() == id)
             fresh.DataList()->SetActiveItem(item);
     ASSERT_TRUE(WaitFor([&] { return fresh.ImageQueryReady() && fresh.DataDB()->ID() == id; }));
     EXPECT_EQ(typed, fresh.Data()->Titel());
@@ -304,7 +313,8 @@ TEST_F(EditPanels, PopupCommandsNeedAWorkerAndSaveNothingThroughTheView)
     const int before = FWorker->WorkerDoneCount();
     Keywords()->Popup()->SetKeyword(QStringLiteral("Haus"));
     Keywords()->DoOnPopupDeleteKeyword(Keywords()->Popup());
-    Keywords()->DoOnPopupMergeKeywords(Keywords()->Popup(), QStringLiteral("Haus"), QStringLiteral("50%"));
+    Keywords()->DoOnPopupMergeKeywords(Keywords()->Popup(), QStringLiteral("Haus"),
+                                       QStringLiteral("50%"));
     Keywords()->EditDataSave();
     EXPECT_EQ(0, FWorker->WorkerTodoCount());
     EXPECT_EQ(before, FWorker->WorkerDoneCount());
@@ -340,9 +350,10 @@ TEST_F(EditPanels, FeaturesAreReportedForTheShownImageOnly)
     ASSERT_TRUE(files.ImageThread()->RunCycle());
     ASSERT_GT(files.Data()->BitmapPreview()->Width(), 0);
     const QStringList lines = view->DoOnBtnCalcClick();
-    const QStringList expected = {QStringLiteral("Size of Features Array: 4"), QStringLiteral("Size of Features Lvl 0: 1"),
-                                  QStringLiteral("Size of Features Lvl 1: 4"), QStringLiteral("Size of Features Lvl 2: 16"),
-                                  QStringLiteral("Size of Features Lvl 3: 64")};
+    const QStringList expected = {
+        QStringLiteral("Size of Features Array: 4"), QStringLiteral("Size of Features Lvl 0: 1"),
+        QStringLiteral("Size of Features Lvl 1: 4"), QStringLiteral("Size of Features Lvl 2: 16"),
+        QStringLiteral("Size of Features Lvl 3: 64")};
     EXPECT_EQ(expected, lines);
     EXPECT_EQ(expected, shown());
     Features()->SetQuery(FQuery.get());
@@ -360,20 +371,24 @@ TEST_F(EditPanels, MergeAndRenameThroughThePopupPatchTheListsAndAskForANewTree)
     };
     // Merging a keyword into one the image has leaves one entry.
     int before = FWorker->WorkerDoneCount();
-    Keywords()->DoOnPopupMergeKeywords(Keywords()->Popup(), QStringLiteral("50%"), QStringLiteral("Haus"));
-    ASSERT_TRUE(WaitFor([&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
+    Keywords()->DoOnPopupMergeKeywords(Keywords()->Popup(), QStringLiteral("50%"),
+                                       QStringLiteral("Haus"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
     ASSERT_TRUE(WaitFor([&] { return treeRequests == 1; }));
     EXPECT_EQ(QStringList({"Haus", "Müller"}), ImageKeywords());
     EXPECT_EQ(QStringList({"Haus", "Müller"}), Cloud());
 
     // A rename takes the trimmed name of the popup, stored exactly as typed.
     const QString typed = QStringLiteral("Mül'ler\\%:NAME:");
-    Keywords()->DoOnKeywordKeywordPopup(Keywords()->KeywordView(), 50, 50, QStringLiteral("Müller"), 0);
+    Keywords()->DoOnKeywordKeywordPopup(Keywords()->KeywordView(), 50, 50, QStringLiteral("Müller"),
+                                        0);
     EXPECT_EQ(QStringLiteral("Müller"), Keywords()->Popup()->Keyword());
     Keywords()->Popup()->EdtName()->SetText(QStringLiteral("  ") + typed + QStringLiteral(" "));
     before = FWorker->WorkerDoneCount();
     Keywords()->DoOnPopupChangeKeyword(Keywords()->Popup());
-    ASSERT_TRUE(WaitFor([&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
     ASSERT_TRUE(WaitFor([&] { return treeRequests == 2; }));
     EXPECT_EQ(QStringList({"Haus", typed}), ImageKeywords());
     EXPECT_EQ(QStringList({"Haus", typed}), Cloud());
@@ -391,7 +406,8 @@ TEST_F(EditPanels, AKeywordTaskFinishingWhileNoCatalogueQueryIsSetLeavesTheCloud
     Keywords()->DoOnPopupDeleteKeyword(Keywords()->Popup());
     // The user switches away before the task is done.
     Keywords()->SetQuery(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return FWorker->WorkerDoneCount() > before && FWorker->WorkerTodoCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(0, treeRequests);
     EXPECT_EQ(shown, Cloud());
