@@ -1,6 +1,8 @@
 #include "claJOVInfo.h"
 
+#include "claJOVFeaturesView.h"
 #include "claJOVInfoViewPanelDisplay.h"
+#include "claJOVInfoViewPanelEdit.h"
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -58,34 +60,63 @@ const SlotInfo kSlots[pkCount] = {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-QString TJOVInfoPanelKinds::Ident(TJOVInfoPanelKind AKind) { return QString::fromLatin1(kSlots[AKind].Ident); }
-int TJOVInfoPanelKinds::OptWidth(TJOVInfoPanelKind AKind) { return kSlots[AKind].OptWidth; }
-int TJOVInfoPanelKinds::OptHeight(TJOVInfoPanelKind AKind) { return kSlots[AKind].OptHeight; }
-int TJOVInfoPanelKinds::CaptionIndex(TJOVInfoPanelKind AKind) { return kSlots[AKind].Caption; }
+QString TJOVInfoPanelKinds::Ident(TJOVInfoPanelKind AKind)
+{
+    return QString::fromLatin1(kSlots[AKind].Ident);
+}
+int TJOVInfoPanelKinds::OptWidth(TJOVInfoPanelKind AKind)
+{
+    return kSlots[AKind].OptWidth;
+}
+int TJOVInfoPanelKinds::OptHeight(TJOVInfoPanelKind AKind)
+{
+    return kSlots[AKind].OptHeight;
+}
+int TJOVInfoPanelKinds::CaptionIndex(TJOVInfoPanelKind AKind)
+{
+    return kSlots[AKind].Caption;
+}
 
 void TJOVInfoPanelKinds::Register(TJOVInfoPanelKind AKind, TJOVInfoPanelFactory AFactory)
 {
     Factories()[AKind] = std::move(AFactory);
 }
 
-TJOVInfoViewPanelVirtual *TJOVInfoPanelKinds::Create(TJOVInfoPanelKind AKind, TJOVInfoViewPanelRoot *ARoot,
-                                                     TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages)
+TJOVInfoViewPanelVirtual *TJOVInfoPanelKinds::Create(TJOVInfoPanelKind AKind,
+                                                     TJOVInfoViewPanelRoot *ARoot,
+                                                     TJOVInfoViewPanelList *AList,
+                                                     TJOVInfoImages *AImages)
 {
     const auto it = Factories().find(AKind);
     if (it != Factories().end() && it->second)
         if (auto *p = it->second(ARoot, AList, AImages))
             return p;
     switch (AKind) {
-    case pkNavigation: return new TJOVInfoViewPanelNavigation(ARoot, AList, AImages);
-    case pkImage: return new TJOVInfoViewPanelImage(ARoot, AList, AImages);
-    case pkExifKamera: return new TJOVInfoViewPanelExifKamera(ARoot, AList, AImages);
-    case pkGPS: return new TJOVInfoViewPanelGPS(ARoot, AList, AImages);
-    case pkCalcParams: return new TJOVInfoViewPanelCalcParams(ARoot, AList, AImages);
-    default: return new TJOVInfoViewPanelPlain(ARoot, AList, AImages, AKind);
+    case pkNavigation:
+        return new TJOVInfoViewPanelNavigation(ARoot, AList, AImages);
+    case pkImage:
+        return new TJOVInfoViewPanelImage(ARoot, AList, AImages);
+    case pkExifKamera:
+        return new TJOVInfoViewPanelExifKamera(ARoot, AList, AImages);
+    case pkGPS:
+        return new TJOVInfoViewPanelGPS(ARoot, AList, AImages);
+    case pkCalcParams:
+        return new TJOVInfoViewPanelCalcParams(ARoot, AList, AImages);
+    case pkImageRating:
+        return new TJOVInfoViewPanelImageRating(ARoot, AList, AImages);
+    case pkIPTC:
+        return new TJOVInfoViewPanelIPTC(ARoot, AList, AImages);
+    case pkKeywords:
+        return new TJOVInfoViewPanelKeywords(ARoot, AList, AImages);
+    case pkFeatures:
+        return new TJOVInfoViewPanelFeatures(ARoot, AList, AImages);
+    default:
+        return new TJOVInfoViewPanelPlain(ARoot, AList, AImages, AKind);
     }
 }
 
-TJOVInfoViewPanelPlain::TJOVInfoViewPanelPlain(TJOVInfoViewPanelRoot *ARoot, TJOVInfoViewPanelList *AList,
+TJOVInfoViewPanelPlain::TJOVInfoViewPanelPlain(TJOVInfoViewPanelRoot *ARoot,
+                                               TJOVInfoViewPanelList *AList,
                                                TJOVInfoImages *AImages, TJOVInfoPanelKind AKind)
     : TJOVInfoViewPanelVirtual(ARoot, AList, AImages), FKind(AKind)
 {
@@ -101,13 +132,15 @@ void TJOVInfoViewPanelPlain::SetLanguage(TJOVLanguage *Value)
 }
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoView::TJOVInfoView(QWidget *AOwner, TJOVInfoImages *AImages) : TJOVShapePanel(AOwner), FInfoImages(AImages)
+TJOVInfoView::TJOVInfoView(QWidget *AOwner, TJOVInfoImages *AImages)
+    : TJOVShapePanel(AOwner), FInfoImages(AImages)
 {
     SetColor(TJOVInfoViewPanelRoot::kColor);
     FPanelList = new TJOVInfoViewPanelList(this);
     FPanelRoot = new TJOVInfoViewPanelRoot(this);
     for (int k = 0; k < pkCount; ++k) {
-        auto *p = TJOVInfoPanelKinds::Create(TJOVInfoPanelKind(k), FPanelRoot, FPanelList, FInfoImages);
+        auto *p =
+            TJOVInfoPanelKinds::Create(TJOVInfoPanelKind(k), FPanelRoot, FPanelList, FInfoImages);
         FPanels[std::size_t(k)] = p;
         p->OnCaptionMouseDown = [this](TObject *Sender, TMouseButton, TShiftState, int, int) {
             auto *panel = dynamic_cast<TJOVInfoViewPanelVirtual *>(Sender);
@@ -119,6 +152,11 @@ TJOVInfoView::TJOVInfoView(QWidget *AOwner, TJOVInfoImages *AImages) : TJOVShape
         p->OnEndDrag = [this](TObject *Sender) { UpdateDragDropAreas(Sender, false); };
         p->Init();
     }
+    if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        k->OnRequestTreeUpdate = [this](TObject *Sender) {
+            if (OnRequestTreeUpdate)
+                OnRequestTreeUpdate(Sender);
+        };
     FChanged = false;
 }
 
@@ -159,8 +197,49 @@ void TJOVInfoView::SetRastol(TZQRastol *Value)
 
 void TJOVInfoView::UpdateData()
 {
-    for (auto k : {pkCalcParams, pkImage, pkExifKamera, pkImageRating, pkGPS, pkIPTC, pkKeywords, pkFeatures})
+    for (auto k : {pkCalcParams, pkImage, pkExifKamera, pkImageRating, pkGPS, pkIPTC})
         FPanels[k]->UpdateData();
+    UpdateKeywordView();
+    FPanels[pkFeatures]->UpdateData();
+}
+
+void TJOVInfoView::UpdateKeywordView()
+{
+    if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        k->UpdateKeywordView();
+    else
+        FPanels[pkKeywords]->UpdateData();
+}
+
+void TJOVInfoView::EditDataSave()
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]);
+        p && !p->DataSaved())
+        p->EditDataSave();
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]); p && !p->DataSaved())
+        p->EditDataSave();
+    // The keywords panel saves every change at once: nothing is left to save.
+}
+
+void TJOVInfoView::EditDataCancel()
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]))
+        p->EditDataCancel();
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]))
+        p->EditDataCancel();
+}
+
+bool TJOVInfoView::DataSaved() const
+{
+    const auto *r = dynamic_cast<const TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]);
+    const auto *i = dynamic_cast<const TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]);
+    return (!r || r->DataSaved()) && (!i || i->DataSaved());
+}
+
+void TJOVInfoView::SetOnKeywordConfigClick(TNotifyEvent Value)
+{
+    if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        k->SetOnConfigClick(std::move(Value));
 }
 
 void TJOVInfoView::RefreshData()
@@ -222,7 +301,8 @@ void TJOVInfoView::LoadViewFromDataItem()
         p->SetPanelVisible(prm.Visible);
         const int l = Item::ConvertValueToPixel(prm.Left, w);
         const int t = Item::ConvertValueToPixel(prm.Top, h);
-        p->SetBounds(l, t, Item::ConvertValueToPixel(prm.Right, w) - l, Item::ConvertValueToPixel(prm.Bottom, h) - t);
+        p->SetBounds(l, t, Item::ConvertValueToPixel(prm.Right, w) - l,
+                     Item::ConvertValueToPixel(prm.Bottom, h) - t);
     }
     // The stored lists may be out of date (an older file, a rearranged default view): the lists
     // follow the rectangles just placed.
@@ -238,8 +318,10 @@ void TJOVInfoView::UpdateDragDropAreas(TObject *ASender, bool ACenter)
 }
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoViewList::TJOVInfoViewList(QWidget *AOwner, TJOVInfoImages *AImages, TJOVInfoViewListData *AList)
-    : TCustomPanel(AOwner), FInfoViewListData(AList), FInfoImages(AImages), FPopup(std::make_unique<TPopupMenu>())
+TJOVInfoViewList::TJOVInfoViewList(QWidget *AOwner, TJOVInfoImages *AImages,
+                                   TJOVInfoViewListData *AList)
+    : TCustomPanel(AOwner), FInfoViewListData(AList), FInfoImages(AImages),
+      FPopup(std::make_unique<TPopupMenu>())
 {
     FClient = new TJOVShapePanel(this);
     FClient->SetBorder(1);
@@ -276,12 +358,15 @@ void TJOVInfoViewList::SetLanguage(TJOVLanguage *Value)
     FPopup->Items()->Clear();
     if (!Value)
         return;
-    auto *rename = FPopup->Items()->Add(Text(Value, 399), [this](TObject *) { DoOnPopupRenameViewClick(); });
+    auto *rename =
+        FPopup->Items()->Add(Text(Value, 399), [this](TObject *) { DoOnPopupRenameViewClick(); });
     rename->setObjectName(QStringLiteral("ItemRenameView"));
-    auto *reset = FPopup->Items()->Add(Text(Value, 400), [this](TObject *) { DoOnPopupResetViewClick(); });
+    auto *reset =
+        FPopup->Items()->Add(Text(Value, 400), [this](TObject *) { DoOnPopupResetViewClick(); });
     reset->setObjectName(QStringLiteral("ItemTakeBack"));
     FPopup->Items()->AddSeparator();
-    auto *del = FPopup->Items()->Add(Text(Value, 401), [this](TObject *) { DoOnPopupDeleteViewClick(); });
+    auto *del =
+        FPopup->Items()->Add(Text(Value, 401), [this](TObject *) { DoOnPopupDeleteViewClick(); });
     del->setObjectName(QStringLiteral("ItemDeleteView"));
     FAddButton->SetCaption(Text(Value, 398));
 }
@@ -294,7 +379,10 @@ void TJOVInfoViewList::AddView(TJOVInfoViewListDataItem *AView)
     Resize();
 }
 
-void TJOVInfoViewList::ChangeDefaultViewCaption(const QString &ACaption) { FDefaultButton->SetCaption(ACaption); }
+void TJOVInfoViewList::ChangeDefaultViewCaption(const QString &ACaption)
+{
+    FDefaultButton->SetCaption(ACaption);
+}
 
 std::vector<TJOVInfoViewButton *> TJOVInfoViewList::ViewButtons() const
 {
@@ -385,7 +473,9 @@ void TJOVInfoViewList::DoOnAddButtonClick()
     TfrmJOVInfoViewName dlg(window());
     dlg.SetDlgMode(dmAdd);
     dlg.SetLanguage(FLanguage);
-    dlg.OnCheckName = [this](TObject *, const QString &AName, bool &AValid) { AValid = AValid && NameFree(AName); };
+    dlg.OnCheckName = [this](TObject *, const QString &AName, bool &AValid) {
+        AValid = AValid && NameFree(AName);
+    };
     if (dlg.ShowModal() == mrOk && OnAddView)
         OnAddView(this, dlg.Name());
 }
@@ -397,7 +487,9 @@ void TJOVInfoViewList::DoOnPopupRenameViewClick()
     TfrmJOVInfoViewName dlg(window());
     dlg.SetDlgMode(dmEdit);
     dlg.SetLanguage(FLanguage);
-    dlg.OnCheckName = [this](TObject *, const QString &AName, bool &AValid) { AValid = AValid && NameFree(AName); };
+    dlg.OnCheckName = [this](TObject *, const QString &AName, bool &AValid) {
+        AValid = AValid && NameFree(AName);
+    };
     dlg.SetName(FAktivButton->Caption());
     if (dlg.ShowModal() == mrOk && FAktivButton && OnRenameView)
         OnRenameView(this, FAktivButton->Caption(), dlg.Name());
@@ -505,17 +597,26 @@ TJOVInfo::TJOVInfo(QWidget *AOwner)
 {
     SetBounds(Left(), Top(), 500, 300);
     FInfoViewList = new TJOVInfoViewList(this, FInfoImages.get(), FInfoViewListData.get());
-    FInfoViewList->OnAddView = [this](TObject *s, const QString &n) { DoOnInfoViewListAddView(s, n); };
+    FInfoViewList->OnAddView = [this](TObject *s, const QString &n) {
+        DoOnInfoViewListAddView(s, n);
+    };
     FInfoViewList->OnChangeView = [this](TObject *s, const QString &n) { DoOnChangeView(s, n); };
     FInfoViewList->OnPopup = [this](TObject *s, const QString &n) { DoOnViewListPopup(s, n); };
     FInfoViewList->OnRenameView = [this](TObject *s, const QString &o, const QString &n) {
         DoOnViewListRenameView(s, o, n);
     };
     FInfoViewList->OnResetView = [this](TObject *s) { DoOnViewListResetView(s); };
-    FInfoViewList->OnDeleteView = [this](TObject *s, const QString &n) { DoOnViewListDeleteView(s, n); };
+    FInfoViewList->OnDeleteView = [this](TObject *s, const QString &n) {
+        DoOnViewListDeleteView(s, n);
+    };
     FInfoView1 = new TJOVInfoView(this, FInfoImages.get());
     FInfoView1->SetDataItem(FInfoViewListData->DefaultView());
     FInfoView2 = new TJOVInfoView(this, FInfoImages.get());
+    for (auto *view : {FInfoView1, FInfoView2})
+        view->OnRequestTreeUpdate = [this](TObject *Sender) {
+            if (OnRequestTreeUpdate)
+                OnRequestTreeUpdate(Sender);
+        };
     FInfoView2->SetVisible(false);
     FInfoViewAktiv = FInfoView1;
     Resize();
@@ -577,17 +678,38 @@ void TJOVInfo::ForImage(const std::function<void(TJOVInfoViewPanelImage *)> &AFn
             AFn(p);
 }
 
-void TJOVInfo::SetNavImageList(TImageList *Value) { ForNavigation([&](auto *p) { p->SetImageList(Value); }); }
+void TJOVInfo::SetNavImageList(TImageList *Value)
+{
+    ForNavigation([&](auto *p) { p->SetImageList(Value); });
+}
 void TJOVInfo::SetNavDisableImageList(TImageList *Value)
 {
     ForNavigation([&](auto *p) { p->SetDisableImageList(Value); });
 }
-void TJOVInfo::SetNavAcFirst(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavFirst(Value); }); }
-void TJOVInfo::SetNavAcPrev(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavPrev(Value); }); }
-void TJOVInfo::SetNavAcNext(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavNext(Value); }); }
-void TJOVInfo::SetNavAcLast(TAction *Value) { ForNavigation([&](auto *p) { p->SetAcNavLast(Value); }); }
-void TJOVInfo::SetImageAcFullScreen(TAction *Value) { ForImage([&](auto *p) { p->SetAcFullScreen(Value); }); }
-void TJOVInfo::SetImageShowGray(bool Value) { ForImage([&](auto *p) { p->Image()->SetShowGrayImage(Value); }); }
+void TJOVInfo::SetNavAcFirst(TAction *Value)
+{
+    ForNavigation([&](auto *p) { p->SetAcNavFirst(Value); });
+}
+void TJOVInfo::SetNavAcPrev(TAction *Value)
+{
+    ForNavigation([&](auto *p) { p->SetAcNavPrev(Value); });
+}
+void TJOVInfo::SetNavAcNext(TAction *Value)
+{
+    ForNavigation([&](auto *p) { p->SetAcNavNext(Value); });
+}
+void TJOVInfo::SetNavAcLast(TAction *Value)
+{
+    ForNavigation([&](auto *p) { p->SetAcNavLast(Value); });
+}
+void TJOVInfo::SetImageAcFullScreen(TAction *Value)
+{
+    ForImage([&](auto *p) { p->SetAcFullScreen(Value); });
+}
+void TJOVInfo::SetImageShowGray(bool Value)
+{
+    ForImage([&](auto *p) { p->Image()->SetShowGrayImage(Value); });
+}
 void TJOVInfo::SetImageParamStrOverlayLupe(const QString &Value)
 {
     ForImage([&](auto *p) { p->Image()->SetParamStrOverlayLupe(Value); });
@@ -615,6 +737,35 @@ void TJOVInfo::RefreshData()
 {
     if (FInfoViewAktiv)
         FInfoViewAktiv->RefreshData();
+}
+
+void TJOVInfo::UpdateKeywordView()
+{
+    if (FInfoViewAktiv)
+        FInfoViewAktiv->UpdateKeywordView();
+}
+
+void TJOVInfo::EditDataSave()
+{
+    if (FInfoViewAktiv)
+        FInfoViewAktiv->EditDataSave();
+}
+
+void TJOVInfo::EditDataCancel()
+{
+    if (FInfoViewAktiv)
+        FInfoViewAktiv->EditDataCancel();
+}
+
+bool TJOVInfo::DataSaved() const
+{
+    return !FInfoViewAktiv || FInfoViewAktiv->DataSaved();
+}
+
+void TJOVInfo::SetOnKeywordConfigClick(TNotifyEvent Value)
+{
+    FInfoView1->SetOnKeywordConfigClick(Value);
+    FInfoView2->SetOnKeywordConfigClick(std::move(Value));
 }
 
 void TJOVInfo::SetOptionen(TJOVOptionen *Value)
@@ -685,7 +836,8 @@ bool TJOVInfo::SaveLayoutFile()
         const QByteArray bytes = GenerateInfoViewXML(*FInfoViewListData, &ok);
         if (QFileInfo::exists(path)) {
             const QFileInfo fi(path);
-            const QString backup = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".$$$");
+            const QString backup =
+                fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".$$$");
             QFile::remove(backup);
             QFile::copy(path, backup);
         }
@@ -741,7 +893,8 @@ void TJOVInfo::BuildDefaultViews()
         FInfoViewAktiv = FInfoView1;
         if (FLanguage) {
             const QString name = Text(FLanguage, 403);
-            if (!FInfoViewListData->FindView(name) || FInfoViewListData->FindView(name)->Typ == vtDefault) {
+            if (!FInfoViewListData->FindView(name) ||
+                FInfoViewListData->FindView(name)->Typ == vtDefault) {
                 FInfoViewList->AddView(FInfoViewListData->AddView(name));
             }
         }
@@ -771,7 +924,10 @@ void TJOVInfo::ShowItem(const QString &AName, bool ASaveShown)
     FInfoViewAktiv = W;
 }
 
-void TJOVInfo::DoOnChangeView(TObject *, const QString &AName) { ShowItem(AName, true); }
+void TJOVInfo::DoOnChangeView(TObject *, const QString &AName)
+{
+    ShowItem(AName, true);
+}
 
 void TJOVInfo::DoOnInfoViewListAddView(TObject *, const QString &AName)
 {
@@ -785,7 +941,8 @@ void TJOVInfo::DoOnViewListPopup(TObject *ASender, const QString &AName)
     auto *menu = dynamic_cast<TPopupMenu *>(ASender);
     if (!menu)
         return;
-    const bool shown = FInfoViewAktiv && FInfoViewAktiv->DataItem() && FInfoViewAktiv->DataItem()->Name == AName;
+    const bool shown =
+        FInfoViewAktiv && FInfoViewAktiv->DataItem() && FInfoViewAktiv->DataItem()->Name == AName;
     const bool isDefault = FInfoViewListData->DefaultView()->Name == AName;
     for (int i = 0; i < menu->Items()->Count(); ++i) {
         auto *item = menu->Items()->Items(i);

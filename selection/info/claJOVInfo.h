@@ -80,6 +80,16 @@ public:
     void SetRastol(TZQRastol *Value);
     void UpdateData();
     void RefreshData();
+    void UpdateKeywordView();
+    // Unsaved edits of the rating and the title/author/description panels: saved (each queues its
+    // worker task) or dropped; DataSaved is true while neither holds any.
+    void EditDataSave();
+    void EditDataCancel();
+    bool DataSaved() const;
+    // The keyword view's configuration button runs this handler.
+    void SetOnKeywordConfigClick(TNotifyEvent Value);
+    // Raised, with the keywords panel as sender, after a keyword of the catalogue was changed.
+    TNotifyEvent OnRequestTreeUpdate;
 
     void SaveViewToDataItem();
     void LoadViewFromDataItem();
@@ -128,7 +138,8 @@ public:
 
     std::function<void(TObject *Sender, const QString &AName)> OnAddView, OnChangeView, OnPopup,
         OnDeleteView;
-    std::function<void(TObject *Sender, const QString &AOldName, const QString &ANewName)> OnRenameView;
+    std::function<void(TObject *Sender, const QString &AOldName, const QString &ANewName)>
+        OnRenameView;
     TNotifyEvent OnResetView;
 
 protected:
@@ -212,6 +223,13 @@ public:
 
     void UpdateData();
     void RefreshData();
+    void UpdateKeywordView();
+    void EditDataSave();
+    void EditDataCancel();
+    // The shown view's DataSaved; true while no view is shown.
+    bool DataSaved() const;
+    void SetOnKeywordConfigClick(TNotifyEvent Value);
+    TNotifyEvent OnRequestTreeUpdate;
 
     TJOVInfoView *ActiveView() const { return FInfoViewAktiv; }
     TJOVInfoViewList *ViewList() const { return FInfoViewList; }

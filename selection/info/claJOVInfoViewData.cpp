@@ -18,7 +18,8 @@ bool ReadValue(const QDomElement &AXML, const QString &AName, const TJOVInfoXMLD
     return true;
 }
 
-bool ReadInt(const QDomElement &AXML, const QString &AName, const TJOVInfoXMLDeskription &AVoc, int &AValue)
+bool ReadInt(const QDomElement &AXML, const QString &AName, const TJOVInfoXMLDeskription &AVoc,
+             int &AValue)
 {
     QString s;
     if (!ReadValue(AXML, AName, AVoc, s))
@@ -30,7 +31,8 @@ bool ReadInt(const QDomElement &AXML, const QString &AName, const TJOVInfoXMLDes
     return ok;
 }
 
-bool ReadBool(const QDomElement &AXML, const QString &AName, const TJOVInfoXMLDeskription &AVoc, bool &AValue)
+bool ReadBool(const QDomElement &AXML, const QString &AName, const TJOVInfoXMLDeskription &AVoc,
+              bool &AValue)
 {
     QString s;
     if (!ReadValue(AXML, AName, AVoc, s))
@@ -64,16 +66,26 @@ void AddValue(QDomDocument &ADoc, QDomElement &AXML, const QString &AName, const
 QString TJOVInfoXMLDeskription::Panel(TJOVInfoPanelKind AKind) const
 {
     switch (AKind) {
-    case pkCalcParams: return QStringLiteral("CalcParams");
-    case pkExifKamera: return QStringLiteral("ExifKamera");
-    case pkGPS: return QStringLiteral("GPS");
-    case pkImage: return QStringLiteral("Image");
-    case pkImageRating: return QStringLiteral("ImageRating");
-    case pkIPTC: return QStringLiteral("IPTC");
-    case pkKeywords: return QStringLiteral("Keywords");
-    case pkFeatures: return QStringLiteral("Features");
-    case pkNavigation: return QStringLiteral("Navigation");
-    default: return QString();
+    case pkCalcParams:
+        return QStringLiteral("CalcParams");
+    case pkExifKamera:
+        return QStringLiteral("ExifKamera");
+    case pkGPS:
+        return QStringLiteral("GPS");
+    case pkImage:
+        return QStringLiteral("Image");
+    case pkImageRating:
+        return QStringLiteral("ImageRating");
+    case pkIPTC:
+        return QStringLiteral("IPTC");
+    case pkKeywords:
+        return QStringLiteral("Keywords");
+    case pkFeatures:
+        return QStringLiteral("Features");
+    case pkNavigation:
+        return QStringLiteral("Navigation");
+    default:
+        return QString();
     }
 }
 
@@ -91,7 +103,8 @@ bool TJOVInfoViewListPanelParams::GenerateXML(QDomDocument &ADoc, QDomElement &A
 {
     if (AXML.isNull())
         return false;
-    AddValue(ADoc, AXML, AVoc.Visible(), Visible ? QStringLiteral("true") : QStringLiteral("false"), AVoc);
+    AddValue(ADoc, AXML, AVoc.Visible(), Visible ? QStringLiteral("true") : QStringLiteral("false"),
+             AVoc);
     AddValue(ADoc, AXML, AVoc.Left(), QString::number(Left), AVoc);
     AddValue(ADoc, AXML, AVoc.Top(), QString::number(Top), AVoc);
     AddValue(ADoc, AXML, AVoc.Right(), QString::number(Right), AVoc);
@@ -103,13 +116,14 @@ bool TJOVInfoViewListPanelParams::GenerateXML(QDomDocument &ADoc, QDomElement &A
     return true;
 }
 
-bool TJOVInfoViewListPanelParams::ImportXML(const QDomElement &AXML, const TJOVInfoXMLDeskription &AVoc)
+bool TJOVInfoViewListPanelParams::ImportXML(const QDomElement &AXML,
+                                            const TJOVInfoXMLDeskription &AVoc)
 {
     if (AXML.isNull())
         return false;
-    return ReadBool(AXML, AVoc.Visible(), AVoc, Visible) && ReadInt(AXML, AVoc.Left(), AVoc, Left) &&
-           ReadInt(AXML, AVoc.Top(), AVoc, Top) && ReadInt(AXML, AVoc.Right(), AVoc, Right) &&
-           ReadInt(AXML, AVoc.Bottom(), AVoc, Bottom) &&
+    return ReadBool(AXML, AVoc.Visible(), AVoc, Visible) &&
+           ReadInt(AXML, AVoc.Left(), AVoc, Left) && ReadInt(AXML, AVoc.Top(), AVoc, Top) &&
+           ReadInt(AXML, AVoc.Right(), AVoc, Right) && ReadInt(AXML, AVoc.Bottom(), AVoc, Bottom) &&
            ReadValue(AXML, AVoc.NeighboursLeft(), AVoc, NeighboursLeft) &&
            ReadValue(AXML, AVoc.NeighboursTop(), AVoc, NeighboursTop) &&
            ReadValue(AXML, AVoc.NeighboursRight(), AVoc, NeighboursRight) &&
@@ -144,7 +158,8 @@ bool TJOVInfoViewListDataItem::GenerateXML(QDomDocument &ADoc, QDomElement &AXML
     return true;
 }
 
-bool TJOVInfoViewListDataItem::ImportXML(const QDomElement &AXML, const TJOVInfoXMLDeskription &AVoc)
+bool TJOVInfoViewListDataItem::ImportXML(const QDomElement &AXML,
+                                         const TJOVInfoXMLDeskription &AVoc)
 {
     if (AXML.isNull())
         return false;
@@ -159,7 +174,8 @@ bool TJOVInfoViewListDataItem::ImportXML(const QDomElement &AXML, const TJOVInfo
 }
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoViewListData::TJOVInfoViewListData() : FDefaultView(std::make_unique<TJOVInfoViewListDataItem>())
+TJOVInfoViewListData::TJOVInfoViewListData()
+    : FDefaultView(std::make_unique<TJOVInfoViewListDataItem>())
 {
     FDefaultView->Name = QStringLiteral("Defaultview");
     FDefaultView->Typ = vtDefault;
@@ -240,8 +256,8 @@ QByteArray GenerateInfoViewXML(const TJOVInfoViewListData &AData, bool *AOk)
 {
     const TJOVInfoXMLDeskription voc;
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    doc.appendChild(doc.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     QDomElement root = doc.createElement(voc.Root());
     root.setAttribute(voc.Version(), 1);
     doc.appendChild(root);

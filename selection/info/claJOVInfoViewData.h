@@ -69,7 +69,8 @@ struct TJOVInfoViewListPanelParams
     QString NeighboursLeft, NeighboursTop, NeighboursRight, NeighboursBottom;
 
     void Init() { *this = TJOVInfoViewListPanelParams(); }
-    bool GenerateXML(QDomDocument &ADoc, QDomElement &AXML, const TJOVInfoXMLDeskription &AVoc) const;
+    bool GenerateXML(QDomDocument &ADoc, QDomElement &AXML,
+                     const TJOVInfoXMLDeskription &AVoc) const;
     bool ImportXML(const QDomElement &AXML, const TJOVInfoXMLDeskription &AVoc);
     bool operator==(const TJOVInfoViewListPanelParams &) const = default;
 };
@@ -88,7 +89,8 @@ public:
     // Pixels to 1/100000 of the area and back, a half to the even integer.
     static int ConvertValueToTwips(int AValue, int AMax);
     static int ConvertValueToPixel(int AValue, int AMax);
-    bool GenerateXML(QDomDocument &ADoc, QDomElement &AXML, const TJOVInfoXMLDeskription &AVoc) const;
+    bool GenerateXML(QDomDocument &ADoc, QDomElement &AXML,
+                     const TJOVInfoXMLDeskription &AVoc) const;
     bool ImportXML(const QDomElement &AXML, const TJOVInfoXMLDeskription &AVoc);
 };
 
@@ -105,7 +107,8 @@ public:
     TJOVInfoViewListDataItem *FindView(const QString &AName) const;
     bool DeleteView(const QString &AName);
     void Clear() { FList.clear(); }
-    bool GenerateXML(QDomDocument &ADoc, QDomElement &ARoot, const TJOVInfoXMLDeskription &AVoc) const;
+    bool GenerateXML(QDomDocument &ADoc, QDomElement &ARoot,
+                     const TJOVInfoXMLDeskription &AVoc) const;
     // Replaces the user views and the default view's values; the views read before a failure stay.
     bool ImportXML(const QDomElement &ARoot, const TJOVInfoXMLDeskription &AVoc);
 

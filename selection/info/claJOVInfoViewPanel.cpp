@@ -29,14 +29,21 @@ TBitmap32 Picture(int w, int h, const std::function<void(QPainter &)> &draw)
     return b;
 }
 
-int RightOf(const QWidget *w) { return w->x() + w->width(); }
-int BottomOf(const QWidget *w) { return w->y() + w->height(); }
+int RightOf(const QWidget *w)
+{
+    return w->x() + w->width();
+}
+int BottomOf(const QWidget *w)
+{
+    return w->y() + w->height();
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 TJOVInfoImages::TJOVInfoImages()
-    : FListClose(std::make_unique<TImageList>(18, 18)), FDropDown(std::make_unique<TImageList>(17, 17)),
+    : FListClose(std::make_unique<TImageList>(18, 18)),
+      FDropDown(std::make_unique<TImageList>(17, 17)),
       FDragDropCenter(std::make_unique<TImageList>(26, 26))
 {
     const QColor ink(80, 80, 80);
@@ -95,13 +102,34 @@ TJOVInfoViewButton::TJOVInfoViewButton(QWidget *AOwner) : TJOVShapePanel(AOwner)
     Resize();
 }
 
-QString TJOVInfoViewButton::Caption() const { return FBtn->Caption(); }
-void TJOVInfoViewButton::SetCaption(const QString &Value) { FBtn->SetCaption(Value); }
-bool TJOVInfoViewButton::Down() const { return FBtn->Down(); }
-void TJOVInfoViewButton::SetDown(bool Value) { FBtn->SetDown(Value); }
-void TJOVInfoViewButton::SetDropDownImages(TImageList *Value) { FBtn->SetDropDownImages(Value); }
-bool TJOVInfoViewButton::ShowDropDown() const { return FBtn->ShowDropDown(); }
-void TJOVInfoViewButton::SetShowDropDown(bool Value) { FBtn->SetShowDropDown(Value); }
+QString TJOVInfoViewButton::Caption() const
+{
+    return FBtn->Caption();
+}
+void TJOVInfoViewButton::SetCaption(const QString &Value)
+{
+    FBtn->SetCaption(Value);
+}
+bool TJOVInfoViewButton::Down() const
+{
+    return FBtn->Down();
+}
+void TJOVInfoViewButton::SetDown(bool Value)
+{
+    FBtn->SetDown(Value);
+}
+void TJOVInfoViewButton::SetDropDownImages(TImageList *Value)
+{
+    FBtn->SetDropDownImages(Value);
+}
+bool TJOVInfoViewButton::ShowDropDown() const
+{
+    return FBtn->ShowDropDown();
+}
+void TJOVInfoViewButton::SetShowDropDown(bool Value)
+{
+    FBtn->SetShowDropDown(Value);
+}
 
 void TJOVInfoViewButton::SetUpDownMode(bool Value)
 {
@@ -150,11 +178,10 @@ void TJOVInfoViewPanelList::Resize()
 }
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoViewPanelNeighbourList::TJOVInfoViewPanelNeighbourList(TJOVInfoViewPanelVirtual *APanel,
-                                                               TJOVInfoViewPanelNeighbourListTyp ATyp)
+TJOVInfoViewPanelNeighbourList::TJOVInfoViewPanelNeighbourList(
+    TJOVInfoViewPanelVirtual *APanel, TJOVInfoViewPanelNeighbourListTyp ATyp)
     : FPanel(APanel), FTyp(ATyp)
-{
-}
+{}
 
 bool TJOVInfoViewPanelNeighbourList::IsNeighbour(const TJOVInfoViewPanelVirtual *B) const
 {
@@ -162,11 +189,16 @@ bool TJOVInfoViewPanelNeighbourList::IsNeighbour(const TJOVInfoViewPanelVirtual 
     const bool vert = B->y() < BottomOf(A) && A->y() < BottomOf(B);
     const bool horz = B->x() < RightOf(A) && A->x() < RightOf(B);
     switch (FTyp) {
-    case ntLeft: return RightOf(B) == A->x() && vert;
-    case ntTop: return BottomOf(B) == A->y() && horz;
-    case ntRight: return B->x() == RightOf(A) && vert;
-    case ntBottom: return B->y() == BottomOf(A) && horz;
-    default: return false;
+    case ntLeft:
+        return RightOf(B) == A->x() && vert;
+    case ntTop:
+        return BottomOf(B) == A->y() && horz;
+    case ntRight:
+        return B->x() == RightOf(A) && vert;
+    case ntBottom:
+        return B->y() == BottomOf(A) && horz;
+    default:
+        return false;
     }
 }
 
@@ -250,7 +282,10 @@ TJOVInfoDragDropArea::TJOVInfoDragDropArea(QWidget *AOwner) : TJOVShapePanel(AOw
     TJOVInfoDragTracker::Instance().Register(this);
 }
 
-TJOVInfoDragDropArea::~TJOVInfoDragDropArea() { TJOVInfoDragTracker::Instance().Unregister(this); }
+TJOVInfoDragDropArea::~TJOVInfoDragDropArea()
+{
+    TJOVInfoDragTracker::Instance().Unregister(this);
+}
 
 void TJOVInfoDragDropArea::SetImages(TImageList *Value)
 {
@@ -296,7 +331,10 @@ TJOVInfoDragTracker &TJOVInfoDragTracker::Instance()
     return tracker;
 }
 
-void TJOVInfoDragTracker::Register(TJOVInfoDragDropArea *AArea) { FAreas.push_back(AArea); }
+void TJOVInfoDragTracker::Register(TJOVInfoDragDropArea *AArea)
+{
+    FAreas.push_back(AArea);
+}
 
 void TJOVInfoDragTracker::Unregister(TJOVInfoDragDropArea *AArea)
 {
@@ -427,7 +465,9 @@ TJOVInfoViewPanelVirtual::TJOVInfoViewPanelVirtual(QWidget *AParent, TJOVInfoVie
     FPanCaption->OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
         CaptionDown(s, b, sh, x, y);
     };
-    FPanCaption->OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) { CaptionMove(s, sh, x, y); };
+    FPanCaption->OnMouseMove = [this](TObject *s, TShiftState sh, int x, int y) {
+        CaptionMove(s, sh, x, y);
+    };
     FPanCaption->OnMouseUp = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
         CaptionUp(s, b, sh, x, y);
     };
@@ -496,7 +536,10 @@ TJOVInfoViewPanelVirtual::~TJOVInfoViewPanelVirtual()
     }
 }
 
-QString TJOVInfoViewPanelVirtual::Caption() const { return FLblCaption->Caption(); }
+QString TJOVInfoViewPanelVirtual::Caption() const
+{
+    return FLblCaption->Caption();
+}
 
 void TJOVInfoViewPanelVirtual::SetCaptionText(const QString &AText)
 {
@@ -505,13 +548,18 @@ void TJOVInfoViewPanelVirtual::SetCaptionText(const QString &AText)
         FInfoPanelListItem->SetCaption(AText);
 }
 
-TJOVInfoViewPanelNeighbourList &TJOVInfoViewPanelVirtual::Neighbours(TJOVInfoViewPanelNeighbourListTyp ATyp)
+TJOVInfoViewPanelNeighbourList &
+TJOVInfoViewPanelVirtual::Neighbours(TJOVInfoViewPanelNeighbourListTyp ATyp)
 {
     switch (ATyp) {
-    case ntLeft: return *FNeighbourLeft;
-    case ntTop: return *FNeighbourTop;
-    case ntRight: return *FNeighbourRight;
-    default: return *FNeighbourBottom;
+    case ntLeft:
+        return *FNeighbourLeft;
+    case ntTop:
+        return *FNeighbourTop;
+    case ntRight:
+        return *FNeighbourRight;
+    default:
+        return *FNeighbourBottom;
     }
 }
 
@@ -585,7 +633,8 @@ void TJOVInfoViewPanelVirtual::ShowDragDropAreas(bool ACenter)
 
 bool TJOVInfoViewPanelVirtual::IsCollision(const TJOVInfoViewPanelVirtual *B) const
 {
-    return B && B->x() < RightOf(this) && x() < RightOf(B) && B->y() < BottomOf(this) && y() < BottomOf(B);
+    return B && B->x() < RightOf(this) && x() < RightOf(B) && B->y() < BottomOf(this) &&
+           y() < BottomOf(B);
 }
 
 void TJOVInfoViewPanelVirtual::Show()
@@ -612,13 +661,15 @@ void TJOVInfoViewPanelVirtual::ResizeInit()
     if (!B)
         return;
     if (OptHeight() < OptWidth() && B->Width() > B->Height()) {
-        int w = OptWidth() > 0 ? OptWidth() : B->OptWidth() > 0 ? B->Width() - B->OptWidth() : B->Width() / 2;
+        int w = OptWidth() > 0      ? OptWidth()
+                : B->OptWidth() > 0 ? B->Width() - B->OptWidth()
+                                    : B->Width() / 2;
         if (B->Width() - w < 100)
             w = B->Width() / 2;
         SetBounds(B->Left(), B->Top(), w, B->Height());
         B->SetBounds(RightOf(this), B->Top(), B->Width() - w, B->Height());
     } else {
-        int h = OptHeight() > 0 ? OptHeight()
+        int h = OptHeight() > 0      ? OptHeight()
                 : B->OptHeight() > 0 ? B->Height() - B->OptHeight()
                                      : B->Height() / 2;
         if (B->Height() - h < 100)
@@ -642,10 +693,10 @@ void TJOVInfoViewPanelVirtual::ResizeShow()
             colliding.push_back(p);
             if (p->Visible())
                 ++j;
-            const bool crossV = p->Top() < Top() && BottomOf(p) > BottomOf(this) && p->Left() != Left() &&
-                                RightOf(p) != RightOf(this);
-            const bool crossH = p->Left() < Left() && RightOf(p) > RightOf(this) && p->Top() != Top() &&
-                                BottomOf(p) != BottomOf(this);
+            const bool crossV = p->Top() < Top() && BottomOf(p) > BottomOf(this) &&
+                                p->Left() != Left() && RightOf(p) != RightOf(this);
+            const bool crossH = p->Left() < Left() && RightOf(p) > RightOf(this) &&
+                                p->Top() != Top() && BottomOf(p) != BottomOf(this);
             if (crossV || crossH)
                 ++i;
         }
@@ -730,14 +781,17 @@ void TJOVInfoViewPanelVirtual::Hide()
             grow(*FNeighbourTop, [&](auto *p) { p->SetHeight(p->Height() + Height()); });
             break;
         case ivdRight:
-            grow(*FNeighbourRight,
-                 [&](auto *p) { p->SetBounds(p->Left() - Width(), p->Top(), p->Width() + Width(), p->Height()); });
+            grow(*FNeighbourRight, [&](auto *p) {
+                p->SetBounds(p->Left() - Width(), p->Top(), p->Width() + Width(), p->Height());
+            });
             break;
         case ivdBottom:
-            grow(*FNeighbourBottom,
-                 [&](auto *p) { p->SetBounds(p->Left(), p->Top() - Height(), p->Width(), p->Height() + Height()); });
+            grow(*FNeighbourBottom, [&](auto *p) {
+                p->SetBounds(p->Left(), p->Top() - Height(), p->Width(), p->Height() + Height());
+            });
             break;
-        default: break;
+        default:
+            break;
         }
         FInfoViewRoot->ReAlignPanelNeighbourhood();
     });
@@ -759,7 +813,8 @@ void TJOVInfoViewPanelVirtual::DoOnDragDropCenterDropPanel(TObject *, TObject *S
 }
 
 // ---- caption drag ---------------------------------------------------------------------------
-void TJOVInfoViewPanelVirtual::CaptionDown(TObject *, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TJOVInfoViewPanelVirtual::CaptionDown(TObject *, TMouseButton Button, TShiftState Shift, int X,
+                                           int Y)
 {
     FCaptionPressed = true;
     if (OnCaptionMouseDown)
@@ -777,7 +832,8 @@ void TJOVInfoViewPanelVirtual::CaptionMove(TObject *Sender, TShiftState Shift, i
         OnCaptionMouseMove(this, Shift, X, Y);
 }
 
-void TJOVInfoViewPanelVirtual::CaptionUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TJOVInfoViewPanelVirtual::CaptionUp(TObject *Sender, TMouseButton Button, TShiftState Shift,
+                                         int X, int Y)
 {
     if (FCaptionPressed) {
         FCaptionPressed = false;
@@ -984,7 +1040,8 @@ void TJOVInfoViewPanelVirtual::ResizePanelManual(int AStartX, int AStartY, int A
         std::vector<std::pair<TJOVInfoViewPanelVirtual *, QRect>> saved;
         if (FInfoViewRoot)
             for (int k = 0; k < FInfoViewRoot->GetPanelCount(); ++k)
-                saved.emplace_back(FInfoViewRoot->GetPanelByIndex(k), FInfoViewRoot->GetPanelByIndex(k)->geometry());
+                saved.emplace_back(FInfoViewRoot->GetPanelByIndex(k),
+                                   FInfoViewRoot->GetPanelByIndex(k)->geometry());
         const bool wasValid = AllAboveMinimum();
         auto apply = [&](int dd) {
             for (auto &[p, r] : saved)
@@ -992,11 +1049,20 @@ void TJOVInfoViewPanelVirtual::ResizePanelManual(int AStartX, int AStartY, int A
             if (dd == 0)
                 return;
             switch (d) {
-            case rdLeft: ResizePanelManualLeft(Left(), Left() + dd); break;
-            case rdRight: ResizePanelManualRight(RightOf(this), RightOf(this) + dd); break;
-            case rdTop: ResizePanelManualTop(Top(), Top() + dd); break;
-            case rdBottom: ResizePanelManualBottom(BottomOf(this), BottomOf(this) + dd); break;
-            default: break;
+            case rdLeft:
+                ResizePanelManualLeft(Left(), Left() + dd);
+                break;
+            case rdRight:
+                ResizePanelManualRight(RightOf(this), RightOf(this) + dd);
+                break;
+            case rdTop:
+                ResizePanelManualTop(Top(), Top() + dd);
+                break;
+            case rdBottom:
+                ResizePanelManualBottom(BottomOf(this), BottomOf(this) + dd);
+                break;
+            default:
+                break;
             }
         };
         apply(delta);

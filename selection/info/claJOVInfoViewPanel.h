@@ -223,7 +223,8 @@ public:
     // No edge drag makes a visible panel narrower or lower than this.
     static constexpr int kMinPanelSize = 60;
 
-    TJOVInfoViewPanelVirtual(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelVirtual(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                             TJOVInfoImages *AImages);
     ~TJOVInfoViewPanelVirtual() override;
 
     QString Caption() const;

@@ -27,7 +27,8 @@ void PlaceContent(QWidget *AContent, QWidget *AClient)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-TJOVInfoViewPanelNavigation::TJOVInfoViewPanelNavigation(QWidget *AParent, TJOVInfoViewPanelList *AList,
+TJOVInfoViewPanelNavigation::TJOVInfoViewPanelNavigation(QWidget *AParent,
+                                                         TJOVInfoViewPanelList *AList,
                                                          TJOVInfoImages *AImages)
     : TJOVInfoViewPanelVirtual(AParent, AList, AImages)
 {
@@ -48,8 +49,14 @@ void TJOVInfoViewPanelNavigation::SetLanguage(TJOVLanguage *Value)
     SetCaptionText(Text(Value, 387));
 }
 
-void TJOVInfoViewPanelNavigation::SetImageList(TImageList *Value) { FToolbar->SetImageList(Value); }
-void TJOVInfoViewPanelNavigation::SetDisableImageList(TImageList *Value) { FToolbar->SetDisableImageList(Value); }
+void TJOVInfoViewPanelNavigation::SetImageList(TImageList *Value)
+{
+    FToolbar->SetImageList(Value);
+}
+void TJOVInfoViewPanelNavigation::SetDisableImageList(TImageList *Value)
+{
+    FToolbar->SetDisableImageList(Value);
+}
 
 void TJOVInfoViewPanelNavigation::SetAcNavFirst(TAction *Value)
 {
@@ -110,9 +117,18 @@ void TJOVInfoViewPanelImage::SetQuery(TJOVDLQuery *Value)
     FImage->SetQuery(Value);
 }
 
-void TJOVInfoViewPanelImage::SetRastol(TZQRastol *Value) { FImage->SetRastol(Value); }
-void TJOVInfoViewPanelImage::UpdateData() { FImage->UpdateData(); }
-void TJOVInfoViewPanelImage::RefreshData() { FImage->RefreshData(); }
+void TJOVInfoViewPanelImage::SetRastol(TZQRastol *Value)
+{
+    FImage->SetRastol(Value);
+}
+void TJOVInfoViewPanelImage::UpdateData()
+{
+    FImage->UpdateData();
+}
+void TJOVInfoViewPanelImage::RefreshData()
+{
+    FImage->RefreshData();
+}
 
 void TJOVInfoViewPanelImage::Resize()
 {
@@ -123,8 +139,8 @@ void TJOVInfoViewPanelImage::Resize()
 
 // ---------------------------------------------------------------------------------------------
 TJOVInfoViewPanelInfoList::TJOVInfoViewPanelInfoList(QWidget *AParent, TJOVInfoViewPanelList *AList,
-                                                     TJOVInfoImages *AImages, const char *AIdent, int AOptWidth,
-                                                     int AOptHeight, int ACaption,
+                                                     TJOVInfoImages *AImages, const char *AIdent,
+                                                     int AOptWidth, int AOptHeight, int ACaption,
                                                      std::vector<TImgInformationTyp> ARows)
     : TJOVInfoViewPanelVirtual(AParent, AList, AImages), FCaption(ACaption), FRows(std::move(ARows))
 {
@@ -137,16 +153,17 @@ TJOVInfoViewPanelInfoList::TJOVInfoViewPanelInfoList(QWidget *AParent, TJOVInfoV
 
 void TJOVInfoViewPanelInfoList::SetLanguage(TJOVLanguage *Value)
 {
-    TraceGuard(QStringLiteral("Mureth.bpl"), QStringLiteral("TJOVInfoViewPanelInfoList.SetLanguage"), [&] {
-        TJOVInfoViewPanelVirtual::SetLanguage(Value);
-        FInfo->SetLanguage(Value);
-        // The rows are made once; a new language only gives them new texts.
-        if (FInfo->ItemCount() == 0)
-            for (auto typ : FRows)
-                FInfo->AddItem(typ);
-        FInfo->UpdateData();
-        SetCaptionText(Text(Value, FCaption));
-    });
+    TraceGuard(QStringLiteral("Mureth.bpl"),
+               QStringLiteral("TJOVInfoViewPanelInfoList.SetLanguage"), [&] {
+                   TJOVInfoViewPanelVirtual::SetLanguage(Value);
+                   FInfo->SetLanguage(Value);
+                   // The rows are made once; a new language only gives them new texts.
+                   if (FInfo->ItemCount() == 0)
+                       for (auto typ : FRows)
+                           FInfo->AddItem(typ);
+                   FInfo->UpdateData();
+                   SetCaptionText(Text(Value, FCaption));
+               });
 }
 
 void TJOVInfoViewPanelInfoList::SetQuery(TJOVDLQuery *Value)
@@ -156,7 +173,10 @@ void TJOVInfoViewPanelInfoList::SetQuery(TJOVDLQuery *Value)
         FInfo->SetData(Value->Data());
 }
 
-void TJOVInfoViewPanelInfoList::UpdateData() { FInfo->UpdateData(); }
+void TJOVInfoViewPanelInfoList::UpdateData()
+{
+    FInfo->UpdateData();
+}
 
 void TJOVInfoViewPanelInfoList::Resize()
 {
@@ -165,23 +185,25 @@ void TJOVInfoViewPanelInfoList::Resize()
         PlaceContent(FInfo, FPanClient);
 }
 
-TJOVInfoViewPanelExifKamera::TJOVInfoViewPanelExifKamera(QWidget *AParent, TJOVInfoViewPanelList *AList,
+TJOVInfoViewPanelExifKamera::TJOVInfoViewPanelExifKamera(QWidget *AParent,
+                                                         TJOVInfoViewPanelList *AList,
                                                          TJOVInfoImages *AImages)
     : TJOVInfoViewPanelInfoList(AParent, AList, AImages, "EXIFKAMERA", 400, 250, 390,
-                                {iitExifShootingDate, iitExifModellHersteller, iitExifFocalLength, iitExifIsoSpeed,
-                                 iitExifExposureTime, iitExifFNumber, iitExifSubjectDistance})
-{
-}
+                                {iitExifShootingDate, iitExifModellHersteller, iitExifFocalLength,
+                                 iitExifIsoSpeed, iitExifExposureTime, iitExifFNumber,
+                                 iitExifSubjectDistance})
+{}
 
-TJOVInfoViewPanelGPS::TJOVInfoViewPanelGPS(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages)
+TJOVInfoViewPanelGPS::TJOVInfoViewPanelGPS(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                                           TJOVInfoImages *AImages)
     : TJOVInfoViewPanelInfoList(AParent, AList, AImages, "GPS", 400, 110, 391,
                                 {iitExifGPSLatitude, iitExifGPSLongitude, iitExifGPSAltitude})
-{
-}
+{}
 
-TJOVInfoViewPanelCalcParams::TJOVInfoViewPanelCalcParams(QWidget *AParent, TJOVInfoViewPanelList *AList,
+TJOVInfoViewPanelCalcParams::TJOVInfoViewPanelCalcParams(QWidget *AParent,
+                                                         TJOVInfoViewPanelList *AList,
                                                          TJOVInfoImages *AImages)
-    : TJOVInfoViewPanelInfoList(AParent, AList, AImages, "CALCPARAMS", 400, 110, 393,
-                                {iitCalcAverageLightness, iitCalcExposureRating, iitCalcTonalCoverage})
-{
-}
+    : TJOVInfoViewPanelInfoList(
+          AParent, AList, AImages, "CALCPARAMS", 400, 110, 393,
+          {iitCalcAverageLightness, iitCalcExposureRating, iitCalcTonalCoverage})
+{}

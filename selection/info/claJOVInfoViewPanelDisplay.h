@@ -23,7 +23,8 @@ class TJOVViewToolbar;
 class TJOVInfoViewPanelNavigation : public TJOVInfoViewPanelVirtual
 {
 public:
-    TJOVInfoViewPanelNavigation(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelNavigation(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                                TJOVInfoImages *AImages);
     void SetLanguage(TJOVLanguage *Value) override;
     TJOVViewToolbar *Toolbar() const { return FToolbar; }
     void SetImageList(TImageList *Value);
@@ -65,9 +66,9 @@ private:
 class TJOVInfoViewPanelInfoList : public TJOVInfoViewPanelVirtual
 {
 public:
-    TJOVInfoViewPanelInfoList(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages,
-                              const char *AIdent, int AOptWidth, int AOptHeight, int ACaption,
-                              std::vector<TImgInformationTyp> ARows);
+    TJOVInfoViewPanelInfoList(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                              TJOVInfoImages *AImages, const char *AIdent, int AOptWidth,
+                              int AOptHeight, int ACaption, std::vector<TImgInformationTyp> ARows);
     void SetLanguage(TJOVLanguage *Value) override;
     void SetQuery(TJOVDLQuery *Value) override;
     void UpdateData() override;
@@ -85,7 +86,8 @@ private:
 class TJOVInfoViewPanelExifKamera : public TJOVInfoViewPanelInfoList
 {
 public:
-    TJOVInfoViewPanelExifKamera(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelExifKamera(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                                TJOVInfoImages *AImages);
 };
 
 class TJOVInfoViewPanelGPS : public TJOVInfoViewPanelInfoList
@@ -97,5 +99,6 @@ public:
 class TJOVInfoViewPanelCalcParams : public TJOVInfoViewPanelInfoList
 {
 public:
-    TJOVInfoViewPanelCalcParams(QWidget *AParent, TJOVInfoViewPanelList *AList, TJOVInfoImages *AImages);
+    TJOVInfoViewPanelCalcParams(QWidget *AParent, TJOVInfoViewPanelList *AList,
+                                TJOVInfoImages *AImages);
 };

@@ -28,9 +28,9 @@ protected:
     void SetUp() override
     {
         SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
-                                    QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
-                                    QStringLiteral("favorits.ini")});
+        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
+                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
+                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
         FOptions = std::make_unique<TJOVOptionen>();
         ASSERT_TRUE(FOptions->ReadConfig());
         LoadTexts(FLanguage);
@@ -48,7 +48,10 @@ protected:
         return info;
     }
     QString S(int i) const { return FLanguage.Strings()->Strings(i); }
-    static QRect R(TJOVInfo &info, TJOVInfoPanelKind k) { return info.ActiveView()->Panel(k)->geometry(); }
+    static QRect R(TJOVInfo &info, TJOVInfoPanelKind k)
+    {
+        return info.ActiveView()->Panel(k)->geometry();
+    }
 
     std::unique_ptr<TJOVOptionen> FOptions;
     TJOVLanguage FLanguage;
@@ -67,7 +70,8 @@ TEST_F(InfoViewTest, FirstStartShowsTheDefaultViewAtItsFractions)
     EXPECT_EQ(R(*info, pkImageRating), QRect(0, 111, 468, 537));
     EXPECT_EQ(R(*info, pkImage), QRect(468, 222, 572, 426));
     EXPECT_EQ(R(*info, pkNavigation), QRect(0, 648, 1040, 92));
-    EXPECT_EQ(view->Panel(pkNavigation)->NeighbourTop().GetNeighboursAsString(), "IMAGE|IMAGERATING");
+    EXPECT_EQ(view->Panel(pkNavigation)->NeighbourTop().GetNeighboursAsString(),
+              "IMAGE|IMAGERATING");
     EXPECT_EQ(view->Panel(pkImage)->NeighbourLeft().GetNeighboursAsString(), "IMAGERATING");
 
     const auto buttons = info->ViewList()->ViewButtons();
@@ -118,7 +122,8 @@ TEST_F(InfoViewTest, SwapAndEdgeDragSurviveASaveAndANewStart)
     EXPECT_EQ(R(*info, pkExifKamera), exif);
     EXPECT_EQ(R(*info, pkImage), image);
     EXPECT_EQ(R(*info, pkImageRating), rating);
-    EXPECT_EQ(info->ActiveView()->Panel(pkGPS)->NeighbourLeft().GetNeighboursAsString(), "IMAGERATING");
+    EXPECT_EQ(info->ActiveView()->Panel(pkGPS)->NeighbourLeft().GetNeighboursAsString(),
+              "IMAGERATING");
     EXPECT_EQ(info->ViewList()->ViewButtons().size(), 2u);
 }
 
@@ -176,13 +181,14 @@ TEST_F(InfoViewTest, ViewsAreAddedRenamedAndDeletedAndAUsedNameIsRefused)
     EXPECT_FALSE(items->Items(0)->Enabled());
     EXPECT_FALSE(items->Items(1)->Enabled());
     EXPECT_FALSE(items->Items(3)->Enabled());
-
 }
 
 TEST_F(InfoViewTest, ADamagedLayoutFileGivesTheDefaultViewsAndIsKept)
 {
     const QString path = FOptions->AppDataFolder() + "InfoView.xml";
-    { auto info = Start(); }
+    {
+        auto info = Start();
+    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();

@@ -29,7 +29,10 @@ public:
     }
 };
 
-QRect R(QWidget *w) { return w->geometry(); }
+QRect R(QWidget *w)
+{
+    return w->geometry();
+}
 
 class InfoPanelTest : public ::testing::Test
 {
@@ -184,8 +187,8 @@ TEST_F(InfoPanelTest, DraggingACaptionOntoAnotherPanelSwapsThem)
     QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_TRUE(target->isVisible());
     const QPoint over = caption->mapFromGlobal(target->mapToGlobal(QPoint(15, 15)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(caption->mapToGlobal(over)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(caption->mapToGlobal(over)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(caption, &move);
     EXPECT_TRUE(target->DragOver());
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanelDrag");

@@ -116,7 +116,8 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
     // Another image without a position: the rows change with it.
     ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
     EXPECT_EQ(Values(pkGPS), QStringList({S(380), S(380), S(380)}));
-    EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("40D")) << Values(pkExifKamera).join('|').toStdString();
+    EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("40D"))
+        << Values(pkExifKamera).join('|').toStdString();
     EXPECT_NE(Values(pkExifKamera), exif);
 }
 
