@@ -12,11 +12,9 @@ TJOVImgInformationItem::TJOVImgInformationItem(QWidget *AOwner) : TJOVShapePanel
     FLblCaption = new TLabel(FPanClient);
     FLblCaption->SetAutoSize(false);
     FLblCaption->SetAlignment(taRightJustify);
-    FLblCaption->SetCaption(QStringLiteral("Beschriftung"));
     FLblCaption->SetHeight(15);
     FLblValue = new TLabel(FPanClient);
     FLblValue->SetAutoSize(false);
-    FLblValue->SetCaption(QStringLiteral("Value"));
     FLblValue->SetHeight(15);
     SetHeight(kRowHeight);
     Resize();
@@ -60,6 +58,7 @@ void TJOVImgInformationItem::Resize()
     const int captionWidth = inner / 5 * 2;
     const int top = (Height() - FLblCaption->Height()) / 2;
     FLblCaption->SetBounds(4, top, captionWidth, FLblCaption->Height());
-    FLblValue->SetBounds(8 + captionWidth, top, std::max(0, inner - 12 - captionWidth),
-                         FLblValue->Height());
+    // A clear gap keeps the right-aligned caption from running into its value.
+    FLblValue->SetBounds(kValueGap + captionWidth, top,
+                         std::max(0, inner - kValueGap - 4 - captionWidth), FLblValue->Height());
 }

@@ -15,6 +15,7 @@ class TJOVImgInformationItem : public TJOVShapePanel
 {
 public:
     static constexpr int kRowHeight = 25;
+    static constexpr int kValueGap = 16; // caption end to value start
     static constexpr int kCaptionTextBase = 366;
 
     explicit TJOVImgInformationItem(QWidget *AOwner = nullptr);

@@ -170,7 +170,7 @@ TEST_F(FormatDataTest, TheListShowsAnItemsValuesInAlternatingRows)
     EXPECT_EQ(list->Item(2)->ItemColor(), TJOVImgInformation::kOddRowColor);
     EXPECT_EQ(list->Item(0)->Caption()->Caption(), FLanguage.Strings()->Strings(367));
     EXPECT_EQ(list->Item(2)->Caption()->Caption(), FLanguage.Strings()->Strings(373));
-    EXPECT_EQ(list->Item(0)->ItemValue(), "Value"); // nothing shown yet
+    EXPECT_EQ(list->Item(0)->ItemValue(), QString()); // nothing shown yet
     // A second language does not add the rows again.
     popup.SetLanguage(&FLanguage);
     EXPECT_EQ(list->ItemCount(), 7);
