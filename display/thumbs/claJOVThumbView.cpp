@@ -232,6 +232,28 @@ void TJOVThumbView::UpdateThumbnail(int AIndex)
     CopyPicture(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight});
 }
 
+void TJOVThumbView::FilterResultArrived(int AIndex)
+{
+    if (!List())
+        return;
+    const TJOVDLDataListSortOrder order = List()->SortOrder();
+    if (order == soFilterAsc || order == soFilterDesc) {
+        if (FFilterRebuildPending)
+            return;
+        FFilterRebuildPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FFilterRebuildPending = false;
+                Rebuild();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (AIndex >= FMinVisible && AIndex <= FMaxVisible)
+        UpdateThumbnail(AIndex);
+}
+
 void TJOVThumbView::ReportVisible()
 {
     if (FQuery && List())

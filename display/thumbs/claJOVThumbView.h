@@ -76,6 +76,13 @@ public:
     void Repaint() override;
     // Paints the cell of one item anew (its thumbnail arrived) and shows it.
     void UpdateThumbnail(int AIndex);
+    // The filter result of the item at display index AIndex arrived: a visible cell is painted
+    // anew with the item's filter state (strip, dimming). While the list is sorted by filter
+    // matches a result may move items, so the whole picture is rebuilt instead, once for all
+    // results that arrive before the event loop runs again.
+    void FilterResultArrived(int AIndex);
+    // Whether a rebuild for filter results is still to come.
+    bool FilterRebuildPending() const { return FFilterRebuildPending; }
     virtual void UpdateScrollbar() = 0;
     // Scrolls so that the item's cell is wholly visible.
     virtual void Chanceposition(int AIndex) = 0;
@@ -154,6 +161,7 @@ protected:
     int FMouseIndex = -1;
     TPoint FLastMouse{-1, -1};
     int FResizeDepth = 0;
+    bool FFilterRebuildPending = false;
 
 private:
     void SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY);
