@@ -11,6 +11,7 @@
 #include "claJOVScrollbar.h"
 #include "claJOVThumbnail.h"
 #include "claMenus.h"
+#include "claTimer.h"
 
 #include <QToolTip>
 
@@ -238,20 +239,33 @@ void TJOVThumbView::FilterResultArrived(int AIndex)
         return;
     const TJOVDLDataListSortOrder order = List()->SortOrder();
     if (order == soFilterAsc || order == soFilterDesc) {
-        if (FFilterRebuildPending)
-            return;
-        FFilterRebuildPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                FFilterRebuildPending = false;
+        if (!FFilterRebuild) {
+            FFilterRebuild = new TTimer(this);
+            FFilterRebuild->SetEnabled(false);
+            FFilterRebuild->SetInterval(kFilterRebuildInterval);
+            FFilterRebuild->OnTimer = [this](TObject *) {
+                FFilterRebuild->SetEnabled(false);
                 Rebuild();
-            },
-            Qt::QueuedConnection);
+            };
+        }
+        FFilterRebuild->SetEnabled(true); // a running timer keeps its time
         return;
     }
     if (AIndex >= FMinVisible && AIndex <= FMaxVisible)
         UpdateThumbnail(AIndex);
+}
+
+void TJOVThumbView::FilterPassEnded()
+{
+    if (!FilterRebuildPending())
+        return;
+    FFilterRebuild->SetEnabled(false);
+    Rebuild();
+}
+
+bool TJOVThumbView::FilterRebuildPending() const
+{
+    return FFilterRebuild && FFilterRebuild->Enabled();
 }
 
 void TJOVThumbView::ReportVisible()

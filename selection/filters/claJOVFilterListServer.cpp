@@ -38,6 +38,9 @@ TJOVFilterListServer::TJOVFilterListServer(TJOVDLFilter *AFilter, TJOVDLQuery *A
             FStatus->UpdateStatus();
         }
         Progress();
+        for (const QPointer<TJOVThumbView> &view : FViews)
+            if (view)
+                view->FilterPassEnded();
         if (OnPassEnd)
             OnPassEnd(this);
     };
