@@ -157,6 +157,13 @@ void TJOVKeywordFilterViewItem::Lookup()
 
 TJOVKeywordFilterView::TJOVKeywordFilterView(QWidget *AOwner) : TJOVShapePanel(AOwner)
 {
+    // Two bars behind the lines that join them: they show only in the gaps between the lines.
+    for (TJOVShapePanel *&bar : FBars) {
+        bar = new TJOVShapePanel(this);
+        bar->SetColor(kColorBar);
+        bar->SetBorder(1);
+        bar->SetBorderColor(kColorBarFrame);
+    }
     FEdit = new TJOVKeywordFilterViewItem(this, kfvWrite);
     FEdit->OnNewItem = [this](TObject *) {
         Commit();
@@ -169,9 +176,21 @@ TJOVKeywordFilterView::TJOVKeywordFilterView(QWidget *AOwner) : TJOVShapePanel(A
             OnChange(this);
     };
     SetBounds(0, 0, 200, TJOVKeywordFilterViewItem::kLineHeight);
+    PlaceBars();
 }
 
 TJOVKeywordFilterView::~TJOVKeywordFilterView() = default;
+
+void TJOVKeywordFilterView::PlaceBars()
+{
+    if (!FBars[0] || !FBars[1])
+        return;
+    const int h = std::max(0, Height() - 5);
+    FBars[0]->SetBounds(kBarInset, 0, kBarWidth, h);
+    FBars[1]->SetBounds(Width() - kBarInset, 0, kBarWidth, h);
+    for (TJOVShapePanel *bar : FBars)
+        bar->lower();
+}
 
 void TJOVKeywordFilterView::SetLanguage(TJOVLanguage *Value)
 {
@@ -190,6 +209,7 @@ void TJOVKeywordFilterView::SetQuery(TJOVDLQuery *Value)
 void TJOVKeywordFilterView::Resize()
 {
     TJOVShapePanel::Resize();
+    PlaceBars();
     if (!FEdit)
         return;
     for (auto *line : FLines)

@@ -4,7 +4,8 @@
 // last line is an edit line; while the user types, a suggestion window offers the catalogue's
 // keywords that begin with the text (case ignored). Enter, or picking a suggestion, turns the text
 // into a read-only keyword line with a delete area on its left, and a new empty edit line opens
-// below. Lines are 25 pixels high with 4 pixels between them.
+// below. Lines are 25 pixels high with 4 pixels between them; two bars near the left and the
+// right edge join the lines across the gaps.
 //
 // Thread contract: main thread only.
 
@@ -70,6 +71,12 @@ private:
 class TJOVKeywordFilterView : public TJOVShapePanel
 {
 public:
+    // The joining bars: their colours, their width and their distance from the view's edges.
+    static constexpr TColor kColorBar = 8100017;
+    static constexpr TColor kColorBarFrame = 10132122;
+    static constexpr int kBarWidth = 7;
+    static constexpr int kBarInset = 30;
+
     explicit TJOVKeywordFilterView(QWidget *AOwner = nullptr);
     ~TJOVKeywordFilterView() override;
 
@@ -94,9 +101,11 @@ protected:
 
 private:
     void SetViewHeight(int AHeight);
+    void PlaceBars();
     void DeleteLine(TJOVKeywordFilterViewItem *ALine);
     void Restack();
 
+    TJOVShapePanel *FBars[2] = {nullptr, nullptr};   // child controls, left and right
     TJOVKeywordFilterViewItem *FEdit = nullptr;      // child control
     std::vector<TJOVKeywordFilterViewItem *> FLines; // child controls, in creation order
     TJOVLanguage *FLanguage = nullptr;               // not owned
