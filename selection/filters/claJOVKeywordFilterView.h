@@ -18,6 +18,7 @@
 #include <vector>
 
 class TEdit;
+class TImage32;
 class TImageList;
 class TJOVDLKeywordList;
 class TJOVDLQuery;
@@ -40,6 +41,9 @@ public:
     void SetText(const QString &Value);
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value) { FQuery = Value; } // not owned
+    // The line's symbols (edit line: image 0; keyword line: image 1, image 2 under the mouse);
+    // not owned. Without them a keyword line's delete button shows an "x".
+    void SetImgListDelete(TImageList *Value);
     TEdit *Edit() const { return FEdit; }
     TfrmJOVPopupEditKeyword *Popup() const { return FPopup; }
     TSpeedButton *DeleteButton() const { return FDelete; }
@@ -63,6 +67,8 @@ private:
     TfrmJOVPopupEditKeyword *FPopup = nullptr; // owned window (edit line only)
     TLabel *FLabel = nullptr;                  // child control (keyword lines only)
     TSpeedButton *FDelete = nullptr;           // child control (keyword lines only)
+    TImage32 *FSymbol = nullptr;               // child control (edit line only)
+    TImageList *FImgListDelete = nullptr;      // not owned
     TJOVLanguage *FLanguage = nullptr;         // not owned
     TJOVDLQuery *FQuery = nullptr;             // not owned
     std::uint64_t FGeneration = 0;
@@ -82,6 +88,8 @@ public:
 
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value);
+    // The lines' symbols (the selection's ListKeywordFilterViewDelete); not owned.
+    void SetImgListDelete(TImageList *Value);
     // The keywords of every line with a text, the edit line included (id -1, sorted by the list).
     void GetKeywords(TJOVDLKeywordList *AList) const;
     // Only an empty edit line stays; fires OnChange once.
@@ -110,4 +118,5 @@ private:
     std::vector<TJOVKeywordFilterViewItem *> FLines; // child controls, in creation order
     TJOVLanguage *FLanguage = nullptr;               // not owned
     TJOVDLQuery *FQuery = nullptr;                   // not owned
+    TImageList *FImgListDelete = nullptr;            // not owned
 };

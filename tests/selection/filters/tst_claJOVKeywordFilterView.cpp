@@ -1,13 +1,21 @@
 // The keyword filter view drawn off screen: committed keywords stack as lines 4 pixels apart, and
 // the two joining bars show in the gaps between the lines and nowhere else; deleting every
-// keyword line leaves the edit line alone with the bars hidden behind it.
+// keyword line leaves the edit line alone with the bars hidden behind it. The selection's pictures:
+// the keyword lines' delete symbol turns to its second form under the mouse, a panel's open/close
+// button changes its picture with the panel, and the buttons show pictures instead of text.
 
+#include "cJOVDLFilter.h"
 #include "cJOVDLKeywordList.h"
+#include "cJOVDLOptionen.h"
 #include "claButtons.h"
+#include "claImageList.h"
+#include "claJOVFilterSelection.h"
+#include "claJOVFilterSelectionImages.h"
 #include "claJOVKeywordFilterView.h"
 #include "claStdCtrls.h"
 #include "screens.h"
 
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -65,6 +73,52 @@ TEST(KeywordFilterView, BarsJoinTheLinesAcrossTheGaps)
     const QImage alone = testscreens::Grab(view);
     for (int y = 0; y < alone.height(); ++y)
         EXPECT_NE(bar, alone.pixelColor(left, y)) << y;
+}
+
+TEST(KeywordFilterView, TheSelectionsPicturesOnItsButtons)
+{
+    TJOVFilterSelectionImages images;
+    QWidget form;
+    form.resize(320, 420);
+    auto *view = new TJOVKeywordFilterView(&form);
+    view->SetBounds(10, 10, 260, 25);
+    view->SetImgListDelete(images.ListKeywordFilterViewDelete());
+    TJOVDLOptionen options;
+    TJOVDLFilter filter(&options, false);
+    auto *selection = new TJOVFilterSelection(&form);
+    selection->SetBounds(0, 80, 310, 330);
+    selection->SetMode(fsmUserData);
+    selection->SetFilter(&filter);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    view->EditLine()->Edit()->SetText(QStringLiteral("Ber"));
+    QTest::keyClick(view->EditLine()->Edit()->Editor(), Qt::Key_Return);
+    TSpeedButton *remove = view->KeywordLine(0)->DeleteButton();
+    EXPECT_EQ(TJOVFilterSelectionImages::kKeywordDelete, remove->ImageIndex());
+    EXPECT_TRUE(remove->Caption().isEmpty());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(remove, &enter);
+    EXPECT_EQ(TJOVFilterSelectionImages::kKeywordDeleteHover, remove->ImageIndex());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(remove, &leave);
+    EXPECT_EQ(TJOVFilterSelectionImages::kKeywordDelete, remove->ImageIndex());
+
+    // The open/close button shows the other arrow once the panel is closed.
+    TJOVFilterSelectionPanel *panel = selection->Panel(0);
+    const QImage open = testscreens::Grab(panel->OpenCloseButton());
+    panel->SetOpen(false);
+    EXPECT_NE(open, testscreens::Grab(panel->OpenCloseButton()));
+    EXPECT_EQ(TJOVFilterSelectionImages::kClosed, panel->OpenCloseButton()->ImageIndex());
+    panel->SetOpen(true);
+    EXPECT_EQ(open, testscreens::Grab(panel->OpenCloseButton()));
+    // Pictures, not text, on the tool bar, the add and the delete buttons.
+    for (TSpeedButton *button : {selection->DisableAllButton(), selection->DeleteAllButton(),
+                                 panel->AddButton(), panel->Row(0)->DeleteButton()}) {
+        EXPECT_TRUE(button->Caption().isEmpty());
+        EXPECT_NE(nullptr, button->Images());
+    }
+    testscreens::Save(&form, QStringLiteral("TJOVFilterSelection_pictures"));
 }
 
 } // namespace
