@@ -138,7 +138,7 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
             Close();
     };
     OnKeyDown = [this](TObject *, int &Key, TShiftState) {
-        if (Key == Qt::Key_Escape) {
+        if (Key == VK_ESCAPE) {
             Key = 0;
             Close();
         }
@@ -280,9 +280,9 @@ void TfrmJOVPopupModifyKeyword::MergeClick()
         ShowError(42);
         return;
     }
-    // The catalogue compares keywords without regard to case: such a merge would merge the
-    // keyword with itself.
-    if (target.compare(FKeyword, Qt::CaseInsensitive) == 0) {
+    // Only the very same text is the keyword itself: the catalogue tells "Haus" and "haus"
+    // apart, and merging one into the other is how a user unites them.
+    if (target == FKeyword) {
         ShowError(44);
         return;
     }
