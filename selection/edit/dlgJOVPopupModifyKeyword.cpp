@@ -35,6 +35,19 @@ QString JOVFillPlaces(const QString &AText, const QStringList &AValues)
     return result + AText.mid(from);
 }
 
+QPoint JOVKeepInsideDesktop(const QPoint &APoint, const QSize &ASize)
+{
+    QPoint at = APoint;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->geometry();
+        if (at.x() + ASize.width() > desk.width() - 10)
+            at.setX(desk.width() - ASize.width() - 10);
+        if (at.y() + ASize.height() > desk.height() - 10)
+            at.setY(desk.height() - ASize.height() - 10);
+    }
+    return at;
+}
+
 TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
     : TForm(AOwner), FListBtns(std::make_unique<TImageList>(26, 26)),
       FListEdit(std::make_unique<TImageList>(19, 19)),
@@ -200,21 +213,13 @@ QString TfrmJOVPopupModifyKeyword::NewKeyword() const
 
 void TfrmJOVPopupModifyKeyword::Popup(int X, int Y)
 {
-    int left = X;
-    int top = Y;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->geometry();
-        if (left + Width() > desk.width() - 10)
-            left = desk.width() - Width() - 10;
-        if (top + Height() > desk.height() - 10)
-            top = desk.height() - Height() - 10;
-    }
+    const QPoint at = JOVKeepInsideDesktop(QPoint(X, Y), QSize(Width(), Height()));
     FOnPopup = false;
     FEdtKeyword->SetClearOldValue(false);
     FEdtKeyword->SetText(QString());
     FPageControl->SetActivePage(FPageGeneral);
     StartSimilarLookup();
-    ShowAt(left, top);
+    ShowAt(at.x(), at.y());
 }
 
 void TfrmJOVPopupModifyKeyword::StartSimilarLookup()

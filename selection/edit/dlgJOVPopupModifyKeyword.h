@@ -101,3 +101,7 @@ private:
 // Puts the texts into the "%s" places of a language text one after the other; nothing else of
 // the text is read as a format.
 QString JOVFillPlaces(const QString &AText, const QStringList &AValues);
+
+// Where a popup of the given size goes when its top-left corner is asked at APoint: moved left and
+// up as far as needed to stay 10 pixels inside the desktop's width and height.
+QPoint JOVKeepInsideDesktop(const QPoint &APoint, const QSize &ASize);

@@ -5,9 +5,7 @@
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "dlgJOVPopupModifyKeyword.h"
 
 namespace {
 
@@ -90,16 +88,8 @@ void TfrmJOVPopupPasteKeywords::UpdateBuffer()
 
 void TfrmJOVPopupPasteKeywords::Popup(int X, int Y)
 {
-    int left = X;
-    int top = Y;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->geometry();
-        if (left + Width() > desk.width() - 10)
-            left = desk.width() - Width() - 10;
-        if (top + Height() > desk.height() - 10)
-            top = desk.height() - Height() - 10;
-    }
-    ShowAt(left, top);
+    const QPoint at = JOVKeepInsideDesktop(QPoint(X, Y), QSize(Width(), Height()));
+    ShowAt(at.x(), at.y());
 }
 
 void TfrmJOVPopupPasteKeywords::RowClick(int ARow)

@@ -8,6 +8,8 @@
 
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
 #include "claButtons.h"
 #include "claImage32.h"
 #include "claJOVKeywordEdit.h"
@@ -15,6 +17,7 @@
 #include "claJOVOptionen.h"
 #include "claStdCtrls.h"
 #include "dlgJOVPopupPasteKeywords.h"
+#include "testenv.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -182,6 +185,32 @@ TEST_P(KeywordView, ARefusedTaskLeavesTheCloudAsStoredAndSaysSo)
     EXPECT_FALSE(InCloud(QStringLiteral("nie")));
     EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
     testscreens::Save(FView, QStringLiteral("TJOVKeywordView_refused"));
+}
+
+TEST_P(KeywordView, AFolderImageHasNoKeywordsAndPastingQueuesNothing)
+{
+    QTest::mouseClick(FView->BtnCopy(), Qt::LeftButton);
+    ASSERT_EQ(1, FView->BufferCount());
+    TJOVDLOptionen options;
+    TJOVDLQueryFile files(&options, true);
+    TJOVDLQueryParamsImageFile params;
+    params.SetFilename(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Olympus_C8080WZ.jpg");
+    params.SetPreviewSize(400);
+    params.SetThumbSize(120);
+    ASSERT_EQ(0, files.DoImageQuery(&params));
+    ASSERT_TRUE(files.ImageThread()->RunCycle());
+    FView->SetQuery(&files);
+    FView->BuildTagCloud();
+    EXPECT_FALSE(FView->EditEnabled());
+    EXPECT_FALSE(FView->BtnAddKeyword()->Enabled());
+    EXPECT_TRUE(FView->BtnPaste()->Enabled());
+    EXPECT_EQ(0, FView->Cloud()->ItemCount());
+    const int before = FWorker->WorkerDoneCount();
+    EXPECT_EQ(0, FView->PasteKeywords(0));
+    EXPECT_FALSE(FView->AttachKeyword(QStringLiteral("Meer")));
+    EXPECT_EQ(0, FWorker->WorkerTodoCount());
+    EXPECT_EQ(before, FWorker->WorkerDoneCount());
+    FView->SetQuery(FQuery.get());
 }
 
 // The popup alone: kept 10 pixels inside the desktop, its two columns made once however often a
