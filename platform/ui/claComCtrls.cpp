@@ -523,3 +523,151 @@ void TProgressBar::SetPosition(int Value)
 {
     FBar->setValue(std::clamp(Value, FBar->minimum(), std::max(FBar->minimum(), FBar->maximum())));
 }
+
+// ---- status bar
+
+void TStatusPanel::SetText(const QString &Value)
+{
+    if (FText == Value)
+        return;
+    FText = Value;
+    FOwner->PanelChanged(FIndex);
+}
+
+void TStatusPanel::SetWidth(int Value)
+{
+    Value = std::max(0, Value);
+    if (FWidth == Value)
+        return;
+    FWidth = Value;
+    FOwner->PanelChanged(FIndex);
+}
+
+void TStatusPanel::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value)
+        return;
+    FAlignment = Value;
+    FOwner->PanelChanged(FIndex);
+}
+
+TStatusBar::TStatusBar(QWidget *AParent) : TCustomControl(AParent)
+{
+    SetParentColor(false);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 300, 19);
+    SetAlign(alBottom);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+TStatusPanel *TStatusBar::AddPanel(int AWidth)
+{
+    FPanels.push_back(std::unique_ptr<TStatusPanel>(new TStatusPanel(this, PanelCount())));
+    TStatusPanel *panel = FPanels.back().get();
+    panel->FWidth = std::max(0, AWidth);
+    update();
+    return panel;
+}
+
+void TStatusBar::ClearPanels()
+{
+    FPanels.clear();
+    update();
+}
+
+void TStatusBar::SetSizeGrip(bool Value)
+{
+    FSizeGrip = Value;
+    update();
+}
+
+void TStatusBar::PanelChanged(int Index)
+{
+    InvalidateRect(PanelRect(Index));
+    // A wider or narrower panel moves every panel right of it.
+    update();
+    if (OnPanelChange)
+        OnPanelChange(this, Index);
+}
+
+bool TStatusBar::GripShown() const
+{
+    if (!FSizeGrip || Align() != alBottom)
+        return false;
+    const QWidget *top = window();
+    return top && top != this && !top->isMaximized() && !top->isFullScreen();
+}
+
+TRect TStatusBar::PanelRect(int Index) const
+{
+    if (Index < 0 || Index >= PanelCount())
+        return Rect(0, 0, 0, 0);
+    int left = 0;
+    for (int i = 0; i < Index; ++i)
+        left += FPanels[std::size_t(i)]->Width();
+    int right = left + FPanels[std::size_t(Index)]->Width();
+    if (Index == PanelCount() - 1)
+        right = std::max(right, Width());
+    // Panels after the right edge are cut off like any drawing outside the bar.
+    return Rect(left, 0, right, Height());
+}
+
+int TStatusBar::PanelAt(int X, int Y) const
+{
+    if (Y < 0 || Y >= Height() || X < 0 || X >= Width())
+        return -1;
+    for (int i = 0; i < PanelCount(); ++i) {
+        const TRect r = PanelRect(i);
+        if (X >= r.Left && X < r.Right)
+            return i;
+    }
+    return -1;
+}
+
+void TStatusBar::Paint()
+{
+    TCanvas &c = Canvas();
+    c.Brush.Color = Color();
+    c.FillRect(ClientRect());
+    // A thin line on top parts the bar from what lies above it.
+    c.Pen.Color = clBtnShadow;
+    c.MoveTo(0, 0);
+    c.LineTo(Width(), 0);
+    const int grip = GripShown() ? std::min(Height(), 16) : 0;
+    c.Font = Font();
+    for (int i = 0; i < PanelCount(); ++i) {
+        TRect r = PanelRect(i);
+        r.Top += 2;
+        r.Right = std::min(r.Right, Width() - grip) - 2;
+        if (i == PanelCount() - 1)
+            r.Right = Width() - grip - 1;
+        if (r.Right - r.Left < 4)
+            continue;
+        c.Frame3D(r, clBtnShadow, clBtnHighlight, 1);
+        const TStatusPanel &p = *FPanels[std::size_t(i)];
+        if (p.Text().isEmpty())
+            continue;
+        unsigned flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+        if (p.Alignment() == taCenter)
+            flags |= DT_CENTER;
+        else if (p.Alignment() == taRightJustify)
+            flags |= DT_RIGHT;
+        const TRect text = ::Rect(r.Left + 3, r.Top, r.Right - 3, r.Bottom);
+        c.Brush.Style = TCanvas::bsClear;
+        c.DrawText(text, flags, p.Text());
+        c.Brush.Style = TCanvas::bsSolid;
+    }
+    if (grip > 0) {
+        // Three rows of small dots rising to the corner.
+        const int right = Width() - 3, bottom = Height() - 3;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col <= row; ++col) {
+                const int x = right - (row - col) * 4 - 1, y = bottom - col * 4 - 1;
+                c.Brush.Color = clBtnHighlight;
+                c.FillRect(::Rect(x, y, x + 2, y + 2));
+                c.Brush.Color = clBtnShadow;
+                c.FillRect(::Rect(x - 1, y - 1, x + 1, y + 1));
+            }
+    }
+}

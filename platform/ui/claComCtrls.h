@@ -30,6 +30,7 @@
 #include "claStdCtrls.h"
 
 #include <QPointer>
+#include <memory>
 #include <QStringList>
 
 #include <vector>
@@ -220,4 +221,67 @@ public:
 
 private:
     QProgressBar *FBar; // inner widget
+};
+
+// TStatusBar: the bar at the bottom of a window (aligned to the bottom, 19 pixels high), divided
+// into panels from left to right. Each panel is Width pixels wide and shows its Text as plain text
+// on one line ('&' as typed), left, centred or right by its Alignment, cut with "..." when it does
+// not fit; the last panel reaches to the right edge whatever its width. Panels are drawn sunken in
+// the bar's colour; a size grip is drawn in the bottom-right corner when SizeGrip is set and the
+// bar sits at the bottom of a window that is not maximised.
+class TStatusBar;
+
+class TStatusPanel
+{
+public:
+    QString Text() const { return FText; }
+    void SetText(const QString &Value);
+    int Width() const { return FWidth; }
+    void SetWidth(int Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    int Index() const { return FIndex; }
+
+private:
+    friend class TStatusBar;
+    explicit TStatusPanel(TStatusBar *AOwner, int AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+    TStatusBar *FOwner;
+    int FIndex;
+    QString FText;
+    int FWidth = 50;
+    TAlignment FAlignment = taLeftJustify;
+};
+
+class TStatusBar : public TCustomControl
+{
+public:
+    explicit TStatusBar(QWidget *AParent = nullptr);
+    ~TStatusBar() override;
+
+    // A new panel at the right end, Width pixels wide.
+    TStatusPanel *AddPanel(int AWidth = 50);
+    int PanelCount() const { return int(FPanels.size()); }
+    TStatusPanel *Panels(int Index) const { return FPanels.at(std::size_t(Index)).get(); }
+    void ClearPanels();
+    // Where panel Index is drawn (the last one reaches the right edge); empty for a bad index.
+    TRect PanelRect(int Index) const;
+    // The panel under a client point (-1 when none).
+    int PanelAt(int X, int Y) const;
+
+    bool SizeGrip() const { return FSizeGrip; }
+    void SetSizeGrip(bool Value);
+
+    // Raised after a panel's text, width or alignment changed (the panel's index).
+    std::function<void(TObject *Sender, int Index)> OnPanelChange;
+
+protected:
+    void Paint() override;
+
+private:
+    friend class TStatusPanel;
+    void PanelChanged(int Index);
+    bool GripShown() const;
+
+    std::vector<std::unique_ptr<TStatusPanel>> FPanels;
+    bool FSizeGrip = true;
 };

@@ -138,3 +138,77 @@ TEST(ProgressBar, PositionStaysBetweenMinAndMax)
     bar.SetPosition(-4);
     EXPECT_EQ(bar.Position(), 3);
 }
+
+TEST(StatusBar, PanelsSitSideBySideAndTheLastReachesTheEdge)
+{
+    TForm form;
+    form.SetBounds(40, 40, 640, 120);
+    form.SetColor(clWhite);
+    auto *bar = new TStatusBar(&form);
+    EXPECT_EQ(bar->Align(), alBottom);
+    EXPECT_EQ(bar->Height(), 19);
+    EXPECT_EQ(bar->Top(), form.ClientHeight() - 19) << "it sits at the bottom of the window";
+    EXPECT_EQ(bar->Width(), form.ClientWidth());
+    TStatusPanel *connection = bar->AddPanel(200);
+    TStatusPanel *middle = bar->AddPanel(100);
+    TStatusPanel *position = bar->AddPanel(150);
+    position->SetAlignment(taCenter);
+    int changed = -1;
+    bar->OnPanelChange = [&](TObject *, int i) { changed = i; };
+
+    connection->SetText(QStringLiteral("Verbunden mit db.example:jov & <b>100%</b>"));
+    EXPECT_EQ(changed, 0);
+    middle->SetText(QStringLiteral("Ein sehr langer Text, der in die Spalte nicht passt"));
+    position->SetText(QStringLiteral("Bild 3 von 1000"));
+    EXPECT_EQ(changed, 2);
+
+    struct Case
+    {
+        int index, left, right;
+    };
+    const Case cases[] = {{0, 0, 200}, {1, 200, 300}, {2, 300, 640}};
+    for (const Case &k : cases) {
+        EXPECT_EQ(bar->PanelRect(k.index).Left, k.left) << "panel " << k.index;
+        EXPECT_EQ(bar->PanelRect(k.index).Right, k.right) << "panel " << k.index;
+    }
+    EXPECT_EQ(bar->PanelAt(10, 5), 0);
+    EXPECT_EQ(bar->PanelAt(250, 5), 1);
+    EXPECT_EQ(bar->PanelAt(639, 5), 2);
+    EXPECT_EQ(bar->PanelAt(10, 40), -1);
+    EXPECT_EQ(bar->PanelRect(3).Width(), 0);
+
+    // A wider first panel moves the others right.
+    connection->SetWidth(250);
+    EXPECT_EQ(bar->PanelRect(1).Left, 250);
+    EXPECT_EQ(bar->PanelRect(2).Left, 350);
+    // The window grows: the last panel takes the room.
+    form.SetBounds(40, 40, 800, 120);
+    EXPECT_EQ(bar->PanelRect(2).Right, 800);
+
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QImage picture = testscreens::Save(&form, QStringLiteral("StatusBar"));
+    // The text is drawn: some dark pixels inside the first panel, none where it is empty.
+    const auto darkIn = [&](const TRect &r) {
+        int n = 0;
+        const int top = bar->Top();
+        for (int y = top + r.Top + 3; y < top + r.Bottom - 2; ++y)
+            for (int x = r.Left + 3; x < r.Right - 3; ++x)
+                if (qGray(picture.pixel(x, y)) < 100)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(darkIn(bar->PanelRect(0)), 20);
+    middle->SetText(QString());
+    const QImage after = testscreens::Grab(&form);
+    int dark = 0;
+    const TRect r = bar->PanelRect(1);
+    for (int y = bar->Top() + 4; y < bar->Top() + 16; ++y)
+        for (int x = r.Left + 4; x < r.Right - 4; ++x)
+            if (qGray(after.pixel(x, y)) < 100)
+                ++dark;
+    EXPECT_EQ(dark, 0) << "an empty panel shows no text";
+
+    bar->ClearPanels();
+    EXPECT_EQ(bar->PanelCount(), 0);
+}
