@@ -91,10 +91,10 @@ private:
     int FScrollDiff = 0;
     std::unique_ptr<TJOVImageImages> FImageImages; // owned
     std::unique_ptr<TPopupMenu> FPopUpImage;       // owned
-    TJOVShapePanel *FPanCaption, *FPanCaptionBorder, *FPanBottom;
-    TJOVShapePanel *FLineTop, *FLineLeft, *FLineRight;
-    TJOVImageState *FImageState;
-    TLabel *FLblCaption, *FLblListPosition;
-    TSpeedButton *FBtnClose;
-    TJOVImage *FImage;
+    TJOVShapePanel *FPanCaption = nullptr, *FPanCaptionBorder = nullptr, *FPanBottom = nullptr;
+    TJOVShapePanel *FLineTop = nullptr, *FLineLeft = nullptr, *FLineRight = nullptr;
+    TJOVImageState *FImageState = nullptr;
+    TLabel *FLblCaption = nullptr, *FLblListPosition = nullptr;
+    TSpeedButton *FBtnClose = nullptr;
+    TJOVImage *FImage = nullptr;
 };
