@@ -2,6 +2,7 @@
 
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
 #include "cJOVDLWorkerTaskDBDelImage.h"
 #include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDelImage.h"
@@ -22,6 +23,8 @@ const char *const kModul = "JOVSystem.exe";
 constexpr int kErrDeleteActive = 7;
 constexpr int kErrDeleteOneMarked = 8;
 constexpr int kErrDeleteMarked = 9;
+constexpr int kErrImportMany = 18;
+constexpr int kErrImportOne = 19;
 constexpr int kErrPasteOne = 26;
 constexpr int kErrPasteMany = 27;
 // A file of that name is already in the target folder.
@@ -174,6 +177,33 @@ int TJOVFileCommands::Delete(const TImageCommandItems &AItems, bool AMarkedOnly,
             }
             ++queued;
         }
+    });
+    return queued;
+}
+
+int TJOVFileCommands::Import(const TImageCommandItems &AItems, bool AMarkedOnly,
+                             const TNotifyEvent &AOnDone)
+{
+    TTraceScope trace(kModul, "TJOVFileCommands.Import");
+    int queued = 0;
+    trace.Guard([&] {
+        if (!FWorker)
+            return;
+        for (const TImageCommandItem &item : AItems) {
+            if (AMarkedOnly && !item.Marked)
+                continue;
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>(item.Identifier);
+            task->SetFileName(item.FileName);
+            task->SetOrientation(item.Orientation);
+            task->OnTaskDone = AOnDone;
+            FWorker->AddTask(std::move(task));
+            ++queued;
+        }
+        if (queued == 0)
+            return;
+        const QString notice = queued == 1 ? Error(kErrImportOne)
+                                           : FormatText(Error(kErrImportMany), {queued});
+        TDialogs::MessageDlg(notice, TMsgDlgType::mtConfirmation, mbOK);
     });
     return queued;
 }

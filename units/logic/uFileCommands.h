@@ -43,6 +43,11 @@ public:
     int Delete(const TImageCommandItems &AItems, bool AMarkedOnly, bool ACatalogue,
                const TNotifyEvent &AOnDone = {});
 
+    // Queues one import into the catalogue per item (marked items only when AMarkedOnly), then
+    // the notice of how many are on their way; answers the number queued.
+    int Import(const TImageCommandItems &AItems, bool AMarkedOnly,
+               const TNotifyEvent &AOnDone = {});
+
     // The target a paste writes for a file.
     static QString TargetOf(const QString &AFileName, const QString &ADestination);
 

@@ -4,6 +4,8 @@
 // storage order: the identifier the tasks carry back, the file (folder mode), the catalogue id
 // (catalogue mode) and the title.
 
+#include "uJOVDLTypes.h"
+
 #include <QString>
 
 #include <vector>
@@ -15,6 +17,7 @@ struct TImageCommandItem
     int ImageID = -1;
     QString Titel;
     bool Marked = false;
+    TJOVDLOrientation Orientation = dlOrientationUnknown;
 };
 
 using TImageCommandItems = std::vector<TImageCommandItem>;

@@ -1,6 +1,7 @@
-// The export command on a fresh MariaDB catalogue: two real photos (one landscape, one portrait)
-// are imported through the worker, then exported in every size mode; the written files have the
-// pixel sizes the mode asks for, and a second export into the same folder never replaces them.
+// The import and export commands on a fresh MariaDB catalogue: two real photos (one landscape,
+// one portrait) are imported through the import command, then exported in every size mode; the
+// written files have the pixel sizes the mode asks for, and a second export into the same folder
+// never replaces them.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
@@ -16,9 +17,12 @@
 #include "dialogtexts.h"
 #include "testenv.h"
 #include "uExport.h"
+#include "uFileCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -79,19 +83,36 @@ protected:
         testenv::ScriptAnswers({});
     }
 
-    int Import(const QString &AFile)
+    // Imports the photos through the import command, the way the folder view does; answers
+    // their image ids in the order given.
+    std::vector<int> Import(const QStringList &AFiles)
     {
-        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
-        task->SetFileName(testenv::TestDataFolder() + QStringLiteral("jpeg/") + AFile);
-        int id = -1;
-        task->OnTaskDone = [&](TObject *ASender) {
-            id = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender)->ImageID();
-        };
+        TImageCommandItems items;
+        for (const QString &f : AFiles) {
+            TImageCommandItem item;
+            item.FileName = testenv::TestDataFolder() + QStringLiteral("jpeg/") + f;
+            item.Identifier = f;
+            items.push_back(item);
+        }
+        std::map<QString, int> ids;
+        TJOVFileCommands commands(nullptr, FWorker.get(), &FLanguage);
         const int before = FWorker->WorkerDoneCount();
-        FWorker->AddTask(std::move(task));
-        EXPECT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == before + 1; },
-                                       60000));
-        return id;
+        EXPECT_EQ(commands.Import(items, false,
+                                  [&](TObject *ASender) {
+                                      auto *t = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender);
+                                      ids[t->Identifier()] = t->ImageID();
+                                  }),
+                  int(AFiles.size()));
+        EXPECT_EQ(testenv::Dialogs().back().Text,
+                  AFiles.size() == 1 ? FLanguage.Errors()->Strings(19)
+                                     : QStringLiteral("%1 Bilder werden in den Katalog aufgenommen.")
+                                           .arg(AFiles.size()));
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return FWorker->WorkerDoneCount() == before + int(AFiles.size()); }, 60000));
+        std::vector<int> result;
+        for (const QString &f : AFiles)
+            result.push_back(ids.count(f) ? ids[f] : -1);
+        return result;
     }
 
     std::unique_ptr<testcat::TTestCatalogue> FCat;
@@ -102,11 +123,14 @@ protected:
 
 TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
 {
+    // 1024 x 768 and 70 x 100.
+    const std::vector<int> ids = Import({QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg"),
+                                         QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")});
     TImageCommandItems items(2);
-    items[0].ImageID = Import(QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg")); // 1024x768
-    items[1].ImageID = Import(QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg"));
+    items[0].ImageID = ids[0];
+    items[1].ImageID = ids[1];
     ASSERT_GT(items[0].ImageID, 0);
-    ASSERT_GT(items[1].ImageID, 0); // 70 x 100
+    ASSERT_GT(items[1].ImageID, 0);
     items[0].Identifier = QStringLiteral("land");
     items[1].Identifier = QStringLiteral("hoch");
     items[0].Marked = items[1].Marked = true;
