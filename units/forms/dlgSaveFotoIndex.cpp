@@ -223,9 +223,9 @@ void TfrmSaveFotoIndex::Image1Click()
         Image1->Expanded = Expanded();
         Image1->Invalidate();
         // Collapsed, the size fields lie outside the panel.
-        for (TControl *c : std::initializer_list<TControl *>{
-                 lblFIWidth, lblFIThumbwidth, lblFIThumbheight, edtWidth, edtThumbWidth,
-                 edtThumbHeight})
+        for (TControl *c :
+             std::initializer_list<TControl *>{lblFIWidth, lblFIThumbwidth, lblFIThumbheight,
+                                               edtWidth, edtThumbWidth, edtThumbHeight})
             c->SetVisible(Expanded());
     });
 }

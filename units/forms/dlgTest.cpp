@@ -188,8 +188,9 @@ void TfrmTest::VersionClick()
         q->SQL().SetText(QStringLiteral("SELECT * FROM JOV_VERSION"));
         FDB->OpenQuery(q.get());
         for (; !q->Eof(); q->Next())
-            Say(QStringLiteral("Version %1.%2").arg(q->FieldAsString(QStringLiteral("MAJORDB")),
-                                                     q->FieldAsString(QStringLiteral("MINORDB"))));
+            Say(QStringLiteral("Version %1.%2")
+                    .arg(q->FieldAsString(QStringLiteral("MAJORDB")),
+                         q->FieldAsString(QStringLiteral("MINORDB"))));
     });
 }
 

@@ -15,8 +15,7 @@ const char *const kModul = "JOVSystem.exe";
 TJOVExtEditor::TJOVExtEditor(const QString &AProgram, const QString &AParams,
                              const QString &ATempFolder)
     : FProgram(AProgram), FParams(AParams), FTempFolder(ATempFolder)
-{
-}
+{}
 
 TJOVExtEditor::~TJOVExtEditor() = default;
 

@@ -41,8 +41,7 @@ struct TPasteEntry
 TJOVFileCommands::TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker,
                                    const TJOVLanguage *ALanguage)
     : FQuery(AQuery), FWorker(AWorker), FLanguage(ALanguage)
-{
-}
+{}
 
 QString TJOVFileCommands::Error(int AIndex) const
 {
@@ -158,7 +157,7 @@ int TJOVFileCommands::Delete(const TImageCommandItems &AItems, bool AMarkedOnly,
                 chosen.push_back(item);
         if (chosen.empty())
             return;
-        const int question = !AMarkedOnly            ? kErrDeleteActive
+        const int question = !AMarkedOnly         ? kErrDeleteActive
                              : chosen.size() == 1 ? kErrDeleteOneMarked
                                                   : kErrDeleteMarked;
         if (!TDialogs::Confirm(Error(question)))
@@ -201,8 +200,8 @@ int TJOVFileCommands::Import(const TImageCommandItems &AItems, bool AMarkedOnly,
         }
         if (queued == 0)
             return;
-        const QString notice = queued == 1 ? Error(kErrImportOne)
-                                           : FormatText(Error(kErrImportMany), {queued});
+        const QString notice =
+            queued == 1 ? Error(kErrImportOne) : FormatText(Error(kErrImportMany), {queued});
         TDialogs::MessageDlg(notice, TMsgDlgType::mtConfirmation, mbOK);
     });
     return queued;

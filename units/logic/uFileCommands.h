@@ -24,8 +24,7 @@ class TJOVFileCommands
 {
 public:
     // None of the three is owned; the query holds the cut/copy list.
-    TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker,
-                     const TJOVLanguage *ALanguage);
+    TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker, const TJOVLanguage *ALanguage);
 
     // Empties the cut/copy list, then lists the marked items (AMarkedOnly) or all given items;
     // answers how many were listed (files that no longer exist are left out).
@@ -55,7 +54,7 @@ private:
     int Fill(const TImageCommandItems &AItems, bool AMarkedOnly, TJOVDLCopyPasteTyp ATyp);
     QString Error(int AIndex) const;
 
-    TJOVDLQueryFile *FQuery;        // not owned
-    TJOVDLWorker *FWorker;          // not owned
-    const TJOVLanguage *FLanguage;  // not owned
+    TJOVDLQueryFile *FQuery;       // not owned
+    TJOVDLWorker *FWorker;         // not owned
+    const TJOVLanguage *FLanguage; // not owned
 };

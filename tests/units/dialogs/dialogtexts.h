@@ -23,7 +23,7 @@ inline void LoadAllTexts(TJOVLanguage &language)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             list = line == QStringLiteral("[STRINGS]")  ? language.Strings()
                    : line == QStringLiteral("[ERRORS]") ? language.Errors()
-                                                         : nullptr;
+                                                        : nullptr;
             continue;
         }
         const int eq = int(line.indexOf(QLatin1Char('=')));

@@ -60,8 +60,8 @@ TEST_F(SaveFotoIndexTest, RangesFollowTheThumbnailSize)
         {205, 102, 205, 152, {0, 0, 0}, {1025, 152, 152}},
     };
     for (const Case &c : cases) {
-        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, c.Thumb, c.Stored[0], c.Stored[1],
-                              c.Stored[2], FFolder);
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, c.Thumb, c.Stored[0], c.Stored[1], c.Stored[2],
+                              FFolder);
         EXPECT_EQ(dlg.EdtWidth()->Min(), c.Thumb);
         EXPECT_EQ(dlg.EdtWidth()->Max(), 10 * c.Thumb);
         EXPECT_EQ(dlg.EdtThumbWidth()->Min(), c.CellMin);
@@ -114,8 +114,9 @@ TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
         const char *Name;
         int Error; // -1: accepted
     } cases[] = {
-        {"fotos", "fotoindex.jpg", -1},  {"fotos", "a:b.jpg", 16}, {"fotos", "was?.jpg", 16},
-        {"fotos", "", 16},               {"fehlt", "x.jpg", 15},   {"fotos", "../x.jpg", 16},
+        {"fotos", "fotoindex.jpg", -1}, {"fotos", "a:b.jpg", 16},
+        {"fotos", "was?.jpg", 16},      {"fotos", "", 16},
+        {"fehlt", "x.jpg", 15},         {"fotos", "../x.jpg", 16},
     };
     for (const Case &c : cases) {
         TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 1800, 120, 190, FFolder);

@@ -56,7 +56,8 @@ TEST(DeveloperTestWindow, DatabasePage)
         setup.SetDriver(gdSQLite);
         setup.Connect(file);
         ASSERT_TRUE(setup.Connected());
-        setup.ExecSQL(QStringLiteral("CREATE TABLE JOV_VERSION (MAJORDB INTEGER, MINORDB INTEGER)"));
+        setup.ExecSQL(
+            QStringLiteral("CREATE TABLE JOV_VERSION (MAJORDB INTEGER, MINORDB INTEGER)"));
         setup.ExecSQL(QStringLiteral("INSERT INTO JOV_VERSION VALUES (4, 2)"));
         setup.ExecSQL(QStringLiteral("CREATE TABLE BILD (ID INTEGER, DATEN BLOB)"));
         setup.ExecSQL(QStringLiteral("INSERT INTO BILD VALUES (1, randomblob(1234))"));
@@ -82,7 +83,8 @@ TEST(DeveloperTestWindow, DatabasePage)
     dlg.SQLText()->SetText(QStringLiteral("SELECT DATEN FROM BILD WHERE ID = 1"));
     dlg.FieldName()->SetText(QStringLiteral("DATEN"));
     dlg.StreamClick();
-    dlg.SQLText()->SetText(QStringLiteral("SELECT * FROM BILD WHERE ID = :ID: AND 'x:Y:' <> :NAME:"));
+    dlg.SQLText()->SetText(
+        QStringLiteral("SELECT * FROM BILD WHERE ID = :ID: AND 'x:Y:' <> :NAME:"));
     dlg.ParamsClick();
     const QString log = dlg.Log()->Text();
     EXPECT_TRUE(log.contains(QStringLiteral("Version 4.2"))) << log.toStdString();

@@ -33,8 +33,8 @@ protected:
         LoadAllTexts(FLanguage);
         FOptions.SetLoadThumbSize(120);
         FQuery = std::make_unique<TJOVDLQueryFile>(&FOptions, true);
-        const char *names[] = {"first", "prev", "next", "last", "pageup", "pagedown", "left",
-                               "right", "org", "gray", "slide"};
+        const char *names[] = {"first", "prev",  "next", "last", "pageup", "pagedown",
+                               "left",  "right", "org",  "gray", "slide"};
         for (const char *n : names) {
             auto a = std::make_unique<TAction>();
             a->SetCaption(QLatin1String(n));
@@ -166,7 +166,7 @@ TEST_F(VollbildTest, PopupMenuOffersTheCommandsInOrder)
     TMenuItem *items = FView->PopUpImage()->Items();
     for (int i = 0; i < items->Count(); ++i)
         entries << (items->Items(i)->Action() ? items->Items(i)->Action()->Caption()
-                                               : QStringLiteral("-"));
+                                              : QStringLiteral("-"));
     EXPECT_EQ(entries.join(QLatin1Char(' ')),
               QStringLiteral("first prev next last - pageup pagedown - left right - org gray - "
                              "slide"));

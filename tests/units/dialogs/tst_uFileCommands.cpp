@@ -88,8 +88,8 @@ TEST_F(FileCommandsTest, CopyAndMoveIntoAnotherFolder)
     int done = 0;
     testenv::ScriptAnswers({mrYes});
     EXPECT_EQ(FCommands->Paste(FTarget, [&](TObject *) { ++done; }), 2);
-    EXPECT_EQ(LastQuestion(), QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?")
-                                  .arg(FTarget));
+    EXPECT_EQ(LastQuestion(),
+              QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(FTarget));
     ASSERT_TRUE(WaitDone(2));
     EXPECT_EQ(done, 2);
     EXPECT_EQ(Read(FTarget + QStringLiteral("a b.jpg")), "A");

@@ -30,10 +30,18 @@ TEST(PhotoIndex, FileNameCheck)
         const char *Name;
         bool Ok;
     } cases[] = {
-        {"fotoindex.jpg", true}, {"Urlaub 2026 (Teil 1).jpg", true}, {"", false},
-        {"a:b.jpg", false},      {"wer?.jpg", false},                {"x\\y.jpg", false},
-        {"x/y.jpg", false},      {"\"q\".jpg", false},               {"a|b", false},
-        {"<>", false},           {"stern*.jpg", false},              {"O'Brien 50%.jpg", true},
+        {"fotoindex.jpg", true},
+        {"Urlaub 2026 (Teil 1).jpg", true},
+        {"", false},
+        {"a:b.jpg", false},
+        {"wer?.jpg", false},
+        {"x\\y.jpg", false},
+        {"x/y.jpg", false},
+        {"\"q\".jpg", false},
+        {"a|b", false},
+        {"<>", false},
+        {"stern*.jpg", false},
+        {"O'Brien 50%.jpg", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CheckFileName(QString::fromUtf8(c.Name)), c.Ok) << c.Name;
@@ -48,8 +56,8 @@ TEST(PhotoIndex, LimitOfImages)
         int Marked, Count;
         bool Allowed;
     } cases[] = {
-        {0, 500, true}, {0, 501, false}, {3, 2000, true}, {500, 2000, true},
-        {501, 2000, false}, {0, 0, false}, {1, 1, true},
+        {0, 500, true},     {0, 501, false}, {3, 2000, true}, {500, 2000, true},
+        {501, 2000, false}, {0, 0, false},   {1, 1, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TJOVPhotoIndex::Allowed(c.Marked, c.Count), c.Allowed)
@@ -137,7 +145,8 @@ TEST_F(PhotoIndexFiles, TargetIsOneNameInTheChosenFolderAndNeverReplacedWithoutY
     existing.close();
     const size_t before = testenv::Dialogs().size();
     testenv::ScriptAnswers({mrNo, mrYes});
-    EXPECT_TRUE(TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("alt.jpg"), &FLanguage).isEmpty());
+    EXPECT_TRUE(
+        TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("alt.jpg"), &FLanguage).isEmpty());
     EXPECT_EQ(TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("alt.jpg"), &FLanguage),
               FFolder + QStringLiteral("alt.jpg"));
     ASSERT_EQ(testenv::Dialogs().size(), before + 2);

@@ -62,9 +62,12 @@ TEST_F(SlideShowTest, TheCommandTogglesAndInputStopsIt)
         QEvent::Type Type;
         bool Stops;
     } cases[] = {
-        {QEvent::KeyPress, true},           {QEvent::MouseButtonRelease, true},
-        {QEvent::MouseButtonDblClick, true}, {QEvent::Wheel, true},
-        {QEvent::MouseButtonPress, false},  {QEvent::MouseMove, false},
+        {QEvent::KeyPress, true},
+        {QEvent::MouseButtonRelease, true},
+        {QEvent::MouseButtonDblClick, true},
+        {QEvent::Wheel, true},
+        {QEvent::MouseButtonPress, false},
+        {QEvent::MouseMove, false},
         {QEvent::KeyRelease, false},
     };
     for (const Case &c : cases) {

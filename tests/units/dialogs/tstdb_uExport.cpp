@@ -104,9 +104,10 @@ protected:
                                   }),
                   int(AFiles.size()));
         EXPECT_EQ(testenv::Dialogs().back().Text,
-                  AFiles.size() == 1 ? FLanguage.Errors()->Strings(19)
-                                     : QStringLiteral("%1 Bilder werden in den Katalog aufgenommen.")
-                                           .arg(AFiles.size()));
+                  AFiles.size() == 1
+                      ? FLanguage.Errors()->Strings(19)
+                      : QStringLiteral("%1 Bilder werden in den Katalog aufgenommen.")
+                            .arg(AFiles.size()));
         EXPECT_TRUE(testenv::WaitUntil(
             [&] { return FWorker->WorkerDoneCount() == before + int(AFiles.size()); }, 60000));
         std::vector<int> result;
@@ -124,8 +125,9 @@ protected:
 TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
 {
     // 1024 x 768 and 70 x 100.
-    const std::vector<int> ids = Import({QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg"),
-                                         QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")});
+    const std::vector<int> ids =
+        Import({QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg"),
+                QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")});
     TImageCommandItems items(2);
     items[0].ImageID = ids[0];
     items[1].ImageID = ids[1];
@@ -161,13 +163,13 @@ TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
         EXPECT_EQ(TJOVExport::QueueExports(FWorker.get(), items, true, s, &FLanguage), 2);
         // The notice names how many are on their way.
         EXPECT_EQ(testenv::Dialogs().back().Text, QStringLiteral("2 Bilder werden exportiert."));
-        ASSERT_TRUE(testenv::WaitUntil(
-            [&] { return FWorker->WorkerDoneCount() == before + 2; }, 60000));
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == before + 2; }, 60000));
         EXPECT_EQ(FWorker->GetTaskDone(before)->Return(), 0) << c.Folder;
         EXPECT_EQ(FWorker->GetTaskDone(before + 1)->Return(), 0) << c.Folder;
 
-        const QStringList files = QDir(s.Path).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                         QDir::Name);
+        const QStringList files =
+            QDir(s.Path).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
         ASSERT_EQ(files.size(), 2) << c.Folder;
         QList<QSize> sizes;
         for (const QString &f : files) {
