@@ -2,7 +2,8 @@
 
 // The about dialog: the program's name and version on a framed panel over a background picture.
 // The version comes from the program (its application version, "1.2.3.4"); it is shown as
-// "Version 1.2.3.4-dev", missing parts counted as 0. Without a version the design text stays.
+// "Version 1.2.3.4-dev", missing parts counted as 0. Without a version the label keeps its plain
+// text.
 //
 // Thread contract: main thread only.
 

@@ -174,7 +174,7 @@ void TfrmExport::InitLanguage()
         rbNearest->SetCaption(LanguageText(s, 234));
         btnOK->SetCaption(LanguageText(s, 235));
         btnAbort->SetCaption(LanguageText(s, 2));
-        // The caption panels follow their texts (measured: the font is not the design's).
+        // The caption panels follow their texts (measured: fonts differ between systems).
         for (auto [panel, label] : {std::pair{panPathCaption, lblPathCaption},
                                     std::pair{panOptionenCaption, lblOptionenCaption}}) {
             const int w = QFontMetrics(label->font()).horizontalAdvance(label->Caption()) + 2;

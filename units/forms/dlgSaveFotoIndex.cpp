@@ -172,7 +172,7 @@ void TfrmSaveFotoIndex::InitLanguage()
         lblFileName->SetCaption(LanguageText(s, 213));
         lblWarnung->SetCaption(LanguageText(s, 214));
         lblOptionen->SetCaption(LanguageText(s, 215));
-        // The glyph follows its caption (measured: the font is not the design's).
+        // The glyph follows its caption (measured: fonts differ between systems).
         const int w = QFontMetrics(lblOptionen->font()).horizontalAdvance(lblOptionen->Caption());
         lblOptionen->SetWidth(w + 2);
         Image1->SetLeft(std::max(90, lblOptionen->Left() + w + 6));

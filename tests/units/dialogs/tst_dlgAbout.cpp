@@ -51,7 +51,7 @@ TEST(AboutDialog, ShowsNameAndVersion)
     dlg.BtnClose()->Click();
     EXPECT_EQ(dlg.ModalResult(), mrOk);
 
-    // Without a version the design text stays.
+    // Without a version the label keeps its plain text.
     TfrmAbout plain(nullptr, &language, QStringLiteral("kaputt"));
     EXPECT_EQ(plain.LblVersion()->Caption(), QStringLiteral("Version"));
 }

@@ -37,7 +37,7 @@ protected:
     QString FRoot;
 };
 
-TEST_F(ExportDialogTest, StartsWithTheUnchangedSizeAndTheDesignedLayout)
+TEST_F(ExportDialogTest, StartsWithTheUnchangedSizeAndItsLayout)
 {
     TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
     dlg.Show();
