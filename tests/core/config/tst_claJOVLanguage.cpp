@@ -54,7 +54,7 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
     EXPECT_EQ(FileMode(Working()), 0600);
     EXPECT_EQ(FLanguage.Strings()->Count(), 538);
-    EXPECT_EQ(FLanguage.Errors()->Count(), 50);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 52);
     EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));

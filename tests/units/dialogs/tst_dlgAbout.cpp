@@ -1,0 +1,59 @@
+// The about dialog offscreen with the delivered texts: the version as the program reports it, the
+// panel centred, OK closes.
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "dialogtexts.h"
+#include "dlgAbout.h"
+#include "screens.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AboutDialog, VersionText)
+{
+    struct Case
+    {
+        const char *Version;
+        const char *Shown;
+    } cases[] = {
+        {"2.2.2.103", "Version 2.2.2.103-dev"},
+        {"1.0", "Version 1.0.0.0-dev"},
+        {"", ""},
+        {"1.2.3.4.5", ""},
+        {"1.x", ""},
+        {"70000.1", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TfrmAbout::VersionText(QLatin1String(c.Version)), QLatin1String(c.Shown))
+            << c.Version;
+}
+
+TEST(AboutDialog, ShowsNameAndVersion)
+{
+    TJOVLanguage language;
+    LoadAllTexts(language);
+    TfrmAbout dlg(nullptr, &language, QStringLiteral("2.2.2.103"));
+    dlg.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.ClientWidth(), 398);
+    EXPECT_EQ(dlg.Caption(), language.Strings()->Strings(256));
+    EXPECT_EQ(dlg.LblVersion()->Caption(), QStringLiteral("Version 2.2.2.103-dev"));
+    EXPECT_EQ(dlg.PanelInfo()->Left(), (398 - 362) / 2);
+    EXPECT_EQ(dlg.BtnClose()->Caption(), language.Strings()->Strings(1));
+    testscreens::Save(&dlg, QStringLiteral("dlgAbout"));
+    dlg.BtnClose()->Click();
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+
+    // Without a version the label keeps its plain text.
+    TfrmAbout plain(nullptr, &language, QStringLiteral("kaputt"));
+    EXPECT_EQ(plain.LblVersion()->Caption(), QStringLiteral("Version"));
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The export settings dialog offscreen with the delivered texts: the start values, the controls
+// that follow the size choice, the ranges from the thumbnail size, and what OK hands back (a
+// folder that does not exist is refused and the dialog stays open).
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVGauge.h"
+#include "claJOVLanguage.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "dialogtexts.h"
+#include "dlgExport.h"
+#include "screens.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadAllTexts(FLanguage);
+        FRoot = testenv::TempFolder() + QStringLiteral("bilder/");
+        for (const char *d : {"Urlaub 2026", "Familie", "Export"})
+            QDir().mkpath(FRoot + QLatin1String(d));
+    }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+
+    TJOVLanguage FLanguage;
+    QString FRoot;
+};
+
+TEST_F(ExportDialogTest, StartsWithTheUnchangedSizeAndItsLayout)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.Show();
+    dlg.SelectFolder(FRoot + QStringLiteral("Export"));
+    QApplication::processEvents();
+    // The options panel keeps the path panel's margin on its right: 483 + 208 + 4.
+    EXPECT_EQ(dlg.ClientWidth(), 695);
+    EXPECT_EQ(dlg.Caption(), QLatin1Char(' ') + S(221));
+    EXPECT_EQ(dlg.BtnOK()->Caption(), S(235));
+    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Export/"));
+    EXPECT_TRUE(dlg.RbOrgImage()->Checked());
+    EXPECT_TRUE(dlg.RbInterpolation()->Checked());
+    // With the unchanged size nothing of the resizing can be chosen.
+    EXPECT_FALSE(dlg.LblResizeMode()->Enabled());
+    EXPECT_FALSE(dlg.RbNearest()->Enabled());
+    EXPECT_FALSE(dlg.ScFixLong()->ComboEnabled());
+    EXPECT_EQ(dlg.Path(), QString());
+    EXPECT_EQ(dlg.ValueFixLong(), -1);
+    testscreens::Save(&dlg, QStringLiteral("dlgExport"));
+
+    dlg.RbFixShort()->SetChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.ScFixShort()->ComboEnabled());
+    EXPECT_FALSE(dlg.ScFixLong()->ComboEnabled());
+    EXPECT_TRUE(dlg.RbNearest()->Enabled());
+    testscreens::Save(&dlg, QStringLiteral("dlgExport_fixshort"));
+}
+
+TEST_F(ExportDialogTest, RangesFollowTheThumbnailSize)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    EXPECT_EQ(dlg.ScFixLong()->Min(), 200);
+    EXPECT_EQ(dlg.ScFixLong()->Max(), 10000);
+    EXPECT_EQ(dlg.ScFixLong()->Value(), 1500);
+    dlg.ScFixLong()->SetValue(5000);
+    EXPECT_EQ(dlg.ScFixLong()->Value(), 5000);
+    dlg.ScFixLong()->SetValue(10001);
+    EXPECT_EQ(dlg.ScFixLong()->Value(), 5000);
+    EXPECT_EQ(dlg.ScPercent()->Min(), 10);
+    EXPECT_EQ(dlg.ScPercent()->Max(), 250);
+    EXPECT_EQ(dlg.ScPercent()->Value(), 100);
+}
+
+TEST_F(ExportDialogTest, OkHandsBackTheChosenSettings)
+{
+    struct Case
+    {
+        TRadioButton *(TfrmExport::*Radio)() const;
+        bool Nearest;
+        TJOVExportSizeMode Mode;
+        int Long, Short, Percent;
+    } cases[] = {
+        {&TfrmExport::RbOrgImage, false, esmNormal, -1, -1, -1},
+        {&TfrmExport::RbFixLong, true, esmFixLong, 2500, -1, -1},
+        {&TfrmExport::RbFixShort, false, esmFixShort, -1, 2500, -1},
+        {&TfrmExport::RbPercent, true, esmPercent, -1, -1, 40},
+    };
+    for (const Case &c : cases) {
+        TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+        dlg.Show();
+        (dlg.*c.Radio)()->SetChecked(true);
+        if (c.Nearest)
+            dlg.RbNearest()->SetChecked(true);
+        dlg.ScFixLong()->SetValue(2500);
+        dlg.ScFixShort()->SetValue(2500);
+        dlg.ScPercent()->SetValue(40);
+        // Typed without the closing separator: handed back with one.
+        dlg.EdtPath()->SetText(FRoot + QStringLiteral("Urlaub 2026"));
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrOk);
+        EXPECT_EQ(dlg.Path(), FRoot + QStringLiteral("Urlaub 2026/"));
+        EXPECT_EQ(dlg.SizeMode(), c.Mode);
+        EXPECT_EQ(dlg.ResizeMode(), c.Nearest ? ermNearest : ermInterpolation);
+        EXPECT_EQ(dlg.ValueFixLong(), c.Long);
+        EXPECT_EQ(dlg.ValueFixShort(), c.Short);
+        EXPECT_EQ(dlg.ValuePercent(), c.Percent);
+    }
+}
+
+TEST_F(ExportDialogTest, AMissingFolderIsRefused)
+{
+    for (const QString &typed : {QString(), FRoot + QStringLiteral("gibt es nicht")}) {
+        TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+        dlg.Show();
+        dlg.EdtPath()->SetText(typed);
+        const size_t before = testenv::Dialogs().size();
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+        EXPECT_EQ(testenv::Dialogs().back().Text, FLanguage.Errors()->Strings(37));
+        EXPECT_EQ(dlg.Path(), QString());
+    }
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.BtnAbort()->Click();
+    EXPECT_EQ(dlg.ModalResult(), mrAbort);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The photo-index save dialog offscreen with the delivered texts: size ranges from the thumbnail
+// size, the sizes of the last run, the further options opened and closed, a JPEG chosen in the
+// list, and what OK accepts and refuses.
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVGauge.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "dialogtexts.h"
+#include "dlgSaveFotoIndex.h"
+#include "screens.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SaveFotoIndexTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadAllTexts(FLanguage);
+        FFolder = testenv::TempFolder() + QStringLiteral("fotos/");
+        QDir().mkpath(FFolder + QStringLiteral("Unterordner"));
+        for (const char *f : {"index alt.jpg", "B.JPEG", "notiz.txt"}) {
+            QFile file(FFolder + QLatin1String(f));
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    void TearDown() override { testenv::ScriptAnswers({}); }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    QString E(int i) const { return FLanguage.Errors()->Strings(i); }
+
+    TJOVLanguage FLanguage;
+    QString FFolder;
+};
+
+TEST_F(SaveFotoIndexTest, RangesFollowTheThumbnailSize)
+{
+    struct Case
+    {
+        int Thumb;
+        int CellMin, CellMax, CellStart;
+        int Stored[3];
+        int Shown[3];
+    } cases[] = {
+        // The stored sizes of the last run are shown when they fit.
+        {200, 100, 200, 150, {1800, 120, 190}, {1800, 120, 190}},
+        // Out of range: the start values stay.
+        {200, 100, 200, 150, {2200, 90, 0}, {1000, 150, 150}},
+        {205, 102, 205, 152, {0, 0, 0}, {1025, 152, 152}},
+    };
+    for (const Case &c : cases) {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, c.Thumb, c.Stored[0], c.Stored[1], c.Stored[2],
+                              FFolder);
+        EXPECT_EQ(dlg.EdtWidth()->Min(), c.Thumb);
+        EXPECT_EQ(dlg.EdtWidth()->Max(), 10 * c.Thumb);
+        EXPECT_EQ(dlg.EdtThumbWidth()->Min(), c.CellMin);
+        EXPECT_EQ(dlg.EdtThumbHeight()->Max(), c.CellMax);
+        EXPECT_EQ(dlg.EdtWidth()->Value(), c.Shown[0]) << c.Thumb;
+        EXPECT_EQ(dlg.EdtThumbWidth()->Value(), c.Shown[1]) << c.Thumb;
+        EXPECT_EQ(dlg.EdtThumbHeight()->Value(), c.Shown[2]) << c.Thumb;
+    }
+}
+
+TEST_F(SaveFotoIndexTest, FurtherOptionsOpenAndClose)
+{
+    TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    dlg.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.ClientWidth(), 550);
+    EXPECT_EQ(dlg.Caption(), S(210));
+    EXPECT_EQ(dlg.EdtName()->Text(), QStringLiteral("fotoindex.jpg"));
+    // Collapsed at first: the form is 41 lower, the buttons 41 higher, the sizes hidden.
+    EXPECT_FALSE(dlg.Expanded());
+    EXPECT_EQ(dlg.ClientHeight(), 408 - 41);
+    EXPECT_EQ(dlg.BtnOK()->Top(), 375 - 41);
+    EXPECT_FALSE(dlg.EdtWidth()->isVisible());
+    // The list shows the folder's subfolder and JPEG files, not the text file.
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return dlg.ListView()->model()->rowCount(dlg.ListView()->rootIndex()) >= 3; }));
+    QApplication::processEvents();
+    testscreens::Save(&dlg, QStringLiteral("dlgSaveFotoIndex"));
+
+    dlg.Image1Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.Expanded());
+    EXPECT_EQ(dlg.ClientHeight(), 408);
+    EXPECT_EQ(dlg.BtnOK()->Top(), 375);
+    EXPECT_TRUE(dlg.EdtWidth()->isVisible());
+    testscreens::Save(&dlg, QStringLiteral("dlgSaveFotoIndex_expanded"));
+
+    // A JPEG chosen in the list gives its name; a folder opened is shown.
+    dlg.ListChoose(FFolder + QStringLiteral("index alt.jpg"), false);
+    EXPECT_EQ(dlg.EdtName()->Text(), QStringLiteral("index alt.jpg"));
+    dlg.ListChoose(FFolder + QStringLiteral("Unterordner"), true);
+    EXPECT_EQ(dlg.Folder(), FFolder + QStringLiteral("Unterordner"));
+}
+
+TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
+{
+    struct Case
+    {
+        const char *Folder; // relative to the scratch folder
+        const char *Name;
+        int Error; // -1: accepted
+    } cases[] = {
+        {"fotos", "fotoindex.jpg", -1}, {"fotos", "a:b.jpg", 16},
+        {"fotos", "was?.jpg", 16},      {"fotos", "", 16},
+        {"fehlt", "x.jpg", 15},         {"fotos", "../x.jpg", 16},
+    };
+    for (const Case &c : cases) {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 1800, 120, 190, FFolder);
+        dlg.Show();
+        dlg.SetFolder(testenv::TempFolder() + QLatin1String(c.Folder));
+        dlg.EdtName()->SetText(QString::fromUtf8(c.Name));
+        const size_t before = testenv::Dialogs().size();
+        dlg.BtnOK()->Click();
+        if (c.Error < 0) {
+            EXPECT_EQ(dlg.ModalResult(), mrOk);
+            EXPECT_EQ(dlg.FIName(), FFolder + QLatin1String(c.Name));
+            EXPECT_EQ(dlg.FIWidth(), 1800);
+            EXPECT_EQ(dlg.FIThumbWidth(), 120);
+            EXPECT_EQ(dlg.FIThumbHeight(), 190);
+        } else {
+            EXPECT_EQ(dlg.ModalResult(), mrNone) << c.Name;
+            ASSERT_EQ(testenv::Dialogs().size(), before + 1) << c.Name;
+            EXPECT_EQ(testenv::Dialogs().back().Text, E(c.Error)) << c.Name;
+            EXPECT_TRUE(dlg.FIName().isEmpty());
+        }
+    }
+}
+
+TEST_F(SaveFotoIndexTest, AnExistingFileIsReplacedOnlyAfterYes)
+{
+    TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    dlg.Show();
+    dlg.EdtName()->SetText(QStringLiteral("index alt.jpg"));
+    testenv::ScriptAnswers({mrNo, mrYes});
+    dlg.BtnOK()->Click();
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+    EXPECT_TRUE(dlg.FIName().isEmpty());
+    dlg.BtnOK()->Click();
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    EXPECT_EQ(dlg.FIName(), FFolder + QStringLiteral("index alt.jpg"));
+
+    TfrmSaveFotoIndex abort(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    abort.BtnAbort()->Click();
+    EXPECT_EQ(abort.ModalResult(), mrAbort);
+}
+
+} // namespace

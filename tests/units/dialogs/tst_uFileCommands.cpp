@@ -1,0 +1,189 @@
+// Copy, cut and paste, and delete of image files on real files in a scratch folder, through the
+// folder query's cut/copy list and the real worker. Nothing is ever overwritten: a name that is
+// taken in the target folder is asked about first.
+
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claStringList.h"
+#include "dialogtexts.h"
+#include "testenv.h"
+#include "uFileCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadAllTexts(FLanguage);
+        FSource = testenv::TempFolder() + QStringLiteral("quelle/");
+        FTarget = testenv::TempFolder() + QStringLiteral("ziel ordner/");
+        QDir().mkpath(FSource);
+        QDir().mkpath(FTarget);
+        FQuery = std::make_unique<TJOVDLQueryFile>(&FOptions, true);
+        FWorker = std::make_unique<TJOVDLWorker>(&FOptions);
+        FCommands = std::make_unique<TJOVFileCommands>(FQuery.get(), FWorker.get(), &FLanguage);
+    }
+    void TearDown() override
+    {
+        FWorker.reset();
+        FQuery.reset();
+        testenv::ScriptAnswers({});
+    }
+
+    TImageCommandItem File(const QString &AFolder, const QString &AName, const QByteArray &AData)
+    {
+        TImageCommandItem item;
+        item.FileName = AFolder + AName;
+        item.Identifier = QStringLiteral("id-") + AName;
+        QFile f(item.FileName);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(AData);
+        return item;
+    }
+    static QByteArray Read(const QString &AFile)
+    {
+        QFile f(AFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    bool WaitDone(int ACount)
+    {
+        return testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == ACount; }, 20000);
+    }
+    QString LastQuestion() const
+    {
+        return testenv::Dialogs().empty() ? QString() : testenv::Dialogs().back().Text;
+    }
+    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+
+    TJOVLanguage FLanguage;
+    TJOVDLOptionen FOptions;
+    QString FSource, FTarget;
+    std::unique_ptr<TJOVDLQueryFile> FQuery;
+    std::unique_ptr<TJOVDLWorker> FWorker;
+    std::unique_ptr<TJOVFileCommands> FCommands;
+};
+
+TEST_F(FileCommandsTest, CopyAndMoveIntoAnotherFolder)
+{
+    TImageCommandItems items = {File(FSource, QStringLiteral("a b.jpg"), "A"),
+                                File(FSource, QStringLiteral("c'd.jpg"), "C"),
+                                File(FSource, QStringLiteral("e.jpg"), "E")};
+    items[0].Marked = items[1].Marked = true;
+
+    // Copy of the marked two: the question names the folder, the files stay where they were.
+    EXPECT_EQ(FCommands->Copy(items, true), 2);
+    EXPECT_FALSE(FCommands->IsCut(items[0].FileName));
+    int done = 0;
+    testenv::ScriptAnswers({mrYes});
+    EXPECT_EQ(FCommands->Paste(FTarget, [&](TObject *) { ++done; }), 2);
+    EXPECT_EQ(LastQuestion(),
+              QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(FTarget));
+    ASSERT_TRUE(WaitDone(2));
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(Read(FTarget + QStringLiteral("a b.jpg")), "A");
+    EXPECT_EQ(Read(FTarget + QStringLiteral("c'd.jpg")), "C");
+    EXPECT_TRUE(QFileInfo::exists(items[0].FileName));
+    // The list is emptied by the paste.
+    EXPECT_EQ(FQuery->CopyPasteCount(), 0);
+
+    // Cut of the active one (the third), then a copy of another file replaces the cut.
+    EXPECT_EQ(FCommands->Cut({items[2]}, false), 1);
+    EXPECT_TRUE(FCommands->IsCut(items[2].FileName));
+    EXPECT_EQ(FCommands->Copy({items[1]}, false), 1);
+    EXPECT_FALSE(FCommands->IsCut(items[2].FileName));
+
+    // Cut again and paste: the file moves.
+    FCommands->Cut({items[2]}, false);
+    testenv::ScriptAnswers({mrYes});
+    EXPECT_EQ(FCommands->Paste(FTarget), 1);
+    EXPECT_EQ(LastQuestion(),
+              QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(FTarget));
+    ASSERT_TRUE(WaitDone(3));
+    EXPECT_EQ(Read(FTarget + QStringLiteral("e.jpg")), "E");
+    EXPECT_FALSE(QFileInfo::exists(items[2].FileName));
+
+    // No to the paste question: nothing happens and the list stays.
+    FCommands->Copy({items[0]}, false);
+    testenv::ScriptAnswers({mrNo});
+    EXPECT_EQ(FCommands->Paste(testenv::TempFolder()), 0);
+    EXPECT_EQ(FQuery->CopyPasteCount(), 1);
+}
+
+TEST_F(FileCommandsTest, ATakenNameIsNeverOverwritten)
+{
+    const TImageCommandItem a = File(FSource, QStringLiteral("same.jpg"), "new");
+    const TImageCommandItem b = File(FSource, QStringLiteral("other.jpg"), "other");
+    File(FTarget, QStringLiteral("same.jpg"), "old");
+
+    // No to the clash: the whole paste is dropped, nothing queued, the list kept.
+    FCommands->Cut({a, b}, false);
+    testenv::ScriptAnswers({mrYes, mrNo});
+    EXPECT_EQ(FCommands->Paste(FTarget), 0);
+    EXPECT_EQ(LastQuestion(), QStringLiteral("Die Datei „same.jpg“ gibt es in „%1“ schon und "
+                                             "wird nicht überschrieben. Ohne diese Datei "
+                                             "weitermachen?")
+                                  .arg(FTarget));
+    EXPECT_EQ(FQuery->CopyPasteCount(), 2);
+    EXPECT_EQ(FWorker->WorkerDoneCount() + FWorker->WorkerTodoCount(), 0);
+
+    // Yes: the clashing file is left out, the other one moves.
+    testenv::ScriptAnswers({mrYes, mrYes});
+    EXPECT_EQ(FCommands->Paste(FTarget), 1);
+    ASSERT_TRUE(WaitDone(1));
+    EXPECT_EQ(Read(FTarget + QStringLiteral("same.jpg")), "old");
+    EXPECT_EQ(Read(a.FileName), "new");
+    EXPECT_EQ(Read(FTarget + QStringLiteral("other.jpg")), "other");
+
+    // A paste into the file's own folder is the same clash.
+    FCommands->Copy({a}, false);
+    testenv::ScriptAnswers({mrYes, mrYes});
+    EXPECT_EQ(FCommands->Paste(FSource), 0);
+    EXPECT_EQ(Read(a.FileName), "new");
+}
+
+TEST_F(FileCommandsTest, DeleteAsksFirst)
+{
+    TImageCommandItems items = {File(FSource, QStringLiteral("1.jpg"), "1"),
+                                File(FSource, QStringLiteral("2.jpg"), "2"),
+                                File(FSource, QStringLiteral("3.jpg"), "3")};
+    struct Case
+    {
+        std::vector<int> Marked;
+        bool MarkedOnly;
+        int Question;
+    } cases[] = {{{0, 1}, true, 9}, {{2}, true, 8}, {{}, false, 7}};
+    for (const Case &c : cases) {
+        TImageCommandItems chosen = c.MarkedOnly ? items : TImageCommandItems{items[0]};
+        for (TImageCommandItem &i : chosen)
+            i.Marked = false;
+        for (int m : c.Marked)
+            chosen[m].Marked = true;
+        testenv::ScriptAnswers({mrNo});
+        EXPECT_EQ(FCommands->Delete(chosen, c.MarkedOnly, false), 0);
+        EXPECT_EQ(LastQuestion(), Error(c.Question));
+    }
+    for (const TImageCommandItem &i : items)
+        EXPECT_TRUE(QFileInfo::exists(i.FileName));
+
+    items[0].Marked = items[2].Marked = true;
+    testenv::ScriptAnswers({mrYes});
+    EXPECT_EQ(FCommands->Delete(items, true, false), 2);
+    ASSERT_TRUE(WaitDone(2));
+    EXPECT_FALSE(QFileInfo::exists(items[0].FileName));
+    EXPECT_TRUE(QFileInfo::exists(items[1].FileName));
+    EXPECT_FALSE(QFileInfo::exists(items[2].FileName));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The photo index command: the image limit, the choice of images, the target file (one name
+// component, never replaced without a Yes) and a sheet of seven real photos rendered by the real
+// worker.
+
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "cJOVDLWorkerTaskImageIndex.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claJPEGImage.h"
+#include "claStringList.h"
+#include "dialogtexts.h"
+#include "testenv.h"
+#include "uGlobal.h"
+#include "uPhotoIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PhotoIndex, FileNameCheck)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Ok;
+    } cases[] = {
+        {"fotoindex.jpg", true},
+        {"Urlaub 2026 (Teil 1).jpg", true},
+        {"", false},
+        {"a:b.jpg", false},
+        {"wer?.jpg", false},
+        {"x\\y.jpg", false},
+        {"x/y.jpg", false},
+        {"\"q\".jpg", false},
+        {"a|b", false},
+        {"<>", false},
+        {"stern*.jpg", false},
+        {"O'Brien 50%.jpg", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckFileName(QString::fromUtf8(c.Name)), c.Ok) << c.Name;
+    // Characters beyond Latin-1 always pass.
+    EXPECT_TRUE(CheckFileName(QStringLiteral("Übersicht \u4E2D.jpg")));
+}
+
+TEST(PhotoIndex, LimitOfImages)
+{
+    struct Case
+    {
+        int Marked, Count;
+        bool Allowed;
+    } cases[] = {
+        {0, 500, true},     {0, 501, false}, {3, 2000, true}, {500, 2000, true},
+        {501, 2000, false}, {0, 0, false},   {1, 1, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TJOVPhotoIndex::Allowed(c.Marked, c.Count), c.Allowed)
+            << c.Marked << " of " << c.Count;
+
+    // The refusal is the error window with the language's text.
+    TJOVLanguage language;
+    LoadAllTexts(language);
+    const size_t before = testenv::Dialogs().size();
+    EXPECT_FALSE(TJOVPhotoIndex::CheckAllowed(0, 501, &language));
+    ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+    EXPECT_EQ(testenv::Dialogs().back().Kind, QStringLiteral("TfrmError"));
+    EXPECT_EQ(testenv::Dialogs().back().Text, language.Errors()->Strings(17));
+    EXPECT_TRUE(TJOVPhotoIndex::CheckAllowed(0, 500, &language));
+    EXPECT_EQ(testenv::Dialogs().size(), before + 1);
+}
+
+TEST(PhotoIndex, MarkedItemsOrAll)
+{
+    TImageCommandItems items(5);
+    for (int i = 0; i < 5; ++i)
+        items[i].FileName = QStringLiteral("f%1.jpg").arg(i);
+    EXPECT_EQ(TJOVPhotoIndex::Chosen(items).size(), 5u);
+    items[1].Marked = items[3].Marked = true;
+    const TImageCommandItems chosen = TJOVPhotoIndex::Chosen(items);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].FileName, QStringLiteral("f1.jpg"));
+    EXPECT_EQ(chosen[1].FileName, QStringLiteral("f3.jpg"));
+
+    // Catalogue items go by their id.
+    items[1].ImageID = 17;
+    items[3].ImageID = 4;
+    auto task = TJOVPhotoIndex::MakeTask(true, items, QStringLiteral("/tmp/x.jpg"));
+    ASSERT_TRUE(task);
+    QString item, name;
+    task->GetItem(1, item, name);
+    EXPECT_EQ(item, QStringLiteral("4"));
+    EXPECT_FALSE(TJOVPhotoIndex::MakeTask(false, {}, QStringLiteral("/tmp/x.jpg")));
+}
+
+class PhotoIndexFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadAllTexts(FLanguage);
+        FFolder = testenv::TempFolder() + QStringLiteral("index folder/");
+        QDir().mkpath(FFolder);
+    }
+    void TearDown() override { testenv::ScriptAnswers({}); }
+
+    TJOVLanguage FLanguage;
+    QString FFolder;
+};
+
+TEST_F(PhotoIndexFiles, TargetIsOneNameInTheChosenFolderAndNeverReplacedWithoutYes)
+{
+    struct Case
+    {
+        const char *Typed;
+        const char *Expected; // relative to the folder; nullptr: refused
+    } cases[] = {
+        {"fotoindex.jpg", "fotoindex.jpg"},
+        {"../../etc/fotoindex.jpg", "fotoindex.jpg"},
+        {"/tmp/weg/index.jpg", "index.jpg"},
+        {"..", nullptr},
+        {"a:b.jpg", nullptr},
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString target =
+            TJOVPhotoIndex::TargetFile(FFolder, QString::fromUtf8(c.Typed), &FLanguage);
+        if (c.Expected)
+            EXPECT_EQ(target, FFolder + QLatin1String(c.Expected)) << c.Typed;
+        else
+            EXPECT_TRUE(target.isEmpty()) << c.Typed;
+    }
+    EXPECT_TRUE(TJOVPhotoIndex::TargetFile(FFolder + QStringLiteral("missing/"),
+                                           QStringLiteral("i.jpg"), &FLanguage)
+                    .isEmpty());
+
+    // An existing file: the question names it; No keeps it, Yes lets it be replaced.
+    QFile existing(FFolder + QStringLiteral("alt.jpg"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const size_t before = testenv::Dialogs().size();
+    testenv::ScriptAnswers({mrNo, mrYes});
+    EXPECT_TRUE(
+        TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("alt.jpg"), &FLanguage).isEmpty());
+    EXPECT_EQ(TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("alt.jpg"), &FLanguage),
+              FFolder + QStringLiteral("alt.jpg"));
+    ASSERT_EQ(testenv::Dialogs().size(), before + 2);
+    EXPECT_EQ(testenv::Dialogs().back().Text,
+              QStringLiteral("Die Datei „alt.jpg“ gibt es schon. Soll sie ersetzt werden?"));
+}
+
+TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
+{
+    const QString data = testenv::TestDataFolder();
+    if (data.isEmpty())
+        GTEST_SKIP() << "no test data";
+    const QStringList photos = {
+        QStringLiteral("camera/exif-samples__Canon_40D.jpg"),
+        QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg"),
+        QStringLiteral("camera/exif-samples__Kodak_CX7530.jpg"),
+        QStringLiteral("camera/exif-samples__kodak-dc240.jpg"),
+        QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg"),
+        QStringLiteral("camera/exif-samples__Nikon_D70.jpg"),
+        QStringLiteral("camera/exif-samples__nikon-e950.jpg"),
+    };
+    TImageCommandItems items;
+    for (const QString &p : photos) {
+        TImageCommandItem item;
+        item.FileName = data + QStringLiteral("jpeg/") + p;
+        item.Titel = QFileInfo(p).completeBaseName();
+        items.push_back(item);
+    }
+    TJOVDLOptionen dlOptions;
+    TJOVPhotoIndex::StoreSizes(nullptr, &dlOptions, 1000, 150, 150);
+    const QString target =
+        TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("fotoindex.jpg"), &FLanguage);
+    ASSERT_FALSE(target.isEmpty());
+    {
+        TJOVDLWorker worker(&dlOptions);
+        worker.AddTask(TJOVPhotoIndex::MakeTask(false, items, target));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 1; }, 60000));
+        EXPECT_EQ(worker.GetTaskDone(0)->Return(), 0);
+    }
+    TJPEGImage sheet;
+    sheet.LoadFromFile(target);
+    // Six cells of 150 fit into 1000 pixels: two rows, 150 high each, and the 4-pixel frame.
+    EXPECT_EQ(sheet.Width(), 1000);
+    EXPECT_EQ(sheet.Height(), 2 * 150 + 4);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "dlgAbout.h"
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claTrace.h"
+#include "uControlTypes.h"
+#include "uGlobal.h"
+
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+const char *const kModul = "JOVSystem.exe";
+}
+
+// The background picture: a soft evening sky with a row of photo frames, drawn to the form's size.
+class TAboutBackground : public TGraphicControl
+{
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0.0, QColor(61, 83, 110));
+        sky.setColorAt(0.6, QColor(118, 146, 178));
+        sky.setColorAt(1.0, QColor(214, 170, 48));
+        p.fillRect(rect(), sky);
+        const int frame = 46;
+        const int count = (width() - 16) / (frame + 4);
+        const int left = (width() - count * (frame + 4) + 4) / 2;
+        for (int i = 0; i < count; ++i) {
+            const QRectF r(left + i * (frame + 4), height() - frame - 14, frame, frame * 0.75);
+            p.setPen(QPen(QColor(248, 243, 236), 2));
+            p.setBrush(QColor(248, 243, 236, 60));
+            p.drawRect(r);
+        }
+    }
+};
+
+TfrmAbout::TfrmAbout(QWidget *AOwner, TJOVLanguage *ALanguage, const QString &AVersion)
+    : TForm(AOwner), FLanguage(ALanguage)
+{
+    SetFormClassName(QStringLiteral("TfrmAbout"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    SetBounds(0, 0, 398, 300);
+    Image = new TAboutBackground(this);
+    Image->SetAlign(alClient);
+    Panel1 = new TJOVShapePanel(this);
+    Panel1->SetBorder(1);
+    Panel1->SetBounds(18, 40, 362, 169);
+    lblTitle = new TLabel(Panel1);
+    lblTitle->SetAutoSize(false);
+    lblTitle->SetTransparent(true);
+    lblTitle->SetAlignment(taCenter);
+    lblTitle->SetBounds(8, 20, 346, 36);
+    TFont32 font = lblTitle->Font();
+    font.Size = 18;
+    font.Bold = true;
+    lblTitle->SetFont(font);
+    lblTitle->SetCaption(QStringLiteral("JOVSystem"));
+    lblVersion = new TLabel(Panel1);
+    lblVersion->SetAutoSize(false);
+    lblVersion->SetTransparent(true);
+    lblVersion->SetAlignment(taCenter);
+    lblVersion->SetBounds(8, 70, 346, 20);
+    lblVersion->SetCaption(QStringLiteral("Version"));
+    btnClose = new TButton(Panel1);
+    btnClose->SetBounds((362 - 100) / 2, 120, 100, 30);
+    btnClose->SetDefault(true);
+    btnClose->SetCancel(true);
+    btnClose->OnClick = [this](TObject *) { SetModalResult(mrOk); };
+
+    TTraceScope trace(kModul, "TfrmAbout.FormCreate");
+    trace.Guard([&] {
+        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
+        if (s) {
+            SetCaption(LanguageText(s, 256));
+            btnClose->SetCaption(LanguageText(s, 1));
+        }
+        const QString version =
+            VersionText(AVersion.isEmpty() ? QCoreApplication::applicationVersion() : AVersion);
+        if (!version.isEmpty())
+            lblVersion->SetCaption(version);
+    });
+    Resize();
+}
+
+QString TfrmAbout::VersionText(const QString &AVersion)
+{
+    const QStringList parts = AVersion.trimmed().split(QLatin1Char('.'));
+    if (AVersion.trimmed().isEmpty() || parts.size() > 4)
+        return QString();
+    QStringList numbers;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const uint n = part.toUInt(&ok);
+        if (!ok || n > 65535)
+            return QString();
+        numbers << QString::number(n);
+    }
+    while (numbers.size() < 4)
+        numbers << QStringLiteral("0");
+    return QStringLiteral("Version ") + numbers.join(QLatin1Char('.')) + QStringLiteral("-dev");
+}
+
+void TfrmAbout::Resize()
+{
+    TForm::Resize();
+    if (Panel1)
+        Panel1->SetLeft((ClientWidth() - Panel1->Width()) / 2);
+}

@@ -1,0 +1,249 @@
+#include "dlgExport.h"
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVGauge.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claTrace.h"
+#include "uControlTypes.h"
+#include "uFiles.h"
+#include "uGlobal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace {
+const char *const kModul = "JOVSystem.exe";
+constexpr int kErrNoFolder = 37;
+
+TJOVShapePanel *FramedPanel(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    auto *p = new TJOVShapePanel(AParent);
+    p->SetBorder(1);
+    p->SetBounds(ALeft, ATop, AWidth, AHeight);
+    return p;
+}
+
+TLabel *Label(QWidget *AParent, int ALeft, int ATop)
+{
+    auto *l = new TLabel(AParent);
+    l->SetTransparent(true);
+    l->SetBounds(ALeft, ATop, 100, 17);
+    return l;
+}
+
+TRadioButton *Radio(QWidget *AParent, int ALeft, int ATop, int AWidth)
+{
+    auto *r = new TRadioButton(AParent);
+    r->SetBounds(ALeft, ATop, AWidth, 19);
+    return r;
+}
+
+TJOVSlideCombo *Slide(QWidget *AParent, int ALeft, int ATop, int AWidth, const char *AUnit)
+{
+    auto *s = new TJOVSlideCombo(AParent);
+    s->SetBounds(ALeft, ATop, AWidth, 30);
+    s->SetEinheit(QLatin1String(AUnit));
+    return s;
+}
+} // namespace
+
+TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbSize,
+                       const QString &ARoot)
+    : TForm(AOwner), FLanguage(ALanguage)
+{
+    SetFormClassName(QStringLiteral("TfrmExport"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+
+    panPath = FramedPanel(this, 4, 11, 473, 345);
+    FModel = new QFileSystemModel(this);
+    FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    const QString root = ARoot.isEmpty() ? QDir::rootPath() : ARoot;
+    FModel->setRootPath(root);
+    FTree = new QTreeView(panPath);
+    FTree->setModel(FModel);
+    FTree->setRootIndex(FModel->index(root));
+    for (int c = 1; c < FModel->columnCount(); ++c)
+        FTree->hideColumn(c);
+    FTree->header()->hide();
+    FTree->setRootIsDecorated(true);
+    FTree->setGeometry(4, 19, 465, 295);
+    connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { TreePathChange(); });
+    lblPath = Label(panPath, 4, 320);
+    edtPath = new TEdit(panPath);
+    edtPath->SetBounds(112, 317, 357, 21);
+    edtPath->OnKeyUp = [this](TObject *, int &Key, TShiftState) { edtPathKeyUp(Key); };
+
+    panOptionen = FramedPanel(this, 483, 11, 208, 345);
+    lblSize = Label(panOptionen, 8, 16);
+    rbOrgImage = Radio(panOptionen, 8, 40, 195);
+    rbFixLong = Radio(panOptionen, 8, 70, 195);
+    lblLength1 = Label(panOptionen, 24, 100);
+    scFixLong = Slide(panOptionen, 64, 92, 137, "px");
+    rbFixShort = Radio(panOptionen, 8, 128, 195);
+    lblLength2 = Label(panOptionen, 24, 157);
+    scFixShort = Slide(panOptionen, 64, 149, 137, "px");
+    rbPercent = Radio(panOptionen, 8, 185, 195);
+    lblFaktor = Label(panOptionen, 24, 212);
+    scPercent = Slide(panOptionen, 64, 204, 137, "%");
+    lblResizeMode = Label(panOptionen, 8, 248);
+    panResize = new TJOVShapePanel(panOptionen);
+    panResize->SetBounds(8, 265, 185, 63);
+    rbInterpolation = Radio(panResize, 0, 6, 185);
+    rbNearest = Radio(panResize, 0, 37, 185);
+    for (TLabel *l : {lblSize, lblResizeMode}) {
+        TFont32 f = l->Font();
+        f.Bold = true;
+        l->SetFont(f);
+    }
+    // The size choice and the resampling choice are two separate groups of one panel.
+    for (TRadioButton *r : {rbOrgImage, rbFixLong, rbFixShort, rbPercent})
+        r->OnClick = [this](TObject *) { rbFixLongClick(); };
+    rbOrgImage->SetChecked(true);
+    rbInterpolation->SetChecked(true);
+
+    // The group captions sit on the upper edge of their panels.
+    panPathCaption = FramedPanel(this, 8, 4, 60, 17);
+    lblPathCaption = Label(panPathCaption, 4, 0);
+    panOptionenCaption = FramedPanel(this, 487, 4, 60, 17);
+    lblOptionenCaption = Label(panOptionenCaption, 4, 0);
+
+    btnOK = new TButton(this);
+    btnOK->SetBounds(493, 362, 95, 30);
+    btnOK->SetDefault(true);
+    btnOK->OnClick = [this](TObject *) { btnOKClick(); };
+    btnAbort = new TButton(this);
+    btnAbort->SetBounds(596, 362, 95, 30);
+    btnAbort->SetCancel(true);
+    btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+    FormCreate(ALoadThumbSize);
+}
+
+TfrmExport::~TfrmExport() = default;
+
+void TfrmExport::FormCreate(int ALoadThumbSize)
+{
+    TTraceScope trace(kModul, "TfrmExport.FormCreate");
+    trace.Guard([&] {
+        SetBounds(0, 0, panOptionen->Width() + panPath->Left() + panOptionen->Left(), 400);
+        FSettings = TExportSettings();
+        InitLanguage();
+        rbFixLongClick();
+        std::vector<int> sides;
+        for (int v = 250; v <= 5000; v += 250)
+            sides.push_back(v);
+        const int t = ALoadThumbSize > 0 ? ALoadThumbSize : 1;
+        scFixLong->Init(t, 50 * t, 1500, sides, int(sides.size()));
+        scFixShort->Init(t, 50 * t, 1500, sides, int(sides.size()));
+        std::vector<int> percents;
+        for (int v = 10; v <= 250; v += 10)
+            percents.push_back(v);
+        scPercent->Init(10, 250, 100, percents, int(percents.size()));
+    });
+}
+
+void TfrmExport::InitLanguage()
+{
+    TTraceScope trace(kModul, "TfrmExport.InitLanguage");
+    trace.Guard([&] {
+        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
+        if (!s)
+            return;
+        SetCaption(QLatin1Char(' ') + LanguageText(s, 221));
+        lblPathCaption->SetCaption(LanguageText(s, 222));
+        lblPath->SetCaption(LanguageText(s, 223));
+        lblOptionenCaption->SetCaption(LanguageText(s, 224));
+        lblSize->SetCaption(LanguageText(s, 225));
+        rbOrgImage->SetCaption(LanguageText(s, 226));
+        rbFixLong->SetCaption(LanguageText(s, 227));
+        lblLength1->SetCaption(LanguageText(s, 228));
+        lblLength2->SetCaption(LanguageText(s, 228));
+        rbFixShort->SetCaption(LanguageText(s, 229));
+        rbPercent->SetCaption(LanguageText(s, 230));
+        lblFaktor->SetCaption(LanguageText(s, 231));
+        lblResizeMode->SetCaption(LanguageText(s, 232));
+        rbInterpolation->SetCaption(LanguageText(s, 233));
+        rbNearest->SetCaption(LanguageText(s, 234));
+        btnOK->SetCaption(LanguageText(s, 235));
+        btnAbort->SetCaption(LanguageText(s, 2));
+        // The caption panels follow their texts (measured: fonts differ between systems).
+        for (auto [panel, label] : {std::pair{panPathCaption, lblPathCaption},
+                                    std::pair{panOptionenCaption, lblOptionenCaption}}) {
+            const int w = QFontMetrics(label->font()).horizontalAdvance(label->Caption()) + 2;
+            label->SetBounds(4, 0, w, 17);
+            panel->SetWidth(w + 2 * 4);
+        }
+    });
+}
+
+void TfrmExport::rbFixLongClick()
+{
+    lblLength1->SetEnabled(rbFixLong->Checked());
+    scFixLong->SetComboEnabled(rbFixLong->Checked());
+    lblLength2->SetEnabled(rbFixShort->Checked());
+    scFixShort->SetComboEnabled(rbFixShort->Checked());
+    lblFaktor->SetEnabled(rbPercent->Checked());
+    scPercent->SetComboEnabled(rbPercent->Checked());
+    const bool resize = !rbOrgImage->Checked();
+    lblResizeMode->SetEnabled(resize);
+    rbInterpolation->SetEnabled(resize);
+    rbNearest->SetEnabled(resize);
+}
+
+void TfrmExport::TreePathChange()
+{
+    const QString path = FModel->filePath(FTree->currentIndex());
+    edtPath->SetText(path.isEmpty() ? QString() : IncludeTrailingPathDelimiter(path));
+}
+
+void TfrmExport::SelectFolder(const QString &AFolder)
+{
+    const QModelIndex index = FModel->index(ExcludeTrailingPathDelimiter(AFolder));
+    if (!index.isValid())
+        return;
+    FTree->setCurrentIndex(index);
+    FTree->scrollTo(index);
+}
+
+void TfrmExport::edtPathKeyUp(int &Key)
+{
+    if (Key == VK_RETURN && DirectoryExists(edtPath->Text()))
+        SelectFolder(edtPath->Text());
+}
+
+void TfrmExport::btnOKClick()
+{
+    TTraceScope trace(kModul, "TfrmExport.btnOKClick");
+    trace.Guard([&] {
+        QString path = edtPath->Text();
+        if (path.isEmpty() || !DirectoryExists(path)) {
+            const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
+            const TStringList *e = FLanguage ? FLanguage->Errors() : nullptr;
+            GlobalTrace()->OnError(LanguageText(e, kErrNoFolder), LanguageText(s, 5),
+                                   LanguageText(s, 6), LanguageText(s, 1));
+            return;
+        }
+        FSettings = TExportSettings();
+        FSettings.Path = IncludeTrailingPathDelimiter(path);
+        FSettings.SizeMode = rbOrgImage->Checked()   ? esmNormal
+                             : rbFixLong->Checked()  ? esmFixLong
+                             : rbFixShort->Checked() ? esmFixShort
+                                                     : esmPercent;
+        FSettings.ResizeMode = rbInterpolation->Checked() ? ermInterpolation : ermNearest;
+        if (FSettings.SizeMode == esmFixLong)
+            FSettings.ValueFixLong = scFixLong->Value();
+        else if (FSettings.SizeMode == esmFixShort)
+            FSettings.ValueFixShort = scFixShort->Value();
+        else if (FSettings.SizeMode == esmPercent)
+            FSettings.ValuePercent = scPercent->Value();
+        SetModalResult(mrOk);
+    });
+}

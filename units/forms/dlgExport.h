@@ -1,0 +1,80 @@
+#pragma once
+
+// The export settings dialog: the target folder and the size of the exported copies (unchanged,
+// fixed long side, fixed short side, or a percentage) with the resampling. It only collects the
+// settings; OK refuses a folder that does not exist and otherwise answers mrOk with the settings
+// in Settings(), the abort button answers mrAbort.
+//
+// Thread contract: main thread only.
+
+#include "claForm.h"
+#include "uExport.h"
+
+class QFileSystemModel;
+class QTreeView;
+class TButton;
+class TEdit;
+class TJOVLanguage;
+class TJOVShapePanel;
+class TJOVSlideCombo;
+class TLabel;
+class TRadioButton;
+
+class TfrmExport : public TForm
+{
+public:
+    // ALoadThumbSize: the general option that sets the smallest long or short side; ARoot: the
+    // top of the folder tree (empty: the whole file system). The language is not owned.
+    TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbSize,
+               const QString &ARoot = QString());
+    ~TfrmExport() override;
+
+    // Valid after OK; before it: empty path, unchanged size, interpolation, all values -1.
+    const TExportSettings &Settings() const { return FSettings; }
+    QString Path() const { return FSettings.Path; }
+    TJOVExportSizeMode SizeMode() const { return FSettings.SizeMode; }
+    TJOVExportResizeMode ResizeMode() const { return FSettings.ResizeMode; }
+    int ValueFixLong() const { return FSettings.ValueFixLong; }
+    int ValueFixShort() const { return FSettings.ValueFixShort; }
+    int ValuePercent() const { return FSettings.ValuePercent; }
+
+    // For tests and callers: the controls as the user sees them.
+    TEdit *EdtPath() const { return edtPath; }
+    TRadioButton *RbOrgImage() const { return rbOrgImage; }
+    TRadioButton *RbFixLong() const { return rbFixLong; }
+    TRadioButton *RbFixShort() const { return rbFixShort; }
+    TRadioButton *RbPercent() const { return rbPercent; }
+    TRadioButton *RbInterpolation() const { return rbInterpolation; }
+    TRadioButton *RbNearest() const { return rbNearest; }
+    TJOVSlideCombo *ScFixLong() const { return scFixLong; }
+    TJOVSlideCombo *ScFixShort() const { return scFixShort; }
+    TJOVSlideCombo *ScPercent() const { return scPercent; }
+    TLabel *LblLength1() const { return lblLength1; }
+    TLabel *LblResizeMode() const { return lblResizeMode; }
+    TButton *BtnOK() const { return btnOK; }
+    TButton *BtnAbort() const { return btnAbort; }
+    QTreeView *TreePath() const { return FTree; }
+
+    void btnOKClick();
+    // Shows the folder in the tree (as Return in the path field does).
+    void SelectFolder(const QString &AFolder);
+
+private:
+    void FormCreate(int ALoadThumbSize);
+    void InitLanguage();
+    void rbFixLongClick();
+    void TreePathChange();
+    void edtPathKeyUp(int &Key);
+
+    TJOVLanguage *FLanguage; // not owned
+    TExportSettings FSettings;
+    QFileSystemModel *FModel; // child
+    QTreeView *FTree;         // child
+    TJOVShapePanel *panPathCaption, *panOptionenCaption, *panPath, *panOptionen, *panResize;
+    TLabel *lblPathCaption, *lblOptionenCaption, *lblPath, *lblSize, *lblLength1, *lblLength2,
+        *lblFaktor, *lblResizeMode;
+    TEdit *edtPath;
+    TRadioButton *rbOrgImage, *rbFixLong, *rbFixShort, *rbPercent, *rbInterpolation, *rbNearest;
+    TJOVSlideCombo *scFixLong, *scFixShort, *scPercent;
+    TButton *btnOK, *btnAbort;
+};

@@ -1,0 +1,293 @@
+#include "dlgSaveFotoIndex.h"
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVGauge.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claTrace.h"
+#include "uControlTypes.h"
+#include "uFiles.h"
+#include "uGlobal.h"
+#include "uPhotoIndex.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QListView>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+const char *const kModul = "JOVSystem.exe";
+constexpr int kErrNoFolder = 15;
+constexpr int kErrBadName = 16;
+constexpr int kExpandedHeight = 111;
+constexpr int kCollapsedHeight = 70;
+constexpr int kStep = kExpandedHeight - kCollapsedHeight;
+} // namespace
+
+// The 17 x 17 picture that opens and closes the further options: a triangle pointing right
+// (collapsed) or down (expanded).
+class TExpandGlyph : public TGraphicControl
+{
+public:
+    using TGraphicControl::TGraphicControl;
+    bool Expanded = false;
+
+protected:
+    void Paint() override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(61, 83, 110));
+        p.setBrush(QColor(118, 146, 178));
+        p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        const qreal w = width(), h = height();
+        QPolygonF arrow;
+        if (Expanded)
+            arrow << QPointF(w * 0.25, h * 0.35) << QPointF(w * 0.75, h * 0.35)
+                  << QPointF(w * 0.5, h * 0.7);
+        else
+            arrow << QPointF(w * 0.35, h * 0.25) << QPointF(w * 0.35, h * 0.75)
+                  << QPointF(w * 0.7, h * 0.5);
+        p.drawPolygon(arrow);
+    }
+};
+
+TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbSize,
+                                     int AFIWidth, int AFIThumbWidth, int AFIThumbHeight,
+                                     const QString &AFolder)
+    : TForm(AOwner), FLanguage(ALanguage)
+{
+    SetFormClassName(QStringLiteral("TfrmSaveFotoIndex"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    auto label = [](QWidget *parent, int l, int t, int w) {
+        auto *x = new TLabel(parent);
+        x->SetTransparent(true);
+        x->SetAutoSize(false);
+        x->SetBounds(l, t, w, 17);
+        return x;
+    };
+
+    panButtom = new TJOVShapePanel(this);
+    panButtom->SetBorder(1);
+    panButtom->SetBounds(4, 4, 542, 249);
+    lblUserInfo = label(panButtom, 5, 5, 530);
+    lblSaveAt = label(panButtom, 4, 29, 64);
+    edtFolder = new TEdit(panButtom);
+    edtFolder->SetBounds(70, 24, 464, 22);
+    edtFolder->OnKeyUp = [this](TObject *, int &Key, TShiftState) {
+        if (Key == VK_RETURN && DirectoryExists(edtFolder->Text()))
+            SetFolder(edtFolder->Text());
+    };
+    FModel = new QFileSystemModel(this);
+    FModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    // Folders are always listed, files only as JPEG pictures (in any case of the extension).
+    FModel->setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                            QStringLiteral("*.JPG"), QStringLiteral("*.JPEG"),
+                            QStringLiteral("*.Jpg"), QStringLiteral("*.Jpeg")});
+    FModel->setNameFilterDisables(false);
+    FList = new QListView(panButtom);
+    FList->setModel(FModel);
+    FList->setGeometry(4, 53, 530, 157);
+    FList->setViewMode(QListView::ListMode);
+    FList->setFlow(QListView::TopToBottom);
+    FList->setWrapping(true);
+    FList->setResizeMode(QListView::Adjust);
+    FList->setGridSize(QSize(320, 20));
+    connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) { ListChoose(FModel->filePath(index), false); });
+    connect(FList, &QListView::doubleClicked, this,
+            [this](const QModelIndex &index) { ListChoose(FModel->filePath(index), true); });
+    lblFileName = label(panButtom, 4, 220, 64);
+    edtName = new TEdit(panButtom);
+    edtName->SetBounds(70, 217, 464, 21);
+    edtName->SetText(QStringLiteral("fotoindex.jpg"));
+
+    panTop = new TJOVShapePanel(this);
+    panTop->SetBorder(1);
+    panTop->SetBounds(4, 258, 542, kExpandedHeight);
+    lblWarnung = label(panTop, 4, 4, 530);
+    lblWarnung->SetBounds(4, 4, 530, 37);
+    lblWarnung->SetWordWrap(true);
+    lblOptionen = label(panTop, 4, 48, 84);
+    Image1 = new TExpandGlyph(panTop);
+    Image1->SetBounds(90, 46, 17, 17);
+    Image1->SetCursor(crHandPoint);
+    Image1->OnClick = [this](TObject *) { Image1Click(); };
+    lblFIWidth = label(panTop, 4, 82, 85);
+    lblFIThumbwidth = label(panTop, 187, 82, 85);
+    lblFIThumbheight = label(panTop, 364, 82, 85);
+    for (TLabel *l : {lblFIWidth, lblFIThumbwidth, lblFIThumbheight})
+        l->SetAlignment(taRightJustify);
+    auto slide = [this](int l) {
+        auto *s = new TJOVSlideCombo(panTop);
+        s->SetBounds(l, 72, 85, 30);
+        s->SetEinheit(QStringLiteral("px"));
+        return s;
+    };
+    edtWidth = slide(91);
+    edtThumbWidth = slide(275);
+    edtThumbHeight = slide(451);
+
+    btnOK = new TButton(this);
+    btnOK->SetBounds(351, 375, 95, 30);
+    btnOK->SetDefault(true);
+    btnOK->OnClick = [this](TObject *) { btnOKClick(); };
+    btnAbort = new TButton(this);
+    btnAbort->SetBounds(451, 375, 95, 30);
+    btnAbort->SetCancel(true);
+    btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+
+    TTraceScope trace(kModul, "TfrmSaveFotoIndex.FormCreate");
+    trace.Guard([&] {
+        SetBounds(0, 0, panButtom->Width() + 2 * panButtom->Left(), 408);
+        Image1->Expanded = true;
+        Image1Click();
+        InitLanguage();
+        InitSizes(ALoadThumbSize, AFIWidth, AFIThumbWidth, AFIThumbHeight);
+        SetFolder(AFolder.isEmpty() ? QDir::homePath() : AFolder);
+    });
+}
+
+TfrmSaveFotoIndex::~TfrmSaveFotoIndex() = default;
+
+void TfrmSaveFotoIndex::InitLanguage()
+{
+    TTraceScope trace(kModul, "TfrmSaveFotoIndex.InitLanguage");
+    trace.Guard([&] {
+        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
+        if (!s)
+            return;
+        SetCaption(LanguageText(s, 210));
+        lblUserInfo->SetCaption(LanguageText(s, 211));
+        lblSaveAt->SetCaption(LanguageText(s, 212));
+        lblFileName->SetCaption(LanguageText(s, 213));
+        lblWarnung->SetCaption(LanguageText(s, 214));
+        lblOptionen->SetCaption(LanguageText(s, 215));
+        // The glyph follows its caption (measured: fonts differ between systems).
+        const int w = QFontMetrics(lblOptionen->font()).horizontalAdvance(lblOptionen->Caption());
+        lblOptionen->SetWidth(w + 2);
+        Image1->SetLeft(std::max(90, lblOptionen->Left() + w + 6));
+        lblFIWidth->SetCaption(LanguageText(s, 216));
+        lblFIThumbwidth->SetCaption(LanguageText(s, 217));
+        lblFIThumbheight->SetCaption(LanguageText(s, 218));
+        btnOK->SetCaption(LanguageText(s, 219));
+        btnAbort->SetCaption(LanguageText(s, 220));
+    });
+}
+
+void TfrmSaveFotoIndex::InitSizes(int ALoadThumbSize, int AFIWidth, int AFIThumbWidth,
+                                  int AFIThumbHeight)
+{
+    const int t = std::max(ALoadThumbSize, 2);
+    const int h = t / 2;
+    const int d = h / 10;
+    std::vector<int> widths;
+    for (int i = 1; i <= 10; ++i)
+        widths.push_back(i * t);
+    edtWidth->Init(t, 10 * t, 5 * t, widths, int(widths.size()));
+    std::vector<int> cells;
+    for (int i = 0; i < 10; ++i)
+        cells.push_back(h + i * d);
+    cells.push_back(2 * h);
+    edtThumbWidth->Init(h, t, h + 5 * d, cells, int(cells.size()));
+    edtThumbHeight->Init(h, t, h + 5 * d, cells, int(cells.size()));
+    // The sizes of the last run come back when they still fit the ranges.
+    edtWidth->SetValue(AFIWidth);
+    edtThumbWidth->SetValue(AFIThumbWidth);
+    edtThumbHeight->SetValue(AFIThumbHeight);
+}
+
+bool TfrmSaveFotoIndex::Expanded() const
+{
+    return panTop->Height() == kExpandedHeight;
+}
+
+void TfrmSaveFotoIndex::Image1Click()
+{
+    TTraceScope trace(kModul, "TfrmSaveFotoIndex.Image1Click");
+    trace.Guard([&] {
+        const int step = Expanded() ? -kStep : kStep;
+        panTop->SetHeight(Expanded() ? kCollapsedHeight : kExpandedHeight);
+        btnOK->SetTop(btnOK->Top() + step);
+        btnAbort->SetTop(btnAbort->Top() + step);
+        SetHeight(Height() + step);
+        Image1->Expanded = Expanded();
+        Image1->Invalidate();
+        // Collapsed, the size fields lie outside the panel.
+        for (TControl *c :
+             std::initializer_list<TControl *>{lblFIWidth, lblFIThumbwidth, lblFIThumbheight,
+                                               edtWidth, edtThumbWidth, edtThumbHeight})
+            c->SetVisible(Expanded());
+    });
+}
+
+void TfrmSaveFotoIndex::SetFolder(const QString &AFolder)
+{
+    const QString folder = QDir(AFolder).absolutePath();
+    edtFolder->SetText(folder);
+    FList->setRootIndex(FModel->setRootPath(folder));
+}
+
+QString TfrmSaveFotoIndex::Folder() const
+{
+    return edtFolder->Text();
+}
+
+void TfrmSaveFotoIndex::ListChoose(const QString &APath, bool AOpen)
+{
+    TTraceScope trace(kModul, "TfrmSaveFotoIndex.ShellListView1Change", APath);
+    trace.Guard([&] {
+        const QFileInfo info(APath);
+        if (info.isDir()) {
+            if (AOpen)
+                SetFolder(APath);
+        } else if (info.isFile()) {
+            edtName->SetText(info.fileName());
+        }
+    });
+}
+
+void TfrmSaveFotoIndex::Refuse(int AError)
+{
+    const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
+    const TStringList *e = FLanguage ? FLanguage->Errors() : nullptr;
+    GlobalTrace()->OnError(LanguageText(e, AError), LanguageText(s, 5), LanguageText(s, 6),
+                           LanguageText(s, 1));
+}
+
+void TfrmSaveFotoIndex::btnOKClick()
+{
+    TTraceScope trace(kModul, "TfrmSaveFotoIndex.btnOKClick");
+    trace.Guard([&] {
+        const QString folder = Folder();
+        if (folder.isEmpty() || !DirectoryExists(folder)) {
+            Refuse(kErrNoFolder);
+            return;
+        }
+        if (!CheckFileName(edtName->Text())) {
+            Refuse(kErrBadName);
+            return;
+        }
+        // An existing file is replaced only after the user said Yes; No keeps the dialog open.
+        const QString file = TJOVPhotoIndex::TargetFile(folder, edtName->Text(), FLanguage);
+        if (file.isEmpty())
+            return;
+        FFIName = file;
+        auto clamp = [](const TJOVSlideCombo *c) {
+            return std::min(std::max(c->Value(), c->Min()), c->Max());
+        };
+        FFIWidth = clamp(edtWidth);
+        FFIThumbWidth = clamp(edtThumbWidth);
+        FFIThumbHeight = clamp(edtThumbHeight);
+        SetModalResult(mrOk);
+    });
+}

@@ -1,0 +1,208 @@
+#include "uFileCommands.h"
+
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
+#include "cJOVDLWorkerTaskDBDelImage.h"
+#include "cJOVDLWorkerTaskFileCopyImage.h"
+#include "cJOVDLWorkerTaskFileDelImage.h"
+#include "cJOVDLWorkerTaskFileMoveImage.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claTrace.h"
+#include "uFiles.h"
+#include "uGlobal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+const char *const kModul = "JOVSystem.exe";
+constexpr int kErrDeleteActive = 7;
+constexpr int kErrDeleteOneMarked = 8;
+constexpr int kErrDeleteMarked = 9;
+constexpr int kErrImportMany = 18;
+constexpr int kErrImportOne = 19;
+constexpr int kErrPasteOne = 26;
+constexpr int kErrPasteMany = 27;
+// A file of that name is already in the target folder.
+constexpr int kErrPasteClash = 51;
+
+struct TPasteEntry
+{
+    TJOVDLCopyPasteTyp Typ;
+    QString FileName;
+    QString Identifier;
+};
+} // namespace
+
+TJOVFileCommands::TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker,
+                                   const TJOVLanguage *ALanguage)
+    : FQuery(AQuery), FWorker(AWorker), FLanguage(ALanguage)
+{}
+
+QString TJOVFileCommands::Error(int AIndex) const
+{
+    return LanguageText(FLanguage ? FLanguage->Errors() : nullptr, AIndex);
+}
+
+QString TJOVFileCommands::TargetOf(const QString &AFileName, const QString &ADestination)
+{
+    return QDir(ADestination).absoluteFilePath(QFileInfo(AFileName).fileName());
+}
+
+int TJOVFileCommands::Fill(const TImageCommandItems &AItems, bool AMarkedOnly,
+                           TJOVDLCopyPasteTyp ATyp)
+{
+    if (!FQuery)
+        return 0;
+    FQuery->CopyPasteClear();
+    int listed = 0;
+    for (const TImageCommandItem &item : AItems) {
+        if (AMarkedOnly && !item.Marked)
+            continue;
+        const bool added = ATyp == cpMove
+                               ? FQuery->CopyPasteAddImageCut(item.Identifier, item.FileName)
+                               : FQuery->CopyPasteAddImageCopy(item.Identifier, item.FileName);
+        listed += added ? 1 : 0;
+    }
+    return listed;
+}
+
+int TJOVFileCommands::Cut(const TImageCommandItems &AItems, bool AMarkedOnly)
+{
+    TTraceScope trace(kModul, "TJOVFileCommands.Cut");
+    int n = 0;
+    trace.Guard([&] { n = Fill(AItems, AMarkedOnly, cpMove); });
+    return n;
+}
+
+int TJOVFileCommands::Copy(const TImageCommandItems &AItems, bool AMarkedOnly)
+{
+    TTraceScope trace(kModul, "TJOVFileCommands.Copy");
+    int n = 0;
+    trace.Guard([&] { n = Fill(AItems, AMarkedOnly, cpCopy); });
+    return n;
+}
+
+bool TJOVFileCommands::IsCut(const QString &AFileName) const
+{
+    return FQuery && FQuery->CopyPasteCount() > 0 && FQuery->CopyPasteFind(AFileName, cpMove);
+}
+
+int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOnDone)
+{
+    TTraceScope trace(kModul, "TJOVFileCommands.Paste", ADestination);
+    int queued = 0;
+    trace.Guard([&] {
+        if (!FQuery || !FWorker || ADestination.isEmpty() || !DirectoryExists(ADestination))
+            return;
+        const int n = FQuery->CopyPasteCount();
+        if (n <= 0)
+            return;
+        const QString question =
+            FormatText(Error(n == 1 ? kErrPasteOne : kErrPasteMany), {ADestination});
+        if (!TDialogs::Confirm(question))
+            return;
+        // Every clash is settled before the first task goes, so a No leaves nothing half done.
+        std::vector<TPasteEntry> entries;
+        for (int i = 0; i < n; ++i) {
+            TPasteEntry entry;
+            if (!FQuery->CopyPasteGetItem(i, entry.Typ, entry.FileName, entry.Identifier))
+                continue;
+            const QFileInfo target(TargetOf(entry.FileName, ADestination));
+            if (target.exists() || target.isSymLink()) {
+                if (!TDialogs::Confirm(
+                        FormatText(Error(kErrPasteClash), {target.fileName(), ADestination})))
+                    return;
+                continue;
+            }
+            entries.push_back(entry);
+        }
+        const QString destination = IncludeTrailingPathDelimiter(ADestination);
+        for (const TPasteEntry &entry : entries) {
+            if (entry.Typ == cpCopy) {
+                auto task = std::make_unique<TJOVDLWorkerTaskFileCopyImage>(entry.Identifier);
+                task->SetFileName(entry.FileName);
+                task->SetDestination(destination);
+                task->OnTaskDone = AOnDone;
+                FWorker->AddTask(std::move(task));
+            } else {
+                auto task = std::make_unique<TJOVDLWorkerTaskFileMoveImage>(entry.Identifier);
+                task->SetFileName(entry.FileName);
+                task->SetDestination(destination);
+                task->OnTaskDone = AOnDone;
+                FWorker->AddTask(std::move(task));
+            }
+            ++queued;
+        }
+        FQuery->CopyPasteClear();
+    });
+    return queued;
+}
+
+int TJOVFileCommands::Delete(const TImageCommandItems &AItems, bool AMarkedOnly, bool ACatalogue,
+                             const TNotifyEvent &AOnDone)
+{
+    TTraceScope trace(kModul, "TJOVFileCommands.Delete");
+    int queued = 0;
+    trace.Guard([&] {
+        if (!FWorker)
+            return;
+        TImageCommandItems chosen;
+        for (const TImageCommandItem &item : AItems)
+            if (!AMarkedOnly || item.Marked)
+                chosen.push_back(item);
+        if (chosen.empty())
+            return;
+        const int question = !AMarkedOnly         ? kErrDeleteActive
+                             : chosen.size() == 1 ? kErrDeleteOneMarked
+                                                  : kErrDeleteMarked;
+        if (!TDialogs::Confirm(Error(question)))
+            return;
+        for (const TImageCommandItem &item : chosen) {
+            if (ACatalogue) {
+                auto task = std::make_unique<TJOVDLWorkerTaskDBDelImage>(item.Identifier);
+                task->SetImageID(item.ImageID);
+                task->OnTaskDone = AOnDone;
+                FWorker->AddTask(std::move(task));
+            } else {
+                auto task = std::make_unique<TJOVDLWorkerTaskFileDelImage>(item.Identifier);
+                task->SetFileName(item.FileName);
+                task->OnTaskDone = AOnDone;
+                FWorker->AddTask(std::move(task));
+            }
+            ++queued;
+        }
+    });
+    return queued;
+}
+
+int TJOVFileCommands::Import(const TImageCommandItems &AItems, bool AMarkedOnly,
+                             const TNotifyEvent &AOnDone)
+{
+    TTraceScope trace(kModul, "TJOVFileCommands.Import");
+    int queued = 0;
+    trace.Guard([&] {
+        if (!FWorker)
+            return;
+        for (const TImageCommandItem &item : AItems) {
+            if (AMarkedOnly && !item.Marked)
+                continue;
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>(item.Identifier);
+            task->SetFileName(item.FileName);
+            task->SetOrientation(item.Orientation);
+            task->OnTaskDone = AOnDone;
+            FWorker->AddTask(std::move(task));
+            ++queued;
+        }
+        if (queued == 0)
+            return;
+        const QString notice =
+            queued == 1 ? Error(kErrImportOne) : FormatText(Error(kErrImportMany), {queued});
+        TDialogs::MessageDlg(notice, TMsgDlgType::mtConfirmation, mbOK);
+    });
+    return queued;
+}

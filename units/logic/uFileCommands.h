@@ -1,0 +1,60 @@
+#pragma once
+
+// The file commands of the image list: cut and copy into the folder query's cut/copy list, paste
+// into a folder, and delete. Every change is a worker task; the commands return at once and the
+// caller's done handlers patch the views when a task has succeeded.
+//
+// Nothing is ever overwritten: before a paste, every file whose name is already taken in the
+// target folder is named in a question (through the dialog seam): Yes leaves that file out and
+// goes on, No drops the whole paste and keeps the cut/copy list. The worker refuses a name that
+// got taken meanwhile on its own.
+//
+// Thread contract: main thread only.
+
+#include "uImageCommandItem.h"
+#include "uJOVDLTypes.h"
+
+#include <QString>
+
+class TJOVDLQueryFile;
+class TJOVDLWorker;
+class TJOVLanguage;
+
+class TJOVFileCommands
+{
+public:
+    // None of the three is owned; the query holds the cut/copy list.
+    TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker, const TJOVLanguage *ALanguage);
+
+    // Empties the cut/copy list, then lists the marked items (AMarkedOnly) or all given items;
+    // answers how many were listed (files that no longer exist are left out).
+    int Cut(const TImageCommandItems &AItems, bool AMarkedOnly);
+    int Copy(const TImageCommandItems &AItems, bool AMarkedOnly);
+    // A cut file (its thumbnail is drawn struck out).
+    bool IsCut(const QString &AFileName) const;
+
+    // Asks, then queues one copy or move task per listed file into the folder; answers the
+    // number of tasks queued (0 when the user said No or nothing was listed).
+    int Paste(const QString &ADestination, const TNotifyEvent &AOnDone = {});
+
+    // Asks (one active image, one marked, several marked), then queues one delete task per item:
+    // the file itself in folder mode, the catalogue entry in catalogue mode.
+    int Delete(const TImageCommandItems &AItems, bool AMarkedOnly, bool ACatalogue,
+               const TNotifyEvent &AOnDone = {});
+
+    // Queues one import into the catalogue per item (marked items only when AMarkedOnly), then
+    // the notice of how many are on their way; answers the number queued.
+    int Import(const TImageCommandItems &AItems, bool AMarkedOnly,
+               const TNotifyEvent &AOnDone = {});
+
+    // The target a paste writes for a file.
+    static QString TargetOf(const QString &AFileName, const QString &ADestination);
+
+private:
+    int Fill(const TImageCommandItems &AItems, bool AMarkedOnly, TJOVDLCopyPasteTyp ATyp);
+    QString Error(int AIndex) const;
+
+    TJOVDLQueryFile *FQuery;       // not owned
+    TJOVDLWorker *FWorker;         // not owned
+    const TJOVLanguage *FLanguage; // not owned
+};

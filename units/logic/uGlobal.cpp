@@ -1,0 +1,45 @@
+#include "uGlobal.h"
+
+#include "claStringList.h"
+
+bool CheckFileName(const QString &AName)
+{
+    if (AName.isEmpty())
+        return false;
+    static const QString refused = QStringLiteral("\"*/:<>?\\|");
+    for (const QChar c : AName)
+        if (refused.contains(c))
+            return false;
+    return true;
+}
+
+QString OneFileNameComponent(const QString &AName)
+{
+    QString name = AName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = int(name.lastIndexOf(QLatin1Char('/')));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    name = name.trimmed();
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QString();
+    return name;
+}
+
+QString LanguageText(const TStringList *AList, int AIndex)
+{
+    if (!AList || AIndex < 0 || AIndex >= AList->Count())
+        return QString();
+    return AList->Strings(AIndex);
+}
+
+#include "uFormat.h"
+
+QString FormatText(const QString &AText, const QVariantList &AArgs)
+{
+    try {
+        return Format(AText, AArgs);
+    } catch (...) {
+        return AText;
+    }
+}

@@ -1,0 +1,101 @@
+#include "uPhotoIndex.h"
+
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorkerTaskDBImageIndex.h"
+#include "cJOVDLWorkerTaskFileImageIndex.h"
+#include "claDialogs.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claTrace.h"
+#include "uFiles.h"
+#include "uGlobal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const char *const kModul = "JOVSystem.exe";
+// The question before an existing file is replaced.
+constexpr int kErrFileExists = 50;
+constexpr int kErrTooManyImages = 17;
+} // namespace
+
+bool TJOVPhotoIndex::Allowed(int AMarked, int ACount)
+{
+    if (AMarked <= 0)
+        return ACount > 0 && ACount <= kMaxImages;
+    return AMarked <= kMaxImages;
+}
+
+bool TJOVPhotoIndex::CheckAllowed(int AMarked, int ACount, const TJOVLanguage *ALanguage)
+{
+    if (Allowed(AMarked, ACount))
+        return true;
+    const TStringList *s = ALanguage ? ALanguage->Strings() : nullptr;
+    const TStringList *e = ALanguage ? ALanguage->Errors() : nullptr;
+    GlobalTrace()->OnError(LanguageText(e, kErrTooManyImages), LanguageText(s, 5),
+                           LanguageText(s, 6), LanguageText(s, 1));
+    return false;
+}
+
+TImageCommandItems TJOVPhotoIndex::Chosen(const TImageCommandItems &AItems)
+{
+    TImageCommandItems marked;
+    for (const TImageCommandItem &item : AItems)
+        if (item.Marked)
+            marked.push_back(item);
+    return marked.empty() ? AItems : marked;
+}
+
+QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
+                                   const TJOVLanguage *ALanguage)
+{
+    const QString name = OneFileNameComponent(AName);
+    if (!CheckFileName(name) || AFolder.isEmpty() || !DirectoryExists(AFolder))
+        return QString();
+    const QString file = QDir(AFolder).absoluteFilePath(name);
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QString();
+    if (info.exists() || info.isSymLink()) {
+        const TStringList *e = ALanguage ? ALanguage->Errors() : nullptr;
+        if (!TDialogs::Confirm(FormatText(LanguageText(e, kErrFileExists), {name})))
+            return QString();
+    }
+    return file;
+}
+
+void TJOVPhotoIndex::StoreSizes(TJOVOptionen *AOptionen, TJOVDLOptionen *ADLOptionen, int AWidth,
+                                int AThumbWidth, int AThumbHeight)
+{
+    if (AOptionen) {
+        AOptionen->JOV()->SetFIWidth(AWidth);
+        AOptionen->JOV()->SetFIThumbWidth(AThumbWidth);
+        AOptionen->JOV()->SetFIThumbHeight(AThumbHeight);
+    }
+    if (ADLOptionen) {
+        ADLOptionen->SetFIWidth(AWidth);
+        ADLOptionen->SetFIThumbWidth(AThumbWidth);
+        ADLOptionen->SetFIThumbHeight(AThumbHeight);
+    }
+}
+
+std::unique_ptr<TJOVDLWorkerTaskImageIndex>
+TJOVPhotoIndex::MakeTask(bool ACatalogue, const TImageCommandItems &AItems,
+                         const QString &AFileName)
+{
+    TTraceScope trace(kModul, "TJOVPhotoIndex.MakeTask", AFileName);
+    const TImageCommandItems chosen = Chosen(AItems);
+    if (chosen.empty() || AFileName.isEmpty())
+        return nullptr;
+    std::unique_ptr<TJOVDLWorkerTaskImageIndex> task;
+    if (ACatalogue)
+        task = std::make_unique<TJOVDLWorkerTaskDBImageIndex>();
+    else
+        task = std::make_unique<TJOVDLWorkerTaskFileImageIndex>();
+    task->SetSaveFileName(AFileName);
+    for (const TImageCommandItem &item : chosen)
+        task->AddItem(ACatalogue ? QString::number(item.ImageID) : item.FileName, item.Titel);
+    return task;
+}
