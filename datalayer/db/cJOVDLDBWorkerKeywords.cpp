@@ -292,8 +292,15 @@ void TJOVDLDBWorkerKeywords::KeywordEdit(const QString &AKeyword, const QString 
 void TJOVDLDBWorkerKeywords::KeywordMerge(int AKeywordDeleteID, int AKeywordInsertID,
                                           const QString &AKeywordInsert)
 {
-    if (AKeywordDeleteID == -1 || AKeywordInsertID == -1 || AKeywordDeleteID == AKeywordInsertID)
-        return;
+    // A merge that names a keyword the catalogue does not hold, or the same keyword twice, would
+    // change nothing: it fails, so that nobody reports it as done.
+    if (AKeywordDeleteID < 0 || AKeywordInsertID < 0)
+        throw EJOVDLDBWriteError(
+            QStringLiteral("Schlagwort %1 zusammenführen: nicht im Katalog.").arg(AKeywordInsert));
+    if (AKeywordDeleteID == AKeywordInsertID)
+        throw EJOVDLDBWriteError(
+            QStringLiteral("Schlagwort %1 kann nicht mit sich selbst zusammengeführt werden.")
+                .arg(AKeywordInsert));
     // Only images that carry the keyword now get the other one; a link detached earlier stays
     // detached.
     QList<int> images;

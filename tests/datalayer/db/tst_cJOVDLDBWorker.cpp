@@ -584,6 +584,13 @@ TEST_P(DBWorker, KeywordSequencesKeepMatrixAndIdBlobInStep)
     EXPECT_EQ(KeywordIds(i2), (std::set<int>{KeywordID(a)}));
     ExpectKeywordInvariants();
 
+    // A merge with a keyword the catalogue does not hold, or with itself, fails and changes
+    // nothing (it would otherwise be reported as done).
+    EXPECT_TRUE(TxFails([&] { K()->KeywordMerge(KeywordID(x), -1, QStringLiteral("fehlt")); }));
+    EXPECT_TRUE(TxFails([&] { K()->KeywordMerge(-1, KeywordID(b), b); }));
+    EXPECT_TRUE(TxFails([&] { K()->KeywordMerge(KeywordID(b), KeywordID(b), b); }));
+    EXPECT_EQ(KeywordIds(i3), (std::set<int>{KeywordID(x), KeywordID(b)}));
+
     // Deleting a rewrites the id lists of i1 and i2.
     Tx([&] { K()->KeywordDelete(KeywordID(a)); });
     EXPECT_EQ(KeywordIds(i2), std::set<int>());
