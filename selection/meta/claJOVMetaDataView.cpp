@@ -332,8 +332,7 @@ void TJOVMetaDataView::LayoutName()
     FLblName->SetBounds(4, (h - FLblName->Height()) / 2, FLblName->Width(), FLblName->Height());
     const int left = FLblName->Left() + FLblName->Width() + 4;
     const int width = std::min(200, FPanName->Width() - left - 4);
-    FEdtName->SetBounds(left, (h - FEdtName->Height()) / 2, std::max(0, width),
-                        FEdtName->Height());
+    FEdtName->SetBounds(left, (h - FEdtName->Height()) / 2, std::max(0, width), FEdtName->Height());
     const int wh = std::max(0, h - 8);
     FPanWarning->SetBounds(FPanName->Width() - 250 - 4, 4, 250, wh);
     FImgWarning->SetBounds(0, 0, wh, wh);

@@ -96,19 +96,19 @@ private:
     void LayoutName();
     QString Text(int AIndex, bool AError = false) const;
 
-    TJOVShapePanel *FPanButtons = nullptr; // child control
-    TSpeedButton *FBtnAdd = nullptr;       // child control
-    TJOVShapePanel *FPanTop = nullptr;     // child control
-    TJOVShapePanel *FPanName = nullptr;    // child control
-    TLabel *FLblName = nullptr;            // child control
-    TComboBox *FEdtName = nullptr;         // child control
-    TJOVShapePanel *FPanWarning = nullptr; // child control
-    TImage32 *FImgWarning = nullptr;       // child control
-    TLabel *FLblWarning = nullptr;         // child control
-    TJOVShapePanel *FPanSpacer = nullptr;  // child control
-    TJOVShapePanel *FPanBottom = nullptr;  // child control
-    TJOVShapePanel *FPanItems = nullptr;   // child control
-    TJOVScrollBox *FBoxItems = nullptr;    // child control
+    TJOVShapePanel *FPanButtons = nullptr;   // child control
+    TSpeedButton *FBtnAdd = nullptr;         // child control
+    TJOVShapePanel *FPanTop = nullptr;       // child control
+    TJOVShapePanel *FPanName = nullptr;      // child control
+    TLabel *FLblName = nullptr;              // child control
+    TComboBox *FEdtName = nullptr;           // child control
+    TJOVShapePanel *FPanWarning = nullptr;   // child control
+    TImage32 *FImgWarning = nullptr;         // child control
+    TLabel *FLblWarning = nullptr;           // child control
+    TJOVShapePanel *FPanSpacer = nullptr;    // child control
+    TJOVShapePanel *FPanBottom = nullptr;    // child control
+    TJOVShapePanel *FPanItems = nullptr;     // child control
+    TJOVScrollBox *FBoxItems = nullptr;      // child control
     TJOVScrollBoxPanel *FBoxPanel = nullptr; // child control: the rows' parent
     TZQRastol *FRastol = nullptr;            // not owned
     TJOVLanguage *FLanguage = nullptr;       // not owned

@@ -143,8 +143,7 @@ void TJOVMetaDataViewItem::Layout()
     FLblItemTyp->SetBounds(4, (kTypBarHeight - FLblItemTyp->Height()) / 2, FLblItemTyp->Width(),
                            FLblItemTyp->Height());
     FEdtItemTyp->SetBounds(FLblItemTyp->Left() + FLblItemTyp->Width() + 4,
-                           (kTypBarHeight - FEdtItemTyp->Height()) / 2, 225,
-                           FEdtItemTyp->Height());
+                           (kTypBarHeight - FEdtItemTyp->Height()) / 2, 225, FEdtItemTyp->Height());
     FBtnClose->SetBounds(FPanItemTyp->Width() - 24, (kTypBarHeight - 22) / 2, 22, 22);
     if (FCriterion)
         FCriterion->SetBounds(0, kTypBarHeight, FPanItemTyp->Width(), FCriterion->Height());

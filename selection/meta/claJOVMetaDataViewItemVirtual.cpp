@@ -138,8 +138,7 @@ void TJOVMetaDataViewItemVirtual::PlaceInLine(const std::vector<QWidget *> &ACon
 }
 
 TJOVMetaDataViewItemVirtual *JOVCreateMetaDataViewItem(int AID, QWidget *AOwner,
-                                                       TJOVOptionen *AOptionen,
-                                                       TJOVDLQuery *AQuery)
+                                                       TJOVOptionen *AOptionen, TJOVDLQuery *AQuery)
 {
     using X = TJOVDLMetaXMLDeskription;
     switch (AID) {
@@ -400,8 +399,7 @@ QString TJOVMetaDataViewItemExposureTime::MaxName(const TJOVDLMetaXMLDeskription
     return AXML.ItemMaxExposureTime();
 }
 
-TJOVMetaDataViewItemAperture::TJOVMetaDataViewItemAperture(QWidget *AOwner,
-                                                           TJOVOptionen *AOptionen,
+TJOVMetaDataViewItemAperture::TJOVMetaDataViewItemAperture(QWidget *AOwner, TJOVOptionen *AOptionen,
                                                            TJOVDLQuery *AQuery)
     : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 70)
 {}
@@ -421,8 +419,7 @@ QString TJOVMetaDataViewItemAperture::MaxName(const TJOVDLMetaXMLDeskription &AX
     return AXML.ItemMaxAperture();
 }
 
-TJOVMetaDataViewItemISOSpeed::TJOVMetaDataViewItemISOSpeed(QWidget *AOwner,
-                                                           TJOVOptionen *AOptionen,
+TJOVMetaDataViewItemISOSpeed::TJOVMetaDataViewItemISOSpeed(QWidget *AOwner, TJOVOptionen *AOptionen,
                                                            TJOVDLQuery *AQuery)
     : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 90)
 {}

@@ -83,17 +83,15 @@ protected:
 };
 
 // Creates the editor of kind id 0 to 10 (nullptr for any other id).
-TJOVMetaDataViewItemVirtual *JOVCreateMetaDataViewItem(int AID, QWidget *AOwner,
-                                                       TJOVOptionen *AOptionen,
-                                                       TJOVDLQuery *AQuery);
+TJOVMetaDataViewItemVirtual *
+JOVCreateMetaDataViewItem(int AID, QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
 
 // ---- 0 shooting date
 
 class TJOVMetaDataViewItemShootingDate : public TJOVMetaDataViewItemVirtual
 {
 public:
-    TJOVMetaDataViewItemShootingDate(QWidget *AOwner, TJOVOptionen *AOptionen,
-                                     TJOVDLQuery *AQuery);
+    TJOVMetaDataViewItemShootingDate(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
     void SetLanguage(TJOVLanguage *Value) override;
     void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
     void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;

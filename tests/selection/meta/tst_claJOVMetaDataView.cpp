@@ -390,8 +390,8 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
         const char *File;
         int Decoded;
     };
-    for (const Case &c : {Case{"progressive/mei__Sony_DSC-P12.jpg", 512},
-                          Case{"gps/mei__HTC_Desire.jpg", 909}}) {
+    for (const Case &c :
+         {Case{"progressive/mei__Sony_DSC-P12.jpg", 512}, Case{"gps/mei__HTC_Desire.jpg", 909}}) {
         SCOPED_TRACE(c.File);
         TBitmap32 picture;
         int decoded = 0;

@@ -40,9 +40,9 @@
 #include "testenv.h"
 #include "uFormat.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
 #include <QtTest/QTest>
@@ -171,11 +171,10 @@ protected:
     QSet<int> AlbumImages(int AAlbumID)
     {
         QSet<int> ids;
-        auto q = JOVDLOpenSQL(FSeed->Con,
-                              TJOVDLSQLStatement(QStringLiteral(
-                                                     "SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE "
-                                                     "WHERE ALBUM_ID = :ID:"))
-                                  .AddInteger(QStringLiteral("ID"), AAlbumID));
+        auto q = JOVDLOpenSQL(
+            FSeed->Con, TJOVDLSQLStatement(QStringLiteral("SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE "
+                                                          "WHERE ALBUM_ID = :ID:"))
+                            .AddInteger(QStringLiteral("ID"), AAlbumID));
         for (; !q->Eof(); q->Next())
             ids.insert(q->FieldAsInteger(QStringLiteral("IMAGE_ID")));
         return ids;
@@ -420,6 +419,42 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     // Only the letter case changed: no clash with itself.
     EXPECT_TRUE(apples->btnOkClick());
     EXPECT_EQ(apples->AlbumName(), QStringLiteral("ÄPFEL"));
+}
+
+TEST_P(AlbumDialog, TextsThatBreakPastedSqlAreStoredAsTyped)
+{
+    // Album name, criteria name, file-name pattern and owner with quote, backslash, percent and
+    // a colon-delimited word: stored and read back exactly.
+    const QString hostile = QStringLiteral("50% O'Brien\\ :NAME: ");
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    dialog->SetParentAlbum(AlbumRoot());
+    TypeName(*dialog, hostile + QStringLiteral("Album"));
+    auto *pattern = Add<TJOVMetaDataViewItemFilenameMatch>(*dialog, X::idFilenameMatch);
+    pattern->Match()->SetText(hostile + QStringLiteral("*?"));
+    auto *owner = Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
+    owner->Owner()->SetText(TSeededCatalogue::kOBrien);
+    ASSERT_TRUE(dialog->btnOkClick());
+    EXPECT_EQ(dialog->MetaName(), S(246) + " " + hostile + "Album");
+    const int album = AddAlbum(*dialog);
+    ASSERT_GT(album, 0);
+
+    TJOVDLDataFotoAlbum stored;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData(album, &stored));
+    EXPECT_EQ(stored.Name(), hostile + "Album");
+    EXPECT_EQ(stored.MetaName(), dialog->MetaName());
+    EXPECT_EQ(stored.MetaData(), dialog->MetaData());
+    TJOVDLMetaDocument doc;
+    doc.LoadFromText(stored.MetaData());
+    ASSERT_EQ(doc.Count(), 2);
+    EXPECT_EQ(doc.Criteria()[0].Values, (QStringList{hostile + "*?", "False"}));
+    EXPECT_EQ(doc.Criteria()[1].Values, QStringList{TSeededCatalogue::kOBrien});
+
+    // The owner list offers the catalogue's users, the current one chosen.
+    auto edit = Dialog();
+    auto *fresh = Add<TJOVMetaDataViewItemOwner>(*edit, X::idOwner);
+    EXPECT_GE(fresh->Owner()->IndexOf(TSeededCatalogue::kOBrien), 0);
+    EXPECT_EQ(fresh->Owner()->Text(), kUser);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, AlbumDialog, testing::Values(System::MariaDB, System::Firebird),
