@@ -345,6 +345,12 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     FSeed->Seed->AddAlbum("AlShared2", "U1", QStringLiteral("Zweites"), {}, nullptr, "MetaShared");
     FSeed->Seed->AddMeta("MetaBroken", QStringLiteral("Kaputt"), "<metadata><elemente><element");
     FSeed->Seed->AddAlbum("AlPlain", "U1", QStringLiteral("Äpfel"), {});
+    const QByteArray single =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>Einzeln</name>"
+        "<elemente><element typ=\"LIGHTNESS\"><a>77</a><b>11</b></element></elemente></metadata>";
+    FSeed->Seed->AddMeta("MetaSingle", QStringLiteral("Einzeln"), single);
+    FSeed->Seed->AddAlbum("AlSingle", "U1", QStringLiteral("Einzelalbum"), {}, nullptr,
+                          "MetaSingle");
     TJOVDLDataTreeItem *albums = AlbumRoot();
     ASSERT_NE(albums, nullptr);
 
@@ -402,6 +408,39 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     EXPECT_EQ(edit->MetaDataView()->MetaName(), QStringLiteral("Geteilt"));
     edit->show();
     testscreens::Save(edit.get(), "TfrmFotoalbum_shared");
+
+    // Choosing another stored description while editing loads it and warns, as another album
+    // uses it; the album's own shared one warns as well; a new name does not.
+    QComboBox *names = edit->MetaDataView()->NameBox()->Editor();
+    edit->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(names, QStringLiteral("Einzeln"));
+    EXPECT_TRUE(edit->MetaDataView()->Warnung());
+    ASSERT_EQ(edit->MetaDataView()->Items().size(), 1u);
+    EXPECT_EQ(edit->MetaDataView()->Items()[0]->ItemTyp(), X::idLightness);
+    edit->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(names, QStringLiteral("Geteilt"));
+    EXPECT_TRUE(edit->MetaDataView()->Warnung());
+    EXPECT_EQ(edit->MetaDataView()->Items()[0]->ItemTyp(), X::idFocalLength);
+    QTest::keyClicks(names, QStringLiteral(" 2"));
+    EXPECT_FALSE(edit->MetaDataView()->Warnung());
+
+    // The only album of its description: no warning for its own name.
+    TJOVDLDataFotoAlbum alone;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData((*FSeed->Seed)["AlSingle"], &alone));
+    auto own = Dialog();
+    own->SetMode(famEdit);
+    own->SetParentAlbum(albums);
+    own->SetAlbumName(alone.Name());
+    own->SetBeschreibung(alone.Beschreibung());
+    own->SetMetaName(alone.MetaName());
+    own->SetMetaData(alone.MetaData());
+    EXPECT_FALSE(own->MetaDataView()->Warnung());
+    own->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(own->MetaDataView()->NameBox()->Editor(), QStringLiteral("Einzeln"));
+    EXPECT_FALSE(own->MetaDataView()->Warnung());
+    // Its name follows the album name again, as no other album shares it.
+    TypeName(*own, QStringLiteral("Umbenannt"));
+    EXPECT_EQ(own->MetaDataView()->MetaName(), S(246) + QStringLiteral(" Umbenannt"));
 
     // Editing an album without description: prefix and album name without a blank, fixed.
     TJOVDLDataFotoAlbum plain;
