@@ -1,0 +1,360 @@
+#include "claJOVMetaDataView.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBCatalogs.h"
+#include "cJOVDLQueryDB.h"
+#include "claButtons.h"
+#include "claException.h"
+#include "claImage32.h"
+#include "claJOVLanguage.h"
+#include "claJOVMetaDataImages.h"
+#include "claJOVMetaDataViewItem.h"
+#include "claJOVScrollbox.h"
+#include "claJOVScrollboxPanel.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "dlgJOVPopupModifyKeyword.h"
+#include "uJOVDLXMLDocument.h"
+
+#include <algorithm>
+
+namespace {
+const char *const kModul = "Mureth.bpl";
+constexpr TColor kBackground = 15263976;
+} // namespace
+
+TJOVMetaDataView::TJOVMetaDataView(QWidget *AOwner) : TJOVShapePanel(AOwner)
+{
+    SetBorder(0);
+    SetColor(kBackground);
+    FPanButtons = new TJOVShapePanel(this);
+    FPanButtons->SetBorder(1);
+    FBtnAdd = new TSpeedButton(FPanButtons);
+    FBtnAdd->SetFlat(true);
+    FBtnAdd->SetBounds(4, 4, 36, 36);
+    FBtnAdd->SetShowHint(true);
+    TBitmap32 glyph;
+    JOVMetaDataImages()->ViewImages.GetBitmap(0, glyph);
+    FBtnAdd->SetGlyph(glyph);
+    FBtnAdd->OnClick = [this](TObject *) { AddItem(); };
+
+    FPanTop = new TJOVShapePanel(this);
+    FPanTop->SetColor(kBackground);
+    FPanName = new TJOVShapePanel(FPanTop);
+    FPanName->SetBorder(1);
+    FLblName = new TLabel(FPanName);
+    FLblName->SetTransparent(true);
+    FEdtName = new TComboBox(FPanName);
+    FEdtName->SetStyle(csDropDown);
+    FEdtName->OnChange = [this](TObject *) { OnEdtNameChange(); };
+    FPanWarning = new TJOVShapePanel(FPanName);
+    FPanWarning->SetColor(15528952);
+    FImgWarning = new TImage32(FPanWarning);
+    FImgWarning->SetScaleMode(smStretch);
+    JOVMetaDataImages()->ViewImages.GetBitmap(1, FImgWarning->Bitmap());
+    FImgWarning->Changed();
+    FLblWarning = new TLabel(FPanWarning);
+    FLblWarning->SetTransparent(true);
+    FLblWarning->SetAutoSize(false);
+    FLblWarning->SetWordWrap(true);
+    FPanWarning->SetVisible(false);
+
+    FPanSpacer = new TJOVShapePanel(this);
+    FPanSpacer->SetColor(kBackground);
+    FPanBottom = new TJOVShapePanel(this);
+    FPanBottom->SetColor(kBackground);
+    FPanItems = new TJOVShapePanel(FPanBottom);
+    FPanItems->SetBorder(1);
+    FBoxItems = new TJOVScrollBox(FPanItems);
+    FBoxItems->SetBorderStyle(bsNone);
+    FBoxPanel = new TJOVScrollBoxPanel(FBoxItems);
+    FBoxPanel->SetColor(15528952);
+    FBoxItems->SetControlPanel(FBoxPanel);
+    EnableAdd();
+    Resize();
+}
+
+TJOVMetaDataView::~TJOVMetaDataView() = default;
+
+QString TJOVMetaDataView::Text(int AIndex, bool AError) const
+{
+    const TStringList *s =
+        FLanguage ? (AError ? FLanguage->Errors() : FLanguage->Strings()) : nullptr;
+    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
+}
+
+void TJOVMetaDataView::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+    FLblName->SetCaption(Text(321));
+    FBtnAdd->SetHint(Text(324));
+    FLblWarning->SetCaption(Text(323));
+    LayoutName();
+}
+
+void TJOVMetaDataView::SetOptionen(TJOVOptionen *Value)
+{
+    if (!FOptionen)
+        FOptionen = Value;
+    EnableAdd();
+}
+
+void TJOVMetaDataView::SetDLQueryDB(TJOVDLQuery *Value)
+{
+    if (!FDLQueryDB) {
+        FDLQueryDB = Value;
+        LoadNameList();
+    }
+    EnableAdd();
+}
+
+void TJOVMetaDataView::EnableAdd()
+{
+    FBtnAdd->SetEnabled(FOptionen && FDLQueryDB);
+}
+
+TJOVDLDBCatalogs *TJOVMetaDataView::Catalogs() const
+{
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(FDLQueryDB);
+    return query && query->DB() ? query->DB()->Catalogs() : nullptr;
+}
+
+void TJOVMetaDataView::LoadNameList()
+{
+    TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.LoadNameList"), [&] {
+        const QString text = FEdtName->Text();
+        QStringList names;
+        if (TJOVDLDBCatalogs *catalogs = Catalogs()) {
+            TStringList list;
+            catalogs->SelectMetaNameList(&list);
+            for (int i = 0; i < list.Count(); ++i)
+                names << list.Strings(i);
+        }
+        FEdtName->SetItems(names);
+        FEdtName->SetText(text);
+    });
+}
+
+bool TJOVMetaDataView::InNameList(const QString &AName) const
+{
+    const QStringList names = FEdtName->Items();
+    return std::any_of(names.begin(), names.end(), [&](const QString &n) {
+        return n.compare(AName, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void TJOVMetaDataView::LoadStored(const QString &AName)
+{
+    // The name as the catalogue spells it: the list matches in any letter case, the catalogue's
+    // own lookup may not.
+    QString stored = AName;
+    for (const QString &n : FEdtName->Items())
+        if (n.compare(AName, Qt::CaseInsensitive) == 0) {
+            stored = n;
+            break;
+        }
+    if (TJOVDLDBCatalogs *catalogs = Catalogs())
+        SetMetaData(catalogs->SelectMetaData(stored));
+}
+
+void TJOVMetaDataView::SetWarning(bool AVisible)
+{
+    FPanWarning->SetVisible(AVisible);
+}
+
+bool TJOVMetaDataView::Warnung() const
+{
+    return FPanWarning->Visible();
+}
+
+QString TJOVMetaDataView::MetaName() const
+{
+    return FEdtName->Text();
+}
+
+void TJOVMetaDataView::SetMetaName(const QString &Value)
+{
+    TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.SetMetaName"), [&] {
+        FMetaName = Value;
+        FEdtName->SetText(Value);
+        if (FMode == mdvInsert) {
+            // A stored description of that name: its criteria, shared with its albums.
+            if (InNameList(Value)) {
+                LoadStored(Value);
+                SetWarning(true);
+            } else {
+                SetWarning(false);
+            }
+        } else {
+            TJOVDLDBCatalogs *catalogs = Catalogs();
+            SetWarning(catalogs && catalogs->SelectMetaCountByName(Value) >= 2);
+        }
+    });
+}
+
+void TJOVMetaDataView::OnEdtNameChange()
+{
+    TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.OnEdtNameChange"), [&] {
+        const QString text = FEdtName->Text();
+        if (FMode == mdvInsert) {
+            if (InNameList(text)) {
+                LoadStored(text);
+                SetWarning(true);
+            } else {
+                SetWarning(false);
+            }
+            return;
+        }
+        if (!InNameList(text)) {
+            SetWarning(false);
+            return;
+        }
+        LoadStored(text);
+        TJOVDLDBCatalogs *catalogs = Catalogs();
+        const int count = catalogs ? catalogs->SelectMetaCountByName(text) : 0;
+        // This album's own description is shared only when another album uses it too.
+        SetWarning(text == FMetaName ? count >= 2 : count >= 1);
+    });
+}
+
+std::vector<TJOVMetaDataViewItem *> TJOVMetaDataView::Items() const
+{
+    std::vector<TJOVMetaDataViewItem *> rows;
+    for (QObject *child : FBoxPanel->children())
+        if (auto *row = dynamic_cast<TJOVMetaDataViewItem *>(child))
+            if (row->Visible())
+                rows.push_back(row);
+    return rows;
+}
+
+TJOVMetaDataViewItem *TJOVMetaDataView::AddItem()
+{
+    auto *row = new TJOVMetaDataViewItem(FBoxPanel, FOptionen, FDLQueryDB);
+    row->SetRastol(FRastol);
+    row->SetLanguage(FLanguage);
+    row->OnChangeItem = [this](TObject *) { Restack(); };
+    row->OnCloseItem = [this](TObject *) { Restack(); };
+    row->SetVisible(true);
+    Restack();
+    if (FBoxItems->VertScrollBar())
+        FBoxItems->ScrollInView(row);
+    return row;
+}
+
+void TJOVMetaDataView::ClearItems()
+{
+    std::vector<TJOVMetaDataViewItem *> rows;
+    for (QObject *child : FBoxPanel->children())
+        if (auto *row = dynamic_cast<TJOVMetaDataViewItem *>(child))
+            rows.push_back(row);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        delete *it;
+    Restack();
+}
+
+void TJOVMetaDataView::Restack()
+{
+    int top = 0;
+    const int width = FBoxItems->BoxClientWidth();
+    for (TJOVMetaDataViewItem *row : Items()) {
+        row->SetBounds(0, top, width, row->Height());
+        top += row->Height();
+    }
+    FBoxPanel->SetHeight(std::max(top, FBoxItems->BoxClientHeight()));
+    FBoxItems->UpdateScrollBars();
+}
+
+QString TJOVMetaDataView::MetaData() const
+{
+    TJOVDLXMLElement root(FXML.Root());
+    root.AddChild(FXML.Name(), FEdtName->Text());
+    TJOVDLXMLElement *elemente = root.AddChild(FXML.Elemente());
+    int written = 0;
+    for (TJOVMetaDataViewItem *row : Items())
+        if (row->GenerateXML(FXML, elemente))
+            ++written;
+    return written > 0 ? JOVDLWriteXMLText(root) : QString();
+}
+
+void TJOVMetaDataView::SetMetaData(const QString &Value)
+{
+    if (Value.isEmpty())
+        return;
+    QStringList skipped;
+    if (!ImportXML(Value, &skipped)) {
+        GlobalTrace()->OnError(Text(52, true), Text(5), Text(6), Text(1));
+        return;
+    }
+    if (!skipped.isEmpty())
+        GlobalTrace()->OnError(JOVFillPlaces(Text(53, true), {skipped.join(QStringLiteral(", "))}),
+                               Text(5), Text(6), Text(1));
+}
+
+bool TJOVMetaDataView::ImportXML(const QString &AText, QStringList *ASkipped)
+{
+    std::unique_ptr<TJOVDLXMLElement> root;
+    try {
+        root = JOVDLParseXML(AText);
+    } catch (const std::exception &e) {
+        GlobalTrace()->OnException(kModul, QStringLiteral("TJOVMetaDataView.ImportXML"), e);
+        return false;
+    }
+    const TJOVDLXMLElement *elemente =
+        root && root->Name() == FXML.Root() ? root->FindChild(FXML.Elemente()) : nullptr;
+    if (!elemente)
+        return false;
+    ClearItems();
+    for (int i = 0; i < elemente->ChildCount(); ++i) {
+        const TJOVDLXMLElement *node = elemente->Child(i);
+        const QString typ = node->Attribute(FXML.Typ());
+        const QString name = QStringLiteral("%1 (%2)").arg(i + 1).arg(typ);
+        TJOVMetaDataViewItem *row = AddItem();
+        try {
+            if (!row->ImportXML(FXML, node) && ASkipped)
+                ASkipped->append(name); // a kind this program does not know
+        } catch (const std::exception &e) {
+            // Only this criterion is lost; the next ones are still read.
+            GlobalTrace()->OnException(kModul, QStringLiteral("TJOVMetaDataView.ImportXML"), e);
+            delete row;
+            if (ASkipped)
+                ASkipped->append(name);
+        }
+    }
+    Restack();
+    return true;
+}
+
+void TJOVMetaDataView::LayoutName()
+{
+    const int h = FPanName->Height();
+    FLblName->AdjustBounds();
+    FLblName->SetBounds(4, (h - FLblName->Height()) / 2, FLblName->Width(), FLblName->Height());
+    const int left = FLblName->Left() + FLblName->Width() + 4;
+    const int width = std::min(200, FPanName->Width() - left - 4);
+    FEdtName->SetBounds(left, (h - FEdtName->Height()) / 2, std::max(0, width), FEdtName->Height());
+    const int wh = std::max(0, h - 8);
+    FPanWarning->SetBounds(FPanName->Width() - 250 - 4, 4, 250, wh);
+    FImgWarning->SetBounds(0, 0, wh, wh);
+    FLblWarning->SetBounds(wh + 4, 2, std::max(0, 250 - wh - 4), wh);
+}
+
+void TJOVMetaDataView::Resize()
+{
+    TJOVShapePanel::Resize();
+    if (!FBoxItems)
+        return;
+    const int w = Width();
+    const int h = Height();
+    FPanButtons->SetBounds(0, 0, 44, h);
+    const int cw = std::max(0, w - 44);
+    FPanTop->SetBounds(44, 0, cw, 40);
+    FPanName->SetBounds(3, 0, std::max(0, cw - 3), 40);
+    FPanSpacer->SetBounds(44, 40, cw, 3);
+    FPanBottom->SetBounds(44, 43, cw, std::max(0, h - 43));
+    FPanItems->SetBounds(3, 0, std::max(0, cw - 3), FPanBottom->Height());
+    FBoxItems->SetBounds(1, 1, std::max(0, FPanItems->Width() - 2),
+                         std::max(0, FPanItems->Height() - 2));
+    LayoutName();
+    Restack();
+}

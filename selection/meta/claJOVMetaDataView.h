@@ -1,0 +1,120 @@
+#pragma once
+
+// The meta-album criteria view: a button strip with the add button, a name field listing the
+// stored criteria descriptions, a warning that the named description is shared, and a scrolling
+// list of criterion rows. It writes its rows as the meta-album description document and reads
+// such a document back into rows:
+//
+//   <?xml version="1.0" encoding="ISO-8859-1"?>
+//   <metadata><name>...</name><elemente><element typ="MODEL">...</element>...</elemente></metadata>
+//
+// No row with a kind: no document at all (the empty text). Dates and numbers have the one German
+// text form of the data layer, so that a document reads the same on every machine.
+//
+// Reading: a document that does not load (or has no "elemente") leaves the rows as they are and
+// shows an error; a criterion that cannot be read is left out, the others are read, and one error
+// box names the criteria left out (position and kind).
+//
+// Insert mode: naming a stored description loads its criteria and shows the warning (the criteria
+// are shared). Edit mode: the warning shows when the description is used by more albums than this
+// one.
+//
+// Thread contract: main thread only.
+
+#include "cJOVDLMetaXMLDeskription.h"
+#include "claJOVShapePanel.h"
+
+#include <vector>
+
+class TComboBox;
+class TImage32;
+class TJOVDLQuery;
+class TJOVDLDBCatalogs;
+class TJOVLanguage;
+class TJOVMetaDataViewItem;
+class TJOVOptionen;
+class TJOVScrollBox;
+class TJOVScrollBoxPanel;
+class TLabel;
+class TSpeedButton;
+class TZQRastol;
+
+enum TJOVMetaDataViewMode { mdvInsert = 0, mdvEdit = 1 };
+
+class TJOVMetaDataView : public TJOVShapePanel
+{
+public:
+    explicit TJOVMetaDataView(QWidget *AOwner = nullptr);
+    ~TJOVMetaDataView() override;
+
+    void SetRastol(TZQRastol *Value) { FRastol = Value; }
+    void SetLanguage(TJOVLanguage *Value);
+    // Each keeps the first value given; the add button works once both are set. The query also
+    // fills the name list with the stored descriptions.
+    void SetOptionen(TJOVOptionen *Value);
+    void SetDLQueryDB(TJOVDLQuery *Value);
+    TJOVMetaDataViewMode Mode() const { return FMode; }
+    void SetMode(TJOVMetaDataViewMode Value) { FMode = Value; }
+
+    // The name field's text.
+    QString MetaName() const;
+    // Shows the name; see the modes above.
+    void SetMetaName(const QString &Value);
+    // The document of the rows; empty when no row has a kind.
+    QString MetaData() const;
+    // Replaces the rows by the document's (an empty text changes nothing).
+    void SetMetaData(const QString &Value);
+    // The warning is shown.
+    bool Warnung() const;
+
+    // Reads the stored description names into the name field's list.
+    void LoadNameList();
+    // False when the document could not be read at all; ASkipped gets the criteria left out.
+    bool ImportXML(const QString &AText, QStringList *ASkipped = nullptr);
+    // The add button: a new row without kind at the end of the list.
+    TJOVMetaDataViewItem *AddItem();
+    // Every row goes.
+    void ClearItems();
+
+    // The rows that are shown, in order.
+    std::vector<TJOVMetaDataViewItem *> Items() const;
+    TSpeedButton *AddButton() const { return FBtnAdd; }
+    TComboBox *NameBox() const { return FEdtName; }
+    TLabel *WarningLabel() const { return FLblWarning; }
+
+protected:
+    void Resize() override;
+
+private:
+    TJOVDLDBCatalogs *Catalogs() const;
+    bool InNameList(const QString &AName) const;
+    void LoadStored(const QString &AName);
+    void SetWarning(bool AVisible);
+    void OnEdtNameChange();
+    void Restack();
+    void EnableAdd();
+    void LayoutName();
+    QString Text(int AIndex, bool AError = false) const;
+
+    TJOVShapePanel *FPanButtons = nullptr;   // child control
+    TSpeedButton *FBtnAdd = nullptr;         // child control
+    TJOVShapePanel *FPanTop = nullptr;       // child control
+    TJOVShapePanel *FPanName = nullptr;      // child control
+    TLabel *FLblName = nullptr;              // child control
+    TComboBox *FEdtName = nullptr;           // child control
+    TJOVShapePanel *FPanWarning = nullptr;   // child control
+    TImage32 *FImgWarning = nullptr;         // child control
+    TLabel *FLblWarning = nullptr;           // child control
+    TJOVShapePanel *FPanSpacer = nullptr;    // child control
+    TJOVShapePanel *FPanBottom = nullptr;    // child control
+    TJOVShapePanel *FPanItems = nullptr;     // child control
+    TJOVScrollBox *FBoxItems = nullptr;      // child control
+    TJOVScrollBoxPanel *FBoxPanel = nullptr; // child control: the rows' parent
+    TZQRastol *FRastol = nullptr;            // not owned
+    TJOVLanguage *FLanguage = nullptr;       // not owned
+    TJOVOptionen *FOptionen = nullptr;       // not owned
+    TJOVDLQuery *FDLQueryDB = nullptr;       // not owned
+    TJOVMetaDataViewMode FMode = mdvInsert;
+    QString FMetaName;
+    TJOVDLMetaXMLDeskription FXML;
+};

@@ -1,0 +1,917 @@
+#include "claJOVMetaDataViewItemVirtual.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBCatalogs.h"
+#include "cJOVDLMetaXMLDeskription.h"
+#include "cJOVDLQueryDB.h"
+#include "claBitmap32.h"
+#include "claButtons.h"
+#include "claControl.h"
+#include "claException.h"
+#include "claFileDialogs.h"
+#include "claJOVDateTimePicker.h"
+#include "claJOVGauge.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJPEGImage.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "claZQRastol.h"
+#include "uFormat.h"
+#include "uJOVDLXMLDocument.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const kModul = "Mureth.bpl";
+
+TJOVDLDBCatalogs *CatalogsOf(TJOVDLQuery *AQuery)
+{
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(AQuery);
+    return query && query->DB() ? query->DB()->Catalogs() : nullptr;
+}
+
+QStringList Lines(const TStringList &AList)
+{
+    QStringList lines;
+    for (int i = 0; i < AList.Count(); ++i)
+        lines << AList.Strings(i);
+    return lines;
+}
+
+std::vector<int> Steps(int AFirst, int AStep, int ACount)
+{
+    std::vector<int> values;
+    for (int i = 0; i < ACount; ++i)
+        values.push_back(AFirst + i * AStep);
+    return values;
+}
+
+TJOVSlideCombo *MakeSlideCombo(QWidget *AOwner, int AWidth, const QString &AUnit)
+{
+    auto *combo = new TJOVSlideCombo(AOwner);
+    combo->SetWidth(AWidth);
+    combo->SetEinheit(AUnit);
+    return combo;
+}
+
+// Keeps min <= max: a changed minimum lifts the maximum, a changed maximum lowers the minimum.
+void CoupleRange(TJOVSlideCombo *AMin, TJOVSlideCombo *AMax)
+{
+    AMin->OnChange = [AMin, AMax](TObject *) {
+        if (AMax->Value() < AMin->Value())
+            AMax->SetValue(AMin->Value());
+    };
+    AMax->OnChange = [AMin, AMax](TObject *) {
+        if (AMax->Value() < AMin->Value())
+            AMin->SetValue(AMax->Value());
+    };
+}
+
+TLabel *MakeLabel(QWidget *AOwner)
+{
+    auto *label = new TLabel(AOwner);
+    label->SetTransparent(true);
+    return label;
+}
+
+} // namespace
+
+QString JOVMetaKameraSeparator()
+{
+    return QString(QChar(0x1E)) + QStringLiteral(" - ") + QChar(0x1E);
+}
+
+// ---- base
+
+TJOVMetaDataViewItemVirtual::TJOVMetaDataViewItemVirtual(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                                         TJOVDLQuery *AQuery)
+    : TJOVShapePanel(AOwner), FOptionen(AOptionen), FDLQueryDB(AQuery)
+{
+    SetBorder(1);
+    SetColor(15528952);
+}
+
+void TJOVMetaDataViewItemVirtual::SetLanguage(TJOVLanguage *Value)
+{
+    FLanguage = Value;
+}
+
+void TJOVMetaDataViewItemVirtual::GenerateXML(const TJOVDLMetaXMLDeskription &,
+                                              TJOVDLXMLElement *) const
+{}
+
+void TJOVMetaDataViewItemVirtual::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                            const TJOVDLXMLElement *)
+{}
+
+QString TJOVMetaDataViewItemVirtual::Text(int AIndex) const
+{
+    const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
+    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
+}
+
+QString TJOVMetaDataViewItemVirtual::ChildText(const TJOVDLXMLElement *ANode, int AIndex)
+{
+    const TJOVDLXMLElement *child = ANode ? ANode->Child(AIndex) : nullptr;
+    if (!child)
+        throw EJOVDLXMLError(QStringLiteral("Wert %1 fehlt").arg(AIndex + 1));
+    return child->Text();
+}
+
+void TJOVMetaDataViewItemVirtual::PlaceInLine(const std::vector<QWidget *> &AControls, int AGap)
+{
+    int x = 4;
+    const int h = Height();
+    for (QWidget *control : AControls) {
+        if (auto *label = dynamic_cast<TLabel *>(control))
+            label->AdjustBounds();
+        control->setGeometry(x, (h - control->height()) / 2, control->width(), control->height());
+        x += control->width() + AGap;
+    }
+}
+
+TJOVMetaDataViewItemVirtual *JOVCreateMetaDataViewItem(int AID, QWidget *AOwner,
+                                                       TJOVOptionen *AOptionen, TJOVDLQuery *AQuery)
+{
+    using X = TJOVDLMetaXMLDeskription;
+    switch (AID) {
+    case X::idShootingDate:
+        return new TJOVMetaDataViewItemShootingDate(AOwner, AOptionen, AQuery);
+    case X::idExposureTime:
+        return new TJOVMetaDataViewItemExposureTime(AOwner, AOptionen, AQuery);
+    case X::idAperture:
+        return new TJOVMetaDataViewItemAperture(AOwner, AOptionen, AQuery);
+    case X::idFocalLength:
+        return new TJOVMetaDataViewItemFocalLength(AOwner, AOptionen, AQuery);
+    case X::idISOSpeed:
+        return new TJOVMetaDataViewItemISOSpeed(AOwner, AOptionen, AQuery);
+    case X::idModel:
+        return new TJOVMetaDataViewItemModel(AOwner, AOptionen, AQuery);
+    case X::idFilenameMatch:
+        return new TJOVMetaDataViewItemFilenameMatch(AOwner, AOptionen, AQuery);
+    case X::idOwner:
+        return new TJOVMetaDataViewItemOwner(AOwner, AOptionen, AQuery);
+    case X::idExposureRating:
+        return new TJOVMetaDataViewItemExposureRating(AOwner, AOptionen, AQuery);
+    case X::idLightness:
+        return new TJOVMetaDataViewItemLightness(AOwner, AOptionen, AQuery);
+    case X::idTonalCoverage:
+        return new TJOVMetaDataViewItemTonalCoverage(AOwner, AOptionen, AQuery);
+    default:
+        return nullptr;
+    }
+}
+
+// ---- 0 shooting date
+
+TJOVMetaDataViewItemShootingDate::TJOVMetaDataViewItemShootingDate(QWidget *AOwner,
+                                                                   TJOVOptionen *AOptionen,
+                                                                   TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(54);
+    auto picker = [this](bool ATime) {
+        auto *p = new TJOVDateTimePicker(this);
+        p->SetKind(ATime ? dtkTime : dtkDate);
+        // The documents carry the German form; the pickers show the same.
+        p->SetFormat(ATime ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy"));
+        p->SetWidth(ATime ? 100 : 150);
+        return p;
+    };
+    FMinDateLabel = MakeLabel(this);
+    FMinDate = picker(false);
+    FMinTime = picker(true);
+    FMaxDateLabel = MakeLabel(this);
+    FMaxDate = picker(false);
+    FMaxTime = picker(true);
+    FMinTime->SetTime(0);
+    FMaxTime->SetTime((23 * 3600 + 59 * 60 + 59) / 86400.0);
+}
+
+void TJOVMetaDataViewItemShootingDate::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FMinDateLabel->SetCaption(Text(331));
+    FMaxDateLabel->SetCaption(Text(332));
+    Layout();
+}
+
+void TJOVMetaDataViewItemShootingDate::Resize()
+{
+    TJOVMetaDataViewItemVirtual::Resize();
+    if (FMaxTime)
+        Layout();
+}
+
+void TJOVMetaDataViewItemShootingDate::Layout()
+{
+    FMinDateLabel->AdjustBounds();
+    FMaxDateLabel->AdjustBounds();
+    const int labelWidth = std::max(FMinDateLabel->Width(), FMaxDateLabel->Width());
+    const int ph = FMinDate->Height();
+    const int x = 4 + labelWidth + 4;
+    const int top = 4;
+    // The "to" line under the "from" line, both labels right-aligned.
+    FMinDateLabel->SetBounds(4 + labelWidth - FMinDateLabel->Width(),
+                             top + (ph - FMinDateLabel->Height()) / 2, FMinDateLabel->Width(),
+                             FMinDateLabel->Height());
+    FMinDate->SetBounds(x, top, 150, ph);
+    FMinTime->SetBounds(x + 150 + 4, top, 100, ph);
+    const int top2 = top + ph + 4;
+    FMaxDateLabel->SetBounds(4 + labelWidth - FMaxDateLabel->Width(),
+                             top2 + (ph - FMaxDateLabel->Height()) / 2, FMaxDateLabel->Width(),
+                             FMaxDateLabel->Height());
+    FMaxDate->SetBounds(x, top2, 150, ph);
+    FMaxTime->SetBounds(x + 150 + 4, top2, 100, ph);
+}
+
+TDateTime TJOVMetaDataViewItemShootingDate::MinValue() const
+{
+    return FMinDate->Date() + FMinTime->Time();
+}
+
+TDateTime TJOVMetaDataViewItemShootingDate::MaxValue() const
+{
+    return FMaxDate->Date() + FMaxTime->Time();
+}
+
+void TJOVMetaDataViewItemShootingDate::SetMinValue(TDateTime AValue)
+{
+    FMinDate->SetDate(std::floor(AValue));
+    FMinTime->SetTime(AValue - std::floor(AValue));
+}
+
+void TJOVMetaDataViewItemShootingDate::SetMaxValue(TDateTime AValue)
+{
+    FMaxDate->SetDate(std::floor(AValue));
+    FMaxTime->SetTime(AValue - std::floor(AValue));
+}
+
+void TJOVMetaDataViewItemShootingDate::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                   TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemMinDate(), DocDateTimeToStr(MinValue()));
+    ANode->AddChild(AXML.ItemMaxDate(), DocDateTimeToStr(MaxValue()));
+}
+
+void TJOVMetaDataViewItemShootingDate::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                                 const TJOVDLXMLElement *ANode)
+{
+    const TDateTime min = DocStrToDateTime(ChildText(ANode, 0));
+    const TDateTime max = DocStrToDateTime(ChildText(ANode, 1));
+    SetMinValue(min);
+    SetMaxValue(max);
+}
+
+// ---- value lists
+
+TJOVMetaDataViewItemValueList::TJOVMetaDataViewItemValueList(QWidget *AOwner,
+                                                             TJOVOptionen *AOptionen,
+                                                             TJOVDLQuery *AQuery, int AListWidth)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(30);
+    auto list = [this, AListWidth] {
+        auto *box = new TComboBox(this);
+        box->SetStyle(csDropDownList);
+        box->SetWidth(AListWidth);
+        box->SetDropDownCount(16);
+        return box;
+    };
+    FMinLabel = MakeLabel(this);
+    FMin = list();
+    FMaxLabel = MakeLabel(this);
+    FMax = list();
+    // Positions follow values (the lists ascend): the bounds never cross.
+    FMin->OnChange = [this](TObject *) {
+        if (FMax->ItemIndex() < FMin->ItemIndex())
+            FMax->SetItemIndex(FMin->ItemIndex());
+    };
+    FMax->OnChange = [this](TObject *) {
+        if (FMax->ItemIndex() < FMin->ItemIndex())
+            FMin->SetItemIndex(FMax->ItemIndex());
+    };
+}
+
+void TJOVMetaDataViewItemValueList::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FMinLabel->SetCaption(Text(MinText()));
+    FMaxLabel->SetCaption(Text(MinText() + 1));
+    FMin->ClearItems();
+    FMax->ClearItems();
+    if (const TStringList *values = ValueList()) {
+        QStringList captions;
+        for (int i = 0; i < values->Count(); ++i)
+            captions << values->Strings(i).section(QLatin1Char('|'), 0, 0);
+        FMin->SetItems(captions);
+        FMax->SetItems(captions);
+        FMin->SetItemIndex(captions.isEmpty() ? -1 : 0);
+        FMax->SetItemIndex(int(captions.size()) - 1);
+    }
+    PlaceInLine({FMinLabel, FMin, FMaxLabel, FMax});
+}
+
+QString TJOVMetaDataViewItemValueList::ValueOf(int AIndex) const
+{
+    const TStringList *values = ValueList();
+    if (!values || AIndex < 0 || AIndex >= values->Count())
+        return QStringLiteral("-1");
+    const QString entry = values->Strings(AIndex);
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+    return bar < 0 ? QStringLiteral("-1") : entry.mid(bar + 1);
+}
+
+void TJOVMetaDataViewItemValueList::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                TJOVDLXMLElement *ANode) const
+{
+    QString min = ValueOf(FMin->ItemIndex());
+    QString max = ValueOf(FMax->ItemIndex());
+    if (min == QLatin1String("-1"))
+        max = QStringLiteral("-1");
+    if (max == QLatin1String("-1"))
+        min = QStringLiteral("-1");
+    ANode->AddChild(MinName(AXML), min);
+    ANode->AddChild(MaxName(AXML), max);
+}
+
+void TJOVMetaDataViewItemValueList::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                              const TJOVDLXMLElement *ANode)
+{
+    const QString min = ChildText(ANode, 0);
+    const QString max = ChildText(ANode, 1);
+    for (const auto &[text, box] : {std::pair{min, FMin}, std::pair{max, FMax}}) {
+        if (text.trimmed() == QLatin1String("-1"))
+            continue;
+        double parsed = 0;
+        if (!DocTryStrToFloat(text.trimmed(), parsed))
+            throw EConvertError(QStringLiteral("'%1' ist keine gültige Zahl").arg(text));
+        const int index = ConvertValueToItemIndex(text);
+        if (index != -1)
+            box->SetItemIndex(index);
+    }
+}
+
+int TJOVMetaDataViewItemValueList::ConvertValueToItemIndex(const QString &AText) const
+{
+    const TStringList *values = ValueList();
+    double wanted = 0;
+    if (!values || !DocTryStrToFloat(AText.trimmed(), wanted))
+        return -1;
+    int count = 0;
+    for (int i = 0; i < values->Count(); ++i) {
+        double value = 0;
+        if (DocTryStrToFloat(ValueOf(i), value) && value < wanted + 1e-8)
+            ++count;
+    }
+    return count - 1;
+}
+
+TJOVMetaDataViewItemExposureTime::TJOVMetaDataViewItemExposureTime(QWidget *AOwner,
+                                                                   TJOVOptionen *AOptionen,
+                                                                   TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 90)
+{}
+
+TStringList *TJOVMetaDataViewItemExposureTime::ValueList() const
+{
+    return FOptionen && FOptionen->JOV() ? FOptionen->JOV()->EXIFExposureTimeItems() : nullptr;
+}
+
+QString TJOVMetaDataViewItemExposureTime::MinName(const TJOVDLMetaXMLDeskription &AXML) const
+{
+    return AXML.ItemMinExposureTime();
+}
+
+QString TJOVMetaDataViewItemExposureTime::MaxName(const TJOVDLMetaXMLDeskription &AXML) const
+{
+    return AXML.ItemMaxExposureTime();
+}
+
+TJOVMetaDataViewItemAperture::TJOVMetaDataViewItemAperture(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                                           TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 70)
+{}
+
+TStringList *TJOVMetaDataViewItemAperture::ValueList() const
+{
+    return FOptionen && FOptionen->JOV() ? FOptionen->JOV()->EXIFApertureItems() : nullptr;
+}
+
+QString TJOVMetaDataViewItemAperture::MinName(const TJOVDLMetaXMLDeskription &AXML) const
+{
+    return AXML.ItemMinAperture();
+}
+
+QString TJOVMetaDataViewItemAperture::MaxName(const TJOVDLMetaXMLDeskription &AXML) const
+{
+    return AXML.ItemMaxAperture();
+}
+
+TJOVMetaDataViewItemISOSpeed::TJOVMetaDataViewItemISOSpeed(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                                           TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 90)
+{}
+
+TStringList *TJOVMetaDataViewItemISOSpeed::ValueList() const
+{
+    return FOptionen && FOptionen->JOV() ? FOptionen->JOV()->EXIFISOSpeedItems() : nullptr;
+}
+
+QString TJOVMetaDataViewItemISOSpeed::MinName(const TJOVDLMetaXMLDeskription &AXML) const
+{
+    return AXML.ItemMinISOSpeed();
+}
+
+QString TJOVMetaDataViewItemISOSpeed::MaxName(const TJOVDLMetaXMLDeskription &AXML) const
+{
+    return AXML.ItemMaxISOSpeed();
+}
+
+// ---- focal length
+
+TJOVMetaDataViewItemFocalLength::TJOVMetaDataViewItemFocalLength(QWidget *AOwner,
+                                                                 TJOVOptionen *AOptionen,
+                                                                 TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(40);
+    FMinFocalLengthLabel = MakeLabel(this);
+    FMinFocalLength = MakeSlideCombo(this, 130, QStringLiteral("mm"));
+    FMaxFocalLengthLabel = MakeLabel(this);
+    FMaxFocalLength = MakeSlideCombo(this, 130, QStringLiteral("mm"));
+}
+
+void TJOVMetaDataViewItemFocalLength::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FMinFocalLengthLabel->SetCaption(Text(357));
+    FMaxFocalLengthLabel->SetCaption(Text(358));
+    FMinFocalLength->OnChange = nullptr;
+    FMaxFocalLength->OnChange = nullptr;
+    const std::vector<int> presets = Steps(10, 10, 50);
+    FMinFocalLength->Init(1, 500, 10, presets, int(presets.size()));
+    FMaxFocalLength->Init(1, 500, 70, presets, int(presets.size()));
+    CoupleRange(FMinFocalLength, FMaxFocalLength);
+    PlaceInLine({FMinFocalLengthLabel, FMinFocalLength, FMaxFocalLengthLabel, FMaxFocalLength});
+}
+
+void TJOVMetaDataViewItemFocalLength::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                  TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemMinFocalLength(), QString::number(FMinFocalLength->Value()));
+    ANode->AddChild(AXML.ItemMaxFocalLength(), QString::number(FMaxFocalLength->Value()));
+}
+
+void TJOVMetaDataViewItemFocalLength::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                                const TJOVDLXMLElement *ANode)
+{
+    const int min = DocStrToInt(ChildText(ANode, 0));
+    const int max = DocStrToInt(ChildText(ANode, 1));
+    FMinFocalLength->SetValue(min);
+    FMaxFocalLength->SetValue(max);
+}
+
+// ---- exposure rating
+
+TJOVMetaDataViewItemExposureRating::TJOVMetaDataViewItemExposureRating(QWidget *AOwner,
+                                                                       TJOVOptionen *AOptionen,
+                                                                       TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(84);
+    FLabel1 = MakeLabel(this);
+    FMinRating = MakeSlideCombo(this, 100, QStringLiteral("%"));
+    FLabel2 = MakeLabel(this);
+    FMaxRating = MakeSlideCombo(this, 100, QStringLiteral("%"));
+    FLabel3 = MakeLabel(this);
+    FOverExposure = new TCheckBox(this);
+    FOverExposure->SetWidth(200);
+    FOverExposure->SetChecked(true);
+    FUnderExposure = new TCheckBox(this);
+    FUnderExposure->SetWidth(200);
+    FUnderExposure->SetChecked(true);
+    // At least one of the two stays ticked.
+    FOverExposure->OnClick = [this](TObject *) {
+        if (!FOverExposure->Checked() && !FUnderExposure->Checked())
+            FUnderExposure->SetChecked(true);
+    };
+    FUnderExposure->OnClick = [this](TObject *) {
+        if (!FUnderExposure->Checked() && !FOverExposure->Checked())
+            FOverExposure->SetChecked(true);
+    };
+}
+
+void TJOVMetaDataViewItemExposureRating::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FLabel1->SetCaption(Text(345));
+    FLabel2->SetCaption(Text(346));
+    FLabel3->SetCaption(Text(347));
+    FOverExposure->SetCaption(Text(348));
+    FUnderExposure->SetCaption(Text(349));
+    FMinRating->OnChange = nullptr;
+    FMaxRating->OnChange = nullptr;
+    const std::vector<int> presets = Steps(0, 5, 21);
+    FMinRating->Init(0, 100, 0, presets, int(presets.size()));
+    FMaxRating->Init(0, 100, 5, presets, int(presets.size()));
+    CoupleRange(FMinRating, FMaxRating);
+    // The two ranges in one line at the top, the boxes under them.
+    const int saved = Height();
+    SetHeight(40);
+    PlaceInLine({FLabel1, FMinRating, FLabel2, FMaxRating});
+    SetHeight(saved);
+    FLabel3->AdjustBounds();
+    FLabel3->SetBounds(4, 42, FLabel3->Width(), FLabel3->Height());
+    const int x = FLabel3->Left() + FLabel3->Width() + 4;
+    FOverExposure->SetBounds(x, 42, 200, FOverExposure->Height());
+    FUnderExposure->SetBounds(x, FOverExposure->Height() + 46, 200, FUnderExposure->Height());
+}
+
+void TJOVMetaDataViewItemExposureRating::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                     TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemMinExposureRating(), QString::number(FMinRating->Value()));
+    ANode->AddChild(AXML.ItemMaxExposureRating(), QString::number(FMaxRating->Value()));
+    ANode->AddChild(AXML.ItemOverExposure(), DocBoolToStr(FOverExposure->Checked()));
+    ANode->AddChild(AXML.ItemUnderExposure(), DocBoolToStr(FUnderExposure->Checked()));
+}
+
+void TJOVMetaDataViewItemExposureRating::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                                   const TJOVDLXMLElement *ANode)
+{
+    const int min = DocStrToInt(ChildText(ANode, 0));
+    const int max = DocStrToInt(ChildText(ANode, 1));
+    const bool over = DocStrToBool(ChildText(ANode, 2));
+    const bool under = DocStrToBool(ChildText(ANode, 3));
+    FMinRating->SetValue(min);
+    FMaxRating->SetValue(max);
+    // Ticked in this order, the coupling of the two boxes keeps the stored pair whenever it has
+    // at least one ticked box.
+    FOverExposure->SetChecked(true);
+    FUnderExposure->SetChecked(under);
+    FOverExposure->SetChecked(over);
+}
+
+// ---- lightness
+
+TJOVMetaDataViewItemLightness::TJOVMetaDataViewItemLightness(QWidget *AOwner,
+                                                             TJOVOptionen *AOptionen,
+                                                             TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(44);
+    FLightnessLabel = MakeLabel(this);
+    FLightness = MakeSlideCombo(this, 100, QString());
+    FToleranceLabel = MakeLabel(this);
+    FTolerance = MakeSlideCombo(this, 100, QString());
+    FBtnFromImage = new TButton(this);
+    FBtnFromImage->SetWidth(120);
+    FBtnFromImage->SetHeight(25);
+    FBtnFromImage->SetShowHint(true);
+    FBtnFromImage->OnClick = [this](TObject *) { OnBtnFromImageClick(); };
+}
+
+void TJOVMetaDataViewItemLightness::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FLightnessLabel->SetCaption(Text(336));
+    FToleranceLabel->SetCaption(Text(337));
+    FBtnFromImage->SetCaption(Text(338));
+    FBtnFromImage->SetHint(Text(339));
+    const std::vector<int> presets = {1, 32, 64, 96, 128, 160, 192, 224, 256};
+    FLightness->Init(1, 256, 128, presets, int(presets.size()));
+    FTolerance->Init(1, 256, 32, presets, int(presets.size()));
+    PlaceInLine({FLightnessLabel, FLightness});
+    const int h = Height();
+    FToleranceLabel->AdjustBounds();
+    int x = FLightness->Left() + FLightness->Width() + 10;
+    FToleranceLabel->SetBounds(x, (h - FToleranceLabel->Height()) / 2, FToleranceLabel->Width(),
+                               FToleranceLabel->Height());
+    x += FToleranceLabel->Width() + 4;
+    FTolerance->SetBounds(x, (h - FTolerance->Height()) / 2, 100, FTolerance->Height());
+    x += 100 + 10;
+    FBtnFromImage->SetBounds(x, (h - FBtnFromImage->Height()) / 2, 120, FBtnFromImage->Height());
+}
+
+void TJOVMetaDataViewItemLightness::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemLightness(), QString::number(FLightness->Value()));
+    ANode->AddChild(AXML.ItemTolerance(), QString::number(FTolerance->Value()));
+}
+
+void TJOVMetaDataViewItemLightness::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                              const TJOVDLXMLElement *ANode)
+{
+    const int lightness = DocStrToInt(ChildText(ANode, 0));
+    const int tolerance = DocStrToInt(ChildText(ANode, 1));
+    FLightness->SetValue(lightness);
+    FTolerance->SetValue(tolerance);
+}
+
+void TJOVMetaDataViewItemLightness::ShowError(int AIndex)
+{
+    const TStringList *e = FLanguage ? FLanguage->Errors() : nullptr;
+    const QString message = e && AIndex < e->Count() ? e->Strings(AIndex) : QString();
+    GlobalTrace()->OnError(message, Text(5), Text(6), Text(1));
+}
+
+void TJOVMetaDataViewItemLightness::OnBtnFromImageClick()
+{
+    TraceGuard(kModul, QStringLiteral("TJOVMetaDataViewItemLightness.OnBtnFromImageClick"), [&] {
+        if (!FRastol || !FRastol->Loaded()) {
+            ShowError(25);
+            return;
+        }
+        TOpenDialog dialog;
+        dialog.SetFilter(Text(386) + QStringLiteral("|*.jpg;*.jpeg"));
+        dialog.SetDefaultExt(QStringLiteral("jpg"));
+        dialog.SetOptions(ofFileMustExist);
+        if (!dialog.Execute(window()))
+            return;
+        LightnessFromFile(dialog.FileName());
+    });
+}
+
+void TJOVMetaDataViewItemLightness::LoadMeasurePicture(const QString &AFileName,
+                                                       TBitmap32 &APicture, int *ADecodedHeight)
+{
+    TJPEGImage jpeg;
+    jpeg.LoadFromFile(AFileName);
+    // The smallest decode that still leaves at least 500 rows to shrink from.
+    TJPEGScale scale = jsFullSize;
+    for (TJPEGScale next : {jsHalf, jsQuarter, jsEighth}) {
+        jpeg.SetScale(scale);
+        if (jpeg.Height() <= 1000) // half of it not above 500
+            break;
+        scale = next;
+    }
+    jpeg.SetScale(scale);
+    const TBitmap32 &decoded = jpeg.Bitmap();
+    if (decoded.Width() <= 0 || decoded.Height() <= 0)
+        throw EInOutError(QStringLiteral("Kein Bild: ") + AFileName);
+    if (ADecodedHeight)
+        *ADecodedHeight = decoded.Height();
+    const int width = int(Trunc(decoded.Width() / (decoded.Height() / 500.0)));
+    APicture.SetSize(std::max(1, width), 500);
+    decoded.DrawTo(APicture, TRect{0, 0, APicture.Width(), APicture.Height()});
+}
+
+bool TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
+{
+    if (!FRastol || !FRastol->Loaded()) {
+        ShowError(25);
+        return false;
+    }
+    THourGlass hourglass;
+    TBitmap32 picture;
+    try {
+        LoadMeasurePicture(AFileName, picture);
+    } catch (const std::exception &) {
+        // A file that is not a readable JPEG: say so, keep the values.
+        ShowError(31);
+        return false;
+    }
+    if (!FRastol->ConvertToLightnessImage(&picture))
+        return false;
+    const int lightness = FRastol->CalcAverageR(&picture);
+    if (lightness < 0 || lightness > 255)
+        return false;
+    FLightness->SetValue(lightness);
+    FTolerance->SetValue(32);
+    return true;
+}
+
+// ---- tonal coverage
+
+TJOVMetaDataViewItemTonalCoverage::TJOVMetaDataViewItemTonalCoverage(QWidget *AOwner,
+                                                                     TJOVOptionen *AOptionen,
+                                                                     TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(44);
+    FLabel1 = MakeLabel(this);
+    FMinCoverage = MakeSlideCombo(this, 100, QStringLiteral("%"));
+    FLabel2 = MakeLabel(this);
+    FMaxCoverage = MakeSlideCombo(this, 100, QStringLiteral("%"));
+    FLabel3 = MakeLabel(this);
+}
+
+void TJOVMetaDataViewItemTonalCoverage::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FLabel1->SetCaption(Text(341));
+    FLabel2->SetCaption(Text(342));
+    FLabel3->SetCaption(Text(343));
+    FMinCoverage->OnChange = nullptr;
+    FMaxCoverage->OnChange = nullptr;
+    const std::vector<int> presets = Steps(0, 5, 21);
+    FMinCoverage->Init(0, 100, 80, presets, int(presets.size()));
+    FMaxCoverage->Init(0, 100, 100, presets, int(presets.size()));
+    CoupleRange(FMinCoverage, FMaxCoverage);
+    PlaceInLine({FLabel1, FMinCoverage, FLabel2, FMaxCoverage, FLabel3});
+}
+
+void TJOVMetaDataViewItemTonalCoverage::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                    TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemMinTonalCoverage(), QString::number(FMinCoverage->Value()));
+    ANode->AddChild(AXML.ItemMaxTonalCoverage(), QString::number(FMaxCoverage->Value()));
+}
+
+void TJOVMetaDataViewItemTonalCoverage::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                                  const TJOVDLXMLElement *ANode)
+{
+    const int min = DocStrToInt(ChildText(ANode, 0));
+    const int max = DocStrToInt(ChildText(ANode, 1));
+    FMinCoverage->SetValue(min);
+    FMaxCoverage->SetValue(max);
+}
+
+// ---- model
+
+TJOVMetaDataViewItemModel::TJOVMetaDataViewItemModel(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                                     TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(39);
+    FModelLabel = MakeLabel(this);
+    FModel = new TComboBox(this);
+    FModel->SetStyle(csDropDownList); // chosen from the list, never typed
+    FModel->SetWidth(300);
+    if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
+        TStringList models;
+        catalogs->SelectKameraModelList(&models, JOVMetaKameraSeparator());
+        SetEntries(Lines(models));
+    }
+}
+
+void TJOVMetaDataViewItemModel::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FModelLabel->SetCaption(Text(329));
+    PlaceInLine({FModelLabel, FModel});
+}
+
+void TJOVMetaDataViewItemModel::SetEntries(const QStringList &AEntries)
+{
+    FEntries = AEntries;
+    QStringList shown;
+    for (QString entry : AEntries)
+        shown << entry.remove(QChar(0x1E));
+    FModel->SetItems(shown);
+}
+
+QString TJOVMetaDataViewItemModel::Entry() const
+{
+    const int index = FModel->ItemIndex();
+    return index >= 0 && index < FEntries.size() ? FEntries[index] : QString();
+}
+
+void TJOVMetaDataViewItemModel::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                            TJOVDLXMLElement *ANode) const
+{
+    const QString text = Entry();
+    const QString separator = JOVMetaKameraSeparator();
+    const qsizetype at = text.indexOf(separator);
+    ANode->AddChild(AXML.ItemManufakturer(), at < 0 ? QString() : text.left(at));
+    ANode->AddChild(AXML.ItemModel(), at < 0 ? QString() : text.mid(at + separator.size()));
+}
+
+void TJOVMetaDataViewItemModel::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                          const TJOVDLXMLElement *ANode)
+{
+    const QString entry = ChildText(ANode, 0) + JOVMetaKameraSeparator() + ChildText(ANode, 1);
+    FModel->SetItemIndex(int(FEntries.indexOf(entry)));
+}
+
+// ---- owner
+
+TJOVMetaDataViewItemOwner::TJOVMetaDataViewItemOwner(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                                     TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(39);
+    FOwnerLabel = MakeLabel(this);
+    FOwner = new TComboBox(this);
+    FOwner->SetStyle(csDropDown);
+    FOwner->SetWidth(300);
+    // Chosen from the list, never typed; a stored name not in the list is still shown.
+    FOwner->OnKeyPress = [](TObject *, QChar &Key) { Key = QChar(); };
+    FOwner->OnKeyDown = [](TObject *, int &Key, TShiftState) {
+        if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete)
+            Key = 0;
+    };
+    if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
+        TStringList users;
+        QString current;
+        catalogs->SelectUserNameList(&users, current);
+        FOwner->SetItems(Lines(users));
+        if (FOwner->ItemIndex() < 0 && FOwner->Text().isEmpty())
+            FOwner->SetItemIndex(FOwner->IndexOf(current));
+    }
+}
+
+void TJOVMetaDataViewItemOwner::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FOwnerLabel->SetCaption(Text(334));
+    PlaceInLine({FOwnerLabel, FOwner});
+}
+
+void TJOVMetaDataViewItemOwner::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                            TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemOwner(), FOwner->Text());
+}
+
+void TJOVMetaDataViewItemOwner::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                          const TJOVDLXMLElement *ANode)
+{
+    const QString owner = ChildText(ANode, 0);
+    FOwner->SetItemIndex(FOwner->IndexOf(owner));
+    FOwner->SetText(owner);
+}
+
+// ---- file name
+
+TJOVMetaDataViewItemFilenameMatch::TJOVMetaDataViewItemFilenameMatch(QWidget *AOwner,
+                                                                     TJOVOptionen *AOptionen,
+                                                                     TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+{
+    SetHeight(70);
+    FLblMatch = MakeLabel(this);
+    FEdtMatch = new TEdit(this);
+    FEdtMatch->SetWidth(200);
+    FLblCase = MakeLabel(this);
+    FChxCase = new TCheckBox(this);
+    FChxCase->SetWidth(200);
+    FLblInfo = MakeLabel(this);
+}
+
+void TJOVMetaDataViewItemFilenameMatch::SetLanguage(TJOVLanguage *Value)
+{
+    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    if (!Value)
+        return;
+    FLblMatch->SetCaption(Text(363));
+    FLblCase->SetCaption(Text(364));
+    FChxCase->SetCaption(Text(365));
+    FLblInfo->SetCaption(Text(366));
+    FLblMatch->AdjustBounds();
+    FLblCase->AdjustBounds();
+    FLblInfo->AdjustBounds();
+    const int labelWidth = std::max(FLblMatch->Width(), FLblCase->Width());
+    const int x = 4 + labelWidth + 4;
+    const int eh = FEdtMatch->Height();
+    FLblMatch->SetBounds(4, 4 + (eh - FLblMatch->Height()) / 2, FLblMatch->Width(),
+                         FLblMatch->Height());
+    FEdtMatch->SetBounds(x, 4, 200, eh);
+    const int top2 = 4 + eh + 4;
+    const int ch = FChxCase->Height();
+    FLblCase->SetBounds(4, top2 + (ch - FLblCase->Height()) / 2, FLblCase->Width(),
+                        FLblCase->Height());
+    FChxCase->SetBounds(x, top2, 200, ch);
+    FLblInfo->SetBounds(4, top2 + ch + 4, FLblInfo->Width(), FLblInfo->Height());
+}
+
+void TJOVMetaDataViewItemFilenameMatch::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                    TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild(AXML.ItemFilenameMatch(), FEdtMatch->Text());
+    ANode->AddChild(AXML.ItemFilenameMatchCase(), DocBoolToStr(FChxCase->Checked()));
+}
+
+void TJOVMetaDataViewItemFilenameMatch::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                                  const TJOVDLXMLElement *ANode)
+{
+    const QString match = ChildText(ANode, 0);
+    const bool sensitive = DocStrToBool(ChildText(ANode, 1));
+    FEdtMatch->SetText(match);
+    FChxCase->SetChecked(sensitive);
+}

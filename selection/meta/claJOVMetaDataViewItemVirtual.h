@@ -1,0 +1,341 @@
+#pragma once
+
+// The criteria of a meta album, one editor panel per kind. Each writes the value children of one
+// "element" of the meta-album description and reads them back by position (first child, second
+// child, ...), whatever the children are called:
+//
+//   id kind            controls                             children
+//    0 ShootingDate    from/to date and time pickers        mindate, maxdate
+//    1 ExposureTime    two lists of the options' values     minexposuretime, maxexposuretime
+//    2 Aperture        two lists of the options' values     minaperture, maxaperture
+//    3 FocalLength     two slide combos 1..500 mm           minfocallength, maxfocallength
+//    4 ISOSpeed        two lists of the options' values     minisospeed, maxisospeed
+//    5 Model           the catalogue's camera models        manufakturer, model
+//    6 FilenameMatch   pattern and case switch              filenamematch, filenamematchcase
+//    7 Owner           the catalogue's users                owner
+//    8 ExposureRating  two slide combos 0..100 %, two boxes min/max, over-, underexposure
+//    9 Lightness       lightness and tolerance (from a JPEG) lightness, tolerance
+//   10 TonalCoverage   two slide combos 0..100 %            mintonal, maxtonal
+//
+// Reading raises when a child is missing (EJOVDLXMLError) or its text does not convert
+// (EConvertError); the criteria view then leaves the whole criterion out and says so.
+//
+// Thread contract: main thread only.
+
+#include "claJOVShapePanel.h"
+#include "uFormat.h"
+
+#include <QStringList>
+
+#include <vector>
+
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TBitmap32;
+class TButton;
+class TJOVDateTimePicker;
+class TJOVDLMetaXMLDeskription;
+class TJOVDLQuery;
+class TJOVDLXMLElement;
+class TJOVLanguage;
+class TJOVOptionen;
+class TJOVSlideCombo;
+class TLabel;
+class TStringList;
+class TZQRastol;
+
+// The five characters between maker and model in the camera-model list.
+QString JOVMetaKameraSeparator();
+
+class TJOVMetaDataViewItemVirtual : public TJOVShapePanel
+{
+public:
+    TJOVMetaDataViewItemVirtual(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+
+    TZQRastol *Rastol() const { return FRastol; }
+    void SetRastol(TZQRastol *Value) { FRastol = Value; }
+    TJOVLanguage *Language() const { return FLanguage; }
+    // Texts, layout, lists and default values.
+    virtual void SetLanguage(TJOVLanguage *Value);
+    TJOVOptionen *Optionen() const { return FOptionen; }
+    TJOVDLQuery *DLQueryDB() const { return FDLQueryDB; }
+
+    // Appends the kind's value children to ANode.
+    virtual void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const;
+    // Reads them from ANode by position; raises as said above.
+    virtual void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode);
+
+    TNotifyEvent OnHeightChange;
+
+protected:
+    QString Text(int AIndex) const;
+    // The text of child AIndex; raises EJOVDLXMLError when there is no such child.
+    static QString ChildText(const TJOVDLXMLElement *ANode, int AIndex);
+    // One line from x 4: each label vertically centred, each control AGap px right of the one
+    // before it.
+    void PlaceInLine(const std::vector<QWidget *> &AControls, int AGap = 4);
+
+    TZQRastol *FRastol = nullptr;      // not owned
+    TJOVLanguage *FLanguage = nullptr; // not owned
+    TJOVOptionen *FOptionen;           // not owned
+    TJOVDLQuery *FDLQueryDB;           // not owned
+};
+
+// Creates the editor of kind id 0 to 10 (nullptr for any other id).
+TJOVMetaDataViewItemVirtual *
+JOVCreateMetaDataViewItem(int AID, QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+
+// ---- 0 shooting date
+
+class TJOVMetaDataViewItemShootingDate : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemShootingDate(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+
+    // Date of the date picker plus time of day of the time picker.
+    TDateTime MinValue() const;
+    TDateTime MaxValue() const;
+    void SetMinValue(TDateTime AValue);
+    void SetMaxValue(TDateTime AValue);
+    TJOVDateTimePicker *MinDate() const { return FMinDate; }
+    TJOVDateTimePicker *MaxDate() const { return FMaxDate; }
+
+protected:
+    void Resize() override;
+
+private:
+    void Layout();
+
+    TLabel *FMinDateLabel = nullptr;
+    TJOVDateTimePicker *FMinDate = nullptr;
+    TJOVDateTimePicker *FMinTime = nullptr;
+    TLabel *FMaxDateLabel = nullptr;
+    TJOVDateTimePicker *FMaxDate = nullptr;
+    TJOVDateTimePicker *FMaxTime = nullptr;
+};
+
+// ---- 1, 2, 4: two lists of the options' value list ("caption|value")
+
+class TJOVMetaDataViewItemValueList : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemValueList(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery,
+                                  int AListWidth);
+    void SetLanguage(TJOVLanguage *Value) override;
+    // Both list values, or "-1" for both when either bound is not chosen.
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    // "-1" leaves a list as it is; another value selects the last entry not above it.
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+
+    // The position of the last entry whose value is not above AText; -1 without options, for a
+    // text that is not a number, or below the first value.
+    int ConvertValueToItemIndex(const QString &AText) const;
+    TComboBox *MinBox() const { return FMin; }
+    TComboBox *MaxBox() const { return FMax; }
+
+protected:
+    virtual TStringList *ValueList() const = 0;
+    virtual int MinText() const = 0;
+    virtual QString MinName(const TJOVDLMetaXMLDeskription &AXML) const = 0;
+    virtual QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const = 0;
+    QString ValueOf(int AIndex) const;
+
+private:
+    TLabel *FMinLabel = nullptr;
+    TComboBox *FMin = nullptr;
+    TLabel *FMaxLabel = nullptr;
+    TComboBox *FMax = nullptr;
+};
+
+class TJOVMetaDataViewItemExposureTime : public TJOVMetaDataViewItemValueList
+{
+public:
+    TJOVMetaDataViewItemExposureTime(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+
+protected:
+    TStringList *ValueList() const override;
+    int MinText() const override { return 354; }
+    QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
+    QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
+};
+
+class TJOVMetaDataViewItemAperture : public TJOVMetaDataViewItemValueList
+{
+public:
+    TJOVMetaDataViewItemAperture(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+
+protected:
+    TStringList *ValueList() const override;
+    int MinText() const override { return 351; }
+    QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
+    QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
+};
+
+class TJOVMetaDataViewItemISOSpeed : public TJOVMetaDataViewItemValueList
+{
+public:
+    TJOVMetaDataViewItemISOSpeed(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+
+protected:
+    TStringList *ValueList() const override;
+    int MinText() const override { return 360; }
+    QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
+    QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
+};
+
+// ---- 3, 8, 9, 10: slide combos
+
+class TJOVMetaDataViewItemFocalLength : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemFocalLength(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+    TJOVSlideCombo *MinFocalLength() const { return FMinFocalLength; }
+    TJOVSlideCombo *MaxFocalLength() const { return FMaxFocalLength; }
+
+private:
+    TLabel *FMinFocalLengthLabel = nullptr;
+    TJOVSlideCombo *FMinFocalLength = nullptr;
+    TLabel *FMaxFocalLengthLabel = nullptr;
+    TJOVSlideCombo *FMaxFocalLength = nullptr;
+};
+
+class TJOVMetaDataViewItemExposureRating : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemExposureRating(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                       TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+    TJOVSlideCombo *MinRating() const { return FMinRating; }
+    TJOVSlideCombo *MaxRating() const { return FMaxRating; }
+    TCheckBox *OverExposure() const { return FOverExposure; }
+    TCheckBox *UnderExposure() const { return FUnderExposure; }
+
+private:
+    TLabel *FLabel1 = nullptr;
+    TJOVSlideCombo *FMinRating = nullptr;
+    TLabel *FLabel2 = nullptr;
+    TJOVSlideCombo *FMaxRating = nullptr;
+    TLabel *FLabel3 = nullptr;
+    TCheckBox *FOverExposure = nullptr;
+    TCheckBox *FUnderExposure = nullptr;
+};
+
+class TJOVMetaDataViewItemLightness : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemLightness(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+
+    // The button: asks for a JPEG and takes its average lightness (tolerance 32). A file that
+    // cannot be read or decoded gives an error box and changes nothing.
+    void OnBtnFromImageClick();
+    // The same for a given file; false (with the error box) when it cannot be used.
+    bool LightnessFromFile(const QString &AFileName);
+    // The picture the lightness is measured on: the file decoded at the first scale whose half
+    // height is not above 500 pixels (at most 1/8), then resampled to 500 pixels high. Raises for
+    // a file that cannot be read or decoded.
+    static void LoadMeasurePicture(const QString &AFileName, TBitmap32 &APicture,
+                                   int *ADecodedHeight = nullptr);
+
+    TJOVSlideCombo *Lightness() const { return FLightness; }
+    TJOVSlideCombo *Tolerance() const { return FTolerance; }
+    TButton *BtnFromImage() const { return FBtnFromImage; }
+
+private:
+    void ShowError(int AIndex);
+
+    TLabel *FLightnessLabel = nullptr;
+    TJOVSlideCombo *FLightness = nullptr;
+    TLabel *FToleranceLabel = nullptr;
+    TJOVSlideCombo *FTolerance = nullptr;
+    TButton *FBtnFromImage = nullptr;
+};
+
+class TJOVMetaDataViewItemTonalCoverage : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemTonalCoverage(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                      TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+    TJOVSlideCombo *MinCoverage() const { return FMinCoverage; }
+    TJOVSlideCombo *MaxCoverage() const { return FMaxCoverage; }
+
+private:
+    TLabel *FLabel1 = nullptr;
+    TJOVSlideCombo *FMinCoverage = nullptr;
+    TLabel *FLabel2 = nullptr;
+    TJOVSlideCombo *FMaxCoverage = nullptr;
+    TLabel *FLabel3 = nullptr;
+};
+
+// ---- 5, 7: catalogue lists
+
+class TJOVMetaDataViewItemModel : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemModel(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    // Maker and model of the chosen entry; both empty when none is chosen.
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+    // The camera list, each entry maker + separator + model; shown without the separator's
+    // control characters.
+    void SetEntries(const QStringList &AEntries);
+    // The chosen entry (maker + separator + model), empty for none.
+    QString Entry() const;
+    TComboBox *Model() const { return FModel; }
+
+private:
+    TLabel *FModelLabel = nullptr;
+    TComboBox *FModel = nullptr;
+    QStringList FEntries;
+};
+
+class TJOVMetaDataViewItemOwner : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemOwner(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    // Selects the user of that name; a name not in the list is still shown and written back.
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+    TComboBox *Owner() const { return FOwner; }
+
+private:
+    TLabel *FOwnerLabel = nullptr;
+    TComboBox *FOwner = nullptr;
+};
+
+// ---- 6 file name
+
+class TJOVMetaDataViewItemFilenameMatch : public TJOVMetaDataViewItemVirtual
+{
+public:
+    TJOVMetaDataViewItemFilenameMatch(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                      TJOVDLQuery *AQuery);
+    void SetLanguage(TJOVLanguage *Value) override;
+    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
+    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
+    TEdit *Match() const { return FEdtMatch; }
+    TCheckBox *CaseSensitive() const { return FChxCase; }
+
+private:
+    TLabel *FLblMatch = nullptr;
+    TEdit *FEdtMatch = nullptr;
+    TLabel *FLblCase = nullptr;
+    TCheckBox *FChxCase = nullptr;
+    TLabel *FLblInfo = nullptr;
+};

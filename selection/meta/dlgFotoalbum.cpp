@@ -1,0 +1,238 @@
+#include "dlgFotoalbum.h"
+
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLDataTreeList.h"
+#include "cJOVDLQuery.h"
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVFlatTreeView.h"
+#include "claJOVLanguage.h"
+#include "claJOVMetaDataImages.h"
+#include "claJOVMetaDataView.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "dlgJOVPopupModifyKeyword.h"
+
+#include <algorithm>
+
+namespace {
+
+const char *const kModul = "JOVSystem.exe";
+
+TJOVShapePanel *ShapePanel(QWidget *AOwner, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    auto *p = new TJOVShapePanel(AOwner);
+    p->SetColor(15528952);
+    p->SetBorder(1);
+    p->SetBorderColor(10132122);
+    p->SetBounds(ALeft, ATop, AWidth, AHeight);
+    return p;
+}
+
+TJOVDLDataTreeItem *AlbumRoot(TJOVDLQuery *AQuery)
+{
+    if (!AQuery || !AQuery->DataTree() || !AQuery->DataTree()->RootNode())
+        return nullptr;
+    return AQuery->DataTree()->RootNode()->FindChild(tIDBAlbumRoot, QString());
+}
+
+} // namespace
+
+TfrmFotoalbum::TfrmFotoalbum(QWidget *AOwner, TJOVLanguage *ALanguage, TJOVOptionen *AOptionen,
+                             TJOVDLQuery *AQuery, TZQRastol *ARastol)
+    : TForm(AOwner), FLanguage(ALanguage), FQuery(AQuery)
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    auto *panParent = ShapePanel(this, 4, 4, 692, 30);
+    SetClientWidth(panParent->Width() + 2 * panParent->Left());
+    SetClientHeight(447);
+    FLblParent = new TLabel(panParent);
+    FLblParent->SetTransparent(true);
+    FLblParent->SetLeft(4);
+    FLblParent->SetTop(7);
+    FEdtParentAlbum = new TJOVFlatTreeView(panParent);
+    FEdtParentAlbum->SetBounds(88, 3, 601, 24); // placed after its label once the label has text
+    FEdtParentAlbum->SetImageList(&JOVMetaDataImages()->AlbumImages);
+    FEdtParentAlbum->SetRootNode(AlbumRoot(AQuery));
+
+    auto *panName = ShapePanel(this, 3, 38, 285, 78);
+    FLblName = new TLabel(panName);
+    FLblName->SetTransparent(true);
+    FLblName->SetLeft(4);
+    FLblName->SetTop(6);
+    FEdtName = new TEdit(panName);
+    FEdtName->SetBounds(4, 26, 275, 21);
+    FEdtName->OnKeyUp = [this](TObject *, int &, TShiftState) { EdtNameKeyUp(); };
+
+    auto *panBeschreibung = ShapePanel(this, 292, 38, 403, 78);
+    FLblBeschreibung = new TLabel(panBeschreibung);
+    FLblBeschreibung->SetTransparent(true);
+    FLblBeschreibung->SetLeft(4);
+    FLblBeschreibung->SetTop(6);
+    FMemBeschreibung = new TMemo(panBeschreibung);
+    FMemBeschreibung->SetBounds(4, 24, 394, 47);
+
+    FMetaDataView = new TJOVMetaDataView(this);
+    FMetaDataView->SetBounds(3, 121, 692, 288);
+    FMetaDataView->SetRastol(ARastol);
+    FMetaDataView->SetMode(mdvInsert);
+    FMetaDataView->SetLanguage(ALanguage);
+    FMetaDataView->SetOptionen(AOptionen);
+    FMetaDataView->SetDLQueryDB(AQuery);
+
+    FBtnOk = new TButton(this);
+    FBtnOk->SetBounds(498, 411, 95, 30);
+    FBtnOk->OnClick = [this](TObject *) { btnOkClick(); };
+    FBtnAbort = new TButton(this);
+    FBtnAbort->SetBounds(600, 411, 95, 30);
+    FBtnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+}
+
+TfrmFotoalbum::~TfrmFotoalbum() = default;
+
+QString TfrmFotoalbum::Text(int AIndex, bool AError) const
+{
+    const TStringList *s =
+        FLanguage ? (AError ? FLanguage->Errors() : FLanguage->Strings()) : nullptr;
+    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
+}
+
+void TfrmFotoalbum::InitLanguage()
+{
+    TraceGuard(kModul, QStringLiteral("TfrmFotoalbum.InitLanguage"), [&] {
+        const bool insert = FMode == famInsert;
+        SetCaption(Text(insert ? 236 : 238));
+        FBtnOk->SetCaption(Text(insert ? 237 : 239));
+        FLblParent->SetCaption(Text(240));
+        // The path starts 4 pixels right of its label, however wide the label's font makes it.
+        FLblParent->AdjustBounds();
+        const int left = std::max(88, FLblParent->Left() + FLblParent->Width() + 4);
+        FEdtParentAlbum->SetBounds(left, 3, 692 - 3 - left, 24);
+        FLblName->SetCaption(Text(241));
+        FLblBeschreibung->SetCaption(Text(242));
+        FBtnAbort->SetCaption(Text(2));
+        FLangInitAlbumName = Text(245);
+        FLangInitMetaName = Text(246);
+    });
+}
+
+void TfrmFotoalbum::SetMode(TJOVDlgFotoAlbumMode Value)
+{
+    FMode = Value;
+    InitLanguage();
+    if (Value == famEdit) {
+        FMetaDataView->SetMode(mdvEdit);
+        FAutoMetaName = false;
+    } else {
+        FMetaDataView->SetMode(mdvInsert);
+        FAutoMetaName = true;
+        FEdtName->SetText(FLangInitAlbumName);
+        FEdtName->SelectAll();
+        FMetaDataView->SetMetaName(FLangInitMetaName + QLatin1Char(' ') + FEdtName->Text());
+    }
+}
+
+void TfrmFotoalbum::SetBeschreibung(const QString &Value)
+{
+    FBeschreibung = Value;
+    FMemBeschreibung->SetText(Value);
+}
+
+void TfrmFotoalbum::SetAlbumName(const QString &Value)
+{
+    FAlbumName = Value;
+    FEdtName->SetText(Value);
+    if (FMetaName.isEmpty()) {
+        FMetaName = FLangInitMetaName + Value;
+        FMetaDataView->SetMetaName(FMetaName);
+    }
+}
+
+void TfrmFotoalbum::SetMetaName(const QString &Value)
+{
+    if (Value.isEmpty())
+        return;
+    FMetaName = Value;
+    FMetaDataView->SetMetaName(Value);
+    if (!FMetaDataView->Warnung())
+        FAutoMetaName = true;
+}
+
+void TfrmFotoalbum::SetMetaData(const QString &Value)
+{
+    FMetaData = Value;
+    FMetaDataView->SetMetaData(Value);
+}
+
+void TfrmFotoalbum::SetParentAlbum(TJOVDLDataTreeItem *Value)
+{
+    FParentAlbum = Value;
+    FEdtParentAlbum->SetSelNode(Value);
+}
+
+void TfrmFotoalbum::EdtNameKeyUp()
+{
+    if (FAutoMetaName)
+        FMetaDataView->SetMetaName(FLangInitMetaName + QLatin1Char(' ') + FEdtName->Text());
+}
+
+bool TfrmFotoalbum::CheckData()
+{
+    bool ok = false;
+    TraceGuard(kModul, QStringLiteral("TfrmFotoalbum.CheckData"), [&] {
+        const QString name = FEdtName->Text();
+        auto refuse = [this](int AIndex, const QString &AName) {
+            GlobalTrace()->OnError(JOVFillPlaces(Text(AIndex, true), {AName}), Text(5), Text(6),
+                                   Text(1));
+        };
+        if (name.isEmpty()) {
+            refuse(20, name);
+            return;
+        }
+        if (FMetaDataView->MetaName().isEmpty() && !FMetaDataView->MetaData().isEmpty()) {
+            refuse(21, name);
+            return;
+        }
+        auto siblingNamed = [this](const QString &AName) {
+            if (!FParentAlbum || !FParentAlbum->Childs())
+                return false;
+            const TJOVDLDataTreeList *childs = FParentAlbum->Childs();
+            for (int i = 0; i < childs->Count(); ++i) {
+                const TJOVDLDataTreeItem *child = childs->Get(i);
+                if (child && child->ItemTyp() == tIDBAlbumItem &&
+                    child->Caption().compare(AName, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+            return false;
+        };
+        if (FMode == famInsert && siblingNamed(name)) {
+            refuse(22, name);
+            return;
+        }
+        // Another letter case of the album's own name is no clash with itself (also for letters
+        // beyond a to z).
+        if (FMode == famEdit && name.compare(FAlbumName, Qt::CaseInsensitive) != 0 &&
+            siblingNamed(name)) {
+            refuse(22, name);
+            return;
+        }
+        ok = true;
+    });
+    return ok;
+}
+
+bool TfrmFotoalbum::btnOkClick()
+{
+    if (!CheckData())
+        return false;
+    FBeschreibung = FMemBeschreibung->Text();
+    FAlbumName = FEdtName->Text();
+    FMetaName = FMetaDataView->MetaName();
+    FMetaData = FMetaDataView->MetaData();
+    SetModalResult(mrOk);
+    return true;
+}

@@ -1,0 +1,502 @@
+// The album dialog over catalogues on the real servers (MariaDB, embedded Firebird): a meta album
+// made in the dialog on camera model, shooting-date range and focal-length range collects exactly
+// the matching images of a later import through the catalogue writer, the catalogue lists them
+// under the album, the criteria come back unchanged when the album is edited, the proposals of
+// the names, the checks of OK, the shared-criteria warning, and a damaged stored description.
+
+#include "dlgFotoalbum.h"
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBCatalogs.h"
+#include "cJOVDLDataFotoAlbum.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLDataTreeList.h"
+#include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLMetaDocument.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLSQLStatement.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "cJOVDLWorkerThreadDBHelper.h"
+#include "catalogue_seed.h"
+#include "claDialogs.h"
+#include "claJOVDateTimePicker.h"
+#include "claJOVFlatTreeView.h"
+#include "claJOVGauge.h"
+#include "claJOVLanguage.h"
+#include "claJOVMetaDataView.h"
+#include "claJOVMetaDataViewItem.h"
+#include "claJOVMetaDataViewItemVirtual.h"
+#include "claJOVOptionen.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claZQExif.h"
+#include "claZQGeneralDBQuery.h"
+#include "claZQJPEGImage.h"
+#include "languagefile.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uFormat.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSet>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using testcat::System;
+using testcat::TSeededCatalogue;
+using X = TJOVDLMetaXMLDeskription;
+
+namespace {
+
+const QString kUser = QStringLiteral("jov-importer");
+
+void LoadErrors(TJOVLanguage &language)
+{
+    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    bool inErrors = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inErrors = line == QStringLiteral("[ERRORS]");
+            continue;
+        }
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (inErrors && eq > 0 && !line.startsWith(QLatin1Char(';')))
+            language.Errors()->Add(line.mid(eq + 1));
+    }
+}
+
+QStringList ErrorTexts()
+{
+    QStringList texts;
+    for (const TDialogRequest &r : testenv::Dialogs())
+        if (r.Kind == QLatin1String("TfrmError"))
+            texts << r.Text;
+    return texts;
+}
+
+QString Jpeg(const QString &ARelative)
+{
+    return testenv::TestDataFolder() + QStringLiteral("/jpeg/") + ARelative;
+}
+
+class AlbumDialog : public testcat::TSharedSeededSuite<TSeededCatalogue>
+{
+protected:
+    void SetUp() override
+    {
+        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
+        FSeed->Configure(FDLOptionen);
+        FDLOptionen.SetDBUser(kUser);
+        FDLOptionen.SetClientIdent(QStringLiteral("album test"));
+        FDLOptionen.SetLoadImageSize(300);
+        FDLOptionen.SetCompressionImage(80);
+        FDLOptionen.SetLoadThumbSize(80);
+        FDLOptionen.SetCompressionThumbnail(70);
+        FDLOptionen.SetMetaHistogramCutMin(0.002);
+        FDLOptionen.SetMetaHistogramCutMax(0.002);
+        FDLOptionen.SetMetaConnectAktiv(true);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
+        ASSERT_EQ(0, FQuery->ConnectDB());
+        TJOVDLQueryParamsTreeDB init;
+        init.SetNode(FQuery->DataTree()->RootNode());
+        init.SetInit(true);
+        ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
+        LoadTexts(FLanguage);
+        LoadErrors(FLanguage);
+        FExec = std::make_unique<TJOVDLWorkerThreadDB>(&FDLOptionen);
+        ASSERT_TRUE(FExec->ConnectDB());
+    }
+
+    void TearDown() override
+    {
+        if (FExec)
+            FExec->DisConnectDB();
+    }
+
+    QString S(int AIndex) const { return FLanguage.Strings()->Strings(AIndex); }
+
+    // The album root with the albums of the catalogue as it is now, as the catalogue tree shows
+    // them after a reload.
+    TJOVDLDataTreeItem *AlbumRoot()
+    {
+        TJOVDLQueryParamsTreeDB init;
+        init.SetNode(FQuery->DataTree()->RootNode());
+        init.SetInit(true);
+        EXPECT_EQ(0, FQuery->DoImageTreeQuery(&init));
+        return FQuery->DataTree()->RootNode()->FindChild(tIDBAlbumRoot, {});
+    }
+
+    std::unique_ptr<TfrmFotoalbum> Dialog()
+    {
+        auto dialog =
+            std::make_unique<TfrmFotoalbum>(nullptr, &FLanguage, &FOptionen, FQuery.get(), nullptr);
+        return dialog;
+    }
+
+    template <typename T> T *Add(TfrmFotoalbum &ADialog, int AKind)
+    {
+        TJOVMetaDataViewItem *row = ADialog.MetaDataView()->AddItem();
+        row->ChooseItemTyp(AKind);
+        return dynamic_cast<T *>(row->Criterion());
+    }
+
+    // As the user types into the name field: every key proposes the criteria name again.
+    static void TypeName(TfrmFotoalbum &ADialog, const QString &AName)
+    {
+        ADialog.EdtName()->SetText(QString());
+        QTest::keyClicks(ADialog.EdtName()->Editor(), AName);
+    }
+
+    // The album task the main window queues from the dialog's results, run by the catalogue
+    // writer of the worker.
+    int AddAlbum(const TfrmFotoalbum &ADialog)
+    {
+        TJOVDLWorkerTaskDBAlbumAdd task;
+        task.SetName(ADialog.AlbumName());
+        task.SetBeschreibung(ADialog.Beschreibung());
+        task.SetMetaName(ADialog.MetaName());
+        task.SetMetaData(ADialog.MetaData());
+        EXPECT_EQ(FExec->DoDBAlbumAdd(&task), 0);
+        return task.ID();
+    }
+
+    QSet<int> AlbumImages(int AAlbumID)
+    {
+        QSet<int> ids;
+        auto q = JOVDLOpenSQL(
+            FSeed->Con, TJOVDLSQLStatement(QStringLiteral("SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE "
+                                                          "WHERE ALBUM_ID = :ID:"))
+                            .AddInteger(QStringLiteral("ID"), AAlbumID));
+        for (; !q->Eof(); q->Next())
+            ids.insert(q->FieldAsInteger(QStringLiteral("IMAGE_ID")));
+        return ids;
+    }
+
+    void Pump()
+    {
+        for (int guard = 0; guard < 1000 && FQuery->ListThread()->RunCycle(); ++guard) {
+        }
+    }
+
+    TSeededCatalogue *FSeed = nullptr;
+    TJOVDLOptionen FDLOptionen;
+    TJOVOptionen FOptionen;
+    TJOVLanguage FLanguage;
+    std::unique_ptr<TJOVDLQueryDB> FQuery;
+    std::unique_ptr<TJOVDLWorkerThreadDB> FExec;
+};
+
+} // namespace
+
+TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
+{
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    // The camera of the two COOLPIX P6000 pictures, as the catalogue lists cameras once some
+    // picture of it was imported.
+    const QString p6000 = Jpeg(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    TZQJPEGImage probe;
+    probe.LoadFromFile(p6000);
+    ASSERT_TRUE(probe.Exif() && probe.Exif()->HasExif());
+    const QString maker = probe.Exif()->Manufacturer();
+    const QString camera = probe.Exif()->Modell();
+    FSeed->Seed->AddManufacturer("MkP6000", maker);
+    FSeed->Seed->AddModel("MdP6000", "MkP6000", camera);
+
+    // A new album: proposed names, then the criteria.
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    dialog->SetBeschreibung(QString());
+    TJOVDLDataTreeItem *albums = AlbumRoot();
+    ASSERT_NE(albums, nullptr);
+    dialog->SetParentAlbum(albums);
+    EXPECT_EQ(dialog->Caption(), S(236));
+    EXPECT_EQ(dialog->EdtName()->Text(), S(245));
+    EXPECT_EQ(dialog->MetaDataView()->MetaName(), S(246) + " " + S(245));
+    TypeName(*dialog, QStringLiteral("P6000 am Nachmittag"));
+    EXPECT_EQ(dialog->MetaDataView()->MetaName(), S(246) + " P6000 am Nachmittag");
+
+    auto *model = Add<TJOVMetaDataViewItemModel>(*dialog, X::idModel);
+    ASSERT_NE(model, nullptr);
+    const int at = model->Model()->IndexOf(maker + " - " + camera);
+    ASSERT_GE(at, 0) << model->Model()->Items().join(',').toStdString();
+    model->Model()->SetItemIndex(at);
+    auto *date = Add<TJOVMetaDataViewItemShootingDate>(*dialog, X::idShootingDate);
+    date->SetMinValue(EncodeDate(2008, 10, 22) + (16 * 3600) / 86400.0);
+    date->SetMaxValue(EncodeDate(2008, 10, 22) + (16 * 3600 + 30 * 60) / 86400.0);
+    auto *focal = Add<TJOVMetaDataViewItemFocalLength>(*dialog, X::idFocalLength);
+    focal->MinFocalLength()->SetValue(20);
+    focal->MaxFocalLength()->SetValue(30);
+    dialog->MemBeschreibung()->SetText(QStringLiteral("Nur 24 mm, 22.10.2008 16:00-16:30"));
+    dialog->show();
+    testscreens::Save(dialog.get(), "TfrmFotoalbum");
+    ASSERT_TRUE(dialog->btnOkClick());
+    EXPECT_EQ(dialog->ModalResult(), mrOk);
+    EXPECT_EQ(dialog->AlbumName(), QStringLiteral("P6000 am Nachmittag"));
+    const int narrow = AddAlbum(*dialog);
+    ASSERT_GT(narrow, 0);
+    const QString narrowName = dialog->MetaName();
+    const QString narrowData = dialog->MetaData();
+
+    // A second album on the model alone, the whole day and every focal length.
+    auto wide = Dialog();
+    wide->SetMode(famInsert);
+    wide->SetParentAlbum(albums);
+    TypeName(*wide, QStringLiteral("P6000 den ganzen Tag"));
+    auto *wideModel = Add<TJOVMetaDataViewItemModel>(*wide, X::idModel);
+    wideModel->Model()->SetItemIndex(wideModel->Model()->IndexOf(maker + " - " + camera));
+    auto *wideDate = Add<TJOVMetaDataViewItemShootingDate>(*wide, X::idShootingDate);
+    wideDate->SetMinValue(EncodeDate(2008, 10, 22));
+    wideDate->SetMaxValue(EncodeDate(2008, 10, 22) + (23 * 3600 + 59 * 60 + 59) / 86400.0);
+    ASSERT_TRUE(wide->btnOkClick());
+    const int whole = AddAlbum(*wide);
+    ASSERT_GT(whole, 0);
+
+    // The import: every picture of two folders; the ones that cannot be imported do not count.
+    QMap<QString, int> imported;
+    for (const char *folder : {"gps", "camera"}) {
+        const QDir dir(Jpeg(QLatin1String(folder)));
+        for (const QString &name : dir.entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files)) {
+            TJOVDLWorkerTaskDBAddImage task;
+            task.SetFileName(dir.filePath(name));
+            if (FExec->DoDBAddImage(&task) == 0)
+                imported[QLatin1String(folder) + "/" + name] = task.ImageID();
+        }
+    }
+    const QString at1628 = QStringLiteral("gps/exif-samples__DSCN0010.jpg"); // 24 mm, 16:28:39
+    const QString at1655 = QStringLiteral("gps/exif-samples__DSCN0040.jpg"); // 6 mm, 16:55:37
+    ASSERT_TRUE(imported.contains(at1628));
+    ASSERT_TRUE(imported.contains(at1655));
+    ASSERT_GT(imported.size(), 20);
+    EXPECT_EQ(AlbumImages(narrow), QSet<int>{imported[at1628]});
+    EXPECT_EQ(AlbumImages(whole), (QSet<int>{imported[at1628], imported[at1655]}));
+
+    // The catalogue lists them under the album.
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(tIDBAlbumItem);
+    params.SetID(whole);
+    ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
+    Pump();
+    EXPECT_EQ(FQuery->DataList()->Count(), 2);
+
+    // Editing the album shows the stored criteria unchanged.
+    TJOVDLDataFotoAlbum stored;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData(narrow, &stored));
+    EXPECT_EQ(stored.MetaName(), narrowName);
+    EXPECT_EQ(stored.MetaData(), narrowData);
+    // The reload of the tree frees the nodes the first dialogs point at: they go first.
+    dialog.reset();
+    wide.reset();
+    auto edit = Dialog();
+    edit->SetMode(famEdit);
+    edit->SetParentAlbum(AlbumRoot());
+    edit->SetAlbumName(stored.Name());
+    edit->SetBeschreibung(stored.Beschreibung());
+    edit->SetMetaName(stored.MetaName());
+    edit->SetMetaData(stored.MetaData());
+    EXPECT_EQ(edit->Caption(), S(238));
+    EXPECT_FALSE(edit->MetaDataView()->Warnung());
+    const auto rows = edit->MetaDataView()->Items();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->ItemTyp(), X::idModel);
+    EXPECT_EQ(rows[1]->ItemTyp(), X::idShootingDate);
+    EXPECT_EQ(rows[2]->ItemTyp(), X::idFocalLength);
+    EXPECT_EQ(edit->MetaDataView()->MetaData(), narrowData);
+    EXPECT_EQ(edit->MemBeschreibung()->Text(), QStringLiteral("Nur 24 mm, 22.10.2008 16:00-16:30"));
+
+    // A changed range is stored with the album, and a rename only in letter case is allowed.
+    auto *storedFocal = dynamic_cast<TJOVMetaDataViewItemFocalLength *>(rows[2]->Criterion());
+    storedFocal->MinFocalLength()->SetValue(5);
+    edit->EdtName()->SetText(QStringLiteral("p6000 AM NACHMITTAG"));
+    ASSERT_TRUE(edit->btnOkClick());
+    TJOVDLWorkerTaskDBAlbumEdit change;
+    change.SetID(narrow);
+    change.SetName(edit->AlbumName());
+    change.SetBeschreibung(edit->Beschreibung());
+    change.SetMetaName(edit->MetaName());
+    change.SetMetaData(edit->MetaData());
+    ASSERT_EQ(FExec->DoDBAlbumEdit(&change), 0);
+    const QString changed = FQuery->DB()->Catalogs()->SelectMetaData(narrowName);
+    EXPECT_NE(changed, narrowData);
+    EXPECT_EQ(changed, edit->MetaData());
+    TJOVDLMetaDocument doc;
+    doc.LoadFromText(changed);
+    ASSERT_EQ(doc.Count(), 3);
+    EXPECT_EQ(doc.Criteria()[2].Values, (QStringList{"5", "30"}));
+    EXPECT_TRUE(ErrorTexts().isEmpty()) << ErrorTexts().join('\n').toStdString();
+}
+
+TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
+{
+    // Two albums share one description; a third description is damaged in the catalogue.
+    const QByteArray shared =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>Geteilt</name><elemente>"
+        "<element typ=\"FOCALLENGTH\"><a>35</a><b>50</b></element></elemente></metadata>";
+    FSeed->Seed->AddMeta("MetaShared", QStringLiteral("Geteilt"), shared);
+    FSeed->Seed->AddAlbum("AlShared1", "U1", QStringLiteral("Erstes"), {}, nullptr, "MetaShared");
+    FSeed->Seed->AddAlbum("AlShared2", "U1", QStringLiteral("Zweites"), {}, nullptr, "MetaShared");
+    FSeed->Seed->AddMeta("MetaBroken", QStringLiteral("Kaputt"), "<metadata><elemente><element");
+    FSeed->Seed->AddAlbum("AlPlain", "U1", QStringLiteral("Äpfel"), {});
+    const QByteArray single =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>Einzeln</name>"
+        "<elemente><element typ=\"LIGHTNESS\"><a>77</a><b>11</b></element></elemente></metadata>";
+    FSeed->Seed->AddMeta("MetaSingle", QStringLiteral("Einzeln"), single);
+    FSeed->Seed->AddAlbum("AlSingle", "U1", QStringLiteral("Einzelalbum"), {}, nullptr,
+                          "MetaSingle");
+    TJOVDLDataTreeItem *albums = AlbumRoot();
+    ASSERT_NE(albums, nullptr);
+
+    // OK refuses an empty name, criteria without a name and a name in use under the parent.
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    dialog->SetParentAlbum(albums);
+    dialog->EdtName()->SetText(QString());
+    EXPECT_FALSE(dialog->btnOkClick());
+    EXPECT_EQ(ErrorTexts(), QStringList{FLanguage.Errors()->Strings(20)});
+    dialog->EdtName()->SetText(QStringLiteral("zweites"));
+    EXPECT_FALSE(dialog->btnOkClick());
+    EXPECT_EQ(ErrorTexts().value(1),
+              QStringLiteral("Ein Album mit dem Namen „zweites“ gibt es hier schon."));
+    dialog->EdtName()->SetText(QStringLiteral("Drittes"));
+    Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
+    dialog->MetaDataView()->NameBox()->SetText(QString());
+    EXPECT_FALSE(dialog->btnOkClick());
+    EXPECT_EQ(ErrorTexts().value(2), FLanguage.Errors()->Strings(21));
+    EXPECT_EQ(dialog->ModalResult(), mrNone);
+    ASSERT_EQ(ErrorTexts().size(), 3);
+
+    // Typing the name of a stored description loads it and warns that it is shared; a damaged
+    // one gives an error and leaves the rows.
+    QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), QStringLiteral("geteilt"));
+    EXPECT_TRUE(dialog->MetaDataView()->Warnung());
+    ASSERT_EQ(dialog->MetaDataView()->Items().size(), 1u);
+    EXPECT_EQ(dialog->MetaDataView()->Items()[0]->ItemTyp(), X::idFocalLength);
+    dialog->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), QStringLiteral("Kaputt"));
+    EXPECT_EQ(ErrorTexts().mid(3), QStringList{FLanguage.Errors()->Strings(52)});
+    ASSERT_EQ(dialog->MetaDataView()->Items().size(), 1u);
+    dialog->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), QStringLiteral("Neu"));
+    EXPECT_FALSE(dialog->MetaDataView()->Warnung());
+    EXPECT_EQ(dialog->MetaDataView()->Items().size(), 1u);
+    // A name without criteria is taken with an empty description.
+    dialog->MetaDataView()->ClearItems();
+    EXPECT_TRUE(dialog->btnOkClick());
+    EXPECT_EQ(dialog->MetaName(), QStringLiteral("Neu"));
+    EXPECT_TRUE(dialog->MetaData().isEmpty());
+
+    // Editing an album whose description is shared: the warning, and the name stays.
+    TJOVDLDataFotoAlbum data;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData((*FSeed->Seed)["AlShared1"], &data));
+    auto edit = Dialog();
+    edit->SetMode(famEdit);
+    edit->SetParentAlbum(albums);
+    edit->SetAlbumName(data.Name());
+    edit->SetBeschreibung(data.Beschreibung());
+    edit->SetMetaName(data.MetaName());
+    edit->SetMetaData(data.MetaData());
+    EXPECT_TRUE(edit->MetaDataView()->Warnung());
+    TypeName(*edit, QStringLiteral("Erstes neu"));
+    EXPECT_EQ(edit->MetaDataView()->MetaName(), QStringLiteral("Geteilt"));
+    edit->show();
+    testscreens::Save(edit.get(), "TfrmFotoalbum_shared");
+
+    // Choosing another stored description while editing loads it and warns, as another album
+    // uses it; the album's own shared one warns as well; a new name does not.
+    QComboBox *names = edit->MetaDataView()->NameBox()->Editor();
+    edit->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(names, QStringLiteral("Einzeln"));
+    EXPECT_TRUE(edit->MetaDataView()->Warnung());
+    ASSERT_EQ(edit->MetaDataView()->Items().size(), 1u);
+    EXPECT_EQ(edit->MetaDataView()->Items()[0]->ItemTyp(), X::idLightness);
+    edit->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(names, QStringLiteral("Geteilt"));
+    EXPECT_TRUE(edit->MetaDataView()->Warnung());
+    EXPECT_EQ(edit->MetaDataView()->Items()[0]->ItemTyp(), X::idFocalLength);
+    QTest::keyClicks(names, QStringLiteral(" 2"));
+    EXPECT_FALSE(edit->MetaDataView()->Warnung());
+
+    // The only album of its description: no warning for its own name.
+    TJOVDLDataFotoAlbum alone;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData((*FSeed->Seed)["AlSingle"], &alone));
+    auto own = Dialog();
+    own->SetMode(famEdit);
+    own->SetParentAlbum(albums);
+    own->SetAlbumName(alone.Name());
+    own->SetBeschreibung(alone.Beschreibung());
+    own->SetMetaName(alone.MetaName());
+    own->SetMetaData(alone.MetaData());
+    EXPECT_FALSE(own->MetaDataView()->Warnung());
+    own->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(own->MetaDataView()->NameBox()->Editor(), QStringLiteral("Einzeln"));
+    EXPECT_FALSE(own->MetaDataView()->Warnung());
+    // Its name follows the album name again, as no other album shares it.
+    TypeName(*own, QStringLiteral("Umbenannt"));
+    EXPECT_EQ(own->MetaDataView()->MetaName(), S(246) + QStringLiteral(" Umbenannt"));
+
+    // Editing an album without description: prefix and album name without a blank, fixed.
+    TJOVDLDataFotoAlbum plain;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData((*FSeed->Seed)["AlPlain"], &plain));
+    auto apples = Dialog();
+    apples->SetMode(famEdit);
+    apples->SetParentAlbum(albums);
+    apples->SetAlbumName(plain.Name());
+    apples->SetBeschreibung(plain.Beschreibung());
+    apples->SetMetaName(plain.MetaName());
+    apples->SetMetaData(plain.MetaData());
+    EXPECT_EQ(apples->MetaDataView()->MetaName(), S(246) + QStringLiteral("Äpfel"));
+    TypeName(*apples, QStringLiteral("ÄPFEL"));
+    EXPECT_EQ(apples->MetaDataView()->MetaName(), S(246) + QStringLiteral("Äpfel"));
+    // Only the letter case changed: no clash with itself.
+    EXPECT_TRUE(apples->btnOkClick());
+    EXPECT_EQ(apples->AlbumName(), QStringLiteral("ÄPFEL"));
+}
+
+TEST_P(AlbumDialog, TextsThatBreakPastedSqlAreStoredAsTyped)
+{
+    // Album name, criteria name, file-name pattern and owner with quote, backslash, percent and
+    // a colon-delimited word: stored and read back exactly.
+    const QString hostile = QStringLiteral("50% O'Brien\\ :NAME: ");
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    dialog->SetParentAlbum(AlbumRoot());
+    TypeName(*dialog, hostile + QStringLiteral("Album"));
+    auto *pattern = Add<TJOVMetaDataViewItemFilenameMatch>(*dialog, X::idFilenameMatch);
+    pattern->Match()->SetText(hostile + QStringLiteral("*?"));
+    auto *owner = Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
+    owner->Owner()->SetText(TSeededCatalogue::kOBrien);
+    ASSERT_TRUE(dialog->btnOkClick());
+    EXPECT_EQ(dialog->MetaName(), S(246) + " " + hostile + "Album");
+    const int album = AddAlbum(*dialog);
+    ASSERT_GT(album, 0);
+
+    TJOVDLDataFotoAlbum stored;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData(album, &stored));
+    EXPECT_EQ(stored.Name(), hostile + "Album");
+    EXPECT_EQ(stored.MetaName(), dialog->MetaName());
+    EXPECT_EQ(stored.MetaData(), dialog->MetaData());
+    TJOVDLMetaDocument doc;
+    doc.LoadFromText(stored.MetaData());
+    ASSERT_EQ(doc.Count(), 2);
+    EXPECT_EQ(doc.Criteria()[0].Values, (QStringList{hostile + "*?", "False"}));
+    EXPECT_EQ(doc.Criteria()[1].Values, QStringList{TSeededCatalogue::kOBrien});
+
+    // The owner list offers the catalogue's users, the current one chosen.
+    auto edit = Dialog();
+    auto *fresh = Add<TJOVMetaDataViewItemOwner>(*edit, X::idOwner);
+    EXPECT_GE(fresh->Owner()->IndexOf(TSeededCatalogue::kOBrien), 0);
+    EXPECT_EQ(fresh->Owner()->Text(), kUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, AlbumDialog, testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
