@@ -119,17 +119,21 @@ QString TJOVDLOptionen::FormatODBC() const
     const QStringList placeholders = {QStringLiteral("::SERVER::"), QStringLiteral("::DATABASE::"),
                                       QStringLiteral("::USER::"), QStringLiteral("::PASSWORD::")};
     const QStringList values = {FDBHostName, FDBDatabase, FDBUser, FDBPassword};
-    const QList<TPlaceholderHit> hits = FindPlaceholders(FDBODBC, placeholders, values);
+    // ":file" would name neither a server nor a file.
+    QString templ = FDBODBC;
+    if (FDBHostName.isEmpty())
+        templ.replace(QStringLiteral("::SERVER:::::DATABASE::"), QStringLiteral("::DATABASE::"));
+    const QList<TPlaceholderHit> hits = FindPlaceholders(templ, placeholders, values);
     if (hits.isEmpty())
-        return FDBODBC;
+        return templ;
 
     // Placeholders hold neither ";" nor braces, so each lies inside one attribute. A placeholder in
     // an attribute's name is left as it stands: names come from the template only.
     QString result;
     int begin = 0;
-    for (int end : AttributeEnds(FDBODBC)) {
-        result += FormatAttribute(FDBODBC, begin, end, hits);
-        if (end < FDBODBC.size())
+    for (int end : AttributeEnds(templ)) {
+        result += FormatAttribute(templ, begin, end, hits);
+        if (end < templ.size())
             result += QLatin1Char(';');
         begin = end + 1;
     }

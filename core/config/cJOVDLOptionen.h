@@ -60,6 +60,8 @@ public:
     // host typed as "::PASSWORD::" stays that text. A value that would change the string's
     // structure (";", "{", "}", blanks at its ends) is quoted the ODBC way: the attribute value in
     // braces with "}" doubled; inside a value the template already braces, only "}" is doubled.
+    // The joined form "::SERVER:::::DATABASE::" ("host:database", the Firebird attach string)
+    // without a host is the database alone: a file opened with this computer's own engine.
     QString FormatODBC() const;
     // The facade's driver of DBProtocol: gdADO for the eight server protocols, gdWebDB for
     // "jov-web-db", gdNone otherwise (exact, case-sensitive names). Never gdSQLite.

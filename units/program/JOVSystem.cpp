@@ -13,6 +13,7 @@
 #include "claJOVOptionen.h"
 #include "claTrace.h"
 #include "dlgMain.h"
+#include "uDefaultCatalogue.h"
 #include "uFiles.h"
 #include "uLoggerWindows.h"
 #include "uRunOnce.h"
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
         if (switches.DBLog)
             GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
         if (language->Init()) {
+            // Settings that name no catalogue get the program's own (a failure is shown once).
+            PrepareDefaultCatalogue(options.get(), language.get());
             TfrmMain main(options.get(), language.get());
             TApplication::SetMainForm(&main);
             if (TRunOnce *guard = GlobalRunOnce())

@@ -108,6 +108,21 @@ TEST(DLOptionenTest, FormatODBCFillsPlainValuesAsTheyAre)
     }
 }
 
+TEST(DLOptionenTest, FormatODBCWithoutHostNamesTheFirebirdFileAlone)
+{
+    // No server: the attach string is the file itself (":/path" names no file at all).
+    const QString firebird = QStringLiteral("DRIVER={Firebird/InterBase(r) driver};"
+                                            "DBNAME=::SERVER:::::DATABASE::;UID=::USER::");
+    EXPECT_EQ(Formatted(firebird, QString(), QStringLiteral("/home/anna/jov.fdb"),
+                        QStringLiteral("JOV"), QString()),
+              QStringLiteral("DRIVER={Firebird/InterBase(r) driver};DBNAME=/home/anna/jov.fdb;"
+                             "UID=JOV"));
+    // Other forms keep their empty host.
+    EXPECT_EQ(Formatted(kMySQL, QString(), QStringLiteral("jov"), QStringLiteral("anna"),
+                        QStringLiteral("x")),
+              QStringLiteral("DRIVER={MySQL ODBC 5.1 Driver};SERVER=;DATABASE=jov;UID=anna;PWD=x"));
+}
+
 TEST(DLOptionenTest, FormatODBCKeepsHostileValuesInsideTheirAttribute)
 {
     const struct

@@ -54,7 +54,7 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
     EXPECT_EQ(FileMode(Working()), 0600);
     EXPECT_EQ(FLanguage.Strings()->Count(), 538);
-    EXPECT_EQ(FLanguage.Errors()->Count(), 54);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 55);
     EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
@@ -69,7 +69,7 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
     const QList<std::pair<int, int>> stringRanges = {
         {1, 2},     {5, 6},     {112, 113}, {179, 194}, {199, 204}, {236, 242}, {245, 255},
         {267, 366}, {367, 403}, {404, 411}, {412, 437}, {438, 492}, {493, 537}};
-    const QList<std::pair<int, int>> errorRanges = {{20, 22}, {25, 25}, {29, 36}, {40, 53}};
+    const QList<std::pair<int, int>> errorRanges = {{20, 22}, {25, 25}, {29, 36}, {40, 54}};
     auto check = [](const TStringList *list, const QList<std::pair<int, int>> &ranges,
                     const char *kind) {
         for (const auto &[first, last] : ranges)
@@ -101,7 +101,7 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
         {false, 474, ""},    {false, 475, ""},   {true, 22, "%s"},      {true, 32, ""},
         {true, 33, "%s"},    {true, 34, "%s"},   {true, 36, "%s"},      {true, 40, "%s"},
         {true, 43, "%s %s"}, {true, 45, ""},     {true, 46, ""},        {true, 50, "%s"},
-        {true, 51, "%s %s"}, {true, 52, ""},     {true, 53, "%s"},
+        {true, 51, "%s %s"}, {true, 52, ""},     {true, 53, "%s"}, {true, 54, ""},
     };
     for (const auto &c : cases) {
         const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();

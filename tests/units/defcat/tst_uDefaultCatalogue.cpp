@@ -1,0 +1,314 @@
+// JOVSystem's own catalogue on a start whose settings name none: the embedded Firebird file made
+// by JOVAdmin's runner in the data folder of a fresh XDG_DATA_HOME and entered in the settings;
+// starts that must leave settings and files alone; failures that are shown once and leave nothing
+// half made; and a real login and import through the data layer on the catalogue made.
+
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLWorkerTasks.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "claADOConnection.h"
+#include "claADOQuery.h"
+#include "claIniFile.h"
+#include "claJOVAdminScriptRunner.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "testenv.h"
+#include "uDefaultCatalogue.h"
+#include "uFiles.h"
+#include "uJOVAdminSchemaVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+int FileMode(const QString &AFileName)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(AFileName).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+QByteArray ReadAll(const QString &AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &AFileName, const QByteArray &ABytes)
+{
+    QDir().mkpath(QFileInfo(AFileName).path());
+    QFile file(AFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << AFileName.toStdString();
+    file.write(ABytes);
+}
+
+// One start of the program as far as the catalogue goes: the settings read, the language loaded,
+// the catalogue prepared.
+struct TStart
+{
+    std::unique_ptr<TJOVOptionen> Options = std::make_unique<TJOVOptionen>();
+    std::unique_ptr<TJOVLanguage> Language = std::make_unique<TJOVLanguage>();
+    QByteArray SettingsRead; // the settings file as reading the settings left it
+    TDefaultCatalogueResult Result;
+};
+
+class DefaultCatalogue : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramName(QStringLiteral("JOVSystem"));
+        QStringList delivered = {
+            QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+            QStringLiteral("odbc.ini"),      QStringLiteral("listen.ini"),
+            QStringLiteral("favorits.ini"),  QStringLiteral("libRastol.so")};
+        for (const QString &script :
+             QDir(testenv::BuildProgramFolder() + QStringLiteral("db/firebird"))
+                 .entryList({QStringLiteral("*.xml")}, QDir::Files))
+            delivered << QStringLiteral("db/firebird/") + script;
+        FProgram = testenv::MakeProgramFolder(delivered);
+    }
+    void TearDown() override { SetProgramName(QString()); }
+
+    QString Data() const { return GetUserDataRoot() + QStringLiteral("JOVSystem/"); }
+    QString Settings() const { return Data() + QStringLiteral("JOVSystem.ini"); }
+    QString Folder() const { return Data() + QStringLiteral("Katalog/"); }
+    QString File() const { return Folder() + QStringLiteral("jov.fdb"); }
+    QString Value(const char *ASection, const char *AKey) const
+    {
+        return TIniFile(Settings())
+            .ReadString(QString::fromLatin1(ASection), QString::fromLatin1(AKey),
+                        QStringLiteral("<none>"));
+    }
+
+    // The user's settings file as the delivered one would be after its first copy, with changes.
+    void UserSettings(const QByteArray &AReplace, const QByteArray &AWith)
+    {
+        QByteArray text = ReadAll(FProgram + QStringLiteral("JOVSystem.ini"));
+        ASSERT_TRUE(text.contains(AReplace));
+        text.replace(AReplace, AWith);
+        // A copied settings file names its language file by its full path.
+        text.replace("CONFIG=JOVSystem_de.lng",
+                     "CONFIG=" + (Data() + QStringLiteral("JOVSystem_de.lng")).toUtf8());
+        WriteAll(Settings(), text);
+    }
+
+    std::unique_ptr<TStart> Start()
+    {
+        auto start = std::make_unique<TStart>();
+        start->Language->SetJOVOptionen(start->Options.get());
+        EXPECT_TRUE(start->Options->ReadConfig());
+        EXPECT_TRUE(start->Language->Init());
+        start->SettingsRead = ReadAll(Settings());
+        start->Result = PrepareDefaultCatalogue(start->Options.get(), start->Language.get());
+        return start;
+    }
+
+    // The catalogue's version as JOVAdmin reads it, through the login the settings give.
+    int SchemaVersionAs(const QString &AUser)
+    {
+        TJOVDLOptionen login;
+        login.SetDBODBC(QStringLiteral("DRIVER={Firebird/InterBase(r) driver};"
+                                       "DBNAME=::DATABASE::;UID=::USER::"));
+        login.SetDBDatabase(File());
+        login.SetDBUser(AUser);
+        TADOConnection con;
+        con.SetLoginPrompt(false);
+        con.SetConnectionString(login.FormatODBC());
+        con.Open();
+        return GetSchemaVersion(con, QStringLiteral("firebird-2"), QStringLiteral("jov"));
+    }
+
+    QString FProgram;
+};
+
+TEST_F(DefaultCatalogue, FirstStartMakesThePrivateCatalogueAndASecondStartChangesNothing)
+{
+    auto first = Start();
+    ASSERT_EQ(first->Result.State, TDefaultCatalogueState::dcCreated)
+        << first->Result.Error.toStdString();
+    EXPECT_EQ(first->Result.FileName, File());
+    EXPECT_TRUE(testenv::Dialogs().empty());
+    EXPECT_EQ(FileMode(Folder()), 0700);
+    EXPECT_EQ(FileMode(File()), 0600);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{QStringLiteral("jov.fdb")});
+    EXPECT_EQ(SchemaVersionAs(QStringLiteral("JOV")), TJOVAdminScriptRunner::NewestVersion);
+
+    // The settings the login dialog and the connection read, on disk and in memory.
+    EXPECT_EQ(Value("DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
+    EXPECT_EQ(Value("DATENBANK", "HOSTNAME"), QString());
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), File());
+    EXPECT_EQ(Value("DATENBANK", "NUTZER"), QStringLiteral("JOV"));
+    EXPECT_EQ(Value("DATENBANK", "PASSWORT"), QStringLiteral("<none>"));
+    EXPECT_EQ(first->Options->GEN()->DBProtocol(), QStringLiteral("firebird-2"));
+    EXPECT_TRUE(first->Options->GEN()->DBODBC().contains(QStringLiteral("Firebird")));
+    EXPECT_EQ(first->Options->GEN()->DBHostName(), QString());
+    EXPECT_EQ(first->Options->GEN()->DBDatabase(), File());
+    EXPECT_EQ(first->Options->JOV()->DBUser(), QStringLiteral("JOV"));
+    // What the program writes at its end keeps the protocol.
+    EXPECT_TRUE(first->Options->WriteConfig());
+    EXPECT_EQ(Value("DATENBANK", "PROTOKOLL"), QStringLiteral("firebird-2"));
+    first.reset();
+
+    const QByteArray settings = ReadAll(Settings());
+    const QByteArray catalogue = ReadAll(File());
+    const QDateTime changed = QFileInfo(File()).lastModified();
+    auto second = Start();
+    EXPECT_EQ(second->Result.State, TDefaultCatalogueState::dcNamed);
+    EXPECT_TRUE(ReadAll(Settings()) == settings);
+    EXPECT_TRUE(ReadAll(File()) == catalogue);
+    EXPECT_EQ(QFileInfo(File()).lastModified(), changed);
+    EXPECT_EQ(second->Options->GEN()->DBDatabase(), File());
+    EXPECT_TRUE(testenv::Dialogs().empty());
+}
+
+TEST_F(DefaultCatalogue, UserSettingsAreNeverOverwritten)
+{
+    const struct Case
+    {
+        const char *Name;
+        QByteArray Replace, With;
+        TDefaultCatalogueState State;
+        const char *User; // NUTZER afterwards, also the catalogue's owner when one was made
+    } cases[] = {
+        {"a MariaDB catalogue named", "DATENBANK=\nHOSTNAME=localhost\nNUTZER=",
+         "DATENBANK=bilder\nHOSTNAME=db.example\nNUTZER=anna", TDefaultCatalogueState::dcNamed,
+         "anna"},
+        {"a login name but no catalogue", "NUTZER=\nAUTO", "NUTZER=Anna_2\nAUTO",
+         TDefaultCatalogueState::dcCreated, "Anna_2"},
+        {"the own catalogue's login name", "[STANDARDKATALOG]\n; ",
+         "[STANDARDKATALOG]\nNUTZER=bernd\n; ", TDefaultCatalogueState::dcCreated, "bernd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Data()).removeRecursively();
+        UserSettings(c.Replace, c.With);
+        auto start = Start();
+        EXPECT_EQ(start->Result.State, c.State) << start->Result.Error.toStdString();
+        EXPECT_EQ(Value("DATENBANK", "NUTZER"), QLatin1String(c.User));
+        if (c.State == TDefaultCatalogueState::dcNamed) {
+            EXPECT_TRUE(ReadAll(Settings()) == start->SettingsRead);
+            EXPECT_FALSE(QFileInfo::exists(Folder()));
+            EXPECT_EQ(start->Options->GEN()->DBProtocol(), QStringLiteral("mysql-5"));
+        } else {
+            EXPECT_EQ(Value("DATENBANK", "DATENBANK"), File());
+            EXPECT_EQ(SchemaVersionAs(QLatin1String(c.User)), TJOVAdminScriptRunner::NewestVersion);
+        }
+    }
+    EXPECT_TRUE(testenv::Dialogs().empty());
+}
+
+TEST_F(DefaultCatalogue, AFileThatIsThereAlreadyIsEnteredAndNeverReplaced)
+{
+    WriteAll(File(), "not made by this start");
+    auto start = Start();
+    EXPECT_EQ(start->Result.State, TDefaultCatalogueState::dcEntered);
+    EXPECT_EQ(ReadAll(File()), QByteArray("not made by this start"));
+    EXPECT_EQ(FileMode(File()), 0600);
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), File());
+}
+
+TEST_F(DefaultCatalogue, AFailureIsShownOnceAndLeavesNothingHalfMade)
+{
+    const QString errorLog = testenv::TempFolder() + QStringLiteral("joverror.log");
+    GlobalTrace()->ErrorInitialize(errorLog);
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Spoil;
+        const char *Reason; // a part of the text shown
+    };
+    const Case cases[] = {
+        // Even the owner of every file (the tests may run as root) cannot make a folder where a
+        // file is.
+        {"the data folder cannot take the catalogue's folder",
+         [&] { WriteAll(Folder().chopped(1), "a file in the way"); }, "Katalog"},
+        {"the scripts are missing",
+         [&] { QDir(FProgram + QStringLiteral("db")).removeRecursively(); }, "jov_schema.xml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Data()).removeRecursively();
+        const size_t dialogs = testenv::Dialogs().size();
+        UserSettings("AUTOCONNCECT", "AUTOCONNCECT"); // the settings of a first start
+        c.Spoil();
+        auto start = Start();
+        EXPECT_EQ(start->Result.State, TDefaultCatalogueState::dcFailed);
+        ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+        const TDialogRequest &box = testenv::Dialogs().back();
+        EXPECT_EQ(box.Kind, QStringLiteral("TfrmError"));
+        EXPECT_TRUE(box.Text.startsWith(start->Language->Errors()->Strings(54)))
+            << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.contains(QLatin1String(c.Reason))) << box.Text.toStdString();
+        EXPECT_EQ(box.Caption, start->Language->Strings()->Strings(5));
+        // Nothing is offered: the settings still name no catalogue, no file is left.
+        EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+        EXPECT_EQ(start->Options->GEN()->DBDatabase(), QString());
+        EXPECT_FALSE(QFileInfo::exists(File()));
+        EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+    }
+    GlobalTrace()->ErrorFree();
+    const QString log = QString::fromUtf8(ReadAll(errorLog));
+    EXPECT_EQ(log.count(QStringLiteral("PrepareDefaultCatalogue")), 2) << log.toStdString();
+
+    // With the scripts back the next start makes the catalogue.
+    SetUp();
+    QDir(Data()).removeRecursively();
+    auto again = Start();
+    EXPECT_EQ(again->Result.State, TDefaultCatalogueState::dcCreated)
+        << again->Result.Error.toStdString();
+}
+
+TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
+{
+    const QString picture =
+        testenv::TestDataFolder() + QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg");
+    if (!QFileInfo::exists(picture))
+        GTEST_SKIP() << "no test data";
+    auto start = Start();
+    ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated)
+        << start->Result.Error.toStdString();
+
+    // The data layer's options as the main window hands them over.
+    TJOVDLOptionen options;
+    start->Options->SetDLOptionen(&options, start->Language.get());
+    TJOVDLQueryDB query(&options, false);
+    ASSERT_EQ(query.ConnectDB(), 0);
+
+    TJOVDLWorkerThreadDB worker(&options);
+    ASSERT_TRUE(worker.ConnectDB());
+    TJOVDLWorkerTaskDBAddImage task;
+    task.SetFileName(picture);
+    EXPECT_EQ(worker.DoDBAddImage(&task), 0);
+    EXPECT_GT(task.ImageID(), 0);
+    worker.DisConnectDB();
+    query.DisConnectDB();
+
+    TADOConnection con;
+    con.SetLoginPrompt(false);
+    con.SetConnectionString(options.FormatODBC());
+    con.Open();
+    TADOQuery rows(&con);
+    rows.SetSQL(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE"));
+    rows.Open();
+    ASSERT_EQ(rows.RecordCount(), 1);
+    EXPECT_EQ(rows.Fields(0).AsString(), QStringLiteral("exif-samples__Canon_40D.jpg"));
+}
+
+} // namespace
