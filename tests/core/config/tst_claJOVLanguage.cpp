@@ -101,7 +101,7 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
         {false, 474, ""},    {false, 475, ""},   {true, 22, "%s"},      {true, 32, ""},
         {true, 33, "%s"},    {true, 34, "%s"},   {true, 36, "%s"},      {true, 40, "%s"},
         {true, 43, "%s %s"}, {true, 45, ""},     {true, 46, ""},        {true, 50, "%s"},
-        {true, 51, "%s %s"}, {true, 52, ""},     {true, 53, "%s"}, {true, 54, ""},
+        {true, 51, "%s %s"}, {true, 52, ""},     {true, 53, "%s"},      {true, 54, ""},
     };
     for (const auto &c : cases) {
         const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();
