@@ -525,18 +525,19 @@ void TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
     std::copy_n(reinterpret_cast<const char16_t *>(ident.constData()), ident.size(), out);
 }
 
-void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
+TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
 {
     if (!AItem)
-        return;
-    if (FRecords.contains(AItem)) {
-        ChangeSortValue(AItem, sinTitel);
-        return;
+        return nullptr;
+    if (Record *known = FRecords.value(AItem)) {
+        ChangeSortValue(known, sinTitel);
+        return known;
     }
     Record *record = TakeRecord(AItem);
     FRecords.insert(AItem, record);
     for (int i = 0; i < 3; ++i)
         FIndex[size_t(i)].Mark(&record->E[i]);
+    return record;
 }
 
 TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLDataListItem *AItem)
@@ -564,10 +565,16 @@ bool TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
     Record *record = FRecords.value(AItem);
     if (!record)
         return false;
+    ChangeSortValue(record, ASortIndexName);
+    return true;
+}
+
+void TJOVDLDataListSortIndices::ChangeSortValue(Record *ARecord,
+                                                TJOVDLDataListSortIndexName ASortIndexName)
+{
     for (int i = 0; i < 3; ++i)
         if (ASortIndexName == sinTitel || ASortIndexName == i)
-            FIndex[size_t(i)].Mark(&record->E[i]);
-    return true;
+            FIndex[size_t(i)].Mark(&ARecord->E[i]);
 }
 
 void TJOVDLDataListSortIndices::Flush() const

@@ -100,12 +100,27 @@ public:
     TJOVDLDataListSortIndices(const TJOVDLDataListSortIndices &) = delete;
     TJOVDLDataListSortIndices &operator=(const TJOVDLDataListSortIndices &) = delete;
 
-    // Enters the item's three keys; an item already entered is re-keyed instead.
-    void AddIndices(TJOVDLDataListItem *AItem);
+    // The three entries of one item; they stay where they are while the item is listed. Callers
+    // keep it only as a handle on the item's entries (see AddIndices).
+    struct Record
+    {
+        Record()
+            : E{TJOVDLDataListSortIndicesItem(nullptr, QString()),
+                TJOVDLDataListSortIndicesItem(nullptr, QString()),
+                TJOVDLDataListSortIndicesItem(nullptr, QString())}
+        {}
+        TJOVDLDataListSortIndicesItem E[3];
+    };
+
+    // Enters the item's three keys; an item already entered is re-keyed instead. Returns the
+    // item's record (none for no item), valid until the item is deleted or the indices cleared.
+    Record *AddIndices(TJOVDLDataListItem *AItem);
     // Moves the item to the place its current values give: a title change in all three indices
     // (the title is part of every key), a date or filter change in its own. Unknown items are
     // ignored (false).
     bool ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
+    // The same through the record AddIndices gave for the item: no search for the item.
+    void ChangeSortValue(Record *ARecord, TJOVDLDataListSortIndexName ASortIndexName);
     // Removes the item's entries; unknown items are ignored.
     void Delete(const TJOVDLDataListItem *AItem);
     void Clear();
@@ -167,15 +182,6 @@ private:
         TJOVDLBlockVector<Entry *> FEntries;
         std::vector<Entry *> FMarked;
     };
-    // The three entries of one item; they stay where they are while the item is listed.
-    struct Record
-    {
-        Record()
-            : E{Entry(nullptr, QString()), Entry(nullptr, QString()), Entry(nullptr, QString())}
-        {}
-        Entry E[3];
-    };
-
     static int IndexOfName(TJOVDLDataListSortOrder ASortOrder);
     static bool Descending(TJOVDLDataListSortOrder ASortOrder);
     // Files what is marked, in every index.
