@@ -107,11 +107,11 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
 void TJOVDLDataList::Register(TJOVDLDataListItem *AItem)
 {
     // The binding keeps the item's record: a change of the item itself (a filter pass sends one
-    // for every item) then needs no search for the item among all listed ones.
+    // for every item) then needs no search for the item among all listed ones. Two pointers
+    // only, so that the binding needs no memory of its own.
     TJOVDLDataListSortIndices::Record *record = FSortIndices->AddIndices(AItem);
-    AItem->OnChangeSortValue = [this, AItem, record](TObject *ASender,
-                                                     TJOVDLDataListSortIndexName AName) {
-        if (ASender == AItem)
+    AItem->OnChangeSortValue = [this, record](TObject *ASender, TJOVDLDataListSortIndexName AName) {
+        if (ASender == record->E[0].ItemLink())
             ChangeSortValueOf(record, AName);
         else
             DoOnChangeSortValue(ASender, AName);
