@@ -201,7 +201,7 @@ TDecodedDateTime DecodeDateTime(double v)
         const std::int64_t doe = z - era * 146097; // day of the 400-year cycle
         const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
         const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100); // from 1 March
-        const std::int64_t mp = (5 * doy + 2) / 153; // month from March
+        const std::int64_t mp = (5 * doy + 2) / 153;                      // month from March
         day = int(doy - (153 * mp + 2) / 5 + 1);
         month = int(mp < 10 ? mp + 3 : mp - 9);
         year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));

@@ -960,9 +960,9 @@ TEST(DataListKeys, ManySingleChangesAndLongTitlesKeepEveryOrder)
             item->SetTitel(longTitle + QString::number(step % 3));
             break;
         default:
-            item->SetTitel(QString::fromUtf8(
-                               kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]) +
-                           QString::number(step % 100));
+            item->SetTitel(
+                QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]) +
+                QString::number(step % 100));
         }
         Read(list, true);
         if (step % 5000 == 0)
@@ -984,16 +984,29 @@ TEST(DataListKeys, ManySingleChangesAndLongTitlesKeepEveryOrder)
 TEST(DataListKeys, KeysEqualInTheirFirstPlacesOrderAsTheCollation)
 {
     const QString start = QStringLiteral("Urlaub am Meer mit der ganzen Familie ");
-    const QStringList titles = {
-        start + QStringLiteral("Äpfel"), start + QStringLiteral("Apfel"),
-        start + QStringLiteral("apfel"), start + QStringLiteral("äpfel"),
-        start + QStringLiteral("Straße"), start + QStringLiteral("Strasse"),
-        start + QStringLiteral("STRASSE"), start + QString(),
-        start + QStringLiteral("Ölmühle"), start + QStringLiteral("Olmuhle"),
-        QStringLiteral("Äpfel"), QStringLiteral("Apfel"), QStringLiteral("apfel"),
-        QStringLiteral("ÄPFEL"), QString(), QStringLiteral("日本"), QStringLiteral("e\u0301"),
-        QStringLiteral("é"), QStringLiteral("è"), QStringLiteral("E"), QStringLiteral("e"),
-        QStringLiteral("Åpfel"), start + QStringLiteral("Åpfel")};
+    const QStringList titles = {start + QStringLiteral("Äpfel"),
+                                start + QStringLiteral("Apfel"),
+                                start + QStringLiteral("apfel"),
+                                start + QStringLiteral("äpfel"),
+                                start + QStringLiteral("Straße"),
+                                start + QStringLiteral("Strasse"),
+                                start + QStringLiteral("STRASSE"),
+                                start + QString(),
+                                start + QStringLiteral("Ölmühle"),
+                                start + QStringLiteral("Olmuhle"),
+                                QStringLiteral("Äpfel"),
+                                QStringLiteral("Apfel"),
+                                QStringLiteral("apfel"),
+                                QStringLiteral("ÄPFEL"),
+                                QString(),
+                                QStringLiteral("日本"),
+                                QStringLiteral("e\u0301"),
+                                QStringLiteral("é"),
+                                QStringLiteral("è"),
+                                QStringLiteral("E"),
+                                QStringLiteral("e"),
+                                QStringLiteral("Åpfel"),
+                                start + QStringLiteral("Åpfel")};
     const QStringList idents = {QStringLiteral("Ä"), QStringLiteral("Å"), QStringLiteral("A"),
                                 QStringLiteral("É"), QStringLiteral("È"), QStringLiteral("E")};
     for (bool atOnce : {false, true}) {
