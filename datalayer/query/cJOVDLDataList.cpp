@@ -106,10 +106,16 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
 
 void TJOVDLDataList::Register(TJOVDLDataListItem *AItem)
 {
-    AItem->OnChangeSortValue = [this](TObject *ASender, TJOVDLDataListSortIndexName AName) {
-        DoOnChangeSortValue(ASender, AName);
+    // The binding keeps the item's record: a change of the item itself (a filter pass sends one
+    // for every item) then needs no search for the item among all listed ones. Two pointers
+    // only, so that the binding needs no memory of its own.
+    TJOVDLDataListSortIndices::Record *record = FSortIndices->AddIndices(AItem);
+    AItem->OnChangeSortValue = [this, record](TObject *ASender, TJOVDLDataListSortIndexName AName) {
+        if (ASender == record->E[0].ItemLink())
+            ChangeSortValueOf(record, AName);
+        else
+            DoOnChangeSortValue(ASender, AName);
     };
-    FSortIndices->AddIndices(AItem);
 }
 
 int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AElements)
@@ -428,8 +434,30 @@ void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,
         TJOVDLDataList &list = *call.List;
         if (!list.FSortIndices->ChangeSortValue(call.Item, call.Name))
             return; // not an item of this list
-        list.FActiveItemIndexStale = true;
-        if (list.OnRefresh)
-            list.OnRefresh(&list);
+        list.SortValueChanged();
     });
+}
+
+void TJOVDLDataList::ChangeSortValueOf(TJOVDLDataListSortIndices::Record *ARecord,
+                                       TJOVDLDataListSortIndexName ASortIndexName)
+{
+    static const QString modul = QString::fromLatin1(kModul);
+    static const QString funcname = QStringLiteral("TJOVDLDataList.DoOnChangeSortValue");
+    struct Call
+    {
+        TJOVDLDataList *List;
+        TJOVDLDataListSortIndices::Record *Record;
+        TJOVDLDataListSortIndexName Name;
+    } call{this, ARecord, ASortIndexName};
+    TraceGuard(modul, funcname, [&call] {
+        call.List->FSortIndices->ChangeSortValue(call.Record, call.Name);
+        call.List->SortValueChanged();
+    });
+}
+
+void TJOVDLDataList::SortValueChanged()
+{
+    FActiveItemIndexStale = true;
+    if (OnRefresh)
+        OnRefresh(this);
 }

@@ -131,6 +131,11 @@ private:
     bool FindRawKey(const RawEntry &AProbe, int &AIndex) const;
     // Binds the item's events and files it in the sort indices.
     void Register(TJOVDLDataListItem *AItem);
+    // DoOnChangeSortValue for a listed item whose record is known.
+    void ChangeSortValueOf(TJOVDLDataListSortIndices::Record *ARecord,
+                           TJOVDLDataListSortIndexName ASortIndexName);
+    // After an item's entries were marked: the active index is worked out anew, OnRefresh.
+    void SortValueChanged();
     void RequestImage();
 
     TJOVDLQueryOwner *FOwner; // not owned

@@ -35,7 +35,7 @@ const QCollator &ListCollator()
 // the letters A-F like their character codes, also in pairs (a locale could join two letters into
 // one, as Danish does with "AA"), two such texts compare as their character codes do, and the
 // collation need not be asked. Checked once per thread, against the collation itself.
-bool IsUpperHex(const QString &s)
+bool IsUpperHex(QStringView s)
 {
     for (const QChar c : s) {
         const char16_t u = c.unicode();
@@ -162,7 +162,7 @@ int CompareHeads(const TJOVDLDataListSortIndicesItem::Head &A,
 }
 
 // Compares the places of two texts that have places throughout, from AFrom on.
-int ComparePlacesFrom(const QString &A, const QString &B, qsizetype AFrom)
+int ComparePlacesFrom(QStringView A, QStringView B, qsizetype AFrom)
 {
     const TPrimaryTable &table = PrimaryTable();
     const qsizetype n = std::min(A.size(), B.size());
@@ -192,7 +192,22 @@ TDecodedDateTime DecodeDateTime(double v)
     int year = 0;
     int month = 0;
     int day = 0;
-    QDate(1899, 12, 30).addDays(std::int64_t(days)).getDate(&year, &month, &day);
+    // From 1 January of the year 1 (day -693593) to 31 December 9999 (day 2958465), the
+    // Gregorian calendar counted in whole 400-year cycles; outside, the platform's date.
+    if (days >= -693593 && days <= 2958465) {
+        // Days since 1 March of the year 0, so that the leap day ends a year.
+        const std::int64_t z = std::int64_t(days) + 693593 + 306;
+        const std::int64_t era = z / 146097;
+        const std::int64_t doe = z - era * 146097; // day of the 400-year cycle
+        const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100); // from 1 March
+        const std::int64_t mp = (5 * doy + 2) / 153;                      // month from March
+        day = int(doy - (153 * mp + 2) / 5 + 1);
+        month = int(mp < 10 ? mp + 3 : mp - 9);
+        year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    } else {
+        QDate(1899, 12, 30).addDays(std::int64_t(days)).getDate(&year, &month, &day);
+    }
     const int t = int(ms);
     return {year, month, day, t / 3600000, t / 60000 % 60, t / 1000 % 60, t % 1000};
 }
@@ -222,19 +237,19 @@ int PutDigits(char16_t *AOut, int AValue, int ADigits)
 
 } // namespace
 
-int JOVDLListCompare(const QString &A, const QString &B)
+int JOVDLListCompare(QStringView A, QStringView B)
 {
     if (IsUpperHex(A) && IsUpperHex(B) && HexOrderIsCodeOrder())
-        return QString::compare(A, B, Qt::CaseSensitive);
+        return A.compare(B, Qt::CaseSensitive);
     return ListCollator().compare(A, B);
 }
 
-bool JOVDLListIsCodeOrderKey(const QString &A)
+bool JOVDLListIsCodeOrderKey(QStringView A)
 {
     return IsUpperHex(A) && HexOrderIsCodeOrder();
 }
 
-int JOVDLListCollatorCompare(const QString &A, const QString &B)
+int JOVDLListCollatorCompare(QStringView A, QStringView B)
 {
     return ListCollator().compare(A, B);
 }
@@ -260,35 +275,115 @@ bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks)
 
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
-TJOVDLDataListSortIndicesItem::TJOVDLDataListSortIndicesItem(TJOVDLDataListItem *AItemLink,
-                                                             const QString &AKey)
-    : FItemLink(AItemLink)
+// ---- TJOVDLDataListKeyStore ----------------------------------------------------------------
+
+char16_t *TJOVDLDataListKeyStore::Take(qsizetype ASize, std::int32_t &ABlock)
 {
-    if (!AKey.isEmpty())
-        SetKey(AKey);
+    if (FCurrent < 0 ||
+        FBlocks[size_t(FCurrent)].Used + ASize > FBlocks[size_t(FCurrent)].Capacity) {
+        // The block written so far stays in use while texts in it are; one without any is spare.
+        if (FCurrent >= 0 && FBlocks[size_t(FCurrent)].Live == 0) {
+            FBlocks[size_t(FCurrent)].Used = 0;
+            FHeld -= FBlocks[size_t(FCurrent)].Capacity;
+            FSpare.push_back(FCurrent);
+        }
+        if (!FSpare.empty()) {
+            FCurrent = FSpare.back();
+            FSpare.pop_back();
+        } else {
+            FCurrent = std::int32_t(FBlocks.size());
+            FBlocks.emplace_back();
+        }
+        Block &block = FBlocks[size_t(FCurrent)];
+        // A text longer than a block gets a block of its own size, which is not kept spare.
+        const qsizetype capacity = std::max(kBlockSize, ASize);
+        if (block.Capacity != capacity) {
+            block.Text = std::make_unique_for_overwrite<char16_t[]>(size_t(capacity));
+            block.Capacity = capacity;
+        }
+        block.Used = 0;
+        block.Live = 0;
+        FHeld += capacity;
+    }
+    Block &block = FBlocks[size_t(FCurrent)];
+    char16_t *text = block.Text.get() + block.Used;
+    block.Used += ASize;
+    block.Live += ASize;
+    FLive += ASize;
+    ABlock = FCurrent;
+    return text;
 }
 
-void TJOVDLDataListSortIndicesItem::SetKey(const QString &AKey)
+void TJOVDLDataListKeyStore::Release(std::int32_t ABlock, qsizetype ASize)
+{
+    Block &block = FBlocks[size_t(ABlock)];
+    block.Live -= ASize;
+    FLive -= ASize;
+    if (block.Live > 0)
+        return;
+    if (ABlock == FCurrent) {
+        block.Used = 0; // nothing written in it is used any more: write from its start again
+        return;
+    }
+    FHeld -= block.Capacity;
+    block.Used = 0;
+    // Spare blocks beyond those in use are freed (and so is a block of one long text).
+    if (block.Capacity != kBlockSize || qsizetype(FSpare.size()) * kBlockSize > FHeld) {
+        block.Text.reset();
+        block.Capacity = 0;
+    }
+    FSpare.push_back(ABlock);
+}
+
+bool TJOVDLDataListKeyStore::Wasteful() const
+{
+    return FHeld > 2 * FLive + 4 * kBlockSize;
+}
+
+void TJOVDLDataListKeyStore::Clear()
+{
+    FBlocks.clear();
+    FSpare.clear();
+    FCurrent = -1;
+    FLive = 0;
+    FHeld = 0;
+}
+
+// ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
+
+void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey)
 {
     const qsizetype size = AKey.size();
-    if (!FKey.isDetached() || FKey.capacity() < size) {
-        // A little room behind the text: a slightly longer title later fits in the same buffer.
-        FKey = QString();
-        FKey.reserve(size + 8);
+    char16_t *text = nullptr;
+    std::int32_t block = -1;
+    if (size > 0) {
+        text = AStore.Take(size, block);
+        std::copy_n(AKey.utf16(), size, text);
     }
-    FKey.resize(size);
-    std::copy_n(AKey.constData(), size, FKey.data());
-    FHead = Head{};
+    DropKey(AStore);
+    FText = text;
+    FSize = std::int32_t(size);
+    FBlock = block;
     const TPrimaryTable &table = PrimaryTable();
-    FHasHead = table.Usable && !FKey.isEmpty();
-    const QChar *text = FKey.constData();
-    for (qsizetype i = 0; i < FKey.size() && FHasHead; ++i) {
-        const char16_t c = text[i].unicode();
+    FHasHead = table.Usable && size > 0;
+    for (qsizetype i = 0; i < size && FHasHead; ++i) {
+        const char16_t c = text[i];
         const std::uint64_t rank = c < 256 ? table.Rank[c] : 0;
         FHasHead = rank != 0;
         if (i < 32)
             FHead[size_t(i / 8)] |= rank << (8 * (7 - i % 8));
     }
+}
+
+void TJOVDLDataListSortIndicesItem::DropKey(TJOVDLDataListKeyStore &AStore)
+{
+    if (FBlock >= 0)
+        AStore.Release(FBlock, FSize);
+    FText = nullptr;
+    FSize = 0;
+    FBlock = -1;
+    FHead = Head{};
+    FHasHead = false;
 }
 
 bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
@@ -300,14 +395,14 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
         // collation (accents, case).
         if (const int h = CompareHeads(A->FHead, B->FHead))
             return h < 0;
-        c = ComparePlacesFrom(A->FKey, B->FKey, 32);
-        if (c == 0 && A->FKey != B->FKey)
-            c = JOVDLListCollatorCompare(A->FKey, B->FKey);
+        c = ComparePlacesFrom(A->Key(), B->Key(), 32);
+        if (c == 0 && A->Key() != B->Key())
+            c = JOVDLListCollatorCompare(A->Key(), B->Key());
     } else {
-        c = JOVDLListCompare(A->FKey, B->FKey);
+        c = JOVDLListCompare(A->Key(), B->Key());
     }
     if (c == 0)
-        c = QString::compare(A->FKey, B->FKey);
+        c = A->Key().compare(B->Key());
     if (c != 0)
         return c < 0;
     return std::less<const TJOVDLDataListItem *>()(A->FItemLink, B->FItemLink);
@@ -333,7 +428,7 @@ void WarmAhead(const std::vector<TJOVDLDataListSortIndicesItem *> &AEntries, siz
         const TJOVDLDataListItem *item = entry->ItemLink();
         __builtin_prefetch(item->SortValues());
         __builtin_prefetch(item->Identifier().constData());
-        __builtin_prefetch(entry->Key().constData());
+        __builtin_prefetch(entry->Key().utf16());
     }
     if (AAt + 4 < count)
         __builtin_prefetch(AEntries[AAt + 4]->ItemLink()->SortValues()->Titel().constData());
@@ -365,14 +460,16 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
         for (Entry *entry : FMarked) {
             entry->Pending = false;
             TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
-            if (entry->Filed && key == entry->Key())
+            if (entry->Filed && QStringView(key) == entry->Key())
                 continue;
             if (entry->Filed)
                 Remove(entry);
-            entry->SetKey(key);
+            entry->SetKey(FStore, key);
             Insert(entry);
         }
         FMarked.clear();
+        if (FStore.Wasteful())
+            Compact();
         return;
     }
     // Many: the changed entries take their new keys in place (the rest of the index is told
@@ -386,16 +483,29 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
         Entry *entry = FMarked[i];
         entry->Pending = false;
         TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
-        if (entry->Filed && key == entry->Key())
+        if (entry->Filed && QStringView(key) == entry->Key())
             continue;
         refiled += entry->Filed ? 1 : 0;
         entry->Filed = false;
-        entry->SetKey(key);
+        entry->SetKey(FStore, key);
         run.push_back(entry);
     }
     FMarked.clear();
     if (!run.empty())
         Merge(AScratch, refiled);
+    if (FStore.Wasteful())
+        Compact();
+}
+
+void TJOVDLDataListSortIndices::Index::Compact()
+{
+    // A key written anew keeps its place: it is the same text.
+    std::vector<char16_t> text;
+    FEntries.ForEach([&](Entry *e) {
+        const QStringView key = e->Key();
+        text.assign(key.utf16(), key.utf16() + key.size());
+        e->SetKey(FStore, QStringView(text.data(), qsizetype(text.size())));
+    });
 }
 
 void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
@@ -445,6 +555,15 @@ void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
         at = FEntries.LowerBound([&](const Entry *e) { return Entry::Less(e, AEntry); });
     FEntries.Insert(at, AEntry);
     AEntry->Filed = true;
+}
+
+void TJOVDLDataListSortIndices::Index::Forget(Entry *AEntry)
+{
+    Remove(AEntry);
+    AEntry->DropKey(FStore);
+    AEntry->Pending = false;
+    if (FStore.Wasteful())
+        Compact();
 }
 
 void TJOVDLDataListSortIndices::Index::Remove(Entry *AEntry)
@@ -525,18 +644,19 @@ void TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
     std::copy_n(reinterpret_cast<const char16_t *>(ident.constData()), ident.size(), out);
 }
 
-void TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
+TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
 {
     if (!AItem)
-        return;
-    if (FRecords.contains(AItem)) {
-        ChangeSortValue(AItem, sinTitel);
-        return;
+        return nullptr;
+    if (Record *known = FRecords.value(AItem)) {
+        ChangeSortValue(known, sinTitel);
+        return known;
     }
     Record *record = TakeRecord(AItem);
     FRecords.insert(AItem, record);
     for (int i = 0; i < 3; ++i)
         FIndex[size_t(i)].Mark(&record->E[i]);
+    return record;
 }
 
 TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLDataListItem *AItem)
@@ -564,10 +684,16 @@ bool TJOVDLDataListSortIndices::ChangeSortValue(TJOVDLDataListItem *AItem,
     Record *record = FRecords.value(AItem);
     if (!record)
         return false;
+    ChangeSortValue(record, ASortIndexName);
+    return true;
+}
+
+void TJOVDLDataListSortIndices::ChangeSortValue(Record *ARecord,
+                                                TJOVDLDataListSortIndexName ASortIndexName)
+{
     for (int i = 0; i < 3; ++i)
         if (ASortIndexName == sinTitel || ASortIndexName == i)
-            FIndex[size_t(i)].Mark(&record->E[i]);
-    return true;
+            FIndex[size_t(i)].Mark(&ARecord->E[i]);
 }
 
 void TJOVDLDataListSortIndices::Flush() const
@@ -583,7 +709,7 @@ void TJOVDLDataListSortIndices::Delete(const TJOVDLDataListItem *AItem)
         return;
     Flush();
     for (int i = 0; i < 3; ++i)
-        FIndex[size_t(i)].Remove(&record->E[i]);
+        FIndex[size_t(i)].Forget(&record->E[i]);
     FRecords.remove(AItem);
     FFree.push_back(record);
 }

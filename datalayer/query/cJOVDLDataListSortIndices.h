@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <cstdint>
@@ -19,13 +20,13 @@ class TJOVDLDataListItem;
 // the platform's case-insensitive string lists). Negative when A sorts first. Two identifiers
 // (upper-case hexadecimal digits) are compared by their character codes where that gives the
 // collation's order, which is checked once per thread.
-int JOVDLListCompare(const QString &A, const QString &B);
+int JOVDLListCompare(QStringView A, QStringView B);
 // The same order, always through the collation.
-int JOVDLListCollatorCompare(const QString &A, const QString &B);
+int JOVDLListCollatorCompare(QStringView A, QStringView B);
 // Whether the text is one whose order against every other such text is that of the character
 // codes (an identifier, where this thread's collation agrees); JOVDLListCompare of two of them
 // equals QString::compare.
-bool JOVDLListIsCodeOrderKey(const QString &A);
+bool JOVDLListIsCodeOrderKey(QStringView A);
 // The places of the text's characters in the first level of this thread's collation (the letter,
 // ignoring accents and case), one byte each, for texts made only of characters that have one such
 // place of their own: Latin-1 letters, digits and signs in most locales, checked once per thread
@@ -34,20 +35,58 @@ bool JOVDLListIsCodeOrderKey(const QString &A);
 // equal, the collation must be asked. False, and ARanks empty, for any other text.
 bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks);
 
-// One entry of a sort index: the key text under which a list item stands.
-class TJOVDLDataListSortIndicesItem : public TObject
+// The key texts of one sort index, written one behind the other into large blocks: filing many
+// keys takes a block now and then instead of a buffer per key, and keys written together lie
+// together in memory. A block whose texts are all given back is used again; blocks are freed when
+// they are not needed any more (Clear, or more spare ones than in use).
+class TJOVDLDataListKeyStore
 {
 public:
-    TJOVDLDataListSortIndicesItem(TJOVDLDataListItem *AItemLink, const QString &AKey);
+    TJOVDLDataListKeyStore() = default;
+    TJOVDLDataListKeyStore(const TJOVDLDataListKeyStore &) = delete;
+    TJOVDLDataListKeyStore &operator=(const TJOVDLDataListKeyStore &) = delete;
+
+    // Room for a text of ASize (at least one) characters; ABlock receives the number of its block.
+    char16_t *Take(qsizetype ASize, std::int32_t &ABlock);
+    // A text of ASize characters in block ABlock is no longer used.
+    void Release(std::int32_t ABlock, qsizetype ASize);
+    // Whether the blocks in use hold much more given-back text than used text: then the keys
+    // should be written anew, close together (see Index::Compact).
+    bool Wasteful() const;
+    void Clear();
+
+private:
+    struct Block
+    {
+        std::unique_ptr<char16_t[]> Text;
+        qsizetype Capacity = 0;
+        qsizetype Used = 0; // characters handed out, from the start
+        qsizetype Live = 0; // of those, characters not given back
+    };
+    static constexpr qsizetype kBlockSize = 32768;
+    std::vector<Block> FBlocks;
+    std::vector<std::int32_t> FSpare; // blocks without texts, ready to be used again
+    std::int32_t FCurrent = -1;       // the block texts are written into
+    qsizetype FLive = 0;              // characters of all texts not given back
+    qsizetype FHeld = 0;              // capacity of the blocks in use (not spare)
+};
+
+// One entry of a sort index: the key text under which a list item stands (kept in the index's
+// key store).
+class TJOVDLDataListSortIndicesItem
+{
+public:
+    TJOVDLDataListSortIndicesItem() = default;
     TJOVDLDataListSortIndicesItem(const TJOVDLDataListSortIndicesItem &) = delete;
     TJOVDLDataListSortIndicesItem &operator=(const TJOVDLDataListSortIndicesItem &) = delete;
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
     void SetItemLink(TJOVDLDataListItem *AItemLink) { FItemLink = AItemLink; }
-    const QString &Key() const { return FKey; }
-    // Copies the text into the entry's own buffer, which is kept between keys: re-keying an entry
-    // allocates only when the new key is longer than any before.
-    void SetKey(const QString &AKey);
+    QStringView Key() const { return QStringView(FText, FSize); }
+    // Writes the text into AStore as the entry's key; the text it held before is given back.
+    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey);
+    // Gives the key back to AStore; the entry has an empty key afterwards.
+    void DropKey(TJOVDLDataListKeyStore &AStore);
 
     // Key order, then the exact text, then the item: a total order even if the collation calls two
     // texts equal.
@@ -60,13 +99,15 @@ public:
     const Head &KeyHead() const { return FHead; }
     bool HasHead() const { return FHasHead; }
 
-    // Where the entry stands: in its index under FKey, and whether its key must be built again.
+    // Where the entry stands: in its index under its key, and whether its key must be built again.
     bool Filed = false;
     bool Pending = false;
 
 private:
-    TJOVDLDataListItem *FItemLink; // not owned
-    QString FKey;
+    TJOVDLDataListItem *FItemLink = nullptr; // not owned
+    const char16_t *FText = nullptr;         // in the key store's block FBlock
+    std::int32_t FSize = 0;
+    std::int32_t FBlock = -1;
     // The places of the key's first 32 characters (zero behind a shorter key), when every
     // character of the key has a place of its own; the rest is looked up when two heads tie.
     Head FHead{};
@@ -100,12 +141,22 @@ public:
     TJOVDLDataListSortIndices(const TJOVDLDataListSortIndices &) = delete;
     TJOVDLDataListSortIndices &operator=(const TJOVDLDataListSortIndices &) = delete;
 
-    // Enters the item's three keys; an item already entered is re-keyed instead.
-    void AddIndices(TJOVDLDataListItem *AItem);
+    // The three entries of one item; they stay where they are while the item is listed. Callers
+    // keep it only as a handle on the item's entries (see AddIndices).
+    struct Record
+    {
+        TJOVDLDataListSortIndicesItem E[3];
+    };
+
+    // Enters the item's three keys; an item already entered is re-keyed instead. Returns the
+    // item's record (none for no item), valid until the item is deleted or the indices cleared.
+    Record *AddIndices(TJOVDLDataListItem *AItem);
     // Moves the item to the place its current values give: a title change in all three indices
     // (the title is part of every key), a date or filter change in its own. Unknown items are
     // ignored (false).
     bool ChangeSortValue(TJOVDLDataListItem *AItem, TJOVDLDataListSortIndexName ASortIndexName);
+    // The same through the record AddIndices gave for the item: no search for the item.
+    void ChangeSortValue(Record *ARecord, TJOVDLDataListSortIndexName ASortIndexName);
     // Removes the item's entries; unknown items are ignored.
     void Delete(const TJOVDLDataListItem *AItem);
     void Clear();
@@ -149,12 +200,15 @@ private:
         // Files every marked entry under the key its item's values give now.
         void Flush(TJOVDLDataListSortIndexName AName, Scratch &AScratch);
         void Remove(Entry *AEntry);
+        // Removes the entry (when filed) and gives its key back: the entry leaves the index.
+        void Forget(Entry *AEntry);
         int Position(const Entry *AEntry) const;
         Entry *At(int AIndex) const { return FEntries.At(AIndex); }
         void Clear()
         {
             FEntries.Clear();
             FMarked.clear();
+            FStore.Clear();
         }
 
     private:
@@ -163,19 +217,14 @@ private:
         // order, the run is sorted once and merged in. The run's entries are not filed when this
         // starts; ARefiled of them stood in the index before.
         void Merge(Scratch &AScratch, size_t ARefiled);
+        // When the store holds much given-back text: every filed key is written anew, in index
+        // order, and the blocks it stood in are freed for use.
+        void Compact();
 
         TJOVDLBlockVector<Entry *> FEntries;
         std::vector<Entry *> FMarked;
+        TJOVDLDataListKeyStore FStore;
     };
-    // The three entries of one item; they stay where they are while the item is listed.
-    struct Record
-    {
-        Record()
-            : E{Entry(nullptr, QString()), Entry(nullptr, QString()), Entry(nullptr, QString())}
-        {}
-        Entry E[3];
-    };
-
     static int IndexOfName(TJOVDLDataListSortOrder ASortOrder);
     static bool Descending(TJOVDLDataListSortOrder ASortOrder);
     // Files what is marked, in every index.

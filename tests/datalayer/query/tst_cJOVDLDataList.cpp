@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -916,6 +917,154 @@ TEST(DataListOrder, FirstLevelPlacesOrderAsTheCollation)
          {"Straße", "Æble", "æble", "a\u00ADb", "日本", "x\u0308", "\u00BD", "L\u00B7"})
         EXPECT_FALSE(JOVDLListPrimaryRanks(QString::fromUtf8(text), probe)) << text;
     EXPECT_TRUE(probe.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The keys of an order are kept together in large blocks that are used again once their keys are
+// given back. Many single changes (each filed on its own), deletes and adds give back keys all
+// over the blocks, so that they are written anew now and then; a title longer than a block gets
+// room of its own. Every order must stay exact throughout.
+TEST(DataListKeys, ManySingleChangesAndLongTitlesKeepEveryOrder)
+{
+    RecordingOwner owner;
+    TJOVDLDataList list(&owner);
+    std::uint32_t seed = 4242;
+    std::vector<TJOVDLDataListItemDB *> items;
+    auto add = [&](int id) {
+        auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+        item->SetID(id);
+        item->SetTitel(QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
+        item->SetFileAge(45000.0 + BulkPick(seed, 4) * 0.25);
+        items.push_back(item.get());
+        ASSERT_TRUE(list.Add(std::move(item)));
+    };
+    for (int id = 1; id <= 200; ++id)
+        add(id);
+    list.SetActiveItemIndex(50);
+    const QString longTitle = QString(40000, QLatin1Char('x')) + QStringLiteral("Ende");
+    int nextId = 1000;
+    for (int step = 0; step < 20000; ++step) {
+        TJOVDLDataListItemDB *item = items[size_t(BulkPick(seed, int(items.size())))];
+        switch (BulkPick(seed, 50)) {
+        case 0:
+            if (item != list.ActiveItem()) {
+                list.DeleteRaw(list.FindIndexRaw(item->Identifier()));
+                items.erase(std::find(items.begin(), items.end(), item));
+            }
+            add(++nextId);
+            break;
+        case 1:
+            item->SetTitel(longTitle + QString::number(step % 3));
+            break;
+        default:
+            item->SetTitel(
+                QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]) +
+                QString::number(step % 100));
+        }
+        Read(list, true);
+        if (step % 5000 == 0)
+            ExpectListConsistent(list, "step " + std::to_string(step));
+    }
+    ExpectListConsistent(list, "after all steps");
+    // Every title back to a short one: the long keys are given back as well.
+    for (TJOVDLDataListItemDB *item : items)
+        item->SetTitel(QStringLiteral("kurz"));
+    ExpectListConsistent(list, "all titles equal");
+}
+
+// Keys whose characters have equal first-level places throughout, so that comparing those places
+// cannot decide: the difference lies in accents or case only (in the title or in identifiers
+// that are no digests; the collation orders a ring before a diaeresis and an acute before a grave
+// accent, unlike their character codes), behind a long common start (beyond the places kept with
+// each key), or in characters the places do not cover. Filed one by one, filed at once and
+// re-keyed at once, the orders must be the collation's.
+TEST(DataListKeys, KeysEqualInTheirFirstPlacesOrderAsTheCollation)
+{
+    const QString start = QStringLiteral("Urlaub am Meer mit der ganzen Familie ");
+    const QStringList titles = {start + QStringLiteral("Äpfel"),
+                                start + QStringLiteral("Apfel"),
+                                start + QStringLiteral("apfel"),
+                                start + QStringLiteral("äpfel"),
+                                start + QStringLiteral("Straße"),
+                                start + QStringLiteral("Strasse"),
+                                start + QStringLiteral("STRASSE"),
+                                start + QString(),
+                                start + QStringLiteral("Ölmühle"),
+                                start + QStringLiteral("Olmuhle"),
+                                QStringLiteral("Äpfel"),
+                                QStringLiteral("Apfel"),
+                                QStringLiteral("apfel"),
+                                QStringLiteral("ÄPFEL"),
+                                QString(),
+                                QStringLiteral("日本"),
+                                QStringLiteral("e\u0301"),
+                                QStringLiteral("é"),
+                                QStringLiteral("è"),
+                                QStringLiteral("E"),
+                                QStringLiteral("e"),
+                                QStringLiteral("Åpfel"),
+                                start + QStringLiteral("Åpfel")};
+    const QStringList idents = {QStringLiteral("Ä"), QStringLiteral("Å"), QStringLiteral("A"),
+                                QStringLiteral("É"), QStringLiteral("È"), QStringLiteral("E")};
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "filed at once" : "filed one by one");
+        RecordingOwner owner;
+        TJOVDLDataList list(&owner);
+        std::vector<TJOVDLDataListItemDB *> items;
+        for (qsizetype n = 0; n < idents.size(); ++n)
+            for (qsizetype t = 0; t < titles.size(); ++t) {
+                auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+                item->SetID(int(items.size()) + 1);
+                item->SetIdentifier(idents[n] + QString::number(t));
+                item->SetTitel(titles[t]);
+                item->SetFileAge(45000.0 + double(n % 2));
+                items.push_back(item.get());
+                ASSERT_TRUE(list.Add(std::move(item)));
+                if (!atOnce)
+                    Read(list, true);
+            }
+        ExpectListConsistent(list, "after adding");
+        // Every title moved on by one: re-keyed together (or one by one).
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->SetTitel(titles[qsizetype((i + 1) % size_t(titles.size()))]);
+            if (!atOnce)
+                Read(list, true);
+        }
+        ExpectListConsistent(list, "after new titles");
+    }
+}
+
+// The date key spells the calendar date of the value for every day from the year 1 to 9999, and
+// for days outside that span as the platform's calendar does.
+TEST(DataListKeys, DateKeysSpellTheCalendarDate)
+{
+    TJOVDLDataListItemDB item(nullptr);
+    item.SetTitel(QStringLiteral("t"));
+    std::vector<double> days;
+    for (double d = -693593; d <= 2958465; d += 997)
+        days.push_back(d);
+    for (double d : {-693593.0, 2958465.0, -1.0, 0.0, 1.0, 59.0, 60.0, 61.0, 36585.0, 36586.0,
+                     73050.0, 73109.0, 73110.0})
+        days.push_back(d);
+    for (double d : days)
+        for (double fraction : {0.0, 0.25, 0.5 + 1.0 / 86400000, 0.999}) {
+            const double value = d < 0 ? d - fraction : d + fraction;
+            item.SetFileAge(value);
+            ASSERT_EQ(TJOVDLDataListSortIndices::BuildKey(&item, sinDate),
+                      ExpectedKey(&item, sinDate))
+                << "value " << value;
+        }
+    for (double value : {-693594.5, 2958466.25, -800000.0, 3000000.0}) {
+        item.SetFileAge(value);
+        const QDate date = QDate(1899, 12, 30).addDays(std::int64_t(std::trunc(value)));
+        EXPECT_TRUE(TJOVDLDataListSortIndices::BuildKey(&item, sinDate)
+                        .startsWith(QString::asprintf("%.4d-%.2d-%.2d-", date.year(), date.month(),
+                                                      date.day())))
+            << "value " << value;
+    }
 }
 
 } // namespace
