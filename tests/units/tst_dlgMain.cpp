@@ -7,7 +7,12 @@
 #include "cJOVDLQueryFile.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
+#include "claActnMenus.h"
+#include "claJOVAnimationPanel.h"
 #include "claJOVShapePanel.h"
+#include "claJOVTreeView.h"
+#include "claButtons.h"
+#include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
 #include "dlgMain.h"
@@ -21,7 +26,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +68,7 @@ protected:
         SetProgramName(QString());
     }
     QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
     // A camera photo copied into a folder of the test's own, under the given file name.
     QString Photo(const QString &folder, const QString &name, int which = 0) const
     {
@@ -78,16 +87,77 @@ protected:
     QStringList FErrors;
 };
 
-TEST_F(MainWindowTest, LayoutOfTheFirstPieces)
+TEST_F(MainWindowTest, LayoutMenusAndTexts)
 {
     TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1026, 766);
     main.Show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     EXPECT_EQ(main.Caption(), QLatin1Char(' ') + FLanguage.Strings()->Strings(0));
-    EXPECT_EQ(main.PanLeft()->Width(), 325);
-    EXPECT_EQ(main.PanRight()->Width(), 325);
-    EXPECT_EQ(main.PanClient()->Left(), 325);
-    EXPECT_EQ(main.PanClient()->Left() + main.PanClient()->Width(), main.PanRight()->Left());
+
+    // The centre lies between the side panels by their pin state.
+    struct Case
+    {
+        bool Left, Right;
+        int X, W;
+    } cases[] = {
+        {false, false, 27, 1026 - 52},
+        {true, false, 325, 1026 - 325 - 25},
+        {false, true, 27, 1026 - 325 - 25},
+        {true, true, 325, 1026 - 650 + 2},
+    };
+    for (const Case &c : cases) {
+        // As the user pins and unpins: with the panels' pin buttons.
+        if (main.PageLeft()->Fixed() != c.Left)
+            main.PageLeft()->PinButton()->Click();
+        if (main.PageRight()->Fixed() != c.Right)
+            main.PageRight()->PinButton()->Click();
+        // A pinned panel slides fully open first.
+        for (TJOVAnimationPanel *p : {main.PageLeft(), main.PageRight()})
+            if (p->Fixed())
+                ASSERT_TRUE(testenv::WaitUntil([&] { return p->Width() == 325; }, 5000));
+        QApplication::processEvents();
+        EXPECT_EQ(main.PanClient()->Left(), c.X) << c.Left << c.Right;
+        EXPECT_EQ(main.PanClient()->Width(), c.W) << c.Left << c.Right;
+    }
+    EXPECT_EQ(main.PanClient()->Top(), main.PanMainToolbar()->Top() + 48);
+
+    // Every menu and command carries its German text; nothing shows a placeholder.
+    QMenuBar *bar = main.MenuBar()->MenuBar();
+    ASSERT_EQ(bar->actions().size(), 6);
+    QStringList menus;
+    for (QAction *a : bar->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{S(7), S(8), S(9), S(10), S(11), S(12)}));
+    std::function<void(QMenu *)> noPlaceholder = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            EXPECT_FALSE(a->text().isEmpty() || a->text().contains(QStringLiteral("[[")))
+                << a->text().toStdString();
+            if (a->menu())
+                noPlaceholder(a->menu());
+        }
+    };
+    for (QAction *a : bar->actions())
+        noPlaceholder(a->menu());
+    EXPECT_EQ(main.Command(QStringLiteral("ACPrgDBConnect"))->Caption(), S(24));
+    EXPECT_EQ(main.Command(QStringLiteral("AcSubSortDatumDesc"))->Hint(), S(145));
+    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_EQ(main.StatusText(2), QStringLiteral("Bild 0 von 0"));
+
+    // Folder mode without a catalogue: no import anywhere, no catalogue tab, connect offered.
+    EXPECT_FALSE(main.TreeSheetCatalogue());
+    EXPECT_EQ(main.CurrentQuery(), static_cast<TJOVDLQuery *>(main.QueryFile()));
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageSelectionImport"))->Visible());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcTreeDirImport"))->Enabled());
+    EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcTreeFotoalbumAdd"))->Visible());
+    // The folder tree opened its second row and made it the active one.
+    EXPECT_GE(main.FileTree()->AktivItem(), 0);
+    QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain"));
 }
 

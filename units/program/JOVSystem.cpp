@@ -65,6 +65,7 @@ int main(int argc, char **argv)
         if (language->Init()) {
             TfrmMain main(options.get(), language.get());
             TApplication::SetMainForm(&main);
+            main.AutoDBConnect();
             if (TRunOnce *guard = GlobalRunOnce())
                 guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
             HandleCommandLineParameters(args,
