@@ -8,6 +8,9 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
 #include "catalogue_seed.h"
 #include "claActnMenus.h"
 #include "claButtons.h"
@@ -29,6 +32,8 @@
 #include "uFiles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,6 +184,33 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
         << "folder images may now be imported";
     ASSERT_GT(main.DBTree()->Count(), 1) << "the catalogue tree's first level is loaded";
     EXPECT_EQ(main.CurrentQuery(), static_cast<TJOVDLQuery *>(main.QueryFile()));
+
+    // Camera photos imported by the worker: each import's done handler adds the date nodes the
+    // catalogue did not have, and the tree shows them without a reload.
+    auto yearRows = [&] {
+        QStringList years;
+        for (int i = 0; i < main.DBTree()->Count(); ++i)
+            if (main.DBTree()->GetItem(i)->Item->ItemTyp() == tIDBDatumJahr)
+                years << main.DBTree()->GetItem(i)->Item->Caption();
+        return years;
+    };
+    EXPECT_EQ(yearRows(), (QStringList{QStringLiteral("2023"), QStringLiteral("2024")}));
+    const QDir camera(testenv::TestDataFolder() + QStringLiteral("jpeg/camera"));
+    const QStringList photos = camera.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_GE(photos.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(camera.filePath(photos[i]));
+        task->OnTaskDone = [&main](TObject *t) { main.TaskDoneAddImage(t); };
+        main.Worker()->AddTask(std::move(task));
+    }
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return main.Worker()->WorkerTodoCount() == 0 && yearRows().size() > 2; }, 60000))
+        << yearRows().join(QLatin1Char(' ')).toStdString();
+    for (const QString &year : yearRows())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}$")).match(year).hasMatch())
+            << year.toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 
     // Catalogue mode.
     main.ShowTreeSheet(true);
