@@ -230,6 +230,28 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
 }
 
+// A window closed while its folder's list and thumbnails are still being loaded: whatever the
+// loader threads deliver afterwards finds no handler of the gone window.
+TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Schnell zu/");
+    for (int i = 0; i < 6; ++i)
+        Photo(folder, QStringLiteral("IMG_%1.jpg").arg(i), i);
+    for (int round = 0; round < 3; ++round) {
+        auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+        main->Show();
+        main->HandleParameter(folder + QStringLiteral("IMG_2.jpg"));
+        for (int i = 0; i < round * 3; ++i)
+            QApplication::processEvents();
+        main.reset();
+        // Deliveries queued before the window went run now, into nothing.
+        QDeadlineTimer settle(300);
+        while (!settle.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(StartUp, ScanCommandLine)
 {
     struct Case

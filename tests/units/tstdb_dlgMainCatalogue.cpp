@@ -8,6 +8,8 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVVarnok.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBAddImage.h"
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,26 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
         << main.StatusText(2).toStdString();
     EXPECT_TRUE(main.Command(QStringLiteral("AcNavNext"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcNavPrev"))->Enabled());
+    // The filter's automatic rating: views against the most viewed image; before any image was
+    // viewed (largest count 0) every image rates 0 instead of a division by zero.
+    const int rawA = [&] {
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->GetRaw(i)->Titel() == TSeededCatalogue::kTitleA)
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(rawA, 0);
+    struct RatingCase
+    {
+        int Max;
+        double Expected;
+    } ratings[] = {{0, 0.0}, {3, 5.0}, {6, 2.5}};
+    for (const RatingCase &c : ratings) {
+        main.Varnok()->Optionen()->SetViewCountMax(c.Max);
+        QVariant value;
+        main.DoOnFilterGetValue(nullptr, rawA, vtRatingAuto, value);
+        EXPECT_DOUBLE_EQ(value.toDouble(), c.Expected) << "largest view count " << c.Max;
+    }
     main.Command(QStringLiteral("AcNavLast"))->Execute();
     EXPECT_TRUE(testenv::WaitUntil(
         [&] { return main.StatusText(2) == QStringLiteral("Bild 3 von 3"); }, 10000));
