@@ -15,6 +15,9 @@
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claDialogs.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBDummy.h"
 #include "dlgMain.h"
 #include "screens.h"
 #include "testenv.h"
@@ -250,6 +253,34 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Closing asks only while the worker still has tasks queued; No keeps the window open.
+TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // The start's own task (the local file check) has ended.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main.Worker()->WorkerTodoCount() == 0; }, 10000));
+    QStringList questions;
+    int answer = mrNo;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        questions << r.Text;
+        return answer;
+    });
+    main.Worker()->Pause();
+    main.Worker()->AddTask(std::make_unique<TJOVDLWorkerTaskDBDummy>());
+    ASSERT_EQ(main.Worker()->WorkerStatus(), wsRun);
+    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    EXPECT_EQ(questions, QStringList{Error(6)});
+    EXPECT_TRUE(main.isVisible()) << "No keeps the window open";
+    answer = mrYes;
+    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_FALSE(main.isVisible());
+    main.Worker()->Resume();
+    TDialogs::SetPresenter(nullptr);
 }
 
 TEST(StartUp, ScanCommandLine)
