@@ -4,6 +4,8 @@
 
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryFile.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
@@ -220,6 +222,12 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(FErrors.isEmpty());
+    // The folder tree opened down to the folder and marks it.
+    const auto *node =
+        dynamic_cast<const TJOVDLDataTreeItemFile *>(main.QueryFile()->DataTree()->AktItem());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(QDir::cleanPath(node->ItemPath()), QDir::cleanPath(folder));
+    EXPECT_EQ(main.FileTree()->GetItem(main.FileTree()->AktivItem())->Item, node);
     // The folder's list arrives and the handed-over photo becomes the active one.
     TJOVDLDataList *list = main.QueryFile()->DataList();
     ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));

@@ -1909,6 +1909,8 @@ void TfrmMain::LoadParamImage()
         FShownFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
         FFindImage = path;
         FStatusBar->Panels(1)->SetText(FShownFolder);
+        // The folder tree opens down to the folder and marks it.
+        FFileTree->SelectItem(odfFile, FShownFolder);
         TJOVDLQueryParamsImageListFile params;
         params.SetPath(FShownFolder);
         FQueryFile->DoImageListQuery(&params);
