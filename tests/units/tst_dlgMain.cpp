@@ -9,6 +9,7 @@
 #include "cJOVDLQueryFile.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
 #include "claActnMenus.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVShapePanel.h"
@@ -203,6 +204,8 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     for (int i = 0; i < 6; ++i)
         Photo(folder, QStringLiteral("IMG_000%1.jpg").arg(i), i);
     const QString photo = folder + QStringLiteral("IMG_0004.jpg");
+    // The grid shows all six at once.
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
     TfrmMain main(&FOptions, &FLanguage);
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
@@ -236,7 +239,7 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
         dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
     ASSERT_NE(active, nullptr);
     EXPECT_TRUE(photo.endsWith(active->DateiName())) << active->DateiName().toStdString();
-    testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000));
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
 }
