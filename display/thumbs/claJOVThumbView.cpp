@@ -11,6 +11,7 @@
 #include "claJOVScrollbar.h"
 #include "claJOVThumbnail.h"
 #include "claMenus.h"
+#include "claTimer.h"
 
 #include <QToolTip>
 
@@ -230,6 +231,41 @@ void TJOVThumbView::UpdateThumbnail(int AIndex)
     PaintCell(AIndex, List()->ActiveItemIndex());
     const TPoint o = CellOrigin(AIndex);
     CopyPicture(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight});
+}
+
+void TJOVThumbView::FilterResultArrived(int AIndex)
+{
+    if (!List())
+        return;
+    const TJOVDLDataListSortOrder order = List()->SortOrder();
+    if (order == soFilterAsc || order == soFilterDesc) {
+        if (!FFilterRebuild) {
+            FFilterRebuild = new TTimer(this);
+            FFilterRebuild->SetEnabled(false);
+            FFilterRebuild->SetInterval(kFilterRebuildInterval);
+            FFilterRebuild->OnTimer = [this](TObject *) {
+                FFilterRebuild->SetEnabled(false);
+                Rebuild();
+            };
+        }
+        FFilterRebuild->SetEnabled(true); // a running timer keeps its time
+        return;
+    }
+    if (AIndex >= FMinVisible && AIndex <= FMaxVisible)
+        UpdateThumbnail(AIndex);
+}
+
+void TJOVThumbView::FilterPassEnded()
+{
+    if (!FilterRebuildPending())
+        return;
+    FFilterRebuild->SetEnabled(false);
+    Rebuild();
+}
+
+bool TJOVThumbView::FilterRebuildPending() const
+{
+    return FFilterRebuild && FFilterRebuild->Enabled();
 }
 
 void TJOVThumbView::ReportVisible()

@@ -32,6 +32,7 @@ class TJOVImageRatingStarImage;
 class TJOVLanguage;
 class TJOVScrollbar;
 class TJOVThumbnail;
+class TTimer;
 class TZQRastol;
 
 class TJOVThumbView : public TCustomPanel
@@ -76,6 +77,16 @@ public:
     void Repaint() override;
     // Paints the cell of one item anew (its thumbnail arrived) and shows it.
     void UpdateThumbnail(int AIndex);
+    // The filter result of the item at display index AIndex arrived: a visible cell is painted
+    // anew with the item's filter state (strip, dimming). While the list is sorted by filter
+    // matches a result may move items, so the whole picture is rebuilt instead: at most once per
+    // kFilterRebuildInterval while results stream in, and at once when the pass ends.
+    void FilterResultArrived(int AIndex);
+    // The filter pass ended: a rebuild still to come happens now.
+    void FilterPassEnded();
+    // Whether a rebuild for filter results is still to come.
+    bool FilterRebuildPending() const;
+    static constexpr int kFilterRebuildInterval = 100; // milliseconds
     virtual void UpdateScrollbar() = 0;
     // Scrolls so that the item's cell is wholly visible.
     virtual void Chanceposition(int AIndex) = 0;
@@ -154,6 +165,7 @@ protected:
     int FMouseIndex = -1;
     TPoint FLastMouse{-1, -1};
     int FResizeDepth = 0;
+    TTimer *FFilterRebuild = nullptr; // child object; runs while a rebuild is to come
 
 private:
     void SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY);

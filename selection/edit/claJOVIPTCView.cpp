@@ -8,7 +8,6 @@
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBSaveIPTC.h"
-#include "cJOVDLWorkerTaskDone.h"
 #include "claButtons.h"
 #include "claJOVImageRatingImages.h"
 #include "claJOVLanguage.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr int kStatusHeight = 34;
-const QString kTaskName = QStringLiteral("WORKERTASKDBSAVEIPTC");
 
 QString Text(TJOVLanguage *ALanguage, int AIndex, bool AError = false)
 {
@@ -222,7 +220,7 @@ void TJOVIPTCView::EditDataSave()
         if (self)
             self->DoTaskDone(ASender);
     };
-    FPending.push_back(data->ID());
+    FSaves.Add(data->ID());
     FWorker->AddTask(std::move(task));
 }
 
@@ -231,9 +229,7 @@ void TJOVIPTCView::DoTaskDone(TObject *ASender)
     auto *task = dynamic_cast<TJOVDLWorkerTaskDBSaveIPTC *>(ASender);
     if (!task)
         return;
-    const auto it = std::find(FPending.begin(), FPending.end(), task->ImageID());
-    if (it != FPending.end())
-        FPending.erase(it);
+    FSaves.Done(task->ImageID());
     // The author is now one of the catalogue's authors.
     if (!task->Autor().isEmpty() && FCbxAutor->IndexOf(task->Autor()) < 0) {
         const QString keep = FCbxAutor->Text();
@@ -258,22 +254,8 @@ void TJOVIPTCView::CheckFinishedTasks()
 {
     if (!FWorker)
         return;
-    const int count = FWorker->WorkerDoneCount();
-    bool failed = false;
-    for (; FDoneSeen < count; ++FDoneSeen) {
-        const TJOVDLWorkerTaskDone *done = FWorker->GetTaskDone(FDoneSeen);
-        if (!done || done->Name() != kTaskName || done->Return() == 0)
-            continue;
-        const int id = done->Parameter().mid(QStringLiteral("ImageID: ").size()).toInt();
-        const auto it = std::find(FPending.begin(), FPending.end(), id);
-        if (it == FPending.end())
-            continue;
-        FPending.erase(it);
-        auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
-        if (data && data->ID() == id)
-            failed = true;
-    }
-    if (!failed)
+    auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
+    if (!FSaves.FailedFor(*FWorker, data ? data->ID() : -1))
         return;
     if (!FBtnSave->Visible())
         UpdateData();

@@ -10,6 +10,7 @@
 //
 // Thread contract: main thread only.
 
+#include "cJOVPendingImageSaves.h"
 #include "claPanel.h"
 
 #include <memory>
@@ -62,7 +63,7 @@ public:
     TSpeedButton *BtnSave() const { return FBtnSave; }
     TSpeedButton *BtnAbort() const { return FBtnAbort; }
     QString StatusText() const;
-    int PendingSaves() const { return int(FPending.size()); }
+    int PendingSaves() const { return FSaves.Count(); }
 
 protected:
     void Resize() override;
@@ -94,6 +95,5 @@ private:
     TJOVOptionen *FOptionen = nullptr; // not owned
     bool FEnabled = true;
     bool FUpdating = false; // the fields are being filled from the shown image
-    std::vector<int> FPending;
-    int FDoneSeen = 0;
+    TJOVPendingImageSaves FSaves{QStringLiteral("WORKERTASKDBSAVEIPTC")};
 };

@@ -7,7 +7,6 @@
 #include "cJOVDLQuery.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBSaveImageRating.h"
-#include "cJOVDLWorkerTaskDone.h"
 #include "claButtons.h"
 #include "claJOVImageFunc.h"
 #include "claJOVImageRatingImages.h"
@@ -31,7 +30,6 @@ namespace {
 constexpr TColor kOddRowColor = 15069433;
 constexpr TColor kEvenRowColor = 14740468;
 constexpr int kStatusHeight = 34;
-const QString kTaskName = QStringLiteral("WORKERTASKDBSAVEIMAGERATING");
 
 QString Text(TJOVLanguage *ALanguage, int AIndex, bool AError = false)
 {
@@ -297,7 +295,7 @@ void TJOVImageRatingView::EditDataSave()
         if (self)
             self->DoTaskDone(ASender);
     };
-    FPending.push_back(data->ID());
+    FSaves.Add(data->ID());
     FWorker->AddTask(std::move(task));
 }
 
@@ -306,9 +304,7 @@ void TJOVImageRatingView::DoTaskDone(TObject *ASender)
     auto *task = dynamic_cast<TJOVDLWorkerTaskDBSaveImageRating *>(ASender);
     if (!task)
         return;
-    const auto it = std::find(FPending.begin(), FPending.end(), task->ImageID());
-    if (it != FPending.end())
-        FPending.erase(it);
+    FSaves.Done(task->ImageID());
     if (FQuery) {
         auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
         if (data && data->ID() == task->ImageID())
@@ -322,23 +318,8 @@ void TJOVImageRatingView::CheckFinishedTasks()
 {
     if (!FWorker)
         return;
-    const int count = FWorker->WorkerDoneCount();
-    bool failed = false;
-    for (; FDoneSeen < count; ++FDoneSeen) {
-        const TJOVDLWorkerTaskDone *done = FWorker->GetTaskDone(FDoneSeen);
-        if (!done || done->Name() != kTaskName || done->Return() == 0)
-            continue;
-        const QString prefix = QStringLiteral("ImageID: ");
-        const int id = done->Parameter().mid(prefix.size()).toInt();
-        const auto it = std::find(FPending.begin(), FPending.end(), id);
-        if (it == FPending.end())
-            continue;
-        FPending.erase(it);
-        auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
-        if (data && data->ID() == id)
-            failed = true;
-    }
-    if (!failed)
+    auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
+    if (!FSaves.FailedFor(*FWorker, data ? data->ID() : -1))
         return;
     // The shown image's rating was never patched: showing it again shows what is stored.
     if (!FBtnSave->Visible())

@@ -10,6 +10,7 @@
 //
 // Thread contract: main thread only.
 
+#include "cJOVPendingImageSaves.h"
 #include "claPanel.h"
 
 #include <QPointer>
@@ -76,7 +77,7 @@ public:
     TPopupMenu *PopUpMenu() const { return FPopUpMenu.get(); }
     // The failure text shown after a refused save; empty while there is none.
     QString StatusText() const;
-    int PendingSaves() const { return int(FPending.size()); }
+    int PendingSaves() const { return FSaves.Count(); }
 
 protected:
     void Resize() override;
@@ -122,6 +123,5 @@ private:
     TJOVOptionen *FOptionen = nullptr; // not owned
     bool FEnabled = true;
     bool FInit = false;
-    std::vector<int> FPending; // image ids of queued saves
-    int FDoneSeen = 0;         // worker done records already looked at
+    TJOVPendingImageSaves FSaves{QStringLiteral("WORKERTASKDBSAVEIMAGERATING")};
 };

@@ -84,6 +84,7 @@ TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
     for (TSpeedButton *b : {FBtnCopy, FBtnPaste, FBtnConfig})
         b->SetShowHint(true);
     FBtnCopy->OnClick = [this](TObject *) { CopyKeywords(); };
+    FBtnPaste->OnClick = [this](TObject *) { ShowPastePopup(); };
     FBtnConfig->OnClick = [this](TObject *) {
         if (OnConfigClick)
             OnConfigClick(this);
@@ -106,6 +107,8 @@ TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
             FEdtNewKeyword->SetText(QString());
     };
     FPanKeywordCloud = new TJOVTagCloud(FPanClient);
+    // The image carries catalogue keywords, which differ by letter case.
+    FPanKeywordCloud->SetOptMatchCase(true);
     FPanKeywordCloud->OnAktivItemClick = [this](TObject *, const QString &c) { DetachKeyword(c); };
     FPanKeywordCloud->OnInaktivItemClick = [this](TObject *, const QString &c) {
         AttachKeyword(c);
@@ -118,10 +121,18 @@ TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
     FLblStatus = new TLabel(FPanClient);
     FLblStatus->SetAutoSize(false);
     FLblStatus->SetVisible(false);
+    FPasteDlg = new TfrmJOVPopupPasteKeywords(this);
+    FPasteDlg->SetBuffer(&FKeywordBuffer);
+    FPasteDlg->OnAddKeywords = [this](TObject *, int ARow) { PasteKeywords(ARow); };
     SetBounds(0, 0, 400, 250);
 }
 
-TJOVKeywordView::~TJOVKeywordView() = default;
+TJOVKeywordView::~TJOVKeywordView()
+{
+    // The popup reads the buffer: it goes first.
+    delete FPasteDlg;
+    FPasteDlg = nullptr;
+}
 
 void TJOVKeywordView::SetLanguage(TJOVLanguage *AValue)
 {
@@ -130,6 +141,7 @@ void TJOVKeywordView::SetLanguage(TJOVLanguage *AValue)
     FBtnAddKeyword->SetCaption(Text(AValue, 438));
     FBtnCopy->SetHint(Text(AValue, 439));
     FBtnPaste->SetHint(Text(AValue, 440));
+    FPasteDlg->SetLanguage(AValue);
 }
 
 void TJOVKeywordView::SetOptionen(TJOVOptionen *AValue)
@@ -305,6 +317,15 @@ const TJOVDLKeywordList *TJOVKeywordView::Buffer(int AIndex) const
 {
     return AIndex >= 0 && AIndex < BufferCount() ? FKeywordBuffer[std::size_t(AIndex)].get()
                                                  : nullptr;
+}
+
+void TJOVKeywordView::ShowPastePopup()
+{
+    const QPoint at =
+        FPanButtons->mapToGlobal(QPoint(FBtnPaste->Left(), FBtnPaste->Top() + FBtnPaste->Height()));
+    FPasteDlg->UpdateBuffer();
+    FPasteDlg->Popup(at.x(), at.y());
+    UpdateData();
 }
 
 int TJOVKeywordView::PasteKeywords(int ARow)

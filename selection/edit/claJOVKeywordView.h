@@ -7,12 +7,15 @@
 // list's keyword statistics and the shown image's keywords patched and the cloud rebuilt, so a
 // refused task leaves the cloud as the catalogue has it and the view says so
 // (CheckFinishedTasks). The copy button keeps the shown image's keyword set in a buffer (one
-// entry per distinct set); PasteKeywords attaches a buffered set's missing keywords.
+// entry per distinct set, for as long as the view lives); the paste button opens a popup that
+// lists the kept sets, and a click on one attaches that set's missing keywords, each as a task of
+// its own.
 //
 // Thread contract: main thread only.
 
 #include "claJOVTagCloud.h"
 #include "claPanel.h"
+#include "dlgJOVPopupPasteKeywords.h"
 
 #include <memory>
 #include <vector>
@@ -56,8 +59,10 @@ public:
     bool DetachKeyword(const QString &AKeyword);
     // The copy button: keeps the shown image's keyword set unless an equal set is kept already.
     void CopyKeywords();
+    // The paste button: opens the popup of the kept sets below the button.
+    void ShowPastePopup();
     // Attaches every keyword of buffered set ARow that the shown image does not carry yet; the
-    // number of tasks queued.
+    // number of tasks queued (the popup's row click).
     int PasteKeywords(int ARow);
     int BufferCount() const { return int(FKeywordBuffer.size()); }
     const TJOVDLKeywordList *Buffer(int AIndex) const;
@@ -75,6 +80,7 @@ public:
     TSpeedButton *BtnPaste() const { return FBtnPaste; }
     TSpeedButton *BtnConfig() const { return FBtnConfig; }
     TJOVTagCloud *Cloud() const { return FPanKeywordCloud; }
+    TfrmJOVPopupPasteKeywords *PasteDlg() const { return FPasteDlg; }
 
 protected:
     void Resize() override;
@@ -103,11 +109,12 @@ private:
     TLabel *FLblStatus = nullptr;
     std::unique_ptr<TImageList> FListBtns;
     std::unique_ptr<TImageList> FListEdit;
-    std::vector<std::unique_ptr<TJOVDLKeywordList>> FKeywordBuffer;
-    TJOVDLQuery *FQuery = nullptr;     // not owned
-    TJOVDLWorker *FWorker = nullptr;   // not owned
-    TJOVLanguage *FLanguage = nullptr; // not owned
-    TJOVOptionen *FOptionen = nullptr; // not owned
+    TJOVKeywordBuffer FKeywordBuffer;
+    TfrmJOVPopupPasteKeywords *FPasteDlg = nullptr; // owned (a window of the view)
+    TJOVDLQuery *FQuery = nullptr;                  // not owned
+    TJOVDLWorker *FWorker = nullptr;                // not owned
+    TJOVLanguage *FLanguage = nullptr;              // not owned
+    TJOVOptionen *FOptionen = nullptr;              // not owned
     bool FEnabled = true;
     bool FInit = false;
     std::vector<Pending> FPending;

@@ -8,6 +8,11 @@
 // dropped, so it never shows as the new category's keywords. Leaving a category with unsaved
 // changes asks whether to save them (Yes saves and stays, No leaves, Cancel stays).
 //
+// The window: a menu bar with the close command, a tool bar with close and save, the category
+// tree with its caption on the left, a splitter, the keyword cloud with its caption on the right,
+// and a status bar of three fields along the bottom. Close and save are actions, so menu entry and
+// tool buttons show one enabled state.
+//
 // Thread contract: main thread only.
 
 #include "claForm.h"
@@ -21,7 +26,15 @@ class TJOVDLKeywordList;
 class TJOVLanguage;
 class TJOVTreeView;
 class TJOVTagCloud;
-class TSpeedButton;
+class TJOVShapePanel;
+class TAction;
+class TActionList;
+class TActionMainMenuBar;
+class TToolBar;
+class TToolButton;
+class TPanel;
+class TSplitter;
+class TStatusBar;
 class TLabel;
 class TImageList;
 
@@ -42,16 +55,25 @@ public:
     TJOVDLKeywordList *Keywords() const { return FKeywords.get(); }
     TJOVTreeView *TreeView() const { return FTreeView; }
     TJOVTagCloud *KeywordCloud() const { return FKeywordCloud; }
+    TActionMainMenuBar *MenuBar() const { return FMenuBar; }
+    TToolBar *ToolBar() const { return FToolBar; }
+    TStatusBar *StatusBar() const { return FStatusBar; }
+    TAction *AcDlgClose() const { return FAcDlgClose; }
+    TAction *AcDlgSave() const { return FAcDlgSave; }
+    TPanel *PanLeft() const { return FPanLeft; }
+    // The icons of the tree's rows (16 x 16, by kind of node as the tree view asks for them);
+    // the window's own until the caller hands its own list (not owned).
+    TImageList *TreeImages() const;
+    void SetTreeImages(TImageList *AValue);
     // Lookup answers taken (for tests).
     int AllKeywordsTaken() const { return FAllTaken; }
     int CategoryKeywordsTaken() const { return FCategoryTaken; }
 
     void ToggleKeyword(const QString &AKeyword, bool AActive);
 
-protected:
-    void Resize() override;
-
 private:
+    void LayoutLeft();
+    void LayoutClient();
     void TreeChange();
     void LoadCategoryKeywords();
     QString Text(int AIndex) const;
@@ -61,14 +83,28 @@ private:
     TJOVDLWorker *FWorker;   // not owned
     std::unique_ptr<TJOVDLKeywordList> FKeywordList;
     std::unique_ptr<TJOVDLKeywordList> FKeywords;
-    std::unique_ptr<TImageList> FToolImages;
+    std::unique_ptr<TImageList> FMainMenuImageList;
+    std::unique_ptr<TImageList> FMainMenuDisableImageList;
+    std::unique_ptr<TImageList> FTreeImages;
     int FCatItemId = -1;
     QString FCatCaption;
     std::uint64_t FGeneration = 0; // of the newest category lookup
     int FAllTaken = 0;
     int FCategoryTaken = 0;
-    TSpeedButton *FBtnClose = nullptr;
-    TSpeedButton *FBtnSave = nullptr;
+    TActionList *FACM = nullptr;
+    TAction *FAcDlgClose = nullptr;
+    TAction *FAcDlgSave = nullptr;
+    TActionMainMenuBar *FMenuBar = nullptr;
+    TPanel *FPanel4 = nullptr;
+    TJOVShapePanel *FPanTools = nullptr;
+    TToolBar *FToolBar = nullptr;
+    TPanel *FPanLeft = nullptr;
+    TPanel *FPanTreeCaption = nullptr;
+    TJOVShapePanel *FPanTree = nullptr;
+    TSplitter *FSplitter = nullptr;
+    TPanel *FPanClient = nullptr;
+    TPanel *FPanKeywordCloudCaption = nullptr;
+    TStatusBar *FStatusBar = nullptr;
     TLabel *FLblTreeCaption = nullptr;
     TLabel *FLblKeywordCaption = nullptr;
     TJOVTreeView *FTreeView = nullptr;

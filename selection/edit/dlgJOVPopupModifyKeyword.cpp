@@ -35,6 +35,19 @@ QString JOVFillPlaces(const QString &AText, const QStringList &AValues)
     return result + AText.mid(from);
 }
 
+QPoint JOVKeepInsideDesktop(const QPoint &APoint, const QSize &ASize)
+{
+    QPoint at = APoint;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->geometry();
+        if (at.x() + ASize.width() > desk.width() - 10)
+            at.setX(desk.width() - ASize.width() - 10);
+        if (at.y() + ASize.height() > desk.height() - 10)
+            at.setY(desk.height() - ASize.height() - 10);
+    }
+    return at;
+}
+
 TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
     : TForm(AOwner), FListBtns(std::make_unique<TImageList>(26, 26)),
       FListEdit(std::make_unique<TImageList>(19, 19)),
@@ -138,7 +151,7 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
             Close();
     };
     OnKeyDown = [this](TObject *, int &Key, TShiftState) {
-        if (Key == Qt::Key_Escape) {
+        if (Key == VK_ESCAPE) {
             Key = 0;
             Close();
         }
@@ -200,21 +213,13 @@ QString TfrmJOVPopupModifyKeyword::NewKeyword() const
 
 void TfrmJOVPopupModifyKeyword::Popup(int X, int Y)
 {
-    int left = X;
-    int top = Y;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->geometry();
-        if (left + Width() > desk.width() - 10)
-            left = desk.width() - Width() - 10;
-        if (top + Height() > desk.height() - 10)
-            top = desk.height() - Height() - 10;
-    }
+    const QPoint at = JOVKeepInsideDesktop(QPoint(X, Y), QSize(Width(), Height()));
     FOnPopup = false;
     FEdtKeyword->SetClearOldValue(false);
     FEdtKeyword->SetText(QString());
     FPageControl->SetActivePage(FPageGeneral);
     StartSimilarLookup();
-    ShowAt(left, top);
+    ShowAt(at.x(), at.y());
 }
 
 void TfrmJOVPopupModifyKeyword::StartSimilarLookup()
@@ -280,9 +285,9 @@ void TfrmJOVPopupModifyKeyword::MergeClick()
         ShowError(42);
         return;
     }
-    // The catalogue compares keywords without regard to case: such a merge would merge the
-    // keyword with itself.
-    if (target.compare(FKeyword, Qt::CaseInsensitive) == 0) {
+    // Only the very same text is the keyword itself: the catalogue tells "Haus" and "haus"
+    // apart, and merging one into the other is how a user unites them.
+    if (target == FKeyword) {
         ShowError(44);
         return;
     }

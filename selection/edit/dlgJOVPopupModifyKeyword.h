@@ -3,7 +3,8 @@
 // The popup in which the user renames a catalogue keyword, deletes it or merges it into another
 // keyword. It only collects and checks the input and asks for confirmation; its owner turns the
 // three events into write-worker tasks. A name of blanks only is refused, and so is merging a
-// keyword into itself in any letter case (the catalogue refuses it as well). The second page
+// keyword into itself; a target that differs only in letter case is another catalogue keyword
+// and is merged after the usual question. The second page
 // shows the keywords that sound like the given one as a cloud to pick the merge target from; a
 // sound-alike result that arrives for a keyword the popup no longer shows is dropped.
 //
@@ -100,3 +101,7 @@ private:
 // Puts the texts into the "%s" places of a language text one after the other; nothing else of
 // the text is read as a format.
 QString JOVFillPlaces(const QString &AText, const QStringList &AValues);
+
+// Where a popup of the given size goes when its top-left corner is asked at APoint: moved left and
+// up as far as needed to stay 10 pixels inside the desktop's width and height.
+QPoint JOVKeepInsideDesktop(const QPoint &APoint, const QSize &ASize);

@@ -7,6 +7,10 @@
 #include "cJOVDLFilterItem.h"
 #include "cJOVDLQuery.h"
 #include "claJOVFilterThreadStatus.h"
+#include "claJOVImageInfoScreenFilter.h"
+#include "claJOVThumbView.h"
+
+#include <algorithm>
 
 TJOVFilterListServer::TJOVFilterListServer(TJOVDLFilter *AFilter, TJOVDLQuery *AQuery,
                                            TJOVFilterThreadStatus *AStatus)
@@ -34,6 +38,9 @@ TJOVFilterListServer::TJOVFilterListServer(TJOVDLFilter *AFilter, TJOVDLQuery *A
             FStatus->UpdateStatus();
         }
         Progress();
+        for (const QPointer<TJOVThumbView> &view : FViews)
+            if (view)
+                view->FilterPassEnded();
         if (OnPassEnd)
             OnPassEnd(this);
     };
@@ -100,6 +107,15 @@ TJOVFilterListServer::TJOVFilterListServer(TJOVDLFilter *AFilter, TJOVDLQuery *A
         Progress();
         if (OnItemFiltered)
             OnItemFiltered(ARaw);
+        const int shown = FQuery->DataList()->SortIndexOf(item);
+        for (const QPointer<TJOVThumbView> &view : FViews)
+            if (view)
+                view->FilterResultArrived(shown);
+        if (item == FQuery->DataList()->ActiveItem())
+            for (TJOVImageInfoScreenFilter *layer : FInfoScreens)
+                layer->SetItem(item);
+        if (OnUpdateData)
+            OnUpdateData(shown, item);
     };
 }
 
@@ -111,6 +127,28 @@ TJOVFilterListServer::~TJOVFilterListServer()
     FFilter->OnFilterGetItem = nullptr;
     FFilter->OnFilterGetValue = nullptr;
     FFilter->OnFilterUpdateItem = nullptr;
+}
+
+void TJOVFilterListServer::AddThumbView(TJOVThumbView *AView)
+{
+    if (AView)
+        FViews.emplace_back(AView);
+}
+
+void TJOVFilterListServer::RemoveThumbView(TJOVThumbView *AView)
+{
+    std::erase_if(FViews, [&](const QPointer<TJOVThumbView> &v) { return !v || v == AView; });
+}
+
+void TJOVFilterListServer::AddInfoScreen(TJOVImageInfoScreenFilter *ALayer)
+{
+    if (ALayer)
+        FInfoScreens.push_back(ALayer);
+}
+
+void TJOVFilterListServer::RemoveInfoScreen(TJOVImageInfoScreenFilter *ALayer)
+{
+    std::erase(FInfoScreens, ALayer);
 }
 
 void TJOVFilterListServer::Progress()

@@ -1,5 +1,7 @@
 #include "claJOVFilterSelection.h"
 
+#include "claJOVFilterSelectionImages.h"
+
 #include "cJOVDLFilter.h"
 #include "cJOVDLFilterItemCalcAverageLightness.h"
 #include "cJOVDLFilterItemCalcRatingAuto.h"
@@ -158,6 +160,17 @@ TJOVFilterSelectionPanelItem::TJOVFilterSelectionPanelItem(QWidget *AOwner, TJOV
 
 TJOVFilterSelectionPanelItem::~TJOVFilterSelectionPanelItem() = default;
 
+void TJOVFilterSelectionPanelItem::SetImages(const TJOVFilterSelectionImages *Value)
+{
+    if (!Value)
+        return;
+    FBtnDelete->SetImages(Value->ListDelete());
+    FBtnDelete->SetImageIndex(TJOVFilterSelectionImages::kDelete);
+    FBtnDelete->SetCaption(QString());
+    if (FParameter)
+        FParameter->SetImages(Value->ListKeywordFilterViewDelete());
+}
+
 void TJOVFilterSelectionPanelItem::Resize()
 {
     TJOVShapePanel::Resize();
@@ -233,8 +246,9 @@ void TJOVFilterSelectionPanelItem::ReInit()
 // ---------------------------------------------------------------- a panel
 
 TJOVFilterSelectionPanel::TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter *AFilter,
-                                                   TJOVFilterSelectionTyp ATyp)
-    : TJOVShapePanel(AOwner), FFilter(AFilter), FTyp(ATyp)
+                                                   TJOVFilterSelectionTyp ATyp,
+                                                   const TJOVFilterSelectionImages *AImages)
+    : TJOVShapePanel(AOwner), FFilter(AFilter), FImages(AImages), FTyp(ATyp)
 {
     SetBounds(0, 0, 250, 100);
     FHeader = new TJOVShapePanel(this);
@@ -247,19 +261,25 @@ TJOVFilterSelectionPanel::TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter
     FCaption->SetTop(6);
     FOpenClose = new TSpeedButton(FHeader);
     FOpenClose->SetFlat(true);
-    FOpenClose->SetCaption(QStringLiteral("\u25B4"));
+    ShowOpenClose();
     FOpenClose->OnClick = [this](TObject *) { SetOpen(!FOpen); };
     FClient = new TJOVShapePanel(this);
     FClient->SetBorder(1);
     if (FFilter) {
         FAddFilterItem = new TSpeedButton(FClient);
-        FAddFilterItem->SetCaption(QStringLiteral("+"));
+        if (FImages) {
+            FAddFilterItem->SetImages(FImages->ListAdd());
+            FAddFilterItem->SetImageIndex(TJOVFilterSelectionImages::kAdd);
+        } else {
+            FAddFilterItem->SetCaption(QStringLiteral("+"));
+        }
         FAddFilterItem->SetShowHint(true);
         FAddFilterItem->OnClick = [this](TObject *) { AddRow(); };
         FAddFilterItemCaption = new TLabel(FClient);
         FAddFilterItemCaption->SetCaption(QStringLiteral("..."));
         FAddFilterItemCaption->SetAutoSize(true);
         auto *row = new TJOVFilterSelectionPanelItem(FClient, FFilter, FTyp);
+        row->SetImages(FImages);
         FRows.push_back(row);
         HookRow(row);
     }
@@ -324,7 +344,7 @@ void TJOVFilterSelectionPanel::SetOpen(bool Value)
     if (FOpen == Value)
         return;
     FOpen = Value;
-    FOpenClose->SetCaption(Value ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+    ShowOpenClose();
     SetBounds(Left(), Top(), Width(), Value ? FOpenHeight : kHeaderHeight);
     if (OnHeightChange)
         OnHeightChange(this);
@@ -340,6 +360,17 @@ void TJOVFilterSelectionPanel::SetLanguage(TJOVLanguage *Value)
         row->SetLanguage(Value);
 }
 
+void TJOVFilterSelectionPanel::ShowOpenClose()
+{
+    if (FImages) {
+        FOpenClose->SetImages(FImages->ListOpenClose());
+        FOpenClose->SetImageIndex(FOpen ? TJOVFilterSelectionImages::kOpen
+                                        : TJOVFilterSelectionImages::kClosed);
+    } else {
+        FOpenClose->SetCaption(FOpen ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+    }
+}
+
 void TJOVFilterSelectionPanel::SetQuery(TJOVDLQuery *Value)
 {
     FQuery = Value;
@@ -352,6 +383,7 @@ void TJOVFilterSelectionPanel::AddRow()
     if (!FFilter)
         return;
     auto *row = new TJOVFilterSelectionPanelItem(FClient, FFilter, FTyp);
+    row->SetImages(FImages);
     FRows.push_back(row);
     HookRow(row);
     Restack();
@@ -388,19 +420,22 @@ void TJOVFilterSelectionPanel::DeleteAll()
 
 // ---------------------------------------------------------------- the selection
 
-TJOVFilterSelection::TJOVFilterSelection(QWidget *AOwner) : TJOVShapePanel(AOwner)
+TJOVFilterSelection::TJOVFilterSelection(QWidget *AOwner)
+    : TJOVShapePanel(AOwner), FImages(std::make_unique<TJOVFilterSelectionImages>())
 {
     FToolbar = new TJOVShapePanel(this);
     FToolbar->SetBorder(1);
     FBtnDisableAll = new TSpeedButton(FToolbar);
-    FBtnDisableAll->SetCaption(QStringLiteral("\u2610"));
+    FBtnDisableAll->SetImages(FImages->ListFilterSelectionToolbar());
+    FBtnDisableAll->SetImageIndex(TJOVFilterSelectionImages::kDisableAll);
     FBtnDisableAll->SetShowHint(true);
     FBtnDisableAll->OnClick = [this](TObject *) {
         if (OnDisableAllClick)
             OnDisableAllClick(FToolbar);
     };
     FBtnDeleteAll = new TSpeedButton(FToolbar);
-    FBtnDeleteAll->SetCaption(QStringLiteral("\u2716"));
+    FBtnDeleteAll->SetImages(FImages->ListFilterSelectionToolbar());
+    FBtnDeleteAll->SetImageIndex(TJOVFilterSelectionImages::kDeleteAll);
     FBtnDeleteAll->SetShowHint(true);
     FBtnDeleteAll->OnClick = [this](TObject *) {
         if (OnDeleteAllClick)
@@ -421,7 +456,13 @@ TJOVFilterSelection::TJOVFilterSelection(QWidget *AOwner) : TJOVShapePanel(AOwne
     SetBounds(0, 0, 300, 400);
 }
 
-TJOVFilterSelection::~TJOVFilterSelection() = default;
+TJOVFilterSelection::~TJOVFilterSelection()
+{
+    // The buttons go before the pictures they show.
+    FPanels.clear();
+    delete FView;
+    delete FToolbar;
+}
 
 void TJOVFilterSelection::SetFilter(TJOVDLFilter *Value)
 {
@@ -479,7 +520,7 @@ void TJOVFilterSelection::Rebuild()
     if (!FFilter)
         return;
     for (TJOVFilterSelectionTyp typ : JOVFilterSelectionKinds(FMode)) {
-        auto *panel = new TJOVFilterSelectionPanel(FView, FFilter, typ);
+        auto *panel = new TJOVFilterSelectionPanel(FView, FFilter, typ, FImages.get());
         panel->SetLanguage(FLanguage);
         panel->SetQuery(FQuery);
         panel->OnHeightChange = [this](TObject *) {

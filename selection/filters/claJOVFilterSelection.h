@@ -13,6 +13,7 @@
 #include "claJOVShapePanel.h"
 #include "uJOVFilterTypes.h"
 
+#include <memory>
 #include <vector>
 
 class TCheckBox;
@@ -20,6 +21,7 @@ class TImageList;
 class TJOVDLFilter;
 class TJOVDLFilterItem;
 class TJOVDLQuery;
+class TJOVFilterSelectionImages;
 class TJOVFilterSelectionParams;
 class TJOVLanguage;
 class TJOVScrollbar;
@@ -41,6 +43,8 @@ public:
 
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value);
+    // The selection's pictures (not owned): the delete button's, and the editor's symbols.
+    void SetImages(const TJOVFilterSelectionImages *Value);
     bool Aktiv() const;
     // Sets the box only when the value differs (which runs the box's handler).
     void SetAktiv(bool Value);
@@ -76,7 +80,9 @@ class TJOVFilterSelectionPanel : public TJOVShapePanel
 public:
     static constexpr int kHeaderHeight = 26;
 
-    TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter *AFilter, TJOVFilterSelectionTyp ATyp);
+    // AImages: the selection's pictures (not owned); without them the buttons show text.
+    TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter *AFilter, TJOVFilterSelectionTyp ATyp,
+                             const TJOVFilterSelectionImages *AImages = nullptr);
 
     TJOVFilterSelectionTyp Typ() const { return FTyp; }
     bool Open() const { return FOpen; }
@@ -90,6 +96,7 @@ public:
     int RowCount() const { return int(FRows.size()); }
     TJOVFilterSelectionPanelItem *Row(int AIndex) const { return FRows[std::size_t(AIndex)]; }
     TSpeedButton *AddButton() const { return FAddFilterItem; }
+    TSpeedButton *OpenCloseButton() const { return FOpenClose; }
 
     TNotifyEvent OnFilterChange;
     TNotifyEvent OnHeightChange;
@@ -100,17 +107,19 @@ protected:
 private:
     void Restack();
     void HookRow(TJOVFilterSelectionPanelItem *ARow);
+    void ShowOpenClose();
 
-    TJOVShapePanel *FHeader = nullptr;                 // child control
-    TLabel *FCaption = nullptr;                        // child control
-    TSpeedButton *FOpenClose = nullptr;                // child control
-    TJOVShapePanel *FClient = nullptr;                 // child control
-    TSpeedButton *FAddFilterItem = nullptr;            // child control of FClient
-    TLabel *FAddFilterItemCaption = nullptr;           // child control of FClient
-    std::vector<TJOVFilterSelectionPanelItem *> FRows; // child controls of FClient
-    TJOVDLFilter *FFilter = nullptr;                   // not owned
-    TJOVLanguage *FLanguage = nullptr;                 // not owned
-    TJOVDLQuery *FQuery = nullptr;                     // not owned
+    TJOVShapePanel *FHeader = nullptr;                  // child control
+    TLabel *FCaption = nullptr;                         // child control
+    TSpeedButton *FOpenClose = nullptr;                 // child control
+    TJOVShapePanel *FClient = nullptr;                  // child control
+    TSpeedButton *FAddFilterItem = nullptr;             // child control of FClient
+    TLabel *FAddFilterItemCaption = nullptr;            // child control of FClient
+    std::vector<TJOVFilterSelectionPanelItem *> FRows;  // child controls of FClient
+    TJOVDLFilter *FFilter = nullptr;                    // not owned
+    TJOVLanguage *FLanguage = nullptr;                  // not owned
+    TJOVDLQuery *FQuery = nullptr;                      // not owned
+    const TJOVFilterSelectionImages *FImages = nullptr; // not owned
     TJOVFilterSelectionTyp FTyp;
     bool FOpen = true;
     int FOpenHeight = 0;
@@ -139,6 +148,9 @@ public:
     int TopPos() const { return FTopPos; }
     void SetTopPos(int Value);
     TJOVScrollbar *Scrollbar() const { return FScrollbar; }
+    const TJOVFilterSelectionImages *Images() const { return FImages.get(); }
+    TSpeedButton *DisableAllButton() const { return FBtnDisableAll; }
+    TSpeedButton *DeleteAllButton() const { return FBtnDeleteAll; }
 
     TNotifyEvent OnFilterChange; // sender: the filter item
     TNotifyEvent OnDisableAllClick;
@@ -152,6 +164,7 @@ private:
     void LayoutPanels();
     void UpdateScrollRange();
 
+    std::unique_ptr<TJOVFilterSelectionImages> FImages;
     TJOVShapePanel *FToolbar = nullptr;              // child control
     TSpeedButton *FBtnDisableAll = nullptr;          // child control of FToolbar
     TSpeedButton *FBtnDeleteAll = nullptr;           // child control of FToolbar

@@ -430,6 +430,12 @@ void TJOVFilterSelectionParamsKeywords::SetLanguage(TJOVLanguage *Value)
     FKeywordView->SetLanguage(Value);
 }
 
+void TJOVFilterSelectionParamsKeywords::SetImages(TImageList *Value)
+{
+    TJOVFilterSelectionParams::SetImages(Value);
+    FKeywordView->SetImgListDelete(Value);
+}
+
 void TJOVFilterSelectionParamsKeywords::SetQuery(TJOVDLQuery *Value)
 {
     TJOVFilterSelectionParams::SetQuery(Value);

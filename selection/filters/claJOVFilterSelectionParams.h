@@ -209,6 +209,8 @@ class TJOVFilterSelectionParamsKeywords : public TJOVFilterSelectionParams
 public:
     explicit TJOVFilterSelectionParamsKeywords(QWidget *AOwner = nullptr);
     void SetLanguage(TJOVLanguage *Value) override;
+    // The keyword view's line symbols.
+    void SetImages(TImageList *Value) override;
     void SetQuery(TJOVDLQuery *Value) override;
     void ChangeValues(TJOVDLFilterItem *AItem) override;
     void ReInit() override;

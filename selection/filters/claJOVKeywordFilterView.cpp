@@ -4,6 +4,8 @@
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLQueryDB.h"
 #include "claButtons.h"
+#include "claImage32.h"
+#include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
@@ -58,6 +60,8 @@ TJOVKeywordFilterViewItem::TJOVKeywordFilterViewItem(QWidget *AOwner,
             FEdit->SetFocus();
         };
         FPopup->OnGiveFocusBack = [this](TObject *) { FEdit->SetFocus(); };
+        FSymbol = new TImage32(this);
+        FSymbol->SetBounds(2, 2, 21, 21);
     } else {
         FDelete = new TSpeedButton(this);
         FDelete->SetCaption(QStringLiteral("x"));
@@ -69,6 +73,14 @@ TJOVKeywordFilterViewItem::TJOVKeywordFilterViewItem(QWidget *AOwner,
                 if (self && self->OnDeleteItem)
                     self->OnDeleteItem(self.data());
             });
+        };
+        FDelete->OnMouseEnter = [this](TObject *) {
+            if (FImgListDelete)
+                FDelete->SetImageIndex(2);
+        };
+        FDelete->OnMouseLeave = [this](TObject *) {
+            if (FImgListDelete)
+                FDelete->SetImageIndex(1);
         };
         FLabel = new TLabel(this);
         FLabel->SetLayout(taVerticalCenter);
@@ -91,6 +103,24 @@ void TJOVKeywordFilterViewItem::Resize()
         FDelete->SetBounds(2, 2, 21, 21);
     if (FLabel)
         FLabel->SetBounds(28, 1, std::max(0, Width() - 30), std::max(0, Height() - 2));
+}
+
+void TJOVKeywordFilterViewItem::SetImgListDelete(TImageList *Value)
+{
+    FImgListDelete = Value;
+    if (FDelete) {
+        FDelete->SetImages(Value);
+        FDelete->SetImageIndex(Value ? 1 : -1);
+        FDelete->SetCaption(Value ? QString() : QStringLiteral("x"));
+    }
+    if (FSymbol) {
+        TBitmap32 &b = FSymbol->Bitmap();
+        b.SetSize(21, 21);
+        b.Clear(Color32(Color()));
+        if (Value)
+            b.DrawImage(0, 0, Value->ToImage(0));
+        FSymbol->Changed();
+    }
 }
 
 void TJOVKeywordFilterViewItem::SetText(const QString &Value)
@@ -157,6 +187,13 @@ void TJOVKeywordFilterViewItem::Lookup()
 
 TJOVKeywordFilterView::TJOVKeywordFilterView(QWidget *AOwner) : TJOVShapePanel(AOwner)
 {
+    // Two bars behind the lines that join them: they show only in the gaps between the lines.
+    for (TJOVShapePanel *&bar : FBars) {
+        bar = new TJOVShapePanel(this);
+        bar->SetColor(kColorBar);
+        bar->SetBorder(1);
+        bar->SetBorderColor(kColorBarFrame);
+    }
     FEdit = new TJOVKeywordFilterViewItem(this, kfvWrite);
     FEdit->OnNewItem = [this](TObject *) {
         Commit();
@@ -169,9 +206,21 @@ TJOVKeywordFilterView::TJOVKeywordFilterView(QWidget *AOwner) : TJOVShapePanel(A
             OnChange(this);
     };
     SetBounds(0, 0, 200, TJOVKeywordFilterViewItem::kLineHeight);
+    PlaceBars();
 }
 
 TJOVKeywordFilterView::~TJOVKeywordFilterView() = default;
+
+void TJOVKeywordFilterView::PlaceBars()
+{
+    if (!FBars[0] || !FBars[1])
+        return;
+    const int h = std::max(0, Height() - 5);
+    FBars[0]->SetBounds(kBarInset, 0, kBarWidth, h);
+    FBars[1]->SetBounds(Width() - kBarInset, 0, kBarWidth, h);
+    for (TJOVShapePanel *bar : FBars)
+        bar->lower();
+}
 
 void TJOVKeywordFilterView::SetLanguage(TJOVLanguage *Value)
 {
@@ -179,6 +228,14 @@ void TJOVKeywordFilterView::SetLanguage(TJOVLanguage *Value)
     FEdit->SetLanguage(Value);
     for (auto *line : FLines)
         line->SetLanguage(Value);
+}
+
+void TJOVKeywordFilterView::SetImgListDelete(TImageList *Value)
+{
+    FImgListDelete = Value;
+    FEdit->SetImgListDelete(Value);
+    for (auto *line : FLines)
+        line->SetImgListDelete(Value);
 }
 
 void TJOVKeywordFilterView::SetQuery(TJOVDLQuery *Value)
@@ -190,6 +247,7 @@ void TJOVKeywordFilterView::SetQuery(TJOVDLQuery *Value)
 void TJOVKeywordFilterView::Resize()
 {
     TJOVShapePanel::Resize();
+    PlaceBars();
     if (!FEdit)
         return;
     for (auto *line : FLines)
@@ -210,6 +268,7 @@ void TJOVKeywordFilterView::Commit()
 {
     auto *line = new TJOVKeywordFilterViewItem(this, kfvRead);
     line->SetLanguage(FLanguage);
+    line->SetImgListDelete(FImgListDelete);
     line->SetText(FEdit->Text());
     line->OnDeleteItem = [this](TObject *Sender) {
         DeleteLine(static_cast<TJOVKeywordFilterViewItem *>(Sender));

@@ -4,7 +4,8 @@
 // last line is an edit line; while the user types, a suggestion window offers the catalogue's
 // keywords that begin with the text (case ignored). Enter, or picking a suggestion, turns the text
 // into a read-only keyword line with a delete area on its left, and a new empty edit line opens
-// below. Lines are 25 pixels high with 4 pixels between them.
+// below. Lines are 25 pixels high with 4 pixels between them; two bars near the left and the
+// right edge join the lines across the gaps.
 //
 // Thread contract: main thread only.
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class TEdit;
+class TImage32;
 class TImageList;
 class TJOVDLKeywordList;
 class TJOVDLQuery;
@@ -39,6 +41,9 @@ public:
     void SetText(const QString &Value);
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value) { FQuery = Value; } // not owned
+    // The line's symbols (edit line: image 0; keyword line: image 1, image 2 under the mouse);
+    // not owned. Without them a keyword line's delete button shows an "x".
+    void SetImgListDelete(TImageList *Value);
     TEdit *Edit() const { return FEdit; }
     TfrmJOVPopupEditKeyword *Popup() const { return FPopup; }
     TSpeedButton *DeleteButton() const { return FDelete; }
@@ -62,6 +67,8 @@ private:
     TfrmJOVPopupEditKeyword *FPopup = nullptr; // owned window (edit line only)
     TLabel *FLabel = nullptr;                  // child control (keyword lines only)
     TSpeedButton *FDelete = nullptr;           // child control (keyword lines only)
+    TImage32 *FSymbol = nullptr;               // child control (edit line only)
+    TImageList *FImgListDelete = nullptr;      // not owned
     TJOVLanguage *FLanguage = nullptr;         // not owned
     TJOVDLQuery *FQuery = nullptr;             // not owned
     std::uint64_t FGeneration = 0;
@@ -70,11 +77,19 @@ private:
 class TJOVKeywordFilterView : public TJOVShapePanel
 {
 public:
+    // The joining bars: their colours, their width and their distance from the view's edges.
+    static constexpr TColor kColorBar = 8100017;
+    static constexpr TColor kColorBarFrame = 10132122;
+    static constexpr int kBarWidth = 7;
+    static constexpr int kBarInset = 30;
+
     explicit TJOVKeywordFilterView(QWidget *AOwner = nullptr);
     ~TJOVKeywordFilterView() override;
 
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value);
+    // The lines' symbols (the selection's ListKeywordFilterViewDelete); not owned.
+    void SetImgListDelete(TImageList *Value);
     // The keywords of every line with a text, the edit line included (id -1, sorted by the list).
     void GetKeywords(TJOVDLKeywordList *AList) const;
     // Only an empty edit line stays; fires OnChange once.
@@ -94,11 +109,14 @@ protected:
 
 private:
     void SetViewHeight(int AHeight);
+    void PlaceBars();
     void DeleteLine(TJOVKeywordFilterViewItem *ALine);
     void Restack();
 
+    TJOVShapePanel *FBars[2] = {nullptr, nullptr};   // child controls, left and right
     TJOVKeywordFilterViewItem *FEdit = nullptr;      // child control
     std::vector<TJOVKeywordFilterViewItem *> FLines; // child controls, in creation order
     TJOVLanguage *FLanguage = nullptr;               // not owned
     TJOVDLQuery *FQuery = nullptr;                   // not owned
+    TImageList *FImgListDelete = nullptr;            // not owned
 };

@@ -1,6 +1,7 @@
 #include "claJOVTagCloud.h"
 
 #include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
 #include "claImage32.h"
 #include "claJOVScrollbar.h"
 #include "claTrace.h"
@@ -226,10 +227,23 @@ void TJOVTagCloud::Resize()
     PaintShowBitmap();
 }
 
+namespace {
+
+bool HoldsExactly(const TJOVDLKeywordList &AList, const QString &AKeyword)
+{
+    for (int i = 0; i < AList.Count(); ++i)
+        if (AList.Get(i)->Keyword() == AKeyword)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TJOVTagCloud::Updatedata()
 {
     for (const auto &item : FItems)
-        item->Active = FKeywords && FKeywords->Find(item->Caption) != nullptr;
+        item->Active = FKeywords && (FOptMatchCase ? HoldsExactly(*FKeywords, item->Caption)
+                                                   : FKeywords->Find(item->Caption) != nullptr);
     PaintRows();
     PaintShowBitmap();
 }

@@ -84,6 +84,11 @@ public:
     void SetOptItemBorderX(int Value) { FOptItemBorderX = Value; }
     int OptItemBorderY() const { return FOptItemBorderY; }
     void SetOptItemBorderY(int Value) { FOptItemBorderY = Value; }
+    // Off (the default): a word is active when Keywords holds it in any letter case. On: only
+    // the same text counts, for owners whose words are catalogue keywords ("Haus" and "haus" are
+    // two keywords there). Takes effect at the next Updatedata.
+    bool OptMatchCase() const { return FOptMatchCase; }
+    void SetOptMatchCase(bool Value) { FOptMatchCase = Value; }
     // Colour of the most used word; the least used keeps the control's font colour.
     TColor MaxSizeColor() const { return FMaxSizeColor; }
     void SetMaxSizeColor(TColor Value) { FMaxSizeColor = Value; }
@@ -141,5 +146,6 @@ private:
     int FTopPos = 0;
     int FOptItemBorderX = 3;
     int FOptItemBorderY = 3;
+    bool FOptMatchCase = false;
     TColor FMaxSizeColor = clWindowText;
 };

@@ -1,20 +1,27 @@
 // The keyword view over the seeded catalogue with the real write worker: a keyword typed into the
 // keyword edit is attached when the task is done (cloud and statistics patched then, not before)
-// and a click on the active word detaches it again; copy keeps one entry per distinct set and
-// pasting attaches only the missing keywords; blank keywords are never queued; a refused task
-// leaves the cloud as stored and says so.
+// and a click on the active word detaches it again; copy keeps one entry per distinct set, the
+// paste button lists the kept sets and a click on one attaches only its missing keywords; blank
+// keywords are never queued; a refused task leaves the cloud as stored and says so.
 
 #include "EditFixture.h"
 
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryFile.h"
 #include "claButtons.h"
+#include "claImage32.h"
 #include "claJOVKeywordEdit.h"
 #include "claJOVKeywordView.h"
 #include "claJOVOptionen.h"
 #include "claStdCtrls.h"
+#include "dlgJOVPopupPasteKeywords.h"
+#include "testenv.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -122,12 +129,48 @@ TEST_P(KeywordView, CopyKeepsOneEntryPerSetAndPasteAttachesOnlyTheMissingKeyword
 
     Show("C"); // carries Haus only
     FView->UpdateData();
+    QTest::mouseClick(FView->BtnCopy(), Qt::LeftButton); // another set: a second row
+    ASSERT_EQ(2, FView->BufferCount());
+
+    // The paste button opens the kept sets below itself.
+    TfrmJOVPopupPasteKeywords *popup = FView->PasteDlg();
+    QTest::mouseClick(FView->BtnPaste(), Qt::LeftButton);
+    ASSERT_TRUE(popup->Visible());
+    const QPoint below = FView->BtnPaste()->mapToGlobal(QPoint(0, FView->BtnPaste()->Height()));
+    EXPECT_EQ(below, popup->geometry().topLeft());
+    EXPECT_EQ(FLanguage.Strings()->Strings(503), popup->LblCaption()->Caption());
+    TJOVTableView *table = popup->DataTable();
+    ASSERT_EQ(2, table->RowCount());
+    ASSERT_EQ(2, table->ColumnCount());
+    EXPECT_EQ(FLanguage.Strings()->Strings(504), table->Column(1)->Titel());
+    EXPECT_EQ(QStringLiteral("1"), popup->CellText(0, 0));
+    EXPECT_EQ(FView->Buffer(0)->Values(), popup->CellText(1, 0));
+    EXPECT_EQ(QStringLiteral("2"), popup->CellText(0, 1));
+    EXPECT_EQ(QStringLiteral("Haus"), popup->CellText(1, 1));
+    QStringList words = FView->Buffer(0)->Values().split(QLatin1Char(' '));
+    words.sort();
+    EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), words.join(QLatin1Char('|')));
+    testscreens::Save(popup, QStringLiteral("TfrmJOVPopupPasteKeywords"));
+
+    // A click on the first row closes the popup and queues the two missing keywords; the image
+    // shows them only once the catalogue holds them.
     const int before = FWorker->WorkerDoneCount();
-    EXPECT_EQ(2, FView->PasteKeywords(0));
+    QTest::mouseClick(table->Surface(), Qt::LeftButton, {},
+                      QPoint(100, table->HeightHeader() + table->HeightRow() / 2));
+    EXPECT_FALSE(popup->Visible());
+    EXPECT_EQ(QStringLiteral("Haus"), Shown());
     ASSERT_TRUE(Settle(before, 2));
+    for (int i = before; i < before + 2; ++i)
+        EXPECT_EQ(0, FWorker->GetTaskDone(i)->Return());
     EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), Shown());
+    EXPECT_EQ(2, Used(QStringLiteral("Müller")));
+    EXPECT_EQ(2, Used(QStringLiteral("50%")));
     QTest::mouseClick(FView->BtnCopy(), Qt::LeftButton);
-    EXPECT_EQ(1, FView->BufferCount()); // the same set again
+    EXPECT_EQ(2, FView->BufferCount()); // the same set as the first row
+
+    // Pasting the set that the image now carries completely queues nothing.
+    EXPECT_EQ(0, FView->PasteKeywords(0));
+    EXPECT_EQ(0, FWorker->WorkerTodoCount());
 }
 
 TEST_P(KeywordView, ARefusedTaskLeavesTheCloudAsStoredAndSaysSo)
@@ -142,6 +185,70 @@ TEST_P(KeywordView, ARefusedTaskLeavesTheCloudAsStoredAndSaysSo)
     EXPECT_FALSE(InCloud(QStringLiteral("nie")));
     EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
     testscreens::Save(FView, QStringLiteral("TJOVKeywordView_refused"));
+}
+
+TEST_P(KeywordView, AFolderImageHasNoKeywordsAndPastingQueuesNothing)
+{
+    QTest::mouseClick(FView->BtnCopy(), Qt::LeftButton);
+    ASSERT_EQ(1, FView->BufferCount());
+    TJOVDLOptionen options;
+    TJOVDLQueryFile files(&options, true);
+    TJOVDLQueryParamsImageFile params;
+    params.SetFilename(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Olympus_C8080WZ.jpg");
+    params.SetPreviewSize(400);
+    params.SetThumbSize(120);
+    ASSERT_EQ(0, files.DoImageQuery(&params));
+    ASSERT_TRUE(files.ImageThread()->RunCycle());
+    FView->SetQuery(&files);
+    FView->BuildTagCloud();
+    EXPECT_FALSE(FView->EditEnabled());
+    EXPECT_FALSE(FView->BtnAddKeyword()->Enabled());
+    EXPECT_TRUE(FView->BtnPaste()->Enabled());
+    EXPECT_EQ(0, FView->Cloud()->ItemCount());
+    const int before = FWorker->WorkerDoneCount();
+    EXPECT_EQ(0, FView->PasteKeywords(0));
+    EXPECT_FALSE(FView->AttachKeyword(QStringLiteral("Meer")));
+    EXPECT_EQ(0, FWorker->WorkerTodoCount());
+    EXPECT_EQ(before, FWorker->WorkerDoneCount());
+    FView->SetQuery(FQuery.get());
+}
+
+// The popup alone: kept 10 pixels inside the desktop, its two columns made once however often a
+// language is written, closed when another window becomes active.
+TEST(PastePopup, StaysInsideTheDesktopKeepsTwoColumnsAndClosesWhenLeft)
+{
+    TJOVLanguage language;
+    LoadTexts(language);
+    TJOVKeywordBuffer buffer;
+    buffer.push_back(std::make_unique<TJOVDLKeywordList>());
+    auto item = std::make_unique<TJOVDLKeywordListItem>();
+    item->SetKeyword(QStringLiteral("Meer'%"));
+    buffer.back()->Add(std::move(item));
+    TForm other;
+    other.SetBounds(0, 0, 200, 100);
+    other.Show();
+    TfrmJOVPopupPasteKeywords popup;
+    popup.SetBuffer(&buffer);
+    popup.SetLanguage(&language);
+    popup.SetLanguage(&language);
+    EXPECT_EQ(2, popup.DataTable()->ColumnCount());
+    popup.UpdateBuffer();
+    EXPECT_EQ(1, popup.DataTable()->RowCount());
+    EXPECT_EQ(QStringLiteral("Meer'%"), popup.CellText(1, 0));
+    EXPECT_EQ(QString(), popup.CellText(1, 1));
+
+    const QRect desk = QGuiApplication::primaryScreen()->geometry();
+    popup.Popup(desk.width() - 5, desk.height() - 5);
+    ASSERT_TRUE(popup.Visible());
+    EXPECT_EQ(QPoint(desk.width() - popup.Width() - 10, desk.height() - popup.Height() - 10),
+              popup.geometry().topLeft());
+    int rows = 0;
+    popup.OnAddKeywords = [&](TObject *, int) { ++rows; };
+    popup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popup));
+    other.activateWindow();
+    EXPECT_TRUE(WaitFor([&] { return !popup.Visible(); }));
+    EXPECT_EQ(0, rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, KeywordView, testing::Values(System::MariaDB), SystemName);

@@ -1,6 +1,8 @@
 // The keyword configuration dialog over the seeded catalogue: choosing a category loads its
 // keywords as the cloud's active words, clicking words changes the membership, Save stores it
 // through the write worker, and leaving a category with unsaved changes asks first (Cancel stays).
+// The window has its menu bar, tool bar and status bar, and icons on the tree's rows; keywords
+// that differ only by letter case are told apart.
 
 #include "EditFixture.h"
 
@@ -11,10 +13,16 @@
 #include "cJOVDLDataTree.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
+#include "claActnMenus.h"
+#include "claComCtrls.h"
 #include "claDialogs.h"
+#include "claImageList.h"
 #include "claJOVTagCloud.h"
 #include "claJOVTreeView.h"
+#include "claMenus.h"
 #include "dlgJOVKeywordConfig.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -46,7 +54,65 @@ protected:
         ASSERT_NE(nullptr, root);
     }
     bool Idle() const { return FQuery->LookupThread()->TaskCount() == 0; }
+    static const TJOVTagCloudItem *Word(TfrmKeywordConfig &ADlg, const QString &ACaption)
+    {
+        for (int i = 0; i < ADlg.KeywordCloud()->ItemCount(); ++i)
+            if (ADlg.KeywordCloud()->Item(i)->Caption == ACaption)
+                return ADlg.KeywordCloud()->Item(i);
+        return nullptr;
+    }
+    QString Text(int AIndex) const { return FLanguage.Strings()->Strings(AIndex); }
 };
+
+TEST_P(KeywordConfig, TheWindowHasItsMenuToolAndStatusBarsAndIconsOnTheTree)
+{
+    TfrmKeywordConfig dlg(FForm.get(), &FLanguage, FQuery.get(), FWorker.get());
+    EXPECT_EQ(QLatin1Char(' ') + Text(421), dlg.Caption());
+    EXPECT_EQ(QSize(940, 641), QSize(dlg.ClientWidth(), dlg.ClientHeight()));
+    // The menu: one category with the close command.
+    TActionMainMenuBar *menu = dlg.MenuBar();
+    ASSERT_EQ(1, menu->CategoryCount());
+    EXPECT_EQ(Text(422), menu->Categories(0)->Caption());
+    ASSERT_NE(nullptr, menu->EntryOf(dlg.AcDlgClose()));
+    EXPECT_EQ(1, menu->CategoryMenu(0)->actions().size());
+    EXPECT_EQ(Text(423), dlg.AcDlgClose()->Caption());
+    EXPECT_EQ(Text(425), dlg.AcDlgClose()->Hint());
+    EXPECT_EQ(Text(424), dlg.AcDlgSave()->Caption());
+    EXPECT_EQ(Text(426), dlg.AcDlgSave()->Hint());
+    // The tool bar: close, a separator, save (inactive until a word is moved).
+    TToolBar *tools = dlg.ToolBar();
+    ASSERT_EQ(3, tools->ButtonCount());
+    EXPECT_EQ(tbsButton, tools->Buttons(0)->Style());
+    EXPECT_EQ(tbsSeparator, tools->Buttons(1)->Style());
+    EXPECT_EQ(tbsButton, tools->Buttons(2)->Style());
+    EXPECT_EQ(QSize(37, 36), tools->Buttons(0)->size());
+    EXPECT_TRUE(tools->Buttons(0)->Enabled());
+    EXPECT_FALSE(tools->Buttons(2)->Enabled());
+    EXPECT_EQ(30, tools->Images()->Width());
+    // Three empty status fields.
+    TStatusBar *status = dlg.StatusBar();
+    ASSERT_EQ(3, status->PanelCount());
+    const int widths[] = {100, 600, 50};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(widths[i], status->Panels(i)->Width());
+        EXPECT_TRUE(status->Panels(i)->Text().isEmpty());
+    }
+    EXPECT_EQ(dlg.ClientHeight(), status->Top() + status->Height());
+    // The tree's rows have icons; the left side is 257 pixels wide.
+    ASSERT_NE(nullptr, dlg.TreeImages());
+    EXPECT_GE(dlg.TreeImages()->Count(), 16);
+    EXPECT_EQ(257, dlg.PanLeft()->Width());
+
+    dlg.Show();
+    ASSERT_TRUE(WaitFor([&] { return dlg.AllKeywordsTaken() == 1 && Idle(); }));
+    dlg.SelectCategory(0);
+    ASSERT_TRUE(WaitFor([&] { return dlg.CategoryKeywordsTaken() == 1 && Idle(); }));
+    dlg.ToggleKeyword(QStringLiteral("50%"), false);
+    EXPECT_TRUE(tools->Buttons(2)->Enabled());
+    testscreens::Save(&dlg, QStringLiteral("TfrmKeywordConfig_window"));
+    dlg.AcDlgClose()->Execute();
+    EXPECT_FALSE(dlg.Visible());
+}
 
 TEST_P(KeywordConfig, AChosenCategorysKeywordsAreEditedAndStoredThroughTheWorker)
 {
@@ -61,6 +127,17 @@ TEST_P(KeywordConfig, AChosenCategorysKeywordsAreEditedAndStoredThroughTheWorker
     ASSERT_TRUE(WaitFor([&] { return dlg.CategoryKeywordsTaken() == 1 && Idle(); }));
     EXPECT_EQ(QStringLiteral("Haus|Hause"), Captions(dlg.Keywords()));
     EXPECT_TRUE(dlg.KeywordCloud()->Enabled());
+    // "haus" is a keyword of its own: not in the category, and a click adds that very word.
+    ASSERT_NE(nullptr, Word(dlg, QStringLiteral("haus")));
+    EXPECT_TRUE(Word(dlg, QStringLiteral("Haus"))->Active);
+    EXPECT_FALSE(Word(dlg, QStringLiteral("haus"))->Active);
+    dlg.ToggleKeyword(QStringLiteral("haus"), false);
+    EXPECT_EQ(QStringLiteral("Haus|Hause|haus"), Captions(dlg.Keywords()));
+    EXPECT_TRUE(Word(dlg, QStringLiteral("haus"))->Active);
+    dlg.ToggleKeyword(QStringLiteral("haus"), true);
+    EXPECT_EQ(QStringLiteral("Haus|Hause"), Captions(dlg.Keywords()));
+    EXPECT_FALSE(Word(dlg, QStringLiteral("haus"))->Active);
+    EXPECT_TRUE(Word(dlg, QStringLiteral("Haus"))->Active);
 
     dlg.ToggleKeyword(QStringLiteral("Hause"), true);
     dlg.ToggleKeyword(QStringLiteral("50%"), false);

@@ -101,15 +101,23 @@ TEST_P(PopupModifyKeyword, ABlankNameIsRefusedAndAnEditShowsSaveAndAbort)
     EXPECT_EQ(QStringList{QStringLiteral("Häuser'n")}, FRenamed);
 }
 
-TEST_P(PopupModifyKeyword, MergingIntoItselfInAnyCaseIsRefusedAndARealMergeKeepsOneKeyword)
+TEST_P(PopupModifyKeyword, MergingIntoItselfIsRefusedAndARealMergeKeepsOneKeyword)
 {
     FPopup->SetKeyword(QStringLiteral("haus"));
     FPopup->Popup(50, 50);
-    for (const QString &target : {QStringLiteral("haus"), QStringLiteral("HAUS")}) {
+    {
         Messages box(mrYes);
-        FPopup->EdtKeyword()->SetText(target);
+        FPopup->EdtKeyword()->SetText(QStringLiteral("haus"));
         FPopup->MergeClick();
-        EXPECT_TRUE(box.Shown(Err(44))) << target.toStdString();
+        EXPECT_TRUE(box.Shown(Err(44)));
+    }
+    {
+        // Another letter case is another catalogue keyword: the user is asked (and says No).
+        Messages box(mrNo);
+        FPopup->EdtKeyword()->SetText(QStringLiteral("Haus"));
+        FPopup->MergeClick();
+        EXPECT_FALSE(box.Shown(Err(44)));
+        EXPECT_TRUE(box.Shown(QStringLiteral("„haus“ in „Haus“")));
     }
     {
         Messages box(mrOk);
@@ -155,6 +163,19 @@ TEST_P(PopupModifyKeyword, SoundAlikesFillTheCloudAndALateResultIsDropped)
     ASSERT_TRUE(WaitFor([&] { return LookupsIdle(); }));
     EXPECT_EQ(1, FPopup->SimilarResults());
     EXPECT_EQ(0, FPopup->TagCloudSimilar()->ItemCount());
+}
+
+TEST_P(PopupModifyKeyword, EscapeClosesThePopup)
+{
+    FPopup->SetKeyword(QStringLiteral("Haus"));
+    FPopup->Popup(50, 50);
+    ASSERT_TRUE(FPopup->Visible());
+    FPopup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FPopup));
+    FPopup->EdtName()->SetFocus();
+    ASSERT_NE(nullptr, QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(FPopup->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PopupModifyKeyword, testing::Values(System::MariaDB), SystemName);

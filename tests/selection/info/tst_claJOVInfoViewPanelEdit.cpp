@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -357,6 +358,48 @@ TEST_F(EditPanels, FeaturesAreReportedForTheShownImageOnly)
     EXPECT_EQ(expected, lines);
     EXPECT_EQ(expected, shown());
     Features()->SetQuery(FQuery.get());
+    FView->SetRastol(nullptr);
+}
+
+// A small photo in the catalogue: its stored preview is the picture at full size, so the query
+// holds no preview, only the full-size picture, and the features are computed from that.
+TEST_F(EditPanels, FeaturesOfACatalogueImageWithoutPreviewComeFromTheFullSizePicture)
+{
+    QFile photo(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Olympus_C8080WZ.jpg");
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    testcat::TCatalogueSeed &seed = *FSeed->Seed;
+    const QByteArray preview = seed.Preview;
+    const QByteArray original = seed.Original;
+    seed.Preview = seed.Original = photo.readAll();
+    const int id = seed.AddImage(
+        "Small", {.Titel = QStringLiteral("Klein"), .OrgWidth = 100, .OrgHeight = 72});
+    seed.Preview = preview;
+    seed.Original = original;
+    const QString keyword = QStringLiteral("Klein'bild");
+    seed.AddKeyword(keyword);
+    seed.Tag("Small", {keyword});
+
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(tIDBKeywordItem);
+    params.SetID(seed.Kw(keyword));
+    ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
+    ASSERT_TRUE(WaitFor([&] { return FQuery->DataList()->Count() == 1; }));
+    FQuery->DataList()->SetActiveItem(FQuery->DataList()->Get(0));
+    ASSERT_TRUE(WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
+    TJOVDLData *data = FQuery->Data();
+    EXPECT_EQ(0, data->BitmapPreview()->Width());
+    ASSERT_EQ(100, data->BitmapOriginal()->Width());
+    EXPECT_EQ(72, data->BitmapOriginal()->Height());
+    EXPECT_EQ(100, data->BitmapOriginalWidth());
+
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    FView->SetRastol(&rastol);
+    const QStringList expected = {
+        QStringLiteral("Size of Features Array: 4"), QStringLiteral("Size of Features Lvl 0: 1"),
+        QStringLiteral("Size of Features Lvl 1: 4"), QStringLiteral("Size of Features Lvl 2: 16"),
+        QStringLiteral("Size of Features Lvl 3: 64")};
+    EXPECT_EQ(expected, Features()->FeaturesView()->DoOnBtnCalcClick());
     FView->SetRastol(nullptr);
 }
 

@@ -143,6 +143,25 @@ TEST_F(TagCloud, LeftClicksReportActiveAndInactiveWordsAndRightClicksAskForThePo
     testscreens::Save(FCloud.get(), QStringLiteral("TJOVTagCloud"));
 }
 
+// Catalogue keywords differ by letter case: with OptMatchCase a word is active only when the
+// active list holds that very text.
+TEST_F(TagCloud, WithMatchCaseOnlyTheSameTextMakesAWordActive)
+{
+    auto shown = Keywords({{"Haus", 2}, {"haus", 1}, {"See", 1}});
+    auto active = Keywords({{"Haus", 1}, {"see", 1}});
+    FCloud->SetKeywordList(shown.get());
+    FCloud->SetKeywords(active.get());
+    FCloud->BuildTagCloud();
+    EXPECT_TRUE(Word("Haus")->Active);
+    EXPECT_TRUE(Word("haus")->Active);
+    EXPECT_TRUE(Word("See")->Active);
+    FCloud->SetOptMatchCase(true);
+    FCloud->Updatedata();
+    EXPECT_TRUE(Word("Haus")->Active);
+    EXPECT_FALSE(Word("haus")->Active);
+    EXPECT_FALSE(Word("See")->Active);
+}
+
 TEST_F(TagCloud, RowsThatDoNotFitBringTheScrollbarAndScrollTheWords)
 {
     QList<QPair<QString, int>> words;
