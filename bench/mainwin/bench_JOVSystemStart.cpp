@@ -101,7 +101,8 @@ bool ScreenLoaded(TfrmMain &AMain)
         return false;
     for (int i = grid->MinVisible(); i <= std::min(grid->MaxVisible(), list->Count() - 1); ++i) {
         const TJOVDLDataListItem *item = list->Get(i);
-        const TBitmap32 *thumb = item ? query->DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+        const TBitmap32 *thumb =
+            item ? query->DataCache()->GetThumbnail(item->Identifier()) : nullptr;
         if (!thumb || thumb->Empty())
             return false;
     }
@@ -155,8 +156,8 @@ QString MakeFolder(QTemporaryDir &ADir, int ACount)
     const QString camera =
         qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
         QStringLiteral("/jpeg/camera/");
-    const QStringList sources = QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                       QDir::Name);
+    const QStringList sources =
+        QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     if (sources.isEmpty())
         return QString();
     const QString folder = ADir.path() + QStringLiteral("/fotos/");
@@ -170,8 +171,8 @@ QString MakeFolder(QTemporaryDir &ADir, int ACount)
 
 void StartPart(const QString &AFolder, const QString &AHome)
 {
-    const QStringList photos = QDir(AFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                       QDir::Name);
+    const QStringList photos =
+        QDir(AFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     if (photos.isEmpty())
         return;
     std::printf("start to first screen of thumbnails, %lld photos, 1920 x 1080:\n",
@@ -225,8 +226,8 @@ void CataloguePart()
         qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
         QStringLiteral("/jpeg/camera/");
     std::vector<QByteArray> stored;
-    for (const QString &f : QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                   QDir::Name)) {
+    for (const QString &f :
+         QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
         TBitmap32 full;
         if (!full.LoadFromFile(camera + f))
             continue;
@@ -312,9 +313,8 @@ int main(int argc, char **argv)
     const QString home = dir.path() + QStringLiteral("/home");
     QDir().mkpath(home);
     if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_FOLDER")) {
-        const QString folder = argc > 1
-                                   ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/"
-                                   : MakeFolder(dir, 1000);
+        const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/"
+                                        : MakeFolder(dir, 1000);
         if (folder.isEmpty()) {
             std::fprintf(stderr, "no camera JPEGs\n");
             return 1;

@@ -10,8 +10,8 @@
 // menu has closed (its handler may open a modal window). An entry without an action that holds
 // entries of its own opens a submenu (its caption, visibility and enabled state are the item's);
 // a separator or submenu the window hides (item Visible false) takes no room. Items changed
-// directly (captions of categories and submenus, their visibility) show after Rebuild. The bar aligns to the top of its parent
-// and is as high as one row of the menu font.
+// directly (captions of categories and submenus, their visibility) show after Rebuild. The bar
+// aligns to the top of its parent and is as high as one row of the menu font.
 //
 // Thread contract: main thread only.
 

@@ -30,8 +30,8 @@
 #include "claStdCtrls.h"
 
 #include <QPointer>
-#include <memory>
 #include <QStringList>
+#include <memory>
 
 #include <vector>
 

@@ -6,13 +6,13 @@
 
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
-#include "cJOVDLOptionen.h"
-#include "cJOVVarnok.h"
-#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBAddImage.h"
+#include "cJOVVarnok.h"
 #include "catalogue_seed.h"
 #include "claActnMenus.h"
 #include "claButtons.h"
@@ -123,7 +123,8 @@ protected:
             if (!dlg)
                 return TDialogs::DefaultAnswer(r.Buttons);
             if (FLogins++ == 0)
-                EXPECT_EQ(dlg->EdtHost()->Text(), QStringLiteral("alt")) << "preset from the settings";
+                EXPECT_EQ(dlg->EdtHost()->Text(), QStringLiteral("alt"))
+                    << "preset from the settings";
             dlg->EdtHost()->SetText(FLogin.Host);
             dlg->EdtDatabase()->SetText(ADatabase);
             dlg->EdtUsername()->SetText(FLogin.User);
@@ -179,8 +180,8 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     Login(main, FLogin.Database);
     ASSERT_TRUE(main.Connected()) << FErrors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(FErrors.isEmpty());
-    EXPECT_EQ(main.StatusText(0), S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') +
-                                      FLogin.Database);
+    EXPECT_EQ(main.StatusText(0),
+              S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') + FLogin.Database);
     EXPECT_EQ(FOptions.GEN()->DBDatabase(), FLogin.Database) << "the typed login is kept";
     EXPECT_FALSE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_TRUE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
@@ -228,8 +229,7 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
         const int row = RowOf(main.DBTree(), QLatin1String(caption));
         ASSERT_GE(row, 0) << caption;
         main.DBTree()->Expand(row);
-        ASSERT_TRUE(testenv::WaitUntil(
-            [&] { return main.DBTree()->Count() > row + 1; }, 10000))
+        ASSERT_TRUE(testenv::WaitUntil([&] { return main.DBTree()->Count() > row + 1; }, 10000))
             << caption;
     }
     const int day = RowOf(main.DBTree(), QStringLiteral("17.05.2024"));
@@ -273,9 +273,8 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     EXPECT_EQ(main.BigFilterInfoScreen()->Item(), list->ActiveItem());
     EXPECT_FALSE(main.Command(QStringLiteral("AcNavNext"))->Enabled());
     QApplication::processEvents();
-    testscreens::Save(testscreens::Grab(&main),
-                      QStringLiteral("dlgMain_catalogue_") +
-                          QLatin1String(testcat::SystemName(GetParam())));
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_catalogue_") +
+                                                    QLatin1String(testcat::SystemName(GetParam())));
 
     // Back to folder mode, then the connection ends.
     main.ShowTreeSheet(false);

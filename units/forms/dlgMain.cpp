@@ -106,7 +106,8 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
     CreateActions();
     CreateLayout();
     CreateMenu();
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormCreate"), [&] { WireDataLayer(); });
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormCreate"),
+               [&] { WireDataLayer(); });
     PlaceClient();
 }
 
@@ -129,8 +130,8 @@ TfrmMain::~TfrmMain()
     });
     // Nothing of this window may run after this point: every event of the data layer is cut
     // before the views go, and the views go before the data layer and its threads.
-    for (TJOVDLQuery *query : {static_cast<TJOVDLQuery *>(FQueryFile),
-                               static_cast<TJOVDLQuery *>(FQueryDB)}) {
+    for (TJOVDLQuery *query :
+         {static_cast<TJOVDLQuery *>(FQueryFile), static_cast<TJOVDLQuery *>(FQueryDB)}) {
         if (!query)
             continue;
         query->Data()->OnImage = nullptr;
@@ -245,8 +246,8 @@ void TfrmMain::CreateActions()
     const char *views[] = {"AcViewStartViewMatrix", "AcViewStartViewList", "AcViewStartViewImage",
                            "AcViewStartViewInfo"};
     for (int i = 0; i < 4; ++i) {
-        TAction *a = AddAction(QLatin1String(views[i]), QStringLiteral("Ansicht_StartView"),
-                               30 + i, -1, -1, 2);
+        TAction *a = AddAction(QLatin1String(views[i]), QStringLiteral("Ansicht_StartView"), 30 + i,
+                               -1, -1, 2);
         a->OnExecute = [this, a, i](TObject *) {
             a->SetChecked(true);
             if (FOptionen)
@@ -265,8 +266,8 @@ void TfrmMain::CreateActions()
                 FOptionen->JOV()->SetInitRatingImage(TConfigRating(i));
             SetRatingView(i, -1, true);
         };
-        TAction *th = AddAction(QLatin1String(ratingThumb[i]), QStringLiteral("Ansicht_RatingThumb"),
-                                34 + i, -1, -1, 4);
+        TAction *th = AddAction(QLatin1String(ratingThumb[i]),
+                                QStringLiteral("Ansicht_RatingThumb"), 34 + i, -1, -1, 4);
         th->OnExecute = [this, i](TObject *) {
             if (FOptionen)
                 FOptionen->JOV()->SetInitRatingThumb(TConfigRating(i));
@@ -362,8 +363,8 @@ void TfrmMain::CreateActions()
     AddAction(QStringLiteral("AcHilfeDBLog"), hilfe, 64, 130);
     AddAction(QStringLiteral("AcHilfeInfo"), hilfe, 66, 132);
 
-    const char *sub[] = {"Import", "Cut", "Copy", "Delete", "Album", "AlbumDel", "Edit", "Export",
-                         "Keyword"};
+    const char *sub[] = {"Import",   "Cut",  "Copy",   "Delete", "Album",
+                         "AlbumDel", "Edit", "Export", "Keyword"};
     const int subCaption[] = {67, 68, 69, 70, 71, 72, 73, 74, 75};
     for (int i = 0; i < 9; ++i) {
         AddAction(QStringLiteral("AcSubImageAktiv") + QLatin1String(sub[i]),
@@ -372,7 +373,7 @@ void TfrmMain::CreateActions()
         AddAction(QStringLiteral("AcSubImageSelection") + QLatin1String(sub[i]),
                   QStringLiteral("ZUB_ImageSelection"), subCaption[i], subCaption[i] + 66);
     }
-    const char *sorts[] = {"AcSubSortNameAsc",  "AcSubSortNameDesc",  "AcSubSortDatumAsc",
+    const char *sorts[] = {"AcSubSortNameAsc",   "AcSubSortNameDesc",  "AcSubSortDatumAsc",
                            "AcSubSortDatumDesc", "AcSubSortFilterAsc", "AcSubSortFilterDesc"};
     for (int i = 0; i < 6; ++i) {
         TAction *a = AddAction(QLatin1String(sorts[i]), QStringLiteral("ZUB_Sort"), 76 + i, 142 + i,
@@ -380,8 +381,8 @@ void TfrmMain::CreateActions()
         a->OnExecute = [this, i](TObject *) { OnSort(i); };
     }
     // The navigation commands carry the names the command state uses.
-    const char *navs[] = {"AcNavFirst", "AcNavPrev", "AcNavNext", "AcNavLast", "AcNavPageUp",
-                          "AcNavPageDown"};
+    const char *navs[] = {"AcNavFirst", "AcNavPrev",   "AcNavNext",
+                          "AcNavLast",  "AcNavPageUp", "AcNavPageDown"};
     const int navImages[] = {imNavFirst, imNavPrev, imNavNext, imNavLast, -1, -1};
     for (int i = 0; i < 6; ++i) {
         TAction *a = AddAction(QLatin1String(navs[i]), QStringLiteral("ZUB_Navigation"), 82 + i,
@@ -390,9 +391,8 @@ void TfrmMain::CreateActions()
             if (!FCurrent)
                 return;
             TJOVDLDataList *list = FCurrent->DataList();
-            const int page = std::max(1, FThumbMatrix ? FThumbMatrix->MaxVisible() -
-                                                            FThumbMatrix->MinVisible() + 1
-                                                      : 10);
+            const int page = std::max(
+                1, FThumbMatrix ? FThumbMatrix->MaxVisible() - FThumbMatrix->MinVisible() + 1 : 10);
             switch (i) {
             case 0:
                 list->NavFirst();
@@ -809,9 +809,7 @@ void TfrmMain::WireDataLayer()
         view->SetOptShowGray(false);
         view->SetOptShowRating(conRatingNone);
         view->SetAcMarkImage(Command(QStringLiteral("AcListSelect")));
-        view->OnImageDblClick = [this](TObject *, int) {
-            ShowCentreSheet(kSheetImage);
-        };
+        view->OnImageDblClick = [this](TObject *, int) { ShowCentreSheet(kSheetImage); };
         view->SetQuery(FCurrent);
     }
     for (TJOVImage *image : {FImgPreview, FImgBigPreview}) {
@@ -925,7 +923,7 @@ void TfrmMain::WireDataLayer()
     FPageClient->SetActivePage(FTabMatrix);
 
     const int sort = FOptionen ? std::clamp(FOptionen->JOV()->AutoSortOrder(), 0, 5) : 0;
-    const char *sorts[] = {"AcSubSortNameAsc",  "AcSubSortNameDesc",  "AcSubSortDatumAsc",
+    const char *sorts[] = {"AcSubSortNameAsc",   "AcSubSortNameDesc",  "AcSubSortDatumAsc",
                            "AcSubSortDatumDesc", "AcSubSortFilterAsc", "AcSubSortFilterDesc"};
     Command(QLatin1String(sorts[sort]))->Execute();
     const int view = FOptionen ? std::clamp(int(FOptionen->JOV()->InitView()), 0, 3) : 0;
@@ -992,8 +990,7 @@ void TfrmMain::InitLanguage()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.InitLanguage"), [&] {
         SetCaption(QLatin1Char(' ') + S(0));
-        TMenuItem *menus[] = {FMenuProgram, FMenuView, FMenuTree,
-                              FMenuImage,   FMenuList, FMenuHelp};
+        TMenuItem *menus[] = {FMenuProgram, FMenuView, FMenuTree, FMenuImage, FMenuList, FMenuHelp};
         for (int i = 0; i < 6; ++i)
             menus[i]->SetCaption(S(7 + i));
         FSubImageAktiv->SetCaption(S(13));
@@ -1273,7 +1270,7 @@ void TfrmMain::SetRatingView(int AImage, int AThumb, bool AShowMenus)
 
 void TfrmMain::OnSort(int AOrder)
 {
-    const char *sorts[] = {"AcSubSortNameAsc",  "AcSubSortNameDesc",  "AcSubSortDatumAsc",
+    const char *sorts[] = {"AcSubSortNameAsc",   "AcSubSortNameDesc",  "AcSubSortDatumAsc",
                            "AcSubSortDatumDesc", "AcSubSortFilterAsc", "AcSubSortFilterDesc"};
     Command(QLatin1String(sorts[AOrder]))->SetChecked(true);
     if (FOptionen)
@@ -1293,9 +1290,9 @@ TCommandStateInput TfrmMain::CommandInput() const
     TCommandStateInput s;
     s.Connection = FDBConnection;
     s.DBAutoConnect = FOptionen && FOptionen->JOV()->DBAutoConnect();
-    s.Current = FCurrent == nullptr       ? TCurrentQuery::None
-                : FCurrent == FQueryDB    ? TCurrentQuery::Catalogue
-                                          : TCurrentQuery::Folder;
+    s.Current = FCurrent == nullptr    ? TCurrentQuery::None
+                : FCurrent == FQueryDB ? TCurrentQuery::Catalogue
+                                       : TCurrentQuery::Folder;
     s.TreeSheet = TreeSheetCatalogue() ? TTreeSheet::Catalogue : TTreeSheet::Folder;
     s.FolderTreeHasActiveItem = FFileTree && FFileTree->AktivItem() >= 0;
     s.CatalogueTreeHasActiveItem = FDBTree && FDBTree->AktivItem() >= 0;
@@ -1500,8 +1497,7 @@ void TfrmMain::AutoDBConnect()
                 ShowError(result == 1 ? 13 : result == 2 ? 14 : 11);
             } else {
                 FStatusBar->Panels(0)->SetText(ConnectionText());
-                if (FCommandLineImage.isEmpty() &&
-                    FOptionen->JOV()->InitTree() == conInitTreeDB) {
+                if (FCommandLineImage.isEmpty() && FOptionen->JOV()->InitTree() == conInitTreeDB) {
                     Command(QStringLiteral("AcViewStartTreeDB"))->SetChecked(true);
                     ShowTreeSheet(true);
                 }
@@ -1575,11 +1571,15 @@ void TfrmMain::PageLeftOldChange()
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.PageLeftOldChange"), [&] {
         if (!TreeSheetCatalogue()) {
-            GlobalTrace()->DebugWriteMessage(QLatin1String(kModul), QStringLiteral("TfrmMain.PageLeftOldChange"), QStringLiteral("FileModus aktiv"), QString(), QString());
+            GlobalTrace()->DebugWriteMessage(
+                QLatin1String(kModul), QStringLiteral("TfrmMain.PageLeftOldChange"),
+                QStringLiteral("FileModus aktiv"), QString(), QString());
             FCurrent = FQueryFile;
             SetRatingView(0, 0, false);
         } else {
-            GlobalTrace()->DebugWriteMessage(QLatin1String(kModul), QStringLiteral("TfrmMain.PageLeftOldChange"), QStringLiteral("DBModus aktiv"), QString(), QString());
+            GlobalTrace()->DebugWriteMessage(QLatin1String(kModul),
+                                             QStringLiteral("TfrmMain.PageLeftOldChange"),
+                                             QStringLiteral("DBModus aktiv"), QString(), QString());
             FCurrent = FQueryDB;
             if (FOptionen)
                 SetRatingView(FOptionen->JOV()->InitRatingImage(),
@@ -1681,8 +1681,7 @@ void TfrmMain::OnListChange()
                 const QString name = QFileInfo(FFindImage).fileName();
                 TJOVDLDataList *folder = FQueryFile->DataList();
                 for (int i = 0; i < folder->Count(); ++i) {
-                    const auto *item =
-                        dynamic_cast<const TJOVDLDataListItemFile *>(folder->Get(i));
+                    const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(folder->Get(i));
                     if (item && (item->DateiName() == FFindImage || item->DateiName() == name)) {
                         folder->SetActiveItemIndex(i);
                         break;
@@ -1938,4 +1937,3 @@ void TfrmMain::LoadParamImage()
 }
 
 // ---------------------------------------------------------------- task-done handlers
-

@@ -61,7 +61,6 @@ class TToolBar;
 class TZQRastol;
 class QVariant;
 
-
 class TfrmMain : public TForm
 {
 public:

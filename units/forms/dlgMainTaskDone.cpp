@@ -79,8 +79,8 @@ void TfrmMain::TaskDoneDelDBImage(TObject *Sender)
             FQueryDB->ManualTreeDateDel(task->CreationYearID(), task->CreationMonthID(),
                                         task->CreationDayID());
         FQueryDB->ManualRefreshViewCountMax();
-        const auto *item =
-            dynamic_cast<const TJOVDLDataListItemDB *>(FCurrent->DataList()->FindRaw(task->Identifier()));
+        const auto *item = dynamic_cast<const TJOVDLDataListItemDB *>(
+            FCurrent->DataList()->FindRaw(task->Identifier()));
         const int imageId = item ? item->ID() : -1;
         if (!RemoveFrom(FCurrent->DataList(), task->Identifier()))
             return;
