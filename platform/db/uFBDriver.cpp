@@ -103,7 +103,9 @@ public:
             return;
         bool changed = false;
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            struct sigaction now {};
+            struct sigaction now
+            {
+            };
             sigaction(kSignals[i], nullptr, &now);
             if (!SameHandler(now, FSaved[i])) {
                 sigaction(kSignals[i], &FSaved[i], nullptr);
@@ -141,7 +143,7 @@ private:
 
     std::unique_lock<std::mutex> FLock;
     bool FSucceeded = false;
-    struct sigaction FSaved[std::size(kSignals)] {};
+    struct sigaction FSaved[std::size(kSignals)]{};
 };
 
 QByteArray TransactionBlock()

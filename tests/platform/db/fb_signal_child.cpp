@@ -32,7 +32,9 @@ int main(int argc, char **argv)
     if (args.size() != 3 || (args[2] != QLatin1String("plain") && args[2] != QLatin1String("own")))
         return 2;
     if (args[2] == QLatin1String("own")) {
-        struct sigaction own {};
+        struct sigaction own
+        {
+        };
         own.sa_handler = OwnEnd;
         sigemptyset(&own.sa_mask);
         sigaction(SIGINT, &own, nullptr);

@@ -28,7 +28,8 @@ void PrintTo(const TSignalCase &c, std::ostream *os)
 }
 
 class FBSignals : public testing::TestWithParam<TSignalCase>
-{};
+{
+};
 
 TEST_P(FBSignals, TheProgramEndsAsBeforeTheDatabaseWasUsed)
 {
@@ -66,8 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TSignalCase{"IntDefault", SIGINT, "plain", QProcess::CrashExit, SIGINT},
                     TSignalCase{"TermOwnHandler", SIGTERM, "own", QProcess::NormalExit, 42},
                     TSignalCase{"IntOwnHandler", SIGINT, "own", QProcess::NormalExit, 42}),
-    [](const testing::TestParamInfo<TSignalCase> &info) {
-        return std::string(info.param.Name);
-    });
+    [](const testing::TestParamInfo<TSignalCase> &info) { return std::string(info.param.Name); });
 
 } // namespace
