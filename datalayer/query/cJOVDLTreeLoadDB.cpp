@@ -32,6 +32,20 @@ void TJOVDLTreeLoadDB::ExpandTree(const TJOVDLQueryParamsTreeDB *AFilter)
             return;
         TJOVDLDBTree *tree = FDB->Tree();
         switch (node->ItemTyp()) {
+        // A fixed top node reloads the same level it was filled with when it was built, so a
+        // refresh of it shows rows added since (and never leaves it empty).
+        case tIDBDatumRoot:
+            tree->SelectDateTreeRoot(dbNode);
+            break;
+        case tIDBAlbumRoot:
+            tree->SelectAlbumTreeRoot(dbNode);
+            break;
+        case tIDBNoKeywordKat:
+            tree->SelectNoKatKeywords(dbNode);
+            break;
+        case tIDBKeywordKatRoot:
+            tree->SelectKeywordKatTreeRoot(dbNode);
+            break;
         case tIDBDatumJahr:
             tree->SelectDateMonthTreeSubItems(dbNode);
             break;

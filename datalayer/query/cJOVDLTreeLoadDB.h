@@ -17,7 +17,8 @@ public:
     explicit TJOVDLTreeLoadDB(TJOVDLDB *ADB) : FDB(ADB) {} // not owned
 
     // With Init the node's children are replaced by the five fixed nodes; otherwise the node gets
-    // the children of its kind. Only when RefreshData is set or the node has no children yet.
+    // the children of its kind (a fixed top node the level it was first filled with). Only when
+    // RefreshData is set or the node has no children yet.
     void ExpandTree(const TJOVDLQueryParamsTreeDB *AFilter);
 
     const TJOVDLOptionen *Optionen() const { return FOptionen; }

@@ -10,8 +10,12 @@
 
 #include <ibase.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -71,6 +75,76 @@ private:
     }
     throw EDatabaseError(message, state, int(isc_sqlcode(status)));
 }
+
+// The client library puts handlers of its own on SIGINT and SIGTERM the first time it attaches
+// to or creates a database; they close its connections but leave the process running, so the
+// program would no longer end on TERM or Ctrl+C. The first calls that may do this run one at a
+// time with the dispositions the process had before them put back afterwards. Once that has
+// happened, or once such a call succeeded without touching them, the library leaves them alone and
+// later calls run freely in parallel.
+class TKeepSignalDispositions
+{
+public:
+    TKeepSignalDispositions()
+    {
+        if (Settled().load(std::memory_order_acquire))
+            return;
+        FLock = std::unique_lock<std::mutex>(Mutex());
+        if (Settled().load(std::memory_order_relaxed)) {
+            FLock.unlock();
+            return;
+        }
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], nullptr, &FSaved[i]);
+    }
+    ~TKeepSignalDispositions()
+    {
+        if (!FLock.owns_lock())
+            return;
+        bool changed = false;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            struct sigaction now
+            {
+            };
+            sigaction(kSignals[i], nullptr, &now);
+            if (!SameHandler(now, FSaved[i])) {
+                sigaction(kSignals[i], &FSaved[i], nullptr);
+                changed = true;
+            }
+        }
+        if (changed || FSucceeded)
+            Settled().store(true, std::memory_order_release);
+    }
+    // The guarded call succeeded: whatever it did to the handlers is done for good.
+    void Succeeded() { FSucceeded = true; }
+    TKeepSignalDispositions(const TKeepSignalDispositions &) = delete;
+    TKeepSignalDispositions &operator=(const TKeepSignalDispositions &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+
+    static bool SameHandler(const struct sigaction &a, const struct sigaction &b)
+    {
+        if ((a.sa_flags & SA_SIGINFO) != (b.sa_flags & SA_SIGINFO))
+            return false;
+        return (a.sa_flags & SA_SIGINFO) ? a.sa_sigaction == b.sa_sigaction
+                                         : a.sa_handler == b.sa_handler;
+    }
+    static std::mutex &Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::atomic<bool> &Settled()
+    {
+        static std::atomic<bool> settled{false};
+        return settled;
+    }
+
+    std::unique_lock<std::mutex> FLock;
+    bool FSucceeded = false;
+    struct sigaction FSaved[std::size(kSignals)]{};
+};
 
 QByteArray TransactionBlock()
 {
@@ -169,9 +243,11 @@ public:
         dpb.Add(0);
         ISC_STATUS_ARRAY status;
         const QByteArray name = database.toUtf8();
+        TKeepSignalDispositions keepSignals;
         if (isc_attach_database(status, short(name.size()), name.constData(), &FDb, dpb.Size(),
                                 dpb.Data()))
             Raise(status, password);
+        keepSignals.Succeeded();
     }
 
     void Disconnect() override
@@ -760,8 +836,10 @@ void FBCreateDatabase(const TFBCreateDatabaseParams &params)
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     const QByteArray name = params.DatabaseName.toUtf8();
+    TKeepSignalDispositions keepSignals;
     if (isc_create_database(status, short(name.size()), name.constData(), &db, dpb.Size(),
                             dpb.Data(), 0))
         Raise(status, params.Password);
+    keepSignals.Succeeded();
     isc_detach_database(status, &db);
 }

@@ -22,6 +22,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using testcat::System;
@@ -273,6 +275,90 @@ TEST_P(QueryDB, TreeLevelsLoadOnTheMainThread)
     EXPECT_EQ(1000, FQuery->DoImageTreeQuery(&wrong));
     EXPECT_EQ(1000, FQuery->DoImageTreeQuery(nullptr));
     EXPECT_EQ(9, before); // init, six levels, two refused
+}
+
+// A refresh of a fixed top node (no Init) reloads the level it was built with: rows written since
+// the first load show up, and a refresh with nothing new keeps the same children. The catalogue is
+// the test's own, as rows are added to it.
+TEST_P(QueryDB, RefreshingAFixedTopNodeReloadsItsLevel)
+{
+    TSeededCatalogue own;
+    JOV_MAKE_SEEDED_CATALOGUE(own, GetParam(), 4);
+    own.SeedThreeImages();
+    TJOVDLOptionen options;
+    own.Configure(options);
+    TJOVDLQueryDB query(&options, false);
+    ASSERT_EQ(0, query.ConnectDB());
+
+    TJOVDLDataTreeItem *root = query.DataTree()->RootNode();
+    TJOVDLQueryParamsTreeDB init;
+    init.SetNode(root);
+    init.SetInit(true);
+    ASSERT_EQ(0, query.DoImageTreeQuery(&init));
+    ASSERT_EQ(5, root->Childs()->Count());
+
+    auto captions = [](TJOVDLDataTreeItem *node, bool ASorted) {
+        QStringList c;
+        for (int i = 0; i < node->Childs()->Count(); ++i)
+            c.append(node->Childs()->Get(i)->Caption());
+        if (ASorted)
+            c.sort();
+        return c.join(QLatin1Char('|'));
+    };
+    auto reload = [&](TJOVDLDataTreeItem *node, bool ARefresh) {
+        TJOVDLQueryParamsTreeDB p;
+        p.SetNode(node);
+        p.SetRefreshData(ARefresh);
+        EXPECT_EQ(0, query.DoImageTreeQuery(&p));
+    };
+    // An expanded album below the root: its node is replaced by a fresh one on the refresh.
+    reload(root->Childs()->Get(2)->Childs()->Get(0), false);
+    ASSERT_EQ(QStringLiteral("Sub"), captions(root->Childs()->Get(2)->Childs()->Get(0), false));
+
+    const QString keyword = QStringLiteral("Neu'50%");
+    const struct
+    {
+        int Index;
+        TJOVDLDataTreeItemTyp Typ;
+        std::function<void()> Add;
+        QString Added;
+    } cases[] = {
+        {0, tIDBDatumRoot, [&] { own.Seed->AddDate("Y25", QStringLiteral("2025")); },
+         QStringLiteral("2025")},
+        {1, tIDBNoAlbum, [] {}, QString()},
+        {2, tIDBAlbumRoot,
+         [&] { own.Seed->AddAlbum("Al3", "U1", QStringLiteral("Winter\\%"), QByteArray()); },
+         QStringLiteral("Winter\\%")},
+        {3, tIDBNoKeywordKat, [&] { own.Seed->AddKeyword(keyword); }, keyword},
+        {4, tIDBKeywordKatRoot, [&] { own.Seed->AddCategory("Cat3", QStringLiteral("Zoo:X:")); },
+         QStringLiteral("Zoo:X:")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Index);
+        TJOVDLDataTreeItem *node = root->Childs()->Get(c.Index);
+        ASSERT_EQ(c.Typ, node->ItemTyp());
+        const QString before = captions(node, false);
+        EXPECT_EQ(c.Index == 1, before.isEmpty());
+
+        reload(node, true); // nothing new: the same children in the same order
+        EXPECT_EQ(before, captions(node, false));
+
+        c.Add();
+        reload(node, false); // loaded children stay without a refresh
+        EXPECT_EQ(before, captions(node, false));
+        reload(node, true);
+        QStringList expected = before.isEmpty() ? QStringList() : before.split(QLatin1Char('|'));
+        if (!c.Added.isEmpty())
+            expected.append(c.Added);
+        expected.sort();
+        EXPECT_EQ(expected.join(QLatin1Char('|')), captions(node, true));
+        EXPECT_EQ(node, root->Childs()->Get(c.Index)); // the fixed node itself stays
+    }
+    // The refreshed album root holds fresh nodes, not yet expanded.
+    TJOVDLDataTreeItem *album =
+        root->Childs()->Get(2)->FindChild(tIDBAlbumItem, QStringLiteral("Urlaub'24"));
+    ASSERT_TRUE(album);
+    EXPECT_EQ(0, album->Childs()->Count());
 }
 
 TEST_P(QueryDB, ListsComeWithTheirStatisticsAfterTheChangeEvent)
