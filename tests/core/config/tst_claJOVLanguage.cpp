@@ -102,6 +102,7 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
         {true, 33, "%s"},    {true, 34, "%s"},   {true, 36, "%s"},      {true, 40, "%s"},
         {true, 43, "%s %s"}, {true, 45, ""},     {true, 46, ""},        {true, 50, "%s"},
         {true, 51, "%s %s"}, {true, 52, ""},     {true, 53, "%s"},      {true, 54, ""},
+        {true, 23, "%d"},    {true, 24, ""},     {false, 0, ""},
     };
     for (const auto &c : cases) {
         const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();
@@ -121,8 +122,8 @@ TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffer
         QString expectedFirst;
     } cases[] = {
         {"same date, other content: stays", delivered, true, QStringLiteral("Eigene")},
-        {"older: replaced", delivered.addSecs(-3600), true, QStringLiteral("[[S000]]")},
-        {"newer: replaced as well", delivered.addSecs(3600), true, QStringLiteral("[[S000]]")},
+        {"older: replaced", delivered.addSecs(-3600), true, QStringLiteral("JOVSystem")},
+        {"newer: replaced as well", delivered.addSecs(3600), true, QStringLiteral("JOVSystem")},
         {"no delivered copy: stays", delivered.addSecs(-3600), false, QStringLiteral("Eigene")},
     };
     for (const auto &c : cases) {
