@@ -111,6 +111,46 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
     }
 }
 
+// The delivered file is complete: every position of both sections holds a written, plain text,
+// not an empty line and not a "[[S123]]" stand-in. A line that is missing or doubled shows up as a
+// wrong count or as a neighbour's text at a checked position.
+TEST_F(LanguageTest, TheDeliveredFileHoldsAWrittenPlainTextAtEveryPosition)
+{
+    ASSERT_TRUE(FLanguage.Init());
+    ASSERT_EQ(FLanguage.Strings()->Count(), 538);
+    ASSERT_EQ(FLanguage.Errors()->Count(), 55);
+    // Markup a label would take for rich text: a tag or a character entity.
+    const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&[A-Za-z]+;|&#"));
+    const std::pair<const TStringList *, const char *> sections[] = {
+        {FLanguage.Strings(), "Strings"}, {FLanguage.Errors(), "Errors"}};
+    for (const auto &[list, kind] : sections)
+        for (int i = 0; i < list->Count(); ++i) {
+            const QString text = list->Strings(i);
+            EXPECT_FALSE(text.trimmed().isEmpty()) << kind << " " << i;
+            EXPECT_FALSE(text.contains(QStringLiteral("[["))) << kind << " " << i << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(markup)) << kind << " " << i << ": " << text.toStdString();
+        }
+
+    // A few positions on both sides of the former gaps, read by the windows as such.
+    const struct
+    {
+        bool error;
+        int index;
+        const char *expected;
+    } cases[] = {
+        {false, 0, "JOVSystem"},   {false, 1, "OK"},           {false, 2, "Abbrechen"},
+        {false, 3, "Ja"},          {false, 4, "Nein"},         {false, 5, "Fehler"},
+        {false, 256, "Über JOVSystem"}, {false, 267, "Aufgaben im Hintergrund"},
+        {true, 24, "Das Bild wird aus dem Album entfernt."},
+        {true, 25, "Die Bildfunktionen sind nicht verfügbar."},
+    };
+    for (const auto &c : cases) {
+        const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();
+        EXPECT_EQ(list->Strings(c.index), QString::fromUtf8(c.expected))
+            << (c.error ? "Errors " : "Strings ") << c.index;
+    }
+}
+
 TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffers)
 {
     const QDateTime delivered = FileDate(Delivered());
