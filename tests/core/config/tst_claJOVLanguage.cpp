@@ -264,7 +264,7 @@ TEST_F(LanguageTest, SetDLOptionenCopiesSettingsAndTreeCaptions)
     EXPECT_EQ(dl.LangNoFotoAlbum(), QStringLiteral("Ohne Fotoalbum"));
     EXPECT_EQ(dl.LangFotoAlbum(), QStringLiteral("Fotoalben"));
     EXPECT_EQ(dl.LangNoFotoKeywordKat(), QStringLiteral("Ohne Kategorie"));
-    EXPECT_EQ(dl.LangKeywordKategorie(), QStringLiteral("Schlagwortkategorien"));
+    EXPECT_EQ(dl.LangKeywordKategorie(), QStringLiteral("Stichwortkategorien"));
     EXPECT_EQ(dl.LangEigeneDateien(), QStringLiteral("Eigene Dateien"));
     EXPECT_EQ(dl.LangArbeitsplatz(), QStringLiteral("Arbeitsplatz"));
     EXPECT_EQ(dl.LangNetzwerkumgebnung(), QStringLiteral("Netzwerkumgebung"));
