@@ -104,11 +104,57 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
         {true, 32, ""},        {true, 33, "%s"},    {true, 34, "%s"},   {true, 36, "%s"},
         {true, 40, "%s"},      {true, 43, "%s %s"}, {true, 45, ""},     {true, 46, ""},
         {true, 50, "%s"},      {true, 51, "%s %s"}, {true, 52, ""},     {true, 53, "%s"},
-        {true, 54, ""},
+        {true, 54, ""},        {true, 23, "%d"},    {true, 24, ""},     {false, 0, ""},
     };
     for (const auto &c : cases) {
         const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();
         EXPECT_EQ(markers(list->Strings(c.index)), QLatin1String(c.expected))
+            << (c.error ? "Errors " : "Strings ") << c.index;
+    }
+}
+
+// The delivered file is complete: every position of both sections holds a written, plain text,
+// not an empty line and not a "[[S123]]" stand-in. A line that is missing or doubled shows up as a
+// wrong count or as a neighbour's text at a checked position.
+TEST_F(LanguageTest, TheDeliveredFileHoldsAWrittenPlainTextAtEveryPosition)
+{
+    ASSERT_TRUE(FLanguage.Init());
+    ASSERT_EQ(FLanguage.Strings()->Count(), 538);
+    ASSERT_EQ(FLanguage.Errors()->Count(), 55);
+    // Markup a label would take for rich text: a tag or a character entity.
+    const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&[A-Za-z]+;|&#"));
+    const std::pair<const TStringList *, const char *> sections[] = {
+        {FLanguage.Strings(), "Strings"}, {FLanguage.Errors(), "Errors"}};
+    for (const auto &[list, kind] : sections)
+        for (int i = 0; i < list->Count(); ++i) {
+            const QString text = list->Strings(i);
+            EXPECT_FALSE(text.trimmed().isEmpty()) << kind << " " << i;
+            EXPECT_FALSE(text.contains(QStringLiteral("[[")))
+                << kind << " " << i << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(markup)) << kind << " " << i << ": " << text.toStdString();
+        }
+
+    // A few positions on both sides of the former gaps, read by the windows as such.
+    const struct
+    {
+        bool error;
+        int index;
+        const char *expected;
+    } cases[] = {
+        {false, 0, "JOVSystem"},
+        {false, 1, "OK"},
+        {false, 2, "Abbrechen"},
+        {false, 3, "Ja"},
+        {false, 4, "Nein"},
+        {false, 5, "Fehler"},
+        {false, 256, "Über JOVSystem"},
+        {false, 267, "Aufgaben im Hintergrund"},
+        {true, 24, "Das Bild wird aus dem Album entfernt."},
+        {true, 25, "Die Bildfunktionen sind nicht verfügbar."},
+    };
+    for (const auto &c : cases) {
+        const TStringList *list = c.error ? FLanguage.Errors() : FLanguage.Strings();
+        EXPECT_EQ(list->Strings(c.index), QString::fromUtf8(c.expected))
             << (c.error ? "Errors " : "Strings ") << c.index;
     }
 }
@@ -124,8 +170,8 @@ TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffer
         QString expectedFirst;
     } cases[] = {
         {"same date, other content: stays", delivered, true, QStringLiteral("Eigene")},
-        {"older: replaced", delivered.addSecs(-3600), true, QStringLiteral("[[S000]]")},
-        {"newer: replaced as well", delivered.addSecs(3600), true, QStringLiteral("[[S000]]")},
+        {"older: replaced", delivered.addSecs(-3600), true, QStringLiteral("JOVSystem")},
+        {"newer: replaced as well", delivered.addSecs(3600), true, QStringLiteral("JOVSystem")},
         {"no delivered copy: stays", delivered.addSecs(-3600), false, QStringLiteral("Eigene")},
     };
     for (const auto &c : cases) {
@@ -226,7 +272,7 @@ TEST_F(LanguageTest, SetDLOptionenCopiesSettingsAndTreeCaptions)
     EXPECT_EQ(dl.LangNoFotoAlbum(), QStringLiteral("Ohne Fotoalbum"));
     EXPECT_EQ(dl.LangFotoAlbum(), QStringLiteral("Fotoalben"));
     EXPECT_EQ(dl.LangNoFotoKeywordKat(), QStringLiteral("Ohne Kategorie"));
-    EXPECT_EQ(dl.LangKeywordKategorie(), QStringLiteral("Schlagwortkategorien"));
+    EXPECT_EQ(dl.LangKeywordKategorie(), QStringLiteral("Stichwortkategorien"));
     EXPECT_EQ(dl.LangEigeneDateien(), QStringLiteral("Eigene Dateien"));
     EXPECT_EQ(dl.LangArbeitsplatz(), QStringLiteral("Arbeitsplatz"));
     EXPECT_EQ(dl.LangNetzwerkumgebnung(), QStringLiteral("Netzwerkumgebung"));
