@@ -71,14 +71,34 @@ QMenu *TActionMainMenuBar::CategoryMenu(int Index) const
     return entries.at(Index)->menu();
 }
 
+namespace {
+QAction *FindEntry(QMenu *Menu, const TAction *Action)
+{
+    for (QAction *entry : Menu->actions()) {
+        if (QMenu *sub = entry->menu()) {
+            if (QAction *found = FindEntry(sub, Action))
+                return found;
+        } else if (entry->property("jovAction").value<QObject *>() == Action) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 QAction *TActionMainMenuBar::EntryOf(const TAction *Action) const
 {
     for (QAction *top : FBar->actions())
         if (QMenu *menu = top->menu())
-            for (QAction *entry : menu->actions())
-                if (entry->property("jovAction").value<QObject *>() == Action)
-                    return entry;
+            if (QAction *found = FindEntry(menu, Action))
+                return found;
     return nullptr;
+}
+
+QMenu *TActionMainMenuBar::SubMenuOf(const TMenuItem *Item) const
+{
+    const auto found = FSubMenus.find(Item);
+    return found == FSubMenus.end() ? nullptr : found->second.data();
 }
 
 void TActionMainMenuBar::RefreshEntry(QAction *Entry, TMenuItem *Item)
@@ -100,38 +120,54 @@ void TActionMainMenuBar::RefreshEntry(QAction *Entry, TMenuItem *Item)
     }
 }
 
+void TActionMainMenuBar::Fill(QMenu *Menu, TMenuItem *Parent)
+{
+    for (int i = 0; i < Parent->Count(); ++i) {
+        TMenuItem *item = Parent->Items(i);
+        if (item->IsLine()) {
+            Menu->addSeparator()->setVisible(item->Visible());
+            continue;
+        }
+        if (item->Count() > 0 && !item->Action()) {
+            // An entry with entries of its own opens a submenu.
+            QMenu *sub = Menu->addMenu(item->Caption());
+            sub->setToolTipsVisible(true);
+            sub->menuAction()->setVisible(item->Visible());
+            sub->setEnabled(item->Enabled());
+            FSubMenus[item] = sub;
+            Fill(sub, item);
+            continue;
+        }
+        QAction *entry = Menu->addAction(QString());
+        entry->setProperty("jovAction", QVariant::fromValue<QObject *>(item->Action()));
+        RefreshEntry(entry, item);
+        QPointer<TMenuItem> alive = item;
+        if (TAction *action = item->Action())
+            QObject::connect(action, &TAction::Changed, entry, [this, entry, alive] {
+                if (alive)
+                    RefreshEntry(entry, alive);
+            });
+        // The command runs once the menu has closed, from the event loop.
+        QObject::connect(
+            entry, &QAction::triggered, this,
+            [alive] {
+                if (alive)
+                    alive->Click();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void TActionMainMenuBar::Rebuild()
 {
     ClearBar();
+    FSubMenus.clear();
     for (int c = 0; c < FItems->Count(); ++c) {
         TMenuItem *category = FItems->Items(c);
         QMenu *menu = FBar->addMenu(category->Caption());
         menu->setToolTipsVisible(true);
         menu->setEnabled(category->Enabled());
-        for (int i = 0; i < category->Count(); ++i) {
-            TMenuItem *item = category->Items(i);
-            if (item->IsLine()) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction *entry = menu->addAction(QString());
-            entry->setProperty("jovAction", QVariant::fromValue<QObject *>(item->Action()));
-            RefreshEntry(entry, item);
-            QPointer<TMenuItem> alive = item;
-            if (TAction *action = item->Action())
-                QObject::connect(action, &TAction::Changed, entry, [this, entry, alive] {
-                    if (alive)
-                        RefreshEntry(entry, alive);
-                });
-            // The command runs once the menu has closed, from the event loop.
-            QObject::connect(
-                entry, &QAction::triggered, this,
-                [alive] {
-                    if (alive)
-                        alive->Click();
-                },
-                Qt::QueuedConnection);
-        }
+        Fill(menu, category);
     }
     SetHeight(FBar->sizeHint().height());
 }

@@ -7,7 +7,10 @@
 // entry shows its action's caption, image (from the bar's image list, else the action's), short
 // cut and hint (as the entry's tooltip, plain text), is enabled and visible as the action is, and
 // follows every later change of the action at once. Choosing an entry runs the action once the
-// menu has closed (its handler may open a modal window). The bar aligns to the top of its parent
+// menu has closed (its handler may open a modal window). An entry without an action that holds
+// entries of its own opens a submenu (its caption, visibility and enabled state are the item's);
+// a separator or submenu the window hides (item Visible false) takes no room. Items changed
+// directly (captions of categories and submenus, their visibility) show after Rebuild. The bar aligns to the top of its parent
 // and is as high as one row of the menu font.
 //
 // Thread contract: main thread only.
@@ -17,6 +20,7 @@
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 
 class QAction;
@@ -49,12 +53,16 @@ public:
     QMenu *CategoryMenu(int Index) const;
     // The entry that shows Action (nullptr when none).
     QAction *EntryOf(const TAction *Action) const;
+    // The submenu an item opens (nullptr when it opens none).
+    QMenu *SubMenuOf(const TMenuItem *Item) const;
 
 private:
     void ClearBar();
     void RefreshEntry(QAction *Entry, TMenuItem *Item);
+    void Fill(QMenu *Menu, TMenuItem *Parent);
 
     QMenuBar *FBar; // inner widget
     std::unique_ptr<TMenuItem> FItems;
     QPointer<TImageList> FImages; // not owned
+    std::map<const TMenuItem *, QPointer<QMenu>> FSubMenus;
 };

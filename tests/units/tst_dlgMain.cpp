@@ -4,12 +4,23 @@
 
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryFile.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claActnMenus.h"
+#include "claJOVAnimationPanel.h"
 #include "claJOVShapePanel.h"
+#include "claJOVTreeView.h"
+#include "claButtons.h"
+#include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claDialogs.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBDummy.h"
 #include "dlgMain.h"
 #include "screens.h"
 #include "testenv.h"
@@ -21,7 +32,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +74,7 @@ protected:
         SetProgramName(QString());
     }
     QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
     // A camera photo copied into a folder of the test's own, under the given file name.
     QString Photo(const QString &folder, const QString &name, int which = 0) const
     {
@@ -78,16 +93,77 @@ protected:
     QStringList FErrors;
 };
 
-TEST_F(MainWindowTest, LayoutOfTheFirstPieces)
+TEST_F(MainWindowTest, LayoutMenusAndTexts)
 {
     TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1026, 766);
     main.Show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     EXPECT_EQ(main.Caption(), QLatin1Char(' ') + FLanguage.Strings()->Strings(0));
-    EXPECT_EQ(main.PanLeft()->Width(), 325);
-    EXPECT_EQ(main.PanRight()->Width(), 325);
-    EXPECT_EQ(main.PanClient()->Left(), 325);
-    EXPECT_EQ(main.PanClient()->Left() + main.PanClient()->Width(), main.PanRight()->Left());
+
+    // The centre lies between the side panels by their pin state.
+    struct Case
+    {
+        bool Left, Right;
+        int X, W;
+    } cases[] = {
+        {false, false, 27, 1026 - 52},
+        {true, false, 325, 1026 - 325 - 25},
+        {false, true, 27, 1026 - 325 - 25},
+        {true, true, 325, 1026 - 650 + 2},
+    };
+    for (const Case &c : cases) {
+        // As the user pins and unpins: with the panels' pin buttons.
+        if (main.PageLeft()->Fixed() != c.Left)
+            main.PageLeft()->PinButton()->Click();
+        if (main.PageRight()->Fixed() != c.Right)
+            main.PageRight()->PinButton()->Click();
+        // A pinned panel slides fully open first.
+        for (TJOVAnimationPanel *p : {main.PageLeft(), main.PageRight()})
+            if (p->Fixed())
+                ASSERT_TRUE(testenv::WaitUntil([&] { return p->Width() == 325; }, 5000));
+        QApplication::processEvents();
+        EXPECT_EQ(main.PanClient()->Left(), c.X) << c.Left << c.Right;
+        EXPECT_EQ(main.PanClient()->Width(), c.W) << c.Left << c.Right;
+    }
+    EXPECT_EQ(main.PanClient()->Top(), main.PanMainToolbar()->Top() + 48);
+
+    // Every menu and command carries its German text; nothing shows a placeholder.
+    QMenuBar *bar = main.MenuBar()->MenuBar();
+    ASSERT_EQ(bar->actions().size(), 6);
+    QStringList menus;
+    for (QAction *a : bar->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{S(7), S(8), S(9), S(10), S(11), S(12)}));
+    std::function<void(QMenu *)> noPlaceholder = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            EXPECT_FALSE(a->text().isEmpty() || a->text().contains(QStringLiteral("[[")))
+                << a->text().toStdString();
+            if (a->menu())
+                noPlaceholder(a->menu());
+        }
+    };
+    for (QAction *a : bar->actions())
+        noPlaceholder(a->menu());
+    EXPECT_EQ(main.Command(QStringLiteral("ACPrgDBConnect"))->Caption(), S(24));
+    EXPECT_EQ(main.Command(QStringLiteral("AcSubSortDatumDesc"))->Hint(), S(145));
+    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_EQ(main.StatusText(2), QStringLiteral("Bild 0 von 0"));
+
+    // Folder mode without a catalogue: no import anywhere, no catalogue tab, connect offered.
+    EXPECT_FALSE(main.TreeSheetCatalogue());
+    EXPECT_EQ(main.CurrentQuery(), static_cast<TJOVDLQuery *>(main.QueryFile()));
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageSelectionImport"))->Visible());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcTreeDirImport"))->Enabled());
+    EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcTreeFotoalbumAdd"))->Visible());
+    // The folder tree opened its second row and made it the active one.
+    EXPECT_GE(main.FileTree()->AktivItem(), 0);
+    QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain"));
 }
 
@@ -128,6 +204,8 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     for (int i = 0; i < 6; ++i)
         Photo(folder, QStringLiteral("IMG_000%1.jpg").arg(i), i);
     const QString photo = folder + QStringLiteral("IMG_0004.jpg");
+    // The grid shows all six at once.
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
     TfrmMain main(&FOptions, &FLanguage);
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
@@ -147,6 +225,12 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(FErrors.isEmpty());
+    // The folder tree opened down to the folder and marks it.
+    const auto *node =
+        dynamic_cast<const TJOVDLDataTreeItemFile *>(main.QueryFile()->DataTree()->AktItem());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(QDir::cleanPath(node->ItemPath()), QDir::cleanPath(folder));
+    EXPECT_EQ(main.FileTree()->GetItem(main.FileTree()->AktivItem())->Item, node);
     // The folder's list arrives and the handed-over photo becomes the active one.
     TJOVDLDataList *list = main.QueryFile()->DataList();
     ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));
@@ -155,9 +239,59 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
         dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
     ASSERT_NE(active, nullptr);
     EXPECT_TRUE(photo.endsWith(active->DateiName())) << active->DateiName().toStdString();
-    testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000));
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
+}
+
+// A window closed while its folder's list and thumbnails are still being loaded: whatever the
+// loader threads deliver afterwards finds no handler of the gone window.
+TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Schnell zu/");
+    for (int i = 0; i < 6; ++i)
+        Photo(folder, QStringLiteral("IMG_%1.jpg").arg(i), i);
+    for (int round = 0; round < 3; ++round) {
+        auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+        main->Show();
+        main->HandleParameter(folder + QStringLiteral("IMG_2.jpg"));
+        for (int i = 0; i < round * 3; ++i)
+            QApplication::processEvents();
+        main.reset();
+        // Deliveries queued before the window went run now, into nothing.
+        QDeadlineTimer settle(300);
+        while (!settle.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Closing asks only while the worker still has tasks queued; No keeps the window open.
+TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // The start's own task (the local file check) has ended.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main.Worker()->WorkerTodoCount() == 0; }, 10000));
+    QStringList questions;
+    int answer = mrNo;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        questions << r.Text;
+        return answer;
+    });
+    main.Worker()->Pause();
+    main.Worker()->AddTask(std::make_unique<TJOVDLWorkerTaskDBDummy>());
+    ASSERT_EQ(main.Worker()->WorkerStatus(), wsRun);
+    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    EXPECT_EQ(questions, QStringList{Error(6)});
+    EXPECT_TRUE(main.isVisible()) << "No keeps the window open";
+    answer = mrYes;
+    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_FALSE(main.isVisible());
+    main.Worker()->Resume();
+    TDialogs::SetPresenter(nullptr);
 }
 
 TEST(StartUp, ScanCommandLine)

@@ -1,24 +1,65 @@
 #pragma once
 
-// The main window of JOVSystem, first pieces: the layout with its tool bar area, the two side
-// panels, the centre with the thumbnail grid, the status bar, and the opening of an image handed
-// over on the command line or by a later start of the program.
+// The main window of JOVSystem: menu bar and tool bar of one set of commands, the navigation trees
+// on the left (folders and, while connected, the catalogue), the filter selections on the right,
+// the centre with thumbnail grid, film strip with preview, single image and information view, and
+// the status bar (connection, folder, list position).
+//
+// The window builds the data layer on its own root object: the write worker, the client-side
+// filter, the folder query and the catalogue query. The left page decides the mode: the folder
+// tree makes the folder query current, the catalogue tree the catalogue query; every view shows
+// the current query. The data layer's events and the worker's done calls arrive on the main thread
+// and patch the views; every command's visible and enabled state is recomputed from a snapshot of
+// the window (uCommandState) after each change.
+//
+// The window is taken down in a fixed order: first every handler is cut from the data layer, then
+// the views go, then the data layer (its threads stop there, and whatever they still deliver finds
+// no window).
 //
 // Thread contract: main thread only.
 
 #include "claForm.h"
+#include "uCommandState.h"
 
+#include <QPointer>
+#include <QStringList>
+
+#include <map>
 #include <memory>
 
 class TAction;
+class TActionList;
+class TActionMainMenuBar;
 class TImageList;
-class TJOVDLOptionen;
+class TJOVAnimationPanel;
+class TJOVAnimationPanelTabsheet;
+class TJOVDLFilter;
+class TJOVDLFilterInfo;
+class TJOVDLQuery;
+class TJOVDLQueryDB;
 class TJOVDLQueryFile;
+class TJOVDLWorker;
+class TJOVFilmstreifen;
+class TJOVFilterSelection;
+class TJOVFilterThreadStatus;
+class TJOVImage;
+class TJOVInfo;
 class TJOVLanguage;
 class TJOVOptionen;
 class TJOVShapePanel;
 class TJOVThumbMatrix;
-class TLabel;
+class TJOVTreeView;
+class TJOVVarnok;
+class TJOVViewLimitationStatus;
+class TJOVViewToolbar;
+class TJOVWorkThreadStatus;
+class TMenuItem;
+class TSplitter;
+class TStatusBar;
+class TToolBar;
+class TZQRastol;
+class QVariant;
+
 
 class TfrmMain : public TForm
 {
@@ -27,52 +68,218 @@ public:
     TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AOwner = nullptr);
     ~TfrmMain() override;
 
+    // ---- start-up and hand-over
     // A command-line argument (own or handed over): a switch is left alone, anything else becomes
     // the command-line image and is opened.
     void HandleParameter(const QString &AParam);
     // Opens the command-line image: refused with an error box when the file is missing or not a
     // JPEG; otherwise its folder becomes the folder to show and the image the one to select.
     void LoadParamImage();
+    // The automatic connection at start (when the options ask for it), then the rating display.
+    void AutoDBConnect();
 
+    // ---- catalogue connection and mode
+    // 0 connected; 1 the catalogue's version is unreadable; 2 another schema version; 3 no
+    // connection (also when the worker or the filter could not connect).
+    int ConnectDB();
+    void DisConnectDB();
+    bool Connected() const { return FDBConnection == TJOVDBConnection::conEnabled; }
+    // Shows the folder tree (false) or the catalogue tree (true) and switches the mode with it.
+    void ShowTreeSheet(bool ACatalogue);
+    // Shows a centre sheet: 0 grid, 1 strip, 2 single image, 3 information.
+    void ShowCentreSheet(int AIndex);
+
+    // ---- state for the program and the tests
     QString CommandLineImage() const { return FCommandLineImage; }
-    // The image to select when its folder's list arrives, and that folder.
     QString FindImage() const { return FFindImage; }
     QString ShownFolder() const { return FShownFolder; }
     QString StatusText(int APanel) const;
-    // The folder query the grid shows.
-    TJOVDLQueryFile *QueryFile() const { return FQueryFile.get(); }
+    TJOVDLQueryFile *QueryFile() const { return FQueryFile; }
+    TJOVDLQueryDB *QueryDB() const { return FQueryDB; }
+    TJOVDLQuery *CurrentQuery() const { return FCurrent; }
+    TJOVDLWorker *Worker() const { return FWorker; }
+    TJOVDLFilter *Filter() const { return FFilter; }
+    TJOVVarnok *Varnok() const { return FVarnok.get(); }
+    // The command of that name (the names of the command-state table); nullptr when unknown.
+    TAction *Command(const QString &AName) const;
+    TActionMainMenuBar *MenuBar() const { return FMenuBar; }
+    TMenuItem *MenuItemImageList() const { return FMenuList; }
+    TMenuItem *SubMenuListAktiv() const { return FSubListAktiv; }
+    TMenuItem *SubMenuListSelection() const { return FSubListSelection; }
+    TToolBar *ToolBar() const { return FToolBar; }
+    TStatusBar *StatusBar() const { return FStatusBar; }
     TJOVThumbMatrix *ThumbMatrix() const { return FThumbMatrix; }
-
-    // For tests: the parts of the layout.
-    TJOVShapePanel *PanLeft() const { return FPanLeft; }
-    TJOVShapePanel *PanRight() const { return FPanRight; }
+    TJOVFilmstreifen *Filmstreifen() const { return FFilmstreifen; }
+    TJOVImage *ImgPreview() const { return FImgPreview; }
+    TJOVImage *ImgBigPreview() const { return FImgBigPreview; }
+    TJOVInfo *Info() const { return FInfo; }
+    TJOVTreeView *FileTree() const { return FFileTree; }
+    TJOVTreeView *DBTree() const { return FDBTree; }
+    TJOVFilterSelection *FilterSelection(int AIndex) const { return FFilterSelect[AIndex]; }
+    TJOVAnimationPanel *PageLeft() const { return FPageLeft; }
+    TJOVAnimationPanel *PageRight() const { return FPageRight; }
+    TJOVAnimationPanel *PageClient() const { return FPageClient; }
     TJOVShapePanel *PanClient() const { return FPanClient; }
+    TJOVShapePanel *PanMainToolbar() const { return FPanMainToolbar; }
+    bool TreeSheetCatalogue() const;
+    int CentreSheet() const;
+    // The snapshot the command state is computed from.
+    TCommandStateInput CommandInput() const;
+
+    // ---- refresh routines the handlers share
+    void UpdateImageList(bool AContent, bool AScrollbar, bool APosition);
+    void UpdateImage();
+    void UpdateListPosition();
+    void UpdateViewLimitationStatus();
+    void CheckInfoDataSaved();
+
+    // ---- command state
+    void EnableDisableDBFunctions();
+    void EnableDisableTreeFkt();
+    void EnableDisableImageFkt(int AZoom);
+    void EnableDisableImageListFkt(int ASlideShow);
+    void SetImageListSubMenuCaption();
+
+    // ---- task-done handlers (the finished task is the sender)
+    void TaskDoneAddImage(TObject *Sender);
+    void TaskDoneDelDBImage(TObject *Sender);
+    void TaskDoneDelFileImage(TObject *Sender);
+    void TaskDonePasteImage(TObject *Sender);
+    void TaskDoneAlbumConnect(TObject *Sender);
+    void TaskDoneImageAlbumDisConnect(TObject *Sender);
+    void TaskDoneFotoAlbumAdd(TObject *Sender);
+    void TaskDoneFotoAlbumEdit(TObject *Sender);
+    void TaskDoneFotoAlbumDelete(TObject *Sender);
+    void TaskDoneKeywordCategoryAdd(TObject *Sender);
+    void TaskDoneKeywordCategoryEdit(TObject *Sender);
+    void TaskDoneKeywordCategoryDelete(TObject *Sender);
+    void TaskDoneAddKeyword(TObject *Sender);
+    void TaskDoneRemoveKeyword(TObject *Sender);
+    void TaskDoneImageRating(TObject *Sender);
+    void TaskDoneIPTC(TObject *Sender);
+    void TaskDoneTitel(TObject *Sender);
+    void TaskDoneSQLiteCheck(TObject *Sender);
+
+    // ---- filter callbacks (the filter thread's requests, on the main thread)
+    void DoOnFilterStart(TObject *Sender);
+    void DoOnFilterEnd(TObject *Sender);
+    void DoOnFilterCheckStart(TObject *Sender);
+    void DoOnFilterGetItem(TObject *Sender, int &ARawIndex, QString &AIdentifier,
+                           TJOVDLFilterInfo *AFilterInfo);
+    void DoOnFilterGetValue(TObject *Sender, int ARawIndex, int ATyp, QVariant &AValue);
+    void DoOnFilterUpdateItem(TObject *Sender, int ARawIndex, const QString &AIdentifier,
+                              TJOVDLFilterInfo *AFilterInfo);
+
+    // Commands of the program menu.
+    void ACPrgDBConnectExecute();
+    void AcPrgDBDisconnectExecute();
 
 protected:
     void Resize() override;
+    bool CloseQuery() override;
 
 private:
+    void CreateActions();
+    void CreateMenu();
+    void CreateLayout();
+    void WireDataLayer();
     void InitLanguage();
-    void ListChange();
+    void PlaceClient();
+    void ApplyStates(const TCommandStates &AStates);
+    TAction *AddAction(const QString &AName, const QString &ACategory, int ACaption, int AHint,
+                       int AImage = -1, int AGroup = 0);
+    void SetRatingView(int AImage, int AThumb, bool AShowMenus);
     void ShowError(int AErrorIndex);
     QString S(int AIndex) const;
+    QString ConnectionText() const;
+    void LoadFolderTreeRoot();
+    void LoadCatalogueTreeRoot();
+    void CheckSQLiteDB();
+    void LoadOverlayConfig();
+    void SaveOverlayConfig();
+
+    // Data-layer events.
+    void OnImageUpdate();
+    void OnImageRefresh();
+    void OnListChange();
+    void OnListRefresh();
+    void OnKeywordChange();
+    void OnUpdateData(int AIndex);
+    void OnActiveChange();
+    void OnChangeViewLimitation();
+    void PageLeftOldChange();
+    void PageClientChange();
+    void OnSort(int AOrder);
 
     TJOVOptionen *FOptionen; // not owned
     TJOVLanguage *FLanguage; // not owned
+    bool FDestroying = false;
+    TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
+    TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;
     QString FFindImage;
     QString FShownFolder;
-    std::unique_ptr<TJOVDLOptionen> FDLOptionen;
-    std::unique_ptr<TJOVDLQueryFile> FQueryFile;
+    QStringList FTempFiles;
+
+    // Data layer (owned by the root object).
+    std::unique_ptr<TZQRastol> FRastol;
+    std::unique_ptr<TJOVVarnok> FVarnok;
+    TJOVDLWorker *FWorker = nullptr;
+    TJOVDLFilter *FFilter = nullptr;
+    TJOVDLQueryFile *FQueryFile = nullptr;
+    TJOVDLQueryDB *FQueryDB = nullptr;
+    TJOVDLQuery *FCurrent = nullptr;
+
+    // Commands.
+    std::unique_ptr<TActionList> FActions;
+    std::map<QString, TAction *> FActionByName;
+    std::unique_ptr<TImageList> FMainImages;
+    std::unique_ptr<TImageList> FMainImagesDisabled;
     std::unique_ptr<TImageList> FStars;
     std::unique_ptr<TImageList> FThumbButtons;
-    std::unique_ptr<TAction> FAcListSelect;
-    TJOVShapePanel *FPanToolbar;
-    TJOVShapePanel *FPanLeft;
-    TJOVShapePanel *FPanRight;
-    TJOVShapePanel *FPanClient;
-    TJOVShapePanel *FPanMatrix;
-    TJOVThumbMatrix *FThumbMatrix;
-    TJOVShapePanel *FStatusBar;
-    TLabel *FStatus[3];
+    std::unique_ptr<TImageList> FWorkerImages;
+    std::unique_ptr<TImageList> FTreeImages;
+    std::unique_ptr<TImageList> FFilterStatusImages;
+
+    // Controls (Qt children of the window).
+    TActionMainMenuBar *FMenuBar = nullptr;
+    TMenuItem *FMenuProgram = nullptr, *FMenuView = nullptr, *FMenuTree = nullptr,
+              *FMenuImage = nullptr, *FMenuList = nullptr, *FMenuHelp = nullptr;
+    TMenuItem *FSubStartTree = nullptr, *FSubStartView = nullptr, *FSubRatingImage = nullptr,
+              *FSubRatingThumb = nullptr, *FSepRating = nullptr;
+    TMenuItem *FSubImageAktiv = nullptr, *FSubListAktiv = nullptr, *FSubListSelection = nullptr,
+              *FSubNavigation = nullptr, *FSubSort = nullptr;
+    TMenuItem *FSepImageAktivKeyword = nullptr, *FSepListAktivKeyword = nullptr,
+              *FSepListSelectionKeyword = nullptr;
+    TJOVShapePanel *FPanMainToolbar = nullptr;
+    TJOVShapePanel *FPanToolbar = nullptr;
+    TToolBar *FToolBar = nullptr;
+    TJOVShapePanel *FPanViewLimitationStatus = nullptr;
+    TJOVViewLimitationStatus *FViewLimitationStatus = nullptr;
+    TJOVShapePanel *FPanFilterStatus = nullptr;
+    TJOVFilterThreadStatus *FFilterThreadStatus = nullptr;
+    TJOVShapePanel *FPanToolbarInfos = nullptr;
+    TJOVWorkThreadStatus *FWorkThreadStatus = nullptr;
+    TJOVAnimationPanel *FPageLeft = nullptr;
+    TJOVAnimationPanelTabsheet *FTabFileTree = nullptr, *FTabDBTree = nullptr;
+    TJOVTreeView *FFileTree = nullptr;
+    TJOVTreeView *FDBTree = nullptr;
+    TJOVAnimationPanel *FPageRight = nullptr;
+    TJOVAnimationPanelTabsheet *FTabFilter[3] = {};
+    TJOVFilterSelection *FFilterSelect[3] = {};
+    TJOVShapePanel *FPanClient = nullptr;
+    TJOVAnimationPanel *FPageClient = nullptr;
+    TJOVAnimationPanelTabsheet *FTabMatrix = nullptr, *FTabStrip = nullptr, *FTabImage = nullptr,
+                               *FTabInfo = nullptr;
+    TJOVShapePanel *FPanMatrix = nullptr;
+    TJOVThumbMatrix *FThumbMatrix = nullptr;
+    TJOVFilmstreifen *FFilmstreifen = nullptr;
+    TSplitter *FStripSplitter = nullptr;
+    TJOVShapePanel *FPanPreview = nullptr;
+    TJOVImage *FImgPreview = nullptr;
+    TJOVViewToolbar *FImgToolbar = nullptr;
+    TJOVImage *FImgBigPreview = nullptr;
+    TJOVViewToolbar *FImgBigToolbar = nullptr;
+    TJOVInfo *FInfo = nullptr;
+    TStatusBar *FStatusBar = nullptr;
 };

@@ -68,6 +68,7 @@ int main(int argc, char **argv)
             PrepareDefaultCatalogue(options.get(), language.get());
             TfrmMain main(options.get(), language.get());
             TApplication::SetMainForm(&main);
+            main.AutoDBConnect();
             if (TRunOnce *guard = GlobalRunOnce())
                 guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
             HandleCommandLineParameters(args,

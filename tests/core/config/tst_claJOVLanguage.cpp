@@ -67,9 +67,11 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
 {
     ASSERT_TRUE(FLanguage.Init());
     const QList<std::pair<int, int>> stringRanges = {
-        {1, 2},     {5, 6},     {112, 113}, {179, 194}, {199, 204}, {236, 242}, {245, 255},
-        {267, 366}, {367, 403}, {404, 411}, {412, 437}, {438, 492}, {493, 537}};
-    const QList<std::pair<int, int>> errorRanges = {{20, 22}, {25, 25}, {29, 36}, {40, 54}};
+        {1, 2},     {5, 64},    {66, 92},   {102, 119}, {121, 130}, {132, 173}, {179, 194},
+        {195, 198}, {199, 204}, {236, 242}, {245, 255}, {267, 366}, {367, 403}, {404, 411},
+        {412, 437}, {438, 492}, {493, 537}};
+    const QList<std::pair<int, int>> errorRanges = {{2, 3},   {6, 6},   {10, 14}, {20, 22},
+                                                    {25, 25}, {28, 36}, {40, 54}};
     auto check = [](const TStringList *list, const QList<std::pair<int, int>> &ranges,
                     const char *kind) {
         for (const auto &[first, last] : ranges)
@@ -96,7 +98,7 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
         int index;
         const char *expected;
     } cases[] = {
-        {false, 201, "%d"},  {false, 479, "%d"}, {false, 483, "%d"},    {false, 489, "%d"},
+        {false, 198, "%d %d"}, {false, 201, "%d"},  {false, 479, "%d"}, {false, 483, "%d"},    {false, 489, "%d"},
         {false, 490, "%d"},  {false, 491, "%d"}, {false, 499, "%s %s"}, {false, 502, "%s"},
         {false, 474, ""},    {false, 475, ""},   {true, 22, "%s"},      {true, 32, ""},
         {true, 33, "%s"},    {true, 34, "%s"},   {true, 36, "%s"},      {true, 40, "%s"},

@@ -207,3 +207,49 @@ TEST(ToolBar, ButtonsSitInARowAndShowTheirActionsPictures)
     EXPECT_EQ(w.tools->Buttons(3)->Left(), 45);
     testscreens::Save(&w.form, QStringLiteral("MainWindowControls"));
 }
+
+TEST(ActionMainMenuBar, SubmenusAndHiddenSeparatorsFollowTheirItems)
+{
+    TForm form;
+    form.SetBounds(60, 60, 420, 200);
+    TActionList actions;
+    auto *bar = new TActionMainMenuBar(&form);
+    TMenuItem *list = bar->AddCategory(QStringLiteral("Bild&liste"));
+    TMenuItem *active = list->Add(QStringLiteral("Aktuelles Bild"));
+    TAction *cut = actions.Add(QStringLiteral("Ausschneiden"));
+    TAction *keywords = actions.Add(QStringLiteral("Stichwörter"));
+    int cuts = 0;
+    cut->OnExecute = [&](TObject *) { ++cuts; };
+    active->Add()->SetAction(cut);
+    TMenuItem *line = active->AddSeparator();
+    active->Add()->SetAction(keywords);
+    TMenuItem *selection = list->Add(QStringLiteral("Markierte Bilder"));
+    selection->Add()->SetAction(actions.Add(QStringLiteral("Löschen")));
+    selection->SetVisible(false);
+    bar->Rebuild();
+
+    QMenu *sub = bar->SubMenuOf(active);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->title(), "Aktuelles Bild");
+    EXPECT_EQ(sub->actions().size(), 3);
+    EXPECT_EQ(bar->SubMenuOf(active->Items(0)), nullptr)
+        << "an entry of an action opens no submenu";
+    ASSERT_NE(bar->SubMenuOf(selection), nullptr);
+    EXPECT_FALSE(bar->SubMenuOf(selection)->menuAction()->isVisible());
+    QAction *entry = bar->EntryOf(keywords);
+    ASSERT_NE(entry, nullptr) << "entries of submenus are found";
+    EXPECT_EQ(entry->text(), "Stichwörter");
+
+    // The action's own changes reach the entry in the submenu at once.
+    keywords->SetVisible(false);
+    EXPECT_FALSE(entry->isVisible());
+    // The separator before it is the window's to hide, shown after the next build.
+    line->SetVisible(false);
+    selection->SetVisible(true);
+    bar->Rebuild();
+    EXPECT_FALSE(bar->SubMenuOf(active)->actions().at(1)->isVisible());
+    EXPECT_TRUE(bar->SubMenuOf(selection)->menuAction()->isVisible());
+
+    bar->EntryOf(cut)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cuts == 1; }, 2000));
+}

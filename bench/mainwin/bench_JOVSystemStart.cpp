@@ -1,0 +1,333 @@
+// The JOVSystem main window, off screen at 1920 x 1080:
+// - time from process start to the main window painted with a folder of 1,000 camera JPEGs
+//   showing its first screen of thumbnails: each run is a fresh process (this program started
+//   again as a child) doing what the program does at start (settings, language texts, main window,
+//   the folder's first photo handed over as on the command line); the child reports the time from
+//   its process start (/proc) and from its main(). The first run is cold for the folder's
+//   thumbnails (nothing in the local cache file yet), the following runs are warm;
+// - resident memory after browsing a catalogue of 10,000 images in the main window (needs the
+//   private MariaDB server: scripts/services start; source its services.env; JOV_SOURCE_DIR
+//   pointing at the source tree): connected, catalogue mode, the year of all images shown, then
+//   paged through to the end.
+//
+//   bench_JOVSystemStart [folder of JPEGs]
+//
+// Without a folder, 1,000 copies of the shared camera JPEGs are made in a temporary folder.
+
+#include "cJOVDLDataCache.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLQueryParams.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVThumbMatrix.h"
+#include "claMenus.h"
+#include "dlgMain.h"
+#include "uFiles.h"
+
+#ifdef JOV_BENCH_CATALOGUE
+#include "catalogue_seed.h"
+#include "claBitmap32.h"
+#include "claJPEGImage.h"
+#endif
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QElapsedTimer gMainClock;
+
+// Seconds since boot at which this process started, and now.
+double ProcessStartSeconds()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    // The fields after the command name in parentheses; start time is field 22.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toDouble() / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+double UptimeSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double ResidentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+bool Pump(const std::function<bool()> &ADone, int ATimeoutMs)
+{
+    QDeadlineTimer deadline(ATimeoutMs);
+    while (!ADone()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Every thumbnail of the grid's visible range is in the cache.
+bool ScreenLoaded(TfrmMain &AMain)
+{
+    TJOVDLQuery *query = AMain.CurrentQuery();
+    TJOVThumbMatrix *grid = AMain.ThumbMatrix();
+    TJOVDLDataList *list = query->DataList();
+    if (list->Count() == 0 || grid->MaxVisible() < grid->MinVisible())
+        return false;
+    for (int i = grid->MinVisible(); i <= std::min(grid->MaxVisible(), list->Count() - 1); ++i) {
+        const TJOVDLDataListItem *item = list->Get(i);
+        const TBitmap32 *thumb = item ? query->DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+        if (!thumb || thumb->Empty())
+            return false;
+    }
+    return true;
+}
+
+bool ReadSettings(TJOVOptionen &AOptions, TJOVLanguage &ALanguage)
+{
+    SetProgramName(QStringLiteral("JOVSystem"));
+    if (!AOptions.ReadConfig())
+        return false;
+    ALanguage.SetJOVOptionen(&AOptions);
+    return ALanguage.Init();
+}
+
+// One start, in a process of its own: prints "ms-from-process-start ms-from-main".
+int Child(const QString &APhoto)
+{
+    const auto phase = [](const char *AName) {
+        std::fprintf(stderr, "  %-28s %7.1f ms\n", AName, double(gMainClock.nsecsElapsed()) / 1e6);
+    };
+    phase("main");
+    TJOVOptionen options;
+    TJOVLanguage language;
+    if (!ReadSettings(options, language))
+        return 2;
+    phase("settings and texts");
+    options.JOV()->SetInitView(conInitViewMatrix);
+    options.JOV()->SetDBAutoConnect(false);
+    TfrmMain main(&options, &language);
+    phase("window made");
+    main.HandleParameter(APhoto);
+    main.SetBounds(0, 0, 1920, 1080);
+    main.Show();
+    phase("shown");
+    Pump([&] { return main.QueryFile()->DataList()->Count() > 0; }, 120000);
+    phase("list arrived");
+    const int count = QDir(QFileInfo(APhoto).path()).entryList({QStringLiteral("*.jpg")}).size();
+    if (!Pump([&] { return main.QueryFile()->DataList()->Count() == count && ScreenLoaded(main); },
+              120000))
+        return 3;
+    main.ThumbMatrix()->Update();
+    main.repaint();
+    const double sinceStart = (UptimeSeconds() - ProcessStartSeconds()) * 1000.0;
+    std::printf("%.1f %.1f\n", sinceStart, double(gMainClock.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
+QString MakeFolder(QTemporaryDir &ADir, int ACount)
+{
+    const QString camera =
+        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+        QStringLiteral("/jpeg/camera/");
+    const QStringList sources = QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files,
+                                                       QDir::Name);
+    if (sources.isEmpty())
+        return QString();
+    const QString folder = ADir.path() + QStringLiteral("/fotos/");
+    QDir().mkpath(folder);
+    for (int i = 0; i < ACount; ++i)
+        QFile::copy(camera + sources[i % sources.size()],
+                    folder + QStringLiteral("bild_%1_").arg(i, 4, 10, QLatin1Char('0')) +
+                        sources[i % sources.size()]);
+    return folder;
+}
+
+void StartPart(const QString &AFolder, const QString &AHome)
+{
+    const QStringList photos = QDir(AFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files,
+                                                       QDir::Name);
+    if (photos.isEmpty())
+        return;
+    std::printf("start to first screen of thumbnails, %lld photos, 1920 x 1080:\n",
+                static_cast<long long>(photos.size()));
+    std::vector<double> warm;
+    for (int run = 0; run < 6; ++run) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), AHome);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), AHome + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--child"), AFolder + photos.first()});
+        if (!child.waitForFinished(180000) || child.exitCode() != 0) {
+            std::printf("  run %d failed (exit %d) %s\n", run, child.exitCode(),
+                        child.readAllStandardError().constData());
+            return;
+        }
+        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
+            std::printf("%s", child.readAllStandardError().constData());
+        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+        const double start = v.value(0).toDouble(), fromMain = v.value(1).toDouble();
+        std::printf("  %-5s run %d: %7.1f ms from process start (%7.1f ms from main)\n",
+                    run == 0 ? "cold" : "warm", run, start, fromMain);
+        if (run > 0)
+            warm.push_back(start);
+    }
+    std::sort(warm.begin(), warm.end());
+    std::printf("  warm median %.1f ms (target under 1000 ms)\n", warm[warm.size() / 2]);
+}
+
+#ifdef JOV_BENCH_CATALOGUE
+constexpr int kImages = 10000;
+
+void CataloguePart()
+{
+    testcat::TSeededCatalogue seeded;
+    QString error;
+    bool skip = false;
+    seeded.Owned = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
+    if (!seeded.Owned) {
+        std::printf("catalogue: skipped (%s)\n", qPrintable(error));
+        return;
+    }
+    seeded.Connect(seeded.Owned.get());
+    testcat::TCatalogueSeed &seed = *seeded.Seed;
+    // Real camera thumbnails of 267 x 200 as stored thumbnails.
+    const QString camera =
+        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+        QStringLiteral("/jpeg/camera/");
+    std::vector<QByteArray> stored;
+    for (const QString &f : QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files,
+                                                   QDir::Name)) {
+        TBitmap32 full;
+        if (!full.LoadFromFile(camera + f))
+            continue;
+        TBitmap32 small;
+        full.SetResamplerClassName(QStringLiteral("TLinearResampler"));
+        small.StretchFrom(full, full.Width() * 200 / std::max(1, full.Height()), 200);
+        TJPEGImage jpeg;
+        jpeg.Assign(small);
+        stored.push_back(jpeg.SaveToBytes());
+    }
+    if (stored.empty())
+        return;
+    seed.Original = testcat::SeedJpeg(64, 48);
+    seed.Preview = testcat::SeedJpeg(32, 24);
+    seeded.SeedThreeImages();
+    seed.Con().BeginTrans();
+    for (int i = 3; i < kImages; ++i) {
+        seed.Thumb = stored[std::size_t(i) % stored.size()];
+        seed.AddImage(nullptr,
+                      {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
+    }
+    seed.Con().CommitTrans();
+
+    TJOVOptionen options;
+    TJOVLanguage language;
+    if (!ReadSettings(options, language)) {
+        std::printf("catalogue: settings not readable\n");
+        return;
+    }
+    options.JOV()->SetInitView(conInitViewMatrix);
+    options.GEN()->SetDBProtocol(seeded.Cat->Protocol());
+    options.GEN()->SetDBODBC(seeded.Cat->ConnectionString());
+    options.GEN()->SetDBDatabase(seeded.Cat->DatabaseName());
+    const double before = ResidentMB();
+    TfrmMain main(&options, &language);
+    main.SetBounds(0, 0, 1920, 1080);
+    main.Show();
+    Pump([] { return false; }, 300);
+    const double window = ResidentMB();
+    if (main.ConnectDB() != 0) {
+        std::printf("catalogue: the main window did not connect\n");
+        return;
+    }
+    main.ShowTreeSheet(true);
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(tIDBDatumJahr);
+    params.SetID(seed[QStringLiteral("Y")]);
+    QElapsedTimer t;
+    t.start();
+    main.QueryDB()->DoImageListQuery(&params);
+    TJOVDLDataList *list = main.QueryDB()->DataList();
+    Pump([&] { return list->Count() >= kImages - 1 && ScreenLoaded(main); }, 120000);
+    const double firstScreen = double(t.nsecsElapsed()) / 1e6;
+    const double listed = ResidentMB();
+    // Paged through the whole list as the user would with Page Down.
+    int pages = 0;
+    while (list->ActiveItemIndex() < list->Count() - 1 && pages < 2000) {
+        main.Command(QStringLiteral("AcNavPageDown"))->Execute();
+        Pump([&] { return ScreenLoaded(main); }, 20000);
+        ++pages;
+    }
+    const double browsed = ResidentMB();
+    std::printf("catalogue of %d images (MariaDB), 1920 x 1080:\n", list->Count());
+    std::printf("  year chosen to first screen of thumbnails   %7.1f ms\n", firstScreen);
+    std::printf("  resident: before window %6.1f MB, window %6.1f MB, listed %6.1f MB, after "
+                "paging %d screens to the end %6.1f MB (target under 300 MB)\n",
+                before, window, listed, pages, browsed);
+    main.DisConnectDB();
+}
+#endif
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    gMainClock.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--child")
+        return Child(QString::fromLocal8Bit(argv[2]));
+    QTemporaryDir dir;
+    const QString home = dir.path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_FOLDER")) {
+        const QString folder = argc > 1
+                                   ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/"
+                                   : MakeFolder(dir, 1000);
+        if (folder.isEmpty()) {
+            std::fprintf(stderr, "no camera JPEGs\n");
+            return 1;
+        }
+        StartPart(folder, home);
+    }
+#ifdef JOV_BENCH_CATALOGUE
+    if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_CATALOGUE")) {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        CataloguePart();
+    }
+#endif
+    return 0;
+}

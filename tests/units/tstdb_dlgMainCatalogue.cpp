@@ -1,0 +1,295 @@
+// The main window against real catalogues on MariaDB and on Firebird (embedded): the login dialog
+// connects it, a refused login leaves it in folder mode, the catalogue tree switches the window to
+// catalogue mode and lists the images of a date, the folder tree switches it back, and disconnect
+// ends catalogue mode. The typed login goes through the settings' connection template as a user's
+// would.
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVVarnok.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
+#include "catalogue_seed.h"
+#include "claActnMenus.h"
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVTreeView.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "dlgLogin.h"
+#include "dlgMain.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+using testcat::TSeededCatalogue;
+
+namespace {
+
+// The login a user would type, and the settings' template that turns it into the connection.
+struct TLogin
+{
+    QString Template, Host, Database, User, Password;
+};
+
+TLogin LoginOf(const QString &AConnection)
+{
+    TLogin login;
+    QStringList parts;
+    for (const QString &part : AConnection.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        const QString key = part.left(eq).trimmed().toUpper();
+        const QString value = part.mid(eq + 1);
+        QString *slot = nullptr;
+        QString marker;
+        if (key == QLatin1String("SERVER"))
+            slot = &login.Host, marker = QStringLiteral("::SERVER::");
+        else if (key == QLatin1String("DATABASE") || key == QLatin1String("DBNAME"))
+            slot = &login.Database, marker = QStringLiteral("::DATABASE::");
+        else if (key == QLatin1String("UID"))
+            slot = &login.User, marker = QStringLiteral("::USER::");
+        else if (key == QLatin1String("PWD"))
+            slot = &login.Password, marker = QStringLiteral("::PASSWORD::");
+        if (slot) {
+            *slot = value;
+            parts << part.left(eq + 1) + marker;
+        } else {
+            parts << part;
+        }
+    }
+    login.Template = parts.join(QLatin1Char(';'));
+    if (login.Host.isEmpty())
+        login.Host = QStringLiteral("localhost");
+    return login;
+}
+
+class MainCatalogue : public testing::TestWithParam<testcat::System>
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramName(QStringLiteral("JOVSystem"));
+        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
+                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
+                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
+        ASSERT_TRUE(FOptions.ReadConfig());
+        FLanguage.SetJOVOptionen(&FOptions);
+        ASSERT_TRUE(FLanguage.Init());
+        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
+                                      const QString &) { FErrors << msg; });
+        JOV_MAKE_SEEDED_CATALOGUE(FSeed, GetParam(), 4);
+        FSeed.SeedThreeImages();
+        FLogin = LoginOf(FSeed.Cat->ConnectionString());
+        FOptions.GEN()->SetDBProtocol(FSeed.Cat->Protocol());
+        FOptions.GEN()->SetDBODBC(FLogin.Template);
+        FOptions.GEN()->SetDBHostName(QStringLiteral("alt"));
+        FOptions.JOV()->SetDBAutoConnect(false);
+        FOptions.JOV()->SetInitView(conInitViewMatrix);
+    }
+    void TearDown() override
+    {
+        TDialogs::SetPresenter(nullptr);
+        TTrace::SetErrorWindow(nullptr);
+        SetProgramName(QString());
+    }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+
+    // Runs the connect command with the login dialog answered by these entries.
+    void Login(TfrmMain &AMain, const QString &ADatabase, bool AOk = true)
+    {
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+            auto *dlg = dynamic_cast<TfrmLogin *>(r.Window);
+            if (!dlg)
+                return TDialogs::DefaultAnswer(r.Buttons);
+            if (FLogins++ == 0)
+                EXPECT_EQ(dlg->EdtHost()->Text(), QStringLiteral("alt")) << "preset from the settings";
+            dlg->EdtHost()->SetText(FLogin.Host);
+            dlg->EdtDatabase()->SetText(ADatabase);
+            dlg->EdtUsername()->SetText(FLogin.User);
+            dlg->EdtPassword()->SetText(FLogin.Password);
+            (AOk ? dlg->BtnOK() : dlg->BtnAbort())->Click();
+            return dlg->ModalResult();
+        });
+        AMain.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+        TDialogs::SetPresenter(nullptr);
+    }
+
+    int RowOf(TJOVTreeView *ATree, const QString &ACaption) const
+    {
+        for (int i = 0; i < ATree->Count(); ++i)
+            if (ATree->GetItem(i)->Item->Caption() == ACaption)
+                return i;
+        return -1;
+    }
+
+    TJOVOptionen FOptions;
+    TJOVLanguage FLanguage;
+    QStringList FErrors;
+    TSeededCatalogue FSeed;
+    TLogin FLogin;
+    int FLogins = 0;
+};
+
+TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    // Aborted: nothing changes and the command is offered again.
+    Login(main, FLogin.Database, false);
+    EXPECT_FALSE(main.Connected());
+    EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+    EXPECT_TRUE(FErrors.isEmpty());
+
+    // A catalogue that is not there: the error box of a refused connection, folder mode stays.
+    Login(main, FLogin.Database + QStringLiteral("_fehlt"));
+    EXPECT_FALSE(main.Connected());
+    EXPECT_EQ(FErrors, QStringList{Error(10)});
+    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
+    FErrors.clear();
+
+    // The right one.
+    Login(main, FLogin.Database);
+    ASSERT_TRUE(main.Connected()) << FErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FErrors.isEmpty());
+    EXPECT_EQ(main.StatusText(0), S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') +
+                                      FLogin.Database);
+    EXPECT_EQ(FOptions.GEN()->DBDatabase(), FLogin.Database) << "the typed login is kept";
+    EXPECT_FALSE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+    EXPECT_TRUE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
+    EXPECT_TRUE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible())
+        << "folder images may now be imported";
+    ASSERT_GT(main.DBTree()->Count(), 1) << "the catalogue tree's first level is loaded";
+    EXPECT_EQ(main.CurrentQuery(), static_cast<TJOVDLQuery *>(main.QueryFile()));
+
+    // Camera photos imported by the worker: each import's done handler adds the date nodes the
+    // catalogue did not have, and the tree shows them without a reload.
+    auto yearRows = [&] {
+        QStringList years;
+        for (int i = 0; i < main.DBTree()->Count(); ++i)
+            if (main.DBTree()->GetItem(i)->Item->ItemTyp() == tIDBDatumJahr)
+                years << main.DBTree()->GetItem(i)->Item->Caption();
+        return years;
+    };
+    EXPECT_EQ(yearRows(), (QStringList{QStringLiteral("2023"), QStringLiteral("2024")}));
+    const QDir camera(testenv::TestDataFolder() + QStringLiteral("jpeg/camera"));
+    const QStringList photos = camera.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_GE(photos.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(camera.filePath(photos[i]));
+        task->OnTaskDone = [&main](TObject *t) { main.TaskDoneAddImage(t); };
+        main.Worker()->AddTask(std::move(task));
+    }
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return main.Worker()->WorkerTodoCount() == 0 && yearRows().size() > 2; }, 60000))
+        << yearRows().join(QLatin1Char(' ')).toStdString();
+    for (const QString &year : yearRows())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}$")).match(year).hasMatch())
+            << year.toStdString();
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+
+    // Catalogue mode.
+    main.ShowTreeSheet(true);
+    ASSERT_TRUE(main.TreeSheetCatalogue());
+    EXPECT_EQ(main.CurrentQuery(), static_cast<TJOVDLQuery *>(main.QueryDB()));
+    EXPECT_TRUE(main.Command(QStringLiteral("AcTreeFotoalbumAdd"))->Visible());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcTreeDirImport"))->Visible());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivCut"))->Visible());
+    EXPECT_TRUE(main.Command(QStringLiteral("AcSubImageAktivKeyword"))->Visible());
+    for (const char *caption : {"2024", "05.2024"}) {
+        const int row = RowOf(main.DBTree(), QLatin1String(caption));
+        ASSERT_GE(row, 0) << caption;
+        main.DBTree()->Expand(row);
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return main.DBTree()->Count() > row + 1; }, 10000))
+            << caption;
+    }
+    const int day = RowOf(main.DBTree(), QStringLiteral("17.05.2024"));
+    ASSERT_GE(day, 0);
+    main.DBTree()->ImageMouseUp(mbLeft, main.DBTree()->GetItem(day)->Level * 16 + 60,
+                                day * TJOVTreeView::kItemHeight - main.DBTree()->Position() + 11);
+    TJOVDLDataList *list = main.QueryDB()->DataList();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return list->Count() == 3; }, 20000)) << list->Count();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return list->ActiveItemIndex() == 0; }, 10000));
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return main.StatusText(2) == QStringLiteral("Bild 1 von 3"); }, 10000))
+        << main.StatusText(2).toStdString();
+    EXPECT_TRUE(main.Command(QStringLiteral("AcNavNext"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcNavPrev"))->Enabled());
+    // The filter's automatic rating: views against the most viewed image; before any image was
+    // viewed (largest count 0) every image rates 0 instead of a division by zero.
+    const int rawA = [&] {
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->GetRaw(i)->Titel() == TSeededCatalogue::kTitleA)
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(rawA, 0);
+    struct RatingCase
+    {
+        int Max;
+        double Expected;
+    } ratings[] = {{0, 0.0}, {3, 5.0}, {6, 2.5}};
+    for (const RatingCase &c : ratings) {
+        main.Varnok()->Optionen()->SetViewCountMax(c.Max);
+        QVariant value;
+        main.DoOnFilterGetValue(nullptr, rawA, vtRatingAuto, value);
+        EXPECT_DOUBLE_EQ(value.toDouble(), c.Expected) << "largest view count " << c.Max;
+    }
+    main.Command(QStringLiteral("AcNavLast"))->Execute();
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return main.StatusText(2) == QStringLiteral("Bild 3 von 3"); }, 10000));
+    EXPECT_FALSE(main.Command(QStringLiteral("AcNavNext"))->Enabled());
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(&main),
+                      QStringLiteral("dlgMain_catalogue_") +
+                          QLatin1String(testcat::SystemName(GetParam())));
+
+    // Back to folder mode, then the connection ends.
+    main.ShowTreeSheet(false);
+    EXPECT_EQ(main.CurrentQuery(), static_cast<TJOVDLQuery *>(main.QueryFile()));
+    EXPECT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCut"))->Visible());
+    main.ShowTreeSheet(true);
+    main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
+    EXPECT_FALSE(main.Connected());
+    EXPECT_FALSE(main.TreeSheetCatalogue()) << "disconnecting goes back to the folders first";
+    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+    EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, MainCatalogue,
+                         testing::Values(testcat::System::MariaDB, testcat::System::Firebird),
+                         [](const auto &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
+
+} // namespace

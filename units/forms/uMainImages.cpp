@@ -1,0 +1,355 @@
+#include "uMainImages.h"
+
+#include "claImageList.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <functional>
+
+namespace mainimages {
+
+namespace {
+
+constexpr int kSize = 30;
+
+// A symbol on a rounded tile; the grey twin uses the same shapes in grey.
+QImage Tile(bool ADisabled, const std::function<void(QPainter &, const QColor &)> &ADraw)
+{
+    QImage image(kSize, kSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = ADisabled ? QColor(160, 160, 160) : QColor(40, 70, 120);
+    ADraw(p, ink);
+    return image;
+}
+
+void Arrow(QPainter &p, const QColor &ink, bool ALeft, double AX)
+{
+    QPolygonF tri;
+    if (ALeft)
+        tri << QPointF(AX + 8, 7) << QPointF(AX, 15) << QPointF(AX + 8, 23);
+    else
+        tri << QPointF(AX, 7) << QPointF(AX + 8, 15) << QPointF(AX, 23);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPolygon(tri);
+}
+
+void Text(QPainter &p, const QColor &ink, const QString &AText, int APixel, QRect ARect = {})
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(APixel);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(ARect.isNull() ? QRect(0, 0, kSize, kSize) : ARect, Qt::AlignCenter, AText);
+}
+
+void SortArrow(QPainter &p, const QColor &ink, bool AUp)
+{
+    p.setPen(QPen(ink, 2));
+    p.drawLine(QPointF(23, 6), QPointF(23, 24));
+    QPolygonF head;
+    if (AUp)
+        head << QPointF(19, 11) << QPointF(23, 5) << QPointF(27, 11);
+    else
+        head << QPointF(19, 19) << QPointF(23, 25) << QPointF(27, 19);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPolygon(head);
+}
+
+void Rotate(QPainter &p, const QColor &ink, bool ALeft)
+{
+    p.setPen(QPen(ink, 3));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r(7, 7, 16, 16);
+    p.drawArc(r, ALeft ? 90 * 16 : 0, ALeft ? 270 * 16 : -270 * 16);
+    QPolygonF head;
+    if (ALeft)
+        head << QPointF(15, 2) << QPointF(9, 7) << QPointF(15, 12);
+    else
+        head << QPointF(15, 2) << QPointF(21, 7) << QPointF(15, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPolygon(head);
+}
+
+void Loupe(QPainter &p, const QColor &ink, const QString &ASign)
+{
+    p.setPen(QPen(ink, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 16, 16));
+    p.drawLine(QPointF(18, 18), QPointF(26, 26));
+    Text(p, ink, ASign, 13, QRect(4, 3, 16, 16));
+}
+
+void Plug(QPainter &p, const QColor &ink, bool AConnected, bool ADisabled)
+{
+    p.setPen(QPen(ink, 2.5));
+    p.setBrush(Qt::NoBrush);
+    // A database drum.
+    p.drawEllipse(QRectF(5, 4, 14, 6));
+    p.drawLine(QPointF(5, 7), QPointF(5, 20));
+    p.drawLine(QPointF(19, 7), QPointF(19, 20));
+    p.drawArc(QRectF(5, 17, 14, 6), 180 * 16, 180 * 16);
+    if (AConnected) {
+        p.setPen(QPen(ADisabled ? ink : QColor(30, 150, 60), 3));
+        p.drawLine(QPointF(19, 23), QPointF(22, 26));
+        p.drawLine(QPointF(22, 26), QPointF(28, 16));
+    } else {
+        p.setPen(QPen(ADisabled ? ink : QColor(190, 40, 40), 3));
+        p.drawLine(QPointF(19, 17), QPointF(27, 25));
+        p.drawLine(QPointF(27, 17), QPointF(19, 25));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TImageList> CreateMainImages(bool ADisabled)
+{
+    auto list = std::make_unique<TImageList>(kSize, kSize);
+    const bool d = ADisabled;
+    for (int i = 0; i < imCount; ++i) {
+        QImage image = Tile(d, [&](QPainter &p, const QColor &ink) {
+            switch (TIndex(i)) {
+            case imClose:
+                p.setPen(QPen(d ? ink : QColor(180, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(8, 8, 22, 22);
+                p.drawLine(22, 8, 8, 22);
+                break;
+            case imConnect:
+                Plug(p, ink, true, d);
+                break;
+            case imDisconnect:
+                Plug(p, ink, false, d);
+                break;
+            case imMetaOn:
+                Text(p, ink, QStringLiteral("M+"), 13);
+                break;
+            case imMetaOff:
+                Text(p, ink, QStringLiteral("M−"), 13);
+                break;
+            case imSortNameAsc:
+            case imSortNameDesc:
+                Text(p, ink, QStringLiteral("A"), 14, QRect(1, 0, 18, kSize));
+                SortArrow(p, ink, i == imSortNameAsc);
+                break;
+            case imSortDateAsc:
+            case imSortDateDesc:
+                Text(p, ink, QStringLiteral("31"), 11, QRect(0, 0, 19, kSize));
+                SortArrow(p, ink, i == imSortDateAsc);
+                break;
+            case imSortFilterAsc:
+            case imSortFilterDesc: {
+                QPolygonF funnel;
+                funnel << QPointF(2, 7) << QPointF(17, 7) << QPointF(11, 15) << QPointF(11, 23)
+                       << QPointF(8, 21) << QPointF(8, 15);
+                p.setPen(Qt::NoPen);
+                p.setBrush(ink);
+                p.drawPolygon(funnel);
+                SortArrow(p, ink, i == imSortFilterAsc);
+                break;
+            }
+            case imNavFirst:
+                p.fillRect(QRectF(7, 7, 3, 16), ink);
+                Arrow(p, ink, true, 12);
+                break;
+            case imNavPrev:
+                Arrow(p, ink, true, 11);
+                break;
+            case imNavNext:
+                Arrow(p, ink, false, 11);
+                break;
+            case imNavLast:
+                Arrow(p, ink, false, 10);
+                p.fillRect(QRectF(20, 7, 3, 16), ink);
+                break;
+            case imRotateLeft:
+                Rotate(p, ink, true);
+                break;
+            case imRotateRight:
+                Rotate(p, ink, false);
+                break;
+            case imZoomIn:
+                Loupe(p, ink, QStringLiteral("+"));
+                break;
+            case imZoomOut:
+                Loupe(p, ink, QStringLiteral("−"));
+                break;
+            case imZoom100:
+                Text(p, ink, QStringLiteral("1:1"), 11);
+                break;
+            case imZoomFit:
+                p.setPen(QPen(ink, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(5, 7, 20, 16));
+                p.drawLine(QPointF(9, 11), QPointF(21, 19));
+                p.drawLine(QPointF(21, 11), QPointF(9, 19));
+                break;
+            case imColour: {
+                const QColor colours[] = {QColor(220, 60, 60), QColor(60, 170, 70),
+                                          QColor(60, 90, 210)};
+                for (int c = 0; c < 3; ++c) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(d ? ink : colours[c]);
+                    p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
+                }
+                break;
+            }
+            case imGray:
+                for (int c = 0; c < 3; ++c) {
+                    const int g = d ? 170 : 60 + c * 60;
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(QColor(g, g, g));
+                    p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
+                }
+                break;
+            case imFullScreen:
+                p.setPen(QPen(ink, 2.5));
+                p.drawLine(5, 5, 11, 5);
+                p.drawLine(5, 5, 5, 11);
+                p.drawLine(25, 5, 19, 5);
+                p.drawLine(25, 5, 25, 11);
+                p.drawLine(5, 25, 11, 25);
+                p.drawLine(5, 25, 5, 19);
+                p.drawLine(25, 25, 19, 25);
+                p.drawLine(25, 25, 25, 19);
+                break;
+            case imSlideShow:
+                p.setPen(QPen(ink, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRectF(4, 6, 22, 16));
+                Arrow(p, ink, false, 12);
+                break;
+            case imEdit:
+                p.setPen(QPen(ink, 4, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(8, 22, 21, 9);
+                p.setPen(QPen(ink, 1.5));
+                p.drawLine(5, 25, 8, 22);
+                break;
+            case imCount:
+                break;
+            }
+        });
+        list->Add(image);
+    }
+    return list;
+}
+
+std::unique_ptr<TImageList> CreateWorkerImages()
+{
+    auto list = std::make_unique<TImageList>(kSize, kSize);
+    const QColor colours[] = {QColor(200, 50, 50), QColor(150, 150, 150), QColor(40, 160, 70)};
+    for (const QColor &c : colours) {
+        QImage image(kSize, kSize, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.darker(130), 2));
+        p.setBrush(c);
+        p.drawEllipse(QRectF(5, 5, 20, 20));
+        p.end();
+        list->Add(image);
+    }
+    return list;
+}
+
+std::unique_ptr<TImageList> CreateTreeImages()
+{
+    auto list = std::make_unique<TImageList>(16, 16);
+    const QColor folder(230, 180, 60), edge(150, 110, 30), blue(60, 100, 170), grey(120, 120, 120);
+    for (int i = 0; i < 16; ++i) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(edge, 1));
+        switch (i) {
+        case 0:
+        case 1:
+            p.setBrush(folder.darker(110));
+            p.drawRect(QRectF(1.5, 3.5, 6, 3));
+            p.setBrush(i == 1 ? folder.lighter(115) : folder);
+            p.drawRect(QRectF(1.5, 5.5, 13, 8));
+            break;
+        case 2: // own files: a house
+            p.setPen(QPen(blue, 1));
+            p.setBrush(QColor(200, 220, 245));
+            p.drawPolygon(QPolygonF{QPointF(2, 8), QPointF(8, 2), QPointF(14, 8), QPointF(12.5, 8),
+                                    QPointF(12.5, 14), QPointF(3.5, 14), QPointF(3.5, 8)});
+            break;
+        case 3: // computer
+            p.setPen(QPen(grey, 1));
+            p.setBrush(QColor(200, 225, 250));
+            p.drawRect(QRectF(1.5, 2.5, 13, 9));
+            p.drawLine(QPointF(5, 14.5), QPointF(11, 14.5));
+            break;
+        case 4: // network
+        case 7:
+            p.setPen(QPen(blue, 1.5));
+            p.drawLine(QPointF(8, 3), QPointF(8, 12));
+            p.drawLine(QPointF(3, 12), QPointF(13, 12));
+            p.setBrush(QColor(200, 220, 245));
+            p.drawEllipse(QRectF(5, 1, 6, 5));
+            break;
+        case 10: // dates: a calendar sheet
+            p.setPen(QPen(QColor(160, 60, 60), 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(1.5, 2.5, 13, 12));
+            p.fillRect(QRectF(2, 3, 12, 3), QColor(200, 70, 70));
+            break;
+        case 11: // albums: a stack of pictures
+        case 12:
+            p.setPen(QPen(QColor(70, 120, 70), 1));
+            p.setBrush(QColor(170, 215, 170));
+            p.drawRect(QRectF(4.5, 1.5, 10, 8));
+            p.setBrush(i == 12 ? QColor(230, 230, 230) : QColor(120, 190, 120));
+            p.drawRect(QRectF(1.5, 5.5, 10, 8));
+            break;
+        case 13: // categories and keywords: a label
+        case 14:
+        case 15:
+            p.setPen(QPen(QColor(120, 80, 150), 1));
+            p.setBrush(i == 15 ? QColor(230, 230, 230) : QColor(205, 180, 230));
+            p.drawPolygon(QPolygonF{QPointF(1.5, 8), QPointF(6, 3.5), QPointF(14.5, 3.5),
+                                    QPointF(14.5, 12.5), QPointF(6, 12.5)});
+            break;
+        default: // drives
+            p.setPen(QPen(grey, 1));
+            p.setBrush(QColor(215, 215, 215));
+            p.drawRect(QRectF(1.5, 5.5, 13, 6));
+            p.fillRect(QRectF(11, 8, 2, 1.5), QColor(60, 170, 60));
+            break;
+        }
+        p.end();
+        list->Add(image);
+    }
+    return list;
+}
+
+std::unique_ptr<TImageList> CreateFilterStatusImages()
+{
+    auto list = std::make_unique<TImageList>(23, 22);
+    for (int frame = 0; frame < 2; ++frame) {
+        QImage image(23, 22, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPolygonF funnel;
+        funnel << QPointF(2, 3) << QPointF(21, 3) << QPointF(13, 12) << QPointF(13, 20)
+               << QPointF(10, 18) << QPointF(10, 12);
+        p.setPen(Qt::NoPen);
+        p.setBrush(frame == 0 ? QColor(40, 70, 120) : QColor(90, 140, 210));
+        p.drawPolygon(funnel);
+        p.end();
+        list->Add(image);
+    }
+    return list;
+}
+
+} // namespace mainimages
