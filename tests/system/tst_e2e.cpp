@@ -5,7 +5,8 @@
 //   over as a later start would, imports the folder through the import command with the window's
 //   worker, files the photos into a new album, lists the album, and on its first photo types a
 //   title and author (with quote, backslash, percent and a :NAME: marker), gives four stars and adds
-//   a keyword through the information view's editors; then exports the album's photos and writes a
+//   a keyword through the information view's editors, sets a keyword filter that leaves that photo
+//   alone; then exports the album's photos and writes a
 //   photo index of them through the command units the menus call;
 // - JOVTest (a program of its own, so started as one: e2e_jovtest) runs a plan against the same
 //   catalogue that stores one generated picture.
@@ -19,6 +20,8 @@
 #include "cJOVDLData.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterInfo.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
@@ -39,6 +42,9 @@
 #include "claJOVAdminDataModul.h"
 #include "claJOVAdminLog.h"
 #include "claJOVAnimationPanel.h"
+#include "claJOVFilterSelection.h"
+#include "claJOVFilterSelectionParams.h"
+#include "claJOVKeywordFilterView.h"
 #include "claJOVIPTCView.h"
 #include "claJOVImageRatingView.h"
 #include "claJOVImageRatingViewItem.h"
@@ -75,6 +81,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -507,6 +514,42 @@ void EndToEnd::SystemWorks()
         EXPECT_EQ(worker->GetTaskDone(i)->Return(), 0) << "edit task " << i - beforeEdit;
     EXPECT_TRUE(Wait([&] { return view->DataSaved(); }));
     EXPECT_EQ(data->Titel(), kTitle) << "the shown image took the saved title";
+
+    // A keyword filter set in the window's filter sheet leaves exactly the tagged photo.
+    {
+        TJOVFilterSelectionPanelItem *row = nullptr;
+        for (int i = 0; i < 3 && !row; ++i)
+            if (TJOVFilterSelection *selection = main.FilterSelection(i))
+                if (TJOVFilterSelectionPanel *panel = selection->PanelOf(fstUserKeywords))
+                    row = panel->Row(0);
+        ASSERT_NE(row, nullptr) << "the window offers a keyword filter";
+        auto *editor = dynamic_cast<TJOVFilterSelectionParamsKeywords *>(row->Parameter());
+        ASSERT_NE(editor, nullptr);
+        editor->View()->EditLine()->Edit()->SetText(kKeyword);
+        QTest::keyClick(editor->View()->EditLine()->Edit()->Editor(), Qt::Key_Return);
+        row->SetAktiv(true);
+        TJOVDLFilter *filter = main.Filter();
+        auto passing = [&] {
+            QList<int> ids;
+            const int aktiv = filter->CountAktiv();
+            for (int i = 0; i < list->Count(); ++i) {
+                TJOVDLDataListItem *item = list->GetRaw(i);
+                if (item->NeedFilterUpdate())
+                    return QList<int>{-1};
+                if (item->FilterInfo()->CountAktiv() == aktiv)
+                    if (auto *db = dynamic_cast<TJOVDLDataListItemDB *>(item))
+                        ids << db->ID();
+            }
+            return ids;
+        };
+        EXPECT_TRUE(Wait([&] { return passing() == QList<int>{FTitledId}; }))
+            << passing().size() << " pass";
+        QApplication::processEvents();
+        testscreens::Save(testscreens::Grab(&main),
+                          QStringLiteral("e2e_JOVSystem_filter_") + SystemName());
+        row->SetAktiv(false);
+        EXPECT_TRUE(Wait([&] { return passing().size() == kPhotoCount; }));
+    }
 
     // Export of the album's photos, then a photo index of them, as the menus will call them.
     TImageCommandItems chosen;
