@@ -18,6 +18,7 @@
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
+#include "claJOVImageInfoScreenFilter.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
@@ -266,6 +267,10 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     main.Command(QStringLiteral("AcNavLast"))->Execute();
     EXPECT_TRUE(testenv::WaitUntil(
         [&] { return main.StatusText(2) == QStringLiteral("Bild 3 von 3"); }, 10000));
+    // The filter layers over the viewers follow the shown image.
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return main.FilterInfoScreen()->Item() == list->ActiveItem(); }, 10000));
+    EXPECT_EQ(main.BigFilterInfoScreen()->Item(), list->ActiveItem());
     EXPECT_FALSE(main.Command(QStringLiteral("AcNavNext"))->Enabled());
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main),

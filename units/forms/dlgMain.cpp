@@ -27,6 +27,7 @@
 #include "claJOVFilterSelection.h"
 #include "claJOVFilterThreadStatus.h"
 #include "claJOVImage.h"
+#include "claJOVImageInfoScreenFilter.h"
 #include "claJOVImageRatingImages.h"
 #include "claJOVInfo.h"
 #include "claJOVLanguage.h"
@@ -829,6 +830,11 @@ void TfrmMain::WireDataLayer()
         image->OnZoomChanged = [this](TObject *) { EnableDisableImageFkt(1); };
         image->SetQuery(FCurrent);
     }
+    // The filter result of the shown image, over the preview and the single image.
+    FFilterInfoScreen = new TJOVImageInfoScreenFilter(FImgPreview);
+    FImgPreview->SetInfoScreen(FFilterInfoScreen);
+    FBigFilterInfoScreen = new TJOVImageInfoScreenFilter(FImgBigPreview);
+    FImgBigPreview->SetInfoScreen(FBigFilterInfoScreen);
     FInfo->SetRastol(FRastol.get());
     FInfo->SetNavImageList(FMainImages.get());
     FInfo->SetNavDisableImageList(FMainImagesDisabled.get());
@@ -1111,10 +1117,23 @@ void TfrmMain::ShowTreeSheet(bool ACatalogue)
 
 // ---------------------------------------------------------------- refresh routines
 
+void TfrmMain::SyncFilterLayers()
+{
+    // The layers keep a list item: after any change of the list they take its active item anew,
+    // so that none keeps an item the list has dropped.
+    TJOVDLDataList *list = FCurrent ? FCurrent->DataList() : nullptr;
+    TJOVDLDataListItem *active = list && list->Count() > 0 ? list->ActiveItem() : nullptr;
+    if (FFilterInfoScreen && FFilterInfoScreen->Item() != active)
+        FFilterInfoScreen->SetItem(active);
+    if (FBigFilterInfoScreen && FBigFilterInfoScreen->Item() != active)
+        FBigFilterInfoScreen->SetItem(active);
+}
+
 void TfrmMain::UpdateImageList(bool AContent, bool AScrollbar, bool APosition)
 {
     if (FDestroying || !FCurrent)
         return;
+    SyncFilterLayers();
     const int active = FCurrent->DataList()->ActiveItemIndex();
     if (CentreSheet() == kSheetStrip) {
         if (AScrollbar)
@@ -1607,6 +1626,7 @@ void TfrmMain::OnImageUpdate()
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageUpdate"), [&] {
         UpdateImage();
+        SyncFilterLayers();
         EnableDisableImageFkt(FCurrent->DataList()->Count() > 0 ? 1 : 0);
         SetImageListSubMenuCaption();
         UpdateListPosition();

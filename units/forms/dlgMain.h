@@ -43,6 +43,7 @@ class TJOVFilmstreifen;
 class TJOVFilterSelection;
 class TJOVFilterThreadStatus;
 class TJOVImage;
+class TJOVImageInfoScreenFilter;
 class TJOVInfo;
 class TJOVLanguage;
 class TJOVOptionen;
@@ -113,6 +114,8 @@ public:
     TJOVImage *ImgPreview() const { return FImgPreview; }
     TJOVImage *ImgBigPreview() const { return FImgBigPreview; }
     TJOVInfo *Info() const { return FInfo; }
+    TJOVImageInfoScreenFilter *FilterInfoScreen() const { return FFilterInfoScreen; }
+    TJOVImageInfoScreenFilter *BigFilterInfoScreen() const { return FBigFilterInfoScreen; }
     TJOVTreeView *FileTree() const { return FFileTree; }
     TJOVTreeView *DBTree() const { return FDBTree; }
     TJOVFilterSelection *FilterSelection(int AIndex) const { return FFilterSelect[AIndex]; }
@@ -185,6 +188,7 @@ private:
     void WireDataLayer();
     void InitLanguage();
     void PlaceClient();
+    void SyncFilterLayers();
     void ApplyStates(const TCommandStates &AStates);
     TAction *AddAction(const QString &AName, const QString &ACategory, int ACaption, int AHint,
                        int AImage = -1, int AGroup = 0);
@@ -281,5 +285,8 @@ private:
     TJOVImage *FImgBigPreview = nullptr;
     TJOVViewToolbar *FImgBigToolbar = nullptr;
     TJOVInfo *FInfo = nullptr;
+    // The filter layers over the preview and the single image (owned by their viewers).
+    TJOVImageInfoScreenFilter *FFilterInfoScreen = nullptr;
+    TJOVImageInfoScreenFilter *FBigFilterInfoScreen = nullptr;
     TStatusBar *FStatusBar = nullptr;
 };
