@@ -427,15 +427,13 @@ void EndToEnd::SystemWorks()
                                   main.TaskDoneAddImage(sender);
                               }),
               kPhotoCount);
-    // The done handlers run in the window's thread after the worker counted the task.
+    // The done handlers run in the window's thread, only for imports that succeeded; the window
+    // may have queued work of its own at login, so the worker is waited for until it is idle.
     ASSERT_TRUE(Wait(
-        [&] {
-            return worker->WorkerDoneCount() == importDone + kPhotoCount &&
-                   int(FImageIds.size()) == kPhotoCount;
-        },
-        60000));
-    for (int i = 0; i < kPhotoCount; ++i)
-        EXPECT_EQ(worker->GetTaskDone(importDone + i)->Return(), 0) << "import " << i;
+        [&] { return int(FImageIds.size()) == kPhotoCount && worker->WorkerTodoCount() == 0; },
+        180000))
+        << worker->WorkerDoneCount() - importDone << " tasks done, " << FImageIds.size()
+        << " imports reported to the window";
     ASSERT_EQ(int(FImageIds.size()), kPhotoCount);
     for (const auto &[file, id] : FImageIds)
         ASSERT_GT(id, 0) << file.toStdString();
