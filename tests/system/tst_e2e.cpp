@@ -1,0 +1,727 @@
+// The three programs in turn on one catalogue, on MariaDB and on Firebird (embedded), each driven
+// offscreen through its real main window as a user would:
+// - JOVAdmin's window creates the catalogue from its create command, the dialog filled in;
+// - JOVSystem's window logs in through its login dialog, shows a folder of camera photos handed
+//   over as a later start would, imports the folder through the import command with the window's
+//   worker, files the photos into a new album, lists the album, and on its first photo types a
+//   title and author (with quote, backslash, percent and a :NAME: marker), gives four stars and adds
+//   a keyword through the information view's editors, sets a keyword filter that leaves that photo
+//   alone; then exports the album's photos and writes a
+//   photo index of them through the command units the menus call;
+// - JOVTest (a program of its own, so started as one: e2e_jovtest) runs a plan against the same
+//   catalogue that stores one generated picture.
+// Afterwards the catalogue is read by SQL of its own and must hold exactly that: the imported photos
+// plus the workbench's picture, the album with its members, the title and author as typed, the
+// rating and the keyword; the export folder holds one JPEG per photo and the index sheet is a JPEG.
+// Each main window's picture is saved as build/screens/e2e_<program>_<system>.png.
+
+#include "../admin/ui/adminwin_fixture.h"
+#include "../platform/db/dbtestenv.h"
+#include "cJOVDLData.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterInfo.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLQueryParams.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
+#include "cJOVDLWorkerTaskDBAlbumAdd.h"
+#include "cJOVDLWorkerTaskDBImageAlbumConnect.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "cJOVDLWorkerTaskImageIndex.h"
+#include "cJOVVarnok.h"
+#include "catalogue_fixture.h"
+#include "claADOConnection.h"
+#include "claADOQuery.h"
+#include "claButtons.h"
+#include "claComCtrls.h"
+#include "claDialogs.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVAdminLog.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVFilterSelection.h"
+#include "claJOVFilterSelectionParams.h"
+#include "claJOVKeywordFilterView.h"
+#include "claJOVIPTCView.h"
+#include "claJOVImageRatingView.h"
+#include "claJOVImageRatingViewItem.h"
+#include "claJOVInfo.h"
+#include "claJOVInfoViewPanelEdit.h"
+#include "claJOVKeywordEdit.h"
+#include "claJOVKeywordView.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJPEGImage.h"
+#include "claStdCtrls.h"
+#include "claTrace.h"
+#include "dlgAdminCreateDatabase.h"
+#include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminMain.h"
+#include "dlgLogin.h"
+#include "dlgMain.h"
+#include "frmAdminAdmLogin.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uDBConnectionString.h"
+#include "uExport.h"
+#include "uFileCommands.h"
+#include "uFiles.h"
+#include "uPhotoIndex.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <unistd.h>
+
+using testcat::System;
+
+namespace {
+
+const char *const kPhotos[] = {
+    "exif-samples__Canon_40D.jpg",         "exif-samples__fujifilm-dx10.jpg",
+    "exif-samples__Konica_Minolta_DiMAGE_Z3.jpg", "exif-samples__Nikon_D70.jpg",
+    "exif-samples__kodak-dc240.jpg",
+};
+constexpr int kPhotoCount = int(std::size(kPhotos));
+
+// What a user types where the program would be tempted to read markers, quotes or wildcards.
+const QString kTitle = QStringLiteral("O'Brien\\ 50% :AUTOR:");
+const QString kAuthor = QStringLiteral("Anna 'Nina' Müller\\%_");
+const QString kKeyword = QStringLiteral("Strand_100%");
+const QString kAlbum = QStringLiteral("Reise 'Süd' 100%");
+
+// The parts of a connection string a user types into a login dialog, and the settings' template
+// with the markers in their place.
+struct TLogin
+{
+    QString Template, Host, Database, User, Password;
+};
+
+TLogin LoginOf(const QString &AConnection)
+{
+    TLogin login;
+    TDBConnectionString parsed = TDBConnectionString::Parse(AConnection);
+    TDBConnectionString result;
+    for (const auto &item : parsed.Items) {
+        const QString key = item.first.toUpper();
+        QString *slot = nullptr;
+        QString marker;
+        if (key == QLatin1String("SERVER"))
+            slot = &login.Host, marker = QStringLiteral("::SERVER::");
+        else if (key == QLatin1String("DATABASE") || key == QLatin1String("DBNAME"))
+            slot = &login.Database, marker = QStringLiteral("::DATABASE::");
+        else if (key == QLatin1String("UID") || key == QLatin1String("USER"))
+            slot = &login.User, marker = QStringLiteral("::USER::");
+        else if (key == QLatin1String("PWD") || key == QLatin1String("PASSWORD"))
+            slot = &login.Password, marker = QStringLiteral("::PASSWORD::");
+        if (slot) {
+            *slot = item.second;
+            result.Items.emplace_back(item.first, marker);
+        } else {
+            result.Items.push_back(item);
+        }
+    }
+    login.Template = result.Build();
+    if (login.Host.isEmpty())
+        login.Host = QStringLiteral("localhost");
+    return login;
+}
+
+QString WithDatabase(const QString &AConnection, const QString &ADatabase)
+{
+    TDBConnectionString cs = TDBConnectionString::Parse(AConnection);
+    bool found = false;
+    for (auto &item : cs.Items)
+        if (item.first.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0)
+            item.second = ADatabase, found = true;
+    if (!found)
+        cs.Items.emplace_back(QStringLiteral("DATABASE"), ADatabase);
+    return cs.Build();
+}
+
+// Drops the MariaDB catalogue and its two users when the test ends, however it ends.
+struct MariaDBCleanup
+{
+    QString AdminCs;
+    QString Schema;
+    QStringList Users;
+    ~MariaDBCleanup()
+    {
+        if (AdminCs.isEmpty())
+            return;
+        try {
+            TADOConnection admin;
+            admin.SetLoginPrompt(false);
+            admin.SetConnectionString(AdminCs);
+            admin.Open();
+            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Schema));
+            for (const QString &user : Users)
+                admin.Execute(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user));
+        } catch (const std::exception &) {
+        }
+    }
+};
+
+QString Unique(const char *AStem)
+{
+    return QStringLiteral("%1%2_%3")
+        .arg(QLatin1String(AStem))
+        .arg(getpid())
+        .arg(QRandomGenerator::global()->bounded(0x100000), 5, 16, QLatin1Char('0'));
+}
+
+// Runs the event loop until the condition holds; false after the bound.
+bool Wait(const std::function<bool()> &ACondition, int AMs = 30000)
+{
+    return testenv::WaitUntil(ACondition, AMs);
+}
+
+class EndToEnd : public testing::TestWithParam<System>
+{
+protected:
+    void TearDown() override
+    {
+        TDialogs::SetPresenter(nullptr);
+        TTrace::SetErrorWindow(nullptr);
+        SetProgramName(QString());
+    }
+
+    QString SystemName() const { return QLatin1String(testcat::SystemName(GetParam())); }
+
+    // JOVAdmin: the create command of the main window, its dialog filled in. Leaves the
+    // connection string of the new catalogue in FCatalogue (the test user's login on MariaDB).
+    void AdminCreates();
+    // JOVSystem: everything the user does in the main window, see the file's head.
+    void SystemWorks();
+    // JOVTest in its own process.
+    void WorkbenchRuns();
+    // The catalogue and the files hold exactly what was done.
+    void CatalogueHoldsIt();
+
+    std::unique_ptr<TADOConnection> Open() const
+    {
+        auto con = std::make_unique<TADOConnection>();
+        con->SetLoginPrompt(false);
+        con->SetConnectionString(FCatalogue);
+        con->Open();
+        return con;
+    }
+    int Count(const QString &ASql) const
+    {
+        auto con = Open();
+        TADOQuery q(con.get());
+        q.SetSQL(ASql);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+
+    QString FCatalogue;   // connection string of the catalogue the programs share
+    QString FDatabase;    // its name (MariaDB) or file (Firebird)
+    QString FProtocol;    // "mysql-5" or "firebird-2"
+    MariaDBCleanup FCleanup;
+    QString FPhotoFolder; // the folder of photos the user imports
+    std::map<QString, int> FImageIds; // file name -> image id
+    int FAlbumId = -1;
+    int FTitledId = -1;
+    QString FExportFolder;
+    QString FIndexFile;
+};
+
+void EndToEnd::AdminCreates()
+{
+    dbtest::PrepareClientEnvironment();
+    admwin::AdminSetting setting;
+    ASSERT_TRUE(setting.Read());
+    TJOVAdminDataModul modul;
+    modul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
+    const QString firebirdRoot = testenv::TempFolder() + QStringLiteral("firebird/");
+    QDir().mkpath(firebirdRoot);
+    {
+        QFile conf(firebirdRoot + QStringLiteral("databases.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("# Aliases\nsecurity.db = $(dir_secDb)/security3.fdb\n");
+    }
+    modul.SetFirebirdRootDir(firebirdRoot);
+    TfrmAdminMain window(&modul, setting.Optionen.get(), setting.Language.get());
+    window.Log()->SetProcessEvents(false);
+    admwin::DialogScript script;
+
+    if (GetParam() == System::MariaDB) {
+        const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+        if (adminCs.isEmpty())
+            GTEST_SKIP() << "no administrator login to the MariaDB server";
+        bool noServer = false;
+        const QString testCs = dbtest::MariaDBConnectionString(&noServer);
+        ASSERT_FALSE(testCs.isEmpty()) << "JOV_MARIADB_ODBC is not set";
+        const TLogin admin = LoginOf(adminCs);
+        setting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
+        // Every login of the run (the administrator's, then the new owner's) goes through the
+        // settings' template with the four markers, as a user's would.
+        TDBConnectionString tpl;
+        for (const auto &item : TDBConnectionString::Parse(adminCs).Items) {
+            const QString key = item.first.toUpper();
+            if (key != QLatin1String("SERVER") && key != QLatin1String("DATABASE") &&
+                key != QLatin1String("UID") && key != QLatin1String("PWD"))
+                tpl.Items.push_back(item);
+        }
+        tpl.Items.emplace_back(QStringLiteral("SERVER"), QStringLiteral("::SERVER::"));
+        tpl.Items.emplace_back(QStringLiteral("DATABASE"), QStringLiteral("::DATABASE::"));
+        tpl.Items.emplace_back(QStringLiteral("UID"), QStringLiteral("::USER::"));
+        tpl.Items.emplace_back(QStringLiteral("PWD"), QStringLiteral("::PASSWORD::"));
+        setting.Optionen->GEN()->SetDBODBC(tpl.Build());
+        FDatabase = Unique("jovtest_e2e");
+        const QString owner = Unique("jove2eo");
+        const QString user = Unique("jove2ed");
+        FCleanup.AdminCs = adminCs;
+        FCleanup.Schema = FDatabase;
+        FCleanup.Users = {owner, user};
+        script.On(QStringLiteral("TfrmAdminCreateDatabase"), [=, this](TForm *form) {
+            auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+            TFrameAdminAdmLogin *frame = dialog->LoginFrame();
+            frame->HostEdit()->SetText(admin.Host);
+            frame->AdminEdit()->SetText(admin.User);
+            frame->PasswordEdit()->SetText(admin.Password);
+            frame->ToggleButton()->Click();
+            dialog->NewSchemaEdit()->SetText(FDatabase);
+            dialog->NewOwner().User->SetText(owner);
+            dialog->NewOwner().Password->SetText(QStringLiteral("Own'er;pw"));
+            dialog->NewDefault().User->SetText(user);
+            dialog->NewDefault().Password->SetText(QStringLiteral("us\\er'pw"));
+            dialog->OKButton()->Click();
+            return dialog->ModalResult();
+        });
+        FProtocol = QStringLiteral("mysql-5");
+        FCatalogue = WithDatabase(testCs, FDatabase);
+    } else {
+        setting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+        const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
+        QDir().mkpath(folder);
+        const QString name = Unique("jove2e");
+        script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [=](TForm *form) {
+            auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+            dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
+            dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
+            dialog->SchemaEdit()->SetText(name);
+            dialog->FolderEdit()->SetText(folder);
+            // The embedded engine's own user list is not the test's to change.
+            dialog->Default().Check->SetChecked(false);
+            dialog->OKButton()->Click();
+            return dialog->ModalResult();
+        });
+        FProtocol = QStringLiteral("firebird-2");
+        FDatabase = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
+        FCatalogue = dbtest::FirebirdConnectionString(FDatabase);
+    }
+
+    window.SetBounds(0, 0, 900, 600);
+    window.Show();
+    window.AcDatabaseCreate->Execute();
+    const QString top =
+        window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
+    EXPECT_EQ(top, AdminStr(102)) << window.LogPane()->Text().toStdString();
+    EXPECT_FALSE(modul.AdminConnected()) << "the administrator's connection ends with the run";
+    QApplication::processEvents();
+    testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_") + SystemName());
+    if (GetParam() == System::Firebird)
+        ASSERT_TRUE(QFile::exists(FDatabase));
+    // The new catalogue is empty and at the newest version.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT MAX(MAJORDB) FROM JOV_VERSION")), 4);
+    window.Hide();
+}
+
+void EndToEnd::SystemWorks()
+{
+    SetProgramName(QStringLiteral("JOVSystem"));
+    testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
+                                QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
+                                QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
+    TJOVOptionen options;
+    ASSERT_TRUE(options.ReadConfig());
+    TJOVLanguage language;
+    language.SetJOVOptionen(&options);
+    ASSERT_TRUE(language.Init());
+    QStringList errors;
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { errors << msg; });
+    const TLogin login = LoginOf(FCatalogue);
+    options.GEN()->SetDBProtocol(FProtocol);
+    options.GEN()->SetDBODBC(login.Template);
+    options.JOV()->SetDBAutoConnect(false);
+    options.JOV()->SetInitView(conInitViewMatrix);
+
+    // The login dialog is answered as the user would; every other box gets its default answer.
+    QStringList notices;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        if (auto *dlg = dynamic_cast<TfrmLogin *>(r.Window)) {
+            dlg->EdtHost()->SetText(login.Host);
+            dlg->EdtDatabase()->SetText(login.Database);
+            dlg->EdtUsername()->SetText(login.User);
+            dlg->EdtPassword()->SetText(login.Password);
+            dlg->BtnOK()->Click();
+            return dlg->ModalResult();
+        }
+        notices << r.Text;
+        return TDialogs::DefaultAnswer(r.Buttons);
+    });
+
+    // A folder of camera photos.
+    FPhotoFolder = testenv::TempFolder() + QStringLiteral("Urlaub 2024/");
+    QDir().mkpath(FPhotoFolder);
+    const QString camera = testenv::TestDataFolder() + QStringLiteral("jpeg/camera/");
+    for (const char *photo : kPhotos)
+        ASSERT_TRUE(QFile::copy(camera + QLatin1String(photo), FPhotoFolder + QLatin1String(photo)))
+            << photo;
+
+    TfrmMain main(&options, &language);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+    ASSERT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') +
+                                      login.Host + QLatin1Char('/') + login.Database);
+
+    // The folder, handed over as a later start hands over one of its photos.
+    main.HandleParameter(FPhotoFolder + QLatin1String(kPhotos[0]));
+    TJOVDLDataList *files = main.QueryFile()->DataList();
+    ASSERT_TRUE(Wait([&] { return main.FindImage().isEmpty() && files->Count() == kPhotoCount; }))
+        << files->Count();
+    EXPECT_EQ(main.ShownFolder(), FPhotoFolder);
+
+    // Import of the folder's photos through the import command, done by the window's worker.
+    TImageCommandItems items;
+    for (int i = 0; i < files->Count(); ++i) {
+        const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(files->Get(i));
+        ASSERT_NE(item, nullptr);
+        TImageCommandItem c;
+        c.FileName = QDir(FPhotoFolder).filePath(item->DateiName());
+        c.Identifier = QFileInfo(c.FileName).fileName();
+        items.push_back(c);
+    }
+    TJOVDLWorker *worker = main.Worker();
+    const int importDone = worker->WorkerDoneCount();
+    TJOVFileCommands commands(main.QueryFile(), worker, &language);
+    ASSERT_EQ(commands.Import(items, false,
+                              [&](TObject *sender) {
+                                  auto *t = static_cast<TJOVDLWorkerTaskDBAddImage *>(sender);
+                                  FImageIds[t->Identifier()] = t->ImageID();
+                                  main.TaskDoneAddImage(sender);
+                              }),
+              kPhotoCount);
+    // The done handlers run in the window's thread, only for imports that succeeded; the window
+    // may have queued work of its own at login, so the worker is waited for until it is idle.
+    ASSERT_TRUE(Wait(
+        [&] { return int(FImageIds.size()) == kPhotoCount && worker->WorkerTodoCount() == 0; },
+        180000))
+        << worker->WorkerDoneCount() - importDone << " tasks done, " << FImageIds.size()
+        << " imports reported to the window";
+    ASSERT_EQ(int(FImageIds.size()), kPhotoCount);
+    for (const auto &[file, id] : FImageIds)
+        ASSERT_GT(id, 0) << file.toStdString();
+
+    // A new album, and every imported photo filed into it, with the window's own done handlers.
+    auto run = [&](std::unique_ptr<TJOVDLWorkerTask> task) {
+        const int before = worker->WorkerDoneCount();
+        worker->AddTask(std::move(task));
+        EXPECT_TRUE(Wait([&] { return worker->WorkerDoneCount() == before + 1; }));
+        return worker->WorkerDoneCount() > before ? worker->GetTaskDone(before)->Return() : -1;
+    };
+    {
+        auto add = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
+        add->SetParent(-1);
+        add->SetName(kAlbum);
+        add->SetBeschreibung(QStringLiteral("Fotos vom Strand"));
+        add->OnTaskDone = [&](TObject *sender) {
+            FAlbumId = static_cast<TJOVDLWorkerTaskDBAlbumAdd *>(sender)->ID();
+            main.TaskDoneFotoAlbumAdd(sender);
+        };
+        ASSERT_EQ(run(std::move(add)), 0);
+        ASSERT_TRUE(Wait([&] { return FAlbumId > 0; })) << FAlbumId;
+    }
+    for (const auto &[file, id] : FImageIds) {
+        auto connect = std::make_unique<TJOVDLWorkerTaskDBImageAlbumConnect>(file);
+        connect->SetImageID(id);
+        connect->SetAlbumID(FAlbumId);
+        connect->OnTaskDone = [&main](TObject *sender) { main.TaskDoneAlbumConnect(sender); };
+        EXPECT_EQ(run(std::move(connect)), 0) << file.toStdString();
+    }
+
+    // Catalogue mode: the album's photos in the window's lists, as a click on its node lists them.
+    main.ShowTreeSheet(true);
+    ASSERT_TRUE(main.TreeSheetCatalogue());
+    TJOVDLQueryDB *query = main.QueryDB();
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(tIDBAlbumItem);
+    params.SetID(FAlbumId);
+    ASSERT_EQ(query->DoImageListQuery(&params), 0);
+    TJOVDLDataList *list = query->DataList();
+    ASSERT_TRUE(Wait([&] { return list->Count() == kPhotoCount; })) << list->Count();
+    ASSERT_TRUE(Wait([&] { return list->ActiveItemIndex() == 0 && query->ImageQueryReady(); }));
+    auto *data = dynamic_cast<TJOVDLDataDB *>(query->Data());
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(Wait([&] { return data->ID() > 0; }));
+    FTitledId = data->ID();
+
+    // Title, author, rating and keyword through the information view's editors.
+    main.ShowCentreSheet(3);
+    QApplication::processEvents();
+    TJOVInfoView *view = main.Info()->ActiveView();
+    ASSERT_NE(view, nullptr);
+    auto *iptc = dynamic_cast<TJOVInfoViewPanelIPTC *>(view->Panel(pkIPTC));
+    auto *rating = dynamic_cast<TJOVInfoViewPanelImageRating *>(view->Panel(pkImageRating));
+    auto *keywords = dynamic_cast<TJOVInfoViewPanelKeywords *>(view->Panel(pkKeywords));
+    ASSERT_TRUE(iptc && rating && keywords);
+    const int beforeEdit = worker->WorkerDoneCount();
+    iptc->IPTCView()->EdtTitel()->SetText(kTitle);
+    QTest::keyClick(iptc->IPTCView()->EdtTitel(), Qt::Key_End);
+    // In catalogue mode the author is picked or typed in the list of the catalogue's authors.
+    ASSERT_TRUE(iptc->IPTCView()->CbxAutor()->Visible());
+    iptc->IPTCView()->CbxAutor()->SetText(kAuthor);
+    TJOVImageRatingViewItem *stars = rating->ImageRating()->ManRating();
+    ASSERT_NE(stars, nullptr);
+    const int x = stars->RatingRect().Left + stars->Offset() + 3 * 32 + 16;
+    QTest::mouseClick(stars, Qt::LeftButton, Qt::NoModifier, QPoint(x, stars->Height() / 2));
+    EXPECT_DOUBLE_EQ(stars->Value(), 4);
+    EXPECT_FALSE(view->DataSaved());
+    view->EditDataSave();
+    keywords->KeywordView()->EdtNewKeyword()->SetText(kKeyword);
+    keywords->KeywordView()->BtnAddKeyword()->Click();
+    ASSERT_TRUE(Wait([&] {
+        return worker->WorkerDoneCount() >= beforeEdit + 3 && worker->WorkerTodoCount() == 0;
+    })) << worker->WorkerDoneCount() - beforeEdit;
+    for (int i = beforeEdit; i < worker->WorkerDoneCount(); ++i)
+        EXPECT_EQ(worker->GetTaskDone(i)->Return(), 0) << "edit task " << i - beforeEdit;
+    EXPECT_TRUE(Wait([&] { return view->DataSaved(); }));
+    EXPECT_EQ(data->Titel(), kTitle) << "the shown image took the saved title";
+
+    // A keyword filter set in the window's filter sheet leaves exactly the tagged photo.
+    {
+        TJOVFilterSelectionPanelItem *row = nullptr;
+        for (int i = 0; i < 3 && !row; ++i)
+            if (TJOVFilterSelection *selection = main.FilterSelection(i))
+                if (TJOVFilterSelectionPanel *panel = selection->PanelOf(fstUserKeywords))
+                    row = panel->Row(0);
+        ASSERT_NE(row, nullptr) << "the window offers a keyword filter";
+        auto *editor = dynamic_cast<TJOVFilterSelectionParamsKeywords *>(row->Parameter());
+        ASSERT_NE(editor, nullptr);
+        editor->View()->EditLine()->Edit()->SetText(kKeyword);
+        QTest::keyClick(editor->View()->EditLine()->Edit()->Editor(), Qt::Key_Return);
+        row->SetAktiv(true);
+        TJOVDLFilter *filter = main.Filter();
+        auto passing = [&] {
+            QList<int> ids;
+            const int aktiv = filter->CountAktiv();
+            for (int i = 0; i < list->Count(); ++i) {
+                TJOVDLDataListItem *item = list->GetRaw(i);
+                if (item->NeedFilterUpdate())
+                    return QList<int>{-1};
+                if (item->FilterInfo()->CountAktiv() == aktiv)
+                    if (auto *db = dynamic_cast<TJOVDLDataListItemDB *>(item))
+                        ids << db->ID();
+            }
+            return ids;
+        };
+        EXPECT_TRUE(Wait([&] { return passing() == QList<int>{FTitledId}; }))
+            << passing().size() << " pass";
+        QApplication::processEvents();
+        testscreens::Save(testscreens::Grab(&main),
+                          QStringLiteral("e2e_JOVSystem_filter_") + SystemName());
+        row->SetAktiv(false);
+        EXPECT_TRUE(Wait([&] { return passing().size() == kPhotoCount; }));
+    }
+
+    // Export of the album's photos, then a photo index of them, as the menus will call them.
+    TImageCommandItems chosen;
+    for (int i = 0; i < list->Count(); ++i) {
+        auto *item = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(i));
+        ASSERT_NE(item, nullptr);
+        TImageCommandItem c;
+        c.ImageID = item->ID();
+        c.Identifier = QString::number(item->ID());
+        c.Titel = item->ID() == FTitledId ? kTitle : QStringLiteral("Foto %1").arg(i + 1);
+        chosen.push_back(c);
+    }
+    FExportFolder = testenv::TempFolder() + QStringLiteral("Export/");
+    QDir().mkpath(FExportFolder);
+    TExportSettings settings;
+    settings.Path = FExportFolder;
+    settings.SizeMode = esmFixLong;
+    settings.ValueFixLong = 400;
+    const int beforeExport = worker->WorkerDoneCount();
+    EXPECT_EQ(TJOVExport::QueueExports(worker, chosen, false, settings, &language), kPhotoCount);
+    ASSERT_TRUE(Wait([&] { return worker->WorkerDoneCount() == beforeExport + kPhotoCount; },
+                     60000));
+    for (int i = 0; i < kPhotoCount; ++i)
+        EXPECT_EQ(worker->GetTaskDone(beforeExport + i)->Return(), 0) << "export " << i;
+
+    ASSERT_TRUE(TJOVPhotoIndex::CheckAllowed(0, int(chosen.size()), &language));
+    TJOVPhotoIndex::StoreSizes(&options, worker->Optionen(), 800, 150, 150);
+    FIndexFile = TJOVPhotoIndex::TargetFile(testenv::TempFolder(), QStringLiteral("index.jpg"),
+                                            &language);
+    ASSERT_FALSE(FIndexFile.isEmpty());
+    const int beforeIndex = worker->WorkerDoneCount();
+    worker->AddTask(TJOVPhotoIndex::MakeTask(true, TJOVPhotoIndex::Chosen(chosen), FIndexFile));
+    ASSERT_TRUE(Wait([&] { return worker->WorkerDoneCount() == beforeIndex + 1; }, 60000));
+    EXPECT_EQ(worker->GetTaskDone(beforeIndex)->Return(), 0);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    main.ShowCentreSheet(0);
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("e2e_JOVSystem_") + SystemName());
+    main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
+    EXPECT_FALSE(main.Connected());
+    TDialogs::SetPresenter(nullptr);
+    TTrace::SetErrorWindow(nullptr);
+}
+
+void EndToEnd::WorkbenchRuns()
+{
+    QProcess workbench;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JOV_E2E_ODBC"), FCatalogue);
+    env.insert(QStringLiteral("JOV_E2E_DATABASE"), FDatabase);
+    env.insert(QStringLiteral("JOV_E2E_SYSTEM"), SystemName());
+    workbench.setProcessEnvironment(env);
+    workbench.setProcessChannelMode(QProcess::MergedChannels);
+    workbench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/e2e_jovtest"), {});
+    ASSERT_TRUE(workbench.waitForStarted(10000));
+    ASSERT_TRUE(workbench.waitForFinished(120000)) << "the workbench did not end";
+    const QString output = QString::fromLocal8Bit(workbench.readAll());
+    ASSERT_EQ(workbench.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(workbench.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+void EndToEnd::CatalogueHoldsIt()
+{
+    auto con = Open();
+    auto ints = [&](const QString &ASql, int AId) {
+        TADOQuery q(con.get());
+        q.SetSQL(ASql);
+        q.Parameters().ParamByName(QStringLiteral("ID")).SetValue(AId);
+        q.Open();
+        QList<int> values;
+        while (!q.Eof()) {
+            values << q.Fields(0).AsInteger();
+            q.Next();
+        }
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    auto text = [&](const QString &ASql, int AId) {
+        TADOQuery q(con.get());
+        q.SetSQL(ASql);
+        q.Parameters().ParamByName(QStringLiteral("ID")).SetValue(AId);
+        q.Open();
+        return q.Eof() ? QStringLiteral("<none>") : q.Fields(0).AsString();
+    };
+
+    // The folder's photos and the workbench's picture, nothing else.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE")), kPhotoCount + 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA")), kPhotoCount + 1);
+    QList<int> imported;
+    for (const auto &[file, id] : FImageIds) {
+        imported << id;
+        EXPECT_EQ(ints(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ID = :ID AND "
+                                      "THUMBNAIL IS NOT NULL AND PREVIEWIMAGE IS NOT NULL"),
+                       id),
+                  QList<int>{1})
+            << file.toStdString() << " is stored with its thumbnail and preview";
+    }
+    std::sort(imported.begin(), imported.end());
+
+    // One album, holding exactly the imported photos.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_ALBUM")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT CAPTION FROM JOV_ALBUM WHERE ID = :ID"), FAlbumId),
+              kAlbum);
+    EXPECT_EQ(ints(QStringLiteral("SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE WHERE ALBUM_ID = :ID"),
+                   FAlbumId),
+              imported);
+
+    // The title exactly as typed, on that one photo only; the author by name.
+    EXPECT_EQ(text(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE WHERE IMAGEDATA = :ID"),
+                   FTitledId),
+              kTitle);
+    {
+        TADOQuery q(con.get());
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE WHERE IMAGENAME = :T"));
+        q.Parameters().ParamByName(QStringLiteral("T")).SetValue(kTitle);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT A.AUTOR FROM JOV_AUTOR A JOIN JOV_IMAGE I ON I.AUTOR = "
+                                  "A.ID WHERE I.IMAGEDATA = :ID"),
+                   FTitledId),
+              kAuthor)
+        << "image's author id: "
+        << text(QStringLiteral("SELECT AUTOR FROM JOV_IMAGE WHERE IMAGEDATA = :ID"), FTitledId)
+               .toStdString()
+        << ", authors: " << Count(QStringLiteral("SELECT COUNT(*) FROM JOV_AUTOR"));
+
+    // Four stars in quarter stars, for that photo only.
+    EXPECT_EQ(ints(QStringLiteral("SELECT RATING FROM JOV_IMAGERATING WHERE IMAGE_ID = :ID"),
+                   FTitledId),
+              QList<int>{16});
+
+    // The keyword as typed, on that photo only.
+    EXPECT_EQ(text(QStringLiteral("SELECT S.CAPTION FROM JOV_SCHLAGWORTE S JOIN "
+                                  "JOV_SCHLAGWORT_IMAGE X ON X.SCHLAGWORT_ID = S.ID WHERE "
+                                  "X.IMAGE_ID = :ID"),
+                   FTitledId),
+              kKeyword);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_SCHLAGWORT_IMAGE")), 1);
+
+    // One exported JPEG per photo, its long side 400; the index sheet a JPEG 800 wide.
+    const QStringList exported =
+        QDir(FExportFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(exported.size(), kPhotoCount) << exported.join(QLatin1Char(' ')).toStdString();
+    for (const QString &f : exported) {
+        TJPEGImage jpg;
+        jpg.LoadFromFile(FExportFolder + f);
+        EXPECT_EQ(std::max(jpg.Width(), jpg.Height()), 400) << f.toStdString();
+    }
+    TJPEGImage sheet;
+    sheet.LoadFromFile(FIndexFile);
+    EXPECT_EQ(sheet.Width(), 800);
+    EXPECT_GT(sheet.Height(), 150);
+}
+
+TEST_P(EndToEnd, AdminCreatesSystemFillsWorkbenchRunsAndTheCatalogueHoldsExactlyThat)
+{
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    AdminCreates();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    SystemWorks();
+    if (HasFatalFailure())
+        return;
+    WorkbenchRuns();
+    CatalogueHoldsIt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, EndToEnd, testing::Values(System::MariaDB, System::Firebird),
+                         [](const auto &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
+
+} // namespace
