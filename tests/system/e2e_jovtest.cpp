@@ -1,21 +1,22 @@
 // The workbench's part of the end-to-end run, started by tst_e2e as a program of its own (the
 // workbench is a separate program with its own main window): a plan of four tasks is built in the
-// main window's editor against the catalogue named in the environment (JOV_E2E_ODBC, JOV_E2E_DATABASE,
-// JOV_E2E_SYSTEM for the picture's name) and run; every task must report success. The plan stores
-// one generated test picture in the catalogue and leaves it there, so the caller can count it.
+// main window's editor against the catalogue named in the environment (JOV_E2E_ODBC,
+// JOV_E2E_DATABASE, JOV_E2E_SYSTEM for the picture's name) and run; every task must report success.
+// The plan stores one generated test picture in the catalogue and leaves it there, so the caller
+// can count it.
 
+#include "../testbench/scripted_dialogs.h"
+#include "claExtCtrls.h"
 #include "claJOVTestOptionen.h"
 #include "claJOVTestProject.h"
 #include "claJOVTestProjectRunView.h"
 #include "claJOVTestProjectRunViewItem.h"
 #include "claJOVTestProjectView.h"
 #include "claJOVTestViewTaskParams.h"
-#include "claStdCtrls.h"
-#include "claExtCtrls.h"
 #include "claMenus.h"
+#include "claStdCtrls.h"
 #include "dlgMain.h"
 #include "screens.h"
-#include "../testbench/scripted_dialogs.h"
 #include "testenv.h"
 
 #include <QApplication>

@@ -4,16 +4,16 @@
 // - JOVSystem's window logs in through its login dialog, shows a folder of camera photos handed
 //   over as a later start would, imports the folder through the import command with the window's
 //   worker, files the photos into a new album, lists the album, and on its first photo types a
-//   title and author (with quote, backslash, percent and a :NAME: marker), gives four stars and adds
-//   a keyword through the information view's editors, sets a keyword filter that leaves that photo
-//   alone; then exports the album's photos and writes a
-//   photo index of them through the command units the menus call;
+//   title and author (with quote, backslash, percent and a :NAME: marker), gives four stars and
+//   adds a keyword through the information view's editors, sets a keyword filter that leaves that
+//   photo alone; then exports the album's photos and writes a photo index of them through the
+//   command units the menus call;
 // - JOVTest (a program of its own, so started as one: e2e_jovtest) runs a plan against the same
 //   catalogue that stores one generated picture.
-// Afterwards the catalogue is read by SQL of its own and must hold exactly that: the imported photos
-// plus the workbench's picture, the album with its members, the title and author as typed, the
-// rating and the keyword; the export folder holds one JPEG per photo and the index sheet is a JPEG.
-// Each main window's picture is saved as build/screens/e2e_<program>_<system>.png.
+// Afterwards the catalogue is read by SQL of its own and must hold exactly that: the imported
+// photos plus the workbench's picture, the album with its members, the title and author as typed,
+// the rating and the keyword; the export folder holds one JPEG per photo and the index sheet is a
+// JPEG. Each main window's picture is saved as build/screens/e2e_<program>_<system>.png.
 
 #include "../admin/ui/adminwin_fixture.h"
 #include "../platform/db/dbtestenv.h"
@@ -44,13 +44,13 @@
 #include "claJOVAnimationPanel.h"
 #include "claJOVFilterSelection.h"
 #include "claJOVFilterSelectionParams.h"
-#include "claJOVKeywordFilterView.h"
 #include "claJOVIPTCView.h"
 #include "claJOVImageRatingView.h"
 #include "claJOVImageRatingViewItem.h"
 #include "claJOVInfo.h"
 #include "claJOVInfoViewPanelEdit.h"
 #include "claJOVKeywordEdit.h"
+#include "claJOVKeywordFilterView.h"
 #include "claJOVKeywordView.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
@@ -78,10 +78,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,8 +94,10 @@ using testcat::System;
 namespace {
 
 const char *const kPhotos[] = {
-    "exif-samples__Canon_40D.jpg",         "exif-samples__fujifilm-dx10.jpg",
-    "exif-samples__Konica_Minolta_DiMAGE_Z3.jpg", "exif-samples__Nikon_D70.jpg",
+    "exif-samples__Canon_40D.jpg",
+    "exif-samples__fujifilm-dx10.jpg",
+    "exif-samples__Konica_Minolta_DiMAGE_Z3.jpg",
+    "exif-samples__Nikon_D70.jpg",
     "exif-samples__kodak-dc240.jpg",
 };
 constexpr int kPhotoCount = int(std::size(kPhotos));
@@ -231,11 +233,11 @@ protected:
         return q.Fields(0).AsInteger();
     }
 
-    QString FCatalogue;   // connection string of the catalogue the programs share
-    QString FDatabase;    // its name (MariaDB) or file (Firebird)
-    QString FProtocol;    // "mysql-5" or "firebird-2"
+    QString FCatalogue; // connection string of the catalogue the programs share
+    QString FDatabase;  // its name (MariaDB) or file (Firebird)
+    QString FProtocol;  // "mysql-5" or "firebird-2"
     MariaDBCleanup FCleanup;
-    QString FPhotoFolder; // the folder of photos the user imports
+    QString FPhotoFolder;             // the folder of photos the user imports
     std::map<QString, int> FImageIds; // file name -> image id
     int FAlbumId = -1;
     int FTitledId = -1;
@@ -332,8 +334,7 @@ void EndToEnd::AdminCreates()
     window.SetBounds(0, 0, 900, 600);
     window.Show();
     window.AcDatabaseCreate->Execute();
-    const QString top =
-        window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
+    const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
     EXPECT_EQ(top, AdminStr(102)) << window.LogPane()->Text().toStdString();
     EXPECT_FALSE(modul.AdminConnected()) << "the administrator's connection ends with the run";
     QApplication::processEvents();
@@ -349,9 +350,9 @@ void EndToEnd::AdminCreates()
 void EndToEnd::SystemWorks()
 {
     SetProgramName(QStringLiteral("JOVSystem"));
-    testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
+    testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+                                QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
+                                QStringLiteral("favorits.ini")});
     TJOVOptionen options;
     ASSERT_TRUE(options.ReadConfig());
     TJOVLanguage language;
@@ -397,8 +398,8 @@ void EndToEnd::SystemWorks()
 
     main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
     ASSERT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') +
-                                      login.Host + QLatin1Char('/') + login.Database);
+    EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + login.Host +
+                                      QLatin1Char('/') + login.Database);
 
     // The folder, handed over as a later start hands over one of its photos.
     main.HandleParameter(FPhotoFolder + QLatin1String(kPhotos[0]));
@@ -429,9 +430,9 @@ void EndToEnd::SystemWorks()
               kPhotoCount);
     // The done handlers run in the window's thread, only for imports that succeeded; the window
     // may have queued work of its own at login, so the worker is waited for until it is idle.
-    ASSERT_TRUE(Wait(
-        [&] { return int(FImageIds.size()) == kPhotoCount && worker->WorkerTodoCount() == 0; },
-        180000))
+    ASSERT_TRUE(
+        Wait([&] { return int(FImageIds.size()) == kPhotoCount && worker->WorkerTodoCount() == 0; },
+             180000))
         << worker->WorkerDoneCount() - importDone << " tasks done, " << FImageIds.size()
         << " imports reported to the window";
     ASSERT_EQ(int(FImageIds.size()), kPhotoCount);
@@ -568,15 +569,15 @@ void EndToEnd::SystemWorks()
     settings.ValueFixLong = 400;
     const int beforeExport = worker->WorkerDoneCount();
     EXPECT_EQ(TJOVExport::QueueExports(worker, chosen, false, settings, &language), kPhotoCount);
-    ASSERT_TRUE(Wait([&] { return worker->WorkerDoneCount() == beforeExport + kPhotoCount; },
-                     60000));
+    ASSERT_TRUE(
+        Wait([&] { return worker->WorkerDoneCount() == beforeExport + kPhotoCount; }, 60000));
     for (int i = 0; i < kPhotoCount; ++i)
         EXPECT_EQ(worker->GetTaskDone(beforeExport + i)->Return(), 0) << "export " << i;
 
     ASSERT_TRUE(TJOVPhotoIndex::CheckAllowed(0, int(chosen.size()), &language));
     TJOVPhotoIndex::StoreSizes(&options, worker->Optionen(), 800, 150, 150);
-    FIndexFile = TJOVPhotoIndex::TargetFile(testenv::TempFolder(), QStringLiteral("index.jpg"),
-                                            &language);
+    FIndexFile =
+        TJOVPhotoIndex::TargetFile(testenv::TempFolder(), QStringLiteral("index.jpg"), &language);
     ASSERT_FALSE(FIndexFile.isEmpty());
     const int beforeIndex = worker->WorkerDoneCount();
     worker->AddTask(TJOVPhotoIndex::MakeTask(true, TJOVPhotoIndex::Chosen(chosen), FIndexFile));
@@ -653,14 +654,14 @@ void EndToEnd::CatalogueHoldsIt()
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_ALBUM")), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT CAPTION FROM JOV_ALBUM WHERE ID = :ID"), FAlbumId),
               kAlbum);
-    EXPECT_EQ(ints(QStringLiteral("SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE WHERE ALBUM_ID = :ID"),
-                   FAlbumId),
-              imported);
+    EXPECT_EQ(
+        ints(QStringLiteral("SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE WHERE ALBUM_ID = :ID"), FAlbumId),
+        imported);
 
     // The title exactly as typed, on that one photo only; the author by name.
-    EXPECT_EQ(text(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE WHERE IMAGEDATA = :ID"),
-                   FTitledId),
-              kTitle);
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE WHERE IMAGEDATA = :ID"), FTitledId),
+        kTitle);
     {
         TADOQuery q(con.get());
         q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE WHERE IMAGENAME = :T"));
@@ -678,9 +679,9 @@ void EndToEnd::CatalogueHoldsIt()
         << ", authors: " << Count(QStringLiteral("SELECT COUNT(*) FROM JOV_AUTOR"));
 
     // Four stars in quarter stars, for that photo only.
-    EXPECT_EQ(ints(QStringLiteral("SELECT RATING FROM JOV_IMAGERATING WHERE IMAGE_ID = :ID"),
-                   FTitledId),
-              QList<int>{16});
+    EXPECT_EQ(
+        ints(QStringLiteral("SELECT RATING FROM JOV_IMAGERATING WHERE IMAGE_ID = :ID"), FTitledId),
+        QList<int>{16});
 
     // The keyword as typed, on that photo only.
     EXPECT_EQ(text(QStringLiteral("SELECT S.CAPTION FROM JOV_SCHLAGWORTE S JOIN "
