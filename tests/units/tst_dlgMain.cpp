@@ -119,9 +119,11 @@ TEST_F(MainWindowTest, LayoutMenusAndTexts)
         if (main.PageRight()->Fixed() != c.Right)
             main.PageRight()->PinButton()->Click();
         // A pinned panel slides fully open first.
-        for (TJOVAnimationPanel *p : {main.PageLeft(), main.PageRight()})
-            if (p->Fixed())
+        for (TJOVAnimationPanel *p : {main.PageLeft(), main.PageRight()}) {
+            if (p->Fixed()) {
                 ASSERT_TRUE(testenv::WaitUntil([&] { return p->Width() == 325; }, 5000));
+            }
+        }
         QApplication::processEvents();
         EXPECT_EQ(main.PanClient()->Left(), c.X) << c.Left << c.Right;
         EXPECT_EQ(main.PanClient()->Width(), c.W) << c.Left << c.Right;
@@ -193,8 +195,9 @@ TEST_F(MainWindowTest, CommandLineArguments)
         EXPECT_EQ(FErrors, c.Error < 0 ? QStringList() : QStringList{Error(c.Error)}) << c.Name;
         EXPECT_EQ(main.ShownFolder(), c.Folder) << c.Name;
         EXPECT_EQ(main.FindImage(), c.Folder.isEmpty() ? QString() : mixed) << c.Name;
-        if (!c.Folder.isEmpty())
+        if (!c.Folder.isEmpty()) {
             EXPECT_EQ(main.StatusText(1), c.Folder);
+        }
     }
 }
 

@@ -125,10 +125,12 @@ protected:
     void TearDown() override
     {
         const QString pane = FWindow->LogPane()->Text();
-        for (const QString &secret : FSecrets)
-            if (!secret.isEmpty())
+        for (const QString &secret : FSecrets) {
+            if (!secret.isEmpty()) {
                 EXPECT_FALSE(pane.contains(secret))
                     << "password in the log: " << secret.toStdString();
+            }
+        }
         EXPECT_FALSE(FCommandOnDuringRun) << "a command was on while a run went on";
         FWindow.reset();
     }
