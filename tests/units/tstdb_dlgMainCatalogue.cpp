@@ -30,6 +30,7 @@
 #include "claTrace.h"
 #include "dlgLogin.h"
 #include "dlgMain.h"
+#include "mainwin_fixture.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -46,110 +47,8 @@ using testcat::TSeededCatalogue;
 
 namespace {
 
-// The login a user would type, and the settings' template that turns it into the connection.
-struct TLogin
+class MainCatalogue : public testmain::TMainWindowCatalogue
 {
-    QString Template, Host, Database, User, Password;
-};
-
-TLogin LoginOf(const QString &AConnection)
-{
-    TLogin login;
-    QStringList parts;
-    for (const QString &part : AConnection.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        const QString key = part.left(eq).trimmed().toUpper();
-        const QString value = part.mid(eq + 1);
-        QString *slot = nullptr;
-        QString marker;
-        if (key == QLatin1String("SERVER"))
-            slot = &login.Host, marker = QStringLiteral("::SERVER::");
-        else if (key == QLatin1String("DATABASE") || key == QLatin1String("DBNAME"))
-            slot = &login.Database, marker = QStringLiteral("::DATABASE::");
-        else if (key == QLatin1String("UID"))
-            slot = &login.User, marker = QStringLiteral("::USER::");
-        else if (key == QLatin1String("PWD"))
-            slot = &login.Password, marker = QStringLiteral("::PASSWORD::");
-        if (slot) {
-            *slot = value;
-            parts << part.left(eq + 1) + marker;
-        } else {
-            parts << part;
-        }
-    }
-    login.Template = parts.join(QLatin1Char(';'));
-    if (login.Host.isEmpty())
-        login.Host = QStringLiteral("localhost");
-    return login;
-}
-
-class MainCatalogue : public testing::TestWithParam<testcat::System>
-{
-protected:
-    void SetUp() override
-    {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        ASSERT_TRUE(FOptions.ReadConfig());
-        FLanguage.SetJOVOptionen(&FOptions);
-        ASSERT_TRUE(FLanguage.Init());
-        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
-                                      const QString &) { FErrors << msg; });
-        JOV_MAKE_SEEDED_CATALOGUE(FSeed, GetParam(), 4);
-        FSeed.SeedThreeImages();
-        FLogin = LoginOf(FSeed.Cat->ConnectionString());
-        FOptions.GEN()->SetDBProtocol(FSeed.Cat->Protocol());
-        FOptions.GEN()->SetDBODBC(FLogin.Template);
-        FOptions.GEN()->SetDBHostName(QStringLiteral("alt"));
-        FOptions.JOV()->SetDBAutoConnect(false);
-        FOptions.JOV()->SetInitView(conInitViewMatrix);
-    }
-    void TearDown() override
-    {
-        TDialogs::SetPresenter(nullptr);
-        TTrace::SetErrorWindow(nullptr);
-        SetProgramName(QString());
-    }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
-
-    // Runs the connect command with the login dialog answered by these entries.
-    void Login(TfrmMain &AMain, const QString &ADatabase, bool AOk = true)
-    {
-        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
-            auto *dlg = dynamic_cast<TfrmLogin *>(r.Window);
-            if (!dlg)
-                return TDialogs::DefaultAnswer(r.Buttons);
-            if (FLogins++ == 0)
-                EXPECT_EQ(dlg->EdtHost()->Text(), QStringLiteral("alt"))
-                    << "preset from the settings";
-            dlg->EdtHost()->SetText(FLogin.Host);
-            dlg->EdtDatabase()->SetText(ADatabase);
-            dlg->EdtUsername()->SetText(FLogin.User);
-            dlg->EdtPassword()->SetText(FLogin.Password);
-            (AOk ? dlg->BtnOK() : dlg->BtnAbort())->Click();
-            return dlg->ModalResult();
-        });
-        AMain.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
-        TDialogs::SetPresenter(nullptr);
-    }
-
-    int RowOf(TJOVTreeView *ATree, const QString &ACaption) const
-    {
-        for (int i = 0; i < ATree->Count(); ++i)
-            if (ATree->GetItem(i)->Item->Caption() == ACaption)
-                return i;
-        return -1;
-    }
-
-    TJOVOptionen FOptions;
-    TJOVLanguage FLanguage;
-    QStringList FErrors;
-    TSeededCatalogue FSeed;
-    TLogin FLogin;
-    int FLogins = 0;
 };
 
 TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
@@ -162,6 +61,7 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
 
     // Aborted: nothing changes and the command is offered again.
     Login(main, FLogin.Database, false);
+    EXPECT_EQ(FPresetHost, QStringLiteral("alt")) << "preset from the settings";
     EXPECT_FALSE(main.Connected());
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_TRUE(FErrors.isEmpty());
@@ -290,10 +190,6 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, MainCatalogue,
-                         testing::Values(testcat::System::MariaDB, testcat::System::Firebird),
-                         [](const auto &info) {
-                             return std::string(testcat::SystemName(info.param));
-                         });
+JOV_MAINWIN_SYSTEMS(MainCatalogue);
 
 } // namespace

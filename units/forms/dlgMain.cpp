@@ -106,8 +106,13 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
     CreateActions();
     CreateLayout();
     CreateMenu();
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormCreate"),
-               [&] { WireDataLayer(); });
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormCreate"), [&] {
+        WireDataLayer();
+        WireViewCommands();
+        WireFileCommands();
+        WireTreeCommands();
+        WireEditCommands();
+    });
     PlaceClient();
 }
 

@@ -176,6 +176,34 @@ public:
     void ACPrgDBConnectExecute();
     void AcPrgDBDisconnectExecute();
 
+    // ---- commands, one file each; each Wire* hands its commands and view events their handlers
+    // View, full screen, slide show, help and the application-wide message hook
+    // (dlgMainCommandsView.cpp).
+    void WireViewCommands();
+    // -- view commands: public declarations below
+
+    // -- end of view commands
+
+    // Image file commands (import, copy, cut, paste, delete, marks) and the context menus
+    // (dlgMainCommandsFiles.cpp).
+    void WireFileCommands();
+    // -- file commands: public declarations below
+
+    // -- end of file commands
+
+    // Album, keyword-category and tree commands (dlgMainCommandsTree.cpp).
+    void WireTreeCommands();
+    // -- tree commands: public declarations below
+
+    // -- end of tree commands
+
+    // Keyword, rating and title commands, export, photo index and the external editor
+    // (dlgMainCommandsEdit.cpp).
+    void WireEditCommands();
+    // -- edit commands: public declarations below
+
+    // -- end of edit commands
+
 protected:
     void Resize() override;
     bool CloseQuery() override;
@@ -288,4 +316,20 @@ private:
     TJOVImageInfoScreenFilter *FFilterInfoScreen = nullptr;
     TJOVImageInfoScreenFilter *FBigFilterInfoScreen = nullptr;
     TStatusBar *FStatusBar = nullptr;
+
+    // -- view commands: private members below
+
+    // -- end of view commands
+
+    // -- file commands: private members below
+
+    // -- end of file commands
+
+    // -- tree commands: private members below
+
+    // -- end of tree commands
+
+    // -- edit commands: private members below
+
+    // -- end of edit commands
 };

@@ -1,0 +1,217 @@
+#pragma once
+
+// JOVSystem's main window against a seeded test catalogue (MariaDB server or embedded Firebird):
+// a program folder with the delivered settings and language file, a catalogue with the three seed
+// images, the settings' connection template filled in the way a user's login fills it, and the
+// steps most window tests share: open the window, log in through the login dialog, show a day of
+// the catalogue tree.
+//
+//     class MyCase : public testmain::TMainWindowCatalogue {};
+//     TEST_P(MyCase, Something) { auto main = OpenMain(); ASSERT_TRUE(LoginOK(*main)); ... }
+//     JOV_MAINWIN_SYSTEMS(MyCase);
+//
+// Error boxes land in FErrors (their message text); the dialog seam is reset after each test.
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLQueryDB.h"
+#include "catalogue_seed.h"
+#include "claDialogs.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVTreeView.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "dlgLogin.h"
+#include "dlgMain.h"
+#include "testenv.h"
+#include "uFiles.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testmain {
+
+// The login a user would type, and the settings' template that turns it into the connection.
+struct TLogin
+{
+    QString Template, Host, Database, User, Password;
+};
+
+inline TLogin LoginOf(const QString &AConnection)
+{
+    TLogin login;
+    QStringList parts;
+    for (const QString &part : AConnection.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        const QString key = part.left(eq).trimmed().toUpper();
+        const QString value = part.mid(eq + 1);
+        QString *slot = nullptr;
+        QString marker;
+        if (key == QLatin1String("SERVER"))
+            slot = &login.Host, marker = QStringLiteral("::SERVER::");
+        else if (key == QLatin1String("DATABASE") || key == QLatin1String("DBNAME"))
+            slot = &login.Database, marker = QStringLiteral("::DATABASE::");
+        else if (key == QLatin1String("UID"))
+            slot = &login.User, marker = QStringLiteral("::USER::");
+        else if (key == QLatin1String("PWD"))
+            slot = &login.Password, marker = QStringLiteral("::PASSWORD::");
+        if (slot) {
+            *slot = value;
+            parts << part.left(eq + 1) + marker;
+        } else {
+            parts << part;
+        }
+    }
+    login.Template = parts.join(QLatin1Char(';'));
+    if (login.Host.isEmpty())
+        login.Host = QStringLiteral("localhost");
+    return login;
+}
+
+class TMainWindowCatalogue : public testing::TestWithParam<testcat::System>
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramName(QStringLiteral("JOVSystem"));
+        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
+                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
+                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
+        ASSERT_TRUE(FOptions.ReadConfig());
+        FLanguage.SetJOVOptionen(&FOptions);
+        ASSERT_TRUE(FLanguage.Init());
+        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
+                                      const QString &) { FErrors << msg; });
+        JOV_MAKE_SEEDED_CATALOGUE(FSeed, GetParam(), 4);
+        FSeed.SeedThreeImages();
+        FLogin = LoginOf(FSeed.Cat->ConnectionString());
+        FOptions.GEN()->SetDBProtocol(FSeed.Cat->Protocol());
+        FOptions.GEN()->SetDBODBC(FLogin.Template);
+        FOptions.GEN()->SetDBHostName(QStringLiteral("alt"));
+        FOptions.JOV()->SetDBAutoConnect(false);
+        FOptions.JOV()->SetInitView(conInitViewMatrix);
+    }
+    void TearDown() override
+    {
+        TDialogs::SetPresenter(nullptr);
+        TTrace::SetErrorWindow(nullptr);
+        SetProgramName(QString());
+    }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+
+    // The window at 1200 x 800 with fixed side pages, shown and exposed.
+    std::unique_ptr<TfrmMain> OpenMain()
+    {
+        auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+        main->SetBounds(0, 0, 1200, 800);
+        main->PageLeft()->SetFixed(true);
+        main->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        return main;
+    }
+
+    // Runs the connect command with the login dialog answered by these entries.
+    void Login(TfrmMain &AMain, const QString &ADatabase, bool AOk = true)
+    {
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+            auto *dlg = dynamic_cast<TfrmLogin *>(r.Window);
+            if (!dlg)
+                return TDialogs::DefaultAnswer(r.Buttons);
+            ++FLogins;
+            FPresetHost = dlg->EdtHost()->Text();
+            dlg->EdtHost()->SetText(FLogin.Host);
+            dlg->EdtDatabase()->SetText(ADatabase);
+            dlg->EdtUsername()->SetText(FLogin.User);
+            dlg->EdtPassword()->SetText(FLogin.Password);
+            (AOk ? dlg->BtnOK() : dlg->BtnAbort())->Click();
+            return dlg->ModalResult();
+        });
+        AMain.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+        TDialogs::SetPresenter(nullptr);
+    }
+    // Logs in to the seeded catalogue; true when connected.
+    bool LoginOK(TfrmMain &AMain)
+    {
+        Login(AMain, FLogin.Database);
+        return AMain.Connected();
+    }
+
+    static int RowOf(TJOVTreeView *ATree, const QString &ACaption)
+    {
+        for (int i = 0; i < ATree->Count(); ++i)
+            if (ATree->GetItem(i)->Item->Caption() == ACaption)
+                return i;
+        return -1;
+    }
+
+    // Clicks a tree row as the user would (the caption, not the expander).
+    static void ClickRow(TJOVTreeView *ATree, int ARow)
+    {
+        ATree->ImageMouseUp(mbLeft, ATree->GetItem(ARow)->Level * 16 + 60,
+                            ARow * TJOVTreeView::kItemHeight - ATree->Position() + 11);
+    }
+
+    // Catalogue mode with the images of one day of the date tree (the seed's day holds three),
+    // the first of them active. Returns the catalogue query's list, or nullptr (with a failure
+    // recorded) when the day did not show.
+    TJOVDLDataList *ShowCatalogueDay(TfrmMain &AMain, const QString &AYear = QStringLiteral("2024"),
+                                     const QString &AMonth = QStringLiteral("05.2024"),
+                                     const QString &ADay = QStringLiteral("17.05.2024"),
+                                     int ACount = 3)
+    {
+        AMain.ShowTreeSheet(true);
+        TJOVTreeView *tree = AMain.DBTree();
+        for (const QString &caption : {AYear, AMonth}) {
+            const int row = RowOf(tree, caption);
+            if (row < 0) {
+                ADD_FAILURE() << "no tree row " << caption.toStdString();
+                return nullptr;
+            }
+            const int before = tree->Count();
+            tree->Expand(row);
+            if (!testenv::WaitUntil([&] { return tree->Count() > before; }, 10000)) {
+                ADD_FAILURE() << "row did not open: " << caption.toStdString();
+                return nullptr;
+            }
+        }
+        const int day = RowOf(tree, ADay);
+        if (day < 0) {
+            ADD_FAILURE() << "no tree row " << ADay.toStdString();
+            return nullptr;
+        }
+        ClickRow(tree, day);
+        TJOVDLDataList *list = AMain.QueryDB()->DataList();
+        if (!testenv::WaitUntil(
+                [&] { return list->Count() == ACount && list->ActiveItemIndex() == 0; }, 20000)) {
+            ADD_FAILURE() << "the day shows " << list->Count() << " images";
+            return nullptr;
+        }
+        return list;
+    }
+
+    TJOVOptionen FOptions;
+    TJOVLanguage FLanguage;
+    QStringList FErrors;
+    testcat::TSeededCatalogue FSeed;
+    TLogin FLogin;
+    int FLogins = 0;
+    QString FPresetHost; // the host the last login dialog offered before it was filled in
+};
+
+} // namespace testmain
+
+// Runs a suite derived from TMainWindowCatalogue on MariaDB and on embedded Firebird.
+#define JOV_MAINWIN_SYSTEMS(Suite)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Systems, Suite, testing::Values(testcat::System::MariaDB, testcat::System::Firebird),      \
+        [](const auto &info) { return std::string(testcat::SystemName(info.param)); })
