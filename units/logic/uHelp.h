@@ -14,8 +14,8 @@
 class TJOVHelp
 {
 public:
-    // The help file's name in the program folder.
-    static constexpr const char *kHelpFile = "JOVSystem_de.html";
+    // The help file's path in the program folder.
+    static constexpr const char *kHelpFile = "help/JOVSystem.html";
 
     // The delivered help file, empty when there is none.
     static QString HelpFile(const QString &AProgramFolder);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ TEST(Help, OpensTheDeliveredFileTheDesktopsWay)
     EXPECT_TRUE(opened.isEmpty());
 
     QFile help(folder + QLatin1String(TJOVHelp::kHelpFile));
+    QDir().mkpath(QFileInfo(help).path());
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.write("<html><body>Hilfe</body></html>");
     help.close();
