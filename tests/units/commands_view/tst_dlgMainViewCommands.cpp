@@ -392,6 +392,52 @@ TEST_F(ViewCommandsTest, PageMovesFiveImagesClamped)
     }
 }
 
+// The zoom commands zoom the strip's preview or the single image, whichever is shown, and keep
+// 100 % and fit offered exactly when they would change something.
+TEST_F(ViewCommandsTest, ZoomCommandsZoomTheShownViewAndTheirStatesFollow)
+{
+    const QString folder = Photos(QStringLiteral("Zoom"), 3);
+    auto main = OpenMain();
+    ASSERT_TRUE(ShowFolder(*main, folder, 3));
+    TAction *zoom100 = main->Command(QStringLiteral("AcImgZoom100"));
+    TAction *fit = main->Command(QStringLiteral("AcImgZoomFit"));
+    for (const int sheet : {1, 2}) {
+        main->ShowCentreSheet(sheet);
+        TJOVImage *shown = sheet == 1 ? main->ImgPreview() : main->ImgBigPreview();
+        TJOVImage *other = sheet == 1 ? main->ImgBigPreview() : main->ImgPreview();
+        const double otherZoom = other->ZoomFaktor();
+        struct Step
+        {
+            const char *Command;
+            bool Enabled100, EnabledFit;
+        } steps[] = {{"AcImgZoom100", false, true},
+                     {"AcImgZoomIn", true, true},
+                     {"AcImgZoomFit", true, false},
+                     {"AcImgZoomOut", true, true}};
+        double before = shown->ZoomFaktor();
+        for (const Step &s : steps) {
+            ASSERT_TRUE(main->Command(QLatin1String(s.Command))->Enabled()) << s.Command;
+            main->Command(QLatin1String(s.Command))->Execute();
+            EXPECT_EQ(zoom100->Enabled(), s.Enabled100) << s.Command;
+            EXPECT_EQ(fit->Enabled(), s.EnabledFit) << s.Command;
+            if (QLatin1String(s.Command) == QLatin1String("AcImgZoom100")) {
+                EXPECT_DOUBLE_EQ(shown->ZoomFaktor(), 1.0);
+            } else if (QLatin1String(s.Command) == QLatin1String("AcImgZoomIn")) {
+                EXPECT_GT(shown->ZoomFaktor(), before);
+            } else if (QLatin1String(s.Command) == QLatin1String("AcImgZoomOut")) {
+                EXPECT_LT(shown->ZoomFaktor(), before);
+            }
+            before = shown->ZoomFaktor();
+        }
+        EXPECT_DOUBLE_EQ(other->ZoomFaktor(), otherZoom) << "the hidden view keeps its zoom";
+        // A view that changed its zoom by itself offers both again.
+        main->Command(QStringLiteral("AcImgZoom100"))->Execute();
+        shown->OnZoomChanged(shown);
+        EXPECT_TRUE(zoom100->Enabled());
+        EXPECT_TRUE(fit->Enabled());
+    }
+}
+
 // In folder mode a turn lives in memory only: image and list item turn, nothing is queued, and
 // the folder shown again brings the file's own orientation back.
 TEST_F(ViewCommandsTest, RotationInFolderModeStaysInMemory)
