@@ -711,6 +711,9 @@ void TfrmMain::EnableDisableTraceDBLog(bool AInit, bool ATrace, bool ADBLog)
 void TfrmMain::AcHilfeDebugExecute()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.AcHilfeDebugExecute"), [&] {
+        // The log files lie in the data folder of the settings.
+        if (!FOptionen)
+            return;
         const bool dblog = Command(QStringLiteral("AcHilfeDBLog"))->Checked();
         EnableDisableTraceDBLog(false, !Command(QStringLiteral("AcHilfeDebug"))->Checked(), dblog);
         if (Command(QStringLiteral("AcHilfeDebug"))->Checked())
@@ -726,6 +729,9 @@ void TfrmMain::AcHilfeDebugExecute()
 void TfrmMain::AcHilfeDBLogExecute()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.AcHilfeDBLogExecute"), [&] {
+        // The log files lie in the data folder of the settings.
+        if (!FOptionen)
+            return;
         const bool trace = Command(QStringLiteral("AcHilfeDebug"))->Checked();
         EnableDisableTraceDBLog(false, trace, !Command(QStringLiteral("AcHilfeDBLog"))->Checked());
         if (Command(QStringLiteral("AcHilfeDBLog"))->Checked())

@@ -662,6 +662,16 @@ TEST_F(ViewCommandsTest, LogSwitchesWriteTheirFiles)
         EXPECT_FALSE(text.contains("vom letzten Mal")) << file.toStdString();
         EXPECT_TRUE(text.contains(FOptions.AppDataFolder().toUtf8())) << file.toStdString();
     }
+    // A trace file that cannot be written leaves the switch off, and the user is told.
+    QFile::remove(trace);
+    ASSERT_TRUE(QDir().mkpath(trace));
+    const size_t dialogs = testenv::Dialogs().size();
+    debug->Execute();
+    EXPECT_FALSE(GlobalTrace()->DebugEnabled());
+    EXPECT_FALSE(debug->Checked());
+    EXPECT_EQ(debug->Caption(), S(61));
+    EXPECT_FALSE(main->PanDebug()->isVisible());
+    EXPECT_EQ(testenv::Dialogs().size(), dialogs + 1);
 }
 
 // The about and the developer dialogs open modally from their commands.
