@@ -29,10 +29,10 @@
 #include "cJOVDLWorkerTaskDBKeywordCategoryAdd.h"
 #include "cJOVDLWorkerTaskDBKeywordCategoryDelete.h"
 #include "cJOVDLWorkerTaskDBKeywordCategoryEdit.h"
-#include "claMenus.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claJOVTreeView.h"
+#include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
 #include "dlgFotoalbum.h"
@@ -355,10 +355,9 @@ void TfrmMain::AcSubImageSelectionAlbumDelExecute()
         if (!node || node->ItemTyp() != tIDBAlbumItem || marked.isEmpty())
             return;
         QueueAlbumTasks(marked, node->ItemID(), false);
-        const QString notice =
-            marked.size() == 1
-                ? FLanguage->Errors()->Strings(24)
-                : Format(FLanguage->Errors()->Strings(23), {QVariant(int(marked.size()))});
+        const QString notice = marked.size() == 1 ? FLanguage->Errors()->Strings(24)
+                                                  : Format(FLanguage->Errors()->Strings(23),
+                                                           {QVariant(int(marked.size()))});
         TDialogs::MessageDlg(notice, TMsgDlgType::mtInformation, mbOK);
     });
 }

@@ -22,10 +22,10 @@
 #include "cJOVVarnok.h"
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claJOVGauge.h"
 #include "claJOVMetaDataView.h"
 #include "claJOVMetaDataViewItem.h"
 #include "claJOVMetaDataViewItemVirtual.h"
-#include "claJOVGauge.h"
 #include "claJOVTreeView.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
@@ -76,16 +76,16 @@ protected:
     // Every dialog goes to AAnswer; messages are recorded and answered OK.
     void Answer(std::function<int(TForm *)> AAnswer)
     {
-        TDialogs::SetPresenter([this, AAnswer](const TDialogRequest &r,
-                                               const std::function<int()> &) {
-            if (r.Kind == QLatin1String("message")) {
-                FNotices << r.Text;
-                return TDialogs::DefaultAnswer(r.Buttons);
-            }
-            auto *form = dynamic_cast<TForm *>(r.Window);
-            ++FDialogs;
-            return form && AAnswer ? AAnswer(form) : int(mrCancel);
-        });
+        TDialogs::SetPresenter(
+            [this, AAnswer](const TDialogRequest &r, const std::function<int()> &) {
+                if (r.Kind == QLatin1String("message")) {
+                    FNotices << r.Text;
+                    return TDialogs::DefaultAnswer(r.Buttons);
+                }
+                auto *form = dynamic_cast<TForm *>(r.Window);
+                ++FDialogs;
+                return form && AAnswer ? AAnswer(form) : int(mrCancel);
+            });
     }
 
     // Runs a command as the menu does; it must be offered.
@@ -141,10 +141,11 @@ protected:
     TAlbumRow Album(const QString &ACaption)
     {
         TAlbumRow row;
-        auto q = JOVDLOpenSQL(FSeed.Con,
-                              TJOVDLSQLStatement(QStringLiteral(
-                                  "SELECT ID, PARENT_ID, META FROM JOV_ALBUM WHERE CAPTION = :C:"))
-                                  .AddString(QStringLiteral("C"), ACaption));
+        auto q = JOVDLOpenSQL(
+            FSeed.Con,
+            TJOVDLSQLStatement(
+                QStringLiteral("SELECT ID, PARENT_ID, META FROM JOV_ALBUM WHERE CAPTION = :C:"))
+                .AddString(QStringLiteral("C"), ACaption));
         if (q->Eof())
             return row;
         row.Found = true;
@@ -161,8 +162,9 @@ protected:
     QString MetaName(int AMetaID)
     {
         auto q = JOVDLOpenSQL(
-            FSeed.Con, TJOVDLSQLStatement(QStringLiteral("SELECT NAME FROM JOV_META WHERE ID = :I:"))
-                           .AddInteger(QStringLiteral("I"), AMetaID));
+            FSeed.Con,
+            TJOVDLSQLStatement(QStringLiteral("SELECT NAME FROM JOV_META WHERE ID = :I:"))
+                .AddInteger(QStringLiteral("I"), AMetaID));
         return q->Eof() ? QString() : q->FieldAsString(QStringLiteral("NAME"));
     }
 
@@ -268,6 +270,7 @@ TEST_P(TreeCommands, AlbumsAddedEditedAndDeleted)
         if (!dlg)
             return int(mrCancel);
         Type(dlg->EdtName(), kSubAlbum);
+        Screen(dlg, "dlgMain_TfrmFotoalbum_sub", GetParam());
         dlg->BtnOk()->Click();
         return dlg->ModalResult();
     });
@@ -363,9 +366,9 @@ TEST_P(TreeCommands, KeywordCategoriesAddedEditedAndDeleted)
 
     const QString category = QStringLiteral(
         "SELECT COUNT(*) AS N FROM JOV_SCHLAGWORT_KAT WHERE NAME = :V: AND PARENT_ID IS NULL");
-    const QString members = QStringLiteral(
-        "SELECT COUNT(*) AS N FROM JOV_SW_KAT_SW l JOIN JOV_SCHLAGWORT_KAT k ON "
-        "k.ID = l.SCHLAGWORT_KAT_ID WHERE k.NAME = :V: AND l.STATUS <> 0");
+    const QString members =
+        QStringLiteral("SELECT COUNT(*) AS N FROM JOV_SW_KAT_SW l JOIN JOV_SCHLAGWORT_KAT k ON "
+                       "k.ID = l.SCHLAGWORT_KAT_ID WHERE k.NAME = :V: AND l.STATUS <> 0");
     auto childCaptions = [&](const QString &ACaption) {
         QStringList captions;
         const int row = RowOf(tree, ACaption);
@@ -516,8 +519,15 @@ TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
     ASSERT_TRUE(Open(tree, RowOfKind(tree, tIDBAlbumRoot)));
     ASSERT_TRUE(Open(tree, RowOf(tree, QStringLiteral("Urlaub'24"))));
     ASSERT_TRUE(Click(tree, QStringLiteral("Sub")));
-    ASSERT_TRUE(testenv::WaitUntil([&] { return list->Count() == 3; }, 20000)) << list->Count();
-    EXPECT_TRUE(main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled());
+    // The album's list has come (the day's list held three images, too) once its first image is
+    // active and the removal is offered.
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return list->Count() == 3 && list->ActiveItemIndex() == 0 &&
+                   main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled();
+        },
+        20000))
+        << list->Count();
     Run(*main, "AcListMarkAll");
     Run(*main, "AcSubImageSelectionAlbumDel");
     EXPECT_EQ(FNotices, QStringList{Format(Error(23), {QVariant(3)})});
@@ -530,7 +540,11 @@ TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
     FNotices.clear();
     ASSERT_TRUE(Click(tree, QStringLiteral("Urlaub'24")));
     ASSERT_TRUE(testenv::WaitUntil(
-        [&] { return list->Count() == int(expected.size()) && list->ActiveItemIndex() == 0; }, 20000))
+        [&] {
+            return list->Count() == int(expected.size()) && list->ActiveItemIndex() == 0 &&
+                   main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled();
+        },
+        20000))
         << list->Count();
     const int out = static_cast<TJOVDLDataListItemDB *>(list->ActiveItem())->ID();
     Run(*main, "AcSubImageAktivAlbumDel");
