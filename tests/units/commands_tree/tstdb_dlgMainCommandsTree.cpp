@@ -3,7 +3,8 @@
 // user would: albums added under the album root and under an album, edited with their criteria
 // kept, deleted; an album deleted by another program meanwhile opens no dialog; keyword categories
 // added, edited and deleted; the images of a day put into albums through the album picker and
-// taken out of the shown album with the notices; the tree refresh keeping open and active nodes.
+// taken out of the shown album with the notices; an image filed from the images in no album
+// leaves that list; the tree refresh keeping open and active nodes; the meta-album switches.
 // Names with quotes, backslashes, percent signs and parameter markers are stored and shown as
 // typed.
 
@@ -554,6 +555,46 @@ TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
     QList<int> left = expected;
     left.removeAll(out);
     EXPECT_EQ(AlbumImages(al1), left);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TreeCommands, AnImageFiledFromTheImagesInNoAlbumLeavesThatList)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    const int none = RowOfKind(tree, tIDBNoAlbum);
+    ASSERT_GE(none, 0);
+    ClickRow(tree, none);
+    TJOVDLDataList *list = main->QueryDB()->DataList();
+    // B and C are in no album.
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return list->Count() == 2 && list->ActiveItemIndex() == 0 &&
+                   main->Command(QStringLiteral("AcSubImageAktivAlbum"))->Enabled();
+        },
+        20000))
+        << list->Count();
+    EXPECT_FALSE(main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled());
+    const int filed = static_cast<TJOVDLDataListItemDB *>(list->ActiveItem())->ID();
+    Answer([](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbumSelect *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        const int row = RowOf(dlg->TreeAlbum(), QStringLiteral("Urlaub'24"));
+        EXPECT_GE(row, 0);
+        if (row < 0)
+            return int(mrCancel);
+        ClickRow(dlg->TreeAlbum(), row);
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcSubImageAktivAlbum");
+    EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == 1; }, 20000)) << list->Count();
+    EXPECT_NE(static_cast<TJOVDLDataListItemDB *>(list->Get(0))->ID(), filed);
+    EXPECT_TRUE(AlbumImages(FSeed.Seed->operator[](QStringLiteral("Al1"))).contains(filed));
+    EXPECT_TRUE(FNotices.isEmpty());
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
