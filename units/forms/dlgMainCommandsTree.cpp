@@ -128,6 +128,8 @@ void TfrmMain::AcTreeFotoalbumAddExecute()
         TJOVDLDataTreeItemDB *node = ActiveCatalogueNode();
         if (!IsAlbumNode(node) || !FWorker)
             return;
+        // Taken before the dialog runs: a finished task may remove the node meanwhile.
+        const int parent = ParentIdOf(node);
         TfrmFotoalbum dialog(this, FLanguage, FOptionen, FQueryDB, FRastol.get());
         dialog.SetMode(famInsert);
         dialog.SetBeschreibung(QString());
@@ -136,7 +138,7 @@ void TfrmMain::AcTreeFotoalbumAddExecute()
             return;
         auto task = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
         task->SetID(-1);
-        task->SetParent(ParentIdOf(node));
+        task->SetParent(parent);
         task->SetName(dialog.AlbumName());
         task->SetBeschreibung(dialog.Beschreibung());
         task->SetMetaName(dialog.MetaName());
@@ -200,6 +202,7 @@ void TfrmMain::AcTreeKeywordCategoryAddExecute()
         TJOVDLDataTreeItemDB *node = ActiveCatalogueNode();
         if (!IsCategoryNode(node) || !FWorker)
             return;
+        const int parent = ParentIdOf(node);
         TfrmKeywordCategory dialog(this, FLanguage, FQueryDB);
         dialog.SetMode(kcmInsert);
         dialog.SetParentCategory(node);
@@ -207,7 +210,7 @@ void TfrmMain::AcTreeKeywordCategoryAddExecute()
             return;
         auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordCategoryAdd>();
         task->SetID(-1);
-        task->SetParent(ParentIdOf(node));
+        task->SetParent(parent);
         task->SetCategory(dialog.CategoryName());
         task->Keywords()->CopyFrom(dialog.CategoryKeywords());
         task->OnTaskDone = [this](TObject *ATask) { TaskDoneKeywordCategoryAdd(ATask); };
