@@ -238,6 +238,28 @@ public:
     // Album, keyword-category and tree commands (dlgMainCommandsTree.cpp).
     void WireTreeCommands();
     // -- tree commands: public declarations below
+    // Album commands of the catalogue tree: a new album under the active node (the album root or
+    // an album), the active album edited (read from the catalogue first; an album that is gone
+    // opens no dialog) or deleted. The writes are worker tasks; their done handlers patch the tree.
+    void AcTreeFotoalbumAddExecute();
+    void AcTreeFotoAlbumEditExecute();
+    void AcTreeFotoAlbumDeleteExecute();
+    // The same for keyword categories under the category root.
+    void AcTreeKeywordCategoryAddExecute();
+    void AcTreeKeywordCategoryEditExecute();
+    void AcTreeKeywordCategoryDeleteExecute();
+    // The active image or every marked image into the album chosen in the album picker.
+    void AcSubImageAktivAlbumExecute();
+    void AcSubImageSelectionAlbumExecute();
+    // The active image or every marked image out of the album the catalogue tree shows, followed
+    // by a notice of how many images go.
+    void AcSubImageAktivAlbumDelExecute();
+    void AcSubImageSelectionAlbumDelExecute();
+    // Reloads the current tree from its top; open nodes stay open and the active node stays
+    // active where they still exist.
+    void AcTreeRefreshExecute();
+    // The catalogue tree's active node; nullptr when it has none.
+    class TJOVDLDataTreeItemDB *ActiveCatalogueNode() const;
 
     // -- end of tree commands
 
@@ -398,6 +420,11 @@ private:
     // -- end of file commands
 
     // -- tree commands: private members below
+    // Queues one task per image that takes it out of (AConnect false) or puts it into an album.
+    void QueueAlbumTasks(const QList<class TJOVDLDataListItem *> &AItems, int AAlbumID,
+                         bool AConnect);
+    // Asks the album picker for an album; -1 when the user chose none.
+    int PickAlbum();
 
     // -- end of tree commands
 
