@@ -46,6 +46,7 @@
 #include "claTrace.h"
 #include "claZQRastol.h"
 #include "dlgLogin.h"
+#include "uGlobal.h"
 #include "uMainImages.h"
 
 #include <QApplication>
@@ -1428,10 +1429,10 @@ void TfrmMain::SetImageListSubMenuCaption()
 QString TfrmMain::ConnectionText() const
 {
     const TJOVDLOptionen *o = FVarnok->Optionen();
-    QString text = S(196) + QLatin1Char(' ') + o->DBHostName();
-    if (!IsOracle(o->DBProtocol()))
-        text += QLatin1Char('/') + o->DBDatabase();
-    return text;
+    // An Oracle catalogue is named by its host (the service) alone.
+    if (IsOracle(o->DBProtocol()))
+        return S(196) + QLatin1Char(' ') + o->DBHostName();
+    return S(196) + QLatin1Char(' ') + CatalogueLocation(o->DBHostName(), o->DBDatabase());
 }
 
 int TfrmMain::ConnectDB()
