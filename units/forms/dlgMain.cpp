@@ -47,6 +47,7 @@
 #include "claZQRastol.h"
 #include "dlgLogin.h"
 #include "dlgVollbild.h"
+#include "uGlobal.h"
 #include "uMainImages.h"
 #include "uSlideShow.h"
 
@@ -1342,10 +1343,10 @@ void TfrmMain::SetImageListSubMenuCaption()
 QString TfrmMain::ConnectionText() const
 {
     const TJOVDLOptionen *o = FVarnok->Optionen();
-    QString text = S(196) + QLatin1Char(' ') + o->DBHostName();
-    if (!IsOracle(o->DBProtocol()))
-        text += QLatin1Char('/') + o->DBDatabase();
-    return text;
+    // An Oracle catalogue is named by its host (the service) alone.
+    if (IsOracle(o->DBProtocol()))
+        return S(196) + QLatin1Char(' ') + o->DBHostName();
+    return S(196) + QLatin1Char(' ') + CatalogueLocation(o->DBHostName(), o->DBDatabase());
 }
 
 int TfrmMain::ConnectDB()
