@@ -83,8 +83,13 @@ public:
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
     void SetItemLink(TJOVDLDataListItem *AItemLink) { FItemLink = AItemLink; }
     QStringView Key() const { return QStringView(FText, FSize); }
-    // Writes the text into AStore as the entry's key; the text it held before is given back.
-    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey);
+
+    // The first-level places of the key's first characters, packed so that comparing two heads
+    // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
+    using Head = std::array<std::uint64_t, 4>;
+    // Writes the text into AStore as the entry's key, with its head (AHasHead: every character
+    // of the text has a place of its own); the text it held before is given back.
+    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey, const Head &AHead, bool AHasHead);
     // Gives the key back to AStore; the entry has an empty key afterwards.
     void DropKey(TJOVDLDataListKeyStore &AStore);
 
@@ -93,9 +98,6 @@ public:
     static bool Less(const TJOVDLDataListSortIndicesItem *A,
                      const TJOVDLDataListSortIndicesItem *B);
 
-    // The first-level places of the key's first characters, packed so that comparing two heads
-    // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
-    using Head = std::array<std::uint64_t, 4>;
     const Head &KeyHead() const { return FHead; }
     bool HasHead() const { return FHasHead; }
 
@@ -187,7 +189,10 @@ private:
             Entry *E;
             bool HasHead;
         };
-        QString Key;
+        // The key being built: its text and the places of its characters (zero behind the
+        // text, so that the first 32 always make a head).
+        std::vector<char16_t> Text;
+        std::vector<std::uint8_t> Places;
         std::vector<Entry *> Run;
         std::vector<Sorted> Sorting;
         std::vector<Entry *> Merged;
@@ -212,6 +217,10 @@ private:
         }
 
     private:
+        // The key the entry's item gives now, written into AScratch (Text, Places); AHasHead
+        // tells whether every character has a place. Returns the text.
+        static QStringView BuildEntryKey(const Entry *AEntry, TJOVDLDataListSortIndexName AName,
+                                         Scratch &AScratch, Entry::Head &AHead, bool &AHasHead);
         void Insert(Entry *AEntry);
         // Files the run of entries keyed anew (AScratch.Run) together: the rest keep their
         // order, the run is sorted once and merged in. The run's entries are not filed when this
