@@ -419,7 +419,7 @@ void TJOVDLDataListKeyStore::Clear()
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
 void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey,
-                                          const Head &AHead, bool AHasHead)
+                                           const Head &AHead, bool AHasHead)
 {
     const Head head = AHead; // AHead may be this entry's own, which DropKey clears
     const qsizetype size = AKey.size();
@@ -517,9 +517,9 @@ void TJOVDLDataListSortIndices::Index::Mark(Entry *AEntry)
 }
 
 QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
-                                                           TJOVDLDataListSortIndexName AName,
-                                                           Scratch &AScratch, Entry::Head &AHead,
-                                                           bool &AHasHead)
+                                                            TJOVDLDataListSortIndexName AName,
+                                                            Scratch &AScratch, Entry::Head &AHead,
+                                                            bool &AHasHead)
 {
     const TJOVDLDataListItem *item = AEntry->ItemLink();
     const TJOVDLSortValues *values = item->SortValues();
