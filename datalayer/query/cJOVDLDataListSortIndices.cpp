@@ -249,6 +249,21 @@ int KeyPrefix(const TJOVDLSortValues *AValues, TJOVDLDataListSortIndexName AInde
     case sinDate: {
         const TDecodedDateTime d = DecodeDateTime(AValues->Datum());
         // "yyyy-mm-dd-hh-nn-ss-zzzz-", as "%.4d-%.2d-..." would write it.
+        if (d.year >= 0 && d.year <= 9999) {
+            // Every number fits its width (the year too): two digits at a time.
+            auto pair = [&](int AValue) {
+                AOut[size++] = char16_t(u'0' + AValue / 10);
+                AOut[size++] = char16_t(u'0' + AValue % 10);
+            };
+            for (const int v : {d.year / 100, d.year % 100, -1, d.month, -1, d.day, -1, d.hour, -1,
+                                d.minute, -1, d.second, -1, d.msec / 100, d.msec % 100, -1}) {
+                if (v < 0)
+                    AOut[size++] = u'-';
+                else
+                    pair(v);
+            }
+            break;
+        }
         const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2}, {d.hour, 2},
                                              {d.minute, 2}, {d.second, 2}, {d.msec, 4}};
         for (const auto &[value, digits] : parts)
@@ -418,6 +433,13 @@ void TJOVDLDataListKeyStore::Clear()
 
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
+void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink)
+{
+    FItemLink = AItemLink;
+    FValues = AItemLink ? AItemLink->SortValues() : nullptr;
+    FIdentSize = AItemLink ? std::int32_t(AItemLink->Identifier().size()) : 0;
+}
+
 void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey,
                                            const Head &AHead, bool AHasHead)
 {
@@ -474,30 +496,27 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 
 namespace {
 
-// Keying many entries reads, for each, the entry, its item, the item's sort values and three
-// texts, all scattered over the heap: waiting for each of them in turn costs more than building
-// the key. So the memory of the entries a few steps ahead is asked for early, one link of the
-// chain per step, each link read only once the step before brought it in.
+// Keying many entries reads, for each, the entry, the item's sort values, its title and the old
+// key, scattered over the heap: waiting for each of them in turn costs more than building the
+// key. So the memory of the entries a few steps ahead is asked for early, one link of the chain
+// per step, each link read only once the step before brought it in.
 void WarmAhead(const std::vector<TJOVDLDataListSortIndicesItem *> &AEntries, size_t AAt,
                TJOVDLDataListSortIndexName AName)
 {
     const size_t count = AEntries.size();
-    if (AAt + 24 < count)
-        __builtin_prefetch(AEntries[AAt + 24]);
     if (AAt + 16 < count)
-        __builtin_prefetch(AEntries[AAt + 16]->ItemLink());
+        __builtin_prefetch(AEntries[AAt + 16]);
     if (AAt + 8 < count) {
         const TJOVDLDataListSortIndicesItem *entry = AEntries[AAt + 8];
-        const TJOVDLDataListItem *item = entry->ItemLink();
-        __builtin_prefetch(item->SortValues());
+        __builtin_prefetch(entry->Values());
         __builtin_prefetch(entry->Key().utf16());
         if (const auto *title = CurrentTitleEntry(entry, AName))
             __builtin_prefetch(title->Key().utf16());
-        else
-            __builtin_prefetch(item->Identifier().constData());
+        else if (entry->KeyIdentifier().isNull())
+            __builtin_prefetch(entry->ItemLink()->Identifier().constData());
     }
     if (AAt + 4 < count && !CurrentTitleEntry(AEntries[AAt + 4], AName))
-        __builtin_prefetch(AEntries[AAt + 4]->ItemLink()->SortValues()->Titel().constData());
+        __builtin_prefetch(AEntries[AAt + 4]->Values()->Titel().constData());
 }
 
 } // namespace
@@ -521,20 +540,23 @@ QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
                                                             Scratch &AScratch, Entry::Head &AHead,
                                                             bool &AHasHead)
 {
-    const TJOVDLDataListItem *item = AEntry->ItemLink();
-    const TJOVDLSortValues *values = item->SortValues();
+    const TJOVDLSortValues *values = AEntry->Values();
     char16_t prefix[7 * 13];
     const int prefixSize = KeyPrefix(values, AName, prefix);
     const Entry *titleEntry = CurrentTitleEntry(AEntry, AName);
     const QString *title = nullptr;
-    const QString *ident = nullptr;
+    QStringView ident;
     qsizetype size = prefixSize;
     if (titleEntry) {
         size += titleEntry->Key().size();
     } else {
         title = &values->Titel();
-        ident = &item->Identifier();
-        size += title->size() + 1 + ident->size();
+        // A key already written ends in the identifier: reading it there spares a visit to the
+        // item's own text.
+        ident = AEntry->KeyIdentifier();
+        if (ident.isNull())
+            ident = AEntry->ItemLink()->Identifier();
+        size += title->size() + 1 + ident.size();
     }
     std::vector<char16_t> &text = AScratch.Text;
     std::vector<std::uint8_t> &places = AScratch.Places;
@@ -571,7 +593,7 @@ QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
             put(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
         }
         put(u'-');
-        for (const QChar ch : *ident)
+        for (const QChar ch : ident)
             put(ch.unicode());
     }
     std::fill_n(place, 32, std::uint8_t(0));

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TJOVDLDataListItem;
+class TJOVDLSortValues;
 
 // The collation of the image list and its indices: the user's locale, case ignored (the order of
 // the platform's case-insensitive string lists). Negative when A sorts first. Two identifiers
@@ -81,8 +82,19 @@ public:
     TJOVDLDataListSortIndicesItem &operator=(const TJOVDLDataListSortIndicesItem &) = delete;
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
-    void SetItemLink(TJOVDLDataListItem *AItemLink) { FItemLink = AItemLink; }
+    // Binds the entry to the item, which keeps its sort values and its identifier while it is
+    // listed; the entry has no key yet.
+    void SetItemLink(TJOVDLDataListItem *AItemLink);
+    // The item's sort values (kept beside the item, so that keying reads them without the item).
+    const TJOVDLSortValues *Values() const { return FValues; }
     QStringView Key() const { return QStringView(FText, FSize); }
+    // The item's identifier as the key ends in it, when the entry has a key (every key ends in
+    // the identifier); empty otherwise.
+    QStringView KeyIdentifier() const
+    {
+        return FSize >= FIdentSize && FText ? QStringView(FText + FSize - FIdentSize, FIdentSize)
+                                            : QStringView();
+    }
 
     // The first-level places of the key's first characters, packed so that comparing two heads
     // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
@@ -101,18 +113,23 @@ public:
     const Head &KeyHead() const { return FHead; }
     bool HasHead() const { return FHasHead; }
 
-    // Where the entry stands: in its index under its key, and whether its key must be built again.
-    bool Filed = false;
-    bool Pending = false;
-
 private:
-    TJOVDLDataListItem *FItemLink = nullptr; // not owned
-    const char16_t *FText = nullptr;         // in the key store's block FBlock
+    TJOVDLDataListItem *FItemLink = nullptr;   // not owned
+    const TJOVDLSortValues *FValues = nullptr; // the item's
+    const char16_t *FText = nullptr;           // in the key store's block FBlock
     std::int32_t FSize = 0;
     std::int32_t FBlock = -1;
     // The places of the key's first 32 characters (zero behind a shorter key), when every
     // character of the key has a place of its own; the rest is looked up when two heads tie.
     Head FHead{};
+    std::int32_t FIdentSize = 0; // characters of the item's identifier
+
+public:
+    // Where the entry stands: in its index under its key, and whether its key must be built again.
+    bool Filed = false;
+    bool Pending = false;
+
+private:
     bool FHasHead = false;
 };
 
