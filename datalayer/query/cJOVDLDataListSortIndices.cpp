@@ -785,12 +785,14 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLD
 {
     if (!AItem)
         return nullptr;
-    if (Record *known = FRecords.value(AItem)) {
+    // One search of the table for both: whether the item is known, and the place for it if not.
+    Record *&slot = FRecords[AItem];
+    if (Record *known = slot) {
         ChangeSortValue(known, sinTitel);
         return known;
     }
     Record *record = TakeRecord(AItem);
-    FRecords.insert(AItem, record);
+    slot = record;
     for (int i = 0; i < 3; ++i)
         FIndex[size_t(i)].Mark(&record->E[i]);
     return record;
