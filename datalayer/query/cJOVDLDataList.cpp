@@ -27,7 +27,6 @@ TJOVDLDataList::RawEntry TJOVDLDataList::MakeEntry(const QString &AIdentifier,
                                                    std::unique_ptr<TJOVDLDataListItem> AItem)
 {
     RawEntry entry;
-    entry.Identifier = AIdentifier;
     entry.Item = std::move(AItem);
     // Whether a text may be compared by character codes is settled once per text, not once per
     // comparison.
@@ -45,8 +44,23 @@ TJOVDLDataList::RawEntry TJOVDLDataList::MakeEntry(const QString &AIdentifier,
         entry.Hi = digits(0);
         entry.Lo = digits(16);
         entry.Packed = true;
+    } else {
+        entry.Text = std::make_unique<QString>(AIdentifier);
     }
     return entry;
+}
+
+QStringView TJOVDLDataList::EntryText(const RawEntry &AEntry, char16_t (&ABuffer)[32])
+{
+    if (!AEntry.Packed)
+        return *AEntry.Text;
+    // The digits the number was read from.
+    for (int i = 0; i < 32; ++i) {
+        const std::uint64_t word = i < 16 ? AEntry.Hi : AEntry.Lo;
+        const unsigned digit = unsigned(word >> (4 * (15 - i % 16))) & 0xF;
+        ABuffer[i] = char16_t(digit < 10 ? u'0' + digit : u'A' + digit - 10);
+    }
+    return QStringView(ABuffer, 32);
 }
 
 int TJOVDLDataList::CompareEntries(const RawEntry &A, const RawEntry &B)
@@ -56,8 +70,11 @@ int TJOVDLDataList::CompareEntries(const RawEntry &A, const RawEntry &B)
             return A.Hi < B.Hi ? -1 : 1;
         return A.Lo < B.Lo ? -1 : A.Lo > B.Lo ? 1 : 0;
     }
-    return A.CodeOrder && B.CodeOrder ? QString::compare(A.Identifier, B.Identifier)
-                                      : JOVDLListCollatorCompare(A.Identifier, B.Identifier);
+    char16_t bufferA[32];
+    char16_t bufferB[32];
+    const QStringView a = EntryText(A, bufferA);
+    const QStringView b = EntryText(B, bufferB);
+    return A.CodeOrder && B.CodeOrder ? a.compare(b) : JOVDLListCollatorCompare(a, b);
 }
 
 bool TJOVDLDataList::FindRawKey(const RawEntry &AProbe, int &AIndex) const

@@ -112,18 +112,21 @@ public:
 
 private:
     // An entry of the identifier order, kept by value so that comparing two digests reads no
-    // memory beyond the list itself.
+    // memory beyond the list itself. A digest is kept as its number only (small entries move
+    // quickly when one is filed in between), any other identifier as its text.
     struct RawEntry
     {
-        QString Identifier; // as filed
         std::unique_ptr<TJOVDLDataListItem> Item;
         std::uint64_t Hi = 0; // a digest (32 digits) as a number, when Packed
         std::uint64_t Lo = 0;
-        bool CodeOrder = false; // compared by character codes with other such identifiers
-        bool Packed = false;    // a digest: its number orders it as its character codes do
+        std::unique_ptr<QString> Text; // the identifier as filed, unless Packed
+        bool CodeOrder = false;        // compared by character codes with other such identifiers
+        bool Packed = false;           // a digest: its number orders it as its character codes do
     };
     static RawEntry MakeEntry(const QString &AIdentifier,
                               std::unique_ptr<TJOVDLDataListItem> AItem = nullptr);
+    // The identifier as filed; a digest's digits are written into ABuffer.
+    static QStringView EntryText(const RawEntry &AEntry, char16_t (&ABuffer)[32]);
     // Negative when A sorts first.
     static int CompareEntries(const RawEntry &A, const RawEntry &B);
     // First raw index whose identifier does not sort below AIdentifier; found when equal.

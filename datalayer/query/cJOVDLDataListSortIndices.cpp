@@ -8,8 +8,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -235,6 +237,86 @@ int PutDigits(char16_t *AOut, int AValue, int ADigits)
     return written;
 }
 
+// What the date and filter keys have before the upper-cased title (see BuildKey), at most 7
+// numbers of 13 characters; returns the characters written (none for the title key).
+int KeyPrefix(const TJOVDLSortValues *AValues, TJOVDLDataListSortIndexName AIndexName,
+              char16_t *AOut)
+{
+    int size = 0;
+    switch (AIndexName) {
+    case sinTitel:
+        break;
+    case sinDate: {
+        const TDecodedDateTime d = DecodeDateTime(AValues->Datum());
+        // "yyyy-mm-dd-hh-nn-ss-zzzz-", as "%.4d-%.2d-..." would write it.
+        if (d.year >= 0 && d.year <= 9999) {
+            // Every number fits its width (the year too): two digits at a time.
+            auto pair = [&](int AValue) {
+                AOut[size++] = char16_t(u'0' + AValue / 10);
+                AOut[size++] = char16_t(u'0' + AValue % 10);
+            };
+            for (const int v : {d.year / 100, d.year % 100, -1, d.month, -1, d.day, -1, d.hour, -1,
+                                d.minute, -1, d.second, -1, d.msec / 100, d.msec % 100, -1}) {
+                if (v < 0)
+                    AOut[size++] = u'-';
+                else
+                    pair(v);
+            }
+            break;
+        }
+        const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2}, {d.hour, 2},
+                                             {d.minute, 2}, {d.second, 2}, {d.msec, 4}};
+        for (const auto &[value, digits] : parts)
+            size += PutDigits(AOut + size, value, digits);
+        break;
+    }
+    case sinFilter:
+        size = PutDigits(AOut, int(999999 - std::int64_t(AValues->Filter())), 6);
+        break;
+    }
+    return size;
+}
+
+// A head from the places of a key's first 32 characters, one byte each in order: byte i goes to
+// word i / 8, the earlier bytes into the higher bits.
+TJOVDLDataListSortIndicesItem::Head PackHead(const std::uint8_t *APlaces)
+{
+    TJOVDLDataListSortIndicesItem::Head head;
+    for (size_t w = 0; w < head.size(); ++w) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, APlaces + 8 * w, sizeof v);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap64(v);
+        head[w] = v;
+    }
+    return head;
+}
+
+// The places of a head, one byte each (APlaces has room for 32).
+void UnpackHead(const TJOVDLDataListSortIndicesItem::Head &AHead, std::uint8_t *APlaces)
+{
+    for (size_t w = 0; w < AHead.size(); ++w) {
+        std::uint64_t v = AHead[w];
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap64(v);
+        std::memcpy(APlaces + 8 * w, &v, sizeof v);
+    }
+}
+
+// The date and filter keys end in the title key. While the item's title entry stands filed and
+// unmarked, its key is the one the item's title and identifier give now (an identifier never
+// changes while the item is listed), so those keys are built from it: the title and identifier
+// need not be read and upper-cased again, nor their places looked up.
+const TJOVDLDataListSortIndicesItem *CurrentTitleEntry(const TJOVDLDataListSortIndicesItem *AEntry,
+                                                       TJOVDLDataListSortIndexName AName)
+{
+    if (AName == sinTitel)
+        return nullptr;
+    // The entries of an item's record lie in index order, the title entry first.
+    const TJOVDLDataListSortIndicesItem *title = AEntry - int(AName);
+    return title->Filed && !title->Pending ? title : nullptr;
+}
+
 } // namespace
 
 int JOVDLListCompare(QStringView A, QStringView B)
@@ -351,8 +433,17 @@ void TJOVDLDataListKeyStore::Clear()
 
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
-void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey)
+void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink)
 {
+    FItemLink = AItemLink;
+    FValues = AItemLink ? AItemLink->SortValues() : nullptr;
+    FIdentSize = AItemLink ? std::int32_t(AItemLink->Identifier().size()) : 0;
+}
+
+void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey,
+                                           const Head &AHead, bool AHasHead)
+{
+    const Head head = AHead; // AHead may be this entry's own, which DropKey clears
     const qsizetype size = AKey.size();
     char16_t *text = nullptr;
     std::int32_t block = -1;
@@ -364,15 +455,8 @@ void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStri
     FText = text;
     FSize = std::int32_t(size);
     FBlock = block;
-    const TPrimaryTable &table = PrimaryTable();
-    FHasHead = table.Usable && size > 0;
-    for (qsizetype i = 0; i < size && FHasHead; ++i) {
-        const char16_t c = text[i];
-        const std::uint64_t rank = c < 256 ? table.Rank[c] : 0;
-        FHasHead = rank != 0;
-        if (i < 32)
-            FHead[size_t(i / 8)] |= rank << (8 * (7 - i % 8));
-    }
+    FHead = head;
+    FHasHead = AHasHead && size > 0;
 }
 
 void TJOVDLDataListSortIndicesItem::DropKey(TJOVDLDataListKeyStore &AStore)
@@ -412,26 +496,27 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
 
 namespace {
 
-// Keying many entries reads, for each, the entry, its item, the item's sort values and three
-// texts, all scattered over the heap: waiting for each of them in turn costs more than building
-// the key. So the memory of the entries a few steps ahead is asked for early, one link of the
-// chain per step, each link read only once the step before brought it in.
-void WarmAhead(const std::vector<TJOVDLDataListSortIndicesItem *> &AEntries, size_t AAt)
+// Keying many entries reads, for each, the entry, the item's sort values, its title and the old
+// key, scattered over the heap: waiting for each of them in turn costs more than building the
+// key. So the memory of the entries a few steps ahead is asked for early, one link of the chain
+// per step, each link read only once the step before brought it in.
+void WarmAhead(const std::vector<TJOVDLDataListSortIndicesItem *> &AEntries, size_t AAt,
+               TJOVDLDataListSortIndexName AName)
 {
     const size_t count = AEntries.size();
-    if (AAt + 24 < count)
-        __builtin_prefetch(AEntries[AAt + 24]);
     if (AAt + 16 < count)
-        __builtin_prefetch(AEntries[AAt + 16]->ItemLink());
+        __builtin_prefetch(AEntries[AAt + 16]);
     if (AAt + 8 < count) {
         const TJOVDLDataListSortIndicesItem *entry = AEntries[AAt + 8];
-        const TJOVDLDataListItem *item = entry->ItemLink();
-        __builtin_prefetch(item->SortValues());
-        __builtin_prefetch(item->Identifier().constData());
+        __builtin_prefetch(entry->Values());
         __builtin_prefetch(entry->Key().utf16());
+        if (const auto *title = CurrentTitleEntry(entry, AName))
+            __builtin_prefetch(title->Key().utf16());
+        else if (entry->KeyIdentifier().isNull())
+            __builtin_prefetch(entry->ItemLink()->Identifier().constData());
     }
-    if (AAt + 4 < count)
-        __builtin_prefetch(AEntries[AAt + 4]->ItemLink()->SortValues()->Titel().constData());
+    if (AAt + 4 < count && !CurrentTitleEntry(AEntries[AAt + 4], AName))
+        __builtin_prefetch(AEntries[AAt + 4]->Values()->Titel().constData());
 }
 
 } // namespace
@@ -450,21 +535,89 @@ void TJOVDLDataListSortIndices::Index::Mark(Entry *AEntry)
     FMarked.push_back(AEntry);
 }
 
+QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
+                                                            TJOVDLDataListSortIndexName AName,
+                                                            Scratch &AScratch, Entry::Head &AHead,
+                                                            bool &AHasHead)
+{
+    const TJOVDLSortValues *values = AEntry->Values();
+    char16_t prefix[7 * 13];
+    const int prefixSize = KeyPrefix(values, AName, prefix);
+    const Entry *titleEntry = CurrentTitleEntry(AEntry, AName);
+    const QString *title = nullptr;
+    QStringView ident;
+    qsizetype size = prefixSize;
+    if (titleEntry) {
+        size += titleEntry->Key().size();
+    } else {
+        title = &values->Titel();
+        // A key already written ends in the identifier: reading it there spares a visit to the
+        // item's own text.
+        ident = AEntry->KeyIdentifier();
+        if (ident.isNull())
+            ident = AEntry->ItemLink()->Identifier();
+        size += title->size() + 1 + ident.size();
+    }
+    std::vector<char16_t> &text = AScratch.Text;
+    std::vector<std::uint8_t> &places = AScratch.Places;
+    if (text.size() < size_t(size))
+        text.resize(size_t(size) + 64);
+    if (places.size() < size_t(size) + 32)
+        places.resize(size_t(size) + 96);
+    // The text and the places of its characters are written in one pass.
+    const TPrimaryTable &table = PrimaryTable();
+    char16_t *out = text.data();
+    std::uint8_t *place = places.data();
+    bool missing = !table.Usable;
+    auto put = [&](char16_t c) {
+        *out++ = c;
+        const std::uint8_t rank = c < 256 ? table.Rank[c] : 0;
+        *place++ = rank;
+        missing |= rank == 0;
+    };
+    for (int i = 0; i < prefixSize; ++i)
+        put(prefix[i]);
+    if (titleEntry) {
+        const QStringView key = titleEntry->Key();
+        out = std::copy_n(key.utf16(), key.size(), out);
+        // The places of the title key's first characters are those in its head.
+        if (prefixSize < 32) {
+            std::uint8_t head[32];
+            UnpackHead(titleEntry->KeyHead(), head);
+            place = std::copy_n(head, std::min<qsizetype>(32 - prefixSize, key.size()), place);
+        }
+        missing |= !titleEntry->HasHead();
+    } else {
+        for (const QChar ch : *title) {
+            const char16_t c = ch.unicode();
+            put(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+        }
+        put(u'-');
+        for (const QChar ch : ident)
+            put(ch.unicode());
+    }
+    std::fill_n(place, 32, std::uint8_t(0));
+    AHead = PackHead(places.data());
+    AHasHead = !missing && size > 0;
+    return QStringView(text.data(), size);
+}
+
 void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, Scratch &AScratch)
 {
     if (FMarked.empty())
         return;
-    QString &key = AScratch.Key;
+    Entry::Head head;
+    bool hasHead = false;
     if (FMarked.size() <= kMoveOneByOne || FMarked.size() * 64 <= size_t(FEntries.Count())) {
         // Few: each changed entry leaves its place under the old key and is filed under the new.
         for (Entry *entry : FMarked) {
             entry->Pending = false;
-            TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
-            if (entry->Filed && QStringView(key) == entry->Key())
+            const QStringView key = BuildEntryKey(entry, AName, AScratch, head, hasHead);
+            if (entry->Filed && key == entry->Key())
                 continue;
             if (entry->Filed)
                 Remove(entry);
-            entry->SetKey(FStore, key);
+            entry->SetKey(FStore, key, head, hasHead);
             Insert(entry);
         }
         FMarked.clear();
@@ -479,15 +632,15 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
     size_t refiled = 0;
     const size_t count = FMarked.size();
     for (size_t i = 0; i < count; ++i) {
-        WarmAhead(FMarked, i);
+        WarmAhead(FMarked, i, AName);
         Entry *entry = FMarked[i];
         entry->Pending = false;
-        TJOVDLDataListSortIndices::BuildKey(entry->ItemLink(), AName, key);
-        if (entry->Filed && QStringView(key) == entry->Key())
+        const QStringView key = BuildEntryKey(entry, AName, AScratch, head, hasHead);
+        if (entry->Filed && key == entry->Key())
             continue;
         refiled += entry->Filed ? 1 : 0;
         entry->Filed = false;
-        entry->SetKey(FStore, key);
+        entry->SetKey(FStore, key, head, hasHead);
         run.push_back(entry);
     }
     FMarked.clear();
@@ -499,12 +652,13 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
 
 void TJOVDLDataListSortIndices::Index::Compact()
 {
-    // A key written anew keeps its place: it is the same text.
+    // A key written anew keeps its place and its head: it is the same text.
     std::vector<char16_t> text;
     FEntries.ForEach([&](Entry *e) {
         const QStringView key = e->Key();
         text.assign(key.utf16(), key.utf16() + key.size());
-        e->SetKey(FStore, QStringView(text.data(), qsizetype(text.size())));
+        e->SetKey(FStore, QStringView(text.data(), qsizetype(text.size())), e->KeyHead(),
+                  e->HasHead());
     });
 }
 
@@ -607,25 +761,8 @@ void TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
     const TJOVDLSortValues *values = AItem->SortValues();
     const QString &title = values->Titel();
     const QString &ident = AItem->Identifier();
-    // The prefix of the date and filter keys, at most 7 numbers of 13 characters.
     char16_t prefix[7 * 13];
-    int prefixSize = 0;
-    switch (AIndexName) {
-    case sinTitel:
-        break;
-    case sinDate: {
-        const TDecodedDateTime d = DecodeDateTime(values->Datum());
-        // "yyyy-mm-dd-hh-nn-ss-zzzz-", as "%.4d-%.2d-..." would write it.
-        const std::pair<int, int> parts[] = {{d.year, 4},   {d.month, 2},  {d.day, 2}, {d.hour, 2},
-                                             {d.minute, 2}, {d.second, 2}, {d.msec, 4}};
-        for (const auto &[value, digits] : parts)
-            prefixSize += PutDigits(prefix + prefixSize, value, digits);
-        break;
-    }
-    case sinFilter:
-        prefixSize = PutDigits(prefix, int(999999 - std::int64_t(values->Filter())), 6);
-        break;
-    }
+    const int prefixSize = KeyPrefix(values, AIndexName, prefix);
     // Written in place: the buffer of AKey is reused when it is large enough (a flush builds
     // thousands of keys in one buffer).
     const qsizetype size = prefixSize + title.size() + 1 + ident.size();
@@ -648,12 +785,14 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLD
 {
     if (!AItem)
         return nullptr;
-    if (Record *known = FRecords.value(AItem)) {
+    // One search of the table for both: whether the item is known, and the place for it if not.
+    Record *&slot = FRecords[AItem];
+    if (Record *known = slot) {
         ChangeSortValue(known, sinTitel);
         return known;
     }
     Record *record = TakeRecord(AItem);
-    FRecords.insert(AItem, record);
+    slot = record;
     for (int i = 0; i < 3; ++i)
         FIndex[size_t(i)].Mark(&record->E[i]);
     return record;

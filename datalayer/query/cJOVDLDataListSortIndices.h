@@ -15,6 +15,7 @@
 #include <vector>
 
 class TJOVDLDataListItem;
+class TJOVDLSortValues;
 
 // The collation of the image list and its indices: the user's locale, case ignored (the order of
 // the platform's case-insensitive string lists). Negative when A sorts first. Two identifiers
@@ -81,10 +82,26 @@ public:
     TJOVDLDataListSortIndicesItem &operator=(const TJOVDLDataListSortIndicesItem &) = delete;
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
-    void SetItemLink(TJOVDLDataListItem *AItemLink) { FItemLink = AItemLink; }
+    // Binds the entry to the item, which keeps its sort values and its identifier while it is
+    // listed; the entry has no key yet.
+    void SetItemLink(TJOVDLDataListItem *AItemLink);
+    // The item's sort values (kept beside the item, so that keying reads them without the item).
+    const TJOVDLSortValues *Values() const { return FValues; }
     QStringView Key() const { return QStringView(FText, FSize); }
-    // Writes the text into AStore as the entry's key; the text it held before is given back.
-    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey);
+    // The item's identifier as the key ends in it, when the entry has a key (every key ends in
+    // the identifier); empty otherwise.
+    QStringView KeyIdentifier() const
+    {
+        return FSize >= FIdentSize && FText ? QStringView(FText + FSize - FIdentSize, FIdentSize)
+                                            : QStringView();
+    }
+
+    // The first-level places of the key's first characters, packed so that comparing two heads
+    // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
+    using Head = std::array<std::uint64_t, 4>;
+    // Writes the text into AStore as the entry's key, with its head (AHasHead: every character
+    // of the text has a place of its own); the text it held before is given back.
+    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey, const Head &AHead, bool AHasHead);
     // Gives the key back to AStore; the entry has an empty key afterwards.
     void DropKey(TJOVDLDataListKeyStore &AStore);
 
@@ -93,24 +110,26 @@ public:
     static bool Less(const TJOVDLDataListSortIndicesItem *A,
                      const TJOVDLDataListSortIndicesItem *B);
 
-    // The first-level places of the key's first characters, packed so that comparing two heads
-    // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
-    using Head = std::array<std::uint64_t, 4>;
     const Head &KeyHead() const { return FHead; }
     bool HasHead() const { return FHasHead; }
 
-    // Where the entry stands: in its index under its key, and whether its key must be built again.
-    bool Filed = false;
-    bool Pending = false;
-
 private:
-    TJOVDLDataListItem *FItemLink = nullptr; // not owned
-    const char16_t *FText = nullptr;         // in the key store's block FBlock
+    TJOVDLDataListItem *FItemLink = nullptr;   // not owned
+    const TJOVDLSortValues *FValues = nullptr; // the item's
+    const char16_t *FText = nullptr;           // in the key store's block FBlock
     std::int32_t FSize = 0;
     std::int32_t FBlock = -1;
     // The places of the key's first 32 characters (zero behind a shorter key), when every
     // character of the key has a place of its own; the rest is looked up when two heads tie.
     Head FHead{};
+    std::int32_t FIdentSize = 0; // characters of the item's identifier
+
+public:
+    // Where the entry stands: in its index under its key, and whether its key must be built again.
+    bool Filed = false;
+    bool Pending = false;
+
+private:
     bool FHasHead = false;
 };
 
@@ -187,7 +206,10 @@ private:
             Entry *E;
             bool HasHead;
         };
-        QString Key;
+        // The key being built: its text and the places of its characters (zero behind the
+        // text, so that the first 32 always make a head).
+        std::vector<char16_t> Text;
+        std::vector<std::uint8_t> Places;
         std::vector<Entry *> Run;
         std::vector<Sorted> Sorting;
         std::vector<Entry *> Merged;
@@ -212,6 +234,10 @@ private:
         }
 
     private:
+        // The key the entry's item gives now, written into AScratch (Text, Places); AHasHead
+        // tells whether every character has a place. Returns the text.
+        static QStringView BuildEntryKey(const Entry *AEntry, TJOVDLDataListSortIndexName AName,
+                                         Scratch &AScratch, Entry::Head &AHead, bool &AHasHead);
         void Insert(Entry *AEntry);
         // Files the run of entries keyed anew (AScratch.Run) together: the rest keep their
         // order, the run is sorted once and merged in. The run's entries are not filed when this

@@ -1067,4 +1067,66 @@ TEST(DataListKeys, DateKeysSpellTheCalendarDate)
     }
 }
 
+// The date and filter keys end in the title key, and an order may be read before or after the
+// title order has filed its changes. Whichever order is read first, each must come out as the
+// keys computed from scratch give it: after many title changes (filed together), after single
+// ones, and after date and filter changes that meet titles filed long before. The titles include
+// characters without a place of their own, an empty one and one longer than a key's head.
+TEST(DataListKeys, EveryOrderIsExactWhicheverIsReadFirst)
+{
+    const std::vector<std::vector<TJOVDLDataListSortOrder>> readings = {
+        {soNameAsc, soDateAsc, soFilterAsc},
+        {soDateDesc, soNameAsc, soFilterDesc},
+        {soFilterAsc, soDateAsc, soNameDesc},
+        {soDateAsc, soFilterAsc}, // the title order is read last, by the check
+    };
+    const QString longTitle = QStringLiteral("Urlaub am Meer mit der ganzen Familie und dem Hund");
+    auto title = [&](std::uint32_t &seed) {
+        const int pick = BulkPick(seed, int(std::size(kBulkTitles)) + 1);
+        return pick == int(std::size(kBulkTitles)) ? longTitle
+                                                   : QString::fromUtf8(kBulkTitles[pick]);
+    };
+    for (size_t r = 0; r < readings.size(); ++r) {
+        SCOPED_TRACE("reading " + std::to_string(r));
+        RecordingOwner owner;
+        TJOVDLDataList list(&owner);
+        std::uint32_t seed = 17;
+        FillBulk(list, seed, false);
+        list.SetActiveItemIndex(list.Count() / 4);
+        auto readAll = [&] {
+            for (TJOVDLDataListSortOrder order : readings[r]) {
+                list.SetSortOrder(order);
+                list.Get(0);
+            }
+        };
+        readAll();
+        for (TJOVDLDataListItem *item : AllItems(list))
+            item->SetTitel(title(seed));
+        readAll();
+        ExpectListConsistent(list, "every title changed");
+        for (int step = 0; step < 300; ++step) {
+            TJOVDLDataListItem *item = list.GetRaw(BulkPick(seed, list.Count()));
+            switch (BulkPick(seed, 3)) {
+            case 0:
+                item->SetTitel(title(seed));
+                break;
+            case 1:
+                item->SetFileAge(45000.0 + BulkPick(seed, 5) * 0.25);
+                break;
+            default:
+                item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+            }
+            if (step % 3 == 0)
+                readAll();
+        }
+        readAll();
+        ExpectListConsistent(list, "single changes");
+        // Every date changes while the titles stay filed as they were.
+        for (TJOVDLDataListItem *item : AllItems(list))
+            item->SetFileAge(44000.0 + BulkPick(seed, 50) * 0.125);
+        readAll();
+        ExpectListConsistent(list, "every date changed");
+    }
+}
+
 } // namespace
