@@ -7,12 +7,12 @@
 
 #include "dlgMain.h"
 
+#include "cJOVDLDB.h"
+#include "cJOVDLDBImage.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataImageRating.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
-#include "cJOVDLDB.h"
-#include "cJOVDLDBImage.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
 #include "cJOVDLQueryDB.h"
@@ -301,8 +301,7 @@ void TfrmMain::JOVThumbMatrixChangeTitel(TObject *Sender, TJOVDLDataListItem *AI
     TraceGuard(kModul, QStringLiteral("TfrmMain.JOVThumbMatrixChangeTitel"), [&] {
         const auto *popup = dynamic_cast<const TfrmJOVPopupEditTitel *>(Sender);
         const auto *item = dynamic_cast<const TJOVDLDataListItemDB *>(AItem);
-        if (!popup || !item || item->ID() <= 0 || FCurrent != FQueryDB || !FQueryDB ||
-            !FWorker)
+        if (!popup || !item || item->ID() <= 0 || FCurrent != FQueryDB || !FQueryDB || !FWorker)
             return;
         if (FQueryDB->DataList()->FindRaw(item->Identifier()) != item)
             return;

@@ -10,12 +10,12 @@
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDone.h"
 #include "cJOVVarnok.h"
+#include "claButtons.h"
 #include "claDialogs.h"
+#include "claJOVGauge.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
-#include "claButtons.h"
-#include "claJOVGauge.h"
 #include "claJPEGImage.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
@@ -65,8 +65,8 @@ protected:
     static QStringList Photos(const QString &AFolder, int ACount)
     {
         const QDir source(testenv::TestDataFolder() + QStringLiteral("jpeg/camera"));
-        const QStringList photos = source.entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                    QDir::Name);
+        const QStringList photos =
+            source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
         EXPECT_GE(photos.size(), ACount);
         QDir().mkpath(AFolder);
         QStringList copies;
@@ -135,8 +135,8 @@ TEST_F(EditCommandsFolder, PhotoIndexOfSevenPhotos)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(FOptions.JOV()->FIWidth(), 1000);
     EXPECT_EQ(main->Varnok()->Optionen()->FIThumbHeight(), 150);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerDoneCount() == before + 1; },
-                                   60000));
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main->Worker()->WorkerDoneCount() == before + 1; }, 60000));
     EXPECT_EQ(main->Worker()->GetTaskDone(before)->Return(), 0);
     TJPEGImage sheet;
     sheet.LoadFromFile(target + QStringLiteral("sieben 50%.jpg"));
@@ -185,8 +185,8 @@ TEST_F(EditCommandsFolder, TheEditorGetsTheFileNameAsOneArgument)
         f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
                 "pwd >> \"$0.tmp\"\nmv \"$0.tmp\" \"$(dirname \"$0\")/argv.txt\"\n");
     }
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(script,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     FOptions.JOV()->SetEditProgram(script);
     FOptions.JOV()->SetEditParams(QStringLiteral("-n \"zwei Worte\" ::FILE::"));
 

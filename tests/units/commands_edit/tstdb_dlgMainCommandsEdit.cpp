@@ -4,21 +4,21 @@
 // holds is read back through a connection of the test's own; what the window shows changes only
 // after the worker stored the change.
 
+#include "cJOVDLDBImage.h"
+#include "cJOVDLDBKeywords.h"
+#include "cJOVDLDBSQL.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataImageRating.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
-#include "cJOVDLDBImage.h"
-#include "cJOVDLDBKeywords.h"
-#include "cJOVDLDBSQL.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDone.h"
-#include "claJOVImage.h"
 #include "claButtons.h"
 #include "claJOVGauge.h"
+#include "claJOVImage.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVThumbnail.h"
 #include "claJPEGImage.h"
@@ -74,22 +74,30 @@ protected:
                 return item;
         return nullptr;
     }
-    // Waits until the worker has ended ACount more tasks than ABefore and has none left.
+    // The results of the tasks the edit commands queue, in the order they ended (the window's
+    // own tasks, such as those of the information view, are left out).
+    static QList<int> ResultsSince(TfrmMain &AMain, int ABefore)
+    {
+        QList<int> results;
+        for (int i = ABefore; i < AMain.Worker()->WorkerDoneCount(); ++i) {
+            const TJOVDLWorkerTaskDone *done = AMain.Worker()->GetTaskDone(i);
+            for (const char *name :
+                 {"WORKERTASKDBSAVEIMAGERATING", "WORKERTASKDBSAVEIPTC", "WORKERTASKDBKEYWORDADD",
+                  "WORKERTASKDBKEYWORDREMOVE", "WORKERTASKDBEXPORT"})
+                if (done->Name() == QLatin1String(name))
+                    results << done->Return();
+        }
+        return results;
+    }
+    // Waits until ACount tasks of the commands have ended since ABefore and none is left.
     static bool WorkerEnded(TfrmMain &AMain, int ABefore, int ACount)
     {
         return testenv::WaitUntil(
             [&] {
-                return AMain.Worker()->WorkerDoneCount() >= ABefore + ACount &&
+                return ResultsSince(AMain, ABefore).size() >= ACount &&
                        AMain.Worker()->WorkerTodoCount() == 0;
             },
             30000);
-    }
-    static QList<int> ResultsSince(TfrmMain &AMain, int ABefore)
-    {
-        QList<int> results;
-        for (int i = ABefore; i < AMain.Worker()->WorkerDoneCount(); ++i)
-            results << AMain.Worker()->GetTaskDone(i)->Return();
-        return results;
     }
     int Id(const char *AName) const { return (*FSeed.Seed)[QLatin1String(AName)]; }
 };
@@ -107,8 +115,8 @@ TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
 
     auto *shown = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
     ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == shown->ID(); },
-                                   20000));
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == shown->ID(); }, 20000));
     int before = main->Worker()->WorkerDoneCount();
     QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
     ASSERT_TRUE(WorkerEnded(*main, before, 1));
@@ -146,8 +154,8 @@ TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
     before = main->Worker()->WorkerDoneCount();
     QTest::keyClick(main.get(), Qt::Key_5, Qt::ControlModifier);
     main->Command(QStringLiteral("AcImageRating5"))->Execute();
-    QApplication::processEvents();
-    EXPECT_EQ(main->Worker()->WorkerTodoCount() + main->Worker()->WorkerDoneCount(), before);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 30000));
+    EXPECT_TRUE(ResultsSince(*main, before).isEmpty());
 }
 
 // A title typed on a thumbnail that is not shown is stored exactly as typed, the image's author
@@ -252,8 +260,7 @@ TEST_P(EditCommands, AFailedEditLeavesTheShownValues)
         ASSERT_EQ(results.size(), 1) << c.Name;
         EXPECT_NE(results[0], 0) << c.Name;
         EXPECT_DOUBLE_EQ(shown->Rating(), shownRating) << c.Name;
-        EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), dataRating)
-            << c.Name;
+        EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), dataRating) << c.Name;
         EXPECT_DOUBLE_EQ(other->Rating(), otherRating) << c.Name;
         EXPECT_EQ(other->Titel(), otherTitle) << c.Name;
     }
@@ -316,7 +323,8 @@ TEST_P(EditCommands, KeywordsOfTheShownImage)
     const int again = main->Worker()->WorkerDoneCount();
     main->Command(QStringLiteral("AcSubImageAktivKeyword"))->Execute();
     TDialogs::SetPresenter(nullptr);
-    EXPECT_EQ(main->Worker()->WorkerTodoCount() + main->Worker()->WorkerDoneCount(), again);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 30000));
+    EXPECT_TRUE(ResultsSince(*main, again).isEmpty());
 }
 
 // Three marked images: a keyword one of them had, chosen for all, goes to every one (the image
@@ -376,14 +384,13 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
     QFile photo(data + QStringLiteral("jpeg/camera/exif-samples__fujifilm-dx10.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
     FSeed.Seed->Original = photo.readAll();
-    FSeed.Seed->AddImage("E", {.Titel = QStringLiteral("Foto 'E' 50%"), .OrgWidth = 1024,
-                               .OrgHeight = 768});
+    FSeed.Seed->AddImage(
+        "E", {.Titel = QStringLiteral("Foto 'E' 50%"), .OrgWidth = 1024, .OrgHeight = 768});
 
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
-    TJOVDLDataList *list = ShowCatalogueDay(*main, QStringLiteral("2024"),
-                                            QStringLiteral("05.2024"),
-                                            QStringLiteral("17.05.2024"), 4);
+    TJOVDLDataList *list = ShowCatalogueDay(
+        *main, QStringLiteral("2024"), QStringLiteral("05.2024"), QStringLiteral("17.05.2024"), 4);
     ASSERT_NE(list, nullptr);
     TJOVDLDataListItemDB *e = ItemOf(list, Id("E"));
     ASSERT_NE(e, nullptr);
@@ -475,8 +482,8 @@ TEST_P(EditCommands, TheEditorOfACatalogueImageGetsATemporaryCopy)
         f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
                 "mv \"$0.tmp\" \"$(dirname \"$0\")/argv.txt\"\n");
     }
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(script,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     FOptions.JOV()->SetEditProgram(script);
     FOptions.JOV()->SetEditParams(QStringLiteral("--edit ::FILE::"));
     FOptions.GEN()->SetPathTemp(folder);
