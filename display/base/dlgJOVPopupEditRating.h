@@ -4,8 +4,8 @@
 // stars lie exactly over the stars that were clicked. Moving over the stars shows whole hover
 // stars, a release picks that many stars, OK raises OnChangeRating for a catalogue item with the
 // popup as sender: the picked value is NewValue(); the item keeps its rating until whoever saves
-// it has done so (a folder item has no stored rating: no event). A click elsewhere or the loss of the activation
-// close it without a change. Made once by its user and reused.
+// it has done so (a folder item has no stored rating: no event). A click elsewhere or the loss of
+// the activation close it without a change. Made once by its user and reused.
 //
 // Thread contract: main thread only.
 
