@@ -113,10 +113,7 @@ void TfrmJOVPopupEditRating::Popup()
 
 void TfrmJOVPopupEditRating::Ok()
 {
-    if (auto *db = dynamic_cast<TJOVDLDataListItemDB *>(FDaten)) {
-        db->SetRating(FNewValue);
-        if (OnChangeRating)
-            OnChangeRating(this, FDaten);
-    }
+    if (dynamic_cast<TJOVDLDataListItemDB *>(FDaten) && OnChangeRating)
+        OnChangeRating(this, FDaten);
     Close();
 }

@@ -2,9 +2,10 @@
 
 // A small borderless popup that picks the manual star rating of one list item, laid so that its
 // stars lie exactly over the stars that were clicked. Moving over the stars shows whole hover
-// stars, a release picks that many stars, OK stores the value into a catalogue item and raises
-// OnChangeRating (a folder item is left as it is). A click elsewhere or the loss of the activation
-// close it without a change. Made once by its user and reused.
+// stars, a release picks that many stars, OK raises OnChangeRating for a catalogue item with the
+// popup as sender: the picked value is NewValue(); the item keeps its rating until whoever saves
+// it has done so (a folder item has no stored rating: no event). A click elsewhere or the loss of
+// the activation close it without a change. Made once by its user and reused.
 //
 // Thread contract: main thread only.
 
@@ -39,7 +40,7 @@ public:
 
     // Places the stars over ShowRect, paints them and shows itself.
     void Popup();
-    // Stores the value into a catalogue item, raises OnChangeRating, and closes.
+    // Raises OnChangeRating for a catalogue item (the item is left as it is), and closes.
     void Ok();
 
     TImage32 *ImgRating = nullptr;       // child control

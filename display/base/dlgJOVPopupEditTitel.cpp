@@ -58,12 +58,14 @@ void TfrmJOVPopupEditTitel::Popup()
 
 void TfrmJOVPopupEditTitel::Ok()
 {
-    if (FDaten) {
-        FDaten->SetTitel(edtTitel->Text());
-        if (OnChangeTitel)
-            OnChangeTitel(this, FDaten);
-    }
+    if (FDaten && OnChangeTitel)
+        OnChangeTitel(this, FDaten);
     Close();
+}
+
+QString TfrmJOVPopupEditTitel::NewTitel() const
+{
+    return edtTitel->Text();
 }
 
 void TfrmJOVPopupEditTitel::Resize()

@@ -1,9 +1,10 @@
 #pragma once
 
 // A small borderless popup that edits the title of one list item in place, laid exactly over the
-// area that was clicked (a thumbnail's title, the viewer's header). Enter or the OK button store
-// the text as typed into the item and raise OnChangeTitel; Escape, a click elsewhere or the loss
-// of the activation close it without a change. Made once by its user and reused.
+// area that was clicked (a thumbnail's title, the viewer's header). Enter or the OK button raise
+// OnChangeTitel with the popup as sender: the text as typed is NewTitel(); the item keeps its
+// title until whoever saves it has done so. Escape, a click elsewhere or the loss of the activation
+// close it without a change. Made once by its user and reused.
 //
 // Thread contract: main thread only.
 
@@ -28,8 +29,10 @@ public:
 
     // Takes ShowRect, shows itself and puts the caret after the last character.
     void Popup();
-    // Stores the edited text into the item, raises OnChangeTitel and closes.
+    // Raises OnChangeTitel (the item is left as it is) and closes.
     void Ok();
+    // The title as typed.
+    QString NewTitel() const;
 
     TEdit *edtTitel = nullptr;           // child control
     TSpeedButton *btnOk = nullptr;       // child control

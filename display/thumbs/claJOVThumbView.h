@@ -105,6 +105,8 @@ public:
     TOnImageDblClickEvent OnImageDblClick;
     TOnPopUpMenu OnPopUpMenu;
     TOnPaintThumbnail OnPaintThumbnail;
+    // An edit in place: the sender is the popup that holds the edited value; the item still holds
+    // the stored one (whoever saves the value updates it).
     TOnChangeDataListItem OnChangeTitel;
     TOnChangeDataListItem OnChangeRating;
 

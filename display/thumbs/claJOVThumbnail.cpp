@@ -63,11 +63,11 @@ TJOVThumbnail::TJOVThumbnail(QWidget *AOwner)
       FPopupEditTitel(std::make_unique<TfrmJOVPopupEditTitel>(AOwner)),
       FPopupEditRating(std::make_unique<TfrmJOVPopupEditRating>(AOwner))
 {
-    FPopupEditTitel->OnChangeTitel = [this](TObject *, TJOVDLDataListItem *AItem) {
-        TitelChanged(AItem);
+    FPopupEditTitel->OnChangeTitel = [this](TObject *APopup, TJOVDLDataListItem *AItem) {
+        TitelChanged(APopup, AItem);
     };
-    FPopupEditRating->OnChangeRating = [this](TObject *, TJOVDLDataListItem *AItem) {
-        RatingChanged(AItem);
+    FPopupEditRating->OnChangeRating = [this](TObject *APopup, TJOVDLDataListItem *AItem) {
+        RatingChanged(APopup, AItem);
     };
 }
 
@@ -548,16 +548,16 @@ void TJOVThumbnail::ShowPopupEditRating(TControl *AClient, TJOVDLDataListItem *A
     FPopupEditRating->Popup();
 }
 
-void TJOVThumbnail::TitelChanged(TJOVDLDataListItem *AItem)
+void TJOVThumbnail::TitelChanged(TObject *APopup, TJOVDLDataListItem *AItem)
 {
     PaintTitel(FOffsetX, FOffsetY, true, FButtonDownTitel, AItem);
     if (OnChangeTitel)
-        OnChangeTitel(this, AItem);
+        OnChangeTitel(APopup, AItem);
 }
 
-void TJOVThumbnail::RatingChanged(TJOVDLDataListItem *AItem)
+void TJOVThumbnail::RatingChanged(TObject *APopup, TJOVDLDataListItem *AItem)
 {
     PaintRating(FOffsetX, FOffsetY, true, FButtonDownRating, AItem);
     if (OnChangeRating)
-        OnChangeRating(this, AItem);
+        OnChangeRating(APopup, AItem);
 }

@@ -120,6 +120,7 @@ public:
     TColor SampleColor(int AOffsetX, int AOffsetY, const TRect &ARect) const;
 
     TNotifyEvent OnChangeBitmap;
+    // The sender is the popup that holds the edited value (the item still holds the stored one).
     TOnChangeDataListItem OnChangeTitel;
     TOnChangeDataListItem OnChangeRating;
 
@@ -145,10 +146,10 @@ private:
     // The rectangle of the cell of the last mouse-down, shifted into the bitmap, in AClient's
     // screen coordinates.
     TRect PopupRect(TControl *AClient, const TRect &ACellRect) const;
-    void TitelChanged(TJOVDLDataListItem *AItem);
+    void TitelChanged(TObject *APopup, TJOVDLDataListItem *AItem);
     // The title shortened to the title line's width in the bitmap's current font.
     QString FittedTitel(const QString &ATitel, int AWidth);
-    void RatingChanged(TJOVDLDataListItem *AItem);
+    void RatingChanged(TObject *APopup, TJOVDLDataListItem *AItem);
 
     TJOVDLQuery *FQuery = nullptr; // not owned
     TZQRastol *FRastol = nullptr;  // not owned

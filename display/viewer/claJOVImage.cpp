@@ -633,9 +633,6 @@ void TJOVImage::RatingClick()
 void TJOVImage::PopupTitelDone(TObject *Sender, TJOVDLDataListItem *AItem)
 {
     TraceGuard(kModul, Fn("PopupTitelDone"), [&] {
-        if (FQuery && FQuery->Data() && AItem && dynamic_cast<TJOVDLDataDB *>(FQuery->Data()))
-            FQuery->Data()->SetTitel(AItem->Titel());
-        SetImageCaption();
         if (OnChangeTitel)
             OnChangeTitel(Sender, AItem);
     });
@@ -644,11 +641,6 @@ void TJOVImage::PopupTitelDone(TObject *Sender, TJOVDLDataListItem *AItem)
 void TJOVImage::PopupRatingDone(TObject *Sender, TJOVDLDataListItem *AItem)
 {
     TraceGuard(kModul, Fn("PopupRatingDone"), [&] {
-        if (FQuery && AItem)
-            if (auto *db = dynamic_cast<TJOVDLDataDB *>(FQuery->Data()))
-                if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AItem))
-                    db->ImageRating()->SetRating(item->Rating());
-        PaintStarImage();
         if (OnChangeRating)
             OnChangeRating(Sender, AItem);
     });

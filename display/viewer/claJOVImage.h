@@ -178,6 +178,8 @@ public:
     // OnClick and OnDblClick (inherited) report the picture's clicks; OnDblClick also Enter.
     TOnPopUpMenu OnPopUpMenu;
     // OnMouseWheel (inherited): a wheel turn without Shift goes to it alone when it is set.
+    // An edit in place: the sender is the popup that holds the edited value; the item and the
+    // shown image still hold the stored one (whoever saves the value updates them).
     TOnChangeDataListItem OnChangeRating;
     TOnChangeDataListItem OnChangeTitel;
     TNotifyEvent OnBeforeLoadOriginalImage;

@@ -267,6 +267,39 @@ public:
     // (dlgMainCommandsEdit.cpp).
     void WireEditCommands();
     // -- edit commands: public declarations below
+    // Keywords of the shown image (one dialog for it) or of the marked images (one dialog for
+    // them all); catalogue mode only.
+    void AcSubImageAktivKeywordExecute();
+    void AcSubImageSelectionKeywordExecute();
+    // One remove task per keyword the shown image has and AChosen lacks, one add task per keyword
+    // AChosen has and the shown image lacks.
+    void KeywordUpdateOneImage(const class TJOVDLKeywordList *AChosen);
+    // For the marked images, with use counts (how many marked images carry a keyword): a keyword
+    // AChosen gives to all of them and AInitial did not goes to each; one all of them carried and
+    // AChosen lacks goes from each; one only some carried stays as it is.
+    void KeywordUpdateMultiImages(const class TJOVDLKeywordList *AChosen,
+                                  const class TJOVDLKeywordList *AInitial);
+    // Whole stars (0 to 5) for the shown catalogue image; nothing in folder mode.
+    void SaveImageRating(int AStars);
+    // A rating or a title edited in place on a thumbnail or a viewer (the sender is the popup
+    // with the edited value): saved for that item's image, shown or not; what is shown changes
+    // when the task has succeeded.
+    void JOVThumbMatrixChangeRating(TObject *Sender, class TJOVDLDataListItem *AItem);
+    void JOVThumbMatrixChangeTitel(TObject *Sender, class TJOVDLDataListItem *AItem);
+    // Export of the active or the marked catalogue images through the export dialog.
+    void AcSubImageAktivExportExecute();
+    void AcSubImageSelectionExportExecute();
+    // The photo index of the marked items (or the whole list), at most 500 images.
+    void AcListFotoIndexExecute();
+    // The external editor for the active or every marked item.
+    void AcSubImageAktivEditExecute();
+    void AcSubImageSelectionEditExecute();
+    // Starts the editor for one item (a catalogue image is written into the temporary folder
+    // first; that copy goes when the window goes); true when the editor started.
+    bool EditImageExtern(class TJOVDLDataListItem *AItem);
+    // The copies written for the editor, and the process id of the last editor started.
+    const QStringList &TempFiles() const { return FTempFiles; }
+    qint64 LastEditorProcess() const { return FLastEditorProcess; }
 
     // -- end of edit commands
 
@@ -429,6 +462,9 @@ private:
     // -- end of tree commands
 
     // -- edit commands: private members below
+    // A rating task of whole stars for one catalogue image of the list.
+    void QueueImageRating(int AImageID, const QString &AIdentifier, int AStars);
+    qint64 FLastEditorProcess = 0;
 
     // -- end of edit commands
 };

@@ -277,10 +277,17 @@ void TfrmMain::TaskDoneIPTC(TObject *Sender)
     });
 }
 
-void TfrmMain::TaskDoneTitel(TObject *)
+void TfrmMain::TaskDoneTitel(TObject *Sender)
 {
-    if (FCurrent != FQueryDB || !FQueryDB)
+    // A title edited in place: the shown image and the list item take the title only now that
+    // it is stored.
+    auto *task = dynamic_cast<TJOVDLWorkerTaskDBSaveIPTC *>(Sender);
+    if (!task || FCurrent != FQueryDB || !FQueryDB)
         return;
+    if (TJOVDLDataDB *shown = FQueryDB->DataDB(); shown && shown->ID() == task->ImageID())
+        shown->SetTitel(task->Titel());
+    if (TJOVDLDataListItem *item = FQueryDB->DataList()->FindRaw(task->Identifier()))
+        item->SetTitel(task->Titel());
     UpdateImage();
     UpdateImageList(true, true, false);
 }

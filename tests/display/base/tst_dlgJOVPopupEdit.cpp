@@ -37,6 +37,9 @@ protected:
     TJOVDLDataListItemFile FFolderItem{nullptr};
     int FEvents = 0;
     TJOVDLDataListItem *FEventItem = nullptr;
+    // The value the event's sender (the popup) offered; the item itself stays as it was.
+    QString FEventTitel;
+    double FEventRating = -1;
 };
 
 class TitlePopupTest : public PopupTest
@@ -46,9 +49,11 @@ protected:
     {
         PopupTest::SetUp();
         FPopup = std::make_unique<TfrmJOVPopupEditTitel>(FMain.get());
-        FPopup->OnChangeTitel = [this](TObject *, TJOVDLDataListItem *item) {
+        FPopup->OnChangeTitel = [this](TObject *sender, TJOVDLDataListItem *item) {
             ++FEvents;
             FEventItem = item;
+            if (auto *popup = dynamic_cast<TfrmJOVPopupEditTitel *>(sender))
+                FEventTitel = popup->NewTitel();
         };
         FPopup->SetDaten(&FItem);
         FPopup->SetShowRect(Rect(120, 200, 420, 225));
@@ -71,9 +76,11 @@ protected:
         FPainter.SetRatingMode(conRatingManuell);
         FPopup = std::make_unique<TfrmJOVPopupEditRating>(FMain.get());
         FPopup->SetStarImage(&FPainter);
-        FPopup->OnChangeRating = [this](TObject *, TJOVDLDataListItem *item) {
+        FPopup->OnChangeRating = [this](TObject *sender, TJOVDLDataListItem *item) {
             ++FEvents;
             FEventItem = item;
+            if (auto *popup = dynamic_cast<TfrmJOVPopupEditRating *>(sender))
+                FEventRating = popup->NewValue();
         };
     }
 
@@ -117,28 +124,31 @@ TEST_F(TitlePopupTest, CoversTheRectangleAndEditsTheTitle)
     testscreens::Save(FPopup.get(), QStringLiteral("popup_title"));
 }
 
-TEST_F(TitlePopupTest, EnterStoresTheTextExactlyAsTyped)
+TEST_F(TitlePopupTest, EnterOffersTheTextExactlyAsTypedAndLeavesTheItem)
 {
     const QString typed = QStringLiteral("<b>x</b> %s %n ' \\ :NAME:");
     Editor()->selectAll();
     QTest::keyClicks(Editor(), typed);
     QTest::keyClick(Editor(), Qt::Key_Return);
-    EXPECT_EQ(FItem.Titel(), typed);
+    EXPECT_EQ(FEventTitel, typed);
+    // Whoever saves the title changes the item, once it is stored.
+    EXPECT_EQ(FItem.Titel(), QStringLiteral("Alter Titel"));
     EXPECT_EQ(FEvents, 1);
     EXPECT_EQ(FEventItem, &FItem);
     EXPECT_FALSE(FPopup->isVisible());
 }
 
-TEST_F(TitlePopupTest, AnEmptyTitleIsStoredToo)
+TEST_F(TitlePopupTest, AnEmptyTitleIsOfferedToo)
 {
+    FEventTitel = QStringLiteral("-");
     Editor()->selectAll();
     QTest::keyClick(Editor(), Qt::Key_Delete);
     QTest::keyClick(Editor(), Qt::Key_Enter);
-    EXPECT_EQ(FItem.Titel(), QString());
+    EXPECT_EQ(FEventTitel, QString());
     EXPECT_EQ(FEvents, 1);
 }
 
-TEST_F(TitlePopupTest, TheOkButtonStoresAndEscapeDoesNot)
+TEST_F(TitlePopupTest, TheOkButtonOffersAndEscapeDoesNot)
 {
     QTest::keyClicks(Editor(), QStringLiteral(" 2"));
     QTest::keyClick(Editor(), Qt::Key_Escape);
@@ -151,7 +161,8 @@ TEST_F(TitlePopupTest, TheOkButtonStoresAndEscapeDoesNot)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FPopup.get()));
     QTest::keyClicks(Editor(), QStringLiteral(" 2"));
     QTest::mouseClick(FPopup->btnOk, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(FItem.Titel(), QStringLiteral("Alter Titel 2"));
+    EXPECT_EQ(FEventTitel, QStringLiteral("Alter Titel 2"));
+    EXPECT_EQ(FItem.Titel(), QStringLiteral("Alter Titel"));
     EXPECT_EQ(FEvents, 1);
     EXPECT_FALSE(FPopup->isVisible());
 }
@@ -175,7 +186,8 @@ TEST_F(RatingPopupTest, OpensOverTheStarsProposingTheClickedValue)
     EXPECT_EQ(SlotIcon(3), 0);
     testscreens::Save(FPopup.get(), QStringLiteral("popup_rating"));
     QTest::mouseClick(FPopup->btnOk, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(FItem.Rating(), 3);
+    EXPECT_EQ(FEventRating, 3);
+    EXPECT_EQ(FItem.Rating(), 1.5);
     EXPECT_EQ(FEvents, 1);
     EXPECT_EQ(FEventItem, &FItem);
     EXPECT_FALSE(FPopup->isVisible());
@@ -219,7 +231,8 @@ TEST_F(RatingPopupTest, ReleasePicksAValueAndOutsideTheStarsNothing)
         EXPECT_LE(FPopup->Hover(), 5);
     }
     FPopup->Ok();
-    EXPECT_EQ(FItem.Rating(), 4);
+    EXPECT_EQ(FEventRating, 4);
+    EXPECT_EQ(FItem.Rating(), 1.5);
 }
 
 TEST_F(RatingPopupTest, AClickElsewhereClosesWithoutAChange)
@@ -237,5 +250,6 @@ TEST_F(RatingPopupTest, FolderItemsAreNotChanged)
     EXPECT_EQ(SlotIcon(1), 2);
     FPopup->Ok();
     EXPECT_EQ(FEvents, 0);
+    EXPECT_EQ(FItem.Rating(), 1.5);
     EXPECT_FALSE(FPopup->isVisible());
 }

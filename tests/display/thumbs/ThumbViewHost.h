@@ -15,6 +15,8 @@
 #include "claJOVThumbButtonImages.h"
 #include "claJOVThumbView.h"
 #include "claMenus.h"
+#include "dlgJOVPopupEditRating.h"
+#include "dlgJOVPopupEditTitel.h"
 #include "languagefile.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -88,12 +90,20 @@ inline void Bind(TJOVThumbView *AView, TJOVDLQuery *AQuery, TJOVLanguage *ALangu
     };
     AView->OnImageDblClick = [=](TObject *, int AIndex) { AEvents->DblClicks.push_back(AIndex); };
     AView->OnPopUpMenu = [=](TObject *, int X, int Y) { AEvents->PopUps.push_back(QPoint(X, Y)); };
-    AView->OnChangeTitel = [=](TObject *, TJOVDLDataListItem *AItem) {
+    // The popup (the sender) offers the edited value; the host stores it into the item as the
+    // main window does once the catalogue holds it.
+    AView->OnChangeTitel = [=](TObject *Sender, TJOVDLDataListItem *AItem) {
         AEvents->Titles.push_back(AItem);
+        if (auto *popup = dynamic_cast<TfrmJOVPopupEditTitel *>(Sender))
+            AItem->SetTitel(popup->NewTitel());
     };
     AView->OnChangeRating = [=](TObject *Sender, TJOVDLDataListItem *AItem) {
         AEvents->Ratings.push_back(AItem);
         AEvents->RatingSender = Sender;
+        auto *popup = dynamic_cast<TfrmJOVPopupEditRating *>(Sender);
+        auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AItem);
+        if (popup && item)
+            item->SetRating(popup->NewValue());
     };
 }
 

@@ -135,7 +135,7 @@ TEST_F(ThumbMatrixCatalogueTest, TheRatingPopupChangesTheRatingThroughTheEvent)
     EXPECT_EQ(item->Rating(), 4);
     ASSERT_EQ(FEvents.Ratings.size(), 1u);
     EXPECT_EQ(FEvents.Ratings[0], item);
-    EXPECT_EQ(FEvents.RatingSender, FGrid->Thumbnail());
+    EXPECT_EQ(FEvents.RatingSender, popup);
     testscreens::Save(FHost.get(), QStringLiteral("TJOVThumbMatrix_rating"));
 }
 

@@ -1,0 +1,516 @@
+// The main window's rating, title, keyword, export and editor commands against real catalogues
+// (MariaDB server, embedded Firebird), driven as a user drives them: the commands and their keys,
+// the popups of the thumbnails, the dialogs answered through the dialog seam. What the catalogue
+// holds is read back through a connection of the test's own; what the window shows changes only
+// after the worker stored the change.
+
+#include "cJOVDLDBImage.h"
+#include "cJOVDLDBKeywords.h"
+#include "cJOVDLDBSQL.h"
+#include "cJOVDLData.h"
+#include "cJOVDLDataImageRating.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "claButtons.h"
+#include "claJOVGauge.h"
+#include "claJOVImage.h"
+#include "claJOVThumbMatrix.h"
+#include "claJOVThumbnail.h"
+#include "claJPEGImage.h"
+#include "dlgExport.h"
+#include "dlgJOVKeywordDialogs.h"
+#include "dlgJOVPopupEditRating.h"
+#include "dlgJOVPopupEditTitel.h"
+#include "mainwin_fixture.h"
+#include "screens.h"
+#include "uGlobal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using testcat::TSeededCatalogue;
+
+class EditCommands : public testmain::TMainWindowCatalogue
+{
+protected:
+    // What the catalogue holds for an image, read through the test's own connection.
+    struct TStored
+    {
+        QString Titel, Autor, Description;
+        double Rating = -1;
+    };
+    TStored Stored(int AImageID)
+    {
+        TJOVDLDataDB data(nullptr);
+        TJOVDLDBImagePictures pictures;
+        TJOVDLDBImage(&FSeed.Con).SelectImageRow(AImageID, false, data, pictures);
+        return {data.Titel(), data.Autor(), data.Description(), data.ImageRating()->Rating()};
+    }
+    QStringList StoredKeywords(int AImageID)
+    {
+        TJOVDLOptionen options;
+        TJOVDLKeywordList list;
+        TJOVDLDBKeywords(&FSeed.Con, &options).SelectKeywords4Image(AImageID, &list);
+        QStringList words;
+        for (int i = 0; i < list.Count(); ++i)
+            words << list.Get(i)->Keyword();
+        words.sort();
+        return words;
+    }
+    static TJOVDLDataListItemDB *ItemOf(TJOVDLDataList *AList, int AImageID)
+    {
+        for (int i = 0; i < AList->Count(); ++i)
+            if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AList->Get(i));
+                item && item->ID() == AImageID)
+                return item;
+        return nullptr;
+    }
+    // The results of the tasks the edit commands queue, in the order they ended (the window's
+    // own tasks, such as those of the information view, are left out).
+    static QList<int> ResultsSince(TfrmMain &AMain, int ABefore)
+    {
+        QList<int> results;
+        for (int i = ABefore; i < AMain.Worker()->WorkerDoneCount(); ++i) {
+            const TJOVDLWorkerTaskDone *done = AMain.Worker()->GetTaskDone(i);
+            for (const char *name :
+                 {"WORKERTASKDBSAVEIMAGERATING", "WORKERTASKDBSAVEIPTC", "WORKERTASKDBKEYWORDADD",
+                  "WORKERTASKDBKEYWORDREMOVE", "WORKERTASKDBEXPORT"})
+                if (done->Name() == QLatin1String(name))
+                    results << done->Return();
+        }
+        return results;
+    }
+    // Waits until ACount tasks of the commands have ended since ABefore and none is left.
+    static bool WorkerEnded(TfrmMain &AMain, int ABefore, int ACount)
+    {
+        return testenv::WaitUntil(
+            [&] {
+                return ResultsSince(AMain, ABefore).size() >= ACount &&
+                       AMain.Worker()->WorkerTodoCount() == 0;
+            },
+            30000);
+    }
+    int Id(const char *AName) const { return (*FSeed.Seed)[QLatin1String(AName)]; }
+};
+
+// Ctrl+3 rates the shown image; a rating picked on a thumbnail that is not the shown image is
+// stored for that image; the shown image's rating, the list items and the catalogue agree.
+TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    auto *shown = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == shown->ID(); }, 20000));
+    int before = main->Worker()->WorkerDoneCount();
+    QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    EXPECT_EQ(ResultsSince(*main, before), QList<int>{0});
+    EXPECT_DOUBLE_EQ(Stored(shown->ID()).Rating, 3.0);
+    EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), 3.0);
+    EXPECT_DOUBLE_EQ(shown->Rating(), 3.0);
+
+    // The menu's command does the same with its own number of stars.
+    before = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcImageRating0"))->Execute();
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    EXPECT_DOUBLE_EQ(Stored(shown->ID()).Rating, 0.0);
+    EXPECT_DOUBLE_EQ(shown->Rating(), 0.0);
+
+    // Four stars on the third thumbnail, which is not the shown image.
+    auto *other = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(2));
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, shown);
+    TfrmJOVPopupEditRating *popup = main->ThumbMatrix()->Thumbnail()->PopupEditRating();
+    popup->SetDaten(other);
+    popup->InitNewValue(4);
+    before = main->Worker()->WorkerDoneCount();
+    popup->Ok();
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    EXPECT_EQ(ResultsSince(*main, before), QList<int>{0});
+    EXPECT_DOUBLE_EQ(Stored(other->ID()).Rating, 4.0);
+    EXPECT_DOUBLE_EQ(other->Rating(), 4.0);
+    EXPECT_EQ(list->ActiveItem(), shown);
+    EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), 0.0);
+    EXPECT_DOUBLE_EQ(Stored(shown->ID()).Rating, 0.0);
+
+    // In folder mode the keys change nothing.
+    main->ShowTreeSheet(false);
+    before = main->Worker()->WorkerDoneCount();
+    QTest::keyClick(main.get(), Qt::Key_5, Qt::ControlModifier);
+    main->Command(QStringLiteral("AcImageRating5"))->Execute();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 30000));
+    EXPECT_TRUE(ResultsSince(*main, before).isEmpty());
+}
+
+// A title typed on a thumbnail that is not shown is stored exactly as typed, the image's author
+// and description stay; a title typed over the single image is stored for the shown image.
+TEST_P(EditCommands, TitleFromAThumbnailAndFromTheShownImage)
+{
+    // Image B has a description the title edit must not wipe.
+    const TJOVDLDBSQL &sql = *GlobalDBSQL();
+    TJOVDLSQLStatement describe(sql.EditIPTCWithoutAutor());
+    describe.AddString(sql.FieldAbstract(), QStringLiteral("Am See, 50% Sonne"))
+        .AddString(sql.FieldTitel(), TSeededCatalogue::kMueller)
+        .AddInteger(sql.FieldID(), Id("B"));
+    FSeed.Seed->Exec(describe);
+    ASSERT_EQ(Stored(Id("B")).Description, QStringLiteral("Am See, 50% Sonne"));
+
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVDLDataListItemDB *b = ItemOf(list, Id("B"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(list->ActiveItem(), b);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() > 0; }, 20000));
+    const int shownId = main->QueryDB()->DataDB()->ID();
+    const QString shownTitle = main->QueryDB()->DataDB()->Titel();
+
+    const QString typed = QStringLiteral("O'Brien\\ 100% :NAME: \"neu\"");
+    TfrmJOVPopupEditTitel *popup = main->ThumbMatrix()->Thumbnail()->PopupEditTitel();
+    popup->SetDaten(b);
+    popup->edtTitel->SetText(typed);
+    int before = main->Worker()->WorkerDoneCount();
+    popup->Ok();
+    // Nothing shown changes before the worker has stored it.
+    EXPECT_EQ(b->Titel(), TSeededCatalogue::kMueller);
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    EXPECT_EQ(ResultsSince(*main, before), QList<int>{0});
+    const TStored stored = Stored(Id("B"));
+    EXPECT_EQ(stored.Titel, typed);
+    EXPECT_EQ(stored.Description, QStringLiteral("Am See, 50% Sonne"));
+    EXPECT_EQ(stored.Autor, QString());
+    EXPECT_EQ(b->Titel(), typed);
+    EXPECT_EQ(main->QueryDB()->DataDB()->ID(), shownId);
+    EXPECT_EQ(main->QueryDB()->DataDB()->Titel(), shownTitle);
+
+    // Over the single image: the popup edits the shown image.
+    main->ShowCentreSheet(2);
+    TfrmJOVPopupEditTitel *big = main->ImgBigPreview()->PopupEditTitel();
+    big->SetDaten(list->ActiveItem());
+    big->edtTitel->SetText(QStringLiteral("Käse, 'alt'"));
+    before = main->Worker()->WorkerDoneCount();
+    big->Ok();
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    EXPECT_EQ(Stored(shownId).Titel, QStringLiteral("Käse, 'alt'"));
+    EXPECT_EQ(main->QueryDB()->DataDB()->Titel(), QStringLiteral("Käse, 'alt'"));
+    EXPECT_EQ(list->ActiveItem()->Titel(), QStringLiteral("Käse, 'alt'"));
+}
+
+// An edit the worker cannot store (the catalogue refuses writes) leaves what is shown as the
+// catalogue holds it: the rating keys, a thumbnail's rating and a thumbnail's title.
+TEST_P(EditCommands, AFailedEditLeavesTheShownValues)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() > 0; }, 20000));
+    auto *shown = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
+    auto *other = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(1));
+    ASSERT_TRUE(shown && other && shown != other);
+    const double shownRating = shown->Rating();
+    const double dataRating = main->QueryDB()->DataDB()->ImageRating()->Rating();
+    const double otherRating = other->Rating();
+    const QString otherTitle = other->Titel();
+
+    main->Worker()->SetDBWritable(false);
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Edit;
+    } cases[] = {
+        {"rating key", [&] { main->Command(QStringLiteral("AcImageRating5"))->Execute(); }},
+        {"thumbnail rating",
+         [&] {
+             TfrmJOVPopupEditRating *p = main->ThumbMatrix()->Thumbnail()->PopupEditRating();
+             p->SetDaten(other);
+             p->InitNewValue(5);
+             p->Ok();
+         }},
+        {"thumbnail title",
+         [&] {
+             TfrmJOVPopupEditTitel *p = main->ThumbMatrix()->Thumbnail()->PopupEditTitel();
+             p->SetDaten(other);
+             p->edtTitel->SetText(QStringLiteral("nie gespeichert"));
+             p->Ok();
+         }},
+    };
+    for (const Case &c : cases) {
+        const int before = main->Worker()->WorkerDoneCount();
+        c.Edit();
+        ASSERT_TRUE(WorkerEnded(*main, before, 1)) << c.Name;
+        const QList<int> results = ResultsSince(*main, before);
+        ASSERT_EQ(results.size(), 1) << c.Name;
+        EXPECT_NE(results[0], 0) << c.Name;
+        EXPECT_DOUBLE_EQ(shown->Rating(), shownRating) << c.Name;
+        EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), dataRating) << c.Name;
+        EXPECT_DOUBLE_EQ(other->Rating(), otherRating) << c.Name;
+        EXPECT_EQ(other->Titel(), otherTitle) << c.Name;
+    }
+    EXPECT_EQ(Stored(other->ID()).Titel, otherTitle);
+}
+
+// The keyword dialog of the shown image: a new keyword with quote, backslash, percent and a
+// placeholder-like text is added as typed, a removed one goes; nothing else is touched.
+TEST_P(EditCommands, KeywordsOfTheShownImage)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVDLDataListItemDB *a = ItemOf(list, Id("A"));
+    ASSERT_NE(a, nullptr);
+    list->SetActiveItem(a);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return main->QueryDB()->DataDB()->ID() == Id("A") &&
+                   main->QueryDB()->DataDB()->KeywordList()->Count() == 3;
+        },
+        20000));
+
+    const QString typed = QStringLiteral("O'Brien\\ 10% :NAME:");
+    int dialogs = 0;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dlg = dynamic_cast<TfrmKeywordSelect *>(r.Window);
+        if (!dlg)
+            return TDialogs::DefaultAnswer(r.Buttons);
+        ++dialogs;
+        dlg->ChooseKeyword(typed);
+        dlg->RemoveKeyword(QStringLiteral("50%"));
+        testscreens::Save(testscreens::Grab(dlg), QStringLiteral("commands_edit_keywords"));
+        dlg->SetModalResult(mrOk);
+        return int(mrOk);
+    });
+    const int before = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageAktivKeyword"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(WorkerEnded(*main, before, 2));
+    EXPECT_EQ(ResultsSince(*main, before), (QList<int>{0, 0}));
+    QStringList expected = {QStringLiteral("Haus"), TSeededCatalogue::kMueller, typed};
+    expected.sort();
+    EXPECT_EQ(StoredKeywords(Id("A")), expected);
+    QStringList shown;
+    for (int i = 0; i < main->QueryDB()->DataDB()->KeywordList()->Count(); ++i)
+        shown << main->QueryDB()->DataDB()->KeywordList()->Get(i)->Keyword();
+    shown.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(StoredKeywords(Id("C")), QStringList{QStringLiteral("Haus")});
+
+    // The same dialog with nothing changed queues nothing.
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        if (auto *dlg = dynamic_cast<TfrmKeywordSelect *>(r.Window))
+            dlg->SetModalResult(mrOk);
+        return int(mrOk);
+    });
+    const int again = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageAktivKeyword"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 30000));
+    EXPECT_TRUE(ResultsSince(*main, again).isEmpty());
+}
+
+// Three marked images: a keyword one of them had, chosen for all, goes to every one (the image
+// that had it ends its add as "already there"); a keyword only one carries and nobody touched
+// stays with that one; a keyword all three carry and the dialog drops goes from every one.
+TEST_P(EditCommands, KeywordsOfThreeMarkedImagesFollowTheUseCounts)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    main->Command(QStringLiteral("AcListMarkAll"))->Execute();
+    ASSERT_EQ(list->SelectionCount(), 3);
+
+    auto run = [&](const std::function<void(TfrmKeywordSelect *)> &AChange) {
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+            auto *dlg = dynamic_cast<TfrmKeywordSelect *>(r.Window);
+            if (!dlg)
+                return TDialogs::DefaultAnswer(r.Buttons);
+            EXPECT_EQ(dlg->SelectionCount(), 3);
+            AChange(dlg);
+            dlg->SetModalResult(mrOk);
+            return int(mrOk);
+        });
+        main->Command(QStringLiteral("AcSubImageSelectionKeyword"))->Execute();
+        TDialogs::SetPresenter(nullptr);
+    };
+
+    int before = main->Worker()->WorkerDoneCount();
+    run([](TfrmKeywordSelect *dlg) { dlg->ChooseKeyword(TSeededCatalogue::kMueller); });
+    ASSERT_TRUE(WorkerEnded(*main, before, 3));
+    QList<int> results = ResultsSince(*main, before);
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (QList<int>{0, 0, 8}));
+    for (const char *image : {"A", "B", "C"})
+        EXPECT_TRUE(StoredKeywords(Id(image)).contains(TSeededCatalogue::kMueller)) << image;
+    EXPECT_TRUE(StoredKeywords(Id("A")).contains(QStringLiteral("50%")));
+    EXPECT_FALSE(StoredKeywords(Id("B")).contains(QStringLiteral("50%")));
+    EXPECT_FALSE(StoredKeywords(Id("C")).contains(QStringLiteral("50%")));
+
+    before = main->Worker()->WorkerDoneCount();
+    run([](TfrmKeywordSelect *dlg) { dlg->RemoveKeyword(TSeededCatalogue::kMueller); });
+    ASSERT_TRUE(WorkerEnded(*main, before, 3));
+    EXPECT_EQ(ResultsSince(*main, before), (QList<int>{0, 0, 0}));
+    for (const char *image : {"A", "B", "C"})
+        EXPECT_FALSE(StoredKeywords(Id(image)).contains(TSeededCatalogue::kMueller)) << image;
+    EXPECT_TRUE(StoredKeywords(Id("A")).contains(QStringLiteral("50%")));
+}
+
+// Export of the shown image in each size mode writes a file of the asked pixel size; the export
+// of two marked images names the count in its notice.
+TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
+{
+    const QString data = testenv::TestDataFolder();
+    if (data.isEmpty())
+        GTEST_SKIP() << "no test data";
+    QFile photo(data + QStringLiteral("jpeg/camera/exif-samples__fujifilm-dx10.jpg"));
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    FSeed.Seed->Original = photo.readAll();
+    FSeed.Seed->AddImage(
+        "E", {.Titel = QStringLiteral("Foto 'E' 50%"), .OrgWidth = 1024, .OrgHeight = 768});
+
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(
+        *main, QStringLiteral("2024"), QStringLiteral("05.2024"), QStringLiteral("17.05.2024"), 4);
+    ASSERT_NE(list, nullptr);
+    TJOVDLDataListItemDB *e = ItemOf(list, Id("E"));
+    ASSERT_NE(e, nullptr);
+    list->SetActiveItem(e);
+
+    struct Case
+    {
+        const char *Folder;
+        TRadioButton *(TfrmExport::*Mode)() const;
+        TJOVSlideCombo *(TfrmExport::*Value)() const;
+        int Amount;
+        QSize Size;
+    } cases[] = {
+        {"normal", &TfrmExport::RbOrgImage, nullptr, 0, {1024, 768}},
+        {"lang", &TfrmExport::RbFixLong, &TfrmExport::ScFixLong, 500, {500, 375}},
+        {"kurz", &TfrmExport::RbFixShort, &TfrmExport::ScFixShort, 300, {400, 300}},
+        {"prozent", &TfrmExport::RbPercent, &TfrmExport::ScPercent, 50, {512, 384}},
+    };
+    for (const Case &c : cases) {
+        const QString folder = testenv::TempFolder() + QLatin1String(c.Folder) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList notices;
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+            auto *dlg = dynamic_cast<TfrmExport *>(r.Window);
+            if (!dlg) {
+                notices << r.Text;
+                return TDialogs::DefaultAnswer(r.Buttons);
+            }
+            dlg->EdtPath()->SetText(folder);
+            (dlg->*c.Mode)()->SetChecked(true);
+            if (c.Value)
+                (dlg->*c.Value)()->SetValue(c.Amount);
+            if (QLatin1String(c.Folder) == QLatin1String("lang"))
+                testscreens::Save(testscreens::Grab(dlg), QStringLiteral("commands_edit_export"));
+            dlg->BtnOK()->Click();
+            return dlg->ModalResult();
+        });
+        const int before = main->Worker()->WorkerDoneCount();
+        main->Command(QStringLiteral("AcSubImageAktivExport"))->Execute();
+        TDialogs::SetPresenter(nullptr);
+        EXPECT_EQ(notices, QStringList{Error(39)}) << c.Folder;
+        ASSERT_TRUE(WorkerEnded(*main, before, 1)) << c.Folder;
+        EXPECT_EQ(ResultsSince(*main, before), QList<int>{0}) << c.Folder;
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << c.Folder;
+        TJPEGImage jpg;
+        jpg.LoadFromFile(folder + files[0]);
+        EXPECT_EQ(QSize(jpg.Width(), jpg.Height()), c.Size) << c.Folder;
+    }
+
+    // Two marked images, one dialog, one notice with the count.
+    e->SetSelected(true);
+    ItemOf(list, Id("A"))->SetSelected(true);
+    const QString folder = testenv::TempFolder() + QStringLiteral("zwei/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList notices;
+    int exportDialogs = 0;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dlg = dynamic_cast<TfrmExport *>(r.Window);
+        if (!dlg) {
+            notices << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        }
+        ++exportDialogs;
+        dlg->EdtPath()->SetText(folder);
+        dlg->BtnOK()->Click();
+        return dlg->ModalResult();
+    });
+    const int before = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageSelectionExport"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_EQ(exportDialogs, 1);
+    EXPECT_EQ(notices, QStringList{FormatText(Error(38), {2})});
+    ASSERT_TRUE(WorkerEnded(*main, before, 2));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+// The editor of a catalogue image gets a copy in the temporary folder as one argument; the copy
+// goes when the window goes.
+TEST_P(EditCommands, TheEditorOfACatalogueImageGetsATemporaryCopy)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("edit tmp/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString out = folder + QStringLiteral("argv.txt");
+    const QString script = folder + QStringLiteral("editor.sh");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
+                "mv \"$0.tmp\" \"$(dirname \"$0\")/argv.txt\"\n");
+    }
+    QFile::setPermissions(script,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    FOptions.JOV()->SetEditProgram(script);
+    FOptions.JOV()->SetEditParams(QStringLiteral("--edit ::FILE::"));
+    FOptions.GEN()->SetPathTemp(folder);
+
+    QString copy;
+    {
+        auto main = OpenMain();
+        ASSERT_TRUE(LoginOK(*main));
+        TJOVDLDataList *list = ShowCatalogueDay(*main);
+        ASSERT_NE(list, nullptr);
+        TJOVDLDataListItemDB *a = ItemOf(list, Id("A"));
+        ASSERT_NE(a, nullptr);
+        list->SetActiveItem(a);
+        main->Command(QStringLiteral("AcSubImageAktivEdit"))->Execute();
+        ASSERT_EQ(main->TempFiles().size(), 1);
+        copy = main->TempFiles().first();
+        EXPECT_TRUE(copy.startsWith(folder));
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return QFileInfo::exists(out); }, 10000));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                  (QStringList{QStringLiteral("--edit"), copy}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+JOV_MAINWIN_SYSTEMS(EditCommands);
+
+} // namespace
