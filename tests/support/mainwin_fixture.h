@@ -16,6 +16,7 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryDB.h"
 #include "catalogue_seed.h"
+#include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVLanguage.h"
