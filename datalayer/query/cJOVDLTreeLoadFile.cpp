@@ -292,8 +292,9 @@ void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString
             (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)))
             continue;
         const QString name = QFile::decodeName(raw);
-        ANode->Childs()->Add(
-            NewNode(ANode, tIFileDir, name, base + QLatin1Char('/') + name + QLatin1Char('/')));
+        // The folders of the root are "/name/", not "//name/".
+        ANode->Childs()->Add(NewNode(ANode, tIFileDir, name,
+                                     IncludeTrailingPathDelimiter(base) + name + QLatin1Char('/')));
     }
     closedir(dir);
 }

@@ -86,18 +86,13 @@ const QStringList &ActiveImageEntries()
 
 const QStringList &SelectionEntries()
 {
-    static const QStringList names = {QStringLiteral("AcSubImageSelectionImport"),
-                                      QStringLiteral("AcSubImageSelectionAlbum"),
-                                      QStringLiteral("AcSubImageSelectionAlbumDel"),
-                                      kLine,
-                                      QStringLiteral("AcSubImageSelectionKeyword"),
-                                      kLine,
-                                      QStringLiteral("AcSubImageSelectionCut"),
-                                      QStringLiteral("AcSubImageSelectionCopy"),
-                                      QStringLiteral("AcSubImageSelectionDelete"),
-                                      kLine,
-                                      QStringLiteral("AcSubImageSelectionEdit"),
-                                      QStringLiteral("AcSubImageSelectionExport")};
+    static const QStringList names = {
+        QStringLiteral("AcSubImageSelectionImport"),   QStringLiteral("AcSubImageSelectionAlbum"),
+        QStringLiteral("AcSubImageSelectionAlbumDel"), kLine,
+        QStringLiteral("AcSubImageSelectionKeyword"),  kLine,
+        QStringLiteral("AcSubImageSelectionCut"),      QStringLiteral("AcSubImageSelectionCopy"),
+        QStringLiteral("AcSubImageSelectionDelete"),   kLine,
+        QStringLiteral("AcSubImageSelectionEdit"),     QStringLiteral("AcSubImageSelectionExport")};
     return names;
 }
 } // namespace

@@ -310,9 +310,9 @@ TEST(PopupMenu, LeavesOutHiddenEntriesAndSpareLines)
         const char *Items; // one letter an entry, '-' a line, lower case a hidden entry
         const char *Shown;
     } cases[] = {
-        {"-A-B-", "A-B"},       {"A--B", "A-B"},  {"A-b-C", "A-C"}, {"a-B", "B"},
-        {"A-b", "A"},           {"--", ""},       {"A-B-c-d-", "A-B"},
-        {"-a-B--C-x", "B-C"}, {"A-x-y-C", "A-C"},
+        {"-A-B-", "A-B"},    {"A--B", "A-B"},      {"A-b-C", "A-C"},
+        {"a-B", "B"},        {"A-b", "A"},         {"--", ""},
+        {"A-B-c-d-", "A-B"}, {"-a-B--C-x", "B-C"}, {"A-x-y-C", "A-C"},
     };
     TAction hidden;
     hidden.SetVisible(false);

@@ -33,8 +33,7 @@ namespace filestest {
 inline QString Photo(const QString &AFolder, const QString &AName, int AWhich)
 {
     const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
-    const QStringList photos =
-        source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList photos = source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     EXPECT_GT(photos.size(), AWhich);
     QDir().mkpath(AFolder);
     QFile::copy(source.filePath(photos.value(AWhich)), AFolder + AName);

@@ -128,16 +128,18 @@ TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
     // No to the paste question: nothing moves and the list stays.
     FQuestions.Expect({mrNo});
     main->Command(QStringLiteral("AcListPaste"))->Execute();
-    EXPECT_EQ(FQuestions.Texts,
-              QStringList{QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(target)});
+    EXPECT_EQ(
+        FQuestions.Texts,
+        QStringList{QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(target)});
     EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 2);
     // Yes, and Yes to going on without the taken name: a.jpg moves, b.jpg stays where it was.
     FQuestions.Expect({mrYes, mrYes});
     main->Command(QStringLiteral("AcListPaste"))->Execute();
     ASSERT_EQ(FQuestions.Texts.size(), 2);
-    EXPECT_EQ(FQuestions.Texts[1], QStringLiteral("Die Datei „b.jpg“ gibt es in „%1“ schon und wird nicht "
-                                            "überschrieben. Ohne diese Datei weitermachen?")
-                                 .arg(target));
+    EXPECT_EQ(FQuestions.Texts[1],
+              QStringLiteral("Die Datei „b.jpg“ gibt es in „%1“ schon und wird nicht "
+                             "überschrieben. Ohne diese Datei weitermachen?")
+                  .arg(target));
     ASSERT_TRUE(WaitDone(*main, doneAtStart + 1));
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_EQ(Read(target + QStringLiteral("a.jpg")), aBytes);
@@ -146,8 +148,8 @@ TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
     EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 0);
     EXPECT_FALSE(main->Command(QStringLiteral("AcListPaste"))->Enabled());
     // The moved file joins the shown folder's list.
-    EXPECT_TRUE(testenv::WaitUntil([&] { return IndexOf(*main, QStringLiteral("a.jpg")) >= 0; },
-                                   10000));
+    EXPECT_TRUE(
+        testenv::WaitUntil([&] { return IndexOf(*main, QStringLiteral("a.jpg")) >= 0; }, 10000));
     EXPECT_EQ(list->Count(), 3);
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
@@ -182,7 +184,10 @@ TEST_F(MainFilesTest, DeleteMarkedAndActiveFiles)
         int Question;
         QStringList Left; // the files in the folder afterwards
     } cases[] = {
-        {"No keeps the marked files", "AcSubImageSelectionDelete", mrNo, 9,
+        {"No keeps the marked files",
+         "AcSubImageSelectionDelete",
+         mrNo,
+         9,
          {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}},
         {"Yes deletes the marked files", "AcSubImageSelectionDelete", mrYes, 9, {"4.jpg"}},
         {"the active file", "AcSubImageAktivDelete", mrYes, 7, {}},
@@ -194,8 +199,7 @@ TEST_F(MainFilesTest, DeleteMarkedAndActiveFiles)
         // One task per deleted file.
         ASSERT_TRUE(WaitDone(*main, doneAtStart + 4 - int(c.Left.size()))) << c.Name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), c.Left) << c.Name;
-        EXPECT_TRUE(
-            testenv::WaitUntil([&] { return list->Count() == int(c.Left.size()); }, 10000))
+        EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == int(c.Left.size()); }, 10000))
             << c.Name;
     }
     // One marked file asks in the singular.
@@ -243,14 +247,11 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
         QMenu *menu = main->PopUpListe()->Menu();
         ASSERT_TRUE(menu) << round;
         EXPECT_EQ(Entries(menu), expected) << round;
-        const QPoint at = main->ThumbMatrix()->Surface()->mapToGlobal(
-            CellCentre(*main, IndexOf(*main, QStringLiteral("2.jpg"))));
-        EXPECT_EQ(menu->pos(), at) << round;
         // Folder mode: cut, copy and delete of the marked image; nothing of the catalogue.
         QMenu *selection = SubMenu(menu, S(14));
         ASSERT_TRUE(selection);
-        EXPECT_EQ(Entries(selection), (QStringList{S(68), S(69), S(70), QStringLiteral("-"),
-                                                   S(73)}));
+        EXPECT_EQ(Entries(selection),
+                  (QStringList{S(68), S(69), S(70), QStringLiteral("-"), S(73)}));
         EXPECT_FALSE(SubMenu(menu, S(18))) << "no rating display in folder mode";
         QMenu *sort = SubMenu(menu, S(16));
         ASSERT_TRUE(sort);
@@ -271,8 +272,9 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
     // The strip opens the same menu.
     main->ShowCentreSheet(1);
     QApplication::processEvents();
-    main->Filmstreifen()->OnPopUpMenu(main->Filmstreifen(), 40, 40);
+    main->Filmstreifen()->OnPopUpMenu(main->Filmstreifen(), 40, 60);
     ASSERT_TRUE(main->PopUpListe()->Menu());
+    EXPECT_EQ(main->PopUpListe()->Menu()->pos(), QPoint(40, 60)) << "opened at the screen point";
     EXPECT_EQ(Entries(main->PopUpListe()->Menu()), expected);
     main->PopUpListe()->ClosePopup();
     main->ShowCentreSheet(0);
@@ -292,8 +294,7 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
         if (a->text() == S(56))
             markAll = a;
     ASSERT_TRUE(markAll);
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                      menu->actionGeometry(markAll).center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(markAll).center());
     EXPECT_TRUE(testenv::WaitUntil([&] { return list->SelectionCount() == 2; }, 5000));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }

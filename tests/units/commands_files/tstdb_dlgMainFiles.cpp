@@ -20,10 +20,9 @@ class MainFilesCatalogue : public testmain::TMainWindowCatalogue
 protected:
     int Count(const char *ATable)
     {
-        return FSeed.Seed->One(
-            TJOVDLSQLStatement(QStringLiteral("SELECT COUNT(*) AS N FROM ") +
-                               QLatin1String(ATable)),
-            QStringLiteral("N"));
+        return FSeed.Seed->One(TJOVDLSQLStatement(QStringLiteral("SELECT COUNT(*) AS N FROM ") +
+                                                  QLatin1String(ATable)),
+                               QStringLiteral("N"));
     }
     // Connected, the start's and the login's tasks ended; the worker's count of finished tasks.
     int Settle(TfrmMain &AMain)
