@@ -192,8 +192,11 @@ std::vector<TJOVDLMountedVolume> TJOVDLTreeLoadFile::ReadVolumes(const TJOVDLMou
         v.MountPoint = IncludeTrailingPathDelimiter(point);
         const bool removable = IsRemovable(ASources.SysRoot, QString::fromLatin1(f[2]));
         v.Kind = VolumeKind(v.FSType, removable);
-        QString label = VolumeLabel(ASources.LabelFolder, v.Source);
-        v.Caption = MountName(point) + QStringLiteral(" [") + label + QLatin1Char(']');
+        // The folder's name, and the volume's label in brackets when it has one.
+        const QString label = VolumeLabel(ASources.LabelFolder, v.Source);
+        v.Caption = MountName(point);
+        if (!label.isEmpty())
+            v.Caption += QStringLiteral(" [") + label + QLatin1Char(']');
         volumes.push_back(v);
     }
     return volumes;
@@ -292,7 +295,7 @@ void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString
             (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)))
             continue;
         const QString name = QFile::decodeName(raw);
-        // The folders of the root are "/name/", not "//name/".
+        // IncludeTrailingPathDelimiter keeps the root's single "/" ("/name/", never "//name/").
         ANode->Childs()->Add(NewNode(ANode, tIFileDir, name,
                                      IncludeTrailingPathDelimiter(base) + name + QLatin1Char('/')));
     }

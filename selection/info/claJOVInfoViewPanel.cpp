@@ -6,6 +6,7 @@
 #include "claMenus.h"
 #include "claStdCtrls.h"
 #include "claTrace.h"
+#include "dlgJOVInfoViewPanelDebug.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -474,6 +475,7 @@ TJOVInfoViewPanelVirtual::TJOVInfoViewPanelVirtual(QWidget *AParent, TJOVInfoVie
     FBtnIcon = new TSpeedButton(FPanCaption);
     FBtnIcon->SetBounds(2, 3, 20, 20);
     FBtnIcon->SetFlat(true);
+    FBtnIcon->OnClick = [this](TObject *) { DoOnBtnIconClick(); };
     FBtnClose = new TSpeedButton(FPanCaption);
     FBtnClose->SetBounds(0, 3, 20, 20);
     FBtnClose->SetFlat(true);
@@ -794,6 +796,16 @@ void TJOVInfoViewPanelVirtual::Hide()
             break;
         }
         FInfoViewRoot->ReAlignPanelNeighbourhood();
+    });
+}
+
+void TJOVInfoViewPanelVirtual::DoOnBtnIconClick()
+{
+    TraceGuard(kModul, QStringLiteral("TJOVInfoViewPanelVirtual.DoOnBtnIconClick"), [&] {
+        TfrmJOVInfoViewPanelDebug window(this);
+        window.SetRoot(dynamic_cast<TJOVInfoViewPanelRoot *>(parentWidget()));
+        window.SetPanel(this);
+        window.ShowModal();
     });
 }
 

@@ -258,6 +258,7 @@ public:
     TJOVShapePanel *ClientArea() const { return FPanClient; }
     TJOVInfoDragDropArea *DragDropCenter() const { return FDragDropCenter; }
     TSpeedButton *CloseButton() const { return FBtnClose; }
+    TSpeedButton *IconButton() const { return FBtnIcon; }
     TJOVInfoViewPanelRoot *Root() const { return FInfoViewRoot; }
 
     virtual void Show();
@@ -282,6 +283,8 @@ public:
     // The border line while an edge drag runs (null otherwise).
     TControl *ResizeLine() const { return FResizeLine; }
 
+    // The icon button: the layout window of this panel and its root, modal.
+    void DoOnBtnIconClick();
     // Exchanges the rectangles with the dropped panel.
     void DoOnDragDropCenterDropPanel(TObject *Sender, TObject *Source, int X, int Y);
 

@@ -291,6 +291,7 @@ void TJOVTreeView::SetAktivItem(TJOVDLDataTreeItem *AItem)
             FAktivItem = i;
     if (FUseToolbar)
         FToolbar->EnableDisableFavoritButton(AItem);
+    ScrollToAktivItem();
     Rebuild();
 }
 
@@ -318,6 +319,7 @@ void TJOVTreeView::SearchAktivItem(TJOVDLDataTreeItem *AItem)
     for (int i = 0; i < Count(); ++i)
         if (SameNode(FList[std::size_t(i)]->Item, AItem))
             FAktivItem = i;
+    ScrollToAktivItem();
     Rebuild();
 }
 
@@ -555,6 +557,25 @@ void TJOVTreeView::DoOnScrollbarChange(TObject *)
         FPosition = FScrollbar->Position();
         Rebuild();
     }
+}
+
+void TJOVTreeView::ScrollToAktivItem()
+{
+    if (!Valid(FAktivItem) || !FScrollbar->Visible())
+        return;
+    // Row i covers the image lines i * h + 2 - FPosition up to the next row's top.
+    const int top = FAktivItem * kItemHeight + 2;
+    const int bottom = top + kItemHeight;
+    int pos = FPosition;
+    if (top < pos)
+        pos = top - 2;
+    else if (bottom > pos + FImage->Height())
+        pos = bottom - FImage->Height();
+    pos = std::clamp(pos, 0, std::max(0, FScrollbar->Max() - FScrollbar->PageSize() + 1));
+    if (pos == FPosition)
+        return;
+    FScrollbar->SetPosition(pos);
+    FPosition = pos;
 }
 
 void TJOVTreeView::UpdateScrollbar()
@@ -848,6 +869,7 @@ void TJOVTreeView::SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &AP
             SelectFileItem(APath);
         else
             SelectDBItem(APath);
+        ScrollToAktivItem();
         Rebuild();
     });
 }

@@ -141,6 +141,9 @@ private:
     void SelectItemIntern(int AIndex);
     void TreeChanceAktivItem(int AIndex);
     void UpdateScrollbar();
+    // Scrolls just far enough that the active row shows whole (a row marked from outside may lie
+    // outside the shown part).
+    void ScrollToAktivItem();
     void DoOnScrollbarChange(TObject *Sender);
     void BuildBitmap();
     void PaintBitmap();

@@ -398,8 +398,11 @@ void EndToEnd::SystemWorks()
 
     main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
     ASSERT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + login.Host +
-                                      QLatin1Char('/') + login.Database);
+    // A server catalogue reads "host/database", a catalogue file opened without a server its path.
+    const QString where = GetParam() == System::Firebird
+                              ? login.Database
+                              : login.Host + QLatin1Char('/') + login.Database;
+    EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + where);
 
     // The folder, handed over as a later start hands over one of its photos.
     main.HandleParameter(FPhotoFolder + QLatin1String(kPhotos[0]));

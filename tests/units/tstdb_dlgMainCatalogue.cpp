@@ -80,8 +80,11 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     Login(main, FLogin.Database);
     ASSERT_TRUE(main.Connected()) << FErrors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(FErrors.isEmpty());
-    EXPECT_EQ(main.StatusText(0),
-              S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') + FLogin.Database);
+    // A server catalogue reads "host/database"; an embedded catalogue file reads its path alone.
+    const QString where = GetParam() == testcat::System::Firebird
+                              ? FLogin.Database
+                              : FLogin.Host + QLatin1Char('/') + FLogin.Database;
+    EXPECT_EQ(main.StatusText(0), S(196) + QLatin1Char(' ') + where);
     EXPECT_EQ(FOptions.GEN()->DBDatabase(), FLogin.Database) << "the typed login is kept";
     EXPECT_FALSE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_TRUE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());

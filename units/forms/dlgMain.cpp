@@ -46,7 +46,10 @@
 #include "claTrace.h"
 #include "claZQRastol.h"
 #include "dlgLogin.h"
+#include "dlgVollbild.h"
+#include "uGlobal.h"
 #include "uMainImages.h"
+#include "uSlideShow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -119,6 +122,7 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
 TfrmMain::~TfrmMain()
 {
     FDestroying = true;
+    DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
         if (FOptionen) {
             if (FPageLeft)
@@ -236,48 +240,21 @@ void TfrmMain::CreateActions()
     };
 
     const QString tree = QStringLiteral("Ansicht_StartTree");
-    TAction *startFile = AddAction(QStringLiteral("AcViewStartTreeFile"), tree, 28, -1, -1, 1);
-    TAction *startDB = AddAction(QStringLiteral("AcViewStartTreeDB"), tree, 29, -1, -1, 1);
-    startFile->OnExecute = [this, startFile](TObject *) {
-        startFile->SetChecked(true);
-        if (FOptionen)
-            FOptionen->JOV()->SetInitTree(conInitTreeFile);
-    };
-    startDB->OnExecute = [this, startDB](TObject *) {
-        startDB->SetChecked(true);
-        if (FOptionen)
-            FOptionen->JOV()->SetInitTree(conInitTreeDB);
-    };
+    AddAction(QStringLiteral("AcViewStartTreeFile"), tree, 28, -1, -1, 1);
+    AddAction(QStringLiteral("AcViewStartTreeDB"), tree, 29, -1, -1, 1);
     const char *views[] = {"AcViewStartViewMatrix", "AcViewStartViewList", "AcViewStartViewImage",
                            "AcViewStartViewInfo"};
-    for (int i = 0; i < 4; ++i) {
-        TAction *a = AddAction(QLatin1String(views[i]), QStringLiteral("Ansicht_StartView"), 30 + i,
-                               -1, -1, 2);
-        a->OnExecute = [this, a, i](TObject *) {
-            a->SetChecked(true);
-            if (FOptionen)
-                FOptionen->JOV()->SetInitView(TConfigInitView(i));
-        };
-    }
+    for (int i = 0; i < 4; ++i)
+        AddAction(QLatin1String(views[i]), QStringLiteral("Ansicht_StartView"), 30 + i, -1, -1, 2);
     const char *ratingImage[] = {"AcViewRatingImageNone", "AcViewRatingImageMan",
                                  "AcViewRatingImageAuto"};
     const char *ratingThumb[] = {"AcViewRatingThumbNone", "AcViewRatingThumbMan",
                                  "AcViewRatingThumbAuto"};
     for (int i = 0; i < 3; ++i) {
-        TAction *img = AddAction(QLatin1String(ratingImage[i]),
-                                 QStringLiteral("Ansicht_RatingImage"), 34 + i, -1, -1, 3);
-        img->OnExecute = [this, i](TObject *) {
-            if (FOptionen)
-                FOptionen->JOV()->SetInitRatingImage(TConfigRating(i));
-            SetRatingView(i, -1, true);
-        };
-        TAction *th = AddAction(QLatin1String(ratingThumb[i]),
-                                QStringLiteral("Ansicht_RatingThumb"), 34 + i, -1, -1, 4);
-        th->OnExecute = [this, i](TObject *) {
-            if (FOptionen)
-                FOptionen->JOV()->SetInitRatingThumb(TConfigRating(i));
-            SetRatingView(-1, i, true);
-        };
+        AddAction(QLatin1String(ratingImage[i]), QStringLiteral("Ansicht_RatingImage"), 34 + i, -1,
+                  -1, 3);
+        AddAction(QLatin1String(ratingThumb[i]), QStringLiteral("Ansicht_RatingThumb"), 34 + i, -1,
+                  -1, 4);
     }
     Command(QStringLiteral("AcViewRatingThumbNone"))->SetChecked(true);
 
@@ -294,48 +271,12 @@ void TfrmMain::CreateActions()
     const QString bild = QStringLiteral("Bild");
     AddAction(QStringLiteral("AcImgRotateLeft"), bild, 45, 110, imRotateLeft);
     AddAction(QStringLiteral("AcImgRotateRight"), bild, 46, 111, imRotateRight);
-    AddAction(QStringLiteral("AcImgZoomIn"), bild, 47, 112, imZoomIn)->OnExecute =
-        [this](TObject *) {
-            if (CentreSheet() == kSheetStrip)
-                FImgPreview->ZoomIn();
-            else if (CentreSheet() == kSheetImage)
-                FImgBigPreview->ZoomIn();
-        };
-    AddAction(QStringLiteral("AcImgZoomOut"), bild, 48, 113, imZoomOut)->OnExecute =
-        [this](TObject *) {
-            if (CentreSheet() == kSheetStrip)
-                FImgPreview->ZoomOut();
-            else if (CentreSheet() == kSheetImage)
-                FImgBigPreview->ZoomOut();
-        };
-    AddAction(QStringLiteral("AcImgZoom100"), bild, 49, 114, imZoom100)->OnExecute =
-        [this](TObject *) {
-            if (CentreSheet() == kSheetStrip)
-                FImgPreview->ZoomOrginalSize();
-            else if (CentreSheet() == kSheetImage)
-                FImgBigPreview->ZoomOrginalSize();
-        };
-    AddAction(QStringLiteral("AcImgZoomFit"), bild, 50, 115, imZoomFit)->OnExecute =
-        [this](TObject *) {
-            if (CentreSheet() == kSheetStrip)
-                FImgPreview->ZoomOptimalSize();
-            else if (CentreSheet() == kSheetImage)
-                FImgBigPreview->ZoomOptimalSize();
-        };
-    AddAction(QStringLiteral("AcImgImageOrg"), bild, 51, 116, imColour)->OnExecute =
-        [this](TObject *) {
-            FImgMode = TJOVImageStatus::isOrg;
-            FImgPreview->SetShowGrayImage(false);
-            FImgBigPreview->SetShowGrayImage(false);
-            EnableDisableImageFkt(1);
-        };
-    AddAction(QStringLiteral("AcImgImageGray"), bild, 52, 117, imGray)->OnExecute =
-        [this](TObject *) {
-            FImgMode = TJOVImageStatus::isGray;
-            FImgPreview->SetShowGrayImage(true);
-            FImgBigPreview->SetShowGrayImage(true);
-            EnableDisableImageFkt(1);
-        };
+    AddAction(QStringLiteral("AcImgZoomIn"), bild, 47, 112, imZoomIn);
+    AddAction(QStringLiteral("AcImgZoomOut"), bild, 48, 113, imZoomOut);
+    AddAction(QStringLiteral("AcImgZoom100"), bild, 49, 114, imZoom100);
+    AddAction(QStringLiteral("AcImgZoomFit"), bild, 50, 115, imZoomFit);
+    AddAction(QStringLiteral("AcImgImageOrg"), bild, 51, 116, imColour);
+    AddAction(QStringLiteral("AcImgImageGray"), bild, 52, 117, imGray);
     AddAction(QStringLiteral("AcImgVollbild"), bild, 53, 118, imFullScreen);
 
     const QString liste = QStringLiteral("Bildliste");
@@ -363,46 +304,16 @@ void TfrmMain::CreateActions()
     }
     const char *sorts[] = {"AcSubSortNameAsc",   "AcSubSortNameDesc",  "AcSubSortDatumAsc",
                            "AcSubSortDatumDesc", "AcSubSortFilterAsc", "AcSubSortFilterDesc"};
-    for (int i = 0; i < 6; ++i) {
-        TAction *a = AddAction(QLatin1String(sorts[i]), QStringLiteral("ZUB_Sort"), 76 + i, 142 + i,
-                               imSortNameAsc + i, 5);
-        a->OnExecute = [this, i](TObject *) { OnSort(i); };
-    }
+    for (int i = 0; i < 6; ++i)
+        AddAction(QLatin1String(sorts[i]), QStringLiteral("ZUB_Sort"), 76 + i, 142 + i,
+                  imSortNameAsc + i, 5);
     // The navigation commands carry the names the command state uses.
     const char *navs[] = {"AcNavFirst", "AcNavPrev",   "AcNavNext",
                           "AcNavLast",  "AcNavPageUp", "AcNavPageDown"};
     const int navImages[] = {imNavFirst, imNavPrev, imNavNext, imNavLast, -1, -1};
-    for (int i = 0; i < 6; ++i) {
-        TAction *a = AddAction(QLatin1String(navs[i]), QStringLiteral("ZUB_Navigation"), 82 + i,
-                               148 + i, navImages[i]);
-        a->OnExecute = [this, i](TObject *) {
-            if (!FCurrent)
-                return;
-            TJOVDLDataList *list = FCurrent->DataList();
-            const int page = std::max(
-                1, FThumbMatrix ? FThumbMatrix->MaxVisible() - FThumbMatrix->MinVisible() + 1 : 10);
-            switch (i) {
-            case 0:
-                list->NavFirst();
-                break;
-            case 1:
-                list->NavPrev();
-                break;
-            case 2:
-                list->NavNext();
-                break;
-            case 3:
-                list->NavLast();
-                break;
-            case 4:
-                list->NavGoto(-page);
-                break;
-            default:
-                list->NavGoto(page);
-                break;
-            }
-        };
-    }
+    for (int i = 0; i < 6; ++i)
+        AddAction(QLatin1String(navs[i]), QStringLiteral("ZUB_Navigation"), 82 + i, 148 + i,
+                  navImages[i]);
     for (int i = 0; i <= 5; ++i) {
         TAction *a = AddAction(QStringLiteral("AcImageRating%1").arg(i),
                                QStringLiteral("ZUB_Rating"), -1, -1);
@@ -1154,6 +1065,8 @@ void TfrmMain::UpdateImage()
     default:
         break;
     }
+    if (FVollbild && FVollbild->isVisible())
+        FVollbild->Image()->UpdateData();
 }
 
 void TfrmMain::UpdateListPosition()
@@ -1175,6 +1088,8 @@ void TfrmMain::UpdateListPosition()
     if (FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
         text += QLatin1Char(' ') + S(197);
     FStatusBar->Panels(2)->SetText(text);
+    if (FVollbild)
+        FVollbild->SetListPosition(text);
 }
 
 void TfrmMain::UpdateViewLimitationStatus()
@@ -1411,10 +1326,10 @@ void TfrmMain::SetImageListSubMenuCaption()
 QString TfrmMain::ConnectionText() const
 {
     const TJOVDLOptionen *o = FVarnok->Optionen();
-    QString text = S(196) + QLatin1Char(' ') + o->DBHostName();
-    if (!IsOracle(o->DBProtocol()))
-        text += QLatin1Char('/') + o->DBDatabase();
-    return text;
+    // An Oracle catalogue is named by its host (the service) alone.
+    if (IsOracle(o->DBProtocol()))
+        return S(196) + QLatin1Char(' ') + o->DBHostName();
+    return S(196) + QLatin1Char(' ') + CatalogueLocation(o->DBHostName(), o->DBDatabase());
 }
 
 int TfrmMain::ConnectDB()

@@ -181,6 +181,50 @@ public:
     // (dlgMainCommandsView.cpp).
     void WireViewCommands();
     // -- view commands: public declarations below
+    // Navigation in the current list: first, previous, next, last, and a page as a relative move
+    // of 5 images back or forth, clamped to the list's ends.
+    void AcSubNavFirstExecute();
+    void AcSubNavPrevExecute();
+    void AcSubNavNextExecute();
+    void AcSubNavLastExecute();
+    void AcSubNavPageUpExecute();
+    void AcSubNavPageDownExecute();
+    // Full screen: modal with one screen, beside the window with several; only with a list that
+    // holds images.
+    void AcImgVollbildExecute();
+    // A double click on a thumbnail of the grid or the strip: the full screen opens once the image
+    // made active by the click has arrived. The wait is bounded and ends at once when the window
+    // closes or goes meanwhile.
+    void JOVFilmstreifenImageDblClick(TObject *Sender, int AIndex);
+    // The start of a slide show, or its stop while it runs.
+    void AcListSlideshowExecute();
+    // The help menu's two log switches: their ticks and texts, and the log indicator in the tool
+    // bar (shown while at least one log is open). AInit sets both whatever they showed before.
+    void EnableDisableTraceDBLog(bool AInit, bool ATrace, bool ADBLog);
+    void AcHilfeDebugExecute();
+    void AcHilfeDBLogExecute();
+    void AcHilfeHelpExecute();
+    void AcHilfeInfoExecute();
+    void AcTestExecute();
+    void JOVInfoKeywordConfigClick();
+    void JOVInfoRequestTreeUpdate();
+    // The sort order of both lists (0 name ascending ... 5 filter descending), kept in the options.
+    void SetSortOrder(int AOrder);
+    // The start settings: the tree (0 folders, 1 catalogue) and the centre sheet (0 grid, 1 strip,
+    // 2 single image, 3 information) shown at the next start.
+    void SetInitTree(int ATree);
+    void SetInitView(int AView);
+
+    // State for the tests (the class keys declare the classes for the whole header).
+    class TfrmVollBild *Vollbild() const { return FVollbild.get(); }
+    class TJOVSlideShow *SlideShow() const { return FSlideShow.get(); }
+    TJOVShapePanel *PanToolbarInfos() const { return FPanToolbarInfos; }
+    TJOVShapePanel *PanDebug() const { return FPanDebug; }
+    // The picture the log indicator shows: 0 trace, 1 SQL log, 2 both.
+    int LogIndicatorImage() const { return FLogImage; }
+    // The wait of the thumbnail double click on another clock and message pump (nullptr and an
+    // empty pump: the machine's clock and the real message loop), and its longest wait.
+    void SetImageWait(class TTickClock *AClock, std::function<void()> APump, int ATimeoutMs);
 
     // -- end of view commands
 
@@ -224,6 +268,28 @@ public:
     // Album, keyword-category and tree commands (dlgMainCommandsTree.cpp).
     void WireTreeCommands();
     // -- tree commands: public declarations below
+    // Album commands of the catalogue tree: a new album under the active node (the album root or
+    // an album), the active album edited (read from the catalogue first; an album that is gone
+    // opens no dialog) or deleted. The writes are worker tasks; their done handlers patch the tree.
+    void AcTreeFotoalbumAddExecute();
+    void AcTreeFotoAlbumEditExecute();
+    void AcTreeFotoAlbumDeleteExecute();
+    // The same for keyword categories under the category root.
+    void AcTreeKeywordCategoryAddExecute();
+    void AcTreeKeywordCategoryEditExecute();
+    void AcTreeKeywordCategoryDeleteExecute();
+    // The active image or every marked image into the album chosen in the album picker.
+    void AcSubImageAktivAlbumExecute();
+    void AcSubImageSelectionAlbumExecute();
+    // The active image or every marked image out of the album the catalogue tree shows, followed
+    // by a notice of how many images go.
+    void AcSubImageAktivAlbumDelExecute();
+    void AcSubImageSelectionAlbumDelExecute();
+    // Reloads the current tree from its top; open nodes stay open and the active node stays
+    // active where they still exist.
+    void AcTreeRefreshExecute();
+    // The catalogue tree's active node; nullptr when it has none.
+    class TJOVDLDataTreeItemDB *ActiveCatalogueNode() const;
 
     // -- end of tree commands
 
@@ -348,6 +414,34 @@ private:
     TStatusBar *FStatusBar = nullptr;
 
     // -- view commands: private members below
+    // Runs before anything else of the window goes: the message hook is removed, the slide show
+    // stops and the full-screen window goes while the data layer it shows is still there.
+    void DestroyViewCommands();
+    // The application-wide message hook; true keeps the event from its receiver.
+    bool ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent);
+    bool CheckSelectAllKey(QEvent *AEvent);
+    void ImgPreviewZoomChanged();
+    void ImgPreviewBeforeLoadOriginalImage();
+    void Zoom(int ACommand);
+    void Rotate(bool ARight);
+    // The new orientation of the shown image (a TJOVDLOrientation): kept by the image and its list
+    // item, and stored in the catalogue in catalogue mode.
+    void ModImgOrientation(int AOrientation);
+    void SetImageMode(TJOVImageStatus AMode);
+    void SetRatingDisplay(bool AImage, int AMode);
+    void CreateLogIndicator();
+
+    std::unique_ptr<QObject> FMessageHook;
+    std::unique_ptr<TJOVSlideShow> FSlideShow;
+    std::unique_ptr<TfrmVollBild> FVollbild;
+    std::unique_ptr<TImageList> FLoggingImages;
+    TJOVShapePanel *FPanDebug = nullptr; // the log indicator's pane (Qt child)
+    TControl *FImgLog = nullptr;         // the log indicator (Qt child)
+    int FLogImage = -1;
+    TTickClock *FImageWaitClock = nullptr; // not owned
+    std::function<void()> FImageWaitPump;
+    int FImageWaitTimeout = 10000;
+    bool FWaitingForImage = false;
 
     // -- end of view commands
 
@@ -367,6 +461,11 @@ private:
     // -- end of file commands
 
     // -- tree commands: private members below
+    // Queues one task per image that takes it out of (AConnect false) or puts it into an album.
+    void QueueAlbumTasks(const QList<class TJOVDLDataListItem *> &AItems, int AAlbumID,
+                         bool AConnect);
+    // Asks the album picker for an album; -1 when the user chose none.
+    int PickAlbum();
 
     // -- end of tree commands
 

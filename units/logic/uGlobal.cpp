@@ -43,3 +43,14 @@ QString FormatText(const QString &AText, const QVariantList &AArgs)
         return AText;
     }
 }
+
+QString CatalogueLocation(const QString &AHost, const QString &ADatabase)
+{
+    const QString host = AHost.trimmed();
+    if (!ADatabase.startsWith(QLatin1Char('/')))
+        return host + QLatin1Char('/') + ADatabase;
+    const bool local = host.isEmpty() ||
+                       host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                       host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+    return local ? ADatabase : host + QLatin1Char(':') + ADatabase;
+}

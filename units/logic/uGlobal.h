@@ -22,3 +22,8 @@ QString LanguageText(const TStringList *AList, int AIndex);
 // translator's slip) is shown as it stands rather than failing the command.
 #include <QVariantList>
 QString FormatText(const QString &AText, const QVariantList &AArgs);
+
+// Where a catalogue lies, as the status bar names it: "host/database" for a catalogue on a server.
+// A catalogue file opened without a server (its database a full path, its host empty or this
+// machine) is named by its path alone; a file on another machine's server reads "host:path".
+QString CatalogueLocation(const QString &AHost, const QString &ADatabase);

@@ -1,5 +1,7 @@
 #include "uHelp.h"
 
+#include "uFiles.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +12,11 @@ QString TJOVHelp::HelpFile(const QString &AProgramFolder)
         return QString();
     const QFileInfo file(QDir(AProgramFolder).filePath(QLatin1String(kHelpFile)));
     return file.isFile() ? file.absoluteFilePath() : QString();
+}
+
+QString TJOVHelp::DeliveredHelpFile()
+{
+    return HelpFile(GetProgramFolder());
 }
 
 bool TJOVHelp::Open(const QString &AProgramFolder, const std::function<bool(const QUrl &)> &AOpen)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The help command: the help delivered beside the program (a file in the program folder) opened
-// the desktop's way, by the handler the user's desktop has for that kind of file. Nothing opens
-// when no help is delivered.
+// The help command: the help delivered with the program (an HTML page in the folder "help" of the
+// program folder) opened the desktop's way, by the handler the user's desktop has for that kind of
+// file. Nothing opens when no help is delivered.
 //
 // Thread contract: main thread only.
 
@@ -14,11 +14,13 @@
 class TJOVHelp
 {
 public:
-    // The help file's name in the program folder.
-    static constexpr const char *kHelpFile = "JOVSystem_de.html";
+    // The help file, relative to the program folder.
+    static constexpr const char *kHelpFile = "help/JOVSystem.html";
 
-    // The delivered help file, empty when there is none.
+    // The help file below the given program folder, empty when there is none.
     static QString HelpFile(const QString &AProgramFolder);
+    // The help delivered with this program (below GetProgramFolder()), empty when there is none.
+    static QString DeliveredHelpFile();
     // Opens the help; AOpen stands in for the desktop (empty: QDesktopServices). False when
     // there is no help or the desktop could not open it.
     static bool Open(const QString &AProgramFolder,

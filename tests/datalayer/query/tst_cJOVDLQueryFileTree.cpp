@@ -73,13 +73,14 @@ TEST(FolderTree, VolumesOfTheMountTable)
         const char *caption;
     };
     const Expected expected[] = {
-        {"/", tIFileFixed, "/ []"},
-        {"/tmp/", tIFileRAM, "tmp []"},
-        {"/media/cd/", tIFileCDROM, "cd []"},
-        {"/mnt/nas/", tIFileNetwork, "nas []"},
-        {"/media/usb stick/", tIFileFloppy, "usb stick []"},
+        // A volume without a label shows its folder's name alone (the root: "/").
+        {"/", tIFileFixed, "/"},
+        {"/tmp/", tIFileRAM, "tmp"},
+        {"/media/cd/", tIFileCDROM, "cd"},
+        {"/mnt/nas/", tIFileNetwork, "nas"},
+        {"/media/usb stick/", tIFileFloppy, "usb stick"},
         {"/run/media/ich/KARTE/", tIFileFloppy, "KARTE [Meine Karte]"},
-        {"/mnt/share/", tIFileNetwork, "share []"},
+        {"/mnt/share/", tIFileNetwork, "share"},
     };
     const auto volumes = TJOVDLTreeLoadFile::ReadVolumes(FakeSystem());
     ASSERT_EQ(volumes.size(), std::size(expected));
@@ -152,6 +153,18 @@ TEST(FolderTree, FixedNodesSubFoldersAndRefreshOfTheVirtualNodes)
     ASSERT_TRUE(QDir().mkpath(home + "Bilder/2025"));
     ASSERT_EQ(query.DoImageTreeQuery(&expand), 0);
     EXPECT_EQ(bilder->Childs()->Count(), 3);
+
+    // The root volume's folders lie directly under "/": "/tmp/", never "//tmp/".
+    auto *rootVolume = static_cast<TJOVDLDataTreeItemFile *>(work->Childs()->Get(0));
+    ASSERT_EQ(rootVolume->ItemPath(), "/");
+    TJOVDLQueryParamsTreeFile top;
+    top.SetNode(rootVolume);
+    ASSERT_EQ(query.DoImageTreeQuery(&top), 0);
+    ASSERT_NE(rootVolume->FindChild(tIFileDir, "tmp"), nullptr);
+    for (int i = 0; i < rootVolume->Childs()->Count(); ++i) {
+        const auto *folder = static_cast<TJOVDLDataTreeItemFile *>(rootVolume->Childs()->Get(i));
+        EXPECT_EQ(folder->ItemPath(), "/" + folder->Caption() + "/");
+    }
 
     // The workstation node expanded again keeps its volumes.
     TJOVDLQueryParamsTreeFile again;

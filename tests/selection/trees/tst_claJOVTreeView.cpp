@@ -211,7 +211,7 @@ TEST_F(FolderTreeView, TheScrollbarShowsOnlyWhileTheRowsDoNotFit)
     EXPECT_FALSE(view->Scrollbar()->Visible());
     view->Expand(0);
     view->Expand(RowOf("Arbeitsplatz"));
-    view->Expand(RowOf("/ []"));
+    view->Expand(RowOf("/"));
     ASSERT_GT(view->Count() * TJOVTreeView::kItemHeight + 2, view->Image()->Height());
     EXPECT_TRUE(view->Scrollbar()->Visible());
     EXPECT_EQ(view->Image()->Width(), view->Scrollbar()->Left() - 1);
@@ -446,4 +446,58 @@ TEST(CatalogueTreeView, RowsFollowAddedAndRemovedNodesAndTheOpenListComesBack)
     EXPECT_EQ(view.Count(), 4);
     EXPECT_EQ(view.AktivItem(), active - 2);
     EXPECT_EQ(view.GetItem(view.AktivItem())->Item->Caption(), "Stichworte");
+}
+
+TEST(CatalogueTreeView, ANodeMarkedFromOutsideIsScrolledIntoView)
+{
+    // Forty albums under one root: far more rows than the view shows.
+    TJOVDLDataTree tree(nullptr, true);
+    auto *albums = AddNode(tree.RootNode(), tIDBAlbumRoot, -1, "Alben");
+    std::vector<TJOVDLDataTreeItemDB *> album;
+    for (int i = 1; i <= 40; ++i)
+        album.push_back(AddNode(albums, tIDBAlbumItem, i, QStringLiteral("Album %1").arg(i)));
+
+    TJOVTreeView view;
+    view.SetBounds(0, 0, 260, 200);
+    view.SetTree(&tree);
+    view.Expand(0);
+    view.show();
+    ASSERT_TRUE(view.Scrollbar()->Visible());
+    const int shown = view.Image()->Height();
+    // The marked row lies whole inside the shown part of the image.
+    auto rowShows = [&] {
+        const int top = view.AktivItem() * TJOVTreeView::kItemHeight + 2 - view.Position();
+        return top >= 0 && top + TJOVTreeView::kItemHeight <= shown;
+    };
+
+    struct Case
+    {
+        const char *Name;
+        int Album; // index into album
+        std::function<void(TJOVDLDataTreeItemDB *)> Mark;
+    } cases[] = {
+        {"SetAktivItem, far down", 35, [&](auto *n) { view.SetAktivItem(n); }},
+        {"SetAktivItem, back at the top", 0, [&](auto *n) { view.SetAktivItem(n); }},
+        {"SearchAktivItem with a copy (a refresh)", 39,
+         [&](auto *n) {
+             TJOVDLDataTreeItemDB copy(nullptr, false);
+             n->CopyItem(&copy);
+             view.SearchAktivItem(&copy);
+         }},
+        {"a favourite path", 20,
+         [&](auto *n) { view.SelectItem(odfDB, view.GenerateDBFavItemString(n)); }},
+    };
+    for (const Case &c : cases) {
+        c.Mark(album[size_t(c.Album)]);
+        ASSERT_EQ(view.GetItem(view.AktivItem())->Item, album[size_t(c.Album)]) << c.Name;
+        EXPECT_TRUE(rowShows()) << c.Name << ": position " << view.Position();
+        EXPECT_EQ(view.Scrollbar()->Position(), view.Position()) << c.Name;
+    }
+    testscreens::Save(&view, "TJOVTreeViewMarkedFromOutside");
+
+    // A row that shows already does not move the view.
+    view.SetAktivItem(album[21]);
+    const int before = view.Position();
+    view.SetAktivItem(album[20]);
+    EXPECT_EQ(view.Position(), before);
 }

@@ -1,0 +1,672 @@
+// The main window's album, keyword-category and tree commands against real catalogues (MariaDB
+// server, embedded Firebird), driven through the window's commands with the dialogs answered as a
+// user would: albums added under the album root and under an album, edited with their criteria
+// kept, deleted; an album deleted by another program meanwhile opens no dialog; keyword categories
+// added, edited and deleted; the images of a day put into albums through the album picker and
+// taken out of the shown album with the notices; an image filed from the images in no album
+// leaves that list; the tree refresh keeping open and active nodes; the meta-album switches.
+// Names with quotes, backslashes, percent signs and parameter markers are stored and shown as
+// typed.
+
+#include "cJOVDLDB.h"
+#include "cJOVDLDBCatalogs.h"
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLDataTreeList.h"
+#include "cJOVDLMetaXMLDeskription.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLSQLStatement.h"
+#include "cJOVDLWorker.h"
+#include "cJOVVarnok.h"
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVGauge.h"
+#include "claJOVMetaDataView.h"
+#include "claJOVMetaDataViewItem.h"
+#include "claJOVMetaDataViewItemVirtual.h"
+#include "claJOVTreeView.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "claZQGeneralDBQuery.h"
+#include "dlgFotoalbum.h"
+#include "dlgFotoalbumSelect.h"
+#include "dlgJOVKeywordDialogs.h"
+#include "mainwin_fixture.h"
+#include "screens.h"
+#include "testenv.h"
+#include "uFormat.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using testcat::TSeededCatalogue;
+
+namespace {
+
+// Texts that break pasted SQL, LIKE patterns and parameter markers.
+const QString kTopAlbum = QStringLiteral("Ferien'25 \\ 50% :NAME:");
+const QString kTopAlbumRenamed = QStringLiteral("Ferien :CAPTION: 100%'s\\");
+const QString kSubAlbum = QStringLiteral("Strand\\'_%");
+const QString kCategory = QStringLiteral("Tiere'n \\ 5% :NAME:");
+const QString kCategoryRenamed = QStringLiteral("Tiere :ID: \\%'");
+
+struct TAlbumRow
+{
+    bool Found = false;
+    int ID = -1;
+    int Parent = -1; // -1: none
+    int Meta = -1;   // -1: none
+};
+
+class TreeCommands : public testmain::TMainWindowCatalogue
+{
+protected:
+    void TearDown() override
+    {
+        TDialogs::SetPresenter(nullptr);
+        testmain::TMainWindowCatalogue::TearDown();
+    }
+
+    // Every dialog goes to AAnswer; messages are recorded and answered OK.
+    void Answer(std::function<int(TForm *)> AAnswer)
+    {
+        TDialogs::SetPresenter(
+            [this, AAnswer](const TDialogRequest &r, const std::function<int()> &) {
+                if (r.Kind == QLatin1String("message")) {
+                    FNotices << r.Text;
+                    return TDialogs::DefaultAnswer(r.Buttons);
+                }
+                auto *form = dynamic_cast<TForm *>(r.Window);
+                ++FDialogs;
+                return form && AAnswer ? AAnswer(form) : int(mrCancel);
+            });
+    }
+
+    // Runs a command as the menu does; it must be offered.
+    static void Run(TfrmMain &AMain, const char *AName)
+    {
+        TAction *action = AMain.Command(QLatin1String(AName));
+        ASSERT_NE(action, nullptr) << AName;
+        EXPECT_TRUE(action->Visible()) << AName;
+        EXPECT_TRUE(action->Execute()) << AName << " is not enabled";
+    }
+
+    static int RowOfKind(TJOVTreeView *ATree, TJOVDLDataTreeItemTyp ATyp)
+    {
+        for (int i = 0; i < ATree->Count(); ++i)
+            if (ATree->GetItem(i)->Item->ItemTyp() == ATyp)
+                return i;
+        return -1;
+    }
+
+    // Opens a row and waits for its children.
+    static bool Open(TJOVTreeView *ATree, int ARow)
+    {
+        if (ARow < 0)
+            return false;
+        const int before = ATree->Count();
+        ATree->Expand(ARow);
+        return testenv::WaitUntil([&] { return ATree->Count() > before; }, 10000);
+    }
+
+    // Clicks the row of that caption; false when there is none.
+    static bool Click(TJOVTreeView *ATree, const QString &ACaption)
+    {
+        const int row = RowOf(ATree, ACaption);
+        if (row < 0)
+            return false;
+        ClickRow(ATree, row);
+        return ATree->AktivItem() == row;
+    }
+
+    // As the user types into a name field (the criteria name follows every key).
+    static void Type(TEdit *AEdit, const QString &AText)
+    {
+        AEdit->SetText(QString());
+        QTest::keyClicks(AEdit->Editor(), AText);
+    }
+
+    static QString ActiveCaption(TfrmMain &AMain)
+    {
+        const TJOVDLDataTreeItemDB *node = AMain.ActiveCatalogueNode();
+        return node ? node->Caption() : QString();
+    }
+
+    TAlbumRow Album(const QString &ACaption)
+    {
+        TAlbumRow row;
+        auto q = JOVDLOpenSQL(
+            FSeed.Con,
+            TJOVDLSQLStatement(
+                QStringLiteral("SELECT ID, PARENT_ID, META FROM JOV_ALBUM WHERE CAPTION = :C:"))
+                .AddString(QStringLiteral("C"), ACaption));
+        if (q->Eof())
+            return row;
+        row.Found = true;
+        row.ID = q->FieldAsInteger(QStringLiteral("ID"));
+        if (!q->FieldIsNull(QStringLiteral("PARENT_ID")))
+            row.Parent = q->FieldAsInteger(QStringLiteral("PARENT_ID"));
+        if (!q->FieldIsNull(QStringLiteral("META")))
+            row.Meta = q->FieldAsInteger(QStringLiteral("META"));
+        q->Next();
+        EXPECT_TRUE(q->Eof()) << "one album of that name";
+        return row;
+    }
+
+    QString MetaName(int AMetaID)
+    {
+        auto q = JOVDLOpenSQL(
+            FSeed.Con,
+            TJOVDLSQLStatement(QStringLiteral("SELECT NAME FROM JOV_META WHERE ID = :I:"))
+                .AddInteger(QStringLiteral("I"), AMetaID));
+        return q->Eof() ? QString() : q->FieldAsString(QStringLiteral("NAME"));
+    }
+
+    // The criteria of a stored description, without its name.
+    static QString Criteria(const QString &AMetaData)
+    {
+        const qsizetype from = AMetaData.indexOf(QStringLiteral("<elemente>"));
+        const qsizetype to = AMetaData.indexOf(QStringLiteral("</elemente>"));
+        return from < 0 || to < from ? QString() : AMetaData.mid(from, to - from);
+    }
+
+    int Count(const QString &ASql, const QString &AName, const QVariant &AValue)
+    {
+        TJOVDLSQLStatement statement(ASql);
+        if (AValue.typeId() == QMetaType::QString)
+            statement.AddString(AName, AValue.toString());
+        else
+            statement.AddInteger(AName, AValue.toInt());
+        return FSeed.Seed->One(statement, QStringLiteral("N"));
+    }
+
+    // The images linked to an album (status other than 0).
+    QList<int> AlbumImages(int AAlbumID)
+    {
+        QList<int> ids;
+        auto q = JOVDLOpenSQL(
+            FSeed.Con, TJOVDLSQLStatement(QStringLiteral("SELECT IMAGE_ID FROM JOV_ALBUM_IMAGE "
+                                                         "WHERE ALBUM_ID = :A: AND STATUS <> 0 "
+                                                         "ORDER BY IMAGE_ID"))
+                           .AddInteger(QStringLiteral("A"), AAlbumID));
+        for (; !q->Eof(); q->Next())
+            ids << q->FieldAsInteger(QStringLiteral("IMAGE_ID"));
+        return ids;
+    }
+
+    static void Screen(QWidget *AWindow, const char *AName, testcat::System ASystem)
+    {
+        AWindow->show();
+        QApplication::processEvents();
+        testscreens::Save(AWindow, QLatin1String(AName) + QLatin1Char('_') +
+                                       QLatin1String(testcat::SystemName(ASystem)));
+    }
+
+    QStringList FNotices;
+    int FDialogs = 0;
+};
+
+TEST_P(TreeCommands, AlbumsAddedEditedAndDeleted)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    const int root = RowOfKind(tree, tIDBAlbumRoot);
+    ASSERT_TRUE(Open(tree, root));
+    ClickRow(tree, root);
+    EXPECT_TRUE(main->Command(QStringLiteral("AcTreeFotoalbumAdd"))->Enabled());
+    EXPECT_FALSE(main->Command(QStringLiteral("AcTreeFotoAlbumEdit"))->Enabled());
+
+    // A new meta album at the top: a focal-length range as its criteria.
+    QString metaData;
+    Answer([&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        EXPECT_EQ(dlg->Mode(), famInsert);
+        EXPECT_EQ(dlg->ParentAlbum(), tree->GetItem(root)->Item);
+        Type(dlg->EdtName(), kTopAlbum);
+        TJOVMetaDataViewItem *row = dlg->MetaDataView()->AddItem();
+        row->ChooseItemTyp(TJOVDLMetaXMLDeskription::idFocalLength);
+        auto *focal = dynamic_cast<TJOVMetaDataViewItemFocalLength *>(row->Criterion());
+        EXPECT_NE(focal, nullptr);
+        if (focal) {
+            focal->MinFocalLength()->SetValue(20);
+            focal->MaxFocalLength()->SetValue(30);
+        }
+        Screen(dlg, "dlgMain_TfrmFotoalbum", GetParam());
+        dlg->BtnOk()->Click();
+        metaData = dlg->MetaData();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcTreeFotoalbumAdd");
+    EXPECT_EQ(FDialogs, 1);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kTopAlbum) >= 0; }, 20000))
+        << "the new album shows under the album root";
+    const TAlbumRow top = Album(kTopAlbum);
+    ASSERT_TRUE(top.Found);
+    EXPECT_EQ(top.Parent, -1) << "a top-level album has no parent";
+    EXPECT_GT(top.Meta, 0);
+    EXPECT_FALSE(metaData.isEmpty());
+    {
+        const TJOVTreeViewItem *row = tree->GetItem(RowOf(tree, kTopAlbum));
+        EXPECT_EQ(row->Level, 1);
+        EXPECT_EQ(static_cast<TJOVDLDataTreeItemDB *>(row->Item)->ItemID(), top.ID);
+    }
+
+    // A new album under an album whose row is open: it shows among that album's children.
+    const QString holiday = QStringLiteral("Urlaub'24");
+    ASSERT_TRUE(Open(tree, RowOf(tree, holiday)));
+    ASSERT_TRUE(Click(tree, holiday));
+    Answer([&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        Type(dlg->EdtName(), kSubAlbum);
+        Screen(dlg, "dlgMain_TfrmFotoalbum_sub", GetParam());
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcTreeFotoalbumAdd");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kSubAlbum) >= 0; }, 20000));
+    const TAlbumRow sub = Album(kSubAlbum);
+    ASSERT_TRUE(sub.Found);
+    EXPECT_EQ(sub.Parent, FSeed.Seed->operator[](QStringLiteral("Al1")));
+    EXPECT_EQ(sub.Meta, -1) << "no criteria, no meta album";
+    EXPECT_EQ(tree->GetItem(RowOf(tree, kSubAlbum))->Level, 2);
+    EXPECT_EQ(tree->GetItem(RowOf(tree, kSubAlbum))->Item->Parent()->Caption(), holiday);
+
+    // Edited: the dialog shows the stored album; the new name is stored, the criteria stay.
+    const QString metaName = MetaName(top.Meta);
+    ASSERT_FALSE(metaName.isEmpty());
+    ASSERT_TRUE(Click(tree, kTopAlbum));
+    Answer([&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        EXPECT_EQ(dlg->Mode(), famEdit);
+        EXPECT_EQ(dlg->EdtName()->Text(), kTopAlbum);
+        EXPECT_EQ(dlg->MetaName(), metaName);
+        const auto rows = dlg->MetaDataView()->Items();
+        EXPECT_EQ(rows.size(), 1u);
+        if (!rows.empty()) {
+            EXPECT_EQ(rows[0]->ItemTyp(), TJOVDLMetaXMLDeskription::idFocalLength);
+        }
+        Type(dlg->EdtName(), kTopAlbumRenamed);
+        Screen(dlg, "dlgMain_TfrmFotoalbum_edit", GetParam());
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcTreeFotoAlbumEdit");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kTopAlbumRenamed) >= 0; }, 20000));
+    EXPECT_LT(RowOf(tree, kTopAlbum), 0);
+    const TAlbumRow renamed = Album(kTopAlbumRenamed);
+    EXPECT_EQ(renamed.ID, top.ID);
+    EXPECT_EQ(renamed.Parent, -1) << "an edit does not move the album";
+    // The criteria name follows the typed name; the criteria themselves stay.
+    ASSERT_GT(renamed.Meta, 0);
+    const QString storedData =
+        main->QueryDB()->DB()->Catalogs()->SelectMetaData(MetaName(renamed.Meta));
+    EXPECT_EQ(Criteria(storedData), Criteria(metaData));
+    EXPECT_TRUE(Criteria(metaData).contains(QStringLiteral("FOCALLENGTH")));
+    EXPECT_EQ(ActiveCaption(*main), kTopAlbumRenamed);
+
+    // Edited once more but cancelled: nothing is written.
+    Answer([&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        dlg->EdtName()->SetText(QStringLiteral("verworfen"));
+        dlg->BtnAbort()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcTreeFotoAlbumEdit");
+    EXPECT_EQ(main->Worker()->WorkerTodoCount(), 0);
+    EXPECT_FALSE(Album(QStringLiteral("verworfen")).Found);
+
+    // Deleted, without a question: the row and the catalogue row go.
+    FDialogs = 0;
+    Run(*main, "AcTreeFotoAlbumDelete");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kTopAlbumRenamed) < 0; }, 20000));
+    EXPECT_FALSE(Album(kTopAlbumRenamed).Found);
+    EXPECT_EQ(FDialogs, 0);
+    EXPECT_TRUE(Album(kSubAlbum).Found) << "the other new album stays";
+
+    // Another program deletes an album while the window shows it: editing opens no dialog.
+    ASSERT_TRUE(Click(tree, kSubAlbum));
+    ASSERT_EQ(1, FSeed.Seed->Exec(
+                     TJOVDLSQLStatement(QStringLiteral("DELETE FROM JOV_ALBUM WHERE ID = :I:"))
+                         .AddInteger(QStringLiteral("I"), sub.ID)));
+    FDialogs = 0;
+    Run(*main, "AcTreeFotoAlbumEdit");
+    EXPECT_EQ(FDialogs, 0);
+    EXPECT_EQ(main->Worker()->WorkerTodoCount(), 0);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TreeCommands, KeywordCategoriesAddedEditedAndDeleted)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    const int root = RowOfKind(tree, tIDBKeywordKatRoot);
+    ASSERT_TRUE(Open(tree, root));
+    ClickRow(tree, root);
+    EXPECT_TRUE(main->Command(QStringLiteral("AcTreeKeywordCategoryAdd"))->Enabled());
+    EXPECT_FALSE(main->Command(QStringLiteral("AcTreeKeywordCategoryDelete"))->Enabled());
+    EXPECT_FALSE(main->Command(QStringLiteral("AcTreeFotoalbumAdd"))->Enabled());
+
+    const QString category = QStringLiteral(
+        "SELECT COUNT(*) AS N FROM JOV_SCHLAGWORT_KAT WHERE NAME = :V: AND PARENT_ID IS NULL");
+    const QString members =
+        QStringLiteral("SELECT COUNT(*) AS N FROM JOV_SW_KAT_SW l JOIN JOV_SCHLAGWORT_KAT k ON "
+                       "k.ID = l.SCHLAGWORT_KAT_ID WHERE k.NAME = :V: AND l.STATUS <> 0");
+    auto childCaptions = [&](const QString &ACaption) {
+        QStringList captions;
+        const int row = RowOf(tree, ACaption);
+        if (row < 0)
+            return captions;
+        const TJOVDLDataTreeItem *node = tree->GetItem(row)->Item;
+        for (int i = 0; i < node->Childs()->Count(); ++i)
+            captions << node->Childs()->Get(i)->Caption();
+        return captions;
+    };
+
+    // Added at the top with two of the catalogue's keywords.
+    Answer([&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmKeywordCategory *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        EXPECT_EQ(dlg->Mode(), kcmInsert);
+        EXPECT_EQ(dlg->ParentCategory(), tree->GetItem(root)->Item);
+        dlg->EdtName()->SetText(kCategory);
+        dlg->AddKeyword(QStringLiteral("Haus"));
+        dlg->AddKeyword(TSeededCatalogue::kOBrien);
+        Screen(dlg, "dlgMain_TfrmKeywordCategory", GetParam());
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcTreeKeywordCategoryAdd");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kCategory) >= 0; }, 20000));
+    EXPECT_EQ(Count(category, QStringLiteral("V"), kCategory), 1);
+    EXPECT_EQ(Count(members, QStringLiteral("V"), kCategory), 2);
+    EXPECT_EQ(tree->GetItem(RowOf(tree, kCategory))->Level, 1);
+    {
+        QStringList captions = childCaptions(kCategory);
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Haus"), TSeededCatalogue::kOBrien}));
+    }
+
+    // Edited: the stored keywords come into the dialog; renamed and one keyword swapped.
+    ASSERT_TRUE(Click(tree, kCategory));
+    EXPECT_TRUE(main->Command(QStringLiteral("AcTreeKeywordCategoryEdit"))->Enabled());
+    Answer([&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmKeywordCategory *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        EXPECT_EQ(dlg->Mode(), kcmEdit);
+        EXPECT_EQ(dlg->EdtName()->Text(), kCategory);
+        EXPECT_EQ(dlg->CategoryKeywords()->Count(), 2);
+        dlg->EdtName()->SetText(kCategoryRenamed);
+        dlg->RemoveKeyword(QStringLiteral("Haus"));
+        dlg->AddKeyword(QStringLiteral("50%"));
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcTreeKeywordCategoryEdit");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kCategoryRenamed) >= 0; }, 20000));
+    EXPECT_EQ(Count(category, QStringLiteral("V"), kCategory), 0);
+    EXPECT_EQ(Count(category, QStringLiteral("V"), kCategoryRenamed), 1);
+    EXPECT_EQ(Count(members, QStringLiteral("V"), kCategoryRenamed), 2);
+    {
+        QStringList captions = childCaptions(kCategoryRenamed);
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("50%"), TSeededCatalogue::kOBrien}));
+    }
+
+    // Deleted without a question.
+    FDialogs = 0;
+    ASSERT_TRUE(Click(tree, kCategoryRenamed));
+    Run(*main, "AcTreeKeywordCategoryDelete");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return RowOf(tree, kCategoryRenamed) < 0; }, 20000));
+    EXPECT_EQ(Count(category, QStringLiteral("V"), kCategoryRenamed), 0);
+    EXPECT_EQ(FDialogs, 0);
+    EXPECT_GE(RowOf(tree, QStringLiteral("Orte'n")), 0) << "the other categories stay";
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVTreeView *tree = main->DBTree();
+    const int al1 = FSeed.Seed->operator[](QStringLiteral("Al1"));
+    const int al2 = FSeed.Seed->operator[](QStringLiteral("Al2"));
+    const int a = FSeed.Seed->operator[](QStringLiteral("A"));
+    QList<int> day;
+    for (int i = 0; i < list->Count(); ++i)
+        day << static_cast<TJOVDLDataListItemDB *>(list->Get(i))->ID();
+    std::sort(day.begin(), day.end());
+    ASSERT_EQ(AlbumImages(al2), QList<int>{});
+
+    // The picker chooses an album of the second level ("Sub" under "Urlaub'24").
+    auto pick = [&](const QString &ACaption, const char *AScreen) {
+        Answer([&, ACaption, AScreen](TForm *AForm) {
+            auto *dlg = dynamic_cast<TfrmFotoalbumSelect *>(AForm);
+            if (!dlg)
+                return int(mrCancel);
+            TJOVTreeView *albums = dlg->TreeAlbum();
+            if (RowOf(albums, ACaption) < 0)
+                albums->Expand(RowOf(albums, QStringLiteral("Urlaub'24")));
+            const int row = RowOf(albums, ACaption);
+            EXPECT_GE(row, 0) << ACaption.toStdString();
+            if (row < 0)
+                return int(mrCancel);
+            ClickRow(albums, row);
+            if (AScreen)
+                Screen(dlg, AScreen, GetParam());
+            dlg->BtnOk()->Click();
+            return dlg->ModalResult();
+        });
+    };
+
+    // Every image of the day, marked, into "Sub".
+    Run(*main, "AcListMarkAll");
+    ASSERT_EQ(list->SelectionCount(), 3);
+    pick(QStringLiteral("Sub"), "dlgMain_TfrmFotoalbumSelect");
+    Run(*main, "AcSubImageSelectionAlbum");
+    EXPECT_EQ(FDialogs, 1);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return AlbumImages(al2) == day; }, 20000))
+        << AlbumImages(al2).size();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 20000));
+    EXPECT_TRUE(FNotices.isEmpty());
+
+    // The active image alone into "Urlaub'24", which holds A already.
+    Run(*main, "AcListMarkNone");
+    main->Command(QStringLiteral("AcNavLast"))->Execute();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return list->ActiveItemIndex() == 2; }, 10000));
+    const int last = static_cast<TJOVDLDataListItemDB *>(list->ActiveItem())->ID();
+    QList<int> expected{a};
+    if (last != a)
+        expected << last;
+    std::sort(expected.begin(), expected.end());
+    pick(QStringLiteral("Urlaub'24"), nullptr);
+    Run(*main, "AcSubImageAktivAlbum");
+    EXPECT_TRUE(testenv::WaitUntil([&] { return AlbumImages(al1) == expected; }, 20000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 20000));
+
+    // Cancelling the picker queues nothing.
+    Answer([](TForm *AForm) {
+        if (auto *dlg = dynamic_cast<TfrmFotoalbumSelect *>(AForm))
+            dlg->BtnAbort()->Click();
+        return AForm->ModalResult();
+    });
+    Run(*main, "AcSubImageAktivAlbum");
+    EXPECT_EQ(main->Worker()->WorkerTodoCount(), 0);
+
+    // "Sub" shown: its three images, all marked, taken out with the count in the notice.
+    Answer(nullptr);
+    ASSERT_TRUE(Open(tree, RowOfKind(tree, tIDBAlbumRoot)));
+    ASSERT_TRUE(Open(tree, RowOf(tree, QStringLiteral("Urlaub'24"))));
+    ASSERT_TRUE(Click(tree, QStringLiteral("Sub")));
+    // The album's list has come (the day's list held three images, too) once its first image is
+    // active and the removal is offered.
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return list->Count() == 3 && list->ActiveItemIndex() == 0 &&
+                   main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled();
+        },
+        20000))
+        << list->Count();
+    Run(*main, "AcListMarkAll");
+    Run(*main, "AcSubImageSelectionAlbumDel");
+    EXPECT_EQ(FNotices, QStringList{Format(Error(23), {QVariant(3)})});
+    EXPECT_EQ(FNotices.value(0), QStringLiteral("3 Bilder werden aus dem Album entfernt."));
+    EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == 0; }, 20000))
+        << "the done handlers take the images out of the shown list";
+    EXPECT_EQ(AlbumImages(al2), QList<int>{});
+
+    // "Urlaub'24" shown: the active image alone taken out.
+    FNotices.clear();
+    ASSERT_TRUE(Click(tree, QStringLiteral("Urlaub'24")));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return list->Count() == int(expected.size()) && list->ActiveItemIndex() == 0 &&
+                   main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled();
+        },
+        20000))
+        << list->Count();
+    const int out = static_cast<TJOVDLDataListItemDB *>(list->ActiveItem())->ID();
+    Run(*main, "AcSubImageAktivAlbumDel");
+    EXPECT_EQ(FNotices, QStringList{Error(24)});
+    EXPECT_TRUE(
+        testenv::WaitUntil([&] { return list->Count() == int(expected.size()) - 1; }, 20000));
+    QList<int> left = expected;
+    left.removeAll(out);
+    EXPECT_EQ(AlbumImages(al1), left);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TreeCommands, AnImageFiledFromTheImagesInNoAlbumLeavesThatList)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    const int none = RowOfKind(tree, tIDBNoAlbum);
+    ASSERT_GE(none, 0);
+    ClickRow(tree, none);
+    TJOVDLDataList *list = main->QueryDB()->DataList();
+    // B and C are in no album.
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            return list->Count() == 2 && list->ActiveItemIndex() == 0 &&
+                   main->Command(QStringLiteral("AcSubImageAktivAlbum"))->Enabled();
+        },
+        20000))
+        << list->Count();
+    EXPECT_FALSE(main->Command(QStringLiteral("AcSubImageAktivAlbumDel"))->Enabled());
+    const int filed = static_cast<TJOVDLDataListItemDB *>(list->ActiveItem())->ID();
+    Answer([](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbumSelect *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        const int row = RowOf(dlg->TreeAlbum(), QStringLiteral("Urlaub'24"));
+        EXPECT_GE(row, 0);
+        if (row < 0)
+            return int(mrCancel);
+        ClickRow(dlg->TreeAlbum(), row);
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    });
+    Run(*main, "AcSubImageAktivAlbum");
+    EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == 1; }, 20000)) << list->Count();
+    EXPECT_NE(static_cast<TJOVDLDataListItemDB *>(list->Get(0))->ID(), filed);
+    EXPECT_TRUE(AlbumImages(FSeed.Seed->operator[](QStringLiteral("Al1"))).contains(filed));
+    EXPECT_TRUE(FNotices.isEmpty());
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TreeCommands, RefreshKeepsOpenAndActiveNodes)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    ASSERT_TRUE(Open(tree, RowOfKind(tree, tIDBAlbumRoot)));
+    ASSERT_TRUE(Open(tree, RowOf(tree, QStringLiteral("Urlaub'24"))));
+    ASSERT_TRUE(Click(tree, QStringLiteral("Sub")));
+    const int rowsBefore = tree->Count();
+
+    // Another program adds an album at the top meanwhile; the refresh shows it.
+    const QString other = QStringLiteral("Neu:NAME:'\\%");
+    FSeed.Seed->AddAlbum("Al3", "U1", other, QByteArray());
+    ASSERT_LT(RowOf(tree, other), 0);
+    Run(*main, "AcTreeRefresh");
+    EXPECT_GE(RowOf(tree, other), 0);
+    EXPECT_EQ(tree->Count(), rowsBefore + 1);
+    const int sub = RowOf(tree, QStringLiteral("Sub"));
+    ASSERT_GE(sub, 0) << "the opened album is open again";
+    EXPECT_EQ(tree->AktivItem(), sub);
+    EXPECT_EQ(ActiveCaption(*main), QStringLiteral("Sub"));
+    EXPECT_EQ(main->QueryDB()->DataTree()->AktItem(), tree->GetItem(sub)->Item)
+        << "the catalogue's active node is the one shown active";
+    EXPECT_TRUE(main->Command(QStringLiteral("AcTreeFotoAlbumEdit"))->Enabled());
+    EXPECT_TRUE(main->Command(QStringLiteral("AcTreeFotoAlbumDelete"))->Enabled());
+
+    // The active album deleted meanwhile: the open nodes stay, no row is active.
+    ASSERT_EQ(1, FSeed.Seed->Exec(
+                     TJOVDLSQLStatement(QStringLiteral("DELETE FROM JOV_ALBUM WHERE ID = :I:"))
+                         .AddInteger(QStringLiteral("I"),
+                                     FSeed.Seed->operator[](QStringLiteral("Al2")))));
+    Run(*main, "AcTreeRefresh");
+    EXPECT_LT(RowOf(tree, QStringLiteral("Sub")), 0);
+    EXPECT_GE(RowOf(tree, other), 0);
+    EXPECT_EQ(tree->AktivItem(), -1);
+    EXPECT_FALSE(main->Command(QStringLiteral("AcTreeFotoAlbumEdit"))->Enabled());
+
+    // The folder tree: the active folder stays active.
+    main->ShowTreeSheet(false);
+    TJOVTreeView *folders = main->FileTree();
+    ASSERT_GE(folders->AktivItem(), 0);
+    const QString folder = folders->GetItem(folders->AktivItem())->Item->Caption();
+    const int folderRows = folders->Count();
+    Run(*main, "AcTreeRefresh");
+    ASSERT_GE(folders->AktivItem(), 0);
+    EXPECT_EQ(folders->GetItem(folders->AktivItem())->Item->Caption(), folder);
+    EXPECT_EQ(folders->Count(), folderRows);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(TreeCommands, MetaAlbumAssignmentSwitch)
+{
+    auto main = OpenMain();
+    TAction *on = main->Command(QStringLiteral("AcPrgMetaConnectAktiv"));
+    TAction *off = main->Command(QStringLiteral("AcPrgMetaConnectDeaktiv"));
+    EXPECT_FALSE(on->Enabled()) << "assignment is on at start";
+    EXPECT_TRUE(off->Enabled());
+    EXPECT_TRUE(main->Varnok()->Optionen()->MetaConnectAktiv());
+    Run(*main, "AcPrgMetaConnectDeaktiv");
+    EXPECT_FALSE(main->Varnok()->Optionen()->MetaConnectAktiv());
+    EXPECT_TRUE(on->Enabled());
+    EXPECT_FALSE(off->Enabled());
+    Run(*main, "AcPrgMetaConnectAktiv");
+    EXPECT_TRUE(main->Varnok()->Optionen()->MetaConnectAktiv());
+    EXPECT_FALSE(on->Enabled());
+    EXPECT_TRUE(off->Enabled());
+}
+
+JOV_MAINWIN_SYSTEMS(TreeCommands);
+
+} // namespace
