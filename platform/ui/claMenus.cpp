@@ -279,14 +279,22 @@ QMenu *TPopupMenu::Menu() const
 
 void TPopupMenu::Build(QMenu *Menu, TMenuItem *Parent)
 {
+    // Lines only between shown entries: none first, none last, never two in a row (the entries
+    // between them may be hidden).
+    bool lineDue = false;
+    bool shown = false;
     for (int i = 0; i < Parent->Count(); ++i) {
         TMenuItem *item = Parent->Items(i);
         if (!item->Visible())
             continue;
         if (item->IsLine()) {
-            Menu->addSeparator();
+            lineDue = shown;
             continue;
         }
+        if (lineDue)
+            Menu->addSeparator();
+        lineDue = false;
+        shown = true;
         if (item->Count() > 0) {
             QMenu *sub = Menu->addMenu(item->Caption());
             sub->setEnabled(item->Enabled());

@@ -12,7 +12,8 @@
 // index, default (bold), an action, OnClick, and sub-items (owned).
 // TPopupMenu: its items, an image list, OnPopup (before it opens) and Popup(X, Y) at a screen
 // point. The menu shows as a Qt popup window and Popup returns at once; choosing an item runs its
-// Click (OnClick, else its action). The menu that is open is Menu(), for tests.
+// Click (OnClick, else its action). Hidden items are left out, and so are lines that would stand
+// first, last or next to another line. The menu that is open is Menu(), for tests.
 //
 // Thread contract: main thread only.
 

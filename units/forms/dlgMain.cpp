@@ -280,26 +280,9 @@ void TfrmMain::CreateActions()
     AddAction(QStringLiteral("AcImgVollbild"), bild, 53, 118, imFullScreen);
 
     const QString liste = QStringLiteral("Bildliste");
-    AddAction(QStringLiteral("AcListSelect"), liste, 54, 119)->OnExecute = [this](TObject *) {
-        if (!FCurrent)
-            return;
-        FCurrent->DataList()->SetSelected();
-        OnActiveChange();
-    };
-    AddAction(QStringLiteral("AcListMarkAll"), liste, 56, 121)->OnExecute = [this](TObject *) {
-        if (FCurrent) {
-            FCurrent->DataList()->SetSelectedAll();
-            UpdateImageList(true, false, false);
-            SetImageListSubMenuCaption();
-        }
-    };
-    AddAction(QStringLiteral("AcListMarkNone"), liste, 57, 122)->OnExecute = [this](TObject *) {
-        if (FCurrent) {
-            FCurrent->DataList()->SetSelectedNone();
-            UpdateImageList(true, false, false);
-            SetImageListSubMenuCaption();
-        }
-    };
+    AddAction(QStringLiteral("AcListSelect"), liste, 54, 119);
+    AddAction(QStringLiteral("AcListMarkAll"), liste, 56, 121);
+    AddAction(QStringLiteral("AcListMarkNone"), liste, 57, 122);
     AddAction(QStringLiteral("AcListSlideshow"), liste, 58, 123, imSlideShow);
     AddAction(QStringLiteral("AcListFotoIndex"), liste, 59, 125);
     AddAction(QStringLiteral("AcListPaste"), liste, 60, 126);

@@ -232,7 +232,37 @@ public:
     // (dlgMainCommandsFiles.cpp).
     void WireFileCommands();
     // -- file commands: public declarations below
-
+    // Imports into the catalogue (folder mode while connected): every image of the shown folder,
+    // the marked images, the active image; one task each, then a notice of how many are on
+    // their way.
+    void AcTreeDirImportExecute();
+    void AcSubImageSelectionImportExecute();
+    void AcSubImageAktivImportExecute();
+    // Deletes after a question: the files in folder mode, the catalogue entries in catalogue mode.
+    void AcSubImageSelectionDeleteExecute();
+    void AcSubImageAktivDeleteExecute();
+    // Folder mode: lists the marked images or the active one for a later paste (cut: moved,
+    // copy: copied), replacing whatever was listed before.
+    void AcSubImageSelectionCutExecute();
+    void AcSubImageSelectionCopyExecute();
+    void AcSubImageAktivCutExecute();
+    void AcSubImageAktivCopyExecute();
+    // Folder mode: after a question, one copy or move task per listed file into the folder that
+    // is active in the folder tree. A file of the same name there is never replaced.
+    void AcPasteExecute();
+    // Refreshes the list and the captions after a thumbnail's mark was toggled (the grid and the
+    // strip toggle it themselves); run from the menu it changes no mark.
+    void AcListSelectExecute();
+    void AcListMarkAllExecute();
+    void AcListMarkNoneExecute();
+    // Whether the grid and the strip draw the item struck out: a folder image listed as cut.
+    bool IsCutImage(const class TJOVDLDataListItem *AItem) const;
+    // The context menus, built anew from the commands each time and opened at the screen point:
+    // the image list's (grid and strip) and the image views'.
+    void JOVThumbMatrixPopUpMenu(TObject *Sender, int X, int Y);
+    void ImgPreviewPopUpMenu(TObject *Sender, int X, int Y);
+    class TPopupMenu *PopUpListe() const { return FPopUpListe; }
+    class TPopupMenu *PopUpImage() const { return FPopUpImage; }
     // -- end of file commands
 
     // Album, keyword-category and tree commands (dlgMainCommandsTree.cpp).
@@ -449,7 +479,18 @@ private:
     // -- end of view commands
 
     // -- file commands: private members below
-
+    // The images a command works on, in the list's storage order.
+    enum class TFileItems { All, Marked, Active };
+    void RunImport(TFileItems AWhich);
+    void RunDelete(TFileItems AWhich);
+    void RunCutCopy(TFileItems AWhich, bool ACut);
+    // Repaints the list's content and recomputes the list commands (the paste command follows
+    // the cut/copy list).
+    void RefreshAfterFileCommand();
+    void AddPopupEntries(TMenuItem *AParent, const QStringList &ANames);
+    TMenuItem *AddPopupSub(TMenuItem *AParent, int ACaption, const QStringList &ANames);
+    class TPopupMenu *FPopUpListe = nullptr; // Qt child of the window
+    class TPopupMenu *FPopUpImage = nullptr; // Qt child of the window
     // -- end of file commands
 
     // -- tree commands: private members below

@@ -301,6 +301,45 @@ TEST(PopupMenu, OpensAtThePointAndRunsTheChosenItem)
     EXPECT_TRUE(flag->Checked());
 }
 
+// Hidden entries are left out, and with them every line that would stand first, last or next to
+// another line.
+TEST(PopupMenu, LeavesOutHiddenEntriesAndSpareLines)
+{
+    struct Case
+    {
+        const char *Items; // one letter an entry, '-' a line, lower case a hidden entry
+        const char *Shown;
+    } cases[] = {
+        {"-A-B-", "A-B"},    {"A--B", "A-B"},      {"A-b-C", "A-C"},
+        {"a-B", "B"},        {"A-b", "A"},         {"--", ""},
+        {"A-B-c-d-", "A-B"}, {"-a-B--C-x", "B-C"}, {"A-x-y-C", "A-C"},
+    };
+    TAction hidden;
+    hidden.SetVisible(false);
+    for (const Case &c : cases) {
+        TPopupMenu menu;
+        for (const char *p = c.Items; *p; ++p) {
+            if (*p == '-') {
+                menu.Items()->AddSeparator();
+            } else {
+                TMenuItem *item = menu.Items()->Add(QString(QChar(QLatin1Char(*p)).toUpper()));
+                // A hidden action hides its entry as a hidden item does.
+                if (*p >= 'a' && *p <= 'm')
+                    item->SetVisible(false);
+                else if (*p > 'm')
+                    item->SetAction(&hidden);
+            }
+        }
+        menu.Popup(10, 10);
+        ASSERT_TRUE(menu.Menu()) << c.Items;
+        QString shown;
+        for (QAction *a : menu.Menu()->actions())
+            shown += a->isSeparator() ? QStringLiteral("-") : a->text();
+        EXPECT_EQ(shown, QLatin1String(c.Shown)) << c.Items;
+        menu.ClosePopup();
+    }
+}
+
 TEST(Actions, ListImagesGroupsAndMenuItemsFollowTheAction)
 {
     TImageList images(16, 16);

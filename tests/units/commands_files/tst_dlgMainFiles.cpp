@@ -1,0 +1,302 @@
+// The main window's file commands in folder mode on copies of real camera photos: marks set by
+// clicks on the grid's mark buttons, cut and copy with the struck-out thumbnail, paste into another
+// folder that never replaces a file there, delete of marked and active files, and the image
+// list's context menu (its entries, built anew each time, and a chosen entry running its command).
+
+#include "cJOVDLWorker.h"
+#include "claJOVFilmstreifen.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claMenus.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "files_helpers.h"
+#include "screens.h"
+#include "uFiles.h"
+
+using namespace filestest;
+
+namespace {
+
+class MainFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetProgramName(QStringLiteral("JOVSystem"));
+        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
+                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
+                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
+        ASSERT_TRUE(FOptions.ReadConfig());
+        FLanguage.SetJOVOptionen(&FOptions);
+        ASSERT_TRUE(FLanguage.Init());
+        FOptions.JOV()->SetInitView(conInitViewMatrix);
+        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
+                                      const QString &) { FErrors << msg; });
+        FQuestions.Install();
+    }
+    void TearDown() override
+    {
+        TDialogs::SetPresenter(nullptr);
+        TTrace::SetErrorWindow(nullptr);
+        SetProgramName(QString());
+    }
+    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+
+    // The window showing AFile's folder (AFile active), the start's own task ended.
+    std::unique_ptr<TfrmMain> Open(const QString &AFile, int ACount)
+    {
+        auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+        main->SetBounds(0, 0, 1200, 800);
+        main->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ShowFolder(*main, AFile, ACount);
+        EXPECT_TRUE(
+            testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 10000));
+        return main;
+    }
+    bool WaitDone(TfrmMain &AMain, int ACount)
+    {
+        return testenv::WaitUntil([&] { return AMain.Worker()->WorkerDoneCount() == ACount; },
+                                  20000);
+    }
+
+    TJOVOptionen FOptions;
+    TJOVLanguage FLanguage;
+    QStringList FErrors;
+    TQuestions FQuestions;
+};
+
+TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
+{
+    const QString source = testenv::TempFolder() + QStringLiteral("Quelle 'A' 100%/");
+    const QString target = testenv::TempFolder() + QStringLiteral("Ziel/");
+    const QString a = Photo(source, QStringLiteral("a.jpg"), 0);
+    Photo(source, QStringLiteral("b.jpg"), 1);
+    Photo(source, QStringLiteral("c.jpg"), 2);
+    const QString taken = Photo(target, QStringLiteral("b.jpg"), 3);
+    const QString z = Photo(target, QStringLiteral("z.jpg"), 4);
+    const QByteArray takenBytes = Read(taken);
+    const QByteArray aBytes = Read(a);
+
+    auto main = Open(a, 3);
+    ASSERT_TRUE(main);
+    TJOVDLDataList *list = main->QueryFile()->DataList();
+    const int doneAtStart = main->Worker()->WorkerDoneCount();
+
+    // Marks by clicks on the mark buttons: each click marks its item once, and the last one
+    // clicked becomes the active one.
+    ClickMark(*main, IndexOf(*main, QStringLiteral("a.jpg")));
+    ClickMark(*main, IndexOf(*main, QStringLiteral("b.jpg")));
+    ASSERT_EQ(list->SelectionCount(), 2);
+    EXPECT_TRUE(ItemOf(*main, QStringLiteral("a.jpg"))->Selected());
+    EXPECT_TRUE(ItemOf(*main, QStringLiteral("b.jpg"))->Selected());
+    EXPECT_EQ(list->ActiveItemIndex(), IndexOf(*main, QStringLiteral("b.jpg")));
+    EXPECT_EQ(main->Command(QStringLiteral("AcListSelect"))->Caption(), S(55));
+    // The mark command from the menu changes no mark.
+    main->Command(QStringLiteral("AcListSelect"))->Execute();
+    EXPECT_EQ(list->SelectionCount(), 2);
+    EXPECT_FALSE(main->Command(QStringLiteral("AcListPaste"))->Enabled());
+
+    // Cut of the marked two: both are struck out on the grid, the third is drawn as before.
+    const QImage aBefore = Cell(*main, IndexOf(*main, QStringLiteral("a.jpg")));
+    const QImage cBefore = Cell(*main, IndexOf(*main, QStringLiteral("c.jpg")));
+    main->Command(QStringLiteral("AcSubImageSelectionCut"))->Execute();
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 2);
+    EXPECT_TRUE(main->IsCutImage(ItemOf(*main, QStringLiteral("a.jpg"))));
+    EXPECT_TRUE(main->IsCutImage(ItemOf(*main, QStringLiteral("b.jpg"))));
+    EXPECT_FALSE(main->IsCutImage(ItemOf(*main, QStringLiteral("c.jpg"))));
+    EXPECT_NE(Cell(*main, IndexOf(*main, QStringLiteral("a.jpg"))), aBefore);
+    EXPECT_EQ(Cell(*main, IndexOf(*main, QStringLiteral("c.jpg"))), cBefore);
+    EXPECT_TRUE(main->Command(QStringLiteral("AcListPaste"))->Enabled());
+    testscreens::Save(main->ThumbMatrix(), QStringLiteral("dlgMain_files_cut"));
+
+    // A copy of the active image replaces the cut: nothing is struck out any more.
+    main->Command(QStringLiteral("AcSubImageAktivCopy"))->Execute();
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 1);
+    EXPECT_FALSE(main->IsCutImage(ItemOf(*main, QStringLiteral("a.jpg"))));
+    EXPECT_FALSE(main->IsCutImage(ItemOf(*main, QStringLiteral("b.jpg"))));
+    EXPECT_EQ(Cell(*main, IndexOf(*main, QStringLiteral("a.jpg"))), aBefore);
+
+    // Cut the marked two again and paste them into the other folder, where b.jpg is taken.
+    main->Command(QStringLiteral("AcSubImageSelectionCut"))->Execute();
+    ShowFolder(*main, z, 2);
+    ASSERT_EQ(main->QueryFile()->CopyPasteCount(), 2) << "the list outlives the folder change";
+    ASSERT_TRUE(main->Command(QStringLiteral("AcListPaste"))->Enabled());
+    // No to the paste question: nothing moves and the list stays.
+    FQuestions.Expect({mrNo});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    EXPECT_EQ(
+        FQuestions.Texts,
+        QStringList{QStringLiteral("Sollen die Dateien nach „%1“ eingefügt werden?").arg(target)});
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 2);
+    // Yes, and Yes to going on without the taken name: a.jpg moves, b.jpg stays where it was.
+    FQuestions.Expect({mrYes, mrYes});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    ASSERT_EQ(FQuestions.Texts.size(), 2);
+    EXPECT_EQ(FQuestions.Texts[1],
+              QStringLiteral("Die Datei „b.jpg“ gibt es in „%1“ schon und wird nicht "
+                             "überschrieben. Ohne diese Datei weitermachen?")
+                  .arg(target));
+    ASSERT_TRUE(WaitDone(*main, doneAtStart + 1));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(Read(target + QStringLiteral("a.jpg")), aBytes);
+    EXPECT_EQ(Read(taken), takenBytes) << "the file in the target is never replaced";
+    EXPECT_TRUE(QFileInfo::exists(source + QStringLiteral("b.jpg")));
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 0);
+    EXPECT_FALSE(main->Command(QStringLiteral("AcListPaste"))->Enabled());
+    // The moved file joins the shown folder's list.
+    EXPECT_TRUE(
+        testenv::WaitUntil([&] { return IndexOf(*main, QStringLiteral("a.jpg")) >= 0; }, 10000));
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainFilesTest, DeleteMarkedAndActiveFiles)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Löschen/");
+    const QString first = Photo(folder, QStringLiteral("1.jpg"), 5);
+    Photo(folder, QStringLiteral("2.jpg"), 6);
+    Photo(folder, QStringLiteral("3.jpg"), 7);
+    Photo(folder, QStringLiteral("4.jpg"), 8);
+    auto main = Open(first, 4);
+    ASSERT_TRUE(main);
+    TJOVDLDataList *list = main->QueryFile()->DataList();
+    const int doneAtStart = main->Worker()->WorkerDoneCount();
+
+    // All marked, then one mark taken off by its button: three remain marked.
+    main->Command(QStringLiteral("AcListMarkAll"))->Execute();
+    EXPECT_EQ(list->SelectionCount(), 4);
+    main->Command(QStringLiteral("AcListMarkNone"))->Execute();
+    EXPECT_EQ(list->SelectionCount(), 0);
+    main->Command(QStringLiteral("AcListMarkAll"))->Execute();
+    ClickMark(*main, IndexOf(*main, QStringLiteral("4.jpg")));
+    ASSERT_EQ(list->SelectionCount(), 3);
+    EXPECT_EQ(main->Command(QStringLiteral("AcListSelect"))->Caption(), S(54));
+
+    struct Case
+    {
+        const char *Name;
+        const char *Command;
+        int Answer;
+        int Question;
+        QStringList Left; // the files in the folder afterwards
+    } cases[] = {
+        {"No keeps the marked files",
+         "AcSubImageSelectionDelete",
+         mrNo,
+         9,
+         {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}},
+        {"Yes deletes the marked files", "AcSubImageSelectionDelete", mrYes, 9, {"4.jpg"}},
+        {"the active file", "AcSubImageAktivDelete", mrYes, 7, {}},
+    };
+    for (const Case &c : cases) {
+        FQuestions.Expect({c.Answer});
+        main->Command(QLatin1String(c.Command))->Execute();
+        EXPECT_EQ(FQuestions.Texts, QStringList{Error(c.Question)}) << c.Name;
+        // One task per deleted file.
+        ASSERT_TRUE(WaitDone(*main, doneAtStart + 4 - int(c.Left.size()))) << c.Name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), c.Left) << c.Name;
+        EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == int(c.Left.size()); }, 10000))
+            << c.Name;
+    }
+    // One marked file asks in the singular.
+    const QString more = Photo(folder, QStringLiteral("5.jpg"), 9);
+    ShowFolder(*main, more, 1);
+    ClickMark(*main, IndexOf(*main, QStringLiteral("5.jpg")));
+    FQuestions.Expect({mrNo});
+    main->Command(QStringLiteral("AcSubImageSelectionDelete"))->Execute();
+    EXPECT_EQ(FQuestions.Texts, QStringList{Error(8)});
+    EXPECT_TRUE(QFileInfo::exists(more));
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Menü/");
+    const QString first = Photo(folder, QStringLiteral("1.jpg"), 10);
+    Photo(folder, QStringLiteral("2.jpg"), 11);
+    auto main = Open(first, 2);
+    ASSERT_TRUE(main);
+    TJOVDLDataList *list = main->QueryFile()->DataList();
+    // One marked active image.
+    ClickMark(*main, IndexOf(*main, QStringLiteral("2.jpg")));
+    ASSERT_EQ(list->SelectionCount(), 1);
+
+    // A right click on the grid opens the menu there; a second one builds it anew.
+    const QStringList expected = {S(14) + QStringLiteral(">"),
+                                  QStringLiteral("-"),
+                                  S(55),
+                                  QStringLiteral("-"),
+                                  S(56),
+                                  S(57),
+                                  QStringLiteral("-"),
+                                  S(60),
+                                  QStringLiteral("-"),
+                                  S(17) + QStringLiteral(">"),
+                                  S(16) + QStringLiteral(">"),
+                                  QStringLiteral("-"),
+                                  S(58),
+                                  QStringLiteral("-"),
+                                  S(59)};
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(main->ThumbMatrix()->Surface(), Qt::RightButton, Qt::NoModifier,
+                          CellCentre(*main, IndexOf(*main, QStringLiteral("2.jpg"))));
+        QMenu *menu = main->PopUpListe()->Menu();
+        ASSERT_TRUE(menu) << round;
+        EXPECT_EQ(Entries(menu), expected) << round;
+        // Folder mode: cut, copy and delete of the marked image; nothing of the catalogue.
+        QMenu *selection = SubMenu(menu, S(14));
+        ASSERT_TRUE(selection);
+        EXPECT_EQ(Entries(selection),
+                  (QStringList{S(68), S(69), S(70), QStringLiteral("-"), S(73)}));
+        EXPECT_FALSE(SubMenu(menu, S(18))) << "no rating display in folder mode";
+        QMenu *sort = SubMenu(menu, S(16));
+        ASSERT_TRUE(sort);
+        EXPECT_EQ(Entries(sort), (QStringList{S(76), S(77), QStringLiteral("-"), S(78), S(79)}));
+        // Entries follow their commands: nothing to paste yet, a ticked sort order.
+        for (QAction *a : menu->actions()) {
+            if (a->text() == S(60)) {
+                EXPECT_FALSE(a->isEnabled());
+            }
+        }
+        if (round == 0) {
+            QApplication::processEvents();
+            testscreens::Save(menu, QStringLiteral("dlgMain_popup_list"));
+        }
+        main->PopUpListe()->ClosePopup();
+    }
+
+    // The strip opens the same menu.
+    main->ShowCentreSheet(1);
+    QApplication::processEvents();
+    main->Filmstreifen()->OnPopUpMenu(main->Filmstreifen(), 40, 60);
+    ASSERT_TRUE(main->PopUpListe()->Menu());
+    EXPECT_EQ(main->PopUpListe()->Menu()->pos(), QPoint(40, 60)) << "opened at the screen point";
+    EXPECT_EQ(Entries(main->PopUpListe()->Menu()), expected);
+    main->PopUpListe()->ClosePopup();
+    main->ShowCentreSheet(0);
+    QApplication::processEvents();
+
+    // Choosing an entry runs its command: "Alle markieren" marks both.
+    QTest::mouseClick(main->ThumbMatrix()->Surface(), Qt::RightButton, Qt::NoModifier,
+                      CellCentre(*main, IndexOf(*main, QStringLiteral("1.jpg"))));
+    QMenu *menu = main->PopUpListe()->Menu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(list->ActiveItemIndex(), IndexOf(*main, QStringLiteral("1.jpg")))
+        << "a right click makes its image the active one";
+    EXPECT_EQ(Entries(menu).first(), S(13) + QStringLiteral(">"))
+        << "the active image is not marked: its own submenu";
+    QAction *markAll = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == S(56))
+            markAll = a;
+    ASSERT_TRUE(markAll);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(markAll).center());
+    EXPECT_TRUE(testenv::WaitUntil([&] { return list->SelectionCount() == 2; }, 5000));
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
