@@ -2,12 +2,13 @@
 // offscreen through its real main window as a user would:
 // - JOVAdmin's window creates the catalogue from its create command, the dialog filled in;
 // - JOVSystem's window logs in through its login dialog, shows a folder of camera photos handed
-//   over as a later start would, imports the folder through the import command with the window's
-//   worker, files the photos into a new album, lists the album, and on its first photo types a
-//   title and author (with quote, backslash, percent and a :NAME: marker), gives four stars and
-//   adds a keyword through the information view's editors, sets a keyword filter that leaves that
-//   photo alone; then exports the album's photos and writes a photo index of them through the
-//   command units the menus call;
+//   over as a later start would, and then works through its menu commands and their dialogs: it
+//   imports the folder, adds an album in the catalogue tree, files the photos without an album into
+//   it through the album picker, lists the album, gives its first photo four stars by the rating
+//   key, types a title and author (with quote, backslash, percent and a :NAME: marker) and adds a
+//   keyword in the information view's editors, sets a keyword filter that leaves that photo alone,
+//   exports the album's photos through the export dialog and writes a photo index of them through
+//   its save dialog;
 // - JOVTest (a program of its own, so started as one: e2e_jovtest) runs a plan against the same
 //   catalogue that stores one generated picture.
 // Afterwards the catalogue is read by SQL of its own and must hold exactly that: the imported
@@ -20,18 +21,14 @@
 #include "cJOVDLData.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLFilter.h"
 #include "cJOVDLFilterInfo.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
-#include "cJOVDLQueryParams.h"
 #include "cJOVDLWorker.h"
-#include "cJOVDLWorkerTaskDBAddImage.h"
-#include "cJOVDLWorkerTaskDBAlbumAdd.h"
-#include "cJOVDLWorkerTaskDBImageAlbumConnect.h"
 #include "cJOVDLWorkerTaskDone.h"
-#include "cJOVDLWorkerTaskImageIndex.h"
 #include "cJOVVarnok.h"
 #include "catalogue_fixture.h"
 #include "claADOConnection.h"
@@ -43,6 +40,7 @@
 #include "claJOVAdminLog.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVFilterSelection.h"
+#include "claJOVGauge.h"
 #include "claJOVFilterSelectionParams.h"
 #include "claJOVIPTCView.h"
 #include "claJOVImageRatingView.h"
@@ -56,22 +54,25 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
 #include "claJOVOptionenDataJOV.h"
+#include "claJOVTreeView.h"
 #include "claJPEGImage.h"
+#include "claMenus.h"
 #include "claStdCtrls.h"
 #include "claTrace.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
 #include "dlgAdminMain.h"
+#include "dlgExport.h"
+#include "dlgFotoalbum.h"
+#include "dlgFotoalbumSelect.h"
 #include "dlgLogin.h"
 #include "dlgMain.h"
+#include "dlgSaveFotoIndex.h"
 #include "frmAdminAdmLogin.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
-#include "uExport.h"
-#include "uFileCommands.h"
 #include "uFiles.h"
-#include "uPhotoIndex.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -86,6 +87,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -339,8 +341,9 @@ void EndToEnd::AdminCreates()
     EXPECT_FALSE(modul.AdminConnected()) << "the administrator's connection ends with the run";
     QApplication::processEvents();
     testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_") + SystemName());
-    if (GetParam() == System::Firebird)
+    if (GetParam() == System::Firebird) {
         ASSERT_TRUE(QFile::exists(FDatabase));
+    }
     // The new catalogue is empty and at the newest version.
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT MAX(MAJORDB) FROM JOV_VERSION")), 4);
@@ -367,8 +370,10 @@ void EndToEnd::SystemWorks()
     options.JOV()->SetDBAutoConnect(false);
     options.JOV()->SetInitView(conInitViewMatrix);
 
-    // The login dialog is answered as the user would; every other box gets its default answer.
+    // The login dialog is answered as the user would; every other dialog by the step that opens
+    // it (answer); message boxes get their default answer.
     QStringList notices;
+    std::function<int(TForm *)> answer;
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         if (auto *dlg = dynamic_cast<TfrmLogin *>(r.Window)) {
             dlg->EdtHost()->SetText(login.Host);
@@ -378,6 +383,8 @@ void EndToEnd::SystemWorks()
             dlg->BtnOK()->Click();
             return dlg->ModalResult();
         }
+        if (auto *form = dynamic_cast<TForm *>(r.Window))
+            return answer ? answer(form) : int(mrCancel);
         notices << r.Text;
         return TDialogs::DefaultAnswer(r.Buttons);
     });
@@ -395,6 +402,30 @@ void EndToEnd::SystemWorks()
     main.PageLeft()->SetFixed(true);
     main.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TJOVDLWorker *worker = main.Worker();
+    // A command as the menu runs it: shown and enabled.
+    auto run = [&](const char *AName) {
+        TAction *action = main.Command(QLatin1String(AName));
+        EXPECT_TRUE(action && action->Visible() && action->Enabled()) << AName;
+        return action && action->Execute();
+    };
+    // Waits until the worker has done that many more tasks and has nothing left; then every task
+    // since must have succeeded.
+    auto settled = [&](int ABefore, int ATasks, int AMs = 60000) {
+        if (!Wait(
+                [&] {
+                    return worker->WorkerDoneCount() >= ABefore + ATasks &&
+                           worker->WorkerTodoCount() == 0;
+                },
+                AMs)) {
+            ADD_FAILURE() << worker->WorkerDoneCount() - ABefore << " of " << ATasks
+                          << " tasks done";
+            return false;
+        }
+        for (int i = ABefore; i < worker->WorkerDoneCount(); ++i)
+            EXPECT_EQ(worker->GetTaskDone(i)->Return(), 0) << "task " << i - ABefore;
+        return true;
+    };
 
     main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
     ASSERT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -411,73 +442,98 @@ void EndToEnd::SystemWorks()
         << files->Count();
     EXPECT_EQ(main.ShownFolder(), FPhotoFolder);
 
-    // Import of the folder's photos through the import command, done by the window's worker.
-    TImageCommandItems items;
-    for (int i = 0; i < files->Count(); ++i) {
-        const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(files->Get(i));
-        ASSERT_NE(item, nullptr);
-        TImageCommandItem c;
-        c.FileName = QDir(FPhotoFolder).filePath(item->DateiName());
-        c.Identifier = QFileInfo(c.FileName).fileName();
-        items.push_back(c);
-    }
-    TJOVDLWorker *worker = main.Worker();
-    const int importDone = worker->WorkerDoneCount();
-    TJOVFileCommands commands(main.QueryFile(), worker, &language);
-    ASSERT_EQ(commands.Import(items, false,
-                              [&](TObject *sender) {
-                                  auto *t = static_cast<TJOVDLWorkerTaskDBAddImage *>(sender);
-                                  FImageIds[t->Identifier()] = t->ImageID();
-                                  main.TaskDoneAddImage(sender);
-                              }),
-              kPhotoCount);
-    // The done handlers run in the window's thread, only for imports that succeeded; the window
-    // may have queued work of its own at login, so the worker is waited for until it is idle.
-    ASSERT_TRUE(
-        Wait([&] { return int(FImageIds.size()) == kPhotoCount && worker->WorkerTodoCount() == 0; },
-             180000))
-        << worker->WorkerDoneCount() - importDone << " tasks done, " << FImageIds.size()
-        << " imports reported to the window";
-    ASSERT_EQ(int(FImageIds.size()), kPhotoCount);
-    for (const auto &[file, id] : FImageIds)
-        ASSERT_GT(id, 0) << file.toStdString();
-
-    // A new album, and every imported photo filed into it, with the window's own done handlers.
-    auto run = [&](std::unique_ptr<TJOVDLWorkerTask> task) {
-        const int before = worker->WorkerDoneCount();
-        worker->AddTask(std::move(task));
-        EXPECT_TRUE(Wait([&] { return worker->WorkerDoneCount() == before + 1; }));
-        return worker->WorkerDoneCount() > before ? worker->GetTaskDone(before)->Return() : -1;
-    };
+    // The folder imported by its tree command, done by the window's worker (which may still have
+    // work of its own from the login).
+    ASSERT_TRUE(Wait([&] { return worker->WorkerTodoCount() == 0; }));
+    int before = worker->WorkerDoneCount();
+    ASSERT_TRUE(run("AcTreeDirImport"));
+    ASSERT_TRUE(settled(before, kPhotoCount, 180000));
     {
-        auto add = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
-        add->SetParent(-1);
-        add->SetName(kAlbum);
-        add->SetBeschreibung(QStringLiteral("Fotos vom Strand"));
-        add->OnTaskDone = [&](TObject *sender) {
-            FAlbumId = static_cast<TJOVDLWorkerTaskDBAlbumAdd *>(sender)->ID();
-            main.TaskDoneFotoAlbumAdd(sender);
-        };
-        ASSERT_EQ(run(std::move(add)), 0);
-        ASSERT_TRUE(Wait([&] { return FAlbumId > 0; })) << FAlbumId;
+        auto con = Open();
+        TADOQuery q(con.get());
+        q.SetSQL(QStringLiteral("SELECT IMAGEDATA FROM JOV_IMAGE"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            FImageIds[QStringLiteral("image %1").arg(q.Fields(0).AsInteger())] =
+                q.Fields(0).AsInteger();
     }
-    for (const auto &[file, id] : FImageIds) {
-        auto connect = std::make_unique<TJOVDLWorkerTaskDBImageAlbumConnect>(file);
-        connect->SetImageID(id);
-        connect->SetAlbumID(FAlbumId);
-        connect->OnTaskDone = [&main](TObject *sender) { main.TaskDoneAlbumConnect(sender); };
-        EXPECT_EQ(run(std::move(connect)), 0) << file.toStdString();
-    }
+    ASSERT_EQ(int(FImageIds.size()), kPhotoCount);
 
-    // Catalogue mode: the album's photos in the window's lists, as a click on its node lists them.
+    // Catalogue mode: a new album under the album root, from the tree's command and its dialog.
     main.ShowTreeSheet(true);
     ASSERT_TRUE(main.TreeSheetCatalogue());
+    TJOVTreeView *tree = main.DBTree();
+    auto rowOf = [&](const std::function<bool(const TJOVDLDataTreeItem *)> &AIs) {
+        for (int i = 0; i < tree->Count(); ++i)
+            if (AIs(tree->GetItem(i)->Item))
+                return i;
+        return -1;
+    };
+    auto rowOfKind = [&](TJOVDLDataTreeItemTyp AKind) {
+        return rowOf([&](const TJOVDLDataTreeItem *AItem) { return AItem->ItemTyp() == AKind; });
+    };
+    auto albumRow = [&] {
+        return rowOf([&](const TJOVDLDataTreeItem *AItem) {
+            return AItem->ItemTyp() == tIDBAlbumItem && AItem->Caption() == kAlbum;
+        });
+    };
+    // A click on the caption, as the user would.
+    auto click = [&](int ARow) {
+        tree->ImageMouseUp(mbLeft, tree->GetItem(ARow)->Level * 16 + 60,
+                           ARow * TJOVTreeView::kItemHeight - tree->Position() + 11);
+        return tree->AktivItem() == ARow;
+    };
+    const int albumRoot = rowOfKind(tIDBAlbumRoot);
+    ASSERT_GE(albumRoot, 0);
+    ASSERT_TRUE(click(albumRoot));
+    answer = [&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        dlg->EdtName()->SetText(kAlbum);
+        dlg->MemBeschreibung()->SetText(QStringLiteral("Fotos vom Strand"));
+        dlg->BtnOk()->Click();
+        return dlg->ModalResult();
+    };
+    before = worker->WorkerDoneCount();
+    ASSERT_TRUE(run("AcTreeFotoalbumAdd"));
+    ASSERT_TRUE(settled(before, 1));
+    // The user opens the album root, which had no album before.
+    tree->Expand(rowOfKind(tIDBAlbumRoot));
+    ASSERT_TRUE(Wait([&] { return albumRow() >= 0; })) << "the new album shows in the tree";
+    FAlbumId = Count(QStringLiteral("SELECT MAX(ID) FROM JOV_ALBUM"));
+
+    // The photos without an album, all marked and filed into it through the album picker; each
+    // leaves that list as it is filed.
+    ASSERT_TRUE(click(rowOfKind(tIDBNoAlbum)));
     TJOVDLQueryDB *query = main.QueryDB();
-    TJOVDLQueryParamsImageListDB params;
-    params.SetTyp(tIDBAlbumItem);
-    params.SetID(FAlbumId);
-    ASSERT_EQ(query->DoImageListQuery(&params), 0);
     TJOVDLDataList *list = query->DataList();
+    ASSERT_TRUE(Wait([&] { return list->Count() == kPhotoCount && list->ActiveItemIndex() == 0; }))
+        << list->Count();
+    ASSERT_TRUE(run("AcListMarkAll"));
+    ASSERT_EQ(list->SelectionCount(), kPhotoCount);
+    answer = [&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmFotoalbumSelect *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        TJOVTreeView *albums = dlg->TreeAlbum();
+        for (int i = 0; i < albums->Count(); ++i)
+            if (albums->GetItem(i)->Item->Caption() == kAlbum) {
+                albums->ImageMouseUp(mbLeft, albums->GetItem(i)->Level * 16 + 60,
+                                     i * TJOVTreeView::kItemHeight - albums->Position() + 11);
+                dlg->BtnOk()->Click();
+                return dlg->ModalResult();
+            }
+        ADD_FAILURE() << "the picker offers no album " << kAlbum.toStdString();
+        return int(mrCancel);
+    };
+    before = worker->WorkerDoneCount();
+    ASSERT_TRUE(run("AcSubImageSelectionAlbum"));
+    ASSERT_TRUE(settled(before, kPhotoCount));
+    EXPECT_TRUE(Wait([&] { return list->Count() == 0; })) << list->Count();
+
+    // The album's node lists its photos, the first of them shown.
+    ASSERT_TRUE(click(albumRow()));
     ASSERT_TRUE(Wait([&] { return list->Count() == kPhotoCount; })) << list->Count();
     ASSERT_TRUE(Wait([&] { return list->ActiveItemIndex() == 0 && query->ImageQueryReady(); }));
     auto *data = dynamic_cast<TJOVDLDataDB *>(query->Data());
@@ -485,7 +541,14 @@ void EndToEnd::SystemWorks()
     ASSERT_TRUE(Wait([&] { return data->ID() > 0; }));
     FTitledId = data->ID();
 
-    // Title, author, rating and keyword through the information view's editors.
+    // Four stars by the rating key.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    before = worker->WorkerDoneCount();
+    QTest::keyClick(&main, Qt::Key_4, Qt::ControlModifier);
+    ASSERT_TRUE(settled(before, 1));
+
+    // Title, author and keyword through the information view's editors.
     main.ShowCentreSheet(3);
     QApplication::processEvents();
     TJOVInfoView *view = main.Info()->ActiveView();
@@ -494,26 +557,20 @@ void EndToEnd::SystemWorks()
     auto *rating = dynamic_cast<TJOVInfoViewPanelImageRating *>(view->Panel(pkImageRating));
     auto *keywords = dynamic_cast<TJOVInfoViewPanelKeywords *>(view->Panel(pkKeywords));
     ASSERT_TRUE(iptc && rating && keywords);
-    const int beforeEdit = worker->WorkerDoneCount();
+    TJOVImageRatingViewItem *stars = rating->ImageRating()->ManRating();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_DOUBLE_EQ(stars->Value(), 4) << "the information view shows the stars the key gave";
+    before = worker->WorkerDoneCount();
     iptc->IPTCView()->EdtTitel()->SetText(kTitle);
     QTest::keyClick(iptc->IPTCView()->EdtTitel(), Qt::Key_End);
     // In catalogue mode the author is picked or typed in the list of the catalogue's authors.
     ASSERT_TRUE(iptc->IPTCView()->CbxAutor()->Visible());
     iptc->IPTCView()->CbxAutor()->SetText(kAuthor);
-    TJOVImageRatingViewItem *stars = rating->ImageRating()->ManRating();
-    ASSERT_NE(stars, nullptr);
-    const int x = stars->RatingRect().Left + stars->Offset() + 3 * 32 + 16;
-    QTest::mouseClick(stars, Qt::LeftButton, Qt::NoModifier, QPoint(x, stars->Height() / 2));
-    EXPECT_DOUBLE_EQ(stars->Value(), 4);
     EXPECT_FALSE(view->DataSaved());
     view->EditDataSave();
     keywords->KeywordView()->EdtNewKeyword()->SetText(kKeyword);
     keywords->KeywordView()->BtnAddKeyword()->Click();
-    ASSERT_TRUE(Wait([&] {
-        return worker->WorkerDoneCount() >= beforeEdit + 3 && worker->WorkerTodoCount() == 0;
-    })) << worker->WorkerDoneCount() - beforeEdit;
-    for (int i = beforeEdit; i < worker->WorkerDoneCount(); ++i)
-        EXPECT_EQ(worker->GetTaskDone(i)->Return(), 0) << "edit task " << i - beforeEdit;
+    ASSERT_TRUE(settled(before, 2));
     EXPECT_TRUE(Wait([&] { return view->DataSaved(); }));
     EXPECT_EQ(data->Titel(), kTitle) << "the shown image took the saved title";
 
@@ -553,42 +610,48 @@ void EndToEnd::SystemWorks()
         EXPECT_TRUE(Wait([&] { return passing().size() == kPhotoCount; }));
     }
 
-    // Export of the album's photos, then a photo index of them, as the menus will call them.
-    TImageCommandItems chosen;
-    for (int i = 0; i < list->Count(); ++i) {
-        auto *item = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(i));
-        ASSERT_NE(item, nullptr);
-        TImageCommandItem c;
-        c.ImageID = item->ID();
-        c.Identifier = QString::number(item->ID());
-        c.Titel = item->ID() == FTitledId ? kTitle : QStringLiteral("Foto %1").arg(i + 1);
-        chosen.push_back(c);
-    }
+    // The album's photos, all marked, exported with a long side of 400 pixels through the export
+    // dialog.
     FExportFolder = testenv::TempFolder() + QStringLiteral("Export/");
     QDir().mkpath(FExportFolder);
-    TExportSettings settings;
-    settings.Path = FExportFolder;
-    settings.SizeMode = esmFixLong;
-    settings.ValueFixLong = 400;
-    const int beforeExport = worker->WorkerDoneCount();
-    EXPECT_EQ(TJOVExport::QueueExports(worker, chosen, false, settings, &language), kPhotoCount);
-    ASSERT_TRUE(
-        Wait([&] { return worker->WorkerDoneCount() == beforeExport + kPhotoCount; }, 60000));
-    for (int i = 0; i < kPhotoCount; ++i)
-        EXPECT_EQ(worker->GetTaskDone(beforeExport + i)->Return(), 0) << "export " << i;
+    main.ShowCentreSheet(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(run("AcListMarkAll"));
+    ASSERT_EQ(list->SelectionCount(), kPhotoCount);
+    answer = [&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmExport *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        dlg->EdtPath()->SetText(FExportFolder);
+        dlg->RbFixLong()->SetChecked(true);
+        dlg->ScFixLong()->SetValue(400);
+        dlg->BtnOK()->Click();
+        return dlg->ModalResult();
+    };
+    before = worker->WorkerDoneCount();
+    ASSERT_TRUE(run("AcSubImageSelectionExport"));
+    ASSERT_TRUE(settled(before, kPhotoCount));
 
-    ASSERT_TRUE(TJOVPhotoIndex::CheckAllowed(0, int(chosen.size()), &language));
-    TJOVPhotoIndex::StoreSizes(&options, worker->Optionen(), 800, 150, 150);
-    FIndexFile =
-        TJOVPhotoIndex::TargetFile(testenv::TempFolder(), QStringLiteral("index.jpg"), &language);
-    ASSERT_FALSE(FIndexFile.isEmpty());
-    const int beforeIndex = worker->WorkerDoneCount();
-    worker->AddTask(TJOVPhotoIndex::MakeTask(true, TJOVPhotoIndex::Chosen(chosen), FIndexFile));
-    ASSERT_TRUE(Wait([&] { return worker->WorkerDoneCount() == beforeIndex + 1; }, 60000));
-    EXPECT_EQ(worker->GetTaskDone(beforeIndex)->Return(), 0);
+    // A photo index of them, 800 pixels wide with cells of 150, through its save dialog.
+    FIndexFile = testenv::TempFolder() + QStringLiteral("index.jpg");
+    answer = [&](TForm *AForm) {
+        auto *dlg = dynamic_cast<TfrmSaveFotoIndex *>(AForm);
+        if (!dlg)
+            return int(mrCancel);
+        dlg->SetFolder(testenv::TempFolder());
+        dlg->EdtName()->SetText(QStringLiteral("index.jpg"));
+        dlg->EdtWidth()->SetValue(800);
+        dlg->EdtThumbWidth()->SetValue(150);
+        dlg->EdtThumbHeight()->SetValue(150);
+        dlg->BtnOK()->Click();
+        return dlg->ModalResult();
+    };
+    before = worker->WorkerDoneCount();
+    ASSERT_TRUE(run("AcListFotoIndex"));
+    ASSERT_TRUE(settled(before, 1));
+    answer = nullptr;
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    main.ShowCentreSheet(0);
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("e2e_JOVSystem_") + SystemName());
     main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();

@@ -210,8 +210,9 @@ TEST_P(DataModDB, FivePhotosAreStoredRatedTaggedFiledAndDeleted)
                     album.ID()),
               2);
     for (std::size_t i = 0; i < ids.size(); ++i)
-        if (i != 2)
+        if (i != 2) {
             EXPECT_EQ(Del(ids[i]), 0);
+        }
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ID >= :P"), ids[0]),
               0);
     EXPECT_TRUE(GlobalTrace()->GetLastError().Modul.isEmpty());

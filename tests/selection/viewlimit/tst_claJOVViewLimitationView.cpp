@@ -186,8 +186,9 @@ TEST_F(ViewLimitationView, ReadsRowsBackAndRefusesWhatItCannotTrust)
         EXPECT_EQ(connect, c.connect);
         const auto rows = view.Items();
         ASSERT_EQ(int(rows.size()), c.rows);
-        if (c.rows > 0)
+        if (c.rows > 0) {
             EXPECT_EQ(rows[0]->ItemTyp(), c.firstKind);
+        }
     }
 
     // Focal lengths snap to the list; beyond its end the selector takes its open end.
