@@ -32,7 +32,9 @@ function(jov_add_test name)
     target_link_libraries(${name} PRIVATE jov_test_support)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  target_compile_options(${name} PRIVATE ${JOV_WARNINGS})
+  # The test's own sources build without optimisation: they are thin, and on a small machine their
+  # optimised build took most of the time. The code under test keeps the build type's flags.
+  target_compile_options(${name} PRIVATE ${JOV_WARNINGS} -O0)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
@@ -75,26 +77,50 @@ if(NOT JOV_TESTDATA_DIR)
   get_filename_component(JOV_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
 endif()
 
+# jov_sanitized_objects(<out var> <sanitizer> <name> SOURCES <files> INCS <folders> LIBS <targets>)
+# An object library of those sources under the sanitizer, made once and shared by every sanitized
+# test that instruments them (a source folder is compiled once per sanitizer, not once per test).
+# The first test that asks for it gives the include folders and libraries it compiles against.
+function(jov_sanitized_objects out sanitizer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INCS;LIBS" ${ARGN})
+  string(MAKE_C_IDENTIFIER "jov_${sanitizer}san_${name}" key)
+  if(NOT TARGET ${key})
+    add_library(${key} OBJECT ${ARG_SOURCES})
+    target_include_directories(${key} PRIVATE ${ARG_INCS})
+    target_compile_options(${key} PRIVATE ${JOV_WARNINGS} -fsanitize=${sanitizer} -fno-omit-frame-pointer -O1 -g)
+    target_link_libraries(${key} PRIVATE ${ARG_LIBS} Qt6::Core GTest::gtest GTest::gmock Threads::Threads)
+    set_target_properties(${key} PROPERTIES AUTOMOC ON)
+  endif()
+  set(${out} ${key} PARENT_SCOPE)
+endfunction()
+
 # jov_add_sanitized_test(<name> SANITIZER <thread|address> SOURCES <files> DIRS <source folders> LIBS <targets>)
 # Builds the test together with the sources of the named folders under a sanitizer, so that the code
-# under test is instrumented too (only the tests that need it: sanitizer builds are slow).
+# under test is instrumented too (only the tests that need it: sanitizer builds are slow). The
+# folders' objects and the test support are shared between the sanitized tests.
 function(jov_add_sanitized_test name)
   cmake_parse_arguments(ARG "" "SANITIZER;LABEL" "SOURCES;DIRS;LIBS" ${ARGN})
   if(NOT JOV_SANITIZE)
     return()
   endif()
-  set(srcs ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
   set(incs ${PROJECT_SOURCE_DIR}/tests/support)
   foreach(dir ${ARG_DIRS})
-    file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND srcs ${dir_srcs})
     list(APPEND incs ${PROJECT_SOURCE_DIR}/${dir})
   endforeach()
-  add_executable(${name} ${srcs})
+  jov_sanitized_objects(support ${ARG_SANITIZER} tests_support
+    SOURCES ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp
+    INCS ${incs} LIBS ${ARG_LIBS})
+  set(objects ${support})
+  foreach(dir ${ARG_DIRS})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    jov_sanitized_objects(dir_objects ${ARG_SANITIZER} ${dir} SOURCES ${dir_srcs} INCS ${incs} LIBS ${ARG_LIBS})
+    list(APPEND objects ${dir_objects})
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${incs})
   target_compile_options(${name} PRIVATE ${JOV_WARNINGS} -fsanitize=${ARG_SANITIZER} -fno-omit-frame-pointer -O1 -g)
   target_link_options(${name} PRIVATE -fsanitize=${ARG_SANITIZER})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Core GTest::gtest GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${objects} ${ARG_LIBS} Qt6::Core GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests AUTOMOC ON)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "${ARG_LABEL};sanitizer"
