@@ -67,6 +67,8 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     const QString root = ARoot.isEmpty() ? QDir::rootPath() : ARoot;
     FModel->setRootPath(root);
+    // Folders by name, as a file manager lists them.
+    FModel->sort(0, Qt::AscendingOrder);
     FTree = new QTreeView(panPath);
     FTree->setModel(FModel);
     FTree->setRootIndex(FModel->index(root));

@@ -94,6 +94,8 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
                             QStringLiteral("*.JPG"), QStringLiteral("*.JPEG"),
                             QStringLiteral("*.Jpg"), QStringLiteral("*.Jpeg")});
     FModel->setNameFilterDisables(false);
+    // Folders first, then the pictures, each by name.
+    FModel->sort(0, Qt::AscendingOrder);
     FList = new QListView(panButtom);
     FList->setModel(FModel);
     FList->setGeometry(4, 53, 530, 157);

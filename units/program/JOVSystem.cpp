@@ -46,6 +46,7 @@ int main(int argc, char **argv)
                                               QStringLiteral("TApplication.HandleException"));
     };
     app.setApplicationName(QStringLiteral("JOVSystem"));
+    app.setApplicationVersion(QStringLiteral(JOV_VERSION));
 
     auto options = std::make_unique<TJOVOptionen>();
     auto language = std::make_unique<TJOVLanguage>();

@@ -34,6 +34,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -423,8 +426,27 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
             (dlg->*c.Mode)()->SetChecked(true);
             if (c.Value)
                 (dlg->*c.Value)()->SetValue(c.Amount);
-            if (QLatin1String(c.Folder) == QLatin1String("lang"))
+            if (QLatin1String(c.Folder) == QLatin1String("lang")) {
+                // The folder tree fills in the background, its folders by name.
+                QTreeView *tree = dlg->TreePath();
+                auto names = [tree] {
+                    QStringList n;
+                    for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+                        n << tree->model()->index(r, 0, tree->rootIndex()).data().toString();
+                    return n;
+                };
+                auto byName = [&] {
+                    QStringList sorted = names();
+                    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+                        return a.compare(b, Qt::CaseInsensitive) < 0;
+                    });
+                    return sorted;
+                };
+                EXPECT_TRUE(testenv::WaitUntil(
+                    [&] { return !names().isEmpty() && names() == byName(); }, 5000))
+                    << names().join(QLatin1Char(' ')).toStdString();
                 testscreens::Save(testscreens::Grab(dlg), QStringLiteral("commands_edit_export"));
+            }
             dlg->BtnOK()->Click();
             return dlg->ModalResult();
         });
