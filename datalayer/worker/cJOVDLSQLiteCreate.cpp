@@ -3,6 +3,7 @@
 #include "cJOVDLWorkerTrace.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
+#include "claZQGeneralDBQuery.h"
 
 #include <QFile>
 
@@ -85,11 +86,18 @@ bool TJOVDLSQLiteCreate::IsDatabase()
 int TJOVDLSQLiteCreate::GetDBVersion()
 {
     TTraceScope trace(kModul, Func("GetDBVersion"), QStringLiteral("-"));
-    const int result =
-        WorkerGuard(kModul, Func("GetDBVersion"),
-                    [&] { RunSelect(*FDB, QStringLiteral("SELECT * FROM JOV_VERSION")); })
-            ? 1
-            : 0;
+    // A new file has no version table yet: that is no error and is not logged as one.
+    bool present = false;
+    const bool read = WorkerGuard(kModul, Func("GetDBVersion"), [&] {
+        std::unique_ptr<TZQGeneralDBQuery> query = FDB->CreateQuery();
+        query->SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                            "'table' AND lower(name) = 'jov_version'"));
+        FDB->OpenQuery(query.get());
+        present = !query->Eof() && query->FieldAsString(0).toInt() > 0;
+        if (present)
+            RunSelect(*FDB, QStringLiteral("SELECT * FROM JOV_VERSION"));
+    });
+    const int result = read && present ? 1 : 0;
     trace.SetResult(QString::number(result));
     return result;
 }

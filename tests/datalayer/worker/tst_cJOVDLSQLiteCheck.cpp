@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,12 @@ TEST_F(SQLiteCheck, FirstStartCreatesFolderFileAndTableSecondStartWritesNothing)
 {
     const QString file = Path("data/LocalDB/JOV.db");
     ASSERT_FALSE(QDir(Path("data/LocalDB")).exists());
+    // A first start is no error: the error log stays empty.
+    const QString errorLog = Path("joverror.log");
+    GlobalTrace()->ErrorInitialize(errorLog);
     EXPECT_EQ(Check(file), 0);
+    GlobalTrace()->ErrorFree();
+    EXPECT_EQ(QFileInfo(errorLog).size(), 0) << "the error log holds an entry";
     EXPECT_EQ(VersionRows(file), QStringList({"1,1,0"}));
 
     const QByteArray before = Digest(file);
