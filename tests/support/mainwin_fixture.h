@@ -30,6 +30,7 @@
 #include "claTrace.h"
 #include "dlgLogin.h"
 #include "dlgMain.h"
+#include "mainwin_program.h"
 #include "testenv.h"
 #include "uFiles.h"
 
@@ -41,57 +42,13 @@
 
 namespace testmain {
 
-// The login a user would type, and the settings' template that turns it into the connection.
-struct TLogin
-{
-    QString Template, Host, Database, User, Password;
-};
-
-inline TLogin LoginOf(const QString &AConnection)
-{
-    TLogin login;
-    QStringList parts;
-    for (const QString &part : AConnection.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        const QString key = part.left(eq).trimmed().toUpper();
-        const QString value = part.mid(eq + 1);
-        QString *slot = nullptr;
-        QString marker;
-        if (key == QLatin1String("SERVER"))
-            slot = &login.Host, marker = QStringLiteral("::SERVER::");
-        else if (key == QLatin1String("DATABASE") || key == QLatin1String("DBNAME"))
-            slot = &login.Database, marker = QStringLiteral("::DATABASE::");
-        else if (key == QLatin1String("UID"))
-            slot = &login.User, marker = QStringLiteral("::USER::");
-        else if (key == QLatin1String("PWD"))
-            slot = &login.Password, marker = QStringLiteral("::PASSWORD::");
-        if (slot) {
-            *slot = value;
-            parts << part.left(eq + 1) + marker;
-        } else {
-            parts << part;
-        }
-    }
-    login.Template = parts.join(QLatin1Char(';'));
-    if (login.Host.isEmpty())
-        login.Host = QStringLiteral("localhost");
-    return login;
-}
-
-class TMainWindowCatalogue : public testing::TestWithParam<testcat::System>
+class TMainWindowCatalogue : public testing::TestWithParam<testcat::System>,
+                             protected TMainWindowProgram
 {
 protected:
     void SetUp() override
     {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        ASSERT_TRUE(FOptions.ReadConfig());
-        FLanguage.SetJOVOptionen(&FOptions);
-        ASSERT_TRUE(FLanguage.Init());
-        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
-                                      const QString &) { FErrors << msg; });
+        ASSERT_TRUE(StartProgram());
         JOV_MAKE_SEEDED_CATALOGUE(FSeed, GetParam(), 4);
         FSeed.SeedThreeImages();
         FLogin = LoginOf(FSeed.Cat->ConnectionString());
@@ -101,14 +58,7 @@ protected:
         FOptions.JOV()->SetDBAutoConnect(false);
         FOptions.JOV()->SetInitView(conInitViewMatrix);
     }
-    void TearDown() override
-    {
-        TDialogs::SetPresenter(nullptr);
-        TTrace::SetErrorWindow(nullptr);
-        SetProgramName(QString());
-    }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    void TearDown() override { StopProgram(); }
 
     // The window at 1200 x 800 with fixed side pages, shown and exposed.
     std::unique_ptr<TfrmMain> OpenMain()
@@ -200,9 +150,6 @@ protected:
         return list;
     }
 
-    TJOVOptionen FOptions;
-    TJOVLanguage FLanguage;
-    QStringList FErrors;
     testcat::TSeededCatalogue FSeed;
     TLogin FLogin;
     int FLogins = 0;

@@ -69,6 +69,7 @@
 #include "dlgMain.h"
 #include "dlgSaveFotoIndex.h"
 #include "frmAdminAdmLogin.h"
+#include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
@@ -92,6 +93,8 @@
 #include <unistd.h>
 
 using testcat::System;
+using testmain::LoginOf;
+using testmain::TLogin;
 
 namespace {
 
@@ -109,43 +112,6 @@ const QString kTitle = QStringLiteral("O'Brien\\ 50% :AUTOR:");
 const QString kAuthor = QStringLiteral("Anna 'Nina' Müller\\%_");
 const QString kKeyword = QStringLiteral("Strand_100%");
 const QString kAlbum = QStringLiteral("Reise 'Süd' 100%");
-
-// The parts of a connection string a user types into a login dialog, and the settings' template
-// with the markers in their place.
-struct TLogin
-{
-    QString Template, Host, Database, User, Password;
-};
-
-TLogin LoginOf(const QString &AConnection)
-{
-    TLogin login;
-    TDBConnectionString parsed = TDBConnectionString::Parse(AConnection);
-    TDBConnectionString result;
-    for (const auto &item : parsed.Items) {
-        const QString key = item.first.toUpper();
-        QString *slot = nullptr;
-        QString marker;
-        if (key == QLatin1String("SERVER"))
-            slot = &login.Host, marker = QStringLiteral("::SERVER::");
-        else if (key == QLatin1String("DATABASE") || key == QLatin1String("DBNAME"))
-            slot = &login.Database, marker = QStringLiteral("::DATABASE::");
-        else if (key == QLatin1String("UID") || key == QLatin1String("USER"))
-            slot = &login.User, marker = QStringLiteral("::USER::");
-        else if (key == QLatin1String("PWD") || key == QLatin1String("PASSWORD"))
-            slot = &login.Password, marker = QStringLiteral("::PASSWORD::");
-        if (slot) {
-            *slot = item.second;
-            result.Items.emplace_back(item.first, marker);
-        } else {
-            result.Items.push_back(item);
-        }
-    }
-    login.Template = result.Build();
-    if (login.Host.isEmpty())
-        login.Host = QStringLiteral("localhost");
-    return login;
-}
 
 QString WithDatabase(const QString &AConnection, const QString &ADatabase)
 {

@@ -22,6 +22,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "dlgMain.h"
+#include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -53,28 +54,11 @@ bool HasThumbnails(TJOVDLQuery *AQuery, int ACount)
     return true;
 }
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
-    void SetUp() override
-    {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        ASSERT_TRUE(FOptions.ReadConfig());
-        FLanguage.SetJOVOptionen(&FOptions);
-        ASSERT_TRUE(FLanguage.Init());
-        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
-                                      const QString &) { FErrors << msg; });
-    }
-    void TearDown() override
-    {
-        TTrace::SetErrorWindow(nullptr);
-        SetProgramName(QString());
-    }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    void SetUp() override { ASSERT_TRUE(StartProgram()); }
+    void TearDown() override { StopProgram(); }
     // A camera photo copied into a folder of the test's own, under the given file name.
     QString Photo(const QString &folder, const QString &name, int which = 0) const
     {
@@ -87,10 +71,6 @@ protected:
         QFile::copy(source.filePath(photos.value(which)), target);
         return target;
     }
-
-    TJOVOptionen FOptions;
-    TJOVLanguage FLanguage;
-    QStringList FErrors;
 };
 
 TEST_F(MainWindowTest, LayoutMenusAndTexts)

@@ -41,6 +41,7 @@
 #include "dlgSaveFotoIndex.h"
 #include "uExport.h"
 #include "uExtEditor.h"
+#include "uImageCommandItem.h"
 #include "uPhotoIndex.h"
 
 #include <QDir>
@@ -52,34 +53,6 @@
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
-
-// One list item as the image commands take it.
-TImageCommandItem CommandItemOf(const TJOVDLDataListItem *AItem)
-{
-    TImageCommandItem c;
-    c.Identifier = AItem->Identifier();
-    c.Titel = AItem->Titel();
-    c.Marked = AItem->Selected();
-    c.Orientation = AItem->Orientation();
-    if (const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(AItem))
-        c.FileName = file->DateiName();
-    if (const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(AItem))
-        c.ImageID = db->ID();
-    return c;
-}
-
-// The items of a list in storage order.
-TImageCommandItems CommandItemsOf(const TJOVDLDataList *AList)
-{
-    TImageCommandItems items;
-    if (!AList)
-        return items;
-    items.reserve(std::size_t(AList->Count()));
-    for (int i = 0; i < AList->Count(); ++i)
-        if (const TJOVDLDataListItem *item = AList->GetRaw(i))
-            items.push_back(CommandItemOf(item));
-    return items;
-}
 
 // The marked catalogue items of a list in storage order.
 std::vector<TJOVDLDataListItemDB *> MarkedDBItems(const TJOVDLDataList *AList)
@@ -341,7 +314,7 @@ void TfrmMain::AcSubImageAktivExportExecute()
         const TJOVDLDataListItem *active = FQueryDB->DataList()->ActiveItem();
         if (!active)
             return;
-        const TImageCommandItem item = CommandItemOf(active);
+        const TImageCommandItem item = ImageCommandItemOf(active);
         TfrmExport dlg(this, FLanguage, FOptionen->GEN()->LoadThumbSize());
         if (dlg.ShowModal() != mrOk)
             return;
@@ -357,7 +330,7 @@ void TfrmMain::AcSubImageSelectionExportExecute()
         TfrmExport dlg(this, FLanguage, FOptionen->GEN()->LoadThumbSize());
         if (dlg.ShowModal() != mrOk)
             return;
-        TJOVExport::QueueExports(FWorker, CommandItemsOf(FQueryDB->DataList()), true,
+        TJOVExport::QueueExports(FWorker, ImageCommandItemsOf(FQueryDB->DataList()), true,
                                  dlg.Settings(), FLanguage);
     });
 }
@@ -381,7 +354,8 @@ void TfrmMain::AcListFotoIndexExecute()
             return;
         TJOVPhotoIndex::StoreSizes(FOptionen, FVarnok ? FVarnok->Optionen() : nullptr,
                                    dlg.FIWidth(), dlg.FIThumbWidth(), dlg.FIThumbHeight());
-        if (auto task = TJOVPhotoIndex::MakeTask(catalogue, CommandItemsOf(list), dlg.FIName()))
+        if (auto task =
+                TJOVPhotoIndex::MakeTask(catalogue, ImageCommandItemsOf(list), dlg.FIName()))
             FWorker->AddTask(std::move(task));
     });
 }

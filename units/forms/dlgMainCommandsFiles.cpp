@@ -40,59 +40,17 @@ constexpr int kMarkRemove = 55;
 
 const QLatin1String kLine("-");
 
-TImageCommandItem CommandItemOf(const TJOVDLDataListItem *AItem)
+// The entries of the image submenus, alike for the active image ("Aktiv") and the marked ones
+// ("Selection"); nullptr stands for a separator.
+QStringList ImageEntries(QLatin1String AGroup)
 {
-    TImageCommandItem item;
-    item.Identifier = AItem->Identifier();
-    item.Titel = AItem->Titel();
-    item.Marked = AItem->Selected();
-    item.Orientation = AItem->Orientation();
-    if (const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(AItem))
-        item.FileName = file->DateiName();
-    else if (const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(AItem))
-        item.ImageID = db->ID();
-    return item;
-}
-
-// The whole list (the marked ones are told by their flag) or only its active image.
-TImageCommandItems CommandItemsOf(const TJOVDLDataList *AList, bool AActiveOnly)
-{
-    TImageCommandItems items;
-    if (!AList)
-        return items;
-    if (AActiveOnly) {
-        if (const TJOVDLDataListItem *active = AList->ActiveItem())
-            items.push_back(CommandItemOf(active));
-        return items;
-    }
-    items.reserve(std::size_t(std::max(0, AList->Count())));
-    for (int i = 0; i < AList->Count(); ++i)
-        if (const TJOVDLDataListItem *item = AList->GetRaw(i))
-            items.push_back(CommandItemOf(item));
-    return items;
-}
-
-const QStringList &ActiveImageEntries()
-{
-    static const QStringList names = {
-        QStringLiteral("AcSubImageAktivImport"),   QStringLiteral("AcSubImageAktivAlbum"),
-        QStringLiteral("AcSubImageAktivAlbumDel"), kLine,
-        QStringLiteral("AcSubImageAktivKeyword"),  kLine,
-        QStringLiteral("AcSubImageAktivCut"),      QStringLiteral("AcSubImageAktivCopy"),
-        QStringLiteral("AcSubImageAktivDelete"),   kLine,
-        QStringLiteral("AcSubImageAktivEdit"),     QStringLiteral("AcSubImageAktivExport")};
-    return names;
-}
-
-const QStringList &SelectionEntries()
-{
-    static const QStringList names = {
-        QStringLiteral("AcSubImageSelectionImport"),   QStringLiteral("AcSubImageSelectionAlbum"),
-        QStringLiteral("AcSubImageSelectionAlbumDel"), kLine,
-        QStringLiteral("AcSubImageSelectionKeyword"),  kLine,
-        QStringLiteral("AcSubImageSelectionCut"),      QStringLiteral("AcSubImageSelectionCopy"),
-        QStringLiteral("AcSubImageSelectionDelete"),   kLine,
-        QStringLiteral("AcSubImageSelectionEdit"),     QStringLiteral("AcSubImageSelectionExport")};
+    static const char *const kinds[] = {"Import",  "Album", "AlbumDel", nullptr,
+                                        "Keyword", nullptr, "Cut",      "Copy",
+                                        "Delete",  nullptr, "Edit",     "Export"};
+    QStringList names;
+    for (const char *kind : kinds)
+        names << (kind ? QStringLiteral("AcSubImage") + AGroup + QLatin1String(kind)
+                       : QString(kLine));
     return names;
 }
 } // namespace
@@ -150,7 +108,7 @@ void TfrmMain::RunImport(TFileItems AWhich)
     if (AWhich == TFileItems::Active && !list->ActiveItem())
         return;
     TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-    commands.Import(CommandItemsOf(list, AWhich == TFileItems::Active),
+    commands.Import(ImageCommandItemsOf(list, AWhich == TFileItems::Active),
                     AWhich == TFileItems::Marked,
                     [this](TObject *Sender) { TaskDoneAddImage(Sender); });
 }
@@ -191,7 +149,7 @@ void TfrmMain::RunDelete(TFileItems AWhich)
     else
         done = [this](TObject *Sender) { TaskDoneDelFileImage(Sender); };
     TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-    commands.Delete(CommandItemsOf(list, AWhich == TFileItems::Active),
+    commands.Delete(ImageCommandItemsOf(list, AWhich == TFileItems::Active),
                     AWhich == TFileItems::Marked, catalogue, done);
 }
 
@@ -226,7 +184,7 @@ void TfrmMain::RunCutCopy(TFileItems AWhich, bool ACut)
     if (AWhich == TFileItems::Active && !list->ActiveItem())
         return;
     TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-    const TImageCommandItems items = CommandItemsOf(list, AWhich == TFileItems::Active);
+    const TImageCommandItems items = ImageCommandItemsOf(list, AWhich == TFileItems::Active);
     const bool marked = AWhich == TFileItems::Marked;
     if (ACut)
         commands.Cut(items, marked);
@@ -345,11 +303,11 @@ void TfrmMain::JOVThumbMatrixPopUpMenu(TObject *, int X, int Y)
         TMenuItem *items = FPopUpListe->Items();
         items->Clear();
         if (FSubListAktiv && FSubListAktiv->Visible())
-            AddPopupSub(items, kSubAktiv, ActiveImageEntries());
+            AddPopupSub(items, kSubAktiv, ImageEntries(QLatin1String("Aktiv")));
         if (FSubListSelection && FSubListSelection->Visible()) {
             const int marked = FCurrent ? FCurrent->DataList()->SelectionCount() : 0;
             AddPopupSub(items, marked == 1 ? kSubSelectionOne : kSubSelectionMany,
-                        SelectionEntries());
+                        ImageEntries(QLatin1String("Selection")));
         }
         AddPopupEntries(items, {kLine, QStringLiteral("AcListSelect"), kLine,
                                 QStringLiteral("AcListMarkAll"), QStringLiteral("AcListMarkNone"),
@@ -377,7 +335,7 @@ void TfrmMain::ImgPreviewPopUpMenu(TObject *, int X, int Y)
         FPopUpImage->ClosePopup();
         TMenuItem *items = FPopUpImage->Items();
         items->Clear();
-        AddPopupSub(items, kSubAktiv, ActiveImageEntries());
+        AddPopupSub(items, kSubAktiv, ImageEntries(QLatin1String("Aktiv")));
         items->AddSeparator();
         AddPopupSub(items, kSubNavigation,
                     {QStringLiteral("AcNavFirst"), QStringLiteral("AcNavPrev"),

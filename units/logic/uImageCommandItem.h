@@ -21,3 +21,12 @@ struct TImageCommandItem
 };
 
 using TImageCommandItems = std::vector<TImageCommandItem>;
+
+class TJOVDLDataList;
+class TJOVDLDataListItem;
+
+// One list item as the image commands take it.
+TImageCommandItem ImageCommandItemOf(const TJOVDLDataListItem *AItem);
+// The whole list in storage order (the marked ones are told by their flag), or only its active
+// image; empty without a list.
+TImageCommandItems ImageCommandItemsOf(const TJOVDLDataList *AList, bool AActiveOnly = false);

@@ -23,6 +23,7 @@
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "dlgSaveFotoIndex.h"
+#include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -36,30 +37,16 @@
 
 namespace {
 
-class EditCommandsFolder : public ::testing::Test
+class EditCommandsFolder : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
     void SetUp() override
     {
         if (testenv::TestDataFolder().isEmpty())
             GTEST_SKIP() << "no test data";
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        ASSERT_TRUE(FOptions.ReadConfig());
-        FLanguage.SetJOVOptionen(&FOptions);
-        ASSERT_TRUE(FLanguage.Init());
-        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
-                                      const QString &) { FErrors << msg; });
+        ASSERT_TRUE(StartProgram());
     }
-    void TearDown() override
-    {
-        TDialogs::SetPresenter(nullptr);
-        TTrace::SetErrorWindow(nullptr);
-        SetProgramName(QString());
-    }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    void TearDown() override { StopProgram(); }
 
     // The first ACount camera photos copied into AFolder; answers the copies.
     static QStringList Photos(const QString &AFolder, int ACount)
@@ -97,10 +84,6 @@ protected:
             << list->Count();
         return main;
     }
-
-    TJOVOptionen FOptions;
-    TJOVLanguage FLanguage;
-    QStringList FErrors;
 };
 
 // Seven photos, no marks: the index holds all of them on a sheet 1000 wide with two rows of

@@ -12,6 +12,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "files_helpers.h"
+#include "mainwin_program.h"
 #include "screens.h"
 #include "uFiles.h"
 
@@ -19,31 +20,16 @@ using namespace filestest;
 
 namespace {
 
-class MainFilesTest : public ::testing::Test
+class MainFilesTest : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
     void SetUp() override
     {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        ASSERT_TRUE(FOptions.ReadConfig());
-        FLanguage.SetJOVOptionen(&FOptions);
-        ASSERT_TRUE(FLanguage.Init());
+        ASSERT_TRUE(StartProgram());
         FOptions.JOV()->SetInitView(conInitViewMatrix);
-        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
-                                      const QString &) { FErrors << msg; });
         FQuestions.Install();
     }
-    void TearDown() override
-    {
-        TDialogs::SetPresenter(nullptr);
-        TTrace::SetErrorWindow(nullptr);
-        SetProgramName(QString());
-    }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
+    void TearDown() override { StopProgram(); }
 
     // The window showing AFile's folder (AFile active), the start's own task ended.
     std::unique_ptr<TfrmMain> Open(const QString &AFile, int ACount)
@@ -63,9 +49,6 @@ protected:
                                   20000);
     }
 
-    TJOVOptionen FOptions;
-    TJOVLanguage FLanguage;
-    QStringList FErrors;
     TQuestions FQuestions;
 };
 

@@ -32,6 +32,7 @@
 #include "dlgMain.h"
 #include "dlgTest.h"
 #include "dlgVollbild.h"
+#include "mainwin_program.h"
 #include "manualclock.h"
 #include "screens.h"
 #include "testenv.h"
@@ -77,30 +78,15 @@ private:
     QEvent::Type FType;
 };
 
-class ViewCommandsTest : public ::testing::Test
+class ViewCommandsTest : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
     void SetUp() override
     {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini"),
-                                    QStringLiteral("libRastol.so")});
-        ASSERT_TRUE(FOptions.ReadConfig());
-        FLanguage.SetJOVOptionen(&FOptions);
-        ASSERT_TRUE(FLanguage.Init());
+        ASSERT_TRUE(StartProgram({QStringLiteral("libRastol.so")}));
         FOptions.JOV()->SetInitView(conInitViewMatrix);
-        TTrace::SetErrorWindow([this](const QString &msg, const QString &, const QString &,
-                                      const QString &) { FErrors << msg; });
     }
-    void TearDown() override
-    {
-        TTrace::SetErrorWindow(nullptr);
-        SetProgramName(QString());
-    }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
+    void TearDown() override { StopProgram(); }
 
     // ACount camera photos copied into a folder of the test's own as IMG_0.jpg, IMG_1.jpg, ...
     QString Photos(const QString &AFolder, int ACount) const
@@ -167,10 +153,6 @@ protected:
                 ++count;
         return count;
     }
-
-    TJOVOptionen FOptions;
-    TJOVLanguage FLanguage;
-    QStringList FErrors;
 };
 
 // The full screen opens over the shown photo with the list position, Tab does not move the focus
