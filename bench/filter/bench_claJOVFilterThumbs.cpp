@@ -241,18 +241,7 @@ int main(int argc, char **argv)
     const QString camera =
         qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
         QStringLiteral("/jpeg/camera/");
-    std::vector<QByteArray> stored;
-    for (const QString &f : QDir(camera).entryList({"*.jpg"}, QDir::Files, QDir::Name)) {
-        TBitmap32 full;
-        if (!full.LoadFromFile(camera + f))
-            continue;
-        TBitmap32 small;
-        full.SetResamplerClassName(QStringLiteral("TLinearResampler"));
-        small.StretchFrom(full, full.Width() * 200 / std::max(1, full.Height()), 200);
-        TJPEGImage jpeg;
-        jpeg.Assign(small);
-        stored.push_back(jpeg.SaveToBytes());
-    }
+    const std::vector<QByteArray> stored = testcat::ScaledJpegs(camera, 200);
     if (stored.empty()) {
         std::printf("no camera JPEGs\n");
         return 1;
@@ -260,13 +249,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     seeded.SeedThreeImages();
-    seed.Con().BeginTrans();
-    for (int i = 3; i < kImages; ++i) {
-        seed.Thumb = stored[std::size_t(i) % stored.size()];
-        seed.AddImage(nullptr,
-                      {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
-    }
-    seed.Con().CommitTrans();
+    seed.AddNumberedImages(3, kImages, stored);
     std::printf("catalogue: %d images seeded in %.1f s\n", kImages, t.elapsed() / 1000.0);
 
     TJOVDLOptionen options;

@@ -225,31 +225,13 @@ void CataloguePart()
     const QString camera =
         qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
         QStringLiteral("/jpeg/camera/");
-    std::vector<QByteArray> stored;
-    for (const QString &f :
-         QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-        TBitmap32 full;
-        if (!full.LoadFromFile(camera + f))
-            continue;
-        TBitmap32 small;
-        full.SetResamplerClassName(QStringLiteral("TLinearResampler"));
-        small.StretchFrom(full, full.Width() * 200 / std::max(1, full.Height()), 200);
-        TJPEGImage jpeg;
-        jpeg.Assign(small);
-        stored.push_back(jpeg.SaveToBytes());
-    }
+    const std::vector<QByteArray> stored = testcat::ScaledJpegs(camera, 200);
     if (stored.empty())
         return;
     seed.Original = testcat::SeedJpeg(64, 48);
     seed.Preview = testcat::SeedJpeg(32, 24);
     seeded.SeedThreeImages();
-    seed.Con().BeginTrans();
-    for (int i = 3; i < kImages; ++i) {
-        seed.Thumb = stored[std::size_t(i) % stored.size()];
-        seed.AddImage(nullptr,
-                      {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
-    }
-    seed.Con().CommitTrans();
+    seed.AddNumberedImages(3, kImages, stored);
 
     TJOVOptionen options;
     TJOVLanguage language;

@@ -381,34 +381,16 @@ void CataloguePart()
     seeded.Connect(seeded.Owned.get());
     testcat::TCatalogueSeed &seed = *seeded.Seed;
     // Real camera thumbnails of 267 x 200 as stored thumbnails; small previews (never shown here).
-    QStringList thumbs;
     const QString camera =
         qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
         QStringLiteral("/jpeg/camera/");
-    std::vector<QByteArray> stored;
-    for (const QString &f : QDir(camera).entryList({"*.jpg"}, QDir::Files, QDir::Name)) {
-        TBitmap32 full;
-        if (!full.LoadFromFile(camera + f))
-            continue;
-        TBitmap32 small;
-        full.SetResamplerClassName(QStringLiteral("TLinearResampler"));
-        small.StretchFrom(full, full.Width() * 200 / std::max(1, full.Height()), 200);
-        TJPEGImage jpeg;
-        jpeg.Assign(small);
-        stored.push_back(jpeg.SaveToBytes());
-    }
+    const std::vector<QByteArray> stored = testcat::ScaledJpegs(camera, 200);
     seed.Original = testcat::SeedJpeg(64, 48);
     seed.Preview = testcat::SeedJpeg(32, 24);
     QElapsedTimer t;
     t.start();
     seeded.SeedThreeImages();
-    seed.Con().BeginTrans();
-    for (int i = 3; i < kImages; ++i) {
-        seed.Thumb = stored[std::size_t(i) % stored.size()];
-        seed.AddImage(nullptr,
-                      {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
-    }
-    seed.Con().CommitTrans();
+    seed.AddNumberedImages(3, kImages, stored);
     std::printf("catalogue: %d images seeded in %.1f s\n", kImages, t.elapsed() / 1000.0);
 
     TJOVDLOptionen options;

@@ -7,8 +7,11 @@
 #include "claBitmap32.h"
 #include "claJPEGImage.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace testcat {
@@ -35,6 +38,24 @@ QByteArray SeedJpeg(int AWidth, int AHeight, std::uint32_t AColor)
     TJPEGImage jpeg;
     jpeg.Assign(bitmap);
     return jpeg.SaveToBytes();
+}
+
+std::vector<QByteArray> ScaledJpegs(const QString &AFolder, int AHeight)
+{
+    std::vector<QByteArray> scaled;
+    const QDir folder(AFolder);
+    for (const QString &f : folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+        TBitmap32 full;
+        if (!full.LoadFromFile(folder.filePath(f)))
+            continue;
+        TBitmap32 small;
+        full.SetResamplerClassName(QStringLiteral("TLinearResampler"));
+        small.StretchFrom(full, full.Width() * AHeight / std::max(1, full.Height()), AHeight);
+        TJPEGImage jpeg;
+        jpeg.Assign(small);
+        scaled.push_back(jpeg.SaveToBytes());
+    }
+    return scaled;
 }
 
 TCatalogueSeed::TCatalogueSeed(System ASystem, TZQGeneralDB *ACon) : FSystem(ASystem), FCon(ACon) {}
@@ -101,6 +122,20 @@ int TCatalogueSeed::AddDate(const char *AName, const QString &ACaption, const ch
     Exec(parent > 0 ? S().InsertCreationTreeParent(ACaption, parent)
                     : S().InsertCreationTree(ACaption));
     return Id[Name(AName)] = LastId("GEN_JOV_CREATIONTREE");
+}
+
+void TCatalogueSeed::AddNumberedImages(int AFirst, int ALast,
+                                       const std::vector<QByteArray> &AThumbs)
+{
+    const QByteArray thumb = Thumb;
+    FCon->BeginTrans();
+    for (int i = AFirst; i < ALast; ++i) {
+        if (!AThumbs.empty())
+            Thumb = AThumbs[std::size_t(i) % AThumbs.size()];
+        AddImage(nullptr, {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
+    }
+    FCon->CommitTrans();
+    Thumb = thumb;
 }
 
 int TCatalogueSeed::AddImage(const char *AName, const TImageRow &ARow)

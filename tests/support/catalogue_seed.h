@@ -25,11 +25,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace testcat {
 
 // A JPEG of one colour.
 QByteArray SeedJpeg(int AWidth, int AHeight, std::uint32_t AColor = 0xFF336699);
+// The JPEGs of AFolder, in name order, scaled to AHeight pixels' height and stored again as
+// JPEGs: real pictures to seed as thumbnails. Files that do not decode are passed over.
+std::vector<QByteArray> ScaledJpegs(const QString &AFolder, int AHeight);
 
 class TCatalogueSeed
 {
@@ -92,6 +96,9 @@ public:
     int AddDate(const char *AName, const QString &ACaption, const char *AParent = nullptr);
     // The image with its data row (the blobs below), dates and owner by name.
     int AddImage(const char *AName, const TImageRow &ARow);
+    // Images AFirst to ALast - 1 in one transaction, without names, titled "Bild 00042" by their
+    // number, their thumbnails taken from AThumbs in turn (the other blobs as set below).
+    void AddNumberedImages(int AFirst, int ALast, const std::vector<QByteArray> &AThumbs);
     // Named "K:" + caption, owned by U1, from source Src.
     int AddKeyword(const QString &ACaption);
     void Link(const QString &AKeyword, const char *AImage, int AStatus);

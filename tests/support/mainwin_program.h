@@ -31,12 +31,11 @@ protected:
     bool StartProgram(const QStringList &AFurtherFiles = {})
     {
         SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder(QStringList{QStringLiteral("JOVSystem.ini"),
-                                               QStringLiteral("JOVSystem_de.lng"),
-                                               QStringLiteral("odbc.ini"),
-                                               QStringLiteral("listen.ini"),
-                                               QStringLiteral("favorits.ini")} +
-                                   AFurtherFiles);
+        testenv::MakeProgramFolder(
+            QStringList{QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+                        QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
+                        QStringLiteral("favorits.ini")} +
+            AFurtherFiles);
         if (!FOptions.ReadConfig())
             return false;
         FLanguage.SetJOVOptionen(&FOptions);
