@@ -1,7 +1,5 @@
 #include "uHelp.h"
 
-#include "uFiles.h"
-
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -12,11 +10,6 @@ QString TJOVHelp::HelpFile(const QString &AProgramFolder)
         return QString();
     const QFileInfo file(QDir(AProgramFolder).filePath(QLatin1String(kHelpFile)));
     return file.isFile() ? file.absoluteFilePath() : QString();
-}
-
-QString TJOVHelp::DeliveredHelpFile()
-{
-    return HelpFile(GetProgramFolder());
 }
 
 bool TJOVHelp::Open(const QString &AProgramFolder, const std::function<bool(const QUrl &)> &AOpen)

@@ -19,8 +19,6 @@ public:
 
     // The help file below the given program folder, empty when there is none.
     static QString HelpFile(const QString &AProgramFolder);
-    // The help delivered with this program (below GetProgramFolder()), empty when there is none.
-    static QString DeliveredHelpFile();
     // Opens the help; AOpen stands in for the desktop (empty: QDesktopServices). False when
     // there is no help or the desktop could not open it.
     static bool Open(const QString &AProgramFolder,

@@ -60,7 +60,7 @@ QSet<QString> LanguageTexts()
 
 TEST(Help, TheDeliveredHelpIsWellFormedSelfContainedAndNamesRealMenuEntries)
 {
-    const QString path = TJOVHelp::DeliveredHelpFile();
+    const QString path = TJOVHelp::HelpFile(GetProgramFolder());
     ASSERT_FALSE(path.isEmpty()) << "no help below " << GetProgramFolder().toStdString();
     EXPECT_EQ(
         path,
