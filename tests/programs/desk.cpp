@@ -37,9 +37,8 @@ QString Tool(const QString &name)
     const QString found = QStandardPaths::findExecutable(name);
     if (!found.isEmpty())
         return found;
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"),
-                                                 QStringLiteral("/sbin"),
-                                                 QStringLiteral("/usr/bin")});
+    return QStandardPaths::findExecutable(
+        name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
 }
 
 bool Own(const QString &path, const TAccount &account)
@@ -61,8 +60,11 @@ bool MakeOwnedFolder(const QString &path, const TAccount &account, mode_t mode)
 // signal set after the change of account (the change clears it).
 QStringList AsAccount(const TAccount &account)
 {
-    return {QStringLiteral("--reuid=%1").arg(account.Uid), QStringLiteral("--regid=%1").arg(account.Gid),
-            QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig"), QStringLiteral("KILL"),
+    return {QStringLiteral("--reuid=%1").arg(account.Uid),
+            QStringLiteral("--regid=%1").arg(account.Gid),
+            QStringLiteral("--clear-groups"),
+            QStringLiteral("--pdeathsig"),
+            QStringLiteral("KILL"),
             QStringLiteral("--")};
 }
 
@@ -131,12 +133,13 @@ TAccount TestAccount(QString *error)
         }
         // A system account without a home or a login: it exists for the test's programs only.
         // Exit code 9 means that a parallel run has just made it.
-        const int code = Run(useradd,
-                             {QStringLiteral("--system"), QStringLiteral("--user-group"),
-                              QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                              QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
-                              QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kAccountName)},
-                             QProcessEnvironment::systemEnvironment(), nullptr, 30000);
+        const int code =
+            Run(useradd,
+                {QStringLiteral("--system"), QStringLiteral("--user-group"),
+                 QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+                 QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
+                 QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kAccountName)},
+                QProcessEnvironment::systemEnvironment(), nullptr, 30000);
         pw = ::getpwnam(kAccountName);
         if (!pw) {
             *error = QStringLiteral("useradd %1 failed (exit code %2)")
@@ -152,8 +155,7 @@ TAccount TestAccount(QString *error)
     return account;
 }
 
-QStringList UnreadableFor(const TAccount &account, const QString &path,
-                          const QStringList &files)
+QStringList UnreadableFor(const TAccount &account, const QString &path, const QStringList &files)
 {
     if (!account.Dropped)
         return {};
@@ -177,8 +179,8 @@ QStringList UnreadableFor(const TAccount &account, const QString &path,
          << QStringLiteral("while [ $# -gt 1 ]; do [ $1 \"$2\" ] || echo \"$2\"; shift 2; done")
          << QStringLiteral("sh") << checks;
     QByteArray out;
-    if (Run(Tool(QStringLiteral("setpriv")), args, QProcessEnvironment::systemEnvironment(), &out) !=
-        0)
+    if (Run(Tool(QStringLiteral("setpriv")), args, QProcessEnvironment::systemEnvironment(),
+            &out) != 0)
         return {path + QStringLiteral(" (the check did not run)")};
     return QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -203,11 +205,10 @@ bool TScreen::Start(const QString &folder, QString *error)
     // The server writes the display it took to the descriptor named: here its standard output.
     FServer = std::make_unique<QProcess>();
     FServer->setProgram(Tool(QStringLiteral("Xvfb")));
-    FServer->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                           QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("%1x%2x24").arg(Size().width()).arg(Size().height()),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                           QStringLiteral("-noreset")});
+    FServer->setArguments(
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Size().width()).arg(Size().height()),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     FServer->setStandardErrorFile(folder + QStringLiteral("/xvfb.log"));
     FServer->setStandardInputFile(QProcess::nullDevice());
     DieWithParent(*FServer);
@@ -373,8 +374,7 @@ QString ProgramFolder()
 
 TProgram::TProgram(const THome &home, const QString &name, const QString &logFile)
     : FHome(home), FName(name), FLogFile(logFile)
-{
-}
+{}
 
 TProgram::~TProgram()
 {
@@ -442,7 +442,7 @@ QString TProgram::Describe() const
     if (Running())
         return QStringLiteral("still running");
     if (Crashed())
-        return QStringLiteral("crashed (%1)").arg(FProcess->errorString());
+        return QStringLiteral("ended by signal %1").arg(FProcess->exitCode());
     return QStringLiteral("exit code %1").arg(FProcess->exitCode());
 }
 
@@ -556,8 +556,9 @@ quint64 ActiveWindow()
 
 bool Activate(quint64 window)
 {
-    Run(Tool(QStringLiteral("xdotool")), {QStringLiteral("windowactivate"), QString::number(window)},
-        gScreen->ToolEnv(), nullptr, 5000);
+    Run(Tool(QStringLiteral("xdotool")),
+        {QStringLiteral("windowactivate"), QString::number(window)}, gScreen->ToolEnv(), nullptr,
+        5000);
     return WaitFor([window] { return ActiveWindow() == window; }, 5000, 50);
 }
 

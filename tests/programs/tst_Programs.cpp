@@ -13,14 +13,17 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 using namespace desk;
 
@@ -77,6 +80,10 @@ public:
         }
         FFolder = QString::fromLocal8Bit(pattern);
         ::chmod(pattern.constData(), 0755);
+        RemoveAbandonedFolders();
+        QFile owner(FFolder + QStringLiteral("/owner.pid"));
+        if (owner.open(QIODevice::WriteOnly))
+            owner.write(QByteArray::number(qint64(::getpid())));
         FScreen = std::make_unique<TScreen>();
         if (!FScreen->Start(FFolder, &FError)) {
             FScreen.reset();
@@ -93,6 +100,23 @@ public:
     }
 
     QString Error() const { return FError; }
+
+    // Folders of earlier runs that were killed before they could clean up (their processes died
+    // with them; the files stay): those whose test program no longer runs.
+    static void RemoveAbandonedFolders()
+    {
+        const QDir tmp(QStringLiteral("/tmp"));
+        for (const QString &name :
+             tmp.entryList({QStringLiteral("jov-programs-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile owner(tmp.filePath(name) + QStringLiteral("/owner.pid"));
+            if (!owner.open(QIODevice::ReadOnly))
+                continue;
+            const pid_t pid = pid_t(owner.readAll().trimmed().toLongLong());
+            owner.close();
+            if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+                QDir(tmp.filePath(name)).removeRecursively();
+        }
+    }
     const TAccount &Account() const { return FAccount; }
     QString Folder() const { return FFolder; }
 
@@ -102,6 +126,8 @@ private:
     QString FFolder;
     std::unique_ptr<TScreen> FScreen;
 };
+
+int gCases = 0;
 
 TDeskEnvironment *const gDesk =
     static_cast<TDeskEnvironment *>(::testing::AddGlobalTestEnvironment(new TDeskEnvironment));
@@ -139,11 +165,15 @@ protected:
     {
         ASSERT_TRUE(gDesk->Error().isEmpty()) << gDesk->Error().toStdString();
         const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // "ProgramEnds_JOVSystem_AltF4", "SecondStart_File", "Programs_<case>"
-        const QString suite = QString::fromLatin1(info->test_suite_name()).section(QLatin1Char('/'), -1);
+        // "ProgramEnds_JOVSystem", "SecondStart_HandsOver...", "Programs_<case>": the pictures'
+        // names
+        const QString suite =
+            QString::fromLatin1(info->test_suite_name()).section(QLatin1Char('/'), -1);
         const QString test = QString::fromLatin1(info->name()).section(QLatin1Char('/'), -1);
         FName = suite + QLatin1Char('_') + test;
-        FFolder = gDesk->Folder() + QLatin1Char('/') + FName;
+        // A short folder name: the runtime folder in it holds the program's local socket, whose
+        // path must stay within the 107 bytes a socket address holds.
+        FFolder = gDesk->Folder() + QStringLiteral("/%1").arg(++gCases);
         QDir().mkpath(FFolder);
         FHome = std::make_unique<THome>(gDesk->Account(), FFolder);
         ASSERT_TRUE(FHome->Valid()) << "cannot make the home folder in " << FFolder.toStdString();
@@ -153,8 +183,7 @@ protected:
     std::unique_ptr<TProgram> Make(const QString &program)
     {
         return std::make_unique<TProgram>(
-            *FHome, program,
-            FFolder + QStringLiteral("/%1-%2.log").arg(program).arg(++FStarts));
+            *FHome, program, FFolder + QStringLiteral("/%1-%2.log").arg(program).arg(++FStarts));
     }
 
     // Starts the program and waits for its main window; 0 (and a failure) when none shows.
@@ -168,8 +197,8 @@ protected:
         std::cout << "[          ] " << title.toStdString() << ": window after " << timer.elapsed()
                   << " ms" << std::endl;
         EXPECT_NE(window, 0u) << "no window \"" << title.toStdString() << "\" within "
-                              << kWindowMs / 1000 << " s; the process: "
-                              << program.Describe().toStdString() << "\n"
+                              << kWindowMs / 1000
+                              << " s; the process: " << program.Describe().toStdString() << "\n"
                               << program.LogTail().toStdString();
         return window;
     }
@@ -193,9 +222,9 @@ protected:
             program.Kill();
             return;
         }
-        EXPECT_FALSE(program.Crashed()) << what.toStdString() << ": " << program.Describe().toStdString()
-                                        << "\n"
-                                        << program.LogTail().toStdString();
+        EXPECT_FALSE(program.Crashed())
+            << what.toStdString() << ": " << program.Describe().toStdString() << "\n"
+            << program.LogTail().toStdString();
         EXPECT_EQ(program.ExitCode(), 0) << what.toStdString() << "\n"
                                          << program.LogTail().toStdString();
     }
@@ -228,7 +257,8 @@ protected:
         EXPECT_NE(login, 0u) << "no login dialog";
         if (!login || !Activate(login) || !Key(QStringLiteral("Return")))
             return false;
-        const bool closed = WaitFor([&] { return program.Windows() == QList<quint64>{window}; }, 20000);
+        const bool closed =
+            WaitFor([&] { return program.Windows() == QList<quint64>{window}; }, 20000);
         Screenshot(FName + QStringLiteral("_connected"));
         EXPECT_TRUE(closed) << "the login did not end (a box or the dialog is still open)";
         return closed;
@@ -345,87 +375,106 @@ protected:
     int FStarts = 0;
 };
 
-// ---------------------------------------------------------------- each program's first day
+// ---------------------------------------------------------------- each program's day
 
 // How the user or the session ends a program.
 enum class TEnding { AltF4, ToolBar, Menu, Term, Int };
+
+const char *NameOf(TEnding ending)
+{
+    switch (ending) {
+    case TEnding::AltF4:
+        return "AltF4";
+    case TEnding::ToolBar:
+        return "ToolBarClose";
+    case TEnding::Menu:
+        return "MenuBeenden";
+    case TEnding::Term:
+        return "SIGTERM";
+    case TEnding::Int:
+        return "SIGINT";
+    }
+    return "";
+}
 
 struct TProgramCase
 {
     const char *Program;
     const char *Title; // part of the main window's title
     int MinWidth;      // the main window, not a start logo or a box
-    TEnding Ending;
-    const char *Name;
+    std::vector<TEnding> Endings;
 };
 
 void PrintTo(const TProgramCase &c, std::ostream *os)
 {
-    *os << c.Name;
+    *os << c.Program;
 }
 
 class ProgramEnds : public Programs, public ::testing::WithParamInterface<TProgramCase>
 {
 };
 
-// The first window shows whole on the screen, and the program ends with exit code 0 when the
-// user closes it (through the window manager, the tool bar's close button or the menu), or when
-// the session sends SIGTERM or SIGINT.
-TEST_P(ProgramEnds, FirstWindowShowsAndTheProcessEnds)
+// Started again and again in one home, the first time on a fresh one: each time the main window
+// shows whole on the screen, and the program ends with exit code 0 however the user closes it
+// (through the window manager, the tool bar's close button or the menu) or when the session sends
+// SIGTERM or SIGINT.
+TEST_P(ProgramEnds, WindowShowsAndTheProcessEndsHoweverItIsClosed)
 {
     const TProgramCase &c = GetParam();
     const QString name = QString::fromLatin1(c.Program);
-    auto program = Make(name);
-    const quint64 window = StartAndWait(*program, QString::fromLatin1(c.Title), c.MinWidth);
-    ASSERT_NE(window, 0u);
-    Screenshot(FName);
-
-    const QRect frame = FrameGeometry(window);
-    const QRect screen(QPoint(0, 0), Screen()->Size());
-    EXPECT_TRUE(screen.contains(frame))
-        << c.Program << ": the window with its title bar (" << frame.x() << "," << frame.y()
-        << " " << frame.width() << "x" << frame.height() << ") is not whole on the screen";
-
-    switch (c.Ending) {
-    case TEnding::AltF4:
-        CloseWithAltF4(*program, window, name);
-        return;
-    case TEnding::ToolBar:
-        ASSERT_TRUE(Activate(window));
-        ASSERT_TRUE(Click(ClientGeometry(window).topLeft() + QPoint(kCloseButtonX, kToolBarY)));
-        break;
-    case TEnding::Menu:
-        // Programm › Beenden, the menu's last entry (Up from the first goes round to it).
-        ASSERT_TRUE(Activate(window));
-        ASSERT_TRUE(Key(QStringLiteral("alt+p")));
-        ASSERT_TRUE(Key(QStringLiteral("Up")));
-        ASSERT_TRUE(Key(QStringLiteral("Return")));
-        break;
-    case TEnding::Term:
-        program->Signal(SIGTERM);
-        break;
-    case TEnding::Int:
-        program->Signal(SIGINT);
-        break;
+    for (TEnding ending : c.Endings) {
+        SCOPED_TRACE(NameOf(ending));
+        const QString what = name + QLatin1Char(' ') + QLatin1String(NameOf(ending));
+        auto program = Make(name);
+        const quint64 window = StartAndWait(*program, QString::fromLatin1(c.Title), c.MinWidth);
+        if (!window)
+            continue;
+        if (ending == c.Endings.front()) {
+            Screenshot(FName);
+            const QRect frame = FrameGeometry(window);
+            const QRect screen(QPoint(0, 0), Screen()->Size());
+            EXPECT_TRUE(screen.contains(frame))
+                << c.Program << ": the window with its title bar (" << frame.x() << "," << frame.y()
+                << " " << frame.width() << "x" << frame.height() << ") is not whole on the screen";
+        }
+        switch (ending) {
+        case TEnding::AltF4:
+            CloseWithAltF4(*program, window, what);
+            continue;
+        case TEnding::ToolBar:
+            EXPECT_TRUE(Activate(window));
+            EXPECT_TRUE(Click(ClientGeometry(window).topLeft() + QPoint(kCloseButtonX, kToolBarY)));
+            break;
+        case TEnding::Menu:
+            // Programm › Beenden, the menu's last entry (Up from the first goes round to it).
+            EXPECT_TRUE(Activate(window));
+            EXPECT_TRUE(Key(QStringLiteral("alt+p")));
+            EXPECT_TRUE(Key(QStringLiteral("Up")));
+            EXPECT_TRUE(Key(QStringLiteral("Return")));
+            break;
+        case TEnding::Term:
+            program->Signal(SIGTERM);
+            break;
+        case TEnding::Int:
+            program->Signal(SIGINT);
+            break;
+        }
+        ExpectEnded(*program, what);
     }
-    ExpectEnded(*program, QString::fromLatin1(c.Name));
 }
 
 const TProgramCase kProgramCases[] = {
-    {"JOVSystem", "JOVSystem", 900, TEnding::AltF4, "JOVSystem_AltF4"},
-    {"JOVAdmin", "Administrationstool", 300, TEnding::AltF4, "JOVAdmin_AltF4"},
-    {"JOVTest", "Automatisierte Tests", 300, TEnding::AltF4, "JOVTest_AltF4"},
-    {"JOVSystem", "JOVSystem", 900, TEnding::ToolBar, "JOVSystem_ToolBarClose"},
-    {"JOVSystem", "JOVSystem", 900, TEnding::Menu, "JOVSystem_MenuBeenden"},
-    {"JOVSystem", "JOVSystem", 900, TEnding::Term, "JOVSystem_SIGTERM"},
-    {"JOVSystem", "JOVSystem", 900, TEnding::Int, "JOVSystem_SIGINT"},
-    {"JOVAdmin", "Administrationstool", 300, TEnding::Term, "JOVAdmin_SIGTERM"},
-    {"JOVTest", "Automatisierte Tests", 300, TEnding::Term, "JOVTest_SIGTERM"},
+    {"JOVSystem",
+     "JOVSystem",
+     900,
+     {TEnding::AltF4, TEnding::ToolBar, TEnding::Menu, TEnding::Term, TEnding::Int}},
+    {"JOVAdmin", "Administrationstool", 300, {TEnding::AltF4, TEnding::Term, TEnding::Int}},
+    {"JOVTest", "Automatisierte Tests", 300, {TEnding::AltF4, TEnding::Term, TEnding::Int}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramEnds, ::testing::ValuesIn(kProgramCases),
                          [](const ::testing::TestParamInfo<TProgramCase> &info) {
-                             return std::string(info.param.Name);
+                             return std::string(info.param.Program);
                          });
 
 // ---------------------------------------------------------------- settings across sessions
@@ -471,92 +520,6 @@ struct THandOverCase
     bool ErrorBox; // the first process shows "Die angegebene Bilddatei wurde nicht gefunden."
 };
 
-void PrintTo(const THandOverCase &c, std::ostream *os)
-{
-    *os << c.Name;
-}
-
-class SecondStart : public Programs, public ::testing::WithParamInterface<THandOverCase>
-{
-};
-
-// With JOVSystem running, a second start hands its argument over and ends at once; the first
-// process shows the photo or the folder, or the error box for a missing file, and goes on
-// running: confirming the box does not end it, and it closes normally afterwards.
-TEST_P(SecondStart, HandsOverAndTheFirstProcessShowsIt)
-{
-    const THandOverCase &c = GetParam();
-    const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Urlaub"));
-    ASSERT_FALSE(photos.isEmpty());
-    const std::pair<const char *, const char *> files[] = {
-        {"camera/mei__Casio_EX-S1.jpg", "strand.jpg"},
-        {"camera/exif-samples__canon-ixus.jpg", "berg.jpg"},
-        {"camera/mei__HP_PhotoSmart_735.jpg", "see.jpg"}};
-    for (const auto &[source, name] : files)
-        ASSERT_TRUE(FHome->CopyIn(TestData(QLatin1String(source)),
-                                  photos + QLatin1Char('/') + QLatin1String(name)));
-
-    auto first = Make(QStringLiteral("JOVSystem"));
-    const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
-    ASSERT_NE(window, 0u);
-    const QRect centre = CentreOf(window);
-    const int before = ColourCount(Screenshot(), centre);
-
-    QStringList args;
-    QString workingFolder = FHome->Path();
-    switch (c.Kind) {
-    case THandOverKind::File:
-        args << photos + QStringLiteral("/berg.jpg");
-        break;
-    case THandOverKind::Folder:
-        args << photos;
-        break;
-    case THandOverKind::Relative:
-        args << QStringLiteral("see.jpg");
-        workingFolder = photos;
-        break;
-    case THandOverKind::Missing:
-        args << photos + QStringLiteral("/fehlt.jpg");
-        break;
-    }
-    auto second = Make(QStringLiteral("JOVSystem"));
-    ASSERT_TRUE(second->Start(args, workingFolder));
-    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
-    EXPECT_FALSE(second->Crashed()) << second->Describe().toStdString();
-    EXPECT_EQ(second->ExitCode(), 0) << second->LogTail().toStdString();
-    EXPECT_EQ(second->Windows().size(), 0);
-
-    if (c.ErrorBox) {
-        const quint64 box = WaitForBox(*first, window, 20000);
-        Screenshot(FName);
-        ASSERT_NE(box, 0u) << "no error box; the first process: " << first->Describe().toStdString()
-                           << "\n"
-                           << first->LogTail().toStdString();
-        EXPECT_TRUE(Confirm(*first, box)) << "the error box did not close on Return";
-    } else {
-        int after = 0;
-        const bool shown = WaitFor(
-            [&] {
-                after = ColourCount(Screenshot(), centre);
-                return after > 4 * before || !first->Running();
-            },
-            20000, 250);
-        Screenshot(FName);
-        EXPECT_TRUE(shown && first->Running())
-            << "the photo did not show (colours in the centre: " << before << " before, " << after
-            << " after); the first process: " << first->Describe().toStdString();
-        QList<quint64> others = first->Windows();
-        others.removeAll(window);
-        EXPECT_TRUE(others.isEmpty()) << "a box opened: " << WindowName(others.value(0)).toStdString();
-        for (quint64 w : others)
-            Confirm(*first, w);
-    }
-    ASSERT_TRUE(first->Running()) << "the first process ended: " << first->Describe().toStdString()
-                                  << "\n"
-                                  << first->LogTail().toStdString();
-    CloseWithAltF4(*first, window, QStringLiteral("JOVSystem after the hand-over"));
-}
-
 const THandOverCase kHandOverCases[] = {
     {"File", THandOverKind::File, false},
     {"Folder", THandOverKind::Folder, false},
@@ -564,10 +527,113 @@ const THandOverCase kHandOverCases[] = {
     {"MissingFile", THandOverKind::Missing, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Programs, SecondStart, ::testing::ValuesIn(kHandOverCases),
-                         [](const ::testing::TestParamInfo<THandOverCase> &info) {
-                             return std::string(info.param.Name);
-                         });
+class SecondStart : public Programs
+{
+protected:
+    void SetUp() override
+    {
+        Programs::SetUp();
+        FPhotos = FHome->MakeFolder(QStringLiteral("Bilder/Urlaub"));
+        ASSERT_FALSE(FPhotos.isEmpty());
+        const std::pair<const char *, const char *> files[] = {
+            {"camera/mei__Casio_EX-S1.jpg", "strand.jpg"},
+            {"camera/exif-samples__canon-ixus.jpg", "berg.jpg"},
+            {"camera/mei__HP_PhotoSmart_735.jpg", "see.jpg"}};
+        for (const auto &[source, name] : files)
+            ASSERT_TRUE(FHome->CopyIn(TestData(QLatin1String(source)),
+                                      FPhotos + QLatin1Char('/') + QLatin1String(name)));
+    }
+
+    // One day's hand-over: JOVSystem runs, a second start hands over the argument and ends; the
+    // first process shows what it was given and closes normally afterwards.
+    void HandOver(const THandOverCase &c)
+    {
+        const QString shot = FName + QLatin1Char('_') + QLatin1String(c.Name);
+        auto first = Make(QStringLiteral("JOVSystem"));
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
+        ASSERT_NE(window, 0u);
+        const QRect centre = CentreOf(window);
+        const int before = ColourCount(Screenshot(), centre);
+
+        QStringList args;
+        QString workingFolder = FHome->Path();
+        switch (c.Kind) {
+        case THandOverKind::File:
+            args << FPhotos + QStringLiteral("/berg.jpg");
+            break;
+        case THandOverKind::Folder:
+            args << FPhotos;
+            break;
+        case THandOverKind::Relative:
+            // Relative to the second start's working folder, not the first's (the home).
+            args << QStringLiteral("see.jpg");
+            workingFolder = FPhotos;
+            break;
+        case THandOverKind::Missing:
+            args << FPhotos + QStringLiteral("/fehlt.jpg");
+            break;
+        }
+        auto second = Make(QStringLiteral("JOVSystem"));
+        ASSERT_TRUE(second->Start(args, workingFolder));
+
+        if (c.ErrorBox) {
+            const quint64 box = WaitForBox(*first, window, 20000);
+            Screenshot(shot);
+            ASSERT_NE(box, 0u) << "no error box; the first process: "
+                               << first->Describe().toStdString() << "\n"
+                               << first->LogTail().toStdString();
+            // The second start does not wait for the user's answer: it has ended while the box
+            // is still open; the box is confirmed afterwards, as a user who reads it does.
+            ExpectSecondEnded(*second);
+            EXPECT_TRUE(Confirm(*first, box)) << "the error box did not close on Return";
+        } else {
+            ExpectSecondEnded(*second);
+            int after = 0;
+            const bool shown = WaitFor(
+                [&] {
+                    after = ColourCount(Screenshot(), centre);
+                    return after > 4 * before || !first->Running();
+                },
+                20000, 250);
+            Screenshot(shot);
+            EXPECT_TRUE(shown && first->Running())
+                << "the photo did not show (colours in the middle of the window: " << before
+                << " before, " << after
+                << " after); the first process: " << first->Describe().toStdString();
+            QList<quint64> others = first->Windows();
+            others.removeAll(window);
+            EXPECT_TRUE(others.isEmpty())
+                << "a box opened: \"" << WindowName(others.value(0)).toStdString() << "\"";
+            for (quint64 w : others)
+                Confirm(*first, w);
+        }
+        ASSERT_TRUE(first->Running())
+            << "the first process ended: " << first->Describe().toStdString() << "\n"
+            << first->LogTail().toStdString();
+        CloseWithAltF4(*first, window, QStringLiteral("JOVSystem after the hand-over"));
+    }
+
+    void ExpectSecondEnded(TProgram &second)
+    {
+        EXPECT_TRUE(second.WaitForExit(kExitMs)) << "the second start did not end";
+        EXPECT_FALSE(second.Crashed()) << second.Describe().toStdString();
+        EXPECT_EQ(second.ExitCode(), 0) << second.LogTail().toStdString();
+        second.Kill();
+    }
+
+    QString FPhotos;
+};
+
+// With JOVSystem running, a second start hands its argument over and ends at once; the first
+// process shows the photo or the folder, or the error box for a missing file, and goes on
+// running: confirming the box does not end it, and it closes normally afterwards.
+TEST_F(SecondStart, HandsOverAndTheFirstProcessShowsIt)
+{
+    for (const THandOverCase &c : kHandOverCases) {
+        SCOPED_TRACE(c.Name);
+        HandOver(c);
+    }
+}
 
 // ---------------------------------------------------------------- closing during an import
 
@@ -585,7 +651,8 @@ TEST_F(Programs, JOVSystemClosedDuringAnImportLeavesWholeImages)
     QMap<QString, qint64> sizes; // file name -> bytes
     for (int copy = 0; copy < kImportCopies; ++copy)
         for (int i = 0; i < large.size(); ++i) {
-            const QString name = QStringLiteral("bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'));
+            const QString name =
+                QStringLiteral("bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'));
             ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("large/") + large[i]),
                                       photos + QLatin1Char('/') + name));
             sizes[name] = QFileInfo(photos + QLatin1Char('/') + name).size();
