@@ -347,6 +347,9 @@ QProcessEnvironment THome::Environment() const
     // and the project's registry of the ODBC drivers beside the programs.
     env.insert(QStringLiteral("FIREBIRD_LOCK"), FRuntime + QStringLiteral("/jov-firebird"));
     env.insert(QStringLiteral("ODBCSYSINI"), ProgramFolder());
+    // The one thing a session does not set: freed memory is filled with a pattern, so that a
+    // use of memory after its release ends the program instead of going unnoticed.
+    env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
     if (gScreen)
         env.insert(QStringLiteral("DISPLAY"), gScreen->Display());
     return env;
