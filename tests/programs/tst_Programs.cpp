@@ -582,9 +582,12 @@ protected:
             ASSERT_NE(box, 0u) << "no error box; the first process: "
                                << first->Describe().toStdString() << "\n"
                                << first->LogTail().toStdString();
-            // The second start does not wait for the user's answer: it has ended while the box
-            // is still open; the box is confirmed afterwards, as a user who reads it does.
-            ExpectSecondEnded(*second);
+            // The second start waits until its argument has been handled, here until the user
+            // answers the box. This user gives up waiting and interrupts it (Ctrl+C) while the
+            // box is open: the hand-over's connection goes away under the box.
+            if (second->Running())
+                second->Signal(SIGINT);
+            EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end on SIGINT";
             EXPECT_TRUE(Confirm(*first, box)) << "the error box did not close on Return";
         } else {
             ExpectSecondEnded(*second);
@@ -624,9 +627,10 @@ protected:
     QString FPhotos;
 };
 
-// With JOVSystem running, a second start hands its argument over and ends at once; the first
-// process shows the photo or the folder, or the error box for a missing file, and goes on
-// running: confirming the box does not end it, and it closes normally afterwards.
+// With JOVSystem running, a second start hands its argument over and ends with exit code 0; the
+// first process shows the photo or the folder, or the error box for a missing file, and goes on
+// running: confirming the box does not end it (also when the second start has gone meanwhile),
+// and it closes normally afterwards.
 TEST_F(SecondStart, HandsOverAndTheFirstProcessShowsIt)
 {
     for (const THandOverCase &c : kHandOverCases) {
