@@ -46,6 +46,8 @@ constexpr int kCloseButtonX = 18;
 constexpr int kSortButtonX = 228;
 constexpr int kToolButton = 37;
 constexpr int kDateDescending = 3;
+// openbox's close button: its middle from the frame's top right corner.
+constexpr int kTitleButton = 9;
 
 // Copies of each large camera photo in the folder that is imported: enough that the import still
 // runs when the user closes the program.
@@ -378,13 +380,15 @@ protected:
 // ---------------------------------------------------------------- each program's day
 
 // How the user or the session ends a program.
-enum class TEnding { AltF4, ToolBar, Menu, Term, Int };
+enum class TEnding { AltF4, TitleBar, ToolBar, Menu, Term, Int };
 
 const char *NameOf(TEnding ending)
 {
     switch (ending) {
     case TEnding::AltF4:
         return "AltF4";
+    case TEnding::TitleBar:
+        return "TitleBarClose";
     case TEnding::ToolBar:
         return "ToolBarClose";
     case TEnding::Menu:
@@ -416,8 +420,8 @@ class ProgramEnds : public Programs, public ::testing::WithParamInterface<TProgr
 
 // Started again and again in one home, the first time on a fresh one: each time the main window
 // shows whole on the screen, and the program ends with exit code 0 however the user closes it
-// (through the window manager, the tool bar's close button or the menu) or when the session sends
-// SIGTERM or SIGINT.
+// (Alt+F4 or the close button of the window manager, the tool bar's close button, the menu) or
+// when the session sends SIGTERM or SIGINT.
 TEST_P(ProgramEnds, WindowShowsAndTheProcessEndsHoweverItIsClosed)
 {
     const TProgramCase &c = GetParam();
@@ -441,6 +445,12 @@ TEST_P(ProgramEnds, WindowShowsAndTheProcessEndsHoweverItIsClosed)
         case TEnding::AltF4:
             CloseWithAltF4(*program, window, what);
             continue;
+        case TEnding::TitleBar:
+            // The window manager's close button, at the right end of the title bar.
+            EXPECT_TRUE(Activate(window));
+            EXPECT_TRUE(
+                Click(FrameGeometry(window).topRight() + QPoint(-kTitleButton, kTitleButton)));
+            break;
         case TEnding::ToolBar:
             EXPECT_TRUE(Activate(window));
             EXPECT_TRUE(Click(ClientGeometry(window).topLeft() + QPoint(kCloseButtonX, kToolBarY)));
@@ -467,9 +477,16 @@ const TProgramCase kProgramCases[] = {
     {"JOVSystem",
      "JOVSystem",
      900,
-     {TEnding::AltF4, TEnding::ToolBar, TEnding::Menu, TEnding::Term, TEnding::Int}},
-    {"JOVAdmin", "Administrationstool", 300, {TEnding::AltF4, TEnding::Term, TEnding::Int}},
-    {"JOVTest", "Automatisierte Tests", 300, {TEnding::AltF4, TEnding::Term, TEnding::Int}},
+     {TEnding::AltF4, TEnding::TitleBar, TEnding::ToolBar, TEnding::Menu, TEnding::Term,
+      TEnding::Int}},
+    {"JOVAdmin",
+     "Administrationstool",
+     300,
+     {TEnding::AltF4, TEnding::TitleBar, TEnding::Term, TEnding::Int}},
+    {"JOVTest",
+     "Automatisierte Tests",
+     300,
+     {TEnding::AltF4, TEnding::TitleBar, TEnding::Term, TEnding::Int}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramEnds, ::testing::ValuesIn(kProgramCases),
