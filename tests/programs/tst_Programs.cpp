@@ -702,6 +702,7 @@ TEST_F(Programs, JOVSystemClosedDuringAnImportLeavesWholeImages)
     const TCatalogueCheck check = CheckCatalogue();
     ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
     EXPECT_EQ(check.Broken, 0) << "images without their bytes, pictures or fingerprint";
+    EXPECT_EQ(check.Sizes.size(), check.Images) << "an image row without its file's bytes";
     for (auto it = check.Sizes.cbegin(); it != check.Sizes.cend(); ++it)
         EXPECT_EQ(it.value(), sizes.value(it.key(), -1)) << it.key().toStdString();
     std::cout << "[          ] catalogue after closing: " << check.Images << " of " << sizes.size()
