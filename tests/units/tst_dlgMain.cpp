@@ -10,6 +10,7 @@
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBDummy.h"
 #include "claActnMenus.h"
+#include "claApplication.h"
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
@@ -294,31 +295,41 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
-// Closing asks only while the worker still has tasks queued; No keeps the window open.
+// Closing asks only while the worker still has tasks queued; No keeps the window open, Yes ends
+// the program, and the window's end drops the queued task without running it.
 TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
 {
-    TfrmMain main(&FOptions, &FLanguage);
-    main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+    main->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    TApplication::SetMainForm(main.get());
     // The start's own task (the local file check) has ended.
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main.Worker()->WorkerTodoCount() == 0; }, 10000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 10000));
     QStringList questions;
     int answer = mrNo;
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         questions << r.Text;
         return answer;
     });
-    main.Worker()->Pause();
-    main.Worker()->AddTask(std::make_unique<TJOVDLWorkerTaskDBDummy>());
-    ASSERT_EQ(main.Worker()->WorkerStatus(), wsRun);
-    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    main->Worker()->Pause();
+    auto task = std::make_unique<TJOVDLWorkerTaskDBDummy>();
+    bool ran = false;
+    task->OnTaskDone = [&](TObject *) { ran = true; };
+    main->Worker()->AddTask(std::move(task));
+    ASSERT_EQ(main->Worker()->WorkerStatus(), wsRun);
+    main->Command(QStringLiteral("AcPrgClose"))->Execute();
     EXPECT_EQ(questions, QStringList{Error(6)});
-    EXPECT_TRUE(main.isVisible()) << "No keeps the window open";
+    EXPECT_TRUE(main->isVisible()) << "No keeps the window open";
+    EXPECT_FALSE(TApplication::Terminated());
     answer = mrYes;
-    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    main->Command(QStringLiteral("AcPrgClose"))->Execute();
     EXPECT_EQ(questions.size(), 2);
-    EXPECT_FALSE(main.isVisible());
-    main.Worker()->Resume();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(TApplication::Terminated()) << "Yes ends the program";
+    EXPECT_EQ(TApplication::Run(), 0) << "the message loop ends at once";
+    TApplication::SetMainForm(nullptr);
+    main.reset();
+    EXPECT_FALSE(ran) << "the queued task was dropped";
     TDialogs::SetPresenter(nullptr);
 }
 
