@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -46,8 +47,17 @@ constexpr int kCloseButtonX = 18;
 constexpr int kSortButtonX = 228;
 constexpr int kToolButton = 37;
 constexpr int kDateDescending = 3;
+// The pin of the folder tree's side panel, from the top left of the client area.
+constexpr int kTreePinX = 41;
+constexpr int kTreePinY = 80;
 // openbox's close button: its middle from the frame's top right corner.
 constexpr int kTitleButton = 9;
+
+// A painted window shows more colours than this (an unpainted one is black).
+constexpr int kPaintedColours = 8;
+// The middle of JOVSystem's window shows a photo when it has at least this many colours, and at
+// least four times those of the empty program surface.
+constexpr int kPhotoColours = 200;
 
 // Copies of each large camera photo in the folder that is imported: enough that the import still
 // runs when the user closes the program.
@@ -198,6 +208,13 @@ protected:
         const quint64 window = program.WaitForWindow(title, minWidth, kWindowMs);
         std::cout << "[          ] " << title.toStdString() << ": window after " << timer.elapsed()
                   << " ms" << std::endl;
+        // Mapped is not yet painted: the user sees the window when its surfaces show.
+        EXPECT_TRUE(
+            !window ||
+            WaitFor(
+                [&] { return ColourCount(Screenshot(), ClientGeometry(window)) > kPaintedColours; },
+                20000, 200))
+            << title.toStdString() << ": the window was not painted";
         EXPECT_NE(window, 0u) << "no window \"" << title.toStdString() << "\" within "
                               << kWindowMs / 1000
                               << " s; the process: " << program.Describe().toStdString() << "\n"
@@ -496,24 +513,34 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramEnds, ::testing::ValuesIn(kProgramCase
 
 // ---------------------------------------------------------------- settings across sessions
 
-// The sort order chosen on the tool bar is written when the program ends and is the order of the
-// next session, which writes it again when it ends.
-TEST_F(Programs, JOVSystemKeepsTheSortOrderOfTheLastSession)
+// The sort order chosen on the tool bar and the unpinned folder tree are written when the program
+// ends and are those of the next session, which writes them again when it ends.
+TEST_F(Programs, JOVSystemKeepsTheSortOrderAndTheLayoutOfTheLastSession)
 {
+    auto expectKept = [this](const char *when) {
+        EXPECT_EQ(IniValue(SettingsFile(), QStringLiteral("AUTO"), QStringLiteral("SORTORDER"))
+                      .toStdString(),
+                  std::to_string(kDateDescending))
+            << "sort order " << when;
+        EXPECT_EQ(IniValue(SettingsFile(), QStringLiteral("TREEVIEW"), QStringLiteral("PINSTATUS"))
+                      .toStdString(),
+                  "0")
+            << "pin of the folder tree " << when;
+    };
     {
         auto program = Make(QStringLiteral("JOVSystem"));
         const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900);
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(Activate(window));
+        const QPoint client = ClientGeometry(window).topLeft();
         ASSERT_TRUE(Click(SortButton(window, kDateDescending)));
+        ASSERT_TRUE(Click(client + QPoint(kTreePinX, kTreePinY)));
         Screenshot(FName + QStringLiteral("_chosen"));
         CloseWithAltF4(*program, window, QStringLiteral("JOVSystem"));
     }
-    EXPECT_EQ(IniValue(SettingsFile(), QStringLiteral("AUTO"), QStringLiteral("SORTORDER")),
-              QString::number(kDateDescending))
-        << "the order chosen in the session was not written when it ended";
+    expectKept("chosen in the session: not written when it ended");
 
-    // The next session starts with it (and writes what it read when it ends).
+    // The next session starts with them (and writes what it read when it ends).
     {
         auto program = Make(QStringLiteral("JOVSystem"));
         const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900);
@@ -521,9 +548,7 @@ TEST_F(Programs, JOVSystemKeepsTheSortOrderOfTheLastSession)
         Screenshot(FName + QStringLiteral("_next_session"));
         CloseWithAltF4(*program, window, QStringLiteral("JOVSystem"));
     }
-    EXPECT_EQ(IniValue(SettingsFile(), QStringLiteral("AUTO"), QStringLiteral("SORTORDER")),
-              QString::number(kDateDescending))
-        << "the next session did not keep the order of the last one";
+    expectKept("of the last session: not kept by the next one");
 }
 
 // ---------------------------------------------------------------- second start
@@ -612,7 +637,7 @@ protected:
             const bool shown = WaitFor(
                 [&] {
                     after = ColourCount(Screenshot(), centre);
-                    return after > 4 * before || !first->Running();
+                    return after > std::max(4 * before, kPhotoColours) || !first->Running();
                 },
                 20000, 250);
             Screenshot(shot);
