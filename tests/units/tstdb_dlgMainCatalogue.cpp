@@ -193,6 +193,39 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
 }
 
+// The MariaDB driver would cut blanks off both ends of a password: such a login is refused, and
+// the user is told why at the login, not only that it failed.
+TEST_P(MainCatalogue, APasswordWithBlanksAtAnEndIsRefusedWithTheReason)
+{
+    if (GetParam() != testcat::System::MariaDB)
+        GTEST_SKIP() << "the embedded engine checks no password";
+    auto main = OpenMain();
+    QStringList shown;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dlg = dynamic_cast<TfrmLogin *>(r.Window);
+        if (!dlg) {
+            shown << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        }
+        dlg->EdtHost()->SetText(FLogin.Host);
+        dlg->EdtDatabase()->SetText(FLogin.Database);
+        dlg->EdtUsername()->SetText(FLogin.User);
+        dlg->EdtPassword()->SetText(FLogin.Password + QStringLiteral(" "));
+        dlg->BtnOK()->Click();
+        return dlg->ModalResult();
+    });
+    main->Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_FALSE(main->Connected());
+    EXPECT_EQ(main->StatusText(0), S(195));
+    const QString told = (shown + FErrors).join(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        told.contains(QLatin1String("Das Kennwort beginnt oder endet mit einem Leerzeichen")))
+        << told.toStdString();
+    // The password as typed, without the blank, logs in.
+    ASSERT_TRUE(LoginOK(*main));
+}
+
 JOV_MAINWIN_SYSTEMS(MainCatalogue);
 
 } // namespace
