@@ -19,10 +19,14 @@
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVImageInfoScreenFilter.h"
+#include "claJOVInfo.h"
+#include "claJOVInfoViewPanelEdit.h"
+#include "claJOVKeywordView.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
 #include "claJOVOptionenDataJOV.h"
+#include "claJOVTagCloud.h"
 #include "claJOVTreeView.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
@@ -224,6 +228,32 @@ TEST_P(MainCatalogue, APasswordWithBlanksAtAnEndIsRefusedWithTheReason)
         << told.toStdString();
     // The password as typed, without the blank, logs in.
     ASSERT_TRUE(LoginOK(*main));
+}
+
+// The keyword cloud of the information view shows the keywords of the listed images once the list
+// loader has sent them, which may be well after the images on a slow machine: the window rebuilds
+// the cloud on that event, so it never stays empty.
+TEST_P(MainCatalogue, TheKeywordCloudFillsWhenTheListsKeywordsArrive)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    // The information sheet with its keyword panel, shown before the list loads: the panel's own
+    // rebuild when it is shown cannot fill the cloud.
+    main->ShowCentreSheet(3);
+    auto *keywords =
+        dynamic_cast<TJOVInfoViewPanelKeywords *>(main->Info()->ActiveView()->Panel(pkKeywords));
+    ASSERT_NE(keywords, nullptr);
+    keywords->Show();
+    ASSERT_TRUE(keywords->isVisible());
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVTagCloud *cloud = keywords->KeywordView()->Cloud();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return list->Keywords()->Count() > 0 && cloud->ItemCount() > 0; }, 20000))
+        << "list keywords " << list->Keywords()->Count() << ", cloud " << cloud->ItemCount();
+    EXPECT_EQ(cloud->ItemCount(), list->Keywords()->Count());
+    testscreens::Save(main.get(), QStringLiteral("dlgMain_keywordcloud_") +
+                                      QLatin1String(testcat::SystemName(GetParam())));
 }
 
 JOV_MAINWIN_SYSTEMS(MainCatalogue);
