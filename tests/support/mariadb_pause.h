@@ -59,6 +59,11 @@ public:
         if (FPid <= 0)
             return;
         ::kill(FPid, SIGSTOP);
+        // The signal only asks for the stop: a thread of the server that is running meanwhile may
+        // still answer a statement. The pause starts once every thread shows as stopped.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!AllThreadsStopped() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (failSafe.count() > 0)
             FWatch = std::thread([this, failSafe] {
                 std::unique_lock<std::mutex> lock(FLock);
@@ -92,6 +97,28 @@ public:
     }
 
 private:
+    // Every thread's state in /proc is "t" (stopped by job control) or "T".
+    bool AllThreadsStopped() const
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(FPid));
+        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (ids.isEmpty())
+            return false;
+        for (const QString &id : ids) {
+            QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue; // the thread has ended
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')'); // the name may hold blanks
+            if (close < 0 || close + 2 >= line.size())
+                return false;
+            const char state = line.at(close + 2);
+            if (state != 't' && state != 'T')
+                return false;
+        }
+        return true;
+    }
+
     const pid_t FPid;
     mutable std::mutex FLock;
     std::condition_variable FCond;

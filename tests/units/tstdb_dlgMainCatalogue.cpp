@@ -252,6 +252,15 @@ TEST_P(MainCatalogue, TheKeywordCloudFillsWhenTheListsKeywordsArrive)
         [&] { return list->Keywords()->Count() > 0 && cloud->ItemCount() > 0; }, 20000))
         << "list keywords " << list->Keywords()->Count() << ", cloud " << cloud->ItemCount();
     EXPECT_EQ(cloud->ItemCount(), list->Keywords()->Count());
+    // The shown image's words are marked once its data is there.
+    auto marked = [&] {
+        int n = 0;
+        for (int i = 0; i < cloud->ItemCount(); ++i)
+            n += cloud->Item(i)->Active ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return main->QueryDB()->ImageQueryReady() && marked() > 0; }, 20000));
     testscreens::Save(main.get(), QStringLiteral("dlgMain_keywordcloud_") +
                                       QLatin1String(testcat::SystemName(GetParam())));
 }
