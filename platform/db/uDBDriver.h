@@ -22,7 +22,7 @@
 // server works on silently may take up to the read bound before its first answer. A Firebird
 // server (a DbName with a host) is held to READ_TIMEOUT the same way by a watchdog, as the client
 // library has no bound of its own: past it the statement is cancelled, and a server that does not
-// answer that either loses the connection.
+// answer that either loses the connection; closing waits 2 s at most before it drops the session.
 constexpr int kDBConnectTimeoutSecs = 15;
 constexpr int kDBReadTimeoutSecs = 60;
 constexpr int kDBWriteTimeoutSecs = 60;

@@ -184,6 +184,9 @@ struct TXSQLDA
 
 class TFBConnection;
 
+// How long closing a connection waits for the server's answer before it drops the attachment.
+constexpr qint64 kCloseBoundMs = 2000;
+
 qint64 NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -213,7 +216,8 @@ public:
     void Remove(TFBConnection *connection);
     // The start and end of a call of the connection (under the watchdog's lock: a cancel meant for
     // one call never reaches the next).
-    void BeginWait(TFBConnection *connection);
+    // A closing call is not cancelled first: past its short bound the attachment is dropped.
+    void BeginWait(TFBConnection *connection, bool closing);
     void EndWait(TFBConnection *connection);
 
 private:
@@ -333,12 +337,12 @@ public:
     // Runs one call into the client library under the watchdog's bound (remote connections only;
     // calls nested in a bounded one run under the outer bound). A call the watchdog had to cancel
     // raises with the reason in plain words.
-    template <typename F> auto Bounded(F call) -> decltype(call())
+    template <typename F> auto Bounded(F call, bool AClosing = false) -> decltype(call())
     {
         const bool counted = FWatched;
         const bool outer = counted && FCallDepth++ == 0;
         if (outer)
-            TFBWatchdog::Instance().BeginWait(this);
+            TFBWatchdog::Instance().BeginWait(this, AClosing);
         struct TEnd
         {
             TFBConnection *Conn;
@@ -359,7 +363,7 @@ public:
                 throw;
             throw EDatabaseError(
                 QStringLiteral("Der Datenbankserver hat %1 s lang nicht geantwortet; %2\n%3")
-                    .arg(FBoundMs / 1000)
+                    .arg(FCallBoundMs.load() / 1000)
                     .arg(stage >= 2 ? QStringLiteral("die Verbindung wurde getrennt.")
                                     : QStringLiteral("die Anweisung wurde abgebrochen."))
                     .arg(e.Message()),
@@ -377,7 +381,9 @@ public:
     std::atomic<qint64> FBusySince{0}; // start of the waiting call or its last answer; 0: idle
     std::atomic<int> FStage{0};        // of the running call: 1 cancelled, 2 attachment dropped
     bool FCancelling = false;          // the watchdog is cancelling outside its lock
+    bool FCloseCall = false;           // the running call closes the connection
     qint64 FBoundMs = 0;
+    std::atomic<qint64> FCallBoundMs{0}; // of the running call
     bool FWatched = false;
     isc_db_handle FWatchedDb = 0; // the attachment while watched; for the watchdog's cancel
     int FCallDepth = 0;           // the owning thread's only
@@ -385,14 +391,18 @@ public:
     void Disconnect() override
     {
         ReleaseStatements();
-        Bounded([&] {
-            ISC_STATUS_ARRAY status;
-            if (FTrans && !Lost())
-                isc_rollback_transaction(status, &FTrans);
-            FTrans = 0;
-            if (FDb)
-                isc_detach_database(status, &FDb);
-        });
+        // Closing must not wait long for a server that does not answer: the attachment is dropped
+        // at once past a short bound (the server rolls an open transaction back by itself).
+        Bounded(
+            [&] {
+                ISC_STATUS_ARRAY status;
+                if (FTrans && !Lost())
+                    isc_rollback_transaction(status, &FTrans);
+                FTrans = 0;
+                if (FDb)
+                    isc_detach_database(status, &FDb);
+            },
+            true);
         if (FWatched)
             TFBWatchdog::Instance().Remove(this);
         FWatched = false;
@@ -486,11 +496,14 @@ void TFBWatchdog::Remove(TFBConnection *connection)
     FConnections.erase(connection);
 }
 
-void TFBWatchdog::BeginWait(TFBConnection *connection)
+void TFBWatchdog::BeginWait(TFBConnection *connection, bool closing)
 {
     std::unique_lock<std::mutex> lock(FLock);
     FWake.wait(lock, [connection] { return !connection->FCancelling; });
-    connection->FStage.store(0);
+    connection->FCallBoundMs.store(closing ? qMin<qint64>(connection->FBoundMs, kCloseBoundMs)
+                                           : connection->FBoundMs);
+    connection->FStage.store(closing ? 1 : 0);
+    connection->FCloseCall = closing;
     connection->FBusySince.store(NowMs());
 }
 
@@ -518,12 +531,13 @@ void TFBWatchdog::Run()
                 continue;
             const qint64 waited = now - since;
             // A live server needs a moment to end a cancelled statement; no longer than the bound.
-            const qint64 grace = qMin<qint64>(c->FBoundMs, 5000);
+            const qint64 bound = c->FCallBoundMs.load();
+            const qint64 grace = c->FCloseCall ? 0 : qMin<qint64>(bound, 5000);
             ISC_USHORT option = 0;
-            if (c->FStage.load() == 0 && waited >= c->FBoundMs) {
+            if (c->FStage.load() == 0 && waited >= bound) {
                 c->FStage.store(1);
                 option = fb_cancel_raise;
-            } else if (c->FStage.load() == 1 && waited >= c->FBoundMs + grace) {
+            } else if (c->FStage.load() == 1 && waited >= bound + grace) {
                 c->FStage.store(2);
                 c->MarkLost();
                 option = fb_cancel_abort;

@@ -400,6 +400,11 @@ TEST_F(FirebirdRemoteStall, StatementOnAStoppedServerEndsAtTheBound)
     con.Open();
     con.BeginTrans();
     ASSERT_EQ(SelectOne(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
+    // A second session that only closes while the server is stopped.
+    TADOConnection idle;
+    idle.SetConnectionString(FConnectionString);
+    idle.Open();
+    idle.BeginTrans();
     EDatabaseError error(QString{});
     {
         testsrv::TServerPause pause(FServer->Pid(),
@@ -410,8 +415,14 @@ TEST_F(FirebirdRemoteStall, StatementOnAStoppedServerEndsAtTheBound)
         EXPECT_FALSE(pause.FailSafeFired()) << "the watchdog did not end the statement";
         const Clock::time_point closing = Clock::now();
         con.Close();
+        const double closeTook = SecondsSince(closing);
+        const Clock::time_point idleClosing = Clock::now();
+        idle.Close();
+        EXPECT_FALSE(pause.FailSafeFired()) << "closing waited for the stopped server";
         std::cout << "statement on a stopped Firebird server failed after " << took << " s (bound "
-                  << kBoundSecs << " s); close took " << SecondsSince(closing) << " s" << std::endl;
+                  << kBoundSecs << " s); close took " << closeTook
+                  << " s; closing an idle session took " << SecondsSince(idleClosing) << " s"
+                  << std::endl;
     }
     EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
     EXPECT_TRUE(error.Message().contains(QLatin1String("nicht geantwortet")))
