@@ -437,7 +437,7 @@ public:
             FGetDataExtensions = extensions;
         FUtf8Texts = ProbeUtf8Texts();
         FAbortSocket = FindSessionSocket(socketsBefore);
-        if (FSession.Id > 0)
+        if (FSession.Id > 0 && FSession.ServerStart > 0)
             FSession.ConnectionString = checked;
     }
 
@@ -573,9 +573,9 @@ private:
             return -1;
         QString host;
         QByteArray socketFile;
-        const QString sql = QStringLiteral("SELECT HOST, @@socket, ID, ") + kServerStartSql +
-                            QStringLiteral(" FROM information_schema.PROCESSLIST "
-                                           "WHERE ID = CONNECTION_ID()");
+        const QString sql = QStringLiteral("SELECT HOST, @@socket, ID FROM "
+                                           "information_schema.PROCESSLIST WHERE ID = "
+                                           "CONNECTION_ID()");
         if (SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(sql)), SQL_NTS)) &&
             SQL_SUCCEEDED(SQLFetch(stmt))) {
             char got[4096] = {};
@@ -587,7 +587,17 @@ private:
             qint64 number = 0;
             if (SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_SBIGINT, &number, 0, &ind)) && ind >= 0)
                 FSession.Id = number;
-            if (SQL_SUCCEEDED(SQLGetData(stmt, 4, SQL_C_SBIGINT, &number, 0, &ind)) && ind >= 0)
+        }
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        // A server that cannot tell its start (a MySQL server keeps it elsewhere) is never asked
+        // to end a statement: its session ids could not be told from those of a later run.
+        const QString start = QStringLiteral("SELECT ") + kServerStartSql;
+        if (FSession.Id > 0 &&
+            SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(start)), SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLFetch(stmt))) {
+            qint64 number = 0;
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_SBIGINT, &number, 0, &ind)) && ind >= 0)
                 FSession.ServerStart = number;
         }
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
