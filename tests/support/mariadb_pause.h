@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -59,11 +60,7 @@ public:
         if (FPid <= 0)
             return;
         ::kill(FPid, SIGSTOP);
-        // The signal only asks for the stop: a thread of the server that is running meanwhile may
-        // still answer a statement. The pause starts once every thread shows as stopped.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!AllThreadsStopped() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitUntilStopped();
         if (failSafe.count() > 0)
             FWatch = std::thread([this, failSafe] {
                 std::unique_lock<std::mutex> lock(FLock);
@@ -97,26 +94,32 @@ public:
     }
 
 private:
-    // Every thread's state in /proc is "t" (stopped by job control) or "T".
-    bool AllThreadsStopped() const
+    // SIGSTOP takes effect in each of the server's threads on its own; on a loaded machine a thread
+    // can still answer a statement sent right after kill() returned. Wait (bounded) until the
+    // kernel reports every thread stopped.
+    void WaitUntilStopped() const
     {
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(FPid));
-        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (ids.isEmpty())
-            return false;
-        for (const QString &id : ids) {
-            QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue; // the thread has ended
-            const QByteArray line = stat.readAll();
-            const qsizetype close = line.lastIndexOf(')'); // the name may hold blanks
-            if (close < 0 || close + 2 >= line.size())
-                return false;
-            const char state = line.at(close + 2);
-            if (state != 't' && state != 'T')
-                return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const QString taskDir = QStringLiteral("/proc/%1/task").arg(FPid);
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool all = true;
+            const QStringList tasks = QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &task : tasks) {
+                QFile stat(taskDir + QLatin1Char('/') + task + QStringLiteral("/stat"));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue; // the thread has ended
+                const QByteArray line = stat.readAll();
+                const qsizetype close = line.lastIndexOf(')');
+                const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+                if (state != 'T' && state != 't') {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return true;
     }
 
     const pid_t FPid;
