@@ -341,6 +341,16 @@ TEST_F(MariaDBStall, ADSNOfMariaDBGetsTheBoundsAndKeepsItsOwn)
     }
 
     TADOConnection con;
+    // The DSN's driver trims a password as any MariaDB string's does.
+    con.SetConnectionString(QStringLiteral("DSN=jov_named;UID=%1;PWD={%2 }")
+                                .arg(server.Value({"UID"}), server.Value({"PWD"})));
+    try {
+        con.Open();
+        ADD_FAILURE() << "a password with a blank at its end was sent";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Das Kennwort beginnt oder endet")))
+            << e.Message().toStdString();
+    }
     con.SetConnectionString(QStringLiteral("DSN=jov_named;UID=%1;PWD={%2}")
                                 .arg(server.Value({"UID"}), server.Value({"PWD"})));
     con.Open();
