@@ -1,6 +1,5 @@
 #include "desk.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <bitset>
 #include <csignal>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -570,13 +568,6 @@ bool Key(const QString &keys)
     return Run(Tool(QStringLiteral("xdotool")),
                {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys},
                gScreen->ToolEnv(), nullptr, 5000) == 0;
-}
-
-bool Type(const QString &text)
-{
-    return Run(Tool(QStringLiteral("xdotool")),
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
-               gScreen->ToolEnv(), nullptr, 10000) == 0;
 }
 
 bool Click(const QPoint &at, int button)

@@ -154,7 +154,6 @@ bool Activate(quint64 window);
 quint64 ActiveWindow();
 // Presses keys as xdotool names them ("alt+F4", "Return", "ctrl+a").
 bool Key(const QString &keys);
-bool Type(const QString &text);
 bool Click(const QPoint &at, int button = 1);
 // A picture of the whole screen; saved as <screens>/programs_<name>.png when a name is given.
 QImage Screenshot(const QString &name = QString());
