@@ -19,6 +19,7 @@
 #include "cJOVDLWorker.h"
 #include "catalogue_seed.h"
 #include "claButtons.h"
+#include "claJOVDropDownButton.h"
 #include "claJOVFilterSelection.h"
 #include "claJOVFilterSelectionParams.h"
 #include "claJOVIPTCView.h"
@@ -109,6 +110,12 @@ TEST_P(MainListEdits, InfoViewEditsReachTheListAndARefusedSaveIsShown)
         },
         20000));
     main->ShowCentreSheet(3);
+    // The description panel opened from its button, as a user does to edit the title.
+    TJOVInfoViewPanelVirtual *description = main->Info()->ActiveView()->Panel(pkIPTC);
+    if (!description->Visible())
+        QTest::mouseClick(description->PanelListItem()->Button(), Qt::LeftButton, {},
+                          QPoint(30, 10));
+    EXPECT_TRUE(description->Visible());
     TJOVIPTCView *iptc = IPTC(*main);
     TJOVImageRatingView *rating = Rating(*main);
     ASSERT_NE(nullptr, iptc);
