@@ -1728,8 +1728,7 @@ void TfrmMain::DoOnFilterGetValue(TObject *, int ARawIndex, int ATyp, QVariant &
     const TJOVDLDataListItem *item = FCurrent->DataList()->GetRaw(ARawIndex);
     if (!item)
         return;
-    // Before any image of the catalogue was viewed the largest view count is 0: every image then
-    // rates 0 instead of dividing by it.
+    // The one answer the tests and benchmarks give too; nothing where the kind has no value.
     const QVariant value =
         FilterValueOf(*item, TJOVFilterValueTyp(ATyp), FCurrent->Optionen()->ViewCountMax());
     if (value.isValid())
