@@ -121,6 +121,10 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
 
 TfrmMain::~TfrmMain()
 {
+    // The running task ends (finished or rolled back) while the window can still take its
+    // notifications; the tasks queued behind it are dropped.
+    if (FWorker)
+        FWorker->Shutdown();
     FDestroying = true;
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
@@ -1789,6 +1793,14 @@ void TfrmMain::LoadParamImage()
         if (FCommandLineImage.isEmpty())
             return;
         const QFileInfo info(FCommandLineImage);
+        // A folder is shown as it is, without an image to select.
+        if (info.isDir()) {
+            QString folder = info.absoluteFilePath();
+            if (!folder.endsWith(QLatin1Char('/')))
+                folder += QLatin1Char('/');
+            OpenParamFolder(folder, QString());
+            return;
+        }
         if (!info.isFile()) {
             ShowError(2);
             return;
@@ -1798,20 +1810,25 @@ void TfrmMain::LoadParamImage()
             ShowError(3);
             return;
         }
-        // The image opens in folder mode.
-        if (TreeSheetCatalogue())
-            ShowTreeSheet(false);
         // Paths keep their case: the folder is everything up to and including the last "/".
         const QString path = info.absoluteFilePath();
-        FShownFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-        FFindImage = path;
-        FStatusBar->Panels(1)->SetText(FShownFolder);
-        // The folder tree opens down to the folder and marks it.
-        FFileTree->SelectItem(odfFile, FShownFolder);
-        TJOVDLQueryParamsImageListFile params;
-        params.SetPath(FShownFolder);
-        FQueryFile->DoImageListQuery(&params);
+        OpenParamFolder(path.left(path.lastIndexOf(QLatin1Char('/')) + 1), path);
     });
+}
+
+void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
+{
+    // The argument opens in folder mode.
+    if (TreeSheetCatalogue())
+        ShowTreeSheet(false);
+    FShownFolder = AFolder;
+    FFindImage = AImage;
+    FStatusBar->Panels(1)->SetText(FShownFolder);
+    // The folder tree opens down to the folder and marks it.
+    FFileTree->SelectItem(odfFile, FShownFolder);
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(FShownFolder);
+    FQueryFile->DoImageListQuery(&params);
 }
 
 // ---------------------------------------------------------------- task-done handlers
