@@ -43,8 +43,9 @@ extern "C" void TerminationSignalHandler(int)
 
 void CloseBySignal()
 {
-    if (gClosingBySignal) {
-        // The first close still waits (an open question): the signal decides.
+    if (gClosingBySignal || QApplication::activeModalWidget()) {
+        // A close still waits for an answer, or another question is open: nobody may be there to
+        // give it, and the signal decides (the question counts as cancelled).
         TApplication::Terminate();
         return;
     }

@@ -57,8 +57,9 @@ public:
 
     // SIGTERM and SIGINT end the program as closing its main window does: the close is posted to
     // the event loop (the close query, the settings and the release run as usual). A signal that
-    // arrives while that close is still running (a question is open) ends the program without
-    // waiting for it. Without a main window the program just terminates.
+    // arrives while a modal window is open, or while that close is still running (its question is
+    // open), ends the program without waiting for an answer. Without a main window the program
+    // just terminates.
     static void InstallTerminationSignals();
 
 private:

@@ -682,8 +682,11 @@ void TfrmMain::WireDataLayer()
 
     FWorkThreadStatus->SetWorker(FWorker);
     FWorker->OnWorkerStatusChange = [this](TObject *) {
-        if (!FDestroying)
-            FWorkThreadStatus->UpdateStatus();
+        if (FDestroying)
+            return;
+        FWorkThreadStatus->UpdateStatus();
+        // A save of the information view that the worker refused is shown there.
+        FInfo->CheckFinishedTasks();
     };
     FFilterThreadStatus->SetFilter(FFilter);
     for (TJOVFilterSelection *f : FFilterSelect) {
@@ -747,6 +750,8 @@ void TfrmMain::WireDataLayer()
     FInfo->SetImageShowGray(false);
     FInfo->SetQuery(FCurrent);
     FInfo->SetWorker(FWorker);
+    FInfo->SetOnTaskDoneDBSaveImageRating([this](TObject *t) { TaskDoneImageRating(t); });
+    FInfo->SetOnTaskDoneDBSaveIPTC([this](TObject *t) { TaskDoneIPTC(t); });
 
     FFileTree->SetQuery(FQueryFile);
     FFileTree->SetUseToolbar(true);
@@ -1492,6 +1497,8 @@ void TfrmMain::PageLeftOldChange()
                 SetRatingView(FOptionen->JOV()->InitRatingImage(),
                               FOptionen->JOV()->InitRatingThumb(), true);
         }
+        // The folder path belongs to folder mode only.
+        FStatusBar->Panels(1)->SetText(FCurrent == FQueryFile ? FShownFolder : QString());
         EnableDisableTreeFkt();
         TJOVDLDataList *list = FCurrent->DataList();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
@@ -1562,6 +1569,8 @@ void TfrmMain::OnImageRefresh()
         default:
             break;
         }
+        if (FVollbild && FVollbild->isVisible())
+            FVollbild->Image()->RefreshData();
         UpdateListPosition();
     });
 }
@@ -1612,6 +1621,13 @@ void TfrmMain::OnListRefresh()
         return;
     UpdateImageList(true, true, false);
     EnableDisableTreeFkt();
+    // A changed title or rating may have moved the active image in the sort order: its number
+    // and the navigation commands follow it.
+    UpdateListPosition();
+    if (FCurrent) {
+        TJOVDLDataList *list = FCurrent->DataList();
+        EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
+    }
 }
 
 void TfrmMain::OnKeywordChange()
@@ -1716,52 +1732,11 @@ void TfrmMain::DoOnFilterGetValue(TObject *, int ARawIndex, int ATyp, QVariant &
     const TJOVDLDataListItem *item = FCurrent->DataList()->GetRaw(ARawIndex);
     if (!item)
         return;
-    const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(item);
-    const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(item);
-    switch (TJOVFilterValueTyp(ATyp)) {
-    case vtNone:
-        break;
-    case vtTitel:
-        AValue = item->Titel();
-        break;
-    case vtKeywords:
-    case vtOwner:
-        if (db)
-            AValue = int(db->ID());
-        break;
-    case vtRatingMan:
-        if (db)
-            AValue = db->Rating();
-        break;
-    case vtShootingDate:
-        if (item->ExifData())
-            AValue = double(item->ExifData()->ShootingDate());
-        break;
-    case vtKamera:
-    case vtAverageLightness:
-    case vtImageSize:
-        if (file)
-            AValue = file->DateiName();
-        else if (db)
-            AValue = int(db->ID());
-        break;
-    case vtRatingAuto:
-        if (db) {
-            // Before any image of the catalogue was viewed the largest view count is 0: every
-            // image then rates 0 instead of dividing by it.
-            const int max = FVarnok->Optionen()->ViewCountMax();
-            AValue = max > 0 ? double(db->ViewCount()) / max * 5.0 : 0.0;
-        }
-        break;
-    case vtFocalLength:
-        if (item->ExifData())
-            AValue = item->ExifData()->FocalLength();
-        break;
-    case vtISOSpeed:
-        if (item->ExifData())
-            AValue = int(item->ExifData()->IsoSpeed());
-        break;
-    }
+    // The one answer the tests and benchmarks give too; nothing where the kind has no value.
+    const QVariant value =
+        FilterValueOf(*item, TJOVFilterValueTyp(ATyp), FCurrent->Optionen()->ViewCountMax());
+    if (value.isValid())
+        AValue = value;
 }
 
 void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AIdentifier,

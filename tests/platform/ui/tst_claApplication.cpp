@@ -302,6 +302,23 @@ TEST(EndingTheProgram, TerminationSignalsCloseTheMainForm)
         EXPECT_EQ(RunWith([] { ::raise(SIGINT); }), 0);
         EXPECT_EQ(program.seen, QStringList{"query"});
     }
+    {
+        // A modal window is open (a question nobody answers): the signal ends the program.
+        MainFormCase program;
+        TDialogs::SetPresenter(
+            [](const TDialogRequest &, const std::function<int()> &show) { return show(); });
+        int modalResult = -1;
+        EXPECT_EQ(RunWith([&] {
+                      TForm dialog(&program.form);
+                      QTimer::singleShot(0, gApp, [] { ::raise(SIGTERM); });
+                      testenv::ExpectModalWindow();
+                      modalResult = dialog.ShowModal();
+                  }),
+                  0);
+        TDialogs::SetPresenter(nullptr);
+        EXPECT_EQ(modalResult, mrCancel);
+        EXPECT_TRUE(program.seen.isEmpty()) << "no close query";
+    }
 }
 
 } // namespace
