@@ -5,6 +5,10 @@
 //   the folder's first photo handed over as on the command line); the child reports the time from
 //   its process start (/proc) and from its main(). The first run is cold for the folder's
 //   thumbnails (nothing in the local cache file yet), the following runs are warm;
+// - the window busy after a folder's list request: from the request until the EXIF pass has
+//   handed over every photo's data and the window has nothing left to do, sorted by title and by
+//   date, as a ratio to the folder query alone (the same list and EXIF pass without a window),
+//   runs alternating in the same process; with the main thread's CPU time over the same span;
 // - resident memory after browsing a catalogue of 10,000 images in the main window (needs the
 //   private MariaDB server: scripts/services start; source its services.env; JOV_SOURCE_DIR
 //   pointing at the source tree): connected, catalogue mode, the year of all images shown, then
@@ -14,6 +18,7 @@
 //
 // Without a folder, 1,000 copies of the shared camera JPEGs are made in a temporary folder.
 
+#include "BenchTiming.h"
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
@@ -42,9 +47,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -206,6 +214,118 @@ void StartPart(const QString &AFolder, const QString &AHome)
     std::printf("  warm median %.1f ms (target under 1000 ms)\n", warm[warm.size() / 2]);
 }
 
+// The main thread's CPU time, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Serves events until ADone holds, sleeping while there are none (a timer wakes the loop now and
+// then, so that the condition is looked at even when nothing arrives).
+bool Serve(const std::function<bool()> &ADone, int ATimeoutMs)
+{
+    QTimer wake;
+    wake.start(20);
+    QDeadlineTimer deadline(ATimeoutMs);
+    while (!ADone()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+struct Busy
+{
+    double WallMs = 0;
+    double CpuMs = 0;
+    int Rebuilds = 0;
+};
+
+// The list request of AFolder until every photo's EXIF data have been handed over (counted at
+// the list thread's own event) and the events queued by then are served.
+Busy LoadFolder(TJOVDLQueryFile &AQuery, const QString &AFolder, int ACount,
+                const std::function<int()> &ARebuilds)
+{
+    TJOVDLImageListLoadThreadFile *thread = AQuery.ListThread();
+    const TImageUpdateEvent inner = thread->OnImageUpdate;
+    int updated = 0;
+    thread->OnImageUpdate = [&](TObject *ASender, int AIndex, TJOVDLDataListItem *AItem) {
+        if (inner)
+            inner(ASender, AIndex, AItem);
+        ++updated;
+    };
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(AFolder);
+    const int rebuilds = ARebuilds();
+    const double cpu = ThreadCpuMs();
+    QElapsedTimer t;
+    t.start();
+    AQuery.DoImageListQuery(&params);
+    Serve([&] { return updated >= ACount; }, 600000);
+    // What the last hand-over left queued for the window.
+    QApplication::processEvents();
+    Busy busy{double(t.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu, ARebuilds() - rebuilds};
+    thread->OnImageUpdate = inner;
+    return busy;
+}
+
+void BusyPart(const QString &AFolder)
+{
+    const int count = int(QDir(AFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
+    TJOVOptionen options;
+    TJOVLanguage language;
+    if (count == 0 || !ReadSettings(options, language))
+        return;
+    options.JOV()->SetInitView(conInitViewMatrix);
+    options.JOV()->SetDBAutoConnect(false);
+    TfrmMain main(&options, &language);
+    main.SetBounds(0, 0, 1920, 1080);
+    main.Show();
+    Pump([] { return false; }, 300);
+    TJOVThumbMatrix *grid = main.ThumbMatrix();
+    const QString empty = QDir::tempPath() + QStringLiteral("/bench-busy-empty/");
+    QDir().mkpath(empty);
+    std::printf("window busy after a folder's list request, %d photos, 1920 x 1080 grid:\n", count);
+    struct Order
+    {
+        const char *Name;
+        const char *Command;
+        benchtiming::Samples Window, Alone, Cpu;
+        int Rebuilds = 0;
+    } orders[] = {{"by title", "AcSubSortNameAsc", {}, {}, {}},
+                  {"by date", "AcSubSortDatumAsc", {}, {}, {}}};
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Order &o : orders) {
+            main.Command(QString::fromLatin1(o.Command))->Execute();
+            // Another folder first, so that every round lists the photos anew.
+            LoadFolder(*main.QueryFile(), empty, 0, [] { return 0; });
+            const Busy w =
+                LoadFolder(*main.QueryFile(), AFolder, count, [&] { return grid->Rebuilds(); });
+            // The folder query alone, in the same turn: the same list and EXIF pass, no window.
+            TJOVDLOptionen queryOptions;
+            TJOVDLQueryFile alone(&queryOptions);
+            alone.DataList()->SetSortOrder(main.QueryFile()->DataList()->SortOrder());
+            const Busy a = LoadFolder(alone, AFolder, count, [] { return 0; });
+            o.Window.Add(w.WallMs);
+            o.Cpu.Add(w.CpuMs);
+            o.Alone.Add(a.WallMs);
+            o.Rebuilds = w.Rebuilds;
+        }
+    }
+    for (const Order &o : orders) {
+        const double ratio = o.Window.Median() / std::max(0.001, o.Alone.Median());
+        std::printf("  sorted %-8s window idle after %7.1f ms (main thread CPU %7.1f ms, %d grid"
+                    " rebuilds), folder query alone %7.1f ms: %.2fx (aim <= 2x) %s\n",
+                    o.Name, o.Window.Median(), o.Cpu.Median(), o.Rebuilds, o.Alone.Median(), ratio,
+                    ratio <= 2.0 ? "met" : "NOT met");
+    }
+    std::printf("  (medians of %d alternating rounds)\n", kRounds);
+}
+
 #ifdef JOV_BENCH_CATALOGUE
 constexpr int kImages = 10000;
 
@@ -301,7 +421,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no camera JPEGs\n");
             return 1;
         }
-        StartPart(folder, home);
+        if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_START"))
+            StartPart(folder, home);
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        BusyPart(folder);
     }
 #ifdef JOV_BENCH_CATALOGUE
     if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_CATALOGUE")) {
