@@ -297,7 +297,7 @@ void BusyPart(const QString &AFolder)
         int Rebuilds = 0;
     } orders[] = {{"by title", "AcSubSortNameAsc", {}, {}, {}},
                   {"by date", "AcSubSortDatumAsc", {}, {}, {}}};
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 7;
     for (int round = 0; round < kRounds; ++round) {
         for (Order &o : orders) {
             main.Command(QString::fromLatin1(o.Command))->Execute();
