@@ -137,11 +137,12 @@ struct Host
         return true;
     }
 
+    // The image lists outlive the window: hiding it as it goes still paints the grid.
+    std::unique_ptr<TImageList> Stars = JOVCreateViewStarList();
+    std::unique_ptr<TImageList> Buttons = JOVCreateThumbButtonList();
     QWidget Window;
     TJOVThumbMatrix *Grid = nullptr;
     TJOVDLQuery *Query = nullptr;
-    std::unique_ptr<TImageList> Stars = JOVCreateViewStarList();
-    std::unique_ptr<TImageList> Buttons = JOVCreateThumbButtonList();
     int Changes = 0;
 };
 
