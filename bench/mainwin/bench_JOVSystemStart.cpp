@@ -24,6 +24,7 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLQueryParams.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
@@ -88,13 +89,18 @@ double ResidentMB()
     return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
 }
 
+// Serves events until ADone holds, sleeping while there are none, as the program's event loop
+// does (a loop that spins takes a core from the loader threads); a timer wakes the loop now and
+// then, so that the condition is looked at even when nothing arrives.
 bool Pump(const std::function<bool()> &ADone, int ATimeoutMs)
 {
+    QTimer wake;
+    wake.start(5);
     QDeadlineTimer deadline(ATimeoutMs);
     while (!ADone()) {
         if (deadline.hasExpired())
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -214,27 +220,19 @@ void StartPart(const QString &AFolder, const QString &AHome)
     std::printf("  warm median %.1f ms (target under 1000 ms)\n", warm[warm.size() / 2]);
 }
 
+double MonotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 // The main thread's CPU time, in milliseconds.
 double ThreadCpuMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-// Serves events until ADone holds, sleeping while there are none (a timer wakes the loop now and
-// then, so that the condition is looked at even when nothing arrives).
-bool Serve(const std::function<bool()> &ADone, int ATimeoutMs)
-{
-    QTimer wake;
-    wake.start(20);
-    QDeadlineTimer deadline(ATimeoutMs);
-    while (!ADone()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 struct Busy
@@ -264,7 +262,7 @@ Busy LoadFolder(TJOVDLQueryFile &AQuery, const QString &AFolder, int ACount,
     QElapsedTimer t;
     t.start();
     AQuery.DoImageListQuery(&params);
-    Serve([&] { return updated >= ACount; }, 600000);
+    Pump([&] { return updated >= ACount; }, 600000);
     // What the last hand-over left queued for the window.
     QApplication::processEvents();
     Busy busy{double(t.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu, ARebuilds() - rebuilds};
@@ -379,10 +377,60 @@ void CataloguePart()
     params.SetID(seed[QStringLiteral("Y")]);
     QElapsedTimer t;
     t.start();
+    const double markStart = MonotonicSeconds();
     main.QueryDB()->DoImageListQuery(&params);
     TJOVDLDataList *list = main.QueryDB()->DataList();
     Pump([&] { return list->Count() >= kImages - 1 && ScreenLoaded(main); }, 120000);
     const double firstScreen = double(t.nsecsElapsed()) / 1e6;
+    // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
+    if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
+        std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
+    // The catalogue query alone, without a window, in the same run: the same list request and
+    // the same first screen of thumbnails.
+    const int visible = std::min(main.ThumbMatrix()->MaxVisible() + 1, list->Count());
+    double alone = -1;
+    {
+        TJOVDLOptionen queryOptions;
+        seeded.Configure(queryOptions);
+        queryOptions.SetViewDuration(600000);
+        TJOVDLQueryDB query(&queryOptions);
+        if (query.ConnectDB() == 0) {
+            TJOVDLDataList *l = query.DataList();
+            l->SetQueryImageOnActiveChange(false);
+            bool changed = false;
+            l->OnChange = [&](TObject *) {
+                changed = true;
+                query.DoDataCacheUpdate(0, visible - 1);
+            };
+            auto loaded = [&] {
+                if (!changed)
+                    return false;
+                for (int i = 0; i < visible; ++i) {
+                    const TJOVDLDataListItem *item = l->Get(i);
+                    const TBitmap32 *thumb =
+                        item ? query.DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+                    if (!thumb || thumb->Empty())
+                        return false;
+                }
+                return true;
+            };
+            QElapsedTimer a;
+            a.start();
+            query.DoImageListQuery(&params);
+            if (Pump(loaded, 120000))
+                alone = double(a.nsecsElapsed()) / 1e6;
+            query.DisConnectDB();
+        }
+    }
+    std::printf("catalogue year of %d images, first screen of %d thumbnails, 1920 x 1080:\n"
+                "  window %7.1f ms (aim under 200 ms: %s), the catalogue query alone %7.1f ms:"
+                " %.2fx\n",
+                list->Count(), visible, firstScreen, firstScreen < 200 ? "met" : "NOT met", alone,
+                alone > 0 ? firstScreen / alone : 0.0);
+    if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
+        main.DisConnectDB();
+        return;
+    }
     const double listed = ResidentMB();
     // Paged through the whole list as the user would with Page Down.
     int pages = 0;
@@ -393,7 +441,6 @@ void CataloguePart()
     }
     const double browsed = ResidentMB();
     std::printf("catalogue of %d images (MariaDB), 1920 x 1080:\n", list->Count());
-    std::printf("  year chosen to first screen of thumbnails   %7.1f ms\n", firstScreen);
     std::printf("  resident: before window %6.1f MB, window %6.1f MB, listed %6.1f MB, after "
                 "paging %d screens to the end %6.1f MB (target under 300 MB)\n",
                 before, window, listed, pages, browsed);
