@@ -5,7 +5,9 @@
 #include "uControlTypes.h"
 #include "uMessageBox.h"
 
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -13,10 +15,24 @@ namespace {
 
 QPointer<QWidget> gMainForm;
 
+// Qt's own windows and buttons (file and folder dialogs, message box buttons, the context menu of
+// an edit) speak German like the programs: Qt's German texts from its translation folder (Debian
+// package qt6-translations-l10n). Without them they stay English; nothing else changes.
+void InstallQtGermanTexts(QCoreApplication *app)
+{
+    auto *translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    InstallQtGermanTexts(this);
     InstallUIDefaults();
     InstallMessageBox();
     TDialogs::SetWindowsAvailable(true);

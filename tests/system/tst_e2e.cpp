@@ -1,6 +1,8 @@
 // The three programs in turn on one catalogue, on MariaDB and on Firebird (embedded), each driven
 // offscreen through its real main window as a user would:
-// - JOVAdmin's window creates the catalogue from its create command, the dialog filled in;
+// - JOVAdmin's window creates the catalogue from its create command: on MariaDB with the dialog
+//   filled in; on Firebird as an ordinary user (CI runs as root: a throwaway account, see
+//   unprivileged.h) with every dialog default, a catalogue file without a server;
 // - JOVSystem's window logs in through its login dialog, shows a folder of camera photos handed
 //   over as a later start would, and then works through its menu commands and their dialogs: it
 //   imports the folder, adds an album in the catalogue tree, files the photos without an album into
@@ -9,12 +11,13 @@
 //   keyword in the information view's editors, sets a keyword filter that leaves that photo alone,
 //   exports the album's photos through the export dialog and writes a photo index of them through
 //   its save dialog;
-// - JOVTest (a program of its own, so started as one: e2e_jovtest) runs a plan against the same
-//   catalogue that stores one generated picture.
+// - JOVTest (a program of its own, so started as one: e2e_jovtest; on Firebird as the same
+//   ordinary user) runs a plan against the same catalogue that stores one generated picture.
 // Afterwards the catalogue is read by SQL of its own and must hold exactly that: the imported
 // photos plus the workbench's picture, the album with its members, the title and author as typed,
 // the rating and the keyword; the export folder holds one JPEG per photo and the index sheet is a
-// JPEG. Each main window's picture is saved as build/screens/e2e_<program>_<system>.png.
+// JPEG. Each main window's picture is saved as build/screens/e2e_<program>_<system>.png. The
+// ordinary user's runs write nothing outside that user's own folder.
 
 #include "../admin/ui/adminwin_fixture.h"
 #include "../platform/db/dbtestenv.h"
@@ -74,6 +77,7 @@
 #include "testenv.h"
 #include "uDBConnectionString.h"
 #include "uFiles.h"
+#include "unprivileged.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -183,6 +187,8 @@ protected:
     void WorkbenchRuns();
     // The catalogue and the files hold exactly what was done.
     void CatalogueHoldsIt();
+    // The ordinary user's runs wrote nothing outside the user's own folder.
+    void UserWroteOnlyItsOwnFiles();
 
     std::unique_ptr<TADOConnection> Open() const
     {
@@ -211,6 +217,9 @@ protected:
     int FTitledId = -1;
     QString FExportFolder;
     QString FIndexFile;
+    unpriv::TAccount FAccount; // Firebird: the ordinary user
+    std::unique_ptr<unpriv::THome> FHome;
+    unpriv::TSnapshot FSystemBefore;
 };
 
 void EndToEnd::AdminCreates()
@@ -279,24 +288,30 @@ void EndToEnd::AdminCreates()
         FProtocol = QStringLiteral("mysql-5");
         FCatalogue = WithDatabase(testCs, FDatabase);
     } else {
-        setting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
-        const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
-        QDir().mkpath(folder);
-        const QString name = Unique("jove2e");
-        script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [=](TForm *form) {
-            auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
-            dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
-            dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
-            dialog->SchemaEdit()->SetText(name);
-            dialog->FolderEdit()->SetText(folder);
-            // The embedded engine's own user list is not the test's to change.
-            dialog->Default().Check->SetChecked(false);
-            dialog->OKButton()->Click();
-            return dialog->ModalResult();
-        });
+        // An ordinary user makes the catalogue file with JOVAdmin's defaults (the part below,
+        // DISABLED_JOVAdminMakesTheCatalogueFile) and hands it on in its own folder.
+        QString error;
+        ASSERT_TRUE(unpriv::Account(FAccount, &error)) << error.toStdString();
+        FHome = std::make_unique<unpriv::THome>(FAccount);
+        ASSERT_TRUE(FHome->Valid());
+        FSystemBefore.Take(unpriv::TSnapshot::FirebirdSystemFolders());
         FProtocol = QStringLiteral("firebird-2");
-        FDatabase = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
+        FDatabase = FHome->Path() + QStringLiteral("katalog/jov.fdb");
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_E2E_CATALOGUE"), FDatabase);
+        const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+            FAccount, *FHome,
+            QStringLiteral("EndToEndAsAUser.DISABLED_JOVAdminMakesTheCatalogueFile"), extra,
+            240000);
+        ASSERT_TRUE(run.Finished && run.ExitCode == 0) << run.Output.toStdString();
+        ASSERT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << run.Output.toStdString();
+        ASSERT_TRUE(QFile::exists(FDatabase)) << run.Output.toStdString();
+        // The file's owner, with the password any login of a server would need.
         FCatalogue = dbtest::FirebirdConnectionString(FDatabase);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT MAX(MAJORDB) FROM JOV_VERSION")), 4);
+        return;
     }
 
     window.SetBounds(0, 0, 900, 600);
@@ -628,6 +643,22 @@ void EndToEnd::SystemWorks()
 
 void EndToEnd::WorkbenchRuns()
 {
+    if (FHome) {
+        // The ordinary user's catalogue file: the workbench runs as that user too.
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_E2E_ODBC"), FCatalogue);
+        extra.insert(QStringLiteral("JOV_E2E_DATABASE"), FDatabase);
+        extra.insert(QStringLiteral("JOV_E2E_SYSTEM"), SystemName());
+        const unpriv::TRunResult run = unpriv::RunAsAccount(FAccount, *FHome,
+                                                            QCoreApplication::applicationDirPath() +
+                                                                QStringLiteral("/e2e_jovtest"),
+                                                            {}, extra, 120000);
+        ASSERT_TRUE(run.Finished) << run.Output.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << run.Output.toStdString();
+        return;
+    }
     QProcess workbench;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JOV_E2E_ODBC"), FCatalogue);
@@ -750,6 +781,55 @@ TEST_P(EndToEnd, AdminCreatesSystemFillsWorkbenchRunsAndTheCatalogueHoldsExactly
         return;
     WorkbenchRuns();
     CatalogueHoldsIt();
+    UserWroteOnlyItsOwnFiles();
+}
+
+void EndToEnd::UserWroteOnlyItsOwnFiles()
+{
+    if (!FHome)
+        return;
+    unpriv::TSnapshot after;
+    after.Take(unpriv::TSnapshot::FirebirdSystemFolders());
+    EXPECT_EQ(FSystemBefore.Differences(after), QStringList()) << "the system's Firebird folders";
+    EXPECT_EQ(unpriv::FilesOwnedOutside(FAccount.Uid, {FHome->Path()}), QStringList())
+        << "files of " << FAccount.Name.toStdString() << " outside its own folder";
+}
+
+// The ordinary user's JOVAdmin: the settings as they come, the create dialog with its defaults (a
+// catalogue file without a server in the user's data folder); the file is then handed on at
+// JOV_E2E_CATALOGUE.
+TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    const QString target = qEnvironmentVariable("JOV_E2E_CATALOGUE");
+    ASSERT_FALSE(target.isEmpty());
+    admwin::AdminSetting setting;
+    ASSERT_TRUE(setting.Read());
+    TJOVAdminDataModul modul;
+    modul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
+    TfrmAdminMain window(&modul, setting.Optionen.get(), setting.Language.get());
+    window.Log()->SetProcessEvents(false);
+    admwin::DialogScript script;
+    ASSERT_EQ(window.Protocol(), "firebird-2");
+    script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    window.SetBounds(0, 0, 900, 600);
+    window.Show();
+    window.AcDatabaseCreate->Execute();
+    const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
+    EXPECT_EQ(top, AdminStr(102)) << window.LogPane()->Text().toStdString();
+    EXPECT_FALSE(modul.AdminConnected());
+    QApplication::processEvents();
+    testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_Firebird"));
+    const QString file =
+        IncludeTrailingPathDelimiter(setting.Optionen->AppDataFolder()) + QStringLiteral("jov.fdb");
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    ASSERT_TRUE(QFile::copy(file, target));
+    window.Hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, EndToEnd, testing::Values(System::MariaDB, System::Firebird),
