@@ -248,10 +248,10 @@ void TSnapshot::Take(const QStringList &AFolders)
             QFile file(path);
             if (S_ISREG(st.st_mode) && st.st_size < 64 * 1024 * 1024 &&
                 file.open(QIODevice::ReadOnly))
-                value += QLatin1Char(' ') +
-                         QString::fromLatin1(
-                             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
-                                 .toHex());
+                value +=
+                    QLatin1Char(' ') +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
             FFiles[path] = value;
         }
     }

@@ -68,7 +68,8 @@ struct TRunResult
 // Runs a program as the account, in AHome (as described above), with AExtra added to its
 // environment; waits at most ATimeoutMs.
 TRunResult RunAsAccount(const TAccount &AAccount, const THome &AHome, const QString &AProgram,
-                        const QStringList &AArgs, const QProcessEnvironment &AExtra, int ATimeoutMs);
+                        const QStringList &AArgs, const QProcessEnvironment &AExtra,
+                        int ATimeoutMs);
 
 // Runs the test ATestName ("Suite.DISABLED_Name") of this program as the account, in AHome, with
 // AExtra added to its environment; waits at most ATimeoutMs.

@@ -2,7 +2,8 @@
 // offscreen through its real main window as a user would:
 // - JOVAdmin's window creates the catalogue from its create command: on MariaDB with the dialog
 //   filled in; on Firebird as an ordinary user (CI runs as root: a throwaway account, see
-//   unprivileged.h) with every dialog default, a catalogue file without a server;
+//   unprivileged.h) with every dialog default, a catalogue file without a server, to which that
+//   user's JOVSystem then logs in;
 // - JOVSystem's window logs in through its login dialog, shows a folder of camera photos handed
 //   over as a later start would, and then works through its menu commands and their dialogs: it
 //   imports the folder, adds an album in the catalogue tree, files the photos without an album into
@@ -797,7 +798,7 @@ void EndToEnd::UserWroteOnlyItsOwnFiles()
 
 // The ordinary user's JOVAdmin: the settings as they come, the create dialog with its defaults (a
 // catalogue file without a server in the user's data folder); the file is then handed on at
-// JOV_E2E_CATALOGUE.
+// JOV_E2E_CATALOGUE, and the same user's JOVSystem logs in to it there.
 TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
 {
     JOV_UNPRIVILEGED_CHILD_ONLY();
@@ -830,6 +831,48 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
     ASSERT_TRUE(QFile::copy(file, target));
     window.Hide();
+
+    // The same user's JOVSystem logs in to it through its login dialog: no host, the file's path,
+    // the owner's name, no password.
+    SetProgramName(QStringLiteral("JOVSystem"));
+    testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+                                QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
+                                QStringLiteral("favorits.ini")});
+    TJOVOptionen options;
+    ASSERT_TRUE(options.ReadConfig());
+    TJOVLanguage language;
+    language.SetJOVOptionen(&options);
+    ASSERT_TRUE(language.Init());
+    QStringList errors;
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { errors << msg; });
+    options.ChangeDBODBC(QStringLiteral("firebird-2"));
+    options.JOV()->SetDBAutoConnect(false);
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        if (auto *dlg = dynamic_cast<TfrmLogin *>(r.Window)) {
+            dlg->EdtHost()->SetText(QString());
+            dlg->EdtDatabase()->SetText(target);
+            dlg->EdtUsername()->SetText(QStringLiteral("JOV"));
+            dlg->EdtPassword()->SetText(QString());
+            dlg->BtnOK()->Click();
+            return dlg->ModalResult();
+        }
+        return TDialogs::DefaultAnswer(r.Buttons);
+    });
+    {
+        TfrmMain main(&options, &language);
+        main.SetBounds(0, 0, 1000, 700);
+        main.Show();
+        main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+        EXPECT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + target);
+        main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
+        EXPECT_FALSE(main.Connected());
+    }
+    TDialogs::SetPresenter(nullptr);
+    TTrace::SetErrorWindow(nullptr);
+    SetProgramName(QString());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, EndToEnd, testing::Values(System::MariaDB, System::Firebird),
