@@ -6,7 +6,8 @@
 // nothing; a login that may not read the server's user list still gets a usable dialog. A Firebird
 // catalogue file without a server is made, opened and upgraded with the dialogs' defaults by an
 // ordinary user, and nothing outside that user's folders is written; the way through a Firebird
-// server asks for the server and its administrator. While a run goes on every command is off, and
+// server asks for the server and its administrator and, on a server of the test's own, makes the
+// file with its alias and its user. While a run goes on every command is off, and
 // no password reaches the log pane.
 
 #include "../../platform/db/dbtestenv.h"
@@ -30,6 +31,7 @@
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
+#include "firebird_server.h"
 #include "frmAdminAdmLogin.h"
 #include "uDBConnectionString.h"
 #include "uJOVAdminSchemaVersion.h"
@@ -619,6 +621,53 @@ TEST_F(AdminWindow, FirebirdThroughAServerAsksForTheServerAndItsAdministrator)
     FWindow->AcDatabaseCreate->Execute();
     EXPECT_EQ(Top(), AdminStr(104));
     EXPECT_EQ(Top(1), AdminStr(94) + QStringLiteral(" : ") + AdminStr(105));
+}
+
+// Through a Firebird server of the test's own: the file is made by the server, the alias goes
+// into the server's alias file, the default user is created on the server, and the warning about
+// the server's restart comes before the success line.
+TEST_F(AdminWindow, FirebirdThroughAServerMakesTheFileWithItsAliasAndUser)
+{
+    testsrv::TFirebirdServer server(testenv::TempFolder() + QStringLiteral("fbserver"));
+    if (!server.Running())
+        GTEST_SKIP() << server.Error().toStdString();
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    FModul.SetFirebirdServer(true);
+    const QString folder = QDir(testenv::TempFolder() + QStringLiteral("fbserver")).absolutePath();
+    const QString name = Unique("jovsrv");
+    FSecrets << server.Password() << QStringLiteral("Le'ser;pw");
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+        dialog->HostEdit()->SetText(QStringLiteral("localhost/%1").arg(server.Port()));
+        dialog->AdminEdit()->SetText(QStringLiteral("SYSDBA"));
+        dialog->PasswordEdit()->SetText(server.Password());
+        dialog->SchemaEdit()->SetText(name);
+        dialog->FolderEdit()->SetText(folder);
+        dialog->Default().User->SetText(QStringLiteral("jovleser"));
+        dialog->Default().Password->SetText(QStringLiteral("Le'ser;pw"));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
+    EXPECT_EQ(Top(1), AdminStr(95) + QStringLiteral(" : ") + AdminStr(193));
+    EXPECT_TRUE(FWindow->LogPane()->LineItalic(1)) << "a warning line is italic";
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
+    EXPECT_TRUE(QFile::exists(file));
+    QFile conf(FFirebirdRoot + QStringLiteral("databases.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(conf.readAll()).count(name + QLatin1Char('=') + file), 1)
+        << "the alias is entered once";
+    EXPECT_FALSE(FModul.AdminConnected());
+    // The default user is a user of the server now.
+    TADOConnection con;
+    con.SetLoginPrompt(false);
+    con.SetConnectionString(
+        QStringLiteral("Driver={Firebird/InterBase(r) driver};DbName=%1;Uid=jovleser;Pwd={%2};"
+                       "Role=JOV_DATA;")
+            .arg(server.DatabaseName(name + QStringLiteral(".fdb")), QStringLiteral("Le'ser;pw")));
+    con.Open();
+    EXPECT_EQ(GetSchemaVersion(con, QStringLiteral("firebird-2"), name), 4);
 }
 
 // Run by an ordinary user (CI runs as root: a throwaway account, see unprivileged.h): the part
