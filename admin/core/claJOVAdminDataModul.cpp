@@ -26,6 +26,10 @@ const QString kCreateSchema = QStringLiteral("CREATE_SCHEMA");
 const QString kCreateAlias = QStringLiteral("CREATE_ALIAS");
 const QString kDefault = QString(); // a kind in no row: the default texts 126 and 160
 
+// Log texts of a Firebird catalogue file without a server (positions in Strings).
+constexpr int kTextNoUserInFile = 221;
+constexpr int kTextNoAliasForFile = 222;
+
 // Where Debian keeps the Firebird server's configuration, one folder per version.
 const QString kDebianFirebirdConfig = QStringLiteral("/etc/firebird");
 
@@ -164,6 +168,20 @@ void TJOVAdminDataModul::LogWarning(int AIndex, const QVariantList &AArgs)
         OnLog(entry);
 }
 
+void TJOVAdminDataModul::LogMessage(int AIndex, const QVariantList &AArgs)
+{
+    TJOVAdminScriptLogEntry entry;
+    entry.TextIndex = AIndex;
+    entry.Args = AArgs;
+    for (QVariant &arg : entry.Args)
+        if (arg.typeId() == QMetaType::QString)
+            arg = Mask(arg.toString());
+    if (FLog)
+        FLog->LogMessage(AIndex, entry.Args);
+    if (OnLog)
+        OnLog(entry);
+}
+
 void TJOVAdminDataModul::RunFailed(const QString &ADetail)
 {
     LogScriptError(kDefault, {QString(), Detail(ADetail)});
@@ -265,6 +283,41 @@ bool TJOVAdminDataModul::DisConnectData()
 // ---------------------------------------------------------------------------------------------
 // Runs
 
+bool TJOVAdminDataModul::IsEmbeddedFirebird(const TZQScriptParams &AParams) const
+{
+    return ScriptDBSystem(Protocol()) == asFirebird && AParams.DB()->HostName().trimmed().isEmpty();
+}
+
+bool TJOVAdminDataModul::FirebirdServer() const
+{
+    if (FOptionen && FOptionen->IniFile())
+        return FOptionen->IniFile()->ReadString(QStringLiteral("FIREBIRD"),
+                                                QStringLiteral("SERVER"),
+                                                QStringLiteral("0")) == QLatin1String("1");
+    return FFirebirdServer;
+}
+
+void TJOVAdminDataModul::SetFirebirdServer(bool AServer)
+{
+    FFirebirdServer = AServer;
+    if (FOptionen && FOptionen->IniFile())
+        FOptionen->IniFile()->WriteString(QStringLiteral("FIREBIRD"), QStringLiteral("SERVER"),
+                                          AServer ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// A file without a server keeps no users: creating one would mean writing the engine's own user
+// list, which is no file of the user's (and the file would not use it). The step is skipped with a
+// line in the log; the rights inside the file are granted by the scripts that follow.
+bool TJOVAdminDataModul::RunUserScript(const TJOVAdminScript &AScript,
+                                       const TZQScriptParams &AParams, const QString &AUser)
+{
+    if (IsEmbeddedFirebird(AParams)) {
+        LogMessage(kTextNoUserInFile, {AUser});
+        return true;
+    }
+    return FRunner.ExecuteScript(AScript, FAdminCon);
+}
+
 void TJOVAdminDataModul::PrepareRunner()
 {
     FRunner.SetProtocol(Protocol());
@@ -349,14 +402,16 @@ bool TJOVAdminDataModul::CreateDatabase(TZQScriptParams *AParams)
                 }
                 if (go && AParams->OwnerCreate()) {
                     if (AParams->OwnerIsNewUser() &&
-                        !FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptUserOwner, FAdminCon))
+                        !RunUserScript(TJOVAdminScriptRunner::ScriptUserOwner, *AParams,
+                                       AParams->OwnerUser()))
                         result = false;
                     if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptOwner, FAdminCon))
                         result = false;
                 }
                 if (go && AParams->DefaultCreate()) {
                     if (AParams->DefaultIsNewUser() &&
-                        !FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptUserDefault, FAdminCon))
+                        !RunUserScript(TJOVAdminScriptRunner::ScriptUserDefault, *AParams,
+                                       AParams->DefaultUser()))
                         result = false;
                     if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDefault, FAdminCon))
                         result = false;
@@ -564,6 +619,12 @@ bool TJOVAdminDataModul::CreateFireBirdTableSpace(TZQScriptParams *AParams)
     if (!CreateFirebirdDatabaseFile(FRunner, *AParams))
         return false;
     const QString file = FirebirdDatabaseFile(*AParams);
+    if (IsEmbeddedFirebird(*AParams)) {
+        // Opened by its path: no alias, and no server configuration is touched.
+        LogMessage(kTextNoAliasForFile, {file});
+        return ConnectAdmin(QString(), file, AParams->DB()->AdminUser(),
+                            AParams->DB()->AdminPasswort());
+    }
     try {
         const QString root = Firebird_GetRootDir();
         if (root.isEmpty())

@@ -39,6 +39,14 @@ class TZQScriptParams;
 // file) cannot be made stops there, so a name that exists already never gets the scripts run over
 // it. While a run goes on, a second one is refused (Busy; OnBusyChange tells the window).
 //
+// Firebird without a server host: the catalogue is a file opened by the engine inside the program
+// (IsEmbeddedFirebird). Such a file has no server behind it: no alias is entered anywhere (it is
+// opened by its path), no server configuration is needed, the engine checks no password, and the
+// file keeps no user list of its own, so a run never creates a database user for it (it says so in
+// the log and still grants the user's rights inside the file). Only files in the user's own
+// folders are written. With a host, the server's configuration and alias file are used as for any
+// server installation.
+//
 // Thread contract: main thread; the log processes pending events after every line.
 class TJOVAdminDataModul : public TObject
 {
@@ -90,6 +98,14 @@ public:
     bool DisConnectOwner();
     bool DisConnectData();
 
+    // Firebird without a server host (see above).
+    bool IsEmbeddedFirebird(const TZQScriptParams &AParams) const;
+    // The way Firebird catalogues are reached, as the user chose it: through a server (true) or as
+    // a file on this computer without a server (false, the default). [FIREBIRD] SERVER of the
+    // settings; without options the value set here.
+    bool FirebirdServer() const;
+    void SetFirebirdServer(bool AServer);
+
     bool CreateDatabase(TZQScriptParams *AParams);
     bool UpdateDatabase(TZQScriptParams *AParams);
     bool DeleteDatabase(TZQScriptParams *AParams);
@@ -104,9 +120,9 @@ public:
     // file; an alias that is there with another file is refused (the server would not know which
     // one is meant). Raises on a malformed line, a refused alias or a file that cannot be written.
     bool Firebird_AddAlias(const QString &ARootDir, const QString &AAlias);
-    // Creates the database file, enters its alias and opens the administrator's connection to it;
-    // true when that connection is open. A file that cannot be created ends the step (no alias,
-    // no connection).
+    // Creates the database file, enters its alias (on a server only) and opens the administrator's
+    // connection to it; true when that connection is open. A file that cannot be created ends the
+    // step (no alias, no connection).
     bool CreateFireBirdTableSpace(TZQScriptParams *AParams);
 
     // Lists of the server (administrator's connection); nothing unless it is open.
@@ -125,6 +141,7 @@ public:
     void LogScriptMessage(const QString &ATyp, const QVariantList &AArgs);
     void LogScriptError(const QString &ATyp, const QVariantList &AArgs);
     void LogWarning(int AIndex, const QVariantList &AArgs = {});
+    void LogMessage(int AIndex, const QVariantList &AArgs = {});
 
 private:
     bool Connect(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
@@ -136,6 +153,8 @@ private:
     QString Mask(const QString &AText) const;
     void AddSecret(const QString &APasswort);
     void RunFailed(const QString &ADetail);
+    bool RunUserScript(const TJOVAdminScript &AScript, const TZQScriptParams &AParams,
+                       const QString &AUser);
 
     class TRunScope;
 
@@ -145,6 +164,7 @@ private:
     QString FODBCTemplate;
     QString FScriptRoot;
     QString FFirebirdRootDir;
+    bool FFirebirdServer = false;
     bool FBusy = false;
 
     TADOConnection FAdminCon;

@@ -133,12 +133,15 @@ void TfrmAdminCreateDatabase::SetSchemaControls(bool AEnabled)
 void TfrmAdminCreateDatabase::ConnectSuccess()
 {
     SetSchemaControls(true);
+    // A list the login may not read stays empty (names can still be typed); the reasons are shown
+    // once, and the dialog stays logged in and usable.
+    QStringList failures;
     TStringList schemas;
-    FModul->GetSchemas(&schemas);
+    failures << TryAdminRead(18, [&] { FModul->GetSchemas(&schemas); });
     FExistingSchema->SetItems(schemas.ToQStringList());
     FExistingSchema->SetItemIndex(-1);
     TStringList users;
-    FModul->GetUsers(&users);
+    failures << TryAdminRead(19, [&] { FModul->GetUsers(&users); });
     for (TAdminUserPanel *panel : {&FNewOwner, &FNewDefault, &FExistingOwner, &FExistingDefault})
         panel->User->SetItems(users.ToQStringList());
     FNewOwner.SelectUser(FParams->OwnerUser());
@@ -146,6 +149,8 @@ void TfrmAdminCreateDatabase::ConnectSuccess()
     FNewDefault.SelectUser(FParams->DefaultUser());
     FExistingDefault.SelectUser(FParams->DefaultUser());
     FOK->SetEnabled(true);
+    failures.removeAll(QString());
+    ShowAdminErrors(failures);
 }
 
 void TfrmAdminCreateDatabase::ConnectError()

@@ -15,8 +15,9 @@ QString WithTrailingDelimiter(const QString &AFolder)
 }
 
 TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const QString &AProtocol,
-                                                         const QString &AAppDataFolder)
-    : TForm(AOwner), FProtocol(AProtocol), FAppDataFolder(AAppDataFolder),
+                                                         const QString &AAppDataFolder,
+                                                         bool AServer)
+    : TForm(AOwner), FProtocol(AProtocol), FAppDataFolder(AAppDataFolder), FServer(AServer),
       FParams(std::make_unique<TZQScriptParams>())
 {
     SetFormClassName(QStringLiteral("TfrmAdminCreateDatabaseFile"));
@@ -82,9 +83,10 @@ void TfrmAdminCreateDatabaseFile::InitLanguage()
 void TfrmAdminCreateDatabaseFile::InitValues()
 {
     TZQScriptParams &p = *FParams;
-    // The file is made and opened with the database engine of this computer: no server host.
-    p.DB()->SetHostName(QString());
-    p.DB()->SetAdminUser(QString());
+    // Without a server the file is made and opened by the engine inside the program: no host, and
+    // the login name is the file's owner, the one JOVSystem logs in with.
+    p.DB()->SetHostName(FServer ? QStringLiteral("localhost") : QString());
+    p.DB()->SetAdminUser(FServer ? QString() : QStringLiteral("JOV"));
     p.DB()->SetAdminPasswort(QString());
     p.SetNewSchema(true);
     p.SetSchema(QStringLiteral("jov"));
@@ -93,7 +95,8 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     p.SetOwnerIsNewUser(true);
     p.SetOwnerUser(QStringLiteral("jov_admin"));
     p.SetOwnerPasswort(QString());
-    p.SetDefaultCreate(true);
+    // A file without a server has no users of its own to set up.
+    p.SetDefaultCreate(FServer);
     p.SetDefaultIsNewUser(true);
     QString user = QStringLiteral("jov");
     GetCurrentUserName(user);
@@ -101,7 +104,9 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     p.SetDefaultPasswort(QString());
 
     FHost->SetText(p.DB()->HostName());
-    FHost->SetEnabled(false);
+    FHost->SetEnabled(FServer);
+    if (!FServer)
+        FHost->SetTextHint(AdminStr(224));
     FAdmin->SetText(p.DB()->AdminUser());
     FPassword->SetText(p.DB()->AdminPasswort());
     FSchema->SetText(p.Schema());
@@ -116,6 +121,8 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     FDefault.Check->SetChecked(p.DefaultCreate());
     FDefault.User->SetText(p.DefaultUser());
     FDefault.Password->SetText(p.DefaultPasswort());
+    if (!FServer)
+        FDefault.SetEnabledAll(false);
 }
 
 void TfrmAdminCreateDatabaseFile::FolderClick()
@@ -129,7 +136,12 @@ void TfrmAdminCreateDatabaseFile::FolderClick()
 
 bool TfrmAdminCreateDatabaseFile::Check()
 {
-    if (FAdmin->Text().isEmpty() || FPassword->Text().isEmpty()) {
+    // A file without a server needs its owner's name only: the engine checks no password.
+    if (!FServer && FAdmin->Text().trimmed().isEmpty()) {
+        ShowAdminError(21);
+        return false;
+    }
+    if (FServer && (FAdmin->Text().isEmpty() || FPassword->Text().isEmpty())) {
         ShowAdminError(0);
         return false;
     }
@@ -169,14 +181,14 @@ void TfrmAdminCreateDatabaseFile::OKClick()
     TZQScriptParams &p = *FParams;
     p.SetSchema(FSchema->Text());
     p.SetSchemaPfad(WithTrailingDelimiter(FFolder->Text()));
-    p.DB()->SetHostName(FHost->Text());
+    p.DB()->SetHostName(FServer ? FHost->Text().trimmed() : QString());
     p.DB()->SetAdminUser(FAdmin->Text());
     p.DB()->SetAdminPasswort(FPassword->Text());
     p.SetOwnerCreate(FOwner.Check->Checked());
     p.SetOwnerIsNewUser(FOwner.User->ItemIndex() < 0);
     p.SetOwnerUser(FOwner.User->Text());
     p.SetOwnerPasswort(FOwner.Password->Text());
-    p.SetDefaultCreate(FDefault.Check->Checked());
+    p.SetDefaultCreate(FServer && FDefault.Check->Checked());
     p.SetDefaultIsNewUser(FDefault.User->ItemIndex() < 0);
     p.SetDefaultUser(FDefault.User->Text());
     p.SetDefaultPasswort(FDefault.Password->Text());

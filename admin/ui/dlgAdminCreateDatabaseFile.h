@@ -1,9 +1,16 @@
 #pragma once
 
-// The create dialog for a Firebird database file: the server login (the host stays off: the file
-// is made with the engine on this computer), the database name and its folder, and the two user
-// panels (the owner's stays off: the file's owner is the administrator). OK is on from the start;
-// it checks the input (one error window per click) and fills Params.
+// The create dialog for a Firebird database file: the login, the database name and its folder, and
+// the two user panels (the owner's stays off: the file's owner is the administrator). OK is on from
+// the start; it checks the input (one error window per click) and fills Params.
+//
+// Two ways, as the user chose the Firebird driver:
+// - a file on this computer without a server (AServer false): no host (the field stays off and
+//   says so); the login name becomes the file's owner, the name JOVSystem logs in with ("JOV" at
+//   first, as for JOVSystem's own catalogue); no password is needed, since the engine inside the
+//   program checks none; the file has no users of its own, so the default-user panel stays off;
+// - a Firebird server (AServer true): host "localhost" at first and editable, the administrator's
+//   name and password, the default user set up as a new user of the server.
 //
 // Thread contract: main thread only.
 
@@ -22,10 +29,11 @@ class TfrmAdminCreateDatabaseFile : public TForm
 {
 public:
     TfrmAdminCreateDatabaseFile(QWidget *AOwner, const QString &AProtocol,
-                                const QString &AAppDataFolder);
+                                const QString &AAppDataFolder, bool AServer = false);
     ~TfrmAdminCreateDatabaseFile() override;
 
     TZQScriptParams *Params() const { return FParams.get(); }
+    bool Server() const { return FServer; }
 
     TEdit *HostEdit() const { return FHost; }
     TEdit *AdminEdit() const { return FAdmin; }
@@ -47,6 +55,7 @@ private:
 
     QString FProtocol;
     QString FAppDataFolder;
+    bool FServer;
     std::unique_ptr<TZQScriptParams> FParams;
     TLabel *FCaptionLabel;
     TLabel *FProtocolLabel;

@@ -1,5 +1,6 @@
 #include "dlgAdminMain.h"
 
+#include "claADOConnection.h"
 #include "claActnMenus.h"
 #include "claComCtrls.h"
 #include "claImageList.h"
@@ -8,6 +9,7 @@
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataODBC.h"
 #include "claJOVShapePanel.h"
 #include "claMenus.h"
 #include "claZQScriptParams.h"
@@ -16,6 +18,9 @@
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
+#include "uDBConnectionString.h"
+#include "uFiles.h"
+#include "uJOVAdminSchemaVersion.h"
 #include "uJOVAdminUI.h"
 
 #include <QDir>
@@ -194,6 +199,23 @@ void TfrmAdminMain::InitLanguage()
     }
 }
 
+QString TfrmAdminMain::InstalledDriver(const QString &AProtocol) const
+{
+    QString pattern;
+    if (!FOptionen || !FOptionen->ODBC()->TemplateOf(AProtocol, pattern))
+        pattern = AProtocol == Protocol() ? FModul->ODBCTemplate() : QString();
+    const TDBConnectionString parsed = TDBConnectionString::Parse(pattern);
+    const QString driver = parsed.Value({"DRIVER"});
+    if (driver.isEmpty())
+        return QString();
+    if (IsFirebirdConnectionString(parsed))
+        return driver; // the client library, linked into the programs
+    for (const TODBCDriverInfo &installed : ODBCInstalledDrivers())
+        if (installed.Name.compare(driver, Qt::CaseInsensitive) == 0)
+            return installed.Description.isEmpty() ? installed.Name : installed.Description;
+    return QString();
+}
+
 QString TfrmAdminMain::Protocol() const
 {
     return FOptionen ? FOptionen->GEN()->DBProtocol() : FModul->Protocol();
@@ -220,6 +242,8 @@ void TfrmAdminMain::SelectDBMSExecute()
 {
     FLog->LogMessage(97, {QString()});
     TfrmAdminSelectDBMS dialog(this);
+    dialog.SetDriverName([this](const QString &AProtocol) { return InstalledDriver(AProtocol); });
+    dialog.SetFirebirdServer(FModul->FirebirdServer());
     dialog.SetDBMS(Protocol());
     if (dialog.ShowModal() != mrOk) {
         FLog->LogMessage(100, {});
@@ -233,6 +257,10 @@ void TfrmAdminMain::SelectDBMSExecute()
         written = FOptionen->WriteConfig() &&
                   FOptionen->WriteIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV);
     }
+    // How Firebird catalogues are reached (through a server or as a file without one) is the
+    // tool's own setting.
+    if (IsFirebirdProtocol(protocol))
+        FModul->SetFirebirdServer(dialog.FirebirdServer());
     if (written)
         FLog->LogMessage(99, {});
     else
@@ -248,20 +276,28 @@ void TfrmAdminMain::CreateExecute()
         return;
     }
     if (IsFirebirdProtocol(protocol)) {
-        const QString root = FModul->Firebird_GetRootDir();
-        if (root.isEmpty() || !QDir(root).exists()) {
-            FLog->LogError(105, {});
-            FLog->LogMessage(104, {});
-            return;
+        // Only a server has a configuration folder with an alias file; a catalogue file without a
+        // server needs none.
+        const bool server = FModul->FirebirdServer();
+        if (server) {
+            const QString root = FModul->Firebird_GetRootDir();
+            if (root.isEmpty() || !QDir(root).exists()) {
+                FLog->LogError(105, {});
+                FLog->LogMessage(104, {});
+                return;
+            }
         }
-        TfrmAdminCreateDatabaseFile dialog(this, protocol,
-                                           FOptionen ? FOptionen->AppDataFolder() : QString());
+        TfrmAdminCreateDatabaseFile dialog(
+            this, protocol, FOptionen ? FOptionen->AppDataFolder() : QString(), server);
         if (dialog.ShowModal() != mrOk) {
             FLog->LogMessage(104, {});
             return;
         }
         if (FModul->CreateDatabase(dialog.Params())) {
-            FLog->LogWarning(193, {});
+            if (FModul->IsEmbeddedFirebird(*dialog.Params()))
+                FLog->LogMessage(225, {FirebirdDatabaseFile(*dialog.Params())});
+            else
+                FLog->LogWarning(193, {});
             FLog->LogMessage(102, {});
         } else {
             FLog->LogError(103, {});
@@ -294,14 +330,18 @@ void TfrmAdminMain::UpdateExecute()
         return;
     }
     if (IsFirebirdProtocol(protocol)) {
-        const QString root = FModul->Firebird_GetRootDir();
-        if (root.isEmpty() || !QDir(root).exists()) {
-            FLog->LogError(110, {});
-            FLog->LogMessage(109, {});
-            return;
+        const bool server = FModul->FirebirdServer();
+        if (server) {
+            const QString root = FModul->Firebird_GetRootDir();
+            if (root.isEmpty() || !QDir(root).exists()) {
+                FLog->LogError(110, {});
+                FLog->LogMessage(109, {});
+                return;
+            }
         }
         {
-            TfrmAdminUpdateDatabaseFile dialog(this, FModul, protocol);
+            TfrmAdminUpdateDatabaseFile dialog(this, FModul, protocol, server,
+                                               FOptionen ? FOptionen->AppDataFolder() : QString());
             if (dialog.ShowModal() == mrOk) {
                 if (FModul->UpdateDatabase(dialog.Params()))
                     FLog->LogMessage(107, {});
@@ -370,6 +410,13 @@ void TfrmAdminMain::DatenLoginExecute()
         return;
     }
     TfrmAdminLogin dialog(this, protocol);
+    if (IsFirebirdProtocol(protocol) && !FModul->FirebirdServer() && FOptionen) {
+        // A catalogue file without a server: the file the create dialog makes by default, opened
+        // by its owner (no host, no password).
+        dialog.SetDatabase(IncludeTrailingPathDelimiter(FOptionen->AppDataFolder()) +
+                           QStringLiteral("jov.fdb"));
+        dialog.SetUsername(QStringLiteral("JOV"));
+    }
     if (dialog.ShowModal() != mrOk) {
         FLog->LogMessage(119, {});
         return;

@@ -50,6 +50,10 @@ public:
 
     // The protocol the commands work with (from the options).
     QString Protocol() const;
+    // What the database-system dialog shows for a protocol's driver: the ODBC driver its
+    // connection template names, by its description (else its name), when the ODBC driver manager
+    // lists it as installed (the Firebird client library always is); empty when it is not.
+    QString InstalledDriver(const QString &AProtocol) const;
 
 private:
     void BuildImages();

@@ -7,37 +7,32 @@
 
 #include <QPainter>
 
+#include <iterator>
+
 namespace {
 
-struct TProtocolPair
+struct TDriverEntry
 {
     int DBMS;
-    int Driver;
+    int Text; // position in Strings
     const char *Protocol;
+    bool FirebirdServer;
 };
 
-// The protocol of each pair of database system and driver, in list order.
-constexpr TProtocolPair kPairs[] = {
-    {1, 0, "firebird-2"}, {2, 0, "mysql-5"},           {2, 1, "mysql-5-2"},
-    {2, 2, "mysql-5-3"},  {3, 0, "oracle-10g"},        {3, 1, "oracle-10g_client"},
-    {3, 2, "oracle-11g"}, {3, 3, "oracle-11g_client"}, {4, 0, "jov-web-db"},
+// The driver entries of each database system with their protocols, in list order. Firebird: a
+// catalogue file without a server, or a Firebird server; both speak "firebird-2".
+constexpr TDriverEntry kEntries[] = {
+    {1, 199, "firebird-2", false},        {1, 220, "firebird-2", true},
+    {2, 200, "mysql-5", false},           {2, 201, "mysql-5-2", false},
+    {2, 202, "mysql-5-3", false},         {3, 203, "oracle-10g", false},
+    {3, 204, "oracle-10g_client", false}, {3, 205, "oracle-11g", false},
+    {3, 206, "oracle-11g_client", false}, {4, 207, "jov-web-db", false},
 };
 
-// The driver texts of each database system (positions in Strings).
-QList<int> DriverTexts(int ADBMS)
+// Systems whose drivers come from the ODBC driver manager.
+bool IsODBCSystem(int ADBMS)
 {
-    switch (ADBMS) {
-    case 1:
-        return {199};
-    case 2:
-        return {200, 201, 202};
-    case 3:
-        return {203, 204, 205, 206};
-    case 4:
-        return {207};
-    default:
-        return {};
-    }
+    return ADBMS == 2 || ADBMS == 3;
 }
 
 } // namespace
@@ -63,6 +58,7 @@ TfrmAdminSelectDBMS::TfrmAdminSelectDBMS(QWidget *AOwner) : TForm(AOwner)
     FDriver = new TComboBox(FPanel);
     FDriver->SetStyle(csDropDownList);
     FDriver->SetBounds(120, 94, 240, 21);
+    FDriver->OnSelect = [this](TObject *) { UpdateOK(); };
     FOK = new TButton(this);
     FCancel = new TButton(this);
     FOK->SetDefault(true);
@@ -84,27 +80,65 @@ TfrmAdminSelectDBMS::TfrmAdminSelectDBMS(QWidget *AOwner) : TForm(AOwner)
     PlaceButtons(FOK, FCancel, FPanel->Left() + FPanel->Width(), 140, 95, 30);
 }
 
+void TfrmAdminSelectDBMS::SetDriverName(std::function<QString(const QString &)> AFunction)
+{
+    FDriverName = std::move(AFunction);
+}
+
 void TfrmAdminSelectDBMS::FillDrivers(int ADBMS)
 {
-    QStringList drivers;
-    for (int text : DriverTexts(ADBMS))
-        drivers << AdminStr(text);
-    FDriver->SetItems(drivers);
+    FShown.clear();
+    QStringList texts;
+    for (int i = 0; i < int(std::size(kEntries)); ++i) {
+        const TDriverEntry &entry = kEntries[i];
+        if (entry.DBMS != ADBMS)
+            continue;
+        QString text = AdminStr(entry.Text);
+        if (FDriverName && IsODBCSystem(ADBMS)) {
+            // Only drivers the ODBC driver manager has, each once, by the name it has there.
+            text = FDriverName(QString::fromLatin1(entry.Protocol));
+            if (text.isEmpty() || texts.contains(text, Qt::CaseInsensitive))
+                continue;
+        }
+        FShown.push_back(i);
+        texts << text;
+    }
+    if (FShown.empty() && FDriverName && IsODBCSystem(ADBMS))
+        texts << AdminStr(226); // no driver of this system installed: nothing to choose
+    FDriver->SetItems(texts);
     FDriver->SetItemIndex(-1);
+    UpdateOK();
 }
 
 void TfrmAdminSelectDBMS::DBMSSelected()
 {
     FillDrivers(FDBMS->ItemIndex());
     FDriver->SetItemIndex(FDriver->ItemCount() > 0 ? 0 : -1);
+    UpdateOK();
+}
+
+void TfrmAdminSelectDBMS::UpdateOK()
+{
+    // A system without an installed driver cannot be chosen.
+    FOK->SetEnabled(FDBMS->ItemIndex() <= 0 || !DBMS().isEmpty());
 }
 
 QString TfrmAdminSelectDBMS::DBMS() const
 {
-    for (const TProtocolPair &pair : kPairs)
-        if (pair.DBMS == FDBMS->ItemIndex() && pair.Driver == FDriver->ItemIndex())
-            return QString::fromLatin1(pair.Protocol);
-    return QString();
+    const int driver = FDriver->ItemIndex();
+    if (driver < 0 || driver >= int(FShown.size()))
+        return QString();
+    const TDriverEntry &entry = kEntries[FShown[size_t(driver)]];
+    return entry.DBMS == FDBMS->ItemIndex() ? QString::fromLatin1(entry.Protocol) : QString();
+}
+
+bool TfrmAdminSelectDBMS::FirebirdServer() const
+{
+    const int driver = FDriver->ItemIndex();
+    if (driver < 0 || driver >= int(FShown.size()))
+        return FFirebirdServer;
+    const TDriverEntry &entry = kEntries[FShown[size_t(driver)]];
+    return entry.DBMS == 1 ? entry.FirebirdServer : FFirebirdServer;
 }
 
 void TfrmAdminSelectDBMS::SetDBMS(const QString &Value)
@@ -114,13 +148,27 @@ void TfrmAdminSelectDBMS::SetDBMS(const QString &Value)
         FillDrivers(0);
         return;
     }
-    for (const TProtocolPair &pair : kPairs)
-        if (Value == QLatin1String(pair.Protocol)) {
-            FDBMS->SetItemIndex(pair.DBMS);
-            FillDrivers(pair.DBMS);
-            FDriver->SetItemIndex(pair.Driver);
-            return;
+    for (int i = 0; i < int(std::size(kEntries)); ++i) {
+        const TDriverEntry &entry = kEntries[i];
+        if (Value != QLatin1String(entry.Protocol) ||
+            (entry.DBMS == 1 && entry.FirebirdServer != FFirebirdServer))
+            continue;
+        FDBMS->SetItemIndex(entry.DBMS);
+        FillDrivers(entry.DBMS);
+        // The entry of the protocol; when a shared driver is shown under another protocol of the
+        // same system, that one.
+        int position = -1;
+        for (int p = 0; p < int(FShown.size()) && position < 0; ++p)
+            if (FShown[size_t(p)] == i)
+                position = p;
+        if (position < 0 && FDriverName && IsODBCSystem(entry.DBMS)) {
+            const QString text = FDriverName(Value);
+            position = text.isEmpty() ? -1 : FDriver->IndexOf(text);
         }
+        FDriver->SetItemIndex(position);
+        UpdateOK();
+        return;
+    }
 }
 
 // ================================================================ TfrmAdminLogin

@@ -6,6 +6,13 @@
 // both programs store. DBMS reads the protocol of the chosen pair (empty for any other pair) and
 // selects the pair of a protocol. OK answers mrOk; Cancel clears both lists' choice and answers
 // mrCancel.
+// Firebird has two entries, both "firebird-2": a catalogue file on this computer without a server,
+// and a Firebird server; FirebirdServer tells which one is chosen (and, set before DBMS, which one
+// a "firebird-2" selects). With DriverName set, the MySQL and Oracle entries are the drivers the
+// ODBC driver manager has installed: the function gives the installed driver's text for a
+// protocol, empty when its driver is not installed; such protocols are not offered, a driver that
+// several protocols share is offered once, and a system without any reads "no driver installed"
+// with OK off.
 //
 // TfrmAdminLogin: host, database, user name and password of the data login (on Oracle protocols
 // the database row is hidden: the host field takes the net service name). OK takes the fields
@@ -14,6 +21,9 @@
 // Thread contract: main thread only.
 
 #include "claForm.h"
+
+#include <functional>
+#include <vector>
 
 class TButton;
 class TComboBox;
@@ -28,6 +38,9 @@ public:
 
     QString DBMS() const;
     void SetDBMS(const QString &Value);
+    bool FirebirdServer() const;
+    void SetFirebirdServer(bool Value) { FFirebirdServer = Value; }
+    void SetDriverName(std::function<QString(const QString &AProtocol)> AFunction);
 
     TComboBox *DBMSCombo() const { return FDBMS; }
     TComboBox *DriverCombo() const { return FDriver; }
@@ -38,6 +51,11 @@ public:
 
 private:
     void FillDrivers(int ADBMS);
+    void UpdateOK();
+
+    std::function<QString(const QString &)> FDriverName;
+    bool FFirebirdServer = false;
+    std::vector<int> FShown; // the entries the driver list shows, by position in the table
 
     TJOVShapePanel *FPanel;
     TLabel *FDescription;

@@ -8,6 +8,7 @@
 #include "claStringList.h"
 #include "claZQScriptParams.h"
 #include "frmAdminAdmLogin.h"
+#include "uFiles.h"
 
 namespace {
 
@@ -115,16 +116,21 @@ void TfrmAdminUpdateDatabase::SetSchemaControls(bool AEnabled)
 
 void TfrmAdminUpdateDatabase::ConnectSuccess()
 {
+    // A list the login may not read stays empty; the reasons are shown once, and the dialog stays
+    // logged in and usable.
+    QStringList failures;
     TStringList schemas;
-    FModul->GetSchemas(&schemas);
+    failures << TryAdminRead(18, [&] { FModul->GetSchemas(&schemas); });
     FSchema->SetItems(schemas.ToQStringList());
     FSchema->SetItemIndex(-1);
     TStringList users;
-    FModul->GetUsers(&users);
+    failures << TryAdminRead(19, [&] { FModul->GetUsers(&users); });
     FOwner.User->SetItems(users.ToQStringList());
     FOwner.SelectUser(FParams->OwnerUser());
     SetSchemaControls(true);
     FOK->SetEnabled(true);
+    failures.removeAll(QString());
+    ShowAdminErrors(failures);
 }
 
 void TfrmAdminUpdateDatabase::ConnectError()
@@ -136,8 +142,11 @@ void TfrmAdminUpdateDatabase::ConnectError()
 void TfrmAdminUpdateDatabase::SchemaSelected()
 {
     FParams->SetSchema(FSchema->Text());
-    FVersion = FModul->GetSchemaVersion(FParams->Schema());
+    FVersion = -1;
+    const QString failure =
+        TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
     FCurrentVersion->SetCaption(VersionText(FVersion, 73, 72));
+    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
 }
 
 bool TfrmAdminUpdateDatabase::Check()
@@ -187,9 +196,10 @@ void TfrmAdminUpdateDatabase::OKClick()
 
 TfrmAdminUpdateDatabaseFile::TfrmAdminUpdateDatabaseFile(QWidget *AOwner,
                                                          TJOVAdminDataModul *AModul,
-                                                         const QString &AProtocol)
-    : TForm(AOwner), FModul(AModul), FProtocol(AProtocol),
-      FParams(std::make_unique<TZQScriptParams>())
+                                                         const QString &AProtocol, bool AServer,
+                                                         const QString &AFileFolder)
+    : TForm(AOwner), FModul(AModul), FProtocol(AProtocol), FServer(AServer),
+      FFileFolder(AFileFolder), FParams(std::make_unique<TZQScriptParams>())
 {
     SetFormClassName(QStringLiteral("TfrmAdminUpdateDatabaseFile"));
     SetBorderStyle(bsDialog);
@@ -238,7 +248,7 @@ void TfrmAdminUpdateDatabaseFile::InitLanguage()
     FHostLabel->SetCaption(AdminStr(38));
     FAdminLabel->SetCaption(AdminStr(32));
     FPasswordLabel->SetCaption(AdminStr(33));
-    FAliasLabel->SetCaption(AdminStr(81));
+    FAliasLabel->SetCaption(AdminStr(FServer ? 81 : 223));
     FToggle->SetCaption(AdminStr(34));
     FToggle->SetHint(AdminStr(36));
     SetRightCaption(FNewestVersion, 570, AdminStrF(74, {kJOVNewestSchemaVersion}));
@@ -249,14 +259,18 @@ void TfrmAdminUpdateDatabaseFile::InitLanguage()
 void TfrmAdminUpdateDatabaseFile::InitValues()
 {
     TZQScriptParams &p = *FParams;
-    // The engine of this computer opens the database: no server host unless the user names one.
-    p.DB()->SetHostName(QString());
-    p.DB()->SetAdminUser(QString());
+    // Without a server the engine inside the program opens the file by its path, as its owner.
+    p.DB()->SetHostName(FServer ? QStringLiteral("localhost") : QString());
+    p.DB()->SetAdminUser(FServer ? QString() : QStringLiteral("JOV"));
     p.DB()->SetAdminPasswort(QString());
     p.SetNewSchema(false);
-    p.SetSchema(QStringLiteral("jov"));
+    p.SetSchema(FServer || FFileFolder.isEmpty()
+                    ? QStringLiteral("jov")
+                    : IncludeTrailingPathDelimiter(FFileFolder) + QStringLiteral("jov.fdb"));
     FHost->SetText(p.DB()->HostName());
-    FHost->SetEnabled(false);
+    FHost->SetEnabled(FServer);
+    if (!FServer)
+        FHost->SetTextHint(AdminStr(224));
     FAdmin->SetText(p.DB()->AdminUser());
     FPassword->SetText(p.DB()->AdminPasswort());
     FAlias->SetText(p.Schema());
@@ -277,7 +291,7 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
     FToggle->SetEnabled(false);
     TZQScriptParams &p = *FParams;
     if (!FModul->AdminConnected()) {
-        p.DB()->SetHostName(FHost->Text());
+        p.DB()->SetHostName(FServer ? FHost->Text().trimmed() : QString());
         p.DB()->SetAdminUser(FAdmin->Text());
         p.DB()->SetAdminPasswort(FPassword->Text());
         p.SetSchema(FAlias->Text());
@@ -289,15 +303,18 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
         FHost->SetEnabled(false);
         FAdmin->SetEnabled(false);
         FPassword->SetEnabled(false);
-        FVersion = FModul->GetSchemaVersion(p.Schema());
+        FVersion = -1;
+        const QString failure =
+            TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
         FCurrentVersion->SetCaption(VersionText(FVersion, 73, 72));
         FOK->SetEnabled(true);
+        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
     } else {
         if (!FModul->DisConnectAdmin())
             return;
         FToggle->SetCaption(AdminStr(34));
         FToggle->SetHint(AdminStr(36));
-        FHost->SetEnabled(true);
+        FHost->SetEnabled(FServer);
         FAdmin->SetEnabled(true);
         FPassword->SetEnabled(true);
         FOK->SetEnabled(false);
@@ -365,9 +382,10 @@ TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataM
     FLogin->OnConnectSuccess = [this](TObject *) {
         SetSchemaControls(true);
         TStringList schemas;
-        FModul->GetSchemas(&schemas);
+        const QString failure = TryAdminRead(18, [&] { FModul->GetSchemas(&schemas); });
         FSchema->SetItems(schemas.ToQStringList());
         FSchema->SetItemIndex(-1);
+        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
     };
     FLogin->OnConnectError = [this](TObject *) {
         SetSchemaControls(false);
@@ -408,9 +426,12 @@ void TfrmAdminDeleteDatabase::SetSchemaControls(bool AEnabled)
 void TfrmAdminDeleteDatabase::SchemaSelected()
 {
     FParams->SetSchema(FSchema->Text());
-    FVersion = FModul->GetSchemaVersion(FParams->Schema());
+    FVersion = -1;
+    const QString failure =
+        TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
     FVersionLabel->SetCaption(VersionText(FVersion, 218, 219));
     FOK->SetEnabled(FVersion != -1);
+    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
 }
 
 void TfrmAdminDeleteDatabase::OKClick()

@@ -5,8 +5,11 @@
 // TfrmAdminUpdateDatabase (server systems): the administrator login frame, the schema (a list of
 // the server's schemas) with its current and the newest version, and the owner panel. OK goes on
 // only for a catalogue below the newest version (errors 10 to 14 otherwise).
-// TfrmAdminUpdateDatabaseFile (Firebird): the server login and the alias of the database; the
-// toggle connects to that alias and reads its version.
+// TfrmAdminUpdateDatabaseFile (Firebird): the login and the database; the toggle connects to it
+// and reads its version. Through a server (AServer): host "localhost" at first, the administrator's
+// name and password, and the database by its alias ("jov"). Without a server: no host, the file's
+// owner "JOV" (no password needed: the engine inside the program checks none) and the database by
+// its path, at first the file the create dialog makes by default (AFileFolder + "jov.fdb").
 // TfrmAdminDeleteDatabase: the login frame and the schema; only a catalogue of the newest version
 // may be deleted, after a confirmation.
 // All three answer mrOk after a successful OK and mrAbort after Cancel; Params carries the run.
@@ -76,7 +79,8 @@ class TfrmAdminUpdateDatabaseFile : public TForm
 {
 public:
     TfrmAdminUpdateDatabaseFile(QWidget *AOwner, TJOVAdminDataModul *AModul,
-                                const QString &AProtocol);
+                                const QString &AProtocol, bool AServer = false,
+                                const QString &AFileFolder = QString());
     ~TfrmAdminUpdateDatabaseFile() override;
 
     TZQScriptParams *Params() const { return FParams.get(); }
@@ -100,6 +104,8 @@ private:
 
     TJOVAdminDataModul *FModul; // not owned
     QString FProtocol;
+    bool FServer;
+    QString FFileFolder;
     std::unique_ptr<TZQScriptParams> FParams;
     int FVersion = -1;
     TLabel *FCaptionLabel;

@@ -1,6 +1,7 @@
 #include "uJOVAdminUI.h"
 
 #include "claButtons.h"
+#include "claException.h"
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
@@ -44,6 +45,23 @@ QString AdminErr(int Index, const QVariantList &Args)
 void ShowAdminError(int Index, const QVariantList &Args)
 {
     GlobalTrace()->OnError(AdminErr(Index, Args), AdminStr(5), AdminStr(6), AdminStr(1));
+}
+
+void ShowAdminErrors(const QStringList &Texts)
+{
+    if (!Texts.isEmpty())
+        GlobalTrace()->OnError(Texts.join(QStringLiteral("\n\n")), AdminStr(5), AdminStr(6),
+                               AdminStr(1));
+}
+
+QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)
+{
+    try {
+        ARead();
+    } catch (const std::exception &e) {
+        return AdminErr(AErrorIndex, {QStringLiteral("\n\n") + ExceptionMessage(e)});
+    }
+    return QString();
 }
 
 bool IsMySQLProtocol(const QString &AProtocol)

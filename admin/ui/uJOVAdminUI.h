@@ -8,7 +8,10 @@
 #include "claDialogs.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 class QWidget;
 class TCheckBox;
@@ -27,6 +30,15 @@ QString AdminStrF(int Index, const QVariantList &Args);
 QString AdminErr(int Index, const QVariantList &Args = {});
 // The error window with Errors text Index: caption text 5, lead-in text 6, button text 1.
 void ShowAdminError(int Index, const QVariantList &Args = {});
+// The error window with texts of its own (one window for all of them, each on lines of its own).
+void ShowAdminErrors(const QStringList &Texts);
+
+// Runs one read of what a dialog offers after the administrator's login (a list of schemas or
+// users, a version). A database error does not leave the read: the result is the Errors text
+// AErrorIndex with the reason on lines of its own beneath it, for the caller to show (once, with
+// any other failed read); empty when the read succeeded. The caller goes on with what it has, so
+// its controls stay usable: a list that could not be read stays empty and names can be typed.
+QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead);
 
 bool IsMySQLProtocol(const QString &AProtocol);
 bool IsOracleProtocol(const QString &AProtocol);

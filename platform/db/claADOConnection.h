@@ -106,3 +106,15 @@ private:
     std::unique_ptr<TDBDriverConnection> FDriver;
     std::vector<TADOQuery *> FQueries; // not owned
 };
+
+// One driver of the ODBC driver manager's list (its odbcinst.ini): the name a connection string's
+// DRIVER gives, and the driver's description (empty when it has none).
+struct TODBCDriverInfo
+{
+    QString Name;
+    QString Description;
+};
+
+// The drivers the ODBC driver manager lists as installed, in its order, with the same preparation
+// of the manager as a connect (see above). Empty when the manager lists none.
+std::vector<TODBCDriverInfo> ODBCInstalledDrivers();

@@ -5,8 +5,10 @@
 #include "uDBConnectionString.h"
 #include "uDBDriver.h"
 #include "uFBDatabase.h"
+#include "uFiles.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <ibase.h>
 
@@ -22,6 +24,28 @@
 #include <thread>
 
 namespace {
+
+// The embedded engine keeps its lock files in one folder that every process opening the same
+// database file must share. Its default, /tmp/firebird, belongs to whoever made it first (on most
+// machines the server package's account, mode 0770), so an ordinary user could open no database
+// file at all, and the locks of all users would lie in one shared folder. Unless the environment
+// names a folder, the locks go into the user's private temporary folder, which all programs of
+// this user share. Runs once, before the first call into the client library.
+void PrepareClientEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            return;
+        const QString temp = GetPrivateTempFolder();
+        if (temp.isEmpty())
+            return;
+        const QString lock = temp + QStringLiteral("firebird");
+        if (!ForceDirectories(lock))
+            return;
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+    });
+}
 
 // Database parameter block / transaction parameter block builder.
 class TParamBlock
@@ -303,6 +327,7 @@ public:
         dpb.AddInt(isc_dpb_connect_timeout, kDBConnectTimeoutSecs);
         dpb.Add(isc_dpb_utf8_filename);
         dpb.Add(0);
+        PrepareClientEnvironment();
         ISC_STATUS_ARRAY status;
         const QByteArray name = database.toUtf8();
         TKeepSignalDispositions keepSignals;
@@ -1081,6 +1106,7 @@ void FBCreateDatabase(const TFBCreateDatabaseParams &params)
         dpb.AddInt(isc_dpb_force_write, 0);
     dpb.Add(isc_dpb_utf8_filename);
     dpb.Add(0);
+    PrepareClientEnvironment();
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     const QByteArray name = params.DatabaseName.toUtf8();

@@ -1,5 +1,6 @@
 // The ODBC driver of the layer: unixODBC's wide-character API (SQLWCHAR is UTF-16 there).
 
+#include "claADOConnection.h"
 #include "claADOException.h"
 #include "uDBConnectionString.h"
 #include "uDBDriver.h"
@@ -1154,6 +1155,43 @@ qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values,
 std::unique_ptr<TDBDriverConnection> NewODBCConnection(const QString &connectionString)
 {
     return std::make_unique<TODBCConnection>(connectionString);
+}
+
+std::vector<TODBCDriverInfo> ODBCInstalledDrivers()
+{
+    PrepareDriverManager();
+    std::vector<TODBCDriverInfo> drivers;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return drivers;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    SQLWCHAR name[512];
+    SQLWCHAR attrs[2048];
+    SQLSMALLINT nameLen = 0, attrLen = 0;
+    while (SQL_SUCCEEDED(SQLDriversW(env, direction, name, 512, &nameLen, attrs, 2048, &attrLen))) {
+        direction = SQL_FETCH_NEXT;
+        TODBCDriverInfo info;
+        info.Name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name),
+                                       qBound<int>(0, nameLen, 511));
+        // The attributes: "key=value" pairs, each ended by a NUL, the list by a second one.
+        const auto *a = reinterpret_cast<const char16_t *>(attrs);
+        const int total = qBound<int>(0, attrLen, 2047);
+        for (int start = 0; start < total;) {
+            int end = start;
+            while (end < total && a[end] != 0)
+                ++end;
+            if (end == start)
+                break;
+            const QString pair = QString::fromUtf16(a + start, end - start);
+            if (pair.startsWith(QLatin1String("Description="), Qt::CaseInsensitive))
+                info.Description = pair.mid(12).trimmed();
+            start = end + 1;
+        }
+        drivers.push_back(info);
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return drivers;
 }
 
 std::optional<TDSNEntry> FindODBCDataSource(const QString &dsn)

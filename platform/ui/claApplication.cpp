@@ -6,10 +6,12 @@
 #include "uMessageBox.h"
 
 #include <QCloseEvent>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -65,10 +67,24 @@ void CloseBySignal()
     });
 }
 
+// Qt's own windows and buttons (file and folder dialogs, message box buttons, the context menu of
+// an edit) speak German like the programs: Qt's German texts from its translation folder (Debian
+// package qt6-translations-l10n). Without them they stay English; nothing else changes.
+void InstallQtGermanTexts(QCoreApplication *app)
+{
+    auto *translator = new QTranslator(app);
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    InstallQtGermanTexts(this);
     InstallUIDefaults();
     InstallMessageBox();
     TDialogs::SetWindowsAvailable(true);

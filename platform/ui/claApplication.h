@@ -22,7 +22,8 @@ class QWidget;
 //
 // While the object lives, the dialog seam shows real windows and the real message box. At start it
 // applies the fixed look of the programs (InstallUIDefaults: Fusion style, DejaVu Sans 8 pt, the
-// palette of the system colour table).
+// palette of the system colour table) and loads Qt's German texts, so that Qt's own dialogs (file
+// and folder dialogs, standard buttons) speak German in all three programs.
 //
 // Thread contract: main thread only (as QApplication). notify runs on whichever thread delivers an
 // event; OnException is then called on that thread.

@@ -6,6 +6,7 @@
 #include "claJOVTestProjectRunViewItem.h"
 #include "claStdCtrls.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -29,6 +30,7 @@ TJOVTestProjectRunView::TJOVTestProjectRunView(QWidget *aParent)
     FContent->setAutoFillBackground(true);
     FScroll->setWidget(FContent);
     FScroll->setWidgetResizable(false);
+    FScroll->viewport()->installEventFilter(this);
     SetBounds(0, 0, 400, 300);
 }
 
@@ -65,6 +67,13 @@ void TJOVTestProjectRunView::Add(TJOVTestProjectRunViewItem *aItem)
     FItems.push_back(aItem);
     aItem->show();
     Restack();
+}
+
+bool TJOVTestProjectRunView::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched == FScroll->viewport() && aEvent->type() == QEvent::Resize)
+        Restack();
+    return TCustomPanel::eventFilter(aWatched, aEvent);
 }
 
 void TJOVTestProjectRunView::Restack()

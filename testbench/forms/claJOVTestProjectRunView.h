@@ -38,6 +38,9 @@ public:
 
 protected:
     void Resize() override;
+    // The rows follow the width the scroll area's viewport really has, also when it gets it only
+    // once the window is shown.
+    bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
     QString TaskCaption(TJOVTestProjectTasksItemTyp aTyp) const;

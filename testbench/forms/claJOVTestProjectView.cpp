@@ -9,6 +9,7 @@
 #include "claStdCtrls.h"
 #include "dlgJOVTestProjectViewTaskAddPopup.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -205,6 +206,7 @@ TJOVTestProjectViewTasks::TJOVTestProjectViewTasks(QWidget *aParent)
     FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FContent = new QWidget();
     FScroll->setWidget(FContent);
+    FScroll->viewport()->installEventFilter(this);
     FPopup = std::make_unique<TfrmJOVTestProjectViewTaskAddPopup>(this);
     FPopup->OnAddTask = [this](TObject *, const QString &c, const QString &t) { AddTask(c, t); };
     FAddButton->OnClick = [this](TObject *) {
@@ -277,6 +279,13 @@ void TJOVTestProjectViewTasks::AddTask(const QString &aCategory, const QString &
     Restack();
     if (OnChanged)
         OnChanged(this);
+}
+
+bool TJOVTestProjectViewTasks::eventFilter(QObject *aWatched, QEvent *aEvent)
+{
+    if (aWatched == FScroll->viewport() && aEvent->type() == QEvent::Resize)
+        Restack();
+    return TJOVShapePanel::eventFilter(aWatched, aEvent);
 }
 
 void TJOVTestProjectViewTasks::Restack()

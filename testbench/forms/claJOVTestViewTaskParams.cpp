@@ -6,7 +6,66 @@
 #include "claStdCtrls.h"
 #include "uJOVTestGlobal.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
 namespace {
+
+// The drop-down list of the connection-string templates: each entry on two lines, what it is for
+// in bold and the whole template beneath it (never shortened), the list as wide as the longest
+// template needs. The entry's text, which goes into the edit, is the template itself.
+constexpr int kTitleRole = Qt::UserRole + 1;
+
+class TTemplateDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString title = index.data(kTitleRole).toString();
+        const QString text = index.data(Qt::DisplayRole).toString();
+        opt.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect r = option.rect.adjusted(4, 2, -4, -2);
+        const int line = option.fontMetrics.height();
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->drawText(QRect(r.left(), r.top(), r.width(), line),
+                          Qt::AlignLeft | Qt::AlignVCenter, title);
+        painter->setFont(option.font);
+        painter->drawText(QRect(r.left(), r.top() + line, r.width(), line),
+                          Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QFont bold = option.font;
+        bold.setBold(true);
+        const int width =
+            std::max(QFontMetrics(bold).horizontalAdvance(index.data(kTitleRole).toString()),
+                     option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()));
+        return QSize(width + 12, 2 * option.fontMetrics.height() + 6);
+    }
+};
+
 // The labels are wider than the classic 120 pixels: DejaVu Sans needs about 140 for the longest
 // ("In DB gespeichertes Foto").
 constexpr int kLabelLeft = 6;
@@ -132,19 +191,45 @@ TJOVTestViewTaskParamsDBConnect::TJOVTestViewTaskParamsDBConnect(QWidget *aParen
 {
     AddSeparator(32);
     ODBC = AddCombo(QStringLiteral("ODBC-Connectionstring"), 42, 38, false);
+    ODBC->Editor()->setItemDelegate(new TTemplateDelegate(ODBC->Editor()));
     AddSeparator(64);
     Host = AddEdit(QStringLiteral("Hostname"), 74, 70);
     Database = AddEdit(QStringLiteral("Database"), 100, 96);
     User = AddEdit(QStringLiteral("Username"), 126, 122);
     Password = AddEdit(QStringLiteral("Passwort"), 152, 148);
+    // Masked as in every login dialog of the programs.
+    Password->SetPasswordChar(QLatin1Char('*'));
     AddSeparator(174);
     Expected = AddCombo(QStringLiteral("Erwartetes Ergebnis"), 182, 180, true);
+}
+
+QStringList TJOVTestViewTaskParamsDBConnect::TemplateTitles()
+{
+    return {QStringLiteral("MySQL / MariaDB (ODBC)"),
+            QStringLiteral("Oracle 10g, Server (ODBC)"),
+            QStringLiteral("Oracle 10g, Client (ODBC)"),
+            QStringLiteral("Oracle 11g, Server (ODBC)"),
+            QStringLiteral("Oracle 11g, Client (ODBC)"),
+            QStringLiteral("Firebird: Server, oder ohne Hostname die Katalogdatei ohne Server")};
 }
 
 void TJOVTestViewTaskParamsDBConnect::Init(TJOVTestProjectTasksItem *)
 {
     Expected->SetItems({QStringLiteral("True"), QStringLiteral("False")});
     ODBC->SetItems(Templates());
+    QComboBox *combo = ODBC->Editor();
+    const QStringList titles = TemplateTitles();
+    int width = combo->width();
+    for (int i = 0; i < combo->count(); ++i) {
+        combo->setItemData(i, titles.value(i), kTitleRole);
+        combo->setItemData(i, combo->itemText(i), Qt::ToolTipRole);
+        QStyleOptionViewItem option;
+        option.initFrom(combo->view());
+        width = std::max(
+            width, combo->itemDelegate()->sizeHint(option, combo->model()->index(i, 0)).width());
+    }
+    combo->view()->setTextElideMode(Qt::ElideNone);
+    combo->view()->setMinimumWidth(width + combo->view()->verticalScrollBar()->sizeHint().width());
 }
 
 int TJOVTestViewTaskParamsDBConnect::SaveParams(TJOVTestProjectTasksItem *aItem)

@@ -58,8 +58,10 @@ public:
     void Init(TJOVTestProjectTasksItem *aItem) override;
     int SaveParams(TJOVTestProjectTasksItem *aItem) override;
     void LoadParams(TJOVTestProjectTasksItem *aItem) override;
-    // The connection-string templates offered, in order.
+    // The connection-string templates offered, in order, and what each is for (shown above it in
+    // the drop-down list).
     static QStringList Templates();
+    static QStringList TemplateTitles();
 
     TComboBox *ODBC, *Expected;
     TEdit *Host, *Database, *User, *Password;

@@ -1,6 +1,9 @@
 // The three programs in turn on one catalogue, on MariaDB and on Firebird (embedded), each driven
 // offscreen through its real main window as a user would:
-// - JOVAdmin's window creates the catalogue from its create command, the dialog filled in;
+// - JOVAdmin's window creates the catalogue from its create command: on MariaDB with the dialog
+//   filled in; on Firebird as an ordinary user (CI runs as root: a throwaway account, see
+//   unprivileged.h) with every dialog default, a catalogue file without a server, to which that
+//   user's JOVSystem then logs in;
 // - JOVSystem's window logs in through its login dialog, shows a folder of camera photos handed
 //   over as a later start would, and then works through its menu commands and their dialogs: it
 //   imports the folder, adds an album in the catalogue tree, files the photos without an album into
@@ -9,12 +12,13 @@
 //   keyword in the information view's editors, sets a keyword filter that leaves that photo alone,
 //   exports the album's photos through the export dialog and writes a photo index of them through
 //   its save dialog;
-// - JOVTest (a program of its own, so started as one: e2e_jovtest) runs a plan against the same
-//   catalogue that stores one generated picture.
+// - JOVTest (a program of its own, so started as one: e2e_jovtest; on Firebird as the same
+//   ordinary user) runs a plan against the same catalogue that stores one generated picture.
 // Afterwards the catalogue is read by SQL of its own and must hold exactly that: the imported
 // photos plus the workbench's picture, the album with its members, the title and author as typed,
 // the rating and the keyword; the export folder holds one JPEG per photo and the index sheet is a
-// JPEG. Each main window's picture is saved as build/screens/e2e_<program>_<system>.png.
+// JPEG. Each main window's picture is saved as build/screens/e2e_<program>_<system>.png. The
+// ordinary user's runs write nothing outside that user's own folder.
 
 #include "../admin/ui/adminwin_fixture.h"
 #include "../platform/db/dbtestenv.h"
@@ -74,6 +78,7 @@
 #include "testenv.h"
 #include "uDBConnectionString.h"
 #include "uFiles.h"
+#include "unprivileged.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -183,6 +188,8 @@ protected:
     void WorkbenchRuns();
     // The catalogue and the files hold exactly what was done.
     void CatalogueHoldsIt();
+    // The ordinary user's runs wrote nothing outside the user's own folder.
+    void UserWroteOnlyItsOwnFiles();
 
     std::unique_ptr<TADOConnection> Open() const
     {
@@ -211,6 +218,9 @@ protected:
     int FTitledId = -1;
     QString FExportFolder;
     QString FIndexFile;
+    unpriv::TAccount FAccount; // Firebird: the ordinary user
+    std::unique_ptr<unpriv::THome> FHome;
+    unpriv::TSnapshot FSystemBefore;
 };
 
 void EndToEnd::AdminCreates()
@@ -279,24 +289,30 @@ void EndToEnd::AdminCreates()
         FProtocol = QStringLiteral("mysql-5");
         FCatalogue = WithDatabase(testCs, FDatabase);
     } else {
-        setting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
-        const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
-        QDir().mkpath(folder);
-        const QString name = Unique("jove2e");
-        script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [=](TForm *form) {
-            auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
-            dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
-            dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
-            dialog->SchemaEdit()->SetText(name);
-            dialog->FolderEdit()->SetText(folder);
-            // The embedded engine's own user list is not the test's to change.
-            dialog->Default().Check->SetChecked(false);
-            dialog->OKButton()->Click();
-            return dialog->ModalResult();
-        });
+        // An ordinary user makes the catalogue file with JOVAdmin's defaults (the part below,
+        // DISABLED_JOVAdminMakesTheCatalogueFile) and hands it on in its own folder.
+        QString error;
+        ASSERT_TRUE(unpriv::Account(FAccount, &error)) << error.toStdString();
+        FHome = std::make_unique<unpriv::THome>(FAccount);
+        ASSERT_TRUE(FHome->Valid());
+        FSystemBefore.Take(unpriv::TSnapshot::FirebirdSystemFolders());
         FProtocol = QStringLiteral("firebird-2");
-        FDatabase = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
+        FDatabase = FHome->Path() + QStringLiteral("katalog/jov.fdb");
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_E2E_CATALOGUE"), FDatabase);
+        const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+            FAccount, *FHome,
+            QStringLiteral("EndToEndAsAUser.DISABLED_JOVAdminMakesTheCatalogueFile"), extra,
+            240000);
+        ASSERT_TRUE(run.Finished && run.ExitCode == 0) << run.Output.toStdString();
+        ASSERT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << run.Output.toStdString();
+        ASSERT_TRUE(QFile::exists(FDatabase)) << run.Output.toStdString();
+        // The file's owner, with the password any login of a server would need.
         FCatalogue = dbtest::FirebirdConnectionString(FDatabase);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE")), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT MAX(MAJORDB) FROM JOV_VERSION")), 4);
+        return;
     }
 
     window.SetBounds(0, 0, 900, 600);
@@ -628,6 +644,22 @@ void EndToEnd::SystemWorks()
 
 void EndToEnd::WorkbenchRuns()
 {
+    if (FHome) {
+        // The ordinary user's catalogue file: the workbench runs as that user too.
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_E2E_ODBC"), FCatalogue);
+        extra.insert(QStringLiteral("JOV_E2E_DATABASE"), FDatabase);
+        extra.insert(QStringLiteral("JOV_E2E_SYSTEM"), SystemName());
+        const unpriv::TRunResult run = unpriv::RunAsAccount(FAccount, *FHome,
+                                                            QCoreApplication::applicationDirPath() +
+                                                                QStringLiteral("/e2e_jovtest"),
+                                                            {}, extra, 120000);
+        ASSERT_TRUE(run.Finished) << run.Output.toStdString();
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << run.Output.toStdString();
+        return;
+    }
     QProcess workbench;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("JOV_E2E_ODBC"), FCatalogue);
@@ -750,6 +782,97 @@ TEST_P(EndToEnd, AdminCreatesSystemFillsWorkbenchRunsAndTheCatalogueHoldsExactly
         return;
     WorkbenchRuns();
     CatalogueHoldsIt();
+    UserWroteOnlyItsOwnFiles();
+}
+
+void EndToEnd::UserWroteOnlyItsOwnFiles()
+{
+    if (!FHome)
+        return;
+    unpriv::TSnapshot after;
+    after.Take(unpriv::TSnapshot::FirebirdSystemFolders());
+    EXPECT_EQ(FSystemBefore.Differences(after), QStringList()) << "the system's Firebird folders";
+    EXPECT_EQ(unpriv::FilesOwnedOutside(FAccount.Uid, {FHome->Path()}), QStringList())
+        << "files of " << FAccount.Name.toStdString() << " outside its own folder";
+}
+
+// The ordinary user's JOVAdmin: the settings as they come, the create dialog with its defaults (a
+// catalogue file without a server in the user's data folder); the file is then handed on at
+// JOV_E2E_CATALOGUE, and the same user's JOVSystem logs in to it there.
+TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    const QString target = qEnvironmentVariable("JOV_E2E_CATALOGUE");
+    ASSERT_FALSE(target.isEmpty());
+    admwin::AdminSetting setting;
+    ASSERT_TRUE(setting.Read());
+    TJOVAdminDataModul modul;
+    modul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
+    TfrmAdminMain window(&modul, setting.Optionen.get(), setting.Language.get());
+    window.Log()->SetProcessEvents(false);
+    admwin::DialogScript script;
+    ASSERT_EQ(window.Protocol(), "firebird-2");
+    script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    window.SetBounds(0, 0, 900, 600);
+    window.Show();
+    window.AcDatabaseCreate->Execute();
+    const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
+    EXPECT_EQ(top, AdminStr(102)) << window.LogPane()->Text().toStdString();
+    EXPECT_FALSE(modul.AdminConnected());
+    QApplication::processEvents();
+    testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_Firebird"));
+    const QString file =
+        IncludeTrailingPathDelimiter(setting.Optionen->AppDataFolder()) + QStringLiteral("jov.fdb");
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    ASSERT_TRUE(QFile::copy(file, target));
+    window.Hide();
+
+    // The same user's JOVSystem logs in to it through its login dialog: no host, the file's path,
+    // the owner's name, no password.
+    SetProgramName(QStringLiteral("JOVSystem"));
+    testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng"),
+                                QStringLiteral("odbc.ini"), QStringLiteral("listen.ini"),
+                                QStringLiteral("favorits.ini")});
+    TJOVOptionen options;
+    ASSERT_TRUE(options.ReadConfig());
+    TJOVLanguage language;
+    language.SetJOVOptionen(&options);
+    ASSERT_TRUE(language.Init());
+    QStringList errors;
+    TTrace::SetErrorWindow([&](const QString &msg, const QString &, const QString &,
+                               const QString &) { errors << msg; });
+    options.ChangeDBODBC(QStringLiteral("firebird-2"));
+    options.JOV()->SetDBAutoConnect(false);
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        if (auto *dlg = dynamic_cast<TfrmLogin *>(r.Window)) {
+            dlg->EdtHost()->SetText(QString());
+            dlg->EdtDatabase()->SetText(target);
+            dlg->EdtUsername()->SetText(QStringLiteral("JOV"));
+            dlg->EdtPassword()->SetText(QString());
+            dlg->BtnOK()->Click();
+            return dlg->ModalResult();
+        }
+        return TDialogs::DefaultAnswer(r.Buttons);
+    });
+    {
+        TfrmMain main(&options, &language);
+        main.SetBounds(0, 0, 1000, 700);
+        main.Show();
+        main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+        EXPECT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + target);
+        main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
+        EXPECT_FALSE(main.Connected());
+    }
+    TDialogs::SetPresenter(nullptr);
+    TTrace::SetErrorWindow(nullptr);
+    SetProgramName(QString());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, EndToEnd, testing::Values(System::MariaDB, System::Firebird),

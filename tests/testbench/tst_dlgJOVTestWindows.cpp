@@ -20,11 +20,13 @@
 
 #include "claExtCtrls.h"
 #include "claMenus.h"
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,13 @@ protected:
 TEST_F(ProjectEditor, NewPlanShowsTheFrameRowsAndAddedTasks)
 {
     ASSERT_EQ(Tasks()->RowCount(), 2);
+    // The rows made before the editor was shown are as wide as the list, their texts whole.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&FView));
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(Tasks()->Row(i)->Width(), 300) << "row " << i + 1;
+        EXPECT_EQ(Tasks()->Row(i)->Width(), Tasks()->Row(i)->parentWidget()->width());
+    }
     EXPECT_EQ(Tasks()->Row(0)->NumberText(), QStringLiteral("0001"));
     EXPECT_EQ(Tasks()->Row(0)->CaptionText(), QStringLiteral("Initialisierung"));
     EXPECT_EQ(Tasks()->Row(0)->CategoryText(), QStringLiteral("System"));
@@ -138,7 +147,27 @@ TEST_F(ProjectEditor, ParameterEditorsLoadSaveAndRefuseTakenNames)
     connect->Database->SetText(QStringLiteral("jov"));
     connect->User->SetText(QStringLiteral("ich"));
     connect->Password->SetText(QStringLiteral("pw"));
+    EXPECT_EQ(connect->Password->Editor()->echoMode(), QLineEdit::Password)
+        << "masked as in the login dialogs";
     testscreens::Save(&FView, QStringLiteral("jovtest_plan_editor_params"));
+
+    // The templates' list shows each one whole, under what it is for.
+    QComboBox *combo = connect->ODBC->Editor();
+    combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *list = combo->view();
+    EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    const QStringList templates = TJOVTestViewTaskParamsDBConnect::Templates();
+    int longest = 0;
+    for (const QString &t : templates)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(t));
+    EXPECT_GE(list->viewport()->width(), longest) << "no template is cut";
+    for (int i = 0; i < combo->count(); ++i) {
+        EXPECT_EQ(combo->itemText(i), templates.value(i)) << "the edit takes the template itself";
+        EXPECT_FALSE(combo->itemData(i, Qt::UserRole + 1).toString().isEmpty());
+    }
+    testscreens::Save(list->window(), QStringLiteral("jovtest_connect_templates"));
+    combo->hidePopup();
     second->ClickSave();
     EXPECT_FALSE(second->Open());
     EXPECT_EQ(second->Task()->Name(), QStringLiteral("DB"));
@@ -200,6 +229,15 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
     TScriptedDialogs dialogs;
     TfrmMain main;
     main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+    // The first rows, made before the window showed, are as wide as the plan's list.
+    for (int i = 0; i < 2; ++i) {
+        TJOVTestProjectViewTasksItem *row = main.ProjectView()->TaskView()->Row(i);
+        EXPECT_GT(row->Width(), 300) << "row " << i + 1;
+        EXPECT_EQ(row->Width(), row->parentWidget()->width()) << "row " << i + 1;
+    }
+    testscreens::Save(&main, QStringLiteral("jovtest_main_new"));
     EXPECT_TRUE(main.TestProject()->ProjectChanged());
     // "New" at once asks about the new, unchanged plan; No leaves an empty plan.
     dialogs.Answers = {mrNo};

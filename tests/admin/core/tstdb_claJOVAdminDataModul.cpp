@@ -313,7 +313,11 @@ TEST_F(AdminDataModul, MariaDBCreateMakesSchemaUsersAndTheStructureOfTheSchemaTh
     FModul.DisConnectAdmin();
 }
 
-TEST_F(AdminDataModul, FirebirdCreateMakesFileAliasRoleAndStructureAndASecondCreateChangesNothing)
+// A catalogue file without a server (no host): the file, its role and structure, but no alias in
+// any configuration and no user in the engine's own user list (a line says why); the data user
+// gets its rights inside the file.
+TEST_F(AdminDataModul,
+       FirebirdFileCreateMakesFileRoleAndStructureNoAliasNoUserAndASecondChangesNothing)
 {
     UseFirebird();
     TZQScriptParams p;
@@ -323,25 +327,31 @@ TEST_F(AdminDataModul, FirebirdCreateMakesFileAliasRoleAndStructureAndASecondCre
     p.SetSchemaPfad(testenv::TempFolder() + QStringLiteral("daten"));
     QDir().mkpath(p.SchemaPfad());
     p.SetDefaultCreate(true);
-    p.SetDefaultIsNewUser(false); // the engine's own user list is not the test's to change
+    p.SetDefaultIsNewUser(true); // a new user: the file has none of its own, so none is made
     p.SetDefaultUser(QStringLiteral("JOVLESER"));
     const QString file = p.SchemaPfad() + QStringLiteral("/jovadm.fdb");
-
-    ASSERT_TRUE(FModul.CreateDatabase(&p)) << Errors();
-    EXPECT_EQ(p.SchemaPfad(), testenv::TempFolder() + QStringLiteral("daten/"));
-    EXPECT_EQ((QStringList{"CREATE_SCHEMA", "PRIVILEGES_DEFAULTUSER", "DB_V1", "DB_V2", "DB_V3",
-                           "DB_V4"}),
-              ScriptsStarted());
-    EXPECT_EQ(1, Count(130, false)); // the file
-    EXPECT_EQ(1, Count(147, false)); // the alias
-    EXPECT_FALSE(FModul.AdminConnected());
-    const QString aliasLine = QStringLiteral("jovadm=") + file;
     auto conf = [&] {
         QFile f(FFirebirdRoot + QStringLiteral("databases.conf"));
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll());
     };
-    EXPECT_EQ(1, conf().count(aliasLine + QLatin1Char('\n'))) << conf().toStdString();
+    const QString confBefore = conf();
+
+    ASSERT_TRUE(FModul.IsEmbeddedFirebird(p));
+    ASSERT_TRUE(FModul.CreateDatabase(&p)) << Errors();
+    EXPECT_EQ(p.SchemaPfad(), testenv::TempFolder() + QStringLiteral("daten/"));
+    EXPECT_EQ((QStringList{"CREATE_SCHEMA", "PRIVILEGES_DEFAULTUSER", "DB_V1", "DB_V2", "DB_V3",
+                           "DB_V4"}),
+              ScriptsStarted())
+        << "no user script";
+    EXPECT_EQ(1, Count(130, false)); // the file
+    EXPECT_EQ(0, Count(147, false)) << "no alias";
+    EXPECT_EQ(0, Count(181, true));
+    EXPECT_EQ(1, Count(222, false)) << "opened by its path: said once";
+    EXPECT_EQ(1, Count(221, false)) << "the data user is not created: said once";
+    EXPECT_TRUE(ErrorLines().isEmpty()) << Errors();
+    EXPECT_EQ(conf(), confBefore) << "no configuration file is written";
+    EXPECT_FALSE(FModul.AdminConnected());
 
     {
         auto con = Open(dbtest::FirebirdConnectionString(file));
@@ -362,13 +372,13 @@ TEST_F(AdminDataModul, FirebirdCreateMakesFileAliasRoleAndStructureAndASecondCre
         EXPECT_EQ(1, q.Fields(0).AsInteger());
     }
 
-    // The same name again: a clear error from the server, no alias twice, no script over the
-    // existing catalogue, whose row is still there.
+    // The same name again: a clear error, no script over the existing catalogue, whose row is
+    // still there.
     FEntries.clear();
     EXPECT_FALSE(FModul.CreateDatabase(&p));
     EXPECT_EQ(1, Count(164, true)) << Errors();
     EXPECT_TRUE(ScriptsStarted().isEmpty()) << ScriptsStarted().join(' ').toStdString();
-    EXPECT_EQ(1, conf().count(aliasLine));
+    EXPECT_EQ(conf(), confBefore);
     EXPECT_FALSE(FModul.AdminConnected());
     auto con = Open(dbtest::FirebirdConnectionString(file));
     TADOQuery q(con.get());

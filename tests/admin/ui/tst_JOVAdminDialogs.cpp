@@ -79,6 +79,50 @@ TEST_F(AdminDialogs, DatabaseSystemAndDriverGiveTheProtocol)
     EXPECT_EQ(dialog.DBMS(), "") << "Cancel clears the choice";
 }
 
+// Firebird: a catalogue file without a server or a Firebird server, both "firebird-2". With the
+// installed drivers known, MySQL and Oracle offer only those, each once; a system without any
+// cannot be chosen.
+TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstalledDrivers)
+{
+    TfrmAdminSelectDBMS dialog(nullptr);
+    for (bool server : {false, true}) {
+        dialog.SetFirebirdServer(server);
+        dialog.SetDBMS(QStringLiteral("firebird-2"));
+        EXPECT_EQ(dialog.DriverCombo()->ItemCount(), 2);
+        EXPECT_EQ(dialog.DriverCombo()->ItemIndex(), server ? 1 : 0);
+        EXPECT_EQ(dialog.DriverCombo()->Text(), AdminStr(server ? 220 : 199));
+        EXPECT_EQ(dialog.DBMS(), "firebird-2");
+        EXPECT_EQ(dialog.FirebirdServer(), server);
+    }
+    dialog.DriverCombo()->SetItemIndex(0);
+    EXPECT_FALSE(dialog.FirebirdServer()) << "the user's choice";
+
+    // What the driver manager has: one MariaDB driver under the name all three templates give.
+    dialog.SetDriverName([](const QString &protocol) {
+        return protocol.startsWith(QLatin1String("mysql"))
+                   ? QStringLiteral("MariaDB Connector/ODBC")
+                   : QString();
+    });
+    dialog.SetDBMS(QStringLiteral("mysql-5"));
+    EXPECT_EQ(dialog.DriverCombo()->Items(), QStringList{QStringLiteral("MariaDB Connector/ODBC")});
+    EXPECT_EQ(dialog.DBMS(), "mysql-5");
+    EXPECT_TRUE(dialog.OKButton()->Enabled());
+    dialog.Show();
+    testscreens::Save(&dialog, QStringLiteral("TfrmAdminSelectDBMS_installed"));
+    dialog.DBMSCombo()->SetItemIndex(3);
+    dialog.DBMSSelected();
+    EXPECT_EQ(dialog.DriverCombo()->Items(), QStringList{AdminStr(226)});
+    EXPECT_EQ(dialog.DBMS(), "");
+    EXPECT_FALSE(dialog.OKButton()->Enabled()) << "no Oracle driver: nothing to choose";
+    dialog.DBMSCombo()->SetItemIndex(1);
+    dialog.DBMSSelected();
+    EXPECT_EQ(dialog.DBMS(), "firebird-2");
+    EXPECT_TRUE(dialog.OKButton()->Enabled());
+    dialog.DBMSCombo()->SetItemIndex(0);
+    dialog.DBMSSelected();
+    EXPECT_TRUE(dialog.OKButton()->Enabled()) << "no database system at all may be chosen";
+}
+
 TEST_F(AdminDialogs, DataLoginShowsThreeRowsOnOracle)
 {
     TfrmAdminLogin mysql(nullptr, QStringLiteral("mysql-5"));
@@ -113,79 +157,101 @@ TEST_F(AdminDialogs, DataLoginShowsThreeRowsOnOracle)
     EXPECT_EQ(oracle.ModalResult(), mrAbort);
 }
 
+// Both ways of the Firebird create dialog check their input one error at a time: through a server
+// the administrator's name and password and the default user; for a file without a server only
+// the owner's name (no password, no users of its own).
 TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
 {
-    DialogScript script;
     const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
     QDir().mkpath(folder);
     QFile existing(folder + QStringLiteral("/alt.fdb"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
 
-    TfrmAdminCreateDatabaseFile dialog(nullptr, QStringLiteral("firebird-2"),
-                                       FSetting.Optionen->AppDataFolder());
-    EXPECT_FALSE(dialog.HostEdit()->Enabled());
-    EXPECT_FALSE(dialog.Owner().User->Enabled());
-    EXPECT_EQ(dialog.FolderEdit()->Text(), FSetting.Optionen->AppDataFolder());
-    EXPECT_EQ(dialog.SchemaEdit()->Text(), "jov");
-    EXPECT_TRUE(dialog.OKButton()->Enabled()) << "no login needed";
-
     struct Case
     {
         QString admin, password, schema, folder, user, userPassword;
         int error; // -1: accepted
     };
-    const std::vector<Case> cases = {
-        {"", "pw", "jov", folder, "anna", "x", 0},
-        {"JOV", "pw", "", folder, "anna", "x", 1},
-        {"JOV", "pw", "jov", "", "anna", "x", 3},
-        {"JOV", "pw", "jov", "kataloge/relativ", "anna", "x", 4},
-        {"JOV", "pw", "jov", folder + "/../x", "anna", "x", 4},
-        {"JOV", "pw", "alt", folder, "anna", "x", 5},
-        {"JOV", "pw", "jov", folder, "", "x", 8},
-        {"JOV", "pw", "jov", folder, "anna", "", 9},
-        {"JOV", "pw", "neu", folder, "anna", "x", -1},
-    };
-    for (const Case &c : cases) {
-        script.Clear();
-        dialog.SetModalResult(mrNone);
-        dialog.AdminEdit()->SetText(c.admin);
-        dialog.PasswordEdit()->SetText(c.password);
-        dialog.SchemaEdit()->SetText(c.schema);
-        dialog.FolderEdit()->SetText(c.folder);
-        dialog.Default().User->SetText(c.user);
-        dialog.Default().Password->SetText(c.userPassword);
-        dialog.OKButton()->Click();
-        if (c.error < 0) {
-            EXPECT_EQ(dialog.ModalResult(), mrOk);
-            EXPECT_TRUE(script.Texts().isEmpty());
-        } else {
-            EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
-            EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
-        }
-    }
-    TZQScriptParams *p = dialog.Params();
-    EXPECT_EQ(p->Schema(), "neu");
-    EXPECT_EQ(p->SchemaPfad(), folder + "/") << "the folder ends with a delimiter";
-    EXPECT_EQ(p->DB()->AdminUser(), "JOV");
-    EXPECT_FALSE(p->OwnerCreate());
-    EXPECT_TRUE(p->DefaultCreate());
-    EXPECT_TRUE(p->DefaultIsNewUser());
-    EXPECT_EQ(p->DefaultUser(), "anna");
+    for (bool server : {true, false}) {
+        DialogScript script;
+        TfrmAdminCreateDatabaseFile dialog(nullptr, QStringLiteral("firebird-2"),
+                                           FSetting.Optionen->AppDataFolder(), server);
+        EXPECT_EQ(dialog.HostEdit()->Enabled(), server);
+        EXPECT_EQ(dialog.HostEdit()->Text(), server ? "localhost" : "");
+        EXPECT_EQ(dialog.AdminEdit()->Text(), server ? "" : "JOV");
+        EXPECT_FALSE(dialog.Owner().User->Enabled());
+        EXPECT_EQ(dialog.Default().Check->Enabled(), server);
+        EXPECT_EQ(dialog.Default().Check->Checked(), server);
+        EXPECT_EQ(dialog.FolderEdit()->Text(), FSetting.Optionen->AppDataFolder());
+        EXPECT_EQ(dialog.SchemaEdit()->Text(), "jov");
+        EXPECT_TRUE(dialog.OKButton()->Enabled()) << "no login needed";
 
-    // The folder button asks the folder chooser, starting at the folder of the parameters.
-    TDialogs::SetPresenter([&](const TDialogRequest &request, const std::function<int()> &) {
-        EXPECT_EQ(request.Kind, "TFolderDialog");
-        EXPECT_EQ(request.Caption, AdminStr(60));
-        request.Choose(folder + QStringLiteral("/gewählt"));
-        return int(mrOk);
-    });
-    dialog.FolderButton()->Click();
-    EXPECT_EQ(dialog.FolderEdit()->Text(), folder + "/gewählt");
-    EXPECT_EQ(p->SchemaPfad(), folder + "/gewählt");
-    TDialogs::SetPresenter(nullptr);
-    dialog.Show();
-    testscreens::Save(&dialog, QStringLiteral("TfrmAdminCreateDatabaseFile"));
+        const std::vector<Case> serverCases = {
+            {"", "pw", "jov", folder, "anna", "x", 0},
+            {"JOV", "", "jov", folder, "anna", "x", 0},
+            {"JOV", "pw", "", folder, "anna", "x", 1},
+            {"JOV", "pw", "jov", "", "anna", "x", 3},
+            {"JOV", "pw", "jov", "kataloge/relativ", "anna", "x", 4},
+            {"JOV", "pw", "jov", folder + "/../x", "anna", "x", 4},
+            {"JOV", "pw", "alt", folder, "anna", "x", 5},
+            {"JOV", "pw", "jov", folder, "", "x", 8},
+            {"JOV", "pw", "jov", folder, "anna", "", 9},
+            {"JOV", "pw", "neu", folder, "anna", "x", -1},
+        };
+        const std::vector<Case> fileCases = {
+            {" ", "", "jov", folder, "", "", 21},
+            {"JOV", "", "", folder, "", "", 1},
+            {"JOV", "", "alt", folder, "", "", 5},
+            {"JOV", "", "neu", folder, "", "", -1},
+        };
+        for (const Case &c : server ? serverCases : fileCases) {
+            script.Clear();
+            dialog.SetModalResult(mrNone);
+            dialog.AdminEdit()->SetText(c.admin);
+            dialog.PasswordEdit()->SetText(c.password);
+            dialog.SchemaEdit()->SetText(c.schema);
+            dialog.FolderEdit()->SetText(c.folder);
+            if (server) {
+                dialog.Default().User->SetText(c.user);
+                dialog.Default().Password->SetText(c.userPassword);
+            }
+            dialog.OKButton()->Click();
+            if (c.error < 0) {
+                EXPECT_EQ(dialog.ModalResult(), mrOk);
+                EXPECT_TRUE(script.Texts().isEmpty());
+            } else {
+                EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
+                EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
+            }
+        }
+        TZQScriptParams *p = dialog.Params();
+        EXPECT_EQ(p->Schema(), "neu");
+        EXPECT_EQ(p->SchemaPfad(), folder + "/") << "the folder ends with a delimiter";
+        EXPECT_EQ(p->DB()->AdminUser(), "JOV");
+        EXPECT_EQ(p->DB()->HostName(), server ? "localhost" : "");
+        EXPECT_FALSE(p->OwnerCreate());
+        EXPECT_EQ(p->DefaultCreate(), server);
+        if (server) {
+            EXPECT_TRUE(p->DefaultIsNewUser());
+            EXPECT_EQ(p->DefaultUser(), "anna");
+        }
+
+        // The folder button asks the folder chooser, starting at the folder of the parameters.
+        TDialogs::SetPresenter([&](const TDialogRequest &request, const std::function<int()> &) {
+            EXPECT_EQ(request.Kind, "TFolderDialog");
+            EXPECT_EQ(request.Caption, AdminStr(60));
+            request.Choose(folder + QStringLiteral("/gewählt"));
+            return int(mrOk);
+        });
+        dialog.FolderButton()->Click();
+        EXPECT_EQ(dialog.FolderEdit()->Text(), folder + "/gewählt");
+        EXPECT_EQ(p->SchemaPfad(), folder + "/gewählt");
+        TDialogs::SetPresenter(nullptr);
+        dialog.Show();
+        testscreens::Save(&dialog, server ? QStringLiteral("TfrmAdminCreateDatabaseFile")
+                                          : QStringLiteral("TfrmAdminCreateDatabaseFile_noserver"));
+    }
 }
 
 TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewestLineOnTop)
@@ -220,8 +286,18 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStrF(opening, {QString()})));
     }
 
-    // Firebird without its configuration folder: error 105, then 104 on top of it.
+    // A Firebird file without a server needs no server configuration: its dialog opens.
     FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [](TForm *form) {
+        static_cast<TfrmAdminCreateDatabaseFile *>(form)->CancelButton()->Click();
+        return form->ModalResult();
+    });
+    window.AcDatabaseCreate->Execute();
+    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStr(104)));
+    EXPECT_FALSE(window.LogPane()->LineBold(1)) << "no refusal";
+
+    // Through a Firebird server without its configuration folder: error 105, then 104 on top.
+    modul.SetFirebirdServer(true);
     window.AcDatabaseCreate->Execute();
     QStringList lines = window.LogPane()->Lines();
     EXPECT_TRUE(lines.value(0).endsWith(AdminStr(104)));
@@ -241,23 +317,38 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
     script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
         auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
         EXPECT_EQ(dialog->DBMS(), "firebird-2") << "preset with the configured protocol";
-        dialog->DBMSCombo()->SetItemIndex(3);
+        EXPECT_TRUE(dialog->FirebirdServer()) << "preset with the configured way";
+        dialog->DBMSCombo()->SetItemIndex(4);
         dialog->DBMSSelected();
-        dialog->DriverCombo()->SetItemIndex(2);
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
     window.AcDatabaseSelectDBMS->Execute();
     lines = window.LogPane()->Lines();
     EXPECT_TRUE(lines.value(0).endsWith(AdminStr(99)));
-    EXPECT_TRUE(lines.value(1).endsWith(AdminStrF(98, {QStringLiteral("oracle-11g")})));
-    EXPECT_EQ(window.Protocol(), "oracle-11g");
+    EXPECT_TRUE(lines.value(1).endsWith(AdminStrF(98, {QStringLiteral("jov-web-db")})));
+    EXPECT_EQ(window.Protocol(), "jov-web-db");
     for (const QString &file : {QStringLiteral("JOVAdmin.ini"), QStringLiteral("JOVSystem.ini")}) {
         TIniFile ini(FSetting.Optionen->AppDataFolder() + file);
         EXPECT_EQ(ini.ReadString(QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), {}),
-                  "oracle-11g")
+                  "jov-web-db")
             << file.toStdString();
     }
+    // The Firebird file without a server: the protocol and the tool's own setting of the way.
+    script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
+        dialog->DBMSCombo()->SetItemIndex(1);
+        dialog->DBMSSelected();
+        EXPECT_EQ(dialog->DriverCombo()->Text(), AdminStr(199));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    window.AcDatabaseSelectDBMS->Execute();
+    EXPECT_EQ(window.Protocol(), "firebird-2");
+    EXPECT_FALSE(modul.FirebirdServer());
+    EXPECT_EQ(TIniFile(FSetting.Optionen->AppDataFolder() + QStringLiteral("JOVAdmin.ini"))
+                  .ReadString(QStringLiteral("FIREBIRD"), QStringLiteral("SERVER"), {}),
+              "0");
     // Cancelled: line 100, nothing written.
     script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
         static_cast<TfrmAdminSelectDBMS *>(form)->CancelButton()->Click();

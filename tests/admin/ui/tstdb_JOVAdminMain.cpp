@@ -3,8 +3,12 @@
 // schema; a second create of the same name is refused; a version-1 catalogue is upgraded to the
 // newest; the image sizes of imported pictures are filled in after a data login; a catalogue is
 // deleted after its confirmation; a wrong administrator password logs in nobody and changes
-// nothing; a Firebird database file is made with its alias. While a run goes on every command is
-// off, and no password reaches the log pane.
+// nothing; a login that may not read the server's user list still gets a usable dialog. A Firebird
+// catalogue file without a server is made, opened and upgraded with the dialogs' defaults by an
+// ordinary user, and nothing outside that user's folders is written; the way through a Firebird
+// server asks for the server and its administrator and, on a server of the test's own, makes the
+// file with its alias and its user. While a run goes on every command is off, and
+// no password reaches the log pane.
 
 #include "../../platform/db/dbtestenv.h"
 #include "../core/catalogue_inspect.h"
@@ -27,11 +31,15 @@
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
+#include "firebird_server.h"
 #include "frmAdminAdmLogin.h"
 #include "uDBConnectionString.h"
+#include "uJOVAdminSchemaVersion.h"
 #include "uJOVAdminUI.h"
+#include "unprivileged.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -98,7 +106,9 @@ class AdminWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        dbtest::PrepareClientEnvironment();
+        // An ordinary user's run keeps the programs' own Firebird settings.
+        if (!unpriv::IsChild())
+            dbtest::PrepareClientEnvironment();
         ASSERT_TRUE(FSetting.Read());
         FModul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
         FFirebirdRoot = testenv::TempFolder() + QStringLiteral("firebird/");
@@ -324,6 +334,57 @@ TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
     EXPECT_TRUE(errorLine) << Pane();
 }
 
+// A login that may not read the server's user list (an ordinary MariaDB account cannot read
+// mysql.user): the reason is shown once, the dialog stays logged in with the schemas it could read
+// and an empty user list (names can be typed), and logging out still works.
+TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
+{
+    const Login login = LoginOf(qEnvironmentVariable("JOV_MARIADB_ODBC"));
+    if (login.Template.isEmpty() || login.User.isEmpty())
+        GTEST_SKIP() << "no MariaDB server";
+    UseMariaDB(login);
+    const QString lead = AdminErr(19).section(QLatin1Char('%'), 0, 0).trimmed();
+    for (const char *kind : {"TfrmAdminCreateDatabase", "TfrmAdminUpdateDatabase"}) {
+        FScript.Clear();
+        FScript.On(QLatin1String(kind), [&](TForm *form) {
+            TFrameAdminAdmLogin *frame = nullptr;
+            TComboBox *schemas = nullptr;
+            TComboBox *users = nullptr;
+            if (auto *create = dynamic_cast<TfrmAdminCreateDatabase *>(form)) {
+                frame = create->LoginFrame();
+                schemas = create->ExistingSchemaCombo();
+                users = create->NewOwner().User;
+            } else {
+                auto *update = static_cast<TfrmAdminUpdateDatabase *>(form);
+                frame = update->LoginFrame();
+                schemas = update->SchemaCombo();
+                users = update->Owner().User;
+            }
+            LogIn(frame, login, login.Password);
+            const QStringList texts = FScript.Texts();
+            EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+            EXPECT_TRUE(texts.value(0).startsWith(lead)) << texts.value(0).toStdString();
+            EXPECT_GT(texts.value(0).size(), lead.size() + 10) << "with the server's reason";
+            EXPECT_EQ(frame->ToggleButton()->Caption(), AdminStr(35)) << "logged in";
+            EXPECT_TRUE(frame->ToggleButton()->Enabled());
+            EXPECT_FALSE(frame->AdminEdit()->Enabled());
+            EXPECT_GT(schemas->ItemCount(), 0) << "the schemas it may see";
+            EXPECT_EQ(users->ItemCount(), 0);
+            EXPECT_TRUE(users->Enabled()) << "a name can be typed";
+            testscreens::Save(form, QLatin1String(kind) + QStringLiteral("_nouserlist"));
+            frame->ToggleButton()->Click();
+            EXPECT_EQ(frame->ToggleButton()->Caption(), AdminStr(34)) << "logged out again";
+            EXPECT_TRUE(frame->AdminEdit()->Enabled());
+            return int(mrAbort);
+        });
+        if (QLatin1String(kind) == QLatin1String("TfrmAdminCreateDatabase"))
+            FWindow->AcDatabaseCreate->Execute();
+        else
+            FWindow->AcDatabaseUpdate->Execute();
+        EXPECT_FALSE(FModul.AdminConnected());
+    }
+}
+
 TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
 {
     std::unique_ptr<testcat::TTestCatalogue> cat;
@@ -498,21 +559,92 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     EXPECT_FALSE(FWindow->AcDatenUpdate->Enabled());
 }
 
-TEST_F(AdminWindow, FirebirdCreateMakesTheFileAndItsAliasFromTheWindow)
+// The database-system dialog offers the drivers the ODBC driver manager has: the MariaDB driver
+// under the description of its registration, no Oracle driver (none is installed), and the
+// Firebird client library.
+TEST_F(AdminWindow, DatabaseSystemDialogOffersTheInstalledDrivers)
+{
+    EXPECT_EQ(FWindow->InstalledDriver(QStringLiteral("mysql-5")), "MariaDB Connector/ODBC");
+    EXPECT_EQ(FWindow->InstalledDriver(QStringLiteral("oracle-11g")), "");
+    EXPECT_FALSE(FWindow->InstalledDriver(QStringLiteral("firebird-2")).isEmpty());
+    FScript.On(QStringLiteral("TfrmAdminSelectDBMS"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
+        dialog->DBMSCombo()->SetItemIndex(2);
+        dialog->DBMSSelected();
+        EXPECT_EQ(dialog->DriverCombo()->Items(), QStringList{"MariaDB Connector/ODBC"});
+        EXPECT_EQ(dialog->DBMS(), "mysql-5");
+        testscreens::Save(form, QStringLiteral("TfrmAdminSelectDBMS_mariadb"));
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseSelectDBMS->Execute();
+    EXPECT_EQ(Top(), AdminStr(100));
+}
+
+// The way through a Firebird server keeps the server's dialog: a host (at first "localhost"), the
+// administrator's name and password, and a default user set up on the server.
+TEST_F(AdminWindow, FirebirdThroughAServerAsksForTheServerAndItsAdministrator)
 {
     FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
-    const QString folder = testenv::TempFolder() + QStringLiteral("kataloge");
-    QDir().mkpath(folder);
-    const QString name = Unique("jovfb");
-    const QString password = QStringLiteral("embedded-login");
+    FModul.SetFirebirdServer(true);
     FScript.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [&](TForm *form) {
         auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
-        dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
-        dialog->PasswordEdit()->SetText(password);
+        EXPECT_TRUE(dialog->Server());
+        EXPECT_TRUE(dialog->HostEdit()->Enabled());
+        EXPECT_EQ(dialog->HostEdit()->Text(), "localhost");
+        EXPECT_EQ(dialog->AdminEdit()->Text(), "");
+        EXPECT_TRUE(dialog->Default().Check->Checked());
+        EXPECT_TRUE(dialog->Default().User->Enabled());
+        testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabaseFile_server"));
+        dialog->AdminEdit()->SetText(QStringLiteral("SYSDBA"));
+        dialog->OKButton()->Click();
+        EXPECT_EQ(FScript.Texts(), QStringList{AdminErr(0)}) << "the server wants a password";
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(104)) << Pane();
+
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+        EXPECT_TRUE(dialog->HostEdit()->Enabled());
+        EXPECT_EQ(dialog->HostEdit()->Text(), "localhost");
+        EXPECT_EQ(dialog->AliasEdit()->Text(), "jov") << "a server knows its databases by alias";
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(109)) << Pane();
+
+    // Without the server's configuration folder both are refused.
+    FModul.SetFirebirdRootDir(testenv::TempFolder() + QStringLiteral("kein-firebird/"));
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(104));
+    EXPECT_EQ(Top(1), AdminStr(94) + QStringLiteral(" : ") + AdminStr(105));
+}
+
+// Through a Firebird server of the test's own: the file is made by the server, the alias goes
+// into the server's alias file, the default user is created on the server, and the warning about
+// the server's restart comes before the success line.
+TEST_F(AdminWindow, FirebirdThroughAServerMakesTheFileWithItsAliasAndUser)
+{
+    testsrv::TFirebirdServer server(testenv::TempFolder() + QStringLiteral("fbserver"));
+    if (!server.Running())
+        GTEST_SKIP() << server.Error().toStdString();
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    FModul.SetFirebirdServer(true);
+    const QString folder = QDir(testenv::TempFolder() + QStringLiteral("fbserver")).absolutePath();
+    const QString name = Unique("jovsrv");
+    FSecrets << server.Password() << QStringLiteral("Le'ser;pw");
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+        dialog->HostEdit()->SetText(QStringLiteral("localhost/%1").arg(server.Port()));
+        dialog->AdminEdit()->SetText(QStringLiteral("SYSDBA"));
+        dialog->PasswordEdit()->SetText(server.Password());
         dialog->SchemaEdit()->SetText(name);
         dialog->FolderEdit()->SetText(folder);
-        // The embedded engine's own user list is not the test's to change: no data user.
-        dialog->Default().Check->SetChecked(false);
+        dialog->Default().User->SetText(QStringLiteral("jovleser"));
+        dialog->Default().Password->SetText(QStringLiteral("Le'ser;pw"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
@@ -524,9 +656,133 @@ TEST_F(AdminWindow, FirebirdCreateMakesTheFileAndItsAliasFromTheWindow)
     EXPECT_TRUE(QFile::exists(file));
     QFile conf(FFirebirdRoot + QStringLiteral("databases.conf"));
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(conf.readAll()).count(name + QLatin1Char('=')), 1)
+    EXPECT_EQ(QString::fromUtf8(conf.readAll()).count(name + QLatin1Char('=') + file), 1)
         << "the alias is entered once";
     EXPECT_FALSE(FModul.AdminConnected());
+    // The default user is a user of the server now.
+    TADOConnection con;
+    con.SetLoginPrompt(false);
+    con.SetConnectionString(
+        QStringLiteral("Driver={Firebird/InterBase(r) driver};DbName=%1;Uid=jovleser;Pwd={%2};"
+                       "Role=JOV_DATA;")
+            .arg(server.DatabaseName(name + QStringLiteral(".fdb")), QStringLiteral("Le'ser;pw")));
+    con.Open();
+    EXPECT_EQ(GetSchemaVersion(con, QStringLiteral("firebird-2"), name), 4);
+}
+
+// Run by an ordinary user (CI runs as root: a throwaway account, see unprivileged.h): the part
+// below, then the check that nothing outside the account's own folder was written.
+TEST(AdminWindowAsAUser, FirebirdFileWithTheDialogsDefaultsWritesOnlyTheUsersOwnFiles)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    unpriv::THome home(account);
+    ASSERT_TRUE(home.Valid());
+    unpriv::TSnapshot before;
+    before.Take(unpriv::TSnapshot::FirebirdSystemFolders());
+    const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+        account, home, QStringLiteral("AdminWindow.DISABLED_FirebirdFileWithTheDialogsDefaults"),
+        {}, 240000);
+    unpriv::TSnapshot after;
+    after.Take(unpriv::TSnapshot::FirebirdSystemFolders());
+    EXPECT_TRUE(run.Finished) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << run.Output.toStdString();
+    EXPECT_EQ(before.Differences(after), QStringList()) << "the system's Firebird folders";
+    EXPECT_EQ(unpriv::FilesOwnedOutside(account.Uid, {home.Path()}), QStringList())
+        << "files of " << account.Name.toStdString() << " outside its own folder";
+}
+
+// The ordinary user's part: the settings as they come (a Firebird file without a server), every
+// dialog answered with its defaults.
+TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    EXPECT_EQ(FWindow->Protocol(), "firebird-2");
+    EXPECT_FALSE(FModul.FirebirdServer());
+    const QString folder = FSetting.Optionen->AppDataFolder();
+    const QString file = IncludeTrailingPathDelimiter(folder) + QStringLiteral("jov.fdb");
+    auto conf = [&] {
+        QFile f(FFirebirdRoot + QStringLiteral("databases.conf"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray confBefore = conf();
+    auto version = [&] {
+        TADOConnection con;
+        con.SetLoginPrompt(false);
+        con.SetConnectionString(dbtest::FirebirdConnectionString(file));
+        con.Open();
+        return GetSchemaVersion(con, QStringLiteral("firebird-2"), QStringLiteral("jov"));
+    };
+
+    // Create.
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabaseFile *>(form);
+        EXPECT_FALSE(dialog->Server());
+        EXPECT_FALSE(dialog->HostEdit()->Enabled());
+        EXPECT_EQ(dialog->HostEdit()->Text(), "");
+        EXPECT_EQ(dialog->AdminEdit()->Text(), "JOV");
+        EXPECT_EQ(dialog->PasswordEdit()->Text(), "") << "no password needed";
+        EXPECT_EQ(dialog->FolderEdit()->Text(), folder);
+        EXPECT_FALSE(dialog->Default().Check->Checked()) << "a file has no users to set up";
+        EXPECT_FALSE(dialog->Default().Check->Enabled());
+        testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabaseFile_file"));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseCreate->Execute();
+    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
+    EXPECT_EQ(Top(1), AdminStrF(225, {file})) << Pane();
+    EXPECT_FALSE(FWindow->LogPane()->Text().contains(AdminStr(193))) << "no server to restart";
+    for (int i = 0; i < FWindow->LogPane()->LineCount(); ++i)
+        EXPECT_FALSE(FWindow->LogPane()->LineBold(i)) << "no error line: " << Pane();
+    ASSERT_TRUE(QFile::exists(file)) << Pane();
+    EXPECT_EQ(QFileInfo(file).ownerId(), ::getuid());
+    EXPECT_EQ(version(), 4);
+    EXPECT_EQ(conf(), confBefore) << "no alias anywhere";
+    EXPECT_FALSE(FModul.AdminConnected());
+
+    // Open: the data login.
+    FScript.On(QStringLiteral("TfrmAdminLogin"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminLogin *>(form);
+        EXPECT_EQ(dialog->DatabaseEdit()->Text(), file);
+        EXPECT_EQ(dialog->UsernameEdit()->Text(), "JOV");
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatenLogin->Execute();
+    EXPECT_EQ(Top(), AdminStr(117)) << Pane();
+    FWindow->AcDatenLogoff->Execute();
+    EXPECT_EQ(Top(), AdminStr(121)) << Pane();
+
+    // Upgrade: a catalogue of version 1 in the same place.
+    {
+        std::unique_ptr<testcat::TTestCatalogue> cat;
+        JOV_MAKE_CATALOGUE(cat, System::Firebird, 1);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(cat->DatabaseName(), file));
+    }
+    EXPECT_EQ(version(), 1);
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+        EXPECT_FALSE(dialog->HostEdit()->Enabled());
+        EXPECT_EQ(dialog->AliasEdit()->Text(), file);
+        EXPECT_EQ(dialog->AdminEdit()->Text(), "JOV");
+        dialog->ToggleButton()->Click();
+        EXPECT_EQ(dialog->Version(), 1) << Pane();
+        testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabaseFile_file"));
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatabaseUpdate->Execute();
+    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(version(), 4);
+    EXPECT_EQ(conf(), confBefore);
+    EXPECT_FALSE(FModul.AdminConnected());
+    testscreens::Save(FWindow.get(), QStringLiteral("TfrmAdminMain_file"));
 }
 
 TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNewest)
@@ -537,8 +793,10 @@ TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNew
     FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
         auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
         EXPECT_FALSE(dialog->OKButton()->Enabled());
-        EXPECT_EQ(dialog->AliasEdit()->Text(), "jov");
-        dialog->AdminEdit()->SetText(QStringLiteral("JOV"));
+        EXPECT_EQ(dialog->AliasEdit()->Text(),
+                  IncludeTrailingPathDelimiter(FSetting.Optionen->AppDataFolder()) +
+                      QStringLiteral("jov.fdb"));
+        EXPECT_EQ(dialog->AdminEdit()->Text(), "JOV");
         dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
         // Another database typed before the toggle: that one is opened (the engine of this
         // computer knows the file by its path).

@@ -8,8 +8,12 @@
 #include "claForm.h"
 #include "claThread.h"
 #include "modalanswer.h"
+#include "screens.h"
 #include "testenv.h"
 
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -169,6 +173,33 @@ TEST_F(ApplicationTest, DialogSeamShowsRealWindowsAndMessageBox)
                 QTest::mouseClick(button, Qt::LeftButton);
     });
     EXPECT_FALSE(TDialogs::Confirm(QStringLiteral("Wirklich löschen?")));
+}
+
+// Qt's own file dialog as the programs show it (not the desktop's): its labels and buttons are
+// German.
+TEST_F(ApplicationTest, QtStandardDialogsSpeakGerman)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Testplan speichern"), testenv::TempFolder());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("XML-Dateien (*.xml)"));
+    dialog.show();
+    QApplication::processEvents();
+    QStringList texts;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        texts << label->text().remove(QLatin1Char('&'));
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        texts << button->text().remove(QLatin1Char('&'));
+    testscreens::Save(&dialog, QStringLiteral("QFileDialog_save"));
+    dialog.hide();
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const char *german :
+         {"Speichern", "Abbrechen", "Dateiname:", "Suchen in:", "Dateien des Typs:"})
+        EXPECT_TRUE(texts.contains(QLatin1String(german))) << german << " in " << all.toStdString();
+    for (const char *english : {"Save", "Cancel", "File name:", "Look in:"})
+        EXPECT_FALSE(texts.contains(QLatin1String(english))) << english;
+    // The buttons of the message box too.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
 }
 
 // ---------------------------------------------------------------- ending the program

@@ -1,0 +1,276 @@
+#include "unprivileged.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace unpriv {
+namespace {
+
+const char *const kAccountName = "jovtest-unpriv";
+const QString kHomePrefix = QStringLiteral("/tmp/jov-unpriv-");
+
+bool Lookup(const char *AName, TAccount &AAccount)
+{
+    const passwd *pw = ::getpwnam(AName);
+    if (!pw)
+        return false;
+    AAccount.Name = QString::fromLocal8Bit(pw->pw_name);
+    AAccount.Uid = pw->pw_uid;
+    AAccount.Gid = pw->pw_gid;
+    return true;
+}
+
+bool Own(const QString &APath, const TAccount &AAccount, mode_t AMode)
+{
+    const QByteArray path = QFile::encodeName(APath);
+    if (AAccount.Dropped && ::chown(path.constData(), AAccount.Uid, AAccount.Gid) != 0)
+        return false;
+    return ::chmod(path.constData(), AMode) == 0;
+}
+
+// Under an allowed folder, or a folder of another run of these tests.
+bool Allowed(const QString &APath, const QStringList &AAllowed)
+{
+    if (APath.startsWith(kHomePrefix))
+        return true;
+    for (const QString &allowed : AAllowed) {
+        const QString folder = QDir::cleanPath(allowed);
+        if (APath == folder || APath.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Account(TAccount &AAccount, QString *AError)
+{
+    AAccount = TAccount();
+    if (::geteuid() != 0) {
+        const passwd *pw = ::getpwuid(::getuid());
+        AAccount.Name = pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::getuid());
+        AAccount.Uid = ::getuid();
+        AAccount.Gid = ::getgid();
+        return true;
+    }
+    AAccount.Dropped = true;
+    if (Lookup(kAccountName, AAccount))
+        return true;
+    // A system account without home and login shell, made once; a parallel test may make it at
+    // the same moment, so a failed useradd is followed by another look.
+    QProcess useradd;
+    useradd.setProcessChannelMode(QProcess::MergedChannels);
+    useradd.start(QStringLiteral("useradd"),
+                  {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                   QStringLiteral("--home-dir"), QStringLiteral("/nonexistent"),
+                   QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                   QStringLiteral("--user-group"), QString::fromLatin1(kAccountName)});
+    useradd.waitForFinished(60000);
+    if (Lookup(kAccountName, AAccount))
+        return true;
+    if (AError)
+        *AError = QStringLiteral("useradd %1 failed: %2")
+                      .arg(QLatin1String(kAccountName),
+                           QString::fromLocal8Bit(useradd.readAll()).trimmed());
+    return false;
+}
+
+THome::THome(const TAccount &AAccount)
+{
+    QByteArray templ = QFile::encodeName(kHomePrefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(templ.data()))
+        return;
+    const QString path = QFile::decodeName(templ) + QLatin1Char('/');
+    bool ok = Own(path, AAccount, 0700);
+    for (const char *sub : {"data", "tmp", "run", "screens"}) {
+        const QString folder = path + QLatin1String(sub);
+        ok = ok && QDir().mkpath(folder) && Own(folder, AAccount, 0700);
+    }
+    if (ok)
+        FPath = path;
+    else
+        QDir(path).removeRecursively();
+}
+
+THome::~THome()
+{
+    if (!FPath.isEmpty())
+        QDir(FPath).removeRecursively();
+}
+
+bool IsChild()
+{
+    return qEnvironmentVariable("JOV_UNPRIVILEGED_CHILD") == QLatin1String("1");
+}
+
+TRunResult RunAsAccount(const TAccount &AAccount, const THome &AHome, const QString &AProgram,
+                        const QStringList &AArgs, const QProcessEnvironment &AExtra, int ATimeoutMs)
+{
+    TRunResult result;
+    const QString home = AHome.Path();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The programs choose their own Firebird lock folder, as they do for a user.
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    env.remove(QStringLiteral("JOV_FIREBIRD_LOCK"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("USER"), AAccount.Name);
+    env.insert(QStringLiteral("LOGNAME"), AAccount.Name);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("data"));
+    env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("tmp"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("run"));
+    env.insert(QStringLiteral("JOV_SCREENS_DIR"), home + QStringLiteral("screens"));
+    env.insert(QStringLiteral("JOV_UNPRIVILEGED_CHILD"), QStringLiteral("1"));
+    env.insert(AExtra);
+
+    QStringList args = AArgs;
+    QString program = AProgram;
+    if (AAccount.Dropped) {
+        // Root's rights go before the program starts: user, group and supplementary groups.
+        args = QStringList{QStringLiteral("--reuid=%1").arg(AAccount.Uid),
+                           QStringLiteral("--regid=%1").arg(AAccount.Gid),
+                           QStringLiteral("--init-groups"), QStringLiteral("--"), AProgram} +
+               args;
+        program = QStringLiteral("setpriv");
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(home);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, args);
+    if (child.waitForStarted(30000) && child.waitForFinished(ATimeoutMs)) {
+        result.Finished = child.exitStatus() == QProcess::NormalExit;
+        result.ExitCode = child.exitCode();
+    } else {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    result.Output = QString::fromLocal8Bit(child.readAll());
+
+    // The child's pictures join the others.
+    const QString screens = qEnvironmentVariable("JOV_SCREENS_DIR");
+    if (!screens.isEmpty()) {
+        QDir().mkpath(screens);
+        const QDir shot(home + QStringLiteral("screens"));
+        for (const QString &file : shot.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            QFile::remove(screens + QLatin1Char('/') + file);
+            QFile::copy(shot.filePath(file), screens + QLatin1Char('/') + file);
+        }
+    }
+    return result;
+}
+
+TRunResult RunTestAsAccount(const TAccount &AAccount, const THome &AHome, const QString &ATestName,
+                            const QProcessEnvironment &AExtra, int ATimeoutMs)
+{
+    return RunAsAccount(AAccount, AHome, QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=") + ATestName,
+                         QStringLiteral("--gtest_also_run_disabled_tests")},
+                        AExtra, ATimeoutMs);
+}
+
+QStringList FilesOwnedOutside(uid_t AUid, const QStringList &AAllowed)
+{
+    QStringList roots = {QStringLiteral("/etc"),  QStringLiteral("/var"),
+                         QStringLiteral("/run"),  QStringLiteral("/home"),
+                         QStringLiteral("/opt"),  QStringLiteral("/srv"),
+                         QStringLiteral("/root"), QStringLiteral("/usr/local")};
+    // An ordinary user's own temporary files are everywhere in the shared temporary folders; only
+    // a throwaway account is alone there.
+    if (AUid != ::getuid() || ::geteuid() == 0)
+        roots << QStringLiteral("/tmp") << QStringLiteral("/var/tmp") << QStringLiteral("/dev/shm");
+    else
+        roots.removeAll(QStringLiteral("/run"));
+    for (const char *var : {"JOV_PROGRAM_FOLDER", "JOV_SOURCE_DIR"})
+        if (!qEnvironmentVariableIsEmpty(var))
+            roots << qEnvironmentVariable(var);
+    QStringList found;
+    for (const QString &root : roots) {
+        if (!QFileInfo(root).isDir() || Allowed(QDir::cleanPath(root), AAllowed))
+            continue;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = QDir::cleanPath(it.next());
+            if (Allowed(path, AAllowed))
+                continue;
+            struct stat st
+            {
+            };
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == AUid)
+                found << path;
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+QStringList TSnapshot::FirebirdSystemFolders()
+{
+    QStringList folders;
+    for (const char *folder : {"/etc/firebird", "/var/lib/firebird", "/tmp/firebird"})
+        if (QFileInfo(QLatin1String(folder)).isDir())
+            folders << QLatin1String(folder);
+    return folders;
+}
+
+void TSnapshot::Take(const QStringList &AFolders)
+{
+    FFiles.clear();
+    for (const QString &folder : AFolders) {
+        FFiles[folder] = QStringLiteral("folder");
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st
+            {
+            };
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+                continue;
+            QString value = QStringLiteral("%1 %2.%3 %4 %5")
+                                .arg(qint64(st.st_size))
+                                .arg(qint64(st.st_mtim.tv_sec))
+                                .arg(qint64(st.st_mtim.tv_nsec))
+                                .arg(st.st_uid)
+                                .arg(st.st_mode, 0, 8);
+            QFile file(path);
+            if (S_ISREG(st.st_mode) && st.st_size < 64 * 1024 * 1024 &&
+                file.open(QIODevice::ReadOnly))
+                value +=
+                    QLatin1Char(' ') +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+            FFiles[path] = value;
+        }
+    }
+}
+
+QStringList TSnapshot::Differences(const TSnapshot &AAfter) const
+{
+    QStringList lines;
+    for (const auto &[path, value] : FFiles) {
+        const auto it = AAfter.FFiles.find(path);
+        if (it == AAfter.FFiles.end())
+            lines << QStringLiteral("gone: ") + path;
+        else if (it->second != value)
+            lines << QStringLiteral("changed: ") + path;
+    }
+    for (const auto &[path, value] : AAfter.FFiles)
+        if (FFiles.find(path) == FFiles.end())
+            lines << QStringLiteral("new: ") + path;
+    return lines;
+}
+
+} // namespace unpriv
