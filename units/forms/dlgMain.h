@@ -108,6 +108,7 @@ public:
     TMenuItem *SubMenuListSelection() const { return FSubListSelection; }
     TToolBar *ToolBar() const { return FToolBar; }
     TStatusBar *StatusBar() const { return FStatusBar; }
+    TJOVWorkThreadStatus *WorkThreadStatus() const { return FWorkThreadStatus; }
     TJOVThumbMatrix *ThumbMatrix() const { return FThumbMatrix; }
     TJOVFilmstreifen *Filmstreifen() const { return FFilmstreifen; }
     TJOVImage *ImgPreview() const { return FImgPreview; }
