@@ -213,6 +213,7 @@ void TfrmMain::CreateActions()
     FThumbButtons = JOVCreateThumbButtonList();
     FWorkerImages = CreateWorkerImages();
     FTreeImages = CreateTreeImages();
+    FFavoritImages = CreateFavoritImages();
     FFilterStatusImages = CreateFilterStatusImages();
     FActions = std::make_unique<TActionList>();
     FActions->SetImages(FMainImages.get());
@@ -576,6 +577,8 @@ void TfrmMain::CreateLayout()
     FDBTree->SetAlign(alClient);
     FFileTree->SetImagelist(FTreeImages.get());
     FDBTree->SetImagelist(FTreeImages.get());
+    FFileTree->SetToolbarImageList(FFavoritImages.get());
+    FDBTree->SetToolbarImageList(FFavoritImages.get());
 
     FPageRight = new TJOVAnimationPanel(this);
     FPageRight->SetTyp(apRight);

@@ -400,6 +400,7 @@ private:
     std::unique_ptr<TImageList> FThumbButtons;
     std::unique_ptr<TImageList> FWorkerImages;
     std::unique_ptr<TImageList> FTreeImages;
+    std::unique_ptr<TImageList> FFavoritImages;
     std::unique_ptr<TImageList> FFilterStatusImages;
 
     // Controls (Qt children of the window).
