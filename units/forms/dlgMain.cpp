@@ -1676,14 +1676,18 @@ void TfrmMain::DoOnFilterStart(TObject *)
 
 void TfrmMain::DoOnFilterEnd(TObject *)
 {
-    if (!FDestroying)
-        FFilterThreadStatus->HideAnimation();
+    if (FDestroying)
+        return;
+    FFilterThreadStatus->SetProgress(100);
+    FFilterThreadStatus->HideAnimation();
 }
 
 void TfrmMain::DoOnFilterCheckStart(TObject *)
 {
-    if (!FDestroying && FCurrent)
+    if (!FDestroying && FCurrent) {
         FCurrent->DataList()->SetNeedFilterUpdateAll();
+        FFilterThreadStatus->SetProgress(0);
+    }
 }
 
 void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier,
@@ -1703,6 +1707,8 @@ void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier
             AIdentifier = item->Identifier();
             if (AFilterInfo)
                 AFilterInfo->CopyFrom(item->FilterInfo());
+            // The list is handed out in its order: the items before this one are tested.
+            FFilterThreadStatus->SetProgress(i * 100 / list->Count());
             return;
         }
     }

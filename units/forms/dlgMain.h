@@ -109,6 +109,7 @@ public:
     TToolBar *ToolBar() const { return FToolBar; }
     TStatusBar *StatusBar() const { return FStatusBar; }
     TJOVWorkThreadStatus *WorkThreadStatus() const { return FWorkThreadStatus; }
+    TJOVFilterThreadStatus *FilterThreadStatus() const { return FFilterThreadStatus; }
     TJOVThumbMatrix *ThumbMatrix() const { return FThumbMatrix; }
     TJOVFilmstreifen *Filmstreifen() const { return FFilmstreifen; }
     TJOVImage *ImgPreview() const { return FImgPreview; }

@@ -20,8 +20,11 @@ TEST(PopupEditKeyword, TheModeDescriptionIsNeverCut)
     TJOVLanguage language;
     for (int i = 0; i < 445; ++i)
         language.Strings()->Add(QStringLiteral("-"));
-    language.Strings()->Put(443, QStringLiteral("Stichwörter, die mit dem eingegebenen Text beginnen:"));
-    language.Strings()->Put(444, QStringLiteral("Stichwörter, die zusammen mit den Stichwörtern des Bildes vorkommen:"));
+    language.Strings()->Put(443,
+                            QStringLiteral("Stichwörter, die mit dem eingegebenen Text beginnen:"));
+    language.Strings()->Put(
+        444,
+        QStringLiteral("Stichwörter, die zusammen mit den Stichwörtern des Bildes vorkommen:"));
     for (const int width : {600, 460, 300}) {
         SCOPED_TRACE(width);
         TfrmJOVPopupEditKeyword popup;
