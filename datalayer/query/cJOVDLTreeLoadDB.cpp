@@ -86,8 +86,9 @@ void TJOVDLTreeLoadDB::BuildRootNodes(TJOVDLDataTreeItem *ANode)
          &TJOVDLDBTree::SelectKeywordKatTreeRoot},
     };
     for (const Fixed &f : fixed) {
-        // Unsorted, so that the children keep the reader's order.
-        auto item = std::make_unique<TJOVDLDataTreeItemDB>(ANode, false);
+        // Unsorted, so that the children keep the reader's order; the years are read in caption
+        // order and stay in it when an import adds one.
+        auto item = std::make_unique<TJOVDLDataTreeItemDB>(ANode, f.Typ == tIDBDatumRoot);
         item->SetItemTyp(f.Typ);
         item->SetItemID(-1);
         item->SetCaption(FOptionen ? (FOptionen->*f.Caption)() : QString::fromUtf8(f.Literal));

@@ -363,7 +363,7 @@ TEST_F(FolderQuery, PreviewUsesAScaledDecodeAndFullSizeRefreshesTheSameImage)
     EXPECT_EQ(images, 2);
 }
 
-TEST_F(FolderQuery, FailedLoadStillEndsTheWait)
+TEST_F(FolderQuery, AFailedLoadEndsTheWaitAndShowsTheFileInTheErrorState)
 {
     const QString good = folder + "gut.jpg";
     const QString bad = folder + "kaputt.jpg";
@@ -376,8 +376,14 @@ TEST_F(FolderQuery, FailedLoadStillEndsTheWait)
     EXPECT_FALSE(query->ImageQueryReady());
     query->ImageThread()->RunCycle();
     EXPECT_TRUE(query->ImageQueryReady());
-    EXPECT_EQ(images, 1); // nothing handed over: the shown image stays
-    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), good);
+    // The unreadable file is shown as what it is: its name, no picture, the error state; never
+    // the picture before it under its name.
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), bad);
+    EXPECT_EQ(query->Data()->Titel(), "kaputt.jpg");
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_TRUE(query->Data()->BitmapPreview()->Empty());
+    EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
 }
 
 TEST_F(FolderQuery, OnlyTheLatestImageRequestIsHandedOver)
