@@ -6,6 +6,7 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTree.h"
 #include "cJOVDLDataTreeItem.h"
+#include "cJOVDLExifData.h"
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBDummy.h"
@@ -20,11 +21,13 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVShapePanel.h"
+#include "claJOVThumbMatrix.h"
 #include "claJOVTreeView.h"
 #include "claJOVTreeViewToolbar.h"
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claZQExif.h"
 #include "dlgMain.h"
 #include "mainwin_program.h"
 #include "screens.h"
@@ -296,6 +299,82 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A folder's EXIF pass gives every photo its shooting date, a sort value of its list item. The
+// grid is built anew only when the order it shows changed, and at most once per hand-over of the
+// pass; while the folder is sorted by title it is never built anew for the pass at all.
+TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
+{
+    // Photos with a shooting date, copied under names whose order is not the dates' order.
+    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
+    QStringList dated;
+    for (const QString &f : source.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        TZQExif exif;
+        exif.LoadExifData(source.filePath(f));
+        if (exif.ShootingDate().isValid())
+            dated << source.filePath(f);
+    }
+    ASSERT_GE(dated.size(), 6);
+    const QString folder = testenv::TempFolder() + QStringLiteral("Reise/");
+    QDir().mkpath(folder);
+    constexpr int kPhotos = 48;
+    for (int i = 0; i < kPhotos; ++i)
+        ASSERT_TRUE(
+            QFile::copy(dated[(i * 5) % dated.size()],
+                        folder + QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
+    struct Case
+    {
+        const char *Name;
+        const char *Command;
+        bool Moves;
+    } cases[] = {
+        {"sorted by title", "AcSubSortNameAsc", false},
+        {"sorted by date", "AcSubSortDatumAsc", true},
+    };
+    for (const Case &c : cases) {
+        TfrmMain main(&FOptions, &FLanguage);
+        main.SetBounds(0, 0, 1026, 766);
+        main.Show();
+        main.Command(QString::fromLatin1(c.Command))->Execute();
+        TJOVThumbMatrix *grid = main.ThumbMatrix();
+        TJOVDLDataList *list = main.QueryFile()->DataList();
+        TJOVDLImageListLoadThreadFile *thread = main.QueryFile()->ListThread();
+        // The counts when the list has arrived; the EXIF pass starts only after that.
+        int rebuilds = -1;
+        int handOvers = -1;
+        const TNotifyEvent listChange = list->OnChange;
+        list->OnChange = [&](TObject *ASender) {
+            listChange(ASender);
+            rebuilds = grid->Rebuilds();
+            handOvers = thread->ExifHandOversStarted();
+        };
+        main.HandleParameter(folder + QStringLiteral("IMG_00.jpg"));
+        auto dates = [&] {
+            if (list->Count() != kPhotos)
+                return false;
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->GetRaw(i)->ExifData()->ShootingDate() == 0)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(testenv::WaitUntil(dates, 20000)) << c.Name;
+        ASSERT_GE(rebuilds, 0) << c.Name;
+        // The refresh gathered from the last hand-over.
+        QApplication::processEvents();
+        const int passRebuilds = grid->Rebuilds() - rebuilds;
+        const int passHandOvers = thread->ExifHandOversStarted() - handOvers;
+        if (c.Moves) {
+            EXPECT_GE(passRebuilds, 1) << c.Name;
+            EXPECT_LE(passRebuilds, passHandOvers) << c.Name;
+        } else {
+            EXPECT_EQ(passRebuilds, 0) << c.Name;
+        }
+        // Either way the grid shows the list's order as it is now.
+        EXPECT_FALSE(grid->ShownItemsChanged()) << c.Name;
+        list->OnChange = listChange;
+    }
 }
 
 // Closing asks only while the worker still has tasks queued; No keeps the window open, Yes ends

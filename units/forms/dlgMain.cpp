@@ -658,7 +658,7 @@ void TfrmMain::WireDataLayer()
         query->Data()->OnRefresh = [this](TObject *) { OnImageRefresh(); };
         TJOVDLDataList *list = query->DataList();
         list->OnChange = [this](TObject *) { OnListChange(); };
-        list->OnRefresh = [this](TObject *) { OnListRefresh(); };
+        list->OnRefresh = [this](TObject *s) { OnListRefresh(s); };
         list->OnUpdateData = [this](TObject *, int i) { OnUpdateData(i); };
         list->OnActiveChange = [this](TObject *) { OnActiveChange(); };
     }
@@ -1618,10 +1618,21 @@ void TfrmMain::OnListChange()
     });
 }
 
-void TfrmMain::OnListRefresh()
+void TfrmMain::OnListRefresh(TObject *Sender)
 {
     if (FDestroying)
         return;
+    // A list reports its own items' sort values: during a folder's EXIF pass once per photo,
+    // during a filter pass once per item. Those are gathered and handled once per event-loop
+    // turn; a query's refresh (a view count, a file added by hand) is handled at once.
+    if (dynamic_cast<TJOVDLDataList *>(Sender)) {
+        if (!FListRefreshPending) {
+            FListRefreshPending = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ListRefreshGathered(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
     UpdateImageList(true, true, false);
     EnableDisableTreeFkt();
     // A changed title or rating may have moved the active image in the sort order: its number
@@ -1631,6 +1642,22 @@ void TfrmMain::OnListRefresh()
         TJOVDLDataList *list = FCurrent->DataList();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
     }
+}
+
+void TfrmMain::ListRefreshGathered()
+{
+    FListRefreshPending = false;
+    if (FDestroying)
+        return;
+    // The picture is built anew only where the changes show: items that moved into, out of or
+    // within the visible cells, or a changed title.
+    const TJOVThumbView *view = nullptr;
+    if (CentreSheet() == kSheetStrip)
+        view = FFilmstreifen;
+    else if (CentreSheet() == kSheetMatrix)
+        view = FThumbMatrix;
+    UpdateImageList(view && view->ShownItemsChanged(), true, false);
+    EnableDisableTreeFkt();
 }
 
 void TfrmMain::OnKeywordChange()

@@ -369,7 +369,9 @@ private:
     void OnImageUpdate();
     void OnImageRefresh();
     void OnListChange();
-    void OnListRefresh();
+    void OnListRefresh(TObject *Sender);
+    // The refreshes a list raised for its own items within one event-loop turn, handled once.
+    void ListRefreshGathered();
     void OnKeywordChange();
     void OnUpdateData(int AIndex);
     void OnActiveChange();
@@ -381,6 +383,7 @@ private:
     TJOVOptionen *FOptionen; // not owned
     TJOVLanguage *FLanguage; // not owned
     bool FDestroying = false;
+    bool FListRefreshPending = false; // a gathered list refresh is queued
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;
