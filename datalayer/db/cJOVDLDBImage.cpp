@@ -154,7 +154,7 @@ void TJOVDLDBImage::SetPictures(TJOVDLDataDB &AData, bool AOriginal, const TBitm
     }
     // The bitmaps share the decoded pixels; nothing is copied.
     if (AThumb)
-        AData.BitmapThumb()->Assign(*AThumb);
+        JOVDLTakePicture(*AData.BitmapThumb(), *AThumb);
     else
         AData.BitmapThumb()->Delete();
     const int storedWidth = AData.BitmapOriginalWidth();
@@ -167,11 +167,11 @@ void TJOVDLDBImage::SetPictures(TJOVDLDataDB &AData, bool AOriginal, const TBitm
     // Compared with the size as stored: a preview of an image whose size was never stored stays a
     // preview.
     if (AOriginal || (APicture->Width() == storedWidth && APicture->Height() == storedHeight)) {
-        AData.BitmapOriginal()->Assign(*APicture);
+        JOVDLTakePicture(*AData.BitmapOriginal(), *APicture);
         if (AData.ImageState() != dlImageStateError)
             AData.SetImageState(dlImageStateOriginal);
     } else {
-        AData.BitmapPreview()->Assign(*APicture);
+        JOVDLTakePicture(*AData.BitmapPreview(), *APicture);
         AData.SetImageState(dlImageStatePreview);
     }
 }

@@ -130,10 +130,10 @@ void TJOVDLImageLoadThreadFile::SaveData(Loaded &AResult)
     JOVDLTurnBitmap(*AResult.Work, orientation);
     JOVDLTurnBitmap(*AResult.Thumb, orientation);
     if (AResult.State == dlImageStatePreview)
-        *FData->BitmapPreview() = *AResult.Work;
+        JOVDLTakePicture(*FData->BitmapPreview(), *AResult.Work);
     else
-        *FData->BitmapOriginal() = *AResult.Work;
-    *FData->BitmapThumb() = *AResult.Thumb;
+        JOVDLTakePicture(*FData->BitmapOriginal(), *AResult.Work);
+    JOVDLTakePicture(*FData->BitmapThumb(), *AResult.Thumb);
 
     const bool turned = orientation == dlOrientation90 || orientation == dlOrientation270;
     FData->SetBitmapOriginalWidth(turned ? AResult.FullHeight : AResult.FullWidth);

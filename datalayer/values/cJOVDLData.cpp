@@ -16,6 +16,15 @@ std::unique_ptr<TBitmap32> NewBitmap()
 
 } // namespace
 
+void JOVDLTakePicture(TBitmap32 &ATarget, const TBitmap32 &ASource)
+{
+    if (&ATarget == &ASource)
+        return;
+    const QString resampler = ATarget.ResamplerClassName();
+    ATarget = ASource;
+    ATarget.SetResamplerClassName(resampler);
+}
+
 TJOVDLData::TJOVDLData(TJOVDLFilter *AFilter)
 {
     TTraceScope trace(kModul, "TJOVDLData.Create", QStringLiteral("-"));
@@ -77,9 +86,9 @@ void TJOVDLData::CopyFrom(const TJOVDLData *ASource)
         FAutor = ASource->FAutor;
         FDescription = ASource->FDescription;
         FOrientation = ASource->FOrientation;
-        FBitmapPreview->Assign(*ASource->FBitmapPreview);
-        FBitmapOriginal->Assign(*ASource->FBitmapOriginal);
-        FBitmapThumb->Assign(*ASource->FBitmapThumb);
+        JOVDLTakePicture(*FBitmapPreview, *ASource->FBitmapPreview);
+        JOVDLTakePicture(*FBitmapOriginal, *ASource->FBitmapOriginal);
+        JOVDLTakePicture(*FBitmapThumb, *ASource->FBitmapThumb);
         FExifData->CopyFrom(ASource->FExifData.get());
         FCalcData->CopyFrom(ASource->FCalcData.get());
         FKeywordList->CopyFrom(ASource->FKeywordList.get());

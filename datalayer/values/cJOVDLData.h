@@ -21,6 +21,11 @@ class TJOVDLFilter;
 // Thread contract: used by one thread at a time. A loader thread fills a private object of the same
 // class; the query's object is written only inside the synchronised call and read on the main
 // thread.
+// A data object's bitmap takes new pixels through this: pixels and size come from the source,
+// the resampler stays the bitmap's own, so a picture scales smoothly whatever made its pixels
+// (the decoders draw their bitmaps with the nearest resampler).
+void JOVDLTakePicture(TBitmap32 &ATarget, const TBitmap32 &ASource);
+
 class TJOVDLData : public TObject
 {
 public:

@@ -133,6 +133,9 @@ void TJOVDLDataListItem::PaintFitThumbnail(TBitmap32 *AImage, const TBitmap32 *A
         if (!AImage || !AThumbnail || AImage->Empty() || AThumbnail->Empty())
             return;
         TBitmap32 turned(*AThumbnail);
+        // Fitted into a cell of another size, a picture is smoothed rather than picked pixel by
+        // pixel (which aliases), whatever resampler the cached thumbnail was made with.
+        turned.SetResamplerClassName(QStringLiteral("TLinearResampler"));
         switch (FOrientation) {
         case dlOrientation90:
             turned.Rotate90();

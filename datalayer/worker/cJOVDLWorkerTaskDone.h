@@ -5,7 +5,8 @@
 #include <QString>
 
 // The record of one finished task in the worker's done list: the task's name literal, its parameter
-// text and its result code. Created and appended on the main thread; the worker frees it.
+// text, its result code and, for a task that failed on an error, the reason in plain German (empty
+// otherwise). Created and appended on the main thread; the worker frees it.
 class TJOVDLWorkerTaskDone : public TObject
 {
 public:
@@ -17,9 +18,12 @@ public:
     void SetParameter(const QString &AValue) { FParameter = AValue; }
     int Return() const { return FReturn; }
     void SetReturn(int AValue) { FReturn = AValue; }
+    const QString &Reason() const { return FReason; }
+    void SetReason(const QString &AValue) { FReason = AValue; }
 
 private:
     QString FName;
     QString FParameter;
     int FReturn = 0;
+    QString FReason;
 };

@@ -166,12 +166,15 @@ void TJOVDLWorkerThread::Execute()
 void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
 {
     FTaskResult = wtrException;
+    ClearWorkerFailure();
     {
         std::lock_guard<std::mutex> lock(FRunLock);
         WorkerGuard(kModul, Func("Execute"), [&] { FTaskResult = RunTask(ATask); });
     }
     FTaskName = ATask->GetTaskName();
     FTaskParameter = ATask->GetTaskParameter();
+    // The other results name their cause themselves; an error tells it through its exception.
+    FTaskReason = FTaskResult == wtrException ? LastWorkerFailure() : QString();
 
     if (FTaskResult == wtrDone && ATask->OnTaskDone) {
         Synchronize(
@@ -190,6 +193,7 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     (*record)->SetName(FTaskName);
     (*record)->SetParameter(FTaskParameter);
     (*record)->SetReturn(FTaskResult);
+    (*record)->SetReason(FTaskReason);
     const int count = FTaskCount;
     Synchronize([this, owned, record, count] {
         owned->reset();

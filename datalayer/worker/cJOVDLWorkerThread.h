@@ -93,6 +93,7 @@ private:
     QString FTaskName;
     QString FTaskParameter;
     int FTaskResult = 0;
+    QString FTaskReason;                           // plain reason of a task that ended on an error
     std::unique_ptr<TJOVDLWorkerThreadFile> FFile; // owned
     std::unique_ptr<TJOVDLWorkerThreadDBBase> FDB; // owned
 

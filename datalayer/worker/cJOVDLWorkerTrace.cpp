@@ -1,14 +1,111 @@
 #include "cJOVDLWorkerTrace.h"
 
+#include "claADOException.h"
 #include "claException.h"
 #include "claTrace.h"
+#include "uJPEGCodec.h"
 
 #include <exception>
+#include <new>
+
+namespace {
+
+thread_local QString tLastFailure;
+
+struct TPlainText
+{
+    const char *Technical; // how the text of the library begins
+    const char *Plain;
+};
+
+// libjpeg's texts of the faults that real files show, and the decoder's own refusals.
+const TPlainText kJPEGTexts[] = {
+    {"Not a JPEG file", "Die Datei ist kein JPEG-Bild."},
+    {"Premature end of JPEG file", "Die JPEG-Datei ist unvollständig (sie endet vorzeitig)."},
+    {"JPEG datastream contains no image", "Die JPEG-Datei enthält kein Bild."},
+    {"Corrupt JPEG data", "Die JPEG-Datei ist beschädigt."},
+    {"Invalid JPEG file structure", "Die JPEG-Datei ist beschädigt."},
+    {"Bogus", "Die JPEG-Datei ist beschädigt."},
+    {"Unsupported", "Dieses JPEG-Format wird nicht unterstützt."},
+    {"Too many progressive scans", "Die JPEG-Datei ist beschädigt (zu viele Durchgänge)."},
+    {"JPEG data is empty", "Die Datei ist leer."},
+    {"JPEG image too large", "Das Bild ist zu groß."},
+    {"Not enough memory", "Für dieses Bild reicht der Speicher nicht."},
+};
+
+const QString kJPEGLead = QStringLiteral("JPEG error: ");
+const QString kImportLead = QStringLiteral("JPEG-Datei fehlerhaft: ");
+
+// The plain text of a decoder's text; empty when it is not known.
+QString PlainJPEGText(QString AText)
+{
+    if (AText.startsWith(kJPEGLead))
+        AText.remove(0, kJPEGLead.size());
+    for (const TPlainText &t : kJPEGTexts)
+        if (AText.startsWith(QLatin1String(t.Technical)))
+            return QString::fromUtf8(t.Plain);
+    return QString();
+}
+
+// The server's or the driver's numbers for a connection that is gone.
+bool ConnectionLost(const EDatabaseError &AError)
+{
+    const int native = AError.NativeError();
+    return AError.SQLState().startsWith(QLatin1String("08")) || native == 2006 || native == 2013;
+}
+
+} // namespace
 
 QString WorkerExceptionText(const std::exception &AException)
 {
     return QStringLiteral("Exception (") + ExceptionClassName(AException) + QLatin1Char(' ') +
            ExceptionMessage(AException) + QLatin1Char(')');
+}
+
+QString WorkerFailureReason(const std::exception &AException)
+{
+    const QString message = ExceptionMessage(AException);
+    if (dynamic_cast<const EJPEG *>(&AException)) {
+        const QString plain = PlainJPEGText(message);
+        return plain.isEmpty() ? QStringLiteral("Die JPEG-Datei ist nicht lesbar (") + message +
+                                     QLatin1Char(')')
+                               : plain;
+    }
+    if (message.startsWith(kImportLead)) {
+        const QString plain = PlainJPEGText(message.mid(kImportLead.size()));
+        if (!plain.isEmpty())
+            return plain;
+    }
+    if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException))
+        return ConnectionLost(*db)
+                   ? QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.")
+                   : QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + message;
+    if (dynamic_cast<const EInOutError *>(&AException)) {
+        if (message.startsWith(QLatin1String("Cannot open")))
+            return QStringLiteral("Die Datei lässt sich nicht öffnen.");
+        if (message.startsWith(QLatin1String("Cannot read")))
+            return QStringLiteral("Die Datei lässt sich nicht lesen.");
+        if (message.startsWith(QLatin1String("Cannot create")) ||
+            message.startsWith(QLatin1String("Cannot write")))
+            return QStringLiteral("Die Datei lässt sich nicht schreiben.");
+    }
+    if (dynamic_cast<const EOutOfResources *>(&AException) ||
+        dynamic_cast<const std::bad_alloc *>(&AException))
+        return QStringLiteral("Für dieses Bild reicht der Speicher nicht.");
+    // The system's own texts are German already.
+    if (dynamic_cast<const Exception *>(&AException))
+        return message;
+    return QStringLiteral("Unerwarteter Fehler (") + message + QLatin1Char(')');
+}
+
+void ClearWorkerFailure()
+{
+    tLastFailure.clear();
+}
+
+QString LastWorkerFailure()
+{
+    return tLastFailure;
 }
 
 bool WorkerGuard(const QString &AModul, const QString &AFuncname,
@@ -20,8 +117,10 @@ bool WorkerGuard(const QString &AModul, const QString &AFuncname,
         return true;
     } catch (const std::exception &e) {
         text = WorkerExceptionText(e);
+        tLastFailure = WorkerFailureReason(e);
     } catch (...) {
         text = QStringLiteral("Exception (unbekannt)");
+        tLastFailure = QStringLiteral("Unerwarteter Fehler");
     }
     GlobalTrace()->DebugWriteMessage(AModul, AFuncname, text, QStringLiteral("-"),
                                      QStringLiteral("-"));

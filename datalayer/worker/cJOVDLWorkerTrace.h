@@ -7,8 +7,21 @@
 // The worker thread's form of the trace guard: runs the body and writes any exception to the debug
 // trace and the error log as "Exception (<class> <message>)" instead of showing it, since the
 // outcome reaches the user through the task's result code. Returns false when the body raised.
+// On the thread that runs it, the guard also keeps the plain reason of the exception it caught
+// last, so that the worker can hand it to the user with the task's result (below).
 bool WorkerGuard(const QString &AModul, const QString &AFuncname,
                  const std::function<void()> &ABody);
 
 // The text of one caught exception in that form.
 QString WorkerExceptionText(const std::exception &AException);
+
+// What a user is told of a failed task: the cause of the exception in plain German (a file that is
+// no JPEG or ends early, a file that cannot be opened, a lost database connection), with the
+// technical text only where no plain one is known.
+QString WorkerFailureReason(const std::exception &AException);
+
+// The reason of the exception that a WorkerGuard on this thread caught last since
+// ClearWorkerFailure; empty when none was caught. The guard around a whole step catches after the
+// guards inside it, so the last reason is that of the step's own failure.
+void ClearWorkerFailure();
+QString LastWorkerFailure();

@@ -10,6 +10,7 @@ TJOVDateTimePicker::TJOVDateTimePicker(QWidget *AOwner)
     : TControl(AOwner), FEditor(new QDateTimeEdit)
 {
     SetInnerWidget(FEditor);
+    FEditor->setLocale(DisplayLocale());
     SetTabStop(true);
     SetParentColor(false);
     SetColor(clWindow);
@@ -24,12 +25,17 @@ TJOVDateTimePicker::TJOVDateTimePicker(QWidget *AOwner)
     SetBounds(Left(), Top(), 186, 21);
 }
 
+QLocale TJOVDateTimePicker::DisplayLocale()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
 void TJOVDateTimePicker::ApplyFormat()
 {
     QString format = FFormat;
     if (format.isEmpty())
-        format = FKind == dtkDate ? QLocale().dateFormat(QLocale::ShortFormat)
-                                  : QLocale().timeFormat(QLocale::LongFormat);
+        format = FKind == dtkDate ? DisplayLocale().dateFormat(QLocale::ShortFormat)
+                                  : DisplayLocale().timeFormat(QLocale::LongFormat);
     FEditor->setDisplayFormat(format);
     FEditor->setCalendarPopup(FKind == dtkDate && FDateMode == dmComboBox);
 }

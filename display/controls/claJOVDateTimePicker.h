@@ -2,7 +2,8 @@
 
 // A date or time picker (a calendar drop-down or up-down arrows) that fills its client area in its
 // own Color. Date and Time are parts of one date-time value; OnChange fires on the user's changes
-// only. A new picker shows the current date and time.
+// only. A new picker shows the current date and time. Dates read as the program's texts do, in
+// German (month names, order, calendar), whatever the system's own locale is.
 //
 // Thread contract: main thread only.
 
@@ -10,6 +11,7 @@
 #include "uFormat.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 class QDateTimeEdit;
 
@@ -25,7 +27,8 @@ public:
     void SetKind(TDateTimeKind Value);
     TDTDateMode DateMode() const { return FDateMode; }
     void SetDateMode(TDTDateMode Value);
-    // Display format in Qt's date-time pattern ("dd.MM.yyyy"); empty: the locale's short form.
+    // Display format in Qt's date-time pattern ("dd.MM.yyyy"); empty: the short German form.
+    static QLocale DisplayLocale();
     QString Format() const { return FFormat; }
     void SetFormat(const QString &Value);
 

@@ -148,6 +148,14 @@ void TJOVDualTrackbarLog::SetCuts(int ACut1st, int ACut2nd)
 void TJOVDualTrackbarLog::SetLanguage(TJOVLanguage *ALanguage)
 {
     FLanguage = ALanguage;
+    // The caption was drawn without the texts (the open ends, the units): draw it again.
+    PaintShowImage();
+}
+
+void TJOVDualTrackbarLog::SetValueFormat(const QString &AFormat)
+{
+    FFormatString = AFormat;
+    PaintShowImage();
 }
 
 QString TJOVDualTrackbarLog::GetValueText(int AValue) const
@@ -407,7 +415,7 @@ TJOVDualTrackbarFocalLength::TJOVDualTrackbarFocalLength(QWidget *AOwner)
 void TJOVDualTrackbarFocalLength::SetLanguage(TJOVLanguage *ALanguage)
 {
     TJOVDualTrackbarLog::SetLanguage(ALanguage);
-    FFormatString = QStringLiteral("%d ") + LanguageText(ALanguage, kTextMillimetre);
+    SetValueFormat(QStringLiteral("%d ") + LanguageText(ALanguage, kTextMillimetre));
 }
 
 // ---- image sizes
@@ -428,7 +436,7 @@ TJOVDualTrackbarImageSize::TJOVDualTrackbarImageSize(QWidget *AOwner) : TJOVDual
 void TJOVDualTrackbarImageSize::SetLanguage(TJOVLanguage *ALanguage)
 {
     TJOVDualTrackbarLog::SetLanguage(ALanguage);
-    FFormatString = QStringLiteral("%.1f ") + LanguageText(ALanguage, kTextMegapixel);
+    SetValueFormat(QStringLiteral("%.1f ") + LanguageText(ALanguage, kTextMegapixel));
 }
 
 QString TJOVDualTrackbarImageSize::GetValueText(int AValue) const

@@ -45,6 +45,7 @@ public:
     ~TJOVDualTrackbarLog() override;
 
     TJOVLanguage *Language() const { return FLanguage; }
+    // Stores the language and redraws the caption with the texts it brings.
     virtual void SetLanguage(TJOVLanguage *ALanguage);
     // The caption text of a value: open ends below MinValue and above MaxValue.
     virtual QString GetValueText(int AValue) const;
@@ -79,6 +80,8 @@ protected:
     void AddValue(int AValue);
     void SetCuts(int ACut1st, int ACut2nd);
     void Resize() override;
+    // The pattern of a value's caption text; the caption is drawn anew with it.
+    void SetValueFormat(const QString &AFormat);
 
     QString FFormatString = QStringLiteral("%d");
 

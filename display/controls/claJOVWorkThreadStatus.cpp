@@ -1,6 +1,8 @@
 #include "claJOVWorkThreadStatus.h"
 
 #include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTask.h"
+#include "cJOVDLWorkerTaskDone.h"
 #include "claButtons.h"
 #include "claImageList.h"
 #include "claJOVLanguage.h"
@@ -17,6 +19,11 @@ constexpr int kTextTasks = 201;
 constexpr int kTextError = 202;
 constexpr int kTextNoWorker = 203;
 constexpr int kTextHint = 204;
+constexpr int kTextOneFailed = 538;
+constexpr int kTextFailed = 539;
+constexpr int kTextMoreFailed = 540;
+// Failures the hint names; older ones are counted only.
+constexpr int kHintLines = 8;
 } // namespace
 
 TJOVWorkThreadStatus::TJOVWorkThreadStatus(QWidget *AOwner) : TJOVShapePanel(AOwner)
@@ -42,6 +49,10 @@ TJOVWorkThreadStatus::TJOVWorkThreadStatus(QWidget *AOwner) : TJOVShapePanel(AOw
     FStatusText->SetLayout(taVerticalCenter);
     FStatusText->SetTransparent(true);
     FStatusText->SetShowAccelChar(false);
+    // The text is part of the button's target: a click on it opens the task list too.
+    FStatusText->SetCursor(crHandPoint);
+    FStatusText->OnClick = [this](TObject *) { ShowTaskDialog(); };
+    FStatusButton->SetCursor(crHandPoint);
     Resize();
 }
 
@@ -80,6 +91,65 @@ void TJOVWorkThreadStatus::ShowGlyph(TGlyph AGlyph)
     }
 }
 
+void TJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
+{
+    FWorker = Value;
+    // What the new worker has done so far is counted from its start.
+    FScanned = 0;
+    FFailed = 0;
+    FFailedLines.clear();
+}
+
+void TJOVWorkThreadStatus::ScanDone()
+{
+    if (!FWorker)
+        return;
+    const int count = FWorker->WorkerDoneCount();
+    for (; FScanned < count; ++FScanned) {
+        const TJOVDLWorkerTaskDone *done = FWorker->GetTaskDone(FScanned);
+        if (!done || done->Return() == wtrDone)
+            continue;
+        ++FFailed;
+        const QString why = done->Reason().isEmpty()
+                                ? TfrmJOVWorkThreadStatus::ResultText(FLanguage, done->Return())
+                                : done->Reason();
+        FFailedLines.append(done->Parameter() + QStringLiteral(" – ") + why);
+        if (FFailedLines.size() > kHintLines)
+            FFailedLines.removeFirst();
+    }
+}
+
+QString TJOVWorkThreadStatus::FailedText() const
+{
+    if (FFailed == 1)
+        return Text(kTextOneFailed);
+    QString text = Text(kTextFailed);
+    return text.replace(QStringLiteral("%d"), QString::number(FFailed));
+}
+
+void TJOVWorkThreadStatus::ShowText(const QString &AText)
+{
+    FStatusText->SetCaption(AText);
+    QString hint = Text(kTextHint);
+    if (FFailed > 0) {
+        hint += QLatin1Char('\n') + FailedText() + QLatin1Char(':');
+        for (const QString &line : FFailedLines)
+            hint += QStringLiteral("\n") + line;
+        if (FFailed > FFailedLines.size()) {
+            QString more = Text(kTextMoreFailed);
+            hint += QLatin1Char('\n') +
+                    more.replace(QStringLiteral("%d"),
+                                 QString::number(FFailed - int(FFailedLines.size())));
+        }
+    }
+    // A hint ends at its first '|' (the rest would be a status-bar text); file names keep theirs.
+    hint.replace(QLatin1Char('|'), QChar(0x00A6));
+    FStatusButton->SetHint(hint);
+    FStatusButton->SetShowHint(true);
+    FStatusText->SetHint(hint);
+    FStatusText->SetShowHint(true);
+}
+
 QString TJOVWorkThreadStatus::Text(int AIndex) const
 {
     if (!FLanguage || !FLanguage->Strings() || AIndex >= FLanguage->Strings()->Count())
@@ -92,15 +162,15 @@ QString TJOVWorkThreadStatus::TaskCountText() const
     switch (FWorker->WorkerStatus()) {
     case wsRun: {
         const int count = FWorker->WorkerTodoCount();
-        if (count == 1)
-            return Text(kTextOneTask);
         // The count goes into the text's number place; the text itself is never a format.
-        QString text = Text(kTextTasks);
+        QString text = count == 1 ? Text(kTextOneTask) : Text(kTextTasks);
         text.replace(QStringLiteral("%d"), QString::number(count));
+        if (FFailed > 0)
+            text += QLatin1Char('\n') + FailedText();
         return text;
     }
     case wsIdle:
-        return Text(kTextIdle);
+        return FFailed > 0 ? FailedText() : Text(kTextIdle);
     case wsError:
         return Text(kTextError);
     }
@@ -111,20 +181,19 @@ void TJOVWorkThreadStatus::UpdateStatus()
 {
     if (!FWorker || !FLanguage)
         return;
-    FStatusButton->SetHint(Text(kTextHint));
-    FStatusButton->SetShowHint(true);
+    ScanDone();
     switch (FWorker->WorkerStatus()) {
     case wsRun:
         ShowGlyph(glRun);
         break;
     case wsIdle:
-        ShowGlyph(glIdle);
+        ShowGlyph(FFailed > 0 ? glError : glIdle);
         break;
     case wsError:
         ShowGlyph(glError);
         break;
     }
-    FStatusText->SetCaption(TaskCountText());
+    ShowText(TaskCountText());
 }
 
 void TJOVWorkThreadStatus::UpdateTaskCount()
@@ -135,7 +204,8 @@ void TJOVWorkThreadStatus::UpdateTaskCount()
         FStatusText->SetCaption(Text(kTextNoWorker));
         return;
     }
-    FStatusText->SetCaption(TaskCountText());
+    ScanDone();
+    ShowText(TaskCountText());
 }
 
 QString TJOVWorkThreadStatus::StatusText() const
@@ -157,9 +227,15 @@ void TJOVWorkThreadStatus::ShowTaskDialog()
     auto dialog = std::make_unique<TfrmJOVWorkThreadStatus>(this);
     dialog->SetLanguage(FLanguage);
     dialog->SetWorker(FWorker);
+    // Whatever the list shows now has been seen.
+    ScanDone();
+    FFailed = 0;
+    FFailedLines.clear();
     if (OnDialogShown)
         OnDialogShown(dialog.get());
     dialog->ShowModal();
+    dialog.reset();
+    UpdateStatus();
 }
 
 void TJOVWorkThreadStatus::Resize()

@@ -2,8 +2,12 @@
 
 // The small status part of the write worker in the main window's status area: a flat button whose
 // glyph shows the worker's state and a text with the number of queued tasks. Clicking the button
-// pauses the worker, shows the dialog with the queued and the finished tasks, and resumes the
-// worker when the dialog closes, however it closes.
+// or the text pauses the worker, shows the dialog with the queued and the finished tasks, and
+// resumes the worker when the dialog closes, however it closes.
+//
+// Tasks that failed since the user last opened the dialog are counted in the text ("2 Aufgaben
+// fehlgeschlagen", with the error glyph once the worker is idle), and the hint names the latest of
+// them with their reasons, so that a refused import is seen without opening anything.
 //
 // Thread contract: main thread only (the worker reports its changes on the main thread).
 
@@ -11,6 +15,7 @@
 #include "claJOVShapePanel.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,7 +38,7 @@ public:
     TImageList *ImageList() const { return FImageList; }
     void SetImageList(TImageList *Value);
     TJOVDLWorker *Worker() const { return FWorker; }
-    void SetWorker(TJOVDLWorker *Value) { FWorker = Value; }
+    void SetWorker(TJOVDLWorker *Value);
     TJOVLanguage *Language() const { return FLanguage; }
     void SetLanguage(TJOVLanguage *Value) { FLanguage = Value; }
 
@@ -49,6 +54,9 @@ public:
     TJOVShapePanel *StatusTextPanel() const { return FStatusTextPanel; }
     QString StatusText() const;
     TGlyph ShownGlyph() const { return FShownGlyph; }
+    TLabel *StatusLabel() const { return FStatusText; }
+    // Failed tasks not yet seen in the dialog.
+    int FailedCount() const { return FFailed; }
 
     // Runs when the dialog has been filled, right before it shows (the worker is paused).
     std::function<void(TfrmJOVWorkThreadStatus *)> OnDialogShown;
@@ -59,7 +67,11 @@ protected:
 private:
     QString Text(int AIndex) const;
     QString TaskCountText() const;
+    QString FailedText() const;
     void ShowGlyph(TGlyph AGlyph);
+    // Counts the failures among the records that ended since the last call.
+    void ScanDone();
+    void ShowText(const QString &AText);
 
     TSpeedButton *FStatusButton = nullptr;      // child
     TJOVShapePanel *FStatusTextPanel = nullptr; // child
@@ -70,5 +82,8 @@ private:
     TBitmap32 FImgError;
     TGlyph FShownGlyph = glNone;
     TJOVDLWorker *FWorker = nullptr;   // not owned
+    int FScanned = 0;                  // done records counted so far
+    int FFailed = 0;                   // failures among them not yet seen in the dialog
+    QStringList FFailedLines;          // the latest of them: what failed and why
     TJOVLanguage *FLanguage = nullptr; // not owned
 };

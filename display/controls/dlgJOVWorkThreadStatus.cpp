@@ -6,6 +6,7 @@
 #include "claButtons.h"
 #include "claJOVLanguage.h"
 #include "claJOVPageControl.h"
+#include "claJOVScrollbar.h"
 #include "claJOVShapePanel.h"
 #include "claJOVTableView.h"
 #include "claMenus.h"
@@ -139,10 +140,16 @@ void TfrmJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
         FTvDone->AddColumn(QString(), 25);
         FTvDone->AddColumn(QStringLiteral("Name"), 300);
         FTvDone->AddColumn(QStringLiteral("Parameter"), 200);
-        FTvDone->AddColumn(QStringLiteral("Fehler"), -1);
+        // Every finished task shows its outcome here, the successful ones too.
+        FTvDone->AddColumn(QStringLiteral("Ergebnis"), -1);
     }
     FTvAktiv->SetRowCount(Value ? std::max(0, Value->WorkerTodoCount()) : 0);
     FTvDone->SetRowCount(Value ? std::max(0, Value->WorkerDoneCount()) : 0);
+    // A reason is as long as it needs to be: the rows wrap their texts instead of cutting them,
+    // and the latest tasks, at the end, are in view.
+    FTvAktiv->PreInit();
+    FTvDone->PreInit();
+    FTvDone->SetScrollPosition(FTvDone->Scrollbar()->Max());
 }
 
 QString TfrmJOVWorkThreadStatus::TaskNameText(TJOVLanguage *ALanguage, const QString &AName)
@@ -187,5 +194,5 @@ void TfrmJOVWorkThreadStatus::DoneCellText(int x, int y, QString &aText) const
     else if (x == 2)
         aText = done->Parameter();
     else if (x == 3)
-        aText = ResultText(FLanguage, done->Return());
+        aText = done->Reason().isEmpty() ? ResultText(FLanguage, done->Return()) : done->Reason();
 }

@@ -32,13 +32,16 @@ QImage Icon(int AKind, TColor ABack)
         p.drawEllipse(QRectF(2, 2, 14, 14));
         p.drawText(QRectF(2, 2, 15, 15), Qt::AlignCenter, QStringLiteral("i"));
         break;
-    case 1: // mark
+    case 1: // mark: an empty box
+    case 3: // marked: the box ticked
         p.setPen(QPen(ink, 1.2));
         p.setBrush(QColor(255, 255, 255));
         p.drawRect(QRectF(3, 3, 12, 12));
-        p.setPen(QPen(QColor(46, 139, 46), 2));
-        p.drawLine(QPointF(6, 9), QPointF(8.5, 12));
-        p.drawLine(QPointF(8.5, 12), QPointF(13, 5.5));
+        if (AKind == 3) {
+            p.setPen(QPen(QColor(46, 139, 46), 2));
+            p.drawLine(QPointF(6, 9), QPointF(8.5, 12));
+            p.drawLine(QPointF(8.5, 12), QPointF(13, 5.5));
+        }
         break;
     default: // status
         p.setPen(QPen(ink, 1.2));
@@ -55,7 +58,7 @@ QImage Icon(int AKind, TColor ABack)
 std::unique_ptr<TImageList> JOVCreateThumbButtonList()
 {
     auto list = std::make_unique<TImageList>(kSize, kSize);
-    for (int kind = 0; kind < 3; ++kind)
+    for (int kind = 0; kind < 4; ++kind)
         for (TColor back : {TColor(15528952), TColor(8100017), TColor(11451850)})
             list->Add(Icon(kind, back));
     return list;

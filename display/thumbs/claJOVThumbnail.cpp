@@ -10,6 +10,7 @@
 #include "claJOVFilterSelectionHelper.h"
 #include "claJOVImageFunc.h"
 #include "claJOVImageRatingStarImage.h"
+#include "claJOVThumbButtonImages.h"
 #include "claZQRastol.h"
 #include "dlgJOVImageInfo.h"
 #include "dlgJOVPopupEditRating.h"
@@ -204,8 +205,12 @@ void TJOVThumbnail::PaintImage(int AOffsetX, int AOffsetY, TJOVDLDataListItem *A
         const TRect info = FRects->RectInfoButton();
         const TRect mark = FRects->RectMarkButton();
         FButtonImageList->Draw(*FBitmap, x + info.Left + kIconInset, y + info.Top + kIconInset, i);
+        // The mark button shows the item's state: ticked only while it is marked (a list
+        // without the ticked icons shows the plain one).
+        const bool ticked =
+            AItem->Selected() && FButtonImageList->Count() >= kThumbButtonMarked + 3;
         FButtonImageList->Draw(*FBitmap, x + mark.Left + kIconInset, y + mark.Top + kIconInset,
-                               i + 3);
+                               ticked ? kThumbButtonMarked + i : i + 3);
         if (AItem->Status() == dlStatusAuto) {
             const TRect status = FRects->RectStatusButton();
             FButtonImageList->Draw(*FBitmap, x + status.Left + kIconInset,

@@ -80,8 +80,10 @@ void TForm::ApplyWindowFlags()
             break;
         case bsSingle:
         case bsDialog:
-            f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                Qt::WindowCloseButtonHint;
+            // Exactly these buttons: without the customise hint a window manager decorates the
+            // window with all it has, minimise and maximise included.
+            f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
             break;
         case bsSizeable:
             f = Qt::Window;

@@ -26,6 +26,10 @@
 #include "dlgJOVPopupModifyKeyword.h"
 #include "uJOVGlyphs.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
 namespace {
 
 QString LangText(TJOVLanguage *ALanguage, int AIndex, bool AError)
@@ -55,6 +59,25 @@ std::unique_ptr<TImageList> EditImages()
     return list;
 }
 
+// The breadcrumb's picture (19 x 22): a keyword category, a tag on a card.
+std::unique_ptr<TImageList> CategoryImages()
+{
+    auto list = std::make_unique<TImageList>(19, 22);
+    QImage image(19, 22, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(70, 90, 120), 1));
+    p.setBrush(QColor(200, 215, 235));
+    p.drawPolygon(QPolygonF{QPointF(2.5, 5.5), QPointF(11.5, 5.5), QPointF(16.5, 11),
+                            QPointF(11.5, 16.5), QPointF(2.5, 16.5)});
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(11.5, 11), 1.6, 1.6);
+    p.end();
+    list->Add(image);
+    return list;
+}
+
 std::unique_ptr<TJOVDLKeywordListItem> Entry(int AID, const QString &AKeyword, int AUseCount)
 {
     auto item = std::make_unique<TJOVDLKeywordListItem>();
@@ -78,7 +101,8 @@ TJOVDLDataTreeItem *KeywordCategoryRoot(TJOVDLQuery *AQuery)
 TfrmKeywordCategory::TfrmKeywordCategory(QWidget *AOwner, TJOVLanguage *ALanguage,
                                          TJOVDLQuery *AQuery)
     : TForm(AOwner), FLanguage(ALanguage), FQuery(AQuery),
-      FCategoryKeywords(std::make_unique<TJOVDLKeywordList>()), FListEdit(EditImages())
+      FCategoryKeywords(std::make_unique<TJOVDLKeywordList>()), FListEdit(EditImages()),
+      FCategoryImages(CategoryImages())
 {
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
@@ -89,6 +113,7 @@ TfrmKeywordCategory::TfrmKeywordCategory(QWidget *AOwner, TJOVLanguage *ALanguag
     FLblParent->SetBounds(8, 8, 95, 15);
     FEdtParentCategory = new TJOVFlatTreeView(panParent);
     FEdtParentCategory->SetBounds(108, 3, 520, 24);
+    FEdtParentCategory->SetImageList(FCategoryImages.get());
     FEdtParentCategory->SetRootNode(KeywordCategoryRoot(AQuery));
     auto *panName = ShapePanel(this, 4, 38, 632, 30);
     FLblName = new TLabel(panName);

@@ -45,6 +45,7 @@ public:
     TJOVDlgKeywordCategoryMode Mode() const { return FMode; }
     void SetMode(TJOVDlgKeywordCategoryMode AValue);
     TJOVDLDataTreeItem *ParentCategory() const { return FParentCategory; }
+    TJOVFlatTreeView *EdtParentCategory() const { return FEdtParentCategory; }
     void SetParentCategory(TJOVDLDataTreeItem *AValue);
     const QString &CategoryName() const { return FCategoryName; }
     void SetCategoryName(const QString &AValue);
@@ -72,7 +73,8 @@ private:
     QString FLangInitKeywordKategorie;
     std::unique_ptr<TJOVDLKeywordList> FCategoryKeywords;
     std::unique_ptr<TImageList> FListEdit;
-    int FNextId = 0; // the next temporary id: 0, -1, -2, ...
+    std::unique_ptr<TImageList> FCategoryImages; // the breadcrumb's picture
+    int FNextId = 0;                             // the next temporary id: 0, -1, -2, ...
     TLabel *FLblParent = nullptr;
     TJOVFlatTreeView *FEdtParentCategory = nullptr;
     TLabel *FLblName = nullptr;

@@ -19,5 +19,5 @@ void TJOVDualTrackbarISOSpeed::SetLanguage(TJOVLanguage *ALanguage)
     QString unit;
     if (ALanguage && ALanguage->Strings() && ALanguage->Strings()->Count() > 467)
         unit = ALanguage->Strings()->Strings(467);
-    FFormatString = unit + QStringLiteral(" %d");
+    SetValueFormat(unit + QStringLiteral(" %d"));
 }

@@ -14,6 +14,8 @@
 namespace {
 const QString kModul = QStringLiteral("Mureth.bpl");
 constexpr TColor kShapeColor = 12899554;
+constexpr TColor kProgressColor = 4615830; // RGB 150, 110, 70
+constexpr int kProgressHeight = 2;
 
 QString Text(const TJOVLanguage *ALanguage, int AIndex)
 {
@@ -44,6 +46,12 @@ TJOVFilterThreadStatus::TJOVFilterThreadStatus(QWidget *AOwner) : TJOVShapePanel
     FLabelProgress = new TLabel(this);
     FLabelProgress->SetAlignment(taRightJustify);
     FLabelProgress->SetCaption(QStringLiteral("0 %"));
+    // The caption row has no room for the share beside "Aktive Filter": the share is a bar under
+    // the caption while a pass runs, and its text the caption's hint.
+    FLabelProgress->SetVisible(false);
+    FProgressBar = new TJOVShapePanel(this);
+    FProgressBar->SetColor(kProgressColor);
+    FProgressBar->SetVisible(false);
     FImage = new TImage32(this);
     FImage->SetVisible(false);
     FAniTimer.setInterval(100);
@@ -73,6 +81,10 @@ void TJOVFilterThreadStatus::ResizeComponents()
         FCaption->SetBounds(FOffset + 2, 2, w, textHeight);
         FLabelProgress->SetBounds(FOffset + 2, 2, w - 2, textHeight);
         const int top = 2 * FCaption->Top() + FCaption->Height();
+        // In the gap between the caption and the counts.
+        FProgressBar->SetBounds(FOffset + 4, top - kProgressHeight,
+                                std::max(0, (Width() - FOffset - 8) * FProgress / 100),
+                                kProgressHeight);
         const int sw = std::max(0, (Width() - FOffset - 16) / 3);
         const int sh = std::max(0, Height() - top - 4);
         for (int i = 0; i < 3; ++i) {
@@ -103,6 +115,9 @@ void TJOVFilterThreadStatus::SetProgress(int APercent)
 {
     FProgress = std::clamp(APercent, 0, 100);
     FLabelProgress->SetCaption(QStringLiteral("%1 %").arg(FProgress));
+    FCaption->SetHint(FLabelProgress->Caption());
+    FCaption->SetShowHint(true);
+    ResizeComponents();
 }
 
 void TJOVFilterThreadStatus::ShowAnimation()
@@ -110,6 +125,7 @@ void TJOVFilterThreadStatus::ShowAnimation()
     TTraceScope trace(kModul, "TJOVFilterThreadStatus.ShowAnimation");
     FOffset = kAnimationOffset;
     FImage->SetVisible(true);
+    FProgressBar->SetVisible(true);
     ResizeComponents();
     AnimationStep();
     if (!FAniTimer.isActive())
@@ -122,6 +138,7 @@ void TJOVFilterThreadStatus::HideAnimation()
     FAniTimer.stop();
     FOffset = 0;
     FImage->SetVisible(false);
+    FProgressBar->SetVisible(false);
     ResizeComponents();
 }
 

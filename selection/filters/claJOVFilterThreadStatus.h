@@ -1,8 +1,8 @@
 #pragma once
 
 // The filter status: how many filters of each family (camera data, user data, computed values)
-// are ticked, how far the running filter pass has come (0 to 100 %), and a two-frame busy picture
-// while the filter thread works.
+// are ticked, how far the running filter pass has come (0 to 100 %: a bar under the caption and
+// the caption's hint), and a two-frame busy picture while the filter thread works.
 //
 // Thread contract: main thread only.
 
@@ -41,6 +41,7 @@ public:
     TLabel *CountLabel(int AFamily) const { return FLabels[AFamily]; }
     TJOVShapePanel *CountShape(int AFamily) const { return FShapes[AFamily]; }
     TLabel *ProgressLabel() const { return FLabelProgress; }
+    TJOVShapePanel *ProgressBar() const { return FProgressBar; }
 
 protected:
     void Resize() override;
@@ -49,11 +50,12 @@ private:
     void ResizeComponents();
     void AnimationStep();
 
-    TLabel *FCaption = nullptr;       // child control
-    TJOVShapePanel *FShapes[3] = {};  // child controls: meta, user, calc
-    TLabel *FLabels[3] = {};          // child controls, one over each shape
-    TLabel *FLabelProgress = nullptr; // child control
-    TImage32 *FImage = nullptr;       // child control: the busy picture
+    TLabel *FCaption = nullptr;             // child control
+    TJOVShapePanel *FShapes[3] = {};        // child controls: meta, user, calc
+    TLabel *FLabels[3] = {};                // child controls, one over each shape
+    TLabel *FLabelProgress = nullptr;       // child control: the share as text, not shown
+    TJOVShapePanel *FProgressBar = nullptr; // child control: the share as a bar
+    TImage32 *FImage = nullptr;             // child control: the busy picture
     int FOffset = 0;
     int FFrame = 0;
     int FProgress = 0;

@@ -1,6 +1,7 @@
 #include "dlgJOVPopupEditKeyword.h"
 
 #include "cJOVDLKeywordList.h"
+#include "claBitmap32.h"
 #include "claButtons.h"
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
@@ -9,13 +10,53 @@
 #include "claStringList.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
+
+// The pictures of the two modes (24 x 24): "A" above "Z" beside a downward arrow for the
+// alphabetical list; two overlapping rings for the keywords that occur together.
+TBitmap32 ModeGlyph(TJOVEditKeywordModus AModus)
+{
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 60, 100);
+    if (AModus == kmAlphabetic) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(9);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(2, 1, 11, 11), Qt::AlignCenter, QStringLiteral("A"));
+        p.drawText(QRectF(2, 12, 11, 11), Qt::AlignCenter, QStringLiteral("Z"));
+        p.setPen(QPen(ink, 1.6));
+        p.drawLine(QPointF(18, 3), QPointF(18, 20));
+        p.drawLine(QPointF(15, 16.5), QPointF(18, 20));
+        p.drawLine(QPointF(21, 16.5), QPointF(18, 20));
+    } else {
+        p.setPen(QPen(ink, 1.6));
+        p.setBrush(QColor(120, 160, 220, 120));
+        p.drawEllipse(QPointF(9, 12), 6.5, 6.5);
+        p.setBrush(QColor(230, 170, 80, 120));
+        p.drawEllipse(QPointF(15, 12), 6.5, 6.5);
+    }
+    p.end();
+    TBitmap32 glyph;
+    glyph.Assign(image);
+    return glyph;
+}
 
 constexpr int kScreenMargin = 10;
 
@@ -72,22 +113,22 @@ TfrmJOVPopupEditKeyword::TfrmJOVPopupEditKeyword(QWidget *AOwner)
 
     btnAlphabetic = new TSpeedButton(panModusWahl);
     btnAlphabetic->SetBounds(6, 6, 35, 35);
-    btnAlphabetic->SetCaption(QStringLiteral("A-Z"));
+    btnAlphabetic->SetGlyph(ModeGlyph(kmAlphabetic));
     btnAlphabetic->SetGroupIndex(1);
     btnAlphabetic->SetDown(true);
     btnAlphabetic->OnClick = [this](TObject *) { SelectModus(kmAlphabetic); };
     btnLikeliness = new TSpeedButton(panModusWahl);
     btnLikeliness->SetBounds(6, 45, 35, 35);
-    btnLikeliness->SetCaption(QStringLiteral("~"));
+    btnLikeliness->SetGlyph(ModeGlyph(kmLikeliness));
     btnLikeliness->SetGroupIndex(1);
     btnLikeliness->OnClick = [this](TObject *) { SelectModus(kmLikeliness); };
 
     lblModusBeschreibung = new TLabel(panKeywordArea);
     lblModusBeschreibung->SetBounds(6, 6, 461, 16);
-    lblModusBeschreibung->SetAnchors(akLeft | akTop | akRight);
+    lblModusBeschreibung->SetAutoSize(false);
+    lblModusBeschreibung->SetWordWrap(true);
     JOVTagCloud1 = new TJOVTagCloud(panKeywordArea);
     JOVTagCloud1->SetBounds(6, 24, 461, 126);
-    JOVTagCloud1->SetAnchors(akLeft | akTop | akRight | akBottom);
     JOVTagCloud1->SetOptItemBorderX(3);
     JOVTagCloud1->SetOptItemBorderY(3);
     // Every suggestion is active: the list is both what is shown and what is active.
@@ -108,6 +149,23 @@ TfrmJOVPopupEditKeyword::~TfrmJOVPopupEditKeyword()
 void TfrmJOVPopupEditKeyword::Resize()
 {
     TForm::Resize();
+    LayoutDescription();
+}
+
+void TfrmJOVPopupEditKeyword::LayoutDescription()
+{
+    if (!lblModusBeschreibung || !JOVTagCloud1 || !panKeywordArea)
+        return;
+    // A window narrower than its design (the keyword filter opens it twice as wide as its line)
+    // wraps the description instead of cutting it; the cloud starts below it.
+    const int width = std::max(0, panKeywordArea->Width() - 14);
+    const QFontMetrics metrics(lblModusBeschreibung->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, width), 1000),
+                                              Qt::TextWordWrap, lblModusBeschreibung->Caption());
+    const int height = std::max(16, needed.height() + 2);
+    lblModusBeschreibung->SetBounds(6, 6, width, height);
+    const int top = 6 + height + 2;
+    JOVTagCloud1->SetBounds(6, top, width, std::max(0, panKeywordArea->Height() - top - 6));
 }
 
 void TfrmJOVPopupEditKeyword::SetLanguage(TJOVLanguage *Value)
@@ -122,6 +180,7 @@ void TfrmJOVPopupEditKeyword::UpdateDescription()
 {
     if (FLanguage)
         lblModusBeschreibung->SetCaption(Text(FLanguage, FModus == kmAlphabetic ? 443 : 444));
+    LayoutDescription();
 }
 
 bool TfrmJOVPopupEditKeyword::EnabledLikeliness() const

@@ -70,6 +70,7 @@ protected:
 
 private:
     void UpdateDescription();
+    void LayoutDescription();
     bool CursorOutside(const QPoint &AGlobal) const;
 
     TJOVLanguage *FLanguage = nullptr; // not owned

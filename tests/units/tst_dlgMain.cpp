@@ -14,13 +14,16 @@
 #include "claApplication.h"
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claImageList.h"
 #include "claJOVAnimationPanel.h"
+#include "claJOVDropDownButton.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVShapePanel.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVTreeView.h"
+#include "claJOVTreeViewToolbar.h"
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
@@ -410,6 +413,39 @@ TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
     main.reset();
     EXPECT_FALSE(ran) << "the queued task was dropped";
     TDialogs::SetPresenter(nullptr);
+}
+
+// The favourites button of both tree tool bars shows its picture: a star beside the drop-down
+// arrow, not an empty face.
+TEST_F(MainWindowTest, TheFavouritesButtonsShowTheirPicture)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    for (const bool catalogue : {false, true}) {
+        main.ShowTreeSheet(catalogue);
+        QApplication::processEvents();
+        TJOVTreeView *tree = catalogue ? main.DBTree() : main.FileTree();
+        TJOVDropDownToolButton *button = tree->Toolbar()->Favorits();
+        ASSERT_TRUE(button->Images()) << catalogue;
+        EXPECT_EQ(button->Images()->Count(), 5);
+        // The picture's part: the button less its drop-down part and frame.
+        const QImage face = testscreens::Grab(button).copy(
+            2, 2, button->width() - TJOVDropDownToolButton::kDropDownWidth - 4,
+            button->height() - 4);
+        // Pixels of the star's outline, darker than the button's face (whether the button is
+        // enabled or, without an active node, greyed).
+        const QColor back = face.pixelColor(1, 1);
+        int star = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                star += face.pixelColor(x, y).lightness() < back.lightness() - 40;
+        EXPECT_GT(star, 20) << (catalogue ? "catalogue tree" : "folder tree");
+        testscreens::Save(tree->Toolbar(), catalogue ? QStringLiteral("dlgMain_tree_toolbar_db")
+                                                     : QStringLiteral("dlgMain_tree_toolbar"));
+    }
 }
 
 TEST(StartUp, ScanCommandLine)

@@ -7,6 +7,8 @@
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTreeItem.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterThread.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
@@ -18,6 +20,9 @@
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
+#include "claJOVFilterSelection.h"
+#include "claJOVFilterSelectionParams.h"
+#include "claJOVFilterThreadStatus.h"
 #include "claJOVImageInfoScreenFilter.h"
 #include "claJOVInfo.h"
 #include "claJOVInfoViewPanelEdit.h"
@@ -195,6 +200,43 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     EXPECT_EQ(list->Count(), 0);
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
+}
+
+// A ticked filter row starts a pass over the shown day: the tool bar's filter status counts the
+// ticked row, shows the pass's share as it goes and ends at the whole list, its caption never
+// covered.
+TEST_P(MainCatalogue, TheFilterStatusFollowsAPassToItsEnd)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_TRUE(list);
+    TJOVFilterSelectionPanelItem *row = nullptr;
+    for (int i = 0; i < 3 && !row; ++i)
+        if (TJOVFilterSelectionPanel *panel = main->FilterSelection(i)->PanelOf(fstUserImageTitel))
+            row = panel->Row(0);
+    ASSERT_TRUE(row);
+    auto *title = dynamic_cast<TJOVFilterSelectionParamsImageTitel *>(row->Parameter());
+    ASSERT_TRUE(title);
+    title->Edit()->SetText(QStringLiteral("Käse"));
+    row->SetAktiv(true);
+    TJOVFilterThreadStatus *status = main->FilterThreadStatus();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            if (main->Filter()->FilterThread()->NewCalc() || status->Animating())
+                return false;
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->GetRaw(i)->NeedFilterUpdate())
+                    return false;
+            return true;
+        },
+        20000));
+    EXPECT_EQ(status->Progress(), 100);
+    EXPECT_EQ(status->CountLabel(1)->Caption(), QStringLiteral("1"));
+    EXPECT_FALSE(status->ProgressBar()->Visible());
+    EXPECT_EQ(status->Caption()->Width(), status->Width() - 4);
+    QApplication::processEvents();
+    testscreens::Save(status, QStringLiteral("dlgMain_filter_status"));
 }
 
 // The MariaDB driver would cut blanks off both ends of a password: such a login is refused, and

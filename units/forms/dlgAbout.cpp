@@ -12,12 +12,15 @@
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 
 namespace {
 const char *const kModul = "JOVSystem.exe";
 }
 
-// The background picture: a soft evening sky with a row of photo frames, drawn to the form's size.
+// The background picture: a soft evening sky with a row of small photos, drawn to the form's size.
+// Each photo shows a little landscape of its own, so that none reads as a picture that failed to
+// load.
 class TAboutBackground : public TGraphicControl
 {
 public:
@@ -36,10 +39,27 @@ protected:
         const int frame = 46;
         const int count = (width() - 16) / (frame + 4);
         const int left = (width() - count * (frame + 4) + 4) / 2;
+        const QColor skies[] = {QColor(150, 190, 230), QColor(240, 180, 120), QColor(120, 160, 210),
+                                QColor(250, 210, 150), QColor(170, 200, 235)};
+        const QColor lands[] = {QColor(90, 140, 70), QColor(120, 100, 70), QColor(70, 120, 90),
+                                QColor(140, 120, 60), QColor(80, 110, 140)};
         for (int i = 0; i < count; ++i) {
             const QRectF r(left + i * (frame + 4), height() - frame - 14, frame, frame * 0.75);
+            p.setPen(Qt::NoPen);
+            p.setBrush(skies[i % 5]);
+            p.drawRect(r);
+            p.setBrush(QColor(255, 240, 190));
+            p.drawEllipse(QPointF(r.left() + r.width() * (0.25 + 0.1 * (i % 3)), r.top() + 9), 4,
+                          4);
+            p.setBrush(lands[(i * 2) % 5]);
+            const double peak = r.left() + r.width() * (0.35 + 0.15 * (i % 4));
+            p.drawPolygon(QPolygonF{QPointF(r.left(), r.bottom()),
+                                    QPointF(r.left(), r.bottom() - r.height() * 0.3),
+                                    QPointF(peak, r.top() + r.height() * 0.4),
+                                    QPointF(r.right(), r.bottom() - r.height() * 0.35),
+                                    QPointF(r.right(), r.bottom())});
             p.setPen(QPen(QColor(248, 243, 236), 2));
-            p.setBrush(QColor(248, 243, 236, 60));
+            p.setBrush(Qt::NoBrush);
             p.drawRect(r);
         }
     }

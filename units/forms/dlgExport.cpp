@@ -9,13 +9,14 @@
 #include "claTrace.h"
 #include "uControlTypes.h"
 #include "uFiles.h"
+#include "uFolderList.h"
 #include "uGlobal.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace {
@@ -63,15 +64,13 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     SetPosition(poMainFormCenter);
 
     panPath = FramedPanel(this, 4, 11, 473, 345);
-    FModel = new QFileSystemModel(this);
-    FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    // Folders by name, as a file manager lists them, in order from the first row on.
+    FModel = new TFolderListModel(this, QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     const QString root = ARoot.isEmpty() ? QDir::rootPath() : ARoot;
-    FModel->setRootPath(root);
-    // Folders by name, as a file manager lists them.
-    FModel->sort(0, Qt::AscendingOrder);
+    const QModelIndex rootIndex = FModel->SetRootPath(root);
     FTree = new QTreeView(panPath);
     FTree->setModel(FModel);
-    FTree->setRootIndex(FModel->index(root));
+    FTree->setRootIndex(rootIndex);
     for (int c = 1; c < FModel->columnCount(); ++c)
         FTree->hideColumn(c);
     FTree->header()->hide();
@@ -82,6 +81,12 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     lblPath = Label(panPath, 4, 320);
     edtPath = new TEdit(panPath);
     edtPath->SetBounds(112, 317, 357, 21);
+    // Return in the field only shows the typed folder in the tree; it never reaches the OK
+    // button, so a half-typed path never starts an export.
+    edtPath->OnKeyDown = [](TObject *, int &Key, TShiftState) {
+        if (Key == VK_RETURN)
+            Key = 0;
+    };
     edtPath->OnKeyUp = [this](TObject *, int &Key, TShiftState) { edtPathKeyUp(Key); };
 
     panOptionen = FramedPanel(this, 483, 11, 208, 345);
@@ -127,6 +132,27 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     btnAbort->SetCancel(true);
     btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
     FormCreate(ALoadThumbSize);
+    // The tree starts at the last target (or the user's pictures), never at whatever folder the
+    // tree happens to list first.
+    const QString start = DefaultFolder();
+    if (start.startsWith(IncludeTrailingPathDelimiter(root)) || start == root)
+        SelectFolder(start);
+}
+
+QString &TfrmExport::LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString TfrmExport::DefaultFolder()
+{
+    for (const QString &folder :
+         {LastFolder(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+          QDir::homePath()})
+        if (!folder.isEmpty() && DirectoryExists(folder))
+            return IncludeTrailingPathDelimiter(folder);
+    return QString();
 }
 
 TfrmExport::~TfrmExport() = default;
@@ -202,13 +228,13 @@ void TfrmExport::rbFixLongClick()
 
 void TfrmExport::TreePathChange()
 {
-    const QString path = FModel->filePath(FTree->currentIndex());
+    const QString path = FModel->FilePath(FTree->currentIndex());
     edtPath->SetText(path.isEmpty() ? QString() : IncludeTrailingPathDelimiter(path));
 }
 
 void TfrmExport::SelectFolder(const QString &AFolder)
 {
-    const QModelIndex index = FModel->index(ExcludeTrailingPathDelimiter(AFolder));
+    const QModelIndex index = FModel->IndexOf(ExcludeTrailingPathDelimiter(AFolder));
     if (!index.isValid())
         return;
     FTree->setCurrentIndex(index);
@@ -235,6 +261,7 @@ void TfrmExport::btnOKClick()
         }
         FSettings = TExportSettings();
         FSettings.Path = IncludeTrailingPathDelimiter(path);
+        LastFolder() = FSettings.Path;
         FSettings.SizeMode = rbOrgImage->Checked()   ? esmNormal
                              : rbFixLong->Checked()  ? esmFixLong
                              : rbFixShort->Checked() ? esmFixShort

@@ -10,7 +10,7 @@
 #include "claForm.h"
 #include "uExport.h"
 
-class QFileSystemModel;
+class TFolderListModel;
 class QTreeView;
 class TButton;
 class TEdit;
@@ -55,11 +55,16 @@ public:
     TButton *BtnAbort() const { return btnAbort; }
     QTreeView *TreePath() const { return FTree; }
 
+    // Where the folder tree starts: the target of the last export in this session when it still
+    // exists, else the user's pictures folder, else the home folder.
+    static QString DefaultFolder();
+
     void btnOKClick();
     // Shows the folder in the tree (as Return in the path field does).
     void SelectFolder(const QString &AFolder);
 
 private:
+    static QString &LastFolder();
     void FormCreate(int ALoadThumbSize);
     void InitLanguage();
     void rbFixLongClick();
@@ -68,7 +73,7 @@ private:
 
     TJOVLanguage *FLanguage; // not owned
     TExportSettings FSettings;
-    QFileSystemModel *FModel; // child
+    TFolderListModel *FModel; // child
     QTreeView *FTree;         // child
     TJOVShapePanel *panPathCaption, *panOptionenCaption, *panPath, *panOptionen, *panResize;
     TLabel *lblPathCaption, *lblOptionenCaption, *lblPath, *lblSize, *lblLength1, *lblLength2,

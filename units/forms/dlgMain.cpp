@@ -217,6 +217,7 @@ void TfrmMain::CreateActions()
     FThumbButtons = JOVCreateThumbButtonList();
     FWorkerImages = CreateWorkerImages();
     FTreeImages = CreateTreeImages();
+    FFavoritImages = CreateFavoritImages();
     FFilterStatusImages = CreateFilterStatusImages();
     FActions = std::make_unique<TActionList>();
     FActions->SetImages(FMainImages.get());
@@ -580,6 +581,8 @@ void TfrmMain::CreateLayout()
     FDBTree->SetAlign(alClient);
     FFileTree->SetImagelist(FTreeImages.get());
     FDBTree->SetImagelist(FTreeImages.get());
+    FFileTree->SetToolbarImageList(FFavoritImages.get());
+    FDBTree->SetToolbarImageList(FFavoritImages.get());
 
     FPageRight = new TJOVAnimationPanel(this);
     FPageRight->SetTyp(apRight);
@@ -1720,14 +1723,18 @@ void TfrmMain::DoOnFilterStart(TObject *)
 
 void TfrmMain::DoOnFilterEnd(TObject *)
 {
-    if (!FDestroying)
-        FFilterThreadStatus->HideAnimation();
+    if (FDestroying)
+        return;
+    FFilterThreadStatus->SetProgress(100);
+    FFilterThreadStatus->HideAnimation();
 }
 
 void TfrmMain::DoOnFilterCheckStart(TObject *)
 {
-    if (!FDestroying && FCurrent)
+    if (!FDestroying && FCurrent) {
         FCurrent->DataList()->SetNeedFilterUpdateAll();
+        FFilterThreadStatus->SetProgress(0);
+    }
 }
 
 void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier,
@@ -1747,6 +1754,8 @@ void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier
             AIdentifier = item->Identifier();
             if (AFilterInfo)
                 AFilterInfo->CopyFrom(item->FilterInfo());
+            // The list is handed out in its order: the items before this one are tested.
+            FFilterThreadStatus->SetProgress(i * 100 / list->Count());
             return;
         }
     }

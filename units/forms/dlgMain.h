@@ -110,6 +110,8 @@ public:
     TMenuItem *SubMenuListSelection() const { return FSubListSelection; }
     TToolBar *ToolBar() const { return FToolBar; }
     TStatusBar *StatusBar() const { return FStatusBar; }
+    TJOVWorkThreadStatus *WorkThreadStatus() const { return FWorkThreadStatus; }
+    TJOVFilterThreadStatus *FilterThreadStatus() const { return FFilterThreadStatus; }
     TJOVThumbMatrix *ThumbMatrix() const { return FThumbMatrix; }
     TJOVFilmstreifen *Filmstreifen() const { return FFilmstreifen; }
     TJOVImage *ImgPreview() const { return FImgPreview; }
@@ -407,6 +409,7 @@ private:
     std::unique_ptr<TImageList> FThumbButtons;
     std::unique_ptr<TImageList> FWorkerImages;
     std::unique_ptr<TImageList> FTreeImages;
+    std::unique_ptr<TImageList> FFavoritImages;
     std::unique_ptr<TImageList> FFilterStatusImages;
 
     // Controls (Qt children of the window).

@@ -9,12 +9,12 @@
 #include "claTrace.h"
 #include "uControlTypes.h"
 #include "uFiles.h"
+#include "uFolderList.h"
 #include "uGlobal.h"
 #include "uPhotoIndex.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QListView>
 #include <QPainter>
@@ -87,15 +87,12 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
         if (Key == VK_RETURN && DirectoryExists(edtFolder->Text()))
             SetFolder(edtFolder->Text());
     };
-    FModel = new QFileSystemModel(this);
-    FModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    // Folders are always listed, files only as JPEG pictures (in any case of the extension).
-    FModel->setNameFilters({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                            QStringLiteral("*.JPG"), QStringLiteral("*.JPEG"),
-                            QStringLiteral("*.Jpg"), QStringLiteral("*.Jpeg")});
-    FModel->setNameFilterDisables(false);
-    // Folders first, then the pictures, each by name.
-    FModel->sort(0, Qt::AscendingOrder);
+    // Folders are always listed, with ".." to go up; files only as JPEG pictures (in any case of
+    // the extension). ".." first, then the folders, then the pictures, each by name.
+    FModel = new TFolderListModel(this, QDir::AllDirs | QDir::Files | QDir::NoDot,
+                                  {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                   QStringLiteral("*.JPG"), QStringLiteral("*.JPEG"),
+                                   QStringLiteral("*.Jpg"), QStringLiteral("*.Jpeg")});
     FList = new QListView(panButtom);
     FList->setModel(FModel);
     FList->setGeometry(4, 53, 530, 157);
@@ -105,9 +102,9 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
     FList->setResizeMode(QListView::Adjust);
     FList->setGridSize(QSize(320, 20));
     connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) { ListChoose(FModel->filePath(index), false); });
+            [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), false); });
     connect(FList, &QListView::doubleClicked, this,
-            [this](const QModelIndex &index) { ListChoose(FModel->filePath(index), true); });
+            [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), true); });
     lblFileName = label(panButtom, 4, 220, 64);
     edtName = new TEdit(panButtom);
     edtName->SetBounds(70, 217, 464, 21);
@@ -234,9 +231,9 @@ void TfrmSaveFotoIndex::Image1Click()
 
 void TfrmSaveFotoIndex::SetFolder(const QString &AFolder)
 {
-    const QString folder = QDir(AFolder).absolutePath();
+    const QString folder = QDir::cleanPath(QDir(AFolder).absolutePath());
     edtFolder->SetText(folder);
-    FList->setRootIndex(FModel->setRootPath(folder));
+    FList->setRootIndex(FModel->SetRootPath(folder));
 }
 
 QString TfrmSaveFotoIndex::Folder() const

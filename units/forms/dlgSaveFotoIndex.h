@@ -10,7 +10,7 @@
 
 #include "claForm.h"
 
-class QFileSystemModel;
+class TFolderListModel;
 class QListView;
 class TButton;
 class TEdit;
@@ -64,7 +64,7 @@ private:
     TJOVLanguage *FLanguage; // not owned
     QString FFIName;
     int FFIWidth = 0, FFIThumbWidth = 0, FFIThumbHeight = 0;
-    QFileSystemModel *FModel; // child
+    TFolderListModel *FModel; // child
     QListView *FList;         // child
     TJOVShapePanel *panButtom, *panTop;
     TLabel *lblUserInfo, *lblSaveAt, *lblFileName, *lblWarnung, *lblOptionen, *lblFIWidth,

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <cmath>
 #include <functional>
 
 namespace mainimages {
@@ -346,6 +347,34 @@ std::unique_ptr<TImageList> CreateFilterStatusImages()
         p.setPen(Qt::NoPen);
         p.setBrush(frame == 0 ? QColor(40, 70, 120) : QColor(90, 140, 210));
         p.drawPolygon(funnel);
+        p.end();
+        list->Add(image);
+    }
+    return list;
+}
+
+std::unique_ptr<TImageList> CreateFavoritImages()
+{
+    auto list = std::make_unique<TImageList>(22, 22);
+    // normal, active, down, disabled, selected (the shown node is a favourite)
+    const QColor fills[] = {QColor(255, 255, 255), QColor(255, 236, 160), QColor(240, 200, 80),
+                            QColor(235, 235, 235), QColor(240, 190, 40)};
+    const QColor edges[] = {QColor(120, 95, 40), QColor(150, 110, 20), QColor(120, 80, 0),
+                            QColor(170, 170, 170), QColor(150, 100, 0)};
+    for (int i = 0; i < 5; ++i) {
+        QImage image(22, 22, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPolygonF star;
+        for (int k = 0; k < 10; ++k) {
+            const double r = k % 2 == 0 ? 9.5 : 4.0;
+            const double a = -M_PI / 2 + k * M_PI / 5;
+            star << QPointF(11 + r * std::cos(a), 11.5 + r * std::sin(a));
+        }
+        p.setPen(QPen(edges[i], 1.2));
+        p.setBrush(fills[i]);
+        p.drawPolygon(star);
         p.end();
         list->Add(image);
     }

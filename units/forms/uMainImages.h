@@ -50,6 +50,9 @@ std::unique_ptr<TImageList> CreateWorkerImages();
 // 2 own files, 3 computer, 4 network, 5 to 9 drives, 10 dates, 11 albums, 12 no album,
 // 13 categories, 14 keyword, 15 no category.
 std::unique_ptr<TImageList> CreateTreeImages();
+// The favourites button of the tree tool bars (22 x 22): a star, normal, active, down, disabled,
+// and filled when the shown node is a favourite.
+std::unique_ptr<TImageList> CreateFavoritImages();
 // Two frames of the running filter (23 x 22).
 std::unique_ptr<TImageList> CreateFilterStatusImages();
 

@@ -42,3 +42,28 @@ TEST(DateTimePicker, ShowsItsColourAndReportsUserChangesOnly)
     const QImage picture = testscreens::Save(host.get(), QStringLiteral("TJOVDateTimePicker"));
     EXPECT_EQ(testscreens::ColorAt(picture, 10 + 120, 10 + 10), 14740468);
 }
+
+// The program speaks German, and so do its dates, whatever the system's locale: month names and
+// the short date of the filter's day, month and year views.
+TEST(DateTimePicker, DatesReadInGermanWhateverTheSystemLocale)
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QWidget host;
+    auto *picker = new TJOVDateTimePicker(&host);
+    picker->SetBounds(0, 0, 186, 21);
+    picker->SetDateTime(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    const struct
+    {
+        const char *format;
+        const char *shown;
+    } cases[] = {{"", "15.12.26"},
+                 {"MMM yyyy", "Dez. 2026"},
+                 {"MMMM yyyy", "Dezember 2026"},
+                 {"yyyy", "2026"}};
+    for (const auto &c : cases) {
+        picker->SetFormat(QLatin1String(c.format));
+        EXPECT_EQ(picker->Editor()->text(), QString::fromUtf8(c.shown)) << c.format;
+    }
+    QLocale::setDefault(system);
+}

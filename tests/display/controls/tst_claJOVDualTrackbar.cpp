@@ -168,3 +168,35 @@ TEST(DualTrackbarHelper, ThumbsAndTheirHitTest)
     EXPECT_EQ(JOVDualTrackbarHelper()->CheckMouse(16, 5, &left, &right), dtskRight); // shared edge
     EXPECT_EQ(JOVDualTrackbarHelper()->CheckMouse(30, 5, &left, &right), dtskNone);
 }
+
+// The filter rows size their selectors first and give them the language afterwards: the caption
+// shows the range with its units at once, as a selector that had the language from the start
+// shows it, not a bare "-" until a thumb moves.
+template <class Selector> void ExpectTheLanguageRedrawsTheCaption(const char *AName)
+{
+    SCOPED_TRACE(AName);
+    TJOVLanguage language;
+    LoadTexts(language);
+    QWidget host;
+    host.resize(340, 140);
+    auto *early = new Selector(&host);
+    early->SetLanguage(&language);
+    early->SetBounds(10, 8, 320, 54);
+    auto *late = new Selector(&host);
+    late->SetBounds(10, 70, 320, 54);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QImage before = testscreens::Grab(late);
+    late->SetLanguage(&language);
+    EXPECT_EQ(late->CaptionText(), early->CaptionText());
+    EXPECT_NE(late->CaptionText(), QStringLiteral(" - "));
+    EXPECT_EQ(testscreens::Grab(late), testscreens::Grab(early));
+    EXPECT_NE(testscreens::Grab(late), before) << "the caption was drawn again";
+    testscreens::Save(&host, QStringLiteral("TJOVDualTrackbar_language_") + QLatin1String(AName));
+}
+
+TEST(DualTrackbar, ALanguageGivenAfterTheSizeShowsTheRangeAtOnce)
+{
+    ExpectTheLanguageRedrawsTheCaption<TJOVDualTrackbarFocalLength>("focal");
+    ExpectTheLanguageRedrawsTheCaption<TJOVDualTrackbarImageSize>("size");
+}

@@ -14,6 +14,7 @@
 #include "claJOVTableView.h"
 #include "claJOVWorkThreadStatus.h"
 #include "claMenus.h"
+#include "claStdCtrls.h"
 #include "claStringList.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "languagefile.h"
@@ -178,6 +179,48 @@ TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoes
     EXPECT_THROW(FStatus->ShowTaskDialog(), std::runtime_error);
     FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 4; }, 20000));
+}
+
+// Failed tasks are counted in the text until the user has looked at the list; the hint names the
+// latest eight with their reasons and counts the rest; a successful task is not counted.
+TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
+{
+    FWorker->AddTask(CopyOntoExisting());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
+    EXPECT_EQ(FStatus->StatusText(), S(538));
+    EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glError);
+    EXPECT_EQ(FStatus->StatusLabel()->Hint(), S(204) + QStringLiteral("\n") + S(538) +
+                                                  QStringLiteral(":\nDatei: bild.jpg – ") + S(315));
+
+    FWorker->Pause();
+    for (int i = 0; i < 9; ++i)
+        FWorker->AddTask(CopyOntoExisting());
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>(QStringLiteral("gut")));
+    // Running: the queue first, the failures so far below it.
+    QString queued = S(201);
+    queued.replace(QStringLiteral("%d"), QStringLiteral("10"));
+    EXPECT_EQ(FStatus->StatusText(), queued + QLatin1Char('\n') + S(538));
+    EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
+    FWorker->Resume();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 11; }, 20000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerStatus() == wsIdle; }, 20000));
+    QString ten = S(539);
+    ten.replace(QStringLiteral("%d"), QStringLiteral("10"));
+    EXPECT_EQ(FStatus->FailedCount(), 10);
+    EXPECT_EQ(FStatus->StatusText(), ten);
+    const QStringList lines = FStatus->StatusLabel()->Hint().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1 + 1 + 8 + 1) << FStatus->StatusLabel()->Hint().toStdString();
+    QString more = S(540);
+    more.replace(QStringLiteral("%d"), QStringLiteral("2"));
+    EXPECT_EQ(lines.last(), more);
+    testscreens::Save(FHost.get(), QStringLiteral("TJOVWorkThreadStatus_failed"));
+
+    // Seen in the list: plain again.
+    FStatus->OnDialogShown = [](TfrmJOVWorkThreadStatus *) {};
+    ClickStatusButton();
+    EXPECT_EQ(FStatus->FailedCount(), 0);
+    EXPECT_EQ(FStatus->StatusText(), S(199));
+    EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
 }
 
 TEST_F(WorkThreadStatusTest, TheCloseButtonEndsTheDialogAndTheWorkerGoesOn)

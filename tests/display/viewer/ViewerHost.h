@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 // The [ERRORS] texts of the delivered language file, by position.
@@ -39,6 +41,29 @@ inline void LoadErrors(TJOVLanguage &language)
         if (inErrors && eq > 0 && !line.startsWith(QLatin1Char(';')))
             language.Errors()->Add(line.mid(eq + 1));
     }
+}
+
+// How far a picture shown scaled at ARect of AShown lies from ASource drawn there by the resampler:
+// the mean of the largest channel difference of each pixel.
+inline double MeanDistanceTo(const TBitmap32 &AShown, const TRect &ARect, const TBitmap32 &ASource,
+                             const char *AResampler)
+{
+    TBitmap32 source(ASource);
+    source.SetResamplerClassName(QLatin1String(AResampler));
+    TBitmap32 drawn(AShown.Width(), AShown.Height());
+    source.DrawTo(drawn, ARect);
+    double sum = 0;
+    int count = 0;
+    for (int y = ARect.Top; y < ARect.Bottom; ++y)
+        for (int x = ARect.Left; x < ARect.Right; ++x) {
+            const TColor32 a = AShown.Pixel(x, y);
+            const TColor32 b = drawn.Pixel(x, y);
+            sum += std::max({std::abs(int(RedComponent(a)) - int(RedComponent(b))),
+                             std::abs(int(GreenComponent(a)) - int(GreenComponent(b))),
+                             std::abs(int(BlueComponent(a)) - int(BlueComponent(b)))});
+            ++count;
+        }
+    return count > 0 ? sum / count : 0;
 }
 
 class ViewerHost : public ::testing::Test

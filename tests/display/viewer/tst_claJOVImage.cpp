@@ -96,6 +96,15 @@ TEST_F(Viewer, FitsTheFirstPictureAndShowsTheFullSizeWhenZoomedPastThePreview)
     EXPECT_GE(headers, 1);
     EXPECT_EQ(zooms, 0);
     testscreens::Save(FViewer, QStringLiteral("viewer_fit"));
+    // Fitted, the picture is smoothed (each shown pixel averages the preview's pixels under it),
+    // not picked pixel by pixel, which would alias.
+    const TRect fitted{5, 38, 805, 571};
+    const double smooth =
+        MeanDistanceTo(Shown(), fitted, *Data()->BitmapPreview(), "TLinearResampler");
+    const double picked =
+        MeanDistanceTo(Shown(), fitted, *Data()->BitmapPreview(), "TNearestResampler");
+    EXPECT_LE(smooth, 1.0);
+    EXPECT_GT(picked, smooth + 1.0) << "smoothed " << smooth << ", picked " << picked;
 
     // Zoom steps keep to the preview while it is fine enough.
     FViewer->ZoomIn();
@@ -162,6 +171,7 @@ TEST_F(Viewer, PansByMouseScrollBarsAndWheelAndAlwaysShowsTheRightPart)
     const TPoint start = FViewer->ViewPos();
 
     // The mouse drags the picture: the view moves by the mouse's distance, the other way.
+    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TLinearResampler");
     QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
     EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TNearestResampler");
     SendMove(Surface(), QPoint(330, 260), Qt::LeftButton);
@@ -172,8 +182,8 @@ TEST_F(Viewer, PansByMouseScrollBarsAndWheelAndAlwaysShowsTheRightPart)
     EXPECT_EQ(FViewer->ViewPos().X, start.X + 50);
     EXPECT_EQ(FViewer->ViewPos().Y, start.Y);
     QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(350, 300));
-    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TNearestResampler") // its own
-        << "the resampler the bitmap had before the drag comes back";
+    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TLinearResampler") // its own
+        << "the smoothing resampler the bitmap had before the drag comes back";
     EXPECT_EQ(FViewer->HScrollbar()->Position(), FViewer->ViewPos().X);
 
     // The scroll bars pan; their last position shows the picture's last column and row.

@@ -129,7 +129,8 @@ TEST_F(OverlayKinds, DraggingTheNavigationRectanglePansTheViewerToTheMatchingPla
     Drag(nav->Picture(), QPoint(now.Left + 3, now.Top + 3), QPoint(now.Left + 900, now.Top + 3));
     EXPECT_EQ(nav->ViewImgRect().Right, t.Right);
     EXPECT_EQ(FViewer->ViewPos().X, FViewer->HScrollbar()->LastPosition());
-    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TNearestResampler");
+    // The drag over, the picture is smoothed again.
+    EXPECT_EQ(Data()->BitmapOriginal()->ResamplerClassName(), "TLinearResampler");
 }
 
 TEST_F(OverlayKinds, TheZoomSliderAndButtonsZoomTheViewer)

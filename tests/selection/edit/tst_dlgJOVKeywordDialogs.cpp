@@ -12,6 +12,8 @@
 #include "cJOVDLKeywordListItem.h"
 #include "claApplication.h"
 #include "claDialogs.h"
+#include "claImageList.h"
+#include "claJOVFlatTreeView.h"
 #include "claJOVKeywordEdit.h"
 #include "claJOVTagCloud.h"
 #include "claStdCtrls.h"
@@ -20,6 +22,8 @@
 
 #include <QScreen>
 #include <QTest>
+
+#include <QApplication>
 
 #include <set>
 
@@ -73,6 +77,16 @@ TEST_P(KeywordDialogs, ACategoryNameIsCheckedAgainstItsSiblingsInAnyLetterCase)
     TfrmKeywordCategory dlg(FForm.get(), &FLanguage, FQuery.get());
     dlg.SetParentCategory(root);
     EXPECT_EQ(FLanguage.Strings()->Strings(255), dlg.EdtName()->Text());
+    // The breadcrumb's first cell shows the category picture, not an empty square.
+    dlg.Show();
+    QApplication::processEvents();
+    ASSERT_TRUE(dlg.EdtParentCategory()->ImageList());
+    const QImage crumb = testscreens::Grab(dlg.EdtParentCategory()).copy(1, 1, 19, 22);
+    int drawn = 0;
+    for (int y = 0; y < crumb.height(); ++y)
+        for (int x = 0; x < crumb.width(); ++x)
+            drawn += crumb.pixelColor(x, y).blue() > crumb.pixelColor(x, y).red() + 15;
+    EXPECT_GT(drawn, 20);
     testscreens::Save(&dlg, QStringLiteral("TfrmKeywordCategory"));
     {
         Messages box;

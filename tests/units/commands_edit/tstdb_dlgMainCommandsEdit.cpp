@@ -412,6 +412,10 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
         {"kurz", &TfrmExport::RbFixShort, &TfrmExport::ScFixShort, 300, {400, 300}},
         {"prozent", &TfrmExport::RbPercent, &TfrmExport::ScPercent, 50, {512, 384}},
     };
+    // The first dialog starts at the user's pictures (or home), each later one at the folder the
+    // export before went to; never at a folder the tree happens to list first.
+    QString start = TfrmExport::DefaultFolder();
+    ASSERT_FALSE(start.isEmpty());
     for (const Case &c : cases) {
         const QString folder = testenv::TempFolder() + QLatin1String(c.Folder) + QLatin1Char('/');
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -422,6 +426,8 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
                 notices << r.Text;
                 return TDialogs::DefaultAnswer(r.Buttons);
             }
+            EXPECT_EQ(dlg->EdtPath()->Text(), start) << c.Folder;
+            start = folder;
             dlg->EdtPath()->SetText(folder);
             (dlg->*c.Mode)()->SetChecked(true);
             if (c.Value)

@@ -52,6 +52,52 @@ protected:
     TQuestions FQuestions;
 };
 
+// The tick of a mark button: pixels of the tick's green inside the mark button of a grid cell.
+int TickPixels(TfrmMain &AMain, int AIndex)
+{
+    const QImage cell = Cell(AMain, AIndex);
+    const TRect r = AMain.ThumbMatrix()->Thumbnail()->Rects()->RectMarkButton();
+    int count = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const QColor c = cell.pixelColor(x, y);
+            count += c.green() > 100 && c.green() > c.red() + 50 && c.green() > c.blue() + 50;
+        }
+    return count;
+}
+
+// Every cell has a mark button; it shows a tick only on the images that are marked, whether the
+// cell is plain, marked or the active one, so that unmarked photos never look marked.
+TEST_F(MainFilesTest, TheMarkButtonShowsTheMarkOfItsImage)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Marken/");
+    const QString a = Photo(folder, QStringLiteral("a.jpg"), 0);
+    Photo(folder, QStringLiteral("b.jpg"), 1);
+    Photo(folder, QStringLiteral("c.jpg"), 2);
+    auto main = Open(a, 3);
+    ASSERT_TRUE(main);
+    const int ia = IndexOf(*main, QStringLiteral("a.jpg"));
+    const int ib = IndexOf(*main, QStringLiteral("b.jpg"));
+    const int ic = IndexOf(*main, QStringLiteral("c.jpg"));
+    for (int i : {ia, ib, ic})
+        EXPECT_EQ(TickPixels(*main, i), 0) << "nothing is marked yet: cell " << i;
+
+    ClickMark(*main, ib);    // b marked and active
+    ClickMark(*main, ic);    // c marked and active, b marked
+    ClickPicture(*main, ia); // a active, not marked
+    ASSERT_FALSE(ItemOf(*main, QStringLiteral("a.jpg"))->Selected());
+    ASSERT_TRUE(ItemOf(*main, QStringLiteral("b.jpg"))->Selected());
+    ASSERT_EQ(main->QueryFile()->DataList()->ActiveItemIndex(), ia);
+    EXPECT_EQ(TickPixels(*main, ia), 0) << "the active cell of an unmarked image";
+    EXPECT_GT(TickPixels(*main, ib), 5) << "a marked image";
+    EXPECT_GT(TickPixels(*main, ic), 5) << "a marked image";
+    ClickPicture(*main, ic); // c active and marked
+    EXPECT_GT(TickPixels(*main, ic), 5) << "the active cell of a marked image";
+    ClickMark(*main, ib); // b unmarked again
+    EXPECT_EQ(TickPixels(*main, ib), 0) << "unmarked again";
+    testscreens::Save(main->ThumbMatrix(), QStringLiteral("dlgMain_marks"));
+}
+
 TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
 {
     const QString source = testenv::TempFolder() + QStringLiteral("Quelle 'A' 100%/");

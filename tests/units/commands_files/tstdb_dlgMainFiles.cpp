@@ -7,6 +7,9 @@
 #include "catalogue_seed.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVImage.h"
+#include "claJOVTableView.h"
+#include "claJOVWorkThreadStatus.h"
+#include "dlgJOVWorkThreadStatus.h"
 #include "files_helpers.h"
 #include "mainwin_fixture.h"
 #include "screens.h"
@@ -87,6 +90,115 @@ TEST_P(MainFilesCatalogue, ImportOfAFolderTheMarkedImagesAndTheActiveImage)
     EXPECT_EQ(FQuestions.Texts, QStringList{Error(19)});
     ASSERT_TRUE(WaitDone(*main, done += 1));
     EXPECT_EQ(Count("JOV_IMAGE"), rows + 4);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A folder with one photo, a text file named as a JPEG and a JPEG that ends halfway: the import
+// takes the photo and refuses the other two. Without opening anything the user sees how many
+// failed and, in the hint, which files and why; a click on the status text opens the task list,
+// which names each file with its real reason, wraps what is long instead of cutting it and shows
+// the successful task as done, not as an error. Once seen, the status is plain again.
+TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Gemischt/");
+    const QString good = Photo(folder, QStringLiteral("gut.jpg"), 12);
+    {
+        QFile text(folder + QStringLiteral("kaputt.jpg"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Das ist kein Bild, nur ein Text mit falscher Endung.\n");
+        const QByteArray whole = Read(Photo(folder, QStringLiteral("ganz.jpg"), 13));
+        QFile half(folder + QStringLiteral("halb.jpg"));
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(whole.left(whole.size() / 2));
+        QFile::remove(folder + QStringLiteral("ganz.jpg"));
+    }
+
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(false);
+    FQuestions.Install();
+    main->HandleParameter(good);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return main->FindImage().isEmpty() && main->QueryFile()->DataList()->Count() == 3; },
+        20000));
+    const int done = Settle(*main);
+    TJOVWorkThreadStatus *status = main->WorkThreadStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->StatusText(), S(199));
+
+    FQuestions.Expect({});
+    main->Command(QStringLiteral("AcTreeDirImport"))->Execute();
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("3 Bilder werden in den Katalog aufgenommen.")});
+    ASSERT_TRUE(WaitDone(*main, done + 3));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 10000));
+    EXPECT_EQ(Count("JOV_IMAGE"), 4);
+
+    // The count and the reasons, in German, right in the tool bar.
+    const QString notAJpeg = QStringLiteral("Die Datei ist kein JPEG-Bild.");
+    const QString endsEarly =
+        QStringLiteral("Die JPEG-Datei ist unvollständig (sie endet vorzeitig).");
+    EXPECT_EQ(status->StatusText(), QStringLiteral("2 Aufgaben fehlgeschlagen"));
+    EXPECT_EQ(status->ShownGlyph(), TJOVWorkThreadStatus::glError);
+    const QString hint = status->StatusLabel()->Hint();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Datei: kaputt.jpg – ") + notAJpeg))
+        << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Datei: halb.jpg – ") + endsEarly))
+        << hint.toStdString();
+    EXPECT_FALSE(hint.contains(QStringLiteral("gut.jpg"))) << hint.toStdString();
+    QApplication::processEvents();
+    testscreens::Save(status->parentWidget(), QStringLiteral("dlgMain_tasks_failed"));
+
+    // A click on the text opens the list.
+    QStringList rows;
+    bool wrapped = false;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dialog = dynamic_cast<TfrmJOVWorkThreadStatus *>(r.Window);
+        if (!dialog)
+            return TDialogs::DefaultAnswer(r.Buttons);
+        dialog->resize(784, 444);
+        QApplication::processEvents();
+        TJOVTableView *table = dialog->TvDone();
+        EXPECT_EQ(table->Column(3)->Titel(), QStringLiteral("Ergebnis"));
+        for (int y = done; y < table->RowCount(); ++y) {
+            QString cells;
+            for (int x = 1; x < 4; ++x) {
+                QString text;
+                table->OnGetCellText(table, x, y, text);
+                cells += (x > 1 ? QStringLiteral(" | ") : QString()) + text;
+            }
+            rows << cells;
+            // No text is cut: a result wider than its column takes more lines.
+            EXPECT_TRUE(table->Row(y));
+            if (!table->Row(y))
+                continue;
+            QString result;
+            table->OnGetCellText(table, 3, y, result);
+            const int width = table->Picture().Width() - 25 - 300 - 200;
+            if (table->Picture().TextWidth(result) >= width) {
+                EXPECT_GE(table->Row(y)->RowHeight(), 2) << result.toStdString();
+                wrapped = true;
+            }
+        }
+        testscreens::Save(dialog, QStringLiteral("TfrmJOVWorkThreadStatus_failed"));
+        return int(mrOk);
+    });
+    QTest::mouseClick(status->StatusLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    TDialogs::SetPresenter(nullptr);
+    // The folder lists its files in its own order: the rows are compared as a set.
+    const QString import = S(278);
+    rows.sort();
+    QStringList expected{import + QStringLiteral(" | Datei: gut.jpg | ") + S(310),
+                         import + QStringLiteral(" | Datei: kaputt.jpg | ") + notAJpeg,
+                         import + QStringLiteral(" | Datei: halb.jpg | ") + endsEarly};
+    expected.sort();
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(wrapped) << "the long reason takes a second line";
+
+    // Seen: the tool bar is back to its plain state.
+    EXPECT_EQ(status->StatusText(), S(199));
+    EXPECT_EQ(status->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
+    EXPECT_EQ(status->StatusLabel()->Hint(), S(204));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -14,6 +14,7 @@
 #include "claButtons.h"
 #include "claComCtrls.h"
 #include "claDialogs.h"
+#include "claImage32.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVImage.h"
@@ -418,6 +419,67 @@ TEST_F(ViewCommandsTest, ZoomCommandsZoomTheShownViewAndTheirStatesFollow)
         EXPECT_TRUE(zoom100->Enabled());
         EXPECT_TRUE(fit->Enabled());
     }
+}
+
+// How far the picture shown in ARect lies from ASource drawn there by the resampler: the mean of
+// the largest channel difference of each pixel.
+double MeanDistanceTo(const TBitmap32 &AShown, const TRect &ARect, const TBitmap32 &ASource,
+                      const TRect &AFull, const char *AResampler)
+{
+    TBitmap32 source(ASource);
+    source.SetResamplerClassName(QLatin1String(AResampler));
+    TBitmap32 drawn(AShown.Width(), AShown.Height());
+    source.DrawTo(drawn, AFull);
+    double sum = 0;
+    int count = 0;
+    for (int y = ARect.Top; y < ARect.Bottom; ++y)
+        for (int x = ARect.Left; x < ARect.Right; ++x) {
+            const TColor32 a = AShown.Pixel(x, y);
+            const TColor32 b = drawn.Pixel(x, y);
+            sum += std::max({std::abs(int(RedComponent(a)) - int(RedComponent(b))),
+                             std::abs(int(GreenComponent(a)) - int(GreenComponent(b))),
+                             std::abs(int(BlueComponent(a)) - int(BlueComponent(b)))});
+            ++count;
+        }
+    return count > 0 ? sum / count : 0;
+}
+
+// The single view smooths the photo it fits into the window (each shown pixel averages the
+// picture's pixels under it) and picks pixels only while the user drags the zoomed photo; when
+// the drag ends the smoothing comes back.
+TEST_F(ViewCommandsTest, TheViewerSmoothsThePhotoExceptWhileItIsDragged)
+{
+    const QString folder = Photos(QStringLiteral("Glatt"), 1);
+    auto main = OpenMain();
+    ASSERT_TRUE(ShowFolder(*main, folder, 1));
+    main->ShowCentreSheet(2);
+    QApplication::processEvents();
+    TJOVImage *view = main->ImgBigPreview();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return view->DataBitmap() != nullptr; }));
+    const TBitmap32 *picture = view->DataBitmap();
+    EXPECT_EQ(picture->ResamplerClassName(), QStringLiteral("TLinearResampler"));
+
+    // Fitted: the shown picture is the smoothed one, not the one picked pixel by pixel.
+    const TBitmap32 &shown = view->GetImage()->Bitmap();
+    const TPoint base = view->BasePos();
+    const TRect full{base.X, base.Y, base.X + int(picture->Width() * view->GetDataBitmapZoom()),
+                     base.Y + int(picture->Height() * view->GetDataBitmapZoom())};
+    const TRect inner{full.Left + 2, full.Top + 2, full.Right - 2, full.Bottom - 2};
+    ASSERT_GT(inner.Width(), 100);
+    const double smooth = MeanDistanceTo(shown, inner, *picture, full, "TLinearResampler");
+    const double picked = MeanDistanceTo(shown, inner, *picture, full, "TNearestResampler");
+    EXPECT_LT(smooth, picked) << "smoothed " << smooth << ", picked " << picked;
+    testscreens::Save(view, QStringLiteral("dlgMain_viewer_fit"));
+
+    // Zoomed in and dragged: picked while the mouse is down, smoothed again when it is up.
+    main->Command(QStringLiteral("AcImgZoomIn"))->Execute();
+    main->Command(QStringLiteral("AcImgZoomIn"))->Execute();
+    TImage32 *surface = view->GetImage();
+    const QPoint middle(surface->width() / 2, surface->height() / 2);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(view->DataBitmap()->ResamplerClassName(), QStringLiteral("TNearestResampler"));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, middle + QPoint(-30, -20));
+    EXPECT_EQ(view->DataBitmap()->ResamplerClassName(), QStringLiteral("TLinearResampler"));
 }
 
 // In folder mode a turn lives in memory only: image and list item turn, nothing is queued, and

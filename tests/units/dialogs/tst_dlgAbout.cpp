@@ -47,6 +47,23 @@ TEST(AboutDialog, ShowsNameAndVersion)
     EXPECT_EQ(dlg.LblVersion()->Caption(), QStringLiteral("Version 2.2.2.103-dev"));
     EXPECT_EQ(dlg.PanelInfo()->Left(), (398 - 362) / 2);
     EXPECT_EQ(dlg.BtnClose()->Caption(), language.Strings()->Strings(1));
+    // A fixed dialog with the system menu: the window manager is told exactly which buttons,
+    // and minimise and maximise are not among them.
+    const Qt::WindowFlags flags = dlg.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // The row of small photos at the bottom shows pictures (green land under the sky), not
+    // empty frames over the evening sky.
+    const QImage picture = testscreens::Grab(&dlg);
+    int land = 0;
+    for (int y = picture.height() - 40; y < picture.height() - 14; ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            land += c.green() > c.red() + 20 && c.green() > c.blue() + 20;
+        }
+    EXPECT_GT(land, 100);
     testscreens::Save(&dlg, QStringLiteral("dlgAbout"));
     dlg.BtnClose()->Click();
     EXPECT_EQ(dlg.ModalResult(), mrOk);

@@ -12,12 +12,19 @@
 #include "dlgExport.h"
 #include "screens.h"
 #include "testenv.h"
+#include "uFiles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +122,85 @@ TEST_F(ExportDialogTest, OkHandsBackTheChosenSettings)
         EXPECT_EQ(dlg.ValueFixShort(), c.Short);
         EXPECT_EQ(dlg.ValuePercent(), c.Percent);
     }
+}
+
+// Opened on the whole file system, the tree and the field start at the user's pictures folder
+// (or home), never at whatever folder the tree lists first; after an export the next dialog starts
+// at its target.
+TEST_F(ExportDialogTest, StartsAtThePicturesFolderAndThenAtTheLastTarget)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString expected =
+        IncludeTrailingPathDelimiter(DirectoryExists(pictures) ? pictures : QDir::homePath());
+    {
+        TfrmExport dlg(nullptr, &FLanguage, 200);
+        dlg.Show();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.EdtPath()->Text(), expected);
+        EXPECT_NE(dlg.EdtPath()->Text(), QStringLiteral("/etc/"));
+        dlg.EdtPath()->SetText(FRoot + QStringLiteral("Familie"));
+        dlg.BtnOK()->Click();
+        ASSERT_EQ(dlg.ModalResult(), mrOk);
+    }
+    TfrmExport again(nullptr, &FLanguage, 200);
+    again.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.EdtPath()->Text(), FRoot + QStringLiteral("Familie/"));
+    testscreens::Save(&again, QStringLiteral("dlgExport_start"));
+}
+
+// The folders stand by name from the first one that shows, not only after the tree's delayed sort.
+TEST_F(ExportDialogTest, TheTreeListsItsFoldersByNameFromTheStart)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.Show();
+    QTreeView *tree = dlg.TreePath();
+    auto rows = [tree] {
+        QStringList names;
+        for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+            names << tree->model()->index(r, 0, tree->rootIndex()).data().toString();
+        return names;
+    };
+    const QStringList expected{QStringLiteral("Export"), QStringLiteral("Familie"),
+                               QStringLiteral("Urlaub 2026")};
+    QStringList unordered;
+    ASSERT_TRUE(testenv::WaitUntil([&] {
+        const QStringList now = rows();
+        QStringList sorted = now;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        if (now != sorted)
+            unordered = now;
+        return now == expected;
+    })) << rows().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(unordered.isEmpty()) << unordered.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(tree->model()
+                     ->index(0, 0, tree->rootIndex())
+                     .data(Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
+}
+
+// Return in the folder field shows the typed folder in the tree and leaves the dialog open: no
+// export starts from a field.
+TEST_F(ExportDialogTest, ReturnInTheFolderFieldNeverExports)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QLineEdit *field = dlg.EdtPath()->Editor();
+    field->setFocus();
+    field->setText(FRoot + QStringLiteral("Urlaub 2026"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(field, key);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_EQ(dlg.Path(), QString());
+    }
+    // The tree shows the typed folder (and the field takes it from the tree).
+    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Urlaub 2026/"));
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST_F(ExportDialogTest, AMissingFolderIsRefused)

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,55 @@ TEST_F(SaveFotoIndexTest, FurtherOptionsOpenAndClose)
     EXPECT_EQ(dlg.EdtName()->Text(), QStringLiteral("index alt.jpg"));
     dlg.ListChoose(FFolder + QStringLiteral("Unterordner"), true);
     EXPECT_EQ(dlg.Folder(), FFolder + QStringLiteral("Unterordner"));
+}
+
+// The list offers the way up first, then the folders, then the pictures, each by name with case
+// ignored, in that order from the first row that shows; every row has its picture, and a double
+// click on ".." goes up a folder.
+TEST_F(SaveFotoIndexTest, ListsTheWayUpThenFoldersThenPicturesEachByName)
+{
+    QDir().mkpath(FFolder + QStringLiteral("alpha"));
+    TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QListView *list = dlg.ListView();
+    auto rows = [list] {
+        QStringList names;
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+            names << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        return names;
+    };
+    const QStringList expected{QStringLiteral(".."), QStringLiteral("alpha"),
+                               QStringLiteral("Unterordner"), QStringLiteral("B.JPEG"),
+                               QStringLiteral("index alt.jpg")};
+    // Whatever has arrived is in order at every moment.
+    QStringList unordered;
+    ASSERT_TRUE(testenv::WaitUntil([&] {
+        const QStringList now = rows();
+        QStringList inOrder;
+        for (const QString &name : expected)
+            if (now.contains(name))
+                inOrder << name;
+        if (now != inOrder)
+            unordered = now;
+        return now == expected;
+    })) << rows().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(unordered.isEmpty()) << unordered.join(QLatin1Char(' ')).toStdString();
+    for (int r = 0; r < expected.size(); ++r) {
+        const QIcon icon =
+            list->model()->index(r, 0, list->rootIndex()).data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(icon.isNull()) << expected[r].toStdString();
+    }
+    QApplication::processEvents();
+    testscreens::Save(&dlg, QStringLiteral("dlgSaveFotoIndex_list"));
+
+    const QModelIndex up = list->model()->index(0, 0, list->rootIndex());
+    const QPoint where = list->visualRect(up).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    EXPECT_EQ(dlg.Folder(), QDir::cleanPath(testenv::TempFolder()));
+    EXPECT_TRUE(testenv::WaitUntil([&] { return rows().contains(QStringLiteral("fotos")); }))
+        << rows().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)

@@ -1,0 +1,128 @@
+#include "uFolderList.h"
+
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+enum TKind { kFolder, kFile, kUp };
+
+// The pictures are drawn here: a desktop without an icon theme (or none at all) has none to lend.
+QIcon Picture(TKind AKind)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(90, 90, 90);
+    if (AKind == kFile) {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF{QPointF(3.5, 1.5), QPointF(10.5, 1.5), QPointF(13.5, 4.5),
+                                QPointF(13.5, 14.5), QPointF(3.5, 14.5)});
+        p.setBrush(QColor(118, 146, 178));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(5, 7, 7, 5));
+    } else {
+        p.setPen(QPen(QColor(166, 124, 30), 1));
+        p.setBrush(QColor(240, 196, 84));
+        p.drawRect(QRectF(1.5, 3.5, 6, 3));
+        p.drawRect(QRectF(1.5, 5.5, 13, 9));
+        if (AKind == kUp) {
+            p.setPen(QPen(QColor(40, 80, 40), 1.6));
+            p.drawLine(QPointF(8, 13), QPointF(8, 7.5));
+            p.drawLine(QPointF(5.5, 10), QPointF(8, 7.5));
+            p.drawLine(QPointF(10.5, 10), QPointF(8, 7.5));
+        }
+    }
+    return QIcon(pixmap);
+}
+
+const QIcon &PictureOf(TKind AKind)
+{
+    static const QIcon folder = Picture(kFolder);
+    static const QIcon file = Picture(kFile);
+    static const QIcon up = Picture(kUp);
+    return AKind == kFolder ? folder : AKind == kFile ? file : up;
+}
+
+bool IsUp(const QString &AName)
+{
+    return AName == QLatin1String("..");
+}
+
+} // namespace
+
+TFolderListModel::TFolderListModel(QObject *AParent, QDir::Filters AFilter,
+                                   const QStringList &ANameFilters)
+    : QSortFilterProxyModel(AParent), FFiles(new QFileSystemModel(this))
+{
+    FFiles->setFilter(AFilter);
+    if (!ANameFilters.isEmpty()) {
+        FFiles->setNameFilters(ANameFilters);
+        FFiles->setNameFilterDisables(false);
+    }
+    setSourceModel(FFiles);
+    // Rows take their place as they arrive, not after the model's own delayed sort.
+    setDynamicSortFilter(true);
+    sort(0, Qt::AscendingOrder);
+}
+
+QModelIndex TFolderListModel::SetRootPath(const QString &AFolder)
+{
+    return mapFromSource(FFiles->setRootPath(AFolder));
+}
+
+QModelIndex TFolderListModel::IndexOf(const QString &APath) const
+{
+    return mapFromSource(FFiles->index(APath));
+}
+
+QString TFolderListModel::FilePath(const QModelIndex &AIndex) const
+{
+    const QString path = FFiles->filePath(mapToSource(AIndex));
+    return path.isEmpty() ? path : QDir::cleanPath(path);
+}
+
+bool TFolderListModel::IsDir(const QModelIndex &AIndex) const
+{
+    return FFiles->isDir(mapToSource(AIndex));
+}
+
+QVariant TFolderListModel::data(const QModelIndex &AIndex, int ARole) const
+{
+    if (ARole == Qt::DecorationRole && AIndex.column() == 0) {
+        const QModelIndex source = mapToSource(AIndex);
+        if (IsUp(FFiles->fileName(source)))
+            return PictureOf(kUp);
+        return PictureOf(FFiles->isDir(source) ? kFolder : kFile);
+    }
+    return QSortFilterProxyModel::data(AIndex, ARole);
+}
+
+bool TFolderListModel::lessThan(const QModelIndex &ALeft, const QModelIndex &ARight) const
+{
+    const QString left = FFiles->fileName(ALeft);
+    const QString right = FFiles->fileName(ARight);
+    if (IsUp(left) != IsUp(right))
+        return IsUp(left);
+    const bool leftDir = FFiles->isDir(ALeft);
+    if (leftDir != FFiles->isDir(ARight))
+        return leftDir;
+    const int byName = left.compare(right, Qt::CaseInsensitive);
+    return byName != 0 ? byName < 0 : left < right;
+}
+
+bool TFolderListModel::filterAcceptsRow(int ARow, const QModelIndex &AParent) const
+{
+    const QModelIndex source = FFiles->index(ARow, 0, AParent);
+    const QString name = FFiles->fileName(source);
+    if (name == QLatin1String("."))
+        return false;
+    // Above the file system's root there is nothing to go up to.
+    if (IsUp(name) && QDir::cleanPath(FFiles->filePath(AParent)) == QDir::rootPath())
+        return false;
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The folder listings of the export and photo-index dialogs: the file system model, which reads
+// folders in the background (a slow or network folder never holds the window), seen through a
+// proxy that keeps the rows in order from the first row on, as they arrive: ".." first, then the
+// folders, then the files, each by name with case ignored, as a file manager lists them; with a
+// drawn picture for a folder, a file and the way up.
+//
+// Thread contract: main thread only.
+
+#include <QDir>
+#include <QSortFilterProxyModel>
+
+class QFileSystemModel;
+
+class TFolderListModel : public QSortFilterProxyModel
+{
+public:
+    // AFilter: what the file system model lists (without QDir::NoDotDot it offers ".." in every
+    // folder but the file system's root); ANameFilters: the files shown (folders always show).
+    TFolderListModel(QObject *AParent, QDir::Filters AFilter,
+                     const QStringList &ANameFilters = QStringList());
+
+    QFileSystemModel *Files() const { return FFiles; }
+    // Lists the folder (reading it in the background); its index in this model.
+    QModelIndex SetRootPath(const QString &AFolder);
+    // The index of a path in this model (invalid when it is not known).
+    QModelIndex IndexOf(const QString &APath) const;
+    // The cleaned path of a row ("/a/b/.." is "/a").
+    QString FilePath(const QModelIndex &AIndex) const;
+    bool IsDir(const QModelIndex &AIndex) const;
+
+    QVariant data(const QModelIndex &AIndex, int ARole = Qt::DisplayRole) const override;
+
+protected:
+    bool lessThan(const QModelIndex &ALeft, const QModelIndex &ARight) const override;
+    bool filterAcceptsRow(int ARow, const QModelIndex &AParent) const override;
+
+private:
+    QFileSystemModel *FFiles; // child object
+};
