@@ -1,6 +1,10 @@
 #include "claZQSQLite3.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +16,21 @@ namespace {
 // Concurrent connections to the local file (several threads each own one) wait for each other
 // for a while instead of failing at once.
 constexpr int kBusyTimeoutMs = 5000;
+
+// The local database holds the user's catalogue: only its owner may read it. A file left readable
+// for others (by an older version, a copy, a wide umask) is narrowed when it is opened, and with it
+// the journal files beside it, which the library creates with the database file's permissions.
+void RestrictToOwner(const QString &fileName)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        const QByteArray path = QFile::encodeName(fileName) + suffix;
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || (st.st_mode & 077) == 0)
+            continue;
+        ::chmod(path.constData(), st.st_mode & 0700);
+    }
+}
 
 } // namespace
 
@@ -25,6 +44,7 @@ TZQSQLite3DB::~TZQSQLite3DB()
 void TZQSQLite3DB::Open(const QString &fileName)
 {
     Close();
+    RestrictToOwner(fileName);
     sqlite3 *handle = nullptr;
     const int rc =
         sqlite3_open_v2(fileName.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);

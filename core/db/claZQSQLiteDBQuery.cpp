@@ -72,11 +72,13 @@ qint64 IntegerOfFloat(double value)
     return qint64(std::nearbyint(value)); // the default rounding mode rounds half to even
 }
 
+// Only the decimal notation is a number here: the words "nan", "inf" and "infinity" that the
+// number parser would also take are texts like any other.
 double FloatOfText(const QString &text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
         throw EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert.").arg(text));
     return value;
 }
@@ -193,9 +195,19 @@ QString TZQSQLiteDBQuery::FieldAsString(const QString &fieldName)
     return FieldAsString(ColumnIndex(fieldName));
 }
 
+// The library writes a stored floating-point value with 15 significant digits, which may not read
+// back as the same number (1/3 gives 0.333333333333333); the shortest text that does is given
+// instead.
 QString TZQSQLiteDBQuery::FieldAsString(int fieldIndex)
 {
-    return ActiveStmt().ColumnText(CheckedColumn(fieldIndex));
+    const int column = CheckedColumn(fieldIndex);
+    const TZQSQLite3Stmt &stmt = ActiveStmt();
+    if (stmt.ColumnType(column) == SQLITE_FLOAT) {
+        const double value = stmt.ColumnDouble(column);
+        if (std::isfinite(value))
+            return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    }
+    return stmt.ColumnText(column);
 }
 
 double TZQSQLiteDBQuery::FieldAsFloat(const QString &fieldName)

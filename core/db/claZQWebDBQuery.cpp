@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -74,6 +75,40 @@ int FirstUntransferable(const QString &text)
             return c;
     }
     return -1;
+}
+
+// Reads a reply into the document, every text as the server sent it: the DOM parser would drop a
+// text of blanks only, so that a value "  " would read as empty (null). The error, or empty.
+QString ReadDocument(const QByteArray &reply, QDomDocument &doc)
+{
+    QXmlStreamReader reader(reply);
+    doc = QDomDocument(QDomDocumentType()); // an empty document to build on
+    QDomNode current = doc;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QDomElement element = doc.createElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            current = current.appendChild(element);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (current.isElement())
+                current.appendChild(doc.createTextNode(reader.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return reader.errorString();
+    if (doc.documentElement().isNull())
+        return QStringLiteral("Das Dokument ist leer.");
+    return QString();
 }
 
 QString CodePoint(int c)
@@ -172,8 +207,8 @@ void TZQWebDBQuery::Open()
     if (reply.trimmed() == "invalid")
         RaiseRejected();
     auto doc = std::make_unique<QDomDocument>();
-    QString error;
-    if (!doc->setContent(reply, &error))
+    const QString error = ReadDocument(reply, *doc);
+    if (!error.isEmpty())
         Raise(QStringLiteral("Ungültige Antwort des Servers: ") + error);
     const QDomElement root = doc->documentElement();
     if (root.tagName() == QLatin1String("rows"))

@@ -32,9 +32,11 @@ enum TADODriverKind { dkNone, dkODBC, dkFirebird };
 // COMMITTED transaction, DDL included). BeginTrans starts one transaction (no nesting); CommitTrans
 // and RollbackTrans end it. Closing the connection with a transaction open rolls it back.
 // A server that stops answering: every wait for the network is bounded (see uDBDriver.h; MariaDB
-// strings may set CONN_TIMEOUT, READ_TIMEOUT and WRITE_TIMEOUT themselves). A session that the
-// server dropped, the network lost or Abort ended counts as lost: Connected() turns false, every
-// further statement raises at once, and Close only releases it, so that a new Open starts afresh.
+// strings and DSNs may set CONN_TIMEOUT, READ_TIMEOUT and WRITE_TIMEOUT themselves, Firebird
+// strings READ_TIMEOUT). A MariaDB password with blanks at an end is refused: the driver would cut
+// them. A session that the server dropped, the network lost or Abort ended counts as lost:
+// Connected() turns false, every further statement raises at once, and Close only releases it, so
+// that a new Open starts afresh.
 //
 // Thread contract: a connection and its queries belong to one thread at a time; only Abort may be
 // called from another thread.

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 TDBConnectionString TDBConnectionString::Parse(const QString &text)
 {
     TDBConnectionString result;
@@ -123,25 +125,37 @@ bool IsFirebirdConnectionString(const TDBConnectionString &cs)
            driver.contains(QLatin1String("interbase"), Qt::CaseInsensitive);
 }
 
-namespace {
-
-bool IsMariaDBName(const QString &name)
+bool IsMariaDBDriver(const QString &nameOrLibrary)
 {
+    // A library by its file name: the MariaDB connector's libmaodbc, MySQL's libmyodbc<N><a|w>.
+    const QString name = nameOrLibrary.section(QLatin1Char('/'), -1);
+    if (nameOrLibrary.contains(QLatin1Char('/')))
+        return name.startsWith(QLatin1String("libmaodbc"), Qt::CaseInsensitive) ||
+               name.startsWith(QLatin1String("libmyodbc"), Qt::CaseInsensitive);
     return name.contains(QLatin1String("MySQL"), Qt::CaseInsensitive) ||
            name.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-TDBConnectionString WithServerTimeouts(TDBConnectionString cs)
+TDBConnectionString WithServerTimeouts(TDBConnectionString cs, const TDSNEntry *dsn)
 {
-    if (!IsMariaDBName(cs.Value({"DRIVER"})))
+    const QString driver = cs.Value({"DRIVER"});
+    const bool viaDSN = driver.isEmpty() && dsn;
+    const bool mariaDB = viaDSN ? IsMariaDBDriver(dsn->Driver) || IsMariaDBDriver(dsn->Library)
+                                : IsMariaDBDriver(driver);
+    if (!mariaDB)
         return cs;
     const std::pair<const char *, int> bounds[] = {{"CONN_TIMEOUT", kDBConnectTimeoutSecs},
                                                    {"READ_TIMEOUT", kDBReadTimeoutSecs},
                                                    {"WRITE_TIMEOUT", kDBWriteTimeoutSecs}};
-    for (const auto &[key, secs] : bounds)
-        if (!cs.Has({key}))
-            cs.Items.emplace_back(QLatin1String(key), QString::number(secs));
+    for (const auto &[key, secs] : bounds) {
+        if (cs.Has({key}))
+            continue;
+        // A value the DSN sets itself stands: the string's own would override it.
+        if (viaDSN && std::any_of(dsn->Keys.begin(), dsn->Keys.end(), [key](const QString &k) {
+                return k.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        cs.Items.emplace_back(QLatin1String(key), QString::number(secs));
+    }
     return cs;
 }

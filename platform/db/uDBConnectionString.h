@@ -36,7 +36,21 @@ QString MaskConnectionString(const QString &text);
 // The Firebird client is chosen when the DRIVER names a Firebird or InterBase driver.
 bool IsFirebirdConnectionString(const TDBConnectionString &cs);
 
-// A MariaDB/MySQL driver string (by its DRIVER name) with the layer's bounds for a server that
-// stops answering (CONN_TIMEOUT, READ_TIMEOUT, WRITE_TIMEOUT, see uDBDriver.h) added where it
-// names none of its own; any other string unchanged.
-TDBConnectionString WithServerTimeouts(TDBConnectionString cs);
+// What the ODBC manager's registry says about a DSN: the driver it names (a registered name or a
+// library path), that driver's library, and the keys the DSN sets itself.
+struct TDSNEntry
+{
+    QString Driver;
+    QString Library;
+    std::vector<QString> Keys;
+};
+
+// Whether a driver, by its registered name or its library's file name, is the MariaDB or MySQL
+// client's.
+bool IsMariaDBDriver(const QString &nameOrLibrary);
+
+// A MariaDB/MySQL connection string with the layer's bounds for a server that stops answering
+// (CONN_TIMEOUT, READ_TIMEOUT, WRITE_TIMEOUT, see uDBDriver.h) added where neither the string nor
+// its DSN sets them; any other string unchanged. The driver is the string's DRIVER; without one,
+// the driver the DSN resolves to (dsn: its registry entry; none when it is not installed).
+TDBConnectionString WithServerTimeouts(TDBConnectionString cs, const TDSNEntry *dsn = nullptr);

@@ -3,21 +3,26 @@
 // The seam between the ADO-like classes and the two client libraries (not for use above platform/).
 
 #include "claADOParameter.h"
+#include "uDBConnectionString.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 // How long a connection waits for a database server that stopped answering. Connection strings
 // may set their own values with the MariaDB driver's keys CONN_TIMEOUT, READ_TIMEOUT and
-// WRITE_TIMEOUT (seconds); these are the defaults where they do not. The read and write bounds
-// limit each wait for the network, not a whole statement: a blob of any size goes through as long
-// as the server keeps taking or sending data, and a statement the server works on silently may
-// take up to the read bound before its first answer.
+// WRITE_TIMEOUT (seconds), also in the entry of their DSN; these are the defaults where they do
+// not. The read and write bounds limit each wait for the network, not a whole statement: a blob of
+// any size goes through as long as the server keeps taking or sending data, and a statement the
+// server works on silently may take up to the read bound before its first answer. A Firebird
+// server (a DbName with a host) is held to READ_TIMEOUT the same way by a watchdog, as the client
+// library has no bound of its own: past it the statement is cancelled, and a server that does not
+// answer that either loses the connection; closing waits 2 s at most before it drops the session.
 constexpr int kDBConnectTimeoutSecs = 15;
 constexpr int kDBReadTimeoutSecs = 60;
 constexpr int kDBWriteTimeoutSecs = 60;
@@ -100,6 +105,10 @@ private:
 // The SQLSTATE class "08" (connection exception) marks an error after which the session is gone;
 // both drivers raise lost sessions with "08S01".
 bool IsConnectionLostError(const QString &sqlState);
+
+// The ODBC manager's registry entry of an installed DSN (the user's and the system's odbc.ini);
+// none when the DSN is not installed.
+std::optional<TDSNEntry> FindODBCDataSource(const QString &dsn);
 
 // The two drivers; each takes the parsed connection string (checked by the caller).
 std::unique_ptr<TDBDriverConnection> NewODBCConnection(const QString &connectionString);

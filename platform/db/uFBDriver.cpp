@@ -11,11 +11,15 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -180,6 +184,63 @@ struct TXSQLDA
 
 class TFBConnection;
 
+// How long closing a connection waits for the server's answer before it drops the attachment.
+constexpr qint64 kCloseBoundMs = 2000;
+
+qint64 NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The client library has no read bound of its own: a call that waits for a remote server that
+// hangs (stopped, or cut off without the connection being closed) would wait for ever. A remote
+// connection tells this watchdog when each of its calls into the library starts and ends, and when
+// an answer arrives during a long one (a fetched row, a blob segment). One thread looks at the
+// waiting calls a few times a second. A call that has waited longer than its connection's bound is
+// cancelled the server's way (fb_cancel_raise): a live server ends the statement with an error and
+// the connection stays usable. When the call still waits after a grace, the attachment is dropped
+// on the client's side (fb_cancel_abort): that ends the wait at once, also while the server does
+// not answer at all, and leaves the connection lost.
+class TFBWatchdog
+{
+public:
+    static TFBWatchdog &Instance()
+    {
+        static TFBWatchdog watchdog;
+        return watchdog;
+    }
+    void Add(TFBConnection *connection);
+    // Waits for a cancel of the connection that is under way; afterwards it is never touched.
+    void Remove(TFBConnection *connection);
+    // The start and end of a call of the connection (under the watchdog's lock: a cancel meant for
+    // one call never reaches the next).
+    // A closing call is not cancelled first: past its short bound the attachment is dropped.
+    void BeginWait(TFBConnection *connection, bool closing);
+    void EndWait(TFBConnection *connection);
+
+private:
+    TFBWatchdog() = default;
+    ~TFBWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+    }
+    void Run();
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::set<TFBConnection *> FConnections;
+    bool FStop = false;
+    std::thread FThread;
+};
+
 class TFBStatement : public TDBStatement
 {
 public:
@@ -189,6 +250,7 @@ public:
 
 protected:
     void Release() override;
+    qint64 ExecuteUnbounded(const std::vector<const TADOParameter *> &values, TDBResult *result);
 
 private:
     void BindInput(isc_tr_handle *tr, const std::vector<const TADOParameter *> &values);
@@ -248,17 +310,102 @@ public:
                                 dpb.Data()))
             Raise(status, password);
         keepSignals.Succeeded();
+        if (IsRemoteDatabase(database)) {
+            const QString bound = FParsed.Value({"READ_TIMEOUT"});
+            bool ok = false;
+            const int secs = bound.toInt(&ok);
+            FBoundMs = qint64(ok && secs >= 0 ? secs : kDBReadTimeoutSecs) * 1000;
+            if (FBoundMs > 0) {
+                FWatchedDb = FDb;
+                TFBWatchdog::Instance().Add(this);
+                FWatched = true;
+            }
+        }
     }
+
+    // "host:path", "host/port:path" and the "inet://" forms name a server; anything else is a
+    // file opened with the embedded engine, which waits for no network.
+    static bool IsRemoteDatabase(const QString &name)
+    {
+        static const char *const schemes[] = {"inet://", "inet4://", "inet6://", "wnet://"};
+        for (const char *scheme : schemes)
+            if (name.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+                return true;
+        return !name.startsWith(QLatin1Char('/')) && name.indexOf(QLatin1Char(':')) > 0;
+    }
+
+    // Runs one call into the client library under the watchdog's bound (remote connections only;
+    // calls nested in a bounded one run under the outer bound). A call the watchdog had to cancel
+    // raises with the reason in plain words.
+    template <typename F> auto Bounded(F call, bool AClosing = false) -> decltype(call())
+    {
+        const bool counted = FWatched;
+        const bool outer = counted && FCallDepth++ == 0;
+        if (outer)
+            TFBWatchdog::Instance().BeginWait(this, AClosing);
+        struct TEnd
+        {
+            TFBConnection *Conn;
+            bool Counted, Outer;
+            ~TEnd()
+            {
+                if (Counted)
+                    --Conn->FCallDepth;
+                if (Outer)
+                    TFBWatchdog::Instance().EndWait(Conn);
+            }
+        } end{this, counted, outer};
+        try {
+            return call();
+        } catch (const EDatabaseError &e) {
+            const int stage = FStage.load();
+            if (!outer || stage == 0)
+                throw;
+            throw EDatabaseError(
+                QStringLiteral("Der Datenbankserver hat %1 s lang nicht geantwortet; %2\n%3")
+                    .arg(FCallBoundMs.load() / 1000)
+                    .arg(stage >= 2 ? QStringLiteral("die Verbindung wurde getrennt.")
+                                    : QStringLiteral("die Anweisung wurde abgebrochen."))
+                    .arg(e.Message()),
+                stage >= 2 ? QStringLiteral("08S01") : QStringLiteral("HYT00"), e.NativeError());
+        }
+    }
+    // An answer arrived during a long call: the bound starts again.
+    void Answered()
+    {
+        if (FWatched)
+            FBusySince.store(NowMs(), std::memory_order_relaxed);
+    }
+
+    // Watchdog state, under the watchdog's lock except where atomic.
+    std::atomic<qint64> FBusySince{0}; // start of the waiting call or its last answer; 0: idle
+    std::atomic<int> FStage{0};        // of the running call: 1 cancelled, 2 attachment dropped
+    bool FCancelling = false;          // the watchdog is cancelling outside its lock
+    bool FCloseCall = false;           // the running call closes the connection
+    qint64 FBoundMs = 0;
+    std::atomic<qint64> FCallBoundMs{0}; // of the running call
+    bool FWatched = false;
+    isc_db_handle FWatchedDb = 0; // the attachment while watched; for the watchdog's cancel
+    int FCallDepth = 0;           // the owning thread's only
 
     void Disconnect() override
     {
         ReleaseStatements();
-        ISC_STATUS_ARRAY status;
-        if (FTrans && !Lost())
-            isc_rollback_transaction(status, &FTrans);
-        FTrans = 0;
-        if (FDb)
-            isc_detach_database(status, &FDb);
+        // Closing must not wait long for a server that does not answer: the attachment is dropped
+        // at once past a short bound (the server rolls an open transaction back by itself).
+        Bounded(
+            [&] {
+                ISC_STATUS_ARRAY status;
+                if (FTrans && !Lost())
+                    isc_rollback_transaction(status, &FTrans);
+                FTrans = 0;
+                if (FDb)
+                    isc_detach_database(status, &FDb);
+            },
+            true);
+        if (FWatched)
+            TFBWatchdog::Instance().Remove(this);
+        FWatched = false;
         FDb = 0;
     }
 
@@ -276,30 +423,38 @@ public:
         fb_cancel_operation(status, &db, fb_cancel_abort);
     }
 
-    void BeginTrans() override { FTrans = StartTransaction(); }
+    void BeginTrans() override
+    {
+        FTrans = Bounded([&] { return StartTransaction(); });
+    }
     void CommitTrans() override
     {
-        ISC_STATUS_ARRAY status;
-        if (isc_commit_transaction(status, &FTrans)) {
-            // the work cannot be kept: end the transaction so the connection stays usable
-            ISC_STATUS_ARRAY ignored;
-            isc_rollback_transaction(ignored, &FTrans);
+        Bounded([&] {
+            ISC_STATUS_ARRAY status;
+            if (isc_commit_transaction(status, &FTrans)) {
+                // the work cannot be kept: end the transaction so the connection stays usable
+                ISC_STATUS_ARRAY ignored;
+                isc_rollback_transaction(ignored, &FTrans);
+                FTrans = 0;
+                Raise(status);
+            }
             FTrans = 0;
-            Raise(status);
-        }
-        FTrans = 0;
+        });
     }
     void RollbackTrans() override
     {
-        ISC_STATUS_ARRAY status;
-        const bool failed = isc_rollback_transaction(status, &FTrans) != 0;
-        FTrans = 0;
-        if (failed)
-            Raise(status);
+        Bounded([&] {
+            ISC_STATUS_ARRAY status;
+            const bool failed = isc_rollback_transaction(status, &FTrans) != 0;
+            FTrans = 0;
+            if (failed)
+                Raise(status);
+        });
     }
     bool InTransaction() const override { return FTrans != 0; }
 
     std::unique_ptr<TDBStatement> Prepare(const QString &sql) override;
+    std::unique_ptr<TDBStatement> PrepareUnbounded(const QString &sql);
 
     qint64 SessionLastInsertId() override
     {
@@ -325,7 +480,90 @@ private:
     TDBConnectionString FParsed;
 };
 
+void TFBWatchdog::Add(TFBConnection *connection)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    FConnections.insert(connection);
+    if (!FThread.joinable())
+        FThread = std::thread([this] { Run(); });
+    FWake.notify_all();
+}
+
+void TFBWatchdog::Remove(TFBConnection *connection)
+{
+    std::unique_lock<std::mutex> lock(FLock);
+    FWake.wait(lock, [connection] { return !connection->FCancelling; });
+    FConnections.erase(connection);
+}
+
+void TFBWatchdog::BeginWait(TFBConnection *connection, bool closing)
+{
+    std::unique_lock<std::mutex> lock(FLock);
+    FWake.wait(lock, [connection] { return !connection->FCancelling; });
+    connection->FCallBoundMs.store(closing ? qMin<qint64>(connection->FBoundMs, kCloseBoundMs)
+                                           : connection->FBoundMs);
+    connection->FStage.store(closing ? 1 : 0);
+    connection->FCloseCall = closing;
+    connection->FBusySince.store(NowMs());
+}
+
+void TFBWatchdog::EndWait(TFBConnection *connection)
+{
+    std::unique_lock<std::mutex> lock(FLock);
+    FWake.wait(lock, [connection] { return !connection->FCancelling; });
+    connection->FBusySince.store(0);
+}
+
+void TFBWatchdog::Run()
+{
+    constexpr qint64 kTickMs = 250;
+    std::unique_lock<std::mutex> lock(FLock);
+    while (!FStop) {
+        if (FConnections.empty()) {
+            FWake.wait(lock);
+            continue;
+        }
+        FWake.wait_for(lock, std::chrono::milliseconds(kTickMs));
+        const qint64 now = NowMs();
+        for (TFBConnection *c : FConnections) {
+            const qint64 since = c->FBusySince.load();
+            if (since == 0 || c->FCancelling)
+                continue;
+            const qint64 waited = now - since;
+            // A live server needs a moment to end a cancelled statement; no longer than the bound.
+            const qint64 bound = c->FCallBoundMs.load();
+            const qint64 grace = c->FCloseCall ? 0 : qMin<qint64>(bound, 5000);
+            ISC_USHORT option = 0;
+            if (c->FStage.load() == 0 && waited >= bound) {
+                c->FStage.store(1);
+                option = fb_cancel_raise;
+            } else if (c->FStage.load() == 1 && waited >= bound + grace) {
+                c->FStage.store(2);
+                c->MarkLost();
+                option = fb_cancel_abort;
+            }
+            if (option == 0)
+                continue;
+            // The cancel goes to the network: never under the lock the owners need to go on.
+            c->FCancelling = true;
+            isc_db_handle db = c->FWatchedDb;
+            lock.unlock();
+            ISC_STATUS_ARRAY status;
+            fb_cancel_operation(status, &db, option);
+            lock.lock();
+            c->FCancelling = false;
+            FWake.notify_all();
+            break; // the set may have changed meanwhile: look again at the next tick
+        }
+    }
+}
+
 std::unique_ptr<TDBStatement> TFBConnection::Prepare(const QString &sql)
+{
+    return Bounded([&] { return PrepareUnbounded(sql); });
+}
+
+std::unique_ptr<TDBStatement> TFBConnection::PrepareUnbounded(const QString &sql)
 {
     ISC_STATUS_ARRAY status;
     isc_stmt_handle stmt = 0;
@@ -427,6 +665,7 @@ ISC_QUAD TFBStatement::WriteBlob(isc_tr_handle *tr, const QByteArray &bytes)
             isc_cancel_blob(ignored, &blob);
             Raise(status);
         }
+        Conn()->Answered();
         p += part;
         left -= part;
     }
@@ -457,6 +696,7 @@ QByteArray TFBStatement::ReadBlob(isc_tr_handle *tr, ISC_QUAD id)
         const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof chunk, chunk);
         if (rc == 0 || status[1] == isc_segment) {
             data.append(chunk, got);
+            Conn()->Answered();
             continue;
         }
         if (status[1] == isc_segstr_eof)
@@ -747,6 +987,12 @@ qint64 TFBStatement::AffectedRows()
 
 qint64 TFBStatement::Execute(const std::vector<const TADOParameter *> &values, TDBResult *result)
 {
+    return Conn()->Bounded([&] { return ExecuteUnbounded(values, result); });
+}
+
+qint64 TFBStatement::ExecuteUnbounded(const std::vector<const TADOParameter *> &values,
+                                      TDBResult *result)
+{
     TFBConnection *conn = Conn();
     if (!FStmt)
         throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
@@ -774,8 +1020,10 @@ qint64 TFBStatement::Execute(const std::vector<const TADOParameter *> &values, T
             if (isc_dsql_execute(status, &tr, &FStmt, SQLDA_VERSION1, in))
                 Raise(status);
             ISC_STATUS rc;
-            while ((rc = isc_dsql_fetch(status, &FStmt, SQLDA_VERSION1, FOut->Get())) == 0)
+            while ((rc = isc_dsql_fetch(status, &FStmt, SQLDA_VERSION1, FOut->Get())) == 0) {
+                conn->Answered();
                 res.Rows.push_back(ReadRow(&tr));
+            }
             if (rc != 100) {
                 ISC_STATUS_ARRAY ignored;
                 isc_dsql_free_statement(ignored, &FStmt, DSQL_close);

@@ -13,14 +13,21 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <thread>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t),
               "the ODBC manager must use 16-bit wide characters");
@@ -89,8 +96,9 @@ EDatabaseError Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString &fa
 }
 
 // Refuses connection strings that could make the manager or the driver load code by path or
-// write files; returns the string rebuilt from what was checked.
-QString CheckedODBCString(const QString &text)
+// write files; returns the string rebuilt from what was checked, with the bounds for a server
+// that stops answering (dsn: the registry entry of the string's DSN, if any).
+QString CheckedODBCString(const QString &text, const TDSNEntry *dsn)
 {
     const TDBConnectionString cs = TDBConnectionString::Parse(text);
     static const char *const refused[] = {"FILEDSN",    "SAVEFILE",   "DMENVATTR", "DMCONNATTR",
@@ -109,7 +117,57 @@ QString CheckedODBCString(const QString &text)
         throw EDatabaseError(QStringLiteral("DRIVER und DSN dürfen nur einmal angegeben werden."));
     if (!cs.Has({"DRIVER"}) && !cs.Has({"DSN"}))
         throw EDatabaseError(QStringLiteral("Die Verbindungsdaten nennen weder DRIVER noch DSN."));
-    return WithServerTimeouts(cs).Build();
+    return WithServerTimeouts(cs, dsn).Build();
+}
+
+// The MariaDB driver trims blanks, tabs and line ends from both ends of every value of the
+// connection string, braced or not, so such a password would reach the server changed and the
+// login fail without saying why. It is refused with the reason instead.
+void CheckPasswordKeptWhole(const QString &password)
+{
+    auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f');
+    };
+    if (!password.isEmpty() && (isBlank(password.front()) || isBlank(password.back())))
+        throw EDatabaseError(QStringLiteral(
+            "Das Kennwort beginnt oder endet mit einem Leerzeichen. Der MariaDB-Treiber kann "
+            "ein solches Kennwort nicht unverändert an den Server übergeben; die Anmeldung ist "
+            "damit nicht möglich. Bitte ein Kennwort ohne Leerzeichen am Anfang und Ende "
+            "verwenden."));
+}
+
+// The sockets of the process that reach a server over a local socket file, by inode.
+std::set<ino_t> LocalSocketInodes()
+{
+    std::set<ino_t> inodes;
+    const QStringList fds =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString &name : fds) {
+        bool isNumber = false;
+        const int fd = name.toInt(&isNumber);
+        struct stat st;
+        if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0 &&
+            addr.ss_family == AF_UNIX)
+            inodes.insert(st.st_ino);
+    }
+    return inodes;
+}
+
+// The path of the socket file a local socket is connected to; empty for any other.
+QByteArray PeerSocketFile(int fd)
+{
+    sockaddr_un peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0 ||
+        peer.sun_family != AF_UNIX || len <= socklen_t(offsetof(sockaddr_un, sun_path)) ||
+        peer.sun_path[0] == '\0')
+        return QByteArray();
+    return QByteArray(peer.sun_path, qstrnlen(peer.sun_path, sizeof peer.sun_path));
 }
 
 QVariant TimestampValue(const SQL_TIMESTAMP_STRUCT &ts, SQLSMALLINT sqlType)
@@ -161,6 +219,123 @@ bool IsDateTimeType(SQLSMALLINT t)
 // Texts of a declared length up to this many characters are read into a bound buffer; longer
 // ones (and texts of unknown length) value by value.
 constexpr SQLULEN kBoundTextChars = 2000;
+
+// When the server started, in seconds since 1970, as the server tells it: a session id stands for
+// the same session only on the same run of the server.
+const QString kServerStartSql =
+    QStringLiteral("UNIX_TIMESTAMP() - (SELECT CAST(VARIABLE_VALUE AS SIGNED) FROM "
+                   "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'UPTIME')");
+
+// A MariaDB session as the server knows it.
+struct TServerSession
+{
+    QString ConnectionString; // checked, with the login
+    qint64 Id = 0;            // CONNECTION_ID()
+    qint64 ServerStart = 0;
+};
+
+// Tells MariaDB servers to end a session's statement (KILL QUERY), one request after the other on
+// a thread of its own, each over a short-lived connection with short bounds, so that whoever asks
+// never waits for a server that may not answer. A request for a server that was started again
+// since (its session ids count anew) is dropped.
+class TSessionKiller
+{
+public:
+    static TSessionKiller &Instance()
+    {
+        static TSessionKiller killer;
+        return killer;
+    }
+    void Kill(const TServerSession &session)
+    {
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            if (FStop)
+                return;
+            FQueue.push_back(session);
+            if (!FThread.joinable())
+                FThread = std::thread([this] { Run(); });
+        }
+        FWake.notify_all();
+    }
+
+private:
+    ~TSessionKiller()
+    {
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            FStop = true;
+            FQueue.clear();
+        }
+        FWake.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+    }
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        for (;;) {
+            FWake.wait(lock, [this] { return FStop || !FQueue.empty(); });
+            if (FStop)
+                return;
+            const TServerSession session = FQueue.front();
+            FQueue.erase(FQueue.begin());
+            lock.unlock();
+            KillQuery(session);
+            lock.lock();
+        }
+    }
+    static void KillQuery(const TServerSession &session);
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::vector<TServerSession> FQueue;
+    bool FStop = false;
+    std::thread FThread;
+};
+
+void TSessionKiller::KillQuery(const TServerSession &session)
+{
+    TDBConnectionString cs = TDBConnectionString::Parse(session.ConnectionString);
+    for (const char *key : {"CONN_TIMEOUT", "READ_TIMEOUT", "WRITE_TIMEOUT"}) {
+        cs.Items.erase(std::remove_if(cs.Items.begin(), cs.Items.end(),
+                                      [key](const auto &item) {
+                                          return item.first.compare(QLatin1String(key),
+                                                                    Qt::CaseInsensitive) == 0;
+                                      }),
+                       cs.Items.end());
+        cs.Items.emplace_back(QLatin1String(key), QStringLiteral("3"));
+    }
+    const QString text = cs.Build();
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(3)), 0);
+    if (SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR *>(W(text)), SQL_NTS,
+                                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        qint64 start = 0;
+        if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) {
+            const QString sql = QStringLiteral("SELECT ") + kServerStartSql;
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(sql)), SQL_NTS)) &&
+                SQL_SUCCEEDED(SQLFetch(stmt)))
+                SQLGetData(stmt, 1, SQL_C_SBIGINT, &start, 0, &ind);
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            // Both starts are worked out from the clock and the uptime in whole seconds.
+            if (start > 0 && qAbs(start - session.ServerStart) <= 2) {
+                const QString kill = QStringLiteral("KILL QUERY %1").arg(session.Id);
+                SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(kill)), SQL_NTS);
+            }
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        }
+        SQLDisconnect(dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
 
 class TODBCConnection;
 
@@ -221,8 +396,15 @@ public:
         PrepareDriverManager();
         const TDBConnectionString parsed = TDBConnectionString::Parse(FConnectionString);
         const QString secret = parsed.Value({"PWD", "PASSWORD"});
-        const QString checked = CheckedODBCString(FConnectionString);
-        CheckDriverRegistered(parsed.Value({"DRIVER"}));
+        const QString driver = parsed.Value({"DRIVER"});
+        std::optional<TDSNEntry> dsn;
+        if (driver.isEmpty() && parsed.Has({"DSN"}))
+            dsn = FindODBCDataSource(parsed.Value({"DSN"}));
+        const QString checked = CheckedODBCString(FConnectionString, dsn ? &*dsn : nullptr);
+        CheckDriverRegistered(driver);
+        if (dsn ? IsMariaDBDriver(dsn->Driver) || IsMariaDBDriver(dsn->Library)
+                : IsMariaDBDriver(driver))
+            CheckPasswordKeptWhole(secret);
 
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
         SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -231,6 +413,8 @@ public:
                           reinterpret_cast<SQLPOINTER>(SQLULEN(kDBConnectTimeoutSecs)), 0);
         SQLWCHAR out[2048];
         SQLSMALLINT outLen = 0;
+        // The local sockets before the connect tell the session's own among those after it.
+        const std::set<ino_t> socketsBefore = LocalSocketInodes();
         // The completed string that comes back holds the password: it is dropped at once.
         const SQLRETURN rc = SQLDriverConnectW(FDbc, nullptr, const_cast<SQLWCHAR *>(W(checked)),
                                                SQL_NTS, out, 2048, &outLen, SQL_DRIVER_NOPROMPT);
@@ -252,7 +436,9 @@ public:
                 SQLGetInfoW(FDbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
             FGetDataExtensions = extensions;
         FUtf8Texts = ProbeUtf8Texts();
-        FAbortSocket = FindSessionSocket();
+        FAbortSocket = FindSessionSocket(socketsBefore);
+        if (FSession.Id > 0 && FSession.ServerStart > 0)
+            FSession.ConnectionString = checked;
     }
 
     void Disconnect() override
@@ -274,14 +460,23 @@ public:
 
     bool Connected() const override { return FConnected && !Lost(); }
 
-    // Shuts the session's socket down under the driver: a read or write that waits for the server
-    // returns at once with "lost connection". The socket is a duplicate of the driver's, kept open
-    // by this connection until Disconnect, so the number can never stand for another file here.
+    // Shuts the session's socket down under the driver, over TCP or a local socket file alike: a
+    // read or write that waits for the server returns at once with "lost connection", also while
+    // the server does not answer at all. The socket is a duplicate of the driver's, kept open by
+    // this connection until Disconnect, so the number can never stand for another file here.
+    //
+    // The server is then told to end the session's statement (KILL QUERY over a connection of its
+    // own, on a thread of its own, so Abort never waits for it): a statement that waits for a lock
+    // or works on would hold its locks until it ends, as the server does not notice the closed
+    // socket meanwhile. A server that does not answer is not reached that way either; its session
+    // goes when it sees the socket closed.
     void Abort() override
     {
         MarkLost();
         if (FAbortSocket >= 0)
             ::shutdown(FAbortSocket, SHUT_RDWR);
+        if (FSession.Id > 0 && !FSession.ConnectionString.isEmpty())
+            TSessionKiller::Instance().Kill(FSession);
     }
 
     // What SQLGetData may read besides the columns after the last bound one (SQL_GD_... bits).
@@ -363,10 +558,13 @@ private:
         return utf8;
     }
 
-    // The TCP socket of this session in the process, found by the client port the server reports
-    // for it, duplicated; -1 when it cannot be told apart (a local socket file, an address
-    // translated on the way), and then only the read and write bounds end a wait.
-    int FindSessionSocket()
+    // The socket of this session in the process, duplicated. Over TCP it is found by the client
+    // port the server reports for the session; over the server's socket file (the server reports
+    // "localhost" without a port) it is the one local socket to that file that the connect made,
+    // among the process's local sockets that were not there before it (sockets: those before).
+    // -1 when it cannot be told for sure (an address translated on the way, another connect to the
+    // same server at the same moment), and then only the read and write bounds end a wait.
+    int FindSessionSocket(const std::set<ino_t> &sockets)
     {
         if (!IsMariaDB())
             return -1;
@@ -374,16 +572,37 @@ private:
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, FDbc, &stmt)))
             return -1;
         QString host;
-        const QString sql = QStringLiteral(
-            "SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = CONNECTION_ID()");
+        QByteArray socketFile;
+        const QString sql = QStringLiteral("SELECT HOST, @@socket, ID FROM "
+                                           "information_schema.PROCESSLIST WHERE ID = "
+                                           "CONNECTION_ID()");
         if (SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(sql)), SQL_NTS)) &&
             SQL_SUCCEEDED(SQLFetch(stmt))) {
-            char got[256] = {};
+            char got[4096] = {};
             SQLLEN ind = 0;
             if (SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_CHAR, got, sizeof got, &ind)) && ind > 0)
                 host = QString::fromLatin1(got, qMin<qsizetype>(ind, sizeof got - 1));
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 2, SQL_C_CHAR, got, sizeof got, &ind)) && ind > 0)
+                socketFile = QByteArray(got, qMin<qsizetype>(ind, sizeof got - 1));
+            qint64 number = 0;
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_SBIGINT, &number, 0, &ind)) && ind >= 0)
+                FSession.Id = number;
+        }
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        // A server that cannot tell its start (a MySQL server keeps it elsewhere) is never asked
+        // to end a statement: its session ids could not be told from those of a later run.
+        const QString start = QStringLiteral("SELECT ") + kServerStartSql;
+        if (FSession.Id > 0 &&
+            SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(W(start)), SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLFetch(stmt))) {
+            qint64 number = 0;
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_SBIGINT, &number, 0, &ind)) && ind >= 0)
+                FSession.ServerStart = number;
         }
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        if (host == QLatin1String("localhost"))
+            return FindLocalSessionSocket(sockets, socketFile);
         const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
         bool ok = false;
         const int port = colon < 0 ? 0 : host.mid(colon + 1).toInt(&ok);
@@ -423,6 +642,40 @@ private:
         const int dup = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
         // The number may have changed hands between the look and the copy.
         if (dup >= 0 && localPort(dup) != port) {
+            ::close(dup);
+            return -1;
+        }
+        return dup;
+    }
+
+    // This session's socket is among the local sockets the connect added, and it is connected to
+    // the server's socket file. Another thread's connect to the same server at the same time adds
+    // a second such socket; then neither can be told apart and none is taken.
+    static int FindLocalSessionSocket(const std::set<ino_t> &before, const QByteArray &socketFile)
+    {
+        if (socketFile.isEmpty())
+            return -1;
+        int found = -1;
+        ino_t inode = 0;
+        int matches = 0;
+        const QStringList fds =
+            QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+        for (const QString &name : fds) {
+            bool isNumber = false;
+            const int fd = name.toInt(&isNumber);
+            struct stat st;
+            if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) ||
+                before.count(st.st_ino) != 0 || PeerSocketFile(fd) != socketFile)
+                continue;
+            found = fd;
+            inode = st.st_ino;
+            ++matches;
+        }
+        if (matches != 1)
+            return -1;
+        const int dup = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
+        struct stat st;
+        if (dup >= 0 && (::fstat(dup, &st) != 0 || st.st_ino != inode)) {
             ::close(dup);
             return -1;
         }
@@ -496,7 +749,8 @@ private:
     bool FConnected = false;
     bool FInTransaction = false;
     bool FUtf8Texts = false;
-    int FAbortSocket = -1; // owned duplicate of the session's socket
+    int FAbortSocket = -1;   // owned duplicate of the session's socket
+    TServerSession FSession; // for KILL QUERY (MariaDB only)
     SQLUINTEGER FGetDataExtensions = 0;
 };
 
@@ -900,4 +1154,36 @@ qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values,
 std::unique_ptr<TDBDriverConnection> NewODBCConnection(const QString &connectionString)
 {
     return std::make_unique<TODBCConnection>(connectionString);
+}
+
+std::optional<TDSNEntry> FindODBCDataSource(const QString &dsn)
+{
+    PrepareDriverManager();
+    // The installer library reads its files with shared state of its own.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto read = [](const QByteArray &section, const char *key, const char *file) {
+        std::vector<char> buffer(8192, '\0');
+        const int n = SQLGetPrivateProfileString(section.constData(), key, "", buffer.data(),
+                                                 int(buffer.size()), file);
+        return n > 0 ? QByteArray(buffer.data(), qMin<int>(n, int(buffer.size()))) : QByteArray();
+    };
+    const QByteArray section = dsn.trimmed().toUtf8();
+    if (section.isEmpty())
+        return std::nullopt;
+    // Without a key the installer lists the section's keys, each ended by a zero byte.
+    const QByteArray keys = read(section, nullptr, "odbc.ini");
+    if (keys.isEmpty())
+        return std::nullopt;
+    TDSNEntry entry;
+    for (const QByteArray &key : keys.split('\0'))
+        if (!key.trimmed().isEmpty())
+            entry.Keys.push_back(QString::fromUtf8(key.trimmed()));
+    entry.Driver = QString::fromUtf8(read(section, "Driver", "odbc.ini").trimmed());
+    if (entry.Driver.contains(QLatin1Char('/')))
+        entry.Library = entry.Driver;
+    else if (!entry.Driver.isEmpty())
+        entry.Library =
+            QString::fromUtf8(read(entry.Driver.toUtf8(), "Driver", "odbcinst.ini").trimmed());
+    return entry;
 }

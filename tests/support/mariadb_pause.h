@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +60,7 @@ public:
         if (FPid <= 0)
             return;
         ::kill(FPid, SIGSTOP);
+        WaitUntilStopped();
         if (failSafe.count() > 0)
             FWatch = std::thread([this, failSafe] {
                 std::unique_lock<std::mutex> lock(FLock);
@@ -92,6 +94,34 @@ public:
     }
 
 private:
+    // SIGSTOP takes effect in each of the server's threads on its own; on a loaded machine a thread
+    // can still answer a statement sent right after kill() returned. Wait (bounded) until the
+    // kernel reports every thread stopped.
+    void WaitUntilStopped() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const QString taskDir = QStringLiteral("/proc/%1/task").arg(FPid);
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool all = true;
+            const QStringList tasks = QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &task : tasks) {
+                QFile stat(taskDir + QLatin1Char('/') + task + QStringLiteral("/stat"));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue; // the thread has ended
+                const QByteArray line = stat.readAll();
+                const qsizetype close = line.lastIndexOf(')');
+                const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+                if (state != 'T' && state != 't') {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
     const pid_t FPid;
     mutable std::mutex FLock;
     std::condition_variable FCond;

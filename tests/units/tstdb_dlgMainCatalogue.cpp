@@ -19,10 +19,14 @@
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVImageInfoScreenFilter.h"
+#include "claJOVInfo.h"
+#include "claJOVInfoViewPanelEdit.h"
+#include "claJOVKeywordView.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataGEN.h"
 #include "claJOVOptionenDataJOV.h"
+#include "claJOVTagCloud.h"
 #include "claJOVTreeView.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
@@ -192,6 +196,74 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     EXPECT_EQ(list->Count(), 0);
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
+}
+
+// The MariaDB driver would cut blanks off both ends of a password: such a login is refused, and
+// the user is told why at the login, not only that it failed.
+TEST_P(MainCatalogue, APasswordWithBlanksAtAnEndIsRefusedWithTheReason)
+{
+    if (GetParam() != testcat::System::MariaDB)
+        GTEST_SKIP() << "the embedded engine checks no password";
+    auto main = OpenMain();
+    QStringList shown;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dlg = dynamic_cast<TfrmLogin *>(r.Window);
+        if (!dlg) {
+            shown << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        }
+        dlg->EdtHost()->SetText(FLogin.Host);
+        dlg->EdtDatabase()->SetText(FLogin.Database);
+        dlg->EdtUsername()->SetText(FLogin.User);
+        dlg->EdtPassword()->SetText(FLogin.Password + QStringLiteral(" "));
+        dlg->BtnOK()->Click();
+        return dlg->ModalResult();
+    });
+    main->Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_FALSE(main->Connected());
+    EXPECT_EQ(main->StatusText(0), S(195));
+    const QString told = (shown + FErrors).join(QLatin1Char('\n'));
+    EXPECT_TRUE(
+        told.contains(QLatin1String("Das Kennwort beginnt oder endet mit einem Leerzeichen")))
+        << told.toStdString();
+    // The password as typed, without the blank, logs in.
+    ASSERT_TRUE(LoginOK(*main));
+}
+
+// The keyword cloud of the information view shows the keywords of the listed images once the list
+// loader has sent them, which may be well after the images on a slow machine: the window rebuilds
+// the cloud on that event, so it never stays empty.
+TEST_P(MainCatalogue, TheKeywordCloudFillsWhenTheListsKeywordsArrive)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    // The information sheet with its keyword panel, shown before the list loads: the panel's own
+    // rebuild when it is shown cannot fill the cloud.
+    main->ShowCentreSheet(3);
+    auto *keywords =
+        dynamic_cast<TJOVInfoViewPanelKeywords *>(main->Info()->ActiveView()->Panel(pkKeywords));
+    ASSERT_NE(keywords, nullptr);
+    keywords->Show();
+    ASSERT_TRUE(keywords->isVisible());
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVTagCloud *cloud = keywords->KeywordView()->Cloud();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return list->Keywords()->Count() > 0 && cloud->ItemCount() > 0; }, 20000))
+        << "list keywords " << list->Keywords()->Count() << ", cloud " << cloud->ItemCount();
+    EXPECT_EQ(cloud->ItemCount(), list->Keywords()->Count());
+    // The shown image's words are marked once its data is there.
+    auto marked = [&] {
+        int n = 0;
+        for (int i = 0; i < cloud->ItemCount(); ++i)
+            n += cloud->Item(i)->Active ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return main->QueryDB()->ImageQueryReady() && marked() > 0; }, 20000));
+    testscreens::Save(main.get(), QStringLiteral("dlgMain_keywordcloud_") +
+                                      QLatin1String(testcat::SystemName(GetParam())));
 }
 
 JOV_MAINWIN_SYSTEMS(MainCatalogue);

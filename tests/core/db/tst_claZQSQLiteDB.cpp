@@ -299,6 +299,53 @@ TEST_F(SQLiteDB, NaNIsRefusedAndInfinityIsKept)
     EXPECT_THROW(r->FieldAsInteger(0), EConvertError);
 }
 
+// Texts that only the number parser would take for numbers stay texts; a stored floating-point
+// value read as text gives the shortest text that reads back as the same number.
+TEST_F(SQLiteDB, WordsAreNoNumbersAndRealsReadAsTheirShortestText)
+{
+    struct TCase
+    {
+        const char *stored;            // SQL literal
+        const char *asString;          // the text read back
+        std::optional<double> asFloat; // none: EConvertError
+    };
+    const TCase cases[] = {
+        {"'nan'", "nan", std::nullopt},
+        {"'NaN'", "NaN", std::nullopt},
+        {"'inf'", "inf", std::nullopt},
+        {"'-Infinity'", "-Infinity", std::nullopt},
+        {"' 2.5 '", " 2.5 ", 2.5},
+        {"1.0 / 3", "0.3333333333333333", 1.0 / 3},
+        {"0.1 + 0.2", "0.30000000000000004", 0.1 + 0.2},
+        {"2.5", "2.5", 2.5},
+        {"1.0", "1", 1.0},
+        {"-1e-300", "-1e-300", -1e-300},
+        {"1.7976931348623157e308", "1.7976931348623157e+308", 1.7976931348623157e308},
+        {"42", "42", 42.0},
+    };
+    FDB.ExecSQL(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V)"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        FDB.ExecSQL(QStringLiteral("INSERT INTO T (N, V) VALUES (%1, %2)")
+                        .arg(i)
+                        .arg(QLatin1String(cases[i].stored)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase &c = cases[i];
+        SCOPED_TRACE(c.stored);
+        auto q = FDB.CreateQuery();
+        q->SQL().Add(QStringLiteral("SELECT V FROM T WHERE N = %1").arg(i));
+        q->Open();
+        ASSERT_FALSE(q->Eof());
+        const QString text = q->FieldAsString(0);
+        EXPECT_EQ(text, QLatin1String(c.asString));
+        if (c.asFloat) {
+            EXPECT_EQ(q->FieldAsFloat(0), *c.asFloat); // exactly, not nearly
+            EXPECT_EQ(text.trimmed().toDouble(), *c.asFloat);
+        } else {
+            EXPECT_THROW(q->FieldAsFloat(0), EConvertError);
+        }
+    }
+}
+
 TEST_F(SQLiteDB, StepErrorsRaiseInsteadOfLookingLikeTheEnd)
 {
     Insert(QStringLiteral("1"), QStringLiteral("a"));
@@ -356,6 +403,35 @@ TEST_F(SQLiteDB, FacadeRules)
 
     FDB.SetDriver(gdWebDB);
     EXPECT_EQ(FDB.Driver(), gdWebDB);
+}
+
+// A local database file left readable for others is narrowed to its owner when it is opened, and
+// the journal the library then writes beside it follows the file's permissions.
+TEST(SQLiteConnect, AnOpenedFileAndItsJournalAreTheOwnersOnly)
+{
+    for (const QFileDevice::Permissions wide :
+         {QFileDevice::Permissions(0x6644), QFileDevice::Permissions(0x6666)}) {
+        const QString file = testenv::TempFolder() + QStringLiteral("wide.db");
+        QFile::remove(file);
+        QFile make(file);
+        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+        make.close();
+        ASSERT_TRUE(QFile::setPermissions(file, wide));
+        TZQGeneralDB db;
+        db.SetDriver(gdSQLite);
+        db.Connect(file);
+        ASSERT_TRUE(db.Connected());
+        EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
+        db.ExecSQL(QStringLiteral("CREATE TABLE T (V TEXT)"));
+        db.BeginTrans();
+        db.ExecSQL(QStringLiteral("INSERT INTO T (V) VALUES ('x')"));
+        const QString journal = file + QStringLiteral("-journal");
+        ASSERT_TRUE(QFile::exists(journal));
+        EXPECT_EQ(QFile::permissions(journal), QFile::permissions(file));
+        db.CommitTrans();
+        db.DisConnect();
+    }
 }
 
 TEST(SQLiteConnect, MissingFileAndMissingDriver)

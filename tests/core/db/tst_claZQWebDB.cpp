@@ -522,4 +522,49 @@ TEST(WebDBRoundTrip, ValuesAndBlobsComeBackAsTyped)
     }
 }
 
+// Texts of blanks only come back as stored. The protocol writes a null and an empty text the
+// same way (an empty element), so both read as null; that is the protocol's limit.
+TEST(WebDBRoundTrip, BlankTextsStayAndOnlyEmptyReadsAsNull)
+{
+    TWebDBPeer peer(testenv::TempFolder() + QStringLiteral("blank.db"));
+    ASSERT_TRUE(peer.Running());
+    TZQGeneralDB db;
+    db.SetDriver(gdWebDB);
+    db.Connect(QStringLiteral("Host=%1;User=u;Password=p").arg(peer.Base()));
+    ASSERT_TRUE(db.Connected());
+    db.Connection()->SetSQLDialect(sdStandard);
+    db.ExecSQL(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V TEXT)"));
+    struct TCase
+    {
+        const char *stored; // SQL literal
+        QString text;
+        bool null;
+    };
+    const TCase cases[] = {
+        {"' '", QStringLiteral(" "), false},
+        {"'   '", QStringLiteral("   "), false},
+        {"char(9, 10)", QStringLiteral("\t\n"), false},
+        {"char(13)", QStringLiteral("\r"), false},
+        {"' x '", QStringLiteral(" x "), false},
+        {"''", QString(), true},
+        {"NULL", QString(), true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        db.ExecSQL(QStringLiteral("INSERT INTO T (N, V) VALUES (%1, %2)")
+                       .arg(i)
+                       .arg(QLatin1String(cases[i].stored)));
+    auto q = db.CreateQuery();
+    q->SQL().Add(QStringLiteral("SELECT N, V FROM T ORDER BY N"));
+    q->Open();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_FALSE(q->Eof());
+        EXPECT_EQ(q->FieldAsString(QStringLiteral("V")), c.text);
+        EXPECT_EQ(q->FieldIsNull(QStringLiteral("V")), c.null);
+        EXPECT_EQ(q->FieldIsNull(1), c.null);
+        q->Next();
+    }
+    EXPECT_TRUE(q->Eof());
+}
+
 } // namespace

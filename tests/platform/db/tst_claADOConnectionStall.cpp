@@ -1,9 +1,11 @@
 // A database server that stops answering or drops the session, on the real servers: the private
-// MariaDB server stopped with SIGSTOP (resumed whatever way a test ends) or its session killed from
-// a second connection, and an embedded Firebird attachment aborted in the middle of a statement.
+// MariaDB server stopped with SIGSTOP (resumed whatever way a test ends), over TCP and over its
+// socket file, or its session killed from a second connection; a Firebird server of the test's own
+// stopped the same way; an embedded Firebird attachment aborted in the middle of a statement.
 // Each case ends with the connection lost, the reason in the error, and a new Open that works.
 
 #include "dbtestenv.h"
+#include "firebird_server.h"
 #include "mariadb_pause.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
@@ -187,6 +189,274 @@ TEST_F(MariaDBStall, ABlobOfTensOfMegabytesGoesThroughUnderTheDefaultBounds)
     con.Execute(QStringLiteral("DROP TABLE %1").arg(table));
 }
 
+// The default set-up reaches the server over its socket file ("localhost"): Abort must end a wait
+// there as fast as over TCP, also while the server does not answer at all.
+TEST_F(MariaDBStall, AbortEndsAWaitOverTheSocketFile)
+{
+    const QString socketFile = qEnvironmentVariable("JOV_MARIADB_SOCKET");
+    ASSERT_FALSE(socketFile.isEmpty());
+    TDBConnectionString cs = TDBConnectionString::Parse(FConnectionString);
+    for (auto &[key, value] : cs.Items)
+        if (key.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("localhost");
+    cs.Items.emplace_back(QStringLiteral("SOCKET"), socketFile);
+    cs.Items.emplace_back(QStringLiteral("READ_TIMEOUT"), QStringLiteral("0"));
+    TADOConnection con;
+    con.SetConnectionString(cs.Build());
+    con.Open();
+    ASSERT_EQ(SelectOne(con, QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST "
+                                            "WHERE ID = CONNECTION_ID()"))
+                  .toString(),
+              QStringLiteral("localhost"));
+    // A second session on the same socket file, opened later, must not be the one shut down.
+    TADOConnection other;
+    other.SetConnectionString(cs.Build());
+    other.Open();
+    const qint64 id = SelectOne(con, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    auto statement = std::async(std::launch::async,
+                                [&] { return ErrorOf(con, QStringLiteral("SELECT SLEEP(25)")); });
+    const bool running = testenv::WaitUntil(
+        [&] {
+            return SelectOne(other,
+                             QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                            "WHERE ID = %1 AND INFO LIKE 'SELECT SLEEP%'")
+                                 .arg(id))
+                       .toInt() > 0;
+        },
+        int(std::chrono::milliseconds(kTestBound).count()));
+    EXPECT_TRUE(running);
+    EDatabaseError error(QString{});
+    {
+        testsrv::TServerPause pause(FPid,
+                                    std::chrono::duration_cast<std::chrono::seconds>(kTestBound));
+        const Clock::time_point start = Clock::now();
+        con.Abort();
+        error = statement.get();
+        EXPECT_FALSE(pause.FailSafeFired()) << "Abort did not end the statement";
+        std::cout << "Abort over the socket file ended the statement after " << SecondsSince(start)
+                  << " s" << std::endl;
+        con.Close();
+    }
+    EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
+    EXPECT_TRUE(other.Connected());
+    EXPECT_EQ(SelectOne(other, QStringLiteral("SELECT 1")).toInt(), 1);
+    con.Open();
+    EXPECT_EQ(SelectOne(con, QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
+// Abort also ends the statement on the server: an update that waits for a row lock would hold
+// the server's session (and its own locks) until the lock wait times out, as the server does not
+// notice the closed socket meanwhile.
+TEST_F(MariaDBStall, AbortEndsTheStatementOnTheServerToo)
+{
+    TADOConnection holder;
+    holder.SetConnectionString(FConnectionString);
+    holder.Open();
+    const QString table = dbtest::UniqueTableName("jov_stalllock");
+    holder.Execute(
+        QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER) ENGINE=InnoDB")
+            .arg(table));
+    holder.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (1, 0)").arg(table));
+    holder.BeginTrans();
+    holder.Execute(QStringLiteral("UPDATE %1 SET V = 1 WHERE ID = 1").arg(table));
+
+    TADOConnection con;
+    con.SetConnectionString(FConnectionString);
+    con.Open();
+    const qint64 id = SelectOne(con, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    auto waiting = [&] {
+        return SelectOne(holder,
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                        "WHERE ID = %1 AND INFO LIKE 'UPDATE%'")
+                             .arg(id))
+                   .toInt() > 0;
+    };
+    auto statement = std::async(std::launch::async, [&] {
+        TADOQuery q(&con);
+        q.SetSQL(QStringLiteral("UPDATE %1 SET V = 2 WHERE ID = 1").arg(table));
+        try {
+            q.ExecSQL();
+        } catch (const EDatabaseError &e) {
+            return e;
+        }
+        return EDatabaseError(QStringLiteral("no error"));
+    });
+    EXPECT_TRUE(testenv::WaitUntil(waiting, int(std::chrono::milliseconds(kTestBound).count())));
+    const Clock::time_point start = Clock::now();
+    con.Abort();
+    ASSERT_EQ(statement.wait_for(kTestBound), std::future_status::ready);
+    const EDatabaseError error = statement.get();
+    EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
+    // Far below the server's lock wait bound (50 s).
+    const bool ended = testenv::WaitUntil([&] { return !waiting(); }, 10000);
+    std::cout << "the server ended the aborted statement after " << SecondsSince(start) << " s"
+              << std::endl;
+    EXPECT_TRUE(ended);
+    con.Close();
+    holder.RollbackTrans();
+    holder.Execute(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
+// A connection given by DSN gets the bounds of the driver the DSN names; a bound the DSN sets
+// itself stands. The DSN's own read bound here ends a statement on the stopped server.
+TEST_F(MariaDBStall, ADSNOfMariaDBGetsTheBoundsAndKeepsItsOwn)
+{
+    const TDBConnectionString server = TDBConnectionString::Parse(FConnectionString);
+    QFile ini(testenv::TempFolder() + QStringLiteral("odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    const QString library = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so");
+    ini.write(QStringLiteral("[jov_named]\nDriver = MariaDB Unicode\nServer = %1\nPort = %2\n"
+                             "Database = %3\nREAD_TIMEOUT = 2\n"
+                             "[jov_library]\nDriver = %4\nServer = %1\nPort = %2\n"
+                             "[jov_other]\nDriver = PostgreSQL Unicode\nServer = %1\n")
+                  .arg(server.Value({"SERVER"}), server.Value({"PORT"}), server.Value({"DATABASE"}),
+                       library)
+                  .toUtf8());
+    ini.close();
+    qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+    struct Case
+    {
+        const char *Dsn;
+        bool MariaDB;
+        const char *Read; // what the string adds; "" for nothing
+    } cases[] = {
+        {"jov_named", true, ""},
+        {"jov_library", true, "60"},
+        {"jov_other", false, ""},
+        {"jov_missing", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Dsn);
+        const std::optional<TDSNEntry> dsn = FindODBCDataSource(QLatin1String(c.Dsn));
+        EXPECT_EQ(dsn.has_value(), QLatin1String(c.Dsn) != QLatin1String("jov_missing"));
+        const TDBConnectionString cs = WithServerTimeouts(
+            TDBConnectionString::Parse(QStringLiteral("DSN=%1;UID=u").arg(QLatin1String(c.Dsn))),
+            dsn ? &*dsn : nullptr);
+        EXPECT_EQ(cs.Value({"READ_TIMEOUT"}), QLatin1String(c.Read));
+        EXPECT_EQ(cs.Has({"CONN_TIMEOUT"}), c.MariaDB);
+        EXPECT_EQ(cs.Has({"WRITE_TIMEOUT"}), c.MariaDB);
+        if (dsn && QLatin1String(c.Dsn) == QLatin1String("jov_library")) {
+            EXPECT_EQ(dsn->Library, library);
+        }
+    }
+
+    TADOConnection con;
+    // The DSN's driver trims a password as any MariaDB string's does.
+    con.SetConnectionString(QStringLiteral("DSN=jov_named;UID=%1;PWD={%2 }")
+                                .arg(server.Value({"UID"}), server.Value({"PWD"})));
+    try {
+        con.Open();
+        ADD_FAILURE() << "a password with a blank at its end was sent";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QLatin1String("Das Kennwort beginnt oder endet")))
+            << e.Message().toStdString();
+    }
+    con.SetConnectionString(QStringLiteral("DSN=jov_named;UID=%1;PWD={%2}")
+                                .arg(server.Value({"UID"}), server.Value({"PWD"})));
+    con.Open();
+    EXPECT_EQ(SelectOne(con, QStringLiteral("SELECT 1")).toInt(), 1);
+    EDatabaseError error(QString{});
+    double took = 0;
+    {
+        testsrv::TServerPause pause(FPid,
+                                    std::chrono::duration_cast<std::chrono::seconds>(kTestBound));
+        const Clock::time_point start = Clock::now();
+        error = ErrorOf(con, QStringLiteral("SELECT 1"));
+        took = SecondsSince(start);
+        EXPECT_FALSE(pause.FailSafeFired()) << "the DSN's read bound did not end the statement";
+        con.Close();
+    }
+    std::cout << "statement through the DSN failed after " << took << " s (its read bound 2 s)"
+              << std::endl;
+    EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
+    qunsetenv("ODBCINI");
+}
+
+// A Firebird server of the test's own, stopped: a statement ends at the connection's bound with
+// the reason, the connection is lost, and after the server goes on a new Open works. A live
+// server's statement that runs past the bound is cancelled and the connection stays usable.
+class FirebirdRemoteStall : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareClientEnvironment();
+        FServer = std::make_unique<testsrv::TFirebirdServer>(testenv::TempFolder() +
+                                                             QStringLiteral("fbserver"));
+        if (!FServer->Running())
+            GTEST_SKIP() << "no Firebird server of the test's own: "
+                         << FServer->Error().toStdString();
+        TFBCreateDatabaseParams params;
+        params.DatabaseName = FServer->DatabaseName(QStringLiteral("remote.fdb"));
+        params.User = QStringLiteral("SYSDBA");
+        params.Password = testsrv::TFirebirdServer::Password();
+        params.ForcedWrites = false;
+        FBCreateDatabase(params);
+        FConnectionString = QStringLiteral("Driver={Firebird/InterBase(r) driver};Uid=SYSDBA;"
+                                           "Pwd=%1;DbName=%2;READ_TIMEOUT=%3")
+                                .arg(params.Password, params.DatabaseName)
+                                .arg(kBoundSecs);
+    }
+
+    static constexpr int kBoundSecs = 2;
+    std::unique_ptr<testsrv::TFirebirdServer> FServer;
+    QString FConnectionString;
+};
+
+TEST_F(FirebirdRemoteStall, StatementOnAStoppedServerEndsAtTheBound)
+{
+    TADOConnection con;
+    con.SetConnectionString(FConnectionString);
+    con.Open();
+    con.BeginTrans();
+    ASSERT_EQ(SelectOne(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
+    // A second session that only closes while the server is stopped.
+    TADOConnection idle;
+    idle.SetConnectionString(FConnectionString);
+    idle.Open();
+    idle.BeginTrans();
+    EDatabaseError error(QString{});
+    {
+        testsrv::TServerPause pause(FServer->Pid(),
+                                    std::chrono::duration_cast<std::chrono::seconds>(kTestBound));
+        const Clock::time_point start = Clock::now();
+        error = ErrorOf(con, QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
+        const double took = SecondsSince(start);
+        EXPECT_FALSE(pause.FailSafeFired()) << "the watchdog did not end the statement";
+        const Clock::time_point closing = Clock::now();
+        con.Close();
+        const double closeTook = SecondsSince(closing);
+        const Clock::time_point idleClosing = Clock::now();
+        idle.Close();
+        EXPECT_FALSE(pause.FailSafeFired()) << "closing waited for the stopped server";
+        std::cout << "statement on a stopped Firebird server failed after " << took << " s (bound "
+                  << kBoundSecs << " s); close took " << closeTook
+                  << " s; closing an idle session took " << SecondsSince(idleClosing) << " s"
+                  << std::endl;
+    }
+    EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QLatin1String("nicht geantwortet")))
+        << error.Message().toStdString();
+    con.Open();
+    EXPECT_EQ(SelectOne(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
+}
+
+TEST_F(FirebirdRemoteStall, ALiveServersStatementPastTheBoundIsCancelledAndTheSessionStays)
+{
+    TADOConnection con;
+    con.SetConnectionString(FConnectionString);
+    con.Open();
+    const Clock::time_point start = Clock::now();
+    const EDatabaseError error =
+        ErrorOf(con, QStringLiteral("SELECT COUNT(*) FROM RDB$TYPES a, RDB$TYPES b, "
+                                    "RDB$TYPES c, RDB$TYPES d"));
+    std::cout << "a long statement on a live server was cancelled after " << SecondsSince(start)
+              << " s (bound " << kBoundSecs << " s)" << std::endl;
+    EXPECT_EQ(error.SQLState(), QStringLiteral("HYT00")) << error.Message().toStdString();
+    EXPECT_FALSE(con.Lost());
+    EXPECT_EQ(SelectOne(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE")).toInt(), 1);
+}
+
 TEST(FirebirdStall, AbortEndsARunningStatement)
 {
     dbtest::PrepareClientEnvironment();
@@ -247,5 +517,42 @@ TEST(ServerTimeouts, MariaDBStringsGetBoundsWhereTheyNameNone)
         EXPECT_EQ(cs.Value({"WRITE_TIMEOUT"}), QLatin1String(c.Write)) << c.Text;
         EXPECT_EQ(cs.Value({"CONN_TIMEOUT"}), QLatin1String(c.Connect)) << c.Text;
         EXPECT_LE(cs.CountOf("READ_TIMEOUT"), 1) << c.Text;
+    }
+}
+
+// The MariaDB driver trims every value of the connection string; a password with blanks at an end
+// is refused with the reason before anything is sent, for a DRIVER string and a DSN alike.
+TEST(ServerLogin, PasswordsWithBlanksAtAnEndAreRefusedWithTheReason)
+{
+    dbtest::PrepareClientEnvironment();
+    JOV_REQUIRE_MARIADB(cs);
+    const TDBConnectionString server = TDBConnectionString::Parse(cs);
+    struct Case
+    {
+        QString Password;
+        bool Refused;
+    } cases[] = {
+        {QStringLiteral(" pw"), true},  {QStringLiteral("pw "), true},
+        {QStringLiteral("\tpw"), true}, {QStringLiteral("  pw  "), true},
+        {QStringLiteral("p w"), false}, {server.Value({"PWD"}), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Password.toStdString());
+        TDBConnectionString login = server;
+        for (auto &[key, value] : login.Items)
+            if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+                value = c.Password;
+        TADOConnection con;
+        con.SetConnectionString(login.Build());
+        try {
+            con.Open();
+            EXPECT_FALSE(c.Refused);
+            EXPECT_EQ(c.Password, server.Value({"PWD"})); // only the right one logs in
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message().startsWith(QLatin1String("Das Kennwort beginnt oder endet mit "
+                                                           "einem Leerzeichen")),
+                      c.Refused)
+                << e.Message().toStdString();
+        }
     }
 }

@@ -142,8 +142,12 @@ protected:
         }
         ASSERT_TRUE(
             WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
-        // The cloud holds the keywords of the list's images, the shown image's marked.
+        // The cloud holds the keywords of the list's images, the shown image's marked. The list's
+        // keywords come from the list loader after its images, in an event of their own: the
+        // cloud is built once they are there (the window rebuilds it on that event).
+        ASSERT_TRUE(WaitFor([&] { return FQuery->DataList()->Keywords()->Count() > 0; }));
         Keywords()->UpdateKeywordView();
+        ASSERT_EQ(int(Cloud(true).size()), FQuery->DataList()->Keywords()->Count());
     }
 
     TJOVInfoViewPanelImageRating *Rating() const
