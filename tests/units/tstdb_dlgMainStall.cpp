@@ -54,7 +54,8 @@ protected:
     static bool Answers(TfrmMain &AMain)
     {
         bool handled = false;
-        QMetaObject::invokeMethod(&AMain, [&handled] { handled = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &AMain, [&handled] { handled = true; }, Qt::QueuedConnection);
         const bool answered = testenv::WaitUntil([&] { return handled; }, kAnswerBoundMs);
         // Not left behind for a later pass of the loop to write into a gone frame.
         testenv::WaitUntil([&] { return handled; }, kTestBoundMs);
@@ -110,7 +111,8 @@ TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(main->StatusText(0), S(195));
     EXPECT_TRUE(main->Connected());
-    testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_unreachable"));
+    testscreens::Save(testscreens::Grab(main.get()),
+                      QStringLiteral("dlgMain_catalogue_unreachable"));
 
     // The server answers again: the next use of the tree connects anew and opens the levels.
     ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, kTestBoundMs));
@@ -122,9 +124,13 @@ TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
     for (const QString &caption : {QStringLiteral("2024"), QStringLiteral("05.2024")}) {
         const int at = RowOf(tree, caption);
         ASSERT_GE(at, 0) << caption.toStdString();
-        const int before = tree->Count();
         tree->Expand(at);
-        EXPECT_TRUE(testenv::WaitUntil([&] { return tree->Count() > before; }, kTestBoundMs))
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                const int row = RowOf(tree, caption);
+                return !tree->Loading() && row >= 0 && tree->GetItem(row)->Open;
+            },
+            kTestBoundMs))
             << caption.toStdString() << " did not open";
     }
     const int day = RowOf(tree, QStringLiteral("17.05.2024"));
