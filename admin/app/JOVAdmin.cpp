@@ -3,7 +3,9 @@
 // Start-up: the options and the language texts first; the settings come from the data folder the
 // tool shares with the main program ($XDG_DATA_HOME/JOVSystem/), where the tool's own settings file
 // "JOVAdmin.ini" is copied from the program folder at the first start. Without settings or
-// language texts the program ends before any window shows (the reason has been shown).
+// language texts the program ends before any window shows (the reason has been shown). Closing
+// the main window (or SIGTERM, SIGINT) ends the message loop; the window goes, then the data
+// module, the options and the language, and the logger last.
 
 #include "claApplication.h"
 #include "claJOVAdminDataModul.h"
@@ -11,6 +13,7 @@
 #include "claJOVOptionen.h"
 #include "claTrace.h"
 #include "dlgAdminMain.h"
+#include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
 
 #include <memory>
@@ -40,6 +43,7 @@ int main(int argc, char **argv)
                                                   QStringLiteral("TApplication.HandleException"));
         };
         InstallLoggerWindows();
+        TApplication::InstallTerminationSignals();
         if (optionen->ReadConfig(QStringLiteral("JOVSystem"))) {
             optionen->ReadIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV);
             if (language->Init()) {
@@ -54,7 +58,7 @@ int main(int argc, char **argv)
                     TfrmAdminMain window(modul.get(), optionen.get(), language.get());
                     TApplication::SetMainForm(&window);
                     window.Show();
-                    result = app.exec();
+                    result = TApplication::Run();
                     TApplication::SetMainForm(nullptr);
                 }
             }
@@ -64,6 +68,8 @@ int main(int argc, char **argv)
     GlobalOptionen = nullptr;
     language.reset();
     optionen.reset();
+    // Whatever still waits for deferred freeing goes before the logger.
+    FreeGlobalFreeManager();
     FreeGlobalTrace();
     return result;
 }

@@ -58,9 +58,9 @@ struct Host
             }
             ARaw = -1;
         };
-        AFilter.OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp,
+        AFilter.OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp ATyp,
                                           QVariant &AValue) {
-            AValue = FilterValueText(Items[std::size_t(ARaw)]->Titel());
+            AValue = FilterValueOf(*Items[std::size_t(ARaw)], ATyp, 0);
         };
         AFilter.OnFilterUpdateItem = [this](TObject *, int ARaw, const QString &AIdent,
                                             TJOVDLFilterInfo *AInfo) {

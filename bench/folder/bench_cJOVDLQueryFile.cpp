@@ -2,7 +2,8 @@
 // folder of camera JPEGs (items first, then the EXIF pass), then fills every thumbnail: first the
 // embedded EXIF thumbnails, then the real 200-pixel ones from a scaled decode. A second visit takes
 // the thumbnails from the container. For comparison, per file: exiv2 for the same tags and
-// djpeg -scale 1/8 (one process per file, as a shell script would run them).
+// djpeg -scale 1/8 (one process per file, as a shell script would run them); and vipsthumbnail
+// with one thread over all files in one call, against the time until every cell had a picture.
 //
 //   bench_cJOVDLQueryFile [folder] [exiv2/djpeg files (default: all)]
 //
@@ -207,5 +208,32 @@ int main(int argc, char **argv)
              RunPerFile(djpeg, some, [](const QString &f) {
                  return QStringList{QStringLiteral("-scale"), QStringLiteral("1/8"), f};
              }));
+    // vipsthumbnail with one thread, one call for all files, 200 pixels high, set against the
+    // time until every cell had a picture (cold).
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (!vips.isEmpty()) {
+        const QString out = QDir::tempPath() + QStringLiteral("/bench-folder-vips/");
+        QDir().mkpath(out);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        p.start(vips, QStringList{QStringLiteral("-s"), QStringLiteral("x200"),
+                                  QStringLiteral("-o"), out + QStringLiteral("%s.jpg")} +
+                          files);
+        p.waitForFinished(-1);
+        const qint64 vipsNs = t.nsecsElapsed();
+        Line("vipsthumbnail -s x200, one thread, one call", n, vipsNs);
+        const double ratio = double(vipsNs) / double(std::max<qint64>(1, cold.firstPictureNs));
+        std::printf(
+            "every cell has a picture (cold) vs vipsthumbnail: %.1fx faster (aim >= 20x) %s\n",
+            ratio, ratio >= 20 ? "met" : "NOT met");
+        QDir(out).removeRecursively();
+    } else {
+        std::printf("vipsthumbnail not installed: no comparison for the first pictures\n");
+    }
     return 0;
 }

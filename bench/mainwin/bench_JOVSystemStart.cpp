@@ -5,6 +5,10 @@
 //   the folder's first photo handed over as on the command line); the child reports the time from
 //   its process start (/proc) and from its main(). The first run is cold for the folder's
 //   thumbnails (nothing in the local cache file yet), the following runs are warm;
+// - the window busy after a folder's list request: from the request until the EXIF pass has
+//   handed over every photo's data and the window has nothing left to do, sorted by title and by
+//   date, as a ratio to the folder query alone (the same list and EXIF pass without a window),
+//   runs alternating in the same process; with the main thread's CPU time over the same span;
 // - resident memory after browsing a catalogue of 10,000 images in the main window (needs the
 //   private MariaDB server: scripts/services start; source its services.env; JOV_SOURCE_DIR
 //   pointing at the source tree): connected, catalogue mode, the year of all images shown, then
@@ -14,9 +18,11 @@
 //
 // Without a folder, 1,000 copies of the shared camera JPEGs are made in a temporary folder.
 
+#include "BenchTiming.h"
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLQueryParams.h"
@@ -42,9 +48,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -80,13 +89,18 @@ double ResidentMB()
     return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
 }
 
+// Serves events until ADone holds, sleeping while there are none, as the program's event loop
+// does (a loop that spins takes a core from the loader threads); a timer wakes the loop now and
+// then, so that the condition is looked at even when nothing arrives.
 bool Pump(const std::function<bool()> &ADone, int ATimeoutMs)
 {
+    QTimer wake;
+    wake.start(5);
     QDeadlineTimer deadline(ATimeoutMs);
     while (!ADone()) {
         if (deadline.hasExpired())
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -206,6 +220,110 @@ void StartPart(const QString &AFolder, const QString &AHome)
     std::printf("  warm median %.1f ms (target under 1000 ms)\n", warm[warm.size() / 2]);
 }
 
+double MonotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The main thread's CPU time, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Busy
+{
+    double WallMs = 0;
+    double CpuMs = 0;
+    int Rebuilds = 0;
+};
+
+// The list request of AFolder until every photo's EXIF data have been handed over (counted at
+// the list thread's own event) and the events queued by then are served.
+Busy LoadFolder(TJOVDLQueryFile &AQuery, const QString &AFolder, int ACount,
+                const std::function<int()> &ARebuilds)
+{
+    TJOVDLImageListLoadThreadFile *thread = AQuery.ListThread();
+    const TImageUpdateEvent inner = thread->OnImageUpdate;
+    int updated = 0;
+    thread->OnImageUpdate = [&](TObject *ASender, int AIndex, TJOVDLDataListItem *AItem) {
+        if (inner)
+            inner(ASender, AIndex, AItem);
+        ++updated;
+    };
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(AFolder);
+    const int rebuilds = ARebuilds();
+    const double cpu = ThreadCpuMs();
+    QElapsedTimer t;
+    t.start();
+    AQuery.DoImageListQuery(&params);
+    Pump([&] { return updated >= ACount; }, 600000);
+    // What the last hand-over left queued for the window.
+    QApplication::processEvents();
+    Busy busy{double(t.nsecsElapsed()) / 1e6, ThreadCpuMs() - cpu, ARebuilds() - rebuilds};
+    thread->OnImageUpdate = inner;
+    return busy;
+}
+
+void BusyPart(const QString &AFolder)
+{
+    const int count = int(QDir(AFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size());
+    TJOVOptionen options;
+    TJOVLanguage language;
+    if (count == 0 || !ReadSettings(options, language))
+        return;
+    options.JOV()->SetInitView(conInitViewMatrix);
+    options.JOV()->SetDBAutoConnect(false);
+    TfrmMain main(&options, &language);
+    main.SetBounds(0, 0, 1920, 1080);
+    main.Show();
+    Pump([] { return false; }, 300);
+    TJOVThumbMatrix *grid = main.ThumbMatrix();
+    const QString empty = QDir::tempPath() + QStringLiteral("/bench-busy-empty/");
+    QDir().mkpath(empty);
+    std::printf("window busy after a folder's list request, %d photos, 1920 x 1080 grid:\n", count);
+    struct Order
+    {
+        const char *Name;
+        const char *Command;
+        benchtiming::Samples Window, Alone, Cpu;
+        int Rebuilds = 0;
+    } orders[] = {{"by title", "AcSubSortNameAsc", {}, {}, {}},
+                  {"by date", "AcSubSortDatumAsc", {}, {}, {}}};
+    constexpr int kRounds = 7;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Order &o : orders) {
+            main.Command(QString::fromLatin1(o.Command))->Execute();
+            // Another folder first, so that every round lists the photos anew.
+            LoadFolder(*main.QueryFile(), empty, 0, [] { return 0; });
+            const Busy w =
+                LoadFolder(*main.QueryFile(), AFolder, count, [&] { return grid->Rebuilds(); });
+            // The folder query alone, in the same turn: the same list and EXIF pass, no window.
+            TJOVDLOptionen queryOptions;
+            TJOVDLQueryFile alone(&queryOptions);
+            alone.DataList()->SetSortOrder(main.QueryFile()->DataList()->SortOrder());
+            const Busy a = LoadFolder(alone, AFolder, count, [] { return 0; });
+            o.Window.Add(w.WallMs);
+            o.Cpu.Add(w.CpuMs);
+            o.Alone.Add(a.WallMs);
+            o.Rebuilds = w.Rebuilds;
+        }
+    }
+    for (const Order &o : orders) {
+        const double ratio = o.Window.Median() / std::max(0.001, o.Alone.Median());
+        std::printf("  sorted %-8s window idle after %7.1f ms (main thread CPU %7.1f ms, %d grid"
+                    " rebuilds), folder query alone %7.1f ms: %.2fx (aim <= 2x) %s\n",
+                    o.Name, o.Window.Median(), o.Cpu.Median(), o.Rebuilds, o.Alone.Median(), ratio,
+                    ratio <= 2.0 ? "met" : "NOT met");
+    }
+    std::printf("  (medians of %d alternating rounds)\n", kRounds);
+}
+
 #ifdef JOV_BENCH_CATALOGUE
 constexpr int kImages = 10000;
 
@@ -259,10 +377,60 @@ void CataloguePart()
     params.SetID(seed[QStringLiteral("Y")]);
     QElapsedTimer t;
     t.start();
+    const double markStart = MonotonicSeconds();
     main.QueryDB()->DoImageListQuery(&params);
     TJOVDLDataList *list = main.QueryDB()->DataList();
     Pump([&] { return list->Count() >= kImages - 1 && ScreenLoaded(main); }, 120000);
     const double firstScreen = double(t.nsecsElapsed()) / 1e6;
+    // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
+    if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
+        std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
+    // The catalogue query alone, without a window, in the same run: the same list request and
+    // the same first screen of thumbnails.
+    const int visible = std::min(main.ThumbMatrix()->MaxVisible() + 1, list->Count());
+    double alone = -1;
+    {
+        TJOVDLOptionen queryOptions;
+        seeded.Configure(queryOptions);
+        queryOptions.SetViewDuration(600000);
+        TJOVDLQueryDB query(&queryOptions);
+        if (query.ConnectDB() == 0) {
+            TJOVDLDataList *l = query.DataList();
+            l->SetQueryImageOnActiveChange(false);
+            bool changed = false;
+            l->OnChange = [&](TObject *) {
+                changed = true;
+                query.DoDataCacheUpdate(0, visible - 1);
+            };
+            auto loaded = [&] {
+                if (!changed)
+                    return false;
+                for (int i = 0; i < visible; ++i) {
+                    const TJOVDLDataListItem *item = l->Get(i);
+                    const TBitmap32 *thumb =
+                        item ? query.DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+                    if (!thumb || thumb->Empty())
+                        return false;
+                }
+                return true;
+            };
+            QElapsedTimer a;
+            a.start();
+            query.DoImageListQuery(&params);
+            if (Pump(loaded, 120000))
+                alone = double(a.nsecsElapsed()) / 1e6;
+            query.DisConnectDB();
+        }
+    }
+    std::printf("catalogue year of %d images, first screen of %d thumbnails, 1920 x 1080:\n"
+                "  window %7.1f ms (aim under 200 ms: %s), the catalogue query alone %7.1f ms:"
+                " %.2fx\n",
+                list->Count(), visible, firstScreen, firstScreen < 200 ? "met" : "NOT met", alone,
+                alone > 0 ? firstScreen / alone : 0.0);
+    if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
+        main.DisConnectDB();
+        return;
+    }
     const double listed = ResidentMB();
     // Paged through the whole list as the user would with Page Down.
     int pages = 0;
@@ -273,7 +441,6 @@ void CataloguePart()
     }
     const double browsed = ResidentMB();
     std::printf("catalogue of %d images (MariaDB), 1920 x 1080:\n", list->Count());
-    std::printf("  year chosen to first screen of thumbnails   %7.1f ms\n", firstScreen);
     std::printf("  resident: before window %6.1f MB, window %6.1f MB, listed %6.1f MB, after "
                 "paging %d screens to the end %6.1f MB (target under 300 MB)\n",
                 before, window, listed, pages, browsed);
@@ -301,7 +468,12 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no camera JPEGs\n");
             return 1;
         }
-        StartPart(folder, home);
+        if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_START"))
+            StartPart(folder, home);
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        BusyPart(folder);
     }
 #ifdef JOV_BENCH_CATALOGUE
     if (!qEnvironmentVariableIsSet("JOV_BENCH_SKIP_CATALOGUE")) {

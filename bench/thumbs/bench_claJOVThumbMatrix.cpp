@@ -2,7 +2,8 @@
 // main thread pumping their synchronised calls as the event loop would:
 // - full repaint while scrolling: the grid scrolled in steps of 10 pixels through screens whose
 //   thumbnails are loaded (each step: visible range to the cache, every visible cell painted,
-//   the picture copied to the surface); the grid's smallest cells (180 pixels high) and, through
+//   the picture copied to the surface and the surface's paint event run, which puts it on the
+//   screen; both parts also apart); the grid's smallest cells (180 pixels high) and, through
 //   the grid's own cell painter, 150-pixel cells (168 x 150) tiled over the same area;
 // - from a folder chosen (the list request) to the first screen of thumbnails painted, cold (a
 //   new query: every thumbnail decoded from its file) and warm (the same folder again), beside the
@@ -41,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -84,6 +86,9 @@ struct Host
         Grid->SetButtonImageList(Buttons.get());
         Grid->SetOptShowRating(conRatingManuell);
         Grid->SetBounds(0, 0, kWidth, kHeight);
+        // Shown, so that a repaint reaches the screen (the platform's, off screen or X).
+        Window.show();
+        (void)QTest::qWaitForWindowExposed(&Window);
         // The smallest cells the grid offers: Shift and the wheel away from the user.
         for (int i = 0; i < 10; ++i) {
             const QPointF pos(100, 100);
@@ -132,11 +137,12 @@ struct Host
         return true;
     }
 
+    // The image lists outlive the window: hiding it as it goes still paints the grid.
+    std::unique_ptr<TImageList> Stars = JOVCreateViewStarList();
+    std::unique_ptr<TImageList> Buttons = JOVCreateThumbButtonList();
     QWidget Window;
     TJOVThumbMatrix *Grid = nullptr;
     TJOVDLQuery *Query = nullptr;
-    std::unique_ptr<TImageList> Stars = JOVCreateViewStarList();
-    std::unique_ptr<TImageList> Buttons = JOVCreateThumbButtonList();
     int Changes = 0;
 };
 
@@ -187,13 +193,27 @@ void ScrollRepaints(Host &AHost, const std::map<QString, int> &AHeights)
         WaitMs(
             t, [&] { return AHost.ScreenLoaded(false, AHeights); }, 20000);
     }
-    std::vector<double> full;
-    for (int pos = 0; pos <= span; pos += 10)
-        full.push_back(TimeMs([&] { grid->Scrollbar()->SetPosition(pos); }));
+    // Each step until the window shows it: the scroll-bar change builds the picture, the
+    // surface's paint event (run at once, as the event loop would run it next) puts it on the
+    // screen.
+    std::vector<double> full, built, shown;
+    for (int pos = 0; pos <= span; pos += 10) {
+        QElapsedTimer step;
+        step.start();
+        grid->Scrollbar()->SetPosition(pos);
+        const double b = step.nsecsElapsed() / 1e6;
+        grid->Surface()->repaint();
+        const double all = step.nsecsElapsed() / 1e6;
+        built.push_back(b);
+        shown.push_back(all - b);
+        full.push_back(all);
+    }
     std::printf("  grid cells %d x %d, %d per row, %d visible\n", grid->PanelWidth(),
                 grid->PanelHeight(), grid->PanelImgPerRow(),
                 grid->MaxVisible() - grid->MinVisible() + 1);
     PrintMs("full repaint per scroll step (grid's smallest cells)", full);
+    PrintMs("  of which the picture built", built);
+    PrintMs("  of which the paint event on the screen", shown);
 
     // 150-pixel cells: the grid's own painter tiled over the same bitmap, as the grid paints.
     TJOVThumbnail *cell = grid->Thumbnail();
@@ -231,6 +251,7 @@ void ScrollRepaints(Host &AHost, const std::map<QString, int> &AHeights)
             std::memcpy(grid->Surface()->Bitmap().Bits(), bitmap->Bits(),
                         std::size_t(bitmap->Width()) * std::size_t(bitmap->Height()) * 4);
             grid->Surface()->Changed();
+            grid->Surface()->repaint();
         }));
     }
     std::printf("  cells %d x %d, %d per row\n", cellWidth, h, perRow);

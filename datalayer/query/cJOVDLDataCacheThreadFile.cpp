@@ -10,6 +10,10 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
+
 namespace {
 const char *const kModul = "Varnok.bpl";
 
@@ -100,10 +104,17 @@ bool TJOVDLDataCacheThreadFile::RunCycle()
 {
     bool took = false;
     QString file;
+    std::vector<TFull> full;
     while (!Terminated() && TakeFirst(file)) {
         took = true;
-        MakeThumbnail(file);
+        MakeThumbnail(file, full);
+        // Full decodes wait until there is one for the thread and each helper, or nothing else
+        // to do: meanwhile the files with a quicker picture get theirs.
+        if (int(full.size()) > cDecodeHelpers || (!full.empty() && ThumbnailPending() == 0))
+            MakeFullThumbnails(full);
     }
+    if (!full.empty() && !Terminated())
+        MakeFullThumbnails(full);
     return took;
 }
 
@@ -115,7 +126,7 @@ TBitmap32 *TJOVDLDataCacheThreadFile::AskBitmap(const QString &AFileName, QStrin
     return bitmap;
 }
 
-void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName)
+void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, std::vector<TFull> &AFull)
 {
     const QString key = ContainerKey(AFileName);
     QBuffer stored;
@@ -140,7 +151,7 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName)
         if (inContainer) {
             DecodeJPEG(stored.data(), jsFullSize, thumb);
         } else if (shownHeight != 0) {
-            MakeFullThumbnail(AFileName, key, thumb);
+            AFull.push_back(TFull{AFileName, key, {}, {}, {}});
             return;
         } else {
             FExif->LoadExifData(AFileName);
@@ -155,7 +166,7 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName)
                 }
             }
             if (!shown) {
-                MakeFullThumbnail(AFileName, key, thumb);
+                AFull.push_back(TFull{AFileName, key, {}, {}, {}});
                 return;
             }
             // The real thumbnail follows in a later turn.
@@ -168,28 +179,54 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName)
     HandOver(AFileName, thumb);
 }
 
-void TJOVDLDataCacheThreadFile::MakeFullThumbnail(const QString &AFileName, const QString &AKey,
-                                                  TBitmap32 &AThumb)
+void TJOVDLDataCacheThreadFile::MakeFullThumbnails(std::vector<TFull> &AFull)
 {
-    try {
-        TJPEGImage jpeg;
-        jpeg.LoadFromFile(AFileName);
-        jpeg.SetScale(JOVDLChooseScale(jpeg.OriginalHeight(), FThumbnailHeight));
-        TBitmap32 decoded;
-        jpeg.AssignTo(decoded);
-        if (decoded.Height() <= FThumbnailHeight)
-            AThumb = decoded;
-        else
-            JOVDLScaleToHeight(decoded, AThumb, FThumbnailHeight);
-        HandOver(AFileName, AThumb);
-        QByteArray bytes = EncodeJPEG(AThumb, cJPEGQuality);
-        QBuffer buffer(&bytes);
+    // Each file is decoded, scaled and compressed by the thread or one of the helpers, each with
+    // its own objects; nothing else is shared. The pictures are handed over and stored in the
+    // order the files were taken.
+    const int height = FThumbnailHeight;
+    std::atomic<int> next{0};
+    auto work = [&AFull, &next, height, this] {
+        for (int i = next++; i < int(AFull.size()) && !Terminated(); i = next++) {
+            TFull &f = AFull[std::size_t(i)];
+            try {
+                TJPEGImage jpeg;
+                jpeg.LoadFromFile(f.FileName);
+                jpeg.SetScale(JOVDLChooseScale(jpeg.OriginalHeight(), height));
+                TBitmap32 decoded;
+                jpeg.AssignTo(decoded);
+                if (decoded.Height() <= height)
+                    f.Thumb = decoded;
+                else
+                    JOVDLScaleToHeight(decoded, f.Thumb, height);
+                f.Bytes = EncodeJPEG(f.Thumb, cJPEGQuality);
+            } catch (const std::exception &e) {
+                f.Thumb.Delete();
+                f.Error = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    const int helpers = std::min(cDecodeHelpers, int(AFull.size()) - 1);
+    std::vector<std::future<void>> running;
+    for (int i = 0; i < helpers; ++i)
+        running.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void> &f : running)
+        f.get();
+    for (TFull &f : AFull) {
+        if (!f.Error.isEmpty()) {
+            TraceFailure(f.FileName, f.Error);
+            continue;
+        }
+        if (f.Thumb.Empty())
+            continue;
+        HandOver(f.FileName, f.Thumb);
+        QBuffer buffer(&f.Bytes);
         buffer.open(QIODevice::ReadOnly);
         std::lock_guard<std::mutex> lock(FContainerLock);
-        Container()->AddStream(AKey, &buffer);
-    } catch (const std::exception &e) {
-        TraceFailure(AFileName, QString::fromUtf8(e.what()));
+        Container()->AddStream(f.Key, &buffer);
     }
+    AFull.clear();
 }
 
 void TJOVDLDataCacheThreadFile::HandOver(const QString &AFileName, const TBitmap32 &AThumb)

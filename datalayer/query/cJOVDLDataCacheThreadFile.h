@@ -2,8 +2,9 @@
 
 // The folder query's thumbnail thread: makes the 200-pixel thumbnails of the files the query asks
 // for. A file's embedded EXIF thumbnail is shown first (and the file queued again); the real
-// thumbnail comes from a decode at the smallest sufficient scale, and is kept as a JPEG of quality
-// 80 in a blob container, so that a second visit during the program run decodes no image file.
+// thumbnail comes from a decode at the smallest sufficient scale (a few files side by side, the
+// thread and up to two short-lived helpers), and is kept as a JPEG of quality 80 in a blob
+// container, so that a second visit during the program run decodes no image file.
 //
 // The container lies in a fresh folder inside the user's private temporary folder (never a fixed
 // name in a shared folder); every file of it is deleted when the thread object goes.
@@ -21,11 +22,15 @@
 #include "claThread.h"
 #include "claZQThreadStringList.h"
 
+#include "claBitmap32.h"
+
+#include <QByteArray>
 #include <QDomDocument>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QBuffer;
 class TBitmap32;
@@ -79,10 +84,28 @@ protected:
 private:
     static constexpr int cPollMs = 10;
 
+    // Decode helpers beside the thread itself for the files whose thumbnail needs the whole
+    // file decoded (no stored one, no embedded one, or the provisional one shown already).
+    static constexpr int cDecodeHelpers = 2;
+
+    // A file whose thumbnail is made from the file itself: the picture, its compressed bytes
+    // for the container, or what failed.
+    struct TFull
+    {
+        QString FileName;
+        QString Key;
+        TBitmap32 Thumb;
+        QByteArray Bytes;
+        QString Error;
+    };
+
     bool TakeFirst(QString &AFileName);
-    void MakeThumbnail(const QString &AFileName);
-    // Decodes the file at the scale for the thumbnail height and scales it down; stores it.
-    void MakeFullThumbnail(const QString &AFileName, const QString &AKey, TBitmap32 &AThumb);
+    // The stored, embedded or provisional picture is handed over at once; a file that needs a
+    // full decode is added to AFull instead.
+    void MakeThumbnail(const QString &AFileName, std::vector<TFull> &AFull);
+    // Decodes the files at the scale for the thumbnail height and scales them down, side by side;
+    // then hands each over and stores it, in order. AFull is empty afterwards.
+    void MakeFullThumbnails(std::vector<TFull> &AFull);
     // Main thread: the cache bitmap of the file; none when the file has no cache entry.
     TBitmap32 *AskBitmap(const QString &AFileName, QString &AIdentifier);
     void HandOver(const QString &AFileName, const TBitmap32 &AThumb);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <initializer_list>
 
 namespace {
@@ -147,10 +148,22 @@ TPrimaryTable BuildPrimaryTable()
     return table;
 }
 
+// The table depends on the collation alone, which every thread makes alike from the user's
+// locale, so it is worked out once for the process. That asks the collation some 70,000 times
+// (tens of milliseconds): the first sort index starts it on a thread of its own, and the first
+// key that needs it waits for it only when it is not ready yet (a list's first filing, after its
+// query, finds it done).
+const std::shared_future<TPrimaryTable> &PrimaryTableReady()
+{
+    static const std::shared_future<TPrimaryTable> ready =
+        std::async(std::launch::async, BuildPrimaryTable).share();
+    return ready;
+}
+
 const TPrimaryTable &PrimaryTable()
 {
-    thread_local const TPrimaryTable table = BuildPrimaryTable();
-    return table;
+    thread_local const TPrimaryTable *table = &PrimaryTableReady().get();
+    return *table;
 }
 
 // Two packed heads word by word (a call to memcmp costs more than the four words).
@@ -740,7 +753,10 @@ int TJOVDLDataListSortIndices::Index::Position(const Entry *AEntry) const
 
 // ---- TJOVDLDataListSortIndices ---------------------------------------------------------------
 
-TJOVDLDataListSortIndices::TJOVDLDataListSortIndices() = default;
+TJOVDLDataListSortIndices::TJOVDLDataListSortIndices()
+{
+    PrimaryTableReady();
+}
 
 TJOVDLDataListSortIndices::~TJOVDLDataListSortIndices()
 {

@@ -28,12 +28,13 @@ int JOVDLListCollatorCompare(QStringView A, QStringView B);
 // codes (an identifier, where this thread's collation agrees); JOVDLListCompare of two of them
 // equals QString::compare.
 bool JOVDLListIsCodeOrderKey(QStringView A);
-// The places of the text's characters in the first level of this thread's collation (the letter,
+// The places of the text's characters in the first level of the user's collation (the letter,
 // ignoring accents and case), one byte each, for texts made only of characters that have one such
-// place of their own: Latin-1 letters, digits and signs in most locales, checked once per thread
-// against the collation by every text of one or two of them. Where the places of two such texts
-// differ they decide the collation's order (the first differing place does); where they are
-// equal, the collation must be asked. False, and ARanks empty, for any other text.
+// place of their own: Latin-1 letters, digits and signs in most locales, checked once per process
+// (on a thread of its own, started by the first sort index) against the collation by every text
+// of one or two of them. Where the places of two such texts differ they decide the collation's
+// order (the first differing place does); where they are equal, the collation must be asked.
+// False, and ARanks empty, for any other text.
 bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks);
 
 // The key texts of one sort index, written one behind the other into large blocks: filing many

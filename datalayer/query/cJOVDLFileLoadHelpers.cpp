@@ -58,6 +58,12 @@ void JOVDLCopyExifValues(const TZQExif &AExif, TJOVDLExifData &ARecord, bool AWi
     ARecord.SetShootingDate(QDateTimeToTDateTime(AExif.ShootingDate()));
 }
 
+void JOVDLTakeExifValues(const TJOVDLExifData &ASource, TJOVDLExifData &ARecord)
+{
+    ARecord.CopyFrom(&ASource);
+    ARecord.SetShootingDate(ASource.ShootingDate());
+}
+
 void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation)
 {
     switch (AOrientation) {

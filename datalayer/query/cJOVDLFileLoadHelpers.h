@@ -81,6 +81,9 @@ TJPEGScale JOVDLChooseScale(int AFullHeight, int AWantedHeight);
 // Exposure program and time, focal length, ISO speed, f-number, maker, model, shooting date and
 // subject distance; with AWithGPS also every GPS value. The record is cleared first.
 void JOVDLCopyExifValues(const TZQExif &AExif, TJOVDLExifData &ARecord, bool AWithGPS);
+// Every value of ASource (filled by JOVDLCopyExifValues on another thread) into ARecord, the
+// shooting date last and through its event, as JOVDLCopyExifValues writes it.
+void JOVDLTakeExifValues(const TJOVDLExifData &ASource, TJOVDLExifData &ARecord);
 
 // Turns the picture clockwise by the orientation (unknown and 0 leave it).
 void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation);

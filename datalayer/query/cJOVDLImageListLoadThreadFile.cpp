@@ -1,12 +1,14 @@
 #include "cJOVDLImageListLoadThreadFile.h"
 
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLExifData.h"
 #include "claTrace.h"
 #include "claZQExif.h"
 #include "uFiles.h"
 #include "uFormat.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <dirent.h>
@@ -212,6 +214,44 @@ void TJOVDLImageListLoadThreadFile::AddHandAdded(const QString &AFileName,
 void TJOVDLImageListLoadThreadFile::ExifPass()
 {
     TZQExif exif;
+    // The values of the files read since the last hand-over. A run of files is handed over in one
+    // synchronised call: one wake-up of the main thread (and one picture of the grid at most)
+    // per run instead of per photo. A run ends after cExifBatch files or cExifBatchMs, so that
+    // the first dates still arrive at once.
+    struct Read
+    {
+        QString File;
+        bool HasExif = false;
+        int Orientation = 0;
+        TJOVDLExifData Values;
+    };
+    std::vector<Read> batch;
+    batch.reserve(cExifBatch);
+    QElapsedTimer started;
+    auto handOver = [&] {
+        if (batch.empty())
+            return;
+        ++FExifHandOvers;
+        // DoUpdateImageData for each file in turn: on the main thread, where the list lives.
+        Synchronize([&] {
+            for (const Read &read : batch) {
+                int index = -1;
+                TJOVDLDataListItem *item = nullptr;
+                if (OnImageGet)
+                    OnImageGet(this, read.File, index, item);
+                if (!item)
+                    continue;
+                if (read.HasExif) {
+                    if (item->Orientation() == dlOrientationUnknown)
+                        item->SetOrientation(OrientationFromExif(read.Orientation));
+                    JOVDLTakeExifValues(read.Values, *item->ExifData());
+                }
+                if (OnImageUpdate)
+                    OnImageUpdate(this, index, item);
+            }
+        });
+        batch.clear();
+    };
     while (!Terminated() && !FAbort.load() && !HandAddedWaiting() && !FRequest.Waiting()) {
         QString file;
         {
@@ -224,10 +264,13 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
         }
         if (file.isEmpty())
             break;
-        bool hasExif = false;
+        if (batch.empty())
+            started.start();
+        Read &read = batch.emplace_back();
+        read.File = file;
         try {
             exif.LoadExifData(file);
-            hasExif = exif.HasExif();
+            read.HasExif = exif.HasExif();
         } catch (const std::exception &e) {
             GlobalTrace()->DebugWriteMessage(
                 QString::fromLatin1(kModul),
@@ -235,21 +278,15 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
                 QString::fromUtf8(e.what()), file, QStringLiteral("-"));
             exif.Cleardata();
         }
-        // DoUpdateImageData: on the main thread, where the list lives.
-        Synchronize([&] {
-            int index = -1;
-            TJOVDLDataListItem *item = nullptr;
-            if (OnImageGet)
-                OnImageGet(this, file, index, item);
-            if (!item)
-                return;
-            if (hasExif) {
-                if (item->Orientation() == dlOrientationUnknown)
-                    item->SetOrientation(OrientationFromExif(int(exif.Orientation())));
-                JOVDLCopyExifValues(exif, *item->ExifData(), false);
-            }
-            if (OnImageUpdate)
-                OnImageUpdate(this, index, item);
-        });
+        if (read.HasExif) {
+            read.Orientation = int(exif.Orientation());
+            JOVDLCopyExifValues(exif, read.Values, false);
+        }
+        if (int(batch.size()) >= cExifBatch || started.elapsed() >= cExifBatchMs)
+            handOver();
     }
+    // What was read is handed over also when the pass stops early; a new folder request makes
+    // the main thread find no item for these files.
+    if (!Terminated())
+        handOver();
 }

@@ -69,6 +69,8 @@ public:
 
     // Hand-overs of listed items begun so far (each a synchronised call).
     int HandOversStarted() const { return FHandOvers.load(); }
+    // Hand-overs of the EXIF pass begun so far (each a synchronised call for a run of files).
+    int ExifHandOversStarted() const { return FExifHandOvers.load(); }
 
     // One cycle: a new folder, then one hand-added file, then the EXIF pass (until it is done, an
     // abort, or a hand-added file waits). Whether anything was done.
@@ -92,6 +94,10 @@ private:
     static constexpr int cPollMs = 10;
     // Items handed over per synchronised call while a folder is listed.
     static constexpr int cHandOverBatch = 64;
+    // The EXIF pass hands its files over in runs of at most this many, or of what was read
+    // within this time.
+    static constexpr int cExifBatch = 64;
+    static constexpr int cExifBatchMs = 20;
 
     void ListFolder(const QString &APath, std::uint64_t AGeneration);
     bool TakeHandAdded(QString &AFileName, std::uint64_t &AGeneration);
@@ -107,5 +113,6 @@ private:
     std::deque<std::pair<QString, std::uint64_t>> FHandAdded; // file, folder generation
     std::atomic<TJOVDLFilter *> FFilter{nullptr};
     std::atomic<int> FHandOvers{0};
+    std::atomic<int> FExifHandOvers{0};
     TJOVDLFileLoaderConnection FConnection;
 };

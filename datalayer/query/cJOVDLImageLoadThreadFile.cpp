@@ -69,7 +69,11 @@ bool TJOVDLImageLoadThreadFile::RunCycle()
             return;
         if (ok && FData)
             SaveData(loaded);
-        else if (!ok && OnImageFailed)
+        if (ok)
+            return;
+        if (FData)
+            SaveError(request.FileName);
+        if (OnImageFailed)
             OnImageFailed(this);
     });
     return true; // whatever was not handed over goes with this frame, on this thread
@@ -141,4 +145,19 @@ void TJOVDLImageLoadThreadFile::SaveData(Loaded &AResult)
     } else if (OnRefresh) {
         OnRefresh(this);
     }
+}
+
+void TJOVDLImageLoadThreadFile::SaveError(const QString &AFileName)
+{
+    const bool isNew = FData->DateiName() != AFileName;
+    if (isNew) {
+        FData->Cleardata();
+        FData->SetDateiName(AFileName);
+        FData->SetTitel(ExtractFileName(AFileName));
+    }
+    // The same file asked for at full size keeps the preview it showed.
+    FData->SetImageState(dlImageStateError);
+    const TNotifyEvent &event = isNew ? OnImage : OnRefresh;
+    if (event)
+        event(this);
 }

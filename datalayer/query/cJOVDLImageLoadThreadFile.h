@@ -11,6 +11,9 @@
 //   inline.
 // - The events fire on the main thread, only for the request that is still the latest: a result of
 //   a request that a newer one (or an abort) superseded while it was loading is never handed over.
+// - A file that cannot be loaded (not a JPEG, cut short, gone) becomes the shown image all the
+//   same, with its name, no picture and the error state, so that no view goes on showing the
+//   picture before it; OnImage (another file) or OnRefresh (the same file) tells the views.
 // - OnImageFailed tells the query that the latest request could not be loaded, so that nobody waits
 //   for its image.
 
@@ -86,6 +89,9 @@ private:
     void Load(const Request &ARequest, Loaded &AResult);
     // Main thread: puts the loaded image into the shown image and raises OnImage or OnRefresh.
     void SaveData(Loaded &AResult);
+    // Main thread: the file could not be loaded; the shown image becomes that file in the error
+    // state and OnImage or OnRefresh is raised.
+    void SaveError(const QString &AFileName);
 
     TJOVDLDataFile *FData; // not owned
     TJOVDLRequestSlot<Request> FRequest;

@@ -410,7 +410,7 @@ void TJOVDLQueryDB::DoOnImageThreadViewCountChange(TObject *ASender, int AID, in
         if (found) {
             found->SetViewCount(AViewCount);
             if (DataList()->OnRefresh)
-                DataList()->OnRefresh(DataList());
+                DataList()->OnRefresh(this);
         }
     });
 }

@@ -99,8 +99,9 @@ void TJOVDLTreeLoadDB::BuildRootNodes(TJOVDLDataTreeItem *ANode)
         return;
     ANode->Childs()->ClearList();
     for (const Fixed &f : fixed) {
-        // Unsorted, so that the children keep the reader's order.
-        auto item = std::make_unique<TJOVDLDataTreeItemDB>(ANode, false);
+        // Unsorted, so that the children keep the reader's order; the years are read in caption
+        // order and stay in it when an import adds one.
+        auto item = std::make_unique<TJOVDLDataTreeItemDB>(ANode, f.Typ == tIDBDatumRoot);
         item->SetItemTyp(f.Typ);
         item->SetItemID(-1);
         item->SetCaption(FOptionen ? (FOptionen->*f.Caption)() : QString::fromUtf8(f.Literal));

@@ -1,5 +1,6 @@
 #include "cJOVDLDataListItem.h"
 
+#include "cJOVDLFilterItem.h"
 #include "claBitmap32.h"
 #include "claTrace.h"
 #include "uMD5.h"
@@ -242,4 +243,41 @@ bool TJOVDLDataListItemDB::IsEqual(const TJOVDLDataListItem *AItem) const
 QString TJOVDLDataListItemDB::GetHintString() const
 {
     return Titel() + QStringLiteral(" (") + QString::number(FViewCount) + QStringLiteral(" %s)");
+}
+
+QVariant FilterValueOf(const TJOVDLDataListItem &AItem, TJOVFilterValueTyp ATyp,
+                       std::int32_t AViewCountMax)
+{
+    const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(&AItem);
+    const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(&AItem);
+    const TJOVDLExifData *exif = AItem.ExifData();
+    switch (ATyp) {
+    case vtTitel:
+        return FilterValueText(AItem.Titel());
+    case vtRatingMan:
+        return db ? FilterValueDouble(db->Rating()) : QVariant();
+    case vtRatingAuto:
+        if (!db)
+            return QVariant();
+        return FilterValueDouble(AViewCountMax > 0 ? double(db->ViewCount()) / AViewCountMax * 5.0
+                                                   : 0.0);
+    case vtShootingDate:
+        return exif ? FilterValueDateTime(exif->ShootingDate()) : QVariant();
+    case vtFocalLength:
+        return exif ? FilterValueDouble(exif->FocalLength()) : QVariant();
+    case vtISOSpeed:
+        return exif ? FilterValueInteger(exif->IsoSpeed()) : QVariant();
+    case vtKeywords:
+    case vtOwner:
+        return db ? FilterValueInteger(db->ID()) : QVariant();
+    case vtKamera:
+    case vtAverageLightness:
+    case vtImageSize:
+        if (file)
+            return FilterValueText(file->DateiName());
+        return db ? FilterValueInteger(db->ID()) : QVariant();
+    case vtNone:
+        break;
+    }
+    return QVariant();
 }

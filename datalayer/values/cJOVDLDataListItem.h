@@ -10,7 +10,9 @@
 #include "uJOVDLTypes.h"
 
 #include <QString>
+#include <QVariant>
 
+#include <cstdint>
 #include <memory>
 
 class TBitmap32;
@@ -124,3 +126,15 @@ private:
     std::int32_t FViewCount = 0;
     double FRating = 0;
 };
+
+// The value of one filter kind for an image of a list, in the type the filter items test: the
+// title (text), the manual rating (double; catalogue images only), the shooting date (date-time),
+// the focal length (double), the ISO speed (integer) and the automatic rating (double: view count
+// against the largest view count of the catalogue, as 0 to 5 stars; 0 while no image was viewed).
+// For the kinds the filter reads from the catalogue or the file itself, the answer is the key it
+// reads them by: the image id of a catalogue image (keywords, owner, camera, lightness, size) or
+// the file name of a folder image (camera, lightness, size). An invalid variant where the kind has
+// no value for the image. The main window, the tests and the benchmarks all answer the filter
+// thread with it.
+QVariant FilterValueOf(const TJOVDLDataListItem &AItem, TJOVFilterValueTyp ATyp,
+                       std::int32_t AViewCountMax);

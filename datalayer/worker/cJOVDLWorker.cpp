@@ -53,7 +53,7 @@ void TJOVDLWorker::AddTask(TJOVDLWorkerTask *ATask)
 
 void TJOVDLWorker::AddTask(std::unique_ptr<TJOVDLWorkerTask> ATask)
 {
-    if (!ATask || !FTodoList)
+    if (!ATask || !FTodoList || FShutDown)
         return;
     if (!WorkerGuard(kModul, Func("AddTask"), [&] {
             FTodoList->Add(std::move(ATask));
@@ -115,6 +115,17 @@ int TJOVDLWorker::WorkerTodoCount() const
 int TJOVDLWorker::WorkerDoneCount() const
 {
     return FDoneList ? FDoneList->Count() : -1;
+}
+
+void TJOVDLWorker::Shutdown()
+{
+    TTraceScope trace(kModul, Func("Shutdown"), QStringLiteral("-"));
+    FShutDown = true;
+    if (FWorkerThread)
+        FWorkerThread->StopAndWait();
+    FTodoList->Clear();
+    FWorkerStatus = wsIdle;
+    trace.SetResult(QStringLiteral("-"));
 }
 
 void TJOVDLWorker::Pause()

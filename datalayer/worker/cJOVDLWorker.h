@@ -63,6 +63,10 @@ public:
     // it go on.
     void Pause();
     void Resume();
+    // Ends the work before the owner goes (as the destructor does, but while the owner can still
+    // take the running task's notifications): the running task finishes, the queued ones are freed
+    // without running, and tasks added later are freed at once.
+    void Shutdown();
 
     // Sender: the worker after AddTask, the worker thread after a finished task.
     TNotifyEvent OnWorkerStatusChange;
@@ -80,4 +84,5 @@ private:
     TJOVDLWorkerStatus FWorkerStatus = wsIdle;
     TJOVDLOptionen *FOptionen; // not owned
     bool FDBWritable = true;
+    bool FShutDown = false;
 };

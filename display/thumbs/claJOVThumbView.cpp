@@ -169,9 +169,46 @@ void TJOVThumbView::BuildPicture()
         FBitmap.HorzLineTSP(r, b, 0);
         FBitmap.VertLineTSP(0, b, 0);
     }
-    PaintCells(List()->ActiveItemIndex());
+    const int active = List()->ActiveItemIndex();
+    PaintCells(active);
     AfterPaintCells();
     FBitmap.EndUpdate();
+    ++FRebuilds;
+    // Noted for ShownItemsChanged.
+    const int count = ItemCount();
+    FShown.Count = count;
+    FShown.First = FMinVisible;
+    FShown.Active = active;
+    FShown.Position = FPosition;
+    FShown.Items.clear();
+    FShown.Titles.clear();
+    for (int i = std::max(0, FMinVisible); i <= std::min(FMaxVisible, count - 1); ++i) {
+        const TJOVDLDataListItem *item = ItemAt(i);
+        FShown.Items.push_back(item);
+        FShown.Titles.push_back(item ? item->Titel() : QString());
+    }
+}
+
+bool TJOVThumbView::ShownItemsChanged() const
+{
+    const TJOVDLDataList *list = List();
+    if (!list || FBitmap.Empty())
+        return true;
+    const int count = list->Count();
+    if (count != FShown.Count || FMinVisible != FShown.First || FPosition != FShown.Position ||
+        list->ActiveItemIndex() != FShown.Active)
+        return true;
+    const int first = std::max(0, FMinVisible);
+    const int last = std::min(FMaxVisible, count - 1);
+    if (last - first + 1 != int(FShown.Items.size()))
+        return true;
+    for (int i = first; i <= last; ++i) {
+        const TJOVDLDataListItem *item = list->Get(i);
+        const size_t k = size_t(i - first);
+        if (item != FShown.Items[k] || (item && item->Titel() != FShown.Titles[k]))
+            return true;
+    }
+    return false;
 }
 
 void TJOVThumbView::CopyPicture()

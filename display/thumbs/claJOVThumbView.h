@@ -20,6 +20,7 @@
 #include "uJOVTypes.h"
 
 #include <memory>
+#include <vector>
 
 class TAction;
 class TImage32;
@@ -86,6 +87,13 @@ public:
     void FilterPassEnded();
     // Whether a rebuild for filter results is still to come.
     bool FilterRebuildPending() const;
+    // Whether the picture built last would now show other items, in another order, with other
+    // titles, another active item or another item count: the list changed where it is seen.
+    // Items that changed in place without moving (a shooting date read while the list is sorted
+    // by title) leave the picture as it is.
+    bool ShownItemsChanged() const;
+    // Pictures of the whole view built so far.
+    int Rebuilds() const { return FRebuilds; }
     static constexpr int kFilterRebuildInterval = 100; // milliseconds
     virtual void UpdateScrollbar() = 0;
     // Scrolls so that the item's cell is wholly visible.
@@ -168,6 +176,19 @@ protected:
     TPoint FLastMouse{-1, -1};
     int FResizeDepth = 0;
     TTimer *FFilterRebuild = nullptr; // child object; runs while a rebuild is to come
+    // What the picture built last showed: the items of its visible range (not owned; compared
+    // only, never used) with their titles, the active position and the item count.
+    struct Shown
+    {
+        int Count = -1;
+        int First = 0;
+        int Active = -1;
+        int Position = 0;
+        std::vector<const TJOVDLDataListItem *> Items;
+        std::vector<QString> Titles;
+    };
+    Shown FShown;
+    int FRebuilds = 0;
 
 private:
     void SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY);

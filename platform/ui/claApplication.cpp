@@ -5,13 +5,65 @@
 #include "uControlTypes.h"
 #include "uMessageBox.h"
 
+#include <QCloseEvent>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 QPointer<QWidget> gMainForm;
+bool gTerminated = false;
+bool gRunning = false;
+
+// The write end of the pipe that carries a signal from its handler into the event loop.
+volatile sig_atomic_t gSignalPipe = -1;
+bool gClosingBySignal = false;
+
+extern "C" void TerminationSignalHandler(int)
+{
+    const int saved = errno;
+    const int fd = gSignalPipe;
+    if (fd >= 0) {
+        const char one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &one, 1);
+    }
+    errno = saved;
+}
+
+void CloseBySignal()
+{
+    if (gClosingBySignal || QApplication::activeModalWidget()) {
+        // A close still waits for an answer, or another question is open: nobody may be there to
+        // give it, and the signal decides (the question counts as cancelled).
+        TApplication::Terminate();
+        return;
+    }
+    QWidget *main = gMainForm.data();
+    if (!main) {
+        TApplication::Terminate();
+        return;
+    }
+    gClosingBySignal = true;
+    // Outside the notifier's own handler, so that a question of the close query runs from the
+    // event loop and not inside the delivery of the signal.
+    QTimer::singleShot(0, main, [main] {
+        // As the window manager's close button does.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(main, &close);
+        gClosingBySignal = false;
+    });
+}
 
 } // namespace
 
@@ -66,4 +118,61 @@ QWidget *TApplication::MainForm()
 void TApplication::SetMainForm(QWidget *form)
 {
     gMainForm = form;
+}
+
+void TApplication::Terminate()
+{
+    gTerminated = true;
+    // Stopping the loops makes every later event loop return at once until the next Run: only
+    // when a loop runs (Run, or a modal window before it), so that tests, which drive windows
+    // without any loop, keep theirs.
+    if (gRunning || QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+bool TApplication::Terminated()
+{
+    return gTerminated;
+}
+
+int TApplication::Run()
+{
+    int result = 0;
+    if (!gTerminated) {
+        gRunning = true;
+        result = QCoreApplication::exec();
+        gRunning = false;
+    }
+    gTerminated = false;
+    return result;
+}
+
+void TApplication::InstallTerminationSignals()
+{
+    if (gSignalPipe >= 0 || !QCoreApplication::instance())
+        return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning("No pipe for the termination signals: %s", strerror(errno));
+        return;
+    }
+    auto *notifier =
+        new QSocketNotifier(fds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd = fds[0]] {
+        char buffer[16];
+        bool any = false;
+        while (::read(fd, buffer, sizeof(buffer)) > 0)
+            any = true;
+        if (any)
+            CloseBySignal();
+    });
+    gSignalPipe = fds[1];
+    struct sigaction action
+    {
+    };
+    action.sa_handler = TerminationSignalHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }

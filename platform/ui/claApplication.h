@@ -41,9 +41,26 @@ public:
     std::function<void(TApplication *Sender, const std::exception *E)> OnException;
 
     // The window that modal windows and message boxes are centred on; not owned. Null (the default)
-    // centres them on the screen.
+    // centres them on the screen. Closing it ends the program (TForm::Close calls Terminate).
     static QWidget *MainForm();
     static void SetMainForm(QWidget *form);
+
+    // Asks the program to end: the running Run returns 0, every modal loop ends with it, and a Run
+    // that has not started yet returns at once. Works with any QApplication; while no event loop
+    // runs nothing but the request is recorded.
+    static void Terminate();
+    // True from Terminate until the Run it ended has returned.
+    static bool Terminated();
+    // The program's message loop: runs until Terminate; returns the exit code (0 when ended by
+    // Terminate).
+    static int Run();
+
+    // SIGTERM and SIGINT end the program as closing its main window does: the close is posted to
+    // the event loop (the close query, the settings and the release run as usual). A signal that
+    // arrives while a modal window is open, or while that close is still running (its question is
+    // open), ends the program without waiting for an answer. Without a main window the program
+    // just terminates.
+    static void InstallTerminationSignals();
 
 private:
     void HandleException(const std::exception *e) noexcept;

@@ -9,9 +9,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -167,7 +169,7 @@ int TForm::RunModal()
     QPointer<TForm> self(this);
     FModalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
-    PlaceForModal();
+    FPlaced = false;
     QEventLoop loop;
     FModalLoop = &loop;
     Show();
@@ -178,27 +180,50 @@ int TForm::RunModal()
     if (!self)
         return mrCancel;
     FModalLoop = nullptr;
+    // The program ended while the form was open: it counts as cancelled.
+    if (FModalResult == mrNone && TApplication::Terminated())
+        FModalResult = mrCancel;
     Hide();
     setWindowModality(Qt::NonModal);
     return FModalResult;
 }
 
-void TForm::PlaceForModal()
+void TForm::PlaceOnScreen(bool AByPosition)
 {
     QWidget *target = nullptr;
     if (FPosition == poMainFormCenter)
         target = TApplication::MainForm();
     else if (FPosition == poOwnerFormCenter)
         target = parentWidget();
-    if (FPosition == poDesigned)
+    if (target == this || (target && !target->isVisible()))
+        target = nullptr;
+    QScreen *screen = target ? target->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
         return;
-    QRect area;
-    if (target && target != this)
-        area = target->geometry();
-    else if (QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    const QRect area = screen->availableGeometry();
+    // The frame is known once the window has been on the screen; before that it counts as none,
+    // and the window manager adds it below and right of the frame position given to it.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    // A designed place is the frame's; a window shown again stays where its frame is.
+    QPoint topLeft = AByPosition ? geometry().topLeft() : frameGeometry().topLeft();
+    if (AByPosition && FPosition != poDesigned) {
+        const QRect around = target ? target->frameGeometry() : area;
+        topLeft = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    // Wholly inside the work area; a window larger than it keeps its top left corner inside.
+    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())));
+    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height())));
+    const QPoint client = topLeft + QPoint(frame.left(), frame.top());
+    if (client == geometry().topLeft() && !AByPosition)
+        return;
+    // The widget and its native window agree on the client area, and the native window is told
+    // that the position is the frame's (else showing it would place the client there).
+    setGeometry(QRect(client, size()));
+    if (QWindow *window = windowHandle())
+        window->setFramePosition(topLeft);
 }
 
 bool TForm::CloseQuery()
@@ -228,6 +253,12 @@ void TForm::Close()
     FClosing = false;
     if (!ok)
         return;
+    if (action != caNone && TApplication::MainForm() == this) {
+        // The rest of the ending (threads, settings) may take a moment: the window goes at once.
+        Hide();
+        TApplication::Terminate();
+        return;
+    }
     switch (action) {
     case caNone:
         break;
@@ -300,13 +331,20 @@ void TForm::keyPressEvent(QKeyEvent *e)
 
 void TForm::closeEvent(QCloseEvent *e)
 {
-    // Visible decides; Close hides the window (or ends the modal loop, after which it is hidden).
+    // Visible decides: Close hides the window, ends the modal loop (after which it is hidden) or,
+    // for the main form, ends the program. Qt's own closing stays out of it.
     e->ignore();
     Close();
 }
 
 void TForm::showEvent(QShowEvent *e)
 {
+    // Qt sends this before the window reaches the screen: the place is still free to choose.
+    if (!e->spontaneous() && isWindow() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        PlaceOnScreen(!FPlaced && !FPopup);
+        FPlaced = true;
+    }
     TCustomControl::showEvent(e);
     if (OnShow)
         OnShow(this);

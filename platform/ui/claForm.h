@@ -10,11 +10,19 @@
 //   ModalResult becomes other than mrNone: a button with a ModalResult sets it, Escape clicks the
 //   Cancel button or answers mrCancel, Enter clicks the Default button, closing the window answers
 //   mrCancel. OnCloseQuery may refuse; OnClose runs when the form closes. The loop also drains the
-//   queue of synchronised calls (it is an event loop).
+//   queue of synchronised calls (it is an event loop). When the program ends (Terminate) while the
+//   form is open, the loop ends too and the form answers mrCancel.
 // - BorderStyle bsToolWindow and bsSizeToolWin make a tool window; SetPopup(true) makes a
 //   borderless Qt popup that closes when the user clicks elsewhere (OnClose, OnDeactivate).
 // - Position: poMainFormCenter centres the form on TApplication::MainForm() (the screen without
-//   one), poOwnerFormCenter on its owner, poScreenCenter on the screen, poDesigned keeps it.
+//   one), poOwnerFormCenter on its owner, poScreenCenter on the screen, poDesigned keeps it. A
+//   modal form is placed each time it is shown, any other window the first time. Whatever the
+//   position (also that of a popup), a window opens wholly inside the screen's work area, its
+//   frame and title bar included (the window manager is told that the position is that of the
+//   frame). Maximised and full-screen windows are the window manager's.
+// - Closing the application's main form (TApplication::MainForm) ends the program: after the
+//   close query and OnClose it goes out of sight and TApplication::Terminate ends the message
+//   loop. The window manager's close button and Alt+F4 close a form like Close does.
 //
 // Thread contract: main thread only.
 
@@ -90,7 +98,8 @@ protected:
 
 private:
     void ApplyWindowFlags();
-    void PlaceForModal();
+    // Moves the window where its Position puts it (AByPosition) and into the screen's work area.
+    void PlaceOnScreen(bool AByPosition);
     TButton *FindButton(bool Default) const;
     bool HandleDialogKey(QKeyEvent *e);
 
@@ -103,4 +112,5 @@ private:
     int FModalResult = 0;
     QEventLoop *FModalLoop = nullptr; // on RunModal's stack
     bool FClosing = false;
+    bool FPlaced = false; // a window that is not modal is placed once
 };

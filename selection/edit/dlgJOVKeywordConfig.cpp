@@ -200,7 +200,8 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
     FLblTreeCaption->SetCaption(Text(427));
     FLblKeywordCaption->SetCaption(Text(428));
 
-    // The categories' first level, then the tree rooted at the category section.
+    // The categories' first level, then the tree rooted at the category section. A level that is
+    // already loaded stays as it is: the main window's tree may show its rows.
     TJOVDLDataTreeItem *root = nullptr;
     if (FQuery && FQuery->DataTree() && FQuery->DataTree()->RootNode())
         root = FQuery->DataTree()->RootNode()->FindChild(tIDBKeywordKatRoot, QString());
@@ -208,6 +209,8 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
         for (int i = 0; i < root->Childs()->Count(); ++i) {
             TJOVDLQueryParamsTreeDB level;
             level.SetNode(root->Childs()->Get(i));
+            level.SetInit(false);
+            level.SetRefreshData(false);
             FQuery->DoImageTreeQuery(&level);
         }
     FTreeView->SetChangeAktivTreeItem(false);

@@ -81,6 +81,7 @@ TfrmKeywordCategory::TfrmKeywordCategory(QWidget *AOwner, TJOVLanguage *ALanguag
       FCategoryKeywords(std::make_unique<TJOVDLKeywordList>()), FListEdit(EditImages())
 {
     SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
     SetClientWidth(632 + 2 * 4);
     SetClientHeight(296);
     auto *panParent = ShapePanel(this, 4, 4, 632, 30);
@@ -229,6 +230,7 @@ TfrmKeywordSelect::TfrmKeywordSelect(QWidget *AOwner, TJOVLanguage *ALanguage, T
       FDataItem(std::make_unique<TJOVDLKeywordList>()), FListEdit(EditImages())
 {
     SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
     SetClientWidth(633 + 2 * 4);
     SetClientHeight(270);
     auto *panel = ShapePanel(this, 4, 4, 633, 226);

@@ -4,7 +4,7 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLFilter.h"
 #include "cJOVDLFilterInfo.h"
-#include "cJOVDLFilterItem.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLQuery.h"
 #include "claJOVFilterThreadStatus.h"
 #include "claJOVImageInfoScreenFilter.h"
@@ -61,41 +61,8 @@ TJOVFilterListServer::TJOVFilterListServer(TJOVDLFilter *AFilter, TJOVDLQuery *A
     };
     FFilter->OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp ATyp,
                                        QVariant &AValue) {
-        TJOVDLDataListItem *item = FQuery->DataList()->GetRaw(ARaw);
-        if (!item)
-            return;
-        auto *db = dynamic_cast<TJOVDLDataListItemDB *>(item);
-        switch (ATyp) {
-        case vtTitel:
-            AValue = FilterValueText(item->Titel());
-            break;
-        case vtShootingDate:
-            AValue = FilterValueDateTime(item->ExifData()->ShootingDate());
-            break;
-        case vtFocalLength:
-            AValue = FilterValueDouble(item->ExifData()->FocalLength());
-            break;
-        case vtISOSpeed:
-            AValue = FilterValueInteger(item->ExifData()->IsoSpeed());
-            break;
-        case vtRatingMan:
-            if (db)
-                AValue = FilterValueDouble(db->Rating());
-            break;
-        case vtKeywords:
-        case vtOwner:
-        case vtKamera:
-        case vtAverageLightness:
-        case vtImageSize:
-            // The key of the cached kinds: the image id in a catalogue, else the file name.
-            if (db)
-                AValue = QVariant(int(db->ID()));
-            else if (auto *file = dynamic_cast<TJOVDLDataListItemFile *>(item))
-                AValue = QVariant(file->DateiName());
-            break;
-        default:
-            break;
-        }
+        if (const TJOVDLDataListItem *item = FQuery->DataList()->GetRaw(ARaw))
+            AValue = FilterValueOf(*item, ATyp, FQuery->Optionen()->ViewCountMax());
     };
     FFilter->OnFilterUpdateItem = [this](TObject *, int ARaw, const QString &AIdent,
                                          TJOVDLFilterInfo *AInfo) {

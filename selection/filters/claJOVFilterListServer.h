@@ -2,11 +2,10 @@
 
 // Answers the filter thread's requests from the current image list of a query, as the main
 // window does: a new check marks every image for testing; the next image to test is the next
-// marked one; values come from the list item (title, rating, shooting date, focal length, ISO) or,
-// for the kinds the thread's cache reads from the catalogue (keywords, owner, camera, lightness,
-// size), as the image id or file name that is their key; a result is copied back only while the
-// image at that place is still the same. It counts the results of the pass for the status
-// (0 to 100 %) and tells its owner about each image whose result arrived.
+// marked one; values are the list item's own (FilterValueOf, the answer the main window gives
+// too); a result is copied back only while the image at that place is still the same. It counts
+// the results of the pass for the status (0 to 100 %) and tells its owner about each image whose
+// result arrived.
 //
 // It also shows the results: every thumbnail view handed to AddThumbView paints the cell of an
 // image whose result arrived (when the cell is visible), and every filter layer handed to

@@ -1,8 +1,11 @@
 #include "claJOVInfo.h"
 
 #include "claJOVFeaturesView.h"
+#include "claJOVIPTCView.h"
+#include "claJOVImageRatingView.h"
 #include "claJOVInfoViewPanelDisplay.h"
 #include "claJOVInfoViewPanelEdit.h"
+#include "claJOVKeywordView.h"
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -240,6 +243,28 @@ void TJOVInfoView::SetOnKeywordConfigClick(TNotifyEvent Value)
 {
     if (auto *k = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
         k->SetOnConfigClick(std::move(Value));
+}
+
+void TJOVInfoView::SetOnTaskDoneDBSaveImageRating(TNotifyEvent Value)
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]))
+        p->ImageRating()->OnTaskDoneDBSaveImageRating = std::move(Value);
+}
+
+void TJOVInfoView::SetOnTaskDoneDBSaveIPTC(TNotifyEvent Value)
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]))
+        p->IPTCView()->OnTaskDoneDBSaveIPTC = std::move(Value);
+}
+
+void TJOVInfoView::CheckFinishedTasks()
+{
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelImageRating *>(FPanels[pkImageRating]))
+        p->ImageRating()->CheckFinishedTasks();
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelIPTC *>(FPanels[pkIPTC]))
+        p->IPTCView()->CheckFinishedTasks();
+    if (auto *p = dynamic_cast<TJOVInfoViewPanelKeywords *>(FPanels[pkKeywords]))
+        p->KeywordView()->CheckFinishedTasks();
 }
 
 void TJOVInfoView::RefreshData()
@@ -766,6 +791,24 @@ void TJOVInfo::SetOnKeywordConfigClick(TNotifyEvent Value)
 {
     FInfoView1->SetOnKeywordConfigClick(Value);
     FInfoView2->SetOnKeywordConfigClick(std::move(Value));
+}
+
+void TJOVInfo::SetOnTaskDoneDBSaveImageRating(TNotifyEvent Value)
+{
+    FInfoView1->SetOnTaskDoneDBSaveImageRating(Value);
+    FInfoView2->SetOnTaskDoneDBSaveImageRating(std::move(Value));
+}
+
+void TJOVInfo::SetOnTaskDoneDBSaveIPTC(TNotifyEvent Value)
+{
+    FInfoView1->SetOnTaskDoneDBSaveIPTC(Value);
+    FInfoView2->SetOnTaskDoneDBSaveIPTC(std::move(Value));
+}
+
+void TJOVInfo::CheckFinishedTasks()
+{
+    FInfoView1->CheckFinishedTasks();
+    FInfoView2->CheckFinishedTasks();
 }
 
 void TJOVInfo::SetOptionen(TJOVOptionen *Value)

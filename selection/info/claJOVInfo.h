@@ -88,6 +88,12 @@ public:
     bool DataSaved() const;
     // The keyword view's configuration button runs this handler.
     void SetOnKeywordConfigClick(TNotifyEvent Value);
+    // Run after a rating or a title/author/description save of the view's editors succeeded and
+    // the shown image took the values (sender: the task).
+    void SetOnTaskDoneDBSaveImageRating(TNotifyEvent Value);
+    void SetOnTaskDoneDBSaveIPTC(TNotifyEvent Value);
+    // The editors look at the worker's newly finished tasks and show a refused save.
+    void CheckFinishedTasks();
     // Raised, with the keywords panel as sender, after a keyword of the catalogue was changed.
     TNotifyEvent OnRequestTreeUpdate;
 
@@ -229,6 +235,12 @@ public:
     // The shown view's DataSaved; true while no view is shown.
     bool DataSaved() const;
     void SetOnKeywordConfigClick(TNotifyEvent Value);
+    // Handed to the rating and title/author/description editors of both views.
+    void SetOnTaskDoneDBSaveImageRating(TNotifyEvent Value);
+    void SetOnTaskDoneDBSaveIPTC(TNotifyEvent Value);
+    // A save of either view's editors that the worker refused is shown where it was made; the
+    // owner calls it whenever the worker's status changes.
+    void CheckFinishedTasks();
     TNotifyEvent OnRequestTreeUpdate;
 
     TJOVInfoView *ActiveView() const { return FInfoViewAktiv; }

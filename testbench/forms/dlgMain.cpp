@@ -180,6 +180,7 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     FOpenDialog->SetOptions(ofFileMustExist);
     FSaveDialog->SetOptions(ofOverwritePrompt);
     SetBounds(0, 0, 1062, 695);
+    SetPosition(poScreenCenter);
 }
 
 TfrmMain::~TfrmMain()

@@ -1,9 +1,11 @@
-// JOVTest: edits and runs test plans of the catalogue's data layer.
+// JOVTest: edits and runs test plans of the catalogue's data layer. Closing the main window (or
+// SIGTERM, SIGINT) ends the message loop; the window goes before the logger.
 
 #include "claApplication.h"
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "uFiles.h"
+#include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
 
 int main(int argc, char **argv)
@@ -11,6 +13,7 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     SetProgramName(QStringLiteral("JOVTest"));
     InstallLoggerWindows();
+    TApplication::InstallTerminationSignals();
     app.OnException = [](TApplication *, const std::exception *e) {
         if (e)
             GlobalTrace()->OnException(QStringLiteral("JOVTest"),
@@ -24,9 +27,11 @@ int main(int argc, char **argv)
         TfrmMain main;
         TApplication::SetMainForm(&main);
         main.Show();
-        result = app.exec();
+        result = TApplication::Run();
         TApplication::SetMainForm(nullptr);
     }
+    // Whatever still waits for deferred freeing goes before the logger.
+    FreeGlobalFreeManager();
     FreeGlobalTrace();
     return result;
 }

@@ -6,10 +6,12 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTree.h"
 #include "cJOVDLDataTreeItem.h"
+#include "cJOVDLExifData.h"
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBDummy.h"
 #include "claActnMenus.h"
+#include "claApplication.h"
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVAnimationPanel.h"
@@ -17,10 +19,12 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVShapePanel.h"
+#include "claJOVThumbMatrix.h"
 #include "claJOVTreeView.h"
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claZQExif.h"
 #include "dlgMain.h"
 #include "mainwin_program.h"
 #include "screens.h"
@@ -37,6 +41,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,12 +166,16 @@ TEST_F(MainWindowTest, CommandLineArguments)
         QString Arg;
         int Error; // -1: none
         QString Folder;
+        QString Image;
     } cases[] = {
-        {"a switch is not opened", QStringLiteral("-TRACE"), -1, QString()},
-        {"a missing file", folder + QStringLiteral("fehlt.jpg"), 2, QString()},
-        {"an existing file that is not a JPEG", png, 3, QString()},
-        {"a JPEG with its extension in mixed case", mixed, -1, folder},
-        {"paths are compared with their case", folder + QStringLiteral("bild.jpg"), 2, QString()},
+        {"a switch is not opened", QStringLiteral("-TRACE"), -1, QString(), QString()},
+        {"a missing file", folder + QStringLiteral("fehlt.jpg"), 2, QString(), QString()},
+        {"an existing file that is not a JPEG", png, 3, QString(), QString()},
+        {"a JPEG with its extension in mixed case", mixed, -1, folder, mixed},
+        {"paths are compared with their case", folder + QStringLiteral("bild.jpg"), 2, QString(),
+         QString()},
+        {"a folder is shown without an image to select", folder, -1, folder, QString()},
+        {"a folder without its last slash", folder.chopped(1), -1, folder, QString()},
     };
     for (const Case &c : cases) {
         TfrmMain main(&FOptions, &FLanguage);
@@ -174,7 +183,7 @@ TEST_F(MainWindowTest, CommandLineArguments)
         main.HandleParameter(c.Arg);
         EXPECT_EQ(FErrors, c.Error < 0 ? QStringList() : QStringList{Error(c.Error)}) << c.Name;
         EXPECT_EQ(main.ShownFolder(), c.Folder) << c.Name;
-        EXPECT_EQ(main.FindImage(), c.Folder.isEmpty() ? QString() : mixed) << c.Name;
+        EXPECT_EQ(main.FindImage(), c.Image) << c.Name;
         if (!c.Folder.isEmpty()) {
             EXPECT_EQ(main.StatusText(1), c.Folder);
         }
@@ -227,6 +236,46 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
 }
 
+// A later start hands over a missing file and a folder. The error box of the first is modal: the
+// user reads it a while (longer than the record's time limit) before confirming it. The window
+// shows the box once, then the folder, and nothing of the hand-over breaks under the box.
+TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Ordner/");
+    Photo(folder, QStringLiteral("IMG_1.jpg"));
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    TRunOnce guard(JOVSystemInstanceName());
+    ASSERT_FALSE(guard.AlreadyRunning());
+    ASSERT_TRUE(guard.Listen([&](const QString &a) { main.HandleParameter(a); }));
+    TRunOnce::ReceiveTimeoutMs = 50;
+    TTrace::SetErrorWindow(
+        [this](const QString &msg, const QString &, const QString &, const QString &) {
+            FErrors << msg;
+            QEventLoop box;
+            QTimer::singleShot(6 * TRunOnce::ReceiveTimeoutMs, &box, &QEventLoop::quit);
+            box.exec();
+        });
+
+    QProcess later;
+    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
+                {JOVSystemInstanceName(), folder + QStringLiteral("fehlt.jpg"), folder});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    QDeadlineTimer deadline(30000);
+    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        later.waitForFinished(10);
+    }
+    TRunOnce::ReceiveTimeoutMs = 5000;
+    ASSERT_EQ(later.state(), QProcess::NotRunning);
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(FErrors, QStringList{Error(2)});
+    EXPECT_EQ(main.ShownFolder(), folder);
+    EXPECT_TRUE(main.FindImage().isEmpty());
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main.QueryFile()->DataList()->Count() == 1; }, 20000));
+}
+
 // A window closed while its folder's list and thumbnails are still being loaded: whatever the
 // loader threads deliver afterwards finds no handler of the gone window.
 TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
@@ -249,31 +298,117 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
-// Closing asks only while the worker still has tasks queued; No keeps the window open.
+// A folder's EXIF pass gives every photo its shooting date, a sort value of its list item. The
+// grid is built anew only when the order it shows changed, and at most once per hand-over of the
+// pass; while the folder is sorted by title it is never built anew for the pass at all.
+TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
+{
+    // Photos with a shooting date, copied under names whose order is not the dates' order.
+    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
+    QStringList dated;
+    for (const QString &f : source.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        TZQExif exif;
+        exif.LoadExifData(source.filePath(f));
+        if (exif.ShootingDate().isValid())
+            dated << source.filePath(f);
+    }
+    ASSERT_GE(dated.size(), 6);
+    const QString folder = testenv::TempFolder() + QStringLiteral("Reise/");
+    QDir().mkpath(folder);
+    constexpr int kPhotos = 48;
+    for (int i = 0; i < kPhotos; ++i)
+        ASSERT_TRUE(
+            QFile::copy(dated[(i * 5) % dated.size()],
+                        folder + QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
+    struct Case
+    {
+        const char *Name;
+        const char *Command;
+        bool Moves;
+    } cases[] = {
+        {"sorted by title", "AcSubSortNameAsc", false},
+        {"sorted by date", "AcSubSortDatumAsc", true},
+    };
+    for (const Case &c : cases) {
+        TfrmMain main(&FOptions, &FLanguage);
+        main.SetBounds(0, 0, 1026, 766);
+        main.Show();
+        main.Command(QString::fromLatin1(c.Command))->Execute();
+        TJOVThumbMatrix *grid = main.ThumbMatrix();
+        TJOVDLDataList *list = main.QueryFile()->DataList();
+        TJOVDLImageListLoadThreadFile *thread = main.QueryFile()->ListThread();
+        // The counts when the list has arrived; the EXIF pass starts only after that.
+        int rebuilds = -1;
+        int handOvers = -1;
+        const TNotifyEvent listChange = list->OnChange;
+        list->OnChange = [&](TObject *ASender) {
+            listChange(ASender);
+            rebuilds = grid->Rebuilds();
+            handOvers = thread->ExifHandOversStarted();
+        };
+        main.HandleParameter(folder + QStringLiteral("IMG_00.jpg"));
+        auto dates = [&] {
+            if (list->Count() != kPhotos)
+                return false;
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->GetRaw(i)->ExifData()->ShootingDate() == 0)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(testenv::WaitUntil(dates, 20000)) << c.Name;
+        ASSERT_GE(rebuilds, 0) << c.Name;
+        // The refresh gathered from the last hand-over.
+        QApplication::processEvents();
+        const int passRebuilds = grid->Rebuilds() - rebuilds;
+        const int passHandOvers = thread->ExifHandOversStarted() - handOvers;
+        if (c.Moves) {
+            EXPECT_GE(passRebuilds, 1) << c.Name;
+            EXPECT_LE(passRebuilds, passHandOvers) << c.Name;
+        } else {
+            EXPECT_EQ(passRebuilds, 0) << c.Name;
+        }
+        // Either way the grid shows the list's order as it is now.
+        EXPECT_FALSE(grid->ShownItemsChanged()) << c.Name;
+        list->OnChange = listChange;
+    }
+}
+
+// Closing asks only while the worker still has tasks queued; No keeps the window open, Yes ends
+// the program, and the window's end drops the queued task without running it.
 TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
 {
-    TfrmMain main(&FOptions, &FLanguage);
-    main.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+    main->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    TApplication::SetMainForm(main.get());
     // The start's own task (the local file check) has ended.
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main.Worker()->WorkerTodoCount() == 0; }, 10000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 10000));
     QStringList questions;
     int answer = mrNo;
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         questions << r.Text;
         return answer;
     });
-    main.Worker()->Pause();
-    main.Worker()->AddTask(std::make_unique<TJOVDLWorkerTaskDBDummy>());
-    ASSERT_EQ(main.Worker()->WorkerStatus(), wsRun);
-    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    main->Worker()->Pause();
+    auto task = std::make_unique<TJOVDLWorkerTaskDBDummy>();
+    bool ran = false;
+    task->OnTaskDone = [&](TObject *) { ran = true; };
+    main->Worker()->AddTask(std::move(task));
+    ASSERT_EQ(main->Worker()->WorkerStatus(), wsRun);
+    main->Command(QStringLiteral("AcPrgClose"))->Execute();
     EXPECT_EQ(questions, QStringList{Error(6)});
-    EXPECT_TRUE(main.isVisible()) << "No keeps the window open";
+    EXPECT_TRUE(main->isVisible()) << "No keeps the window open";
+    EXPECT_FALSE(TApplication::Terminated());
     answer = mrYes;
-    main.Command(QStringLiteral("AcPrgClose"))->Execute();
+    main->Command(QStringLiteral("AcPrgClose"))->Execute();
     EXPECT_EQ(questions.size(), 2);
-    EXPECT_FALSE(main.isVisible());
-    main.Worker()->Resume();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(TApplication::Terminated()) << "Yes ends the program";
+    EXPECT_EQ(TApplication::Run(), 0) << "the message loop ends at once";
+    TApplication::SetMainForm(nullptr);
+    main.reset();
+    EXPECT_FALSE(ran) << "the queued task was dropped";
     TDialogs::SetPresenter(nullptr);
 }
 
@@ -300,6 +435,25 @@ TEST(StartUp, ScanCommandLine)
         EXPECT_EQ(s.DBLog, c.DBLog) << c.Args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(s.Image, c.Image) << c.Args.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A later start resolves its paths in its own working folder before it hands them over.
+TEST(StartUp, PathsAreMadeAbsoluteInTheWorkingFolderOfTheStart)
+{
+    const QString cwd = QStringLiteral("/home/anna/Bilder");
+    struct Case
+    {
+        QString Arg, Expected;
+    } cases[] = {
+        {QStringLiteral("IMG_1.jpg"), QStringLiteral("/home/anna/Bilder/IMG_1.jpg")},
+        {QStringLiteral("Urlaub/"), QStringLiteral("/home/anna/Bilder/Urlaub")},
+        {QStringLiteral("../Fotos/a b.JPG"), QStringLiteral("/home/anna/Fotos/a b.JPG")},
+        {QStringLiteral("./x.jpg"), QStringLiteral("/home/anna/Bilder/x.jpg")},
+        {QStringLiteral("/data/IMG_2.jpg"), QStringLiteral("/data/IMG_2.jpg")},
+        {QStringLiteral("-TRACE"), QStringLiteral("-TRACE")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AbsoluteArguments({c.Arg}, cwd), QStringList{c.Expected}) << c.Arg.toStdString();
 }
 
 } // namespace

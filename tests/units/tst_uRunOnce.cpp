@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,27 @@ TEST(RunOnce, RefusesRecordsItNeverSends)
     // The server still serves a good record afterwards.
     EXPECT_EQ(SendRaw(first.SocketPath(), Record(2, QStringLiteral("/a/\n/b/\r"))), 1);
     EXPECT_EQ(received, QStringList({QStringLiteral("/a/"), QStringLiteral("/b/")}));
+    TRunOnce::ReceiveTimeoutMs = 5000;
+}
+
+// Opening a handed-over argument may show an error box: a nested event loop that the user ends
+// whenever he likes, here after the record's own time limit has long passed. The box runs from
+// the event loop, not inside the socket's delivery, and the socket outlives it.
+TEST(RunOnce, AModalWindowOfTheCallbackRunsOutsideTheSocketsDelivery)
+{
+    TRunOnce first(kName);
+    ASSERT_FALSE(first.AlreadyRunning());
+    TRunOnce::ReceiveTimeoutMs = 50;
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QString &a) {
+        received << a;
+        QEventLoop box;
+        QTimer::singleShot(6 * TRunOnce::ReceiveTimeoutMs, &box, &QEventLoop::quit);
+        box.exec();
+    }));
+    const QStringList args{QStringLiteral("/no/such/file.jpg"), QStringLiteral("/data/Fotos")};
+    EXPECT_EQ(RunSender(args), 0) << "answered after the boxes were confirmed";
+    EXPECT_EQ(received, args);
     TRunOnce::ReceiveTimeoutMs = 5000;
 }
 

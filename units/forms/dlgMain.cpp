@@ -121,6 +121,10 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
 
 TfrmMain::~TfrmMain()
 {
+    // The running task ends (finished or rolled back) while the window can still take its
+    // notifications; the tasks queued behind it are dropped.
+    if (FWorker)
+        FWorker->Shutdown();
     FDestroying = true;
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
@@ -652,7 +656,7 @@ void TfrmMain::WireDataLayer()
         query->Data()->OnRefresh = [this](TObject *) { OnImageRefresh(); };
         TJOVDLDataList *list = query->DataList();
         list->OnChange = [this](TObject *) { OnListChange(); };
-        list->OnRefresh = [this](TObject *) { OnListRefresh(); };
+        list->OnRefresh = [this](TObject *s) { OnListRefresh(s); };
         list->OnUpdateData = [this](TObject *, int i) { OnUpdateData(i); };
         list->OnActiveChange = [this](TObject *) { OnActiveChange(); };
     }
@@ -683,8 +687,11 @@ void TfrmMain::WireDataLayer()
 
     FWorkThreadStatus->SetWorker(FWorker);
     FWorker->OnWorkerStatusChange = [this](TObject *) {
-        if (!FDestroying)
-            FWorkThreadStatus->UpdateStatus();
+        if (FDestroying)
+            return;
+        FWorkThreadStatus->UpdateStatus();
+        // A save of the information view that the worker refused is shown there.
+        FInfo->CheckFinishedTasks();
     };
     FFilterThreadStatus->SetFilter(FFilter);
     for (TJOVFilterSelection *f : FFilterSelect) {
@@ -748,6 +755,8 @@ void TfrmMain::WireDataLayer()
     FInfo->SetImageShowGray(false);
     FInfo->SetQuery(FCurrent);
     FInfo->SetWorker(FWorker);
+    FInfo->SetOnTaskDoneDBSaveImageRating([this](TObject *t) { TaskDoneImageRating(t); });
+    FInfo->SetOnTaskDoneDBSaveIPTC([this](TObject *t) { TaskDoneIPTC(t); });
 
     FFileTree->SetQuery(FQueryFile);
     FFileTree->SetUseToolbar(true);
@@ -1505,6 +1514,8 @@ void TfrmMain::PageLeftOldChange()
                 SetRatingView(FOptionen->JOV()->InitRatingImage(),
                               FOptionen->JOV()->InitRatingThumb(), true);
         }
+        // The folder path belongs to folder mode only.
+        FStatusBar->Panels(1)->SetText(FCurrent == FQueryFile ? FShownFolder : QString());
         EnableDisableTreeFkt();
         TJOVDLDataList *list = FCurrent->DataList();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
@@ -1575,6 +1586,8 @@ void TfrmMain::OnImageRefresh()
         default:
             break;
         }
+        if (FVollbild && FVollbild->isVisible())
+            FVollbild->Image()->RefreshData();
         UpdateListPosition();
     });
 }
@@ -1619,11 +1632,45 @@ void TfrmMain::OnListChange()
     });
 }
 
-void TfrmMain::OnListRefresh()
+void TfrmMain::OnListRefresh(TObject *Sender)
 {
     if (FDestroying)
         return;
+    // A list reports its own items' sort values: during a folder's EXIF pass once per photo,
+    // during a filter pass once per item. Those are gathered and handled once per event-loop
+    // turn; a query's refresh (a view count, a file added by hand) is handled at once.
+    if (dynamic_cast<TJOVDLDataList *>(Sender)) {
+        if (!FListRefreshPending) {
+            FListRefreshPending = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ListRefreshGathered(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
     UpdateImageList(true, true, false);
+    EnableDisableTreeFkt();
+    // A changed title or rating may have moved the active image in the sort order: its number
+    // and the navigation commands follow it.
+    UpdateListPosition();
+    if (FCurrent) {
+        TJOVDLDataList *list = FCurrent->DataList();
+        EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
+    }
+}
+
+void TfrmMain::ListRefreshGathered()
+{
+    FListRefreshPending = false;
+    if (FDestroying)
+        return;
+    // The picture is built anew only where the changes show: items that moved into, out of or
+    // within the visible cells, or a changed title.
+    const TJOVThumbView *view = nullptr;
+    if (CentreSheet() == kSheetStrip)
+        view = FFilmstreifen;
+    else if (CentreSheet() == kSheetMatrix)
+        view = FThumbMatrix;
+    UpdateImageList(view && view->ShownItemsChanged(), true, false);
     EnableDisableTreeFkt();
 }
 
@@ -1729,52 +1776,11 @@ void TfrmMain::DoOnFilterGetValue(TObject *, int ARawIndex, int ATyp, QVariant &
     const TJOVDLDataListItem *item = FCurrent->DataList()->GetRaw(ARawIndex);
     if (!item)
         return;
-    const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(item);
-    const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(item);
-    switch (TJOVFilterValueTyp(ATyp)) {
-    case vtNone:
-        break;
-    case vtTitel:
-        AValue = item->Titel();
-        break;
-    case vtKeywords:
-    case vtOwner:
-        if (db)
-            AValue = int(db->ID());
-        break;
-    case vtRatingMan:
-        if (db)
-            AValue = db->Rating();
-        break;
-    case vtShootingDate:
-        if (item->ExifData())
-            AValue = double(item->ExifData()->ShootingDate());
-        break;
-    case vtKamera:
-    case vtAverageLightness:
-    case vtImageSize:
-        if (file)
-            AValue = file->DateiName();
-        else if (db)
-            AValue = int(db->ID());
-        break;
-    case vtRatingAuto:
-        if (db) {
-            // Before any image of the catalogue was viewed the largest view count is 0: every
-            // image then rates 0 instead of dividing by it.
-            const int max = FVarnok->Optionen()->ViewCountMax();
-            AValue = max > 0 ? double(db->ViewCount()) / max * 5.0 : 0.0;
-        }
-        break;
-    case vtFocalLength:
-        if (item->ExifData())
-            AValue = item->ExifData()->FocalLength();
-        break;
-    case vtISOSpeed:
-        if (item->ExifData())
-            AValue = int(item->ExifData()->IsoSpeed());
-        break;
-    }
+    // The one answer the tests and benchmarks give too; nothing where the kind has no value.
+    const QVariant value =
+        FilterValueOf(*item, TJOVFilterValueTyp(ATyp), FCurrent->Optionen()->ViewCountMax());
+    if (value.isValid())
+        AValue = value;
 }
 
 void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AIdentifier,
@@ -1831,6 +1837,14 @@ void TfrmMain::LoadParamImage()
         if (FCommandLineImage.isEmpty())
             return;
         const QFileInfo info(FCommandLineImage);
+        // A folder is shown as it is, without an image to select.
+        if (info.isDir()) {
+            QString folder = info.absoluteFilePath();
+            if (!folder.endsWith(QLatin1Char('/')))
+                folder += QLatin1Char('/');
+            OpenParamFolder(folder, QString());
+            return;
+        }
         if (!info.isFile()) {
             ShowError(2);
             return;
@@ -1840,20 +1854,25 @@ void TfrmMain::LoadParamImage()
             ShowError(3);
             return;
         }
-        // The image opens in folder mode.
-        if (TreeSheetCatalogue())
-            ShowTreeSheet(false);
         // Paths keep their case: the folder is everything up to and including the last "/".
         const QString path = info.absoluteFilePath();
-        FShownFolder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-        FFindImage = path;
-        FStatusBar->Panels(1)->SetText(FShownFolder);
-        // The folder tree opens down to the folder and marks it.
-        FFileTree->SelectItem(odfFile, FShownFolder);
-        TJOVDLQueryParamsImageListFile params;
-        params.SetPath(FShownFolder);
-        FQueryFile->DoImageListQuery(&params);
+        OpenParamFolder(path.left(path.lastIndexOf(QLatin1Char('/')) + 1), path);
     });
+}
+
+void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
+{
+    // The argument opens in folder mode.
+    if (TreeSheetCatalogue())
+        ShowTreeSheet(false);
+    FShownFolder = AFolder;
+    FFindImage = AImage;
+    FStatusBar->Panels(1)->SetText(FShownFolder);
+    // The folder tree opens down to the folder and marks it.
+    FFileTree->SelectItem(odfFile, FShownFolder);
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(FShownFolder);
+    FQueryFile->DoImageListQuery(&params);
 }
 
 // ---------------------------------------------------------------- task-done handlers

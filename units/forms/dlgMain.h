@@ -12,9 +12,10 @@
 // and patch the views; every command's visible and enabled state is recomputed from a snapshot of
 // the window (uCommandState) after each change.
 //
-// The window is taken down in a fixed order: first every handler is cut from the data layer, then
-// the views go, then the data layer (its threads stop there, and whatever they still deliver finds
-// no window).
+// The window is taken down in a fixed order: first the worker ends its running task (finished or
+// rolled back, with its notifications) and drops the queued ones, then every handler is cut from
+// the data layer, then the views go, then the data layer (its threads stop there, and whatever
+// they still deliver finds no window).
 //
 // Thread contract: main thread only.
 
@@ -73,7 +74,8 @@ public:
     // the command-line image and is opened.
     void HandleParameter(const QString &AParam);
     // Opens the command-line image: refused with an error box when the file is missing or not a
-    // JPEG; otherwise its folder becomes the folder to show and the image the one to select.
+    // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
+    // folder is shown without an image to select.
     void LoadParamImage();
     // The automatic connection at start (when the options ask for it), then the rating display.
     void AutoDBConnect();
@@ -355,6 +357,9 @@ private:
                        int AImage = -1, int AGroup = 0);
     void SetRatingView(int AImage, int AThumb, bool AShowMenus);
     void ShowError(int AErrorIndex);
+    // Shows the folder (ending with "/") in folder mode and selects the image when its list
+    // arrives.
+    void OpenParamFolder(const QString &AFolder, const QString &AImage);
     QString S(int AIndex) const;
     QString ConnectionText() const;
     void LoadFolderTreeRoot();
@@ -367,7 +372,9 @@ private:
     void OnImageUpdate();
     void OnImageRefresh();
     void OnListChange();
-    void OnListRefresh();
+    void OnListRefresh(TObject *Sender);
+    // The refreshes a list raised for its own items within one event-loop turn, handled once.
+    void ListRefreshGathered();
     void OnKeywordChange();
     void OnUpdateData(int AIndex);
     void OnActiveChange();
@@ -381,6 +388,7 @@ private:
     TJOVOptionen *FOptionen; // not owned
     TJOVLanguage *FLanguage; // not owned
     bool FDestroying = false;
+    bool FListRefreshPending = false; // a gathered list refresh is queued
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;

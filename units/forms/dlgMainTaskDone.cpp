@@ -12,6 +12,7 @@
 #include "cJOVDLDataTree.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLFilter.h"
+#include "cJOVDLFilterInfo.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
 #include "cJOVDLQueryDB.h"
@@ -49,6 +50,15 @@ bool RemoveFrom(TJOVDLDataList *AList, const QString &AIdentifier)
         return false;
     AList->DeleteRaw(index);
     return true;
+}
+
+// An image whose rating or title changed is tested again by the ticked filters: its results
+// under the old values no longer hold.
+void Refilter(TJOVDLFilter *AFilter, TJOVDLDataListItem *AItem)
+{
+    AItem->FilterInfo()->Clear();
+    if (AFilter)
+        AFilter->CheckFilter(false);
 }
 } // namespace
 
@@ -257,6 +267,7 @@ void TfrmMain::TaskDoneImageRating(TObject *Sender)
             dynamic_cast<TJOVDLDataListItemDB *>(FQueryDB->DataList()->FindRaw(task->Identifier()));
         if (item && task->ImageRating()) {
             item->SetRating(task->ImageRating()->Rating());
+            Refilter(FFilter, item);
             UpdateImageList(true, true, false);
         }
     });
@@ -272,6 +283,7 @@ void TfrmMain::TaskDoneIPTC(TObject *Sender)
             UpdateImage();
         if (TJOVDLDataListItem *item = FQueryDB->DataList()->FindRaw(task->Identifier())) {
             item->SetTitel(task->Titel());
+            Refilter(FFilter, item);
             UpdateImageList(true, true, false);
         }
     });
@@ -286,8 +298,10 @@ void TfrmMain::TaskDoneTitel(TObject *Sender)
         return;
     if (TJOVDLDataDB *shown = FQueryDB->DataDB(); shown && shown->ID() == task->ImageID())
         shown->SetTitel(task->Titel());
-    if (TJOVDLDataListItem *item = FQueryDB->DataList()->FindRaw(task->Identifier()))
+    if (TJOVDLDataListItem *item = FQueryDB->DataList()->FindRaw(task->Identifier())) {
         item->SetTitel(task->Titel());
+        Refilter(FFilter, item);
+    }
     UpdateImage();
     UpdateImageList(true, true, false);
 }

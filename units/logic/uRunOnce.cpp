@@ -158,22 +158,39 @@ void TRunOnce::Serve(QLocalSocket *socket)
     if (socket->bytesAvailable() < qint64(kHeaderSize + bytes))
         return;
     socket->setProperty("jovDone", true);
+    // The whole record is here: the time limit of its receiving is over.
+    for (QTimer *timer : socket->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        timer->stop();
     socket->read(kHeaderSize);
     const QByteArray raw = socket->read(bytes);
     QString text(int(bytes / 2), Qt::Uninitialized);
     for (int i = 0; i < text.size(); ++i)
         text[i] = QChar(qFromLittleEndian<quint16>(raw.constData() + 2 * i));
-    // The callback may run a nested event loop in which the peer goes away.
-    QPointer<QLocalSocket> alive(socket);
     // Extra bytes after the record make it a record this program never sends.
-    const bool ok = socket->bytesAvailable() == 0 && FOnParameter &&
-                    HandleReceivedParameters(count, text, FOnParameter);
-    if (!alive)
-        return;
-    const char answer = ok ? 1 : 0;
-    socket->write(&answer, 1);
-    socket->flush();
-    socket->disconnectFromServer();
+    const bool whole = socket->bytesAvailable() == 0;
+    // The arguments are handled from the event loop, not inside the socket's own delivery: opening
+    // one may show an error box, whose nested event loop must not run while the socket is in the
+    // middle of reading (the peer may go, and the socket with it).
+    QPointer<QLocalSocket> alive(socket);
+    QTimer::singleShot(0, FServer.get(), [this, alive, count, text, whole] {
+        const bool ok =
+            whole && FOnParameter && HandleReceivedParameters(count, text, FOnParameter);
+        if (!alive)
+            return;
+        const char answer = ok ? 1 : 0;
+        alive->write(&answer, 1);
+        alive->flush();
+        alive->disconnectFromServer();
+    });
+}
+
+void TRunOnce::StopListening()
+{
+    FOnParameter = nullptr;
+    if (FServer) {
+        FServer->close();
+        FServer.reset();
+    }
 }
 
 QByteArray TRunOnce::BuildRecord(const QStringList &args)

@@ -53,8 +53,12 @@ public:
     // this process is the first one. A lock file that cannot be made counts as not running, so
     // that a broken runtime folder never keeps the program from starting.
     bool AlreadyRunning();
-    // The first process: serves hand-overs, one callback per argument, in order.
+    // The first process: serves hand-overs, one callback per argument, in order. The callbacks
+    // run from the event loop after the record has arrived (never inside the socket's delivery),
+    // so a callback may show a modal window.
     bool Listen(TParameterCallback onParameter);
+    // Ends the serving (the program is ending): a hand-over not yet handled is dropped.
+    void StopListening();
     // A later process: hands the arguments over; true when the first process answered that it
     // handled them. Gives up after Retries failed attempts.
     bool SendArguments(const QStringList &args);

@@ -19,5 +19,11 @@ struct TCommandLineSwitches
 // other argument beginning with "-" is ignored.
 TCommandLineSwitches ScanCommandLine(const QStringList &args);
 
+// The arguments with every path (an argument that does not begin with "-") made absolute against
+// the given working folder; switches and absolute paths stay as they are. A later start resolves
+// its paths in its own working folder before it hands them to the first process, whose working
+// folder may be another one.
+QStringList AbsoluteArguments(const QStringList &args, const QString &workingFolder);
+
 // The fixed instance name of JOVSystem for the single-instance guard.
 QString JOVSystemInstanceName();

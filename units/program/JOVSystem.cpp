@@ -1,10 +1,12 @@
 // JOVSystem: the catalogue and folder browser.
 //
 // Start-up order: the single-instance guard (a later start hands its arguments over and ends),
-// options and language, the settings (nothing more when they cannot be read: the options have
-// told the user why), the error log, the command-line switches, the language texts (no window
-// without them), the main window, the own arguments, the message loop. At exit the logs close,
-// the window goes before the options and the language, the guard is released and the logger goes
+// the start logo, options and language, the settings (nothing more when they cannot be read: the
+// options have told the user why), the error log, the command-line switches, the language texts
+// (no window without them), the main window and its connection, the logo goes, the own
+// arguments, the message loop. Closing the main window (or SIGTERM, SIGINT) ends the loop. At exit
+// the window goes while the logs are still open, then the logs close, the options and the language
+// go, then whatever still waits for deferred freeing, the guard is released and the logger goes
 // last.
 
 #include "claApplication.h"
@@ -13,12 +15,15 @@
 #include "claJOVOptionen.h"
 #include "claTrace.h"
 #include "dlgMain.h"
+#include "dlgStartLogo.h"
 #include "uDefaultCatalogue.h"
 #include "uFiles.h"
+#include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
 #include "uRunOnce.h"
 #include "uStartup.h"
 
+#include <QDir>
 #include <QScreen>
 
 #include <memory>
@@ -28,15 +33,20 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     SetProgramName(QStringLiteral("JOVSystem"));
     InstallLoggerWindows();
-    const QStringList args = app.arguments().mid(1);
+    // Paths are meant in the working folder of this start, also when they are handed over.
+    const QStringList args = AbsoluteArguments(app.arguments().mid(1), QDir::currentPath());
 
     if (AlreadyRunning(JOVSystemInstanceName(), args, true)) {
         if (args.isEmpty())
             TDialogs::ShowMessage(QStringLiteral("Die Anwendung wird bereits ausgeführt."));
+        FreeGlobalFreeManager();
         FreeGlobalRunOnce();
         FreeGlobalTrace();
         return 0;
     }
+    TApplication::InstallTerminationSignals();
+    auto logo = std::make_unique<TfrmStartLogo>();
+    logo->ShowAndPaint();
     app.OnException = [](TApplication *, const std::exception *e) {
         if (e)
             GlobalTrace()->OnException(QStringLiteral("JOVSystem.exe"),
@@ -70,6 +80,7 @@ int main(int argc, char **argv)
             TfrmMain main(options.get(), language.get());
             TApplication::SetMainForm(&main);
             main.AutoDBConnect();
+            logo->Close();
             if (TRunOnce *guard = GlobalRunOnce())
                 guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
             HandleCommandLineParameters(args,
@@ -77,7 +88,10 @@ int main(int argc, char **argv)
             if (QScreen *screen = app.primaryScreen())
                 main.SetWidth(screen->availableGeometry().width());
             main.showMaximized();
-            result = app.exec();
+            result = TApplication::Run();
+            // A hand-over that arrives from now on finds no window to open it.
+            if (TRunOnce *guard = GlobalRunOnce())
+                guard->StopListening();
             TApplication::SetMainForm(nullptr);
         }
         GlobalTrace()->DebugEndFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
@@ -88,10 +102,12 @@ int main(int argc, char **argv)
             GlobalTrace()->DBLogFree();
         GlobalTrace()->ErrorFree();
     }
+    logo.reset();
     GlobalLanguage = nullptr;
     GlobalOptionen = nullptr;
     language.reset();
     options.reset();
+    FreeGlobalFreeManager();
     FreeGlobalRunOnce();
     FreeGlobalTrace();
     return result;

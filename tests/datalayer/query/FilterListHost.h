@@ -1,9 +1,9 @@
 #pragma once
 
 // What the main window does for the filter: it keeps the image list, answers the filter thread's
-// requests for the next image and its values from the list items, and copies each returned filter
-// info back into its item. The tests use it in place of the main window; it also records on which
-// thread every event arrived.
+// requests for the next image and its values from the list items (with the window's own answer,
+// FilterValueOf), and copies each returned filter info back into its item. The tests use it in
+// place of the main window; it also records on which thread every event arrived.
 
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLFilter.h"
@@ -53,7 +53,7 @@ public:
                                           QVariant &AValue) {
             CountThread();
             ++ValueRequests[ATyp];
-            AValue = ValueOf(Items.at(std::size_t(ARawIndex)).get(), ATyp);
+            AValue = FilterValueOf(*Items.at(std::size_t(ARawIndex)), ATyp, ViewCountMax);
         };
         AFilter.OnFilterUpdateItem = [this](TObject *, int ARawIndex, const QString &AIdentifier,
                                             TJOVDLFilterInfo *AInfo) {
@@ -125,37 +125,6 @@ private:
         }
         ARawIndex = -1;
         AIdentifier.clear();
-    }
-
-    QVariant ValueOf(const TJOVDLDataListItem *AItem, TJOVFilterValueTyp ATyp) const
-    {
-        const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(AItem);
-        const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(AItem);
-        switch (ATyp) {
-        case vtTitel:
-            return FilterValueText(AItem->Titel());
-        case vtRatingMan:
-            return db ? FilterValueDouble(db->Rating()) : QVariant();
-        case vtRatingAuto:
-            return db ? FilterValueDouble(double(db->ViewCount()) / ViewCountMax * 5) : QVariant();
-        case vtShootingDate:
-            return FilterValueDateTime(AItem->ExifData()->ShootingDate());
-        case vtFocalLength:
-            return FilterValueDouble(AItem->ExifData()->FocalLength());
-        case vtISOSpeed:
-            return FilterValueInteger(AItem->ExifData()->IsoSpeed());
-        case vtKeywords:
-        case vtOwner:
-            return db ? QVariant(db->ID()) : QVariant();
-        case vtKamera:
-        case vtAverageLightness:
-        case vtImageSize:
-            if (file)
-                return QVariant(file->DateiName());
-            return db ? QVariant(db->ID()) : QVariant();
-        default:
-            return QVariant();
-        }
     }
 
     TJOVDLFilter &FFilter;

@@ -37,9 +37,9 @@ protected:
             }
             ARaw = -1;
         };
-        Filter.OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp,
+        Filter.OnFilterGetValue = [this](TObject *, int ARaw, TJOVFilterValueTyp ATyp,
                                          QVariant &AValue) {
-            AValue = FilterValueText(List.GetRaw(ARaw)->Titel());
+            AValue = FilterValueOf(*List.GetRaw(ARaw), ATyp, 0);
         };
         Filter.OnFilterUpdateItem = [this](TObject *, int ARaw, const QString &AIdent,
                                            TJOVDLFilterInfo *AInfo) {

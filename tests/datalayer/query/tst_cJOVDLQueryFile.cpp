@@ -363,7 +363,7 @@ TEST_F(FolderQuery, PreviewUsesAScaledDecodeAndFullSizeRefreshesTheSameImage)
     EXPECT_EQ(images, 2);
 }
 
-TEST_F(FolderQuery, FailedLoadStillEndsTheWait)
+TEST_F(FolderQuery, AFailedLoadEndsTheWaitAndShowsTheFileInTheErrorState)
 {
     const QString good = folder + "gut.jpg";
     const QString bad = folder + "kaputt.jpg";
@@ -376,8 +376,14 @@ TEST_F(FolderQuery, FailedLoadStillEndsTheWait)
     EXPECT_FALSE(query->ImageQueryReady());
     query->ImageThread()->RunCycle();
     EXPECT_TRUE(query->ImageQueryReady());
-    EXPECT_EQ(images, 1); // nothing handed over: the shown image stays
-    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), good);
+    // The unreadable file is shown as what it is: its name, no picture, the error state; never
+    // the picture before it under its name.
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), bad);
+    EXPECT_EQ(query->Data()->Titel(), "kaputt.jpg");
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_TRUE(query->Data()->BitmapPreview()->Empty());
+    EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
 }
 
 TEST_F(FolderQuery, OnlyTheLatestImageRequestIsHandedOver)
@@ -425,8 +431,12 @@ TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
     ASSERT_TRUE(WriteFile(folder + "3kaputt.jpg", QByteArray(3000, '\x17')));
     ASSERT_TRUE(WriteFile(folder + "4leer.jpg", QByteArray()));
     ASSERT_TRUE(WriteFile(folder + "5klein.jpg", JpegWithExif(120, 90, 1)));
+    // More files without an embedded thumbnail: they are decoded side by side, each into its own
+    // picture.
+    ASSERT_TRUE(WriteFile(folder + "6hoch.jpg", JpegWithExif(900, 1200, 1)));
+    ASSERT_TRUE(WriteFile(folder + "7breit.jpg", JpegWithExif(2000, 1000, 1)));
     ListFolder(folder);
-    ASSERT_EQ(query->DataList()->Count(), 5);
+    ASSERT_EQ(query->DataList()->Count(), 7);
 
     // The state and height of each thumbnail as it arrived.
     std::map<QString, std::vector<std::pair<TJOVDLImageCacheState, int>>> seen;
@@ -444,8 +454,12 @@ TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
     EXPECT_EQ(seen.count("3kaputt.jpg"), 0u);
     EXPECT_EQ(seen.count("4leer.jpg"), 0u);
     EXPECT_EQ(Entry(folder + "3kaputt.jpg")->State(), dlICNone);
-    EXPECT_EQ(Entry(folder + "2ohne.jpg")->Thumbnail()->Width(), 266); // Trunc(1600 / 6)
-    EXPECT_EQ(query->ThumbnailThread()->ContainerItemCount(), 3);
+    EXPECT_EQ(seen["6hoch.jpg"], (V{{dlICThumb, 200}}));
+    EXPECT_EQ(seen["7breit.jpg"], (V{{dlICThumb, 200}}));
+    EXPECT_EQ(Entry(folder + "2ohne.jpg")->Thumbnail()->Width(), 266);  // Trunc(1600 / 6)
+    EXPECT_EQ(Entry(folder + "6hoch.jpg")->Thumbnail()->Width(), 150);  // 225 x 300 at 1/4
+    EXPECT_EQ(Entry(folder + "7breit.jpg")->Thumbnail()->Width(), 400); // 500 x 250 at 1/4
+    EXPECT_EQ(query->ThumbnailThread()->ContainerItemCount(), 5);
 
     // The container lies in a private folder of its own inside the user's temporary folder.
     const QString base = query->ThumbnailThread()->ContainerFileName();
@@ -454,7 +468,7 @@ TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
     EXPECT_NE(QFileInfo(base).absolutePath() + "/", GetPrivateTempFolder());
 
     // Asked again, the finished ones are not asked for; the provisional and missing ones are.
-    query->DoDataCacheUpdate(0, 4);
+    query->DoDataCacheUpdate(0, 6);
     EXPECT_EQ(query->ThumbnailThread()->ThumbnailPending(), 3);
 
     query.reset(); // the thread ends: every file of the container goes

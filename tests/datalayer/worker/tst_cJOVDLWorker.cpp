@@ -225,54 +225,69 @@ TEST(Worker, RunsTasksInOrderAndReportsEachOnTheMainThread)
     EXPECT_TRUE(QFile::exists(dest + QStringLiteral("a.jpg")));
 }
 
+// The shut-down as the destructor runs it, and ahead of it (Shutdown) while the owner still
+// listens: afterwards a new task is freed at once and the destructor reports nothing more.
 TEST(Worker, ShutDownLetsTheRunningTaskFinishAndDropsTheQueuedOnes)
 {
-    TJOVDLOptionen options;
-    Gate gate;
-    auto worker = std::make_unique<TJOVDLWorker>(&options, std::make_unique<FakeDBExecutor>(&gate));
-    Recorder rec;
-    rec.Bind(*worker);
-    int doneSeenAtLastEvent = -1;
-    int todoSeenAtLastEvent = -1;
-    // The handler runs inside the destructor, when the unique_ptr already reads null.
-    TJOVDLWorker *raw = worker.get();
-    worker->OnWorkerStatusChange = [&, raw](TObject *sender) {
-        if (sender != raw) {
-            doneSeenAtLastEvent = raw->WorkerDoneCount();
-            todoSeenAtLastEvent = raw->WorkerTodoCount();
-            rec.log << QStringLiteral("status:end");
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "Shutdown" : "destructor");
+        TJOVDLOptionen options;
+        Gate gate;
+        auto worker =
+            std::make_unique<TJOVDLWorker>(&options, std::make_unique<FakeDBExecutor>(&gate));
+        Recorder rec;
+        rec.Bind(*worker);
+        int doneSeenAtLastEvent = -1;
+        int todoSeenAtLastEvent = -1;
+        // The handler runs inside the destructor, when the unique_ptr already reads null.
+        TJOVDLWorker *raw = worker.get();
+        worker->OnWorkerStatusChange = [&, raw](TObject *sender) {
+            if (sender != raw) {
+                doneSeenAtLastEvent = raw->WorkerDoneCount();
+                todoSeenAtLastEvent = raw->WorkerTodoCount();
+                rec.log << QStringLiteral("status:end");
+            }
+        };
+
+        auto running = std::make_unique<TJOVDLWorkerTaskDBDummy>();
+        TJOVDLWorkerTask *runningPtr = running.get();
+        running->OnTaskDone = rec.Done(QStringLiteral("running"));
+        worker->AddTask(std::move(running));
+        std::atomic<int> freed{0};
+        for (int i = 0; i < 4; ++i) {
+            auto queued = std::make_unique<UnknownTask>(&freed);
+            queued->OnTaskDone = rec.Done(QStringLiteral("queued"));
+            worker->AddTask(std::move(queued));
         }
-    };
+        ASSERT_TRUE(testenv::WaitUntil([&] { return gate.entered.load(); }));
+        EXPECT_EQ(worker->GetTask(0), runningPtr);
+        EXPECT_EQ(worker->GetTask(-1), nullptr);
+        EXPECT_EQ(worker->GetTask(worker->WorkerTodoCount()), nullptr);
+        EXPECT_EQ(worker->WorkerTodoCount(), 5);
 
-    auto running = std::make_unique<TJOVDLWorkerTaskDBDummy>();
-    TJOVDLWorkerTask *runningPtr = running.get();
-    running->OnTaskDone = rec.Done(QStringLiteral("running"));
-    worker->AddTask(std::move(running));
-    std::atomic<int> freed{0};
-    for (int i = 0; i < 4; ++i) {
-        auto queued = std::make_unique<UnknownTask>(&freed);
-        queued->OnTaskDone = rec.Done(QStringLiteral("queued"));
-        worker->AddTask(std::move(queued));
+        // The running task is let go only once the shut-down has begun.
+        TJOVDLWorkerThread *thread = worker->WorkerThread();
+        std::thread opener([&] {
+            testenv::SpinUntil([&] { return thread->StopRequested(); }, 10000);
+            gate.Open();
+        });
+        if (early) {
+            worker->Shutdown();
+            EXPECT_EQ(worker->WorkerTodoCount(), 0);
+            EXPECT_EQ(worker->WorkerStatus(), wsIdle);
+            auto late = std::make_unique<UnknownTask>(&freed);
+            late->OnTaskDone = rec.Done(QStringLiteral("late"));
+            worker->AddTask(std::move(late));
+            EXPECT_EQ(freed.load(), 5) << "a task after the shut-down is freed at once";
+        }
+        worker.reset();
+        opener.join();
+
+        EXPECT_EQ(rec.log, QStringList({"done:running", "status:end"}));
+        EXPECT_EQ(doneSeenAtLastEvent, 1);
+        EXPECT_EQ(todoSeenAtLastEvent, 4);
+        EXPECT_EQ(freed.load(), early ? 5 : 4);
     }
-    ASSERT_TRUE(testenv::WaitUntil([&] { return gate.entered.load(); }));
-    EXPECT_EQ(worker->GetTask(0), runningPtr);
-    EXPECT_EQ(worker->GetTask(-1), nullptr);
-    EXPECT_EQ(worker->GetTask(worker->WorkerTodoCount()), nullptr);
-    EXPECT_EQ(worker->WorkerTodoCount(), 5);
-
-    // The running task is let go only once the shut-down has begun.
-    TJOVDLWorkerThread *thread = worker->WorkerThread();
-    std::thread opener([&] {
-        testenv::SpinUntil([&] { return thread->StopRequested(); }, 10000);
-        gate.Open();
-    });
-    worker.reset();
-    opener.join();
-
-    EXPECT_EQ(rec.log, QStringList({"done:running", "status:end"}));
-    EXPECT_EQ(doneSeenAtLastEvent, 1);
-    EXPECT_EQ(todoSeenAtLastEvent, 4);
-    EXPECT_EQ(freed.load(), 4);
 }
 
 TEST(Worker, ConnectWaitsForTheRunningTaskWithoutBlockingItsNotifications)

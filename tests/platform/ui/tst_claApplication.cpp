@@ -5,6 +5,7 @@
 
 #include "claDialogs.h"
 #include "claException.h"
+#include "claForm.h"
 #include "claThread.h"
 #include "modalanswer.h"
 #include "testenv.h"
@@ -14,8 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -165,6 +169,156 @@ TEST_F(ApplicationTest, DialogSeamShowsRealWindowsAndMessageBox)
                 QTest::mouseClick(button, Qt::LeftButton);
     });
     EXPECT_FALSE(TDialogs::Confirm(QStringLiteral("Wirklich löschen?")));
+}
+
+// ---------------------------------------------------------------- ending the program
+
+// Runs the program's message loop with the step posted into it. A loop that is still running after
+// 10 s is ended with code 99, so a program that does not end fails the test instead of hanging it.
+int RunWith(const std::function<void()> &step)
+{
+    QTimer::singleShot(0, gApp, step);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    limit.start(10000);
+    return TApplication::Run();
+}
+
+// A main form that records its close query and close; the query answers with `allow`.
+struct MainFormCase
+{
+    TForm form;
+    QStringList seen;
+    bool allow = true;
+    std::function<void()> duringQuery;
+
+    MainFormCase()
+    {
+        form.OnCloseQuery = [this](TObject *, bool &canClose) {
+            seen << QStringLiteral("query");
+            if (duringQuery)
+                duringQuery();
+            canClose = allow;
+        };
+        form.OnClose = [this](TObject *, TCloseAction &) { seen << QStringLiteral("close"); };
+        TApplication::SetMainForm(&form);
+        form.Show();
+    }
+    ~MainFormCase() { TApplication::SetMainForm(nullptr); }
+};
+
+TEST(EndingTheProgram, EveryWayOfClosingTheMainFormEndsTheMessageLoop)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TForm &)> Close;
+    } cases[] = {
+        {"the close command", [](TForm &f) { f.Close(); }},
+        {"the window manager's close button", [](TForm &f) { f.close(); }},
+    };
+    for (const Case &c : cases) {
+        MainFormCase program;
+        EXPECT_EQ(RunWith([&] { c.Close(program.form); }), 0) << c.Name;
+        EXPECT_EQ(program.seen, (QStringList{"query", "close"})) << c.Name;
+        EXPECT_FALSE(program.form.isVisible()) << c.Name;
+        EXPECT_FALSE(TApplication::Terminated()) << c.Name << ": the next Run starts afresh";
+    }
+}
+
+TEST(EndingTheProgram, OtherWindowsAndARefusedCloseLeaveTheProgramRunning)
+{
+    MainFormCase program;
+    program.allow = false;
+    TForm other(&program.form);
+    other.Show();
+    QStringList steps;
+    const int result = RunWith([&] {
+        other.Close();
+        program.form.Close();
+        // Both went through the loop's next round: the program still runs.
+        QTimer::singleShot(0, gApp, [&] {
+            steps << (TApplication::Terminated() ? "ended" : "running");
+            EXPECT_FALSE(other.isVisible());
+            EXPECT_TRUE(program.form.isVisible());
+            program.allow = true;
+            program.form.Close();
+        });
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(steps, QStringList{"running"});
+    EXPECT_EQ(program.seen, (QStringList{"query", "query", "close"}));
+}
+
+TEST(EndingTheProgram, AnOpenModalWindowEndsWithTheProgram)
+{
+    MainFormCase program;
+    TDialogs::SetPresenter(
+        [](const TDialogRequest &, const std::function<int()> &show) { return show(); });
+    int modalResult = -1;
+    const int result = RunWith([&] {
+        TForm dialog(&program.form);
+        QTimer::singleShot(0, gApp, [&] { program.form.Close(); });
+        testenv::ExpectModalWindow();
+        modalResult = dialog.ShowModal();
+    });
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(modalResult, mrCancel) << "the dialog's loop ended as cancelled";
+    EXPECT_EQ(program.seen, (QStringList{"query", "close"}));
+}
+
+TEST(EndingTheProgram, TerminateBeforeTheLoopEndsItAtOnce)
+{
+    TApplication::Terminate();
+    EXPECT_TRUE(TApplication::Terminated());
+    bool ran = false;
+    EXPECT_EQ(RunWith([&] { ran = true; }), 0);
+    EXPECT_FALSE(ran) << "the loop never ran";
+    EXPECT_FALSE(TApplication::Terminated());
+    // The step posted above still waits; it must not end a later loop.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return ran; }, 2000));
+}
+
+TEST(EndingTheProgram, TerminationSignalsCloseTheMainForm)
+{
+    TApplication::InstallTerminationSignals();
+    {
+        MainFormCase program;
+        EXPECT_EQ(RunWith([] { ::raise(SIGTERM); }), 0);
+        EXPECT_EQ(program.seen, (QStringList{"query", "close"}));
+    }
+    {
+        // The close query asks a question (a modal loop); a second signal ends the program
+        // without the answer.
+        MainFormCase program;
+        program.allow = false;
+        program.duringQuery = [] {
+            QEventLoop question;
+            QTimer::singleShot(0, &question, [] { ::raise(SIGINT); });
+            question.exec();
+        };
+        EXPECT_EQ(RunWith([] { ::raise(SIGINT); }), 0);
+        EXPECT_EQ(program.seen, QStringList{"query"});
+    }
+    {
+        // A modal window is open (a question nobody answers): the signal ends the program.
+        MainFormCase program;
+        TDialogs::SetPresenter(
+            [](const TDialogRequest &, const std::function<int()> &show) { return show(); });
+        int modalResult = -1;
+        EXPECT_EQ(RunWith([&] {
+                      TForm dialog(&program.form);
+                      QTimer::singleShot(0, gApp, [] { ::raise(SIGTERM); });
+                      testenv::ExpectModalWindow();
+                      modalResult = dialog.ShowModal();
+                  }),
+                  0);
+        TDialogs::SetPresenter(nullptr);
+        EXPECT_EQ(modalResult, mrCancel);
+        EXPECT_TRUE(program.seen.isEmpty()) << "no close query";
+    }
 }
 
 } // namespace

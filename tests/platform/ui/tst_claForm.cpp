@@ -1,5 +1,6 @@
 #include "claForm.h"
 
+#include "claApplication.h"
 #include "claButtons.h"
 #include "claStdCtrls.h"
 #include "modalanswer.h"
@@ -9,10 +10,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -180,6 +184,74 @@ TEST(FormWindows, ToolWindowAndPopup)
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(seen, (QStringList{"close"}));
     testscreens::Save(&popup, QStringLiteral("form-popup"));
+}
+
+// Windows open where their Position puts them and wholly on the screen, frame included (the
+// offscreen screen gives every framed window a frame of 2 pixels).
+TEST(FormWindows, OpenWhereTheirPositionPutsThemAndWhollyOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TForm mainForm;
+    mainForm.SetBounds(300, 200, 400, 300);
+    mainForm.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm));
+    TApplication::SetMainForm(&mainForm);
+    const QPoint mainCentre = mainForm.frameGeometry().center();
+    const QPoint screenCentre = area.center();
+    const int right = area.right() + 1, bottom = area.bottom() + 1;
+
+    struct Case
+    {
+        const char *Name;
+        TPosition Position;
+        QRect Designed; // client area as the form sets it
+        // Where the frame ends up: its centre (within the frame's width), or its top left corner.
+        std::optional<QPoint> FrameCentre, FrameTopLeft;
+    } cases[] = {
+        {"centred on the screen", poScreenCenter, {0, 0, 300, 200}, screenCentre, {}},
+        {"centred on the main form", poMainFormCenter, {0, 0, 200, 100}, mainCentre, {}},
+        {"centred on its owner", poOwnerFormCenter, {0, 0, 120, 80}, mainCentre, {}},
+        {"designed inside the screen", poDesigned, {50, 60, 200, 100}, {}, QPoint(50, 60)},
+        {"designed at the top left corner", poDesigned, {0, 0, 200, 100}, {}, QPoint(0, 0)},
+        {"designed past the bottom right corner",
+         poDesigned,
+         {right - 100, bottom - 50, 200, 100},
+         {},
+         QPoint(right - 204, bottom - 104)},
+        {"designed above and left of the screen",
+         poDesigned,
+         {-50, -30, 200, 100},
+         {},
+         QPoint(0, 0)},
+        {"centred on the main form but larger than the room there",
+         poMainFormCenter,
+         {0, 0, right - 100, bottom - 4},
+         {},
+         QPoint(right - (right - 96), 0)},
+    };
+    for (const Case &c : cases) {
+        TForm form(&mainForm);
+        form.SetBorderStyle(bsDialog);
+        form.SetPosition(c.Position);
+        form.SetBounds(c.Designed.x(), c.Designed.y(), c.Designed.width(), c.Designed.height());
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.Name;
+        // The platform reports the final place with the next events.
+        const bool placed = testenv::WaitUntil(
+            [&] {
+                const QRect frame = form.frameGeometry();
+                return area.contains(frame) &&
+                       (!c.FrameCentre ||
+                        (frame.center() - *c.FrameCentre).manhattanLength() <= 4) &&
+                       (!c.FrameTopLeft || frame.topLeft() == *c.FrameTopLeft);
+            },
+            2000);
+        const QRect frame = form.frameGeometry();
+        EXPECT_TRUE(placed) << c.Name << ": frame at " << frame.x() << "," << frame.y() << " "
+                            << frame.width() << "x" << frame.height();
+        EXPECT_EQ(frame.size(), c.Designed.size() + QSize(4, 4)) << c.Name;
+    }
+    TApplication::SetMainForm(nullptr);
 }
 
 TEST(FormWindows, KeyPreviewSeesKeysBeforeTheFocusedControl)

@@ -11,11 +11,16 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
+#include "claApplication.h"
 #include "claDialogs.h"
 #include "claJOVKeywordEdit.h"
 #include "claJOVTagCloud.h"
 #include "claStdCtrls.h"
 #include "dlgJOVKeywordDialogs.h"
+#include "testenv.h"
+
+#include <QScreen>
+#include <QTest>
 
 #include <set>
 
@@ -137,6 +142,30 @@ TEST_P(KeywordDialogs, TheSelectionOfTwoMarkedImagesStartsWithTheirCommonKeyword
     EXPECT_EQ(QStringLiteral("Haus|z"), Captions(dlg.DataItem()));
     EXPECT_EQ(1, dlg.DataList()->Find(QStringLiteral("50%"))->UseCount());
     EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), Captions(dlg.InitList()));
+}
+
+// Both dialogs open centred on the main window, wholly on the screen.
+TEST_P(KeywordDialogs, BothDialogsOpenCentredOnTheMainWindow)
+{
+    FForm->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+    TApplication::SetMainForm(FForm.get());
+    const QPoint centre = FForm->frameGeometry().center();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TfrmKeywordCategory category(FForm.get(), &FLanguage, FQuery.get());
+    TfrmKeywordSelect select(FForm.get(), &FLanguage, FQuery.get());
+    for (TForm *dlg : {static_cast<TForm *>(&category), static_cast<TForm *>(&select)}) {
+        dlg->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        // A frame not known before the first show may shift the centre by its own width.
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return (dlg->frameGeometry().center() - centre).manhattanLength() <= 4; }, 2000))
+            << dlg->FormClassName().toStdString() << " at " << dlg->frameGeometry().x() << ","
+            << dlg->frameGeometry().y();
+        EXPECT_TRUE(area.contains(dlg->frameGeometry()));
+        dlg->Hide();
+    }
+    TApplication::SetMainForm(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, KeywordDialogs, testing::Values(System::MariaDB), SystemName);
