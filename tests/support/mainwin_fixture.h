@@ -90,8 +90,9 @@ protected:
         AMain.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
         TDialogs::SetPresenter(nullptr);
         // The catalogue tree's first levels arrive from the query's read thread.
-        if (AMain.Connected())
+        if (AMain.Connected()) {
             EXPECT_TRUE(testenv::WaitUntil([&] { return !AMain.DBTree()->Loading(); }, 20000));
+        }
     }
     // Logs in to the seeded catalogue; true when connected.
     bool LoginOK(TfrmMain &AMain)
