@@ -36,7 +36,7 @@ void TJOVDLDBTree::AddTreeSubItems(TJOVDLDataTreeItemDB *ANode, TJOVDLDataTreeIt
     TTraceScope trace(kModul, "TJOVDLDBTree.AddTreeSubItems", QStringLiteral("-"));
     if (!ANode)
         return;
-    trace.Guard([&] {
+    auto read = [&] {
         std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, ASQL);
         for (; !q->Eof(); q->Next()) {
             auto item = std::make_unique<TJOVDLDataTreeItemDB>(ANode, true);
@@ -45,7 +45,11 @@ void TJOVDLDBTree::AddTreeSubItems(TJOVDLDataTreeItemDB *ANode, TJOVDLDataTreeIt
             item->SetItemID(jovdldb::IntOrZero(*q, S().FieldID()));
             ANode->Childs()->Add(std::move(item));
         }
-    });
+    };
+    if (FRaiseErrors)
+        read();
+    else
+        trace.Guard(read);
     trace.SetResult(QStringLiteral("-"));
 }
 

@@ -2,10 +2,11 @@
 
 // Reads the children of a node of the catalogue tree and adds them under the node (sorted by its
 // child list). A failing statement is reported through the trace and ends the operation; the
-// children added so far stay.
+// children added so far stay. A reader whose caller handles failures itself (the catalogue query's
+// read thread: it reconnects, retries and tells the user once) lets them pass instead.
 //
-// Thread contract: belongs to the thread of its TJOVDLDB (the main thread: tree levels load
-// there).
+// Thread contract: belongs to the thread of its TJOVDLDB; the node it fills is free-standing or
+// belongs to that thread.
 
 #include "claObject.h"
 #include "uJOVDLTypes.h"
@@ -30,10 +31,13 @@ public:
     void SelectNoKatKeywords(TJOVDLDataTreeItemDB *ANode);          // keywords without category
 
     TZQGeneralDB *Con() const { return FCon; }
+    bool RaiseErrors() const { return FRaiseErrors; }
+    void SetRaiseErrors(bool v) { FRaiseErrors = v; }
 
 private:
     void AddTreeSubItems(TJOVDLDataTreeItemDB *ANode, TJOVDLDataTreeItemTyp AItemTyp,
                          const TJOVDLSQLStatement &ASQL);
 
     TZQGeneralDB *FCon; // not owned
+    bool FRaiseErrors = false;
 };

@@ -1,6 +1,7 @@
 #include "cJOVDLDBLoadThread.h"
 
 #include "cJOVDLDB.h"
+#include "claException.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
 
@@ -65,10 +66,13 @@ std::unique_lock<std::mutex> TJOVDLDBLoadThread::LockConnectionServing()
     // still waits for the server after the grace fails now.
     const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
     bool aborted = false;
+    FOwnerWaiting.store(true);
     for (;;) {
         if (lock.try_lock()) {
-            if (QueuedPending() == 0)
+            if (QueuedPending() == 0) {
+                FOwnerWaiting.store(false);
                 return lock;
+            }
             lock.unlock();
         } else if (!aborted && std::chrono::steady_clock::now() >= deadline) {
             FDB->Con()->Abort();
@@ -83,6 +87,8 @@ int TJOVDLDBLoadThread::ConnectDB(TZQGeneralDBDriver ADriver, const QString &ACo
     int result = 3;
     std::unique_lock<std::mutex> lock = LockConnectionServing();
     FDBConnected.store(false);
+    FDriver = ADriver;
+    FConnectionString = AConnectionString;
     TraceGuard(kModul, QStringLiteral("TJOVDLDBLoadThread.ConnectDB"), [&] {
         if (FDB->Connected())
             FDB->DisConnect();
@@ -98,6 +104,7 @@ int TJOVDLDBLoadThread::ConnectDB(TZQGeneralDBDriver ADriver, const QString &ACo
         return result;
     }
     FDBConnected.store(true);
+    SetReachable(true);
     return result;
 }
 
@@ -107,4 +114,81 @@ void TJOVDLDBLoadThread::DisConnectDB()
     FDBConnected.store(false);
     TraceGuard(kModul, QStringLiteral("TJOVDLDBLoadThread.DisConnectDB"),
                [&] { FDB->DisConnect(); });
+}
+
+void TJOVDLDBLoadThread::SetReachable(bool AReachable)
+{
+    if (FReachable.exchange(AReachable) == AReachable)
+        return;
+    // Queued, not waited for: the thread goes on with its work; a stopped thread drops the news.
+    Queue([this, AReachable] {
+        if (OnReachableChange)
+            OnReachableChange(this, AReachable);
+    });
+}
+
+bool TJOVDLDBLoadThread::EnsureConnection(const char *AFuncname)
+{
+    if (FDB->Connected())
+        return true;
+    // The owner closed it, or is about to: nothing to open again.
+    if (!FDBConnected.load() || Terminated() || FOwnerWaiting.load())
+        return false;
+    const QString func = QString::fromLatin1(AFuncname);
+    int code = 3;
+    try {
+        FDB->DisConnect();
+        code = FDB->Connect(FDriver, FConnectionString);
+    } catch (const std::exception &e) {
+        GlobalTrace()->ErrorWriteMessage(kModul, func,
+                                         QStringLiteral("Exception: (") + ExceptionClassName(e) +
+                                             QLatin1Char(' ') + ExceptionMessage(e) +
+                                             QLatin1Char(')'));
+    }
+    if (code == 0) {
+        SetReachable(true);
+        return true;
+    }
+    try {
+        FDB->DisConnect();
+    } catch (const std::exception &) {
+        // A connection that did not come up has nothing left to close.
+    }
+    SetReachable(false);
+    return false;
+}
+
+TJOVDLDBLoadThread::TReadResult TJOVDLDBLoadThread::GuardedRead(const char *AFuncname,
+                                                                const std::function<void()> &ARead)
+{
+    const QString func = QString::fromLatin1(AFuncname);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!EnsureConnection(AFuncname))
+            return FReachable.load() ? TReadResult::Failed : TReadResult::Unreachable;
+        try {
+            ARead();
+            SetReachable(true);
+            return TReadResult::Done;
+        } catch (const std::exception &e) {
+            if (FDB->Connected()) {
+                GlobalTrace()->OnException(kModul, func, e);
+                return TReadResult::Failed;
+            }
+            // The connection went with the read: the reason belongs in the error log; the user
+            // hears of it once, from the owner, should no new connection come up.
+            GlobalTrace()->ErrorWriteMessage(kModul, func,
+                                             QStringLiteral("Exception: (") +
+                                                 ExceptionClassName(e) + QLatin1Char(' ') +
+                                                 ExceptionMessage(e) + QLatin1Char(')'));
+        } catch (...) {
+            if (FDB->Connected()) {
+                GlobalTrace()->OnUnknownException(kModul, func);
+                return TReadResult::Failed;
+            }
+        }
+        if (Terminated() || FOwnerWaiting.load())
+            return TReadResult::Failed;
+    }
+    SetReachable(false);
+    return TReadResult::Unreachable;
 }

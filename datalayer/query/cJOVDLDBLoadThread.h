@@ -16,6 +16,11 @@
 //   made suspended, where every synchronised call runs inline.
 // - A derived class calls Start() at the end of its constructor (when not suspended) and Stop()
 //   in its destructor, before its own members go.
+// - A connection the server lost (a stall past the read bound, a dropped session) is opened anew
+//   by the thread itself on its next read, with the driver and text of the last ConnectDB, as long
+//   as the owner wants it connected. GuardedRead tries a read once more on a new connection when
+//   the connection went during it; it never repeats anything that writes. OnReachableChange tells
+//   the owner (main thread) when the server stops or starts answering this thread.
 
 #include "claObject.h"
 #include "claThread.h"
@@ -24,6 +29,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +57,12 @@ public:
     // Asks the loop to end and waits for it (a running cycle ends first).
     void Stop();
 
+    // False once a read found the server unreachable (the connection lost and not to be opened
+    // again), true again after the next read that went through; any thread.
+    bool Reachable() const { return FReachable.load(); }
+    // Main thread; sender: the thread.
+    std::function<void(TObject *Sender, bool AReachable)> OnReachableChange;
+
     // The thread's own catalogue object; only the thread (or a test stepping a suspended thread).
     TJOVDLDB *DB() const { return FDB.get(); }
     const TJOVDLOptionen *Optionen() const { return FOptionen; }
@@ -60,12 +72,34 @@ protected:
     // The connection lock for a cycle (blocking; the thread's side).
     std::unique_lock<std::mutex> LockConnection() { return std::unique_lock<std::mutex>(FConLock); }
 
+    enum class TReadResult { Done, Failed, Unreachable };
+    // Thread side, connection lock held. Runs a read that raises on failure: a connection the
+    // server lost is opened anew first; when the connection goes during the read, it is opened
+    // anew and the read runs once more. Any other failure goes to the trace's exception handler
+    // as before (Failed). A lost connection goes to the error log only, and when no new one
+    // comes up the result is Unreachable and the owner hears of it once. ARead must be safe to
+    // run twice (reads only; it starts from scratch).
+    TReadResult GuardedRead(const char *AFuncname, const std::function<void()> &ARead);
+    // Thread side, connection lock held: a connection the owner wants but the server lost is
+    // opened anew. True when the connection is usable afterwards.
+    bool EnsureConnection(const char *AFuncname);
+
 private:
     // The owner's side: waits for the lock while serving the synchronise queue.
     std::unique_lock<std::mutex> LockConnectionServing();
+
+    // Reports a change of FReachable to the owner.
+    void SetReachable(bool AReachable);
 
     const TJOVDLOptionen *FOptionen; // not owned
     std::mutex FConLock;             // held by a cycle while it talks to the database
     std::unique_ptr<TJOVDLDB> FDB;
     std::atomic<bool> FDBConnected{false};
+    std::atomic<bool> FReachable{true};
+    // Set while the owner waits for the connection lock: the connection is about to go, so a
+    // failing read is not retried on a new one.
+    std::atomic<bool> FOwnerWaiting{false};
+    // What the last ConnectDB used (written under the connection lock).
+    TZQGeneralDBDriver FDriver{};
+    QString FConnectionString;
 };

@@ -102,6 +102,7 @@ bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
         thumb.ID = id;
         try {
             auto lock = LockConnection();
+            EnsureConnection("TJOVDLDataCacheThreadDB.Execute");
             thumb.Bytes = DB()->Image()->SelectThumbnailBytes(id);
         } catch (const std::exception &e) {
             thumb.Error = QString::fromUtf8(e.what());

@@ -45,9 +45,10 @@ bool TJOVDLDataLoadThreadDB::RunCycle()
     bool result = false;
     {
         auto lock = LockConnection();
-        // A failing lookup is logged; the task is dropped and the thread goes on.
-        TraceGuard(kModul, QStringLiteral("TJOVDLDataLoadThreadDB.Execute"),
-                   [&] { result = RunTask(task); });
+        // A failing lookup is logged; the task is dropped and the thread goes on. A lookup only
+        // reads (into a result list it empties first), so it may run once more on a new
+        // connection.
+        GuardedRead("TJOVDLDataLoadThreadDB.Execute", [&] { result = RunTask(task); });
     }
     if (result)
         TraceGuard(kModul, QStringLiteral("TJOVDLDataLoadThreadDB.TaskDone"), [&] {

@@ -92,8 +92,8 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
         return true; // the newer request follows at once
     {
         auto lock = LockConnection();
-        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.DetermineKeywordNames"),
-                   [&] { DB()->ImageList()->DetermineKeywordNames(FKeywords.get()); });
+        GuardedRead("TJOVDLImageListLoadThreadDB.DetermineKeywordNames",
+                    [&] { DB()->ImageList()->DetermineKeywordNames(FKeywords.get()); });
     }
     Synchronize([&] {
         if (IsCurrent(generation) && OnKeywords)
@@ -131,10 +131,16 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
             cMaxPendingRuns);
         sinceHandOver.restart();
     };
-    // A failing statement is logged; the list then ends where the reading stopped and the thread
-    // goes on with the next request.
-    TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Execute"), [&] {
+    // The rows arrive whole when the statement opens: only the opening talks to the server, so
+    // only it is tried once more on a new connection when the old one went. A failing statement
+    // is logged; the list then ends where the reading stopped and the thread goes on with the next
+    // request.
+    GuardedRead("TJOVDLImageListLoadThreadDB.Execute", [&] {
+        if (query)
+            reader->CloseImageListQuery(query);
         query = reader->OpenImageListQuery(ATyp, AID);
+    });
+    TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.Execute"), [&] {
         while (query && !query->Eof()) {
             if (!IsCurrent(AGeneration)) {
                 complete = false;

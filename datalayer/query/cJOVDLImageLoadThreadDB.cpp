@@ -137,6 +137,7 @@ bool TJOVDLImageLoadThreadDB::LoadRequest(int AID, int APreviewHeight)
 {
     try {
         auto lock = LockConnection();
+        EnsureConnection("TJOVDLImageLoadThreadDB.Execute");
         FPrivate->Cleardata();
         FPrivate->SetID(-1);
         const bool original = APreviewHeight <= 0;
@@ -188,6 +189,7 @@ void TJOVDLImageLoadThreadDB::CountView()
     bool updated = false;
     try {
         auto lock = LockConnection();
+        EnsureConnection("TJOVDLImageLoadThreadDB.UpdateViewCount");
         updated = DB()->Image()->UpdateViewCount(FLastID);
     } catch (const std::exception &e) {
         TraceException(typeid(e).name(), QString::fromUtf8(e.what()));

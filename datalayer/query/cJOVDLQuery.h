@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TJOVDLFilter;
@@ -50,7 +51,18 @@ public:
 
     int DoImageQuery(TJOVDLQueryParams *AFilter) override { return kQueryOk; }
     int DoImageListQuery(TJOVDLQueryParams *AFilter) override { return kQueryOk; }
+    // The folder query loads the asked level before it returns; the catalogue query hands the
+    // reading to a thread and files the level when it arrives (see ImageTreeQueryPending).
     virtual int DoImageTreeQuery(TJOVDLQueryParams *AFilter) { return kQueryOk; }
+    // Whether tree levels asked for have not arrived yet.
+    virtual bool ImageTreeQueryPending() const { return false; }
+    // Runs ADone once every tree level asked for so far has arrived (at once when none is
+    // pending; later calls may come first when nothing was pending for them).
+    virtual void AfterImageTreeQuery(std::function<void()> ADone)
+    {
+        if (ADone)
+            ADone();
+    }
     // A keyword lookup. The query takes the task: the catalogue query hands it to its lookup
     // thread; the base (the folder query) frees it unrun. Always 0.
     virtual int DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask) { return kQueryOk; }

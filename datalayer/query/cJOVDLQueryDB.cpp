@@ -2,6 +2,7 @@
 
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
+#include "cJOVDLDBTree.h"
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataCacheThreadDB.h"
 #include "cJOVDLDataListItem.h"
@@ -9,9 +10,12 @@
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLOptionen.h"
+#include "cJOVDLReadThreadDB.h"
 #include "cJOVDLTreeLoadDB.h"
 #include "claTrace.h"
 #include "uMD5.h"
+
+#include <algorithm>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -54,8 +58,23 @@ TJOVDLQueryDB::TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads)
         DoOnDataCacheThumbnailUpdate(s, ident, bmp);
     };
 
-    FTreeLoader = std::make_unique<TJOVDLTreeLoadDB>(FDB.get());
+    FReadThread = std::make_unique<TJOVDLReadThreadDB>(AOptionen, suspended);
+    // The read thread answers a lost connection itself (a new one, one more try, one message).
+    FReadThread->DB()->Tree()->SetRaiseErrors(true);
+    for (TJOVDLDBLoadThread *t : std::initializer_list<TJOVDLDBLoadThread *>{
+             FImageThread.get(), FListThread.get(), FLookupThread.get(), FCacheThread.get(),
+             FReadThread.get()})
+        t->OnReachableChange = [this](TObject *, bool r) { DoOnThreadReachable(r); };
+
+    FTreeLoader = std::make_unique<TJOVDLTreeLoadDB>();
     FTreeLoader->SetOptionen(AOptionen);
+    // A level that arrives for a node freed meanwhile (a reload, a deleted album) is dropped.
+    DataTree()->AddItemFreedListener([this](const TJOVDLDataTreeItem *AItem) {
+        for (const std::shared_ptr<TTreeTarget> &t : FTreeTargets)
+            if (t->Node == AItem)
+                t->Alive = false;
+        return true;
+    });
     FLastList = std::make_unique<TJOVDLQueryParamsImageListDB>();
     FLastList->SetTyp(tIFileNone);
     FLastList->SetID(-1);
@@ -68,6 +87,8 @@ TJOVDLQueryDB::~TJOVDLQueryDB()
     FListThread.reset();
     FLookupThread.reset();
     FCacheThread.reset();
+    FReadThread.reset();
+    FTreeWaiters.clear();
     FTreeLoader.reset();
     FDB.reset();
     StopCalcThread();
@@ -79,12 +100,14 @@ void TJOVDLQueryDB::StopThreads()
     FImageThread->Abort();
     FListThread->Abort();
     for (TThread *t : std::initializer_list<TThread *>{FImageThread.get(), FListThread.get(),
-                                                       FLookupThread.get(), FCacheThread.get()})
+                                                       FLookupThread.get(), FCacheThread.get(),
+                                                       FReadThread.get()})
         t->Terminate();
     FImageThread->Stop();
     FListThread->Stop();
     FLookupThread->Stop();
     FCacheThread->Stop();
+    FReadThread->Stop();
 }
 
 TJOVDLDataDB *TJOVDLQueryDB::DataDB() const
@@ -94,7 +117,7 @@ TJOVDLDataDB *TJOVDLQueryDB::DataDB() const
 
 int TJOVDLQueryDB::ConnectDB()
 {
-    int codes[5] = {3, 3, 3, 3, 3};
+    int codes[6] = {3, 3, 3, 3, 3, 3};
     TTraceScope trace(kModul, "TJOVDLQueryDB.ConnectDB", QStringLiteral("-"));
     FConnected = false;
     trace.Guard([&] {
@@ -111,10 +134,12 @@ int TJOVDLQueryDB::ConnectDB()
         codes[2] = FListThread->ConnectDB(driver, connection);
         codes[3] = FCacheThread->ConnectDB(driver, connection);
         codes[4] = FLookupThread->ConnectDB(driver, connection);
+        codes[5] = FReadThread->ConnectDB(driver, connection);
     });
     int result = codes[0] != 0 ? codes[0] : 3;
-    if (codes[0] == 0 && codes[1] == 0 && codes[2] == 0 && codes[3] == 0 && codes[4] == 0) {
+    if (std::all_of(std::begin(codes), std::end(codes), [](int c) { return c == 0; })) {
         FConnected = true;
+        FReachable = true;
         trace.Guard([&] { Optionen()->SetViewCountMax(FDB->Image()->SelectMaxViewCount()); });
         result = 0;
     } else {
@@ -134,6 +159,7 @@ void TJOVDLQueryDB::DisConnectDB()
     FListThread->DisConnectDB();
     FCacheThread->DisConnectDB();
     FLookupThread->DisConnectDB();
+    FReadThread->DisConnectDB();
 }
 
 void TJOVDLQueryDB::SetFilter(TJOVDLFilter *Value)
@@ -202,10 +228,101 @@ int TJOVDLQueryDB::DoImageTreeQuery(TJOVDLQueryParams *AFilter)
         result = CheckRequest(AFilter, params);
         if (result != kQueryOk)
             return;
-        FTreeLoader->ExpandTree(params);
+        TJOVDLDataTreeItem *node = params->Node();
+        if (!node || (!params->RefreshData() && node->Childs()->Count() > 0))
+            return;
+        if (params->Init()) {
+            FTreeLoader->BuildRootNodes(node);
+            for (int i = 0; i < node->Childs()->Count(); ++i)
+                if (TJOVDLTreeLoadDB::HasLevel(node->Childs()->Get(i)->ItemTyp()))
+                    RequestTreeLevel(node->Childs()->Get(i), true);
+            return;
+        }
+        if (!dynamic_cast<TJOVDLDataTreeItemDB *>(node) ||
+            !TJOVDLTreeLoadDB::HasLevel(node->ItemTyp())) {
+            node->Childs()->ClearList(); // a kind without children
+            return;
+        }
+        RequestTreeLevel(node, params->RefreshData());
     });
     trace.SetResult(QString::number(result));
     return result;
+}
+
+void TJOVDLQueryDB::RequestTreeLevel(TJOVDLDataTreeItem *ANode, bool ARefresh)
+{
+    auto *dbNode = dynamic_cast<TJOVDLDataTreeItemDB *>(ANode);
+    if (!dbNode)
+        return;
+    // A level already on its way is not asked for twice, unless it is to be read anew.
+    if (!ARefresh)
+        for (const std::shared_ptr<TTreeTarget> &t : FTreeTargets)
+            if (t->Node == ANode && t->Alive)
+                return;
+    auto target = std::make_shared<TTreeTarget>();
+    target->Node = ANode;
+    target->Refresh = ARefresh;
+    auto level = std::make_shared<std::unique_ptr<TJOVDLDataTreeItemDB>>();
+    const TJOVDLDataTreeItemTyp typ = dbNode->ItemTyp();
+    const int id = dbNode->ItemID();
+    const bool sorted = ANode->Childs()->SortList();
+    FTreeTargets.push_back(target);
+    ++FTreePending;
+    const bool asked = FReadThread->AddRead(
+        [level, typ, id, sorted](TJOVDLDB *ADB) {
+            *level = TJOVDLTreeLoadDB::ReadLevel(ADB, typ, id, sorted);
+        },
+        [this, target, level](bool AOk) {
+            std::erase(FTreeTargets, target);
+            // A node that got its children meanwhile keeps them, unless this was a refresh.
+            if (AOk && *level && target->Alive &&
+                (target->Refresh || target->Node->Childs()->Count() == 0))
+                TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.FileTreeLevel"),
+                           [&] { TJOVDLTreeLoadDB::FileLevel(target->Node, **level); });
+            TreeLevelDone();
+        });
+    if (!asked) {
+        std::erase(FTreeTargets, target);
+        TreeLevelDone();
+    }
+}
+
+void TJOVDLQueryDB::TreeLevelDone()
+{
+    if (--FTreePending > 0)
+        return;
+    FTreePending = 0;
+    std::vector<std::function<void()>> waiters;
+    waiters.swap(FTreeWaiters);
+    for (std::function<void()> &w : waiters)
+        TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.AfterImageTreeQuery"), w);
+}
+
+void TJOVDLQueryDB::AfterImageTreeQuery(std::function<void()> ADone)
+{
+    if (!ADone)
+        return;
+    if (FTreePending == 0)
+        TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.AfterImageTreeQuery"), ADone);
+    else
+        FTreeWaiters.push_back(std::move(ADone));
+}
+
+bool TJOVDLQueryDB::DoReadQuery(std::function<void(TJOVDLDB *ADB)> ARead,
+                                std::function<void(bool AOk)> ADone)
+{
+    return FReadThread->AddRead(std::move(ARead), std::move(ADone));
+}
+
+void TJOVDLQueryDB::DoOnThreadReachable(bool AReachable)
+{
+    if (!FConnected || AReachable == FReachable)
+        return;
+    FReachable = AReachable;
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnThreadReachable"), [&] {
+        if (OnReachableChange)
+            OnReachableChange(this, AReachable);
+    });
 }
 
 int TJOVDLQueryDB::DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask)

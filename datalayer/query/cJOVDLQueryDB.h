@@ -1,13 +1,18 @@
 #pragma once
 
 // The query over the catalogue database. It owns a connection of its own for the main thread
-// (tree levels, keyword ids, the highest view count) and four loader threads with a connection
-// each: image, image list, keyword lookup and thumbnails. It keeps the view limitation that
+// (keyword ids, the highest view count) and five loader threads with a connection each: image,
+// image list, keyword lookup, thumbnails, and the read thread for what a window waits on (tree
+// levels and the reads of DoReadQuery). It keeps the view limitation that
 // narrows every image list, and after successful write tasks its manual operations patch the
 // in-memory tree and keyword statistics instead of reloading them.
 //
 // Thread contract: every operation, handler and event runs on the main thread. The threads reach
 // the query's data objects only through the handlers below, inside their synchronised call.
+//
+// A connection the server lost is opened anew by its thread on the next read (a read is tried
+// once more; nothing that writes is repeated). When the server cannot be reached, OnReachableChange
+// tells the window once; when a read gets through again, it tells it again.
 
 #include "cJOVDLQuery.h"
 #include "uJOVDLTypes.h"
@@ -27,6 +32,7 @@ class TJOVDLDataTreeItem;
 class TJOVDLImageListLoadThreadDB;
 class TJOVDLImageLoadThreadDB;
 class TJOVDLKeywordList;
+class TJOVDLReadThreadDB;
 class TJOVDLTreeLoadDB;
 
 using TJOVDLQueryManualTreeOnAddItem =
@@ -54,7 +60,18 @@ public:
 
     int DoImageQuery(TJOVDLQueryParams *AFilter) override;
     int DoImageListQuery(TJOVDLQueryParams *AFilter) override;
+    // The level is read on the read thread and filed into the tree when it arrives (a level that
+    // is there already and not to be refreshed is not read again); the fixed top nodes of an Init
+    // request are built at once, their levels follow. 0 when accepted.
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
+    bool ImageTreeQueryPending() const override { return FTreePending > 0; }
+    void AfterImageTreeQuery(std::function<void()> ADone) override;
+    // A read a window waits on: ARead runs on the read thread with its catalogue object (it may
+    // run twice, see TJOVDLReadThreadDB), ADone on the main thread afterwards with whether it went
+    // through. False when the read thread takes nothing (stopping).
+    bool DoReadQuery(std::function<void(TJOVDLDB *ADB)> ARead, std::function<void(bool AOk)> ADone);
+    // False while the catalogue server cannot be reached (see OnReachableChange).
+    bool Reachable() const { return FReachable; }
     int DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask) override;
     int DoDataCacheUpdate(int AMin, int AMax) override;
 
@@ -101,12 +118,16 @@ public:
     TJOVDLImageListLoadThreadDB *ListThread() const { return FListThread.get(); }
     TJOVDLDataLoadThreadDB *LookupThread() const { return FLookupThread.get(); }
     TJOVDLDataCacheThreadDB *CacheThread() const { return FCacheThread.get(); }
+    TJOVDLReadThreadDB *ReadThread() const { return FReadThread.get(); }
     const TJOVDLQueryParamsImageListDB *LastListRequest() const { return FLastList.get(); }
 
     TJOVDLQueryManualTreeOnAddItem ManualTreeOnAddItem;
     TJOVDLQueryManualTreeOnDelItem ManualTreeOnDelItem;
     TNotifyEvent ManualTreeOnUpdateReady;
     TNotifyEvent OnChangeViewLimitation;
+    // The catalogue server stopped answering (a connection lost and no new one coming up) or
+    // answers again. Only on a change, while connected.
+    std::function<void(TObject *Sender, bool AReachable)> OnReachableChange;
 
 private:
     // The first child of the tree's root of that fixed kind; none when missing.
@@ -121,13 +142,32 @@ private:
     void SyncCategoryKeywords(TJOVDLDataTreeItem *ACategory, const TJOVDLKeywordList *AKeywords);
     void FireUpdateReady();
     void StopThreads();
+    // Asks the read thread for the level of ANode; the answer is filed unless the node went
+    // meanwhile.
+    void RequestTreeLevel(TJOVDLDataTreeItem *ANode, bool ARefresh);
+    // One level asked for has arrived (or failed); the waiters run once none is pending.
+    void TreeLevelDone();
+    void DoOnThreadReachable(bool AReachable);
+
+    // A node whose level is being read; Alive turns false when the node is freed meanwhile.
+    struct TTreeTarget
+    {
+        TJOVDLDataTreeItem *Node = nullptr; // not owned
+        bool Refresh = false;
+        bool Alive = true;
+    };
 
     std::unique_ptr<TJOVDLDB> FDB;
     std::unique_ptr<TJOVDLImageLoadThreadDB> FImageThread;
     std::unique_ptr<TJOVDLImageListLoadThreadDB> FListThread;
     std::unique_ptr<TJOVDLDataLoadThreadDB> FLookupThread;
     std::unique_ptr<TJOVDLDataCacheThreadDB> FCacheThread;
+    std::unique_ptr<TJOVDLReadThreadDB> FReadThread;
     std::unique_ptr<TJOVDLTreeLoadDB> FTreeLoader;
+    std::vector<std::shared_ptr<TTreeTarget>> FTreeTargets;
+    int FTreePending = 0;
+    std::vector<std::function<void()>> FTreeWaiters;
+    bool FReachable = true;
     bool FImageReady = true;
     bool FConnected = false;
     QString FViewLimitation;

@@ -4,65 +4,80 @@
 #include "cJOVDLDBTree.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLOptionen.h"
-#include "cJOVDLQueryParams.h"
 #include "claTrace.h"
-
-#include <memory>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
 }
 
-void TJOVDLTreeLoadDB::ExpandTree(const TJOVDLQueryParamsTreeDB *AFilter)
+bool TJOVDLTreeLoadDB::HasLevel(TJOVDLDataTreeItemTyp ATyp)
 {
-    TTraceScope trace(kModul, "TJOVDLTreeLoadDB.ExpandTree", QStringLiteral("-"));
-    trace.Guard([&] {
-        if (!FDB || !AFilter || !AFilter->Node())
-            return;
-        TJOVDLDataTreeItem *node = AFilter->Node();
-        if (!AFilter->RefreshData() && node->Childs()->Count() > 0)
-            return;
-        node->Childs()->ClearList();
-        if (AFilter->Init()) {
-            BuildRootNodes(node);
-            return;
-        }
-        auto *dbNode = dynamic_cast<TJOVDLDataTreeItemDB *>(node);
-        if (!dbNode)
-            return;
-        TJOVDLDBTree *tree = FDB->Tree();
-        switch (node->ItemTyp()) {
-        // A fixed top node reloads the same level it was filled with when it was built, so a
-        // refresh of it shows rows added since (and never leaves it empty).
-        case tIDBDatumRoot:
-            tree->SelectDateTreeRoot(dbNode);
-            break;
-        case tIDBAlbumRoot:
-            tree->SelectAlbumTreeRoot(dbNode);
-            break;
-        case tIDBNoKeywordKat:
-            tree->SelectNoKatKeywords(dbNode);
-            break;
-        case tIDBKeywordKatRoot:
-            tree->SelectKeywordKatTreeRoot(dbNode);
-            break;
-        case tIDBDatumJahr:
-            tree->SelectDateMonthTreeSubItems(dbNode);
-            break;
-        case tIDBDatumMonat:
-            tree->SelectDateDayTreeSubItems(dbNode);
-            break;
-        case tIDBAlbumItem:
-            tree->SelectAlbumTreeSubItems(dbNode);
-            break;
-        case tIDBKeywordKatItem:
-            tree->SelectKeywordKatTreeSubItems(dbNode);
-            tree->SelectKeywordTreeSubItems(dbNode);
-            break;
-        default:
-            break;
-        }
-    });
+    switch (ATyp) {
+    case tIDBDatumRoot:
+    case tIDBAlbumRoot:
+    case tIDBNoKeywordKat:
+    case tIDBKeywordKatRoot:
+    case tIDBDatumJahr:
+    case tIDBDatumMonat:
+    case tIDBAlbumItem:
+    case tIDBKeywordKatItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<TJOVDLDataTreeItemDB>
+TJOVDLTreeLoadDB::ReadLevel(TJOVDLDB *ADB, TJOVDLDataTreeItemTyp ATyp, int AID, bool ASorted)
+{
+    TTraceScope trace(kModul, "TJOVDLTreeLoadDB.ReadLevel",
+                      TJOVDLDataTreeItem::ItemTypToString(ATyp) + QLatin1Char(':') +
+                          QString::number(AID));
+    auto level = std::make_unique<TJOVDLDataTreeItemDB>(nullptr, ASorted);
+    level->SetItemTyp(ATyp);
+    level->SetItemID(AID);
+    TJOVDLDBTree *tree = ADB->Tree();
+    TJOVDLDataTreeItemDB *node = level.get();
+    switch (ATyp) {
+    case tIDBDatumRoot:
+        tree->SelectDateTreeRoot(node);
+        break;
+    case tIDBAlbumRoot:
+        tree->SelectAlbumTreeRoot(node);
+        break;
+    case tIDBNoKeywordKat:
+        tree->SelectNoKatKeywords(node);
+        break;
+    case tIDBKeywordKatRoot:
+        tree->SelectKeywordKatTreeRoot(node);
+        break;
+    case tIDBDatumJahr:
+        tree->SelectDateMonthTreeSubItems(node);
+        break;
+    case tIDBDatumMonat:
+        tree->SelectDateDayTreeSubItems(node);
+        break;
+    case tIDBAlbumItem:
+        tree->SelectAlbumTreeSubItems(node);
+        break;
+    case tIDBKeywordKatItem:
+        tree->SelectKeywordKatTreeSubItems(node);
+        tree->SelectKeywordTreeSubItems(node);
+        break;
+    default:
+        break;
+    }
+    trace.SetResult(QString::number(level->Childs()->Count()));
+    return level;
+}
+
+void TJOVDLTreeLoadDB::FileLevel(TJOVDLDataTreeItem *ANode, TJOVDLDataTreeItemDB &ALevel)
+{
+    if (!ANode)
+        return;
+    ANode->Childs()->ClearList();
+    while (ALevel.Childs()->Count() > 0)
+        ANode->Childs()->Add(ALevel.Childs()->Extract(0));
 }
 
 void TJOVDLTreeLoadDB::BuildRootNodes(TJOVDLDataTreeItem *ANode)
@@ -72,19 +87,17 @@ void TJOVDLTreeLoadDB::BuildRootNodes(TJOVDLDataTreeItem *ANode)
         TJOVDLDataTreeItemTyp Typ;
         QString (TJOVDLOptionen::*Caption)() const;
         const char *Literal;
-        void (TJOVDLDBTree::*Fill)(TJOVDLDataTreeItemDB *);
     };
     const Fixed fixed[] = {
-        {tIDBDatumRoot, &TJOVDLOptionen::LangAufnahmeDatum, "Aufnahmedatum",
-         &TJOVDLDBTree::SelectDateTreeRoot},
-        {tIDBNoAlbum, &TJOVDLOptionen::LangNoFotoAlbum, "Fotos ohne Album", nullptr},
-        {tIDBAlbumRoot, &TJOVDLOptionen::LangFotoAlbum, "Fotoalben",
-         &TJOVDLDBTree::SelectAlbumTreeRoot},
-        {tIDBNoKeywordKat, &TJOVDLOptionen::LangNoFotoKeywordKat, "Schlagworte ohne Kategorie",
-         &TJOVDLDBTree::SelectNoKatKeywords},
-        {tIDBKeywordKatRoot, &TJOVDLOptionen::LangKeywordKategorie, "Schlagwort-Kategorien",
-         &TJOVDLDBTree::SelectKeywordKatTreeRoot},
+        {tIDBDatumRoot, &TJOVDLOptionen::LangAufnahmeDatum, "Aufnahmedatum"},
+        {tIDBNoAlbum, &TJOVDLOptionen::LangNoFotoAlbum, "Fotos ohne Album"},
+        {tIDBAlbumRoot, &TJOVDLOptionen::LangFotoAlbum, "Fotoalben"},
+        {tIDBNoKeywordKat, &TJOVDLOptionen::LangNoFotoKeywordKat, "Schlagworte ohne Kategorie"},
+        {tIDBKeywordKatRoot, &TJOVDLOptionen::LangKeywordKategorie, "Schlagwort-Kategorien"},
     };
+    if (!ANode)
+        return;
+    ANode->Childs()->ClearList();
     for (const Fixed &f : fixed) {
         // Unsorted, so that the children keep the reader's order; the years are read in caption
         // order and stay in it when an import adds one.
@@ -92,9 +105,6 @@ void TJOVDLTreeLoadDB::BuildRootNodes(TJOVDLDataTreeItem *ANode)
         item->SetItemTyp(f.Typ);
         item->SetItemID(-1);
         item->SetCaption(FOptionen ? (FOptionen->*f.Caption)() : QString::fromUtf8(f.Literal));
-        TJOVDLDataTreeItemDB *added = item.get();
         ANode->Childs()->Add(std::move(item));
-        if (f.Fill)
-            (FDB->Tree()->*f.Fill)(added);
     }
 }

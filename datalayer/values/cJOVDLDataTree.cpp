@@ -20,6 +20,8 @@ TJOVDLDataTree::TJOVDLDataTree(TJOVDLQueryOwner *AOwner, bool ACatalogue) : FOwn
 
 TJOVDLDataTree::~TJOVDLDataTree()
 {
+    FDestroying = true;
+    FListeners.clear();
     FAktItem = nullptr;
     FRootNode.reset();
 }
@@ -28,6 +30,22 @@ void TJOVDLDataTree::ItemFreed(const TJOVDLDataTreeItem *AItem)
 {
     if (FAktItem == AItem)
         FAktItem = nullptr;
+    if (FDestroying)
+        return;
+    // By index: a listener may add another one while it runs.
+    for (std::size_t i = 0; i < FListeners.size();) {
+        TItemFreedListener listener = FListeners[i];
+        if (listener(AItem))
+            ++i;
+        else
+            FListeners.erase(FListeners.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void TJOVDLDataTree::AddItemFreedListener(TItemFreedListener AListener)
+{
+    if (AListener)
+        FListeners.push_back(std::move(AListener));
 }
 
 void TJOVDLDataTree::SetAktItem(TJOVDLDataTreeItem *Value)

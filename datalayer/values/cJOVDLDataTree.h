@@ -3,7 +3,9 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryOwner.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // A query's navigation tree: an invisible root whose children are the fixed top nodes, and the
 // active node. Making a node active asks the owning query for that node's image list.
@@ -29,6 +31,12 @@ public:
     // on and there is an owner, its image-list request (200 pixels) goes to the owner.
     void SetAktItem(TJOVDLDataTreeItem *Value);
 
+    // Told of every node of this tree that is being freed (its children follow it), so that views
+    // and pending loads drop what points at it. A listener that returns false is dropped. Not
+    // called while the tree itself goes.
+    using TItemFreedListener = std::function<bool(const TJOVDLDataTreeItem *AItem)>;
+    void AddItemFreedListener(TItemFreedListener AListener);
+
     bool QueryImageListOnActiveChange() const { return FQueryImageListOnActiveChange; }
     void SetQueryImageListOnActiveChange(bool v) { FQueryImageListOnActiveChange = v; }
 
@@ -39,6 +47,8 @@ private:
 
     TJOVDLQueryOwner *FOwner;               // not owned
     TJOVDLDataTreeItem *FAktItem = nullptr; // not owned: points into the tree
+    std::vector<TItemFreedListener> FListeners;
+    bool FDestroying = false;
     bool FQueryImageListOnActiveChange = true;
     std::unique_ptr<TJOVDLDataTreeItem> FRootNode;
 };

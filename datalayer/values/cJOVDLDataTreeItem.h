@@ -18,8 +18,9 @@ class TJOVDLDataTree;
 // freeing a node that is the tree's active node clears the active node instead of leaving it
 // dangling.
 //
-// Thread contract: main thread only (the tree loaders and the catalogue query's manual operations
-// run there).
+// Thread contract: a node that hangs in a tree belongs to the main thread (the tree loaders file
+// their levels and the catalogue query's manual operations run there). A free-standing node with
+// its children (no tree) may be built on a loader thread and handed over whole.
 class TJOVDLDataTreeItem : public TObject
 {
 public:

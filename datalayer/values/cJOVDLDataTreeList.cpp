@@ -95,6 +95,15 @@ void TJOVDLDataTreeList::Delete(int AIndex)
     item.reset();
 }
 
+std::unique_ptr<TJOVDLDataTreeItem> TJOVDLDataTreeList::Extract(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= Count())
+        return nullptr;
+    std::unique_ptr<TJOVDLDataTreeItem> item = std::move(FItems[size_t(AIndex)]);
+    FItems.erase(FItems.begin() + AIndex);
+    return item;
+}
+
 TJOVDLDataTreeItem *TJOVDLDataTreeList::Get(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())

@@ -11,7 +11,8 @@ class TJOVDLDataTreeItem;
 // its whole subtree. A sorted list keeps its items in caption order (keyword categories before
 // keywords); an unsorted one keeps the order of arrival.
 //
-// Thread contract: main thread only.
+// Thread contract: the list of a node in a tree belongs to the main thread; a free-standing node
+// and its lists may be built on another thread and handed over whole.
 class TJOVDLDataTreeList : public TObject
 {
 public:
@@ -32,6 +33,9 @@ public:
     int Count() const { return int(FItems.size()); }
     // Removes and frees the item at the index with its subtree; an index outside does nothing.
     void Delete(int AIndex);
+    // Removes the item at the index with its subtree and hands it over, not freed (none outside):
+    // a level read apart from the tree moves into it this way.
+    std::unique_ptr<TJOVDLDataTreeItem> Extract(int AIndex);
     // The item at the index, none outside.
     TJOVDLDataTreeItem *Get(int AIndex) const;
     // Binary search in the list's order: AIndex receives the insertion position (before the first

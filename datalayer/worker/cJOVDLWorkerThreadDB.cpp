@@ -64,6 +64,7 @@ bool TJOVDLWorkerThreadDB::Connected() const
 bool TJOVDLWorkerThreadDB::ConnectDB()
 {
     FConnected = false;
+    FReopenFailed = false;
     if (!FOptionen || !FWritable)
         return false;
     if (FDB->Connected())
@@ -95,6 +96,29 @@ void TJOVDLWorkerThreadDB::SetWritable(bool AValue)
         DisConnectDB();
 }
 
+void TJOVDLWorkerThreadDB::ReopenLostConnection(const char *AName)
+{
+    if (!FConnected || !FWritable || FDB->Connected())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (FReopenFailed && now - FReopenFailedAt < kReopenPause)
+        return;
+    FReopenFailed = false;
+    try {
+        FDB->DisConnect();
+        FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
+    } catch (const std::exception &e) {
+        GlobalTrace()->ErrorWriteMessage(kModul, Func(AName),
+                                         QStringLiteral("Exception: (") + ExceptionClassName(e) +
+                                             QLatin1Char(' ') + ExceptionMessage(e) +
+                                             QLatin1Char(')'));
+    }
+    if (!FDB->Connected()) {
+        FReopenFailed = true;
+        FReopenFailedAt = now;
+    }
+}
+
 int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
 {
     if (!FWritable)
@@ -124,6 +148,7 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
                                            const std::function<int()> &ASteps, int ARollbackResult)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
+    ReopenLostConnection(AName);
     int result = PreCheck(ATask);
     ReportRefusal(AName, result);
     if (result == wtrDone) {
@@ -152,6 +177,7 @@ int TJOVDLWorkerThreadDB::RunWithoutTransaction(const char *AName, const TJOVDLW
                                                 const std::function<int()> &ASteps)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
+    ReopenLostConnection(AName);
     int result = PreCheck(ATask);
     ReportRefusal(AName, result);
     if (result == wtrDone) {

@@ -33,6 +33,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -58,7 +59,10 @@ public:
     bool ConnectDB() override;
     void DisConnectDB() override;
     // Open and not lost (a session the server dropped, or one AbortConnection ended, counts as
-    // closed; the next ConnectDB opens a new one).
+    // closed). A connection the server lost is opened anew before the next task, as long as the
+    // owner has not disconnected: the task that met the loss is not repeated (the server rolled
+    // its transaction back with the session). A reopen that failed is not tried again for the
+    // tasks of the next few seconds, so that a queue of tasks during an outage ends at once.
     bool Connected() const override;
     bool Writable() const override { return FWritable; }
     void SetWritable(bool AValue) override;
@@ -101,6 +105,10 @@ public:
     std::function<void(const QString &AStep)> OnImportStep;
 
 private:
+    static constexpr std::chrono::seconds kReopenPause{5};
+    // Worker thread, before a task: see Connected().
+    void ReopenLostConnection(const char *AName);
+
     // What an import hands to its task once committed.
     struct TImportOut
     {
@@ -143,6 +151,8 @@ private:
     TJOVDLOptionen *FOptionen;                           // not owned
     bool FWritable = true;
     bool FConnected = false;
+    bool FReopenFailed = false;
+    std::chrono::steady_clock::time_point FReopenFailedAt{};
 };
 
 // Makes TJOVDLWorkerThreadDB the database executor of every worker created from now on (program

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -128,14 +129,26 @@ void TJOVIPTCView::SetQuery(TJOVDLQuery *AValue)
         return;
     }
     if (auto *db = dynamic_cast<TJOVDLQueryDB *>(AValue)) {
-        if (FCbxAutor->ItemCount() == 0 && db->DB() && db->DB()->Catalogs()) {
-            TStringList names;
-            if (db->DB()->Catalogs()->SelectAutorNameList(&names)) {
-                const QString keep = FCbxAutor->Text();
-                for (int i = 0; i < names.Count(); ++i)
-                    FCbxAutor->AddItem(names.Strings(i));
-                FCbxAutor->SetText(keep);
-            }
+        // The authors come from the catalogue query's read thread and join the list when they
+        // are there; what the user typed meanwhile stays.
+        if (FCbxAutor->ItemCount() == 0) {
+            auto names = std::make_shared<TStringList>();
+            auto found = std::make_shared<bool>(false);
+            QPointer<TJOVIPTCView> self(this);
+            db->DoReadQuery(
+                [names, found](TJOVDLDB *ADB) {
+                    names->Clear();
+                    *found = ADB->Catalogs()->SelectAutorNameList(names.get());
+                },
+                [self, db, names, found](bool AOk) {
+                    if (!self || !AOk || !*found || self->FQuery != db ||
+                        self->FCbxAutor->ItemCount() > 0)
+                        return;
+                    const QString keep = self->FCbxAutor->Text();
+                    for (int i = 0; i < names->Count(); ++i)
+                        self->FCbxAutor->AddItem(names->Strings(i));
+                    self->FCbxAutor->SetText(keep);
+                });
         }
         FCbxAutor->Show();
         FEdtAutor->Hide();

@@ -24,7 +24,10 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 
+#include <QPointer>
+
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr TColor kTrackLeft = 14740468;
@@ -305,13 +308,24 @@ void TJOVFilterSelectionParamsList::Resize()
 
 void TJOVFilterSelectionParamsList::Refill()
 {
-    if (!dynamic_cast<TJOVDLQueryDB *>(Query()))
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(Query());
+    if (!query)
         return;
-    const QString picked = FCombo->ItemIndex() >= 0 ? FCombo->Text() : QString();
-    const QStringList entries = CatalogueEntries();
-    FCombo->SetItems(entries);
-    // The user's pick survives the refill when the catalogue still has it.
-    FCombo->SetItemIndex(picked.isEmpty() ? -1 : int(entries.indexOf(picked)));
+    const TEntriesReader reader = CatalogueEntries();
+    auto entries = std::make_shared<QStringList>();
+    QPointer<TJOVFilterSelectionParamsList> self(this);
+    query->DoReadQuery(
+        [reader, entries](TJOVDLDB *ADB) { reader(ADB, *entries); },
+        [self, entries](bool AOk) {
+            if (!self || !AOk)
+                return;
+            TComboBox *combo = self->FCombo;
+            // Taken now: the user may have picked meanwhile.
+            const QString picked = combo->ItemIndex() >= 0 ? combo->Text() : QString();
+            combo->SetItems(*entries);
+            // The user's pick survives the refill when the catalogue still has it.
+            combo->SetItemIndex(picked.isEmpty() ? -1 : int(entries->indexOf(picked)));
+        });
 }
 
 void TJOVFilterSelectionParamsList::ReInit()
@@ -320,16 +334,16 @@ void TJOVFilterSelectionParamsList::ReInit()
     DoChange();
 }
 
-QStringList TJOVFilterSelectionParamsKamera::CatalogueEntries() const
+TJOVFilterSelectionParamsList::TEntriesReader
+TJOVFilterSelectionParamsKamera::CatalogueEntries() const
 {
-    auto *query = dynamic_cast<TJOVDLQueryDB *>(Query());
-    TStringList list;
-    if (query && query->DB())
-        query->DB()->Catalogs()->SelectKameraModelList(&list, kSeparator);
-    QStringList result;
-    for (int i = 0; i < list.Count(); ++i)
-        result << list.Strings(i);
-    return result;
+    return [](TJOVDLDB *ADB, QStringList &AEntries) {
+        TStringList list;
+        ADB->Catalogs()->SelectKameraModelList(&list, kSeparator);
+        AEntries.clear();
+        for (int i = 0; i < list.Count(); ++i)
+            AEntries << list.Strings(i);
+    };
 }
 
 void TJOVFilterSelectionParamsKamera::ChangeValues(TJOVDLFilterItem *AItem)
@@ -343,17 +357,17 @@ void TJOVFilterSelectionParamsKamera::ChangeValues(TJOVDLFilterItem *AItem)
     }
 }
 
-QStringList TJOVFilterSelectionParamsOwner::CatalogueEntries() const
+TJOVFilterSelectionParamsList::TEntriesReader
+TJOVFilterSelectionParamsOwner::CatalogueEntries() const
 {
-    auto *query = dynamic_cast<TJOVDLQueryDB *>(Query());
-    TStringList list;
-    QString current;
-    if (query && query->DB())
-        query->DB()->Catalogs()->SelectUserNameList(&list, current);
-    QStringList result;
-    for (int i = 0; i < list.Count(); ++i)
-        result << list.Strings(i);
-    return result;
+    return [](TJOVDLDB *ADB, QStringList &AEntries) {
+        TStringList list;
+        QString current;
+        ADB->Catalogs()->SelectUserNameList(&list, current);
+        AEntries.clear();
+        for (int i = 0; i < list.Count(); ++i)
+            AEntries << list.Strings(i);
+    };
 }
 
 void TJOVFilterSelectionParamsOwner::ChangeValues(TJOVDLFilterItem *AItem)

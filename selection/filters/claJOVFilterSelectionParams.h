@@ -15,6 +15,7 @@
 
 class TComboBox;
 class TEdit;
+class TJOVDLDB;
 class TJOVDLFilterItem;
 class TJOVDLQuery;
 class TJOVDateTimePicker;
@@ -153,12 +154,15 @@ public:
     explicit TJOVFilterSelectionParamsList(QWidget *AOwner = nullptr);
     void ReInit() override;
     TComboBox *Combo() const { return FCombo; }
-    // Empties and refills the list from the catalogue; the entry the user had picked stays
-    // picked when the catalogue still has it.
+    // Asks the catalogue for the entries (on the catalogue query's read thread) and refills the
+    // list when they arrive; the entry the user had picked stays picked when the catalogue still
+    // has it. The list keeps its entries meanwhile.
     void Refill();
 
 protected:
-    virtual QStringList CatalogueEntries() const = 0;
+    // Reads the entries from the catalogue; runs on the read thread (raises on failure).
+    using TEntriesReader = void (*)(TJOVDLDB *ADB, QStringList &AEntries);
+    virtual TEntriesReader CatalogueEntries() const = 0;
     void Resize() override;
 
 private:
@@ -174,7 +178,7 @@ public:
     void ChangeValues(TJOVDLFilterItem *AItem) override;
 
 protected:
-    QStringList CatalogueEntries() const override;
+    TEntriesReader CatalogueEntries() const override;
 };
 
 class TJOVFilterSelectionParamsOwner : public TJOVFilterSelectionParamsList
@@ -184,7 +188,7 @@ public:
     void ChangeValues(TJOVDLFilterItem *AItem) override;
 
 protected:
-    QStringList CatalogueEntries() const override;
+    TEntriesReader CatalogueEntries() const override;
 };
 
 class TJOVFilterSelectionParamsImageTitel : public TJOVFilterSelectionParams

@@ -17,7 +17,9 @@
 #include "uColor32.h"
 #include "uFiles.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -101,6 +103,18 @@ TJOVTreeViewItem *TJOVTreeView::GetItem(int AIndex) const
 void TJOVTreeView::SetTree(TJOVDLDataTree *Value)
 {
     FTree = Value;
+    if (FTree && FListenedTree != FTree) {
+        FListenedTree = FTree;
+        QPointer<TJOVTreeView> self(this);
+        TJOVDLDataTree *tree = FTree;
+        // Dropped once this view is gone or shows another tree.
+        FTree->AddItemFreedListener([self, tree](const TJOVDLDataTreeItem *AItem) {
+            if (!self || self->FListenedTree != tree)
+                return false;
+            self->DoOnItemFreed(AItem);
+            return true;
+        });
+    }
     Init();
 }
 
@@ -152,6 +166,8 @@ void TJOVTreeView::Init()
     trace.Guard([&] {
         if (!FTree)
             return;
+        // Steps waiting for levels were meant for the rows that go now.
+        FSteps.clear();
         FAktivItem = -1;
         FList.clear();
         TJOVDLDataTreeItem *start = FRootNode ? FRootNode : FTree->RootNode();
@@ -161,6 +177,8 @@ void TJOVTreeView::Init()
                 FList.push_back(std::make_unique<TJOVTreeViewItem>(child, 0));
         }
         Rebuild();
+        // Levels on their way show their boxes once they are there.
+        WatchLoading();
     });
 }
 
@@ -243,8 +261,132 @@ void TJOVTreeView::Expand(int AIndex)
     trace.Guard([&] {
         if (!Valid(AIndex) || FList[std::size_t(AIndex)]->Open)
             return;
+        TJOVDLDataTreeItem *node = FList[std::size_t(AIndex)]->Item;
+        // A node without children may have had its level lost on the way (a server that did not
+        // answer): it is asked for once more.
+        if (node->Childs()->Count() == 0 && OnExtendTree)
+            OnExtendTree(this, node);
+        // Its level may still be on its way: the row opens once it has arrived.
+        if (node->Childs()->Count() == 0 && LevelsPending()) {
+            WhenLoaded([this, node] {
+                for (int i = 0; i < Count(); ++i)
+                    if (FList[std::size_t(i)]->Item == node) {
+                        if (!FList[std::size_t(i)]->Open)
+                            ExpandItem(i);
+                        break;
+                    }
+                Rebuild();
+            });
+            WatchLoading();
+            return;
+        }
         ExpandItem(AIndex);
         Rebuild();
+        WatchLoading();
+    });
+}
+
+TJOVDLQuery *TJOVTreeView::LevelSource() const
+{
+    // The query that owns the tree loads its levels; dialogs show a query's tree without
+    // setting it as their view's query.
+    if (FTree)
+        if (auto *owner = dynamic_cast<TJOVDLQuery *>(FTree->Owner()))
+            return owner;
+    return FQuery;
+}
+
+bool TJOVTreeView::LevelsPending() const
+{
+    TJOVDLQuery *source = LevelSource();
+    return source && source->ImageTreeQueryPending();
+}
+
+bool TJOVTreeView::Loading() const
+{
+    return !FSteps.empty() || LevelsPending();
+}
+
+void TJOVTreeView::WhenLoaded(std::function<void()> AStep)
+{
+    if (!AStep)
+        return;
+    FSteps.push_back(std::move(AStep));
+    RunSteps();
+}
+
+void TJOVTreeView::RunSteps()
+{
+    // A step that queues another one leaves it to the loop that runs.
+    if (FRunningSteps)
+        return;
+    FRunningSteps = true;
+    while (!FSteps.empty() && !(LevelsPending())) {
+        std::function<void()> step = std::move(FSteps.front());
+        FSteps.pop_front();
+        TraceGuard(kModul, "TJOVTreeView.WhenLoaded", step);
+    }
+    FRunningSteps = false;
+    WatchLoading();
+}
+
+void TJOVTreeView::WatchLoading()
+{
+    const bool loading = Loading();
+    SetCursor(loading ? crAppStart : crDefault);
+    TJOVDLQuery *source = LevelSource();
+    if (!loading || FWatching || !source)
+        return;
+    FWatching = true;
+    QPointer<TJOVTreeView> self(this);
+    source->AfterImageTreeQuery([self] {
+        if (!self)
+            return;
+        self->FWatching = false;
+        // The rows whose levels arrived show their boxes now.
+        self->Rebuild();
+        self->RunSteps();
+    });
+}
+
+void TJOVTreeView::DoOnItemFreed(const TJOVDLDataTreeItem *AItem)
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        if (i >= Count() || FList[std::size_t(i)]->Item != AItem)
+            continue;
+        int end = i + 1;
+        while (end < Count() && FList[std::size_t(end)]->Level > FList[std::size_t(i)]->Level)
+            ++end;
+        const int removed = end - i;
+        if (FAktivItem >= end)
+            FAktivItem -= removed;
+        else if (FAktivItem >= i)
+            FAktivItem = -1;
+        FList.erase(FList.begin() + i, FList.begin() + end);
+    }
+    if (FFreedPending)
+        return;
+    FFreedPending = true;
+    // Once the freeing (and the filing of a new level) is over.
+    QTimer::singleShot(0, this, [this] { AfterItemsFreed(); });
+}
+
+void TJOVTreeView::AfterItemsFreed()
+{
+    FFreedPending = false;
+    TraceGuard(kModul, "TJOVTreeView.AfterItemsFreed", [&] {
+        for (int i = Count() - 1; i >= 0; --i) {
+            TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+            const bool childRows = i + 1 < Count() && FList[std::size_t(i + 1)]->Level > row->Level;
+            if (!row->Open || childRows)
+                continue;
+            row->Open = false;
+            if (VisibleChildCount(row->Item) > 0)
+                ExpandItem(i);
+        }
+        UpdateScrollbar();
+        Rebuild();
+        WatchLoading();
     });
 }
 
@@ -297,6 +439,22 @@ void TJOVTreeView::SetAktivItem(TJOVDLDataTreeItem *AItem)
 
 namespace {
 
+// A free-standing copy of a node (kind, caption and path or row id); none for none.
+std::unique_ptr<TJOVDLDataTreeItem> CopyNode(const TJOVDLDataTreeItem *ANode)
+{
+    if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(ANode)) {
+        auto copy = std::make_unique<TJOVDLDataTreeItemFile>(nullptr, false);
+        file->CopyItem(copy.get());
+        return copy;
+    }
+    if (const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(ANode)) {
+        auto copy = std::make_unique<TJOVDLDataTreeItemDB>(nullptr, false);
+        db->CopyItem(copy.get());
+        return copy;
+    }
+    return nullptr;
+}
+
 bool SameNode(const TJOVDLDataTreeItem *a, const TJOVDLDataTreeItem *b)
 {
     const auto *fa = dynamic_cast<const TJOVDLDataTreeItemFile *>(a);
@@ -314,13 +472,17 @@ bool SameNode(const TJOVDLDataTreeItem *a, const TJOVDLDataTreeItem *b)
 
 void TJOVTreeView::SearchAktivItem(TJOVDLDataTreeItem *AItem)
 {
-    if (!AItem)
+    std::shared_ptr<TJOVDLDataTreeItem> copy = CopyNode(AItem);
+    if (!copy)
         return;
-    for (int i = 0; i < Count(); ++i)
-        if (SameNode(FList[std::size_t(i)]->Item, AItem))
-            FAktivItem = i;
-    ScrollToAktivItem();
-    Rebuild();
+    // After the rows that are still to open (a reload opens them again level by level).
+    WhenLoaded([this, copy] {
+        for (int i = 0; i < Count(); ++i)
+            if (SameNode(FList[std::size_t(i)]->Item, copy.get()))
+                FAktivItem = i;
+        ScrollToAktivItem();
+        Rebuild();
+    });
 }
 
 void TJOVTreeView::RefreshAktivItem()
@@ -372,31 +534,30 @@ void TJOVTreeView::GetOpenList(std::vector<std::unique_ptr<TJOVDLDataTreeItem>> 
     for (const auto &row : FList) {
         if (!row->Open)
             continue;
-        if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(row->Item)) {
-            auto copy = std::make_unique<TJOVDLDataTreeItemFile>(nullptr, false);
-            file->CopyItem(copy.get());
+        if (std::unique_ptr<TJOVDLDataTreeItem> copy = CopyNode(row->Item))
             AList.push_back(std::move(copy));
-        } else if (const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(row->Item)) {
-            auto copy = std::make_unique<TJOVDLDataTreeItemDB>(nullptr, false);
-            db->CopyItem(copy.get());
-            AList.push_back(std::move(copy));
-        }
     }
 }
 
 void TJOVTreeView::SetOpenList(const std::vector<std::unique_ptr<TJOVDLDataTreeItem>> &AList)
 {
+    // One step per node: a node's row exists once the level of its parent has arrived.
     for (const auto &node : AList) {
-        const int present = Count();
-        // Rows inserted by an expansion lie behind the expanded row; walk backwards so that the
-        // indexes of the rows still to be examined stay valid.
-        for (int i = present - 1; i >= 0; --i) {
-            TJOVTreeViewItem *row = FList[std::size_t(i)].get();
-            if (!row->Open && SameNode(row->Item, node.get()))
-                ExpandItem(i);
-        }
+        std::shared_ptr<TJOVDLDataTreeItem> copy = CopyNode(node.get());
+        if (!copy)
+            continue;
+        WhenLoaded([this, copy] {
+            const int present = Count();
+            // Rows inserted by an expansion lie behind the expanded row; walk backwards so that
+            // the indexes of the rows still to be examined stay valid.
+            for (int i = present - 1; i >= 0; --i) {
+                TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+                if (!row->Open && SameNode(row->Item, copy.get()))
+                    ExpandItem(i);
+            }
+        });
     }
-    Rebuild();
+    WhenLoaded([this] { Rebuild(); });
 }
 
 void TJOVTreeView::GetCopyFromAktivItem(TJOVDLDataTreeItem *AItem) const
@@ -869,8 +1030,10 @@ void TJOVTreeView::SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &AP
             SelectFileItem(APath);
         else
             SelectDBItem(APath);
-        ScrollToAktivItem();
-        Rebuild();
+        WhenLoaded([this] {
+            ScrollToAktivItem();
+            Rebuild();
+        });
     });
 }
 
@@ -918,8 +1081,11 @@ void TJOVTreeView::SelectDBItem(const QString &APath)
     QStringList parts = APath.split(QLatin1Char('\\'));
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
+    // Part by part: a part's rows exist once the level the part before opened has arrived.
     for (qsizetype i = 0; i < parts.size(); ++i)
-        SelectDBItemPart(parts[i], i == parts.size() - 1);
+        WhenLoaded([this, part = parts[i], last = i == parts.size() - 1] {
+            SelectDBItemPart(part, last);
+        });
 }
 
 void TJOVTreeView::SelectDBItemPart(const QString &APart, bool ALast)

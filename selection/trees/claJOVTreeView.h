@@ -7,6 +7,12 @@
 // query loads its image list) and raises OnChange. A toolbar along the top edge saves and opens
 // favourites and, over the catalogue tree, edits the view limitation.
 //
+// The catalogue query reads tree levels on a thread and files them when they arrive. The view
+// never waits for them: while levels are on their way it shows the busy cursor, repaints when they
+// have arrived, and whatever needs them (opening a row that has no children yet, a favourite, the
+// rows open before a reload, the row active before it) runs as a step once they are there, in the
+// order asked. Rows of nodes the tree frees go with them.
+//
 // Thread contract: main thread only.
 
 #include "cJOVDLDataTreeItem.h"
@@ -15,6 +21,7 @@
 #include "claJOVOptionenDataFavorit.h"
 #include "claJOVShapePanel.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,6 +117,12 @@ public:
     void EnableDisableToolbarButtons();
     void Repaint() override;
 
+    // Levels asked for have not arrived yet, or steps wait for them.
+    bool Loading() const;
+    // Runs AStep once every level asked for so far has arrived and the steps queued before it have
+    // run; at once when nothing is pending. Writing Tree or RootNode drops waiting steps.
+    void WhenLoaded(std::function<void()> AStep);
+
     // Hit test in image coordinates: the row index (-1 none) and the area (1 caption, 2 open box,
     // 3 closed box, -1 elsewhere).
     void GetSelectedItemArea(int X, int Y, int &AIndex, int &AArea) const;
@@ -156,6 +169,17 @@ private:
     void SelectDBItem(const QString &APath);
     void SelectDBItemPart(const QString &APart, bool ALast);
     bool Valid(int AIndex) const { return AIndex >= 0 && AIndex < Count(); }
+    // The query that loads the shown tree's levels (the tree's owner, else Query); none.
+    TJOVDLQuery *LevelSource() const;
+    bool LevelsPending() const;
+    void RunSteps();
+    // Shows the busy cursor while loading and asks to hear when the levels have arrived.
+    void WatchLoading();
+    // A node of the tree is being freed: its rows and the rows below them go.
+    void DoOnItemFreed(const TJOVDLDataTreeItem *AItem);
+    // After nodes went: an open row whose node got new children shows them again, one whose node
+    // has none left is closed; then a repaint.
+    void AfterItemsFreed();
 
     std::vector<std::unique_ptr<TJOVTreeViewItem>> FList;
     int FAktivItem = -1;
@@ -176,6 +200,11 @@ private:
     TBitmap32 FBitmap;
     TJOVImageFunc FImageFunc;
     std::unique_ptr<TPopupMenu> FPopupMenu;
+    std::deque<std::function<void()>> FSteps;
+    bool FRunningSteps = false;
+    bool FWatching = false;
+    bool FFreedPending = false;
+    TJOVDLDataTree *FListenedTree = nullptr; // not owned: the tree whose freed nodes are heard
 };
 
 // True when AFolder names APath itself or one of its ancestor folders, compared by whole path

@@ -89,6 +89,10 @@ protected:
         });
         AMain.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
         TDialogs::SetPresenter(nullptr);
+        // The catalogue tree's first levels arrive from the query's read thread.
+        if (AMain.Connected()) {
+            EXPECT_TRUE(testenv::WaitUntil([&] { return !AMain.DBTree()->Loading(); }, 20000));
+        }
     }
     // Logs in to the seeded catalogue; true when connected.
     bool LoginOK(TfrmMain &AMain)
@@ -122,6 +126,11 @@ protected:
     {
         AMain.ShowTreeSheet(true);
         TJOVTreeView *tree = AMain.DBTree();
+        // The catalogue tree's levels arrive from the query's read thread.
+        if (!testenv::WaitUntil([&] { return !tree->Loading(); }, 20000)) {
+            ADD_FAILURE() << "the catalogue tree did not load";
+            return nullptr;
+        }
         for (const QString &caption : {AYear, AMonth}) {
             const int row = RowOf(tree, caption);
             if (row < 0) {

@@ -141,7 +141,8 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
         const int row = RowOf(main.DBTree(), QLatin1String(caption));
         ASSERT_GE(row, 0) << caption;
         main.DBTree()->Expand(row);
-        ASSERT_TRUE(testenv::WaitUntil([&] { return main.DBTree()->Count() > row + 1; }, 10000))
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return !main.DBTree()->Loading() && main.DBTree()->Count() > row + 1; }, 10000))
             << caption;
     }
     const int day = RowOf(main.DBTree(), QStringLiteral("17.05.2024"));

@@ -163,6 +163,7 @@ TfrmMain::~TfrmMain()
         FQueryDB->ManualTreeOnAddItem = nullptr;
         FQueryDB->ManualTreeOnDelItem = nullptr;
         FQueryDB->ManualTreeOnUpdateReady = nullptr;
+        FQueryDB->OnReachableChange = nullptr;
     }
     if (FFilter) {
         FFilter->OnFilterStart = nullptr;
@@ -682,6 +683,10 @@ void TfrmMain::WireDataLayer()
         FDBTree->Repaint();
     };
     FQueryDB->DataList()->OnKeywordsChange = [this](TObject *) { OnKeywordChange(); };
+    FQueryDB->OnReachableChange = [this](TObject *, bool AReachable) {
+        if (!FDestroying)
+            OnCatalogueReachable(AReachable);
+    };
 
     FWorkThreadStatus->SetWorker(FWorker);
     FWorker->OnWorkerStatusChange = [this](TObject *) {
@@ -1342,6 +1347,18 @@ QString TfrmMain::ConnectionText() const
     if (IsOracle(o->DBProtocol()))
         return S(196) + QLatin1Char(' ') + o->DBHostName();
     return S(196) + QLatin1Char(' ') + CatalogueLocation(o->DBHostName(), o->DBDatabase());
+}
+
+void TfrmMain::OnCatalogueReachable(bool AReachable)
+{
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnCatalogueReachable"), [&] {
+        if (!Connected())
+            return;
+        // The session stays: the next use of the catalogue connects anew, without a login.
+        FStatusBar->Panels(0)->SetText(AReachable ? ConnectionText() : S(195));
+        if (!AReachable)
+            ShowError(56);
+    });
 }
 
 int TfrmMain::ConnectDB()

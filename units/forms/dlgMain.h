@@ -273,8 +273,9 @@ public:
     void WireTreeCommands();
     // -- tree commands: public declarations below
     // Album commands of the catalogue tree: a new album under the active node (the album root or
-    // an album), the active album edited (read from the catalogue first; an album that is gone
-    // opens no dialog) or deleted. The writes are worker tasks; their done handlers patch the tree.
+    // an album), the active album edited (read from the catalogue first, on the catalogue query's
+    // read thread; the dialog opens when the data are there, unless the album is gone or no longer
+    // the active node) or deleted. The writes are worker tasks; their done handlers patch the tree.
     void AcTreeFotoalbumAddExecute();
     void AcTreeFotoAlbumEditExecute();
     void AcTreeFotoAlbumDeleteExecute();
@@ -282,6 +283,10 @@ public:
     void AcTreeKeywordCategoryAddExecute();
     void AcTreeKeywordCategoryEditExecute();
     void AcTreeKeywordCategoryDeleteExecute();
+    // The edit dialogs with the data read for the active node.
+    void EditFotoAlbum(class TJOVDLDataTreeItemDB *node, const class TJOVDLDataFotoAlbum &album);
+    void EditKeywordCategory(class TJOVDLDataTreeItemDB *node,
+                             const class TJOVDLDataKeywordCategory &category);
     // The active image or every marked image into the album chosen in the album picker.
     void AcSubImageAktivAlbumExecute();
     void AcSubImageSelectionAlbumExecute();
@@ -376,6 +381,8 @@ private:
     void OnUpdateData(int AIndex);
     void OnActiveChange();
     void OnChangeViewLimitation();
+    // The catalogue server stopped answering (told once, status "not connected") or answers again.
+    void OnCatalogueReachable(bool AReachable);
     void PageLeftOldChange();
     void PageClientChange();
     void OnSort(int AOrder);

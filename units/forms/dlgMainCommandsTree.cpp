@@ -40,6 +40,8 @@
 #include "dlgJOVKeywordDialogs.h"
 #include "uFormat.h"
 
+#include <QTimer>
+
 #include <memory>
 #include <vector>
 
@@ -152,33 +154,56 @@ void TfrmMain::AcTreeFotoAlbumEditExecute()
 {
     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeFotoAlbumEditExecute"), [&] {
         TJOVDLDataTreeItemDB *node = ActiveCatalogueNode();
-        if (!node || node->ItemTyp() != tIDBAlbumItem || !FWorker || !FQueryDB->DB())
+        if (!node || node->ItemTyp() != tIDBAlbumItem || !FWorker)
             return;
-        // Another program may have deleted the album meanwhile: then there is nothing to edit.
-        TJOVDLDataFotoAlbum album;
-        if (!FQueryDB->DB()->Catalogs()->SelectAlbumData(node->ItemID(), &album))
-            return;
+        // The album's data come from the read thread; the dialog opens when they are there.
         const int albumID = node->ItemID();
-        TfrmFotoalbum dialog(this, FLanguage, FOptionen, FQueryDB, FRastol.get());
-        // The dialog proposes the criteria name from what it got before, so the order counts.
-        dialog.SetMode(famEdit);
-        dialog.SetParentAlbum(node->Parent());
-        dialog.SetAlbumName(node->Caption());
-        dialog.SetBeschreibung(album.Beschreibung());
-        dialog.SetMetaName(album.MetaName());
-        dialog.SetMetaData(album.MetaData());
-        if (dialog.ShowModal() != mrOk)
-            return;
-        auto task = std::make_unique<TJOVDLWorkerTaskDBAlbumEdit>();
-        task->SetID(albumID);
-        task->SetParent(-1); // an edit never moves the album
-        task->SetName(dialog.AlbumName());
-        task->SetBeschreibung(dialog.Beschreibung());
-        task->SetMetaName(dialog.MetaName());
-        task->SetMetaData(dialog.MetaData());
-        task->OnTaskDone = [this](TObject *ATask) { TaskDoneFotoAlbumEdit(ATask); };
-        FWorker->AddTask(std::move(task));
+        auto album = std::make_shared<TJOVDLDataFotoAlbum>();
+        auto found = std::make_shared<bool>(false);
+        FQueryDB->DoReadQuery(
+            [albumID, album, found](TJOVDLDB *ADB) {
+                *found = ADB->Catalogs()->SelectAlbumData(albumID, album.get());
+            },
+            [this, albumID, album, found](bool AOk) {
+                if (!AOk || !*found)
+                    return;
+                // The dialog runs from the window's own queue, not inside the read's answer.
+                QTimer::singleShot(0, this, [this, albumID, album] {
+                    // Another program may have deleted the album meanwhile: then there is nothing
+                    // to edit. The user may have gone on to another node while waiting.
+                    TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
+                    if (FDestroying || !active || active->ItemTyp() != tIDBAlbumItem ||
+                        active->ItemID() != albumID)
+                        return;
+                    TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeFotoAlbumEditExecute"),
+                               [&] { EditFotoAlbum(active, *album); });
+                });
+            });
     });
+}
+
+void TfrmMain::EditFotoAlbum(TJOVDLDataTreeItemDB *node, const TJOVDLDataFotoAlbum &album)
+{
+    const int albumID = node->ItemID();
+    TfrmFotoalbum dialog(this, FLanguage, FOptionen, FQueryDB, FRastol.get());
+    // The dialog proposes the criteria name from what it got before, so the order counts.
+    dialog.SetMode(famEdit);
+    dialog.SetParentAlbum(node->Parent());
+    dialog.SetAlbumName(node->Caption());
+    dialog.SetBeschreibung(album.Beschreibung());
+    dialog.SetMetaName(album.MetaName());
+    dialog.SetMetaData(album.MetaData());
+    if (dialog.ShowModal() != mrOk)
+        return;
+    auto task = std::make_unique<TJOVDLWorkerTaskDBAlbumEdit>();
+    task->SetID(albumID);
+    task->SetParent(-1); // an edit never moves the album
+    task->SetName(dialog.AlbumName());
+    task->SetBeschreibung(dialog.Beschreibung());
+    task->SetMetaName(dialog.MetaName());
+    task->SetMetaData(dialog.MetaData());
+    task->OnTaskDone = [this](TObject *ATask) { TaskDoneFotoAlbumEdit(ATask); };
+    FWorker->AddTask(std::move(task));
 }
 
 void TfrmMain::AcTreeFotoAlbumDeleteExecute()
@@ -222,27 +247,49 @@ void TfrmMain::AcTreeKeywordCategoryEditExecute()
 {
     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeKeywordCategoryEditExecute"), [&] {
         TJOVDLDataTreeItemDB *node = ActiveCatalogueNode();
-        if (!node || node->ItemTyp() != tIDBKeywordKatItem || !FWorker || !FQueryDB->DB())
+        if (!node || node->ItemTyp() != tIDBKeywordKatItem || !FWorker)
             return;
-        TJOVDLDataKeywordCategory category;
-        if (!FQueryDB->DB()->Keywords()->SelectKeywordCategoryData(node->ItemID(), &category))
-            return;
+        // The category's data come from the read thread; the dialog opens when they are there.
         const int categoryID = node->ItemID();
-        TfrmKeywordCategory dialog(this, FLanguage, FQueryDB);
-        dialog.SetMode(kcmEdit);
-        dialog.SetParentCategory(node->Parent());
-        dialog.SetCategoryName(node->Caption());
-        dialog.SetCategoryKeywords(category.Keywords());
-        if (dialog.ShowModal() != mrOk)
-            return;
-        auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordCategoryEdit>();
-        task->SetID(categoryID);
-        task->SetParent(-1); // an edit never moves the category
-        task->SetCategory(dialog.CategoryName());
-        task->Keywords()->CopyFrom(dialog.CategoryKeywords());
-        task->OnTaskDone = [this](TObject *ATask) { TaskDoneKeywordCategoryEdit(ATask); };
-        FWorker->AddTask(std::move(task));
+        auto category = std::make_shared<TJOVDLDataKeywordCategory>();
+        auto found = std::make_shared<bool>(false);
+        FQueryDB->DoReadQuery(
+            [categoryID, category, found](TJOVDLDB *ADB) {
+                *found = ADB->Keywords()->SelectKeywordCategoryData(categoryID, category.get());
+            },
+            [this, categoryID, category, found](bool AOk) {
+                if (!AOk || !*found)
+                    return;
+                QTimer::singleShot(0, this, [this, categoryID, category] {
+                    TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
+                    if (FDestroying || !active || active->ItemTyp() != tIDBKeywordKatItem ||
+                        active->ItemID() != categoryID)
+                        return;
+                    TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeKeywordCategoryEditExecute"),
+                               [&] { EditKeywordCategory(active, *category); });
+                });
+            });
     });
+}
+
+void TfrmMain::EditKeywordCategory(TJOVDLDataTreeItemDB *node,
+                                   const TJOVDLDataKeywordCategory &category)
+{
+    const int categoryID = node->ItemID();
+    TfrmKeywordCategory dialog(this, FLanguage, FQueryDB);
+    dialog.SetMode(kcmEdit);
+    dialog.SetParentCategory(node->Parent());
+    dialog.SetCategoryName(node->Caption());
+    dialog.SetCategoryKeywords(category.Keywords());
+    if (dialog.ShowModal() != mrOk)
+        return;
+    auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordCategoryEdit>();
+    task->SetID(categoryID);
+    task->SetParent(-1); // an edit never moves the category
+    task->SetCategory(dialog.CategoryName());
+    task->Keywords()->CopyFrom(dialog.CategoryKeywords());
+    task->OnTaskDone = [this](TObject *ATask) { TaskDoneKeywordCategoryEdit(ATask); };
+    FWorker->AddTask(std::move(task));
 }
 
 void TfrmMain::AcTreeKeywordCategoryDeleteExecute()
@@ -400,17 +447,21 @@ void TfrmMain::AcTreeRefreshExecute()
         view->SetOpenList(open);
         if (hadActive)
             view->SearchAktivItem(active.get());
-        // The found row's node becomes the tree's active node again, without loading its list
-        // anew: the list shown is still that node's.
-        if (TJOVDLDataTreeItem *node = ActiveNodeOf(view)) {
-            const bool query = tree->QueryImageListOnActiveChange();
-            tree->SetQueryImageListOnActiveChange(false);
-            tree->SetAktItem(node);
-            tree->SetQueryImageListOnActiveChange(query);
-        }
-        EnableDisableTreeFkt();
-        EnableDisableImageFkt(1);
-        EnableDisableImageListFkt(1);
-        SetImageListSubMenuCaption();
+        // The catalogue's levels arrive one after the other: the rest follows once the rows are
+        // open again (at once for the folder tree).
+        view->WhenLoaded([this, view, tree] {
+            // The found row's node becomes the tree's active node again, without loading its
+            // list anew: the list shown is still that node's.
+            if (TJOVDLDataTreeItem *node = ActiveNodeOf(view)) {
+                const bool query = tree->QueryImageListOnActiveChange();
+                tree->SetQueryImageListOnActiveChange(false);
+                tree->SetAktItem(node);
+                tree->SetQueryImageListOnActiveChange(query);
+            }
+            EnableDisableTreeFkt();
+            EnableDisableImageFkt(1);
+            EnableDisableImageListFkt(1);
+            SetImageListSubMenuCaption();
+        });
     });
 }

@@ -54,7 +54,7 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
     EXPECT_EQ(FileMode(Working()), 0600);
     EXPECT_EQ(FLanguage.Strings()->Count(), 541);
-    EXPECT_EQ(FLanguage.Errors()->Count(), 56);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 57);
     EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
@@ -71,7 +71,7 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
         {179, 194}, {195, 198}, {199, 204}, {236, 242}, {245, 255}, {267, 366},
         {367, 403}, {404, 411}, {412, 437}, {438, 492}, {493, 537}};
     const QList<std::pair<int, int>> errorRanges = {{2, 3},   {6, 6},   {10, 14}, {20, 22},
-                                                    {25, 25}, {28, 36}, {40, 55}};
+                                                    {25, 25}, {28, 36}, {40, 56}};
     auto check = [](const TStringList *list, const QList<std::pair<int, int>> &ranges,
                     const char *kind) {
         for (const auto &[first, last] : ranges)
@@ -120,7 +120,7 @@ TEST_F(LanguageTest, TheDeliveredFileHoldsAWrittenPlainTextAtEveryPosition)
 {
     ASSERT_TRUE(FLanguage.Init());
     ASSERT_EQ(FLanguage.Strings()->Count(), 541);
-    ASSERT_EQ(FLanguage.Errors()->Count(), 56);
+    ASSERT_EQ(FLanguage.Errors()->Count(), 57);
     // Markup a label would take for rich text: a tag or a character entity.
     const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&[A-Za-z]+;|&#"));
     const std::pair<const TStringList *, const char *> sections[] = {

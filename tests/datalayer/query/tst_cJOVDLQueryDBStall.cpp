@@ -1,11 +1,12 @@
 // The catalogue query with its loader threads running on a seeded MariaDB catalogue whose server
 // stops answering (SIGSTOP on the private server, resumed whatever way a test ends) or drops the
 // threads' sessions (KILL CONNECTION): disconnecting and destroying the query do not wait for the
-// server, a dropped session is noticed with its reason in the error log, and the next ConnectDB
-// works.
+// server, a dropped session is opened anew on the next read with its reason in the error log, a
+// server that stays away is reported once, and the next ConnectDB works.
 
 #include "cJOVDLDB.h"
 #include "cJOVDLDataList.h"
+#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
 #include "catalogue_seed.h"
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <vector>
 
 using testcat::TSeededCatalogue;
 using Clock = std::chrono::steady_clock;
@@ -106,10 +109,12 @@ TEST_F(QueryDBStall, DisconnectAndShutdownDoNotWaitForAStoppedServer)
     }
 }
 
-TEST_F(QueryDBStall, SessionsKilledByTheServerAreNoticed)
+TEST_F(QueryDBStall, SessionsKilledByTheServerAreOpenedAnewOnTheNextRead)
 {
     TJOVDLQueryDB query(&FOptionen);
     ASSERT_EQ(0, query.ConnectDB());
+    int reports = 0;
+    query.OnReachableChange = [&](TObject *, bool) { ++reports; };
     // Every other session on the catalogue goes: the query's own and its threads'.
     auto ids = JOVDLOpenSQL(
         FSeed->Con,
@@ -120,13 +125,66 @@ TEST_F(QueryDBStall, SessionsKilledByTheServerAreNoticed)
     for (; !ids->Eof(); ids->Next(), ++killed)
         FSeed->Con.ExecSQL(
             QStringLiteral("KILL CONNECTION %1").arg(ids->FieldAsInteger(QStringLiteral("ID"))));
-    EXPECT_GE(killed, 5);
+    EXPECT_GE(killed, 6);
+
+    // The next list and the next tree level come on new sessions, without a new ConnectDB; the
+    // lost sessions are in the error log, and nobody is shown an exception.
     ListRequest(query);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return !ErrorLog().isEmpty(); }, kTestBoundMs));
+    EXPECT_TRUE(testenv::WaitUntil([&] { return query.DataList()->Count() == 3; }, kTestBoundMs));
+    TJOVDLQueryParamsTreeDB init;
+    init.SetNode(query.DataTree()->RootNode());
+    init.SetInit(true);
+    ASSERT_EQ(0, query.DoImageTreeQuery(&init));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !query.ImageTreeQueryPending(); }, kTestBoundMs));
+    TJOVDLDataTreeItem *dates = query.DataTree()->RootNode()->FindChild(tIDBDatumRoot, QString());
+    ASSERT_NE(dates, nullptr);
+    EXPECT_GT(dates->Childs()->Count(), 0);
     EXPECT_TRUE(ErrorLog().contains(QLatin1String("EDatabaseError"))) << ErrorLog().toStdString();
-    EXPECT_TRUE(
-        testenv::WaitUntil([&] { return !query.ListThread()->DB()->Connected(); }, kTestBoundMs));
-    ExpectListAfterReconnect(query);
+    EXPECT_TRUE(GlobalTrace()->GetLastError().Modul.isEmpty())
+        << GlobalTrace()->GetLastError().Message.toStdString();
+    EXPECT_TRUE(query.Reachable());
+    EXPECT_EQ(reports, 0);
+}
+
+TEST_F(QueryDBStall, AStalledServerIsReportedOnceAndTheNextLevelAfterItArrives)
+{
+    FOptionen.SetDBODBC(FSeed->Cat->ConnectionString() +
+                        QStringLiteral(";READ_TIMEOUT=1;CONN_TIMEOUT=1"));
+    TJOVDLQueryDB query(&FOptionen);
+    ASSERT_EQ(0, query.ConnectDB());
+    std::vector<bool> reports;
+    query.OnReachableChange = [&](TObject *, bool AReachable) { reports.push_back(AReachable); };
+    TJOVDLQueryParamsTreeDB init;
+    init.SetNode(query.DataTree()->RootNode());
+    init.SetInit(true);
+    {
+        testsrv::TServerPause pause(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+        // The five fixed nodes are there at once; their levels wait for the server.
+        ASSERT_EQ(0, query.DoImageTreeQuery(&init));
+        EXPECT_EQ(query.DataTree()->RootNode()->Childs()->Count(), 5);
+        EXPECT_TRUE(query.ImageTreeQueryPending());
+        ListRequest(query);
+        EXPECT_TRUE(
+            testenv::WaitUntil([&] { return !query.ImageTreeQueryPending(); }, kTestBoundMs));
+        EXPECT_FALSE(pause.FailSafeFired());
+    }
+    ASSERT_FALSE(reports.empty());
+    EXPECT_FALSE(reports.front());
+    // The server answers again: the next level comes on a new connection.
+    TJOVDLDataTreeItem *dates = query.DataTree()->RootNode()->FindChild(tIDBDatumRoot, QString());
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->Childs()->Count(), 0);
+    TJOVDLQueryParamsTreeDB level;
+    level.SetNode(dates);
+    ASSERT_EQ(0, query.DoImageTreeQuery(&level));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !query.ImageTreeQueryPending(); }, kTestBoundMs));
+    EXPECT_GT(dates->Childs()->Count(), 0);
+    // Told once that the server is away, and that it answers again.
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), false), 1);
+    EXPECT_TRUE(reports.back());
+    EXPECT_TRUE(query.Reachable());
+    EXPECT_TRUE(GlobalTrace()->GetLastError().Modul.isEmpty())
+        << GlobalTrace()->GetLastError().Message.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "cJOVDLDataCacheThreadDB.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataLoadThreadDB.h"
+#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
@@ -277,6 +278,42 @@ TEST_P(QueryDBThreaded, HandlersThatDisconnectMayRunWhileADisconnectWaits)
     ListRequest(tIDBDatumJahr, Id("Y23"));
     ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents == 2; }));
     EXPECT_EQ(1, FQuery->DataList()->Count());
+}
+
+TEST_P(QueryDBThreaded, TreeLevelsArriveFromTheReadThreadAndLevelsOfFreedNodesAreDropped)
+{
+    TJOVDLDataTreeItem *root = FQuery->DataTree()->RootNode();
+    TJOVDLQueryParamsTreeDB init;
+    init.SetNode(root);
+    init.SetInit(true);
+    // Asked twice in a row: the first request's fixed nodes go with the second, and their levels,
+    // still on their way, must not be filed into freed nodes.
+    ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
+    ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
+    ASSERT_EQ(root->Childs()->Count(), 5) << "the fixed nodes are there at once";
+    bool after = false;
+    FQuery->AfterImageTreeQuery([&] {
+        EXPECT_FALSE(FQuery->ImageTreeQueryPending());
+        after = true;
+    });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return after; }, 20000));
+    TJOVDLDataTreeItem *dates = root->FindChild(tIDBDatumRoot, QString());
+    ASSERT_NE(dates, nullptr);
+    ASSERT_EQ(dates->Childs()->Count(), 2) << "the two years, once";
+
+    // A year's months; a second request while the first is away reads nothing more.
+    TJOVDLDataTreeItem *year = dates->FindChild(tIDBDatumJahr, QStringLiteral("2024"));
+    ASSERT_NE(year, nullptr);
+    TJOVDLQueryParamsTreeDB level;
+    level.SetNode(year);
+    level.SetRefreshData(false);
+    ASSERT_EQ(0, FQuery->DoImageTreeQuery(&level));
+    ASSERT_EQ(0, FQuery->DoImageTreeQuery(&level));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuery->ImageTreeQueryPending(); }, 20000));
+    EXPECT_GT(year->Childs()->Count(), 0);
+    for (int i = 0; i < year->Childs()->Count(); ++i)
+        EXPECT_EQ(year->Childs()->Get(i)->Parent(), year);
+    EXPECT_EQ(year->Childs()->Get(0)->Tree(), FQuery->DataTree());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, QueryDBThreaded,

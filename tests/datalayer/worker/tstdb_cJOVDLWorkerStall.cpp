@@ -1,8 +1,8 @@
 // The write worker against a MariaDB catalogue whose server stops answering (SIGSTOP on the
 // private server, resumed whatever way a test ends) or drops the worker's session (KILL
 // CONNECTION from a second connection): the tasks fail with their usual codes and say why in the
-// error log, disconnecting and shutting down end a task that waits for the server instead of
-// waiting it out, and the next ConnectDB works.
+// error log, the task after a dropped session runs on a new one, disconnecting and shutting down
+// end a task that waits for the server instead of waiting it out, and the next ConnectDB works.
 
 #include "cJOVDLDB.h"
 #include "cJOVDLOptionen.h"
@@ -115,7 +115,7 @@ protected:
 
 TEST_P(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
 {
-    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2"));
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
     auto worker = NewWorker();
     ASSERT_TRUE(worker->ConnectDB());
     double took = 0;
@@ -129,7 +129,8 @@ TEST_P(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
     }
     std::cout << "two tasks on a stopped server ended after " << took << " s (read bound 2 s)"
               << std::endl;
-    // The first task met the stopped server (exception), the second found the session lost.
+    // The first task met the stopped server (exception), the second found the session lost and
+    // no new one coming up.
     EXPECT_EQ(worker->GetTaskDone(0)->Return(), 1);
     EXPECT_EQ(worker->GetTaskDone(1)->Return(), 3);
     EXPECT_FALSE(FExec->Connected());
@@ -194,7 +195,7 @@ TEST_P(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
     }
 }
 
-TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndReconnected)
+TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndOpenedAnewForTheNextTask)
 {
     auto worker = NewWorker();
     ASSERT_TRUE(worker->ConnectDB());
@@ -207,19 +208,14 @@ TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndReconnected)
     worker->AddTask(Album(QStringLiteral("killed-a")));
     worker->AddTask(Album(QStringLiteral("killed-b")));
     ASSERT_TRUE(WaitDone(*worker, 2));
+    // The task that met the loss failed (its transaction went with the session, and it is not
+    // repeated); the next one ran on a new session, without a new ConnectDB.
     EXPECT_EQ(worker->GetTaskDone(0)->Return(), 1);
-    EXPECT_EQ(worker->GetTaskDone(1)->Return(), 3);
-    EXPECT_FALSE(FExec->Connected());
+    EXPECT_EQ(worker->GetTaskDone(1)->Return(), 0);
+    EXPECT_TRUE(FExec->Connected());
+    EXPECT_NE(WorkerSessionID(), id);
     const QString log = ErrorLog();
     EXPECT_TRUE(log.contains(QLatin1String("EDatabaseError"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("Die Verbindung zur Datenbank ist unterbrochen.")))
-        << log.toStdString();
-
-    ASSERT_TRUE(worker->ConnectDB());
-    EXPECT_NE(WorkerSessionID(), id);
-    worker->AddTask(Album(QStringLiteral("killed-c")));
-    ASSERT_TRUE(WaitDone(*worker, 3));
-    EXPECT_EQ(worker->GetTaskDone(2)->Return(), 0);
     worker->DisConnectDB();
 }
 

@@ -5,6 +5,7 @@
 // that differ only by letter case are told apart.
 
 #include "EditFixture.h"
+#include "testenv.h"
 
 #include "cJOVDLDB.h"
 #include "cJOVDLDBKeywords.h"
@@ -49,6 +50,8 @@ protected:
         init.SetNode(FQuery->DataTree()->RootNode());
         init.SetInit(true);
         ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
+        // The levels come from the query's read thread.
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuery->ImageTreeQueryPending(); }, 20000));
         TJOVDLDataTreeItem *root =
             FQuery->DataTree()->RootNode()->FindChild(tIDBKeywordKatRoot, QString());
         ASSERT_NE(nullptr, root);

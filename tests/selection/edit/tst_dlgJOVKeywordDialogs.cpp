@@ -5,6 +5,7 @@
 // removing a typed keyword drops it while a catalogue keyword stays offered.
 
 #include "EditFixture.h"
+#include "testenv.h"
 
 #include "cJOVDLDataTree.h"
 #include "cJOVDLDataTreeItem.h"
@@ -63,6 +64,8 @@ protected:
         init.SetNode(FQuery->DataTree()->RootNode());
         init.SetInit(true);
         EXPECT_EQ(0, FQuery->DoImageTreeQuery(&init));
+        // The levels come from the query's read thread.
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !FQuery->ImageTreeQueryPending(); }, 20000));
         TJOVDLDataTreeItem *root =
             FQuery->DataTree()->RootNode()->FindChild(tIDBKeywordKatRoot, QString());
         return root;

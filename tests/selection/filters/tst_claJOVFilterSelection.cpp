@@ -14,6 +14,7 @@
 #include "cJOVDLFilterThread.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryParams.h"
+#include "cJOVDLReadThreadDB.h"
 #include "catalogue_seed.h"
 #include "claJOVDualTrackbar.h"
 #include "claJOVDualTrackbarISOSpeed.h"
@@ -27,6 +28,7 @@
 #include "claThread.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "testenv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -287,8 +289,13 @@ TEST_P(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
     Settle();
 
     // The camera list keeps the pick when it is filled again, and a reset empties the item too.
+    // The entries come from the catalogue query's read thread.
     auto *camera = Editor<TJOVFilterSelectionParamsKamera>(FMeta, fstMetaKamera);
+    auto refilled = [&] {
+        return testenv::WaitUntil([&] { return FQuery->ReadThread()->Pending() == 0; });
+    };
     camera->Refill();
+    ASSERT_TRUE(refilled());
     ASSERT_GE(camera->Combo()->Items().size(), 1);
     camera->Combo()->SetItemIndex(0);
     camera->OnChange(camera);
@@ -297,6 +304,7 @@ TEST_P(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
     EXPECT_EQ(QStringLiteral("CANON"), item->Hersteller());
     EXPECT_EQ(QStringLiteral("EOS 5D'"), item->Kamera());
     camera->Refill();
+    ASSERT_TRUE(refilled());
     EXPECT_EQ(0, camera->Combo()->ItemIndex());
     FMeta->PanelOf(fstMetaKamera)->DeleteRow(Row(FMeta, fstMetaKamera)); // the only row: reset
     EXPECT_EQ(-1, camera->Combo()->ItemIndex());

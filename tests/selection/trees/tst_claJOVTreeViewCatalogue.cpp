@@ -19,6 +19,7 @@
 #include "claStringList.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "testenv.h"
 #include "uJOVDLXMLDocument.h"
 
 #include <QStringList>
@@ -174,6 +175,29 @@ TEST_P(CatalogueTree, AFavouriteOpensItsKeywordAgain)
     ASSERT_GE(FView->AktivItem(), 0);
     EXPECT_EQ(FView->GetItem(FView->AktivItem())->Item->Caption(), "Haus");
     EXPECT_EQ(Titles(), Sorted({QStringLiteral("Käse"), TSeededCatalogue::kTitleA}));
+}
+
+TEST_P(CatalogueTree, ALevelReadAgainTakesTheRowsOfItsOldNodesAlong)
+{
+    FView->Expand(FView->Count() - 1);
+    Open("Orte'n");
+    Click("Haus");
+    const int rows = FView->Count();
+    TJOVDLDataTreeItem *category = FView->GetItem(RowOf("Orte'n"))->Item;
+
+    // Read anew (as the keyword configuration does): the old keyword nodes are freed at once,
+    // their rows with them; the open row shows the new nodes once the filing is over.
+    TJOVDLQueryParamsTreeDB level;
+    level.SetNode(category);
+    ASSERT_EQ(0, FQuery->DoImageTreeQuery(&level));
+    EXPECT_LT(FView->Count(), rows);
+    EXPECT_EQ(FView->AktivItem(), -1) << "the active row's node is gone";
+    FView->Repaint(); // nothing left that points at a freed node
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FView->Count() == rows; }, 5000));
+    const int haus = RowOf("Haus");
+    ASSERT_GE(haus, 0);
+    EXPECT_EQ(FView->GetItem(haus)->Item->Parent(), category);
+    EXPECT_TRUE(FView->GetItem(RowOf("Orte'n"))->Open);
 }
 
 TEST_P(CatalogueTree, TheToolbarRemovesTheViewLimitation)

@@ -18,6 +18,7 @@
 #include "cJOVDLMetaXMLDeskription.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryDB.h"
+#include "cJOVDLReadThreadDB.h"
 #include "cJOVDLSQLStatement.h"
 #include "cJOVDLWorker.h"
 #include "cJOVVarnok.h"
@@ -96,6 +97,15 @@ protected:
         ASSERT_NE(action, nullptr) << AName;
         EXPECT_TRUE(action->Visible()) << AName;
         EXPECT_TRUE(action->Execute()) << AName << " is not enabled";
+        // What the command reads from the catalogue comes from the query's read thread; the rest
+        // (the edit dialog, the rows of a reload) follows once it is there.
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                return AMain.QueryDB()->ReadThread()->Pending() == 0 && !AMain.DBTree()->Loading();
+            },
+            20000))
+            << AName;
+        QCoreApplication::processEvents();
     }
 
     static int RowOfKind(TJOVTreeView *ATree, TJOVDLDataTreeItemTyp ATyp)
@@ -113,7 +123,8 @@ protected:
             return false;
         const int before = ATree->Count();
         ATree->Expand(ARow);
-        return testenv::WaitUntil([&] { return ATree->Count() > before; }, 10000);
+        return testenv::WaitUntil([&] { return !ATree->Loading() && ATree->Count() > before; },
+                                  10000);
     }
 
     // Clicks the row of that caption; false when there is none.
@@ -467,8 +478,12 @@ TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
             if (!dlg)
                 return int(mrCancel);
             TJOVTreeView *albums = dlg->TreeAlbum();
-            if (RowOf(albums, ACaption) < 0)
+            // The picker's levels come from the query's read thread.
+            EXPECT_TRUE(testenv::WaitUntil([&] { return !albums->Loading(); }, 20000));
+            if (RowOf(albums, ACaption) < 0) {
                 albums->Expand(RowOf(albums, QStringLiteral("Urlaub'24")));
+                EXPECT_TRUE(testenv::WaitUntil([&] { return !albums->Loading(); }, 20000));
+            }
             const int row = RowOf(albums, ACaption);
             EXPECT_GE(row, 0) << ACaption.toStdString();
             if (row < 0)

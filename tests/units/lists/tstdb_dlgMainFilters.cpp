@@ -137,7 +137,9 @@ TEST_P(MainFilters, EveryKindOfRowLeavesExactlyTheImagesInItsRange)
 
     // Picks the entry of a catalogue list (camera, owner) as the user does.
     const auto pick = [](TJOVFilterSelectionParamsList *AEditor, const QString &AEntry) {
+        // The entries come from the catalogue query's read thread.
         AEditor->Refill();
+        testenv::WaitUntil([&] { return AEditor->Combo()->IndexOf(AEntry) >= 0; }, 20000);
         const int index = AEditor->Combo()->IndexOf(AEntry);
         ASSERT_GE(index, 0) << AEntry.toStdString();
         AEditor->Combo()->SetItemIndex(index);

@@ -1,0 +1,153 @@
+// The main window against a MariaDB catalogue whose server stops answering (SIGSTOP on the tests'
+// private server, resumed whatever way the test ends) while the catalogue tree opens a level and
+// the grid loads a day: the window keeps answering all along, the user is told once, plainly,
+// that the catalogue cannot be reached (no exception windows) and the status says so; once the
+// server answers again, the tree opens its levels and the grid loads without a new login.
+//
+// The connection's own bounds are short here (2 s to read, 2 s to connect), so that the stall
+// outlasts them within the test's time.
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLQueryDB.h"
+#include "claJOVTreeView.h"
+#include "claTrace.h"
+#include "dlgMain.h"
+#include "mainwin_fixture.h"
+#include "mariadb_pause.h"
+#include "screens.h"
+#include "testenv.h"
+
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kTestBoundMs = 30000;
+// How long an event posted to the window may wait before it is handled while the server hangs.
+constexpr int kAnswerBoundMs = 500;
+
+class MainStall : public testmain::TMainWindowCatalogue
+{
+protected:
+    void SetUp() override
+    {
+        testmain::TMainWindowCatalogue::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Short bounds of the connection's own, in the settings' template as a user would set them.
+        FLogin = testmain::LoginOf(FSeed.Cat->ConnectionString() +
+                                   QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
+        FOptions.GEN()->SetDBODBC(FLogin.Template);
+        TTrace::SetExceptionWindow([this](const QString &text) { FExceptions << text; });
+    }
+    void TearDown() override
+    {
+        TTrace::SetExceptionWindow(nullptr);
+        testmain::TMainWindowCatalogue::TearDown();
+    }
+
+    // Posts an event to the window and waits for it to be handled, at most kAnswerBoundMs.
+    static bool Answers(TfrmMain &AMain)
+    {
+        bool handled = false;
+        QMetaObject::invokeMethod(
+            &AMain, [&handled] { handled = true; }, Qt::QueuedConnection);
+        const bool answered = testenv::WaitUntil([&] { return handled; }, kAnswerBoundMs);
+        // Not left behind for a later pass of the loop to write into a gone frame.
+        testenv::WaitUntil([&] { return handled; }, kTestBoundMs);
+        return answered;
+    }
+
+    // Waits for pred while checking, event by event, that the window answers.
+    static bool AnsweringUntil(TfrmMain &AMain, const std::function<bool()> &APred, int &ASlow)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTestBoundMs);
+        while (!APred()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            if (!Answers(AMain))
+                ++ASlow;
+        }
+        return true;
+    }
+
+    QStringList FExceptions;
+};
+
+TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVTreeView *tree = main->DBTree();
+    const int month = RowOf(tree, QStringLiteral("05.2024"));
+    ASSERT_GE(month, 0);
+    const int loginsBefore = FLogins;
+    int slow = 0;
+    {
+        testsrv::TServerPause pause(pid, std::chrono::seconds(kTestBoundMs / 1000));
+        // The month's list is asked for, then the tree is reloaded from the top: both wait for
+        // the server on their threads.
+        ClickRow(tree, month);
+        EXPECT_TRUE(Answers(*main)) << "the list request held the window";
+        main->Command(QStringLiteral("AcTreeRefresh"))->Execute();
+        EXPECT_TRUE(Answers(*main)) << "the tree reload held the window";
+        EXPECT_TRUE(tree->Loading());
+        EXPECT_EQ(tree->Cursor(), crAppStart) << "no busy cursor while the levels are away";
+        EXPECT_TRUE(AnsweringUntil(
+            *main, [&] { return !FErrors.isEmpty() && !main->QueryDB()->Reachable(); }, slow))
+            << "the user was not told that the catalogue cannot be reached";
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        EXPECT_FALSE(pause.FailSafeFired());
+    }
+    // Told once, plainly; no exception windows; the status says so, the session stays.
+    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(main->StatusText(0), S(195));
+    EXPECT_TRUE(main->Connected());
+    testscreens::Save(testscreens::Grab(main.get()),
+                      QStringLiteral("dlgMain_catalogue_unreachable"));
+
+    // The server answers again: the next use of the tree connects anew and opens the levels.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, kTestBoundMs));
+    EXPECT_EQ(tree->Cursor(), crDefault);
+    const int row = RowOf(tree, QStringLiteral("Aufnahmedatum"));
+    ASSERT_GE(row, 0);
+    tree->Expand(row);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, kTestBoundMs));
+    for (const QString &caption : {QStringLiteral("2024"), QStringLiteral("05.2024")}) {
+        const int at = RowOf(tree, caption);
+        ASSERT_GE(at, 0) << caption.toStdString();
+        tree->Expand(at);
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                const int row = RowOf(tree, caption);
+                return !tree->Loading() && row >= 0 && tree->GetItem(row)->Open;
+            },
+            kTestBoundMs))
+            << caption.toStdString() << " did not open";
+    }
+    const int day = RowOf(tree, QStringLiteral("17.05.2024"));
+    ASSERT_GE(day, 0);
+    ClickRow(tree, day);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == 3; }, kTestBoundMs));
+    EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
+    EXPECT_TRUE(main->QueryDB()->Reachable());
+    EXPECT_EQ(main->StatusText(0).left(S(196).size()), S(196));
+    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+    testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_back"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, MainStall, testing::Values(testcat::System::MariaDB),
+                         [](const auto &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
+
+} // namespace
