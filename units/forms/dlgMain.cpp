@@ -1652,6 +1652,11 @@ void TfrmMain::OnListRefresh(TObject *Sender)
     }
     UpdateImageList(true, true, false);
     EnableDisableTreeFkt();
+    FollowActiveImage();
+}
+
+void TfrmMain::FollowActiveImage()
+{
     // A changed title or rating may have moved the active image in the sort order: its number
     // and the navigation commands follow it.
     UpdateListPosition();
@@ -1675,6 +1680,7 @@ void TfrmMain::ListRefreshGathered()
         view = FThumbMatrix;
     UpdateImageList(view && view->ShownItemsChanged(), true, false);
     EnableDisableTreeFkt();
+    FollowActiveImage();
 }
 
 void TfrmMain::OnKeywordChange()
@@ -1803,6 +1809,10 @@ void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AId
     TJOVDLDataListItem *item = list->GetRaw(ARawIndex);
     // A different identifier: the list changed meanwhile and the result is dropped.
     if (!item || item->Identifier() != AIdentifier)
+        return;
+    // Marked for a test again since it was handed out (a new pass began, or its title or rating
+    // changed): this result was taken under old values, and the new pass tests it again.
+    if (item->NeedFilterUpdate())
         return;
     item->FilterInfo()->CopyFrom(AFilterInfo);
     OnUpdateData(list->SortIndexOf(item));

@@ -377,6 +377,7 @@ private:
     void OnListRefresh(TObject *Sender);
     // The refreshes a list raised for its own items within one event-loop turn, handled once.
     void ListRefreshGathered();
+    void FollowActiveImage();
     void OnKeywordChange();
     void OnUpdateData(int AIndex);
     void OnActiveChange();
