@@ -3,6 +3,12 @@
 // Picture comparisons shared by the tests.
 
 #include "claBitmap32.h"
+#include "uColor32.h"
+
+#include <QLatin1String>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstring>
@@ -18,6 +24,29 @@ inline bool SamePixels(const TBitmap32 &A, const TBitmap32 &B)
         if (std::memcmp(A.ScanLine(y), B.ScanLine(y), std::size_t(A.Width()) * 4) != 0)
             return false;
     return true;
+}
+
+// How far the picture shown in ARect of AShown lies from ASource drawn at AFull by the named
+// resampler: the mean of the largest channel difference of each pixel of ARect.
+inline double MeanDistanceTo(const TBitmap32 &AShown, const TRect &ARect, const TBitmap32 &ASource,
+                             const TRect &AFull, const char *AResampler)
+{
+    TBitmap32 source(ASource);
+    source.SetResamplerClassName(QLatin1String(AResampler));
+    TBitmap32 drawn(AShown.Width(), AShown.Height());
+    source.DrawTo(drawn, AFull);
+    double sum = 0;
+    int count = 0;
+    for (int y = ARect.Top; y < ARect.Bottom; ++y)
+        for (int x = ARect.Left; x < ARect.Right; ++x) {
+            const TColor32 a = AShown.Pixel(x, y);
+            const TColor32 b = drawn.Pixel(x, y);
+            sum += std::max({std::abs(int(RedComponent(a)) - int(RedComponent(b))),
+                             std::abs(int(GreenComponent(a)) - int(GreenComponent(b))),
+                             std::abs(int(BlueComponent(a)) - int(BlueComponent(b)))});
+            ++count;
+        }
+    return count > 0 ? sum / count : 0;
 }
 
 } // namespace testpictures

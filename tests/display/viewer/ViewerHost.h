@@ -11,6 +11,7 @@
 #include "claJOVImage.h"
 #include "claJOVLanguage.h"
 #include "languagefile.h"
+#include "pictures.h"
 #include "screens.h"
 #include "testenv.h"
 
@@ -43,27 +44,11 @@ inline void LoadErrors(TJOVLanguage &language)
     }
 }
 
-// How far a picture shown scaled at ARect of AShown lies from ASource drawn there by the resampler:
-// the mean of the largest channel difference of each pixel.
+// How far a picture shown scaled at ARect of AShown lies from ASource drawn there by the resampler.
 inline double MeanDistanceTo(const TBitmap32 &AShown, const TRect &ARect, const TBitmap32 &ASource,
                              const char *AResampler)
 {
-    TBitmap32 source(ASource);
-    source.SetResamplerClassName(QLatin1String(AResampler));
-    TBitmap32 drawn(AShown.Width(), AShown.Height());
-    source.DrawTo(drawn, ARect);
-    double sum = 0;
-    int count = 0;
-    for (int y = ARect.Top; y < ARect.Bottom; ++y)
-        for (int x = ARect.Left; x < ARect.Right; ++x) {
-            const TColor32 a = AShown.Pixel(x, y);
-            const TColor32 b = drawn.Pixel(x, y);
-            sum += std::max({std::abs(int(RedComponent(a)) - int(RedComponent(b))),
-                             std::abs(int(GreenComponent(a)) - int(GreenComponent(b))),
-                             std::abs(int(BlueComponent(a)) - int(BlueComponent(b)))});
-            ++count;
-        }
-    return count > 0 ? sum / count : 0;
+    return testpictures::MeanDistanceTo(AShown, ARect, ASource, ARect, AResampler);
 }
 
 class ViewerHost : public ::testing::Test

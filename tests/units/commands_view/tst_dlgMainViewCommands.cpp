@@ -35,6 +35,7 @@
 #include "dlgVollbild.h"
 #include "mainwin_program.h"
 #include "manualclock.h"
+#include "pictures.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -421,29 +422,6 @@ TEST_F(ViewCommandsTest, ZoomCommandsZoomTheShownViewAndTheirStatesFollow)
     }
 }
 
-// How far the picture shown in ARect lies from ASource drawn there by the resampler: the mean of
-// the largest channel difference of each pixel.
-double MeanDistanceTo(const TBitmap32 &AShown, const TRect &ARect, const TBitmap32 &ASource,
-                      const TRect &AFull, const char *AResampler)
-{
-    TBitmap32 source(ASource);
-    source.SetResamplerClassName(QLatin1String(AResampler));
-    TBitmap32 drawn(AShown.Width(), AShown.Height());
-    source.DrawTo(drawn, AFull);
-    double sum = 0;
-    int count = 0;
-    for (int y = ARect.Top; y < ARect.Bottom; ++y)
-        for (int x = ARect.Left; x < ARect.Right; ++x) {
-            const TColor32 a = AShown.Pixel(x, y);
-            const TColor32 b = drawn.Pixel(x, y);
-            sum += std::max({std::abs(int(RedComponent(a)) - int(RedComponent(b))),
-                             std::abs(int(GreenComponent(a)) - int(GreenComponent(b))),
-                             std::abs(int(BlueComponent(a)) - int(BlueComponent(b)))});
-            ++count;
-        }
-    return count > 0 ? sum / count : 0;
-}
-
 // The single view smooths the photo it fits into the window (each shown pixel averages the
 // picture's pixels under it) and picks pixels only while the user drags the zoomed photo; when
 // the drag ends the smoothing comes back.
@@ -466,8 +444,10 @@ TEST_F(ViewCommandsTest, TheViewerSmoothsThePhotoExceptWhileItIsDragged)
                      base.Y + int(picture->Height() * view->GetDataBitmapZoom())};
     const TRect inner{full.Left + 2, full.Top + 2, full.Right - 2, full.Bottom - 2};
     ASSERT_GT(inner.Width(), 100);
-    const double smooth = MeanDistanceTo(shown, inner, *picture, full, "TLinearResampler");
-    const double picked = MeanDistanceTo(shown, inner, *picture, full, "TNearestResampler");
+    const double smooth =
+        testpictures::MeanDistanceTo(shown, inner, *picture, full, "TLinearResampler");
+    const double picked =
+        testpictures::MeanDistanceTo(shown, inner, *picture, full, "TNearestResampler");
     EXPECT_LT(smooth, picked) << "smoothed " << smooth << ", picked " << picked;
     testscreens::Save(view, QStringLiteral("dlgMain_viewer_fit"));
 
