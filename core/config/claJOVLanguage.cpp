@@ -54,6 +54,32 @@ TJOVLanguage::TJOVLanguage()
 
 TJOVLanguage::~TJOVLanguage() = default;
 
+namespace {
+
+QString TextAt(const TStringList *AList, int AIndex)
+{
+    if (!AList || AIndex < 0 || AIndex >= AList->Count())
+        return QString();
+    return AList->Strings(AIndex);
+}
+
+} // namespace
+
+QString TJOVLanguage::Text(int AIndex) const
+{
+    return TextAt(FStrings.get(), AIndex);
+}
+
+QString TJOVLanguage::ErrorText(int AIndex) const
+{
+    return TextAt(FErrors.get(), AIndex);
+}
+
+QString JOVText(const TJOVLanguage *ALanguage, int AIndex)
+{
+    return ALanguage ? ALanguage->Text(AIndex) : QString();
+}
+
 bool TJOVLanguage::Init()
 {
     TTraceScope trace(kModul, kFunc);

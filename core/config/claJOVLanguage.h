@@ -2,6 +2,8 @@
 
 #include "claObject.h"
 
+#include <QString>
+
 #include <memory>
 
 class TJOVOptionen;
@@ -22,6 +24,12 @@ public:
     TStringList *Strings() const { return FStrings.get(); }
     TStringList *Errors() const { return FErrors.get(); }
 
+    // The caption text at AIndex, or "" when no texts are read or AIndex lies outside them, so
+    // a window built before its language is set shows empty captions instead of failing.
+    QString Text(int AIndex) const;
+    // The message text at AIndex, with the same rule.
+    QString ErrorText(int AIndex) const;
+
     // With [SPRACHE] TYP "FILE": brings the language file into the data folder (a delivered copy
     // with another file date replaces the working copy) and reads it. False without options, when
     // the file is missing (after a message), of another version (after a message) or unreadable.
@@ -36,3 +44,6 @@ private:
 
 // The process-wide language texts; made and freed by the main routine.
 extern TJOVLanguage *GlobalLanguage;
+
+// ALanguage's caption text at AIndex; "" when ALanguage is null (windows made without a language).
+QString JOVText(const TJOVLanguage *ALanguage, int AIndex);

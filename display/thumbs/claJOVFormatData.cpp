@@ -9,10 +9,7 @@
 
 QString JOVLanguageText(const TJOVLanguage *ALanguage, int AIndex)
 {
-    if (!ALanguage || !ALanguage->Strings() || AIndex < 0 ||
-        AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
+    return JOVText(ALanguage, AIndex);
 }
 
 namespace {
