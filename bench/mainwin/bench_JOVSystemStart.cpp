@@ -9,12 +9,17 @@
 //   handed over every photo's data and the window has nothing left to do, sorted by title and by
 //   date, as a ratio to the folder query alone (the same list and EXIF pass without a window),
 //   runs alternating in the same process; with the main thread's CPU time over the same span;
+// - the very first start, where the program makes its own catalogue (an embedded Firebird file):
+//   process start to the main window painted, and to the catalogue made, each run a fresh process
+//   with a fresh home; the catalogue made before the window (as a start that waits for it) and
+//   behind the shown window, runs alternating;
 // - resident memory after browsing a catalogue of 10,000 images in the main window (needs the
 //   private MariaDB server: scripts/services start; source its services.env; JOV_SOURCE_DIR
 //   pointing at the source tree): connected, catalogue mode, the year of all images shown, then
 //   paged through to the end.
 //
 //   bench_JOVSystemStart [folder of JPEGs]
+//   JOV_BENCH_FIRST_START=1 bench_JOVSystemStart     (the very first start alone)
 //
 // Without a folder, 1,000 copies of the shared camera JPEGs are made in a temporary folder.
 
@@ -33,6 +38,7 @@
 #include "claJOVThumbMatrix.h"
 #include "claMenus.h"
 #include "dlgMain.h"
+#include "uDefaultCatalogue.h"
 #include "uFiles.h"
 
 #ifdef JOV_BENCH_CATALOGUE
@@ -163,6 +169,88 @@ int Child(const QString &APhoto)
     const double sinceStart = (UptimeSeconds() - ProcessStartSeconds()) * 1000.0;
     std::printf("%.1f %.1f\n", sinceStart, double(gMainClock.nsecsElapsed()) / 1e6);
     return 0;
+}
+
+// One very first start, in a process of its own with a fresh home: prints "ms-to-window
+// ms-to-catalogue", both from the process start. ABehind: the catalogue is made behind the shown
+// window; else before the window is made.
+int FirstStartChild(bool ABehind)
+{
+    TJOVOptionen options;
+    TJOVLanguage language;
+    if (!ReadSettings(options, language))
+        return 2;
+    const auto sinceStart = [] { return (UptimeSeconds() - ProcessStartSeconds()) * 1000.0; };
+    TDefaultCatalogueStart behind(&options, &language);
+    bool ready = false;
+    bool failed = false;
+    bool building = false;
+    if (ABehind) {
+        building = behind.Start([&](const TDefaultCatalogueResult &AResult) {
+            ready = true;
+            failed = AResult.State == TDefaultCatalogueState::dcFailed;
+        });
+        ready = !building;
+    } else {
+        failed =
+            PrepareDefaultCatalogue(&options, &language).State == TDefaultCatalogueState::dcFailed;
+        ready = true;
+    }
+    const double catalogueBefore = ready ? sinceStart() : 0;
+    TfrmMain main(&options, &language);
+    main.AutoDBConnect(!building);
+    main.SetBounds(0, 0, 1920, 1080);
+    main.Show();
+    main.repaint();
+    QApplication::processEvents();
+    const double window = sinceStart();
+    if (!Pump([&] { return ready; }, 300000))
+        return 3;
+    const double catalogue = ABehind ? sinceStart() : catalogueBefore;
+    if (failed)
+        return 4;
+    std::printf("%.1f %.1f\n", window, catalogue);
+    return 0;
+}
+
+void FirstStartPart()
+{
+    std::printf("very first start (the own catalogue is made), process start to:\n");
+    benchtiming::Samples window[2], catalogue[2];
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int behind = 0; behind < 2; ++behind) {
+            QTemporaryDir home;
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HOME"), home.path());
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"),
+                       home.path() + QStringLiteral("/.local/share"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--first-start"),
+                         behind ? QStringLiteral("behind") : QStringLiteral("before")});
+            if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+                std::printf("  run failed (exit %d) %s\n", child.exitCode(),
+                            child.readAllStandardError().constData());
+                return;
+            }
+            const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+            window[behind].Add(v.value(0).toDouble());
+            catalogue[behind].Add(v.value(1).toDouble());
+        }
+    }
+    const char *names[] = {"made before the window", "made behind the window"};
+    for (int behind = 0; behind < 2; ++behind)
+        std::printf("  catalogue %-23s first window %7.1f ms, catalogue made %7.1f ms%s\n",
+                    names[behind], window[behind].Median(), catalogue[behind].Median(),
+                    behind ? (window[behind].Median() < 2000 ? "  (aim: window under 2000 ms: met)"
+                                                             : "  (aim: window under 2000 ms: "
+                                                               "NOT met)")
+                           : "");
+    std::printf("  (medians of %d alternating runs)\n", kRounds);
 }
 
 QString MakeFolder(QTemporaryDir &ADir, int ACount)
@@ -458,6 +546,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child")
         return Child(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && QByteArray(argv[1]) == "--first-start")
+        return FirstStartChild(QByteArray(argv[2]) == "behind");
+    if (qEnvironmentVariableIsSet("JOV_BENCH_FIRST_START")) {
+        FirstStartPart();
+        return 0;
+    }
     QTemporaryDir dir;
     const QString home = dir.path() + QStringLiteral("/home");
     QDir().mkpath(home);

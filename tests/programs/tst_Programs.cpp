@@ -39,6 +39,8 @@ namespace {
 // Time limits of a user's patience: a window shows, a closed program ends.
 constexpr int kWindowMs = 60000;
 constexpr int kExitMs = 10000;
+// JOVSystem's first start makes its own catalogue behind the shown window.
+constexpr int kCatalogueMs = 180000;
 
 // JOVSystem's tool bar, from the top left of the window's client area: the row of the buttons'
 // middles, the middle of the first sort button and the width of a button.
@@ -265,10 +267,24 @@ protected:
         return client.topLeft() + QPoint(kSortButtonX + order * kToolButton, kToolBarY);
     }
 
+    // The program's own catalogue is made and named in the settings (on a first start it is made
+    // behind the shown window, and the login is offered once it is there).
+    bool CatalogueEntered(int timeoutMs) const
+    {
+        return WaitFor(
+            [&] {
+                return !IniValue(SettingsFile(), QStringLiteral("DATENBANK"),
+                                 QStringLiteral("DATENBANK"))
+                            .isEmpty();
+            },
+            timeoutMs);
+    }
+
     // Logs in to the program's own catalogue through the login dialog (Programm › Mit Katalog
     // verbinden …, the dialog filled in from the settings, confirmed with Return).
     bool ConnectCatalogue(TProgram &program, quint64 window)
     {
+        EXPECT_TRUE(CatalogueEntered(kCatalogueMs)) << "the own catalogue was not made";
         if (!Activate(window) || !Key(QStringLiteral("alt+p")) || !Key(QStringLiteral("Return")))
             return false;
         const quint64 login = WaitForBox(program, window, 10000);
@@ -549,6 +565,32 @@ TEST_F(Programs, JOVSystemKeepsTheSortOrderAndTheLayoutOfTheLastSession)
         CloseWithAltF4(*program, window, QStringLiteral("JOVSystem"));
     }
     expectKept("of the last session: not kept by the next one");
+}
+
+// ---------------------------------------------------------------- the very first start
+
+// The very first start shows its window before its own catalogue is there (making it takes
+// seconds) and offers the login once it is made; the login then connects without a box.
+TEST_F(Programs, JOVSystemFirstStartShowsItsWindowThenMakesItsCatalogueAndConnects)
+{
+    const QString file = FHome->DataFolder() + QStringLiteral("/JOVSystem/Katalog/jov.fdb");
+    auto program = Make(QStringLiteral("JOVSystem"));
+    QElapsedTimer timer;
+    timer.start();
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900);
+    ASSERT_NE(window, 0u);
+    const qint64 shown = timer.elapsed();
+    EXPECT_FALSE(QFileInfo::exists(file)) << "the catalogue was made before the window showed";
+    Screenshot(FName + QStringLiteral("_window"));
+    ASSERT_TRUE(CatalogueEntered(kCatalogueMs)) << program->LogTail().toStdString();
+    std::cout << "[          ] window after " << shown << " ms, catalogue made after "
+              << timer.elapsed() << " ms" << std::endl;
+    EXPECT_TRUE(program->Running());
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    CloseWithAltF4(*program, window, QStringLiteral("JOVSystem"));
+    const TCatalogueCheck check = CheckCatalogue();
+    EXPECT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Images, 0);
 }
 
 // ---------------------------------------------------------------- second start

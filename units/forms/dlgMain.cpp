@@ -1416,11 +1416,11 @@ void TfrmMain::DisConnectDB()
     });
 }
 
-void TfrmMain::AutoDBConnect()
+void TfrmMain::AutoDBConnect(bool AConnect)
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.AutoDBConnect"), [&] {
         Command(QStringLiteral("AcViewStartTreeFile"))->SetChecked(true);
-        if (FOptionen && FOptionen->JOV()->DBAutoConnect()) {
+        if (AConnect && FOptionen && FOptionen->JOV()->DBAutoConnect()) {
             const int result = ConnectDB();
             if (result != 0) {
                 FQueryDB->DisConnectDB();

@@ -77,8 +77,9 @@ public:
     // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
     // folder is shown without an image to select.
     void LoadParamImage();
-    // The automatic connection at start (when the options ask for it), then the rating display.
-    void AutoDBConnect();
+    // The automatic connection at start (when the options ask for it and AConnect holds), then the
+    // rating display.
+    void AutoDBConnect(bool AConnect = true);
 
     // ---- catalogue connection and mode
     // 0 connected; 1 the catalogue's version is unreadable; 2 another schema version; 3 no

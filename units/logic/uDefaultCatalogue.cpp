@@ -17,14 +17,17 @@
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <sys/stat.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -104,20 +107,31 @@ QString TDefaultCatalogue::OwnerUser() const
 TDefaultCatalogueResult TDefaultCatalogue::Prepare()
 {
     TDefaultCatalogueResult result;
-    result.FileName = FileName();
+    if (!Begin(result))
+        return result;
+    Build(result);
+    Finish(result);
+    return result;
+}
+
+bool TDefaultCatalogue::Begin(TDefaultCatalogueResult &AResult)
+{
+    AResult = TDefaultCatalogueResult();
+    AResult.FileName = FileName();
+    FNeedsBuild = false;
+    auto fail = [&AResult](const QString &AError) {
+        AResult.State = TDefaultCatalogueState::dcFailed;
+        AResult.Error = AError;
+        return false;
+    };
     try {
         if (!FOptionen || FOptionen->AppDataFolder().isEmpty() ||
             FOptionen->IniFileName().isEmpty())
-            return result; // no settings read: nothing to enter anything in
+            return false; // no settings read: nothing to enter anything in
         const TIniFile ini(SettingsFile(*FOptionen));
         if (!ini.ReadString(kSection, QStringLiteral("DATENBANK"), QString()).trimmed().isEmpty())
-            return result;
+            return false;
 
-        auto fail = [&result](const QString &AError) {
-            result.State = TDefaultCatalogueState::dcFailed;
-            result.Error = AError;
-            return result;
-        };
         const QString folder = Folder();
         const QString file = FileName();
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
@@ -125,36 +139,64 @@ TDefaultCatalogueResult TDefaultCatalogue::Prepare()
         if (!OwnerOnly(folder, 0700))
             return fail(QStringLiteral("Der Ordner „%1“ kann nicht geschützt werden.").arg(folder));
 
-        const QString user = OwnerUser();
+        FUser = OwnerUser();
         if (QFileInfo::exists(file)) {
-            result.State = TDefaultCatalogueState::dcEntered;
-        } else {
-            QString error;
-            if (!Build(file, error))
-                return fail(error);
-            result.State = TDefaultCatalogueState::dcCreated;
+            AResult.State = TDefaultCatalogueState::dcEntered;
+            return true;
         }
-        if (!OwnerOnly(file, 0600))
-            return fail(QStringLiteral("Die Datei „%1“ kann nicht geschützt werden.").arg(file));
-        Enter(file, user);
+        if (!FOptionen->ODBC()->TemplateOf(kProtocol, FTemplate) || FTemplate.isEmpty())
+            return fail(
+                QStringLiteral("Für „%1“ ist keine Verbindungsvorlage eingetragen (odbc.ini).")
+                    .arg(kProtocol));
+        FNeedsBuild = true;
+        return true;
     } catch (const std::exception &e) {
-        result.State = TDefaultCatalogueState::dcFailed;
-        result.Error = ExceptionMessage(e);
+        return fail(ExceptionMessage(e));
     }
-    return result;
+}
+
+void TDefaultCatalogue::Build(TDefaultCatalogueResult &AResult) const
+{
+    if (!FNeedsBuild || AResult.State == TDefaultCatalogueState::dcFailed)
+        return;
+    try {
+        QString error;
+        if (BuildFile(AResult.FileName, error)) {
+            AResult.State = TDefaultCatalogueState::dcCreated;
+        } else {
+            AResult.State = TDefaultCatalogueState::dcFailed;
+            AResult.Error = error;
+        }
+    } catch (const std::exception &e) {
+        AResult.State = TDefaultCatalogueState::dcFailed;
+        AResult.Error = ExceptionMessage(e);
+    }
+}
+
+void TDefaultCatalogue::Finish(TDefaultCatalogueResult &AResult) const
+{
+    if (AResult.State != TDefaultCatalogueState::dcCreated &&
+        AResult.State != TDefaultCatalogueState::dcEntered)
+        return;
+    try {
+        if (!OwnerOnly(AResult.FileName, 0600)) {
+            AResult.State = TDefaultCatalogueState::dcFailed;
+            AResult.Error =
+                QStringLiteral("Die Datei „%1“ kann nicht geschützt werden.").arg(AResult.FileName);
+            return;
+        }
+        Enter(AResult.FileName, FUser);
+    } catch (const std::exception &e) {
+        AResult.State = TDefaultCatalogueState::dcFailed;
+        AResult.Error = ExceptionMessage(e);
+    }
 }
 
 // Creates the file under its building name, runs the schema script and every version script on
 // it as its owner with the version row after each, and gives it its own name at the end. Whatever
 // fails, the building file goes again.
-bool TDefaultCatalogue::Build(const QString &AFile, QString &AError) const
+bool TDefaultCatalogue::BuildFile(const QString &AFile, QString &AError) const
 {
-    QString templ;
-    if (!FOptionen->ODBC()->TemplateOf(kProtocol, templ) || templ.isEmpty()) {
-        AError = QStringLiteral("Für „%1“ ist keine Verbindungsvorlage eingetragen (odbc.ini).")
-                     .arg(kProtocol);
-        return false;
-    }
     const QString folder = Folder();
     const QString building = folder + kBuildSchema + QStringLiteral(".fdb");
     // A building file left by a start that ended early is ours and half made.
@@ -167,15 +209,19 @@ bool TDefaultCatalogue::Build(const QString &AFile, QString &AError) const
     params.SetSchema(kBuildSchema);
     params.SetSchemaPfad(folder);
     params.SetNewSchema(true);
-    params.DB()->SetAdminUser(OwnerUser());
+    params.DB()->SetAdminUser(FUser);
 
     std::vector<TJOVAdminScriptLogEntry> log;
     TJOVAdminScriptRunner runner;
     runner.SetProtocol(kProtocol);
     runner.SetScriptRoot(FScriptRoot);
     runner.SetCreateParams(&params);
-    runner.OnLog = [&log](TObject *, const TJOVAdminScriptLogEntry &entry) {
+    // Every instruction ends with a log line, so a stop is seen there; it leaves the scripts
+    // as an exception and the building file goes as after any failure.
+    runner.OnLog = [this, &log](TObject *, const TJOVAdminScriptLogEntry &entry) {
         log.push_back(entry);
+        if (FStop && FStop->load())
+            throw std::runtime_error("Das Anlegen des Katalogs wurde abgebrochen.");
     };
 
     bool ok = false;
@@ -184,9 +230,9 @@ bool TDefaultCatalogue::Build(const QString &AFile, QString &AError) const
         created = CreateFirebirdDatabaseFile(runner, params);
         if (created) {
             TJOVDLOptionen login;
-            login.SetDBODBC(templ);
+            login.SetDBODBC(FTemplate);
             login.SetDBDatabase(building);
-            login.SetDBUser(OwnerUser());
+            login.SetDBUser(FUser);
             TADOConnection connection;
             connection.SetLoginPrompt(false);
             connection.SetConnectionString(login.FormatODBC());
@@ -212,7 +258,9 @@ bool TDefaultCatalogue::Build(const QString &AFile, QString &AError) const
         AError = QStringLiteral("Die Datei „%1“ kann nicht in „%2“ umbenannt werden.")
                      .arg(building, AFile);
     }
-    if (!ok && created)
+    // Any building file is this run's (a leftover went above), also one whose making was cut
+    // off before it reported success.
+    if (!ok && QFileInfo::exists(building))
         QFile::remove(building);
     if (!ok && AError.isEmpty())
         AError = QStringLiteral("Die Skripte des Katalogs sind nicht vollständig gelaufen.");
@@ -243,17 +291,74 @@ TDefaultCatalogueResult PrepareDefaultCatalogue(TJOVOptionen *AOptionen, TJOVLan
     if (result.State != TDefaultCatalogueState::dcFailed)
         return result;
 
-    const QString reason = result.FileName.isEmpty()
-                               ? result.Error
-                               : result.FileName + QLatin1Char('\n') + result.Error;
+    ReportDefaultCatalogueFailure(result, ALanguage);
+    return result;
+}
+
+void ReportDefaultCatalogueFailure(const TDefaultCatalogueResult &AResult, TJOVLanguage *ALanguage)
+{
+    const QString reason = AResult.FileName.isEmpty()
+                               ? AResult.Error
+                               : AResult.FileName + QLatin1Char('\n') + AResult.Error;
     GlobalTrace()->ErrorWriteMessage(QString::fromLatin1(kModul),
                                      QStringLiteral("PrepareDefaultCatalogue"), reason);
-    auto text = [](const TStringList *AList, int AIndex) {
-        return AList && AIndex < AList->Count() ? AList->Strings(AIndex) : QString();
-    };
-    const TStringList *strings = ALanguage ? ALanguage->Strings() : nullptr;
-    const TStringList *errors = ALanguage ? ALanguage->Errors() : nullptr;
-    GlobalTrace()->OnError(text(errors, kErrorText) + QStringLiteral("\n\n") + reason,
-                           text(strings, 5), text(strings, 6), text(strings, 1));
-    return result;
+    GlobalTrace()->OnError((ALanguage ? ALanguage->ErrorText(kErrorText) : QString()) +
+                               QStringLiteral("\n\n") + reason,
+                           JOVText(ALanguage, 5), JOVText(ALanguage, 6), JOVText(ALanguage, 1));
+}
+
+TDefaultCatalogueStart::TDefaultCatalogueStart(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage)
+    : FCatalogue(AOptionen), FLanguage(ALanguage)
+{
+    FCatalogue.SetStop(&FStop);
+}
+
+TDefaultCatalogueStart::~TDefaultCatalogueStart()
+{
+    // The token goes first, so that a build ending now hands nothing over.
+    FAlive.reset();
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
+bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueResult &)> AReady)
+{
+    TTraceScope trace(kModul, "TDefaultCatalogueStart.Start");
+    const bool go = FCatalogue.Begin(FResult);
+    if (!go || !FCatalogue.NeedsBuild()) {
+        if (go)
+            FCatalogue.Finish(FResult);
+        if (FResult.State == TDefaultCatalogueState::dcFailed)
+            ReportDefaultCatalogueFailure(FResult, FLanguage);
+        trace.SetResult(QString::number(int(FResult.State)));
+        return false;
+    }
+    FBuilding = true;
+    FAlive = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive = FAlive;
+    TDefaultCatalogueResult started = FResult;
+    FThread = std::thread([this, alive, started, ready = std::move(AReady)]() mutable {
+        TDefaultCatalogueResult built = started;
+        FCatalogue.Build(built);
+        // Back on the main thread: entered there, as the options and the settings belong to it.
+        // The token is looked at there too, where it is dropped: nothing arrives once it is gone.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, built, ready]() mutable {
+                if (alive.expired())
+                    return;
+                FThread.join();
+                FBuilding = false;
+                FCatalogue.Finish(built);
+                FResult = built;
+                if (FResult.State == TDefaultCatalogueState::dcFailed)
+                    ReportDefaultCatalogueFailure(FResult, FLanguage);
+                if (ready)
+                    ready(FResult);
+            },
+            Qt::QueuedConnection);
+    });
+    trace.SetResult(QStringLiteral("building"));
+    return true;
 }

@@ -23,9 +23,16 @@
 // built under another name ("jov_neu.fdb") and takes its own name only when every script has
 // succeeded, so a half-made catalogue is never offered.
 //
-// Thread contract: main thread, at start-up before the main window exists.
+// Thread contract: Prepare and the steps Begin and Finish belong to the main thread; Build (the
+// long part: the file and its scripts) touches neither the options nor the settings and may run on
+// a thread of its own. TDefaultCatalogueStart runs it so, behind the shown main window.
 
 #include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 
 class TJOVLanguage;
 class TJOVOptionen;
@@ -63,14 +70,69 @@ public:
     // Makes and enters the catalogue when the settings name none. Never raises.
     TDefaultCatalogueResult Prepare();
 
+    // Prepare in three steps, none of which raises. Begin decides and makes the folder; false when
+    // the start ends there (the settings name a catalogue, or it failed: AResult says which).
+    // Build makes the file when there is none yet (NeedsBuild). Finish protects the file and
+    // enters it in the settings and the options, unless an earlier step failed.
+    bool Begin(TDefaultCatalogueResult &AResult);
+    bool NeedsBuild() const { return FNeedsBuild; }
+    void Build(TDefaultCatalogueResult &AResult) const;
+    void Finish(TDefaultCatalogueResult &AResult) const;
+    // Looked at after every script instruction: once it holds, Build stops there and fails
+    // (nothing half made is left). Not owned.
+    void SetStop(const std::atomic<bool> *AStop) { FStop = AStop; }
+
 private:
-    bool Build(const QString &AFile, QString &AError) const;
+    bool BuildFile(const QString &AFile, QString &AError) const;
     void Enter(const QString &AFile, const QString &AUser) const;
 
     TJOVOptionen *FOptionen = nullptr; // not owned
     QString FScriptRoot;
+    // Taken by Begin, so that building reads nothing the main thread may change meanwhile.
+    bool FNeedsBuild = false;
+    QString FUser;
+    QString FTemplate;
+    const std::atomic<bool> *FStop = nullptr;
 };
 
 // The start-up's one call: Prepare; a failure is written to the error log and shown in one error
 // box (Errors[54] with the reason beneath it); the program goes on for folder browsing.
 TDefaultCatalogueResult PrepareDefaultCatalogue(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage);
+
+// A failure as PrepareDefaultCatalogue reports it: the error log and one error box.
+void ReportDefaultCatalogueFailure(const TDefaultCatalogueResult &AResult, TJOVLanguage *ALanguage);
+
+// The start-up's catalogue for a start that does not wait for it: the main window is shown first
+// and the file is made on a thread of its own behind it.
+class TDefaultCatalogueStart
+{
+public:
+    TDefaultCatalogueStart(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage);
+    // Stops a build still running (a start that ends early) after its current script instruction
+    // and waits for it; its result is not handed over, and the next start builds again.
+    ~TDefaultCatalogueStart();
+    TDefaultCatalogueStart(const TDefaultCatalogueStart &) = delete;
+    TDefaultCatalogueStart &operator=(const TDefaultCatalogueStart &) = delete;
+
+    QString ScriptRoot() const { return FCatalogue.ScriptRoot(); }
+    void SetScriptRoot(const QString &value) { FCatalogue.SetScriptRoot(value); }
+
+    // Does at once what needs no file to be made (settings that name a catalogue, a file that is
+    // there already, a failure before building; a failure is reported) and returns false. Else
+    // starts making the file and returns true: AReady then runs once, on the main thread, after
+    // the catalogue was entered or its failure was reported.
+    bool Start(std::function<void(const TDefaultCatalogueResult &)> AReady);
+    // A file is being made.
+    bool Building() const { return FBuilding; }
+    // The result of a start that is done (Start returned false, or AReady ran).
+    const TDefaultCatalogueResult &Result() const { return FResult; }
+
+private:
+    TDefaultCatalogue FCatalogue;
+    TJOVLanguage *FLanguage = nullptr; // not owned
+    TDefaultCatalogueResult FResult;
+    bool FBuilding = false;
+    std::shared_ptr<bool> FAlive; // while it lives, a finished build is handed over
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};

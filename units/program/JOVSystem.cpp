@@ -9,10 +9,15 @@
 // go, then whatever still waits for deferred freeing, the guard is released and the logger goes
 // last.
 
+#include "cJOVDLOptionen.h"
+#include "cJOVVarnok.h"
 #include "claApplication.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claMenus.h"
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "dlgStartLogo.h"
@@ -75,11 +80,35 @@ int main(int argc, char **argv)
         if (switches.DBLog)
             GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
         if (language->Init()) {
-            // Settings that name no catalogue get the program's own (a failure is shown once).
-            PrepareDefaultCatalogue(options.get(), language.get());
+            // Settings that name no catalogue get the program's own. Making it takes seconds, so
+            // the window comes first and the file is made behind it: until it is entered, the
+            // window is not connected and offers no login; then it connects as at any start (a
+            // failure is shown once).
+            TDefaultCatalogueStart catalogue(options.get(), language.get());
+            TfrmMain *window = nullptr;
+            const bool building = catalogue.Start([&](const TDefaultCatalogueResult &AResult) {
+                if (!window)
+                    return;
+                if (AResult.State != TDefaultCatalogueState::dcFailed) {
+                    // The window handed its connection settings to the data layer when it was
+                    // made: the catalogue's go after them (its threads are not connected yet).
+                    TJOVDLOptionen *dl = window->Varnok()->Optionen();
+                    dl->SetDBProtocol(options->GEN()->DBProtocol());
+                    dl->SetDBODBC(options->GEN()->DBODBC());
+                    dl->SetDBHostName(options->GEN()->DBHostName());
+                    dl->SetDBDatabase(options->GEN()->DBDatabase());
+                    dl->SetDBUser(options->JOV()->DBUser());
+                }
+                window->Command(QStringLiteral("ACPrgDBConnect"))->SetEnabled(true);
+                if (AResult.State != TDefaultCatalogueState::dcFailed)
+                    window->AutoDBConnect();
+            });
             TfrmMain main(options.get(), language.get());
             TApplication::SetMainForm(&main);
-            main.AutoDBConnect();
+            main.AutoDBConnect(!building);
+            if (building)
+                main.Command(QStringLiteral("ACPrgDBConnect"))->SetEnabled(false);
+            window = &main;
             logo->Close();
             if (TRunOnce *guard = GlobalRunOnce())
                 guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
@@ -89,6 +118,7 @@ int main(int argc, char **argv)
                 main.SetWidth(screen->availableGeometry().width());
             main.showMaximized();
             result = TApplication::Run();
+            window = nullptr;
             // A hand-over that arrives from now on finds no window to open it.
             if (TRunOnce *guard = GlobalRunOnce())
                 guard->StopListening();

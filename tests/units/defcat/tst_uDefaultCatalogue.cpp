@@ -22,6 +22,7 @@
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -273,6 +274,85 @@ TEST_F(DefaultCatalogue, AFailureIsShownOnceAndLeavesNothingHalfMade)
     auto again = Start();
     EXPECT_EQ(again->Result.State, TDefaultCatalogueState::dcCreated)
         << again->Result.Error.toStdString();
+}
+
+// The program's start: the window first, the catalogue made on a thread behind it. The settings
+// name none until it is made; the result arrives on the main thread, a failure shown once.
+TEST_F(DefaultCatalogue, AStartThatDoesNotWaitMakesItBehindTheWindow)
+{
+    const struct Case
+    {
+        const char *Name;
+        bool Scripts;
+        TDefaultCatalogueState State;
+    } cases[] = {
+        {"made", true, TDefaultCatalogueState::dcCreated},
+        {"the scripts are missing", false, TDefaultCatalogueState::dcFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        QDir(Data()).removeRecursively();
+        if (!c.Scripts)
+            QDir(FProgram + QStringLiteral("db")).removeRecursively();
+        const size_t dialogs = testenv::Dialogs().size();
+        TStart start;
+        start.Language->SetJOVOptionen(start.Options.get());
+        ASSERT_TRUE(start.Options->ReadConfig());
+        ASSERT_TRUE(start.Language->Init());
+        TDefaultCatalogueStart behind(start.Options.get(), start.Language.get());
+        int ready = 0;
+        TDefaultCatalogueResult result;
+        ASSERT_TRUE(behind.Start([&](const TDefaultCatalogueResult &AResult) {
+            ++ready;
+            result = AResult;
+        }));
+        EXPECT_TRUE(behind.Building());
+        EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+        EXPECT_EQ(start.Options->GEN()->DBDatabase(), QString());
+        EXPECT_TRUE(testenv::WaitUntil([&] { return ready > 0; }, 180000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ready, 1);
+        EXPECT_FALSE(behind.Building());
+        EXPECT_EQ(result.State, c.State) << result.Error.toStdString();
+        EXPECT_EQ(behind.Result().State, c.State);
+        EXPECT_EQ(testenv::Dialogs().size(), dialogs + (c.Scripts ? 0 : 1));
+        EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+        if (c.Scripts) {
+            EXPECT_EQ(Value("DATENBANK", "DATENBANK"), File());
+            EXPECT_EQ(start.Options->GEN()->DBDatabase(), File());
+            EXPECT_EQ(FileMode(File()), 0600);
+            EXPECT_EQ(SchemaVersionAs(QStringLiteral("JOV")), TJOVAdminScriptRunner::NewestVersion);
+        } else {
+            EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+            EXPECT_FALSE(QFileInfo::exists(File()));
+        }
+    }
+}
+
+// A program closed while its catalogue is being made stops the making at once: nothing half made
+// stays, nothing is entered, nothing is shown, and the next start makes it.
+TEST_F(DefaultCatalogue, AStartEndedWhileMakingLeavesNothingAndTheNextMakesIt)
+{
+    int ready = 0;
+    {
+        TStart start;
+        start.Language->SetJOVOptionen(start.Options.get());
+        ASSERT_TRUE(start.Options->ReadConfig());
+        ASSERT_TRUE(start.Language->Init());
+        TDefaultCatalogueStart behind(start.Options.get(), start.Language.get());
+        ASSERT_TRUE(behind.Start([&](const TDefaultCatalogueResult &) { ++ready; }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 0);
+    EXPECT_TRUE(testenv::Dialogs().empty());
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+    EXPECT_FALSE(QFileInfo::exists(File()));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+
+    auto next = Start();
+    EXPECT_EQ(next->Result.State, TDefaultCatalogueState::dcCreated)
+        << next->Result.Error.toStdString();
 }
 
 TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
