@@ -413,7 +413,21 @@ void BusyPart(const QString &AFolder)
 }
 
 #ifdef JOV_BENCH_CATALOGUE
-constexpr int kImages = 10000;
+// JOV_BENCH_IMAGES=100000 for a larger catalogue.
+const int kImages = qEnvironmentVariableIntValue("JOV_BENCH_IMAGES") > 3
+                        ? qEnvironmentVariableIntValue("JOV_BENCH_IMAGES")
+                        : 10000;
+
+// The identifiers of the grid's visible cells.
+QStringList ScreenItems(TfrmMain &AMain)
+{
+    QStringList items;
+    TJOVDLDataList *list = AMain.CurrentQuery()->DataList();
+    TJOVThumbMatrix *grid = AMain.ThumbMatrix();
+    for (int i = grid->MinVisible(); i <= std::min(grid->MaxVisible(), list->Count() - 1); ++i)
+        items << list->Get(i)->Identifier();
+    return items;
+}
 
 void CataloguePart()
 {
@@ -460,19 +474,57 @@ void CataloguePart()
         return;
     }
     main.ShowTreeSheet(true);
+    // The user picks the year once the tree shows: what connecting started settles first.
+    Pump([] { return false; }, 500);
     TJOVDLQueryParamsImageListDB params;
     params.SetTyp(tIDBDatumJahr);
     params.SetID(seed[QStringLiteral("Y")]);
-    QElapsedTimer t;
-    t.start();
-    const double markStart = MonotonicSeconds();
-    main.QueryDB()->DoImageListQuery(&params);
     TJOVDLDataList *list = main.QueryDB()->DataList();
-    Pump([&] { return list->Count() >= kImages - 1 && ScreenLoaded(main); }, 120000);
-    const double firstScreen = double(t.nsecsElapsed()) / 1e6;
-    // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
-    if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
-        std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
+    benchtiming::Samples firstScreens, wholeLists;
+    int changed = 0;
+    const TNotifyEvent onChange = list->OnChange;
+    list->OnChange = [&](TObject *ASender) {
+        ++changed;
+        if (onChange)
+            onChange(ASender);
+    };
+    bool sameScreen = true;
+    constexpr int kListRounds = 5;
+    for (int round = 0; round < kListRounds; ++round) {
+        changed = 0;
+        // Every round reads its thumbnails anew, as for a year not shown before.
+        main.QueryDB()->DataList()->Clear();
+        main.QueryDB()->DataCache()->ClearCache();
+        QElapsedTimer t;
+        t.start();
+        const double markStart = MonotonicSeconds();
+        main.QueryDB()->DoImageListQuery(&params);
+        // The first screen: the grid's cells of a list that has items, each with its thumbnail.
+        double listed = -1;
+        Pump(
+            [&] {
+                if (listed < 0 && list->Count() > 0)
+                    listed = double(t.nsecsElapsed()) / 1e6;
+                return ScreenLoaded(main);
+            },
+            120000);
+        firstScreens.Add(double(t.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
+            std::printf("  round %d: first items listed after %7.1f ms\n", round, listed);
+        const QStringList first = ScreenItems(main);
+        Pump([&] { return changed > 0 && list->Count() >= kImages - 1 && ScreenLoaded(main); },
+             300000);
+        wholeLists.Add(double(t.nsecsElapsed()) / 1e6);
+        // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
+        if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
+            std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
+        sameScreen = sameScreen && first == ScreenItems(main) && changed == 1;
+        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
+            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms\n", round,
+                        firstScreens.Ms.back(), wholeLists.Ms.back());
+    }
+    list->OnChange = onChange;
+    const double firstScreen = firstScreens.Median();
     // The catalogue query alone, without a window, in the same run: the same list request and
     // the same first screen of thumbnails.
     const int visible = std::min(main.ThumbMatrix()->MaxVisible() + 1, list->Count());
@@ -510,11 +562,16 @@ void CataloguePart()
             query.DisConnectDB();
         }
     }
-    std::printf("catalogue year of %d images, first screen of %d thumbnails, 1920 x 1080:\n"
-                "  window %7.1f ms (aim under 200 ms: %s), the catalogue query alone %7.1f ms:"
-                " %.2fx\n",
-                list->Count(), visible, firstScreen, firstScreen < 200 ? "met" : "NOT met", alone,
-                alone > 0 ? firstScreen / alone : 0.0);
+    std::printf("catalogue year of %d images (MariaDB), first screen of %d thumbnails, 1920 x 1080"
+                " (medians of %d):\n"
+                "  window: first screen %7.1f ms (aim under 200 ms: %s), whole list %7.1f ms;"
+                " the first screen stayed as it was and one list change: %s\n"
+                "  the catalogue query alone, whole list and first screen %7.1f ms: first screen"
+                " %.2fx, whole list %.2fx of it\n",
+                list->Count(), visible, kListRounds, firstScreen,
+                firstScreen < 200 ? "met" : "NOT met", wholeLists.Median(),
+                sameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
+                alone > 0 ? wholeLists.Median() / alone : 0.0);
     if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
         main.DisConnectDB();
         return;

@@ -10,6 +10,7 @@
 #include "claZQGeneralDB.h"
 #include "uJOVDLTypes.h"
 
+using jovdldb::FloatOrZero;
 using jovdldb::IntOrZero;
 using jovdldb::TextOrEmpty;
 
@@ -38,6 +39,40 @@ TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID)
     if (statement.IsEmpty())
         return nullptr;
     return JOVDLOpenSQL(*FCon, statement);
+}
+
+std::unique_ptr<TZQGeneralDBQuery>
+TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID,
+                                      const std::vector<int> &AIDs)
+{
+    const TJOVDLSQLStatement statement = FSQLBuilder->SQLListOf(ASQLTyp, ASQLID, AIDs);
+    if (statement.IsEmpty())
+        return nullptr;
+    return JOVDLOpenSQL(*FCon, statement);
+}
+
+std::unique_ptr<TZQGeneralDBQuery>
+TJOVDLDBImageList::OpenImageListKeysQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID)
+{
+    const TJOVDLSQLStatement statement = FSQLBuilder->SQLListKeys(ASQLTyp, ASQLID);
+    if (statement.IsEmpty())
+        return nullptr;
+    return JOVDLOpenSQL(*FCon, statement);
+}
+
+void TJOVDLDBImageList::ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *AData)
+{
+    auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AData);
+    if (!item)
+        return;
+    // As ReadImageListQuery sets them: the date the orders read is the shooting date of the EXIF
+    // row, where there is one.
+    item->SetID(IntOrZero(AQuery, S().FieldID()));
+    item->SetTitel(TextOrEmpty(AQuery, S().FieldImagename()));
+    item->SetFileAge(0);
+    item->ExifData()->Cleardata();
+    if (!AQuery.FieldIsNull(S().FieldImageID()))
+        item->ExifData()->SetShootingDate(FloatOrZero(AQuery, S().FieldShootingDate()));
 }
 
 void TJOVDLDBImageList::ReadImageListQuery(TZQGeneralDBQuery &AQuery, TObject *AData)

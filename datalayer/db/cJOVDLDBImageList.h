@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TJOVDLKeywordList;
 class TJOVDLOptionen;
@@ -35,6 +36,17 @@ public:
     // The opened list of the node, standing on its first row; none for a kind without list.
     std::unique_ptr<TZQGeneralDBQuery> OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp,
                                                           int ASQLID);
+    // The same list restricted to the given image ids.
+    std::unique_ptr<TZQGeneralDBQuery> OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID,
+                                                          const std::vector<int> &AIDs);
+    // The node's list with only what places each image in the list's orders (see
+    // ReadImageListKey); none for a kind without list.
+    std::unique_ptr<TZQGeneralDBQuery> OpenImageListKeysQuery(TJOVDLDataTreeItemTyp ASQLTyp,
+                                                              int ASQLID);
+    // Fills a TJOVDLDataListItemDB from the current row of a keys query with what its list orders
+    // read: the id, the title, the shooting date. The item is listed under those as a full read
+    // would list it.
+    void ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *AData);
     // Fills a TJOVDLDataListItemDB from the current row; nothing for any other object.
     void ReadImageListQuery(TZQGeneralDBQuery &AQuery, TObject *AData);
     // Merges the current row's keyword-id blob into AKeywords; nothing for a missing or empty blob.

@@ -6,6 +6,7 @@
 #include "uJOVDLXMLDocument.h"
 
 #include <QIODevice>
+#include <QStringList>
 
 #include <array>
 
@@ -379,6 +380,51 @@ TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListNoKeywordKat() const
 TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListKeyword(int ANodeID) const
 {
     return WithLimitation(QString::fromLatin1(kSQLListKeyword).arg(ANodeID));
+}
+
+TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const
+{
+    TJOVDLSQLStatement result = SQLList(AItemTyp, ANodeID);
+    // Every list statement names its columns before its first " from " (the joins and conditions
+    // follow it); only those columns are replaced.
+    const qsizetype from = result.Text.indexOf(QStringLiteral(" from "), 0, Qt::CaseInsensitive);
+    if (result.IsEmpty() || from < 0)
+        return TJOVDLSQLStatement();
+    const bool distinct =
+        result.Text.startsWith(QStringLiteral("select distinct "), Qt::CaseInsensitive);
+    QString rows = result.Text.mid(from);
+    // The picture table is joined only so that an image without its pictures is not listed; its
+    // rows carry the pictures themselves, which makes reading it costly on long lists. Without a
+    // view limitation (whose conditions may name it) it is left out here: an image without
+    // pictures is then among the keys but never among the rows read whole, so the rows read
+    // whole for the first keys are still the list's first ones.
+    if (FViewLimitation.IsEmpty()) {
+        rows.replace(QStringLiteral(", jov_thumbnail a"), QString());
+        rows.replace(QStringLiteral("(a.id = b.imagedata) and "), QString());
+    }
+    result.Text = QStringLiteral("select %1b.imagedata as ID, b.IMAGENAME, c.IMAGE_ID, "
+                                 "c.SHOOTINGDATE")
+                      .arg(distinct ? QStringLiteral("distinct ") : QString()) +
+                  rows;
+    return result;
+}
+
+TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListOf(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID,
+                                               const std::vector<int> &AIDs) const
+{
+    TJOVDLSQLStatement result = SQLList(AItemTyp, ANodeID);
+    if (result.IsEmpty() || AIDs.empty())
+        return result;
+    QStringList names;
+    TJOVDLSQLStatement ids;
+    for (size_t i = 0; i < AIDs.size(); ++i) {
+        const QString name = QStringLiteral("LISTID%1").arg(i);
+        names << QLatin1Char(':') + name + QLatin1Char(':');
+        ids.AddInteger(name, AIDs[i]);
+    }
+    ids.Text = QStringLiteral("(a.id in (%1))").arg(names.join(QLatin1Char(',')));
+    result.Append(QStringLiteral(" AND "), ids);
+    return result;
 }
 
 TJOVDLSQLStatement TJOVDLSQLBuilder::SQLList(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const

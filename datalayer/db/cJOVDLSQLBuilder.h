@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class TJOVDLOptionen;
@@ -61,6 +62,13 @@ public:
     // The list of a node kind (tIDBDatumJahr ... tIDBNoKeywordKat); an empty statement for a kind
     // that has no image list.
     TJOVDLSQLStatement SQLList(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const;
+    // The same rows (without a view limitation also those of images without pictures) with only
+    // what places an image in the list's orders: the image id as ID, its title, and the EXIF
+    // row's image id and shooting date (null without an EXIF row).
+    TJOVDLSQLStatement SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const;
+    // The list of a node restricted to the given image ids (bound values).
+    TJOVDLSQLStatement SQLListOf(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID,
+                                 const std::vector<int> &AIDs) const;
 
 protected:
     TJOVDLSQLStatement FViewLimitation;

@@ -3,12 +3,15 @@
 #include "cJOVDLDB.h"
 #include "cJOVDLDBImageList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataListSortIndices.h"
 #include "cJOVDLKeywordList.h"
 #include "claTrace.h"
 #include "claZQGeneralDBQuery.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -40,6 +43,12 @@ void TJOVDLImageListLoadThreadDB::SetSQL(TJOVDLDataTreeItemTyp ATyp, int AID)
     Wake();
 }
 
+void TJOVDLImageListLoadThreadDB::SetListOrder(TJOVDLDataListSortOrder AOrder)
+{
+    std::lock_guard<std::mutex> lock(FReqLock);
+    FReqOrder = AOrder;
+}
+
 void TJOVDLImageListLoadThreadDB::Abort()
 {
     std::lock_guard<std::mutex> lock(FReqLock);
@@ -66,6 +75,7 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
         return false;
     TJOVDLDataTreeItemTyp typ = tIFileNone;
     int id = -1;
+    TJOVDLDataListSortOrder order = soFilterAsc;
     std::uint64_t generation = 0;
     bool limitationPending = false;
     QString limitation;
@@ -76,6 +86,7 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
         FPending = false;
         typ = FReqTyp;
         id = FReqID;
+        order = FReqOrder;
         generation = FGeneration;
         limitationPending = FViewLimitationPending;
         FViewLimitationPending = false;
@@ -88,7 +99,7 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
         TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.SetViewLimiation"),
                    [&] { DB()->ImageList()->SetViewLimitation(limitation); });
     }
-    if (!ReadRows(typ, id, generation))
+    if (!ReadRows(typ, id, order, generation))
         return true; // the newer request follows at once
     {
         auto lock = LockConnection();
@@ -102,11 +113,111 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
     return true;
 }
 
+TJOVDLDataListItemsDB TJOVDLImageListLoadThreadDB::ReadFirstItems(TJOVDLDataTreeItemTyp ATyp,
+                                                                  int AID,
+                                                                  TJOVDLDataListSortOrder AOrder,
+                                                                  std::uint64_t AGeneration)
+{
+    TJOVDLDataListItemsDB first;
+    TJOVDLDataListSortIndexName index = sinTitel;
+    if (AOrder == soDateAsc || AOrder == soDateDesc)
+        index = sinDate;
+    else if (AOrder != soNameAsc && AOrder != soNameDesc)
+        return first;
+    const bool descending = AOrder == soNameDesc || AOrder == soDateDesc;
+    TJOVDLDBImageList *reader = DB()->ImageList();
+    // Each row's key in the order's index, built as the list builds it from the same values.
+    struct Key
+    {
+        QString Text;
+        int ID;
+    };
+    std::vector<Key> keys;
+    std::unique_ptr<TZQGeneralDBQuery> query;
+    bool current = true;
+    GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteKeys", [&] {
+        if (query)
+            reader->CloseImageListQuery(query);
+        query = reader->OpenImageListKeysQuery(ATyp, AID);
+    });
+    TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.ExecuteKeys"), [&] {
+        TJOVDLDataListItemDB probe(nullptr);
+        QSet<int> seen;
+        while (query && !query->Eof()) {
+            if ((keys.size() & 1023) == 0 && !IsCurrent(AGeneration)) {
+                current = false;
+                break;
+            }
+            reader->ReadImageListKey(*query, &probe);
+            // A list of the distinct kind may name an image twice; it is listed once.
+            if (!seen.contains(probe.ID())) {
+                seen.insert(probe.ID());
+                keys.push_back({TJOVDLDataListSortIndices::BuildKey(&probe, index), probe.ID()});
+            }
+            query->Next();
+        }
+    });
+    if (query)
+        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.CloseKeys"),
+                   [&] { reader->CloseImageListQuery(query); });
+    if (!current || keys.size() <= size_t(2 * cFirstItems))
+        return first;
+    // The list's order of two keys: the collation, then the exact text (a key ends in the item's
+    // identifier, so no two items share one).
+    auto less = [descending](const Key &A, const Key &B) {
+        int c = JOVDLListCompare(A.Text, B.Text);
+        if (c == 0)
+            c = A.Text.compare(B.Text);
+        return descending ? c > 0 : c < 0;
+    };
+    std::nth_element(keys.begin(), keys.begin() + cFirstItems, keys.end(), less);
+    keys.resize(cFirstItems);
+    std::vector<int> ids;
+    ids.reserve(keys.size());
+    for (const Key &key : keys)
+        ids.push_back(key.ID);
+    GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteFirst", [&] {
+        if (query)
+            reader->CloseImageListQuery(query);
+        query = reader->OpenImageListQuery(ATyp, AID, ids);
+    });
+    TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.ExecuteFirst"), [&] {
+        QSet<int> taken;
+        while (query && !query->Eof()) {
+            auto item = std::make_unique<TJOVDLDataListItemDB>(FFilter.load());
+            reader->ReadImageListQuery(*query, item.get());
+            if (!taken.contains(item->ID())) {
+                taken.insert(item->ID());
+                first.push_back(std::move(item));
+            }
+            query->Next();
+        }
+    });
+    if (query)
+        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.CloseFirst"),
+                   [&] { reader->CloseImageListQuery(query); });
+    return first;
+}
+
 bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
+                                           TJOVDLDataListSortOrder AOrder,
                                            std::uint64_t AGeneration)
 {
     bool complete = true;
     auto lock = LockConnection();
+    {
+        auto run =
+            std::make_shared<TJOVDLDataListItemsDB>(ReadFirstItems(ATyp, AID, AOrder, AGeneration));
+        if (!run->empty())
+            Queue([this, AGeneration, run] {
+                if (!IsCurrent(AGeneration))
+                    return;
+                if (OnImageAdd)
+                    OnImageAdd(this, *run);
+                if (OnImageListFirst)
+                    OnImageListFirst(this);
+            });
+    }
     TJOVDLDBImageList *reader = DB()->ImageList();
     std::unique_ptr<TZQGeneralDBQuery> query;
     // Items go over in runs: one call per row would cost more than the reading itself on long

@@ -44,6 +44,7 @@ TJOVDLQueryDB::TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads)
         DoOnImageListThreadImageAdd(s, items);
     };
     FListThread->OnImageList = [this](TObject *s) { DoOnImageListThreadImageList(s); };
+    FListThread->OnImageListFirst = [this](TObject *s) { DoOnImageListThreadImageListFirst(s); };
     FListThread->OnKeywords = [this](TObject *s, TJOVDLKeywordList *k) {
         DoOnImageListThreadKeywords(s, k);
     };
@@ -209,6 +210,7 @@ int TJOVDLQueryDB::DoImageListQuery(TJOVDLQueryParams *AFilter)
             return;
         // The thread starts its statement while the old items are freed here; nothing it hands
         // over can be filed before the list is empty, as filing happens on this thread too.
+        FListThread->SetListOrder(DataList()->SortOrder());
         FListThread->SetSQL(params->Typ(), params->ID());
         DataList()->Clear();
         FLastList->SetTyp(params->Typ());
@@ -435,6 +437,18 @@ void TJOVDLQueryDB::DoOnImageListThreadImageList(TObject *ASender)
         DataCache()->SetViewRangeMax(-1);
         if (DataList()->OnChange)
             DataList()->OnChange(this);
+    });
+}
+
+void TJOVDLQueryDB::DoOnImageListThreadImageListFirst(TObject *ASender)
+{
+    // The first screen of a long list, before the list is complete: shown as a refresh of the
+    // query (the list's change event still comes once, when the whole list is there).
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadImageListFirst"), [&] {
+        DataCache()->SetViewRangeMin(-1);
+        DataCache()->SetViewRangeMax(-1);
+        if (DataList()->OnRefresh)
+            DataList()->OnRefresh(this);
     });
 }
 

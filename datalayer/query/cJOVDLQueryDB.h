@@ -107,6 +107,7 @@ public:
     void DoOnImageListThreadImageAdd(TObject *ASender,
                                      std::vector<std::unique_ptr<TJOVDLDataListItemDB>> &AData);
     void DoOnImageListThreadImageList(TObject *ASender);
+    void DoOnImageListThreadImageListFirst(TObject *ASender);
     void DoOnImageListThreadKeywords(TObject *ASender, TJOVDLKeywordList *AKeywords);
     void DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString &AIdent, TBitmap32 *&AThumb);
     void DoOnDataCacheThumbnailUpdate(TObject *ASender, const QString &AIdent, TBitmap32 *AThumb);

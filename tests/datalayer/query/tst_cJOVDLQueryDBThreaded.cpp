@@ -12,6 +12,8 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLImageListLoadThreadDB.h"
 #include "cJOVDLImageLoadThreadDB.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
 #include "cJOVDLQueryDB.h"
 #include "catalogue_seed.h"
 #include "testenv.h"
@@ -111,6 +113,91 @@ TEST_P(QueryDBThreaded, RunsOfACutOffListAreNeverFiled)
     EXPECT_EQ(1, FQuery->DataList()->Count());
     EXPECT_EQ(1, keywordEvents);
     EXPECT_EQ(1, FQuery->DataList()->Keywords()->Count());
+}
+
+// A long list's first items go first: they are exactly the first items of the list's order, as
+// the whole list files them (titles that differ in case and accents only, equal titles that the
+// identifier decides, dates with and without EXIF row), and the rest files behind them without
+// duplicates; the list changes once, when it is whole, and the keyword statistics count each row
+// once.
+TEST_P(QueryDBThreaded, ALongListsFirstItemsGoFirstAndAreItsOwnFirstItems)
+{
+    const QStringList words = {
+        QStringLiteral("apfel"),   QStringLiteral("Apfel"),  QStringLiteral("Äpfel"),
+        QStringLiteral("Zebra"),   QStringLiteral("zebra"),  QStringLiteral("Öl"),
+        QStringLiteral("Ol"),      QStringLiteral("Ärger"),  QStringLiteral("Arger"),
+        QStringLiteral("Bild 10"), QStringLiteral("Bild 9"), QStringLiteral("bild 1")};
+    constexpr int kImages = 600;
+    testcat::TCatalogueSeed &seed = *FSeed->Seed;
+    std::vector<QByteArray> names;
+    for (int i = 0; i < kImages; ++i)
+        names.push_back("N" + QByteArray::number(i));
+    for (int i = 0; i < kImages; ++i) {
+        seed.AddImage(names[size_t(i)].constData(), {.Titel = words[i % words.size()]});
+        if (i % 3 == 0)
+            seed.AddExif(names[size_t(i)].constData(), {.Date = 45000.5 + i % 7});
+    }
+    const int total = kImages + 3; // and the three seeded images of the day
+
+    // The whole list as it files without first items (the filter order takes none), its
+    // statistics, and then each order with first items.
+    auto load = [&](TJOVDLDataListSortOrder AOrder, int &ARefreshes, QStringList &AFirst,
+                    int &AChanges) {
+        ARefreshes = 0;
+        AChanges = 0;
+        AFirst.clear();
+        int keywordEvents = 0;
+        TJOVDLDataList *list = FQuery->DataList();
+        list->SetSortOrder(AOrder);
+        list->OnRefresh = [&](TObject *ASender) {
+            if (ASender != FQuery.get())
+                return;
+            ++ARefreshes;
+            EXPECT_EQ(0, AChanges);
+            for (int i = 0; i < list->Count(); ++i)
+                AFirst << list->Get(i)->Identifier();
+        };
+        list->OnChange = [&](TObject *) { ++AChanges; };
+        list->OnKeywordsChange = [&](TObject *) { ++keywordEvents; };
+        ListRequest(tIDBDatumTag, Id("D"));
+        EXPECT_TRUE(testenv::WaitUntil([&] { return keywordEvents == 1; }, 60000));
+        list->OnRefresh = nullptr;
+        list->OnChange = nullptr;
+        list->OnKeywordsChange = nullptr;
+    };
+    auto statistics = [&] {
+        QStringList uses;
+        TJOVDLKeywordList *keywords = FQuery->DataList()->Keywords();
+        for (int i = 0; i < keywords->Count(); ++i)
+            uses << keywords->Get(i)->Keyword() + QLatin1Char('=') +
+                        QString::number(keywords->Get(i)->UseCount());
+        uses.sort();
+        return uses;
+    };
+    int refreshes = 0, changes = 0;
+    QStringList first;
+    load(soFilterAsc, refreshes, first, changes);
+    EXPECT_EQ(0, refreshes);
+    EXPECT_EQ(1, changes);
+    ASSERT_EQ(total, FQuery->DataList()->Count());
+    const QStringList uses = statistics();
+    EXPECT_FALSE(uses.isEmpty());
+
+    for (TJOVDLDataListSortOrder order : {soNameAsc, soNameDesc, soDateAsc, soDateDesc}) {
+        SCOPED_TRACE(int(order));
+        load(order, refreshes, first, changes);
+        EXPECT_EQ(1, refreshes);
+        EXPECT_EQ(1, changes);
+        TJOVDLDataList *list = FQuery->DataList();
+        ASSERT_EQ(total, list->Count());
+        ASSERT_GT(first.size(), 100);
+        ASSERT_LT(first.size(), total / 2);
+        QStringList whole;
+        for (int i = 0; i < first.size(); ++i)
+            whole << list->Get(i)->Identifier();
+        EXPECT_EQ(first, whole);
+        EXPECT_EQ(uses, statistics());
+    }
 }
 
 TEST_P(QueryDBThreaded, ADisconnectWaitsForTheRunningStatement)
