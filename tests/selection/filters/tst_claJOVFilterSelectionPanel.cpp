@@ -45,10 +45,10 @@ TEST_F(FilterSelectionPanel, AResetRowsItemTakesTheDefaultsOnlyFromValueEditors)
         bool ItemTakesDefaults; // a new ident: the editor reported its defaults
     };
     const Case cases[] = {
-        {fstMetaImageSize, true},   {fstMetaShootingDate, true},      {fstMetaFocalLength, true},
-        {fstMetaISOSpeed, true},    {fstMetaKamera, false},           {fstUserOwner, false},
+        {fstMetaImageSize, true},   {fstMetaShootingDate, true}, {fstMetaFocalLength, true},
+        {fstMetaISOSpeed, true},    {fstMetaKamera, false},      {fstUserOwner, false},
         {fstUserImageTitel, false}, // its text is the default already
-        {fstUserKeywords, true},    {fstUserRatingMan, false},        {fstCalcAverageLightness, true},
+        {fstUserKeywords, true},    {fstUserRatingMan, false},   {fstCalcAverageLightness, true},
         {fstCalcRatingAuto, false},
     };
     for (const Case &c : cases) {
