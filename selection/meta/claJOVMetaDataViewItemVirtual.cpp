@@ -180,8 +180,8 @@ TJOVMetaDataViewItemShootingDate::TJOVMetaDataViewItemShootingDate(QWidget *AOwn
     auto picker = [this](bool ATime) {
         auto *p = new TJOVDateTimePicker(this);
         p->SetKind(ATime ? dtkTime : dtkDate);
-        // The documents carry the German form; the pickers show the same.
-        p->SetFormat(ATime ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy"));
+        // The pickers show the forms the documents carry: the user's locale's.
+        p->SetFormat(ATime ? DocTimeFormat() : DocDateFormat());
         p->SetWidth(ATime ? 100 : 150);
         return p;
     };
@@ -336,8 +336,16 @@ QString TJOVMetaDataViewItemValueList::ValueOf(int AIndex) const
 void TJOVMetaDataViewItemValueList::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
                                                 TJOVDLXMLElement *ANode) const
 {
-    QString min = ValueOf(FMin->ItemIndex());
-    QString max = ValueOf(FMax->ItemIndex());
+    // The list's values are written in the user's locale, whatever form the options keep them in.
+    auto written = [this](int AIndex) {
+        const QString text = ValueOf(AIndex);
+        double value = 0;
+        if (text == QLatin1String("-1") || !DocTryStrToFloat(text, value))
+            return QStringLiteral("-1");
+        return DocFloatToStr(value);
+    };
+    QString min = written(FMin->ItemIndex());
+    QString max = written(FMax->ItemIndex());
     if (min == QLatin1String("-1"))
         max = QStringLiteral("-1");
     if (max == QLatin1String("-1"))
