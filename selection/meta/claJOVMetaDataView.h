@@ -95,7 +95,6 @@ private:
     void Restack();
     void EnableAdd();
     void LayoutName();
-    QString Text(int AIndex, bool AError = false) const;
 
     TJOVShapePanel *FPanButtons = nullptr;   // child control
     TSpeedButton *FBtnAdd = nullptr;         // child control
