@@ -18,8 +18,10 @@
 #include "claJOVFilterSelection.h"
 #include "claJOVFilterSelectionImages.h"
 #include "claJOVKeywordFilterView.h"
+#include "claJOVLanguage.h"
 #include "claJOVTagCloud.h"
 #include "claStdCtrls.h"
+#include "claStringList.h"
 #include "dlgJOVPopupEditKeyword.h"
 #include "screens.h"
 
@@ -123,6 +125,10 @@ TEST(KeywordFilterView, EachLineIsOnePictureWithItsDeleteAreaLeftOfTheDivider)
     auto *view = new TJOVKeywordFilterView(&form);
     view->SetBounds(10, 10, 260, 25);
     view->SetImgListDelete(images.ListKeywordFilterViewDelete());
+    TJOVLanguage language; // numbered texts: the delete area's hint is text 492
+    for (int i = 0; i <= 492; ++i)
+        language.Strings()->Add(QStringLiteral("S%1").arg(i));
+    view->SetLanguage(&language);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     Type(view, QStringLiteral("Berg"), true);
@@ -168,10 +174,12 @@ TEST(KeywordFilterView, EachLineIsOnePictureWithItsDeleteAreaLeftOfTheDivider)
     TImage32 *image = view->KeywordLine(0)->Image();
     QTest::mouseMove(image, QPoint(10, 12));
     EXPECT_TRUE(view->KeywordLine(0)->DeleteMouseMove());
+    EXPECT_EQ(QStringLiteral("S492"), image->Hint());
     EXPECT_NE(still, testscreens::Grab(image).copy(symbol));
     testscreens::Save(&form, QStringLiteral("TJOVKeywordFilterView_lines"));
     QTest::mouseMove(image, QPoint(120, 12));
     EXPECT_FALSE(view->KeywordLine(0)->DeleteMouseMove());
+    EXPECT_TRUE(image->Hint().isEmpty());
     EXPECT_EQ(still, testscreens::Grab(image).copy(symbol));
 
     // A release right of the divider deletes nothing; left of it the line goes.
