@@ -398,9 +398,15 @@ void TJOVFilterSelectionParamsImageTitel::SetLanguage(TJOVLanguage *Value)
 {
     TJOVFilterSelectionParams::SetLanguage(Value);
     FTitel->SetHint(JOVText(Value, kTextTitelHint));
+    // The language brings the starting pattern; the row's item takes it as well, so that it
+    // filters by what the field shows.
+    const QString text = JOVText(Value, kTextTitelDefault);
+    if (FTitel->Text() == text)
+        return;
     FSetting = true;
-    FTitel->SetText(JOVText(Value, kTextTitelDefault));
+    FTitel->SetText(text);
     FSetting = false;
+    DoChange();
 }
 
 void TJOVFilterSelectionParamsImageTitel::Resize()

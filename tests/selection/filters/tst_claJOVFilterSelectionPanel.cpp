@@ -67,7 +67,7 @@ TEST_F(FilterSelectionPanel, AResetRowsItemTakesTheDefaultsOnlyFromValueEditors)
     }
 }
 
-TEST_F(FilterSelectionPanel, AResetTitleTakesTheDefaultTextAndAResetRatingKeepsTheItemsStars)
+TEST_F(FilterSelectionPanel, TheTitleItemFollowsTheShownPatternAndAResetRatingKeepsTheItemsStars)
 {
     TJOVLanguage language;
     LoadTexts(language);
@@ -78,8 +78,10 @@ TEST_F(FilterSelectionPanel, AResetTitleTakesTheDefaultTextAndAResetRatingKeepsT
     auto *title = dynamic_cast<TJOVFilterSelectionParamsImageTitel *>(titles.Row(0)->Parameter());
     const QString fallback = title->Edit()->Text();
     EXPECT_EQ(language.Text(475), fallback);
-    title->Edit()->SetText(QStringLiteral("Urlaub*"));
+    // The item filters by the pattern the field starts with once the language brings it.
     auto *item = dynamic_cast<TJOVDLFilterItemUserImageTitel *>(titles.Row(0)->FilterItem());
+    EXPECT_EQ(fallback, item->Titel());
+    title->Edit()->SetText(QStringLiteral("Urlaub*"));
     EXPECT_EQ(QStringLiteral("Urlaub*"), item->Titel());
     titles.DeleteRow(titles.Row(0));
     EXPECT_EQ(fallback, title->Edit()->Text());
