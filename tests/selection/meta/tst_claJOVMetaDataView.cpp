@@ -297,6 +297,10 @@ TEST_F(MetaDataView, DatesAndNumbersFollowTheUsersLocaleAndStoredGermanOnesStill
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->MinDate()->Format(), DocDateFormat());
     EXPECT_EQ(QStringLiteral("M/d/yyyy"), DocDateFormat());
+    other.SetBounds(0, 0, 692, 200);
+    other.show();
+    testscreens::Save(&other, "TJOVMetaDataView_english");
+    other.hide();
     // The data layer reads the English document, and a view reads it back unchanged.
     TJOVDLMetaDecisionTree tree;
     EXPECT_NO_THROW(tree.AddMetaDataText(written, 7));
