@@ -297,6 +297,7 @@ TJOVFilterSelectionPanel::TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter
     FClient->SetBorder(1);
     if (FFilter) {
         FAddFilterItem = new TSpeedButton(FClient);
+        FAddFilterItem->SetBounds(4, 4, 22, 22);
         if (FImages) {
             FAddFilterItem->SetImages(FImages->ListAdd());
             FAddFilterItem->SetImageIndex(TJOVFilterSelectionImages::kAdd);
