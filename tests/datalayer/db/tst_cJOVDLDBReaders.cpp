@@ -292,6 +292,36 @@ TEST_P(CatalogueReaders, ImageListsOfEveryNodeKindReadTheirItems)
         for (const auto &[id, text] : found)
             parts.append(text);
         EXPECT_EQ(cs.Expected.toStdString(), parts.join(QLatin1Char('|')).toStdString());
+
+        // The list's keys: the same images under the title and date a full read gives them.
+        const int node = cs.Node ? Id(QString::fromUtf8(cs.Node)) : -1;
+        std::map<int, QString> keys, full;
+        auto read = [&](std::unique_ptr<TZQGeneralDBQuery> AQuery, bool AKeys,
+                        std::map<int, QString> &AInto) {
+            ASSERT_TRUE(AQuery);
+            for (; !AQuery->Eof(); AQuery->Next()) {
+                TJOVDLDataListItemDB item(nullptr);
+                if (AKeys)
+                    DB().ImageList()->ReadImageListKey(*AQuery, &item);
+                else
+                    DB().ImageList()->ReadImageListQuery(*AQuery, &item);
+                AInto[item.ID()] = item.Titel() + QLatin1Char('@') +
+                                   QString::number(item.SortValues()->Datum(), 'f', 6);
+            }
+            DB().ImageList()->CloseImageListQuery(AQuery);
+        };
+        read(DB().ImageList()->OpenImageListKeysQuery(cs.Typ, node), true, keys);
+        read(DB().ImageList()->OpenImageListQuery(cs.Typ, node), false, full);
+        EXPECT_EQ(full, keys);
+        // Restricted to some of its images, the list reads just those.
+        const std::vector<int> some = {found.begin()->first, Id("B")};
+        std::map<int, QString> restricted;
+        read(DB().ImageList()->OpenImageListQuery(cs.Typ, node, some), false, restricted);
+        std::map<int, QString> expected;
+        for (int id : some)
+            if (full.count(id))
+                expected[id] = full[id];
+        EXPECT_EQ(expected, restricted);
     }
     EXPECT_FALSE(DB().ImageList()->OpenImageListQuery(tIDBDatumRoot, -1));
     EXPECT_FALSE(DB().ImageList()->OpenImageListQuery(tIDBAlbumRoot, -1));
