@@ -75,6 +75,11 @@ void TJOVDLDBImageList::ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *ADa
         item->ExifData()->SetShootingDate(FloatOrZero(AQuery, S().FieldShootingDate()));
 }
 
+int TJOVDLDBImageList::ReadImageListID(TZQGeneralDBQuery &AQuery)
+{
+    return IntOrZero(AQuery, S().FieldID());
+}
+
 void TJOVDLDBImageList::ReadImageListQuery(TZQGeneralDBQuery &AQuery, TObject *AData)
 {
     auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AData);

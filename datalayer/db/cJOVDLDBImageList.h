@@ -47,6 +47,8 @@ public:
     // read: the id, the title, the shooting date. The item is listed under those as a full read
     // would list it.
     void ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *AData);
+    // The image id of the current row of a list.
+    int ReadImageListID(TZQGeneralDBQuery &AQuery);
     // Fills a TJOVDLDataListItemDB from the current row; nothing for any other object.
     void ReadImageListQuery(TZQGeneralDBQuery &AQuery, TObject *AData);
     // Merges the current row's keyword-id blob into AKeywords; nothing for a missing or empty blob.

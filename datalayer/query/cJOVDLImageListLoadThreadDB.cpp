@@ -205,9 +205,13 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
 {
     bool complete = true;
     auto lock = LockConnection();
+    // The images handed over first are not made again from the whole list's rows.
+    QSet<int> handedOver;
     {
         auto run =
             std::make_shared<TJOVDLDataListItemsDB>(ReadFirstItems(ATyp, AID, AOrder, AGeneration));
+        for (const auto &item : *run)
+            handedOver.insert(item->ID());
         if (!run->empty())
             Queue([this, AGeneration, run] {
                 if (!IsCurrent(AGeneration))
@@ -257,9 +261,13 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
                 complete = false;
                 break;
             }
+            reader->ReadKeywordStream(*query, FKeywords.get());
+            if (!handedOver.isEmpty() && handedOver.contains(reader->ReadImageListID(*query))) {
+                query->Next();
+                continue;
+            }
             auto item = std::make_unique<TJOVDLDataListItemDB>(FFilter.load());
             reader->ReadImageListQuery(*query, item.get());
-            reader->ReadKeywordStream(*query, FKeywords.get());
             batch.push_back(std::move(item));
             if (first || int(batch.size()) >= cBatchSize || sinceHandOver.elapsed() >= cBatchMs)
                 handOver();

@@ -10,9 +10,9 @@
 // A long list takes its statement a while to arrive, so its first screen goes first: for a list in
 // title or date order the thread reads just the columns those orders use for all rows, picks the
 // first items of the order as the list files them, reads those rows whole and hands them over as
-// one run followed by OnImageListFirst; then the whole list follows as always (the list drops the
-// items it holds already, and the keyword statistics count the whole list's rows only). As the
-// first items are the list's own first ones, the rest files behind them.
+// one run followed by OnImageListFirst; then the whole list follows as always, without the items
+// handed over already (its rows still count in the keyword statistics, which count the whole
+// list's rows only). As the first items are the list's own first ones, the rest files behind them.
 //
 // Items go over in runs that the thread queues for the main thread without waiting for them, so
 // reading and filing overlap; a run is handed over only while its request is still the latest, so
