@@ -193,3 +193,21 @@ void PlaceButtons(TButton *AOK, TButton *ACancel, int ARight, int ATop, int AWid
     ACancel->SetBounds(ARight - AWidth, ATop, AWidth, AHeight);
     AOK->SetBounds(ARight - AWidth - 4 - AWidth, ATop, AWidth, AHeight);
 }
+
+TLabel *MakeRightLabel(QWidget *AParent, int ARight, int ATop)
+{
+    TLabel *label = MakeLabel(AParent, ARight - 65, ATop);
+    label->SetAlignment(taRightJustify);
+    return label;
+}
+
+void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText)
+{
+    ALabel->SetCaption(AText);
+    ALabel->SetLeft(ARight - ALabel->Width());
+}
+
+QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion)
+{
+    return AVersion < 0 ? AdminStr(ANoTable) : AdminStrF(AWithVersion, {AVersion});
+}

@@ -52,6 +52,16 @@ void GetCurrentUserName(QString &AName);
 TJOVShapePanel *MakeAdminPanel(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight);
 TLabel *MakeLabel(QWidget *AParent, int ALeft, int ATop);
 TEdit *MakeEdit(QWidget *AParent, int ALeft, int ATop, int AWidth, bool APassword = false);
+// A right-justified label whose right edge stands at ARight.
+TLabel *MakeRightLabel(QWidget *AParent, int ARight, int ATop);
+// Keeps a right-justified label's right edge at ARight when its text changes.
+void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText);
+
+// The newest schema version of a catalogue.
+constexpr int kJOVNewestSchemaVersion = 4;
+// A catalogue's version as the dialogs show it: Strings text ANoTable without a version table,
+// else text AWithVersion with the version.
+QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion);
 
 // The user panel of the create and upgrade dialogs: a check box, a wrapped description, the user
 // (label and combo box) and the password (label and masked field). Unticking the box empties the

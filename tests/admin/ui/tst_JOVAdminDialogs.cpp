@@ -16,6 +16,7 @@
 #include "claZQScriptParams.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminLogin.h"
 #include "dlgAdminMain.h"
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"

@@ -1,0 +1,166 @@
+#include "dlgAdminUpdateDatabaseFile.h"
+
+#include "claButtons.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claZQScriptParams.h"
+#include "uFiles.h"
+
+#include <QPointer>
+
+TfrmAdminUpdateDatabaseFile::TfrmAdminUpdateDatabaseFile(QWidget *AOwner,
+                                                         TJOVAdminDataModul *AModul,
+                                                         const QString &AProtocol, bool AServer,
+                                                         const QString &AFileFolder)
+    : TForm(AOwner), FModul(AModul), FProtocol(AProtocol), FServer(AServer),
+      FFileFolder(AFileFolder), FParams(std::make_unique<TZQScriptParams>())
+{
+    SetFormClassName(QStringLiteral("TfrmAdminUpdateDatabaseFile"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    TJOVShapePanel *server = MakeAdminPanel(this, 3, 3, 578, 96);
+    FCaptionLabel = MakeLabel(server, 8, 6);
+    TFont32 bold = FCaptionLabel->Font();
+    bold.Bold = true;
+    FCaptionLabel->SetFont(bold);
+    FProtocolLabel = MakeLabel(server, 8, 34);
+    FProtocolValue = MakeLabel(server, 120, 34);
+    FHostLabel = MakeLabel(server, 300, 34);
+    FHost = MakeEdit(server, 390, 30, 180);
+    FAdminLabel = MakeLabel(server, 8, 66);
+    FAdmin = MakeEdit(server, 120, 62, 160);
+    FPasswordLabel = MakeLabel(server, 300, 66);
+    FPassword = MakeEdit(server, 390, 62, 180, true);
+    TJOVShapePanel *database = MakeAdminPanel(this, 3, 103, 578, 56);
+    FAliasLabel = MakeLabel(database, 8, 10);
+    FAlias = MakeEdit(database, 120, 6, 290);
+    FToggle = new TButton(database);
+    FToggle->SetBounds(416, 6, 72, 21);
+    FToggle->OnClick = [this](TObject *) { ToggleClick(); };
+    FCurrentVersion = MakeLabel(database, 8, 36);
+    FNewestVersion = MakeRightLabel(database, 570, 36);
+    FOK = new TButton(this);
+    FCancel = new TButton(this);
+    FOK->OnClick = [this](TObject *) { OKClick(); };
+    FCancel->SetCancel(true);
+    FCancel->SetModalResult(mrAbort);
+    SetBounds(Left(), Top(), 2 * server->Left() + server->Width(), 199);
+    PlaceButtons(FOK, FCancel, server->Left() + server->Width(), 165, 120, 30);
+    InitLanguage();
+    InitValues();
+    FProtocolValue->SetCaption(FProtocol);
+    FOK->SetEnabled(false);
+}
+
+TfrmAdminUpdateDatabaseFile::~TfrmAdminUpdateDatabaseFile() = default;
+
+void TfrmAdminUpdateDatabaseFile::InitLanguage()
+{
+    SetCaption(AdminStr(40));
+    FCaptionLabel->SetCaption(AdminStr(30));
+    FProtocolLabel->SetCaption(AdminStr(31));
+    FHostLabel->SetCaption(AdminStr(38));
+    FAdminLabel->SetCaption(AdminStr(32));
+    FPasswordLabel->SetCaption(AdminStr(33));
+    FAliasLabel->SetCaption(AdminStr(FServer ? 81 : 223));
+    FToggle->SetCaption(AdminStr(34));
+    FToggle->SetHint(AdminStr(36));
+    SetRightCaption(FNewestVersion, 570, AdminStrF(74, {kJOVNewestSchemaVersion}));
+    FOK->SetCaption(AdminStr(79));
+    FCancel->SetCaption(AdminStr(80));
+}
+
+void TfrmAdminUpdateDatabaseFile::InitValues()
+{
+    TZQScriptParams &p = *FParams;
+    // Without a server the engine inside the program opens the file by its path, as its owner.
+    p.DB()->SetHostName(FServer ? QStringLiteral("localhost") : QString());
+    p.DB()->SetAdminUser(FServer ? QString() : QStringLiteral("JOV"));
+    p.DB()->SetAdminPasswort(QString());
+    p.SetNewSchema(false);
+    p.SetSchema(FServer || FFileFolder.isEmpty()
+                    ? QStringLiteral("jov")
+                    : IncludeTrailingPathDelimiter(FFileFolder) + QStringLiteral("jov.fdb"));
+    FHost->SetText(p.DB()->HostName());
+    FHost->SetEnabled(FServer);
+    if (!FServer)
+        FHost->SetTextHint(AdminStr(224));
+    FAdmin->SetText(p.DB()->AdminUser());
+    FPassword->SetText(p.DB()->AdminPasswort());
+    FAlias->SetText(p.Schema());
+    FCurrentVersion->SetCaption(QString());
+}
+
+void TfrmAdminUpdateDatabaseFile::ToggleClick()
+{
+    struct TReenable
+    {
+        QPointer<TButton> Button;
+        ~TReenable()
+        {
+            if (Button)
+                Button->SetEnabled(true);
+        }
+    } reenable{FToggle};
+    FToggle->SetEnabled(false);
+    TZQScriptParams &p = *FParams;
+    if (!FModul->AdminConnected()) {
+        p.DB()->SetHostName(FServer ? FHost->Text().trimmed() : QString());
+        p.DB()->SetAdminUser(FAdmin->Text());
+        p.DB()->SetAdminPasswort(FPassword->Text());
+        p.SetSchema(FAlias->Text());
+        if (!FModul->ConnectAdmin(p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
+                                  p.DB()->AdminPasswort()))
+            return;
+        FToggle->SetCaption(AdminStr(35));
+        FToggle->SetHint(AdminStr(37));
+        FHost->SetEnabled(false);
+        FAdmin->SetEnabled(false);
+        FPassword->SetEnabled(false);
+        FVersion = -1;
+        const QString failure =
+            TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
+        FCurrentVersion->SetCaption(AdminVersionText(FVersion, 73, 72));
+        FOK->SetEnabled(true);
+        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+    } else {
+        if (!FModul->DisConnectAdmin())
+            return;
+        FToggle->SetCaption(AdminStr(34));
+        FToggle->SetHint(AdminStr(36));
+        FHost->SetEnabled(FServer);
+        FAdmin->SetEnabled(true);
+        FPassword->SetEnabled(true);
+        FOK->SetEnabled(false);
+    }
+}
+
+bool TfrmAdminUpdateDatabaseFile::Check()
+{
+    bool ok = true;
+    if (FAlias->Text().isEmpty()) {
+        ShowAdminError(10);
+        ok = false;
+    }
+    if (FVersion == -1) {
+        ShowAdminError(11);
+        ok = false;
+    }
+    if (FVersion == kJOVNewestSchemaVersion) {
+        ShowAdminError(12);
+        ok = false;
+    }
+    return ok;
+}
+
+void TfrmAdminUpdateDatabaseFile::OKClick()
+{
+    if (!Check())
+        return;
+    FParams->SetVersion(FVersion);
+    FParams->SetSchema(FAlias->Text());
+    FParams->SetOwnerUpdate(false);
+    FParams->SetOwnerIsNewUser(false);
+    SetModalResult(mrOk);
+}
