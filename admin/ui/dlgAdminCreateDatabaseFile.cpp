@@ -23,19 +23,8 @@ TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const 
     SetFormClassName(QStringLiteral("TfrmAdminCreateDatabaseFile"));
     SetBorderStyle(bsSingle);
     SetPosition(poMainFormCenter);
-    TJOVShapePanel *server = MakeAdminPanel(this, 3, 3, 566, 96);
-    FCaptionLabel = MakeLabel(server, 8, 6);
-    TFont32 bold = FCaptionLabel->Font();
-    bold.Bold = true;
-    FCaptionLabel->SetFont(bold);
-    FProtocolLabel = MakeLabel(server, 8, 34);
-    FProtocolValue = MakeLabel(server, 120, 34);
-    FHostLabel = MakeLabel(server, 290, 34);
-    FHost = MakeEdit(server, 380, 30, 178);
-    FAdminLabel = MakeLabel(server, 8, 66);
-    FAdmin = MakeEdit(server, 120, 62, 160);
-    FPasswordLabel = MakeLabel(server, 290, 66);
-    FPassword = MakeEdit(server, 380, 62, 178, true);
+    FServerPanel.Build(this, 3, 3, 566, 290);
+    TJOVShapePanel *server = FServerPanel.Panel;
 
     TJOVShapePanel *database = MakeAdminPanel(this, 3, 103, 566, 66);
     FSchemaLabel = MakeLabel(database, 8, 10);
@@ -57,7 +46,7 @@ TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const 
     PlaceButtons(FOK, FCancel, server->Left() + server->Width(), 298, 120, 30);
     InitLanguage();
     InitValues();
-    FProtocolValue->SetCaption(FProtocol);
+    FServerPanel.ProtocolValue->SetCaption(FProtocol);
 }
 
 TfrmAdminCreateDatabaseFile::~TfrmAdminCreateDatabaseFile() = default;
@@ -65,11 +54,7 @@ TfrmAdminCreateDatabaseFile::~TfrmAdminCreateDatabaseFile() = default;
 void TfrmAdminCreateDatabaseFile::InitLanguage()
 {
     SetCaption(AdminStr(40));
-    FCaptionLabel->SetCaption(AdminStr(30));
-    FProtocolLabel->SetCaption(AdminStr(31));
-    FHostLabel->SetCaption(AdminStr(38));
-    FAdminLabel->SetCaption(AdminStr(32));
-    FPasswordLabel->SetCaption(AdminStr(33));
+    FServerPanel.SetTexts(38);
     FSchemaLabel->SetCaption(AdminStr(64));
     FFolderLabel->SetCaption(AdminStr(57));
     FFolderButton->SetCaption(AdminStr(58));
@@ -85,9 +70,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     TZQScriptParams &p = *FParams;
     // Without a server the file is made and opened by the engine inside the program: no host, and
     // the login name is the file's owner, the one JOVSystem logs in with.
-    p.DB()->SetHostName(FServer ? QStringLiteral("localhost") : QString());
-    p.DB()->SetAdminUser(FServer ? QString() : QStringLiteral("JOV"));
-    p.DB()->SetAdminPasswort(QString());
+    InitFirebirdLogin(*p.DB(), FServer);
     p.SetNewSchema(true);
     p.SetSchema(QStringLiteral("jov"));
     p.SetSchemaPfad(FAppDataFolder);
@@ -103,12 +86,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     p.SetDefaultUser(user.toLower());
     p.SetDefaultPasswort(QString());
 
-    FHost->SetText(p.DB()->HostName());
-    FHost->SetEnabled(FServer);
-    if (!FServer)
-        FHost->SetTextHint(AdminStr(224));
-    FAdmin->SetText(p.DB()->AdminUser());
-    FPassword->SetText(p.DB()->AdminPasswort());
+    FServerPanel.ShowLogin(*p.DB(), FServer);
     FSchema->SetText(p.Schema());
     FFolder->SetText(p.SchemaPfad());
     FOwner.Check->SetChecked(p.OwnerCreate());
@@ -137,11 +115,12 @@ void TfrmAdminCreateDatabaseFile::FolderClick()
 bool TfrmAdminCreateDatabaseFile::Check()
 {
     // A file without a server needs its owner's name only: the engine checks no password.
-    if (!FServer && FAdmin->Text().trimmed().isEmpty()) {
+    if (!FServer && FServerPanel.Admin->Text().trimmed().isEmpty()) {
         ShowAdminError(21);
         return false;
     }
-    if (FServer && (FAdmin->Text().isEmpty() || FPassword->Text().isEmpty())) {
+    if (FServer &&
+        (FServerPanel.Admin->Text().isEmpty() || FServerPanel.Password->Text().isEmpty())) {
         ShowAdminError(0);
         return false;
     }
@@ -181,9 +160,7 @@ void TfrmAdminCreateDatabaseFile::OKClick()
     TZQScriptParams &p = *FParams;
     p.SetSchema(FSchema->Text());
     p.SetSchemaPfad(WithTrailingDelimiter(FFolder->Text()));
-    p.DB()->SetHostName(FServer ? FHost->Text().trimmed() : QString());
-    p.DB()->SetAdminUser(FAdmin->Text());
-    p.DB()->SetAdminPasswort(FPassword->Text());
+    FServerPanel.TakeLogin(*p.DB(), FServer);
     p.SetOwnerCreate(FOwner.Check->Checked());
     p.SetOwnerIsNewUser(FOwner.User->ItemIndex() < 0);
     p.SetOwnerUser(FOwner.User->Text());

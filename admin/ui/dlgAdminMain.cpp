@@ -270,6 +270,48 @@ void TfrmAdminMain::SelectDBMSExecute()
         FLog->LogError(159, {});
 }
 
+// Shows a run's dialog; after OK runs the data module's run with the dialog's parameters and writes
+// its outcome (AAfterSuccess first adds its own lines). The administrator connection closes after
+// the dialog has gone, whatever the outcome.
+template <class TDialog, class... TArgs>
+void TfrmAdminMain::RunDialog(TAdminRun ARun, const TRunTexts &ATexts,
+                              const std::function<void(const TZQScriptParams &)> &AAfterSuccess,
+                              TArgs &&...AArgs)
+{
+    {
+        TDialog dialog(this, std::forward<TArgs>(AArgs)...);
+        if (dialog.ShowModal() != mrOk) {
+            FLog->LogMessage(ATexts.Cancelled, {});
+        } else if ((FModul->*ARun)(dialog.Params())) {
+            if (AAfterSuccess)
+                AAfterSuccess(*dialog.Params());
+            FLog->LogMessage(ATexts.Done, {});
+        } else {
+            FLog->LogError(ATexts.Failed, {});
+        }
+    }
+    FModul->DisConnectAdmin();
+}
+
+// Only a Firebird server has a configuration folder with an alias file; a catalogue file without a
+// server needs none. Without the folder the command ends with its error and cancel lines.
+bool TfrmAdminMain::FirebirdRootFound(const TRunTexts &ATexts)
+{
+    if (!FModul->FirebirdServer())
+        return true;
+    const QString root = FModul->Firebird_GetRootDir();
+    if (!root.isEmpty() && QDir(root).exists())
+        return true;
+    FLog->LogError(ATexts.NoRootDir, {});
+    FLog->LogMessage(ATexts.Cancelled, {});
+    return false;
+}
+
+QString TfrmAdminMain::AppDataFolder() const
+{
+    return FOptionen ? FOptionen->AppDataFolder() : QString();
+}
+
 void TfrmAdminMain::CreateExecute()
 {
     FLog->LogMessage(101, {QString()});
@@ -278,50 +320,23 @@ void TfrmAdminMain::CreateExecute()
         ShowAdminError(15);
         return;
     }
+    const TRunTexts texts{102, 103, 104, 105};
     if (IsFirebirdProtocol(protocol)) {
-        // Only a server has a configuration folder with an alias file; a catalogue file without a
-        // server needs none.
-        const bool server = FModul->FirebirdServer();
-        if (server) {
-            const QString root = FModul->Firebird_GetRootDir();
-            if (root.isEmpty() || !QDir(root).exists()) {
-                FLog->LogError(105, {});
-                FLog->LogMessage(104, {});
-                return;
-            }
-        }
-        TfrmAdminCreateDatabaseFile dialog(
-            this, protocol, FOptionen ? FOptionen->AppDataFolder() : QString(), server);
-        if (dialog.ShowModal() != mrOk) {
-            FLog->LogMessage(104, {});
+        if (!FirebirdRootFound(texts))
             return;
-        }
-        if (FModul->CreateDatabase(dialog.Params())) {
-            if (FModul->IsEmbeddedFirebird(*dialog.Params()))
-                FLog->LogMessage(225, {FirebirdDatabaseFile(*dialog.Params())});
-            else
-                FLog->LogWarning(193, {});
-            FLog->LogMessage(102, {});
-        } else {
-            FLog->LogError(103, {});
-        }
-        FModul->DisConnectAdmin();
-        return;
+        RunDialog<TfrmAdminCreateDatabaseFile>(
+            &TJOVAdminDataModul::CreateDatabase, texts,
+            [this](const TZQScriptParams &AParams) {
+                if (FModul->IsEmbeddedFirebird(AParams))
+                    FLog->LogMessage(225, {FirebirdDatabaseFile(AParams)});
+                else
+                    FLog->LogWarning(193, {});
+            },
+            protocol, AppDataFolder(), FModul->FirebirdServer());
+    } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
+        RunDialog<TfrmAdminCreateDatabase>(&TJOVAdminDataModul::CreateDatabase, texts, {}, FModul,
+                                           protocol);
     }
-    if (!IsMySQLProtocol(protocol) && !IsOracleProtocol(protocol))
-        return;
-    {
-        TfrmAdminCreateDatabase dialog(this, FModul, protocol);
-        if (dialog.ShowModal() == mrOk) {
-            if (FModul->CreateDatabase(dialog.Params()))
-                FLog->LogMessage(102, {});
-            else
-                FLog->LogError(103, {});
-        } else {
-            FLog->LogMessage(104, {});
-        }
-    }
-    FModul->DisConnectAdmin();
 }
 
 void TfrmAdminMain::UpdateExecute()
@@ -332,45 +347,17 @@ void TfrmAdminMain::UpdateExecute()
         ShowAdminError(15);
         return;
     }
+    const TRunTexts texts{107, 108, 109, 110};
     if (IsFirebirdProtocol(protocol)) {
-        const bool server = FModul->FirebirdServer();
-        if (server) {
-            const QString root = FModul->Firebird_GetRootDir();
-            if (root.isEmpty() || !QDir(root).exists()) {
-                FLog->LogError(110, {});
-                FLog->LogMessage(109, {});
-                return;
-            }
-        }
-        {
-            TfrmAdminUpdateDatabaseFile dialog(this, FModul, protocol, server,
-                                               FOptionen ? FOptionen->AppDataFolder() : QString());
-            if (dialog.ShowModal() == mrOk) {
-                if (FModul->UpdateDatabase(dialog.Params()))
-                    FLog->LogMessage(107, {});
-                else
-                    FLog->LogError(108, {});
-            } else {
-                FLog->LogMessage(109, {});
-            }
-        }
-        FModul->DisConnectAdmin();
-        return;
+        if (!FirebirdRootFound(texts))
+            return;
+        RunDialog<TfrmAdminUpdateDatabaseFile>(&TJOVAdminDataModul::UpdateDatabase, texts, {},
+                                               FModul, protocol, FModul->FirebirdServer(),
+                                               AppDataFolder());
+    } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
+        RunDialog<TfrmAdminUpdateDatabase>(&TJOVAdminDataModul::UpdateDatabase, texts, {}, FModul,
+                                           protocol);
     }
-    if (!IsMySQLProtocol(protocol) && !IsOracleProtocol(protocol))
-        return;
-    {
-        TfrmAdminUpdateDatabase dialog(this, FModul, protocol);
-        if (dialog.ShowModal() == mrOk) {
-            if (FModul->UpdateDatabase(dialog.Params()))
-                FLog->LogMessage(107, {});
-            else
-                FLog->LogError(108, {});
-        } else {
-            FLog->LogMessage(109, {});
-        }
-    }
-    FModul->DisConnectAdmin();
 }
 
 void TfrmAdminMain::DeleteExecute()
@@ -381,20 +368,9 @@ void TfrmAdminMain::DeleteExecute()
         ShowAdminError(15);
         return;
     }
-    if (!IsMySQLProtocol(protocol) && !IsOracleProtocol(protocol))
-        return;
-    {
-        TfrmAdminDeleteDatabase dialog(this, FModul, protocol);
-        if (dialog.ShowModal() == mrOk) {
-            if (FModul->DeleteDatabase(dialog.Params()))
-                FLog->LogMessage(112, {});
-            else
-                FLog->LogError(113, {});
-        } else {
-            FLog->LogMessage(114, {});
-        }
-    }
-    FModul->DisConnectAdmin();
+    if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol))
+        RunDialog<TfrmAdminDeleteDatabase>(&TJOVAdminDataModul::DeleteDatabase,
+                                           TRunTexts{112, 113, 114, -1}, {}, FModul, protocol);
 }
 
 void TfrmAdminMain::SetDataLoggedOn(bool AOn)

@@ -19,19 +19,8 @@ TfrmAdminUpdateDatabaseFile::TfrmAdminUpdateDatabaseFile(QWidget *AOwner,
     SetFormClassName(QStringLiteral("TfrmAdminUpdateDatabaseFile"));
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    TJOVShapePanel *server = MakeAdminPanel(this, 3, 3, 578, 96);
-    FCaptionLabel = MakeLabel(server, 8, 6);
-    TFont32 bold = FCaptionLabel->Font();
-    bold.Bold = true;
-    FCaptionLabel->SetFont(bold);
-    FProtocolLabel = MakeLabel(server, 8, 34);
-    FProtocolValue = MakeLabel(server, 120, 34);
-    FHostLabel = MakeLabel(server, 300, 34);
-    FHost = MakeEdit(server, 390, 30, 180);
-    FAdminLabel = MakeLabel(server, 8, 66);
-    FAdmin = MakeEdit(server, 120, 62, 160);
-    FPasswordLabel = MakeLabel(server, 300, 66);
-    FPassword = MakeEdit(server, 390, 62, 180, true);
+    FServerPanel.Build(this, 3, 3, 578, 300);
+    TJOVShapePanel *server = FServerPanel.Panel;
     TJOVShapePanel *database = MakeAdminPanel(this, 3, 103, 578, 56);
     FAliasLabel = MakeLabel(database, 8, 10);
     FAlias = MakeEdit(database, 120, 6, 290);
@@ -49,7 +38,7 @@ TfrmAdminUpdateDatabaseFile::TfrmAdminUpdateDatabaseFile(QWidget *AOwner,
     PlaceButtons(FOK, FCancel, server->Left() + server->Width(), 165, 120, 30);
     InitLanguage();
     InitValues();
-    FProtocolValue->SetCaption(FProtocol);
+    FServerPanel.ProtocolValue->SetCaption(FProtocol);
     FOK->SetEnabled(false);
 }
 
@@ -58,11 +47,7 @@ TfrmAdminUpdateDatabaseFile::~TfrmAdminUpdateDatabaseFile() = default;
 void TfrmAdminUpdateDatabaseFile::InitLanguage()
 {
     SetCaption(AdminStr(40));
-    FCaptionLabel->SetCaption(AdminStr(30));
-    FProtocolLabel->SetCaption(AdminStr(31));
-    FHostLabel->SetCaption(AdminStr(38));
-    FAdminLabel->SetCaption(AdminStr(32));
-    FPasswordLabel->SetCaption(AdminStr(33));
+    FServerPanel.SetTexts(38);
     FAliasLabel->SetCaption(AdminStr(FServer ? 81 : 223));
     FToggle->SetCaption(AdminStr(34));
     FToggle->SetHint(AdminStr(36));
@@ -75,19 +60,12 @@ void TfrmAdminUpdateDatabaseFile::InitValues()
 {
     TZQScriptParams &p = *FParams;
     // Without a server the engine inside the program opens the file by its path, as its owner.
-    p.DB()->SetHostName(FServer ? QStringLiteral("localhost") : QString());
-    p.DB()->SetAdminUser(FServer ? QString() : QStringLiteral("JOV"));
-    p.DB()->SetAdminPasswort(QString());
+    InitFirebirdLogin(*p.DB(), FServer);
     p.SetNewSchema(false);
     p.SetSchema(FServer || FFileFolder.isEmpty()
                     ? QStringLiteral("jov")
                     : IncludeTrailingPathDelimiter(FFileFolder) + QStringLiteral("jov.fdb"));
-    FHost->SetText(p.DB()->HostName());
-    FHost->SetEnabled(FServer);
-    if (!FServer)
-        FHost->SetTextHint(AdminStr(224));
-    FAdmin->SetText(p.DB()->AdminUser());
-    FPassword->SetText(p.DB()->AdminPasswort());
+    FServerPanel.ShowLogin(*p.DB(), FServer);
     FAlias->SetText(p.Schema());
     FCurrentVersion->SetCaption(QString());
 }
@@ -106,18 +84,16 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
     FToggle->SetEnabled(false);
     TZQScriptParams &p = *FParams;
     if (!FModul->AdminConnected()) {
-        p.DB()->SetHostName(FServer ? FHost->Text().trimmed() : QString());
-        p.DB()->SetAdminUser(FAdmin->Text());
-        p.DB()->SetAdminPasswort(FPassword->Text());
+        FServerPanel.TakeLogin(*p.DB(), FServer);
         p.SetSchema(FAlias->Text());
         if (!FModul->ConnectAdmin(p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
                                   p.DB()->AdminPasswort()))
             return;
         FToggle->SetCaption(AdminStr(35));
         FToggle->SetHint(AdminStr(37));
-        FHost->SetEnabled(false);
-        FAdmin->SetEnabled(false);
-        FPassword->SetEnabled(false);
+        FServerPanel.Host->SetEnabled(false);
+        FServerPanel.Admin->SetEnabled(false);
+        FServerPanel.Password->SetEnabled(false);
         FVersion = -1;
         const QString failure =
             TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
@@ -129,9 +105,9 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
             return;
         FToggle->SetCaption(AdminStr(34));
         FToggle->SetHint(AdminStr(36));
-        FHost->SetEnabled(FServer);
-        FAdmin->SetEnabled(true);
-        FPassword->SetEnabled(true);
+        FServerPanel.Host->SetEnabled(FServer);
+        FServerPanel.Admin->SetEnabled(true);
+        FServerPanel.Password->SetEnabled(true);
         FOK->SetEnabled(false);
     }
 }

@@ -32,9 +32,9 @@ public:
     TZQScriptParams *Params() const { return FParams.get(); }
     int Version() const { return FVersion; }
 
-    TEdit *HostEdit() const { return FHost; }
-    TEdit *AdminEdit() const { return FAdmin; }
-    TEdit *PasswordEdit() const { return FPassword; }
+    TEdit *HostEdit() const { return FServerPanel.Host; }
+    TEdit *AdminEdit() const { return FServerPanel.Admin; }
+    TEdit *PasswordEdit() const { return FServerPanel.Password; }
     TEdit *AliasEdit() const { return FAlias; }
     TButton *ToggleButton() const { return FToggle; }
     TLabel *CurrentVersionLabel() const { return FCurrentVersion; }
@@ -54,15 +54,7 @@ private:
     QString FFileFolder;
     std::unique_ptr<TZQScriptParams> FParams;
     int FVersion = -1;
-    TLabel *FCaptionLabel;
-    TLabel *FProtocolLabel;
-    TLabel *FProtocolValue;
-    TLabel *FHostLabel;
-    TEdit *FHost;
-    TLabel *FAdminLabel;
-    TEdit *FAdmin;
-    TLabel *FPasswordLabel;
-    TEdit *FPassword;
+    TAdminServerPanel FServerPanel;
     TLabel *FAliasLabel;
     TEdit *FAlias;
     TButton *FToggle;

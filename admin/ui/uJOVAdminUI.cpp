@@ -7,6 +7,7 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claZQScriptDBParams.h"
 #include "uFiles.h"
 #include "uFormat.h"
 
@@ -210,4 +211,59 @@ void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText)
 QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion)
 {
     return AVersion < 0 ? AdminStr(ANoTable) : AdminStrF(AWithVersion, {AVersion});
+}
+
+void TAdminServerPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int ARightColumn,
+                              int APasswordWidth)
+{
+    Panel = MakeAdminPanel(AParent, ALeft, ATop, AWidth, 96);
+    Caption = MakeLabel(Panel, 8, 6);
+    TFont32 bold = Caption->Font();
+    bold.Bold = true;
+    Caption->SetFont(bold);
+    const int fieldLeft = ARightColumn + 90;
+    const int fieldWidth = AWidth - 8 - fieldLeft;
+    ProtocolLabel = MakeLabel(Panel, 8, 34);
+    ProtocolValue = MakeLabel(Panel, 120, 34);
+    HostLabel = MakeLabel(Panel, ARightColumn, 34);
+    Host = MakeEdit(Panel, fieldLeft, 30, fieldWidth);
+    AdminLabel = MakeLabel(Panel, 8, 66);
+    Admin = MakeEdit(Panel, 120, 62, 160);
+    PasswordLabel = MakeLabel(Panel, ARightColumn, 66);
+    Password =
+        MakeEdit(Panel, fieldLeft, 62, APasswordWidth < 0 ? fieldWidth : APasswordWidth, true);
+}
+
+void TAdminServerPanel::SetTexts(int AHostText)
+{
+    Caption->SetCaption(AdminStr(30));
+    ProtocolLabel->SetCaption(AdminStr(31));
+    if (AHostText >= 0)
+        HostLabel->SetCaption(AdminStr(AHostText));
+    AdminLabel->SetCaption(AdminStr(32));
+    PasswordLabel->SetCaption(AdminStr(33));
+}
+
+void TAdminServerPanel::ShowLogin(const TZQScriptDBParams &AParams, bool AServer)
+{
+    Host->SetText(AParams.HostName());
+    Host->SetEnabled(AServer);
+    if (!AServer)
+        Host->SetTextHint(AdminStr(224));
+    Admin->SetText(AParams.AdminUser());
+    Password->SetText(AParams.AdminPasswort());
+}
+
+void TAdminServerPanel::TakeLogin(TZQScriptDBParams &AParams, bool AServer) const
+{
+    AParams.SetHostName(AServer ? Host->Text().trimmed() : QString());
+    AParams.SetAdminUser(Admin->Text());
+    AParams.SetAdminPasswort(Password->Text());
+}
+
+void InitFirebirdLogin(TZQScriptDBParams &AParams, bool AServer)
+{
+    AParams.SetHostName(AServer ? QStringLiteral("localhost") : QString());
+    AParams.SetAdminUser(AServer ? QString() : QStringLiteral("JOV"));
+    AParams.SetAdminPasswort(QString());
 }

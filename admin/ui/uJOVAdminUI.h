@@ -21,6 +21,7 @@ class TJOVShapePanel;
 class TLabel;
 class TButton;
 class TForm;
+class TZQScriptDBParams;
 
 // Strings text number Index (empty when there is no language).
 QString AdminStr(int Index);
@@ -85,6 +86,38 @@ struct TAdminUserPanel
     void SelectUser(const QString &AUser);
     void SetEnabledAll(bool AEnabled);
 };
+
+// The server panel (96 pixels high) of the administrator login frame and the Firebird dialogs: a
+// bold caption, the database system (label and value), the host, the administrator and the
+// password (labels and fields). The right column's labels start at ARightColumn, its fields 90
+// pixels further and end 8 pixels before the panel's right edge; a password field narrower than
+// that (APasswordWidth) leaves room for a button beside it.
+struct TAdminServerPanel
+{
+    TJOVShapePanel *Panel = nullptr;
+    TLabel *Caption = nullptr;
+    TLabel *ProtocolLabel = nullptr;
+    TLabel *ProtocolValue = nullptr;
+    TLabel *HostLabel = nullptr;
+    TEdit *Host = nullptr;
+    TLabel *AdminLabel = nullptr;
+    TEdit *Admin = nullptr;
+    TLabel *PasswordLabel = nullptr;
+    TEdit *Password = nullptr;
+
+    void Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int ARightColumn,
+               int APasswordWidth = -1);
+    // The captions, the host label's being Strings text AHostText (none for -1).
+    void SetTexts(int AHostText);
+    // The login of a Firebird dialog: through a server (AServer) its host, else no host (the field
+    // off, with a hint), and the administrator's name and password.
+    void ShowLogin(const TZQScriptDBParams &AParams, bool AServer);
+    void TakeLogin(TZQScriptDBParams &AParams, bool AServer) const;
+};
+
+// A Firebird dialog's first login: through a server host "localhost" and no user yet; without one
+// no host and the file's owner "JOV" (the engine inside the program checks no password).
+void InitFirebirdLogin(TZQScriptDBParams &AParams, bool AServer);
 
 // Places OK and Cancel (each AWidth x AHeight) with Cancel's right edge at ARight and OK 4 pixels
 // left of it.
