@@ -513,6 +513,9 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         dialog->SetPauseMs(0);
         commandsOffInside = !FWindow->AcDatenUpdate->Enabled() && !FWindow->AcPrgClose->Enabled();
         dialog->StartButton()->Click();
+        // The steps run from the event loop; the window answers meanwhile.
+        EXPECT_FALSE(dialog->StartButton()->Visible()) << "the click only begins the update";
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dialog->StartButton()->Visible(); }, 60000));
         EXPECT_TRUE(dialog->StartButton()->Visible()) << "done: the button reads OK";
         EXPECT_EQ(dialog->StartButton()->Caption(), AdminStr(1));
         EXPECT_FALSE(dialog->AbortButton()->Enabled());
@@ -539,11 +542,15 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         dialog->SetPauseMs(0);
         int resultInLoop = -1;
         dialog->OnImageDone = [&](TfrmAdminUpdateData *sender, int handled) {
+            // A click while the first image is in hand: the event loop delivers it before the
+            // next image.
             if (handled == 1)
-                sender->AbortButton()->Click();
+                QMetaObject::invokeMethod(
+                    sender, [sender] { sender->AbortButton()->Click(); }, Qt::QueuedConnection);
             resultInLoop = std::max(resultInLoop, sender->ModalResult());
         };
         dialog->StartButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dialog->ModalResult() != mrNone; }, 60000));
         EXPECT_EQ(resultInLoop, mrNone) << "no result is set while the loop runs";
         return dialog->ModalResult();
     });
