@@ -3,11 +3,43 @@
 #include "claButtons.h"
 #include "claFileDialogs.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptParams.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextHost = 38;
+constexpr int kTextCaption = 40;
+constexpr int kTextOwnerCheck = 41;
+constexpr int kTextOwnerDescription = 42;
+constexpr int kTextOwnerUser = 43;
+constexpr int kTextOwnerPassword = 44;
+constexpr int kTextDefaultCheck = 45;
+constexpr int kTextDefaultDescription = 46;
+constexpr int kTextDefaultUser = 47;
+constexpr int kTextDefaultPassword = 48;
+constexpr int kTextFolder = 57;
+constexpr int kTextFolderButton = 58;
+constexpr int kTextFolderHint = 59;
+constexpr int kTextFolderDialog = 60;
+constexpr int kTextOK = 61;
+constexpr int kTextCancel = 62;
+constexpr int kTextSchema = 64;
+constexpr int kErrorAdministrator = 0;
+constexpr int kErrorNoSchema = 1;
+constexpr int kErrorNoFolder = 3;
+constexpr int kErrorInvalidFolder = 4;
+constexpr int kErrorFileExists = 5;
+constexpr int kErrorDefaultName = 8;
+constexpr int kErrorDefaultPassword = 9;
+constexpr int kErrorFileOwner = 21;
+
+} // namespace
 
 QString WithTrailingDelimiter(const QString &AFolder)
 {
@@ -53,16 +85,17 @@ TfrmAdminCreateDatabaseFile::~TfrmAdminCreateDatabaseFile() = default;
 
 void TfrmAdminCreateDatabaseFile::InitLanguage()
 {
-    SetCaption(AdminStr(40));
-    FServerPanel.SetTexts(38);
-    FSchemaLabel->SetCaption(AdminStr(64));
-    FFolderLabel->SetCaption(AdminStr(57));
-    FFolderButton->SetCaption(AdminStr(58));
-    FFolderButton->SetHint(AdminStr(59));
-    FOwner.SetTexts(41, 42, 43, 44);
-    FDefault.SetTexts(45, 46, 47, 48);
-    FOK->SetCaption(AdminStr(61));
-    FCancel->SetCaption(AdminStr(62));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FServerPanel.SetTexts(kTextHost);
+    FSchemaLabel->SetCaption(JOVText(GlobalLanguage, kTextSchema));
+    FFolderLabel->SetCaption(JOVText(GlobalLanguage, kTextFolder));
+    FFolderButton->SetCaption(JOVText(GlobalLanguage, kTextFolderButton));
+    FFolderButton->SetHint(JOVText(GlobalLanguage, kTextFolderHint));
+    FOwner.SetTexts(kTextOwnerCheck, kTextOwnerDescription, kTextOwnerUser, kTextOwnerPassword);
+    FDefault.SetTexts(kTextDefaultCheck, kTextDefaultDescription, kTextDefaultUser,
+                      kTextDefaultPassword);
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
 }
 
 void TfrmAdminCreateDatabaseFile::InitValues()
@@ -106,7 +139,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
 void TfrmAdminCreateDatabaseFile::FolderClick()
 {
     QString folder = FParams->SchemaPfad();
-    if (!SelectDirectory(AdminStr(60), folder, this))
+    if (!SelectDirectory(JOVText(GlobalLanguage, kTextFolderDialog), folder, this))
         return;
     FParams->SetSchemaPfad(folder);
     FFolder->SetText(folder);
@@ -116,38 +149,38 @@ bool TfrmAdminCreateDatabaseFile::Check()
 {
     // A file without a server needs its owner's name only: the engine checks no password.
     if (!FServer && FServerPanel.Admin->Text().trimmed().isEmpty()) {
-        ShowAdminError(21);
+        ShowAdminError(kErrorFileOwner);
         return false;
     }
     if (FServer &&
         (FServerPanel.Admin->Text().isEmpty() || FServerPanel.Password->Text().isEmpty())) {
-        ShowAdminError(0);
+        ShowAdminError(kErrorAdministrator);
         return false;
     }
     if (FSchema->Text().isEmpty()) {
-        ShowAdminError(1);
+        ShowAdminError(kErrorNoSchema);
         return false;
     }
     const QString folder = FFolder->Text();
     if (folder.isEmpty()) {
-        ShowAdminError(3);
+        ShowAdminError(kErrorNoFolder);
         return false;
     }
     if (!IsValidPath(folder)) {
-        ShowAdminError(4);
+        ShowAdminError(kErrorInvalidFolder);
         return false;
     }
     if (QFileInfo::exists(WithTrailingDelimiter(folder) + FSchema->Text() +
                           QStringLiteral(".fdb"))) {
-        ShowAdminError(5);
+        ShowAdminError(kErrorFileExists);
         return false;
     }
     if (FDefault.Check->Checked() && FDefault.User->Text().isEmpty()) {
-        ShowAdminError(8);
+        ShowAdminError(kErrorDefaultName);
         return false;
     }
     if (FDefault.Check->Checked() && FDefault.Password->Text().isEmpty()) {
-        ShowAdminError(9);
+        ShowAdminError(kErrorDefaultPassword);
         return false;
     }
     return true;

@@ -3,11 +3,29 @@
 #include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claZQScriptParams.h"
 #include "frmAdminAdmLogin.h"
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextCaption = 213;
+constexpr int kTextOK = 214;
+constexpr int kTextCancel = 215;
+constexpr int kTextSchemaMySQL = 216;
+constexpr int kTextSchemaOracle = 217;
+constexpr int kTextNoVersionTable = 218;
+constexpr int kTextVersion = 219;
+constexpr int kErrorNotNewest = 16;
+constexpr int kErrorConfirmDelete = 17;
+constexpr int kErrorSchemaList = 18;
+constexpr int kErrorVersion = 20;
+
+} // namespace
 
 TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul,
                                                  const QString &AProtocol)
@@ -39,7 +57,8 @@ TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataM
     FLogin->OnConnectSuccess = [this](TObject *) {
         SetSchemaControls(true);
         TStringList schemas;
-        const QString failure = TryAdminRead(18, [&] { FModul->GetSchemas(&schemas); });
+        const QString failure =
+            TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
         FSchema->SetItems(schemas.ToQStringList());
         FSchema->SetItemIndex(-1);
         ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
@@ -57,11 +76,12 @@ TfrmAdminDeleteDatabase::~TfrmAdminDeleteDatabase() = default;
 
 void TfrmAdminDeleteDatabase::InitLanguage()
 {
-    SetCaption(AdminStr(213));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
     FLogin->InitLanguage();
-    FSchemaLabel->SetCaption(AdminStr(IsOracleProtocol(FProtocol) ? 217 : 216));
-    FOK->SetCaption(AdminStr(214));
-    FCancel->SetCaption(AdminStr(215));
+    FSchemaLabel->SetCaption(JOVText(
+        GlobalLanguage, IsOracleProtocol(FProtocol) ? kTextSchemaOracle : kTextSchemaMySQL));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
 }
 
 void TfrmAdminDeleteDatabase::InitValues()
@@ -84,9 +104,9 @@ void TfrmAdminDeleteDatabase::SchemaSelected()
 {
     FParams->SetSchema(FSchema->Text());
     FVersion = -1;
-    const QString failure =
-        TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
-    FVersionLabel->SetCaption(AdminVersionText(FVersion, 218, 219));
+    const QString failure = TryAdminRead(
+        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
+    FVersionLabel->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
     FOK->SetEnabled(FVersion != -1);
     ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
 }
@@ -94,11 +114,12 @@ void TfrmAdminDeleteDatabase::SchemaSelected()
 void TfrmAdminDeleteDatabase::OKClick()
 {
     if (FVersion != kJOVNewestSchemaVersion) {
-        ShowAdminError(16);
+        ShowAdminError(kErrorNotNewest);
         return;
     }
-    if (TDialogs::MessageDlg(AdminErr(17, {FSchema->Text()}), TMsgDlgType::mtConfirmation,
-                             mbYes | mbNo, AdminStr(213)) != mrYes)
+    if (TDialogs::MessageDlg(AdminErrorText(kErrorConfirmDelete, {FSchema->Text()}),
+                             TMsgDlgType::mtConfirmation, mbYes | mbNo,
+                             JOVText(GlobalLanguage, kTextCaption)) != mrYes)
         return;
     FParams->SetSchema(FSchema->Text());
     SetModalResult(mrOk);

@@ -1,11 +1,25 @@
 #include "dlgAdminLogin.h"
 
 #include "claButtons.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "uJOVAdminUI.h"
 
 #include <QPainter>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextCancel = 2;
+constexpr int kTextCaption = 208;
+constexpr int kTextHost = 209;
+constexpr int kTextDatabase = 210;
+constexpr int kTextUser = 211;
+constexpr int kTextPassword = 212;
+
+} // namespace
 
 namespace {
 
@@ -82,13 +96,13 @@ TfrmAdminLogin::TfrmAdminLogin(QWidget *AOwner, const QString &AProtocol) : TFor
     SetDatabase(QString());
     SetUsername(QString());
     SetPassword(QString());
-    SetCaption(AdminStr(208));
-    FHostLabel->SetCaption(AdminStr(oracle ? 210 : 209));
-    FDatabaseLabel->SetCaption(AdminStr(210));
-    FUsernameLabel->SetCaption(AdminStr(211));
-    FPasswordLabel->SetCaption(AdminStr(212));
-    FOK->SetCaption(AdminStr(1));
-    FCancel->SetCaption(AdminStr(2));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FHostLabel->SetCaption(JOVText(GlobalLanguage, oracle ? kTextDatabase : kTextHost));
+    FDatabaseLabel->SetCaption(JOVText(GlobalLanguage, kTextDatabase));
+    FUsernameLabel->SetCaption(JOVText(GlobalLanguage, kTextUser));
+    FPasswordLabel->SetCaption(JOVText(GlobalLanguage, kTextPassword));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
     OnShow = [this](TObject *) { FOK->SetFocus(); };
 }
 

@@ -1,11 +1,30 @@
 #include "dlgAdminSelectDBMS.h"
 
 #include "claButtons.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "uJOVAdminUI.h"
 
 #include <iterator>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextCancel = 2;
+constexpr int kTextCaption = 26;
+constexpr int kTextDescription = 27;
+constexpr int kTextDBMS = 28;
+constexpr int kTextDriver = 29;
+constexpr int kTextNoDBMS = 194;
+constexpr int kTextFirebird = 195;
+constexpr int kTextMySQL = 196;
+constexpr int kTextOracle = 197;
+constexpr int kTextWebDatabase = 198;
+constexpr int kTextNoDriverInstalled = 226;
+
+} // namespace
 
 namespace {
 
@@ -67,13 +86,15 @@ TfrmAdminSelectDBMS::TfrmAdminSelectDBMS(QWidget *AOwner) : TForm(AOwner)
         FDriver->SetItemIndex(-1);
         SetModalResult(mrCancel);
     };
-    SetCaption(AdminStr(26));
-    FDescription->SetCaption(AdminStr(27));
-    FDBMSLabel->SetCaption(AdminStr(28));
-    FDriverLabel->SetCaption(AdminStr(29));
-    FOK->SetCaption(AdminStr(1));
-    FCancel->SetCaption(AdminStr(2));
-    FDBMS->SetItems({AdminStr(194), AdminStr(195), AdminStr(196), AdminStr(197), AdminStr(198)});
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FDescription->SetCaption(JOVText(GlobalLanguage, kTextDescription));
+    FDBMSLabel->SetCaption(JOVText(GlobalLanguage, kTextDBMS));
+    FDriverLabel->SetCaption(JOVText(GlobalLanguage, kTextDriver));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
+    FDBMS->SetItems({JOVText(GlobalLanguage, kTextNoDBMS), JOVText(GlobalLanguage, kTextFirebird),
+                     JOVText(GlobalLanguage, kTextMySQL), JOVText(GlobalLanguage, kTextOracle),
+                     JOVText(GlobalLanguage, kTextWebDatabase)});
     SetBounds(Left(), Top(), 2 * FPanel->Left() + FPanel->Width(), 175);
     PlaceButtons(FOK, FCancel, FPanel->Left() + FPanel->Width(), 140, 95, 30);
 }
@@ -91,7 +112,7 @@ void TfrmAdminSelectDBMS::FillDrivers(int ADBMS)
         const TDriverEntry &entry = kEntries[i];
         if (entry.DBMS != ADBMS)
             continue;
-        QString text = AdminStr(entry.Text);
+        QString text = JOVText(GlobalLanguage, entry.Text);
         if (FDriverName && IsODBCSystem(ADBMS)) {
             // Only drivers the ODBC driver manager has, each once, by the name it has there.
             text = FDriverName(QString::fromLatin1(entry.Protocol));
@@ -102,7 +123,9 @@ void TfrmAdminSelectDBMS::FillDrivers(int ADBMS)
         texts << text;
     }
     if (FShown.empty() && FDriverName && IsODBCSystem(ADBMS))
-        texts << AdminStr(226); // no driver of this system installed: nothing to choose
+        texts << JOVText(
+            GlobalLanguage,
+            kTextNoDriverInstalled); // no driver of this system installed: nothing to choose
     FDriver->SetItems(texts);
     FDriver->SetItemIndex(-1);
     UpdateOK();

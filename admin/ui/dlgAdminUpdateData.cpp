@@ -5,6 +5,7 @@
 #include "claJOVAdminDataModul.h"
 #include "claJOVAdminImageSizeUpdate.h"
 #include "claJOVAdminLog.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claTimer.h"
@@ -13,6 +14,23 @@
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextCaption = 83;
+constexpr int kTextStart = 84;
+constexpr int kTextAbort = 85;
+constexpr int kTextExplanation = 86;
+constexpr int kTextHint = 87;
+constexpr int kTextStep = 88;
+constexpr int kTextPreparing = 89;
+constexpr int kTextImageSizes = 90;
+constexpr int kTextDone = 91;
+constexpr int kTextImageOf = 93;
+
+} // namespace
 
 TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AModul)
     : TForm(AOwner), FModul(AModul), FUpdate(std::make_unique<TJOVAdminImageSizeUpdate>(AModul))
@@ -62,11 +80,11 @@ TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AM
         }
     };
 
-    SetCaption(AdminStr(83));
-    FStart->SetCaption(AdminStr(84));
-    FAbortButton->SetCaption(AdminStr(85));
-    FExplanation->SetCaption(AdminStr(86));
-    FHint->SetCaption(AdminStr(87));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FStart->SetCaption(JOVText(GlobalLanguage, kTextStart));
+    FAbortButton->SetCaption(JOVText(GlobalLanguage, kTextAbort));
+    FExplanation->SetCaption(JOVText(GlobalLanguage, kTextExplanation));
+    FHint->SetCaption(JOVText(GlobalLanguage, kTextHint));
     const int lineHeight = FExplanation->Canvas().TextHeight(QStringLiteral("Ag"));
     FExplanation->SetBounds(8, 8, FStartPanel->ClientWidth() - 16, 5 * lineHeight);
     FHint->SetBounds(8, FExplanation->Height() + 16, FStartPanel->ClientWidth() - 16,
@@ -75,14 +93,17 @@ TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AM
 
     FUpdate->OnProgress = [this](TJOVAdminImageSizeUpdate *, int handled, int count) {
         if (handled == 0) {
-            FOverallLabel->SetCaption(AdminStr(88) + QStringLiteral(": ") + AdminStr(90));
+            FOverallLabel->SetCaption(JOVText(GlobalLanguage, kTextStep) + QStringLiteral(": ") +
+                                      JOVText(GlobalLanguage, kTextImageSizes));
             SetProgress(FImageBar, FImageLabel, 0, std::max(count, 0), 0,
-                        AdminStrF(93, {std::min(1, std::max(count, 0)), std::max(count, 0)}));
+                        AdminFormat(JOVText(GlobalLanguage, kTextImageOf),
+                                    {std::min(1, std::max(count, 0)), std::max(count, 0)}));
             return;
         }
         FImageBar->StepBy(1);
         if (handled + 1 <= count)
-            FImageLabel->SetCaption(AdminStrF(93, {handled + 1, count}));
+            FImageLabel->SetCaption(
+                AdminFormat(JOVText(GlobalLanguage, kTextImageOf), {handled + 1, count}));
         if (OnImageDone)
             OnImageDone(this, handled);
         if (FAbort)
@@ -160,7 +181,8 @@ void TfrmAdminUpdateData::UpdateDataInit()
     FTimerAbort->SetEnabled(true);
     FStart->Hide();
     SetProgress(FOverallBar, FOverallLabel, 0, 2, 0,
-                AdminStr(88) + QLatin1Char(':') + AdminStr(89));
+                JOVText(GlobalLanguage, kTextStep) + QLatin1Char(':') +
+                    JOVText(GlobalLanguage, kTextPreparing));
     SetProgress(FImageBar, FImageLabel, 0, 0, 0, QStringLiteral("-"));
     Later(FPauseMs, &TfrmAdminUpdateData::UpdateDataImageSize);
 }
@@ -227,9 +249,10 @@ void TfrmAdminUpdateData::UpdateDataDone()
 {
     FOverallBar->StepBy(1);
     SetProgress(FOverallBar, FOverallLabel, 0, 2, 2,
-                AdminStr(88) + QStringLiteral(": ") + AdminStr(91));
+                JOVText(GlobalLanguage, kTextStep) + QStringLiteral(": ") +
+                    JOVText(GlobalLanguage, kTextDone));
     SetProgress(FImageBar, FImageLabel, 0, 1, 1, QStringLiteral("-"));
-    FStart->SetCaption(AdminStr(1));
+    FStart->SetCaption(JOVText(GlobalLanguage, kTextOK));
     FStart->Show();
     if (Showing())
         FStart->SetFocus();

@@ -2,11 +2,38 @@
 
 #include "claButtons.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claZQScriptParams.h"
 #include "frmAdminAdmLogin.h"
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextCaption = 71;
+constexpr int kTextVersion = 72;
+constexpr int kTextNoVersionTable = 73;
+constexpr int kTextNewestVersion = 74;
+constexpr int kTextOwnerCheck = 75;
+constexpr int kTextOwnerDescription = 76;
+constexpr int kTextOwnerUser = 77;
+constexpr int kTextOwnerPassword = 78;
+constexpr int kTextOK = 79;
+constexpr int kTextCancel = 80;
+constexpr int kTextSchemaMySQL = 81;
+constexpr int kTextSchemaOracle = 82;
+constexpr int kErrorNoSchema = 10;
+constexpr int kErrorNoCatalogue = 11;
+constexpr int kErrorNewest = 12;
+constexpr int kErrorOwnerName = 13;
+constexpr int kErrorOwnerPassword = 14;
+constexpr int kErrorSchemaList = 18;
+constexpr int kErrorUserList = 19;
+constexpr int kErrorVersion = 20;
+
+} // namespace
 
 TfrmAdminUpdateDatabase::TfrmAdminUpdateDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul,
                                                  const QString &AProtocol)
@@ -48,13 +75,16 @@ TfrmAdminUpdateDatabase::~TfrmAdminUpdateDatabase() = default;
 
 void TfrmAdminUpdateDatabase::InitLanguage()
 {
-    SetCaption(AdminStr(71));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
     FLogin->InitLanguage();
-    FSchemaLabel->SetCaption(AdminStr(IsOracleProtocol(FProtocol) ? 82 : 81));
-    SetRightCaption(FNewestVersion, 558, AdminStrF(74, {kJOVNewestSchemaVersion}));
-    FOwner.SetTexts(75, 76, 77, 78);
-    FOK->SetCaption(AdminStr(79));
-    FCancel->SetCaption(AdminStr(80));
+    FSchemaLabel->SetCaption(JOVText(
+        GlobalLanguage, IsOracleProtocol(FProtocol) ? kTextSchemaOracle : kTextSchemaMySQL));
+    SetRightCaption(
+        FNewestVersion, 558,
+        AdminFormat(JOVText(GlobalLanguage, kTextNewestVersion), {kJOVNewestSchemaVersion}));
+    FOwner.SetTexts(kTextOwnerCheck, kTextOwnerDescription, kTextOwnerUser, kTextOwnerPassword);
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
 }
 
 void TfrmAdminUpdateDatabase::InitValues()
@@ -93,11 +123,11 @@ void TfrmAdminUpdateDatabase::ConnectSuccess()
     // logged in and usable.
     QStringList failures;
     TStringList schemas;
-    failures << TryAdminRead(18, [&] { FModul->GetSchemas(&schemas); });
+    failures << TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
     FSchema->SetItems(schemas.ToQStringList());
     FSchema->SetItemIndex(-1);
     TStringList users;
-    failures << TryAdminRead(19, [&] { FModul->GetUsers(&users); });
+    failures << TryAdminRead(kErrorUserList, [&] { FModul->GetUsers(&users); });
     FOwner.User->SetItems(users.ToQStringList());
     FOwner.SelectUser(FParams->OwnerUser());
     SetSchemaControls(true);
@@ -116,9 +146,9 @@ void TfrmAdminUpdateDatabase::SchemaSelected()
 {
     FParams->SetSchema(FSchema->Text());
     FVersion = -1;
-    const QString failure =
-        TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
-    FCurrentVersion->SetCaption(AdminVersionText(FVersion, 73, 72));
+    const QString failure = TryAdminRead(
+        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
+    FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
     ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
 }
 
@@ -127,25 +157,25 @@ bool TfrmAdminUpdateDatabase::Check()
     // Each of the first three shows whenever its condition holds.
     bool ok = true;
     if (FSchema->ItemIndex() < 0) {
-        ShowAdminError(10);
+        ShowAdminError(kErrorNoSchema);
         ok = false;
     }
     if (FVersion == -1) {
-        ShowAdminError(11);
+        ShowAdminError(kErrorNoCatalogue);
         ok = false;
     }
     if (FVersion == kJOVNewestSchemaVersion) {
-        ShowAdminError(12);
+        ShowAdminError(kErrorNewest);
         ok = false;
     }
     if (!ok)
         return false;
     if (FOwner.Check->Checked() && FOwner.User->Text().isEmpty()) {
-        ShowAdminError(13);
+        ShowAdminError(kErrorOwnerName);
         return false;
     }
     if (FOwner.Check->Checked() && FOwner.Password->Text().isEmpty()) {
-        ShowAdminError(14);
+        ShowAdminError(kErrorOwnerPassword);
         return false;
     }
     return true;

@@ -2,12 +2,36 @@
 
 #include "claButtons.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptParams.h"
 #include "uFiles.h"
 
 #include <QPointer>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextConnect = 34;
+constexpr int kTextDisconnect = 35;
+constexpr int kTextConnectHint = 36;
+constexpr int kTextDisconnectHint = 37;
+constexpr int kTextHost = 38;
+constexpr int kTextCaption = 40;
+constexpr int kTextVersion = 72;
+constexpr int kTextNoVersionTable = 73;
+constexpr int kTextNewestVersion = 74;
+constexpr int kTextOK = 79;
+constexpr int kTextCancel = 80;
+constexpr int kTextAlias = 81;
+constexpr int kTextFile = 223;
+constexpr int kErrorNoSchema = 10;
+constexpr int kErrorNoCatalogue = 11;
+constexpr int kErrorNewest = 12;
+constexpr int kErrorVersion = 20;
+
+} // namespace
 
 TfrmAdminUpdateDatabaseFile::TfrmAdminUpdateDatabaseFile(QWidget *AOwner,
                                                          TJOVAdminDataModul *AModul,
@@ -46,14 +70,16 @@ TfrmAdminUpdateDatabaseFile::~TfrmAdminUpdateDatabaseFile() = default;
 
 void TfrmAdminUpdateDatabaseFile::InitLanguage()
 {
-    SetCaption(AdminStr(40));
-    FServerPanel.SetTexts(38);
-    FAliasLabel->SetCaption(AdminStr(FServer ? 81 : 223));
-    FToggle->SetCaption(AdminStr(34));
-    FToggle->SetHint(AdminStr(36));
-    SetRightCaption(FNewestVersion, 570, AdminStrF(74, {kJOVNewestSchemaVersion}));
-    FOK->SetCaption(AdminStr(79));
-    FCancel->SetCaption(AdminStr(80));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FServerPanel.SetTexts(kTextHost);
+    FAliasLabel->SetCaption(JOVText(GlobalLanguage, FServer ? kTextAlias : kTextFile));
+    FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
+    FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
+    SetRightCaption(
+        FNewestVersion, 570,
+        AdminFormat(JOVText(GlobalLanguage, kTextNewestVersion), {kJOVNewestSchemaVersion}));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
 }
 
 void TfrmAdminUpdateDatabaseFile::InitValues()
@@ -89,22 +115,22 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
         if (!FModul->ConnectAdmin(p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
                                   p.DB()->AdminPasswort()))
             return;
-        FToggle->SetCaption(AdminStr(35));
-        FToggle->SetHint(AdminStr(37));
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextDisconnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextDisconnectHint));
         FServerPanel.Host->SetEnabled(false);
         FServerPanel.Admin->SetEnabled(false);
         FServerPanel.Password->SetEnabled(false);
         FVersion = -1;
         const QString failure =
-            TryAdminRead(20, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
-        FCurrentVersion->SetCaption(AdminVersionText(FVersion, 73, 72));
+            TryAdminRead(kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
+        FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
         FOK->SetEnabled(true);
         ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
     } else {
         if (!FModul->DisConnectAdmin())
             return;
-        FToggle->SetCaption(AdminStr(34));
-        FToggle->SetHint(AdminStr(36));
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
         FServerPanel.Host->SetEnabled(FServer);
         FServerPanel.Admin->SetEnabled(true);
         FServerPanel.Password->SetEnabled(true);
@@ -116,15 +142,15 @@ bool TfrmAdminUpdateDatabaseFile::Check()
 {
     bool ok = true;
     if (FAlias->Text().isEmpty()) {
-        ShowAdminError(10);
+        ShowAdminError(kErrorNoSchema);
         ok = false;
     }
     if (FVersion == -1) {
-        ShowAdminError(11);
+        ShowAdminError(kErrorNoCatalogue);
         ok = false;
     }
     if (FVersion == kJOVNewestSchemaVersion) {
-        ShowAdminError(12);
+        ShowAdminError(kErrorNewest);
         ok = false;
     }
     return ok;

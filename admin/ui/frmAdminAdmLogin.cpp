@@ -2,12 +2,25 @@
 
 #include "claButtons.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptDBParams.h"
 #include "uJOVAdminUI.h"
 
 #include <QPointer>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextConnect = 34;
+constexpr int kTextDisconnect = 35;
+constexpr int kTextConnectHint = 36;
+constexpr int kTextDisconnectHint = 37;
+constexpr int kTextHostMySQL = 38;
+constexpr int kTextHostOracle = 39;
+
+} // namespace
 
 TFrameAdminAdmLogin::TFrameAdminAdmLogin(QWidget *AParent, TJOVAdminDataModul *AModul,
                                          const QString &AProtocol)
@@ -28,10 +41,12 @@ void TFrameAdminAdmLogin::Init()
 
 void TFrameAdminAdmLogin::InitLanguage()
 {
-    FServer.SetTexts(IsMySQLProtocol(FProtocol) ? 38 : IsOracleProtocol(FProtocol) ? 39 : -1);
+    FServer.SetTexts(IsMySQLProtocol(FProtocol)    ? kTextHostMySQL
+                     : IsOracleProtocol(FProtocol) ? kTextHostOracle
+                                                   : -1);
     const bool connected = FModul && FModul->AdminConnected();
-    FToggle->SetCaption(AdminStr(connected ? 35 : 34));
-    FToggle->SetHint(AdminStr(connected ? 37 : 36));
+    FToggle->SetCaption(JOVText(GlobalLanguage, connected ? kTextDisconnect : kTextConnect));
+    FToggle->SetHint(JOVText(GlobalLanguage, connected ? kTextDisconnectHint : kTextConnectHint));
 }
 
 void TFrameAdminAdmLogin::InitValues()
@@ -70,16 +85,16 @@ void TFrameAdminAdmLogin::ToggleClick()
         if (!FModul->ConnectAdmin(FParams->HostName(), QString(), FParams->AdminUser(),
                                   FParams->AdminPasswort()))
             return;
-        FToggle->SetCaption(AdminStr(35));
-        FToggle->SetHint(AdminStr(37));
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextDisconnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextDisconnectHint));
         SetFieldsEnabled(false);
         if (OnConnectSuccess)
             OnConnectSuccess(this);
     } else {
         if (!FModul->DisConnectAdmin())
             return;
-        FToggle->SetCaption(AdminStr(34));
-        FToggle->SetHint(AdminStr(36));
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
         SetFieldsEnabled(true);
         if (OnConnectError)
             OnConnectError(this);

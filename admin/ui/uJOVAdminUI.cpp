@@ -11,48 +11,45 @@
 #include "uFiles.h"
 #include "uFormat.h"
 
-QString AdminStr(int Index)
-{
-    if (!GlobalLanguage || Index < 0 || Index >= GlobalLanguage->Strings()->Count())
-        return QString();
-    return GlobalLanguage->Strings()->Strings(Index);
-}
-
 namespace {
 
-QString SafeFormat(const QString &Text, const QVariantList &Args)
-{
-    try {
-        return Format(Text, Args);
-    } catch (const std::exception &) {
-        return Text;
-    }
-}
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorLeadIn = 6;
+constexpr int kTextServerCaption = 30;
+constexpr int kTextProtocol = 31;
+constexpr int kTextAdministrator = 32;
+constexpr int kTextPassword = 33;
+constexpr int kTextNoServerHost = 224;
 
 } // namespace
 
-QString AdminStrF(int Index, const QVariantList &Args)
+QString AdminFormat(const QString &AText, const QVariantList &AArgs)
 {
-    return SafeFormat(AdminStr(Index), Args);
+    try {
+        return Format(AText, AArgs);
+    } catch (const std::exception &) {
+        return AText;
+    }
 }
 
-QString AdminErr(int Index, const QVariantList &Args)
+QString AdminErrorText(int AIndex, const QVariantList &AArgs)
 {
-    if (!GlobalLanguage || Index < 0 || Index >= GlobalLanguage->Errors()->Count())
-        return QString();
-    return SafeFormat(GlobalLanguage->Errors()->Strings(Index), Args);
+    return AdminFormat(GlobalLanguage ? GlobalLanguage->ErrorText(AIndex) : QString(), AArgs);
 }
 
 void ShowAdminError(int Index, const QVariantList &Args)
 {
-    GlobalTrace()->OnError(AdminErr(Index, Args), AdminStr(5), AdminStr(6), AdminStr(1));
+    ShowAdminErrors({AdminErrorText(Index, Args)});
 }
 
 void ShowAdminErrors(const QStringList &Texts)
 {
     if (!Texts.isEmpty())
-        GlobalTrace()->OnError(Texts.join(QStringLiteral("\n\n")), AdminStr(5), AdminStr(6),
-                               AdminStr(1));
+        GlobalTrace()->OnError(
+            Texts.join(QStringLiteral("\n\n")), JOVText(GlobalLanguage, kTextErrorCaption),
+            JOVText(GlobalLanguage, kTextErrorLeadIn), JOVText(GlobalLanguage, kTextOK));
 }
 
 QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)
@@ -60,7 +57,7 @@ QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)
     try {
         ARead();
     } catch (const std::exception &e) {
-        return AdminErr(AErrorIndex, {QStringLiteral("\n\n") + ExceptionMessage(e)});
+        return AdminErrorText(AErrorIndex, {QStringLiteral("\n\n") + ExceptionMessage(e)});
     }
     return QString();
 }
@@ -148,10 +145,10 @@ void TAdminUserPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth, i
 
 void TAdminUserPanel::SetTexts(int ACheck, int ADescription, int AUser, int APassword)
 {
-    Check->SetCaption(AdminStr(ACheck));
-    Description->SetCaption(AdminStr(ADescription));
-    UserLabel->SetCaption(AdminStr(AUser));
-    PasswordLabel->SetCaption(AdminStr(APassword));
+    Check->SetCaption(JOVText(GlobalLanguage, ACheck));
+    Description->SetCaption(JOVText(GlobalLanguage, ADescription));
+    UserLabel->SetCaption(JOVText(GlobalLanguage, AUser));
+    PasswordLabel->SetCaption(JOVText(GlobalLanguage, APassword));
 }
 
 void TAdminUserPanel::ApplyCheck()
@@ -210,7 +207,8 @@ void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText)
 
 QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion)
 {
-    return AVersion < 0 ? AdminStr(ANoTable) : AdminStrF(AWithVersion, {AVersion});
+    return AVersion < 0 ? JOVText(GlobalLanguage, ANoTable)
+                        : AdminFormat(JOVText(GlobalLanguage, AWithVersion), {AVersion});
 }
 
 void TAdminServerPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int ARightColumn,
@@ -236,12 +234,12 @@ void TAdminServerPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth,
 
 void TAdminServerPanel::SetTexts(int AHostText)
 {
-    Caption->SetCaption(AdminStr(30));
-    ProtocolLabel->SetCaption(AdminStr(31));
+    Caption->SetCaption(JOVText(GlobalLanguage, kTextServerCaption));
+    ProtocolLabel->SetCaption(JOVText(GlobalLanguage, kTextProtocol));
     if (AHostText >= 0)
-        HostLabel->SetCaption(AdminStr(AHostText));
-    AdminLabel->SetCaption(AdminStr(32));
-    PasswordLabel->SetCaption(AdminStr(33));
+        HostLabel->SetCaption(JOVText(GlobalLanguage, AHostText));
+    AdminLabel->SetCaption(JOVText(GlobalLanguage, kTextAdministrator));
+    PasswordLabel->SetCaption(JOVText(GlobalLanguage, kTextPassword));
 }
 
 void TAdminServerPanel::ShowLogin(const TZQScriptDBParams &AParams, bool AServer)
@@ -249,7 +247,7 @@ void TAdminServerPanel::ShowLogin(const TZQScriptDBParams &AParams, bool AServer
     Host->SetText(AParams.HostName());
     Host->SetEnabled(AServer);
     if (!AServer)
-        Host->SetTextHint(AdminStr(224));
+        Host->SetTextHint(JOVText(GlobalLanguage, kTextNoServerHost));
     Admin->SetText(AParams.AdminUser());
     Password->SetText(AParams.AdminPasswort());
 }

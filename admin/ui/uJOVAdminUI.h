@@ -1,6 +1,6 @@
 #pragma once
 
-// What the windows of JOVAdmin share: the language texts by position, the input error window,
+// What the windows of JOVAdmin share: the formatting of language texts, the input error window,
 // the kinds of protocol, the login name of the user, and the panel parts several dialogs build.
 //
 // Thread contract: main thread only.
@@ -23,12 +23,10 @@ class TButton;
 class TForm;
 class TZQScriptDBParams;
 
-// Strings text number Index (empty when there is no language).
-QString AdminStr(int Index);
-// Strings text number Index formatted with Args (a text that does not take them stays as it is).
-QString AdminStrF(int Index, const QVariantList &Args);
-// Errors text number Index formatted with Args.
-QString AdminErr(int Index, const QVariantList &Args = {});
+// AText formatted with AArgs; a text that does not take them stays as it is.
+QString AdminFormat(const QString &AText, const QVariantList &AArgs);
+// The message text at AIndex of the program's language (empty without one) formatted with AArgs.
+QString AdminErrorText(int AIndex, const QVariantList &AArgs = {});
 // The error window with Errors text Index: caption text 5, lead-in text 6, button text 1.
 void ShowAdminError(int Index, const QVariantList &Args = {});
 // The error window with texts of its own (one window for all of them, each on lines of its own).
