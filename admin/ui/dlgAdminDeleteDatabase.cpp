@@ -37,13 +37,7 @@ TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataM
     SetPosition(poMainFormCenter);
     FLogin = new TFrameAdminAdmLogin(this, AModul, AProtocol);
     FLogin->SetBounds(3, 3, 566, 96);
-    FSchemaPanel = MakeAdminPanel(this, 3, 103, 566, 64);
-    FSchemaLabel = MakeLabel(FSchemaPanel, 8, 10);
-    FSchema = new TComboBox(FSchemaPanel);
-    FSchema->SetStyle(csDropDownList);
-    FSchema->SetBounds(110, 6, 200, 21);
-    FSchema->OnSelect = [this](TObject *) { SchemaSelected(); };
-    FVersionLabel = MakeLabel(FSchemaPanel, 8, 40);
+    FSchemaPanel.Build(this, [this] { SchemaSelected(); });
     FOK = new TButton(this);
     FCancel = new TButton(this);
     FOK->OnClick = [this](TObject *) { OKClick(); };
@@ -59,8 +53,8 @@ TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataM
         TStringList schemas;
         const QString failure =
             TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
-        FSchema->SetItems(schemas.ToQStringList());
-        FSchema->SetItemIndex(-1);
+        FSchemaPanel.Schema->SetItems(schemas.ToQStringList());
+        FSchemaPanel.Schema->SetItemIndex(-1);
         ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
     };
     FLogin->OnConnectError = [this](TObject *) {
@@ -78,7 +72,7 @@ void TfrmAdminDeleteDatabase::InitLanguage()
 {
     SetCaption(JOVText(GlobalLanguage, kTextCaption));
     FLogin->InitLanguage();
-    FSchemaLabel->SetCaption(JOVText(
+    FSchemaPanel.Label->SetCaption(JOVText(
         GlobalLanguage, IsOracleProtocol(FProtocol) ? kTextSchemaOracle : kTextSchemaMySQL));
     FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
     FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
@@ -89,24 +83,21 @@ void TfrmAdminDeleteDatabase::InitValues()
     FParams->DB()->SetHostName(IsMySQLProtocol(FProtocol) ? QStringLiteral("localhost")
                                                           : QString());
     FLogin->InitValues();
-    FVersionLabel->SetCaption(QString());
+    FSchemaPanel.Version->SetCaption(QString());
 }
 
 void TfrmAdminDeleteDatabase::SetSchemaControls(bool AEnabled)
 {
-    FSchemaPanel->SetEnabled(AEnabled);
-    FSchemaLabel->SetEnabled(AEnabled);
-    FSchema->SetEnabled(AEnabled);
-    FVersionLabel->SetEnabled(AEnabled);
+    FSchemaPanel.SetEnabledAll(AEnabled);
 }
 
 void TfrmAdminDeleteDatabase::SchemaSelected()
 {
-    FParams->SetSchema(FSchema->Text());
+    FParams->SetSchema(FSchemaPanel.Schema->Text());
     FVersion = -1;
     const QString failure = TryAdminRead(
         kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
-    FVersionLabel->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+    FSchemaPanel.Version->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
     FOK->SetEnabled(FVersion != -1);
     ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
 }
@@ -117,10 +108,10 @@ void TfrmAdminDeleteDatabase::OKClick()
         ShowAdminError(kErrorNotNewest);
         return;
     }
-    if (TDialogs::MessageDlg(AdminErrorText(kErrorConfirmDelete, {FSchema->Text()}),
+    if (TDialogs::MessageDlg(AdminErrorText(kErrorConfirmDelete, {FSchemaPanel.Schema->Text()}),
                              TMsgDlgType::mtConfirmation, mbYes | mbNo,
                              JOVText(GlobalLanguage, kTextCaption)) != mrYes)
         return;
-    FParams->SetSchema(FSchema->Text());
+    FParams->SetSchema(FSchemaPanel.Schema->Text());
     SetModalResult(mrOk);
 }

@@ -29,8 +29,8 @@ public:
     int Version() const { return FVersion; }
 
     TFrameAdminAdmLogin *LoginFrame() const { return FLogin; }
-    TComboBox *SchemaCombo() const { return FSchema; }
-    TLabel *VersionLabel() const { return FVersionLabel; }
+    TComboBox *SchemaCombo() const { return FSchemaPanel.Schema; }
+    TLabel *VersionLabel() const { return FSchemaPanel.Version; }
     TButton *OKButton() const { return FOK; }
     TButton *CancelButton() const { return FCancel; }
     void SchemaSelected();
@@ -46,10 +46,7 @@ private:
     std::unique_ptr<TZQScriptParams> FParams;
     int FVersion = -1;
     TFrameAdminAdmLogin *FLogin;
-    TJOVShapePanel *FSchemaPanel;
-    TLabel *FSchemaLabel;
-    TComboBox *FSchema;
-    TLabel *FVersionLabel;
+    TAdminSchemaPanel FSchemaPanel;
     TButton *FOK;
     TButton *FCancel;
 };

@@ -45,14 +45,8 @@ TfrmAdminUpdateDatabase::TfrmAdminUpdateDatabase(QWidget *AOwner, TJOVAdminDataM
     SetPosition(poMainFormCenter);
     FLogin = new TFrameAdminAdmLogin(this, AModul, AProtocol);
     FLogin->SetBounds(3, 3, 566, 96);
-    FSchemaPanel = MakeAdminPanel(this, 3, 103, 566, 64);
-    FSchemaLabel = MakeLabel(FSchemaPanel, 8, 10);
-    FSchema = new TComboBox(FSchemaPanel);
-    FSchema->SetStyle(csDropDownList);
-    FSchema->SetBounds(110, 6, 200, 21);
-    FSchema->OnSelect = [this](TObject *) { SchemaSelected(); };
-    FCurrentVersion = MakeLabel(FSchemaPanel, 8, 40);
-    FNewestVersion = MakeRightLabel(FSchemaPanel, 558, 40);
+    FSchemaPanel.Build(this, [this] { SchemaSelected(); });
+    FNewestVersion = MakeRightLabel(FSchemaPanel.Panel, 558, 40);
     FOwner.Build(this, 3, 171, 566, 82, true);
     FOK = new TButton(this);
     FCancel = new TButton(this);
@@ -77,7 +71,7 @@ void TfrmAdminUpdateDatabase::InitLanguage()
 {
     SetCaption(JOVText(GlobalLanguage, kTextCaption));
     FLogin->InitLanguage();
-    FSchemaLabel->SetCaption(JOVText(
+    FSchemaPanel.Label->SetCaption(JOVText(
         GlobalLanguage, IsOracleProtocol(FProtocol) ? kTextSchemaOracle : kTextSchemaMySQL));
     SetRightCaption(
         FNewestVersion, 558,
@@ -98,21 +92,18 @@ void TfrmAdminUpdateDatabase::InitValues()
     p.SetOwnerUser(QStringLiteral("jov_admin"));
     p.SetOwnerPasswort(QString());
     FLogin->InitValues();
-    FSchema->SetItemIndex(-1);
+    FSchemaPanel.Schema->SetItemIndex(-1);
     FOwner.Check->SetChecked(true);
     FOwner.User->SetText(p.OwnerUser());
     FOwner.Password->Clear();
-    FCurrentVersion->SetCaption(QString());
-    if (!FSchemaPanel->Enabled())
+    FSchemaPanel.Version->SetCaption(QString());
+    if (!FSchemaPanel.Panel->Enabled())
         SetSchemaControls(false);
 }
 
 void TfrmAdminUpdateDatabase::SetSchemaControls(bool AEnabled)
 {
-    FSchemaPanel->SetEnabled(AEnabled);
-    FSchemaLabel->SetEnabled(AEnabled);
-    FSchema->SetEnabled(AEnabled);
-    FCurrentVersion->SetEnabled(AEnabled);
+    FSchemaPanel.SetEnabledAll(AEnabled);
     FNewestVersion->SetEnabled(AEnabled);
     FOwner.SetEnabledAll(AEnabled);
 }
@@ -124,8 +115,8 @@ void TfrmAdminUpdateDatabase::ConnectSuccess()
     QStringList failures;
     TStringList schemas;
     failures << TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
-    FSchema->SetItems(schemas.ToQStringList());
-    FSchema->SetItemIndex(-1);
+    FSchemaPanel.Schema->SetItems(schemas.ToQStringList());
+    FSchemaPanel.Schema->SetItemIndex(-1);
     TStringList users;
     failures << TryAdminRead(kErrorUserList, [&] { FModul->GetUsers(&users); });
     FOwner.User->SetItems(users.ToQStringList());
@@ -144,11 +135,11 @@ void TfrmAdminUpdateDatabase::ConnectError()
 
 void TfrmAdminUpdateDatabase::SchemaSelected()
 {
-    FParams->SetSchema(FSchema->Text());
+    FParams->SetSchema(FSchemaPanel.Schema->Text());
     FVersion = -1;
     const QString failure = TryAdminRead(
         kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
-    FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+    FSchemaPanel.Version->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
     ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
 }
 
@@ -156,7 +147,7 @@ bool TfrmAdminUpdateDatabase::Check()
 {
     // Each of the first three shows whenever its condition holds.
     bool ok = true;
-    if (FSchema->ItemIndex() < 0) {
+    if (FSchemaPanel.Schema->ItemIndex() < 0) {
         ShowAdminError(kErrorNoSchema);
         ok = false;
     }
@@ -187,7 +178,7 @@ void TfrmAdminUpdateDatabase::OKClick()
         return;
     TZQScriptParams &p = *FParams;
     p.SetVersion(FVersion);
-    p.SetSchema(FSchema->Text());
+    p.SetSchema(FSchemaPanel.Schema->Text());
     p.SetOwnerUpdate(FOwner.Check->Checked());
     p.SetOwnerIsNewUser(false);
     p.SetOwnerUser(FOwner.User->Text());

@@ -31,8 +31,8 @@ public:
     int Version() const { return FVersion; }
 
     TFrameAdminAdmLogin *LoginFrame() const { return FLogin; }
-    TComboBox *SchemaCombo() const { return FSchema; }
-    TLabel *CurrentVersionLabel() const { return FCurrentVersion; }
+    TComboBox *SchemaCombo() const { return FSchemaPanel.Schema; }
+    TLabel *CurrentVersionLabel() const { return FSchemaPanel.Version; }
     TAdminUserPanel &Owner() { return FOwner; }
     TButton *OKButton() const { return FOK; }
     TButton *CancelButton() const { return FCancel; }
@@ -53,10 +53,7 @@ private:
     std::unique_ptr<TZQScriptParams> FParams;
     int FVersion = -1;
     TFrameAdminAdmLogin *FLogin;
-    TJOVShapePanel *FSchemaPanel;
-    TLabel *FSchemaLabel;
-    TComboBox *FSchema;
-    TLabel *FCurrentVersion;
+    TAdminSchemaPanel FSchemaPanel;
     TLabel *FNewestVersion;
     TAdminUserPanel FOwner;
     TButton *FOK;

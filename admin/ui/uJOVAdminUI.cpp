@@ -259,6 +259,25 @@ void TAdminServerPanel::TakeLogin(TZQScriptDBParams &AParams, bool AServer) cons
     AParams.SetAdminPasswort(Password->Text());
 }
 
+void TAdminSchemaPanel::Build(QWidget *AParent, const std::function<void()> &AOnSelect)
+{
+    Panel = MakeAdminPanel(AParent, 3, 103, 566, 64);
+    Label = MakeLabel(Panel, 8, 10);
+    Schema = new TComboBox(Panel);
+    Schema->SetStyle(csDropDownList);
+    Schema->SetBounds(110, 6, 200, 21);
+    Schema->OnSelect = [AOnSelect](TObject *) { AOnSelect(); };
+    Version = MakeLabel(Panel, 8, 40);
+}
+
+void TAdminSchemaPanel::SetEnabledAll(bool AEnabled)
+{
+    Panel->SetEnabled(AEnabled);
+    Label->SetEnabled(AEnabled);
+    Schema->SetEnabled(AEnabled);
+    Version->SetEnabled(AEnabled);
+}
+
 void InitFirebirdLogin(TZQScriptDBParams &AParams, bool AServer)
 {
     AParams.SetHostName(AServer ? QStringLiteral("localhost") : QString());

@@ -113,6 +113,20 @@ struct TAdminServerPanel
     void TakeLogin(TZQScriptDBParams &AParams, bool AServer) const;
 };
 
+// The schema panel of the upgrade and delete dialogs (566 x 64 at 3, 103, below the login frame):
+// the schema label, the list of the server's schemas (a choice runs AOnSelect) and the version
+// label.
+struct TAdminSchemaPanel
+{
+    TJOVShapePanel *Panel = nullptr;
+    TLabel *Label = nullptr;
+    TComboBox *Schema = nullptr;
+    TLabel *Version = nullptr;
+
+    void Build(QWidget *AParent, const std::function<void()> &AOnSelect);
+    void SetEnabledAll(bool AEnabled);
+};
+
 // A Firebird dialog's first login: through a server host "localhost" and no user yet; without one
 // no host and the file's owner "JOV" (the engine inside the program checks no password).
 void InitFirebirdLogin(TZQScriptDBParams &AParams, bool AServer);
