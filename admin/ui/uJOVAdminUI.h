@@ -6,6 +6,7 @@
 // Thread contract: main thread only.
 
 #include "claDialogs.h"
+#include "claJOVAdminScriptRunner.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,8 +57,8 @@ TLabel *MakeRightLabel(QWidget *AParent, int ARight, int ATop);
 // Keeps a right-justified label's right edge at ARight when its text changes.
 void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText);
 
-// The newest schema version of a catalogue.
-constexpr int kJOVNewestSchemaVersion = 4;
+// The newest schema version of a catalogue: the one the version scripts lead to.
+constexpr int kJOVNewestSchemaVersion = TJOVAdminScriptRunner::NewestVersion;
 // A catalogue's version as the dialogs show it: Strings text ANoTable without a version table,
 // else text AWithVersion with the version.
 QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion);
