@@ -352,7 +352,7 @@ TEST_F(ThumbnailCellTest, TheImageFunctionsDimGreyAndFlattenThePicture)
     struct Case
     {
         const char *what;
-        const TJOVDLDataListItem *item;
+        TJOVDLDataListItem *item;
         TJOVThumbMark mark;
         bool grey;
         TLook look;

@@ -381,6 +381,9 @@ TEST_F(OverlayKinds, TheNavigationPalesThePartOutsideTheView)
     ASSERT_NE(nav, nullptr);
     ShowPicture(
         QStringLiteral("red"), [](TBitmap32 &b) { b.Clear(Color32(clRed)); }, 800, 600);
+    Data()->BitmapThumb()->SetSize(160, 120); // the overlay's small picture
+    Data()->BitmapThumb()->Clear(Color32(clRed));
+    FViewer->UpdateData();
     FViewer->ZoomOrginalSize();
     const TRect t = nav->ThumbImgRect();
     const TRect v = nav->ViewImgRect();
