@@ -13,7 +13,6 @@
 #include "claJOVShapePanel.h"
 #include "claJOVTableView.h"
 #include "claMenus.h"
-#include "claStringList.h"
 #include "uJOVGlyphs.h"
 
 #include <array>
@@ -70,20 +69,6 @@ const std::array<const char *, 37> kTaskNames = {
 };
 constexpr int kTextFirstTaskName = 273;
 
-// The disabled look of a tool picture: grey and paler.
-QImage Greyed(const QImage &AImage)
-{
-    QImage grey = AImage.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x) {
-            const int g = 128 + qGray(line[x]) / 2;
-            line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
-        }
-    }
-    return grey;
-}
-
 TJOVTableView *MakeTable(TJOVTabSheet *APage)
 {
     auto *frame = new TJOVShapePanel(APage);
@@ -109,7 +94,7 @@ TfrmJOVWorkThreadStatus::TfrmJOVWorkThreadStatus(QWidget *AOwner)
 
     const QImage cross = JOVCrossGlyph(30, 0x0000C0);
     FImages->Add(cross);
-    FDisabledImages->Add(Greyed(cross));
+    FDisabledImages->Add(JOVGreyedGlyph(cross));
     FAcClose = new TAction(this);
     FAcClose->SetImageIndex(0);
     FAcClose->OnExecute = [this](TObject *) { Close(); };
