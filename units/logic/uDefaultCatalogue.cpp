@@ -24,7 +24,9 @@
 #include <QMetaObject>
 #include <QStringList>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -337,8 +339,26 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
     FBuilding = true;
     FAlive = std::make_shared<bool>(true);
     std::weak_ptr<bool> alive = FAlive;
+    // The file is made once the program serves its events, that is behind the window it shows
+    // meanwhile, and at a lower priority, so that making it never slows the window down.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive, ready = std::move(AReady)]() mutable {
+            if (!alive.expired())
+                BuildBehind(std::move(ready));
+        },
+        Qt::QueuedConnection);
+    trace.SetResult(QStringLiteral("building"));
+    return true;
+}
+
+void TDefaultCatalogueStart::BuildBehind(
+    std::function<void(const TDefaultCatalogueResult &)> AReady)
+{
+    std::weak_ptr<bool> alive = FAlive;
     TDefaultCatalogueResult started = FResult;
     FThread = std::thread([this, alive, started, ready = std::move(AReady)]() mutable {
+        ::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
         TDefaultCatalogueResult built = started;
         FCatalogue.Build(built);
         // Back on the main thread: entered there, as the options and the settings belong to it.
@@ -359,6 +379,4 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
             },
             Qt::QueuedConnection);
     });
-    trace.SetResult(QStringLiteral("building"));
-    return true;
 }

@@ -119,8 +119,9 @@ public:
 
     // Does at once what needs no file to be made (settings that name a catalogue, a file that is
     // there already, a failure before building; a failure is reported) and returns false. Else
-    // starts making the file and returns true: AReady then runs once, on the main thread, after
-    // the catalogue was entered or its failure was reported.
+    // makes the file, starting once the program serves its events (behind the window it shows
+    // meanwhile), on a thread of its own at a lower priority, and returns true: AReady then runs
+    // once, on the main thread, after the catalogue was entered or its failure was reported.
     bool Start(std::function<void(const TDefaultCatalogueResult &)> AReady);
     // A file is being made.
     bool Building() const { return FBuilding; }
@@ -128,6 +129,8 @@ public:
     const TDefaultCatalogueResult &Result() const { return FResult; }
 
 private:
+    void BuildBehind(std::function<void(const TDefaultCatalogueResult &)> AReady);
+
     TDefaultCatalogue FCatalogue;
     TJOVLanguage *FLanguage = nullptr; // not owned
     TDefaultCatalogueResult FResult;
