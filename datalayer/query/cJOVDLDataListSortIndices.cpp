@@ -391,12 +391,17 @@ int CompareBytes(const std::uint8_t *A, std::int32_t ASize, const std::uint8_t *
     return ASize < BSize ? -1 : ASize > BSize ? 1 : 0;
 }
 
-// The first 32 bytes of a key's bytes in an index of sort keys, packed as a head (zero behind
-// shorter ones).
-TJOVDLDataListSortIndicesItem::Head PackWeighedHead(const std::uint8_t *ABytes, std::int32_t ASize)
+// The first 32 bytes of a key's bytes in an index of sort keys, packed as a head; behind bytes
+// shorter than that the characters of an identifier that compares by its codes (hexadecimal
+// digits: one byte each), then zero.
+TJOVDLDataListSortIndicesItem::Head PackWeighedHead(const std::uint8_t *ABytes, std::int32_t ASize,
+                                                    QStringView AIdent)
 {
     std::uint8_t bytes[32] = {};
-    std::copy_n(ABytes, std::min<std::int32_t>(ASize, 32), bytes);
+    const std::int32_t n = std::min<std::int32_t>(ASize, 32);
+    std::copy_n(ABytes, n, bytes);
+    for (qsizetype i = 0; n + i < 32 && i < AIdent.size(); ++i)
+        bytes[n + i] = std::uint8_t(AIdent[i].unicode());
     TJOVDLDataListSortIndicesItem::Head head;
     for (size_t w = 0; w < head.size(); ++w) {
         std::uint64_t v = 0;
@@ -409,15 +414,18 @@ TJOVDLDataListSortIndicesItem::Head PackWeighedHead(const std::uint8_t *ABytes, 
 }
 
 // Two heads of keys' bytes in an index of sort keys (of ASize and BSize bytes, with starts of one
-// length): the sign where they differ within both keys' bytes, 0 where the rest must decide.
+// length; AIdents: both identifiers compare by their codes and stand in the heads behind the
+// bytes): the sign where they differ within both keys' bytes, or, behind bytes equal throughout,
+// within the identifiers (see CompareWeighed); 0 where the rest must decide.
 int CompareWeighedHeads(const TJOVDLDataListSortIndicesItem::Head &A, std::int32_t ASize,
-                        const TJOVDLDataListSortIndicesItem::Head &B, std::int32_t BSize)
+                        const TJOVDLDataListSortIndicesItem::Head &B, std::int32_t BSize,
+                        bool AIdents)
 {
     for (size_t w = 0; w < A.size(); ++w) {
         if (A[w] == B[w])
             continue;
         const auto at = std::int32_t(8 * w) + std::countl_zero(A[w] ^ B[w]) / 8;
-        if (at >= std::min(ASize, BSize))
+        if (at >= std::min(ASize, BSize) && !(AIdents && ASize == BSize))
             return 0; // behind the end of one of them
         return A[w] < B[w] ? -1 : 1;
     }
@@ -715,7 +723,8 @@ void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStri
     FHasHead = AHasHead && size > 0;
     if (ACollation.Kind == CollationKind::SortKey) {
         // The head holds the first of the key's bytes instead of places.
-        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size);
+        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size,
+                                FIdentCodeOrder ? KeyIdentifier() : QStringView());
         FHasHead = false;
     }
     FColl = coll;
@@ -739,7 +748,8 @@ void TJOVDLDataListSortIndicesItem::SetCollation(TJOVDLDataListKeyStore &AStore,
     if (FCollBlock >= 0)
         AStore.Release(FCollBlock, (FCollSize + 1) / 2);
     if (ACollation.Kind == CollationKind::SortKey) {
-        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size);
+        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size,
+                                FIdentCodeOrder ? KeyIdentifier() : QStringView());
         FHasHead = false;
     }
     FColl = coll;
@@ -778,7 +788,8 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
     const auto *b = reinterpret_cast<const std::uint8_t *>(B->FColl);
     if (A->FCollKind == CollationKind::SortKey && B->FCollKind == CollationKind::SortKey) {
         if (A->FPrefixSize == B->FPrefixSize)
-            if (const int h = CompareWeighedHeads(A->FHead, A->FCollSize, B->FHead, B->FCollSize))
+            if (const int h = CompareWeighedHeads(A->FHead, A->FCollSize, B->FHead, B->FCollSize,
+                                                  A->FIdentCodeOrder && B->FIdentCodeOrder))
                 return h < 0;
         c = CompareWeighed(
             {a, A->FCollSize, A->FPrefixSize, A->KeyIdentifier(), A->FIdentCodeOrder},
@@ -1046,7 +1057,8 @@ void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
         const Entry::Collation coll = entry->KeyCollation();
         const bool weighed = coll.Kind == Entry::CollationKind::SortKey;
         sorting.push_back({entry->KeyHead(), entry, weighed ? coll.Size : 0,
-                           weighed ? coll.PrefixSize : std::uint8_t(0), entry->HasHead(), weighed});
+                           weighed ? coll.PrefixSize : std::uint8_t(0), entry->HasHead(), weighed,
+                           entry->IdentCodeOrder()});
     }
     std::sort(sorting.begin(), sorting.end(),
               [](const Scratch::Sorted &a, const Scratch::Sorted &b) {
@@ -1054,7 +1066,8 @@ void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
                       if (const int h = CompareHeads(a.Head, b.Head))
                           return h < 0;
                   } else if (a.Weighed && b.Weighed && a.PrefixSize == b.PrefixSize) {
-                      if (const int h = CompareWeighedHeads(a.Head, a.Size, b.Head, b.Size))
+                      if (const int h = CompareWeighedHeads(a.Head, a.Size, b.Head, b.Size,
+                                                            a.IdentCodeOrder && b.IdentCodeOrder))
                           return h < 0;
                   }
                   return Entry::Less(a.E, b.E);

@@ -98,7 +98,8 @@ public:
 
     // The first-level places of the key's first characters, packed so that comparing two heads
     // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
-    // A key with collation bytes of kind SortKey has their first 32 bytes here instead.
+    // A key with collation bytes of kind SortKey has their first 32 bytes here instead, filled
+    // up with the identifier where it compares by its codes.
     using Head = std::array<std::uint64_t, 4>;
     // What the bytes kept beside the key are (see Collation).
     enum class CollationKind : std::uint8_t {
@@ -128,6 +129,8 @@ public:
     }
     // Characters of the item's identifier, which ends every key.
     std::int32_t IdentSize() const { return FIdentSize; }
+    // Whether the identifier compares with other such identifiers by its character codes.
+    bool IdentCodeOrder() const { return FIdentCodeOrder; }
     // Gives the key back to AStore; the entry has an empty key afterwards.
     void DropKey(TJOVDLDataListKeyStore &AStore);
 
@@ -250,6 +253,7 @@ private:
             std::uint8_t PrefixSize; // when Weighed
             bool HasHead;            // a head of places
             bool Weighed;            // a head of the key's bytes in an index of sort keys
+            bool IdentCodeOrder;     // the item's identifier compares by its codes
         };
         // The key being built: its text and the places of its characters (zero behind the
         // text, so that the first 32 always make a head).
