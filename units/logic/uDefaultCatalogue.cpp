@@ -24,9 +24,7 @@
 #include <QMetaObject>
 #include <QStringList>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -340,7 +338,7 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
     FAlive = std::make_shared<bool>(true);
     std::weak_ptr<bool> alive = FAlive;
     // The file is made once the program serves its events, that is behind the window it shows
-    // meanwhile, and at a lower priority, so that making it never slows the window down.
+    // meanwhile, so that making it does not slow the window's making down.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [this, alive, ready = std::move(AReady)]() mutable {
@@ -358,7 +356,6 @@ void TDefaultCatalogueStart::BuildBehind(
     std::weak_ptr<bool> alive = FAlive;
     TDefaultCatalogueResult started = FResult;
     FThread = std::thread([this, alive, started, ready = std::move(AReady)]() mutable {
-        ::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
         TDefaultCatalogueResult built = started;
         FCatalogue.Build(built);
         // Back on the main thread: entered there, as the options and the settings belong to it.

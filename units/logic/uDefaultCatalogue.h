@@ -120,7 +120,7 @@ public:
     // Does at once what needs no file to be made (settings that name a catalogue, a file that is
     // there already, a failure before building; a failure is reported) and returns false. Else
     // makes the file, starting once the program serves its events (behind the window it shows
-    // meanwhile), on a thread of its own at a lower priority, and returns true: AReady then runs
+    // meanwhile), on a thread of its own, and returns true: AReady then runs
     // once, on the main thread, after the catalogue was entered or its failure was reported.
     bool Start(std::function<void(const TDefaultCatalogueResult &)> AReady);
     // A file is being made.
