@@ -20,6 +20,7 @@
 // Thread contract: main thread only.
 
 #include "claForm.h"
+#include "dlgMainActions.h"
 #include "uCommandState.h"
 
 #include <QPointer>
@@ -27,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class TAction;
 class TActionList;
@@ -102,7 +104,8 @@ public:
     TJOVDLWorker *Worker() const { return FWorker; }
     TJOVDLFilter *Filter() const { return FFilter; }
     TJOVVarnok *Varnok() const { return FVarnok.get(); }
-    // The command of that name (the names of the command-state table); nullptr when unknown.
+    // The command of that name (the names of the command-state table); nullptr when unknown. The
+    // window itself reaches its commands through the typed groups.
     TAction *Command(const QString &AName) const;
     TActionMainMenuBar *MenuBar() const { return FMenuBar; }
     TMenuItem *MenuItemImageList() const { return FMenuList; }
@@ -347,10 +350,43 @@ protected:
     bool CloseQuery() override;
 
 private:
+    // The commands by group, in the order of the action list (dlgMainActions.cpp).
     void CreateActions();
+    void CreateProgramActions();
+    void CreateViewActions();
+    void CreateTreeActions();
+    void CreateImageActions();
+    void CreateListActions();
+    void CreateHelpActions();
+    void CreateImageSubActions();
+    void CreateSortNavRatingActions();
+    // The menu bar and the tool bar's buttons (dlgMainMenu.cpp).
     void CreateMenu();
+    void CreateProgramMenu();
+    void CreateViewMenu();
+    void CreateTreeMenu();
+    void CreateImageMenu();
+    void CreateListMenu();
+    // One image submenu; ASepKeyword receives the separator before its keyword entry.
+    TMenuItem *CreateImageSubMenu(TMenuItem *AParent, const TMainImageSubActions &AGroup,
+                                  TMenuItem *&ASepKeyword);
+    void CreateToolButtons();
+    // The controls (dlgMainLayout.cpp).
     void CreateLayout();
+    void CreateToolbarArea();
+    void CreateCentre();
+    void CreateSidePanels();
+    // The hook-up to the data layer, by area (dlgMainWiring.cpp).
     void WireDataLayer();
+    void WireViewToolbars();
+    void CreateDataLayer();
+    void WireFilterEvents();
+    void WireQueryEvents();
+    void WireStatusPanes();
+    void WireViews();
+    void WireTrees();
+    void WirePages();
+    void ShowStartState();
     void InitLanguage();
     void PlaceClient();
     void SyncFilterLayers();
@@ -386,7 +422,6 @@ private:
     void OnCatalogueReachable(bool AReachable);
     void PageLeftOldChange();
     void PageClientChange();
-    void OnSort(int AOrder);
 
     TJOVOptionen *FOptionen; // not owned
     TJOVLanguage *FLanguage; // not owned
@@ -408,9 +443,18 @@ private:
     TJOVDLQueryDB *FQueryDB = nullptr;
     TJOVDLQuery *FCurrent = nullptr;
 
-    // Commands.
+    // Commands: the list owns them; the groups and the name index point into it.
     std::unique_ptr<TActionList> FActions;
     std::map<QString, TAction *> FActionByName;
+    TMainProgramActions FAcProgram;
+    TMainViewActions FAcView;
+    TMainTreeActions FAcTree;
+    TMainImageActions FAcImage;
+    TMainListActions FAcList;
+    TMainNavActions FAcNav;
+    TMainImageSubActions FAcAktiv;
+    TMainImageSubActions FAcSelection;
+    TMainHelpActions FAcHelp;
     std::unique_ptr<TImageList> FMainImages;
     std::unique_ptr<TImageList> FMainImagesDisabled;
     std::unique_ptr<TImageList> FStars;
@@ -469,6 +513,12 @@ private:
     // Runs before anything else of the window goes: the message hook is removed, the slide show
     // stops and the full-screen window goes while the data layer it shows is still there.
     void DestroyViewCommands();
+    // The parts of WireViewCommands.
+    void WireViewCommandHandlers();
+    void CreateHelpCommand();
+    void WireViewEvents();
+    void CreateSlideShow();
+    void CreateVollbild();
     // The application-wide message hook; true keeps the event from its receiver.
     bool ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent);
     bool CheckSelectAllKey(QEvent *AEvent);
@@ -506,8 +556,10 @@ private:
     // Repaints the list's content and recomputes the list commands (the paste command follows
     // the cut/copy list).
     void RefreshAfterFileCommand();
-    void AddPopupEntries(TMenuItem *AParent, const QStringList &ANames);
-    TMenuItem *AddPopupSub(TMenuItem *AParent, int ACaption, const QStringList &ANames);
+    // The entries in their order; nullptr stands for a separator.
+    void AddPopupEntries(TMenuItem *AParent, const std::vector<TAction *> &AEntries);
+    TMenuItem *AddPopupSub(TMenuItem *AParent, int ACaption,
+                           const std::vector<TAction *> &AEntries);
     class TPopupMenu *FPopUpListe = nullptr; // Qt child of the window
     class TPopupMenu *FPopUpImage = nullptr; // Qt child of the window
     // -- end of file commands

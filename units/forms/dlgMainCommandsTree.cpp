@@ -78,43 +78,27 @@ int ParentIdOf(const TJOVDLDataTreeItemDB *ANode)
 
 void TfrmMain::WireTreeCommands()
 {
-    Command(QStringLiteral("AcTreeFotoalbumAdd"))->OnExecute = [this](TObject *) {
-        AcTreeFotoalbumAddExecute();
-    };
-    Command(QStringLiteral("AcTreeFotoAlbumEdit"))->OnExecute = [this](TObject *) {
-        AcTreeFotoAlbumEditExecute();
-    };
-    Command(QStringLiteral("AcTreeFotoAlbumDelete"))->OnExecute = [this](TObject *) {
-        AcTreeFotoAlbumDeleteExecute();
-    };
-    Command(QStringLiteral("AcTreeKeywordCategoryAdd"))->OnExecute = [this](TObject *) {
+    FAcTree.FotoalbumAdd->OnExecute = [this](TObject *) { AcTreeFotoalbumAddExecute(); };
+    FAcTree.FotoAlbumEdit->OnExecute = [this](TObject *) { AcTreeFotoAlbumEditExecute(); };
+    FAcTree.FotoAlbumDelete->OnExecute = [this](TObject *) { AcTreeFotoAlbumDeleteExecute(); };
+    FAcTree.KeywordCategoryAdd->OnExecute = [this](TObject *) {
         AcTreeKeywordCategoryAddExecute();
     };
-    Command(QStringLiteral("AcTreeKeywordCategoryEdit"))->OnExecute = [this](TObject *) {
+    FAcTree.KeywordCategoryEdit->OnExecute = [this](TObject *) {
         AcTreeKeywordCategoryEditExecute();
     };
-    Command(QStringLiteral("AcTreeKeywordCategoryDelete"))->OnExecute = [this](TObject *) {
+    FAcTree.KeywordCategoryDelete->OnExecute = [this](TObject *) {
         AcTreeKeywordCategoryDeleteExecute();
     };
-    Command(QStringLiteral("AcSubImageAktivAlbum"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivAlbumExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionAlbum"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionAlbumExecute();
-    };
-    Command(QStringLiteral("AcSubImageAktivAlbumDel"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivAlbumDelExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionAlbumDel"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionAlbumDelExecute();
-    };
-    Command(QStringLiteral("AcTreeRefresh"))->OnExecute = [this](TObject *) {
-        AcTreeRefreshExecute();
-    };
+    FAcAktiv.Album->OnExecute = [this](TObject *) { AcSubImageAktivAlbumExecute(); };
+    FAcSelection.Album->OnExecute = [this](TObject *) { AcSubImageSelectionAlbumExecute(); };
+    FAcAktiv.AlbumDel->OnExecute = [this](TObject *) { AcSubImageAktivAlbumDelExecute(); };
+    FAcSelection.AlbumDel->OnExecute = [this](TObject *) { AcSubImageSelectionAlbumDelExecute(); };
+    FAcTree.Refresh->OnExecute = [this](TObject *) { AcTreeRefreshExecute(); };
     // The catalogue tree's context menu offers the category commands beside the album commands.
-    FDBTree->AcKeywordCategoryAdd = Command(QStringLiteral("AcTreeKeywordCategoryAdd"));
-    FDBTree->AcKeywordCategoryEdit = Command(QStringLiteral("AcTreeKeywordCategoryEdit"));
-    FDBTree->AcKeywordCategoryDelete = Command(QStringLiteral("AcTreeKeywordCategoryDelete"));
+    FDBTree->AcKeywordCategoryAdd = FAcTree.KeywordCategoryAdd;
+    FDBTree->AcKeywordCategoryEdit = FAcTree.KeywordCategoryEdit;
+    FDBTree->AcKeywordCategoryDelete = FAcTree.KeywordCategoryDelete;
 }
 
 TJOVDLDataTreeItemDB *TfrmMain::ActiveCatalogueNode() const

@@ -65,18 +65,6 @@ constexpr int kTextHelpCaption = 65;
 constexpr int kTextHelpHint = 131;
 constexpr int kErrorHelpNotOpened = 55;
 
-const char *const kNavCommands[] = {"AcNavFirst", "AcNavPrev",   "AcNavNext",
-                                    "AcNavLast",  "AcNavPageUp", "AcNavPageDown"};
-const char *const kSortCommands[] = {"AcSubSortNameAsc",   "AcSubSortNameDesc",
-                                     "AcSubSortDatumAsc",  "AcSubSortDatumDesc",
-                                     "AcSubSortFilterAsc", "AcSubSortFilterDesc"};
-const char *const kStartViewCommands[] = {"AcViewStartViewMatrix", "AcViewStartViewList",
-                                          "AcViewStartViewImage", "AcViewStartViewInfo"};
-const char *const kRatingImageCommands[] = {"AcViewRatingImageNone", "AcViewRatingImageMan",
-                                            "AcViewRatingImageAuto"};
-const char *const kRatingThumbCommands[] = {"AcViewRatingThumbNone", "AcViewRatingThumbMan",
-                                            "AcViewRatingThumbAuto"};
-
 // Hands every event of the application to the window before its receiver sees it.
 class TMessageHook final : public QObject
 {
@@ -180,46 +168,73 @@ TSpeedButton *PressedButtonAt(QObject *AReceiver, QEvent *AEvent)
 
 void TfrmMain::WireViewCommands()
 {
-    auto on = [this](const char *AName, std::function<void()> AHandler) {
-        Command(QLatin1String(AName))->OnExecute = [AHandler](TObject *) { AHandler(); };
-    };
-    on("AcNavFirst", [this] { AcSubNavFirstExecute(); });
-    on("AcNavPrev", [this] { AcSubNavPrevExecute(); });
-    on("AcNavNext", [this] { AcSubNavNextExecute(); });
-    on("AcNavLast", [this] { AcSubNavLastExecute(); });
-    on("AcNavPageUp", [this] { AcSubNavPageUpExecute(); });
-    on("AcNavPageDown", [this] { AcSubNavPageDownExecute(); });
-    on("AcImgZoomIn", [this] { Zoom(kZoomIn); });
-    on("AcImgZoomOut", [this] { Zoom(kZoomOut); });
-    on("AcImgZoom100", [this] { Zoom(kZoom100); });
-    on("AcImgZoomFit", [this] { Zoom(kZoomFit); });
-    on("AcImgRotateLeft", [this] { Rotate(false); });
-    on("AcImgRotateRight", [this] { Rotate(true); });
-    on("AcImgImageOrg", [this] { SetImageMode(TJOVImageStatus::isOrg); });
-    on("AcImgImageGray", [this] { SetImageMode(TJOVImageStatus::isGray); });
-    on("AcImgVollbild", [this] { AcImgVollbildExecute(); });
-    on("AcListSlideshow", [this] { AcListSlideshowExecute(); });
-    on("AcHilfeDebug", [this] { AcHilfeDebugExecute(); });
-    on("AcHilfeDBLog", [this] { AcHilfeDBLogExecute(); });
-    on("AcHilfeInfo", [this] { AcHilfeInfoExecute(); });
-    on("AcTest", [this] { AcTestExecute(); });
-    for (int i = 0; i < 6; ++i)
-        on(kSortCommands[i], [this, i] {
-            Command(QLatin1String(kSortCommands[i]))->SetChecked(true);
-            SetSortOrder(i);
-        });
-    on("AcViewStartTreeFile", [this] { SetInitTree(conInitTreeFile); });
-    on("AcViewStartTreeDB", [this] { SetInitTree(conInitTreeDB); });
-    for (int i = 0; i < 4; ++i)
-        on(kStartViewCommands[i], [this, i] { SetInitView(i); });
-    for (int i = 0; i < 3; ++i) {
-        on(kRatingImageCommands[i], [this, i] { SetRatingDisplay(true, i); });
-        on(kRatingThumbCommands[i], [this, i] { SetRatingDisplay(false, i); });
-    }
+    WireViewCommandHandlers();
+    CreateHelpCommand();
+    WireViewEvents();
+    CreateSlideShow();
+    CreateVollbild();
+    CreateLogIndicator();
+    // The logs opened by the command-line switches show at once.
+    EnableDisableTraceDBLog(true, GlobalTrace()->DebugEnabled(), GlobalTrace()->DBLogEnabled());
 
+    // The stored sort order runs its command now that the commands have their handlers.
+    const int sort = FOptionen ? std::clamp(FOptionen->JOV()->AutoSortOrder(), 0, 5) : 0;
+    FAcList.Sort[sort]->Execute();
+
+    if (QCoreApplication::instance()) {
+        FMessageHook = std::make_unique<TMessageHook>(
+            [this](QObject *r, QEvent *e) { return ApplicationEventsMessage(r, e); });
+        QCoreApplication::instance()->installEventFilter(FMessageHook.get());
+    }
+}
+
+void TfrmMain::WireViewCommandHandlers()
+{
+    auto on = [](TAction *AAction, std::function<void()> AHandler) {
+        AAction->OnExecute = [AHandler](TObject *) { AHandler(); };
+    };
+    const TMainNavActions &n = FAcNav;
+    on(n.First, [this] { AcSubNavFirstExecute(); });
+    on(n.Prev, [this] { AcSubNavPrevExecute(); });
+    on(n.Next, [this] { AcSubNavNextExecute(); });
+    on(n.Last, [this] { AcSubNavLastExecute(); });
+    on(n.PageUp, [this] { AcSubNavPageUpExecute(); });
+    on(n.PageDown, [this] { AcSubNavPageDownExecute(); });
+    const TMainImageActions &i = FAcImage;
+    on(i.ZoomIn, [this] { Zoom(kZoomIn); });
+    on(i.ZoomOut, [this] { Zoom(kZoomOut); });
+    on(i.Zoom100, [this] { Zoom(kZoom100); });
+    on(i.ZoomFit, [this] { Zoom(kZoomFit); });
+    on(i.RotateLeft, [this] { Rotate(false); });
+    on(i.RotateRight, [this] { Rotate(true); });
+    on(i.ImageOrg, [this] { SetImageMode(TJOVImageStatus::isOrg); });
+    on(i.ImageGray, [this] { SetImageMode(TJOVImageStatus::isGray); });
+    on(i.Vollbild, [this] { AcImgVollbildExecute(); });
+    on(FAcList.Slideshow, [this] { AcListSlideshowExecute(); });
+    on(FAcHelp.Debug, [this] { AcHilfeDebugExecute(); });
+    on(FAcHelp.DBLog, [this] { AcHilfeDBLogExecute(); });
+    on(FAcHelp.Info, [this] { AcHilfeInfoExecute(); });
+    on(FAcHelp.Test, [this] { AcTestExecute(); });
+    for (int order = 0; order < 6; ++order)
+        on(FAcList.Sort[order], [this, order] {
+            FAcList.Sort[order]->SetChecked(true);
+            SetSortOrder(order);
+        });
+    on(FAcView.StartTreeFile, [this] { SetInitTree(conInitTreeFile); });
+    on(FAcView.StartTreeDB, [this] { SetInitTree(conInitTreeDB); });
+    for (int view = 0; view < 4; ++view)
+        on(FAcView.StartView[view], [this, view] { SetInitView(view); });
+    for (int mode = 0; mode < 3; ++mode) {
+        on(FAcView.RatingImage[mode], [this, mode] { SetRatingDisplay(true, mode); });
+        on(FAcView.RatingThumb[mode], [this, mode] { SetRatingDisplay(false, mode); });
+    }
+}
+
+void TfrmMain::CreateHelpCommand()
+{
     // The help command, in the help menu before the about entry.
-    TAction *help = AddAction(QStringLiteral("AcHilfeHelp"), QStringLiteral("Hilfe"),
-                              kTextHelpCaption, kTextHelpHint);
+    TAction *help = FAcHelp.Help = AddAction(QStringLiteral("AcHilfeHelp"), QStringLiteral("Hilfe"),
+                                             kTextHelpCaption, kTextHelpHint);
     help->SetCaption(S(kTextHelpCaption));
     help->SetHint(S(kTextHelpHint));
     help->SetShortCut(QKeySequence(Qt::Key_F1));
@@ -228,7 +243,10 @@ void TfrmMain::WireViewCommands()
     helpItem->SetAction(help);
     FMenuHelp->Insert(FMenuHelp->Count() - 1, helpItem);
     FMenuBar->Rebuild();
+}
 
+void TfrmMain::WireViewEvents()
+{
     // The views' own events.
     for (TJOVImage *image : {FImgPreview, FImgBigPreview}) {
         image->OnDblClick = [this](TObject *) { AcImgVollbildExecute(); };
@@ -245,7 +263,10 @@ void TfrmMain::WireViewCommands()
         JOVFilmstreifenImageDblClick(s, i);
     };
     FFilmstreifen->OnImageDblClick = FThumbMatrix->OnImageDblClick;
+}
 
+void TfrmMain::CreateSlideShow()
+{
     // The slide show steps with the next-image command and stops at the last image.
     FSlideShow = std::make_unique<TJOVSlideShow>();
     FSlideShow->IsLastImage = [this] {
@@ -254,7 +275,7 @@ void TfrmMain::WireViewCommands()
     };
     FSlideShow->NextImage = [this] { AcSubNavNextExecute(); };
     FSlideShow->OnStateChange = [this](bool ARunning) {
-        TAction *show = Command(QStringLiteral("AcListSlideshow"));
+        TAction *show = FAcList.Slideshow;
         show->SetChecked(ARunning);
         show->SetHint(TJOVSlideShow::Hint(ARunning, FLanguage));
     };
@@ -265,37 +286,26 @@ void TfrmMain::WireViewCommands()
             button->SetAllowAllUp(true);
         }
     }
+}
 
+void TfrmMain::CreateVollbild()
+{
     // The full-screen window, kept for the whole run; it navigates with the window's commands.
     FVollbild = std::make_unique<TfrmVollBild>(this, FLanguage);
     TVollbildCommands commands;
-    commands.NavFirst = Command(QStringLiteral("AcNavFirst"));
-    commands.NavPrev = Command(QStringLiteral("AcNavPrev"));
-    commands.NavNext = Command(QStringLiteral("AcNavNext"));
-    commands.NavLast = Command(QStringLiteral("AcNavLast"));
-    commands.NavPageUp = Command(QStringLiteral("AcNavPageUp"));
-    commands.NavPageDown = Command(QStringLiteral("AcNavPageDown"));
-    commands.RotateLeft = Command(QStringLiteral("AcImgRotateLeft"));
-    commands.RotateRight = Command(QStringLiteral("AcImgRotateRight"));
-    commands.ImageOrg = Command(QStringLiteral("AcImgImageOrg"));
-    commands.ImageGray = Command(QStringLiteral("AcImgImageGray"));
-    commands.Slideshow = Command(QStringLiteral("AcListSlideshow"));
+    commands.NavFirst = FAcNav.First;
+    commands.NavPrev = FAcNav.Prev;
+    commands.NavNext = FAcNav.Next;
+    commands.NavLast = FAcNav.Last;
+    commands.NavPageUp = FAcNav.PageUp;
+    commands.NavPageDown = FAcNav.PageDown;
+    commands.RotateLeft = FAcImage.RotateLeft;
+    commands.RotateRight = FAcImage.RotateRight;
+    commands.ImageOrg = FAcImage.ImageOrg;
+    commands.ImageGray = FAcImage.ImageGray;
+    commands.Slideshow = FAcList.Slideshow;
     FVollbild->SetCommands(commands);
     FVollbild->CurrentQuery = [this] { return FCurrent; };
-
-    CreateLogIndicator();
-    // The logs opened by the command-line switches show at once.
-    EnableDisableTraceDBLog(true, GlobalTrace()->DebugEnabled(), GlobalTrace()->DBLogEnabled());
-
-    // The stored sort order runs its command now that the commands have their handlers.
-    const int sort = FOptionen ? std::clamp(FOptionen->JOV()->AutoSortOrder(), 0, 5) : 0;
-    Command(QLatin1String(kSortCommands[sort]))->Execute();
-
-    if (QCoreApplication::instance()) {
-        FMessageHook = std::make_unique<TMessageHook>(
-            [this](QObject *r, QEvent *e) { return ApplicationEventsMessage(r, e); });
-        QCoreApplication::instance()->installEventFilter(FMessageHook.get());
-    }
 }
 
 void TfrmMain::DestroyViewCommands()
@@ -386,7 +396,7 @@ bool TfrmMain::CheckSelectAllKey(QEvent *AEvent)
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key->key() != Qt::Key_A || shift != Qt::ControlModifier)
         return false;
-    Command(QStringLiteral("AcListMarkAll"))->Execute();
+    FAcList.MarkAll->Execute();
     return true;
 }
 
@@ -468,8 +478,8 @@ void TfrmMain::Zoom(int ACommand)
                 view->ZoomOut();
             break;
         }
-        Command(QStringLiteral("AcImgZoom100"))->SetEnabled(ACommand != kZoom100);
-        Command(QStringLiteral("AcImgZoomFit"))->SetEnabled(ACommand != kZoomFit);
+        FAcImage.Zoom100->SetEnabled(ACommand != kZoom100);
+        FAcImage.ZoomFit->SetEnabled(ACommand != kZoomFit);
     });
 }
 
@@ -477,8 +487,8 @@ void TfrmMain::ImgPreviewZoomChanged()
 {
     if (FDestroying)
         return;
-    Command(QStringLiteral("AcImgZoom100"))->SetEnabled(true);
-    Command(QStringLiteral("AcImgZoomFit"))->SetEnabled(true);
+    FAcImage.Zoom100->SetEnabled(true);
+    FAcImage.ZoomFit->SetEnabled(true);
 }
 
 void TfrmMain::ImgPreviewBeforeLoadOriginalImage()
@@ -486,8 +496,8 @@ void TfrmMain::ImgPreviewBeforeLoadOriginalImage()
     // The picture may not turn while its full size loads; the image's refresh enables it again.
     if (FDestroying)
         return;
-    Command(QStringLiteral("AcImgRotateLeft"))->SetEnabled(false);
-    Command(QStringLiteral("AcImgRotateRight"))->SetEnabled(false);
+    FAcImage.RotateLeft->SetEnabled(false);
+    FAcImage.RotateRight->SetEnabled(false);
 }
 
 void TfrmMain::Rotate(bool ARight)
@@ -594,12 +604,11 @@ void TfrmMain::SetInitTree(int ATree)
             FOptionen->JOV()->SetInitTree(TConfigInitTree(ATree));
             if (FOptionen->IniFile())
                 FOptionen->WriteJOVConfig();
-            Command(ATree == conInitTreeDB ? QStringLiteral("AcViewStartTreeDB")
-                                           : QStringLiteral("AcViewStartTreeFile"))
+            (ATree == conInitTreeDB ? FAcView.StartTreeDB : FAcView.StartTreeFile)
                 ->SetChecked(true);
         } else {
             FOptionen->JOV()->SetInitTree(conInitTreeFile);
-            Command(QStringLiteral("AcViewStartTreeFile"))->SetChecked(true);
+            FAcView.StartTreeFile->SetChecked(true);
         }
     });
 }
@@ -612,7 +621,7 @@ void TfrmMain::SetInitView(int AView)
         FOptionen->JOV()->SetInitView(TConfigInitView(AView));
         if (FOptionen->IniFile())
             FOptionen->WriteJOVConfig();
-        Command(QLatin1String(kStartViewCommands[AView]))->SetChecked(true);
+        FAcView.StartView[AView]->SetChecked(true);
     });
 }
 
@@ -685,8 +694,8 @@ void TfrmMain::EnableDisableTraceDBLog(bool AInit, bool ATrace, bool ADBLog)
             TAction *Action;
             bool On;
             int CaptionOn, CaptionOff, HintOn, HintOff;
-        } switches[] = {{Command(QStringLiteral("AcHilfeDebug")), ATrace, 62, 61, 128, 127},
-                        {Command(QStringLiteral("AcHilfeDBLog")), ADBLog, 64, 63, 130, 129}};
+        } switches[] = {{FAcHelp.Debug, ATrace, 62, 61, 128, 127},
+                        {FAcHelp.DBLog, ADBLog, 64, 63, 130, 129}};
         for (const TSwitch &s : switches) {
             if (!AInit && s.On == s.Action->Checked())
                 continue;
@@ -714,9 +723,9 @@ void TfrmMain::AcHilfeDebugExecute()
         // The log files lie in the data folder of the settings.
         if (!FOptionen)
             return;
-        const bool dblog = Command(QStringLiteral("AcHilfeDBLog"))->Checked();
-        EnableDisableTraceDBLog(false, !Command(QStringLiteral("AcHilfeDebug"))->Checked(), dblog);
-        if (Command(QStringLiteral("AcHilfeDebug"))->Checked())
+        const bool dblog = FAcHelp.DBLog->Checked();
+        EnableDisableTraceDBLog(false, !FAcHelp.Debug->Checked(), dblog);
+        if (FAcHelp.Debug->Checked())
             GlobalTrace()->DebugInitialize(FOptionen->AppDataFolder() +
                                            QStringLiteral("jovtrace.log"));
         else
@@ -732,9 +741,9 @@ void TfrmMain::AcHilfeDBLogExecute()
         // The log files lie in the data folder of the settings.
         if (!FOptionen)
             return;
-        const bool trace = Command(QStringLiteral("AcHilfeDebug"))->Checked();
-        EnableDisableTraceDBLog(false, trace, !Command(QStringLiteral("AcHilfeDBLog"))->Checked());
-        if (Command(QStringLiteral("AcHilfeDBLog"))->Checked())
+        const bool trace = FAcHelp.Debug->Checked();
+        EnableDisableTraceDBLog(false, trace, !FAcHelp.DBLog->Checked());
+        if (FAcHelp.DBLog->Checked())
             GlobalTrace()->DBLogInitialize(FOptionen->AppDataFolder() +
                                            QStringLiteral("jovdblog.log"));
         else
@@ -782,5 +791,5 @@ void TfrmMain::JOVInfoKeywordConfigClick()
 void TfrmMain::JOVInfoRequestTreeUpdate()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.JOVInfoRequestTreeUpdate"),
-               [&] { Command(QStringLiteral("AcTreeRefresh"))->Execute(); });
+               [&] { FAcTree.Refresh->Execute(); });
 }
