@@ -115,7 +115,6 @@ TfrmMain::~TfrmMain()
     // notifications; the tasks queued behind it are dropped.
     if (FWorker)
         FWorker->Shutdown();
-    FDestroying = true;
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
         if (FOptionen) {
@@ -131,43 +130,16 @@ TfrmMain::~TfrmMain()
         while (!FTempFiles.isEmpty())
             QFile::remove(FTempFiles.takeLast());
     });
-    // Nothing of this window may run after this point: every event of the data layer is cut
-    // before the views go, and the views go before the data layer and its threads.
-    for (TJOVDLQuery *query :
-         {static_cast<TJOVDLQuery *>(FQueryFile), static_cast<TJOVDLQuery *>(FQueryDB)}) {
-        if (!query)
-            continue;
-        query->Data()->OnImage = nullptr;
-        query->Data()->OnRefresh = nullptr;
-        TJOVDLDataList *list = query->DataList();
-        list->OnChange = nullptr;
-        list->OnRefresh = nullptr;
-        list->OnUpdateData = nullptr;
-        list->OnActiveChange = nullptr;
-        list->OnKeywordsChange = nullptr;
-        query->OnBeforeImageQuery = nullptr;
-        query->OnBeforeImageListQuery = nullptr;
-    }
-    if (FQueryDB) {
-        FQueryDB->OnChangeViewLimitation = nullptr;
-        FQueryDB->ManualTreeOnAddItem = nullptr;
-        FQueryDB->ManualTreeOnDelItem = nullptr;
-        FQueryDB->ManualTreeOnUpdateReady = nullptr;
-        FQueryDB->OnReachableChange = nullptr;
-    }
-    if (FFilter) {
-        FFilter->OnFilterStart = nullptr;
-        FFilter->OnFilterEnd = nullptr;
-        FFilter->OnFilterCheckStart = nullptr;
-        FFilter->OnFilterGetItem = nullptr;
-        FFilter->OnFilterGetValue = nullptr;
-        FFilter->OnFilterUpdateItem = nullptr;
-    }
-    if (FWorker)
-        FWorker->OnWorkerStatusChange = nullptr;
+    // The rest goes with the members, in the order of their declaration backwards: every
+    // handler hooked to the data layer and the views (FHooks), then the views (FViewsGo), then
+    // the data layer with its threads (FVarnok).
+}
+
+void TfrmMain::DestroyViews()
+{
     if (FQueryFile)
         FQueryFile->DisConnectDB();
-    // The views hold the queries; they go first, then the data layer with its threads.
+    // The views hold the queries; they go before the data layer with its threads.
     delete FPageClient;
     FPageClient = nullptr;
     delete FPageLeft;
@@ -176,7 +148,6 @@ TfrmMain::~TfrmMain()
     FPageRight = nullptr;
     delete FPanMainToolbar;
     FPanMainToolbar = nullptr;
-    FVarnok.reset();
 }
 
 void TfrmMain::LoadFolderTreeRoot()
@@ -218,7 +189,7 @@ void TfrmMain::CheckSQLiteDB()
 void TfrmMain::TaskDoneSQLiteCheck(TObject *)
 {
     // The local file of the folder lists is ready: the folder query works on it from now on.
-    if (!FDestroying && FQueryFile)
+    if (FQueryFile)
         FQueryFile->ConnectDB();
 }
 
@@ -336,7 +307,7 @@ void TfrmMain::SyncFilterLayers()
 
 void TfrmMain::UpdateImageList(bool AContent, bool AScrollbar, bool APosition)
 {
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     SyncFilterLayers();
     const int active = FCurrent->DataList()->ActiveItemIndex();
@@ -359,8 +330,6 @@ void TfrmMain::UpdateImageList(bool AContent, bool AScrollbar, bool APosition)
 
 void TfrmMain::UpdateImage()
 {
-    if (FDestroying)
-        return;
     switch (CentreSheet()) {
     case kSheetStrip:
         FImgPreview->UpdateData();
@@ -380,7 +349,7 @@ void TfrmMain::UpdateImage()
 
 void TfrmMain::UpdateListPosition()
 {
-    if (FDestroying || !FStatusBar)
+    if (!FStatusBar)
         return;
     int position = 0, count = 0;
     if (FCurrent) {
@@ -415,7 +384,7 @@ void TfrmMain::UpdateViewLimitationStatus()
 
 void TfrmMain::CheckInfoDataSaved()
 {
-    if (FDestroying || !FInfo || FInfo->DataSaved() || !FLanguage)
+    if (!FInfo || FInfo->DataSaved() || !FLanguage)
         return;
     const int answer = TDialogs::MessageDlg(FLanguage->Errors()->Strings(28),
                                             TMsgDlgType::mtConfirmation, mbYes | mbNo);
@@ -772,7 +741,7 @@ void TfrmMain::AcPrgDBDisconnectExecute()
 
 void TfrmMain::PageLeftOldChange()
 {
-    if (!FQueryFile || !FQueryDB || FDestroying)
+    if (!FQueryFile || !FQueryDB)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.PageLeftOldChange"), [&] {
         if (!TreeSheetCatalogue()) {
@@ -810,8 +779,6 @@ void TfrmMain::PageLeftOldChange()
 
 void TfrmMain::PageClientChange()
 {
-    if (FDestroying)
-        return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.PageClientChange"), [&] {
         UpdateImageList(true, true, true);
         UpdateImage();

@@ -13,15 +13,17 @@
 // the window (uCommandState) after each change.
 //
 // The window is taken down in a fixed order: first the worker ends its running task (finished or
-// rolled back, with its notifications) and drops the queued ones, then every handler is cut from
-// the data layer, then the views go, then the data layer (its threads stop there, and whatever
-// they still deliver finds no window).
+// rolled back, with its notifications) and drops the queued ones; then, by the order of the
+// members, every handler the window hooked to the data layer and to its views is cut (scoped
+// hooks), then the views go, then the data layer (its threads stop there, and whatever they still
+// deliver finds no handler).
 //
 // Thread contract: main thread only.
 
 #include "claForm.h"
 #include "dlgMainActions.h"
 #include "uCommandState.h"
+#include "uScopedHook.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -423,9 +425,8 @@ private:
     void PageLeftOldChange();
     void PageClientChange();
 
-    TJOVOptionen *FOptionen; // not owned
-    TJOVLanguage *FLanguage; // not owned
-    bool FDestroying = false;
+    TJOVOptionen *FOptionen;          // not owned
+    TJOVLanguage *FLanguage;          // not owned
     bool FListRefreshPending = false; // a gathered list refresh is queued
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
@@ -579,4 +580,24 @@ private:
     qint64 FLastEditorProcess = 0;
 
     // -- end of edit commands
+
+    // ---- the order in which the window's parts go: members go in the reverse order of their
+    // declaration, so these two go first, before the data layer (FVarnok) and the image lists.
+    // Closes the folder query's local file and deletes the views.
+    void DestroyViews();
+    class TViewsGo
+    {
+    public:
+        explicit TViewsGo(TfrmMain *AOwner) : FOwner(AOwner) {}
+        ~TViewsGo() { FOwner->DestroyViews(); }
+        TViewsGo(const TViewsGo &) = delete;
+        TViewsGo &operator=(const TViewsGo &) = delete;
+
+    private:
+        TfrmMain *FOwner; // not owned
+    };
+    TViewsGo FViewsGo{this};
+    // Every handler the window hooked to the data layer and to its views: cut before the views
+    // and the data layer go.
+    TScopedHooks FHooks;
 };

@@ -101,10 +101,12 @@ void TfrmMain::CreateViewActions()
     const char *ratingThumb[] = {"AcViewRatingThumbNone", "AcViewRatingThumbMan",
                                  "AcViewRatingThumbAuto"};
     for (int i = 0; i < 3; ++i) {
-        FAcView.RatingImage[i] = AddAction(QLatin1String(ratingImage[i]),
-                                           QStringLiteral("Ansicht_RatingImage"), 34 + i, -1, -1, 3);
-        FAcView.RatingThumb[i] = AddAction(QLatin1String(ratingThumb[i]),
-                                           QStringLiteral("Ansicht_RatingThumb"), 34 + i, -1, -1, 4);
+        FAcView.RatingImage[i] =
+            AddAction(QLatin1String(ratingImage[i]), QStringLiteral("Ansicht_RatingImage"), 34 + i,
+                      -1, -1, 3);
+        FAcView.RatingThumb[i] =
+            AddAction(QLatin1String(ratingThumb[i]), QStringLiteral("Ansicht_RatingThumb"), 34 + i,
+                      -1, -1, 4);
     }
     FAcView.RatingThumb[0]->SetChecked(true);
 }
@@ -170,9 +172,9 @@ void TfrmMain::CreateImageSubActions()
         int Caption;
     };
     static const TEntry entries[] = {
-        {"Import", &S::Import, 67}, {"Cut", &S::Cut, 68},           {"Copy", &S::Copy, 69},
-        {"Delete", &S::Delete, 70}, {"Album", &S::Album, 71},       {"AlbumDel", &S::AlbumDel, 72},
-        {"Edit", &S::Edit, 73},     {"Export", &S::Export, 74},     {"Keyword", &S::Keyword, 75}};
+        {"Import", &S::Import, 67}, {"Cut", &S::Cut, 68},       {"Copy", &S::Copy, 69},
+        {"Delete", &S::Delete, 70}, {"Album", &S::Album, 71},   {"AlbumDel", &S::AlbumDel, 72},
+        {"Edit", &S::Edit, 73},     {"Export", &S::Export, 74}, {"Keyword", &S::Keyword, 75}};
     for (const TEntry &e : entries) {
         // The hint of each entry stands 66 texts after its caption.
         FAcAktiv.*e.Member = AddAction(QStringLiteral("AcSubImageAktiv") + QLatin1String(e.Name),

@@ -98,14 +98,14 @@ void TfrmMain::WireEditCommands()
     auto titel = [this](TObject *Sender, TJOVDLDataListItem *AItem) {
         JOVThumbMatrixChangeTitel(Sender, AItem);
     };
-    FThumbMatrix->OnChangeRating = rating;
-    FThumbMatrix->OnChangeTitel = titel;
-    FFilmstreifen->OnChangeRating = rating;
-    FFilmstreifen->OnChangeTitel = titel;
-    FImgPreview->OnChangeRating = rating;
-    FImgPreview->OnChangeTitel = titel;
-    FImgBigPreview->OnChangeRating = rating;
-    FImgBigPreview->OnChangeTitel = titel;
+    FHooks.Hook(FThumbMatrix->OnChangeRating, rating);
+    FHooks.Hook(FThumbMatrix->OnChangeTitel, titel);
+    FHooks.Hook(FFilmstreifen->OnChangeRating, rating);
+    FHooks.Hook(FFilmstreifen->OnChangeTitel, titel);
+    FHooks.Hook(FImgPreview->OnChangeRating, rating);
+    FHooks.Hook(FImgPreview->OnChangeTitel, titel);
+    FHooks.Hook(FImgBigPreview->OnChangeRating, rating);
+    FHooks.Hook(FImgBigPreview->OnChangeTitel, titel);
 }
 
 // ---- keywords

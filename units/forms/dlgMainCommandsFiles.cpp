@@ -72,19 +72,18 @@ void TfrmMain::WireFileCommands()
 
     for (TJOVThumbView *view : {static_cast<TJOVThumbView *>(FThumbMatrix),
                                 static_cast<TJOVThumbView *>(FFilmstreifen)}) {
-        view->OnPopUpMenu = [this](TObject *Sender, int X, int Y) {
+        FHooks.Hook(view->OnPopUpMenu, [this](TObject *Sender, int X, int Y) {
             JOVThumbMatrixPopUpMenu(Sender, X, Y);
-        };
-        view->OnPaintThumbnail = [this](TObject *, TJOVDLDataListItem *AItem,
-                                        TJOVThumbMark &AMark) {
-            if (IsCutImage(AItem))
-                AMark = mCutImage;
-        };
+        });
+        FHooks.Hook(view->OnPaintThumbnail,
+                    [this](TObject *, TJOVDLDataListItem *AItem, TJOVThumbMark &AMark) {
+                        if (IsCutImage(AItem))
+                            AMark = mCutImage;
+                    });
     }
     for (TJOVImage *image : {FImgPreview, FImgBigPreview})
-        image->OnPopUpMenu = [this](TObject *Sender, int X, int Y) {
-            ImgPreviewPopUpMenu(Sender, X, Y);
-        };
+        FHooks.Hook(image->OnPopUpMenu,
+                    [this](TObject *Sender, int X, int Y) { ImgPreviewPopUpMenu(Sender, X, Y); });
 }
 
 // ---------------------------------------------------------------- import

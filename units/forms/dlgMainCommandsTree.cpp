@@ -156,7 +156,7 @@ void TfrmMain::AcTreeFotoAlbumEditExecute()
                     // Another program may have deleted the album meanwhile: then there is nothing
                     // to edit. The user may have gone on to another node while waiting.
                     TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
-                    if (FDestroying || !active || active->ItemTyp() != tIDBAlbumItem ||
+                    if (!active || active->ItemTyp() != tIDBAlbumItem ||
                         active->ItemID() != albumID)
                         return;
                     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeFotoAlbumEditExecute"),
@@ -246,7 +246,7 @@ void TfrmMain::AcTreeKeywordCategoryEditExecute()
                     return;
                 QTimer::singleShot(0, this, [this, categoryID, category] {
                     TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
-                    if (FDestroying || !active || active->ItemTyp() != tIDBKeywordKatItem ||
+                    if (!active || active->ItemTyp() != tIDBKeywordKatItem ||
                         active->ItemID() != categoryID)
                         return;
                     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeKeywordCategoryEditExecute"),

@@ -249,20 +249,18 @@ void TfrmMain::WireViewEvents()
 {
     // The views' own events.
     for (TJOVImage *image : {FImgPreview, FImgBigPreview}) {
-        image->OnDblClick = [this](TObject *) { AcImgVollbildExecute(); };
-        image->OnZoomChanged = [this](TObject *) { ImgPreviewZoomChanged(); };
-        image->OnBeforeLoadOriginalImage = [this](TObject *) {
-            ImgPreviewBeforeLoadOriginalImage();
-        };
+        FHooks.Hook(image->OnDblClick, [this](TObject *) { AcImgVollbildExecute(); });
+        FHooks.Hook(image->OnZoomChanged, [this](TObject *) { ImgPreviewZoomChanged(); });
+        FHooks.Hook(image->OnBeforeLoadOriginalImage,
+                    [this](TObject *) { ImgPreviewBeforeLoadOriginalImage(); });
     }
     FInfo->SetOnImageBeforeLoadOriginalImage(
         [this](TObject *) { ImgPreviewBeforeLoadOriginalImage(); });
     FInfo->SetOnKeywordConfigClick([this](TObject *) { JOVInfoKeywordConfigClick(); });
-    FInfo->OnRequestTreeUpdate = [this](TObject *) { JOVInfoRequestTreeUpdate(); };
-    FThumbMatrix->OnImageDblClick = [this](TObject *s, int i) {
-        JOVFilmstreifenImageDblClick(s, i);
-    };
-    FFilmstreifen->OnImageDblClick = FThumbMatrix->OnImageDblClick;
+    FHooks.Hook(FInfo->OnRequestTreeUpdate, [this](TObject *) { JOVInfoRequestTreeUpdate(); });
+    FHooks.Hook(FThumbMatrix->OnImageDblClick,
+                [this](TObject *s, int i) { JOVFilmstreifenImageDblClick(s, i); });
+    FHooks.Hook(FFilmstreifen->OnImageDblClick, FThumbMatrix->OnImageDblClick);
 }
 
 void TfrmMain::CreateSlideShow()
@@ -344,7 +342,7 @@ void TfrmMain::CreateLogIndicator()
 bool TfrmMain::ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent)
 {
     const QEvent::Type type = AEvent->type();
-    if (!TJOVSlideShow::StopsSlideShow(type) || FDestroying || !AReceiver->isWidgetType())
+    if (!TJOVSlideShow::StopsSlideShow(type) || !AReceiver->isWidgetType())
         return false;
     QWidget *active = QApplication::activeWindow();
     if (!active || (active != this && active != FVollbild.get()))
@@ -485,8 +483,6 @@ void TfrmMain::Zoom(int ACommand)
 
 void TfrmMain::ImgPreviewZoomChanged()
 {
-    if (FDestroying)
-        return;
     FAcImage.Zoom100->SetEnabled(true);
     FAcImage.ZoomFit->SetEnabled(true);
 }
@@ -494,8 +490,6 @@ void TfrmMain::ImgPreviewZoomChanged()
 void TfrmMain::ImgPreviewBeforeLoadOriginalImage()
 {
     // The picture may not turn while its full size loads; the image's refresh enables it again.
-    if (FDestroying)
-        return;
     FAcImage.RotateLeft->SetEnabled(false);
     FAcImage.RotateRight->SetEnabled(false);
 }
@@ -648,7 +642,7 @@ void TfrmMain::AcImgVollbildExecute()
 
 void TfrmMain::JOVFilmstreifenImageDblClick(TObject *, int)
 {
-    if (FDestroying || FWaitingForImage)
+    if (FWaitingForImage)
         return;
     // The message loop runs while the image is awaited: the window may close or go meanwhile.
     QPointer<TfrmMain> self(this);
@@ -657,14 +651,14 @@ void TfrmMain::JOVFilmstreifenImageDblClick(TObject *, int)
     FWaitingForImage = true;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.JOVFilmstreifenImageDblClick"), [&] {
         TJOVImageWait wait(FImageWaitClock, FImageWaitPump);
-        ready = wait.WaitUntilReady(
-            [&] { return self && !FDestroying && FCurrent && FCurrent->ImageQueryReady(); },
-            FImageWaitTimeout, [&] { return !self || FDestroying || (shown && !isVisible()); });
+        ready = wait.WaitUntilReady([&] { return self && FCurrent && FCurrent->ImageQueryReady(); },
+                                    FImageWaitTimeout,
+                                    [&] { return !self || (shown && !isVisible()); });
     });
     if (!self)
         return;
     FWaitingForImage = false;
-    if (ready && !FDestroying)
+    if (ready)
         AcImgVollbildExecute();
 }
 

@@ -50,17 +50,16 @@
 #include "claTrace.h"
 #include "claZQRastol.h"
 #include "dlgLogin.h"
+#include "dlgMainConst.h"
 #include "dlgVollbild.h"
 #include "uGlobal.h"
 #include "uMainImages.h"
 #include "uSlideShow.h"
-#include "dlgMainConst.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
-
 
 static const char *const kModul = "JOVSystem.exe";
 
@@ -70,7 +69,7 @@ using namespace mainwindow;
 
 void TfrmMain::OnImageUpdate()
 {
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageUpdate"), [&] {
         UpdateImage();
@@ -83,7 +82,7 @@ void TfrmMain::OnImageUpdate()
 
 void TfrmMain::OnImageRefresh()
 {
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageRefresh"), [&] {
         if (FCurrent->DataList()->ActiveItem()) {
@@ -111,7 +110,7 @@ void TfrmMain::OnImageRefresh()
 
 void TfrmMain::OnListChange()
 {
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnListChange"), [&] {
         if (FSubListAktiv && !FSubListAktiv->Visible()) {
@@ -151,8 +150,6 @@ void TfrmMain::OnListChange()
 
 void TfrmMain::OnListRefresh(TObject *Sender)
 {
-    if (FDestroying)
-        return;
     // A list reports its own items' sort values: during a folder's EXIF pass once per photo,
     // during a filter pass once per item. Those are gathered and handled once per event-loop
     // turn; a query's refresh (a view count, a file added by hand) is handled at once.
@@ -183,8 +180,6 @@ void TfrmMain::FollowActiveImage()
 void TfrmMain::ListRefreshGathered()
 {
     FListRefreshPending = false;
-    if (FDestroying)
-        return;
     // The picture is built anew only where the changes show: items that moved into, out of or
     // within the visible cells, or a changed title.
     const TJOVThumbView *view = nullptr;
@@ -199,14 +194,11 @@ void TfrmMain::ListRefreshGathered()
 
 void TfrmMain::OnKeywordChange()
 {
-    if (!FDestroying)
-        FInfo->UpdateKeywordView();
+    FInfo->UpdateKeywordView();
 }
 
 void TfrmMain::OnUpdateData(int AIndex)
 {
-    if (FDestroying)
-        return;
     if (CentreSheet() == kSheetStrip) {
         if (AIndex >= FFilmstreifen->MinVisible() && AIndex <= FFilmstreifen->MaxVisible())
             FFilmstreifen->UpdateThumbnail(AIndex);
@@ -218,7 +210,7 @@ void TfrmMain::OnUpdateData(int AIndex)
 
 void TfrmMain::OnActiveChange()
 {
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnActiveChange"), [&] {
         SetImageListSubMenuCaption();
@@ -233,8 +225,6 @@ void TfrmMain::OnActiveChange()
 
 void TfrmMain::OnChangeViewLimitation()
 {
-    if (FDestroying)
-        return;
     FDBTree->EnableDisableToolbarButtons();
     UpdateViewLimitationStatus();
 }
@@ -243,8 +233,6 @@ void TfrmMain::OnChangeViewLimitation()
 
 void TfrmMain::DoOnFilterStart(TObject *)
 {
-    if (FDestroying)
-        return;
     const int width = FFilter->CountAktiv() > 0 ? kFilterStatusWidth : 0;
     if (width > 0) {
         FFilterThreadStatus->UpdateStatus();
@@ -259,15 +247,13 @@ void TfrmMain::DoOnFilterStart(TObject *)
 
 void TfrmMain::DoOnFilterEnd(TObject *)
 {
-    if (FDestroying)
-        return;
     FFilterThreadStatus->SetProgress(100);
     FFilterThreadStatus->HideAnimation();
 }
 
 void TfrmMain::DoOnFilterCheckStart(TObject *)
 {
-    if (!FDestroying && FCurrent) {
+    if (FCurrent) {
         FCurrent->DataList()->SetNeedFilterUpdateAll();
         FFilterThreadStatus->SetProgress(0);
     }
@@ -279,7 +265,7 @@ void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier
     const int start = std::max(0, ARawIndex);
     ARawIndex = -1;
     AIdentifier.clear();
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     TJOVDLDataList *list = FCurrent->DataList();
     for (int i = start; i < list->Count(); ++i) {
@@ -299,7 +285,7 @@ void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier
 
 void TfrmMain::DoOnFilterGetValue(TObject *, int ARawIndex, int ATyp, QVariant &AValue)
 {
-    if (FDestroying || !FCurrent)
+    if (!FCurrent)
         return;
     const TJOVDLDataListItem *item = FCurrent->DataList()->GetRaw(ARawIndex);
     if (!item)
@@ -316,7 +302,7 @@ void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AId
 {
     // Input waiting between two results is served first; the window may be gone afterwards.
     QApplication::processEvents();
-    if (FDestroying || !FCurrent || ARawIndex < 0 || !AFilterInfo)
+    if (!FCurrent || ARawIndex < 0 || !AFilterInfo)
         return;
     TJOVDLDataList *list = FCurrent->DataList();
     TJOVDLDataListItem *item = list->GetRaw(ARawIndex);
@@ -332,4 +318,3 @@ void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AId
     if (item == list->ActiveItem())
         OnImageRefresh();
 }
-

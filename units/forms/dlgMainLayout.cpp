@@ -6,6 +6,7 @@
 
 #include "claComCtrls.h"
 #include "claExtCtrls.h"
+#include "claImageList.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVFilterSelection.h"
@@ -18,7 +19,6 @@
 #include "claJOVViewLimitationStatus.h"
 #include "claJOVViewToolbar.h"
 #include "claJOVWorkThreadStatus.h"
-#include "claImageList.h"
 #include "dlgMainConst.h"
 
 using namespace mainwindow;
@@ -206,4 +206,3 @@ void TfrmMain::PlaceClient()
     if (FStatusBar->PanelCount() == 3)
         FStatusBar->Panels(1)->SetWidth(std::max(0, FStatusBar->Width() - 300 - 250));
 }
-

@@ -67,9 +67,9 @@ void TfrmMain::CreateTreeMenu()
 {
     const TMainTreeActions &t = FAcTree;
     FMenuTree = FMenuBar->AddCategory(QString());
-    AddEntries(FMenuTree, {t.Refresh, nullptr, t.DirImport, t.FotoalbumAdd, t.FotoAlbumEdit,
-                           t.FotoAlbumDelete, nullptr, t.KeywordCategoryAdd,
-                           t.KeywordCategoryEdit, t.KeywordCategoryDelete});
+    AddEntries(FMenuTree,
+               {t.Refresh, nullptr, t.DirImport, t.FotoalbumAdd, t.FotoAlbumEdit, t.FotoAlbumDelete,
+                nullptr, t.KeywordCategoryAdd, t.KeywordCategoryEdit, t.KeywordCategoryDelete});
 }
 
 TMenuItem *TfrmMain::CreateImageSubMenu(TMenuItem *AParent, const TMainImageSubActions &AGroup,
@@ -88,9 +88,9 @@ void TfrmMain::CreateImageMenu()
     const TMainImageActions &i = FAcImage;
     FMenuImage = FMenuBar->AddCategory(QString());
     FSubImageAktiv = CreateImageSubMenu(FMenuImage, FAcAktiv, FSepImageAktivKeyword);
-    AddEntries(FMenuImage, {nullptr, i.RotateLeft, i.RotateRight, nullptr, i.ZoomIn, i.ZoomOut,
-                            i.Zoom100, i.ZoomFit, nullptr, i.ImageOrg, i.ImageGray, nullptr,
-                            i.Vollbild});
+    AddEntries(FMenuImage,
+               {nullptr, i.RotateLeft, i.RotateRight, nullptr, i.ZoomIn, i.ZoomOut, i.Zoom100,
+                i.ZoomFit, nullptr, i.ImageOrg, i.ImageGray, nullptr, i.Vollbild});
 }
 
 void TfrmMain::CreateListMenu()
@@ -114,8 +114,9 @@ void TfrmMain::CreateToolButtons()
 {
     const TMainProgramActions &p = FAcProgram;
     // nullptr stands for a separator.
-    for (TAction *action : std::initializer_list<TAction *>{p.Close, nullptr, p.DBConnect, p.DBDisconnect, nullptr,
-                            p.MetaConnectAktiv, p.MetaConnectDeaktiv, nullptr}) {
+    for (TAction *action :
+         std::initializer_list<TAction *>{p.Close, nullptr, p.DBConnect, p.DBDisconnect, nullptr,
+                                          p.MetaConnectAktiv, p.MetaConnectDeaktiv, nullptr}) {
         if (action)
             FToolBar->AddButton(action);
         else

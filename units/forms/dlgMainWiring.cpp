@@ -126,81 +126,74 @@ void TfrmMain::CreateDataLayer()
 void TfrmMain::WireFilterEvents()
 {
     // The filter thread's requests for the items of the current list and their values.
-    FFilter->OnFilterStart = [this](TObject *s) { DoOnFilterStart(s); };
-    FFilter->OnFilterEnd = [this](TObject *s) { DoOnFilterEnd(s); };
-    FFilter->OnFilterCheckStart = [this](TObject *s) { DoOnFilterCheckStart(s); };
-    FFilter->OnFilterGetItem = [this](TObject *s, int &i, QString &id, TJOVDLFilterInfo *info) {
-        DoOnFilterGetItem(s, i, id, info);
-    };
-    FFilter->OnFilterGetValue = [this](TObject *s, int i, TJOVFilterValueTyp t, QVariant &v) {
-        DoOnFilterGetValue(s, i, int(t), v);
-    };
-    FFilter->OnFilterUpdateItem = [this](TObject *s, int i, const QString &id,
-                                         TJOVDLFilterInfo *info) {
-        DoOnFilterUpdateItem(s, i, id, info);
-    };
+    FHooks.Hook(FFilter->OnFilterStart, [this](TObject *s) { DoOnFilterStart(s); });
+    FHooks.Hook(FFilter->OnFilterEnd, [this](TObject *s) { DoOnFilterEnd(s); });
+    FHooks.Hook(FFilter->OnFilterCheckStart, [this](TObject *s) { DoOnFilterCheckStart(s); });
+    FHooks.Hook(FFilter->OnFilterGetItem,
+                [this](TObject *s, int &i, QString &id, TJOVDLFilterInfo *info) {
+                    DoOnFilterGetItem(s, i, id, info);
+                });
+    FHooks.Hook(FFilter->OnFilterGetValue,
+                [this](TObject *s, int i, TJOVFilterValueTyp t, QVariant &v) {
+                    DoOnFilterGetValue(s, i, int(t), v);
+                });
+    FHooks.Hook(FFilter->OnFilterUpdateItem,
+                [this](TObject *s, int i, const QString &id, TJOVDLFilterInfo *info) {
+                    DoOnFilterUpdateItem(s, i, id, info);
+                });
 }
 
 void TfrmMain::WireQueryEvents()
 {
     for (TJOVDLQuery *query :
          {static_cast<TJOVDLQuery *>(FQueryFile), static_cast<TJOVDLQuery *>(FQueryDB)}) {
-        query->Data()->OnImage = [this](TObject *) { OnImageUpdate(); };
-        query->Data()->OnRefresh = [this](TObject *) { OnImageRefresh(); };
+        FHooks.Hook(query->Data()->OnImage, [this](TObject *) { OnImageUpdate(); });
+        FHooks.Hook(query->Data()->OnRefresh, [this](TObject *) { OnImageRefresh(); });
         TJOVDLDataList *list = query->DataList();
-        list->OnChange = [this](TObject *) { OnListChange(); };
-        list->OnRefresh = [this](TObject *s) { OnListRefresh(s); };
-        list->OnUpdateData = [this](TObject *, int i) { OnUpdateData(i); };
-        list->OnActiveChange = [this](TObject *) { OnActiveChange(); };
+        FHooks.Hook(list->OnChange, [this](TObject *) { OnListChange(); });
+        FHooks.Hook(list->OnRefresh, [this](TObject *s) { OnListRefresh(s); });
+        FHooks.Hook(list->OnUpdateData, [this](TObject *, int i) { OnUpdateData(i); });
+        FHooks.Hook(list->OnActiveChange, [this](TObject *) { OnActiveChange(); });
     }
-    FQueryDB->OnBeforeImageQuery = [this](TObject *) { CheckInfoDataSaved(); };
-    FQueryDB->OnBeforeImageListQuery = [this](TObject *) { CheckInfoDataSaved(); };
-    FQueryDB->OnChangeViewLimitation = [this](TObject *) { OnChangeViewLimitation(); };
-    FQueryDB->ManualTreeOnAddItem = [this](TObject *, TJOVDLDataTreeItem *p,
-                                           TJOVDLDataTreeItem *n) {
-        if (!FDestroying)
-            FDBTree->RefreshTreeItem(p, n);
-    };
-    FQueryDB->ManualTreeOnDelItem = [this](TObject *, TJOVDLDataTreeItem *item) {
-        if (!FDestroying)
-            FDBTree->RemoveTreeItem(item);
-    };
-    FQueryDB->ManualTreeOnUpdateReady = [this](TObject *) {
-        if (FDestroying)
-            return;
+    FHooks.Hook(FQueryDB->OnBeforeImageQuery, [this](TObject *) { CheckInfoDataSaved(); });
+    FHooks.Hook(FQueryDB->OnBeforeImageListQuery, [this](TObject *) { CheckInfoDataSaved(); });
+    FHooks.Hook(FQueryDB->OnChangeViewLimitation, [this](TObject *) { OnChangeViewLimitation(); });
+    FHooks.Hook(FQueryDB->ManualTreeOnAddItem,
+                [this](TObject *, TJOVDLDataTreeItem *p, TJOVDLDataTreeItem *n) {
+                    FDBTree->RefreshTreeItem(p, n);
+                });
+    FHooks.Hook(FQueryDB->ManualTreeOnDelItem,
+                [this](TObject *, TJOVDLDataTreeItem *item) { FDBTree->RemoveTreeItem(item); });
+    FHooks.Hook(FQueryDB->ManualTreeOnUpdateReady, [this](TObject *) {
         if (TreeSheetCatalogue())
             FDBTree->RefreshAktivItem();
         FDBTree->Repaint();
-    };
-    FQueryDB->DataList()->OnKeywordsChange = [this](TObject *) { OnKeywordChange(); };
-    FQueryDB->OnReachableChange = [this](TObject *, bool AReachable) {
-        if (!FDestroying)
-            OnCatalogueReachable(AReachable);
-    };
+    });
+    FHooks.Hook(FQueryDB->DataList()->OnKeywordsChange, [this](TObject *) { OnKeywordChange(); });
+    FHooks.Hook(FQueryDB->OnReachableChange,
+                [this](TObject *, bool AReachable) { OnCatalogueReachable(AReachable); });
 }
 
 void TfrmMain::WireStatusPanes()
 {
     FWorkThreadStatus->SetWorker(FWorker);
-    FWorker->OnWorkerStatusChange = [this](TObject *) {
-        if (FDestroying)
-            return;
+    FHooks.Hook(FWorker->OnWorkerStatusChange, [this](TObject *) {
         FWorkThreadStatus->UpdateStatus();
         // A save of the information view that the worker refused is shown there.
         FInfo->CheckFinishedTasks();
-    };
+    });
     FFilterThreadStatus->SetFilter(FFilter);
     for (TJOVFilterSelection *f : FFilterSelect) {
         f->SetFilter(FFilter);
-        f->OnFilterChange = [this](TObject *) { UpdateImageList(true, false, false); };
-        f->OnDisableAllClick = [this](TObject *) {
+        FHooks.Hook(f->OnFilterChange, [this](TObject *) { UpdateImageList(true, false, false); });
+        FHooks.Hook(f->OnDisableAllClick, [this](TObject *) {
             for (TJOVFilterSelection *g : FFilterSelect)
                 g->DisableAll();
-        };
-        f->OnDeleteAllClick = [this](TObject *) {
+        });
+        FHooks.Hook(f->OnDeleteAllClick, [this](TObject *) {
             for (TJOVFilterSelection *g : FFilterSelect)
                 g->DeleteAll();
-        };
+        });
     }
     FWorkThreadStatus->UpdateStatus();
 }
@@ -216,7 +209,6 @@ void TfrmMain::WireViews()
         view->SetOptShowGray(false);
         view->SetOptShowRating(conRatingNone);
         view->SetAcMarkImage(FAcList.Select);
-        view->OnImageDblClick = [this](TObject *, int) { ShowCentreSheet(kSheetImage); };
         view->SetQuery(FCurrent);
     }
     for (TJOVImage *image : {FImgPreview, FImgBigPreview}) {
@@ -232,7 +224,6 @@ void TfrmMain::WireViews()
         image->AcNavLast = FAcNav.Last;
         image->AcNavPageUp = FAcNav.PageUp;
         image->AcNavPageDown = FAcNav.PageDown;
-        image->OnZoomChanged = [this](TObject *) { EnableDisableImageFkt(1); };
         image->SetQuery(FCurrent);
     }
     // The filter result of the shown image, over the preview and the single image.
@@ -261,54 +252,54 @@ void TfrmMain::WireTrees()
     FFileTree->SetUseToolbar(true);
     FFileTree->AcRefresh = FAcTree.Refresh;
     FFileTree->AcImportDir = FAcTree.DirImport;
-    FFileTree->OnExtendTree = [this](TObject *, TJOVDLDataTreeItem *node) {
+    FHooks.Hook(FFileTree->OnExtendTree, [this](TObject *, TJOVDLDataTreeItem *node) {
         TJOVDLQueryParamsTreeFile level;
         level.SetNode(node);
         level.SetInit(false);
         FQueryFile->DoImageTreeQuery(&level);
-    };
-    FFileTree->OnChange = [this](TObject *) {
+    });
+    FHooks.Hook(FFileTree->OnChange, [this](TObject *) {
         if (auto *node = dynamic_cast<TJOVDLDataTreeItemFile *>(FQueryFile->DataTree()->AktItem()))
             FShownFolder = node->ItemPath();
         FStatusBar->Panels(1)->SetText(FShownFolder);
         EnableDisableTreeFkt();
-    };
+    });
     FDBTree->SetQuery(FQueryDB);
     FDBTree->SetUseToolbar(true);
     FDBTree->AcRefresh = FAcTree.Refresh;
     FDBTree->AcFotoalbumAdd = FAcTree.FotoalbumAdd;
     FDBTree->AcFotoalbumEdit = FAcTree.FotoAlbumEdit;
     FDBTree->AcFotoalbumDelete = FAcTree.FotoAlbumDelete;
-    FDBTree->OnExtendTree = [this](TObject *, TJOVDLDataTreeItem *node) {
+    FHooks.Hook(FDBTree->OnExtendTree, [this](TObject *, TJOVDLDataTreeItem *node) {
         TJOVDLQueryParamsTreeDB level;
         level.SetNode(node);
         level.SetInit(false);
         level.SetRefreshData(false);
         FQueryDB->DoImageTreeQuery(&level);
-    };
-    FDBTree->OnChange = [this](TObject *) { EnableDisableTreeFkt(); };
+    });
+    FHooks.Hook(FDBTree->OnChange, [this](TObject *) { EnableDisableTreeFkt(); });
     for (TJOVFilterSelection *f : FFilterSelect)
         f->SetQuery(FQueryDB);
 }
 
 void TfrmMain::WirePages()
 {
-    FPageLeft->OnChanging = [this](TObject *, bool &) { CheckInfoDataSaved(); };
-    FPageLeft->OnChange = [this](TObject *) { PageLeftOldChange(); };
-    FPageLeft->OnFixedChange = [this](TObject *) {
+    FHooks.Hook(FPageLeft->OnChanging, [this](TObject *, bool &) { CheckInfoDataSaved(); });
+    FHooks.Hook(FPageLeft->OnChange, [this](TObject *) { PageLeftOldChange(); });
+    FHooks.Hook(FPageLeft->OnFixedChange, [this](TObject *) {
         if (FOptionen)
             FOptionen->JOV()->SetTreeViewPinStatus(FPageLeft->Fixed());
         PlaceClient();
-    };
-    FPageLeft->OnStateChange = [this](TObject *) { PlaceClient(); };
-    FPageRight->OnFixedChange = [this](TObject *) {
+    });
+    FHooks.Hook(FPageLeft->OnStateChange, [this](TObject *) { PlaceClient(); });
+    FHooks.Hook(FPageRight->OnFixedChange, [this](TObject *) {
         if (FOptionen)
             FOptionen->JOV()->SetFilterPinStatus(FPageRight->Fixed());
         PlaceClient();
-    };
-    FPageRight->OnStateChange = [this](TObject *) { PlaceClient(); };
-    FPageClient->OnChanging = [this](TObject *, bool &) { CheckInfoDataSaved(); };
-    FPageClient->OnChange = [this](TObject *) { PageClientChange(); };
+    });
+    FHooks.Hook(FPageRight->OnStateChange, [this](TObject *) { PlaceClient(); });
+    FHooks.Hook(FPageClient->OnChanging, [this](TObject *, bool &) { CheckInfoDataSaved(); });
+    FHooks.Hook(FPageClient->OnChange, [this](TObject *) { PageClientChange(); });
 }
 
 void TfrmMain::ShowStartState()
@@ -348,4 +339,3 @@ void TfrmMain::ShowStartState()
     LoadOverlayConfig();
     UpdateListPosition();
 }
-
