@@ -56,7 +56,6 @@
 #include "uMainImages.h"
 #include "uSlideShow.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -300,8 +299,8 @@ void TfrmMain::DoOnFilterGetValue(TObject *, int ARawIndex, int ATyp, QVariant &
 void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AIdentifier,
                                     TJOVDLFilterInfo *AFilterInfo)
 {
-    // Input waiting between two results is served first; the window may be gone afterwards.
-    QApplication::processEvents();
+    // No turn of the event loop here: the filter thread waits until each result is handled, so
+    // the loop serves waiting input between two results on its own.
     if (!FCurrent || ARawIndex < 0 || !AFilterInfo)
         return;
     TJOVDLDataList *list = FCurrent->DataList();

@@ -24,9 +24,7 @@ public:
         AEvent = std::forward<THandler>(AHandler);
     }
     ~TScopedHook() { Unhook(); }
-    TScopedHook(TScopedHook &&AOther) noexcept : FUnhook(std::exchange(AOther.FUnhook, nullptr))
-    {
-    }
+    TScopedHook(TScopedHook &&AOther) noexcept : FUnhook(std::exchange(AOther.FUnhook, nullptr)) {}
     TScopedHook &operator=(TScopedHook &&AOther) noexcept
     {
         if (this != &AOther) {
