@@ -193,48 +193,40 @@ void TfrmMain::TaskDoneSQLiteCheck(TObject *)
         FQueryFile->ConnectDB();
 }
 
-QString TfrmMain::S(int AIndex) const
-{
-    if (!FLanguage || !FLanguage->Strings() || AIndex < 0 ||
-        AIndex >= FLanguage->Strings()->Count())
-        return QString();
-    return FLanguage->Strings()->Strings(AIndex);
-}
-
 void TfrmMain::InitLanguage()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.InitLanguage"), [&] {
-        SetCaption(QLatin1Char(' ') + S(0));
+        SetCaption(QLatin1Char(' ') + JOVText(FLanguage, kTextProgramName));
         TMenuItem *menus[] = {FMenuProgram, FMenuView, FMenuTree, FMenuImage, FMenuList, FMenuHelp};
         for (int i = 0; i < 6; ++i)
-            menus[i]->SetCaption(S(7 + i));
-        FSubImageAktiv->SetCaption(S(13));
-        FSubListAktiv->SetCaption(S(13));
-        FSubListSelection->SetCaption(S(14));
-        FSubSort->SetCaption(S(16));
-        FSubNavigation->SetCaption(S(17));
-        FSubStartTree->SetCaption(S(19));
-        FSubStartView->SetCaption(S(20));
-        FSubRatingImage->SetCaption(S(21));
-        FSubRatingThumb->SetCaption(S(22));
+            menus[i]->SetCaption(JOVText(FLanguage, kTextFirstMenu + i));
+        FSubImageAktiv->SetCaption(JOVText(FLanguage, kTextSubActiveImage));
+        FSubListAktiv->SetCaption(JOVText(FLanguage, kTextSubActiveImage));
+        FSubListSelection->SetCaption(JOVText(FLanguage, kTextSubMarkedImage));
+        FSubSort->SetCaption(JOVText(FLanguage, kTextSubSort));
+        FSubNavigation->SetCaption(JOVText(FLanguage, kTextSubNavigation));
+        FSubStartTree->SetCaption(JOVText(FLanguage, kTextSubStartTree));
+        FSubStartView->SetCaption(JOVText(FLanguage, kTextSubStartView));
+        FSubRatingImage->SetCaption(JOVText(FLanguage, kTextSubRatingImage));
+        FSubRatingThumb->SetCaption(JOVText(FLanguage, kTextSubRatingThumb));
         for (const auto &[name, action] : FActionByName) {
             const int caption = action->property("jovCaption").toInt();
             const int hint = action->property("jovHint").toInt();
             if (caption >= 0)
-                action->SetCaption(S(caption));
+                action->SetCaption(JOVText(FLanguage, caption));
             if (hint >= 0)
-                action->SetHint(S(hint));
+                action->SetHint(JOVText(FLanguage, hint));
         }
-        FPageLeft->SetHeaderCaption(S(154));
-        FPageRight->SetHeaderCaption(S(155));
+        FPageLeft->SetHeaderCaption(JOVText(FLanguage, kTextHeaderLeft));
+        FPageRight->SetHeaderCaption(JOVText(FLanguage, kTextHeaderRight));
         TJOVAnimationPanelTabsheet *sheets[] = {FTabFileTree,  FTabDBTree,    FTabMatrix,
                                                 FTabStrip,     FTabImage,     FTabInfo,
                                                 FTabFilter[0], FTabFilter[1], FTabFilter[2]};
         for (int i = 0; i < 9; ++i) {
-            sheets[i]->SetCaption(S(156 + i));
-            sheets[i]->SetTabHint(S(165 + i));
+            sheets[i]->SetCaption(JOVText(FLanguage, kTextFirstSheet + i));
+            sheets[i]->SetTabHint(JOVText(FLanguage, kTextFirstSheetHint + i));
         }
-        FStatusBar->Panels(0)->SetText(S(195));
+        FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
         FMenuBar->Rebuild();
     });
 }
@@ -247,7 +239,7 @@ bool TfrmMain::CloseQuery()
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormCloseQuery"), [&] {
         if (FWorker && FWorker->WorkerStatus() == wsRun && FWorker->WorkerTodoCount() > 0 &&
             FLanguage) {
-            const int answer = TDialogs::MessageDlg(FLanguage->Errors()->Strings(6),
+            const int answer = TDialogs::MessageDlg(FLanguage->ErrorText(kErrorTasksOpenOnClose),
                                                     TMsgDlgType::mtConfirmation, mbYes | mbNo);
             canClose = answer == mrYes;
         }
@@ -360,11 +352,11 @@ void TfrmMain::UpdateListPosition()
         }
     }
     // The text is filled by position, never used as a format of its own.
-    QString text = S(198);
+    QString text = JOVText(FLanguage, kTextListPosition);
     text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(position));
     text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(count));
     if (FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
-        text += QLatin1Char(' ') + S(197);
+        text += QLatin1Char(' ') + JOVText(FLanguage, kTextViewLimited);
     FStatusBar->Panels(2)->SetText(text);
     if (FVollbild)
         FVollbild->SetListPosition(text);
@@ -386,7 +378,7 @@ void TfrmMain::CheckInfoDataSaved()
 {
     if (!FInfo || FInfo->DataSaved() || !FLanguage)
         return;
-    const int answer = TDialogs::MessageDlg(FLanguage->Errors()->Strings(28),
+    const int answer = TDialogs::MessageDlg(FLanguage->ErrorText(kErrorInfoUnsaved),
                                             TMsgDlgType::mtConfirmation, mbYes | mbNo);
     if (answer == mrYes)
         FInfo->EditDataSave();
@@ -525,7 +517,7 @@ void TfrmMain::ApplyStates(const TCommandStates &AStates)
         }
     }
     if (AStates.SelectionSubMenuCaption >= 0) {
-        const QString caption = S(AStates.SelectionSubMenuCaption);
+        const QString caption = JOVText(FLanguage, AStates.SelectionSubMenuCaption);
         if (FSubListSelection->Caption() != caption) {
             FSubListSelection->SetCaption(caption);
             rebuild = true;
@@ -587,8 +579,9 @@ QString TfrmMain::ConnectionText() const
     const TJOVDLOptionen *o = FVarnok->Optionen();
     // An Oracle catalogue is named by its host (the service) alone.
     if (IsOracle(o->DBProtocol()))
-        return S(196) + QLatin1Char(' ') + o->DBHostName();
-    return S(196) + QLatin1Char(' ') + CatalogueLocation(o->DBHostName(), o->DBDatabase());
+        return JOVText(FLanguage, kTextConnectedTo) + QLatin1Char(' ') + o->DBHostName();
+    return JOVText(FLanguage, kTextConnectedTo) + QLatin1Char(' ') +
+           CatalogueLocation(o->DBHostName(), o->DBDatabase());
 }
 
 void TfrmMain::OnCatalogueReachable(bool AReachable)
@@ -597,9 +590,10 @@ void TfrmMain::OnCatalogueReachable(bool AReachable)
         if (!Connected())
             return;
         // The session stays: the next use of the catalogue connects anew, without a login.
-        FStatusBar->Panels(0)->SetText(AReachable ? ConnectionText() : S(195));
+        FStatusBar->Panels(0)->SetText(AReachable ? ConnectionText()
+                                                  : JOVText(FLanguage, kTextNotConnected));
         if (!AReachable)
-            ShowError(56);
+            ShowError(kErrorCatalogueUnreachable);
     });
 }
 
@@ -645,7 +639,7 @@ void TfrmMain::DisConnectDB()
         FWorker->DisConnectDB();
         FFilter->DisConnectDB();
         FDBConnection = TJOVDBConnection::conDisabled;
-        FStatusBar->Panels(0)->SetText(S(195));
+        FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
         EnableDisableDBFunctions();
         // The import commands follow the connection: without a catalogue they are hidden.
         EnableDisableTreeFkt();
@@ -667,8 +661,10 @@ void TfrmMain::AutoDBConnect()
             if (result != 0) {
                 FQueryDB->DisConnectDB();
                 FWorker->DisConnectDB();
-                FStatusBar->Panels(0)->SetText(S(195));
-                ShowError(result == 1 ? 13 : result == 2 ? 14 : 11);
+                FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
+                ShowError(result == 1   ? kErrorAutoVersionUnreadable
+                          : result == 2 ? kErrorOtherSchema
+                                        : kErrorAutoConnectFailed);
             } else {
                 FStatusBar->Panels(0)->SetText(ConnectionText());
                 if (FCommandLineImage.isEmpty() && FOptionen->JOV()->InitTree() == conInitTreeDB) {
@@ -726,8 +722,10 @@ void TfrmMain::ACPrgDBConnectExecute()
         if (result != 0) {
             FQueryDB->DisConnectDB();
             FWorker->DisConnectDB();
-            FStatusBar->Panels(0)->SetText(S(195));
-            ShowError(result == 1 ? 12 : result == 2 ? 14 : 10);
+            FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
+            ShowError(result == 1   ? kErrorVersionUnreadable
+                      : result == 2 ? kErrorOtherSchema
+                                    : kErrorConnectFailed);
         } else {
             FStatusBar->Panels(0)->SetText(ConnectionText());
         }
@@ -818,7 +816,9 @@ void TfrmMain::ShowError(int AErrorIndex)
 {
     if (!FLanguage || !FLanguage->Errors() || !FLanguage->Strings())
         return;
-    GlobalTrace()->OnError(FLanguage->Errors()->Strings(AErrorIndex), S(5), S(6), S(1));
+    GlobalTrace()->OnError(
+        FLanguage->ErrorText(AErrorIndex), JOVText(FLanguage, kTextErrorBoxTitle),
+        JOVText(FLanguage, kTextErrorBoxIntro), JOVText(FLanguage, kTextErrorBoxButton));
 }
 
 void TfrmMain::LoadParamImage()
@@ -837,12 +837,12 @@ void TfrmMain::LoadParamImage()
             return;
         }
         if (!info.isFile()) {
-            ShowError(2);
+            ShowError(kErrorImageNotFound);
             return;
         }
         const QString ext = info.suffix().toUpper();
         if (ext != QLatin1String("JPG") && ext != QLatin1String("JPEG")) {
-            ShowError(3);
+            ShowError(kErrorNotAJpeg);
             return;
         }
         // Paths keep their case: the folder is everything up to and including the last "/".

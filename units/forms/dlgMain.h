@@ -400,7 +400,6 @@ private:
     // Shows the folder (ending with "/") in folder mode and selects the image when its list
     // arrives.
     void OpenParamFolder(const QString &AFolder, const QString &AImage);
-    QString S(int AIndex) const;
     QString ConnectionText() const;
     void LoadFolderTreeRoot();
     void LoadCatalogueTreeRoot();

@@ -21,22 +21,12 @@
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "dlgMainConst.h"
 #include "uFileCommands.h"
 #include "uImageCommandItem.h"
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
-
-// Captions of the context menus' submenus.
-constexpr int kSubAktiv = 13;
-constexpr int kSubSelectionOne = 14;
-constexpr int kSubSelectionMany = 15;
-constexpr int kSubSort = 16;
-constexpr int kSubNavigation = 17;
-constexpr int kSubRating = 18;
-// Caption of the mark command: mark the active image / remove its mark.
-constexpr int kMarkSet = 54;
-constexpr int kMarkRemove = 55;
 
 // The entries of the image submenus, alike for the active image and the marked ones; nullptr
 // stands for a separator.
@@ -46,6 +36,8 @@ std::vector<TAction *> ImageEntries(const TMainImageSubActions &AGroup)
             AGroup.Cut,    AGroup.Copy,  AGroup.Delete,   nullptr, AGroup.Edit,    AGroup.Export};
 }
 } // namespace
+
+using namespace mainwindow;
 
 void TfrmMain::WireFileCommands()
 {
@@ -240,7 +232,8 @@ void TfrmMain::AcListSelectExecute()
             return;
         const TJOVDLDataListItem *active = FCurrent->DataList()->ActiveItem();
         UpdateImageList(true, false, false);
-        FAcList.Select->SetCaption(S(active && active->Selected() ? kMarkRemove : kMarkSet));
+        FAcList.Select->SetCaption(
+            JOVText(FLanguage, active && active->Selected() ? kTextMarkRemove : kTextMarkSet));
         SetImageListSubMenuCaption();
     });
 }
@@ -280,7 +273,7 @@ void TfrmMain::AddPopupEntries(TMenuItem *AParent, const std::vector<TAction *> 
 TMenuItem *TfrmMain::AddPopupSub(TMenuItem *AParent, int ACaption,
                                  const std::vector<TAction *> &AEntries)
 {
-    TMenuItem *sub = AParent->Add(S(ACaption));
+    TMenuItem *sub = AParent->Add(JOVText(FLanguage, ACaption));
     AddPopupEntries(sub, AEntries);
     return sub;
 }
@@ -292,20 +285,21 @@ void TfrmMain::JOVThumbMatrixPopUpMenu(TObject *, int X, int Y)
         TMenuItem *items = FPopUpListe->Items();
         items->Clear();
         if (FSubListAktiv && FSubListAktiv->Visible())
-            AddPopupSub(items, kSubAktiv, ImageEntries(FAcAktiv));
+            AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv));
         if (FSubListSelection && FSubListSelection->Visible()) {
             const int marked = FCurrent ? FCurrent->DataList()->SelectionCount() : 0;
-            AddPopupSub(items, marked == 1 ? kSubSelectionOne : kSubSelectionMany,
+            AddPopupSub(items, marked == 1 ? kTextSubMarkedImage : kTextSubMarkedImages,
                         ImageEntries(FAcSelection));
         }
         const TMainListActions &l = FAcList;
         AddPopupEntries(
             items, {nullptr, l.Select, nullptr, l.MarkAll, l.MarkNone, nullptr, l.Paste, nullptr});
-        AddPopupSub(items, kSubNavigation, {FAcNav.First, FAcNav.Prev, FAcNav.Next, FAcNav.Last});
+        AddPopupSub(items, kTextSubNavigation,
+                    {FAcNav.First, FAcNav.Prev, FAcNav.Next, FAcNav.Last});
         if (FCurrent && FCurrent == FQueryDB)
-            AddPopupSub(items, kSubRating,
+            AddPopupSub(items, kTextSubRating,
                         {FAcView.RatingThumb[0], FAcView.RatingThumb[1], FAcView.RatingThumb[2]});
-        AddPopupSub(items, kSubSort, {l.Sort[0], l.Sort[1], nullptr, l.Sort[2], l.Sort[3]});
+        AddPopupSub(items, kTextSubSort, {l.Sort[0], l.Sort[1], nullptr, l.Sort[2], l.Sort[3]});
         AddPopupEntries(items, {nullptr, l.Slideshow, nullptr, l.FotoIndex});
         FPopUpListe->Popup(X, Y);
     });
@@ -317,14 +311,14 @@ void TfrmMain::ImgPreviewPopUpMenu(TObject *, int X, int Y)
         FPopUpImage->ClosePopup();
         TMenuItem *items = FPopUpImage->Items();
         items->Clear();
-        AddPopupSub(items, kSubAktiv, ImageEntries(FAcAktiv));
+        AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv));
         items->AddSeparator();
         const TMainNavActions &n = FAcNav;
-        AddPopupSub(items, kSubNavigation,
+        AddPopupSub(items, kTextSubNavigation,
                     {n.First, n.Prev, n.Next, n.Last, nullptr, n.PageUp, n.PageDown});
         items->AddSeparator();
         if (FCurrent && FCurrent == FQueryDB) {
-            AddPopupSub(items, kSubRating,
+            AddPopupSub(items, kTextSubRating,
                         {FAcView.RatingImage[0], FAcView.RatingImage[1], FAcView.RatingImage[2]});
             items->AddSeparator();
         }

@@ -7,6 +7,8 @@
 
 #include "dlgMain.h"
 
+#include "dlgMainConst.h"
+
 #include "cJOVDLDB.h"
 #include "cJOVDLDBCatalogs.h"
 #include "cJOVDLDBKeywords.h"
@@ -75,6 +77,8 @@ int ParentIdOf(const TJOVDLDataTreeItemDB *ANode)
     return typ == tIDBAlbumRoot || typ == tIDBKeywordKatRoot ? -1 : ANode->ItemID();
 }
 } // namespace
+
+using namespace mainwindow;
 
 void TfrmMain::WireTreeCommands()
 {
@@ -375,7 +379,8 @@ void TfrmMain::AcSubImageAktivAlbumDelExecute()
         if (!item || !node || node->ItemTyp() != tIDBAlbumItem)
             return;
         QueueAlbumTasks({item}, node->ItemID(), false);
-        TDialogs::MessageDlg(FLanguage->Errors()->Strings(24), TMsgDlgType::mtInformation, mbOK);
+        TDialogs::MessageDlg(FLanguage->ErrorText(kErrorImageLeavesAlbum),
+                             TMsgDlgType::mtInformation, mbOK);
     });
 }
 
@@ -389,9 +394,10 @@ void TfrmMain::AcSubImageSelectionAlbumDelExecute()
         if (!node || node->ItemTyp() != tIDBAlbumItem || marked.isEmpty())
             return;
         QueueAlbumTasks(marked, node->ItemID(), false);
-        const QString notice = marked.size() == 1 ? FLanguage->Errors()->Strings(24)
-                                                  : Format(FLanguage->Errors()->Strings(23),
-                                                           {QVariant(int(marked.size()))});
+        const QString notice = marked.size() == 1
+                                   ? FLanguage->ErrorText(kErrorImageLeavesAlbum)
+                                   : Format(FLanguage->ErrorText(kErrorImagesLeaveAlbum),
+                                            {QVariant(int(marked.size()))});
         TDialogs::MessageDlg(notice, TMsgDlgType::mtInformation, mbOK);
     });
 }

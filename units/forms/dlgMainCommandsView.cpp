@@ -235,8 +235,8 @@ void TfrmMain::CreateHelpCommand()
     // The help command, in the help menu before the about entry.
     TAction *help = FAcHelp.Help = AddAction(QStringLiteral("AcHilfeHelp"), QStringLiteral("Hilfe"),
                                              kTextHelpCaption, kTextHelpHint);
-    help->SetCaption(S(kTextHelpCaption));
-    help->SetHint(S(kTextHelpHint));
+    help->SetCaption(JOVText(FLanguage, kTextHelpCaption));
+    help->SetHint(JOVText(FLanguage, kTextHelpHint));
     help->SetShortCut(QKeySequence(Qt::Key_F1));
     help->OnExecute = [this](TObject *) { AcHilfeHelpExecute(); };
     auto *helpItem = new TMenuItem;
@@ -694,8 +694,8 @@ void TfrmMain::EnableDisableTraceDBLog(bool AInit, bool ATrace, bool ADBLog)
             if (!AInit && s.On == s.Action->Checked())
                 continue;
             s.Action->SetChecked(s.On);
-            s.Action->SetCaption(S(s.On ? s.CaptionOn : s.CaptionOff));
-            s.Action->SetHint(S(s.On ? s.HintOn : s.HintOff));
+            s.Action->SetCaption(JOVText(FLanguage, s.On ? s.CaptionOn : s.CaptionOff));
+            s.Action->SetHint(JOVText(FLanguage, s.On ? s.HintOn : s.HintOff));
             changed = true;
         }
         if (!changed)

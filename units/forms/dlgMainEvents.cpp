@@ -215,7 +215,8 @@ void TfrmMain::OnActiveChange()
         SetImageListSubMenuCaption();
         TJOVDLDataList *list = FCurrent->DataList();
         const TJOVDLDataListItem *active = list->ActiveItem();
-        FAcList.Select->SetCaption(S(active && active->Selected() ? 55 : 54));
+        FAcList.Select->SetCaption(
+            JOVText(FLanguage, active && active->Selected() ? kTextMarkRemove : kTextMarkSet));
         UpdateImageList(true, false, true);
         UpdateListPosition();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
