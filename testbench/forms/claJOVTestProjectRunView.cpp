@@ -74,6 +74,8 @@ void TJOVTestProjectRunView::Add(TJOVTestProjectRunViewItem *aItem)
     FItems.push_back(aItem);
     aItem->show();
     Restack();
+    if (isVisible())
+        repaint();
 }
 
 bool TJOVTestProjectRunView::eventFilter(QObject *aWatched, QEvent *aEvent)

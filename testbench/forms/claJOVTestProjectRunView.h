@@ -44,6 +44,8 @@ protected:
 
 private:
     QString TaskCaption(TJOVTestProjectTasksItemTyp aTyp) const;
+    // Adds a finding and paints it at once: a run reports from inside a command, where the event
+    // loop does not turn until the run is over.
     void Add(TJOVTestProjectRunViewItem *aItem);
     void Restack();
 

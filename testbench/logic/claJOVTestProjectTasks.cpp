@@ -1,6 +1,5 @@
 #include "claJOVTestProjectTasks.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 
@@ -132,7 +131,6 @@ TJOVTestProjectResults TJOVTestProjectTasks::Run(TJOVTestRunReport *aRunView)
     FInit->Run(aRunView);
     for (std::size_t i = 0; i < FTasks.size(); ++i) {
         const TJOVTestProjectResult r = FTasks[i]->Run(aRunView);
-        QCoreApplication::processEvents();
         switch (r) {
         case tprSuccess:
             ++results.CountSuccess;

@@ -40,8 +40,8 @@ public:
     // Adds a task per recognised child element, in document order; other elements are skipped.
     void LoadFromXML(const QDomElement &aNode);
 
-    // Runs Init, every task (letting the application process its events after each) and Done on
-    // the calling thread; the counts of the tasks' results.
+    // Runs Init, every task and Done on the calling thread, without running the event loop in
+    // between (the report shows each finding as it is added); the counts of the tasks' results.
     TJOVTestProjectResults Run(TJOVTestRunReport *aRunView);
 
     // Called whenever a task is added (the plan marks itself changed).

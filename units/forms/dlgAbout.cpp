@@ -74,10 +74,10 @@ TfrmAbout::TfrmAbout(QWidget *AOwner, TJOVLanguage *ALanguage, const QString &AV
     SetBounds(0, 0, 398, 300);
     Image = new TAboutBackground(this);
     Image->SetAlign(alClient);
-    Panel1 = new TJOVShapePanel(this);
-    Panel1->SetBorder(1);
-    Panel1->SetBounds(18, 40, 362, 169);
-    lblTitle = new TLabel(Panel1);
+    FPanInfo = new TJOVShapePanel(this);
+    FPanInfo->SetBorder(1);
+    FPanInfo->SetBounds(18, 40, 362, 169);
+    lblTitle = new TLabel(FPanInfo);
     lblTitle->SetAutoSize(false);
     lblTitle->SetTransparent(true);
     lblTitle->SetAlignment(taCenter);
@@ -87,13 +87,13 @@ TfrmAbout::TfrmAbout(QWidget *AOwner, TJOVLanguage *ALanguage, const QString &AV
     font.Bold = true;
     lblTitle->SetFont(font);
     lblTitle->SetCaption(QStringLiteral("JOVSystem"));
-    lblVersion = new TLabel(Panel1);
+    lblVersion = new TLabel(FPanInfo);
     lblVersion->SetAutoSize(false);
     lblVersion->SetTransparent(true);
     lblVersion->SetAlignment(taCenter);
     lblVersion->SetBounds(8, 70, 346, 20);
     lblVersion->SetCaption(QStringLiteral("Version"));
-    btnClose = new TButton(Panel1);
+    btnClose = new TButton(FPanInfo);
     btnClose->SetBounds((362 - 100) / 2, 120, 100, 30);
     btnClose->SetDefault(true);
     btnClose->SetCancel(true);
@@ -135,6 +135,6 @@ QString TfrmAbout::VersionText(const QString &AVersion)
 void TfrmAbout::Resize()
 {
     TForm::Resize();
-    if (Panel1)
-        Panel1->SetLeft((ClientWidth() - Panel1->Width()) / 2);
+    if (FPanInfo)
+        FPanInfo->SetLeft((ClientWidth() - FPanInfo->Width()) / 2);
 }

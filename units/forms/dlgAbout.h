@@ -27,7 +27,7 @@ public:
     TLabel *LblTitle() const { return lblTitle; }
     TLabel *LblVersion() const { return lblVersion; }
     TButton *BtnClose() const { return btnClose; }
-    TJOVShapePanel *PanelInfo() const { return Panel1; }
+    TJOVShapePanel *PanelInfo() const { return FPanInfo; }
 
 protected:
     void Resize() override;
@@ -35,7 +35,7 @@ protected:
 private:
     TJOVLanguage *FLanguage; // not owned
     TAboutBackground *Image = nullptr;
-    TJOVShapePanel *Panel1 = nullptr;
+    TJOVShapePanel *FPanInfo = nullptr;
     TLabel *lblTitle = nullptr, *lblVersion = nullptr;
     TButton *btnClose = nullptr;
 };

@@ -29,18 +29,18 @@ TfrmFotoalbumSelect::TfrmFotoalbumSelect(QWidget *AOwner, TJOVLanguage *ALanguag
     SetFormClassName(QStringLiteral("TfrmFotoalbumSelect"));
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    Panel1 = new TJOVShapePanel(this);
-    Panel1->SetBorder(1);
-    Panel1->SetBounds(4, 4, 300, 336);
-    lblInfo = new TLabel(Panel1);
+    FPanFrame = new TJOVShapePanel(this);
+    FPanFrame->SetBorder(1);
+    FPanFrame->SetBounds(4, 4, 300, 336);
+    lblInfo = new TLabel(FPanFrame);
     lblInfo->SetAutoSize(false);
     lblInfo->SetWordWrap(true);
     lblInfo->SetTransparent(true);
     lblInfo->SetBounds(4, 8, 289, 28);
-    Panel2 = new TJOVShapePanel(Panel1);
-    Panel2->SetBorder(1);
-    Panel2->SetBounds(4, 41, 289, 288);
-    FTreeAlbum = new TJOVTreeView(Panel2);
+    FPanTree = new TJOVShapePanel(FPanFrame);
+    FPanTree->SetBorder(1);
+    FPanTree->SetBounds(4, 41, 289, 288);
+    FTreeAlbum = new TJOVTreeView(FPanTree);
     FTreeAlbum->SetBorder(0);
     FTreeAlbum->SetTabStop(true);
     FTreeAlbum->SetOptEnableDB(false);
@@ -48,7 +48,7 @@ TfrmFotoalbumSelect::TfrmFotoalbumSelect(QWidget *AOwner, TJOVLanguage *ALanguag
     // Choosing a row only picks it: no image list is asked for.
     FTreeAlbum->SetChangeAktivTreeItem(false);
     FTreeAlbum->SetUseToolbar(false);
-    FTreeAlbum->SetBounds(1, 1, Panel2->Width() - 2, Panel2->Height() - 2);
+    FTreeAlbum->SetBounds(1, 1, FPanTree->Width() - 2, FPanTree->Height() - 2);
     FTreeAlbum->OnChange = [this](TObject *) { btnOk->SetEnabled(true); };
     FTreeAlbum->OnExtendTree = [this](TObject *, TJOVDLDataTreeItem *AItem) {
         TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmFotoalbumSelect.TreeAlbumExtendTree"),
@@ -66,7 +66,7 @@ TfrmFotoalbumSelect::TfrmFotoalbumSelect(QWidget *AOwner, TJOVLanguage *ALanguag
 
     TTraceScope trace(kModul, "TfrmFotoalbumSelect.FormCreate");
     trace.Guard([&] {
-        SetBounds(0, 0, Panel1->Width() + 2 * Panel1->Left(), 380);
+        SetBounds(0, 0, FPanFrame->Width() + 2 * FPanFrame->Left(), 380);
         InitLanguage();
         FSelectedAlbumID = -1;
         FTreeAlbum->SetLanguage(FLanguage);

@@ -52,7 +52,7 @@ private:
     TJOVDLQuery *FQuery;     // not owned
     int FSelectedAlbumID = -1;
     std::unique_ptr<TImageList> FOwnIcons; // owned; only without the caller's icons
-    TJOVShapePanel *Panel1, *Panel2;
+    TJOVShapePanel *FPanFrame, *FPanTree;
     TLabel *lblInfo;
     TJOVTreeView *FTreeAlbum;
     TButton *btnOk, *btnAbort;

@@ -65,16 +65,16 @@ TfrmLogin::TfrmLogin(QWidget *AOwner, const QString &AProtocol, TJOVLanguage *AL
     SetFormClassName(QStringLiteral("TfrmLogin"));
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    Panel2 = new TJOVShapePanel(this);
-    Panel2->SetBorder(1);
-    Panel2->SetBounds(3, 4, 116, 136);
-    Image1 = new TLoginPicture(Panel2);
-    Image1->SetBounds(16, 24, 80, 80);
-    Panel1 = new TJOVShapePanel(this);
-    Panel1->SetBorder(1);
-    Panel1->SetBounds(123, 4, 254, 136);
+    FPanPicture = new TJOVShapePanel(this);
+    FPanPicture->SetBorder(1);
+    FPanPicture->SetBounds(3, 4, 116, 136);
+    FImgPicture = new TLoginPicture(FPanPicture);
+    FImgPicture->SetBounds(16, 24, 80, 80);
+    FPanFields = new TJOVShapePanel(this);
+    FPanFields->SetBorder(1);
+    FPanFields->SetBounds(123, 4, 254, 136);
     auto label = [this] {
-        auto *l = new TLabel(Panel1);
+        auto *l = new TLabel(FPanFields);
         l->SetAutoSize(false);
         l->SetTransparent(true);
         return l;
@@ -83,7 +83,7 @@ TfrmLogin::TfrmLogin(QWidget *AOwner, const QString &AProtocol, TJOVLanguage *AL
     lblDatabase = label();
     lblUsername = label();
     lblPassword = label();
-    auto edit = [this] { return new TEdit(Panel1); };
+    auto edit = [this] { return new TEdit(FPanFields); };
     edtHost = edit();
     edtDatabase = edit();
     edtUsername = edit();
@@ -113,7 +113,7 @@ void TfrmLogin::FormCreate()
 {
     TTraceScope trace(kModul, "TfrmLogin.FormCreate");
     trace.Guard([&] {
-        SetBounds(0, 0, Panel1->Left() + Panel2->Left() + Panel1->Width(), 181);
+        SetBounds(0, 0, FPanFields->Left() + FPanPicture->Left() + FPanFields->Width(), 181);
         auto row = [](TLabel *l, TEdit *e, int labelTop, int editTop) {
             l->SetBounds(8, labelTop, 75, 17);
             e->SetBounds(88, editTop, 160, 21);

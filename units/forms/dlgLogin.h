@@ -57,8 +57,8 @@ private:
     TJOVLanguage *FLanguage; // not owned
     bool FOracle;
     QString FHost, FDatabase, FUsername, FPassword;
-    TJOVShapePanel *Panel1, *Panel2;
-    TLoginPicture *Image1;
+    TJOVShapePanel *FPanFields, *FPanPicture;
+    TLoginPicture *FImgPicture;
     TLabel *lblHost, *lblDatabase, *lblUsername, *lblPassword;
     TEdit *edtHost, *edtDatabase, *edtUsername, *edtPassword;
     TButton *btnOK, *btnAbort;

@@ -13,20 +13,24 @@
 // the window (uCommandState) after each change.
 //
 // The window is taken down in a fixed order: first the worker ends its running task (finished or
-// rolled back, with its notifications) and drops the queued ones, then every handler is cut from
-// the data layer, then the views go, then the data layer (its threads stop there, and whatever
-// they still deliver finds no window).
+// rolled back, with its notifications) and drops the queued ones; then, by the order of the
+// members, every handler the window hooked to the data layer and to its views is cut (scoped
+// hooks), then the views go, then the data layer (its threads stop there, and whatever they still
+// deliver finds no handler).
 //
 // Thread contract: main thread only.
 
 #include "claForm.h"
+#include "dlgMainActions.h"
 #include "uCommandState.h"
+#include "uScopedHook.h"
 
 #include <QPointer>
 #include <QStringList>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class TAction;
 class TActionList;
@@ -103,7 +107,8 @@ public:
     TJOVDLWorker *Worker() const { return FWorker; }
     TJOVDLFilter *Filter() const { return FFilter; }
     TJOVVarnok *Varnok() const { return FVarnok.get(); }
-    // The command of that name (the names of the command-state table); nullptr when unknown.
+    // The command of that name (the names of the command-state table); nullptr when unknown. The
+    // window itself reaches its commands through the typed groups.
     TAction *Command(const QString &AName) const;
     TActionMainMenuBar *MenuBar() const { return FMenuBar; }
     TMenuItem *MenuItemImageList() const { return FMenuList; }
@@ -348,10 +353,43 @@ protected:
     bool CloseQuery() override;
 
 private:
+    // The commands by group, in the order of the action list (dlgMainActions.cpp).
     void CreateActions();
+    void CreateProgramActions();
+    void CreateViewActions();
+    void CreateTreeActions();
+    void CreateImageActions();
+    void CreateListActions();
+    void CreateHelpActions();
+    void CreateImageSubActions();
+    void CreateSortNavRatingActions();
+    // The menu bar and the tool bar's buttons (dlgMainMenu.cpp).
     void CreateMenu();
+    void CreateProgramMenu();
+    void CreateViewMenu();
+    void CreateTreeMenu();
+    void CreateImageMenu();
+    void CreateListMenu();
+    // One image submenu; ASepKeyword receives the separator before its keyword entry.
+    TMenuItem *CreateImageSubMenu(TMenuItem *AParent, const TMainImageSubActions &AGroup,
+                                  TMenuItem *&ASepKeyword);
+    void CreateToolButtons();
+    // The controls (dlgMainLayout.cpp).
     void CreateLayout();
+    void CreateToolbarArea();
+    void CreateCentre();
+    void CreateSidePanels();
+    // The hook-up to the data layer, by area (dlgMainWiring.cpp).
     void WireDataLayer();
+    void WireViewToolbars();
+    void CreateDataLayer();
+    void WireFilterEvents();
+    void WireQueryEvents();
+    void WireStatusPanes();
+    void WireViews();
+    void WireTrees();
+    void WirePages();
+    void ShowStartState();
     void InitLanguage();
     void PlaceClient();
     void SyncFilterLayers();
@@ -363,7 +401,6 @@ private:
     // Shows the folder (ending with "/") in folder mode and selects the image when its list
     // arrives.
     void OpenParamFolder(const QString &AFolder, const QString &AImage);
-    QString S(int AIndex) const;
     QString ConnectionText() const;
     void LoadFolderTreeRoot();
     void LoadCatalogueTreeRoot();
@@ -387,11 +424,9 @@ private:
     void OnCatalogueReachable(bool AReachable);
     void PageLeftOldChange();
     void PageClientChange();
-    void OnSort(int AOrder);
 
-    TJOVOptionen *FOptionen; // not owned
-    TJOVLanguage *FLanguage; // not owned
-    bool FDestroying = false;
+    TJOVOptionen *FOptionen;          // not owned
+    TJOVLanguage *FLanguage;          // not owned
     bool FListRefreshPending = false; // a gathered list refresh is queued
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
@@ -409,9 +444,18 @@ private:
     TJOVDLQueryDB *FQueryDB = nullptr;
     TJOVDLQuery *FCurrent = nullptr;
 
-    // Commands.
+    // Commands: the list owns them; the groups and the name index point into it.
     std::unique_ptr<TActionList> FActions;
     std::map<QString, TAction *> FActionByName;
+    TMainProgramActions FAcProgram;
+    TMainViewActions FAcView;
+    TMainTreeActions FAcTree;
+    TMainImageActions FAcImage;
+    TMainListActions FAcList;
+    TMainNavActions FAcNav;
+    TMainImageSubActions FAcAktiv;
+    TMainImageSubActions FAcSelection;
+    TMainHelpActions FAcHelp;
     std::unique_ptr<TImageList> FMainImages;
     std::unique_ptr<TImageList> FMainImagesDisabled;
     std::unique_ptr<TImageList> FStars;
@@ -470,6 +514,12 @@ private:
     // Runs before anything else of the window goes: the message hook is removed, the slide show
     // stops and the full-screen window goes while the data layer it shows is still there.
     void DestroyViewCommands();
+    // The parts of WireViewCommands.
+    void WireViewCommandHandlers();
+    void CreateHelpCommand();
+    void WireViewEvents();
+    void CreateSlideShow();
+    void CreateVollbild();
     // The application-wide message hook; true keeps the event from its receiver.
     bool ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent);
     bool CheckSelectAllKey(QEvent *AEvent);
@@ -507,8 +557,10 @@ private:
     // Repaints the list's content and recomputes the list commands (the paste command follows
     // the cut/copy list).
     void RefreshAfterFileCommand();
-    void AddPopupEntries(TMenuItem *AParent, const QStringList &ANames);
-    TMenuItem *AddPopupSub(TMenuItem *AParent, int ACaption, const QStringList &ANames);
+    // The entries in their order; nullptr stands for a separator.
+    void AddPopupEntries(TMenuItem *AParent, const std::vector<TAction *> &AEntries);
+    TMenuItem *AddPopupSub(TMenuItem *AParent, int ACaption,
+                           const std::vector<TAction *> &AEntries);
     class TPopupMenu *FPopUpListe = nullptr; // Qt child of the window
     class TPopupMenu *FPopUpImage = nullptr; // Qt child of the window
     // -- end of file commands
@@ -528,4 +580,24 @@ private:
     qint64 FLastEditorProcess = 0;
 
     // -- end of edit commands
+
+    // ---- the order in which the window's parts go: members go in the reverse order of their
+    // declaration, so these two go first, before the data layer (FVarnok) and the image lists.
+    // Closes the folder query's local file and deletes the views.
+    void DestroyViews();
+    class TViewsGo
+    {
+    public:
+        explicit TViewsGo(TfrmMain *AOwner) : FOwner(AOwner) {}
+        ~TViewsGo() { FOwner->DestroyViews(); }
+        TViewsGo(const TViewsGo &) = delete;
+        TViewsGo &operator=(const TViewsGo &) = delete;
+
+    private:
+        TfrmMain *FOwner; // not owned
+    };
+    TViewsGo FViewsGo{this};
+    // Every handler the window hooked to the data layer and to its views: cut before the views
+    // and the data layer go.
+    TScopedHooks FHooks;
 };

@@ -74,14 +74,10 @@ int UseCountIn(const TJOVDLKeywordList *AList, const QString &AKeyword)
 
 void TfrmMain::WireEditCommands()
 {
-    Command(QStringLiteral("AcSubImageAktivKeyword"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivKeywordExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionKeyword"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionKeywordExecute();
-    };
+    FAcAktiv.Keyword->OnExecute = [this](TObject *) { AcSubImageAktivKeywordExecute(); };
+    FAcSelection.Keyword->OnExecute = [this](TObject *) { AcSubImageSelectionKeywordExecute(); };
     for (int stars = 0; stars <= 5; ++stars) {
-        TAction *rate = Command(QStringLiteral("AcImageRating%1").arg(stars));
+        TAction *rate = FAcList.Rating[stars];
         rate->OnExecute = [this, stars](TObject *) { SaveImageRating(stars); };
         // The rating commands are in no menu: their keys (Ctrl+0 to Ctrl+5) belong to the window.
         auto *key = new QShortcut(rate->ShortCut(), this);
@@ -89,21 +85,11 @@ void TfrmMain::WireEditCommands()
         QObject::connect(key, &QShortcut::activated, this, [rate] { rate->Execute(); });
     }
 
-    Command(QStringLiteral("AcSubImageAktivExport"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivExportExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionExport"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionExportExecute();
-    };
-    Command(QStringLiteral("AcListFotoIndex"))->OnExecute = [this](TObject *) {
-        AcListFotoIndexExecute();
-    };
-    Command(QStringLiteral("AcSubImageAktivEdit"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivEditExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionEdit"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionEditExecute();
-    };
+    FAcAktiv.Export->OnExecute = [this](TObject *) { AcSubImageAktivExportExecute(); };
+    FAcSelection.Export->OnExecute = [this](TObject *) { AcSubImageSelectionExportExecute(); };
+    FAcList.FotoIndex->OnExecute = [this](TObject *) { AcListFotoIndexExecute(); };
+    FAcAktiv.Edit->OnExecute = [this](TObject *) { AcSubImageAktivEditExecute(); };
+    FAcSelection.Edit->OnExecute = [this](TObject *) { AcSubImageSelectionEditExecute(); };
 
     // In-place edits of a rating or a title on a thumbnail or over a shown image.
     auto rating = [this](TObject *Sender, TJOVDLDataListItem *AItem) {
@@ -112,14 +98,14 @@ void TfrmMain::WireEditCommands()
     auto titel = [this](TObject *Sender, TJOVDLDataListItem *AItem) {
         JOVThumbMatrixChangeTitel(Sender, AItem);
     };
-    FThumbMatrix->OnChangeRating = rating;
-    FThumbMatrix->OnChangeTitel = titel;
-    FFilmstreifen->OnChangeRating = rating;
-    FFilmstreifen->OnChangeTitel = titel;
-    FImgPreview->OnChangeRating = rating;
-    FImgPreview->OnChangeTitel = titel;
-    FImgBigPreview->OnChangeRating = rating;
-    FImgBigPreview->OnChangeTitel = titel;
+    FHooks.Hook(FThumbMatrix->OnChangeRating, rating);
+    FHooks.Hook(FThumbMatrix->OnChangeTitel, titel);
+    FHooks.Hook(FFilmstreifen->OnChangeRating, rating);
+    FHooks.Hook(FFilmstreifen->OnChangeTitel, titel);
+    FHooks.Hook(FImgPreview->OnChangeRating, rating);
+    FHooks.Hook(FImgPreview->OnChangeTitel, titel);
+    FHooks.Hook(FImgBigPreview->OnChangeRating, rating);
+    FHooks.Hook(FImgBigPreview->OnChangeTitel, titel);
 }
 
 // ---- keywords

@@ -21,79 +21,61 @@
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "dlgMainConst.h"
 #include "uFileCommands.h"
 #include "uImageCommandItem.h"
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
 
-// Captions of the context menus' submenus.
-constexpr int kSubAktiv = 13;
-constexpr int kSubSelectionOne = 14;
-constexpr int kSubSelectionMany = 15;
-constexpr int kSubSort = 16;
-constexpr int kSubNavigation = 17;
-constexpr int kSubRating = 18;
-// Caption of the mark command: mark the active image / remove its mark.
-constexpr int kMarkSet = 54;
-constexpr int kMarkRemove = 55;
-
-const QLatin1String kLine("-");
-
-// The entries of the image submenus, alike for the active image ("Aktiv") and the marked ones
-// ("Selection"); nullptr stands for a separator.
-QStringList ImageEntries(QLatin1String AGroup)
+// The entries of the image submenus, alike for the active image and the marked ones; nullptr
+// stands for a separator.
+std::vector<TAction *> ImageEntries(const TMainImageSubActions &AGroup)
 {
-    static const char *const kinds[] = {"Import",  "Album", "AlbumDel", nullptr,
-                                        "Keyword", nullptr, "Cut",      "Copy",
-                                        "Delete",  nullptr, "Edit",     "Export"};
-    QStringList names;
-    for (const char *kind : kinds)
-        names << (kind ? QStringLiteral("AcSubImage") + AGroup + QLatin1String(kind)
-                       : QString(kLine));
-    return names;
+    return {AGroup.Import, AGroup.Album, AGroup.AlbumDel, nullptr, AGroup.Keyword, nullptr,
+            AGroup.Cut,    AGroup.Copy,  AGroup.Delete,   nullptr, AGroup.Edit,    AGroup.Export};
 }
 } // namespace
+
+using namespace mainwindow;
 
 void TfrmMain::WireFileCommands()
 {
     FPopUpListe = new TPopupMenu(this);
     FPopUpImage = new TPopupMenu(this);
 
-    const std::pair<const char *, void (TfrmMain::*)()> commands[] = {
-        {"AcTreeDirImport", &TfrmMain::AcTreeDirImportExecute},
-        {"AcSubImageSelectionImport", &TfrmMain::AcSubImageSelectionImportExecute},
-        {"AcSubImageAktivImport", &TfrmMain::AcSubImageAktivImportExecute},
-        {"AcSubImageSelectionDelete", &TfrmMain::AcSubImageSelectionDeleteExecute},
-        {"AcSubImageAktivDelete", &TfrmMain::AcSubImageAktivDeleteExecute},
-        {"AcSubImageSelectionCut", &TfrmMain::AcSubImageSelectionCutExecute},
-        {"AcSubImageSelectionCopy", &TfrmMain::AcSubImageSelectionCopyExecute},
-        {"AcSubImageAktivCut", &TfrmMain::AcSubImageAktivCutExecute},
-        {"AcSubImageAktivCopy", &TfrmMain::AcSubImageAktivCopyExecute},
-        {"AcListPaste", &TfrmMain::AcPasteExecute},
-        {"AcListSelect", &TfrmMain::AcListSelectExecute},
-        {"AcListMarkAll", &TfrmMain::AcListMarkAllExecute},
-        {"AcListMarkNone", &TfrmMain::AcListMarkNoneExecute},
+    const std::pair<TAction *, void (TfrmMain::*)()> commands[] = {
+        {FAcTree.DirImport, &TfrmMain::AcTreeDirImportExecute},
+        {FAcSelection.Import, &TfrmMain::AcSubImageSelectionImportExecute},
+        {FAcAktiv.Import, &TfrmMain::AcSubImageAktivImportExecute},
+        {FAcSelection.Delete, &TfrmMain::AcSubImageSelectionDeleteExecute},
+        {FAcAktiv.Delete, &TfrmMain::AcSubImageAktivDeleteExecute},
+        {FAcSelection.Cut, &TfrmMain::AcSubImageSelectionCutExecute},
+        {FAcSelection.Copy, &TfrmMain::AcSubImageSelectionCopyExecute},
+        {FAcAktiv.Cut, &TfrmMain::AcSubImageAktivCutExecute},
+        {FAcAktiv.Copy, &TfrmMain::AcSubImageAktivCopyExecute},
+        {FAcList.Paste, &TfrmMain::AcPasteExecute},
+        {FAcList.Select, &TfrmMain::AcListSelectExecute},
+        {FAcList.MarkAll, &TfrmMain::AcListMarkAllExecute},
+        {FAcList.MarkNone, &TfrmMain::AcListMarkNoneExecute},
     };
-    for (const auto &[name, handler] : commands)
-        if (TAction *action = Command(QLatin1String(name)))
-            action->OnExecute = [this, handler = handler](TObject *) { (this->*handler)(); };
+    for (const auto &[action, handler] : commands)
+        action->OnExecute = [this, handler = handler](TObject *) { (this->*handler)(); };
 
     for (TJOVThumbView *view : {static_cast<TJOVThumbView *>(FThumbMatrix),
                                 static_cast<TJOVThumbView *>(FFilmstreifen)}) {
-        view->OnPopUpMenu = [this](TObject *Sender, int X, int Y) {
+        FHooks.Hook(view->OnPopUpMenu, [this](TObject *Sender, int X, int Y) {
             JOVThumbMatrixPopUpMenu(Sender, X, Y);
-        };
-        view->OnPaintThumbnail = [this](TObject *, TJOVDLDataListItem *AItem,
-                                        TJOVThumbMark &AMark) {
-            if (IsCutImage(AItem))
-                AMark = mCutImage;
-        };
+        });
+        FHooks.Hook(view->OnPaintThumbnail,
+                    [this](TObject *, TJOVDLDataListItem *AItem, TJOVThumbMark &AMark) {
+                        if (IsCutImage(AItem))
+                            AMark = mCutImage;
+                    });
     }
     for (TJOVImage *image : {FImgPreview, FImgBigPreview})
-        image->OnPopUpMenu = [this](TObject *Sender, int X, int Y) {
-            ImgPreviewPopUpMenu(Sender, X, Y);
-        };
+        FHooks.Hook(image->OnPopUpMenu,
+                    [this](TObject *Sender, int X, int Y) { ImgPreviewPopUpMenu(Sender, X, Y); });
 }
 
 // ---------------------------------------------------------------- import
@@ -250,8 +232,8 @@ void TfrmMain::AcListSelectExecute()
             return;
         const TJOVDLDataListItem *active = FCurrent->DataList()->ActiveItem();
         UpdateImageList(true, false, false);
-        Command(QStringLiteral("AcListSelect"))
-            ->SetCaption(S(active && active->Selected() ? kMarkRemove : kMarkSet));
+        FAcList.Select->SetCaption(
+            JOVText(FLanguage, active && active->Selected() ? kTextMarkRemove : kTextMarkSet));
         SetImageListSubMenuCaption();
     });
 }
@@ -278,21 +260,21 @@ void TfrmMain::AcListMarkNoneExecute()
 
 // ---------------------------------------------------------------- context menus
 
-void TfrmMain::AddPopupEntries(TMenuItem *AParent, const QStringList &ANames)
+void TfrmMain::AddPopupEntries(TMenuItem *AParent, const std::vector<TAction *> &AEntries)
 {
-    for (const QString &name : ANames) {
-        if (name == kLine) {
+    for (TAction *action : AEntries) {
+        if (!action)
             AParent->AddSeparator();
-        } else if (TAction *action = Command(name)) {
+        else
             AParent->Add()->SetAction(action);
-        }
     }
 }
 
-TMenuItem *TfrmMain::AddPopupSub(TMenuItem *AParent, int ACaption, const QStringList &ANames)
+TMenuItem *TfrmMain::AddPopupSub(TMenuItem *AParent, int ACaption,
+                                 const std::vector<TAction *> &AEntries)
 {
-    TMenuItem *sub = AParent->Add(S(ACaption));
-    AddPopupEntries(sub, ANames);
+    TMenuItem *sub = AParent->Add(JOVText(FLanguage, ACaption));
+    AddPopupEntries(sub, AEntries);
     return sub;
 }
 
@@ -303,28 +285,22 @@ void TfrmMain::JOVThumbMatrixPopUpMenu(TObject *, int X, int Y)
         TMenuItem *items = FPopUpListe->Items();
         items->Clear();
         if (FSubListAktiv && FSubListAktiv->Visible())
-            AddPopupSub(items, kSubAktiv, ImageEntries(QLatin1String("Aktiv")));
+            AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv));
         if (FSubListSelection && FSubListSelection->Visible()) {
             const int marked = FCurrent ? FCurrent->DataList()->SelectionCount() : 0;
-            AddPopupSub(items, marked == 1 ? kSubSelectionOne : kSubSelectionMany,
-                        ImageEntries(QLatin1String("Selection")));
+            AddPopupSub(items, marked == 1 ? kTextSubMarkedImage : kTextSubMarkedImages,
+                        ImageEntries(FAcSelection));
         }
-        AddPopupEntries(items, {kLine, QStringLiteral("AcListSelect"), kLine,
-                                QStringLiteral("AcListMarkAll"), QStringLiteral("AcListMarkNone"),
-                                kLine, QStringLiteral("AcListPaste"), kLine});
-        AddPopupSub(items, kSubNavigation,
-                    {QStringLiteral("AcNavFirst"), QStringLiteral("AcNavPrev"),
-                     QStringLiteral("AcNavNext"), QStringLiteral("AcNavLast")});
+        const TMainListActions &l = FAcList;
+        AddPopupEntries(
+            items, {nullptr, l.Select, nullptr, l.MarkAll, l.MarkNone, nullptr, l.Paste, nullptr});
+        AddPopupSub(items, kTextSubNavigation,
+                    {FAcNav.First, FAcNav.Prev, FAcNav.Next, FAcNav.Last});
         if (FCurrent && FCurrent == FQueryDB)
-            AddPopupSub(items, kSubRating,
-                        {QStringLiteral("AcViewRatingThumbNone"),
-                         QStringLiteral("AcViewRatingThumbMan"),
-                         QStringLiteral("AcViewRatingThumbAuto")});
-        AddPopupSub(items, kSubSort,
-                    {QStringLiteral("AcSubSortNameAsc"), QStringLiteral("AcSubSortNameDesc"), kLine,
-                     QStringLiteral("AcSubSortDatumAsc"), QStringLiteral("AcSubSortDatumDesc")});
-        AddPopupEntries(items, {kLine, QStringLiteral("AcListSlideshow"), kLine,
-                                QStringLiteral("AcListFotoIndex")});
+            AddPopupSub(items, kTextSubRating,
+                        {FAcView.RatingThumb[0], FAcView.RatingThumb[1], FAcView.RatingThumb[2]});
+        AddPopupSub(items, kTextSubSort, {l.Sort[0], l.Sort[1], nullptr, l.Sort[2], l.Sort[3]});
+        AddPopupEntries(items, {nullptr, l.Slideshow, nullptr, l.FotoIndex});
         FPopUpListe->Popup(X, Y);
     });
 }
@@ -335,26 +311,21 @@ void TfrmMain::ImgPreviewPopUpMenu(TObject *, int X, int Y)
         FPopUpImage->ClosePopup();
         TMenuItem *items = FPopUpImage->Items();
         items->Clear();
-        AddPopupSub(items, kSubAktiv, ImageEntries(QLatin1String("Aktiv")));
+        AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv));
         items->AddSeparator();
-        AddPopupSub(items, kSubNavigation,
-                    {QStringLiteral("AcNavFirst"), QStringLiteral("AcNavPrev"),
-                     QStringLiteral("AcNavNext"), QStringLiteral("AcNavLast"), kLine,
-                     QStringLiteral("AcNavPageUp"), QStringLiteral("AcNavPageDown")});
+        const TMainNavActions &n = FAcNav;
+        AddPopupSub(items, kTextSubNavigation,
+                    {n.First, n.Prev, n.Next, n.Last, nullptr, n.PageUp, n.PageDown});
         items->AddSeparator();
         if (FCurrent && FCurrent == FQueryDB) {
-            AddPopupSub(items, kSubRating,
-                        {QStringLiteral("AcViewRatingImageNone"),
-                         QStringLiteral("AcViewRatingImageMan"),
-                         QStringLiteral("AcViewRatingImageAuto")});
+            AddPopupSub(items, kTextSubRating,
+                        {FAcView.RatingImage[0], FAcView.RatingImage[1], FAcView.RatingImage[2]});
             items->AddSeparator();
         }
+        const TMainImageActions &i = FAcImage;
         AddPopupEntries(items,
-                        {QStringLiteral("AcImgRotateLeft"), QStringLiteral("AcImgRotateRight"),
-                         kLine, QStringLiteral("AcImgZoomIn"), QStringLiteral("AcImgZoomOut"),
-                         QStringLiteral("AcImgZoom100"), QStringLiteral("AcImgZoomFit"), kLine,
-                         QStringLiteral("AcImgImageOrg"), QStringLiteral("AcImgImageGray"), kLine,
-                         QStringLiteral("AcImgVollbild")});
+                        {i.RotateLeft, i.RotateRight, nullptr, i.ZoomIn, i.ZoomOut, i.Zoom100,
+                         i.ZoomFit, nullptr, i.ImageOrg, i.ImageGray, nullptr, i.Vollbild});
         FPopUpImage->Popup(X, Y);
     });
 }

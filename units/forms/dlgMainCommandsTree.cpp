@@ -7,6 +7,8 @@
 
 #include "dlgMain.h"
 
+#include "dlgMainConst.h"
+
 #include "cJOVDLDB.h"
 #include "cJOVDLDBCatalogs.h"
 #include "cJOVDLDBKeywords.h"
@@ -76,45 +78,31 @@ int ParentIdOf(const TJOVDLDataTreeItemDB *ANode)
 }
 } // namespace
 
+using namespace mainwindow;
+
 void TfrmMain::WireTreeCommands()
 {
-    Command(QStringLiteral("AcTreeFotoalbumAdd"))->OnExecute = [this](TObject *) {
-        AcTreeFotoalbumAddExecute();
-    };
-    Command(QStringLiteral("AcTreeFotoAlbumEdit"))->OnExecute = [this](TObject *) {
-        AcTreeFotoAlbumEditExecute();
-    };
-    Command(QStringLiteral("AcTreeFotoAlbumDelete"))->OnExecute = [this](TObject *) {
-        AcTreeFotoAlbumDeleteExecute();
-    };
-    Command(QStringLiteral("AcTreeKeywordCategoryAdd"))->OnExecute = [this](TObject *) {
+    FAcTree.FotoalbumAdd->OnExecute = [this](TObject *) { AcTreeFotoalbumAddExecute(); };
+    FAcTree.FotoAlbumEdit->OnExecute = [this](TObject *) { AcTreeFotoAlbumEditExecute(); };
+    FAcTree.FotoAlbumDelete->OnExecute = [this](TObject *) { AcTreeFotoAlbumDeleteExecute(); };
+    FAcTree.KeywordCategoryAdd->OnExecute = [this](TObject *) {
         AcTreeKeywordCategoryAddExecute();
     };
-    Command(QStringLiteral("AcTreeKeywordCategoryEdit"))->OnExecute = [this](TObject *) {
+    FAcTree.KeywordCategoryEdit->OnExecute = [this](TObject *) {
         AcTreeKeywordCategoryEditExecute();
     };
-    Command(QStringLiteral("AcTreeKeywordCategoryDelete"))->OnExecute = [this](TObject *) {
+    FAcTree.KeywordCategoryDelete->OnExecute = [this](TObject *) {
         AcTreeKeywordCategoryDeleteExecute();
     };
-    Command(QStringLiteral("AcSubImageAktivAlbum"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivAlbumExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionAlbum"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionAlbumExecute();
-    };
-    Command(QStringLiteral("AcSubImageAktivAlbumDel"))->OnExecute = [this](TObject *) {
-        AcSubImageAktivAlbumDelExecute();
-    };
-    Command(QStringLiteral("AcSubImageSelectionAlbumDel"))->OnExecute = [this](TObject *) {
-        AcSubImageSelectionAlbumDelExecute();
-    };
-    Command(QStringLiteral("AcTreeRefresh"))->OnExecute = [this](TObject *) {
-        AcTreeRefreshExecute();
-    };
+    FAcAktiv.Album->OnExecute = [this](TObject *) { AcSubImageAktivAlbumExecute(); };
+    FAcSelection.Album->OnExecute = [this](TObject *) { AcSubImageSelectionAlbumExecute(); };
+    FAcAktiv.AlbumDel->OnExecute = [this](TObject *) { AcSubImageAktivAlbumDelExecute(); };
+    FAcSelection.AlbumDel->OnExecute = [this](TObject *) { AcSubImageSelectionAlbumDelExecute(); };
+    FAcTree.Refresh->OnExecute = [this](TObject *) { AcTreeRefreshExecute(); };
     // The catalogue tree's context menu offers the category commands beside the album commands.
-    FDBTree->AcKeywordCategoryAdd = Command(QStringLiteral("AcTreeKeywordCategoryAdd"));
-    FDBTree->AcKeywordCategoryEdit = Command(QStringLiteral("AcTreeKeywordCategoryEdit"));
-    FDBTree->AcKeywordCategoryDelete = Command(QStringLiteral("AcTreeKeywordCategoryDelete"));
+    FDBTree->AcKeywordCategoryAdd = FAcTree.KeywordCategoryAdd;
+    FDBTree->AcKeywordCategoryEdit = FAcTree.KeywordCategoryEdit;
+    FDBTree->AcKeywordCategoryDelete = FAcTree.KeywordCategoryDelete;
 }
 
 TJOVDLDataTreeItemDB *TfrmMain::ActiveCatalogueNode() const
@@ -172,7 +160,7 @@ void TfrmMain::AcTreeFotoAlbumEditExecute()
                     // Another program may have deleted the album meanwhile: then there is nothing
                     // to edit. The user may have gone on to another node while waiting.
                     TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
-                    if (FDestroying || !active || active->ItemTyp() != tIDBAlbumItem ||
+                    if (!active || active->ItemTyp() != tIDBAlbumItem ||
                         active->ItemID() != albumID)
                         return;
                     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeFotoAlbumEditExecute"),
@@ -262,7 +250,7 @@ void TfrmMain::AcTreeKeywordCategoryEditExecute()
                     return;
                 QTimer::singleShot(0, this, [this, categoryID, category] {
                     TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
-                    if (FDestroying || !active || active->ItemTyp() != tIDBKeywordKatItem ||
+                    if (!active || active->ItemTyp() != tIDBKeywordKatItem ||
                         active->ItemID() != categoryID)
                         return;
                     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeKeywordCategoryEditExecute"),
@@ -391,7 +379,8 @@ void TfrmMain::AcSubImageAktivAlbumDelExecute()
         if (!item || !node || node->ItemTyp() != tIDBAlbumItem)
             return;
         QueueAlbumTasks({item}, node->ItemID(), false);
-        TDialogs::MessageDlg(FLanguage->Errors()->Strings(24), TMsgDlgType::mtInformation, mbOK);
+        TDialogs::MessageDlg(FLanguage->ErrorText(kErrorImageLeavesAlbum),
+                             TMsgDlgType::mtInformation, mbOK);
     });
 }
 
@@ -405,9 +394,10 @@ void TfrmMain::AcSubImageSelectionAlbumDelExecute()
         if (!node || node->ItemTyp() != tIDBAlbumItem || marked.isEmpty())
             return;
         QueueAlbumTasks(marked, node->ItemID(), false);
-        const QString notice = marked.size() == 1 ? FLanguage->Errors()->Strings(24)
-                                                  : Format(FLanguage->Errors()->Strings(23),
-                                                           {QVariant(int(marked.size()))});
+        const QString notice = marked.size() == 1
+                                   ? FLanguage->ErrorText(kErrorImageLeavesAlbum)
+                                   : Format(FLanguage->ErrorText(kErrorImagesLeaveAlbum),
+                                            {QVariant(int(marked.size()))});
         TDialogs::MessageDlg(notice, TMsgDlgType::mtInformation, mbOK);
     });
 }

@@ -65,18 +65,6 @@ constexpr int kTextHelpCaption = 65;
 constexpr int kTextHelpHint = 131;
 constexpr int kErrorHelpNotOpened = 55;
 
-const char *const kNavCommands[] = {"AcNavFirst", "AcNavPrev",   "AcNavNext",
-                                    "AcNavLast",  "AcNavPageUp", "AcNavPageDown"};
-const char *const kSortCommands[] = {"AcSubSortNameAsc",   "AcSubSortNameDesc",
-                                     "AcSubSortDatumAsc",  "AcSubSortDatumDesc",
-                                     "AcSubSortFilterAsc", "AcSubSortFilterDesc"};
-const char *const kStartViewCommands[] = {"AcViewStartViewMatrix", "AcViewStartViewList",
-                                          "AcViewStartViewImage", "AcViewStartViewInfo"};
-const char *const kRatingImageCommands[] = {"AcViewRatingImageNone", "AcViewRatingImageMan",
-                                            "AcViewRatingImageAuto"};
-const char *const kRatingThumbCommands[] = {"AcViewRatingThumbNone", "AcViewRatingThumbMan",
-                                            "AcViewRatingThumbAuto"};
-
 // Hands every event of the application to the window before its receiver sees it.
 class TMessageHook final : public QObject
 {
@@ -180,72 +168,103 @@ TSpeedButton *PressedButtonAt(QObject *AReceiver, QEvent *AEvent)
 
 void TfrmMain::WireViewCommands()
 {
-    auto on = [this](const char *AName, std::function<void()> AHandler) {
-        Command(QLatin1String(AName))->OnExecute = [AHandler](TObject *) { AHandler(); };
-    };
-    on("AcNavFirst", [this] { AcSubNavFirstExecute(); });
-    on("AcNavPrev", [this] { AcSubNavPrevExecute(); });
-    on("AcNavNext", [this] { AcSubNavNextExecute(); });
-    on("AcNavLast", [this] { AcSubNavLastExecute(); });
-    on("AcNavPageUp", [this] { AcSubNavPageUpExecute(); });
-    on("AcNavPageDown", [this] { AcSubNavPageDownExecute(); });
-    on("AcImgZoomIn", [this] { Zoom(kZoomIn); });
-    on("AcImgZoomOut", [this] { Zoom(kZoomOut); });
-    on("AcImgZoom100", [this] { Zoom(kZoom100); });
-    on("AcImgZoomFit", [this] { Zoom(kZoomFit); });
-    on("AcImgRotateLeft", [this] { Rotate(false); });
-    on("AcImgRotateRight", [this] { Rotate(true); });
-    on("AcImgImageOrg", [this] { SetImageMode(TJOVImageStatus::isOrg); });
-    on("AcImgImageGray", [this] { SetImageMode(TJOVImageStatus::isGray); });
-    on("AcImgVollbild", [this] { AcImgVollbildExecute(); });
-    on("AcListSlideshow", [this] { AcListSlideshowExecute(); });
-    on("AcHilfeDebug", [this] { AcHilfeDebugExecute(); });
-    on("AcHilfeDBLog", [this] { AcHilfeDBLogExecute(); });
-    on("AcHilfeInfo", [this] { AcHilfeInfoExecute(); });
-    on("AcTest", [this] { AcTestExecute(); });
-    for (int i = 0; i < 6; ++i)
-        on(kSortCommands[i], [this, i] {
-            Command(QLatin1String(kSortCommands[i]))->SetChecked(true);
-            SetSortOrder(i);
-        });
-    on("AcViewStartTreeFile", [this] { SetInitTree(conInitTreeFile); });
-    on("AcViewStartTreeDB", [this] { SetInitTree(conInitTreeDB); });
-    for (int i = 0; i < 4; ++i)
-        on(kStartViewCommands[i], [this, i] { SetInitView(i); });
-    for (int i = 0; i < 3; ++i) {
-        on(kRatingImageCommands[i], [this, i] { SetRatingDisplay(true, i); });
-        on(kRatingThumbCommands[i], [this, i] { SetRatingDisplay(false, i); });
-    }
+    WireViewCommandHandlers();
+    CreateHelpCommand();
+    WireViewEvents();
+    CreateSlideShow();
+    CreateVollbild();
+    CreateLogIndicator();
+    // The logs opened by the command-line switches show at once.
+    EnableDisableTraceDBLog(true, GlobalTrace()->DebugEnabled(), GlobalTrace()->DBLogEnabled());
 
+    // The stored sort order runs its command now that the commands have their handlers.
+    const int sort = FOptionen ? std::clamp(FOptionen->JOV()->AutoSortOrder(), 0, 5) : 0;
+    FAcList.Sort[sort]->Execute();
+
+    if (QCoreApplication::instance()) {
+        FMessageHook = std::make_unique<TMessageHook>(
+            [this](QObject *r, QEvent *e) { return ApplicationEventsMessage(r, e); });
+        QCoreApplication::instance()->installEventFilter(FMessageHook.get());
+    }
+}
+
+void TfrmMain::WireViewCommandHandlers()
+{
+    auto on = [](TAction *AAction, std::function<void()> AHandler) {
+        AAction->OnExecute = [AHandler](TObject *) { AHandler(); };
+    };
+    const TMainNavActions &n = FAcNav;
+    on(n.First, [this] { AcSubNavFirstExecute(); });
+    on(n.Prev, [this] { AcSubNavPrevExecute(); });
+    on(n.Next, [this] { AcSubNavNextExecute(); });
+    on(n.Last, [this] { AcSubNavLastExecute(); });
+    on(n.PageUp, [this] { AcSubNavPageUpExecute(); });
+    on(n.PageDown, [this] { AcSubNavPageDownExecute(); });
+    const TMainImageActions &i = FAcImage;
+    on(i.ZoomIn, [this] { Zoom(kZoomIn); });
+    on(i.ZoomOut, [this] { Zoom(kZoomOut); });
+    on(i.Zoom100, [this] { Zoom(kZoom100); });
+    on(i.ZoomFit, [this] { Zoom(kZoomFit); });
+    on(i.RotateLeft, [this] { Rotate(false); });
+    on(i.RotateRight, [this] { Rotate(true); });
+    on(i.ImageOrg, [this] { SetImageMode(TJOVImageStatus::isOrg); });
+    on(i.ImageGray, [this] { SetImageMode(TJOVImageStatus::isGray); });
+    on(i.Vollbild, [this] { AcImgVollbildExecute(); });
+    on(FAcList.Slideshow, [this] { AcListSlideshowExecute(); });
+    on(FAcHelp.Debug, [this] { AcHilfeDebugExecute(); });
+    on(FAcHelp.DBLog, [this] { AcHilfeDBLogExecute(); });
+    on(FAcHelp.Info, [this] { AcHilfeInfoExecute(); });
+    on(FAcHelp.Test, [this] { AcTestExecute(); });
+    for (int order = 0; order < 6; ++order)
+        on(FAcList.Sort[order], [this, order] {
+            FAcList.Sort[order]->SetChecked(true);
+            SetSortOrder(order);
+        });
+    on(FAcView.StartTreeFile, [this] { SetInitTree(conInitTreeFile); });
+    on(FAcView.StartTreeDB, [this] { SetInitTree(conInitTreeDB); });
+    for (int view = 0; view < 4; ++view)
+        on(FAcView.StartView[view], [this, view] { SetInitView(view); });
+    for (int mode = 0; mode < 3; ++mode) {
+        on(FAcView.RatingImage[mode], [this, mode] { SetRatingDisplay(true, mode); });
+        on(FAcView.RatingThumb[mode], [this, mode] { SetRatingDisplay(false, mode); });
+    }
+}
+
+void TfrmMain::CreateHelpCommand()
+{
     // The help command, in the help menu before the about entry.
-    TAction *help = AddAction(QStringLiteral("AcHilfeHelp"), QStringLiteral("Hilfe"),
-                              kTextHelpCaption, kTextHelpHint);
-    help->SetCaption(S(kTextHelpCaption));
-    help->SetHint(S(kTextHelpHint));
+    TAction *help = FAcHelp.Help = AddAction(QStringLiteral("AcHilfeHelp"), QStringLiteral("Hilfe"),
+                                             kTextHelpCaption, kTextHelpHint);
+    help->SetCaption(JOVText(FLanguage, kTextHelpCaption));
+    help->SetHint(JOVText(FLanguage, kTextHelpHint));
     help->SetShortCut(QKeySequence(Qt::Key_F1));
     help->OnExecute = [this](TObject *) { AcHilfeHelpExecute(); };
     auto *helpItem = new TMenuItem;
     helpItem->SetAction(help);
     FMenuHelp->Insert(FMenuHelp->Count() - 1, helpItem);
     FMenuBar->Rebuild();
+}
 
+void TfrmMain::WireViewEvents()
+{
     // The views' own events.
     for (TJOVImage *image : {FImgPreview, FImgBigPreview}) {
-        image->OnDblClick = [this](TObject *) { AcImgVollbildExecute(); };
-        image->OnZoomChanged = [this](TObject *) { ImgPreviewZoomChanged(); };
-        image->OnBeforeLoadOriginalImage = [this](TObject *) {
-            ImgPreviewBeforeLoadOriginalImage();
-        };
+        FHooks.Hook(image->OnDblClick, [this](TObject *) { AcImgVollbildExecute(); });
+        FHooks.Hook(image->OnZoomChanged, [this](TObject *) { ImgPreviewZoomChanged(); });
+        FHooks.Hook(image->OnBeforeLoadOriginalImage,
+                    [this](TObject *) { ImgPreviewBeforeLoadOriginalImage(); });
     }
     FInfo->SetOnImageBeforeLoadOriginalImage(
         [this](TObject *) { ImgPreviewBeforeLoadOriginalImage(); });
     FInfo->SetOnKeywordConfigClick([this](TObject *) { JOVInfoKeywordConfigClick(); });
-    FInfo->OnRequestTreeUpdate = [this](TObject *) { JOVInfoRequestTreeUpdate(); };
-    FThumbMatrix->OnImageDblClick = [this](TObject *s, int i) {
-        JOVFilmstreifenImageDblClick(s, i);
-    };
-    FFilmstreifen->OnImageDblClick = FThumbMatrix->OnImageDblClick;
+    FHooks.Hook(FInfo->OnRequestTreeUpdate, [this](TObject *) { JOVInfoRequestTreeUpdate(); });
+    FHooks.Hook(FThumbMatrix->OnImageDblClick,
+                [this](TObject *s, int i) { JOVFilmstreifenImageDblClick(s, i); });
+    FHooks.Hook(FFilmstreifen->OnImageDblClick, FThumbMatrix->OnImageDblClick);
+}
 
+void TfrmMain::CreateSlideShow()
+{
     // The slide show steps with the next-image command and stops at the last image.
     FSlideShow = std::make_unique<TJOVSlideShow>();
     FSlideShow->IsLastImage = [this] {
@@ -254,7 +273,7 @@ void TfrmMain::WireViewCommands()
     };
     FSlideShow->NextImage = [this] { AcSubNavNextExecute(); };
     FSlideShow->OnStateChange = [this](bool ARunning) {
-        TAction *show = Command(QStringLiteral("AcListSlideshow"));
+        TAction *show = FAcList.Slideshow;
         show->SetChecked(ARunning);
         show->SetHint(TJOVSlideShow::Hint(ARunning, FLanguage));
     };
@@ -265,37 +284,26 @@ void TfrmMain::WireViewCommands()
             button->SetAllowAllUp(true);
         }
     }
+}
 
+void TfrmMain::CreateVollbild()
+{
     // The full-screen window, kept for the whole run; it navigates with the window's commands.
     FVollbild = std::make_unique<TfrmVollBild>(this, FLanguage);
     TVollbildCommands commands;
-    commands.NavFirst = Command(QStringLiteral("AcNavFirst"));
-    commands.NavPrev = Command(QStringLiteral("AcNavPrev"));
-    commands.NavNext = Command(QStringLiteral("AcNavNext"));
-    commands.NavLast = Command(QStringLiteral("AcNavLast"));
-    commands.NavPageUp = Command(QStringLiteral("AcNavPageUp"));
-    commands.NavPageDown = Command(QStringLiteral("AcNavPageDown"));
-    commands.RotateLeft = Command(QStringLiteral("AcImgRotateLeft"));
-    commands.RotateRight = Command(QStringLiteral("AcImgRotateRight"));
-    commands.ImageOrg = Command(QStringLiteral("AcImgImageOrg"));
-    commands.ImageGray = Command(QStringLiteral("AcImgImageGray"));
-    commands.Slideshow = Command(QStringLiteral("AcListSlideshow"));
+    commands.NavFirst = FAcNav.First;
+    commands.NavPrev = FAcNav.Prev;
+    commands.NavNext = FAcNav.Next;
+    commands.NavLast = FAcNav.Last;
+    commands.NavPageUp = FAcNav.PageUp;
+    commands.NavPageDown = FAcNav.PageDown;
+    commands.RotateLeft = FAcImage.RotateLeft;
+    commands.RotateRight = FAcImage.RotateRight;
+    commands.ImageOrg = FAcImage.ImageOrg;
+    commands.ImageGray = FAcImage.ImageGray;
+    commands.Slideshow = FAcList.Slideshow;
     FVollbild->SetCommands(commands);
     FVollbild->CurrentQuery = [this] { return FCurrent; };
-
-    CreateLogIndicator();
-    // The logs opened by the command-line switches show at once.
-    EnableDisableTraceDBLog(true, GlobalTrace()->DebugEnabled(), GlobalTrace()->DBLogEnabled());
-
-    // The stored sort order runs its command now that the commands have their handlers.
-    const int sort = FOptionen ? std::clamp(FOptionen->JOV()->AutoSortOrder(), 0, 5) : 0;
-    Command(QLatin1String(kSortCommands[sort]))->Execute();
-
-    if (QCoreApplication::instance()) {
-        FMessageHook = std::make_unique<TMessageHook>(
-            [this](QObject *r, QEvent *e) { return ApplicationEventsMessage(r, e); });
-        QCoreApplication::instance()->installEventFilter(FMessageHook.get());
-    }
 }
 
 void TfrmMain::DestroyViewCommands()
@@ -334,7 +342,7 @@ void TfrmMain::CreateLogIndicator()
 bool TfrmMain::ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent)
 {
     const QEvent::Type type = AEvent->type();
-    if (!TJOVSlideShow::StopsSlideShow(type) || FDestroying || !AReceiver->isWidgetType())
+    if (!TJOVSlideShow::StopsSlideShow(type) || !AReceiver->isWidgetType())
         return false;
     QWidget *active = QApplication::activeWindow();
     if (!active || (active != this && active != FVollbild.get()))
@@ -386,7 +394,7 @@ bool TfrmMain::CheckSelectAllKey(QEvent *AEvent)
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key->key() != Qt::Key_A || shift != Qt::ControlModifier)
         return false;
-    Command(QStringLiteral("AcListMarkAll"))->Execute();
+    FAcList.MarkAll->Execute();
     return true;
 }
 
@@ -468,26 +476,22 @@ void TfrmMain::Zoom(int ACommand)
                 view->ZoomOut();
             break;
         }
-        Command(QStringLiteral("AcImgZoom100"))->SetEnabled(ACommand != kZoom100);
-        Command(QStringLiteral("AcImgZoomFit"))->SetEnabled(ACommand != kZoomFit);
+        FAcImage.Zoom100->SetEnabled(ACommand != kZoom100);
+        FAcImage.ZoomFit->SetEnabled(ACommand != kZoomFit);
     });
 }
 
 void TfrmMain::ImgPreviewZoomChanged()
 {
-    if (FDestroying)
-        return;
-    Command(QStringLiteral("AcImgZoom100"))->SetEnabled(true);
-    Command(QStringLiteral("AcImgZoomFit"))->SetEnabled(true);
+    FAcImage.Zoom100->SetEnabled(true);
+    FAcImage.ZoomFit->SetEnabled(true);
 }
 
 void TfrmMain::ImgPreviewBeforeLoadOriginalImage()
 {
     // The picture may not turn while its full size loads; the image's refresh enables it again.
-    if (FDestroying)
-        return;
-    Command(QStringLiteral("AcImgRotateLeft"))->SetEnabled(false);
-    Command(QStringLiteral("AcImgRotateRight"))->SetEnabled(false);
+    FAcImage.RotateLeft->SetEnabled(false);
+    FAcImage.RotateRight->SetEnabled(false);
 }
 
 void TfrmMain::Rotate(bool ARight)
@@ -594,12 +598,11 @@ void TfrmMain::SetInitTree(int ATree)
             FOptionen->JOV()->SetInitTree(TConfigInitTree(ATree));
             if (FOptionen->IniFile())
                 FOptionen->WriteJOVConfig();
-            Command(ATree == conInitTreeDB ? QStringLiteral("AcViewStartTreeDB")
-                                           : QStringLiteral("AcViewStartTreeFile"))
+            (ATree == conInitTreeDB ? FAcView.StartTreeDB : FAcView.StartTreeFile)
                 ->SetChecked(true);
         } else {
             FOptionen->JOV()->SetInitTree(conInitTreeFile);
-            Command(QStringLiteral("AcViewStartTreeFile"))->SetChecked(true);
+            FAcView.StartTreeFile->SetChecked(true);
         }
     });
 }
@@ -612,7 +615,7 @@ void TfrmMain::SetInitView(int AView)
         FOptionen->JOV()->SetInitView(TConfigInitView(AView));
         if (FOptionen->IniFile())
             FOptionen->WriteJOVConfig();
-        Command(QLatin1String(kStartViewCommands[AView]))->SetChecked(true);
+        FAcView.StartView[AView]->SetChecked(true);
     });
 }
 
@@ -639,7 +642,7 @@ void TfrmMain::AcImgVollbildExecute()
 
 void TfrmMain::JOVFilmstreifenImageDblClick(TObject *, int)
 {
-    if (FDestroying || FWaitingForImage)
+    if (FWaitingForImage)
         return;
     // The message loop runs while the image is awaited: the window may close or go meanwhile.
     QPointer<TfrmMain> self(this);
@@ -648,14 +651,14 @@ void TfrmMain::JOVFilmstreifenImageDblClick(TObject *, int)
     FWaitingForImage = true;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.JOVFilmstreifenImageDblClick"), [&] {
         TJOVImageWait wait(FImageWaitClock, FImageWaitPump);
-        ready = wait.WaitUntilReady(
-            [&] { return self && !FDestroying && FCurrent && FCurrent->ImageQueryReady(); },
-            FImageWaitTimeout, [&] { return !self || FDestroying || (shown && !isVisible()); });
+        ready = wait.WaitUntilReady([&] { return self && FCurrent && FCurrent->ImageQueryReady(); },
+                                    FImageWaitTimeout,
+                                    [&] { return !self || (shown && !isVisible()); });
     });
     if (!self)
         return;
     FWaitingForImage = false;
-    if (ready && !FDestroying)
+    if (ready)
         AcImgVollbildExecute();
 }
 
@@ -685,14 +688,14 @@ void TfrmMain::EnableDisableTraceDBLog(bool AInit, bool ATrace, bool ADBLog)
             TAction *Action;
             bool On;
             int CaptionOn, CaptionOff, HintOn, HintOff;
-        } switches[] = {{Command(QStringLiteral("AcHilfeDebug")), ATrace, 62, 61, 128, 127},
-                        {Command(QStringLiteral("AcHilfeDBLog")), ADBLog, 64, 63, 130, 129}};
+        } switches[] = {{FAcHelp.Debug, ATrace, 62, 61, 128, 127},
+                        {FAcHelp.DBLog, ADBLog, 64, 63, 130, 129}};
         for (const TSwitch &s : switches) {
             if (!AInit && s.On == s.Action->Checked())
                 continue;
             s.Action->SetChecked(s.On);
-            s.Action->SetCaption(S(s.On ? s.CaptionOn : s.CaptionOff));
-            s.Action->SetHint(S(s.On ? s.HintOn : s.HintOff));
+            s.Action->SetCaption(JOVText(FLanguage, s.On ? s.CaptionOn : s.CaptionOff));
+            s.Action->SetHint(JOVText(FLanguage, s.On ? s.HintOn : s.HintOff));
             changed = true;
         }
         if (!changed)
@@ -714,9 +717,9 @@ void TfrmMain::AcHilfeDebugExecute()
         // The log files lie in the data folder of the settings.
         if (!FOptionen)
             return;
-        const bool dblog = Command(QStringLiteral("AcHilfeDBLog"))->Checked();
-        EnableDisableTraceDBLog(false, !Command(QStringLiteral("AcHilfeDebug"))->Checked(), dblog);
-        if (Command(QStringLiteral("AcHilfeDebug"))->Checked())
+        const bool dblog = FAcHelp.DBLog->Checked();
+        EnableDisableTraceDBLog(false, !FAcHelp.Debug->Checked(), dblog);
+        if (FAcHelp.Debug->Checked())
             GlobalTrace()->DebugInitialize(FOptionen->AppDataFolder() +
                                            QStringLiteral("jovtrace.log"));
         else
@@ -732,9 +735,9 @@ void TfrmMain::AcHilfeDBLogExecute()
         // The log files lie in the data folder of the settings.
         if (!FOptionen)
             return;
-        const bool trace = Command(QStringLiteral("AcHilfeDebug"))->Checked();
-        EnableDisableTraceDBLog(false, trace, !Command(QStringLiteral("AcHilfeDBLog"))->Checked());
-        if (Command(QStringLiteral("AcHilfeDBLog"))->Checked())
+        const bool trace = FAcHelp.Debug->Checked();
+        EnableDisableTraceDBLog(false, trace, !FAcHelp.DBLog->Checked());
+        if (FAcHelp.DBLog->Checked())
             GlobalTrace()->DBLogInitialize(FOptionen->AppDataFolder() +
                                            QStringLiteral("jovdblog.log"));
         else
@@ -782,5 +785,5 @@ void TfrmMain::JOVInfoKeywordConfigClick()
 void TfrmMain::JOVInfoRequestTreeUpdate()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.JOVInfoRequestTreeUpdate"),
-               [&] { Command(QStringLiteral("AcTreeRefresh"))->Execute(); });
+               [&] { FAcTree.Refresh->Execute(); });
 }

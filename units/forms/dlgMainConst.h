@@ -1,0 +1,65 @@
+#pragma once
+
+// Colours, sizes, the centre sheets and the texts that the main window's parts share.
+
+#include "uColor32.h"
+
+namespace mainwindow {
+inline constexpr TColor kSideColor = 15263976;
+inline constexpr TColor kSheetColor = 14344679;
+inline constexpr TColor kToolbarColor = 15528952;
+inline constexpr TColor kToolbarBorder = 10132122;
+inline constexpr int kSideWidth = 325;
+inline constexpr int kCollapsed = 27;
+inline constexpr int kFilterStatusWidth = 125;
+inline constexpr int kViewLimitationWidth = 46;
+
+// Sheets of the centre page in page order.
+enum TSheet { kSheetMatrix, kSheetStrip, kSheetImage, kSheetInfo };
+} // namespace mainwindow
+
+// The texts the main window shows, by their index in the language file.
+namespace mainwindow {
+// Captions.
+inline constexpr int kTextProgramName = 0;
+inline constexpr int kTextErrorBoxTitle = 5;  // "Fehler"
+inline constexpr int kTextErrorBoxIntro = 6;  // "Es ist ein Fehler aufgetreten:"
+inline constexpr int kTextErrorBoxButton = 1; // "OK"
+inline constexpr int kTextFirstMenu = 7;      // program, view, tree, image, image list, help
+inline constexpr int kTextSubActiveImage = 13;
+inline constexpr int kTextSubMarkedImage = 14;
+inline constexpr int kTextSubMarkedImages = 15;
+inline constexpr int kTextSubSort = 16;
+inline constexpr int kTextSubNavigation = 17;
+inline constexpr int kTextSubRating = 18;
+inline constexpr int kTextSubStartTree = 19;
+inline constexpr int kTextSubStartView = 20;
+inline constexpr int kTextSubRatingImage = 21;
+inline constexpr int kTextSubRatingThumb = 22;
+inline constexpr int kTextMarkSet = 54;    // the mark command on an unmarked image
+inline constexpr int kTextMarkRemove = 55; // the mark command on a marked image
+inline constexpr int kTextHeaderLeft = 154;
+inline constexpr int kTextHeaderRight = 155;
+// The sheets' captions and their hints, in sheet order: folders, catalogue, grid, strip, single
+// image, information, meta data, user data, calculated.
+inline constexpr int kTextFirstSheet = 156;
+inline constexpr int kTextFirstSheetHint = 165;
+inline constexpr int kTextNotConnected = 195;
+inline constexpr int kTextConnectedTo = 196;
+inline constexpr int kTextViewLimited = 197;
+inline constexpr int kTextListPosition = 198; // "Bild %d von %d"
+
+// Messages.
+inline constexpr int kErrorImageNotFound = 2;
+inline constexpr int kErrorNotAJpeg = 3;
+inline constexpr int kErrorTasksOpenOnClose = 6;
+inline constexpr int kErrorConnectFailed = 10;
+inline constexpr int kErrorAutoConnectFailed = 11;
+inline constexpr int kErrorVersionUnreadable = 12;
+inline constexpr int kErrorAutoVersionUnreadable = 13;
+inline constexpr int kErrorOtherSchema = 14;
+inline constexpr int kErrorImagesLeaveAlbum = 23; // "%d Bilder werden aus dem Album entfernt."
+inline constexpr int kErrorImageLeavesAlbum = 24;
+inline constexpr int kErrorInfoUnsaved = 28;
+inline constexpr int kErrorCatalogueUnreachable = 56;
+} // namespace mainwindow

@@ -1,0 +1,320 @@
+// The main window's answers to its data layer: the current image and list changed, a list item
+// got new data, the view limitation or the catalogue server's reachability changed, and the
+// filter thread's requests for items and values and its results.
+
+#include "dlgMain.h"
+
+#include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
+#include "cJOVDLExifData.h"
+#include "cJOVDLFilter.h"
+#include "cJOVDLFilterInfo.h"
+#include "cJOVDLOptionen.h"
+#include "cJOVDLQueryDB.h"
+#include "cJOVDLQueryFile.h"
+#include "cJOVDLQueryParams.h"
+#include "cJOVDLSQLiteSetup.h"
+#include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBMetaInit.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "cJOVVarnok.h"
+#include "claActnMenus.h"
+#include "claApplication.h"
+#include "claComCtrls.h"
+#include "claDialogs.h"
+#include "claExtCtrls.h"
+#include "claImageList.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVFilmstreifen.h"
+#include "claJOVFilterSelection.h"
+#include "claJOVFilterThreadStatus.h"
+#include "claJOVImage.h"
+#include "claJOVImageInfoScreenFilter.h"
+#include "claJOVImageRatingImages.h"
+#include "claJOVInfo.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
+#include "claJOVOptionenDataJOV.h"
+#include "claJOVShapePanel.h"
+#include "claJOVThumbButtonImages.h"
+#include "claJOVThumbMatrix.h"
+#include "claJOVTreeView.h"
+#include "claJOVViewLimitationStatus.h"
+#include "claJOVViewToolbar.h"
+#include "claJOVWorkThreadStatus.h"
+#include "claMenus.h"
+#include "claStringList.h"
+#include "claTrace.h"
+#include "claZQRastol.h"
+#include "dlgLogin.h"
+#include "dlgMainConst.h"
+#include "dlgVollbild.h"
+#include "uGlobal.h"
+#include "uMainImages.h"
+#include "uSlideShow.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+
+static const char *const kModul = "JOVSystem.exe";
+
+using namespace mainwindow;
+
+// ---------------------------------------------------------------- data-layer events
+
+void TfrmMain::OnImageUpdate()
+{
+    if (!FCurrent)
+        return;
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageUpdate"), [&] {
+        UpdateImage();
+        SyncFilterLayers();
+        EnableDisableImageFkt(FCurrent->DataList()->Count() > 0 ? 1 : 0);
+        SetImageListSubMenuCaption();
+        UpdateListPosition();
+    });
+}
+
+void TfrmMain::OnImageRefresh()
+{
+    if (!FCurrent)
+        return;
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageRefresh"), [&] {
+        if (FCurrent->DataList()->ActiveItem()) {
+            FAcImage.RotateLeft->SetEnabled(true);
+            FAcImage.RotateRight->SetEnabled(true);
+        }
+        switch (CentreSheet()) {
+        case kSheetStrip:
+            FImgPreview->RefreshData();
+            break;
+        case kSheetImage:
+            FImgBigPreview->RefreshData();
+            break;
+        case kSheetInfo:
+            FInfo->RefreshData();
+            break;
+        default:
+            break;
+        }
+        if (FVollbild && FVollbild->isVisible())
+            FVollbild->Image()->RefreshData();
+        UpdateListPosition();
+    });
+}
+
+void TfrmMain::OnListChange()
+{
+    if (!FCurrent)
+        return;
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnListChange"), [&] {
+        if (FSubListAktiv && !FSubListAktiv->Visible()) {
+            FSubListAktiv->SetVisible(true);
+            FSubListSelection->SetVisible(false);
+            FMenuBar->Rebuild();
+        }
+        UpdateImageList(false, true, false);
+        EnableDisableTreeFkt();
+        TJOVDLDataList *list = FCurrent->DataList();
+        if (list->Count() == 0) {
+            list->SetActiveItemIndex(-1);
+        } else {
+            if (!FFindImage.isEmpty()) {
+                // The image asked for on the command line: found by its file name, compared with
+                // its case.
+                const QString name = QFileInfo(FFindImage).fileName();
+                TJOVDLDataList *folder = FQueryFile->DataList();
+                for (int i = 0; i < folder->Count(); ++i) {
+                    const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(folder->Get(i));
+                    if (item && (item->DateiName() == FFindImage || item->DateiName() == name)) {
+                        folder->SetActiveItemIndex(i);
+                        break;
+                    }
+                }
+                FFindImage.clear();
+            } else {
+                list->NavFirst();
+            }
+            FFilter->CheckFilter(true);
+        }
+        UpdateImageList(true, true, true);
+        UpdateListPosition();
+        EnableDisableImageListFkt(list->Count() > 0 ? 1 : 0);
+    });
+}
+
+void TfrmMain::OnListRefresh(TObject *Sender)
+{
+    // A list reports its own items' sort values: during a folder's EXIF pass once per photo,
+    // during a filter pass once per item. Those are gathered and handled once per event-loop
+    // turn; a query's refresh (a view count, a file added by hand) is handled at once.
+    if (dynamic_cast<TJOVDLDataList *>(Sender)) {
+        if (!FListRefreshPending) {
+            FListRefreshPending = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ListRefreshGathered(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    UpdateImageList(true, true, false);
+    EnableDisableTreeFkt();
+    FollowActiveImage();
+}
+
+void TfrmMain::FollowActiveImage()
+{
+    // A changed title or rating may have moved the active image in the sort order: its number
+    // and the navigation commands follow it.
+    UpdateListPosition();
+    if (FCurrent) {
+        TJOVDLDataList *list = FCurrent->DataList();
+        EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
+    }
+}
+
+void TfrmMain::ListRefreshGathered()
+{
+    FListRefreshPending = false;
+    // The picture is built anew only where the changes show: items that moved into, out of or
+    // within the visible cells, or a changed title.
+    const TJOVThumbView *view = nullptr;
+    if (CentreSheet() == kSheetStrip)
+        view = FFilmstreifen;
+    else if (CentreSheet() == kSheetMatrix)
+        view = FThumbMatrix;
+    UpdateImageList(view && view->ShownItemsChanged(), true, false);
+    EnableDisableTreeFkt();
+    FollowActiveImage();
+}
+
+void TfrmMain::OnKeywordChange()
+{
+    FInfo->UpdateKeywordView();
+}
+
+void TfrmMain::OnUpdateData(int AIndex)
+{
+    if (CentreSheet() == kSheetStrip) {
+        if (AIndex >= FFilmstreifen->MinVisible() && AIndex <= FFilmstreifen->MaxVisible())
+            FFilmstreifen->UpdateThumbnail(AIndex);
+    } else if (CentreSheet() == kSheetMatrix) {
+        if (AIndex >= FThumbMatrix->MinVisible() && AIndex <= FThumbMatrix->MaxVisible())
+            FThumbMatrix->UpdateThumbnail(AIndex);
+    }
+}
+
+void TfrmMain::OnActiveChange()
+{
+    if (!FCurrent)
+        return;
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnActiveChange"), [&] {
+        SetImageListSubMenuCaption();
+        TJOVDLDataList *list = FCurrent->DataList();
+        const TJOVDLDataListItem *active = list->ActiveItem();
+        FAcList.Select->SetCaption(
+            JOVText(FLanguage, active && active->Selected() ? kTextMarkRemove : kTextMarkSet));
+        UpdateImageList(true, false, true);
+        UpdateListPosition();
+        EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
+    });
+}
+
+void TfrmMain::OnChangeViewLimitation()
+{
+    FDBTree->EnableDisableToolbarButtons();
+    UpdateViewLimitationStatus();
+}
+
+// ---------------------------------------------------------------- filter callbacks
+
+void TfrmMain::DoOnFilterStart(TObject *)
+{
+    const int width = FFilter->CountAktiv() > 0 ? kFilterStatusWidth : 0;
+    if (width > 0) {
+        FFilterThreadStatus->UpdateStatus();
+        FFilterThreadStatus->ShowAnimation();
+    }
+    if (FPanFilterStatus->Width() != width) {
+        FPanFilterStatus->SetWidth(width);
+        FPanMainToolbar->Realign();
+        FPanMainToolbar->Repaint();
+    }
+}
+
+void TfrmMain::DoOnFilterEnd(TObject *)
+{
+    FFilterThreadStatus->SetProgress(100);
+    FFilterThreadStatus->HideAnimation();
+}
+
+void TfrmMain::DoOnFilterCheckStart(TObject *)
+{
+    if (FCurrent) {
+        FCurrent->DataList()->SetNeedFilterUpdateAll();
+        FFilterThreadStatus->SetProgress(0);
+    }
+}
+
+void TfrmMain::DoOnFilterGetItem(TObject *, int &ARawIndex, QString &AIdentifier,
+                                 TJOVDLFilterInfo *AFilterInfo)
+{
+    const int start = std::max(0, ARawIndex);
+    ARawIndex = -1;
+    AIdentifier.clear();
+    if (!FCurrent)
+        return;
+    TJOVDLDataList *list = FCurrent->DataList();
+    for (int i = start; i < list->Count(); ++i) {
+        TJOVDLDataListItem *item = list->GetRaw(i);
+        if (item && item->NeedFilterUpdate()) {
+            item->SetNeedFilterUpdate(false);
+            ARawIndex = i;
+            AIdentifier = item->Identifier();
+            if (AFilterInfo)
+                AFilterInfo->CopyFrom(item->FilterInfo());
+            // The list is handed out in its order: the items before this one are tested.
+            FFilterThreadStatus->SetProgress(i * 100 / list->Count());
+            return;
+        }
+    }
+}
+
+void TfrmMain::DoOnFilterGetValue(TObject *, int ARawIndex, int ATyp, QVariant &AValue)
+{
+    if (!FCurrent)
+        return;
+    const TJOVDLDataListItem *item = FCurrent->DataList()->GetRaw(ARawIndex);
+    if (!item)
+        return;
+    // The one answer the tests and benchmarks give too; nothing where the kind has no value.
+    const QVariant value =
+        FilterValueOf(*item, TJOVFilterValueTyp(ATyp), FCurrent->Optionen()->ViewCountMax());
+    if (value.isValid())
+        AValue = value;
+}
+
+void TfrmMain::DoOnFilterUpdateItem(TObject *, int ARawIndex, const QString &AIdentifier,
+                                    TJOVDLFilterInfo *AFilterInfo)
+{
+    // No turn of the event loop here: the filter thread waits until each result is handled, so
+    // the loop serves waiting input between two results on its own.
+    if (!FCurrent || ARawIndex < 0 || !AFilterInfo)
+        return;
+    TJOVDLDataList *list = FCurrent->DataList();
+    TJOVDLDataListItem *item = list->GetRaw(ARawIndex);
+    // A different identifier: the list changed meanwhile and the result is dropped.
+    if (!item || item->Identifier() != AIdentifier)
+        return;
+    // Marked for a test again since it was handed out (a new pass began, or its title or rating
+    // changed): this result was taken under old values, and the new pass tests it again.
+    if (item->NeedFilterUpdate())
+        return;
+    item->FilterInfo()->CopyFrom(AFilterInfo);
+    OnUpdateData(list->SortIndexOf(item));
+    if (item == list->ActiveItem())
+        OnImageRefresh();
+}

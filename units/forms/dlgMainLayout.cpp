@@ -1,0 +1,208 @@
+// The main window's controls: the tool bar area with its status panes, the status bar, the
+// centre with its four sheets and the two side panels, and the centre's place between the side
+// panels.
+
+#include "dlgMain.h"
+
+#include "claComCtrls.h"
+#include "claExtCtrls.h"
+#include "claImageList.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVFilmstreifen.h"
+#include "claJOVFilterSelection.h"
+#include "claJOVFilterThreadStatus.h"
+#include "claJOVImage.h"
+#include "claJOVInfo.h"
+#include "claJOVShapePanel.h"
+#include "claJOVThumbMatrix.h"
+#include "claJOVTreeView.h"
+#include "claJOVViewLimitationStatus.h"
+#include "claJOVViewToolbar.h"
+#include "claJOVWorkThreadStatus.h"
+#include "dlgMainConst.h"
+
+using namespace mainwindow;
+
+namespace {
+TJOVAnimationPanelTabsheet *NewSheet(TJOVAnimationPanel *APanel, TColor AColor)
+{
+    auto *page = new TJOVAnimationPanelTabsheet(APanel);
+    page->SetAnimationPanel(APanel);
+    page->SetColor(AColor);
+    page->SetBorder(1);
+    return page;
+}
+} // namespace
+
+void TfrmMain::CreateLayout()
+{
+    CreateToolbarArea();
+    FStatusBar = new TStatusBar(this);
+    FStatusBar->AddPanel(300);
+    FStatusBar->AddPanel(Width() - 550);
+    FStatusBar->AddPanel(250)->SetAlignment(taCenter);
+    // The centre is made before the side panels so that an opening side panel covers it.
+    CreateCentre();
+    CreateSidePanels();
+    Realign();
+}
+
+void TfrmMain::CreateToolbarArea()
+{
+    FPanMainToolbar = new TJOVShapePanel(this);
+    FPanMainToolbar->SetAlign(alTop);
+    FPanMainToolbar->SetHeight(48);
+    FPanMainToolbar->SetColor(kSideColor);
+    FPanToolbarInfos = new TJOVShapePanel(FPanMainToolbar);
+    FPanToolbarInfos->SetBounds(0, 4, 175, 40);
+    FPanToolbarInfos->SetAlign(alRight);
+    FPanToolbarInfos->SetColor(kSideColor);
+    FWorkThreadStatus = new TJOVWorkThreadStatus(FPanToolbarInfos);
+    FWorkThreadStatus->SetBounds(0, 0, 125, 40);
+    FWorkThreadStatus->SetImageList(FWorkerImages.get());
+    FWorkThreadStatus->SetLanguage(FLanguage);
+    FWorkThreadStatus->SetColor(kToolbarColor);
+    FPanFilterStatus = new TJOVShapePanel(FPanMainToolbar);
+    FPanFilterStatus->SetBounds(0, 4, 0, 40);
+    FPanFilterStatus->SetAlign(alRight);
+    FPanFilterStatus->SetColor(kSideColor);
+    FFilterThreadStatus = new TJOVFilterThreadStatus(FPanFilterStatus);
+    FFilterThreadStatus->SetBounds(0, 0, 119, 40);
+    FFilterThreadStatus->SetImages(FFilterStatusImages.get());
+    FFilterThreadStatus->SetLanguage(FLanguage);
+    FPanViewLimitationStatus = new TJOVShapePanel(FPanMainToolbar);
+    FPanViewLimitationStatus->SetBounds(0, 4, 0, 40);
+    FPanViewLimitationStatus->SetAlign(alRight);
+    FPanViewLimitationStatus->SetColor(kSideColor);
+    FViewLimitationStatus = new TJOVViewLimitationStatus(FPanViewLimitationStatus);
+    FViewLimitationStatus->SetBounds(0, 0, 40, 40);
+    FViewLimitationStatus->SetLanguage(FLanguage);
+    FPanToolbar = new TJOVShapePanel(FPanMainToolbar);
+    FPanToolbar->SetAlign(alClient);
+    FPanToolbar->SetColor(kToolbarColor);
+    FPanToolbar->SetBorder(1);
+    FPanToolbar->SetBorderColor(kToolbarBorder);
+    FToolBar = new TToolBar(FPanToolbar);
+    FToolBar->SetBounds(2, 1, 900, 38);
+    FToolBar->SetButtonSize(37, 37);
+    FToolBar->SetImages(FMainImages.get());
+    FToolBar->SetDisabledImages(FMainImagesDisabled.get());
+    FToolBar->SetColor(kToolbarColor);
+    FToolBar->SetAlign(alClient);
+    CreateToolButtons();
+}
+
+void TfrmMain::CreateCentre()
+{
+    FPanClient = new TJOVShapePanel(this);
+    FPanClient->SetColor(kSideColor);
+    FPageClient = new TJOVAnimationPanel(FPanClient);
+    FPageClient->SetTyp(apClient);
+    FPageClient->SetHeaderVisible(false);
+    FPageClient->SetColor(kSideColor);
+    FPageClient->SetAlign(alClient);
+    FTabMatrix = NewSheet(FPageClient, kSheetColor);
+    FTabStrip = NewSheet(FPageClient, kSheetColor);
+    FTabImage = NewSheet(FPageClient, kSheetColor);
+    FTabInfo = NewSheet(FPageClient, kSheetColor);
+
+    FPanMatrix = new TJOVShapePanel(FTabMatrix);
+    FPanMatrix->SetAlign(alClient);
+    FPanMatrix->SetColor(kSheetColor);
+    FThumbMatrix = new TJOVThumbMatrix(FPanMatrix);
+    FThumbMatrix->SetAlign(alClient);
+
+    FFilmstreifen = new TJOVFilmstreifen(FTabStrip);
+    FFilmstreifen->SetHeight(265);
+    FFilmstreifen->SetAlign(alBottom);
+    FStripSplitter = new TSplitter(FTabStrip);
+    FStripSplitter->SetHeight(3);
+    FStripSplitter->SetAlign(alBottom);
+    FStripSplitter->SetMinSize(200);
+    FImgToolbar = new TJOVViewToolbar(FTabStrip);
+    FImgToolbar->SetHeight(55);
+    FImgToolbar->SetAlign(alBottom);
+    FImgPreview = new TJOVImage(FTabStrip);
+    FImgPreview->SetAlign(alClient);
+
+    FImgBigToolbar = new TJOVViewToolbar(FTabImage);
+    FImgBigToolbar->SetHeight(55);
+    FImgBigToolbar->SetAlign(alBottom);
+    FImgBigPreview = new TJOVImage(FTabImage);
+    FImgBigPreview->SetAlign(alClient);
+
+    FInfo = new TJOVInfo(FTabInfo);
+    FInfo->SetAlign(alClient);
+    FInfo->SetOptPersistence(true);
+    FInfo->SetOptXMLFileName(QStringLiteral("InfoView.xml"));
+}
+
+void TfrmMain::CreateSidePanels()
+{
+    FPageLeft = new TJOVAnimationPanel(this);
+    FPageLeft->SetTyp(apLeft);
+    FPageLeft->SetAlign(alLeft);
+    FPageLeft->SetWidth(kSideWidth);
+    FPageLeft->SetAniSpeed(20);
+    FPageLeft->SetColor(kSideColor);
+    FTabFileTree = NewSheet(FPageLeft, kSideColor);
+    FTabDBTree = NewSheet(FPageLeft, kSideColor);
+    FFileTree = new TJOVTreeView(FTabFileTree);
+    FFileTree->SetAlign(alClient);
+    FDBTree = new TJOVTreeView(FTabDBTree);
+    FDBTree->SetAlign(alClient);
+    FFileTree->SetImagelist(FTreeImages.get());
+    FDBTree->SetImagelist(FTreeImages.get());
+    FFileTree->SetToolbarImageList(FFavoritImages.get());
+    FDBTree->SetToolbarImageList(FFavoritImages.get());
+
+    FPageRight = new TJOVAnimationPanel(this);
+    FPageRight->SetTyp(apRight);
+    FPageRight->SetAlign(alRight);
+    FPageRight->SetWidth(kSideWidth);
+    FPageRight->SetAniSpeed(20);
+    FPageRight->SetColor(kSideColor);
+    const TJOVFilterSelectionMode modes[] = {fsmMetaData, fsmUserData, fsmCalcData};
+    for (int i = 0; i < 3; ++i) {
+        FTabFilter[i] = NewSheet(FPageRight, kSideColor);
+        FFilterSelect[i] = new TJOVFilterSelection(FTabFilter[i]);
+        FFilterSelect[i]->SetMode(modes[i]);
+        FFilterSelect[i]->SetAlign(alClient);
+    }
+}
+
+void TfrmMain::Resize()
+{
+    TForm::Resize();
+    PlaceClient();
+}
+
+void TfrmMain::PlaceClient()
+{
+    if (!FPanClient || !FPageLeft || !FPageRight || !FStatusBar)
+        return;
+    const int top = FPanMainToolbar->Top() + FPanMainToolbar->Height();
+    const int height = std::max(0, ClientHeight() - top - FStatusBar->Height() + 1);
+    const bool left = FPageLeft->Fixed(), right = FPageRight->Fixed();
+    const int cw = ClientWidth();
+    int x = kCollapsed, w = cw - 2 * kCollapsed + 2;
+    if (left && right) {
+        x = FPageLeft->Width();
+        w = cw - FPageLeft->Width() - FPageRight->Width() + 2;
+    } else if (left) {
+        x = FPageLeft->Width();
+        w = cw - FPageLeft->Width() - (kCollapsed - 2);
+    } else if (right) {
+        w = cw - FPageRight->Width() - (kCollapsed - 2);
+    } else {
+        w = cw - 2 * kCollapsed + 2;
+    }
+    FPanClient->SetBounds(x, top, std::max(0, w), height);
+    // Side panels that are not pinned slide over the centre.
+    if (!left)
+        FPageLeft->BringToFront();
+    if (!right)
+        FPageRight->BringToFront();
+    if (FStatusBar->PanelCount() == 3)
+        FStatusBar->Panels(1)->SetWidth(std::max(0, FStatusBar->Width() - 300 - 250));
+}
