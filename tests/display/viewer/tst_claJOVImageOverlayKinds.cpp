@@ -15,9 +15,9 @@
 #include "claJOVZoomScrollbar.h"
 #include "claStdCtrls.h"
 #include "claThread.h"
+#include "testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -40,19 +40,10 @@ void Drag(QWidget *AWidget, QPoint AFrom, QPoint ATo)
     QTest::mouseRelease(AWidget, Qt::LeftButton, Qt::NoModifier, ATo);
 }
 
-// Pumps the main thread's queue (the histogram thread's results) until the condition holds, for
-// at most five seconds.
+// Runs the event loop and the synchronised calls until the condition holds (at most 5 s).
 bool WaitFor(const std::function<bool()> &ACondition)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!ACondition()) {
-        if (t.elapsed() > 5000)
-            return false;
-        CheckSynchronize(20);
-        QApplication::processEvents();
-    }
-    return true;
+    return testenv::WaitUntil(ACondition, 5000);
 }
 
 class OverlayKinds : public ViewerHost

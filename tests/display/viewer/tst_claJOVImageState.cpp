@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         LoadTexts(FLanguage);
-        LoadErrors(FLanguage);
         FHost = std::make_unique<QWidget>();
         FHost->resize(200, 100);
         FIcon = new TJOVImageState(FHost.get());

@@ -6,8 +6,8 @@
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
-#include "dialogtexts.h"
 #include "dlgAbout.h"
+#include "languagefile.h"
 #include "screens.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ TEST(AboutDialog, VersionText)
 TEST(AboutDialog, ShowsNameAndVersion)
 {
     TJOVLanguage language;
-    LoadAllTexts(language);
+    LoadTexts(language);
     TfrmAbout dlg(nullptr, &language, QStringLiteral("2.2.2.103"));
     dlg.Show();
     QApplication::processEvents();

@@ -9,8 +9,8 @@
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
 #include "dlgSaveFotoIndex.h"
+#include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 
@@ -30,7 +30,7 @@ class SaveFotoIndexTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FFolder = testenv::TempFolder() + QStringLiteral("fotos/");
         QDir().mkpath(FFolder + QStringLiteral("Unterordner"));
         for (const char *f : {"index alt.jpg", "B.JPEG", "notiz.txt"}) {
@@ -39,7 +39,6 @@ protected:
         }
     }
     void TearDown() override { testenv::ScriptAnswers({}); }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
     QString E(int i) const { return FLanguage.Errors()->Strings(i); }
 
     TJOVLanguage FLanguage;
@@ -80,7 +79,7 @@ TEST_F(SaveFotoIndexTest, FurtherOptionsOpenAndClose)
     dlg.Show();
     QApplication::processEvents();
     EXPECT_EQ(dlg.ClientWidth(), 550);
-    EXPECT_EQ(dlg.Caption(), S(210));
+    EXPECT_EQ(dlg.Caption(), QStringLiteral("Fotoindex speichern"));
     EXPECT_EQ(dlg.EdtName()->Text(), QStringLiteral("fotoindex.jpg"));
     // Collapsed at first: the form is 41 lower, the buttons 41 higher, the sizes hidden.
     EXPECT_FALSE(dlg.Expanded());

@@ -9,7 +9,7 @@
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
+#include "languagefile.h"
 #include "testenv.h"
 #include "uFileCommands.h"
 
@@ -26,7 +26,7 @@ class FileCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FSource = testenv::TempFolder() + QStringLiteral("quelle/");
         FTarget = testenv::TempFolder() + QStringLiteral("ziel ordner/");
         QDir().mkpath(FSource);

@@ -16,8 +16,8 @@
 #include "claJOVTreeView.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
 #include "dlgFotoalbumSelect.h"
+#include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 
@@ -42,7 +42,7 @@ protected:
         init.SetNode(FQuery->DataTree()->RootNode());
         init.SetInit(true);
         ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
     }
     void TearDown() override
     {

@@ -14,7 +14,7 @@
 #include "claJOVLanguage.h"
 #include "claJPEGImage.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
+#include "languagefile.h"
 #include "testenv.h"
 #include "uExport.h"
 #include "uFileCommands.h"
@@ -59,7 +59,7 @@ protected:
         if (testenv::TestDataFolder().isEmpty())
             GTEST_SKIP() << "no test data";
         JOV_MAKE_CATALOGUE(FCat, testcat::System::MariaDB, 4);
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FOptionen.SetDBProtocol(FCat->Protocol());
         FOptionen.SetDBDatabase(FCat->DatabaseName());
         FOptionen.SetDBODBC(FCat->ConnectionString());
