@@ -23,8 +23,8 @@ inline void ShowListed(TJOVDLQueryDB &AQuery, int AKeyword, int AExpected, int A
         params.SetTyp(tIDBKeywordItem);
         params.SetID(AKeyword);
         ASSERT_EQ(0, AQuery.DoImageListQuery(&params));
-        ASSERT_TRUE(testenv::WaitUntil(
-            [&] { return AQuery.DataList()->Count() == AExpected; }, kBoundMs));
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return AQuery.DataList()->Count() == AExpected; }, kBoundMs));
     }
     for (int i = 0; i < AQuery.DataList()->Count(); ++i) {
         auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AQuery.DataList()->Get(i));

@@ -88,7 +88,7 @@ TEST_F(OverlayKinds, DraggingTheNavigationRectanglePansTheViewerToTheMatchingPla
     FViewer->SetParamStrOverlayNavigation(QStringLiteral("VISIBLE|40000|1000|45000|40000"));
     TJOVImageOverlayPanelNavigation *nav = Nav();
     ASSERT_NE(nav, nullptr);
-    EXPECT_EQ(nav->Caption(), FLanguage.Strings()->Strings(447));
+    EXPECT_EQ(nav->Caption(), QStringLiteral("Navigation"));
     EXPECT_TRUE(nav->ZoomBar()->Enabled());
     const TRect t = nav->ThumbImgRect();
     ASSERT_FALSE(t.IsEmpty());

@@ -242,10 +242,10 @@ TEST_F(FolderTreeView, FolderFavouritesAreSavedWrittenReadAndOpened)
     ClickCaption(RowOf("2024"));
     view->DoOnSaveFavorit(nullptr);
     ASSERT_EQ(options.Favorits()->Count(), 1);
-    EXPECT_EQ(messages.texts.last(), language.Errors()->Strings(46));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Der Favorit wurde gespeichert."));
     view->DoOnSaveFavorit(nullptr); // the same folder again
     EXPECT_EQ(options.Favorits()->Count(), 1);
-    EXPECT_EQ(messages.texts.last(), language.Errors()->Strings(48));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Das ist schon ein Favorit."));
     EXPECT_TRUE(view->Toolbar()->Favorits()->Selected());
 
     // Written and read again, as at the next start of the program.

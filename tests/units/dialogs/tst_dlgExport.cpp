@@ -212,7 +212,8 @@ TEST_F(ExportDialogTest, AMissingFolderIsRefused)
         dlg.BtnOK()->Click();
         EXPECT_EQ(dlg.ModalResult(), mrNone);
         ASSERT_EQ(testenv::Dialogs().size(), before + 1);
-        EXPECT_EQ(testenv::Dialogs().back().Text, FLanguage.Errors()->Strings(37));
+        EXPECT_EQ(testenv::Dialogs().back().Text,
+                  QStringLiteral("Der Zielordner existiert nicht."));
         EXPECT_EQ(dlg.Path(), QString());
     }
     TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);

@@ -70,7 +70,10 @@ TEST(PhotoIndex, LimitOfImages)
     EXPECT_FALSE(TJOVPhotoIndex::CheckAllowed(0, 501, &language));
     ASSERT_EQ(testenv::Dialogs().size(), before + 1);
     EXPECT_EQ(testenv::Dialogs().back().Kind, QStringLiteral("TfrmError"));
-    EXPECT_EQ(testenv::Dialogs().back().Text, language.Errors()->Strings(17));
+    EXPECT_EQ(
+        testenv::Dialogs().back().Text,
+        QStringLiteral(
+            "Ein Fotoindex kann höchstens 500 Bilder aufnehmen. Bitte weniger Bilder markieren."));
     EXPECT_TRUE(TJOVPhotoIndex::CheckAllowed(0, 500, &language));
     EXPECT_EQ(testenv::Dialogs().size(), before + 1);
 }

@@ -188,7 +188,7 @@ TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
     s.ValuePercent = 10;
     const int before = FWorker->WorkerDoneCount();
     EXPECT_EQ(TJOVExport::QueueExports(FWorker.get(), {items[0]}, false, s, &FLanguage), 1);
-    EXPECT_EQ(testenv::Dialogs().back().Text, FLanguage.Errors()->Strings(39));
+    EXPECT_EQ(testenv::Dialogs().back().Text, QStringLiteral("Das Bild wird exportiert."));
     ASSERT_TRUE(
         testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == before + 1; }, 60000));
     EXPECT_NE(FWorker->GetTaskDone(before)->Return(), 0);
