@@ -39,7 +39,6 @@ protected:
         }
     }
     void TearDown() override { testenv::ScriptAnswers({}); }
-    QString E(int i) const { return FLanguage.Errors()->Strings(i); }
 
     TJOVLanguage FLanguage;
     QString FFolder;
@@ -158,15 +157,20 @@ TEST_F(SaveFotoIndexTest, ListsTheWayUpThenFoldersThenPicturesEachByName)
 
 TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
 {
+    constexpr const char *kBadName =
+        "Der Dateiname ist leer oder enthält eines der Zeichen \" * / : < > ? \\ |.";
     struct Case
     {
         const char *Folder; // relative to the scratch folder
         const char *Name;
-        int Error; // -1: accepted
+        const char *Error; // nullptr: accepted
     } cases[] = {
-        {"fotos", "fotoindex.jpg", -1}, {"fotos", "a:b.jpg", 16},
-        {"fotos", "was?.jpg", 16},      {"fotos", "", 16},
-        {"fehlt", "x.jpg", 15},         {"fotos", "../x.jpg", 16},
+        {"fotos", "fotoindex.jpg", nullptr},
+        {"fotos", "a:b.jpg", kBadName},
+        {"fotos", "was?.jpg", kBadName},
+        {"fotos", "", kBadName},
+        {"fehlt", "x.jpg", "Bitte einen vorhandenen Ordner wählen."},
+        {"fotos", "../x.jpg", kBadName},
     };
     for (const Case &c : cases) {
         TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 1800, 120, 190, FFolder);
@@ -175,7 +179,7 @@ TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
         dlg.EdtName()->SetText(QString::fromUtf8(c.Name));
         const size_t before = testenv::Dialogs().size();
         dlg.BtnOK()->Click();
-        if (c.Error < 0) {
+        if (!c.Error) {
             EXPECT_EQ(dlg.ModalResult(), mrOk);
             EXPECT_EQ(dlg.FIName(), FFolder + QLatin1String(c.Name));
             EXPECT_EQ(dlg.FIWidth(), 1800);
@@ -184,7 +188,7 @@ TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
         } else {
             EXPECT_EQ(dlg.ModalResult(), mrNone) << c.Name;
             ASSERT_EQ(testenv::Dialogs().size(), before + 1) << c.Name;
-            EXPECT_EQ(testenv::Dialogs().back().Text, E(c.Error)) << c.Name;
+            EXPECT_EQ(testenv::Dialogs().back().Text, QString::fromUtf8(c.Error)) << c.Name;
             EXPECT_TRUE(dlg.FIName().isEmpty());
         }
     }
