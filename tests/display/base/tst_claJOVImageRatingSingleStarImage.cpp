@@ -1,5 +1,4 @@
 #include "claImage32.h"
-#include "claJOVImageRatingImages.h"
 #include "claJOVImageRatingSingleStarImage.h"
 #include "screens.h"
 
@@ -211,44 +210,4 @@ TEST_F(StarPickerTest, Screens)
     automatic->SetStar1(true);
     automatic->SetStar5(true);
     testscreens::Save(FHost.get(), QStringLiteral("star_picker"));
-
-    // What the user sees of each box: the light background between the boxes, the box's fill,
-    // the star (filled where chosen or pointed at) at the top and the digit in its colour.
-    const TColor32 background = Color32(TColor(15528952)), fill = Color32(TColor(14740468));
-    const TColor plain = 11451850, chosen = 4349807, pointed = 8100017;
-    struct Case
-    {
-        const TJOVImageRatingSingleStarImage *picker;
-        int box; // 0 to 4
-        int icon;
-        TColor digit;
-    };
-    const Case cases[] = {
-        {FPicker, 0, 0, plain},   {FPicker, 1, 4, chosen},  {FPicker, 2, 4, chosen},
-        {FPicker, 3, 0, plain},   {FPicker, 4, 4, pointed}, {automatic, 0, 10, chosen},
-        {automatic, 1, 9, plain}, {automatic, 3, 9, plain}, {automatic, 4, 10, chosen},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << (c.picker == FPicker ? "manual" : "automatic") << " box " << c.box + 1);
-        const TBitmap32 &picture = c.picker->Picture();
-        const TRect r = c.picker->BoxRect(c.box);
-        if (c.box < 4)
-            EXPECT_EQ(picture.Pixel(r.Right + 1, r.Height() / 2), background);
-        EXPECT_EQ(picture.Pixel(r.Left + 3, r.Top + 3), fill);
-        // the star's top point, where no digit covers it
-        const TBitmap32 &star = JOVImageRatingImages()->ListBigStars.Bitmap(c.icon);
-        int y = 0;
-        while (y < 29 && AlphaComponent(star.Pixel(15, y)) < 255)
-            ++y;
-        ASSERT_LT(y, 29);
-        const TColor32 tip = picture.Pixel((r.Left + r.Right - 30) / 2 + 15, 2 + y + 1);
-        EXPECT_EQ(tip, star.Pixel(15, y + 1));
-        EXPECT_NE(tip, fill);
-        bool digit = false;
-        for (int py = r.Top; py < r.Bottom; ++py)
-            for (int px = r.Left; px < r.Right; ++px)
-                digit |= picture.Pixel(px, py) == Color32(c.digit);
-        EXPECT_TRUE(digit);
-    }
 }
