@@ -532,8 +532,8 @@ QString TJOVAdminDataModul::Firebird_GetRootDir() const
 QString TJOVAdminDataModul::FirebirdAliasFile(const QString &ARootDir)
 {
     const QString root = IncludeTrailingPathDelimiter(ARootDir);
-    const QString databases = root + QStringLiteral("databases.conf");
-    const QString aliases = root + QStringLiteral("aliases.conf");
+    QString databases = root + QStringLiteral("databases.conf");
+    QString aliases = root + QStringLiteral("aliases.conf");
     if (!QFileInfo(databases).exists() && QFileInfo(aliases).isFile())
         return aliases;
     return databases;

@@ -271,7 +271,7 @@ QString TfrmAdminMain::InstalledDriver(const QString &AProtocol) const
     if (!FOptionen || !FOptionen->ODBC()->TemplateOf(AProtocol, pattern))
         pattern = AProtocol == Protocol() ? FModul->ODBCTemplate() : QString();
     const TDBConnectionString parsed = TDBConnectionString::Parse(pattern);
-    const QString driver = parsed.Value({"DRIVER"});
+    QString driver = parsed.Value({"DRIVER"});
     if (driver.isEmpty())
         return QString();
     if (IsFirebirdConnectionString(parsed))

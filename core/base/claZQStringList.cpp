@@ -2,7 +2,7 @@
 
 TZQStringList::~TZQStringList()
 {
-    Clear();
+    TZQStringList::Clear(); // this class's own: a subclass is gone already
 }
 
 void TZQStringList::Clear()

@@ -100,7 +100,7 @@ void TZQGeneralDBParameter::LoadFromStream(QIODevice &stream)
 
 QString TZQGeneralDBParameter::AsText() const
 {
-    const QString text = FValue.toString();
+    QString text = FValue.toString();
     if (FTyp == ptAnsiString && text.size() == 1 && text.at(0) == QChar(0))
         return QString();
     return text;

@@ -13,7 +13,7 @@ TJOVDateTimePicker::TJOVDateTimePicker(QWidget *AOwner)
     FEditor->setLocale(DisplayLocale());
     SetTabStop(true);
     SetParentColor(false);
-    SetColor(clWindow);
+    TJOVDateTimePicker::SetColor(clWindow); // this class's own: a subclass does not exist yet
     FSetting = true;
     FEditor->setDateTime(QDateTime::currentDateTime());
     FSetting = false;

@@ -1,30 +1,36 @@
 #pragma once
 
-// The [STRINGS] texts of the delivered language file, by position, as the program reads them.
+// The delivered language files (data/ of the checkout) read by the program's own reader, so that a
+// test sees the texts at the positions the program sees them.
 
 #include "claJOVLanguage.h"
+#include "claJOVLanguageFile.h"
 #include "claStringList.h"
 
-#include <QFile>
-#include <QTextStream>
+#include <QString>
 
 #include <gtest/gtest.h>
 
-inline void LoadTexts(TJOVLanguage &language)
+namespace testlang {
+
+// A delivered language file by its name, e.g. "JOVAdmin_de.lng".
+inline QString DeliveredFile(const char *AName)
 {
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    bool inStrings = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inStrings = line == QStringLiteral("[STRINGS]");
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (inStrings && eq > 0 && !line.startsWith(QLatin1Char(';')))
-            language.Strings()->Add(line.mid(eq + 1));
-    }
+    return qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/data/") + QLatin1String(AName);
+}
+
+// Appends both text lists of AFile to ALanguage; a file the reader refuses fails the test.
+inline void Load(TJOVLanguage &ALanguage, const QString &AFile)
+{
+    TJOVFileLanguage file;
+    file.SetFilename(AFile);
+    ASSERT_TRUE(file.ReadLanguage(ALanguage.Strings(), ALanguage.Errors())) << AFile.toStdString();
+}
+
+} // namespace testlang
+
+// JOVSystem's texts and messages.
+inline void LoadTexts(TJOVLanguage &ALanguage)
+{
+    testlang::Load(ALanguage, testlang::DeliveredFile("JOVSystem_de.lng"));
 }

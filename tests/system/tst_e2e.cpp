@@ -415,7 +415,7 @@ void EndToEnd::SystemWorks()
     const QString where = GetParam() == System::Firebird
                               ? login.Database
                               : login.Host + QLatin1Char('/') + login.Database;
-    EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + where);
+    EXPECT_EQ(main.StatusText(0), QStringLiteral("Verbunden mit ") + where);
 
     // The folder, handed over as a later start hands over one of its photos.
     main.HandleParameter(FPhotoFolder + QLatin1String(kPhotos[0]));
@@ -865,7 +865,7 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
         main.Show();
         main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
         EXPECT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(main.StatusText(0), language.Strings()->Strings(196) + QLatin1Char(' ') + target);
+        EXPECT_EQ(main.StatusText(0), QStringLiteral("Verbunden mit ") + target);
         main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
         EXPECT_FALSE(main.Connected());
     }

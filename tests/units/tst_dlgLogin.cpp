@@ -74,8 +74,8 @@ TEST_F(LoginTest, RowsFollowTheProtocol)
         EXPECT_EQ(dlg.LblDatabase()->isVisible(), c.DatabaseRow) << c.Protocol;
         EXPECT_EQ(dlg.LblHost()->Caption(), S(c.HostCaption)) << c.Protocol;
         EXPECT_EQ(dlg.EdtUsername()->Top(), c.UserEditTop) << c.Protocol;
-        EXPECT_EQ(dlg.Caption(), S(205));
-        EXPECT_EQ(dlg.BtnAbort()->Caption(), S(2));
+        EXPECT_EQ(dlg.Caption(), QStringLiteral("Anmeldung an den Katalog"));
+        EXPECT_EQ(dlg.BtnAbort()->Caption(), QStringLiteral("Abbrechen"));
         // The password is never shown as typed.
         EXPECT_EQ(dlg.EdtPassword()->findChild<QLineEdit *>()->echoMode(), QLineEdit::Password);
         if (c.Screen)

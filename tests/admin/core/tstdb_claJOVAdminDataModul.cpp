@@ -8,10 +8,9 @@
 #include "../../platform/db/dbtestenv.h"
 #include "admin_testlang.h"
 #include "cJOVDLOptionen.h"
-#include "cJOVDLWorkerTasks.h"
-#include "cJOVDLWorkerThreadDB.h"
 #include "catalogue_expected.h"
 #include "catalogue_fixture.h"
+#include "catalogue_import.h"
 #include "catalogue_inspect.h"
 #include "claADOQuery.h"
 #include "claIniFile.h"
@@ -759,35 +758,6 @@ TEST_F(AdminDataModul, ConnectionStringsAreFormattedAsTheDataLayerFormatsThem)
 // ---------------------------------------------------------------------------------------------
 // Image sizes
 
-// The pictures imported as the main program imports them; their image ids (empty on failure).
-std::vector<int> Import(const testcat::TTestCatalogue &cat, const QStringList &files)
-{
-    std::vector<int> ids;
-    TJOVDLOptionen options;
-    options.SetDBProtocol(cat.Protocol());
-    options.SetDBDatabase(cat.DatabaseName());
-    options.SetDBODBC(cat.ConnectionString());
-    options.SetDBUser(QStringLiteral("admin-test"));
-    options.SetClientIdent(QStringLiteral("admin test"));
-    options.SetLoadImageSize(400);
-    options.SetCompressionImage(80);
-    options.SetLoadThumbSize(100);
-    options.SetCompressionThumbnail(70);
-    options.SetMetaConnectAktiv(false);
-    TJOVDLWorkerThreadDB exec(&options);
-    if (!exec.ConnectDB())
-        return {};
-    for (const QString &f : files) {
-        TJOVDLWorkerTaskDBAddImage task;
-        task.SetFileName(f);
-        if (exec.DoDBAddImage(&task) != 0)
-            return {};
-        ids.push_back(task.ImageID());
-    }
-    exec.DisConnectDB();
-    return ids;
-}
-
 QStringList TestPictures()
 {
     const QString jpeg = testenv::TestDataFolder() + QStringLiteral("jpeg/");
@@ -808,7 +778,7 @@ TEST_P(AdminImageSize, FillsTheSizesOfImportedPicturesAndReportsEveryFailure)
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, GetParam(), 4);
     const QStringList files = TestPictures();
-    const std::vector<int> ids = Import(*cat, files);
+    const std::vector<int> ids = admintest::Import(*cat, files);
     ASSERT_EQ(4u, ids.size());
     auto con = cat->Connect();
     // The image id is the id of the picture's row in JOV_IMAGEDATA.
@@ -902,7 +872,7 @@ TEST_F(AdminDataModul, ImageSizeUpdateStopsAfterTheImageInHandAndReportsItsEndAf
         GTEST_SKIP() << "no test data";
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, System::Firebird, 4);
-    ASSERT_EQ(4u, Import(*cat, TestPictures()).size());
+    ASSERT_EQ(4u, admintest::Import(*cat, TestPictures()).size());
     cat->Connect()->Execute(
         QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));
     UseFirebird();

@@ -11,6 +11,17 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Whether the main thread of the process APid sleeps in poll, as an idle event loop does.
+bool IdlesInPoll(qint64 APid)
+{
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(APid));
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+}
+
+} // namespace
+
 TEST(JOVAdminProgram, FirstStartCopiesTheSettingsAndShowsTheWindow)
 {
     const QString program = testenv::BuildProgramFolder() + QStringLiteral("/JOVAdmin");
@@ -32,16 +43,20 @@ TEST(JOVAdminProgram, FirstStartCopiesTheSettingsAndShowsTheWindow)
                    QFile::exists(home + QStringLiteral("JOVSystem/JOVAdmin_de.lng"));
         },
         15000);
-    // Still running: the window is open and the event loop waits for the user.
-    QTest::qWait(300);
-    const bool running = process.state() == QProcess::Running;
+    // The window is open and the event loop waits for the user: the main thread idles in poll.
+    const bool waiting = QTest::qWaitFor(
+        [&] { return process.state() == QProcess::Running && IdlesInPoll(process.processId()); },
+        15000);
+    // Asked to end, the program leaves its loop the normal way.
     process.terminate();
     if (!process.waitForFinished(10000)) {
         process.kill();
         process.waitForFinished(5000);
     }
+    EXPECT_TRUE(waiting) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(copied) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(running) << process.readAllStandardError().toStdString();
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("[DATENBANK]")));

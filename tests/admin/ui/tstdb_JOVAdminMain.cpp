@@ -11,11 +11,9 @@
 // no password reaches the log pane.
 
 #include "../../platform/db/dbtestenv.h"
+#include "../core/catalogue_import.h"
 #include "../core/catalogue_inspect.h"
 #include "adminwin_fixture.h"
-#include "cJOVDLOptionen.h"
-#include "cJOVDLWorkerTasks.h"
-#include "cJOVDLWorkerThreadDB.h"
 #include "catalogue_fixture.h"
 #include "claADOQuery.h"
 #include "claButtons.h"
@@ -446,37 +444,7 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
     EXPECT_EQ(Top(), JOVText(GlobalLanguage, 109));
 }
 
-namespace {
-
-std::vector<int> Import(const testcat::TTestCatalogue &cat, const QStringList &files)
-{
-    std::vector<int> ids;
-    TJOVDLOptionen options;
-    options.SetDBProtocol(cat.Protocol());
-    options.SetDBDatabase(cat.DatabaseName());
-    options.SetDBODBC(cat.ConnectionString());
-    options.SetDBUser(QStringLiteral("admin-test"));
-    options.SetClientIdent(QStringLiteral("admin window test"));
-    options.SetLoadImageSize(400);
-    options.SetCompressionImage(80);
-    options.SetLoadThumbSize(100);
-    options.SetCompressionThumbnail(70);
-    options.SetMetaConnectAktiv(false);
-    TJOVDLWorkerThreadDB exec(&options);
-    if (!exec.ConnectDB())
-        return {};
-    for (const QString &f : files) {
-        TJOVDLWorkerTaskDBAddImage task;
-        task.SetFileName(f);
-        if (exec.DoDBAddImage(&task) != 0)
-            return {};
-        ids.push_back(task.ImageID());
-    }
-    exec.DisConnectDB();
-    return ids;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
 {
@@ -485,10 +453,10 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, System::MariaDB, 4);
     const QString jpeg = testenv::TestDataFolder() + QStringLiteral("jpeg/");
-    const std::vector<int> ids =
-        Import(*cat, {jpeg + QStringLiteral("orientation/deb-imaging__orientation_6.jpg"),
-                      jpeg + QStringLiteral("orientation/deb-imaging__orientation_0.jpg"),
-                      jpeg + QStringLiteral("orientation/deb-goexif__f8-exif.jpg")});
+    const std::vector<int> ids = admintest::Import(
+        *cat, {jpeg + QStringLiteral("orientation/deb-imaging__orientation_6.jpg"),
+               jpeg + QStringLiteral("orientation/deb-imaging__orientation_0.jpg"),
+               jpeg + QStringLiteral("orientation/deb-goexif__f8-exif.jpg")});
     ASSERT_EQ(ids.size(), 3u);
     auto con = cat->Connect();
     con->Execute(QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));

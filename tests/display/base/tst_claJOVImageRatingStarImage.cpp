@@ -308,4 +308,23 @@ TEST(ImageModules, Screens)
         }
     }
     testscreens::Save(b.ToImage(), QStringLiteral("star_painter"));
+
+    // Each rating's slots: the star in its colour (filled up to the value, the pointed-at ones
+    // lighter, the rest empty) and the row's background between the stars. A slot with part of
+    // a star is left to the quarter-step test.
+    for (int m = 0; m < 2; ++m)
+        for (int i = 0; i < 6; ++i)
+            for (int slot = 0; slot < 5; ++slot) {
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << m << " value " << values[i] << " slot " << slot);
+                const int left = 4 + m * 210 + slot * 20, top = 100 + i * 22;
+                EXPECT_EQ(b.Pixel(left, top + 10), Color32(backgrounds[i % 3]));
+                const int whole = int(values[i]);
+                if (slot == whole && values[i] > whole)
+                    continue;
+                const int kind = slot < whole ? 2 : (i == 1 && slot < 4 ? 1 : 0);
+                const TColor32 star = list->Bitmap(m * 9 + (i % 3) * 3 + kind).Pixel(8, 9);
+                EXPECT_NE(star, Color32(backgrounds[i % 3]));
+                EXPECT_EQ(b.Pixel(left + 2 + 8, top + 2 + 9), star);
+            }
 }

@@ -78,10 +78,10 @@ TEST(DualTrackbar, FocalLengthsSnapAndSitOnTheirThirds)
     }
     s->SetLeftValue(5);
     s->SetRightValue(600);
-    EXPECT_EQ(s->CaptionText(), w.S(469) + QStringLiteral(" - ") + w.S(470));
+    EXPECT_EQ(s->CaptionText(), QStringLiteral("offen - offen"));
     s->SetLeftValue(70);
     s->SetRightValue(70);
-    EXPECT_EQ(s->CaptionText(), QStringLiteral("70 ") + w.S(471));
+    EXPECT_EQ(s->CaptionText(), QStringLiteral("70 mm"));
 }
 
 TEST(DualTrackbar, FocalLengthThumbsDraggedToTheEndsAndCuts)
@@ -100,7 +100,7 @@ TEST(DualTrackbar, FocalLengthThumbsDraggedToTheEndsAndCuts)
     w.Drag(dtskLeft, -50); // before the track start: below every value
     EXPECT_EQ(s->LeftValue(), -1);
     EXPECT_EQ(s->LeftRawValue(), 10);
-    EXPECT_EQ(s->CaptionText(), w.S(469) + QStringLiteral(" - ") + w.S(470));
+    EXPECT_EQ(s->CaptionText(), QStringLiteral("offen - offen"));
     EXPECT_EQ(w.changes, 4);
     testscreens::Save(w.host.get(), QStringLiteral("TJOVDualTrackbarFocalLength"));
 

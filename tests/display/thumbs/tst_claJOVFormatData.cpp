@@ -168,8 +168,8 @@ TEST_F(FormatDataTest, TheListShowsAnItemsValuesInAlternatingRows)
     EXPECT_EQ(list->Item(0)->ItemColor(), TJOVImgInformation::kOddRowColor);
     EXPECT_EQ(list->Item(1)->ItemColor(), TJOVImgInformation::kEvenRowColor);
     EXPECT_EQ(list->Item(2)->ItemColor(), TJOVImgInformation::kOddRowColor);
-    EXPECT_EQ(list->Item(0)->Caption()->Caption(), FLanguage.Strings()->Strings(367));
-    EXPECT_EQ(list->Item(2)->Caption()->Caption(), FLanguage.Strings()->Strings(373));
+    EXPECT_EQ(list->Item(0)->Caption()->Caption(), QStringLiteral("Aufnahmedatum"));
+    EXPECT_EQ(list->Item(2)->Caption()->Caption(), QStringLiteral("Brennweite"));
     EXPECT_EQ(list->Item(0)->ItemValue(), QString()); // nothing shown yet
     // A second language does not add the rows again.
     popup.SetLanguage(&FLanguage);

@@ -245,7 +245,7 @@ TEST_F(ThumbMatrixTest, HoverLightsButtonsAndSetsPlainHints)
     EXPECT_EQ(FGrid->MouseIndex(), 0);
     EXPECT_EQ(FGrid->Surface()->Hint(), QStringLiteral("100% %s %d %1 :NAME:"));
     QTest::mouseMove(Surface(), MarkButton(0));
-    EXPECT_EQ(FGrid->Surface()->Hint(), FLanguage.Strings()->Strings(181));
+    EXPECT_EQ(FGrid->Surface()->Hint(), QStringLiteral("Bild markieren oder Markierung aufheben"));
     EXPECT_EQ(FGrid->Thumbnail()->ButtonDownMark(), tpUp);
     QTest::mouseMove(Surface(), MarkButton(1));
     EXPECT_EQ(FGrid->MouseIndex(), 1);
@@ -285,5 +285,5 @@ TEST_F(ThumbMatrixTest, TheInformationButtonOpensTheItemsInformation)
     TfrmJOVImageInfo *info = FGrid->Thumbnail()->Info();
     ASSERT_TRUE(info->Visible());
     EXPECT_EQ(info->Daten(), List()->Get(2));
-    EXPECT_EQ(info->LblCaption->Caption(), FLanguage.Strings()->Strings(183));
+    EXPECT_EQ(info->LblCaption->Caption(), QStringLiteral("Bildinformationen"));
 }

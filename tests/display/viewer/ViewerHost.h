@@ -24,26 +24,6 @@
 #include <cstdlib>
 #include <memory>
 
-// The [ERRORS] texts of the delivered language file, by position.
-inline void LoadErrors(TJOVLanguage &language)
-{
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    bool inErrors = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inErrors = line == QStringLiteral("[ERRORS]");
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (inErrors && eq > 0 && !line.startsWith(QLatin1Char(';')))
-            language.Errors()->Add(line.mid(eq + 1));
-    }
-}
-
 // How far a picture shown scaled at ARect of AShown lies from ASource drawn there by the resampler.
 inline double MeanDistanceTo(const TBitmap32 &AShown, const TRect &ARect, const TBitmap32 &ASource,
                              const char *AResampler)
@@ -57,7 +37,6 @@ protected:
     void SetUp() override
     {
         LoadTexts(FLanguage);
-        LoadErrors(FLanguage);
         FOptions.SetLoadThumbSize(120);
         FQuery = std::make_unique<TJOVDLQueryFile>(&FOptions, true);
         FHost = std::make_unique<QWidget>();

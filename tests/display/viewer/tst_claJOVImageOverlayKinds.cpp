@@ -16,9 +16,9 @@
 #include "claStdCtrls.h"
 #include "claThread.h"
 #include "claZQRastol.h"
+#include "testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -41,19 +41,10 @@ void Drag(QWidget *AWidget, QPoint AFrom, QPoint ATo)
     QTest::mouseRelease(AWidget, Qt::LeftButton, Qt::NoModifier, ATo);
 }
 
-// Pumps the main thread's queue (the histogram thread's results) until the condition holds, for
-// at most five seconds.
+// Runs the event loop and the synchronised calls until the condition holds (at most 5 s).
 bool WaitFor(const std::function<bool()> &ACondition)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!ACondition()) {
-        if (t.elapsed() > 5000)
-            return false;
-        CheckSynchronize(20);
-        QApplication::processEvents();
-    }
-    return true;
+    return testenv::WaitUntil(ACondition, 5000);
 }
 
 class OverlayKinds : public ViewerHost
@@ -98,7 +89,7 @@ TEST_F(OverlayKinds, DraggingTheNavigationRectanglePansTheViewerToTheMatchingPla
     FViewer->SetParamStrOverlayNavigation(QStringLiteral("VISIBLE|40000|1000|45000|40000"));
     TJOVImageOverlayPanelNavigation *nav = Nav();
     ASSERT_NE(nav, nullptr);
-    EXPECT_EQ(nav->Caption(), FLanguage.Strings()->Strings(447));
+    EXPECT_EQ(nav->Caption(), QStringLiteral("Navigation"));
     EXPECT_TRUE(nav->ZoomBar()->Enabled());
     const TRect t = nav->ThumbImgRect();
     ASSERT_FALSE(t.IsEmpty());

@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         LoadTexts(FLanguage);
-        LoadErrors(FLanguage);
         FHost = std::make_unique<QWidget>();
         FHost->resize(200, 100);
         FIcon = new TJOVImageState(FHost.get());
@@ -103,9 +102,9 @@ TEST_F(StateIcon, PreviewClickAsksForTheFullSizeAndErrorClickExplains)
     FIcon->SetState(dlImageStateError);
     QTest::mouseClick(FIcon->Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(shown, FLanguage.Errors()->Strings(29) + QStringLiteral("|") +
-                         FLanguage.Errors()->Strings(30) + QStringLiteral("\r\n\r\n") +
-                         FLanguage.Errors()->Strings(31));
+    EXPECT_EQ(shown, QStringLiteral(
+                         "Bild laden|Beim Laden des Bildes ist ein Fehler aufgetreten.\r\n\r\nDie "
+                         "Datei ist beschädigt, nicht lesbar oder nicht mehr vorhanden."));
     TTrace::SetErrorWindow(nullptr);
 }
 

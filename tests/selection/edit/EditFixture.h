@@ -17,10 +17,11 @@
 #include "claJOVLanguage.h"
 #include "claThread.h"
 #include "languagefile.h"
+#include "query_show.h"
 #include "screens.h"
+#include "testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -34,35 +35,7 @@ using testcat::TSeededCatalogue;
 // Runs the event loop and the synchronised calls until the condition holds (at most 10 s).
 inline bool WaitFor(const std::function<bool()> &ACondition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ACondition()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// The messages of the language file, in order.
-inline void LoadErrors(TJOVLanguage &ALanguage)
-{
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    bool inErrors = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inErrors = line == QStringLiteral("[ERRORS]");
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (inErrors && eq > 0 && !line.startsWith(QLatin1Char(';')))
-            ALanguage.Errors()->Add(line.mid(eq + 1));
-    }
+    return testenv::WaitUntil(ACondition, 10000);
 }
 
 // The name of a suite's instance: its system.
@@ -89,7 +62,6 @@ protected:
             &FOptionen, std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen));
         ASSERT_TRUE(FWorker->ConnectDB());
         LoadTexts(FLanguage);
-        LoadErrors(FLanguage);
         FForm = std::make_unique<TForm>();
         FForm->SetBounds(100, 100, 520, 320);
     }
@@ -104,20 +76,7 @@ protected:
     void Show(const char *AImage)
     {
         const int id = Id(AImage);
-        if (FQuery->DataList()->Count() == 0) {
-            TJOVDLQueryParamsImageListDB params;
-            params.SetTyp(tIDBKeywordItem);
-            params.SetID(FSeed->Seed->Kw(QStringLiteral("Haus")));
-            ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
-            ASSERT_TRUE(WaitFor([&] { return FQuery->DataList()->Count() == 2; }));
-        }
-        for (int i = 0; i < FQuery->DataList()->Count(); ++i) {
-            auto *item = dynamic_cast<TJOVDLDataListItemDB *>(FQuery->DataList()->Get(i));
-            if (item && item->ID() == id)
-                FQuery->DataList()->SetActiveItem(item);
-        }
-        ASSERT_TRUE(
-            WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
+        testquery::ShowListed(*FQuery, FSeed->Seed->Kw(QStringLiteral("Haus")), 2, id);
     }
 
     // The id of a seeded row by its name.

@@ -139,7 +139,7 @@ TEST_P(IPTCView, ARefusedSaveLeavesTheStoredTextsOnShowAndSaysSo)
     EXPECT_EQ(0, FDone);
     EXPECT_EQ(title, FQuery->Data()->Titel());
     EXPECT_EQ(title, FView->EdtTitel()->Text());
-    EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
+    EXPECT_EQ(QStringLiteral("Fehler bei einer Aufgabe"), FView->StatusText());
     testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused"));
     Reload();
     EXPECT_EQ(title, FQuery->Data()->Titel());

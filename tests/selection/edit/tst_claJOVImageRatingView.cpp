@@ -159,7 +159,7 @@ TEST_P(ImageRatingView, ARefusedSaveLeavesTheStoredRatingOnShowAndSaysSo)
     EXPECT_EQ(0, FView->PendingSaves());
     EXPECT_DOUBLE_EQ(stored, FQuery->DataDB()->ImageRating()->Rating());
     EXPECT_DOUBLE_EQ(stored, Row(1)->Value());
-    EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
+    EXPECT_EQ(QStringLiteral("Fehler bei einer Aufgabe"), FView->StatusText());
     EXPECT_EQ(storedPacked, StoredRating());
     testscreens::Save(FView, QStringLiteral("TJOVImageRatingView_refused"));
 }

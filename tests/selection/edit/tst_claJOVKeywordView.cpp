@@ -138,11 +138,11 @@ TEST_P(KeywordView, CopyKeepsOneEntryPerSetAndPasteAttachesOnlyTheMissingKeyword
     ASSERT_TRUE(popup->Visible());
     const QPoint below = FView->BtnPaste()->mapToGlobal(QPoint(0, FView->BtnPaste()->Height()));
     EXPECT_EQ(below, popup->geometry().topLeft());
-    EXPECT_EQ(FLanguage.Strings()->Strings(503), popup->LblCaption()->Caption());
+    EXPECT_EQ(QStringLiteral("Gemerkte Stichwörter"), popup->LblCaption()->Caption());
     TJOVTableView *table = popup->DataTable();
     ASSERT_EQ(2, table->RowCount());
     ASSERT_EQ(2, table->ColumnCount());
-    EXPECT_EQ(FLanguage.Strings()->Strings(504), table->Column(1)->Titel());
+    EXPECT_EQ(QStringLiteral("Stichwörter"), table->Column(1)->Titel());
     EXPECT_EQ(QStringLiteral("1"), popup->CellText(0, 0));
     EXPECT_EQ(FView->Buffer(0)->Values(), popup->CellText(1, 0));
     EXPECT_EQ(QStringLiteral("2"), popup->CellText(0, 1));
@@ -183,7 +183,7 @@ TEST_P(KeywordView, ARefusedTaskLeavesTheCloudAsStoredAndSaysSo)
     EXPECT_NE(0, FWorker->GetTaskDone(before)->Return());
     EXPECT_EQ(shown, Shown());
     EXPECT_FALSE(InCloud(QStringLiteral("nie")));
-    EXPECT_EQ(FLanguage.Strings()->Strings(202), FView->StatusText());
+    EXPECT_EQ(QStringLiteral("Fehler bei einer Aufgabe"), FView->StatusText());
     testscreens::Save(FView, QStringLiteral("TJOVKeywordView_refused"));
 }
 

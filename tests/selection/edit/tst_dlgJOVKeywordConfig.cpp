@@ -64,24 +64,23 @@ protected:
                 return ADlg.KeywordCloud()->Item(i);
         return nullptr;
     }
-    QString Text(int AIndex) const { return FLanguage.Strings()->Strings(AIndex); }
 };
 
 TEST_P(KeywordConfig, TheWindowHasItsMenuToolAndStatusBarsAndIconsOnTheTree)
 {
     TfrmKeywordConfig dlg(FForm.get(), &FLanguage, FQuery.get(), FWorker.get());
-    EXPECT_EQ(QLatin1Char(' ') + Text(421), dlg.Caption());
+    EXPECT_EQ(QStringLiteral(" Stichwortkategorien einrichten"), dlg.Caption());
     EXPECT_EQ(QSize(940, 641), QSize(dlg.ClientWidth(), dlg.ClientHeight()));
     // The menu: one category with the close command.
     TActionMainMenuBar *menu = dlg.MenuBar();
     ASSERT_EQ(1, menu->CategoryCount());
-    EXPECT_EQ(Text(422), menu->Categories(0)->Caption());
+    EXPECT_EQ(QStringLiteral("Datei"), menu->Categories(0)->Caption());
     ASSERT_NE(nullptr, menu->EntryOf(dlg.AcDlgClose()));
     EXPECT_EQ(1, menu->CategoryMenu(0)->actions().size());
-    EXPECT_EQ(Text(423), dlg.AcDlgClose()->Caption());
-    EXPECT_EQ(Text(425), dlg.AcDlgClose()->Hint());
-    EXPECT_EQ(Text(424), dlg.AcDlgSave()->Caption());
-    EXPECT_EQ(Text(426), dlg.AcDlgSave()->Hint());
+    EXPECT_EQ(QStringLiteral("Schließen"), dlg.AcDlgClose()->Caption());
+    EXPECT_EQ(QStringLiteral("Dialog schließen"), dlg.AcDlgClose()->Hint());
+    EXPECT_EQ(QStringLiteral("Speichern"), dlg.AcDlgSave()->Caption());
+    EXPECT_EQ(QStringLiteral("Stichwörter der Kategorie speichern"), dlg.AcDlgSave()->Hint());
     // The tool bar: close, a separator, save (inactive until a word is moved).
     TToolBar *tools = dlg.ToolBar();
     ASSERT_EQ(3, tools->ButtonCount());

@@ -79,7 +79,7 @@ TEST_P(KeywordDialogs, ACategoryNameIsCheckedAgainstItsSiblingsInAnyLetterCase)
     ASSERT_NE(nullptr, root->FindChild(tIDBKeywordKatItem, QStringLiteral("Orte'n")));
     TfrmKeywordCategory dlg(FForm.get(), &FLanguage, FQuery.get());
     dlg.SetParentCategory(root);
-    EXPECT_EQ(FLanguage.Strings()->Strings(255), dlg.EdtName()->Text());
+    EXPECT_EQ(QStringLiteral("Neue Kategorie"), dlg.EdtName()->Text());
     // The breadcrumb's first cell shows the category picture, not an empty square.
     dlg.Show();
     QApplication::processEvents();
@@ -99,7 +99,8 @@ TEST_P(KeywordDialogs, ACategoryNameIsCheckedAgainstItsSiblingsInAnyLetterCase)
         EXPECT_FALSE(dlg.CheckData());
         ASSERT_EQ(2, box.texts.size());
         EXPECT_TRUE(box.texts[0].contains(QStringLiteral("„orte'N“")));
-        EXPECT_TRUE(box.texts[1].contains(FLanguage.Errors()->Strings(35)));
+        EXPECT_TRUE(
+            box.texts[1].contains(QStringLiteral("Bitte einen Namen für die Kategorie eingeben.")));
     }
     dlg.EdtName()->SetText(QStringLiteral("Flüsse 50%"));
     EXPECT_TRUE(dlg.CheckData());

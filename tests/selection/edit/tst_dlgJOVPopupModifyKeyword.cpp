@@ -70,7 +70,6 @@ protected:
         };
         FForm->Show();
     }
-    QString Err(int AIndex) const { return FLanguage.Errors()->Strings(AIndex); }
     bool LookupsIdle() const { return FQuery->LookupThread()->TaskCount() == 0; }
 
     TfrmJOVPopupModifyKeyword *FPopup = nullptr; // window owned by FForm
@@ -89,7 +88,8 @@ TEST_P(PopupModifyKeyword, ABlankNameIsRefusedAndAnEditShowsSaveAndAbort)
     {
         Messages box(mrOk);
         FPopup->SaveClick();
-        EXPECT_TRUE(box.Shown(Err(41))) << box.texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(box.Shown(QStringLiteral("Bitte einen Namen für das Stichwort eingeben.")))
+            << box.texts.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_TRUE(FRenamed.isEmpty());
     FPopup->AbortClick();
@@ -109,21 +109,24 @@ TEST_P(PopupModifyKeyword, MergingIntoItselfIsRefusedAndARealMergeKeepsOneKeywor
         Messages box(mrYes);
         FPopup->EdtKeyword()->SetText(QStringLiteral("haus"));
         FPopup->MergeClick();
-        EXPECT_TRUE(box.Shown(Err(44)));
+        EXPECT_TRUE(box.Shown(
+            QStringLiteral("Ein Stichwort kann nicht mit sich selbst zusammengeführt werden.")));
     }
     {
         // Another letter case is another catalogue keyword: the user is asked (and says No).
         Messages box(mrNo);
         FPopup->EdtKeyword()->SetText(QStringLiteral("Haus"));
         FPopup->MergeClick();
-        EXPECT_FALSE(box.Shown(Err(44)));
+        EXPECT_FALSE(box.Shown(
+            QStringLiteral("Ein Stichwort kann nicht mit sich selbst zusammengeführt werden.")));
         EXPECT_TRUE(box.Shown(QStringLiteral("„haus“ in „Haus“")));
     }
     {
         Messages box(mrOk);
         FPopup->EdtKeyword()->SetText(QString());
         FPopup->MergeClick();
-        EXPECT_TRUE(box.Shown(Err(42)));
+        EXPECT_TRUE(box.Shown(
+            QStringLiteral("Bitte das Stichwort wählen, in das zusammengeführt werden soll.")));
     }
     EXPECT_TRUE(FMerged.isEmpty());
 

@@ -32,7 +32,6 @@
 #include "testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -43,17 +42,10 @@ using testcat::TSeededCatalogue;
 
 namespace {
 
+// Runs the event loop and the synchronised calls until the condition holds (at most 15 s).
 bool WaitFor(const std::function<bool()> &ACondition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ACondition()) {
-        if (clock.elapsed() > 15000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return testenv::WaitUntil(ACondition, 15000);
 }
 
 // The three images with three more photographs in 2024 with camera data of their own (A has

@@ -76,9 +76,9 @@ TEST_F(InfoViewTest, FirstStartShowsTheDefaultViewAtItsFractions)
 
     const auto buttons = info->ViewList()->ViewButtons();
     ASSERT_EQ(buttons.size(), 2u);
-    EXPECT_EQ(buttons[0]->Caption(), S(402));
+    EXPECT_EQ(buttons[0]->Caption(), QStringLiteral("Standard"));
     EXPECT_TRUE(buttons[0]->Down());
-    EXPECT_EQ(buttons[1]->Caption(), S(403));
+    EXPECT_EQ(buttons[1]->Caption(), QStringLiteral("Eigene Ansicht"));
     EXPECT_FALSE(buttons[1]->Down());
     FHost->show();
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoView");
@@ -133,15 +133,15 @@ TEST_F(InfoViewTest, ViewsAreAddedRenamedAndDeletedAndAUsedNameIsRefused)
     info->DoOnInfoViewListAddView(nullptr, "Reise");
     EXPECT_EQ(info->ActiveView()->DataItem()->Name, "Reise");
     EXPECT_TRUE(info->ViewList()->FindButton("Reise")->Down());
-    EXPECT_FALSE(info->ViewList()->FindButton(S(402))->Down());
+    EXPECT_FALSE(info->ViewList()->FindButton(QStringLiteral("Standard"))->Down());
 
     // Deleting the shown view (the question answered Yes) shows the default view.
     testenv::ScriptAnswers({mrYes});
     info->DoOnViewListDeleteView(nullptr, "Reise");
-    EXPECT_EQ(info->ActiveView()->DataItem()->Name, S(402));
+    EXPECT_EQ(info->ActiveView()->DataItem()->Name, QStringLiteral("Standard"));
     EXPECT_EQ(info->ViewList()->FindButton("Reise"), nullptr);
     EXPECT_EQ(info->ViewData()->FindView("Reise"), nullptr);
-    EXPECT_TRUE(info->ViewList()->FindButton(S(402))->Down());
+    EXPECT_TRUE(info->ViewList()->FindButton(QStringLiteral("Standard"))->Down());
     info->DoOnInfoViewListAddView(nullptr, "Reise");
 
     // Renaming through the menu and the name dialog to the name of another view.
@@ -213,7 +213,7 @@ TEST_F(InfoViewTest, ADamagedLayoutFileGivesTheDefaultViewsAndIsKept)
         auto info = Start();
         EXPECT_EQ(info->ActiveView()->PanelRoot()->PanelVisible(), 5);
         EXPECT_EQ(R(*info, pkNavigation), QRect(0, 648, 1040, 92));
-        EXPECT_NE(info->ViewList()->FindButton(S(403)), nullptr);
+        EXPECT_NE(info->ViewList()->FindButton(QStringLiteral("Eigene Ansicht")), nullptr);
         QFile kept(path + ".damaged");
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), c.bytes);

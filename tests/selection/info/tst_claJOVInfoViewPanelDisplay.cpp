@@ -81,7 +81,6 @@ protected:
             v << List(k)->Item(i)->ItemValue();
         return v;
     }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
 
     TJOVLanguage FLanguage;
     TJOVDLOptionen FOptions;
@@ -98,8 +97,8 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
         GTEST_SKIP() << "no shared test photos";
     auto *image = dynamic_cast<TJOVInfoViewPanelImage *>(FView->Panel(pkImage));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(FView->Panel(pkGPS)->Caption(), S(391));
-    EXPECT_EQ(FView->Panel(pkGPS)->PanelListItem()->Caption(), S(391));
+    EXPECT_EQ(FView->Panel(pkGPS)->Caption(), QStringLiteral("GPS-Position"));
+    EXPECT_EQ(FView->Panel(pkGPS)->PanelListItem()->Caption(), QStringLiteral("GPS-Position"));
     ASSERT_EQ(List(pkExifKamera)->ItemCount(), 7);
     ASSERT_EQ(List(pkGPS)->ItemCount(), 3);
     ASSERT_EQ(List(pkCalcParams)->ItemCount(), 3);
@@ -109,13 +108,15 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
     EXPECT_GT(image->Image()->ShowBitmap().Width(), 0);
     const QStringList gps = Values(pkGPS);
     const QStringList exif = Values(pkExifKamera);
-    EXPECT_NE(gps[0], S(380));
+    EXPECT_NE(gps[0], QStringLiteral("keine Angabe"));
     EXPECT_TRUE(exif.join(' ').contains("COOLPIX P6000")) << exif.join('|').toStdString();
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanels");
 
     // Another image without a position: the rows change with it.
     ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
-    EXPECT_EQ(Values(pkGPS), QStringList({S(380), S(380), S(380)}));
+    EXPECT_EQ(Values(pkGPS),
+              QStringList({QStringLiteral("keine Angabe"), QStringLiteral("keine Angabe"),
+                           QStringLiteral("keine Angabe")}));
     EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("40D"))
         << Values(pkExifKamera).join('|').toStdString();
     EXPECT_NE(Values(pkExifKamera), exif);

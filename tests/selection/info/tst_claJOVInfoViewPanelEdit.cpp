@@ -33,11 +33,11 @@
 #include "claZQRastol.h"
 #include "dlgJOVPopupModifyKeyword.h"
 #include "languagefile.h"
+#include "query_show.h"
 #include "screens.h"
 #include "testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -52,15 +52,7 @@ using testcat::TSeededCatalogue;
 // Runs the event loop and the synchronised calls until the condition holds (at most 10 s).
 bool WaitFor(const std::function<bool()> &ACondition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ACondition()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return testenv::WaitUntil(ACondition, 10000);
 }
 
 class EditPanels : public testing::Test
@@ -128,20 +120,9 @@ protected:
     void Show(const char *AImage)
     {
         const int id = (*FSeed->Seed)[QString::fromLatin1(AImage)];
-        if (FQuery->DataList()->Count() == 0) {
-            TJOVDLQueryParamsImageListDB params;
-            params.SetTyp(tIDBKeywordItem);
-            params.SetID(FSeed->Seed->Kw(QStringLiteral("Haus")));
-            ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
-            ASSERT_TRUE(WaitFor([&] { return FQuery->DataList()->Count() == 2; }));
-        }
-        for (int i = 0; i < FQuery->DataList()->Count(); ++i) {
-            auto *item = dynamic_cast<TJOVDLDataListItemDB *>(FQuery->DataList()->Get(i));
-            if (item && item->ID() == id)
-                FQuery->DataList()->SetActiveItem(item);
-        }
-        ASSERT_TRUE(
-            WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
+        testquery::ShowListed(*FQuery, FSeed->Seed->Kw(QStringLiteral("Haus")), 2, id);
+        if (testing::Test::HasFatalFailure())
+            return;
         // The cloud holds the keywords of the list's images, the shown image's marked. The list's
         // keywords come from the list loader after its images, in an event of their own: the
         // cloud is built once they are there (the window rebuilds it on that event).

@@ -18,9 +18,9 @@
 #include "claThread.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -34,15 +34,7 @@ namespace {
 // Runs the event loop and the synchronised calls until the condition holds (at most 10 s).
 bool WaitFor(const std::function<bool()> &ACondition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ACondition()) {
-        if (clock.elapsed() > 10000)
-            return false;
-        CheckSynchronize(5);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return testenv::WaitUntil(ACondition, 10000);
 }
 
 QString Captions(const TJOVDLKeywordList *AList)

@@ -53,23 +53,6 @@ private:
 
 using X = TJOVDLMetaXMLDeskription;
 
-// The [ERRORS] texts of the delivered language file.
-void LoadErrors(TJOVLanguage &language)
-{
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    bool inErrors = false;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inErrors = line == QStringLiteral("[ERRORS]");
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (inErrors && eq > 0 && !line.startsWith(QLatin1Char(';')))
-            language.Errors()->Add(line.mid(eq + 1));
-    }
-}
-
 QStringList ErrorTexts()
 {
     QStringList texts;
@@ -90,7 +73,6 @@ protected:
     void SetUp() override
     {
         LoadTexts(language);
-        LoadErrors(language);
         view.SetBounds(0, 0, 692, 288);
         view.SetLanguage(&language);
         view.SetOptionen(&options);

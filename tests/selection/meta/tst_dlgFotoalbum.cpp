@@ -57,22 +57,6 @@ namespace {
 
 const QString kUser = QStringLiteral("jov-importer");
 
-void LoadErrors(TJOVLanguage &language)
-{
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    bool inErrors = false;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inErrors = line == QStringLiteral("[ERRORS]");
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (inErrors && eq > 0 && !line.startsWith(QLatin1Char(';')))
-            language.Errors()->Add(line.mid(eq + 1));
-    }
-}
-
 QStringList ErrorTexts()
 {
     QStringList texts;
@@ -110,7 +94,6 @@ protected:
         init.SetInit(true);
         ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
         LoadTexts(FLanguage);
-        LoadErrors(FLanguage);
         FExec = std::make_unique<TJOVDLWorkerThreadDB>(&FDLOptionen);
         ASSERT_TRUE(FExec->ConnectDB());
     }

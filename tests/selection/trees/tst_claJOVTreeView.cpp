@@ -35,24 +35,6 @@
 
 namespace {
 
-// The [ERRORS] texts of the delivered language file, by position.
-void LoadErrors(TJOVLanguage &language)
-{
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    bool inErrors = false;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const QString l = line.trimmed();
-        if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']')) && !l.startsWith("[[")) {
-            inErrors = l == QStringLiteral("[ERRORS]");
-            continue;
-        }
-        const int eq = int(l.indexOf(QLatin1Char('=')));
-        if (inErrors && eq > 0)
-            language.Errors()->Add(l.mid(eq + 1));
-    }
-}
-
 struct Messages
 {
     Messages()
@@ -86,7 +68,6 @@ protected:
         init.SetInit(true);
         ASSERT_EQ(query->DoImageTreeQuery(&init), 0);
         LoadTexts(language);
-        LoadErrors(language);
         view = std::make_unique<TJOVTreeView>();
         view->SetBounds(0, 0, 300, 260);
         view->SetLanguage(&language);
@@ -261,10 +242,10 @@ TEST_F(FolderTreeView, FolderFavouritesAreSavedWrittenReadAndOpened)
     ClickCaption(RowOf("2024"));
     view->DoOnSaveFavorit(nullptr);
     ASSERT_EQ(options.Favorits()->Count(), 1);
-    EXPECT_EQ(messages.texts.last(), language.Errors()->Strings(46));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Der Favorit wurde gespeichert."));
     view->DoOnSaveFavorit(nullptr); // the same folder again
     EXPECT_EQ(options.Favorits()->Count(), 1);
-    EXPECT_EQ(messages.texts.last(), language.Errors()->Strings(48));
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Das ist schon ein Favorit."));
     EXPECT_TRUE(view->Toolbar()->Favorits()->Selected());
 
     // Written and read again, as at the next start of the program.

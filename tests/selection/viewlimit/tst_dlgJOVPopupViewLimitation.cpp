@@ -168,7 +168,8 @@ TEST_P(PopupViewLimitation, NothingValidChangesNothingAndOwnersComeFromTheCatalo
     TDialogs::SetPresenter(nullptr);
     EXPECT_TRUE(FQuery->ViewLimitation().isEmpty());
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.join('\n').contains(QStringLiteral("Fehler 45")));
+    EXPECT_TRUE(
+        shown.join('\n').contains(QStringLiteral("Es ist keine gültige Bedingung angegeben.")));
 
     // The owner list holds the catalogue's users; a hostile name limits as typed.
     auto *owner = dynamic_cast<TJOVViewLimitationViewItemOwner *>(AddRow(3));

@@ -6,8 +6,8 @@
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
-#include "dialogtexts.h"
 #include "dlgAbout.h"
+#include "languagefile.h"
 #include "screens.h"
 
 #include <QApplication>
@@ -38,15 +38,15 @@ TEST(AboutDialog, VersionText)
 TEST(AboutDialog, ShowsNameAndVersion)
 {
     TJOVLanguage language;
-    LoadAllTexts(language);
+    LoadTexts(language);
     TfrmAbout dlg(nullptr, &language, QStringLiteral("2.2.2.103"));
     dlg.Show();
     QApplication::processEvents();
     EXPECT_EQ(dlg.ClientWidth(), 398);
-    EXPECT_EQ(dlg.Caption(), language.Strings()->Strings(256));
+    EXPECT_EQ(dlg.Caption(), QStringLiteral("Über JOVSystem"));
     EXPECT_EQ(dlg.LblVersion()->Caption(), QStringLiteral("Version 2.2.2.103-dev"));
     EXPECT_EQ(dlg.PanelInfo()->Left(), (398 - 362) / 2);
-    EXPECT_EQ(dlg.BtnClose()->Caption(), language.Strings()->Strings(1));
+    EXPECT_EQ(dlg.BtnClose()->Caption(), QStringLiteral("OK"));
     // A fixed dialog with the system menu: the window manager is told exactly which buttons,
     // and minimise and maximise are not among them.
     const Qt::WindowFlags flags = dlg.windowFlags();

@@ -8,8 +8,8 @@
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
 #include "dlgExport.h"
+#include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -33,12 +33,11 @@ class ExportDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FRoot = testenv::TempFolder() + QStringLiteral("bilder/");
         for (const char *d : {"Urlaub 2026", "Familie", "Export"})
             QDir().mkpath(FRoot + QLatin1String(d));
     }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
 
     TJOVLanguage FLanguage;
     QString FRoot;
@@ -52,8 +51,8 @@ TEST_F(ExportDialogTest, StartsWithTheUnchangedSizeAndItsLayout)
     QApplication::processEvents();
     // The options panel keeps the path panel's margin on its right: 483 + 208 + 4.
     EXPECT_EQ(dlg.ClientWidth(), 695);
-    EXPECT_EQ(dlg.Caption(), QLatin1Char(' ') + S(221));
-    EXPECT_EQ(dlg.BtnOK()->Caption(), S(235));
+    EXPECT_EQ(dlg.Caption(), QStringLiteral(" Bilder exportieren"));
+    EXPECT_EQ(dlg.BtnOK()->Caption(), QStringLiteral("Exportieren"));
     EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Export/"));
     EXPECT_TRUE(dlg.RbOrgImage()->Checked());
     EXPECT_TRUE(dlg.RbInterpolation()->Checked());
@@ -213,7 +212,8 @@ TEST_F(ExportDialogTest, AMissingFolderIsRefused)
         dlg.BtnOK()->Click();
         EXPECT_EQ(dlg.ModalResult(), mrNone);
         ASSERT_EQ(testenv::Dialogs().size(), before + 1);
-        EXPECT_EQ(testenv::Dialogs().back().Text, FLanguage.Errors()->Strings(37));
+        EXPECT_EQ(testenv::Dialogs().back().Text,
+                  QStringLiteral("Der Zielordner existiert nicht."));
         EXPECT_EQ(dlg.Path(), QString());
     }
     TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);

@@ -9,8 +9,8 @@
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
 #include "dlgSaveFotoIndex.h"
+#include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 
@@ -30,7 +30,7 @@ class SaveFotoIndexTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FFolder = testenv::TempFolder() + QStringLiteral("fotos/");
         QDir().mkpath(FFolder + QStringLiteral("Unterordner"));
         for (const char *f : {"index alt.jpg", "B.JPEG", "notiz.txt"}) {
@@ -39,8 +39,6 @@ protected:
         }
     }
     void TearDown() override { testenv::ScriptAnswers({}); }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
-    QString E(int i) const { return FLanguage.Errors()->Strings(i); }
 
     TJOVLanguage FLanguage;
     QString FFolder;
@@ -80,7 +78,7 @@ TEST_F(SaveFotoIndexTest, FurtherOptionsOpenAndClose)
     dlg.Show();
     QApplication::processEvents();
     EXPECT_EQ(dlg.ClientWidth(), 550);
-    EXPECT_EQ(dlg.Caption(), S(210));
+    EXPECT_EQ(dlg.Caption(), QStringLiteral("Fotoindex speichern"));
     EXPECT_EQ(dlg.EdtName()->Text(), QStringLiteral("fotoindex.jpg"));
     // Collapsed at first: the form is 41 lower, the buttons 41 higher, the sizes hidden.
     EXPECT_FALSE(dlg.Expanded());
@@ -159,15 +157,20 @@ TEST_F(SaveFotoIndexTest, ListsTheWayUpThenFoldersThenPicturesEachByName)
 
 TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
 {
+    constexpr const char *kBadName =
+        "Der Dateiname ist leer oder enthält eines der Zeichen \" * / : < > ? \\ |.";
     struct Case
     {
         const char *Folder; // relative to the scratch folder
         const char *Name;
-        int Error; // -1: accepted
+        const char *Error; // nullptr: accepted
     } cases[] = {
-        {"fotos", "fotoindex.jpg", -1}, {"fotos", "a:b.jpg", 16},
-        {"fotos", "was?.jpg", 16},      {"fotos", "", 16},
-        {"fehlt", "x.jpg", 15},         {"fotos", "../x.jpg", 16},
+        {"fotos", "fotoindex.jpg", nullptr},
+        {"fotos", "a:b.jpg", kBadName},
+        {"fotos", "was?.jpg", kBadName},
+        {"fotos", "", kBadName},
+        {"fehlt", "x.jpg", "Bitte einen vorhandenen Ordner wählen."},
+        {"fotos", "../x.jpg", kBadName},
     };
     for (const Case &c : cases) {
         TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 1800, 120, 190, FFolder);
@@ -176,7 +179,7 @@ TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
         dlg.EdtName()->SetText(QString::fromUtf8(c.Name));
         const size_t before = testenv::Dialogs().size();
         dlg.BtnOK()->Click();
-        if (c.Error < 0) {
+        if (!c.Error) {
             EXPECT_EQ(dlg.ModalResult(), mrOk);
             EXPECT_EQ(dlg.FIName(), FFolder + QLatin1String(c.Name));
             EXPECT_EQ(dlg.FIWidth(), 1800);
@@ -185,7 +188,7 @@ TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
         } else {
             EXPECT_EQ(dlg.ModalResult(), mrNone) << c.Name;
             ASSERT_EQ(testenv::Dialogs().size(), before + 1) << c.Name;
-            EXPECT_EQ(testenv::Dialogs().back().Text, E(c.Error)) << c.Name;
+            EXPECT_EQ(testenv::Dialogs().back().Text, QString::fromUtf8(c.Error)) << c.Name;
             EXPECT_TRUE(dlg.FIName().isEmpty());
         }
     }

@@ -11,8 +11,8 @@
 #include "claJOVLanguage.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
-#include "dialogtexts.h"
 #include "dlgVollbild.h"
+#include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uControlTypes.h"
@@ -30,7 +30,7 @@ class VollbildTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FOptions.SetLoadThumbSize(120);
         FQuery = std::make_unique<TJOVDLQueryFile>(&FOptions, true);
         const char *names[] = {"first", "prev",  "next", "last", "pageup", "pagedown",

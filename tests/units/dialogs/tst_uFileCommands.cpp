@@ -9,7 +9,7 @@
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
+#include "languagefile.h"
 #include "testenv.h"
 #include "uFileCommands.h"
 
@@ -26,7 +26,7 @@ class FileCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FSource = testenv::TempFolder() + QStringLiteral("quelle/");
         FTarget = testenv::TempFolder() + QStringLiteral("ziel ordner/");
         QDir().mkpath(FSource);
@@ -65,7 +65,6 @@ protected:
     {
         return testenv::Dialogs().empty() ? QString() : testenv::Dialogs().back().Text;
     }
-    QString Error(int i) const { return FLanguage.Errors()->Strings(i); }
 
     TJOVLanguage FLanguage;
     TJOVDLOptionen FOptions;
@@ -162,8 +161,10 @@ TEST_F(FileCommandsTest, DeleteAsksFirst)
     {
         std::vector<int> Marked;
         bool MarkedOnly;
-        int Question;
-    } cases[] = {{{0, 1}, true, 9}, {{2}, true, 8}, {{}, false, 7}};
+        const char *Question;
+    } cases[] = {{{0, 1}, true, "Sollen die markierten Bilder gelöscht werden?"},
+                 {{2}, true, "Soll das markierte Bild gelöscht werden?"},
+                 {{}, false, "Soll das gezeigte Bild gelöscht werden?"}};
     for (const Case &c : cases) {
         TImageCommandItems chosen = c.MarkedOnly ? items : TImageCommandItems{items[0]};
         for (TImageCommandItem &i : chosen)
@@ -172,7 +173,7 @@ TEST_F(FileCommandsTest, DeleteAsksFirst)
             chosen[m].Marked = true;
         testenv::ScriptAnswers({mrNo});
         EXPECT_EQ(FCommands->Delete(chosen, c.MarkedOnly, false), 0);
-        EXPECT_EQ(LastQuestion(), Error(c.Question));
+        EXPECT_EQ(LastQuestion(), QString::fromUtf8(c.Question));
     }
     for (const TImageCommandItem &i : items)
         EXPECT_TRUE(QFileInfo::exists(i.FileName));

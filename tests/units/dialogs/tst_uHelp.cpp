@@ -3,6 +3,7 @@
 // the build is found in the program folder, is well-formed XHTML that loads nothing from outside,
 // and names only menu entries and controls that the program shows.
 
+#include "languagefile.h"
 #include "testenv.h"
 #include "uFiles.h"
 #include "uHelp.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -46,15 +46,12 @@ TEST(Help, OpensTheDeliveredFileTheDesktopsWay)
 // Every text of the delivered language file, without the '&' that marks a menu's access key.
 QSet<QString> LanguageTexts()
 {
+    TJOVLanguage language;
+    LoadTexts(language);
     QSet<QString> texts;
-    QFile file(QStringLiteral(JOV_LANGUAGE_FILE));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    static const QRegularExpression entry(QStringLiteral("^[SE][0-9]+=(.*)$"));
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const auto m = entry.match(line);
-        if (m.hasMatch())
-            texts.insert(m.captured(1).remove(QLatin1Char('&')).trimmed());
-    }
+    for (const TStringList *list : {language.Strings(), language.Errors()})
+        for (int i = 0; i < list->Count(); ++i)
+            texts.insert(list->Strings(i).remove(QLatin1Char('&')).trimmed());
     return texts;
 }
 

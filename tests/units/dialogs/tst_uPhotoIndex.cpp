@@ -10,7 +10,7 @@
 #include "claJOVLanguage.h"
 #include "claJPEGImage.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
+#include "languagefile.h"
 #include "testenv.h"
 #include "uGlobal.h"
 #include "uPhotoIndex.h"
@@ -65,12 +65,15 @@ TEST(PhotoIndex, LimitOfImages)
 
     // The refusal is the error window with the language's text.
     TJOVLanguage language;
-    LoadAllTexts(language);
+    LoadTexts(language);
     const size_t before = testenv::Dialogs().size();
     EXPECT_FALSE(TJOVPhotoIndex::CheckAllowed(0, 501, &language));
     ASSERT_EQ(testenv::Dialogs().size(), before + 1);
     EXPECT_EQ(testenv::Dialogs().back().Kind, QStringLiteral("TfrmError"));
-    EXPECT_EQ(testenv::Dialogs().back().Text, language.Errors()->Strings(17));
+    EXPECT_EQ(
+        testenv::Dialogs().back().Text,
+        QStringLiteral(
+            "Ein Fotoindex kann höchstens 500 Bilder aufnehmen. Bitte weniger Bilder markieren."));
     EXPECT_TRUE(TJOVPhotoIndex::CheckAllowed(0, 500, &language));
     EXPECT_EQ(testenv::Dialogs().size(), before + 1);
 }
@@ -103,7 +106,7 @@ class PhotoIndexFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FFolder = testenv::TempFolder() + QStringLiteral("index folder/");
         QDir().mkpath(FFolder);
     }

@@ -4,7 +4,7 @@
 
 #include "claJOVLanguage.h"
 #include "claTimer.h"
-#include "dialogtexts.h"
+#include "languagefile.h"
 #include "uSlideShow.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ TEST_F(SlideShowTest, TheCommandTogglesAndInputStopsIt)
 TEST_F(SlideShowTest, HintFollowsTheState)
 {
     TJOVLanguage language;
-    LoadAllTexts(language);
+    LoadTexts(language);
     EXPECT_EQ(TJOVSlideShow::Hint(false, &language), QStringLiteral("Diashow starten"));
     EXPECT_EQ(TJOVSlideShow::Hint(true, &language), QStringLiteral("Diashow beenden"));
     EXPECT_TRUE(TJOVSlideShow::Hint(true, nullptr).isEmpty());

@@ -16,8 +16,8 @@
 #include "claJOVTreeView.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
 #include "dlgFotoalbumSelect.h"
+#include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 
@@ -42,7 +42,7 @@ protected:
         init.SetNode(FQuery->DataTree()->RootNode());
         init.SetInit(true);
         ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ TEST_F(AlbumPickerTest, PicksAnAlbumOfTheCatalogue)
     dlg.Show();
     QApplication::processEvents();
     EXPECT_EQ(dlg.ClientWidth(), 308);
-    EXPECT_EQ(dlg.Caption(), FLanguage.Strings()->Strings(243));
+    EXPECT_EQ(dlg.Caption(), QStringLiteral("Fotoalbum wählen"));
     EXPECT_EQ(dlg.SelectedAlbumID(), -1);
     EXPECT_FALSE(dlg.BtnOk()->Enabled());
     // The album under the root is listed; its sub-album was loaded before the tree showed.

@@ -14,7 +14,7 @@
 #include "claJOVLanguage.h"
 #include "claJPEGImage.h"
 #include "claStringList.h"
-#include "dialogtexts.h"
+#include "languagefile.h"
 #include "testenv.h"
 #include "uExport.h"
 #include "uFileCommands.h"
@@ -59,7 +59,7 @@ protected:
         if (testenv::TestDataFolder().isEmpty())
             GTEST_SKIP() << "no test data";
         JOV_MAKE_CATALOGUE(FCat, testcat::System::MariaDB, 4);
-        LoadAllTexts(FLanguage);
+        LoadTexts(FLanguage);
         FOptionen.SetDBProtocol(FCat->Protocol());
         FOptionen.SetDBDatabase(FCat->DatabaseName());
         FOptionen.SetDBODBC(FCat->ConnectionString());
@@ -188,7 +188,7 @@ TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
     s.ValuePercent = 10;
     const int before = FWorker->WorkerDoneCount();
     EXPECT_EQ(TJOVExport::QueueExports(FWorker.get(), {items[0]}, false, s, &FLanguage), 1);
-    EXPECT_EQ(testenv::Dialogs().back().Text, FLanguage.Errors()->Strings(39));
+    EXPECT_EQ(testenv::Dialogs().back().Text, QStringLiteral("Das Bild wird exportiert."));
     ASSERT_TRUE(
         testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == before + 1; }, 60000));
     EXPECT_NE(FWorker->GetTaskDone(before)->Return(), 0);
