@@ -134,6 +134,36 @@ TEST_F(QueryDBStall, DisconnectAndShutdownDoNotWaitForAStoppedServer)
     }
 }
 
+TEST_F(QueryDBStall, ADisconnectCutsAPendingReconnectShort)
+{
+    // The read ends at its bound; the read thread then connects anew to the stopped server, which
+    // would wait the whole default connect bound (15 s).
+    FOptionen.SetDBODBC(FSeed->Cat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=1"));
+    TJOVDLQueryDB query(&FOptionen);
+    ASSERT_EQ(0, query.ConnectDB());
+    double took = 0;
+    {
+        testsrv::TServerPause pause(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+        bool answered = false;
+        ASSERT_TRUE(query.DoReadQuery(
+            [](TJOVDLDB *ADB) { ADB->Keywords()->SelectKeywordID(QStringLiteral("Haus")); },
+            [&](bool) { answered = true; }));
+        // The lost read is in the error log before the new connect starts.
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return ErrorLog().contains(QLatin1String("Lost connection")); }, kTestBoundMs))
+            << ErrorLog().toStdString();
+        const Clock::time_point start = Clock::now();
+        query.DisConnectDB();
+        took = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_FALSE(pause.FailSafeFired());
+        EXPECT_LT(took, 5.0) << "the disconnect waited for the connect"; // a hang guard only
+        EXPECT_TRUE(testenv::WaitUntil([&] { return answered; }, kTestBoundMs));
+    }
+    std::cout << "disconnecting while a reconnect waits for the stopped server took " << took
+              << " s" << std::endl;
+    ExpectListAfterReconnect(query);
+}
+
 TEST_F(QueryDBStall, SessionsKilledByTheServerAreOpenedAnewOnTheNextRead)
 {
     TJOVDLQueryDB query(&FOptionen);
