@@ -302,6 +302,7 @@ private:
     TLabel *FModelLabel = nullptr;
     TComboBox *FModel = nullptr;
     QStringList FEntries;
+    QString FWanted; // the entry a read description named
 };
 
 class TJOVMetaDataViewItemOwner : public TJOVMetaDataViewItemVirtual
