@@ -141,7 +141,9 @@ int TJOVDLQueryDB::ConnectDB()
     if (std::all_of(std::begin(codes), std::end(codes), [](int c) { return c == 0; })) {
         FConnected = true;
         FReachable = true;
-        ManualRefreshViewCountMax();
+        // Read with the connect, before any list: a view limitation on the view count is worked
+        // out from it.
+        trace.Guard([&] { Optionen()->SetViewCountMax(FDB->Image()->SelectMaxViewCount()); });
         result = 0;
     } else {
         // Nothing stays half connected: the threads that made it and the own connection close.
