@@ -365,7 +365,11 @@ bool TJOVAdminDataModul::RunVersionScripts(TZQScriptParams &AParams, int AFrom, 
     return AResult;
 }
 
-bool TJOVAdminDataModul::CreateDatabase(TZQScriptParams *AParams)
+// The frame of a create or upgrade run: the busy state, the run references, the passwords kept
+// out of the log, the script folder, and any exception as the run's failure; ARun does the rest.
+// The owner's and the administrator's connections are closed at the end.
+bool TJOVAdminDataModul::RunCreateOrUpdate(TZQScriptParams *AParams,
+                                           bool (TJOVAdminDataModul::*ARun)(TZQScriptParams &))
 {
     if (FBusy)
         return false;
@@ -381,57 +385,10 @@ bool TJOVAdminDataModul::CreateDatabase(TZQScriptParams *AParams)
             AddSecret(AParams->DB()->AdminPasswort());
             AddSecret(AParams->OwnerPasswort());
             AddSecret(AParams->DefaultPasswort());
-            const bool firebird = ScriptDBSystem(Protocol()) == asFirebird;
-            if (firebird && !AParams->SchemaPfad().isEmpty())
-                AParams->SetSchemaPfad(IncludeTrailingPathDelimiter(AParams->SchemaPfad()));
-            if (FRunner.ScriptPath().isEmpty()) {
+            if (FRunner.ScriptPath().isEmpty())
                 LogScriptError(kDefault, {QString()});
-            } else if (CheckRunNames(*AParams, true, firebird)) {
-                result = true;
-                bool go = true;
-                if (AParams->NewSchema()) {
-                    if (firebird && !CreateFireBirdTableSpace(AParams))
-                        go = false;
-                    // A schema that cannot be made (most often: one of that name exists) ends the
-                    // run: the scripts must never run over a catalogue that is already there.
-                    if (go &&
-                        !FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptSchema, FAdminCon))
-                        go = false;
-                    if (!go)
-                        result = false;
-                }
-                if (go && AParams->OwnerCreate()) {
-                    if (AParams->OwnerIsNewUser() &&
-                        !RunUserScript(TJOVAdminScriptRunner::ScriptUserOwner, *AParams,
-                                       AParams->OwnerUser()))
-                        result = false;
-                    if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptOwner, FAdminCon))
-                        result = false;
-                }
-                if (go && AParams->DefaultCreate()) {
-                    if (AParams->DefaultIsNewUser() &&
-                        !RunUserScript(TJOVAdminScriptRunner::ScriptUserDefault, *AParams,
-                                       AParams->DefaultUser()))
-                        result = false;
-                    if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDefault, FAdminCon))
-                        result = false;
-                }
-                if (go) {
-                    const QString user =
-                        AParams->OwnerCreate() ? AParams->OwnerUser() : AParams->DB()->AdminUser();
-                    const QString passwort = AParams->OwnerCreate()
-                                                 ? AParams->OwnerPasswort()
-                                                 : AParams->DB()->AdminPasswort();
-                    const QString database =
-                        firebird ? FirebirdDatabaseFile(*AParams) : AParams->Schema();
-                    if (!ConnectOwner(AParams->DB()->HostName(), database, user, passwort)) {
-                        LogScriptError(kDefault, {QString()});
-                        result = false;
-                    } else {
-                        RunVersionScripts(*AParams, 1, result);
-                    }
-                }
-            }
+            else
+                result = (this->*ARun)(*AParams);
         }
     } catch (const std::exception &e) {
         RunFailed(ExceptionMessage(e));
@@ -442,43 +399,80 @@ bool TJOVAdminDataModul::CreateDatabase(TZQScriptParams *AParams)
     return result;
 }
 
+bool TJOVAdminDataModul::CreateDatabase(TZQScriptParams *AParams)
+{
+    return RunCreateOrUpdate(AParams, &TJOVAdminDataModul::CreateRun);
+}
+
 bool TJOVAdminDataModul::UpdateDatabase(TZQScriptParams *AParams)
 {
-    if (FBusy)
+    return RunCreateOrUpdate(AParams, &TJOVAdminDataModul::UpdateRun);
+}
+
+bool TJOVAdminDataModul::CreateRun(TZQScriptParams &AParams)
+{
+    const bool firebird = ScriptDBSystem(Protocol()) == asFirebird;
+    if (firebird && !AParams.SchemaPfad().isEmpty())
+        AParams.SetSchemaPfad(IncludeTrailingPathDelimiter(AParams.SchemaPfad()));
+    if (!CheckRunNames(AParams, true, firebird))
         return false;
-    TRunScope scope(*this);
-    bool result = false;
-    try {
-        if (!AParams) {
-            LogScriptError(kDefault, {QString()});
-        } else {
-            FRunner.SetCreateParams(AParams);
-            FRunner.SetDeleteParams(nullptr);
-            PrepareRunner();
-            AddSecret(AParams->DB()->AdminPasswort());
-            AddSecret(AParams->OwnerPasswort());
-            if (FRunner.ScriptPath().isEmpty()) {
-                LogScriptError(kDefault, {QString()});
-            } else if (CheckRunNames(*AParams, false, false)) {
-                const QString user =
-                    AParams->OwnerUpdate() ? AParams->OwnerUser() : AParams->DB()->AdminUser();
-                const QString passwort = AParams->OwnerUpdate() ? AParams->OwnerPasswort()
-                                                                : AParams->DB()->AdminPasswort();
-                if (ConnectOwner(AParams->DB()->HostName(), AParams->Schema(), user, passwort) &&
-                    AParams->Version() < TJOVAdminScriptRunner::NewestVersion) {
-                    result = true;
-                    RunVersionScripts(*AParams, std::max(AParams->Version(), 0) + 1, result);
-                } else {
-                    LogScriptError(kDefault, {QString()});
-                }
-            }
-        }
-    } catch (const std::exception &e) {
-        RunFailed(ExceptionMessage(e));
-        result = false;
+    bool result = true;
+    bool go = true;
+    if (AParams.NewSchema()) {
+        if (firebird && !CreateFireBirdTableSpace(&AParams))
+            go = false;
+        // A schema that cannot be made (most often: one of that name exists) ends the
+        // run: the scripts must never run over a catalogue that is already there.
+        if (go && !FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptSchema, FAdminCon))
+            go = false;
+        if (!go)
+            result = false;
     }
-    DisConnectOwner();
-    DisConnectAdmin();
+    if (go && AParams.OwnerCreate()) {
+        if (AParams.OwnerIsNewUser() &&
+            !RunUserScript(TJOVAdminScriptRunner::ScriptUserOwner, AParams, AParams.OwnerUser()))
+            result = false;
+        if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptOwner, FAdminCon))
+            result = false;
+    }
+    if (go && AParams.DefaultCreate()) {
+        if (AParams.DefaultIsNewUser() && !RunUserScript(TJOVAdminScriptRunner::ScriptUserDefault,
+                                                         AParams, AParams.DefaultUser()))
+            result = false;
+        if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDefault, FAdminCon))
+            result = false;
+    }
+    if (go) {
+        const QString user =
+            AParams.OwnerCreate() ? AParams.OwnerUser() : AParams.DB()->AdminUser();
+        const QString passwort =
+            AParams.OwnerCreate() ? AParams.OwnerPasswort() : AParams.DB()->AdminPasswort();
+        const QString database = firebird ? FirebirdDatabaseFile(AParams) : AParams.Schema();
+        if (!ConnectOwner(AParams.DB()->HostName(), database, user, passwort)) {
+            LogScriptError(kDefault, {QString()});
+            result = false;
+        } else {
+            RunVersionScripts(AParams, 1, result);
+        }
+    }
+    return result;
+}
+
+bool TJOVAdminDataModul::UpdateRun(TZQScriptParams &AParams)
+{
+    if (!CheckRunNames(AParams, false, false))
+        return false;
+    bool result = false;
+    const QString user = AParams.OwnerUpdate() ? AParams.OwnerUser() : AParams.DB()->AdminUser();
+    const QString passwort =
+        AParams.OwnerUpdate() ? AParams.OwnerPasswort() : AParams.DB()->AdminPasswort();
+    if (ConnectOwner(AParams.DB()->HostName(), AParams.Schema(), user, passwort) &&
+        AParams.Version() < TJOVAdminScriptRunner::NewestVersion) {
+        result = true;
+        RunVersionScripts(AParams, std::max(AParams.Version(), 0) + 1, result);
+    } else {
+        LogScriptError(kDefault, {QString()});
+    }
     return result;
 }
 

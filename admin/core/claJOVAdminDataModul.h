@@ -147,6 +147,10 @@ private:
     bool Connect(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
                  const QString &AUserName, const QString &APasswort);
     bool RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult);
+    bool RunCreateOrUpdate(TZQScriptParams *AParams,
+                           bool (TJOVAdminDataModul::*ARun)(TZQScriptParams &));
+    bool CreateRun(TZQScriptParams &AParams);
+    bool UpdateRun(TZQScriptParams &AParams);
     bool CheckRunNames(const TZQScriptParams &AParams, bool ACreate, bool AFirebirdFile);
     void PrepareRunner();
     void LogEntry(const TJOVAdminScriptLogEntry &AEntry);

@@ -14,14 +14,23 @@ class TJOVAdminDataModul;
 //
 // States: before the start (a stop ends it at once without touching the catalogue), running,
 // finished (done or stopped).
-// Thread contract: main thread; the data module's log processes pending events after every line.
+// Thread contract: main thread.
 class TJOVAdminImageSizeUpdate : public TObject
 {
 public:
     explicit TJOVAdminImageSizeUpdate(TJOVAdminDataModul *AModul) : FModul(AModul) {}
 
-    // Runs the whole update; returns when the list is closed again. Nothing when it ran already.
+    // Runs the whole update (Begin, Step until it answers false, End); returns when the list is
+    // closed again. Nothing when it ran already.
     void Run();
+    // The update in steps, for a caller that runs each from its event loop. Begin opens the list
+    // and reports it; false when the update ran already (or has no data module). Step handles the
+    // next image and reports it; false when none is left or a stop was asked for. End closes the
+    // list and reports the end. An exception from a step closes the list and finishes the update
+    // as stopped before it goes on to the caller.
+    bool Begin();
+    bool Step();
+    void End();
     // Asks for a stop: before the start the update is finished (stopped) at once; while it runs
     // the loop ends after the image in hand.
     void RequestAbort();
@@ -41,6 +50,8 @@ public:
 
 private:
     void Finish();
+    // Closes the list after an exception and finishes the update as stopped.
+    void Fail();
 
     TJOVAdminDataModul *FModul; // not owned
     bool FRunning = false;

@@ -1,7 +1,6 @@
 #include "claJOVAdminLog.h"
 
 #include "claJOVLanguage.h"
-#include "claStringList.h"
 #include "uFormat.h"
 
 #include <QCoreApplication>
@@ -12,6 +11,9 @@
 namespace {
 
 const QString kSeparator = QStringLiteral(" : ");
+// The words before an error's and a warning's text (positions in Strings).
+constexpr int kTextError = 94;
+constexpr int kTextWarning = 95;
 
 } // namespace
 
@@ -30,16 +32,9 @@ void TJOVAdminLog::LogWarning(int index, const QVariantList &args)
     Write(lsWarning, index, args);
 }
 
-QString TJOVAdminLog::Text(int index) const
-{
-    if (!FLanguage || !FLanguage->Strings() || index < 0 || index >= FLanguage->Strings()->Count())
-        return QString();
-    return FLanguage->Strings()->Strings(index);
-}
-
 QString TJOVAdminLog::FormatText(int index, const QVariantList &args) const
 {
-    const QString text = Text(index);
+    const QString text = JOVText(FLanguage, index);
     QStringList parts;
     for (const QVariant &arg : args)
         parts << arg.toString();
@@ -65,9 +60,9 @@ QString TJOVAdminLog::FormatLine(TJOVAdminLogStyle style, int index, const QVari
         return QString();
     QString line = DateTimeToStr(QDateTime::currentDateTime()) + kSeparator;
     if (style == lsError)
-        line += Text(94) + kSeparator;
+        line += FLanguage->Text(kTextError) + kSeparator;
     else if (style == lsWarning)
-        line += Text(95) + kSeparator;
+        line += FLanguage->Text(kTextWarning) + kSeparator;
     return line + FormatText(index, args);
 }
 

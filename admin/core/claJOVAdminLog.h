@@ -50,7 +50,6 @@ public:
 
 private:
     void Write(TJOVAdminLogStyle style, int index, const QVariantList &args);
-    QString Text(int index) const;
 
     TJOVLanguage *FLanguage = nullptr; // not owned
     QPointer<QTextDocument> FLogTo;    // not owned

@@ -3,11 +3,47 @@
 #include "claButtons.h"
 #include "claComCtrls.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claZQScriptParams.h"
 #include "frmAdminAdmLogin.h"
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextCaption = 40;
+constexpr int kTextNewOwnerCheck = 41;
+constexpr int kTextNewOwnerDescription = 42;
+constexpr int kTextNewOwnerUser = 43;
+constexpr int kTextNewOwnerPassword = 44;
+constexpr int kTextNewDefaultCheck = 45;
+constexpr int kTextNewDefaultDescription = 46;
+constexpr int kTextNewDefaultUser = 47;
+constexpr int kTextNewDefaultPassword = 48;
+constexpr int kTextExistingOwnerCheck = 49;
+constexpr int kTextExistingOwnerDescription = 50;
+constexpr int kTextExistingOwnerUser = 51;
+constexpr int kTextExistingOwnerPassword = 52;
+constexpr int kTextExistingDefaultCheck = 53;
+constexpr int kTextExistingDefaultDescription = 54;
+constexpr int kTextExistingDefaultUser = 55;
+constexpr int kTextExistingDefaultPassword = 56;
+constexpr int kTextOK = 61;
+constexpr int kTextCancel = 62;
+constexpr int kTextSchemaPagesMySQL = 63;
+constexpr int kTextSchemaPagesOracle = 67;
+constexpr int kErrorNoSchema = 1;
+constexpr int kErrorSchemaExists = 2;
+constexpr int kErrorOwnerName = 6;
+constexpr int kErrorOwnerPassword = 7;
+constexpr int kErrorDefaultName = 8;
+constexpr int kErrorDefaultPassword = 9;
+constexpr int kErrorSchemaList = 18;
+constexpr int kErrorUserList = 19;
+
+} // namespace
 
 TfrmAdminCreateDatabase::TfrmAdminCreateDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul,
                                                  const QString &AProtocol)
@@ -66,19 +102,23 @@ TfrmAdminCreateDatabase::~TfrmAdminCreateDatabase() = default;
 
 void TfrmAdminCreateDatabase::InitLanguage()
 {
-    SetCaption(AdminStr(40));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
     FLogin->InitLanguage();
-    FNewOwner.SetTexts(41, 42, 43, 44);
-    FNewDefault.SetTexts(45, 46, 47, 48);
-    FExistingOwner.SetTexts(49, 50, 51, 52);
-    FExistingDefault.SetTexts(53, 54, 55, 56);
-    FOK->SetCaption(AdminStr(61));
-    FCancel->SetCaption(AdminStr(62));
-    const int base = IsOracleProtocol(FProtocol) ? 67 : 63;
-    FNewPage->SetCaption(AdminStr(base));
-    FNewSchemaLabel->SetCaption(AdminStr(base + 1));
-    FExistingPage->SetCaption(AdminStr(base + 2));
-    FExistingSchemaLabel->SetCaption(AdminStr(base + 3));
+    FNewOwner.SetTexts(kTextNewOwnerCheck, kTextNewOwnerDescription, kTextNewOwnerUser,
+                       kTextNewOwnerPassword);
+    FNewDefault.SetTexts(kTextNewDefaultCheck, kTextNewDefaultDescription, kTextNewDefaultUser,
+                         kTextNewDefaultPassword);
+    FExistingOwner.SetTexts(kTextExistingOwnerCheck, kTextExistingOwnerDescription,
+                            kTextExistingOwnerUser, kTextExistingOwnerPassword);
+    FExistingDefault.SetTexts(kTextExistingDefaultCheck, kTextExistingDefaultDescription,
+                              kTextExistingDefaultUser, kTextExistingDefaultPassword);
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
+    const int base = IsOracleProtocol(FProtocol) ? kTextSchemaPagesOracle : kTextSchemaPagesMySQL;
+    FNewPage->SetCaption(JOVText(GlobalLanguage, base));
+    FNewSchemaLabel->SetCaption(JOVText(GlobalLanguage, base + 1));
+    FExistingPage->SetCaption(JOVText(GlobalLanguage, base + 2));
+    FExistingSchemaLabel->SetCaption(JOVText(GlobalLanguage, base + 3));
 }
 
 void TfrmAdminCreateDatabase::InitValues()
@@ -137,11 +177,11 @@ void TfrmAdminCreateDatabase::ConnectSuccess()
     // once, and the dialog stays logged in and usable.
     QStringList failures;
     TStringList schemas;
-    failures << TryAdminRead(18, [&] { FModul->GetSchemas(&schemas); });
+    failures << TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
     FExistingSchema->SetItems(schemas.ToQStringList());
     FExistingSchema->SetItemIndex(-1);
     TStringList users;
-    failures << TryAdminRead(19, [&] { FModul->GetUsers(&users); });
+    failures << TryAdminRead(kErrorUserList, [&] { FModul->GetUsers(&users); });
     for (TAdminUserPanel *panel : {&FNewOwner, &FNewDefault, &FExistingOwner, &FExistingDefault})
         panel->User->SetItems(users.ToQStringList());
     FNewOwner.SelectUser(FParams->OwnerUser());
@@ -162,19 +202,19 @@ void TfrmAdminCreateDatabase::ConnectError()
 bool TfrmAdminCreateDatabase::CheckUsers(TAdminUserPanel &AOwner, TAdminUserPanel &ADefault)
 {
     if (AOwner.Check->Checked() && AOwner.User->Text().isEmpty()) {
-        ShowAdminError(6);
+        ShowAdminError(kErrorOwnerName);
         return false;
     }
     if (AOwner.Check->Checked() && AOwner.Password->Text().isEmpty()) {
-        ShowAdminError(7);
+        ShowAdminError(kErrorOwnerPassword);
         return false;
     }
     if (ADefault.Check->Checked() && ADefault.User->Text().isEmpty()) {
-        ShowAdminError(8);
+        ShowAdminError(kErrorDefaultName);
         return false;
     }
     if (ADefault.Check->Checked() && ADefault.Password->Text().isEmpty()) {
-        ShowAdminError(9);
+        ShowAdminError(kErrorDefaultPassword);
         return false;
     }
     return true;
@@ -184,12 +224,12 @@ bool TfrmAdminCreateDatabase::CheckNew()
 {
     const QString schema = FNewSchema->Text();
     if (schema.isEmpty()) {
-        ShowAdminError(1);
+        ShowAdminError(kErrorNoSchema);
         return false;
     }
     for (const QString &existing : FExistingSchema->Items())
         if (existing.compare(schema, Qt::CaseInsensitive) == 0) {
-            ShowAdminError(2);
+            ShowAdminError(kErrorSchemaExists);
             return false;
         }
     return CheckUsers(FNewOwner, FNewDefault);
@@ -198,7 +238,7 @@ bool TfrmAdminCreateDatabase::CheckNew()
 bool TfrmAdminCreateDatabase::CheckExisting()
 {
     if (FExistingSchema->Text().isEmpty()) {
-        ShowAdminError(1);
+        ShowAdminError(kErrorNoSchema);
         return false;
     }
     return CheckUsers(FExistingOwner, FExistingDefault);

@@ -3,11 +3,43 @@
 #include "claButtons.h"
 #include "claFileDialogs.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptParams.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextHost = 38;
+constexpr int kTextCaption = 40;
+constexpr int kTextOwnerCheck = 41;
+constexpr int kTextOwnerDescription = 42;
+constexpr int kTextOwnerUser = 43;
+constexpr int kTextOwnerPassword = 44;
+constexpr int kTextDefaultCheck = 45;
+constexpr int kTextDefaultDescription = 46;
+constexpr int kTextDefaultUser = 47;
+constexpr int kTextDefaultPassword = 48;
+constexpr int kTextFolder = 57;
+constexpr int kTextFolderButton = 58;
+constexpr int kTextFolderHint = 59;
+constexpr int kTextFolderDialog = 60;
+constexpr int kTextOK = 61;
+constexpr int kTextCancel = 62;
+constexpr int kTextSchema = 64;
+constexpr int kErrorAdministrator = 0;
+constexpr int kErrorNoSchema = 1;
+constexpr int kErrorNoFolder = 3;
+constexpr int kErrorInvalidFolder = 4;
+constexpr int kErrorFileExists = 5;
+constexpr int kErrorDefaultName = 8;
+constexpr int kErrorDefaultPassword = 9;
+constexpr int kErrorFileOwner = 21;
+
+} // namespace
 
 QString WithTrailingDelimiter(const QString &AFolder)
 {
@@ -23,19 +55,8 @@ TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const 
     SetFormClassName(QStringLiteral("TfrmAdminCreateDatabaseFile"));
     SetBorderStyle(bsSingle);
     SetPosition(poMainFormCenter);
-    TJOVShapePanel *server = MakeAdminPanel(this, 3, 3, 566, 96);
-    FCaptionLabel = MakeLabel(server, 8, 6);
-    TFont32 bold = FCaptionLabel->Font();
-    bold.Bold = true;
-    FCaptionLabel->SetFont(bold);
-    FProtocolLabel = MakeLabel(server, 8, 34);
-    FProtocolValue = MakeLabel(server, 120, 34);
-    FHostLabel = MakeLabel(server, 290, 34);
-    FHost = MakeEdit(server, 380, 30, 178);
-    FAdminLabel = MakeLabel(server, 8, 66);
-    FAdmin = MakeEdit(server, 120, 62, 160);
-    FPasswordLabel = MakeLabel(server, 290, 66);
-    FPassword = MakeEdit(server, 380, 62, 178, true);
+    FServerPanel.Build(this, 3, 3, 566, 290);
+    TJOVShapePanel *server = FServerPanel.Panel;
 
     TJOVShapePanel *database = MakeAdminPanel(this, 3, 103, 566, 66);
     FSchemaLabel = MakeLabel(database, 8, 10);
@@ -57,27 +78,24 @@ TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const 
     PlaceButtons(FOK, FCancel, server->Left() + server->Width(), 298, 120, 30);
     InitLanguage();
     InitValues();
-    FProtocolValue->SetCaption(FProtocol);
+    FServerPanel.ProtocolValue->SetCaption(FProtocol);
 }
 
 TfrmAdminCreateDatabaseFile::~TfrmAdminCreateDatabaseFile() = default;
 
 void TfrmAdminCreateDatabaseFile::InitLanguage()
 {
-    SetCaption(AdminStr(40));
-    FCaptionLabel->SetCaption(AdminStr(30));
-    FProtocolLabel->SetCaption(AdminStr(31));
-    FHostLabel->SetCaption(AdminStr(38));
-    FAdminLabel->SetCaption(AdminStr(32));
-    FPasswordLabel->SetCaption(AdminStr(33));
-    FSchemaLabel->SetCaption(AdminStr(64));
-    FFolderLabel->SetCaption(AdminStr(57));
-    FFolderButton->SetCaption(AdminStr(58));
-    FFolderButton->SetHint(AdminStr(59));
-    FOwner.SetTexts(41, 42, 43, 44);
-    FDefault.SetTexts(45, 46, 47, 48);
-    FOK->SetCaption(AdminStr(61));
-    FCancel->SetCaption(AdminStr(62));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FServerPanel.SetTexts(kTextHost);
+    FSchemaLabel->SetCaption(JOVText(GlobalLanguage, kTextSchema));
+    FFolderLabel->SetCaption(JOVText(GlobalLanguage, kTextFolder));
+    FFolderButton->SetCaption(JOVText(GlobalLanguage, kTextFolderButton));
+    FFolderButton->SetHint(JOVText(GlobalLanguage, kTextFolderHint));
+    FOwner.SetTexts(kTextOwnerCheck, kTextOwnerDescription, kTextOwnerUser, kTextOwnerPassword);
+    FDefault.SetTexts(kTextDefaultCheck, kTextDefaultDescription, kTextDefaultUser,
+                      kTextDefaultPassword);
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
 }
 
 void TfrmAdminCreateDatabaseFile::InitValues()
@@ -85,9 +103,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     TZQScriptParams &p = *FParams;
     // Without a server the file is made and opened by the engine inside the program: no host, and
     // the login name is the file's owner, the one JOVSystem logs in with.
-    p.DB()->SetHostName(FServer ? QStringLiteral("localhost") : QString());
-    p.DB()->SetAdminUser(FServer ? QString() : QStringLiteral("JOV"));
-    p.DB()->SetAdminPasswort(QString());
+    InitFirebirdLogin(*p.DB(), FServer);
     p.SetNewSchema(true);
     p.SetSchema(QStringLiteral("jov"));
     p.SetSchemaPfad(FAppDataFolder);
@@ -103,12 +119,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     p.SetDefaultUser(user.toLower());
     p.SetDefaultPasswort(QString());
 
-    FHost->SetText(p.DB()->HostName());
-    FHost->SetEnabled(FServer);
-    if (!FServer)
-        FHost->SetTextHint(AdminStr(224));
-    FAdmin->SetText(p.DB()->AdminUser());
-    FPassword->SetText(p.DB()->AdminPasswort());
+    FServerPanel.ShowLogin(*p.DB(), FServer);
     FSchema->SetText(p.Schema());
     FFolder->SetText(p.SchemaPfad());
     FOwner.Check->SetChecked(p.OwnerCreate());
@@ -128,7 +139,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
 void TfrmAdminCreateDatabaseFile::FolderClick()
 {
     QString folder = FParams->SchemaPfad();
-    if (!SelectDirectory(AdminStr(60), folder, this))
+    if (!SelectDirectory(JOVText(GlobalLanguage, kTextFolderDialog), folder, this))
         return;
     FParams->SetSchemaPfad(folder);
     FFolder->SetText(folder);
@@ -137,38 +148,39 @@ void TfrmAdminCreateDatabaseFile::FolderClick()
 bool TfrmAdminCreateDatabaseFile::Check()
 {
     // A file without a server needs its owner's name only: the engine checks no password.
-    if (!FServer && FAdmin->Text().trimmed().isEmpty()) {
-        ShowAdminError(21);
+    if (!FServer && FServerPanel.Admin->Text().trimmed().isEmpty()) {
+        ShowAdminError(kErrorFileOwner);
         return false;
     }
-    if (FServer && (FAdmin->Text().isEmpty() || FPassword->Text().isEmpty())) {
-        ShowAdminError(0);
+    if (FServer &&
+        (FServerPanel.Admin->Text().isEmpty() || FServerPanel.Password->Text().isEmpty())) {
+        ShowAdminError(kErrorAdministrator);
         return false;
     }
     if (FSchema->Text().isEmpty()) {
-        ShowAdminError(1);
+        ShowAdminError(kErrorNoSchema);
         return false;
     }
     const QString folder = FFolder->Text();
     if (folder.isEmpty()) {
-        ShowAdminError(3);
+        ShowAdminError(kErrorNoFolder);
         return false;
     }
     if (!IsValidPath(folder)) {
-        ShowAdminError(4);
+        ShowAdminError(kErrorInvalidFolder);
         return false;
     }
     if (QFileInfo::exists(WithTrailingDelimiter(folder) + FSchema->Text() +
                           QStringLiteral(".fdb"))) {
-        ShowAdminError(5);
+        ShowAdminError(kErrorFileExists);
         return false;
     }
     if (FDefault.Check->Checked() && FDefault.User->Text().isEmpty()) {
-        ShowAdminError(8);
+        ShowAdminError(kErrorDefaultName);
         return false;
     }
     if (FDefault.Check->Checked() && FDefault.Password->Text().isEmpty()) {
-        ShowAdminError(9);
+        ShowAdminError(kErrorDefaultPassword);
         return false;
     }
     return true;
@@ -181,9 +193,7 @@ void TfrmAdminCreateDatabaseFile::OKClick()
     TZQScriptParams &p = *FParams;
     p.SetSchema(FSchema->Text());
     p.SetSchemaPfad(WithTrailingDelimiter(FFolder->Text()));
-    p.DB()->SetHostName(FServer ? FHost->Text().trimmed() : QString());
-    p.DB()->SetAdminUser(FAdmin->Text());
-    p.DB()->SetAdminPasswort(FPassword->Text());
+    FServerPanel.TakeLogin(*p.DB(), FServer);
     p.SetOwnerCreate(FOwner.Check->Checked());
     p.SetOwnerIsNewUser(FOwner.User->ItemIndex() < 0);
     p.SetOwnerUser(FOwner.User->Text());

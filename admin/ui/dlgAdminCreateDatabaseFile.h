@@ -35,9 +35,9 @@ public:
     TZQScriptParams *Params() const { return FParams.get(); }
     bool Server() const { return FServer; }
 
-    TEdit *HostEdit() const { return FHost; }
-    TEdit *AdminEdit() const { return FAdmin; }
-    TEdit *PasswordEdit() const { return FPassword; }
+    TEdit *HostEdit() const { return FServerPanel.Host; }
+    TEdit *AdminEdit() const { return FServerPanel.Admin; }
+    TEdit *PasswordEdit() const { return FServerPanel.Password; }
     TEdit *SchemaEdit() const { return FSchema; }
     TEdit *FolderEdit() const { return FFolder; }
     TButton *FolderButton() const { return FFolderButton; }
@@ -57,15 +57,7 @@ private:
     QString FAppDataFolder;
     bool FServer;
     std::unique_ptr<TZQScriptParams> FParams;
-    TLabel *FCaptionLabel;
-    TLabel *FProtocolLabel;
-    TLabel *FProtocolValue;
-    TLabel *FHostLabel;
-    TEdit *FHost;
-    TLabel *FAdminLabel;
-    TEdit *FAdmin;
-    TLabel *FPasswordLabel;
-    TEdit *FPassword;
+    TAdminServerPanel FServerPanel;
     TLabel *FSchemaLabel;
     TEdit *FSchema;
     TLabel *FFolderLabel;

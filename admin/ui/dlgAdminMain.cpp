@@ -15,9 +15,12 @@
 #include "claZQScriptParams.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminDeleteDatabase.h"
+#include "dlgAdminLogin.h"
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
+#include "dlgAdminUpdateDatabaseFile.h"
 #include "uDBConnectionString.h"
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
@@ -25,6 +28,65 @@
 
 #include <QDir>
 #include <QPainter>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextCaption = 0;
+constexpr int kTextMenuProgram = 7;
+constexpr int kTextMenuDatabase = 8;
+constexpr int kTextMenuData = 9;
+constexpr int kTextClose = 10;
+constexpr int kTextSelectDBMSAction = 11;
+constexpr int kTextCreateAction = 12;
+constexpr int kTextUpdateAction = 13;
+constexpr int kTextDeleteAction = 14;
+constexpr int kTextDataLoginAction = 15;
+constexpr int kTextDataLogoffAction = 16;
+constexpr int kTextImageSizesAction = 17;
+constexpr int kTextCloseHint = 18;
+constexpr int kTextSelectDBMSHint = 19;
+constexpr int kTextCreateHint = 20;
+constexpr int kTextUpdateHint = 21;
+constexpr int kTextDataLoginHint = 22;
+constexpr int kTextDataLogoffHint = 23;
+constexpr int kTextImageSizesHint = 24;
+constexpr int kTextDeleteHint = 25;
+constexpr int kTextReady = 96;
+constexpr int kTextSelectDBMS = 97;
+constexpr int kTextSelectedDBMS = 98;
+constexpr int kTextDBMSSaved = 99;
+constexpr int kTextSelectDBMSCancelled = 100;
+constexpr int kTextCreate = 101;
+constexpr int kTextCreateDone = 102;
+constexpr int kTextCreateFailed = 103;
+constexpr int kTextCreateCancelled = 104;
+constexpr int kTextCreateNoRootDir = 105;
+constexpr int kTextUpdate = 106;
+constexpr int kTextUpdateDone = 107;
+constexpr int kTextUpdateFailed = 108;
+constexpr int kTextUpdateCancelled = 109;
+constexpr int kTextUpdateNoRootDir = 110;
+constexpr int kTextDelete = 111;
+constexpr int kTextDeleteDone = 112;
+constexpr int kTextDeleteFailed = 113;
+constexpr int kTextDeleteCancelled = 114;
+constexpr int kTextDataLogin = 116;
+constexpr int kTextDataLoginDone = 117;
+constexpr int kTextDataLoginFailed = 118;
+constexpr int kTextDataLoginCancelled = 119;
+constexpr int kTextDataLogoff = 120;
+constexpr int kTextDataLogoffDone = 121;
+constexpr int kTextDataStillConnected = 122;
+constexpr int kTextImageSizes = 123;
+constexpr int kTextImageSizesStopped = 124;
+constexpr int kTextImageSizesDone = 125;
+constexpr int kTextDBMSNotSaved = 159;
+constexpr int kTextRestartServer = 193;
+constexpr int kTextCatalogueFile = 225;
+constexpr int kErrorNotForThisSystem = 15;
+
+} // namespace
 
 namespace {
 
@@ -164,7 +226,7 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
     FModul->SetOptionen(FOptionen);
     FModul->OnBusyChange = [this](bool busy) { BusyChanged(busy); };
     InitLanguage();
-    FLog->LogMessage(96, {});
+    FLog->LogMessage(kTextReady, {});
 }
 
 TfrmAdminMain::~TfrmAdminMain()
@@ -183,19 +245,23 @@ void TfrmAdminMain::BuildImages()
 
 void TfrmAdminMain::InitLanguage()
 {
-    SetCaption(AdminStr(0));
-    FMenuBar->SetCategoryCaption(0, AdminStr(7));
-    FMenuBar->SetCategoryCaption(1, AdminStr(8));
-    FMenuBar->SetCategoryCaption(2, AdminStr(9));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FMenuBar->SetCategoryCaption(0, JOVText(GlobalLanguage, kTextMenuProgram));
+    FMenuBar->SetCategoryCaption(1, JOVText(GlobalLanguage, kTextMenuDatabase));
+    FMenuBar->SetCategoryCaption(2, JOVText(GlobalLanguage, kTextMenuData));
     const std::pair<TAction *, std::pair<int, int>> texts[] = {
-        {AcPrgClose, {10, 18}},       {AcDatabaseSelectDBMS, {11, 19}},
-        {AcDatabaseCreate, {12, 20}}, {AcDatabaseUpdate, {13, 21}},
-        {AcDatabaseDelete, {14, 25}}, {AcDatenLogin, {15, 22}},
-        {AcDatenLogoff, {16, 23}},    {AcDatenUpdate, {17, 24}},
+        {AcPrgClose, {kTextClose, kTextCloseHint}},
+        {AcDatabaseSelectDBMS, {kTextSelectDBMSAction, kTextSelectDBMSHint}},
+        {AcDatabaseCreate, {kTextCreateAction, kTextCreateHint}},
+        {AcDatabaseUpdate, {kTextUpdateAction, kTextUpdateHint}},
+        {AcDatabaseDelete, {kTextDeleteAction, kTextDeleteHint}},
+        {AcDatenLogin, {kTextDataLoginAction, kTextDataLoginHint}},
+        {AcDatenLogoff, {kTextDataLogoffAction, kTextDataLogoffHint}},
+        {AcDatenUpdate, {kTextImageSizesAction, kTextImageSizesHint}},
     };
     for (const auto &[action, text] : texts) {
-        action->SetCaption(AdminStr(text.first));
-        action->SetHint(AdminStr(text.second));
+        action->SetCaption(JOVText(GlobalLanguage, text.first));
+        action->SetHint(JOVText(GlobalLanguage, text.second));
     }
 }
 
@@ -240,17 +306,17 @@ void TfrmAdminMain::BusyChanged(bool ABusy)
 
 void TfrmAdminMain::SelectDBMSExecute()
 {
-    FLog->LogMessage(97, {QString()});
+    FLog->LogMessage(kTextSelectDBMS, {QString()});
     TfrmAdminSelectDBMS dialog(this);
     dialog.SetDriverName([this](const QString &AProtocol) { return InstalledDriver(AProtocol); });
     dialog.SetFirebirdServer(FModul->FirebirdServer());
     dialog.SetDBMS(Protocol());
     if (dialog.ShowModal() != mrOk) {
-        FLog->LogMessage(100, {});
+        FLog->LogMessage(kTextSelectDBMSCancelled, {});
         return;
     }
     const QString protocol = dialog.DBMS();
-    FLog->LogMessage(98, {protocol});
+    FLog->LogMessage(kTextSelectedDBMS, {protocol});
     bool written = false;
     if (FOptionen) {
         FOptionen->ChangeDBODBC(protocol);
@@ -262,136 +328,116 @@ void TfrmAdminMain::SelectDBMSExecute()
     if (IsFirebirdProtocol(protocol))
         FModul->SetFirebirdServer(dialog.FirebirdServer());
     if (written)
-        FLog->LogMessage(99, {});
+        FLog->LogMessage(kTextDBMSSaved, {});
     else
-        FLog->LogError(159, {});
+        FLog->LogError(kTextDBMSNotSaved, {});
+}
+
+// Shows a run's dialog; after OK runs the data module's run with the dialog's parameters and writes
+// its outcome (AAfterSuccess first adds its own lines). The administrator connection closes after
+// the dialog has gone, whatever the outcome.
+template <class TDialog, class... TArgs>
+void TfrmAdminMain::RunDialog(TAdminRun ARun, const TRunTexts &ATexts,
+                              const std::function<void(const TZQScriptParams &)> &AAfterSuccess,
+                              TArgs &&...AArgs)
+{
+    {
+        TDialog dialog(this, std::forward<TArgs>(AArgs)...);
+        if (dialog.ShowModal() != mrOk) {
+            FLog->LogMessage(ATexts.Cancelled, {});
+        } else if ((FModul->*ARun)(dialog.Params())) {
+            if (AAfterSuccess)
+                AAfterSuccess(*dialog.Params());
+            FLog->LogMessage(ATexts.Done, {});
+        } else {
+            FLog->LogError(ATexts.Failed, {});
+        }
+    }
+    FModul->DisConnectAdmin();
+}
+
+// Only a Firebird server has a configuration folder with an alias file; a catalogue file without a
+// server needs none. Without the folder the command ends with its error and cancel lines.
+bool TfrmAdminMain::FirebirdRootFound(const TRunTexts &ATexts)
+{
+    if (!FModul->FirebirdServer())
+        return true;
+    const QString root = FModul->Firebird_GetRootDir();
+    if (!root.isEmpty() && QDir(root).exists())
+        return true;
+    FLog->LogError(ATexts.NoRootDir, {});
+    FLog->LogMessage(ATexts.Cancelled, {});
+    return false;
+}
+
+QString TfrmAdminMain::AppDataFolder() const
+{
+    return FOptionen ? FOptionen->AppDataFolder() : QString();
 }
 
 void TfrmAdminMain::CreateExecute()
 {
-    FLog->LogMessage(101, {QString()});
+    FLog->LogMessage(kTextCreate, {QString()});
     const QString protocol = Protocol();
     if (IsWebProtocol(protocol)) {
-        ShowAdminError(15);
+        ShowAdminError(kErrorNotForThisSystem);
         return;
     }
+    const TRunTexts texts{kTextCreateDone, kTextCreateFailed, kTextCreateCancelled,
+                          kTextCreateNoRootDir};
     if (IsFirebirdProtocol(protocol)) {
-        // Only a server has a configuration folder with an alias file; a catalogue file without a
-        // server needs none.
-        const bool server = FModul->FirebirdServer();
-        if (server) {
-            const QString root = FModul->Firebird_GetRootDir();
-            if (root.isEmpty() || !QDir(root).exists()) {
-                FLog->LogError(105, {});
-                FLog->LogMessage(104, {});
-                return;
-            }
-        }
-        TfrmAdminCreateDatabaseFile dialog(
-            this, protocol, FOptionen ? FOptionen->AppDataFolder() : QString(), server);
-        if (dialog.ShowModal() != mrOk) {
-            FLog->LogMessage(104, {});
+        if (!FirebirdRootFound(texts))
             return;
-        }
-        if (FModul->CreateDatabase(dialog.Params())) {
-            if (FModul->IsEmbeddedFirebird(*dialog.Params()))
-                FLog->LogMessage(225, {FirebirdDatabaseFile(*dialog.Params())});
-            else
-                FLog->LogWarning(193, {});
-            FLog->LogMessage(102, {});
-        } else {
-            FLog->LogError(103, {});
-        }
-        FModul->DisConnectAdmin();
-        return;
+        RunDialog<TfrmAdminCreateDatabaseFile>(
+            &TJOVAdminDataModul::CreateDatabase, texts,
+            [this](const TZQScriptParams &AParams) {
+                if (FModul->IsEmbeddedFirebird(AParams))
+                    FLog->LogMessage(kTextCatalogueFile, {FirebirdDatabaseFile(AParams)});
+                else
+                    FLog->LogWarning(kTextRestartServer, {});
+            },
+            protocol, AppDataFolder(), FModul->FirebirdServer());
+    } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
+        RunDialog<TfrmAdminCreateDatabase>(&TJOVAdminDataModul::CreateDatabase, texts, {}, FModul,
+                                           protocol);
     }
-    if (!IsMySQLProtocol(protocol) && !IsOracleProtocol(protocol))
-        return;
-    {
-        TfrmAdminCreateDatabase dialog(this, FModul, protocol);
-        if (dialog.ShowModal() == mrOk) {
-            if (FModul->CreateDatabase(dialog.Params()))
-                FLog->LogMessage(102, {});
-            else
-                FLog->LogError(103, {});
-        } else {
-            FLog->LogMessage(104, {});
-        }
-    }
-    FModul->DisConnectAdmin();
 }
 
 void TfrmAdminMain::UpdateExecute()
 {
-    FLog->LogMessage(106, {QString()});
+    FLog->LogMessage(kTextUpdate, {QString()});
     const QString protocol = Protocol();
     if (IsWebProtocol(protocol)) {
-        ShowAdminError(15);
+        ShowAdminError(kErrorNotForThisSystem);
         return;
     }
+    const TRunTexts texts{kTextUpdateDone, kTextUpdateFailed, kTextUpdateCancelled,
+                          kTextUpdateNoRootDir};
     if (IsFirebirdProtocol(protocol)) {
-        const bool server = FModul->FirebirdServer();
-        if (server) {
-            const QString root = FModul->Firebird_GetRootDir();
-            if (root.isEmpty() || !QDir(root).exists()) {
-                FLog->LogError(110, {});
-                FLog->LogMessage(109, {});
-                return;
-            }
-        }
-        {
-            TfrmAdminUpdateDatabaseFile dialog(this, FModul, protocol, server,
-                                               FOptionen ? FOptionen->AppDataFolder() : QString());
-            if (dialog.ShowModal() == mrOk) {
-                if (FModul->UpdateDatabase(dialog.Params()))
-                    FLog->LogMessage(107, {});
-                else
-                    FLog->LogError(108, {});
-            } else {
-                FLog->LogMessage(109, {});
-            }
-        }
-        FModul->DisConnectAdmin();
-        return;
+        if (!FirebirdRootFound(texts))
+            return;
+        RunDialog<TfrmAdminUpdateDatabaseFile>(&TJOVAdminDataModul::UpdateDatabase, texts, {},
+                                               FModul, protocol, FModul->FirebirdServer(),
+                                               AppDataFolder());
+    } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
+        RunDialog<TfrmAdminUpdateDatabase>(&TJOVAdminDataModul::UpdateDatabase, texts, {}, FModul,
+                                           protocol);
     }
-    if (!IsMySQLProtocol(protocol) && !IsOracleProtocol(protocol))
-        return;
-    {
-        TfrmAdminUpdateDatabase dialog(this, FModul, protocol);
-        if (dialog.ShowModal() == mrOk) {
-            if (FModul->UpdateDatabase(dialog.Params()))
-                FLog->LogMessage(107, {});
-            else
-                FLog->LogError(108, {});
-        } else {
-            FLog->LogMessage(109, {});
-        }
-    }
-    FModul->DisConnectAdmin();
 }
 
 void TfrmAdminMain::DeleteExecute()
 {
-    FLog->LogMessage(111, {QString()});
+    FLog->LogMessage(kTextDelete, {QString()});
     const QString protocol = Protocol();
     if (IsWebProtocol(protocol) || IsFirebirdProtocol(protocol)) {
-        ShowAdminError(15);
+        ShowAdminError(kErrorNotForThisSystem);
         return;
     }
-    if (!IsMySQLProtocol(protocol) && !IsOracleProtocol(protocol))
-        return;
-    {
-        TfrmAdminDeleteDatabase dialog(this, FModul, protocol);
-        if (dialog.ShowModal() == mrOk) {
-            if (FModul->DeleteDatabase(dialog.Params()))
-                FLog->LogMessage(112, {});
-            else
-                FLog->LogError(113, {});
-        } else {
-            FLog->LogMessage(114, {});
-        }
-    }
-    FModul->DisConnectAdmin();
+    if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol))
+        RunDialog<TfrmAdminDeleteDatabase>(
+            &TJOVAdminDataModul::DeleteDatabase,
+            TRunTexts{kTextDeleteDone, kTextDeleteFailed, kTextDeleteCancelled, -1}, {}, FModul,
+            protocol);
 }
 
 void TfrmAdminMain::SetDataLoggedOn(bool AOn)
@@ -403,10 +449,10 @@ void TfrmAdminMain::SetDataLoggedOn(bool AOn)
 
 void TfrmAdminMain::DatenLoginExecute()
 {
-    FLog->LogMessage(116, {QString()});
+    FLog->LogMessage(kTextDataLogin, {QString()});
     const QString protocol = Protocol();
     if (IsWebProtocol(protocol)) {
-        ShowAdminError(15);
+        ShowAdminError(kErrorNotForThisSystem);
         return;
     }
     TfrmAdminLogin dialog(this, protocol);
@@ -418,35 +464,35 @@ void TfrmAdminMain::DatenLoginExecute()
         dialog.SetUsername(QStringLiteral("JOV"));
     }
     if (dialog.ShowModal() != mrOk) {
-        FLog->LogMessage(119, {});
+        FLog->LogMessage(kTextDataLoginCancelled, {});
         return;
     }
     if (FModul->ConnectData(dialog.Host(), dialog.Database(), dialog.Username(),
                             dialog.Password())) {
         SetDataLoggedOn(true);
-        FLog->LogMessage(117, {});
+        FLog->LogMessage(kTextDataLoginDone, {});
     } else {
         SetDataLoggedOn(false);
-        FLog->LogError(118, {});
+        FLog->LogError(kTextDataLoginFailed, {});
     }
 }
 
 void TfrmAdminMain::DatenLogoffExecute()
 {
-    FLog->LogMessage(120, {QString()});
+    FLog->LogMessage(kTextDataLogoff, {QString()});
     FModul->DisConnectData();
     if (!FModul->DataConnected()) {
         SetDataLoggedOn(false);
-        FLog->LogMessage(121, {});
+        FLog->LogMessage(kTextDataLogoffDone, {});
     } else {
         SetDataLoggedOn(true);
-        FLog->LogMessage(122, {});
+        FLog->LogMessage(kTextDataStillConnected, {});
     }
 }
 
 void TfrmAdminMain::DatenUpdateExecute()
 {
-    FLog->LogMessage(123, {QString()});
+    FLog->LogMessage(kTextImageSizes, {QString()});
     // The update runs inside the dialog: the commands stay off until it closes.
     BusyChanged(true);
     int result = mrAbort;
@@ -459,5 +505,5 @@ void TfrmAdminMain::DatenUpdateExecute()
         TfrmAdminUpdateData dialog(this, FModul);
         result = dialog.ShowModal();
     }
-    FLog->LogMessage(result == mrOk ? 125 : 124, {});
+    FLog->LogMessage(result == mrOk ? kTextImageSizesDone : kTextImageSizesStopped, {});
 }

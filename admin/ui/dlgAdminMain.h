@@ -14,6 +14,7 @@
 
 #include "claForm.h"
 
+#include <functional>
 #include <memory>
 
 class TAction;
@@ -27,6 +28,7 @@ class TJOVOptionen;
 class TJOVShapePanel;
 class TRichEdit;
 class TToolBar;
+class TZQScriptParams;
 
 class TfrmAdminMain : public TForm
 {
@@ -59,6 +61,23 @@ private:
     void BuildImages();
     void InitLanguage();
     void BusyChanged(bool ABusy);
+
+    // A run of the data module: create, upgrade or delete.
+    using TAdminRun = bool (TJOVAdminDataModul::*)(TZQScriptParams *);
+    // The log texts of a run command: done, failed, cancelled, no Firebird configuration folder.
+    struct TRunTexts
+    {
+        int Done;
+        int Failed;
+        int Cancelled;
+        int NoRootDir;
+    };
+    template <class TDialog, class... TArgs>
+    void RunDialog(TAdminRun ARun, const TRunTexts &ATexts,
+                   const std::function<void(const TZQScriptParams &)> &AAfterSuccess,
+                   TArgs &&...AArgs);
+    bool FirebirdRootFound(const TRunTexts &ATexts);
+    QString AppDataFolder() const;
 
     void SelectDBMSExecute();
     void CreateExecute();

@@ -1,13 +1,30 @@
 #include "dlgAdminSelectDBMS.h"
 
 #include "claButtons.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "uJOVAdminUI.h"
 
-#include <QPainter>
-
 #include <iterator>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextCancel = 2;
+constexpr int kTextCaption = 26;
+constexpr int kTextDescription = 27;
+constexpr int kTextDBMS = 28;
+constexpr int kTextDriver = 29;
+constexpr int kTextNoDBMS = 194;
+constexpr int kTextFirebird = 195;
+constexpr int kTextMySQL = 196;
+constexpr int kTextOracle = 197;
+constexpr int kTextWebDatabase = 198;
+constexpr int kTextNoDriverInstalled = 226;
+
+} // namespace
 
 namespace {
 
@@ -69,13 +86,15 @@ TfrmAdminSelectDBMS::TfrmAdminSelectDBMS(QWidget *AOwner) : TForm(AOwner)
         FDriver->SetItemIndex(-1);
         SetModalResult(mrCancel);
     };
-    SetCaption(AdminStr(26));
-    FDescription->SetCaption(AdminStr(27));
-    FDBMSLabel->SetCaption(AdminStr(28));
-    FDriverLabel->SetCaption(AdminStr(29));
-    FOK->SetCaption(AdminStr(1));
-    FCancel->SetCaption(AdminStr(2));
-    FDBMS->SetItems({AdminStr(194), AdminStr(195), AdminStr(196), AdminStr(197), AdminStr(198)});
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FDescription->SetCaption(JOVText(GlobalLanguage, kTextDescription));
+    FDBMSLabel->SetCaption(JOVText(GlobalLanguage, kTextDBMS));
+    FDriverLabel->SetCaption(JOVText(GlobalLanguage, kTextDriver));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
+    FDBMS->SetItems({JOVText(GlobalLanguage, kTextNoDBMS), JOVText(GlobalLanguage, kTextFirebird),
+                     JOVText(GlobalLanguage, kTextMySQL), JOVText(GlobalLanguage, kTextOracle),
+                     JOVText(GlobalLanguage, kTextWebDatabase)});
     SetBounds(Left(), Top(), 2 * FPanel->Left() + FPanel->Width(), 175);
     PlaceButtons(FOK, FCancel, FPanel->Left() + FPanel->Width(), 140, 95, 30);
 }
@@ -93,7 +112,7 @@ void TfrmAdminSelectDBMS::FillDrivers(int ADBMS)
         const TDriverEntry &entry = kEntries[i];
         if (entry.DBMS != ADBMS)
             continue;
-        QString text = AdminStr(entry.Text);
+        QString text = JOVText(GlobalLanguage, entry.Text);
         if (FDriverName && IsODBCSystem(ADBMS)) {
             // Only drivers the ODBC driver manager has, each once, by the name it has there.
             text = FDriverName(QString::fromLatin1(entry.Protocol));
@@ -104,7 +123,9 @@ void TfrmAdminSelectDBMS::FillDrivers(int ADBMS)
         texts << text;
     }
     if (FShown.empty() && FDriverName && IsODBCSystem(ADBMS))
-        texts << AdminStr(226); // no driver of this system installed: nothing to choose
+        texts << JOVText(
+            GlobalLanguage,
+            kTextNoDriverInstalled); // no driver of this system installed: nothing to choose
     FDriver->SetItems(texts);
     FDriver->SetItemIndex(-1);
     UpdateOK();
@@ -169,115 +190,4 @@ void TfrmAdminSelectDBMS::SetDBMS(const QString &Value)
         UpdateOK();
         return;
     }
-}
-
-// ================================================================ TfrmAdminLogin
-
-namespace {
-
-// The picture of the login dialog: a key drawn in the panel's colours.
-class TLoginPicture : public TGraphicControl
-{
-public:
-    using TGraphicControl::TGraphicControl;
-
-protected:
-    void Paint() override
-    {
-        TCanvas &c = Canvas();
-        c.Brush.Color = Color();
-        c.FillRect(ClientRect());
-        QPainter *p = c.Painter();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(QColor(90, 90, 90), 3));
-        p->setBrush(QColor(230, 190, 80));
-        p->drawEllipse(QRectF(10, 24, 32, 32));
-        p->drawLine(QPointF(42, 40), QPointF(72, 40));
-        p->drawLine(QPointF(62, 40), QPointF(62, 50));
-        p->drawLine(QPointF(70, 40), QPointF(70, 48));
-    }
-};
-
-} // namespace
-
-TfrmAdminLogin::TfrmAdminLogin(QWidget *AOwner, const QString &AProtocol) : TForm(AOwner)
-{
-    SetFormClassName(QStringLiteral("TfrmAdminLogin"));
-    SetBorderStyle(bsSingle);
-    SetPosition(poMainFormCenter);
-    TJOVShapePanel *left = MakeAdminPanel(this, 4, 4, 100, 136);
-    auto *picture = new TLoginPicture(left);
-    picture->SetBounds(10, 28, 80, 80);
-    TJOVShapePanel *right = MakeAdminPanel(this, 108, 4, 269, 136);
-    FHostLabel = MakeLabel(right, 8, 16);
-    FHostEdit = MakeEdit(right, 88, 12, 160);
-    FDatabaseLabel = MakeLabel(right, 8, 47);
-    FDatabaseEdit = MakeEdit(right, 88, 42, 160);
-    FUsernameLabel = MakeLabel(right, 8, 78);
-    FUsernameEdit = MakeEdit(right, 88, 73, 160);
-    FPasswordLabel = MakeLabel(right, 8, 109);
-    FPasswordEdit = MakeEdit(right, 88, 104, 160, true);
-    FOK = new TButton(this);
-    FCancel = new TButton(this);
-    FOK->SetDefault(true);
-    FOK->OnClick = [this](TObject *) {
-        FHost = FHostEdit->Text();
-        FDatabase = FDatabaseEdit->Text();
-        FUsername = FUsernameEdit->Text();
-        FPassword = FPasswordEdit->Text();
-        SetModalResult(mrOk);
-    };
-    FCancel->SetCancel(true);
-    FCancel->SetModalResult(mrAbort);
-    SetBounds(Left(), Top(), right->Left() + left->Left() + right->Width(), 181);
-    PlaceButtons(FOK, FCancel, right->Left() + right->Width(), 146, 95, 30);
-    const bool oracle = IsOracleProtocol(AProtocol);
-    if (oracle) {
-        FDatabaseLabel->Hide();
-        FDatabaseEdit->Hide();
-        const int labels[] = {24, 62, 101};
-        const int fields[] = {20, 58, 96};
-        TLabel *rowLabels[] = {FHostLabel, FUsernameLabel, FPasswordLabel};
-        TEdit *rowFields[] = {FHostEdit, FUsernameEdit, FPasswordEdit};
-        for (int i = 0; i < 3; ++i) {
-            rowLabels[i]->SetTop(labels[i]);
-            rowFields[i]->SetTop(fields[i]);
-        }
-    }
-    SetHost(QString());
-    SetDatabase(QString());
-    SetUsername(QString());
-    SetPassword(QString());
-    SetCaption(AdminStr(208));
-    FHostLabel->SetCaption(AdminStr(oracle ? 210 : 209));
-    FDatabaseLabel->SetCaption(AdminStr(210));
-    FUsernameLabel->SetCaption(AdminStr(211));
-    FPasswordLabel->SetCaption(AdminStr(212));
-    FOK->SetCaption(AdminStr(1));
-    FCancel->SetCaption(AdminStr(2));
-    OnShow = [this](TObject *) { FOK->SetFocus(); };
-}
-
-void TfrmAdminLogin::SetHost(const QString &Value)
-{
-    FHost = Value;
-    FHostEdit->SetText(Value);
-}
-
-void TfrmAdminLogin::SetDatabase(const QString &Value)
-{
-    FDatabase = Value;
-    FDatabaseEdit->SetText(Value);
-}
-
-void TfrmAdminLogin::SetUsername(const QString &Value)
-{
-    FUsername = Value;
-    FUsernameEdit->SetText(Value);
-}
-
-void TfrmAdminLogin::SetPassword(const QString &Value)
-{
-    FPassword = Value;
-    FPasswordEdit->SetText(Value);
 }

@@ -4,13 +4,33 @@
 #include "claComCtrls.h"
 #include "claJOVAdminDataModul.h"
 #include "claJOVAdminImageSizeUpdate.h"
+#include "claJOVAdminLog.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claTimer.h"
 #include "uJOVAdminUI.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextCaption = 83;
+constexpr int kTextStart = 84;
+constexpr int kTextAbort = 85;
+constexpr int kTextExplanation = 86;
+constexpr int kTextHint = 87;
+constexpr int kTextStep = 88;
+constexpr int kTextPreparing = 89;
+constexpr int kTextImageSizes = 90;
+constexpr int kTextDone = 91;
+constexpr int kTextImageOf = 93;
+
+} // namespace
 
 TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AModul)
     : TForm(AOwner), FModul(AModul), FUpdate(std::make_unique<TJOVAdminImageSizeUpdate>(AModul))
@@ -60,11 +80,11 @@ TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AM
         }
     };
 
-    SetCaption(AdminStr(83));
-    FStart->SetCaption(AdminStr(84));
-    FAbortButton->SetCaption(AdminStr(85));
-    FExplanation->SetCaption(AdminStr(86));
-    FHint->SetCaption(AdminStr(87));
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FStart->SetCaption(JOVText(GlobalLanguage, kTextStart));
+    FAbortButton->SetCaption(JOVText(GlobalLanguage, kTextAbort));
+    FExplanation->SetCaption(JOVText(GlobalLanguage, kTextExplanation));
+    FHint->SetCaption(JOVText(GlobalLanguage, kTextHint));
     const int lineHeight = FExplanation->Canvas().TextHeight(QStringLiteral("Ag"));
     FExplanation->SetBounds(8, 8, FStartPanel->ClientWidth() - 16, 5 * lineHeight);
     FHint->SetBounds(8, FExplanation->Height() + 16, FStartPanel->ClientWidth() - 16,
@@ -73,34 +93,59 @@ TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AM
 
     FUpdate->OnProgress = [this](TJOVAdminImageSizeUpdate *, int handled, int count) {
         if (handled == 0) {
-            FOverallLabel->SetCaption(AdminStr(88) + QStringLiteral(": ") + AdminStr(90));
+            FOverallLabel->SetCaption(JOVText(GlobalLanguage, kTextStep) + QStringLiteral(": ") +
+                                      JOVText(GlobalLanguage, kTextImageSizes));
             SetProgress(FImageBar, FImageLabel, 0, std::max(count, 0), 0,
-                        AdminStrF(93, {std::min(1, std::max(count, 0)), std::max(count, 0)}));
-            QCoreApplication::processEvents();
-            Pause();
+                        AdminFormat(JOVText(GlobalLanguage, kTextImageOf),
+                                    {std::min(1, std::max(count, 0)), std::max(count, 0)}));
             return;
         }
         FImageBar->StepBy(1);
         if (handled + 1 <= count)
-            FImageLabel->SetCaption(AdminStrF(93, {handled + 1, count}));
+            FImageLabel->SetCaption(
+                AdminFormat(JOVText(GlobalLanguage, kTextImageOf), {handled + 1, count}));
         if (OnImageDone)
             OnImageDone(this, handled);
-        QCoreApplication::processEvents();
         if (FAbort)
             FUpdate->RequestAbort();
     };
 }
 
-TfrmAdminUpdateData::~TfrmAdminUpdateData() = default;
-
-void TfrmAdminUpdateData::Pause()
+TfrmAdminUpdateData::~TfrmAdminUpdateData()
 {
-    if (FPauseMs <= 0)
+    // A window that goes while the update runs leaves no list open behind it.
+    try {
+        if (FUpdate->Running())
+            FUpdate->End();
+    } catch (...) {
+    }
+    ReleaseLog();
+}
+
+void TfrmAdminUpdateData::Later(int AMs, void (TfrmAdminUpdateData::*AStep)())
+{
+    QTimer::singleShot(std::max(AMs, 0), this, [this, AStep] { (this->*AStep)(); });
+}
+
+void TfrmAdminUpdateData::HoldLog()
+{
+    // The steps come from the event loop, which repaints between them: the log need not process
+    // events after its lines.
+    TJOVAdminLog *log = FModul ? FModul->Log() : nullptr;
+    if (!log || FLogHeld)
         return;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < FPauseMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, FPauseMs - int(clock.elapsed()));
+    FLogProcessedEvents = log->ProcessEvents();
+    log->SetProcessEvents(false);
+    FLogHeld = true;
+}
+
+void TfrmAdminUpdateData::ReleaseLog()
+{
+    if (!FLogHeld)
+        return;
+    if (TJOVAdminLog *log = FModul ? FModul->Log() : nullptr)
+        log->SetProcessEvents(FLogProcessedEvents);
+    FLogHeld = false;
 }
 
 void TfrmAdminUpdateData::SetProgress(TProgressBar *ABar, TLabel *ALabel, int AMin, int AMax,
@@ -136,43 +181,78 @@ void TfrmAdminUpdateData::UpdateDataInit()
     FTimerAbort->SetEnabled(true);
     FStart->Hide();
     SetProgress(FOverallBar, FOverallLabel, 0, 2, 0,
-                AdminStr(88) + QLatin1Char(':') + AdminStr(89));
+                JOVText(GlobalLanguage, kTextStep) + QLatin1Char(':') +
+                    JOVText(GlobalLanguage, kTextPreparing));
     SetProgress(FImageBar, FImageLabel, 0, 0, 0, QStringLiteral("-"));
-    QCoreApplication::processEvents();
-    Pause();
-    UpdateDataImageSize();
+    Later(FPauseMs, &TfrmAdminUpdateData::UpdateDataImageSize);
 }
 
 void TfrmAdminUpdateData::UpdateDataImageSize()
 {
     FOverallBar->StepBy(1);
-    QCoreApplication::processEvents();
-    Pause();
+    Later(FPauseMs, &TfrmAdminUpdateData::BeginImages);
+}
+
+void TfrmAdminUpdateData::BeginImages()
+{
     FRunning = true;
-    struct TRunningScope
-    {
-        bool &Running;
-        ~TRunningScope() { Running = false; }
-    } scope{FRunning};
+    HoldLog();
+    if (FAbort)
+        FUpdate->RequestAbort(); // not begun yet: the update ends at once, the list untouched
+    bool begun = false;
+    try {
+        begun = FUpdate->Begin();
+    } catch (...) {
+        FRunning = false;
+        ReleaseLog();
+        throw;
+    }
+    Later(FPauseMs, begun ? &TfrmAdminUpdateData::NextImage : &TfrmAdminUpdateData::EndImages);
+}
+
+void TfrmAdminUpdateData::NextImage()
+{
     if (FAbort)
         FUpdate->RequestAbort();
-    FUpdate->Run();
-    QCoreApplication::processEvents();
-    Pause();
+    bool more = false;
+    try {
+        more = FUpdate->Step();
+    } catch (...) {
+        FRunning = false;
+        ReleaseLog();
+        throw;
+    }
+    // One image a step: clicks and paints are handled between two images.
+    if (more)
+        Later(0, &TfrmAdminUpdateData::NextImage);
+    else
+        EndImages();
+}
+
+void TfrmAdminUpdateData::EndImages()
+{
+    FUpdate->End();
+    Later(FPauseMs, &TfrmAdminUpdateData::FinishImages);
+}
+
+void TfrmAdminUpdateData::FinishImages()
+{
     FRunning = false;
+    ReleaseLog();
     if (!FAbort && !FUpdate->Aborted())
         UpdateDataDone();
     else
-        SetModalResult(mrAbort); // the loop has ended: now the window may close
+        SetModalResult(mrAbort); // the list is closed: now the window may close
 }
 
 void TfrmAdminUpdateData::UpdateDataDone()
 {
     FOverallBar->StepBy(1);
     SetProgress(FOverallBar, FOverallLabel, 0, 2, 2,
-                AdminStr(88) + QStringLiteral(": ") + AdminStr(91));
+                JOVText(GlobalLanguage, kTextStep) + QStringLiteral(": ") +
+                    JOVText(GlobalLanguage, kTextDone));
     SetProgress(FImageBar, FImageLabel, 0, 1, 1, QStringLiteral("-"));
-    FStart->SetCaption(AdminStr(1));
+    FStart->SetCaption(JOVText(GlobalLanguage, kTextOK));
     FStart->Show();
     if (Showing())
         FStart->SetFocus();
@@ -183,7 +263,9 @@ void TfrmAdminUpdateData::UpdateDataDone()
 void TfrmAdminUpdateData::AbortClick()
 {
     if (FAbort) {
-        SetModalResult(mrAbort);
+        // While a step is still to come the window closes after the list (TimerAbortTick).
+        if (!FRunning)
+            SetModalResult(mrAbort);
         return;
     }
     FAbort = true;
@@ -192,7 +274,7 @@ void TfrmAdminUpdateData::AbortClick()
 
 void TfrmAdminUpdateData::TimerAbortTick()
 {
-    // Never from inside the running loop: the loop ends first and closes the window itself.
+    // Never while the update runs: its last step closes the window itself.
     if (FAbort && !FRunning)
         SetModalResult(mrAbort);
 }

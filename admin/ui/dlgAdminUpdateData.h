@@ -1,11 +1,12 @@
 #pragma once
 
 // The image-size update window: an explanation, then (after Start) two progress bars, the overall
-// steps and the images one by one. The update runs inside the Start click on the main thread and
-// keeps the window responsive between two images. Abort before the start closes the window
-// (mrAbort); during the update it asks for a stop after the image in hand, and the window closes
-// with mrAbort once the list is closed again (never from inside the running loop). After a
-// finished update the Start button reads OK and closes the window with mrOk.
+// steps and the images one by one. The Start click only begins the update: its steps (open the
+// list, one image each, close the list) run one by one from the event loop on the main thread, so
+// the window answers between two images. Abort before the start closes the window (mrAbort);
+// during the update it asks for a stop after the image in hand, and the window closes with mrAbort
+// once the list is closed again (never while an image is in hand). After a finished update the
+// Start button reads OK and closes the window with mrOk.
 //
 // Thread contract: main thread only.
 
@@ -33,7 +34,7 @@ public:
     void SetProgress(TProgressBar *ABar, TLabel *ALabel, int AMin, int AMax, int APosition,
                      const QString &AText);
 
-    // The pauses between the steps that let the user follow them (250 ms; tests set 0).
+    // The pauses between the overall steps that let the user follow them (250 ms; tests set 0).
     int PauseMs() const { return FPauseMs; }
     void SetPauseMs(int Value) { FPauseMs = Value; }
     bool AbortFlag() const { return FAbort; }
@@ -45,19 +46,29 @@ public:
     TLabel *OverallLabel() const { return FOverallLabel; }
     TLabel *ImageLabel() const { return FImageLabel; }
     TJOVShapePanel *ProgressPanel() const { return FProgressPanel; }
-    // Runs between two images (tests press Abort from here).
+    // Runs after each image (tests press Abort from here).
     std::function<void(TfrmAdminUpdateData *Sender, int Handled)> OnImageDone;
 
 private:
     void StartClick();
     void AbortClick();
     void TimerAbortTick();
-    void Pause();
+    // Runs AStep from the event loop after AMs milliseconds (0: once pending events are handled).
+    void Later(int AMs, void (TfrmAdminUpdateData::*AStep)());
+    void BeginImages();
+    void NextImage();
+    void EndImages();
+    void FinishImages();
+    // The log writes no event processing of its own while the steps run.
+    void HoldLog();
+    void ReleaseLog();
 
     TJOVAdminDataModul *FModul; // not owned
     std::unique_ptr<TJOVAdminImageSizeUpdate> FUpdate;
     bool FAbort = true;
     bool FRunning = false;
+    bool FLogHeld = false;
+    bool FLogProcessedEvents = true;
     int FPauseMs = 250;
     TJOVShapePanel *FStartPanel;
     TLabel *FExplanation;

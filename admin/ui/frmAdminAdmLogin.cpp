@@ -2,6 +2,7 @@
 
 #include "claButtons.h"
 #include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptDBParams.h"
@@ -9,62 +10,57 @@
 
 #include <QPointer>
 
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextConnect = 34;
+constexpr int kTextDisconnect = 35;
+constexpr int kTextConnectHint = 36;
+constexpr int kTextDisconnectHint = 37;
+constexpr int kTextHostMySQL = 38;
+constexpr int kTextHostOracle = 39;
+
+} // namespace
+
 TFrameAdminAdmLogin::TFrameAdminAdmLogin(QWidget *AParent, TJOVAdminDataModul *AModul,
                                          const QString &AProtocol)
     : TFrame(AParent), FModul(AModul), FProtocol(AProtocol)
 {
     SetBounds(Left(), Top(), 566, 96);
-    FPanel = MakeAdminPanel(this, 0, 0, 566, 96);
-    FPanel->SetAlign(alClient);
-    FCaption = MakeLabel(FPanel, 8, 6);
-    TFont32 bold = FCaption->Font();
-    bold.Bold = true;
-    FCaption->SetFont(bold);
-    FProtocolLabel = MakeLabel(FPanel, 8, 34);
-    FProtocolValue = MakeLabel(FPanel, 120, 34);
-    FHostLabel = MakeLabel(FPanel, 290, 34);
-    FHost = MakeEdit(FPanel, 380, 30, 178);
-    FAdminLabel = MakeLabel(FPanel, 8, 66);
-    FAdmin = MakeEdit(FPanel, 120, 62, 160);
-    FPasswordLabel = MakeLabel(FPanel, 290, 66);
-    FPassword = MakeEdit(FPanel, 380, 62, 100, true);
-    FToggle = new TButton(FPanel);
+    FServer.Build(this, 0, 0, 566, 290, 100);
+    FServer.Panel->SetAlign(alClient);
+    FToggle = new TButton(FServer.Panel);
     FToggle->SetBounds(486, 62, 72, 21);
     FToggle->OnClick = [this](TObject *) { ToggleClick(); };
 }
 
 void TFrameAdminAdmLogin::Init()
 {
-    FProtocolValue->SetCaption(FProtocol);
+    FServer.ProtocolValue->SetCaption(FProtocol);
 }
 
 void TFrameAdminAdmLogin::InitLanguage()
 {
-    FCaption->SetCaption(AdminStr(30));
-    FProtocolLabel->SetCaption(AdminStr(31));
-    FAdminLabel->SetCaption(AdminStr(32));
-    FPasswordLabel->SetCaption(AdminStr(33));
+    FServer.SetTexts(IsMySQLProtocol(FProtocol)    ? kTextHostMySQL
+                     : IsOracleProtocol(FProtocol) ? kTextHostOracle
+                                                   : -1);
     const bool connected = FModul && FModul->AdminConnected();
-    FToggle->SetCaption(AdminStr(connected ? 35 : 34));
-    FToggle->SetHint(AdminStr(connected ? 37 : 36));
-    if (IsMySQLProtocol(FProtocol))
-        FHostLabel->SetCaption(AdminStr(38));
-    else if (IsOracleProtocol(FProtocol))
-        FHostLabel->SetCaption(AdminStr(39));
+    FToggle->SetCaption(JOVText(GlobalLanguage, connected ? kTextDisconnect : kTextConnect));
+    FToggle->SetHint(JOVText(GlobalLanguage, connected ? kTextDisconnectHint : kTextConnectHint));
 }
 
 void TFrameAdminAdmLogin::InitValues()
 {
-    FHost->SetText(FParams ? FParams->HostName() : QString());
-    FAdmin->SetText(FParams ? FParams->AdminUser() : QString());
-    FPassword->SetText(FParams ? FParams->AdminPasswort() : QString());
+    FServer.Host->SetText(FParams ? FParams->HostName() : QString());
+    FServer.Admin->SetText(FParams ? FParams->AdminUser() : QString());
+    FServer.Password->SetText(FParams ? FParams->AdminPasswort() : QString());
 }
 
 void TFrameAdminAdmLogin::SetFieldsEnabled(bool AEnabled)
 {
-    FHost->SetEnabled(AEnabled);
-    FAdmin->SetEnabled(AEnabled);
-    FPassword->SetEnabled(AEnabled);
+    FServer.Host->SetEnabled(AEnabled);
+    FServer.Admin->SetEnabled(AEnabled);
+    FServer.Password->SetEnabled(AEnabled);
 }
 
 void TFrameAdminAdmLogin::ToggleClick()
@@ -83,22 +79,22 @@ void TFrameAdminAdmLogin::ToggleClick()
     } reenable{FToggle};
     FToggle->SetEnabled(false);
     if (!FModul->AdminConnected()) {
-        FParams->SetHostName(FHost->Text());
-        FParams->SetAdminUser(FAdmin->Text());
-        FParams->SetAdminPasswort(FPassword->Text());
+        FParams->SetHostName(FServer.Host->Text());
+        FParams->SetAdminUser(FServer.Admin->Text());
+        FParams->SetAdminPasswort(FServer.Password->Text());
         if (!FModul->ConnectAdmin(FParams->HostName(), QString(), FParams->AdminUser(),
                                   FParams->AdminPasswort()))
             return;
-        FToggle->SetCaption(AdminStr(35));
-        FToggle->SetHint(AdminStr(37));
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextDisconnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextDisconnectHint));
         SetFieldsEnabled(false);
         if (OnConnectSuccess)
             OnConnectSuccess(this);
     } else {
         if (!FModul->DisConnectAdmin())
             return;
-        FToggle->SetCaption(AdminStr(34));
-        FToggle->SetHint(AdminStr(36));
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
         SetFieldsEnabled(true);
         if (OnConnectError)
             OnConnectError(this);

@@ -10,6 +10,7 @@
 // Thread contract: main thread only.
 
 #include "claPanel.h"
+#include "uJOVAdminUI.h"
 
 class TButton;
 class TEdit;
@@ -36,11 +37,11 @@ public:
     TNotifyEvent OnConnectSuccess;
     TNotifyEvent OnConnectError;
 
-    TEdit *HostEdit() const { return FHost; }
-    TEdit *AdminEdit() const { return FAdmin; }
-    TEdit *PasswordEdit() const { return FPassword; }
+    TEdit *HostEdit() const { return FServer.Host; }
+    TEdit *AdminEdit() const { return FServer.Admin; }
+    TEdit *PasswordEdit() const { return FServer.Password; }
     TButton *ToggleButton() const { return FToggle; }
-    TLabel *ProtocolLabel() const { return FProtocolValue; }
+    TLabel *ProtocolLabel() const { return FServer.ProtocolValue; }
 
 private:
     void SetFieldsEnabled(bool AEnabled);
@@ -48,15 +49,6 @@ private:
     TJOVAdminDataModul *FModul;           // not owned
     TZQScriptDBParams *FParams = nullptr; // not owned
     QString FProtocol;
-    TJOVShapePanel *FPanel;
-    TLabel *FCaption;
-    TLabel *FProtocolLabel;
-    TLabel *FProtocolValue;
-    TLabel *FHostLabel;
-    TEdit *FHost;
-    TLabel *FAdminLabel;
-    TEdit *FAdmin;
-    TLabel *FPasswordLabel;
-    TEdit *FPassword;
+    TAdminServerPanel FServer;
     TButton *FToggle;
 };

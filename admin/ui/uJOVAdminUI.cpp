@@ -7,51 +7,49 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claZQScriptDBParams.h"
 #include "uFiles.h"
 #include "uFormat.h"
 
-QString AdminStr(int Index)
-{
-    if (!GlobalLanguage || Index < 0 || Index >= GlobalLanguage->Strings()->Count())
-        return QString();
-    return GlobalLanguage->Strings()->Strings(Index);
-}
-
 namespace {
 
-QString SafeFormat(const QString &Text, const QVariantList &Args)
-{
-    try {
-        return Format(Text, Args);
-    } catch (const std::exception &) {
-        return Text;
-    }
-}
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorLeadIn = 6;
+constexpr int kTextServerCaption = 30;
+constexpr int kTextProtocol = 31;
+constexpr int kTextAdministrator = 32;
+constexpr int kTextPassword = 33;
+constexpr int kTextNoServerHost = 224;
 
 } // namespace
 
-QString AdminStrF(int Index, const QVariantList &Args)
+QString AdminFormat(const QString &AText, const QVariantList &AArgs)
 {
-    return SafeFormat(AdminStr(Index), Args);
+    try {
+        return Format(AText, AArgs);
+    } catch (const std::exception &) {
+        return AText;
+    }
 }
 
-QString AdminErr(int Index, const QVariantList &Args)
+QString AdminErrorText(int AIndex, const QVariantList &AArgs)
 {
-    if (!GlobalLanguage || Index < 0 || Index >= GlobalLanguage->Errors()->Count())
-        return QString();
-    return SafeFormat(GlobalLanguage->Errors()->Strings(Index), Args);
+    return AdminFormat(GlobalLanguage ? GlobalLanguage->ErrorText(AIndex) : QString(), AArgs);
 }
 
 void ShowAdminError(int Index, const QVariantList &Args)
 {
-    GlobalTrace()->OnError(AdminErr(Index, Args), AdminStr(5), AdminStr(6), AdminStr(1));
+    ShowAdminErrors({AdminErrorText(Index, Args)});
 }
 
 void ShowAdminErrors(const QStringList &Texts)
 {
     if (!Texts.isEmpty())
-        GlobalTrace()->OnError(Texts.join(QStringLiteral("\n\n")), AdminStr(5), AdminStr(6),
-                               AdminStr(1));
+        GlobalTrace()->OnError(
+            Texts.join(QStringLiteral("\n\n")), JOVText(GlobalLanguage, kTextErrorCaption),
+            JOVText(GlobalLanguage, kTextErrorLeadIn), JOVText(GlobalLanguage, kTextOK));
 }
 
 QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)
@@ -59,7 +57,7 @@ QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)
     try {
         ARead();
     } catch (const std::exception &e) {
-        return AdminErr(AErrorIndex, {QStringLiteral("\n\n") + ExceptionMessage(e)});
+        return AdminErrorText(AErrorIndex, {QStringLiteral("\n\n") + ExceptionMessage(e)});
     }
     return QString();
 }
@@ -147,10 +145,10 @@ void TAdminUserPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth, i
 
 void TAdminUserPanel::SetTexts(int ACheck, int ADescription, int AUser, int APassword)
 {
-    Check->SetCaption(AdminStr(ACheck));
-    Description->SetCaption(AdminStr(ADescription));
-    UserLabel->SetCaption(AdminStr(AUser));
-    PasswordLabel->SetCaption(AdminStr(APassword));
+    Check->SetCaption(JOVText(GlobalLanguage, ACheck));
+    Description->SetCaption(JOVText(GlobalLanguage, ADescription));
+    UserLabel->SetCaption(JOVText(GlobalLanguage, AUser));
+    PasswordLabel->SetCaption(JOVText(GlobalLanguage, APassword));
 }
 
 void TAdminUserPanel::ApplyCheck()
@@ -192,4 +190,97 @@ void PlaceButtons(TButton *AOK, TButton *ACancel, int ARight, int ATop, int AWid
 {
     ACancel->SetBounds(ARight - AWidth, ATop, AWidth, AHeight);
     AOK->SetBounds(ARight - AWidth - 4 - AWidth, ATop, AWidth, AHeight);
+}
+
+TLabel *MakeRightLabel(QWidget *AParent, int ARight, int ATop)
+{
+    TLabel *label = MakeLabel(AParent, ARight - 65, ATop);
+    label->SetAlignment(taRightJustify);
+    return label;
+}
+
+void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText)
+{
+    ALabel->SetCaption(AText);
+    ALabel->SetLeft(ARight - ALabel->Width());
+}
+
+QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion)
+{
+    return AVersion < 0 ? JOVText(GlobalLanguage, ANoTable)
+                        : AdminFormat(JOVText(GlobalLanguage, AWithVersion), {AVersion});
+}
+
+void TAdminServerPanel::Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int ARightColumn,
+                              int APasswordWidth)
+{
+    Panel = MakeAdminPanel(AParent, ALeft, ATop, AWidth, 96);
+    Caption = MakeLabel(Panel, 8, 6);
+    TFont32 bold = Caption->Font();
+    bold.Bold = true;
+    Caption->SetFont(bold);
+    const int fieldLeft = ARightColumn + 90;
+    const int fieldWidth = AWidth - 8 - fieldLeft;
+    ProtocolLabel = MakeLabel(Panel, 8, 34);
+    ProtocolValue = MakeLabel(Panel, 120, 34);
+    HostLabel = MakeLabel(Panel, ARightColumn, 34);
+    Host = MakeEdit(Panel, fieldLeft, 30, fieldWidth);
+    AdminLabel = MakeLabel(Panel, 8, 66);
+    Admin = MakeEdit(Panel, 120, 62, 160);
+    PasswordLabel = MakeLabel(Panel, ARightColumn, 66);
+    Password =
+        MakeEdit(Panel, fieldLeft, 62, APasswordWidth < 0 ? fieldWidth : APasswordWidth, true);
+}
+
+void TAdminServerPanel::SetTexts(int AHostText)
+{
+    Caption->SetCaption(JOVText(GlobalLanguage, kTextServerCaption));
+    ProtocolLabel->SetCaption(JOVText(GlobalLanguage, kTextProtocol));
+    if (AHostText >= 0)
+        HostLabel->SetCaption(JOVText(GlobalLanguage, AHostText));
+    AdminLabel->SetCaption(JOVText(GlobalLanguage, kTextAdministrator));
+    PasswordLabel->SetCaption(JOVText(GlobalLanguage, kTextPassword));
+}
+
+void TAdminServerPanel::ShowLogin(const TZQScriptDBParams &AParams, bool AServer)
+{
+    Host->SetText(AParams.HostName());
+    Host->SetEnabled(AServer);
+    if (!AServer)
+        Host->SetTextHint(JOVText(GlobalLanguage, kTextNoServerHost));
+    Admin->SetText(AParams.AdminUser());
+    Password->SetText(AParams.AdminPasswort());
+}
+
+void TAdminServerPanel::TakeLogin(TZQScriptDBParams &AParams, bool AServer) const
+{
+    AParams.SetHostName(AServer ? Host->Text().trimmed() : QString());
+    AParams.SetAdminUser(Admin->Text());
+    AParams.SetAdminPasswort(Password->Text());
+}
+
+void TAdminSchemaPanel::Build(QWidget *AParent, const std::function<void()> &AOnSelect)
+{
+    Panel = MakeAdminPanel(AParent, 3, 103, 566, 64);
+    Label = MakeLabel(Panel, 8, 10);
+    Schema = new TComboBox(Panel);
+    Schema->SetStyle(csDropDownList);
+    Schema->SetBounds(110, 6, 200, 21);
+    Schema->OnSelect = [AOnSelect](TObject *) { AOnSelect(); };
+    Version = MakeLabel(Panel, 8, 40);
+}
+
+void TAdminSchemaPanel::SetEnabledAll(bool AEnabled)
+{
+    Panel->SetEnabled(AEnabled);
+    Label->SetEnabled(AEnabled);
+    Schema->SetEnabled(AEnabled);
+    Version->SetEnabled(AEnabled);
+}
+
+void InitFirebirdLogin(TZQScriptDBParams &AParams, bool AServer)
+{
+    AParams.SetHostName(AServer ? QStringLiteral("localhost") : QString());
+    AParams.SetAdminUser(AServer ? QString() : QStringLiteral("JOV"));
+    AParams.SetAdminPasswort(QString());
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-// What the windows of JOVAdmin share: the language texts by position, the input error window,
+// What the windows of JOVAdmin share: the formatting of language texts, the input error window,
 // the kinds of protocol, the login name of the user, and the panel parts several dialogs build.
 //
 // Thread contract: main thread only.
 
 #include "claDialogs.h"
+#include "claJOVAdminScriptRunner.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,13 +22,12 @@ class TJOVShapePanel;
 class TLabel;
 class TButton;
 class TForm;
+class TZQScriptDBParams;
 
-// Strings text number Index (empty when there is no language).
-QString AdminStr(int Index);
-// Strings text number Index formatted with Args (a text that does not take them stays as it is).
-QString AdminStrF(int Index, const QVariantList &Args);
-// Errors text number Index formatted with Args.
-QString AdminErr(int Index, const QVariantList &Args = {});
+// AText formatted with AArgs; a text that does not take them stays as it is.
+QString AdminFormat(const QString &AText, const QVariantList &AArgs);
+// The message text at AIndex of the program's language (empty without one) formatted with AArgs.
+QString AdminErrorText(int AIndex, const QVariantList &AArgs = {});
 // The error window with Errors text Index: caption text 5, lead-in text 6, button text 1.
 void ShowAdminError(int Index, const QVariantList &Args = {});
 // The error window with texts of its own (one window for all of them, each on lines of its own).
@@ -52,6 +52,16 @@ void GetCurrentUserName(QString &AName);
 TJOVShapePanel *MakeAdminPanel(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight);
 TLabel *MakeLabel(QWidget *AParent, int ALeft, int ATop);
 TEdit *MakeEdit(QWidget *AParent, int ALeft, int ATop, int AWidth, bool APassword = false);
+// A right-justified label whose right edge stands at ARight.
+TLabel *MakeRightLabel(QWidget *AParent, int ARight, int ATop);
+// Keeps a right-justified label's right edge at ARight when its text changes.
+void SetRightCaption(TLabel *ALabel, int ARight, const QString &AText);
+
+// The newest schema version of a catalogue: the one the version scripts lead to.
+constexpr int kJOVNewestSchemaVersion = TJOVAdminScriptRunner::NewestVersion;
+// A catalogue's version as the dialogs show it: Strings text ANoTable without a version table,
+// else text AWithVersion with the version.
+QString AdminVersionText(int AVersion, int ANoTable, int AWithVersion);
 
 // The user panel of the create and upgrade dialogs: a check box, a wrapped description, the user
 // (label and combo box) and the password (label and masked field). Unticking the box empties the
@@ -75,6 +85,52 @@ struct TAdminUserPanel
     void SelectUser(const QString &AUser);
     void SetEnabledAll(bool AEnabled);
 };
+
+// The server panel (96 pixels high) of the administrator login frame and the Firebird dialogs: a
+// bold caption, the database system (label and value), the host, the administrator and the
+// password (labels and fields). The right column's labels start at ARightColumn, its fields 90
+// pixels further and end 8 pixels before the panel's right edge; a password field narrower than
+// that (APasswordWidth) leaves room for a button beside it.
+struct TAdminServerPanel
+{
+    TJOVShapePanel *Panel = nullptr;
+    TLabel *Caption = nullptr;
+    TLabel *ProtocolLabel = nullptr;
+    TLabel *ProtocolValue = nullptr;
+    TLabel *HostLabel = nullptr;
+    TEdit *Host = nullptr;
+    TLabel *AdminLabel = nullptr;
+    TEdit *Admin = nullptr;
+    TLabel *PasswordLabel = nullptr;
+    TEdit *Password = nullptr;
+
+    void Build(QWidget *AParent, int ALeft, int ATop, int AWidth, int ARightColumn,
+               int APasswordWidth = -1);
+    // The captions, the host label's being Strings text AHostText (none for -1).
+    void SetTexts(int AHostText);
+    // The login of a Firebird dialog: through a server (AServer) its host, else no host (the field
+    // off, with a hint), and the administrator's name and password.
+    void ShowLogin(const TZQScriptDBParams &AParams, bool AServer);
+    void TakeLogin(TZQScriptDBParams &AParams, bool AServer) const;
+};
+
+// The schema panel of the upgrade and delete dialogs (566 x 64 at 3, 103, below the login frame):
+// the schema label, the list of the server's schemas (a choice runs AOnSelect) and the version
+// label.
+struct TAdminSchemaPanel
+{
+    TJOVShapePanel *Panel = nullptr;
+    TLabel *Label = nullptr;
+    TComboBox *Schema = nullptr;
+    TLabel *Version = nullptr;
+
+    void Build(QWidget *AParent, const std::function<void()> &AOnSelect);
+    void SetEnabledAll(bool AEnabled);
+};
+
+// A Firebird dialog's first login: through a server host "localhost" and no user yet; without one
+// no host and the file's owner "JOV" (the engine inside the program checks no password).
+void InitFirebirdLogin(TZQScriptDBParams &AParams, bool AServer);
 
 // Places OK and Cancel (each AWidth x AHeight) with Cancel's right edge at ARight and OK 4 pixels
 // left of it.

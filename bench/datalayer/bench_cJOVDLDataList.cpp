@@ -8,7 +8,8 @@
 // two, and the re-sorts read all three. Figures are the best of the passes, in
 // milliseconds (per-operation figures in microseconds).
 //
-//   bench_cJOVDLDataList [items] [passes]     (without arguments: 10k, 30k and 100k)
+//   bench_cJOVDLDataList [items] [passes] [latin|beyond|prefix]
+//       (without arguments: 10k, 30k and 100k with Latin-1 titles, then 100k with each other set)
 
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataList.h"
@@ -31,12 +32,45 @@
 
 namespace {
 
-// Titles as a catalogue has them: many repeats, mixed case, umlauts, digits.
+// The kind of titles the list is filled with.
+enum class TitleSet {
+    Latin,  // as a catalogue mostly has them: repeats, mixed case, umlauts, digits
+    Beyond, // place names beyond Latin-1 (Polish, Cyrillic, Japanese) among Latin ones
+    Prefix, // one long shared beginning (over 32 characters), told apart only behind it
+};
+TitleSet gTitles = TitleSet::Latin;
+
+const char *TitleSetName(TitleSet ASet)
+{
+    switch (ASet) {
+    case TitleSet::Latin:
+        return "Latin-1 titles";
+    case TitleSet::Beyond:
+        return "titles beyond Latin-1";
+    case TitleSet::Prefix:
+        return "titles sharing a 40-character prefix";
+    }
+    return "";
+}
+
 QString Titel(int i)
 {
-    static const char *const words[] = {"Strand", "berg",    "Äpfel", "Hafen",
-                                        "zoo",    "Ölmühle", "IMG_",  "Urlaub"};
-    return QString::fromUtf8(words[i % 8]) + QString::number(i % 997);
+    switch (gTitles) {
+    case TitleSet::Latin: {
+        static const char *const words[] = {"Strand", "berg",    "Äpfel", "Hafen",
+                                            "zoo",    "Ölmühle", "IMG_",  "Urlaub"};
+        return QString::fromUtf8(words[i % 8]) + QString::number(i % 997);
+    }
+    case TitleSet::Beyond: {
+        static const char *const words[] = {"Łódź", "Москва", "東京",  "Kraków", "Санкт-Петербург",
+                                            "大阪", "Gdańsk", "Strand"};
+        return QString::fromUtf8(words[i % 8]) + QString::number(i % 997);
+    }
+    case TitleSet::Prefix:
+        return QStringLiteral("Urlaub an der Nordsee mit der Familie 2019 Tag ") +
+               QString::number(i % 997);
+    }
+    return {};
 }
 
 std::vector<std::unique_ptr<TJOVDLDataListItemDB>> MakeItems(int count)
@@ -178,6 +212,11 @@ void OnePass(int count, Figures &f)
     f.Keep("delete the active item",
            TimeMs([&] { list.DeleteRaw(list.FindIndexRaw(list.ActiveItem()->Identifier())); }));
     f.Keep("clear", TimeMs([&] { list.Clear(); }));
+    // Freeing the same number of items in no list: what the items themselves cost.
+    {
+        std::vector<std::unique_ptr<TJOVDLDataListItemDB>> loose = MakeItems(count);
+        f.Keep("reference: free items in no list", TimeMs([&] { loose.clear(); }));
+    }
 }
 
 void Run(int count, int passes)
@@ -185,7 +224,8 @@ void Run(int count, int passes)
     Figures f;
     for (int p = 0; p < passes; ++p)
         OnePass(count, f);
-    std::printf("image list, %d items, best of %d passes\n", count, passes);
+    std::printf("image list, %d items, %s, best of %d passes\n", count, TitleSetName(gTitles),
+                passes);
     const char *order[] = {"make items",
                            "add items",
                            "switch through all six orders",
@@ -199,7 +239,8 @@ void Run(int count, int passes)
                            "reference: full sort of the title keys",
                            "cache range update (60 visible)",
                            "delete the active item",
-                           "clear"};
+                           "clear",
+                           "reference: free items in no list"};
     for (const char *name : order)
         std::printf("  %-42s %9.3f ms\n", name, f.best[name]);
     const double reference = f.best["reference: full sort of the title keys"];
@@ -218,6 +259,8 @@ void Run(int count, int passes)
         "  %-42s %9.2f x the reference\n", "title re-sort, the list's share",
         (f.best["re-sort: title of every item"] - f.best["reference: titles, items in no list"]) /
             reference);
+    std::printf("  %-42s %9.2f x add items (aim: at most 1)\n", "clear",
+                f.best["clear"] / f.best["add items"]);
     std::fflush(stdout);
 }
 
@@ -227,11 +270,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1) {
+        if (argc > 3) {
+            const std::string set = argv[3];
+            gTitles = set == "beyond"   ? TitleSet::Beyond
+                      : set == "prefix" ? TitleSet::Prefix
+                                        : TitleSet::Latin;
+        }
         Run(std::max(1, atoi(argv[1])), argc > 2 ? std::max(1, atoi(argv[2])) : 5);
         return 0;
     }
     Run(10000, 5);
     Run(30000, 3);
     Run(100000, 2);
+    for (TitleSet set : {TitleSet::Beyond, TitleSet::Prefix}) {
+        gTitles = set;
+        Run(100000, 2);
+    }
     return 0;
 }

@@ -4,7 +4,7 @@
 // block's results, both served by the main thread's queue. Each run
 // starts with a first pass that tests every image and then re-checks an item that was unchecked,
 // which moves results without asking for values. Figures: best of the passes, in milliseconds,
-// and microseconds per image.
+// and microseconds per image, and the ratio of the threaded pass to the direct one.
 //
 //   bench_cJOVDLFilter [images] [passes]
 
@@ -117,17 +117,43 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int images = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    std::printf("filter pass over %d images, two title items, best of %d\n", images, passes);
-    for (bool threaded : {false, true}) {
-        Figures figures;
-        for (int i = 0; i < passes; ++i)
-            Measure(threaded, images, figures);
+    const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
+    std::printf("filter pass over %d images, two title items, best of %d (direct and through the "
+                "thread alternating)\n",
+                images, passes);
+    // Direct and threaded runs alternate, so that both meet the same load; besides the best of
+    // each, the median of the per-run ratios.
+    Figures direct;
+    Figures threaded;
+    std::vector<double> firstRatios;
+    std::vector<double> recheckRatios;
+    for (int i = 0; i < passes; ++i) {
+        Figures d;
+        Figures t;
+        Measure(false, images, d);
+        Measure(true, images, t);
+        firstRatios.push_back(t.FirstMs / d.FirstMs);
+        recheckRatios.push_back(t.RecheckMs / d.RecheckMs);
+        direct.FirstMs = std::min(direct.FirstMs, d.FirstMs);
+        direct.RecheckMs = std::min(direct.RecheckMs, d.RecheckMs);
+        threaded.FirstMs = std::min(threaded.FirstMs, t.FirstMs);
+        threaded.RecheckMs = std::min(threaded.RecheckMs, t.RecheckMs);
+    }
+    for (bool thread : {false, true}) {
+        const Figures &figures = thread ? threaded : direct;
         std::printf("%-22s first pass %8.2f ms (%6.2f us/image), "
                     "re-check %8.2f ms (%6.2f us/image)\n",
-                    threaded ? "through the thread" : "on the calling thread", figures.FirstMs,
+                    thread ? "through the thread" : "on the calling thread", figures.FirstMs,
                     figures.FirstMs * 1000 / images, figures.RecheckMs,
                     figures.RecheckMs * 1000 / images);
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("through the thread vs direct (aim: at most 2): first pass %.2f x (best) %.2f x "
+                "(median), re-check %.2f x (best) %.2f x (median)\n",
+                threaded.FirstMs / direct.FirstMs, median(firstRatios),
+                threaded.RecheckMs / direct.RecheckMs, median(recheckRatios));
     return 0;
 }

@@ -20,7 +20,23 @@ TJOVDLDataList::~TJOVDLDataList()
 {
     FActiveItem = nullptr;
     FSortIndices->Clear();
-    FItems.Clear();
+    FreeItems();
+}
+
+void TJOVDLDataList::FreeItems()
+{
+    // The items are freed in the order of their addresses, not of their identifiers: an item and
+    // the parts it owns were mostly allocated one after the other, so freeing them in that order
+    // walks the memory once instead of jumping about it for every item.
+    std::vector<RawEntry> entries = FItems.TakeAll();
+    std::vector<TJOVDLDataListItem *> items;
+    items.reserve(entries.size());
+    for (RawEntry &entry : entries)
+        items.push_back(entry.Item.release());
+    entries.clear();
+    std::sort(items.begin(), items.end(), std::less<TJOVDLDataListItem *>());
+    for (TJOVDLDataListItem *item : items)
+        delete item;
 }
 
 TJOVDLDataList::RawEntry TJOVDLDataList::MakeEntry(const QString &AIdentifier,
@@ -203,7 +219,7 @@ void TJOVDLDataList::Clear()
         FActiveItemIndex = -1;
         FActiveItemIndexStale = false;
         FSortIndices->Clear();
-        FItems.Clear();
+        FreeItems();
     });
     trace.SetResult(QStringLiteral("-"));
 }

@@ -140,6 +140,8 @@ private:
     // After an item's entries were marked: the active index is worked out anew, OnRefresh.
     void SortValueChanged();
     void RequestImage();
+    // Frees every item; the identifier order is empty afterwards.
+    void FreeItems();
 
     TJOVDLQueryOwner *FOwner; // not owned
     // Identifier order. Kept in blocks: items handed over in any order are filed in O(log n) each.

@@ -2,6 +2,8 @@
 
 #include "cJOVDLDataListItem.h"
 
+#include <unicode/ucol.h>
+
 #include <QCollator>
 #include <QDate>
 #include <QLocale>
@@ -166,6 +168,270 @@ const TPrimaryTable &PrimaryTable()
     return *table;
 }
 
+// A key's bytes in an index of sort keys (see TJOVDLDataListSortIndices): the digits and dashes
+// before the title as they are, then the collation's first-level weights of the title.
+struct TWeighedKey
+{
+    const std::uint8_t *Bytes;
+    std::int32_t Size;
+    int PrefixSize;
+    QStringView Ident;   // the identifier the key ends in
+    bool IdentCodeOrder; // compared with other such identifiers by its character codes
+};
+
+// Where the bytes of two keys decide their order in the collation, its sign; 0 where the
+// collation must be asked. Keys whose starts differ in length are left to the collation. Of two
+// starts of one length that differ, the first differing digit or dash decides (the collation
+// orders them as their codes, each by a weight of its own). Behind equal starts come the title,
+// a dash and the identifier: the weights of the titles decide where they differ within both;
+// where they are equal the identifiers decide, in the order of their codes where both have it.
+// Where one title's weights begin the other's, what follows them decides: the collation.
+int CompareWeighed(const TWeighedKey &A, const TWeighedKey &B)
+{
+    if (A.PrefixSize != B.PrefixSize)
+        return 0;
+    const std::int32_t n = std::min(A.Size, B.Size);
+    if (const int c = n > 0 ? std::memcmp(A.Bytes, B.Bytes, size_t(n)) : 0)
+        return c < 0 ? -1 : 1;
+    if (A.Size != B.Size || !A.IdentCodeOrder || !B.IdentCodeOrder)
+        return 0;
+    const int c = A.Ident.compare(B.Ident);
+    return (c > 0) - (c < 0);
+}
+
+// The collation's first-level weights of titles, made by the library the collation itself runs
+// on, opened for the same locale with the same settings (normalised input, punctuation counts,
+// digits one by one). Whether comparing keys by them (CompareWeighed) gives the collation's
+// order is checked against the collation itself with keys of several scripts, accents, case,
+// signs, dates and identifiers; where that fails (another collation library, a locale that reads
+// a dash and a letter as one), no weights are made and the collation is asked as before.
+class TTitleWeights
+{
+public:
+    TTitleWeights()
+    {
+        const QLocale locale = ListCollator().locale();
+        QByteArray name = locale.bcp47Name().toLatin1();
+        name.replace('-', '_');
+        UErrorCode status = U_ZERO_ERROR;
+        FCollator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status) || !FCollator) {
+            FCollator = nullptr;
+            return;
+        }
+        for (const auto &[attribute, value] :
+             {std::pair{UCOL_NORMALIZATION_MODE, UCOL_ON}, std::pair{UCOL_STRENGTH, UCOL_PRIMARY},
+              std::pair{UCOL_NUMERIC_COLLATION, UCOL_OFF},
+              std::pair{UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE}}) {
+            ucol_setAttribute(FCollator, attribute, value, &status);
+        }
+        if (U_FAILURE(status) || !AgreesWithCollation()) {
+            ucol_close(FCollator);
+            FCollator = nullptr;
+        }
+    }
+    ~TTitleWeights()
+    {
+        if (FCollator)
+            ucol_close(FCollator);
+    }
+    TTitleWeights(const TTitleWeights &) = delete;
+    TTitleWeights &operator=(const TTitleWeights &) = delete;
+
+    bool Usable() const { return FCollator != nullptr; }
+
+    // The bytes of the key (see TWeighedKey) into AOut; returns their number. The title is what
+    // lies between the start and the dash before the identifier.
+    std::int32_t Make(QStringView AKey, int APrefixSize, std::int32_t AIdentSize,
+                      std::vector<std::uint8_t> &AOut) const
+    {
+        const QStringView title = AKey.mid(
+            APrefixSize, std::max<qsizetype>(0, AKey.size() - APrefixSize - 1 - AIdentSize));
+        return Make(AKey.left(APrefixSize), title, AOut);
+    }
+    // The same from the start and the title's weights (as an earlier Make wrote them).
+    static std::int32_t Join(QStringView APrefix, const std::uint8_t *AWeights, std::int32_t ASize,
+                             std::vector<std::uint8_t> &AOut)
+    {
+        const auto size = size_t(APrefix.size() + ASize);
+        if (AOut.size() < size)
+            AOut.resize(size + 64);
+        for (qsizetype i = 0; i < APrefix.size(); ++i)
+            AOut[size_t(i)] = std::uint8_t(APrefix[i].unicode());
+        std::copy_n(AWeights, ASize, AOut.data() + APrefix.size());
+        return std::int32_t(size);
+    }
+
+private:
+    std::int32_t Make(QStringView APrefix, QStringView ATitle,
+                      std::vector<std::uint8_t> &AOut) const
+    {
+        const size_t at = size_t(APrefix.size());
+        if (AOut.size() < at + 64)
+            AOut.resize(at + 64);
+        for (qsizetype i = 0; i < APrefix.size(); ++i)
+            AOut[size_t(i)] = std::uint8_t(APrefix[i].unicode());
+        const auto *text = reinterpret_cast<const UChar *>(ATitle.utf16());
+        const auto length = std::int32_t(ATitle.size());
+        auto room = std::int32_t(AOut.size() - at);
+        std::int32_t size = ucol_getSortKey(FCollator, text, length, AOut.data() + at, room);
+        if (size > room) {
+            AOut.resize(at + size_t(size) + 64);
+            room = std::int32_t(AOut.size() - at);
+            size = ucol_getSortKey(FCollator, text, length, AOut.data() + at, room);
+        }
+        // The weights end where a level ends (byte 1) or the key does (byte 0); neither occurs
+        // within them.
+        std::int32_t weights = 0;
+        while (weights < size && AOut[at + size_t(weights)] > 1)
+            ++weights;
+        return std::int32_t(at) + weights;
+    }
+
+    bool AgreesWithCollation() const
+    {
+        // Dashes and digits one by one, in the order of their codes, each by a weight of its own.
+        static const char16_t signs[] = u"-0123456789";
+        for (int i = 0; i < 11; ++i)
+            for (int j = 0; j < 11; ++j) {
+                const QString a(QChar(signs[i]));
+                const QString b(QChar(signs[j]));
+                const int c = ListCollator().compare(a + QLatin1Char('5'), b + QLatin1Char('0'));
+                if (i != j && (c < 0) != (i < j))
+                    return false;
+            }
+        QStringList titles;
+        for (const char *text : {"",         "A",
+                                 "Ä",        "B",
+                                 "Z",        "0",
+                                 "9",        "10",
+                                 "-",        "_",
+                                 " ",        ".",
+                                 "STRAND",   "STRANDA",
+                                 "STRAND 2", "STRAND-2",
+                                 "STRASSE",  "STRAßE",
+                                 "ÆBLE",     "AEBLE",
+                                 "A\u00ADB", "AB",
+                                 "A-B",      "A B",
+                                 "10 UHR",   "ŁÓDŹ",
+                                 "LODZ",     "ŁóDŹ",
+                                 "KRAKóW",   "KRAKOW",
+                                 "GDAńSK",   "МОСКВА",
+                                 "москва",   "САНКТ-ПЕТЕРБУРГ",
+                                 "ЁЛКА",     "ЕЛКА",
+                                 "東京",     "東京都",
+                                 "大阪",     "日本",
+                                 "にほん",   "ニホン",
+                                 "X\u0308",  "\u00BD",
+                                 "L\u00B7",  "ÖLMüHLE",
+                                 "OLMUHLE",  "Ω",
+                                 "ΩMEGA",    "ﬁ",
+                                 "FI",       "Ⅻ",
+                                 "XII",      "🙂",
+                                 "☺"})
+            titles << QString::fromUtf8(text);
+        const QString prefixes[] = {QString(), QStringLiteral("2019-03-04-12-30-00-0000-"),
+                                    QStringLiteral("2019-03-04-12-30-00-0001-"),
+                                    QStringLiteral("999990-")};
+        const QString idents[] = {QStringLiteral("0123456789ABCDEF0123456789ABCDEF"),
+                                  QStringLiteral("0123456789ABCDEF0123456789ABCDF0"),
+                                  QStringLiteral("Bild-Ä.jpg")};
+        struct Probe
+        {
+            QString Key;
+            std::vector<std::uint8_t> Bytes;
+            TWeighedKey Weighed;
+        };
+        std::vector<Probe> probes;
+        probes.reserve(std::size(prefixes) * size_t(titles.size()) * std::size(idents));
+        for (const QString &prefix : prefixes)
+            for (const QString &title : titles)
+                for (const QString &ident : idents) {
+                    if (!prefix.isEmpty() && !IsUpperHex(ident))
+                        continue; // an identifier of a file only behind titles alone
+                    Probe probe;
+                    probe.Key = prefix + title + QLatin1Char('-') + ident;
+                    const std::int32_t size = Make(probe.Key, int(prefix.size()),
+                                                   std::int32_t(ident.size()), probe.Bytes);
+                    probes.push_back(std::move(probe));
+                    Probe &p = probes.back();
+                    p.Weighed = {p.Bytes.data(), size, int(prefix.size()),
+                                 QStringView(p.Key).right(ident.size()),
+                                 IsUpperHex(ident) && HexOrderIsCodeOrder()};
+                }
+        for (const Probe &a : probes)
+            for (const Probe &b : probes) {
+                const int c = CompareWeighed(a.Weighed, b.Weighed);
+                if (c == 0)
+                    continue;
+                const int expected = ListCollator().compare(a.Key, b.Key);
+                if ((expected > 0) - (expected < 0) != c)
+                    return false;
+            }
+        return true;
+    }
+
+    UCollator *FCollator = nullptr;
+};
+
+const TTitleWeights &TitleWeights()
+{
+    thread_local const TTitleWeights weights;
+    return weights;
+}
+
+// Two byte strings in the order of their bytes, a shorter one first where it begins the other.
+int CompareBytes(const std::uint8_t *A, std::int32_t ASize, const std::uint8_t *B,
+                 std::int32_t BSize, std::int32_t AFrom = 0)
+{
+    const std::int32_t n = std::min(ASize, BSize);
+    if (AFrom < n)
+        if (const int c = std::memcmp(A + AFrom, B + AFrom, size_t(n - AFrom)))
+            return c;
+    return ASize < BSize ? -1 : ASize > BSize ? 1 : 0;
+}
+
+// The first 32 bytes of a key's bytes in an index of sort keys, packed as a head; behind bytes
+// shorter than that the characters of an identifier that compares by its codes (hexadecimal
+// digits: one byte each), then zero.
+TJOVDLDataListSortIndicesItem::Head PackWeighedHead(const std::uint8_t *ABytes, std::int32_t ASize,
+                                                    QStringView AIdent)
+{
+    std::uint8_t bytes[32] = {};
+    const std::int32_t n = std::min<std::int32_t>(ASize, 32);
+    std::copy_n(ABytes, n, bytes);
+    for (qsizetype i = 0; n + i < 32 && i < AIdent.size(); ++i)
+        bytes[n + i] = std::uint8_t(AIdent[i].unicode());
+    TJOVDLDataListSortIndicesItem::Head head;
+    for (size_t w = 0; w < head.size(); ++w) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, bytes + 8 * w, sizeof v);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap64(v);
+        head[w] = v;
+    }
+    return head;
+}
+
+// Two heads of keys' bytes in an index of sort keys (of ASize and BSize bytes, with starts of one
+// length; AIdents: both identifiers compare by their codes and stand in the heads behind the
+// bytes): the sign where they differ within both keys' bytes, or, behind bytes equal throughout,
+// within the identifiers (see CompareWeighed); 0 where the rest must decide.
+int CompareWeighedHeads(const TJOVDLDataListSortIndicesItem::Head &A, std::int32_t ASize,
+                        const TJOVDLDataListSortIndicesItem::Head &B, std::int32_t BSize,
+                        bool AIdents)
+{
+    for (size_t w = 0; w < A.size(); ++w) {
+        if (A[w] == B[w])
+            continue;
+        const auto at = std::int32_t(8 * w) + std::countl_zero(A[w] ^ B[w]) / 8;
+        if (at >= std::min(ASize, BSize) && !(AIdents && ASize == BSize))
+            return 0; // behind the end of one of them
+        return A[w] < B[w] ? -1 : 1;
+    }
+    return 0;
+}
+
 // Two packed heads word by word (a call to memcmp costs more than the four words).
 int CompareHeads(const TJOVDLDataListSortIndicesItem::Head &A,
                  const TJOVDLDataListSortIndicesItem::Head &B)
@@ -174,20 +440,6 @@ int CompareHeads(const TJOVDLDataListSortIndicesItem::Head &A,
         if (A[i] != B[i])
             return A[i] < B[i] ? -1 : 1;
     return 0;
-}
-
-// Compares the places of two texts that have places throughout, from AFrom on.
-int ComparePlacesFrom(QStringView A, QStringView B, qsizetype AFrom)
-{
-    const TPrimaryTable &table = PrimaryTable();
-    const qsizetype n = std::min(A.size(), B.size());
-    for (qsizetype i = AFrom; i < n; ++i) {
-        const int a = table.Rank[A[i].unicode()];
-        const int b = table.Rank[B[i].unicode()];
-        if (a != b)
-            return a - b;
-    }
-    return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
 }
 
 struct TDecodedDateTime
@@ -305,17 +557,6 @@ TJOVDLDataListSortIndicesItem::Head PackHead(const std::uint8_t *APlaces)
     return head;
 }
 
-// The places of a head, one byte each (APlaces has room for 32).
-void UnpackHead(const TJOVDLDataListSortIndicesItem::Head &AHead, std::uint8_t *APlaces)
-{
-    for (size_t w = 0; w < AHead.size(); ++w) {
-        std::uint64_t v = AHead[w];
-        if constexpr (std::endian::native == std::endian::little)
-            v = __builtin_bswap64(v);
-        std::memcpy(APlaces + 8 * w, &v, sizeof v);
-    }
-}
-
 // The date and filter keys end in the title key. While the item's title entry stands filed and
 // unmarked, its key is the one the item's title and identifier give now (an identifier never
 // changes while the item is listed), so those keys are built from it: the title and identifier
@@ -367,8 +608,6 @@ bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks)
     }
     return true;
 }
-
-// ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
 // ---- TJOVDLDataListKeyStore ----------------------------------------------------------------
 
@@ -451,10 +690,12 @@ void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink)
     FItemLink = AItemLink;
     FValues = AItemLink ? AItemLink->SortValues() : nullptr;
     FIdentSize = AItemLink ? std::int32_t(AItemLink->Identifier().size()) : 0;
+    FIdentCodeOrder = AItemLink && JOVDLListIsCodeOrderKey(AItemLink->Identifier());
 }
 
 void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey,
-                                           const Head &AHead, bool AHasHead)
+                                           const Head &AHead, bool AHasHead,
+                                           const Collation &ACollation)
 {
     const Head head = AHead; // AHead may be this entry's own, which DropKey clears
     const qsizetype size = AKey.size();
@@ -464,35 +705,101 @@ void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStri
         text = AStore.Take(size, block);
         std::copy_n(AKey.utf16(), size, text);
     }
+    // The collation bytes may be this entry's own as well (written anew in place): taken before
+    // the old ones are given back.
+    const char16_t *coll = nullptr;
+    std::int32_t collBlock = -1;
+    const std::int32_t units = (ACollation.Size + 1) / 2;
+    if (units > 0) {
+        char16_t *room = AStore.Take(units, collBlock);
+        std::memcpy(room, ACollation.Bytes, size_t(ACollation.Size));
+        coll = room;
+    }
     DropKey(AStore);
     FText = text;
     FSize = std::int32_t(size);
     FBlock = block;
     FHead = head;
     FHasHead = AHasHead && size > 0;
+    if (ACollation.Kind == CollationKind::SortKey) {
+        // The head holds the first of the key's bytes instead of places.
+        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size,
+                                FIdentCodeOrder ? KeyIdentifier() : QStringView());
+        FHasHead = false;
+    }
+    FColl = coll;
+    FCollSize = ACollation.Size;
+    FCollBlock = collBlock;
+    FCollKind = ACollation.Kind;
+    FPrefixSize = ACollation.PrefixSize;
+}
+
+void TJOVDLDataListSortIndicesItem::SetCollation(TJOVDLDataListKeyStore &AStore,
+                                                 const Collation &ACollation)
+{
+    const char16_t *coll = nullptr;
+    std::int32_t collBlock = -1;
+    const std::int32_t units = (ACollation.Size + 1) / 2;
+    if (units > 0) {
+        char16_t *room = AStore.Take(units, collBlock);
+        std::memcpy(room, ACollation.Bytes, size_t(ACollation.Size));
+        coll = room;
+    }
+    if (FCollBlock >= 0)
+        AStore.Release(FCollBlock, (FCollSize + 1) / 2);
+    if (ACollation.Kind == CollationKind::SortKey) {
+        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size,
+                                FIdentCodeOrder ? KeyIdentifier() : QStringView());
+        FHasHead = false;
+    }
+    FColl = coll;
+    FCollSize = ACollation.Size;
+    FCollBlock = collBlock;
+    FCollKind = ACollation.Kind;
+    FPrefixSize = ACollation.PrefixSize;
 }
 
 void TJOVDLDataListSortIndicesItem::DropKey(TJOVDLDataListKeyStore &AStore)
 {
     if (FBlock >= 0)
         AStore.Release(FBlock, FSize);
+    if (FCollBlock >= 0)
+        AStore.Release(FCollBlock, (FCollSize + 1) / 2);
     FText = nullptr;
     FSize = 0;
     FBlock = -1;
     FHead = Head{};
     FHasHead = false;
+    FColl = nullptr;
+    FCollSize = 0;
+    FCollBlock = -1;
+    FCollKind = CollationKind::None;
+    FPrefixSize = 0;
 }
 
 bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
                                          const TJOVDLDataListSortIndicesItem *B)
 {
     int c = 0;
-    if (A->FHasHead && B->FHasHead) {
-        // Different first-level places decide as the collation would; equal ones leave it to the
-        // collation (accents, case).
+    if (A->FHasHead && B->FHasHead)
         if (const int h = CompareHeads(A->FHead, B->FHead))
             return h < 0;
-        c = ComparePlacesFrom(A->Key(), B->Key(), 32);
+    const auto *a = reinterpret_cast<const std::uint8_t *>(A->FColl);
+    const auto *b = reinterpret_cast<const std::uint8_t *>(B->FColl);
+    if (A->FCollKind == CollationKind::SortKey && B->FCollKind == CollationKind::SortKey) {
+        if (A->FPrefixSize == B->FPrefixSize)
+            if (const int h = CompareWeighedHeads(A->FHead, A->FCollSize, B->FHead, B->FCollSize,
+                                                  A->FIdentCodeOrder && B->FIdentCodeOrder))
+                return h < 0;
+        c = CompareWeighed(
+            {a, A->FCollSize, A->FPrefixSize, A->KeyIdentifier(), A->FIdentCodeOrder},
+            {b, B->FCollSize, B->FPrefixSize, B->KeyIdentifier(), B->FIdentCodeOrder});
+        if (c == 0)
+            c = JOVDLListCollatorCompare(A->Key(), B->Key());
+    } else if (A->FCollKind == CollationKind::Places && B->FCollKind == CollationKind::Places) {
+        // Different first-level places decide as the collation would (the first 32 are the
+        // heads, equal here); equal ones leave it to the collation (accents, case).
+        c = CompareBytes(a, A->FCollSize, b, B->FCollSize, 32);
         if (c == 0 && A->Key() != B->Key())
             c = JOVDLListCollatorCompare(A->Key(), B->Key());
     } else {
@@ -592,14 +899,15 @@ QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
         put(prefix[i]);
     if (titleEntry) {
         const QStringView key = titleEntry->Key();
-        out = std::copy_n(key.utf16(), key.size(), out);
-        // The places of the title key's first characters are those in its head.
-        if (prefixSize < 32) {
-            std::uint8_t head[32];
-            UnpackHead(titleEntry->KeyHead(), head);
-            place = std::copy_n(head, std::min<qsizetype>(32 - prefixSize, key.size()), place);
+        const Entry::Collation titleColl = titleEntry->KeyCollation();
+        if (titleColl.Kind == Entry::CollationKind::Places && titleColl.Size == key.size()) {
+            // The places of the title key are kept beside it.
+            out = std::copy_n(key.utf16(), key.size(), out);
+            place = std::copy_n(titleColl.Bytes, key.size(), place);
+        } else {
+            for (const QChar ch : key)
+                put(ch.unicode());
         }
-        missing |= !titleEntry->HasHead();
     } else {
         for (const QChar ch : *title) {
             const char16_t c = ch.unicode();
@@ -610,9 +918,56 @@ QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
             put(ch.unicode());
     }
     std::fill_n(place, 32, std::uint8_t(0));
+    AScratch.PrefixSize = prefixSize;
     AHead = PackHead(places.data());
     AHasHead = !missing && size > 0;
     return QStringView(text.data(), size);
+}
+
+TJOVDLDataListSortIndicesItem::Collation
+TJOVDLDataListSortIndices::Index::CollationOf(const Entry *AEntry,
+                                              TJOVDLDataListSortIndexName AName, QStringView AKey,
+                                              bool AHasHead, Scratch &AScratch)
+{
+    const auto prefixSize = std::uint8_t(AScratch.PrefixSize);
+    if (!FSortKeys && !AHasHead && TitleWeights().Usable())
+        UseSortKeys(AScratch);
+    if (FSortKeys) {
+        // The date and filter keys take the title's weights from the title key, while it is
+        // current and has them.
+        const Entry *titleEntry = CurrentTitleEntry(AEntry, AName);
+        const Entry::Collation title = titleEntry ? titleEntry->KeyCollation() : Entry::Collation{};
+        const std::int32_t size =
+            title.Kind == Entry::CollationKind::SortKey && title.PrefixSize == 0
+                ? TTitleWeights::Join(AKey.left(prefixSize), title.Bytes, title.Size,
+                                      AScratch.SortKey)
+                : TitleWeights().Make(AKey, prefixSize, AEntry->IdentSize(), AScratch.SortKey);
+        return {AScratch.SortKey.data(), size, Entry::CollationKind::SortKey, prefixSize};
+    }
+    if (AHasHead)
+        return {AScratch.Places.data(), std::int32_t(AKey.size()), Entry::CollationKind::Places,
+                prefixSize};
+    return {nullptr, 0, Entry::CollationKind::None, prefixSize};
+}
+
+void TJOVDLDataListSortIndices::Index::UseSortKeys(Scratch &AScratch)
+{
+    FSortKeys = true;
+    // Every key already written gets its bytes: those filed (or standing in the index while a
+    // run is filed) and those of the run.
+    std::vector<std::uint8_t> bytes;
+    auto convert = [&](Entry *e) {
+        const Entry::Collation coll = e->KeyCollation();
+        if (coll.Kind == Entry::CollationKind::SortKey || e->Key().isEmpty())
+            return;
+        const std::int32_t size =
+            TitleWeights().Make(e->Key(), coll.PrefixSize, e->IdentSize(), bytes);
+        e->SetCollation(FStore,
+                        {bytes.data(), size, Entry::CollationKind::SortKey, coll.PrefixSize});
+    };
+    FEntries.ForEach(convert);
+    for (Entry *e : AScratch.Run)
+        convert(e);
 }
 
 void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, Scratch &AScratch)
@@ -623,6 +978,7 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
     bool hasHead = false;
     if (FMarked.size() <= kMoveOneByOne || FMarked.size() * 64 <= size_t(FEntries.Count())) {
         // Few: each changed entry leaves its place under the old key and is filed under the new.
+        AScratch.Run.clear();
         for (Entry *entry : FMarked) {
             entry->Pending = false;
             const QStringView key = BuildEntryKey(entry, AName, AScratch, head, hasHead);
@@ -630,7 +986,8 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
                 continue;
             if (entry->Filed)
                 Remove(entry);
-            entry->SetKey(FStore, key, head, hasHead);
+            entry->SetKey(FStore, key, head, hasHead,
+                          CollationOf(entry, AName, key, hasHead, AScratch));
             Insert(entry);
         }
         FMarked.clear();
@@ -653,7 +1010,8 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
             continue;
         refiled += entry->Filed ? 1 : 0;
         entry->Filed = false;
-        entry->SetKey(FStore, key, head, hasHead);
+        entry->SetKey(FStore, key, head, hasHead,
+                      CollationOf(entry, AName, key, hasHead, AScratch));
         run.push_back(entry);
     }
     FMarked.clear();
@@ -665,13 +1023,17 @@ void TJOVDLDataListSortIndices::Index::Flush(TJOVDLDataListSortIndexName AName, 
 
 void TJOVDLDataListSortIndices::Index::Compact()
 {
-    // A key written anew keeps its place and its head: it is the same text.
+    // A key written anew keeps its place, its head and its collation bytes: it is the same text.
     std::vector<char16_t> text;
+    std::vector<std::uint8_t> bytes;
     FEntries.ForEach([&](Entry *e) {
         const QStringView key = e->Key();
         text.assign(key.utf16(), key.utf16() + key.size());
+        Entry::Collation coll = e->KeyCollation();
+        bytes.assign(coll.Bytes, coll.Bytes + coll.Size);
+        coll.Bytes = bytes.data();
         e->SetKey(FStore, QStringView(text.data(), qsizetype(text.size())), e->KeyHead(),
-                  e->HasHead());
+                  e->HasHead(), coll);
     });
 }
 
@@ -692,13 +1054,22 @@ void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
     sorting.clear();
     for (Entry *entry : run) {
         entry->Filed = true;
-        sorting.push_back({entry->KeyHead(), entry, entry->HasHead()});
+        const Entry::Collation coll = entry->KeyCollation();
+        const bool weighed = coll.Kind == Entry::CollationKind::SortKey;
+        sorting.push_back({entry->KeyHead(), entry, weighed ? coll.Size : 0,
+                           weighed ? coll.PrefixSize : std::uint8_t(0), entry->HasHead(), weighed,
+                           entry->IdentCodeOrder()});
     }
     std::sort(sorting.begin(), sorting.end(),
               [](const Scratch::Sorted &a, const Scratch::Sorted &b) {
-                  if (a.HasHead && b.HasHead)
+                  if (a.HasHead && b.HasHead) {
                       if (const int h = CompareHeads(a.Head, b.Head))
                           return h < 0;
+                  } else if (a.Weighed && b.Weighed && a.PrefixSize == b.PrefixSize) {
+                      if (const int h = CompareWeighedHeads(a.Head, a.Size, b.Head, b.Size,
+                                                            a.IdentCodeOrder && b.IdentCodeOrder))
+                          return h < 0;
+                  }
                   return Entry::Less(a.E, b.E);
               });
     for (size_t i = 0; i < sorting.size(); ++i)

@@ -36,7 +36,6 @@ bool JOVDLListIsCodeOrderKey(QStringView A);
 // order (the first differing place does); where they are equal, the collation must be asked.
 // False, and ARanks empty, for any other text.
 bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks);
-
 // The key texts of one sort index, written one behind the other into large blocks: filing many
 // keys takes a block now and then instead of a buffer per key, and keys written together lie
 // together in memory. A block whose texts are all given back is used again; blocks are freed when
@@ -99,15 +98,45 @@ public:
 
     // The first-level places of the key's first characters, packed so that comparing two heads
     // as numbers compares the places in order (see JOVDLListPrimaryRanks); valid when HasHead.
+    // A key with collation bytes of kind SortKey has their first 32 bytes here instead, filled
+    // up with the identifier where it compares by its codes.
     using Head = std::array<std::uint64_t, 4>;
+    // What the bytes kept beside the key are (see Collation).
+    enum class CollationKind : std::uint8_t {
+        None,    // nothing: two keys are compared by the collation itself
+        Places,  // the first-level place of every character of the key, one byte each
+        SortKey, // the digits and dashes the key starts with (date, filter value) as they are,
+                 // then the collation's first-level weights of the title
+    };
+    // The bytes a key is compared by, written beside it.
+    struct Collation
+    {
+        const std::uint8_t *Bytes = nullptr;
+        std::int32_t Size = 0;
+        CollationKind Kind = CollationKind::None;
+        std::uint8_t PrefixSize = 0; // characters before the title
+    };
     // Writes the text into AStore as the entry's key, with its head (AHasHead: every character
-    // of the text has a place of its own); the text it held before is given back.
-    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey, const Head &AHead, bool AHasHead);
+    // of the text has a place of its own) and its collation bytes; what it held before is given
+    // back.
+    void SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey, const Head &AHead, bool AHasHead,
+                const Collation &ACollation);
+    // Replaces the collation bytes of the key the entry has.
+    void SetCollation(TJOVDLDataListKeyStore &AStore, const Collation &ACollation);
+    Collation KeyCollation() const
+    {
+        return {reinterpret_cast<const std::uint8_t *>(FColl), FCollSize, FCollKind, FPrefixSize};
+    }
+    // Characters of the item's identifier, which ends every key.
+    std::int32_t IdentSize() const { return FIdentSize; }
+    // Whether the identifier compares with other such identifiers by its character codes.
+    bool IdentCodeOrder() const { return FIdentCodeOrder; }
     // Gives the key back to AStore; the entry has an empty key afterwards.
     void DropKey(TJOVDLDataListKeyStore &AStore);
 
     // Key order, then the exact text, then the item: a total order even if the collation calls two
-    // texts equal.
+    // texts equal. Where both keys carry collation bytes of one kind, the bytes decide the key
+    // order (the places only where they differ); otherwise the collation is asked.
     static bool Less(const TJOVDLDataListSortIndicesItem *A,
                      const TJOVDLDataListSortIndicesItem *B);
 
@@ -123,7 +152,13 @@ private:
     // The places of the key's first 32 characters (zero behind a shorter key), when every
     // character of the key has a place of its own; the rest is looked up when two heads tie.
     Head FHead{};
-    std::int32_t FIdentSize = 0; // characters of the item's identifier
+    std::int32_t FIdentSize = 0;     // characters of the item's identifier
+    const char16_t *FColl = nullptr; // the collation bytes, in the key store's block FCollBlock
+    std::int32_t FCollSize = 0;      // in bytes
+    std::int32_t FCollBlock = -1;
+    CollationKind FCollKind = CollationKind::None;
+    std::uint8_t FPrefixSize = 0;
+    bool FIdentCodeOrder = false; // the identifier compares with others by its character codes
 
 public:
     // Where the entry stands: in its index under its key, and whether its key must be built again.
@@ -144,6 +179,15 @@ private:
 //
 // Each entry remembers the key it was filed under, so re-keying after a change finds the old entry
 // by what was filed, not by reconstructing old values.
+//
+// Beside each key lie the bytes it is compared by, worked out once when the key is written: while
+// every key of an index is made of characters with a first-level place of their own (Latin-1 in
+// most locales), the places of all its characters; once a key with other characters comes in
+// (Polish, Cyrillic, Japanese titles), for every key of that index its leading digits and dashes
+// and the collation's first-level weights of its title (worked out once per title: the date and
+// filter keys take them from the title key). Comparing two keys then mostly compares bytes; the
+// collation is asked only where those bytes cannot decide (equal places throughout; one title's
+// weights beginning the other's), or where the collation makes no such weights.
 //
 // Filing is deferred: adding an item or changing its values only marks its entries, and the next
 // read of an order (Get, IndexOf) files what is marked in that order's index; Delete files all
@@ -205,12 +249,18 @@ private:
         {
             Entry::Head Head;
             Entry *E;
-            bool HasHead;
+            std::int32_t Size;       // of the key's bytes, when Weighed
+            std::uint8_t PrefixSize; // when Weighed
+            bool HasHead;            // a head of places
+            bool Weighed;            // a head of the key's bytes in an index of sort keys
+            bool IdentCodeOrder;     // the item's identifier compares by its codes
         };
         // The key being built: its text and the places of its characters (zero behind the
         // text, so that the first 32 always make a head).
         std::vector<char16_t> Text;
         std::vector<std::uint8_t> Places;
+        std::vector<std::uint8_t> SortKey; // the bytes of a key in an index of sort keys
+        int PrefixSize = 0;                // of the key built last
         std::vector<Entry *> Run;
         std::vector<Sorted> Sorting;
         std::vector<Entry *> Merged;
@@ -232,6 +282,7 @@ private:
             FEntries.Clear();
             FMarked.clear();
             FStore.Clear();
+            FSortKeys = false;
         }
 
     private:
@@ -239,6 +290,11 @@ private:
         // tells whether every character has a place. Returns the text.
         static QStringView BuildEntryKey(const Entry *AEntry, TJOVDLDataListSortIndexName AName,
                                          Scratch &AScratch, Entry::Head &AHead, bool &AHasHead);
+        // The bytes the key just built is to be compared by (in AScratch). A key without places
+        // turns the index to sort keys, first for every key it holds and the run being filed.
+        Entry::Collation CollationOf(const Entry *AEntry, TJOVDLDataListSortIndexName AName,
+                                     QStringView AKey, bool AHasHead, Scratch &AScratch);
+        void UseSortKeys(Scratch &AScratch);
         void Insert(Entry *AEntry);
         // Files the run of entries keyed anew (AScratch.Run) together: the rest keep their
         // order, the run is sorted once and merged in. The run's entries are not filed when this
@@ -251,6 +307,7 @@ private:
         TJOVDLBlockVector<Entry *> FEntries;
         std::vector<Entry *> FMarked;
         TJOVDLDataListKeyStore FStore;
+        bool FSortKeys = false; // every key carries the collation's sort key
     };
     static int IndexOfName(TJOVDLDataListSortOrder ASortOrder);
     static bool Descending(TJOVDLDataListSortOrder ASortOrder);

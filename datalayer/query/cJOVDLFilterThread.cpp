@@ -143,26 +143,31 @@ void TJOVDLFilterThread::RunPass()
         if (!FetchItems())
             return;
         FRawIndex = -1;
-        const int blockSize = IsMainThread() ? 1 : cBlockSize;
+        const bool inline_ = IsMainThread();
+        int blockSize = inline_ ? 1 : cBlockSize;
         bool more = true;
         std::vector<TImageWork> block;
-        while (more) {
-            block.clear();
-            if (!Synchronize([&] { more = FillBlock(block, blockSize); }))
-                return;
-            if (block.empty())
-                break;
+        if (!Synchronize([&] { more = FillBlock(block, blockSize); }))
+            return;
+        while (!block.empty()) {
             for (TImageWork &work : block)
                 TestImage(work);
+            // One call hands back the block's results and, while the pass goes on, fetches the
+            // next block: the main thread sees the same calls in the same order as with a call
+            // for each, at half the round trips. The blocks grow while the pass goes on, so that
+            // the first results come back soon and a long list needs few round trips.
+            std::vector<TImageWork> next;
+            const int nextSize = inline_ ? 1 : std::min(blockSize * 2, cMaxBlockSize);
             if (!Synchronize([&] {
-                    if (!OnUpdateItem)
-                        return;
-                    for (TImageWork &work : block)
-                        OnUpdateItem(this, work.RawIndex, work.Identifier, work.Info.get());
+                    if (OnUpdateItem)
+                        for (TImageWork &work : block)
+                            OnUpdateItem(this, work.RawIndex, work.Identifier, work.Info.get());
+                    if (more && PassGoesOn())
+                        more = FillBlock(next, nextSize);
                 }))
                 return;
-            if (!PassGoesOn())
-                break;
+            block = std::move(next);
+            blockSize = nextSize;
         }
     });
     FRawIndex = -1;

@@ -109,10 +109,13 @@ private:
     static constexpr int cPollMs = 100;
     // Images handed over per synchronised call while the pass runs on its own thread. Each
     // round trip to the main thread costs tens of microseconds, far more than testing an image,
-    // so the pass asks for a block of images with the values they need in one call and hands
-    // back the block's results in one more. On the main thread (tests driving RunCycle, where
-    // the calls run inline) the block is one image.
+    // so the pass asks for a block of images with the values they need in one call, and hands
+    // back the block's results together with the request for the next block in the next one.
+    // The first block is small, so that the first results come back soon; each next one is
+    // twice as large, up to the largest. On the main thread (tests driving RunCycle, where the
+    // calls run inline) the block is one image.
     static constexpr int cBlockSize = 128;
+    static constexpr int cMaxBlockSize = 2048;
 
     // One image of a block: what the main thread handed out, and what the pass made of it.
     struct TImageWork

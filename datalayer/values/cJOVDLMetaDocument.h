@@ -10,7 +10,8 @@
 //   </elemente></metadata>
 //
 // Values are read by position (first, second, ... child), never by name. Dates and numbers are
-// written in the fixed German form of uJOVDLXMLDocument.h. A document without any criterion is
+// written in the user's locale and read in that form or in the German form of earlier documents
+// (the value forms of uJOVDLXMLDocument.h). A document without any criterion is
 // written as nothing at all (the description is then the empty text).
 //
 // Thread contract: a plain value; one thread at a time.

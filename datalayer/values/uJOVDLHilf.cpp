@@ -1,8 +1,8 @@
 #include "uJOVDLHilf.h"
 
-#include <atomic>
+#include <algorithm>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -42,11 +42,20 @@ bool MatchFrom(const QString &text, int i, const QString &pattern, int j)
     return i == n && j == m;
 }
 
+// Every live object has a slot of its own; its generation names the slot (low 32 bits) and how
+// often the slot was taken (high 32 bits), so that asking about an object with its generation
+// finds the slot directly, and a generation is never handed out twice. Registering and leaving
+// take a free slot and give it back: no search and no allocation per object.
 struct LiveRegistry
 {
+    struct Slot
+    {
+        const TJOVDLLiveObject *Object = nullptr;
+        std::uint64_t Generation = 0;
+    };
     std::mutex lock;
-    std::unordered_map<const TJOVDLLiveObject *, std::uint64_t> live;
-    std::atomic<std::uint64_t> nextGeneration{1};
+    std::vector<Slot> places;
+    std::vector<std::uint32_t> free; // places without an object
 };
 
 LiveRegistry &Registry()
@@ -58,10 +67,20 @@ LiveRegistry &Registry()
 std::uint64_t Register(const TJOVDLLiveObject *object)
 {
     LiveRegistry &r = Registry();
-    const std::uint64_t generation = r.nextGeneration++;
     std::lock_guard<std::mutex> guard(r.lock);
-    r.live[object] = generation;
-    return generation;
+    std::uint32_t slot = 0;
+    if (!r.free.empty()) {
+        slot = r.free.back();
+        r.free.pop_back();
+    } else {
+        slot = std::uint32_t(r.places.size());
+        r.places.emplace_back();
+    }
+    LiveRegistry::Slot &s = r.places[slot];
+    const std::uint64_t taken = (s.Generation >> 32) + 1;
+    s.Object = object;
+    s.Generation = taken << 32 | slot;
+    return s.Generation;
 }
 
 } // namespace
@@ -88,8 +107,10 @@ TJOVDLLiveObject::TJOVDLLiveObject(const TJOVDLLiveObject &other)
 TJOVDLLiveObject::~TJOVDLLiveObject()
 {
     LiveRegistry &r = Registry();
+    const auto slot = std::uint32_t(FGeneration);
     std::lock_guard<std::mutex> guard(r.lock);
-    r.live.erase(this);
+    r.places[slot].Object = nullptr;
+    r.free.push_back(slot);
 }
 
 bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObject,
@@ -99,8 +120,17 @@ bool IsObjectOfClass(const std::type_info &AClass, const TJOVDLLiveObject *AObje
         return false;
     LiveRegistry &r = Registry();
     std::lock_guard<std::mutex> guard(r.lock);
-    const auto it = r.live.find(AObject);
-    if (it == r.live.end() || (AGeneration != 0 && it->second != AGeneration))
+    bool alive = false;
+    if (AGeneration != 0) {
+        const auto slot = std::uint32_t(AGeneration);
+        alive = slot < r.places.size() && r.places[slot].Object == AObject &&
+                r.places[slot].Generation == AGeneration;
+    } else {
+        // Without a generation the address alone is asked for: a look through all places.
+        alive = std::any_of(r.places.begin(), r.places.end(),
+                            [&](const LiveRegistry::Slot &s) { return s.Object == AObject; });
+    }
+    if (!alive)
         return false;
     // Alive, so asking for its dynamic type is safe (under the lock it cannot die meanwhile... as
     // long as its owner does not free it on another thread right now, which the owners never do).

@@ -205,42 +205,59 @@ QByteArray JOVDLWriteXML(const TJOVDLXMLElement &ARoot)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Fixed value forms
+// Value forms
 
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
-} // namespace
-
-QString DocDateTimeToStr(TDateTime AValue)
+// Applies AChange to every run of one pattern letter outside quoted literals; the rest stays.
+template <typename F> QString MapPatternRuns(const QString &AFormat, F AChange)
 {
-    // The date is the whole part (toward zero), the time of day the fraction's magnitude, as the
-    // catalogue's date-time values are built.
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < AFormat.size();) {
+        const QChar c = AFormat.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype n = 1;
+        while (!quoted && c.isLetter() && i + n < AFormat.size() && AFormat.at(i + n) == c)
+            ++n;
+        out += quoted || !c.isLetter() ? QString(c) : AChange(c, n);
+        i += n;
+    }
+    return out;
+}
+
+// The date and the time of day of a value: the date is the whole part (toward zero), the time
+// the fraction's magnitude, as the catalogue's date-time values are built; seconds rounded.
+void SplitDateTime(TDateTime AValue, QDate &ADate, qint64 &ASeconds)
+{
     const double whole = std::trunc(AValue);
     qint64 ms = qint64(std::llround(std::fabs(AValue - whole) * double(kMsPerDay)));
     ms = qMin<qint64>(ms, kMsPerDay - 1);
-    const QDate date = kEpoch.addDays(qint64(whole));
-    const QString d = QStringLiteral("%1.%2.%3")
-                          .arg(date.day(), 2, 10, QLatin1Char('0'))
-                          .arg(date.month(), 2, 10, QLatin1Char('0'))
-                          .arg(date.year(), 4, 10, QLatin1Char('0'));
-    // A value at midnight within half a second is written as the date alone, as a reader of the
-    // seconds could not tell them apart.
-    const qint64 seconds = (ms + 500) / 1000;
-    if (seconds == 0 || seconds >= 86400)
-        return d;
-    const QTime t = QTime(0, 0).addSecs(int(seconds));
-    return d + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    ADate = kEpoch.addDays(qint64(whole));
+    ASeconds = (ms + 500) / 1000;
 }
 
-bool DocTryStrToDateTime(const QString &AText, TDateTime &AValue)
+TDateTime JoinDateTime(const QDate &ADate, const QTime &ATime)
+{
+    const double days = double(kEpoch.daysTo(ADate));
+    const double fraction = double(ATime.msecsSinceStartOfDay()) / double(kMsPerDay);
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+bool TryGermanDateTime(const QString &AText, TDateTime &AValue)
 {
     static const QRegularExpression re(
         QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})"
                        "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = re.match(AText.trimmed());
+    const QRegularExpressionMatch m = re.match(AText);
     if (!m.hasMatch())
         return false;
     const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
@@ -254,22 +271,99 @@ bool DocTryStrToDateTime(const QString &AText, TDateTime &AValue)
         if (h > 23 || mi > 59 || s > 59)
             return false;
     }
-    const double days = double(kEpoch.daysTo(date));
-    const double fraction = double((h * 3600 + mi * 60 + s) * 1000) / double(kMsPerDay);
-    AValue = days >= 0 ? days + fraction : days - fraction;
+    AValue = JoinDateTime(date, QTime(h, mi, s));
     return true;
+}
+
+bool TryLocaleDateTime(const QString &AText, TDateTime &AValue)
+{
+    const QLocale locale;
+    const QString dateFormat = DocDateFormat();
+    QDate date = locale.toDate(AText, dateFormat);
+    if (date.isValid()) {
+        AValue = JoinDateTime(date, QTime(0, 0));
+        return true;
+    }
+    // Date and time are parsed apart (a local date-time could fall into a clock change): try
+    // every blank as the one between them.
+    const QString timeFormat = DocTimeFormat();
+    for (qsizetype at = AText.indexOf(QLatin1Char(' ')); at > 0;
+         at = AText.indexOf(QLatin1Char(' '), at + 1)) {
+        date = locale.toDate(AText.left(at), dateFormat);
+        if (!date.isValid())
+            continue;
+        const QTime time = locale.toTime(AText.mid(at + 1), timeFormat);
+        if (time.isValid()) {
+            AValue = JoinDateTime(date, time);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString DocDateFormat()
+{
+    return MapPatternRuns(QLocale().dateFormat(QLocale::ShortFormat), [](QChar c, qsizetype n) {
+        return QString(c == QLatin1Char('y') && n < 4 ? 4 : n, c);
+    });
+}
+
+QString DocTimeFormat()
+{
+    const QString format =
+        MapPatternRuns(QLocale().timeFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
+            return c == QLatin1Char('t') ? QString() : QString(n, c);
+        });
+    return format.simplified();
+}
+
+QString DocDateTimeToStr(TDateTime AValue)
+{
+    QDate date;
+    qint64 seconds = 0;
+    SplitDateTime(AValue, date, seconds);
+    const QLocale locale;
+    const QString d = locale.toString(date, DocDateFormat());
+    // A value at midnight within half a second is written as the date alone, as a reader of the
+    // seconds could not tell them apart.
+    if (seconds == 0 || seconds >= 86400)
+        return d;
+    const QTime t = QTime(0, 0).addSecs(int(seconds));
+    return d + QLatin1Char(' ') + locale.toString(t, DocTimeFormat());
+}
+
+bool DocTryStrToDateTime(const QString &AText, TDateTime &AValue)
+{
+    const QString text = AText.trimmed();
+    return TryLocaleDateTime(text, AValue) || TryGermanDateTime(text, AValue);
 }
 
 QString DocFloatToStr(double AValue)
 {
-    QString s = QString::number(AValue, 'f', QLocale::FloatingPointShortest);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(AValue, 'f', QLocale::FloatingPointShortest);
 }
 
 bool DocTryStrToFloat(const QString &AText, double &AValue)
 {
     const QString t = AText.trimmed();
+    if (t.isEmpty())
+        return false;
+    // No exponents, no "nan" or "inf": the documents never hold them.
+    for (const QChar c : t)
+        if (c.isLetter())
+            return false;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = locale.toDouble(t, &ok);
+    if (ok && std::isfinite(v)) {
+        AValue = v;
+        return true;
+    }
     static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
     if (!re.match(t).hasMatch())
         return false;

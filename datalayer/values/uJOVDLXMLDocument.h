@@ -11,9 +11,8 @@
 // as a character reference, so that the text survives both a byte round trip and a Latin-1
 // conversion of the whole text.
 //
-// Dates and numbers are always written in the German form ("dd.MM.yyyy HH:mm:ss", decimal comma),
-// whatever the machine's locale is, so that a document written on one machine reads the same on
-// every other.
+// Dates and numbers are written in the user's locale; the German form of earlier documents
+// ("dd.MM.yyyy HH:mm:ss", decimal comma) is read as well (see the value forms below).
 //
 // Thread contract: plain functions and values; any thread.
 
@@ -76,14 +75,25 @@ QByteArray JOVDLWriteXML(const TJOVDLXMLElement &ARoot);
 // The same document as text (every character of it is Latin-1, so toLatin1() gives the bytes).
 QString JOVDLWriteXMLText(const TJOVDLXMLElement &ARoot);
 
-// Fixed German forms of the documents' values.
-// "dd.MM.yyyy HH:mm:ss"; the time is left out at exactly midnight.
+// Dates and numbers of the documents are written in the user's locale (the program's default
+// QLocale) and read back in that locale's form or in the fixed German form ("dd.MM.yyyy
+// HH:mm:ss", decimal comma) in which earlier documents were stored, so both stay readable.
+//
+// The date form: the locale's short date format with a four-digit year (a two-digit one could
+// not tell the century); the time form: its long time format without the time zone.
+QString DocDateFormat();
+QString DocTimeFormat();
+// The date, a blank and the time of day in the locale's forms; the time is left out at exactly
+// midnight (to the second).
 QString DocDateTimeToStr(TDateTime AValue);
-// Accepts "d.M.yyyy" with an optional " H:mm" or " H:mm:ss"; false for anything else.
+// The locale's form (date alone or date and time), else the German form "d.M.yyyy" with an
+// optional " H:mm" or " H:mm:ss"; false for anything else.
 bool DocTryStrToDateTime(const QString &AText, TDateTime &AValue);
-// Shortest exact form in fixed notation with a decimal comma ("0,004", "-1", "1000000").
+// Shortest exact form in fixed notation with the locale's decimal separator and without group
+// separators ("0,004" in German, "0.004" in English, "1000000").
 QString DocFloatToStr(double AValue);
-// Decimal comma (a decimal point is accepted as well); no thousands separators, finite values only.
+// The locale's form without group separators, else a plain number with a decimal comma or
+// point; no exponents, finite values only.
 bool DocTryStrToFloat(const QString &AText, double &AValue);
 // Decimal integer in 32 bits.
 bool DocTryStrToInt(const QString &AText, int &AValue);

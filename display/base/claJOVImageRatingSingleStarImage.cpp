@@ -13,7 +13,10 @@ constexpr TColor kBoxFill = 14740468;
 constexpr TColor kBoxFrame = 10132122;
 constexpr TColor kDigitSelected = 4349807;
 constexpr TColor kDigitHighlighted = 8100017;
-constexpr TColor kDigitPlain = 11451850;
+// Plain digits darker than the grey stars behind them; every digit has a light rim in the box
+// colour, so that it also reads on the dark blue stars of the automatic mode.
+constexpr TColor kDigitPlain = 8421504;
+constexpr TColor kDigitRim = kBoxFill;
 
 } // namespace
 
@@ -137,11 +140,19 @@ void TJOVImageRatingSingleStarImage::BuildPicture()
             icon = icon == 0 ? 9 : 10;
         JOVImageRatingImages()->PaintStarButton(&b, (r.Left + r.Right - 30) / 2,
                                                 (r.Height() - 30) / 2, 1, icon);
+        const QString text = QString::number(i + 1);
+        font.Color = kDigitRim;
+        b.SetFont(font);
+        const TSize size = b.TextExtent(text);
+        const int tx = (r.Left + r.Right - size.cx) / 2;
+        const int ty = (r.Top + r.Bottom - size.cy) / 2 + 1;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0)
+                    b.Textout(tx + dx, ty + dy, text);
         font.Color = digit;
         b.SetFont(font);
-        const QString text = QString::number(i + 1);
-        const TSize size = b.TextExtent(text);
-        b.Textout((r.Left + r.Right - size.cx) / 2, (r.Top + r.Bottom - size.cy) / 2 + 1, text);
+        b.Textout(tx, ty, text);
     }
     b.EndUpdate();
 }

@@ -188,6 +188,22 @@ int TJOVScrollbar::TrackLength() const
     return FKind == sbHorizontal ? FBarRect.Width() : FBarRect.Height();
 }
 
+bool TJOVScrollbar::SliderEnlarged() const
+{
+    const int l = TrackLength();
+    return l > 2 * kMinSliderLength && Range() > 0 &&
+           Round(double(l * FPageSize) / Range()) < kMinSliderLength;
+}
+
+double TJOVScrollbar::PixelsPerPosition() const
+{
+    const int l = TrackLength();
+    if (!SliderEnlarged())
+        return double(l) / Range();
+    const int span = LastPosition() - FMin;
+    return span > 0 ? double(l - kMinSliderLength) / span : 0;
+}
+
 void TJOVScrollbar::CalcRects()
 {
     const int w = Width();
@@ -213,8 +229,15 @@ void TJOVScrollbar::CalcRects()
     }
     const int l = TrackLength();
     const int r = Range();
-    const int length = int(Round(double(l * FPageSize) / r));
-    const int offset = int(Round(l * (double(FPosition - FMin) / r)));
+    int length = int(Round(double(l * FPageSize) / r));
+    int offset = int(Round(l * (double(FPosition - FMin) / r)));
+    if (SliderEnlarged()) {
+        // A page that is a tiny part of a long range would give a slider too thin to take hold
+        // of: it keeps a minimum length, and the positions spread over the rest of the track.
+        length = kMinSliderLength;
+        const int span = LastPosition() - FMin;
+        offset = span > 0 ? int(Round((l - length) * (double(FPosition - FMin) / span))) : 0;
+    }
     if (FKind == sbHorizontal)
         FSlideRect = Rect(offset, 0, offset + length, h);
     else
@@ -396,10 +419,9 @@ void TJOVScrollbar::ImageMouseMove(int X, int Y)
     if (part == spNone)
         FScrollTimer.stop();
     if (FMouseDown == spSlider && FSliderMoveMousePos >= 0) {
-        const int l = TrackLength();
-        if (l <= 0)
+        const double perPixel = TrackLength() > 0 ? PixelsPerPosition() : 0;
+        if (perPixel <= 0)
             return; // no track to drag along
-        const double perPixel = double(l) / Range();
         const int pos = int(Round(FSliderMovePos - (FSliderMoveMousePos - Along(X, Y)) / perPixel));
         if (pos != FPosition)
             SetPosition(pos);

@@ -55,6 +55,9 @@ public:
 
     int Range() const;
     int LastPosition() const;
+    // The shortest slider: a page that is a tiny part of the range still gives one that the mouse
+    // can take hold of (the positions then spread over the rest of the track).
+    static constexpr int kMinSliderLength = 10;
 
     TColor ColorForeground1() const { return FColorForeground1; }
     void SetColorForeground1(TColor Value);
@@ -102,6 +105,9 @@ private:
     void DoOnScrollTimer();
     int Along(int X, int Y) const { return FKind == sbHorizontal ? X : Y; }
     int TrackLength() const;
+    bool SliderEnlarged() const;
+    // Track pixels per step of Position while the slider is dragged.
+    double PixelsPerPosition() const;
 
     void ImageMouseDown(int X, int Y);
     void ImageMouseMove(int X, int Y);

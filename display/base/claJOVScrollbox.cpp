@@ -150,7 +150,9 @@ void TJOVScrollBox::Paint()
         c.Frame3D(r, clBtnShadow, clBtnHighlight, 1);
         c.Frame3D(r, 0x404040, clBtnFace, 1);
     }
-    c.Brush.Color = Color();
+    // The free room beside a panel that its owner keeps as small as its rows belongs to the same
+    // list: it takes the panel's colour, not the box's.
+    c.Brush.Color = FControlPanel ? FControlPanel->Color() : Color();
     c.FillRect(r);
 }
 

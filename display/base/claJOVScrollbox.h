@@ -5,7 +5,8 @@
 // ControlPanel. The box lays the panel over the area the visible bars leave free, computes each
 // bar's range from the panel's children and scrolls by moving them. A corner square fills the gap
 // when both bars show. Rows stacked top-aligned on the panel stay in creation order and follow the
-// vertical position.
+// vertical position. Where the panel leaves room (an owner may keep it as small as its rows), the
+// box shows the panel's colour.
 //
 // Thread contract: main thread only.
 

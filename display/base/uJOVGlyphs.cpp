@@ -108,6 +108,19 @@ QImage JOVCheckGlyph(int ASize, TColor AColor)
     return Finish(img);
 }
 
+QImage JOVGreyedGlyph(const QImage &AImage)
+{
+    QImage grey = AImage.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+        }
+    }
+    return grey;
+}
+
 QImage JOVCrossGlyph(int ASize, TColor AColor)
 {
     QImage img = Blank(ASize);

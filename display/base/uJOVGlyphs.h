@@ -24,6 +24,9 @@ QImage JOVDeleteGlyph(int ASize, TColor ADisc, TColor ACross);
 QImage JOVCheckGlyph(int ASize, TColor AColor);
 QImage JOVCrossGlyph(int ASize, TColor AColor);
 
+// The disabled look of a tool picture: every pixel grey (lighter by half) and half as opaque.
+QImage JOVGreyedGlyph(const QImage &AImage);
+
 // A five-pointed star filled with AFill and outlined in AOutline. ABackground clNone leaves the
 // background clear; any other colour fills the whole picture first.
 QImage JOVStarGlyph(int ASize, TColor AFill, TColor AOutline, TColor ABackground);

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@ namespace {
 constexpr int kTimerInterval = 25;
 constexpr TColor kTabFrameColor = 10132122;
 constexpr TColor kPageColor = 14344679;
+constexpr TColor32 kFocusDotColor = 0xFF3F3F3Fu;
 
 int RoundEven(double v)
 {
@@ -171,6 +174,21 @@ void TJOVAnimationPanelCaption::UpdateTabs()
     update();
 }
 
+// A dotted frame inside the rectangle (right and bottom edge excluded): dark dots every other
+// pixel.
+void DottedFrame(TBitmap32 &ABitmap, int ALeft, int ATop, int ARight, int ABottom)
+{
+    if (ARight - ALeft < 2 || ABottom - ATop < 2)
+        return;
+    ABitmap.SetStipple({kFocusDotColor, clTransparent32});
+    ABitmap.SetStippleStep(1);
+    ABitmap.ResetStippleCounter();
+    ABitmap.HorzLineTSP(ALeft, ATop, ARight - 1);
+    ABitmap.VertLineTSP(ARight - 1, ATop, ABottom - 1);
+    ABitmap.HorzLineTSP(ARight - 1, ABottom - 1, ALeft);
+    ABitmap.VertLineTSP(ALeft, ABottom - 1, ATop);
+}
+
 void TJOVAnimationPanelCaption::DrawPicture()
 {
     const int W = Width();
@@ -188,6 +206,7 @@ void TJOVAnimationPanelCaption::DrawPicture()
     font.Bold = true;
     FShowBitmap.SetFont(font);
     const TColor32 frame = Color32(kTabFrameColor);
+    const bool focused = FPanel->hasFocus();
     for (int e = 0; e < n; ++e) {
         const int a = RoundEven(e * q + FOffsetTop) - 1;
         const int b = std::min(RoundEven((e + 1) * q + FOffsetTop) - 1, L - FOffsetBottom);
@@ -205,6 +224,8 @@ void TJOVAnimationPanelCaption::DrawPicture()
             FShowBitmap.HorzLineS(-1, b - 1, W - 2, frame);
             if (active)
                 FShowBitmap.FillRectS(0, a + 1, W - 2, b - 1, Color32(kActiveColor));
+            if (active && focused)
+                DottedFrame(FShowBitmap, 2, a + 2, W - 4, b - 2);
             // reading downwards, ending 5 pixels above the tab's lower end
             FShowBitmap.TextoutRotated((W - 2 + th) / 2, b - 5 - tw, 270, text);
             break;
@@ -216,6 +237,8 @@ void TJOVAnimationPanelCaption::DrawPicture()
             FShowBitmap.VertLineS(b - 1, 2, H - 1, frame);
             if (active)
                 FShowBitmap.FillRectS(a + 1, 3, b - 1, H, Color32(kActiveColor));
+            if (active && focused)
+                DottedFrame(FShowBitmap, a + 2, 4, b - 2, H - 2);
             FShowBitmap.Textout(a + 5, 2 + (H - 2 - th) / 2, text);
             break;
         case apBottom:
@@ -225,6 +248,8 @@ void TJOVAnimationPanelCaption::DrawPicture()
             FShowBitmap.VertLineS(b - 1, -1, H - 2, frame);
             if (active)
                 FShowBitmap.FillRectS(a + 1, 0, b - 1, H - 2, Color32(kActiveColor));
+            if (active && focused)
+                DottedFrame(FShowBitmap, a + 2, 2, b - 2, H - 4);
             FShowBitmap.Textout(a + 5, (H - 2 - th) / 2, text);
             break;
         default: // apLeft, apNone
@@ -234,6 +259,8 @@ void TJOVAnimationPanelCaption::DrawPicture()
             FShowBitmap.HorzLineS(2, b - 1, W - 1, frame);
             if (active)
                 FShowBitmap.FillRectS(3, a + 1, W, b - 1, Color32(kActiveColor));
+            if (active && focused)
+                DottedFrame(FShowBitmap, 4, a + 2, W - 2, b - 2);
             // reading upwards, starting 5 pixels above the tab's lower end
             FShowBitmap.TextoutRotated(2 + (W - 2 - th) / 2, b - 5, 90, text);
             break;
@@ -260,6 +287,8 @@ void TJOVAnimationPanelCaption::MouseDown(TMouseButton Button, TShiftState Shift
     TJOVShapePanel::MouseDown(Button, Shift, X, Y);
     if (Button != mbLeft || !FPanel)
         return;
+    if (!FPanel->hasFocus() && FPanel->CanFocus())
+        FPanel->SetFocus();
     const int slot = SlotAt(X, Y);
     if (slot >= 0)
         FPanel->SetTabIndex(FPanel->GetIndexOfVisiblePage(slot));
@@ -311,6 +340,19 @@ TJOVAnimationPanel::TJOVAnimationPanel(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FTimerCollapse->SetInterval(kTimerInterval);
     FTimerCollapse->SetEnabled(false);
     FTimerCollapse->OnTimer = [this](TObject *) { CollapseTick(); };
+    FBevel = new TJOVShapePanel(this);
+    FBevel->SetColor(clBtnShadow);
+    // Ctrl+Tab pages forward, Ctrl+Shift+Tab back, while the focus is on the panel or inside it.
+    const auto pageKey = [this](const QKeySequence &AKey, bool AForward) {
+        auto *key = new QShortcut(AKey, this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(key, &QShortcut::activated, this,
+                         [this, AForward] { SelectNextPage(AForward, true); });
+    };
+    pageKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), true);
+    pageKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false);
+    FFocusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                        [this](QWidget *, QWidget *) { FocusChanged(); });
     SetBounds(Left(), Top(), 200, 200);
     ShowPinGlyph();
 }
@@ -318,6 +360,7 @@ TJOVAnimationPanel::TJOVAnimationPanel(QWidget *AOwner) : TJOVShapePanel(AOwner)
 TJOVAnimationPanel::~TJOVAnimationPanel()
 {
     FDestroying = true;
+    QObject::disconnect(FFocusConnection);
     for (TJOVAnimationPanelTabsheet *page : FPages)
         page->FAnimationPanel = nullptr;
     FPages.clear();
@@ -614,13 +657,35 @@ void TJOVAnimationPanel::TabsChanged()
     FCaption->UpdateTabs();
 }
 
+void TJOVAnimationPanel::MoveTab(int, int)
+{
+    FCaption->UpdateTabs();
+}
+
 void TJOVAnimationPanel::LayoutChildren()
 {
-    if (!FHeader || !FCaption)
+    if (!FHeader || !FCaption || !FBevel)
         return;
     const int W = Width();
     const int H = Height();
     const int head = FHeaderVisible ? 29 : 2;
+    switch (FTyp) {
+    case apRight:
+        FBevel->SetBounds(0, 0, 1, H + 1);
+        break;
+    case apTop:
+        FBevel->SetBounds(0, H - 1, W + 1, 1);
+        break;
+    case apBottom:
+        FBevel->SetBounds(0, 0, W + 1, 1);
+        break;
+    case apClient: // a client panel has no inner edge: the line lies outside it
+        FBevel->SetBounds(0, H + 1, W + 1, 1);
+        break;
+    default:
+        FBevel->SetBounds(W - 1, 0, 1, H + 1);
+        break;
+    }
     switch (FTyp) {
     case apRight:
         FHeader->SetBounds(3, 2, std::max(0, W - 29), 25);
@@ -731,6 +796,30 @@ bool TJOVAnimationPanel::PageHasFocus() const
     return false;
 }
 
+void TJOVAnimationPanel::FocusChanged()
+{
+    if (FDestroying)
+        return;
+    const TColor header = PageHasFocus() ? kHeaderFocusColor : kHeaderColor;
+    if (FHeader->Color() == header)
+        return;
+    FHeader->SetColor(header);
+    DrawHeaderCaption();
+    ShowPinGlyph();
+}
+
+void TJOVAnimationPanel::DoEnter()
+{
+    TJOVShapePanel::DoEnter();
+    FCaption->UpdateTabs();
+}
+
+void TJOVAnimationPanel::DoExit()
+{
+    TJOVShapePanel::DoExit();
+    FCaption->UpdateTabs();
+}
+
 bool TJOVAnimationPanel::CursorOnSide() const
 {
     const TPoint p = ScreenToClient(TMouse::CursorPos());
@@ -754,14 +843,7 @@ void TJOVAnimationPanel::StateTick()
         return;
     if (!window() || !window()->isActiveWindow())
         return;
-    const bool focus = PageHasFocus();
-    const TColor header = focus ? kHeaderFocusColor : kHeaderColor;
-    if (FHeader->Color() != header) {
-        FHeader->SetColor(header);
-        DrawHeaderCaption();
-        ShowPinGlyph();
-    }
-    const bool wanted = CursorOnSide() || focus || FFixed;
+    const bool wanted = CursorOnSide() || PageHasFocus() || FFixed;
     if (wanted && !FOpen) {
         FOpen = true;
         FTimerCollapse->SetEnabled(false);

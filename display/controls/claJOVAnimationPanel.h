@@ -5,13 +5,18 @@
 // slides open while the mouse is on its side of its inner edge or the focus is inside one of its
 // pages, and slides shut to its tab strip otherwise, unless it is pinned (Fixed). A client panel
 // never animates. Three timers of 25 ms decide and drive the sliding (tests step them with the
-// manual timer clock).
+// manual timer clock). The header takes its highlight colour whenever the focus is inside one of
+// the pages, whether the panel slides or not. Ctrl+Tab and Ctrl+Shift+Tab page through the tabs
+// while the focus is in the panel or inside it; the panel's own focus shows as a dotted frame on
+// the active tab. A one-pixel line marks the panel's inner edge.
 //
 // Ownership: pages are child controls of their panel; the panel's page list does not own them.
 // Thread contract: main thread only.
 
 #include "claBitmap32.h"
 #include "claJOVShapePanel.h"
+
+#include <QMetaObject>
 
 #include <functional>
 #include <vector>
@@ -144,10 +149,13 @@ public:
     void RemovePage(TJOVAnimationPanelTabsheet *APage);
     void ResizePages();
     void TabsChanged();
+    // The tabs are the pages themselves (PageIndex moves a page): this only repaints the strip.
+    void MoveTab(int ACurIndex, int ANewIndex);
 
     TJOVAnimationPanelCaption *TabStrip() const { return FCaption; }
     TSpeedButton *PinButton() const { return FPinButton; }
     TJOVShapePanel *Header() const { return FHeader; }
+    TJOVShapePanel *Bevel() const { return FBevel; }
     TTimer *TimerState() const { return FTimerState; }
 
     TNotifyEvent OnAnimate;
@@ -160,6 +168,8 @@ public:
 protected:
     void Resize() override;
     void KeyDown(int &Key, TShiftState Shift) override;
+    void DoEnter() override;
+    void DoExit() override;
 
 private:
     friend class TJOVAnimationPanelTabsheet;
@@ -170,6 +180,7 @@ private:
     void SetPageMargins();
     TRect PageBounds() const;
     bool PageHasFocus() const;
+    void FocusChanged();
     bool CursorOnSide() const;
     void StateTick();
     void ExpandTick();
@@ -177,6 +188,7 @@ private:
     void PinClick();
     bool Vertical() const { return FTyp == apLeft || FTyp == apRight || FTyp == apNone; }
 
+    TJOVShapePanel *FBevel = nullptr;
     TJOVShapePanel *FHeader = nullptr;
     TImage32 *FImgCaption = nullptr;
     TSpeedButton *FPinButton = nullptr;
@@ -198,4 +210,5 @@ private:
     int FMaxHeight = 200;
     bool FLoading = true;
     bool FDestroying = false;
+    QMetaObject::Connection FFocusConnection;
 };

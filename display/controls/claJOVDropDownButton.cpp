@@ -7,6 +7,9 @@
 namespace {
 constexpr TColor kFaceColor = 15528952;
 constexpr TColor kDownColor = 11451850;
+// A button held down with the mouse over it: still pressed, a little lighter, so that an open
+// panel's button does not look released while the mouse passes over it.
+constexpr TColor kActiveDownColor = 12832473;
 constexpr TColor kNormalButtonColor = 14344679;
 constexpr TColor kFrameColor = 10132122;
 constexpr TColor kShadowColor = 12237498;
@@ -130,6 +133,8 @@ void TJOVDropDownToolButton::DrawPicture()
         FShowBitmap.FillRectS(1, 1, W - 1, H - 1, Color32(kFaceColor));
     else if (FBtnState == bsDown)
         FShowBitmap.FillRectS(1, 1, W - 1, H - 1, Color32(kDownColor));
+    else if (FBtnState == bsActiveDown)
+        FShowBitmap.FillRectS(1, 1, W - 1, H - 1, Color32(kActiveDownColor));
     const int shift = Pressed(FBtnState) ? 1 : 0;
     if (FShowDropDown) {
         const TImageList &arrows = JOVBasicKomponentsImages()->DropDownButtonImages;
@@ -253,6 +258,8 @@ void TJOVDropDownButton::DrawPicture()
         FShowBitmap.FillRectS(1, 1, W - 1, H - 1, Color32(kNormalButtonColor));
     else if (FBtnState == bsDown)
         FShowBitmap.FillRectS(1, 1, W - 1, H - 1, Color32(kDownColor));
+    else if (FBtnState == bsActiveDown)
+        FShowBitmap.FillRectS(1, 1, W - 1, H - 1, Color32(kActiveDownColor));
     const int shift = Pressed(FBtnState) ? 1 : 0;
     if (FShowDropDown && FDropDownImages) {
         int index = 1;

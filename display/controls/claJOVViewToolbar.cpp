@@ -53,6 +53,13 @@ void TJOVViewToolbar::SetImageList(TImageList *Value)
         button->SetImages(Value);
 }
 
+void TJOVViewToolbar::SetDisableImageList(TImageList *Value)
+{
+    FDisableImageList = Value;
+    for (TSpeedButton *button : FButtons)
+        button->SetDisabledImages(Value);
+}
+
 void TJOVViewToolbar::SetOptShow(TGroupId AGroup, bool Value)
 {
     FOptShow[AGroup] = Value;

@@ -57,7 +57,8 @@ public:
     TImageList *ImageList() const { return FImageList; }
     void SetImageList(TImageList *Value);
     TImageList *DisableImageList() const { return FDisableImageList; }
-    void SetDisableImageList(TImageList *Value) { FDisableImageList = Value; }
+    // The pictures of disabled buttons; without them a disabled button greys its normal picture.
+    void SetDisableImageList(TImageList *Value);
 
     bool OptShow(TGroupId AGroup) const { return FOptShow[AGroup]; }
     void SetOptShow(TGroupId AGroup, bool Value);

@@ -3,20 +3,24 @@
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTask.h"
 #include "cJOVDLWorkerTaskDone.h"
+#include "claActnMenus.h"
 #include "claButtons.h"
+#include "claComCtrls.h"
+#include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claJOVPageControl.h"
 #include "claJOVScrollbar.h"
 #include "claJOVShapePanel.h"
 #include "claJOVTableView.h"
 #include "claMenus.h"
-#include "claStringList.h"
+#include "uJOVGlyphs.h"
 
 #include <array>
 
 namespace {
 
 constexpr int kTextCaption = 267;
+constexpr int kTextMenu = 268;
 constexpr int kTextCloseCaption = 269;
 constexpr int kTextCloseHint = 270;
 constexpr int kTextTabAktiv = 271;
@@ -65,13 +69,6 @@ const std::array<const char *, 37> kTaskNames = {
 };
 constexpr int kTextFirstTaskName = 273;
 
-QString LanguageText(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || !ALanguage->Strings() || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
-
 TJOVTableView *MakeTable(TJOVTabSheet *APage)
 {
     auto *frame = new TJOVShapePanel(APage);
@@ -87,21 +84,34 @@ TJOVTableView *MakeTable(TJOVTabSheet *APage)
 
 } // namespace
 
-TfrmJOVWorkThreadStatus::TfrmJOVWorkThreadStatus(QWidget *AOwner) : TForm(AOwner)
+TfrmJOVWorkThreadStatus::TfrmJOVWorkThreadStatus(QWidget *AOwner)
+    : TForm(AOwner), FImages(std::make_unique<TImageList>(30, 30)),
+      FDisabledImages(std::make_unique<TImageList>(30, 30))
 {
     SetPosition(poMainFormCenter);
     SetClientWidth(784);
     SetClientHeight(444);
 
+    const QImage cross = JOVCrossGlyph(30, 0x0000C0);
+    FImages->Add(cross);
+    FDisabledImages->Add(JOVGreyedGlyph(cross));
     FAcClose = new TAction(this);
+    FAcClose->SetImageIndex(0);
     FAcClose->OnExecute = [this](TObject *) { Close(); };
+
+    FMenuBar = new TActionMainMenuBar(this);
+    FMenuBar->SetImages(FImages.get());
+    FMenuBar->AddAction(FMenuBar->AddCategory(QString()), FAcClose);
 
     FToolStrip = new TJOVShapePanel(this);
     FToolStrip->SetAlign(alTop);
     FToolStrip->SetHeight(48);
-    FCloseButton = new TButton(FToolStrip);
-    FCloseButton->SetBounds(6, 6, 37 * 3, 36);
-    FCloseButton->SetAction(FAcClose);
+    FToolBar = new TToolBar(FToolStrip);
+    FToolBar->SetImages(FImages.get());
+    FToolBar->SetDisabledImages(FDisabledImages.get());
+    FToolBar->SetButtonSize(37, 36);
+    FToolBar->SetBounds(6, 6, 37, 36);
+    FCloseButton = FToolBar->AddButton(FAcClose);
 
     FPages = new TJOVPageControl(this);
     FPages->SetAlign(alClient);
@@ -123,11 +133,12 @@ TfrmJOVWorkThreadStatus::~TfrmJOVWorkThreadStatus() = default;
 void TfrmJOVWorkThreadStatus::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
-    SetCaption(LanguageText(Value, kTextCaption));
-    FAcClose->SetCaption(LanguageText(Value, kTextCloseCaption));
-    FAcClose->SetHint(LanguageText(Value, kTextCloseHint));
-    FTabAktiv->SetCaption(LanguageText(Value, kTextTabAktiv));
-    FTabDone->SetCaption(LanguageText(Value, kTextTabDone));
+    SetCaption(JOVText(Value, kTextCaption));
+    FMenuBar->SetCategoryCaption(0, JOVText(Value, kTextMenu));
+    FAcClose->SetCaption(JOVText(Value, kTextCloseCaption));
+    FAcClose->SetHint(JOVText(Value, kTextCloseHint));
+    FTabAktiv->SetCaption(JOVText(Value, kTextTabAktiv));
+    FTabDone->SetCaption(JOVText(Value, kTextTabDone));
 }
 
 void TfrmJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
@@ -158,7 +169,7 @@ QString TfrmJOVWorkThreadStatus::TaskNameText(TJOVLanguage *ALanguage, const QSt
         return AName;
     for (size_t i = 0; i < kTaskNames.size(); ++i)
         if (AName == QLatin1String(kTaskNames[i]))
-            return LanguageText(ALanguage, kTextFirstTaskName + int(i));
+            return JOVText(ALanguage, kTextFirstTaskName + int(i));
     return AName;
 }
 
@@ -166,7 +177,7 @@ QString TfrmJOVWorkThreadStatus::ResultText(TJOVLanguage *ALanguage, int AReturn
 {
     if (AReturn < 0 || AReturn > 10)
         return QString();
-    return LanguageText(ALanguage, kTextFirstResult + AReturn);
+    return JOVText(ALanguage, kTextFirstResult + AReturn);
 }
 
 void TfrmJOVWorkThreadStatus::AktivCellText(int x, int y, QString &aText) const

@@ -1,21 +1,26 @@
 #pragma once
 
 // The dialog of the write worker's tasks: the queued tasks and the finished ones (with their
-// results) in two tables on two pages; the finished tasks show first. The worker must be paused
-// while the dialog reads its lists.
+// results) in two tables on two pages; the finished tasks show first. A menu bar and a tool bar
+// both hold the close command. The worker must be paused while the dialog reads its lists.
 //
 // Thread contract: main thread only.
 
 #include "claForm.h"
 
+#include <memory>
+
 class TAction;
-class TButton;
+class TActionMainMenuBar;
+class TImageList;
 class TJOVDLWorker;
 class TJOVLanguage;
 class TJOVPageControl;
 class TJOVShapePanel;
 class TJOVTabSheet;
 class TJOVTableView;
+class TToolBar;
+class TToolButton;
 
 class TfrmJOVWorkThreadStatus : public TForm
 {
@@ -38,7 +43,8 @@ public:
     TJOVTabSheet *TabDone() const { return FTabDone; }
     TJOVTableView *TvAktiv() const { return FTvAktiv; }
     TJOVTableView *TvDone() const { return FTvDone; }
-    TButton *CloseButton() const { return FCloseButton; }
+    TActionMainMenuBar *MenuBar() const { return FMenuBar; }
+    TToolButton *CloseButton() const { return FCloseButton; }
     TAction *AcClose() const { return FAcClose; }
 
 private:
@@ -47,9 +53,13 @@ private:
 
     TJOVLanguage *FLanguage = nullptr; // not owned
     TJOVDLWorker *FWorker = nullptr;   // not owned
-    TAction *FAcClose = nullptr;       // child object
+    std::unique_ptr<TImageList> FImages;
+    std::unique_ptr<TImageList> FDisabledImages;
+    TAction *FAcClose = nullptr; // child object
+    TActionMainMenuBar *FMenuBar = nullptr;
     TJOVShapePanel *FToolStrip = nullptr;
-    TButton *FCloseButton = nullptr;
+    TToolBar *FToolBar = nullptr;
+    TToolButton *FCloseButton = nullptr;
     TJOVPageControl *FPages = nullptr;
     TJOVTabSheet *FTabAktiv = nullptr;
     TJOVTabSheet *FTabDone = nullptr;

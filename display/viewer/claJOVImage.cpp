@@ -110,6 +110,7 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FInfoLabel->SetParentColor(false);
     FInfoLabel->SetColor(kBackground);
     FInfoLabel->SetLeft(2 * FInfoState->Left() + FInfoState->Width());
+    FInfoLabel->SetEndEllipsis(true);
     FInfoLabel->OnMouseEnter = [this](TObject *) { LabelMouseEnter(); };
     FInfoLabel->OnMouseLeave = [this](TObject *) { LabelMouseLeave(); };
     FInfoLabel->OnClick = [this](TObject *) { LabelClick(); };
@@ -139,6 +140,7 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
         PaintStarImage();
     };
     FInfoImageRating->OnClick = [this](TObject *) { RatingClick(); };
+    FInfoImageRating->SetVisible(FOptShowRating != conRatingNone);
 
     FHScrollbar = new TJOVScrollbar(this);
     FHScrollbar->SetLeft(1);
@@ -263,6 +265,10 @@ void TJOVImage::SetOptShowRating(TConfigRating Value)
 {
     FOptShowRating = Value;
     FStarImage->SetRatingMode(Value);
+    // Without a rating to show, the empty stars' place is the title's: a long title in a narrow
+    // viewer runs on up to the separator instead of ending under a blank picture.
+    FInfoImageRating->SetVisible(Value != conRatingNone);
+    LayoutTitle();
     PaintStarImage();
 }
 
@@ -363,6 +369,7 @@ void TJOVImage::Resize()
         FInfoImageRatingBevel->SetBounds(hw - bw - 10, 2, 1, 26);
         FInfoImageRating->SetLeft(hw - bw - kRatingWidth - 16);
         FInfoLabel->SetTop((kHeaderHeight - FInfoLabel->Height() - 4) / 2);
+        LayoutTitle();
         LayoutScrollbarsAndSurface();
         ResizeOverlays();
         if (FShowBitmap.Width() != FImage32->Width() || FShowBitmap.Height() != FImage32->Height())
@@ -495,9 +502,24 @@ void TJOVImage::SetImageCaption()
     if (caption != FInfoLabel->Caption()) {
         FInfoLabel->SetCaption(caption);
         FInfoLabel->SetTop((kHeaderHeight - FInfoLabel->Height() - 4) / 2);
+        LayoutTitle();
     }
     if (OnChangeHeader)
         OnChangeHeader(this);
+}
+
+void TJOVImage::LayoutTitle()
+{
+    // As wide as its text, but never under the stars or the separator: a longer title ends in an
+    // ellipsis.
+    const int right = FInfoImageRating->Visible() ? FInfoImageRating->Left() - 4
+                                                  : FInfoImageRatingBevel->Left() - 4;
+    FInfoLabel->SetAutoSize(true);
+    const int room = std::max(0, right - FInfoLabel->Left());
+    if (FInfoLabel->Width() > room) {
+        FInfoLabel->SetAutoSize(false);
+        FInfoLabel->SetWidth(room);
+    }
 }
 
 void TJOVImage::PaintStarImage()

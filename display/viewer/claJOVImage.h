@@ -212,6 +212,7 @@ protected:
     static constexpr int kHistoIdx = 2;
 
 private:
+    void LayoutTitle();
     void SetImageCaption();
     void DefineHint();
     void SetFitMode();

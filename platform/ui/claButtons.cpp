@@ -251,6 +251,7 @@ void TSpeedButton::SetAction(TAction *Value)
     if (FAction)
         QObject::disconnect(FAction, nullptr, this, nullptr);
     FAction = Value;
+    FLinked = TLinked();
     if (Value)
         QObject::connect(Value, &TAction::Changed, this, [this] { ActionChanged(); });
     ActionChanged();
@@ -260,14 +261,26 @@ void TSpeedButton::ActionChanged()
 {
     if (!FAction)
         return;
-    SetEnabled(FAction->Enabled());
-    SetVisible(FAction->Visible());
-    SetHint(FAction->Hint());
-    if (FAction->Images())
+    const bool all = !FLinked.Valid;
+    if (all || FAction->Enabled() != FLinked.Enabled)
+        SetEnabled(FAction->Enabled());
+    if (all || FAction->Visible() != FLinked.Visible)
+        SetVisible(FAction->Visible());
+    if (all || FAction->Hint() != FLinked.Hint)
+        SetHint(FAction->Hint());
+    if ((all || FAction->Images() != FLinked.Images) && FAction->Images())
         FImages = FAction->Images();
-    FImageIndex = FAction->ImageIndex();
-    if (FGroupIndex != 0 || FAction->Checked())
+    if (all || FAction->ImageIndex() != FLinked.ImageIndex)
+        FImageIndex = FAction->ImageIndex();
+    if ((all || FAction->Checked() != FLinked.Checked) && (FGroupIndex != 0 || FAction->Checked()))
         FDown = FAction->Checked();
+    FLinked = {true,
+               FAction->Enabled(),
+               FAction->Visible(),
+               FAction->Checked(),
+               FAction->ImageIndex(),
+               FAction->Hint(),
+               FAction->Images()};
     update();
 }
 

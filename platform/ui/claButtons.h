@@ -97,6 +97,9 @@ public:
     int Spacing() const { return FSpacing; }
     void SetSpacing(int Value);
     TAction *Action() const { return FAction; }
+    // Binds the action: the button takes its enabled and visible state, hint, picture and checked
+    // state now; later each of them follows only when it changes on the action, so what the
+    // button's owner set on the button itself (its own picture, a hidden button) stays.
     void SetAction(TAction *Value);
 
     // Whether the mouse is over it (shown "hot" when flat).
@@ -128,4 +131,15 @@ private:
     TButtonLayout FLayout = blGlyphLeft;
     int FSpacing = 4;
     QPointer<TAction> FAction; // not owned
+    // The action's values as last taken over (valid after the first).
+    struct TLinked
+    {
+        bool Valid = false;
+        bool Enabled = true;
+        bool Visible = true;
+        bool Checked = false;
+        int ImageIndex = -1;
+        QString Hint;
+        TImageList *Images = nullptr;
+    } FLinked;
 };

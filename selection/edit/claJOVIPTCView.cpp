@@ -24,15 +24,12 @@ namespace {
 
 constexpr int kStatusHeight = 34;
 
-QString Text(TJOVLanguage *ALanguage, int AIndex, bool AError = false)
-{
-    if (!ALanguage)
-        return QString();
-    TStringList *list = AError ? ALanguage->Errors() : ALanguage->Strings();
-    if (!list || AIndex >= list->Count())
-        return QString();
-    return list->Strings(AIndex);
-}
+constexpr int kTextSaveRefused = 202;
+constexpr int kTextSave = 396;
+constexpr int kTextAbort = 397;
+constexpr int kTextTitel = 409;
+constexpr int kTextAutor = 410;
+constexpr int kTextDescription = 411;
 
 } // namespace
 
@@ -105,11 +102,11 @@ QString TJOVIPTCView::StatusText() const
 void TJOVIPTCView::SetLanguage(TJOVLanguage *AValue)
 {
     FLanguage = AValue;
-    FBtnSave->SetHint(Text(AValue, 396));
-    FBtnAbort->SetHint(Text(AValue, 397));
-    FLblTitel->SetCaption(Text(AValue, 409));
-    FLblAutor->SetCaption(Text(AValue, 410));
-    FLblAbstract->SetCaption(Text(AValue, 411));
+    FBtnSave->SetHint(JOVText(AValue, kTextSave));
+    FBtnAbort->SetHint(JOVText(AValue, kTextAbort));
+    FLblTitel->SetCaption(JOVText(AValue, kTextTitel));
+    FLblAutor->SetCaption(JOVText(AValue, kTextAutor));
+    FLblAbstract->SetCaption(JOVText(AValue, kTextDescription));
     Resize();
 }
 
@@ -221,6 +218,8 @@ void TJOVIPTCView::EditDataSave()
         if (!autor.isEmpty())
             data->SetAutor(autor);
         data->SetDescription(description);
+        // Nothing goes to the catalogue, but the author is one of the list's from now on.
+        AddAuthor(autor);
         return;
     }
     auto task = std::make_unique<TJOVDLWorkerTaskDBSaveIPTC>(data->Identifier());
@@ -244,11 +243,7 @@ void TJOVIPTCView::DoTaskDone(TObject *ASender)
         return;
     FSaves.Done(task->ImageID());
     // The author is now one of the catalogue's authors.
-    if (!task->Autor().isEmpty() && FCbxAutor->IndexOf(task->Autor()) < 0) {
-        const QString keep = FCbxAutor->Text();
-        FCbxAutor->AddItem(task->Autor());
-        FCbxAutor->SetText(keep);
-    }
+    AddAuthor(task->Autor());
     auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
     if (data && data->ID() == task->ImageID()) {
         data->SetTitel(task->Titel());
@@ -263,6 +258,16 @@ void TJOVIPTCView::DoTaskDone(TObject *ASender)
         OnTaskDoneDBSaveIPTC(ASender);
 }
 
+void TJOVIPTCView::AddAuthor(const QString &AAutor)
+{
+    if (AAutor.isEmpty() || FCbxAutor->IndexOf(AAutor) >= 0)
+        return;
+    // The list is sorted: the new name takes its place; the field keeps what it shows.
+    const QString keep = FCbxAutor->Text();
+    FCbxAutor->AddItem(AAutor);
+    FCbxAutor->SetText(keep);
+}
+
 void TJOVIPTCView::CheckFinishedTasks()
 {
     if (!FWorker)
@@ -272,7 +277,7 @@ void TJOVIPTCView::CheckFinishedTasks()
         return;
     if (!FBtnSave->Visible())
         UpdateData();
-    FLblStatus->SetCaption(Text(FLanguage, 202));
+    FLblStatus->SetCaption(JOVText(FLanguage, kTextSaveRefused));
     FLblStatus->SetVisible(true);
     OnPanIPTCResize();
 }

@@ -74,6 +74,8 @@ private:
     void DoTaskDone(TObject *ASender);
     void ShowButtons(bool AValue);
     QString AuthorText() const;
+    // A name not yet in the author list joins it (empty names do not).
+    void AddAuthor(const QString &AAutor);
 
     TJOVShapePanel *FPanButtons = nullptr;
     TSpeedButton *FBtnSave = nullptr;

@@ -16,6 +16,16 @@ constexpr int kSwatchTop = 36;
 constexpr int kSwatchHeight = 13;
 constexpr int kSwatchHalf = 6;
 
+TFloatRect FloatRect(double ALeft, double ATop, double ARight, double ABottom)
+{
+    TFloatRect r;
+    r.Left = ALeft;
+    r.Top = ATop;
+    r.Right = ARight;
+    r.Bottom = ABottom;
+    return r;
+}
+
 TColor32 Interpolate(TColor32 a, TColor32 b, double t)
 {
     auto mix = [t](int x, int y) { return std::uint8_t(std::lround(x + (y - x) * t)); };
@@ -35,6 +45,9 @@ TJOVDualTrackbar::TJOVDualTrackbar(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FImage->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int, TCustomLayer *) {
         ImageMouseUp();
     };
+    FLayerTrackLeft = new TBitmapLayer(&FImage->Layers());
+    FLayerTrackRight = new TBitmapLayer(&FImage->Layers());
+    FLayerValues = new TBitmapLayer(&FImage->Layers());
     SetBounds(0, 0, 206, kHeight);
 }
 
@@ -114,10 +127,16 @@ void TJOVDualTrackbar::SetBackgroudColor2(TColor Value)
 void TJOVDualTrackbar::Resize()
 {
     TJOVShapePanel::Resize();
+    if (!FLayerValues)
+        return;
     TraceGuard(kModul, QStringLiteral("TJOVDualTrackbar.Resize"), [&] {
         FImage->SetBounds(0, 2, Width(), std::max(0, Height() - 4));
         FShowBitmap.SetSize(FImage->Width(), FImage->Height());
         BuildShowImage();
+        FLayerValues->Bitmap().SetSize(std::max(0, Width()), kSwatchHeight);
+        FLayerValues->SetLocation(FloatRect(0, kSwatchTop, Width(), kSwatchTop + kSwatchHeight));
+        JOVDualTrackbarHelper()->BuildSlider(FLayerTrackLeft, dtskLeft);
+        JOVDualTrackbarHelper()->BuildSlider(FLayerTrackRight, dtskRight);
         PaintShowImage();
     });
 }
@@ -148,71 +167,95 @@ void TJOVDualTrackbar::BuildShowImage()
 
 void TJOVDualTrackbar::PlaceThumbs()
 {
-    if (FMouseDown != dtskLeft)
+    // A held thumb follows the mouse, not its value.
+    if (FMouseDown != dtskLeft) {
         FLeftX = ValueToPosition(FLeftValue);
-    if (FMouseDown != dtskRight)
+        FLayerTrackLeft->SetLocation(FloatRect(FLeftX, 0, FLeftX + kThumbWidth, kThumbHeight));
+    }
+    if (FMouseDown != dtskRight) {
         FRightX = ValueToPosition(FRightValue) + kThumbWidth;
+        FLayerTrackRight->SetLocation(FloatRect(FRightX, 0, FRightX + kThumbWidth, kThumbHeight));
+    }
 }
 
 void TJOVDualTrackbar::PaintShowImage()
 {
     TraceGuard(kModul, QStringLiteral("TJOVDualTrackbar.PaintShowImage"), [&] {
-        if (FShowBitmap.Width() <= 0 || FShowBitmap.Height() <= kSwatchTop + kSwatchHeight)
+        if (!FLayerValues || FShowBitmap.Width() <= 0)
             return;
+        FImage->BeginUpdate();
+        FImage->Bitmap().Assign(FShowBitmap);
         PlaceThumbs();
-        TBitmap32 &b = FImage->Bitmap();
-        b.Assign(FShowBitmap);
-        // Thumbs.
-        for (int x : {FLeftX, FRightX}) {
-            b.FillRectS(x, 0, x + kThumbWidth, kThumbHeight, Color32(TColor(10132122)));
-            b.FillRectS(x + 1, 1, x + kThumbWidth - 1, kThumbHeight - 1, Color32(TColor(15528952)));
-        }
-        // Swatches: one between the thumbs when they touch, else one below each.
-        const int l = FLeftX + kThumbWidth;
-        const int r = FRightX;
-        auto swatch = [&](int centre, int column) {
-            column = std::clamp(column, 0, FShowBitmap.Width() - 1);
-            const TColor32 c = FShowBitmap.Pixel(column, 15);
-            const int x1 = std::max(0, centre - kSwatchHalf);
-            const int x2 = std::min(b.Width(), centre + kSwatchHalf);
-            b.FillRectS(x1, kSwatchTop, x2, kSwatchTop + kSwatchHeight, c);
-            const TColor32 inv = c ^ 0x00FFFFFFu;
-            b.HorzLineS(x1, kSwatchTop, x2 - 1, inv);
-            b.HorzLineS(x1, kSwatchTop + kSwatchHeight - 1, x2 - 1, inv);
-            b.VertLineS(x1, kSwatchTop, kSwatchTop + kSwatchHeight - 1, inv);
-            b.VertLineS(x2 - 1, kSwatchTop, kSwatchTop + kSwatchHeight - 1, inv);
-        };
-        if (r - l <= 6) {
-            swatch((l + r) / 2, (l + r) / 2);
-        } else {
-            swatch(FLeftX + kThumbWidth / 2, l);
-            swatch(FRightX + kThumbWidth / 2, r);
-        }
+        PaintValues();
         FImage->Changed();
+        FImage->EndUpdate();
     });
+}
+
+void TJOVDualTrackbar::PaintValues()
+{
+    TBitmap32 &b = FLayerValues->Bitmap();
+    if (b.Empty() || b.Height() <= 0 || FShowBitmap.Empty() || FShowBitmap.Height() <= 15)
+        return;
+    b.Clear(Color32(kBackground));
+    // Between the left thumb's right edge and the right thumb's left edge, where they stand now.
+    const double l = FLayerTrackLeft->Location().Right;
+    const double r = FLayerTrackRight->Location().Left;
+    auto swatch = [&](double ACentre, double AColumn) {
+        const int column = std::clamp(int(std::trunc(AColumn)), 0, FShowBitmap.Width() - 1);
+        const TColor32 c = FShowBitmap.Pixel(column, 15);
+        const int x1 = std::max(0, int(std::trunc(ACentre - kSwatchHalf)));
+        const int x2 = std::min(b.Width(), int(std::trunc(ACentre + kSwatchHalf)));
+        if (x2 <= x1)
+            return;
+        b.FillRectS(x1, 0, x2, b.Height(), c);
+        b.FrameRectS(x1, 0, x2, b.Height(), c ^ 0x00FFFFFFu);
+    };
+    // One swatch between the thumbs when they (nearly) touch, else one below each.
+    if (r - l <= 6) {
+        swatch((l + r) / 2, (l + r) / 2);
+    } else {
+        swatch(l - kThumbWidth / 2.0, l);
+        swatch(r + kThumbWidth / 2.0, r);
+    }
+    FLayerValues->Changed();
 }
 
 void TJOVDualTrackbar::ImageMouseDown(int X, int Y)
 {
-    const bool inRight = X >= FRightX && X <= FRightX + kThumbWidth && Y >= 0 && Y <= kThumbHeight;
-    const bool inLeft = X >= FLeftX && X <= FLeftX + kThumbWidth && Y >= 0 && Y <= kThumbHeight;
-    FMouseDown = inRight ? dtskRight : inLeft ? dtskLeft : dtskNone;
-    FMouseX = FMouseDown == dtskNone ? -1 : X;
-    FMouseStartX = FMouseDown == dtskLeft ? FLeftX : FRightX;
+    FMouseDown = JOVDualTrackbarHelper()->CheckMouse(X, Y, FLayerTrackLeft, FLayerTrackRight);
+    if (FMouseDown == dtskNone) {
+        FMouseX = -1;
+        FMouseXLayerLocation = TFloatRect{};
+        return;
+    }
+    FMouseX = X;
+    FMouseXLayerLocation =
+        (FMouseDown == dtskLeft ? FLayerTrackLeft : FLayerTrackRight)->Location();
 }
 
 void TJOVDualTrackbar::ImageMouseMove(int X)
 {
-    if (FMouseDown == dtskNone)
+    if (FMouseDown == dtskNone || FMouseX < 0)
         return;
     // The thumb stays inside the control and on its own side of the other thumb (in place of
     // confining the cursor).
-    int x = FMouseStartX + (X - FMouseX);
-    if (FMouseDown == dtskLeft)
-        FLeftX = std::clamp(x, 0, FRightX - kThumbWidth);
-    else
-        FRightX = std::clamp(x, FLeftX + kThumbWidth, Width() - kThumbWidth);
-    PaintShowImage();
+    const int x = int(std::lround(FMouseXLayerLocation.Left)) + (X - FMouseX);
+    TBitmapLayer *layer;
+    if (FMouseDown == dtskLeft) {
+        FLeftX = std::clamp(x, 0, std::max(0, FRightX - kThumbWidth));
+        layer = FLayerTrackLeft;
+    } else {
+        FRightX = std::clamp(x, FLeftX + kThumbWidth,
+                             std::max(FLeftX + kThumbWidth, Width() - kThumbWidth));
+        layer = FLayerTrackRight;
+    }
+    const int left = FMouseDown == dtskLeft ? FLeftX : FRightX;
+    FImage->BeginUpdate();
+    layer->SetLocation(
+        FloatRect(left, FMouseXLayerLocation.Top, left + kThumbWidth, FMouseXLayerLocation.Bottom));
+    PaintValues();
+    FImage->EndUpdate();
 }
 
 void TJOVDualTrackbar::ImageMouseUp()
@@ -220,9 +263,11 @@ void TJOVDualTrackbar::ImageMouseUp()
     const TJOVDualTrackbarSliderKind held = FMouseDown;
     FMouseDown = dtskNone;
     FMouseX = -1;
+    FMouseXLayerLocation = TFloatRect{};
     if (held == dtskLeft)
         SetLeftValue(std::clamp(PositionToValue(FLeftX), FMinValue, FMaxValue));
     else if (held == dtskRight)
         SetRightValue(std::clamp(PositionToValue(FRightX - kThumbWidth), FMinValue, FMaxValue));
+    // The thumbs snap to their values.
     PaintShowImage();
 }

@@ -2,10 +2,11 @@
 
 // A range selector with two thumbs over a linear integer scale, drawn over a horizontal colour
 // gradient (black to white for grey levels), with a swatch below each thumb that repeats the colour
-// at its place. The left thumb's left edge marks LeftValue, the right thumb's left edge, one thumb
-// width further right, marks RightValue, so the thumbs never overlap. A thumb is dragged with the
-// mouse and kept inside the control and on its side of the other thumb; its value is taken, and
-// OnChange fires, when it is released.
+// at its place. The thumbs are the shared thumb pictures (TJOVDualTrackbarHelper) on two layers
+// of the image, the swatches a third layer below the band. The left thumb's left edge marks
+// LeftValue, the right thumb's left edge, one thumb width further right, marks RightValue, so the
+// thumbs never overlap. A thumb is dragged with the mouse and kept inside the control and on its
+// side of the other thumb; its value is taken, and OnChange fires, when it is released.
 //
 // An empty range (MaxValue equal to MinValue) maps every value to the left end and every place back
 // to MinValue.
@@ -16,6 +17,7 @@
 #include "claJOVDualTrackbar.h"
 #include "claJOVShapePanel.h"
 
+class TBitmapLayer;
 class TImage32;
 
 class TJOVDualTrackbar : public TJOVShapePanel
@@ -50,6 +52,9 @@ public:
     int LeftThumbX() const { return FLeftX; }
     int RightThumbX() const { return FRightX; }
     TImage32 *Image() const { return FImage; }
+    TBitmapLayer *LayerTrackLeft() const { return FLayerTrackLeft; }
+    TBitmapLayer *LayerTrackRight() const { return FLayerTrackRight; }
+    TBitmapLayer *LayerValues() const { return FLayerValues; }
 
     TNotifyEvent OnChange;
 
@@ -61,11 +66,15 @@ private:
     void BuildShowImage();
     void PaintShowImage();
     void PlaceThumbs();
+    void PaintValues();
     void ImageMouseDown(int X, int Y);
     void ImageMouseMove(int X);
     void ImageMouseUp();
 
-    TImage32 *FImage = nullptr; // child control
+    TImage32 *FImage = nullptr;               // child control
+    TBitmapLayer *FLayerTrackLeft = nullptr;  // of the image's layers
+    TBitmapLayer *FLayerTrackRight = nullptr; // of the image's layers
+    TBitmapLayer *FLayerValues = nullptr;     // of the image's layers
     TBitmap32 FShowBitmap;
     int FMinValue = 0;
     int FMaxValue = 255;
@@ -75,7 +84,7 @@ private:
     TColor FBackGroundColor2 = 0xFF0000;
     TJOVDualTrackbarSliderKind FMouseDown = dtskNone;
     int FMouseX = -1;
-    int FMouseStartX = 0;
+    TFloatRect FMouseXLayerLocation{};
     int FLeftX = 0;
     int FRightX = 0;
 };

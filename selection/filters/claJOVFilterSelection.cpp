@@ -29,14 +29,24 @@
 namespace {
 
 constexpr TColor kHeaderColor = 11253181;
+// The header's caption until a language brings the kind's own.
+const QString kCaptionWithoutLanguage = QStringLiteral("Testpanel");
 
-QString Text(const TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || !ALanguage->Strings() || AIndex < 0 ||
-        AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
+constexpr int kTextDisableAll = 455;
+constexpr int kTextDeleteAll = 456;
+constexpr int kTextDeleteRow = 457;
+constexpr int kTextAddRow = 458;
+constexpr int kTextImageSize = 459;
+constexpr int kTextShootingDate = 461;
+constexpr int kTextKamera = 465;
+constexpr int kTextISOSpeed = 466;
+constexpr int kTextFocalLength = 468;
+constexpr int kTextOwner = 472;
+constexpr int kTextImageTitel = 473;
+constexpr int kTextKeywords = 476;
+constexpr int kTextRatingMan = 477;
+constexpr int kTextAverageLightness = 480;
+constexpr int kTextRatingAuto = 481;
 
 std::unique_ptr<TJOVFilterSelectionParams> MakeEditor(TJOVFilterSelectionTyp ATyp)
 {
@@ -117,7 +127,18 @@ std::vector<TJOVFilterSelectionTyp> JOVFilterSelectionKinds(TJOVFilterSelectionM
 
 int JOVFilterSelectionCaptionIndex(TJOVFilterSelectionTyp ATyp)
 {
-    static const int captions[] = {-1, 459, 461, 468, 466, 465, 472, 473, 476, 477, 480, 481};
+    static const int captions[] = {-1,
+                                   kTextImageSize,
+                                   kTextShootingDate,
+                                   kTextFocalLength,
+                                   kTextISOSpeed,
+                                   kTextKamera,
+                                   kTextOwner,
+                                   kTextImageTitel,
+                                   kTextKeywords,
+                                   kTextRatingMan,
+                                   kTextAverageLightness,
+                                   kTextRatingAuto};
     return captions[int(ATyp)];
 }
 
@@ -192,7 +213,7 @@ void TJOVFilterSelectionPanelItem::Resize()
 void TJOVFilterSelectionPanelItem::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
-    FBtnDelete->SetHint(Text(Value, 457));
+    FBtnDelete->SetHint(JOVText(Value, kTextDeleteRow));
     if (FParameter)
         FParameter->SetLanguage(Value);
 }
@@ -264,7 +285,7 @@ TJOVFilterSelectionPanel::TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter
     FHeader->SetColor(kHeaderColor);
     FHeader->SetBorder(1);
     FCaption = new TLabel(FHeader);
-    FCaption->SetCaption(QStringLiteral("Testpanel"));
+    FCaption->SetCaption(kCaptionWithoutLanguage);
     FCaption->SetAutoSize(true);
     FCaption->SetLeft(4);
     FCaption->SetTop(6);
@@ -276,6 +297,7 @@ TJOVFilterSelectionPanel::TJOVFilterSelectionPanel(QWidget *AOwner, TJOVDLFilter
     FClient->SetBorder(1);
     if (FFilter) {
         FAddFilterItem = new TSpeedButton(FClient);
+        FAddFilterItem->SetBounds(4, 4, 22, 22);
         if (FImages) {
             FAddFilterItem->SetImages(FImages->ListAdd());
             FAddFilterItem->SetImageIndex(TJOVFilterSelectionImages::kAdd);
@@ -318,21 +340,15 @@ void TJOVFilterSelectionPanel::HookRow(TJOVFilterSelectionPanelItem *ARow)
 void TJOVFilterSelectionPanel::Restack()
 {
     const int w = Width();
-    FHeader->SetBounds(0, 0, w, kHeaderHeight);
-    FOpenClose->SetBounds(w - 24, 3, 20, 20);
     int top = 4;
     for (auto *row : FRows) {
         row->SetBounds(4, top, std::max(0, w - 8), row->Height());
         top += row->Height();
     }
-    if (FAddFilterItem) {
-        FAddFilterItem->SetBounds(4, top + 4, 22, 22);
-        FAddFilterItemCaption->SetLeft(2 * 4 + 22);
-        FAddFilterItemCaption->SetTop(top + 4 + (22 - FAddFilterItemCaption->Height()) / 2 - 2);
-        top = FAddFilterItem->Top() + FAddFilterItem->Height() + 4;
-    }
+    if (FAddFilterItem)
+        top += 4 + FAddFilterItem->Height() + 4;
     FOpenHeight = kHeaderHeight + top;
-    FClient->SetBounds(0, kHeaderHeight - 1, w, FOpenHeight - kHeaderHeight + 1);
+    LayoutWidth();
     const int h = FOpen ? FOpenHeight : kHeaderHeight;
     if (Height() != h) {
         SetBounds(Left(), Top(), w, h);
@@ -341,11 +357,41 @@ void TJOVFilterSelectionPanel::Restack()
     }
 }
 
+void TJOVFilterSelectionPanel::LayoutWidth()
+{
+    const int w = Width();
+    FHeader->SetBounds(0, 0, w, kHeaderHeight);
+    FOpenClose->SetBounds(w - 24, 3, 20, 20);
+    FClient->SetBounds(0, kHeaderHeight - 1, w, std::max(0, FOpenHeight - kHeaderHeight + 1));
+    int top = 4;
+    for (auto *row : FRows) {
+        if (row->Width() != std::max(0, w - 8))
+            row->SetWidth(std::max(0, w - 8));
+        top = std::max(top, row->Top() + row->Height());
+    }
+    if (FAddFilterItem) {
+        FAddFilterItem->SetBounds(4, top + 4, 22, 22);
+        FAddFilterItemCaption->SetLeft(2 * FAddFilterItem->Left() + FAddFilterItem->Width());
+        FAddFilterItemCaption->SetTop(
+            top + 4 + (FAddFilterItem->Height() - FAddFilterItemCaption->Height()) / 2 - 2);
+    }
+}
+
 void TJOVFilterSelectionPanel::Resize()
 {
     TJOVShapePanel::Resize();
-    if (FHeader && Width() != FHeader->Width())
-        Restack();
+    if (!FHeader)
+        return;
+    // Any height above the header's, however it is set, is the height the panel opens to; it
+    // opens a closed panel.
+    if (Height() > kHeaderHeight && (Height() != FOpenHeight || !FOpen)) {
+        FOpenHeight = Height();
+        if (!FOpen) {
+            FOpen = true;
+            ShowOpenClose();
+        }
+    }
+    LayoutWidth();
 }
 
 void TJOVFilterSelectionPanel::SetOpen(bool Value)
@@ -363,8 +409,9 @@ void TJOVFilterSelectionPanel::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
     if (FAddFilterItem)
-        FAddFilterItem->SetHint(Text(Value, 458));
-    FCaption->SetCaption(Text(Value, JOVFilterSelectionCaptionIndex(FTyp)));
+        FAddFilterItem->SetHint(JOVText(Value, kTextAddRow));
+    FCaption->SetCaption(Value ? JOVText(Value, JOVFilterSelectionCaptionIndex(FTyp))
+                               : kCaptionWithoutLanguage);
     for (auto *row : FRows)
         row->SetLanguage(Value);
 }
@@ -488,8 +535,8 @@ void TJOVFilterSelection::SetMode(TJOVFilterSelectionMode Value)
 void TJOVFilterSelection::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
-    FBtnDisableAll->SetHint(Text(Value, 455));
-    FBtnDeleteAll->SetHint(Text(Value, 456));
+    FBtnDisableAll->SetHint(JOVText(Value, kTextDisableAll));
+    FBtnDeleteAll->SetHint(JOVText(Value, kTextDeleteAll));
     for (auto *panel : FPanels)
         panel->SetLanguage(Value);
 }
@@ -499,6 +546,15 @@ void TJOVFilterSelection::SetQuery(TJOVDLQuery *Value)
     FQuery = Value;
     for (auto *panel : FPanels)
         panel->SetQuery(Value);
+}
+
+void TJOVFilterSelection::SetColor(TColor Value)
+{
+    TJOVShapePanel::SetColor(Value);
+    if (FToolbar)
+        FToolbar->SetColor(Value);
+    if (FView)
+        FView->SetColor(Value);
 }
 
 void TJOVFilterSelection::DisableAll()

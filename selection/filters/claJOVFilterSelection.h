@@ -99,6 +99,8 @@ public:
     TJOVFilterSelectionPanelItem *Row(int AIndex) const { return FRows[std::size_t(AIndex)]; }
     TSpeedButton *AddButton() const { return FAddFilterItem; }
     TSpeedButton *OpenCloseButton() const { return FOpenClose; }
+    TLabel *CaptionLabel() const { return FCaption; }
+    int OpenHeight() const { return FOpenHeight; }
 
     TNotifyEvent OnFilterChange;
     TNotifyEvent OnHeightChange;
@@ -108,6 +110,8 @@ protected:
 
 private:
     void Restack();
+    // Header, client and the rows' widths for the panel's width; the add button below the rows.
+    void LayoutWidth();
     void HookRow(TJOVFilterSelectionPanelItem *ARow);
     void ShowOpenClose();
 
@@ -141,6 +145,8 @@ public:
     void SetMode(TJOVFilterSelectionMode Value);
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value);
+    // The fill colour of the selection, its tool bar and its scrolling view.
+    void SetColor(TColor Value) override;
     void DisableAll();
     void DeleteAll();
 
@@ -153,6 +159,8 @@ public:
     const TJOVFilterSelectionImages *Images() const { return FImages.get(); }
     TSpeedButton *DisableAllButton() const { return FBtnDisableAll; }
     TSpeedButton *DeleteAllButton() const { return FBtnDeleteAll; }
+    TJOVShapePanel *Toolbar() const { return FToolbar; }
+    TJOVShapePanel *View() const { return FView; }
 
     TNotifyEvent OnFilterChange; // sender: the filter item
     TNotifyEvent OnDisableAllClick;

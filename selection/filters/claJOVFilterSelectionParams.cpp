@@ -32,6 +32,15 @@
 namespace {
 constexpr TColor kTrackLeft = 14740468;
 constexpr TColor kTrackRight = 12899554;
+constexpr int kTextYear = 462;
+constexpr int kTextMonth = 463;
+constexpr int kTextDay = 464;
+constexpr int kTextTitelHint = 474;
+constexpr int kTextTitelDefault = 475;
+constexpr int kTextRatingManSingle = 478;
+constexpr int kTextRatingManMulti = 479;
+constexpr int kTextRatingAutoSingle = 482;
+constexpr int kTextRatingAutoMulti = 483;
 // The last millisecond of a day, as a fraction of the day.
 constexpr double kDayEnd = 86399999.0 / 86400000.0;
 
@@ -64,13 +73,6 @@ void TJOVFilterSelectionParams::DoChange()
 {
     if (OnChange)
         OnChange(this);
-}
-
-QString TJOVFilterSelectionParams::Text(int AIndex) const
-{
-    if (!FLanguage || !FLanguage->Strings() || AIndex >= FLanguage->Strings()->Count())
-        return QString();
-    return FLanguage->Strings()->Strings(AIndex);
 }
 
 // ---------------------------------------------------------------- list selectors
@@ -162,9 +164,9 @@ TJOVFilterSelectionParamsShootingDate::TJOVFilterSelectionParamsShootingDate(QWi
 void TJOVFilterSelectionParamsShootingDate::SetLanguage(TJOVLanguage *Value)
 {
     TJOVFilterSelectionParams::SetLanguage(Value);
-    FYear->SetCaption(Text(462));
-    FMonth->SetCaption(Text(463));
-    FDay->SetCaption(Text(464));
+    FYear->SetCaption(JOVText(Value, kTextYear));
+    FMonth->SetCaption(JOVText(Value, kTextMonth));
+    FDay->SetCaption(JOVText(Value, kTextDay));
 }
 
 void TJOVFilterSelectionParamsShootingDate::Resize()
@@ -330,8 +332,8 @@ void TJOVFilterSelectionParamsList::Refill()
 
 void TJOVFilterSelectionParamsList::ReInit()
 {
+    // The row's item keeps the last pick until the user picks again.
     FCombo->SetItemIndex(-1);
-    DoChange();
 }
 
 TJOVFilterSelectionParamsList::TEntriesReader
@@ -395,10 +397,16 @@ TJOVFilterSelectionParamsImageTitel::TJOVFilterSelectionParamsImageTitel(QWidget
 void TJOVFilterSelectionParamsImageTitel::SetLanguage(TJOVLanguage *Value)
 {
     TJOVFilterSelectionParams::SetLanguage(Value);
-    FTitel->SetHint(Text(474));
+    FTitel->SetHint(JOVText(Value, kTextTitelHint));
+    // The language brings the starting pattern; the row's item takes it as well, so that it
+    // filters by what the field shows.
+    const QString text = JOVText(Value, kTextTitelDefault);
+    if (FTitel->Text() == text)
+        return;
     FSetting = true;
-    FTitel->SetText(Text(475));
+    FTitel->SetText(text);
     FSetting = false;
+    DoChange();
 }
 
 void TJOVFilterSelectionParamsImageTitel::Resize()
@@ -417,8 +425,11 @@ void TJOVFilterSelectionParamsImageTitel::ChangeValues(TJOVDLFilterItem *AItem)
 
 void TJOVFilterSelectionParamsImageTitel::ReInit()
 {
+    const QString text = JOVText(Language(), kTextTitelDefault);
+    if (FTitel->Text() == text)
+        return;
     FSetting = true;
-    FTitel->SetText(Text(475));
+    FTitel->SetText(text);
     FSetting = false;
     DoChange();
 }
@@ -490,8 +501,8 @@ TJOVFilterSelectionParamsRating::TJOVFilterSelectionParamsRating(QWidget *AOwner
 void TJOVFilterSelectionParamsRating::SetLanguage(TJOVLanguage *Value)
 {
     TJOVFilterSelectionParams::SetLanguage(Value);
-    FStarImage->SetHintSingle(Text(FAuto ? 482 : 478));
-    FStarImage->SetHintMulti(Text(FAuto ? 483 : 479));
+    FStarImage->SetHintSingle(JOVText(Value, FAuto ? kTextRatingAutoSingle : kTextRatingManSingle));
+    FStarImage->SetHintMulti(JOVText(Value, FAuto ? kTextRatingAutoMulti : kTextRatingManMulti));
 }
 
 void TJOVFilterSelectionParamsRating::ChangeValues(TJOVDLFilterItem *AItem)
@@ -508,8 +519,8 @@ void TJOVFilterSelectionParamsRating::ChangeValues(TJOVDLFilterItem *AItem)
 
 void TJOVFilterSelectionParamsRating::ReInit()
 {
+    // The row's item keeps its stars until the user picks again.
     FStarImage->ReInit();
-    DoChange();
 }
 
 // ---------------------------------------------------------------- average lightness

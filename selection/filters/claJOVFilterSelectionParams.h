@@ -3,10 +3,12 @@
 // The parameter editors of the filter rows, one per filter kind. Every editor fires OnChange when
 // the user changes a value; the row then unticks itself and calls ChangeValues with its filter
 // item, which gives the item a new ident, unchecks it and writes the editor's values into it (an
-// item of another kind is left alone). ReInit puts the editor back to its defaults and always
-// fires OnChange once, so that the row's item takes the defaults as well and never keeps the
-// values the editor no longer shows. An editor fixes its own height; OnHeightChange tells the row
-// when that height changes.
+// item of another kind is left alone). ReInit puts the editor back to its defaults when its row is
+// reset. Editors whose defaults are values (ranges, dates, the title, the keywords) report the
+// reset through OnChange, so the row's item takes the defaults; the lists (camera, owner) and the
+// star pickers only clear what they show and fire nothing, so the row's (now unticked) item keeps
+// its last values until the user picks again. An editor fixes its own height; OnHeightChange tells
+// the row when that height changes.
 //
 // Thread contract: main thread only.
 
@@ -51,8 +53,6 @@ public:
 
 protected:
     void DoChange();
-    // The text at a position of the language's list (empty without one).
-    QString Text(int AIndex) const;
 
 private:
     TJOVLanguage *FLanguage = nullptr; // not owned

@@ -3,14 +3,13 @@
 #include "cJOVDLDataLoadThreadTask.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLQueryDB.h"
-#include "claButtons.h"
 #include "claImage32.h"
 #include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
-#include "claStringList.h"
 #include "dlgJOVPopupEditKeyword.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -18,7 +17,8 @@
 
 namespace {
 constexpr int kGap = 4;
-}
+constexpr int kTextDeleteKeyword = 492;
+} // namespace
 
 // ---------------------------------------------------------------- one line
 
@@ -26,7 +26,8 @@ TJOVKeywordFilterViewItem::TJOVKeywordFilterViewItem(QWidget *AOwner,
                                                      TJOVKeywordFilterViewItemMode AMode)
     : TJOVShapePanel(AOwner), FMode(AMode)
 {
-    SetBorder(1);
+    // The picture lies under everything else of the line.
+    FImage = new TImage32(this);
     if (FMode == kfvWrite) {
         FEdit = new TEdit(this);
         FEdit->OnChange = [this](TObject *) { EditChanged(); };
@@ -43,10 +44,7 @@ TJOVKeywordFilterViewItem::TJOVKeywordFilterViewItem(QWidget *AOwner,
             if (Key != QChar(VK_RETURN))
                 ShowPopup();
         };
-        FEdit->OnExit = [this](TObject *) {
-            if (!FText.isEmpty() && OnUpdateItem)
-                OnUpdateItem(this);
-        };
+        FEdit->OnExit = [this](TObject *) { EditExit(); };
         FPopup = new TfrmJOVPopupEditKeyword(this);
         FPopup->SetEnabledLikeliness(false);
         FPopup->OnSelectKeyword = [this](TObject *, const QString &Caption) {
@@ -60,30 +58,13 @@ TJOVKeywordFilterViewItem::TJOVKeywordFilterViewItem(QWidget *AOwner,
             FEdit->SetFocus();
         };
         FPopup->OnGiveFocusBack = [this](TObject *) { FEdit->SetFocus(); };
-        FSymbol = new TImage32(this);
-        FSymbol->SetBounds(2, 2, 21, 21);
     } else {
-        FDelete = new TSpeedButton(this);
-        FDelete->SetCaption(QStringLiteral("x"));
-        FDelete->SetFlat(true);
-        // The line goes only after the click that asked for it has been handled.
-        FDelete->OnClick = [this](TObject *) {
-            QPointer<TJOVKeywordFilterViewItem> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self && self->OnDeleteItem)
-                    self->OnDeleteItem(self.data());
-            });
+        FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int, TCustomLayer *) {
+            ImageMouseMove(X);
         };
-        FDelete->OnMouseEnter = [this](TObject *) {
-            if (FImgListDelete)
-                FDelete->SetImageIndex(2);
-        };
-        FDelete->OnMouseLeave = [this](TObject *) {
-            if (FImgListDelete)
-                FDelete->SetImageIndex(1);
-        };
-        FLabel = new TLabel(this);
-        FLabel->SetLayout(taVerticalCenter);
+        FImage->OnMouseLeave = [this](TObject *) { ImageMouseLeave(); };
+        FImage->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int X, int,
+                                   TCustomLayer *) { ImageMouseUp(X); };
     }
     SetBounds(0, 0, 200, kLineHeight);
 }
@@ -97,30 +78,84 @@ TJOVKeywordFilterViewItem::~TJOVKeywordFilterViewItem()
 void TJOVKeywordFilterViewItem::Resize()
 {
     TJOVShapePanel::Resize();
+    if (!FImage)
+        return;
+    FImage->SetBounds(0, 0, Width(), Height());
     if (FEdit)
-        FEdit->SetBounds(26, 2, std::max(0, Width() - 28), std::max(0, Height() - 4));
-    if (FDelete)
-        FDelete->SetBounds(2, 2, 21, 21);
-    if (FLabel)
-        FLabel->SetBounds(28, 1, std::max(0, Width() - 30), std::max(0, Height() - 2));
+        FEdit->SetBounds(kDivider + 2, 2, std::max(0, Width() - kDivider - 4),
+                         std::max(0, Height() - 4));
+    Draw();
+}
+
+void TJOVKeywordFilterViewItem::Draw()
+{
+    const int w = Width();
+    const int h = Height();
+    if (w <= 0 || h <= 0)
+        return;
+    TBitmap32 &b = FShowBitmap;
+    b.SetSize(w, h);
+    const TColor32 frame = Color32(kColorFrame);
+    b.Clear(Color32(kColorFace));
+    // The frame with its corners cut off by two pixels.
+    b.HorzLineS(2, 0, w - 3, frame);
+    b.HorzLineS(2, h - 1, w - 3, frame);
+    b.VertLineS(0, 2, h - 3, frame);
+    b.VertLineS(w - 1, 2, h - 3, frame);
+    b.SetPixelS(1, 1, frame);
+    b.SetPixelS(w - 2, 1, frame);
+    b.SetPixelS(1, h - 2, frame);
+    b.SetPixelS(w - 2, h - 2, frame);
+    b.VertLineS(kDivider, 0, h - 1, frame);
+    if (FImgListDelete) {
+        const int index = FMode == kfvWrite ? 0 : FDeleteMouseMove ? 2 : 1;
+        if (index < FImgListDelete->Count())
+            b.DrawImage(2, 2, FImgListDelete->ToImage(index));
+    }
+    if (FMode == kfvRead && !FText.isEmpty()) {
+        b.SetClipRect(TRect{kTextLeft, 1, w - 2, h - 1});
+        b.Textout(kTextLeft, (h - b.TextHeight(FText)) / 2, FText);
+        b.ResetClipRect();
+    }
+    FImage->Bitmap().Assign(b);
+    FImage->Changed();
+}
+
+void TJOVKeywordFilterViewItem::ImageMouseMove(int X)
+{
+    const bool over = X >= 0 && X <= kDivider;
+    FImage->SetHint(over ? JOVText(FLanguage, kTextDeleteKeyword) : QString());
+    FImage->SetShowHint(over);
+    if (over == FDeleteMouseMove)
+        return;
+    FDeleteMouseMove = over;
+    Draw();
+}
+
+void TJOVKeywordFilterViewItem::ImageMouseLeave()
+{
+    if (!FDeleteMouseMove)
+        return;
+    FDeleteMouseMove = false;
+    Draw();
+}
+
+void TJOVKeywordFilterViewItem::ImageMouseUp(int X)
+{
+    if (X < 0 || X > kDivider)
+        return;
+    // The line goes only after the release that asked for it has been handled.
+    QPointer<TJOVKeywordFilterViewItem> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->OnDeleteItem)
+            self->OnDeleteItem(self.data());
+    });
 }
 
 void TJOVKeywordFilterViewItem::SetImgListDelete(TImageList *Value)
 {
     FImgListDelete = Value;
-    if (FDelete) {
-        FDelete->SetImages(Value);
-        FDelete->SetImageIndex(Value ? 1 : -1);
-        FDelete->SetCaption(Value ? QString() : QStringLiteral("x"));
-    }
-    if (FSymbol) {
-        TBitmap32 &b = FSymbol->Bitmap();
-        b.SetSize(21, 21);
-        b.Clear(Color32(Color()));
-        if (Value)
-            b.DrawImage(0, 0, Value->ToImage(0));
-        FSymbol->Changed();
-    }
+    Draw();
 }
 
 void TJOVKeywordFilterViewItem::SetText(const QString &Value)
@@ -128,8 +163,8 @@ void TJOVKeywordFilterViewItem::SetText(const QString &Value)
     FText = Value;
     if (FEdit && FEdit->Text() != Value)
         FEdit->SetText(Value);
-    if (FLabel)
-        FLabel->SetCaption(Value);
+    if (FMode == kfvRead)
+        Draw();
 }
 
 void TJOVKeywordFilterViewItem::SetLanguage(TJOVLanguage *Value)
@@ -137,10 +172,21 @@ void TJOVKeywordFilterViewItem::SetLanguage(TJOVLanguage *Value)
     FLanguage = Value;
     if (FPopup)
         FPopup->SetLanguage(Value);
-    if (FDelete && Value && Value->Strings() && Value->Strings()->Count() > 492) {
-        FDelete->SetHint(Value->Strings()->Strings(492));
-        FDelete->SetShowHint(true);
-    }
+}
+
+void TJOVKeywordFilterViewItem::EditExit()
+{
+    // Only a move of the focus on to another control of the program commits the text: the window
+    // losing the activation leaves the focus where it was, and a click into the suggestions is
+    // a pick, which commits the picked word instead.
+    QWidget *now = QApplication::focusWidget();
+    if (!now || now == FEdit || FEdit->isAncestorOf(now) || now == FPopup ||
+        FPopup->isAncestorOf(now))
+        return;
+    if (FPopup->Visible())
+        FPopup->Hide();
+    if (!FText.isEmpty() && OnUpdateItem)
+        OnUpdateItem(this);
 }
 
 void TJOVKeywordFilterViewItem::EditChanged()

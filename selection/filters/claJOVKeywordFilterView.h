@@ -4,11 +4,13 @@
 // last line is an edit line; while the user types, a suggestion window offers the catalogue's
 // keywords that begin with the text (case ignored). Enter, or picking a suggestion, turns the text
 // into a read-only keyword line with a delete area on its left, and a new empty edit line opens
-// below. Lines are 25 pixels high with 4 pixels between them; two bars near the left and the
-// right edge join the lines across the gaps.
+// below; so does moving the focus on to another control with a text in the box (but not a click
+// into the suggestions, nor the window losing the activation). Lines are 25 pixels high with 4
+// pixels between them; two bars near the left and the right edge join the lines across the gaps.
 //
 // Thread contract: main thread only.
 
+#include "claBitmap32.h"
 #include "claJOVShapePanel.h"
 #include "uJOVFilterTypes.h"
 
@@ -23,14 +25,22 @@ class TImageList;
 class TJOVDLKeywordList;
 class TJOVDLQuery;
 class TJOVLanguage;
-class TLabel;
-class TSpeedButton;
 class TfrmJOVPopupEditKeyword;
 
+// One line, drawn as one picture: a frame with cut corners, a divider at x 24 and, left of it, the
+// line's symbol (edit line: image 0; keyword line: the delete symbol, image 1, image 2 while the
+// mouse is over it). A keyword line shows its keyword right of the divider; the edit line has its
+// edit box there. A button released left of the divider on a keyword line asks for the line's
+// deletion.
 class TJOVKeywordFilterViewItem : public TJOVShapePanel
 {
 public:
     static constexpr int kLineHeight = 25;
+    static constexpr TColor kColorFace = 15528952;
+    static constexpr TColor kColorFrame = 10132122;
+    // The divider between the symbol (and delete area) and the keyword.
+    static constexpr int kDivider = 24;
+    static constexpr int kTextLeft = 28;
 
     TJOVKeywordFilterViewItem(QWidget *AOwner, TJOVKeywordFilterViewItemMode AMode);
     ~TJOVKeywordFilterViewItem() override;
@@ -42,14 +52,16 @@ public:
     void SetLanguage(TJOVLanguage *Value);
     void SetQuery(TJOVDLQuery *Value) { FQuery = Value; } // not owned
     // The line's symbols (edit line: image 0; keyword line: image 1, image 2 under the mouse);
-    // not owned. Without them a keyword line's delete button shows an "x".
+    // not owned. Without them the line shows no symbol.
     void SetImgListDelete(TImageList *Value);
     TEdit *Edit() const { return FEdit; }
     TfrmJOVPopupEditKeyword *Popup() const { return FPopup; }
-    TSpeedButton *DeleteButton() const { return FDelete; }
+    TImage32 *Image() const { return FImage; }
+    // The mouse is over a keyword line's delete area.
+    bool DeleteMouseMove() const { return FDeleteMouseMove; }
 
     TNotifyEvent OnNewItem;    // Enter or a picked suggestion
-    TNotifyEvent OnUpdateItem; // the edit box lost the focus with a text
+    TNotifyEvent OnUpdateItem; // the focus moved on to another control with a text in the box
     TNotifyEvent OnChangeItem; // the text changed
     TNotifyEvent OnDeleteItem; // the delete area was clicked
 
@@ -57,20 +69,25 @@ protected:
     void Resize() override;
 
 private:
+    void Draw();
     void EditChanged();
+    void EditExit();
     void ShowPopup();
     void Lookup();
+    void ImageMouseMove(int X);
+    void ImageMouseLeave();
+    void ImageMouseUp(int X);
 
     TJOVKeywordFilterViewItemMode FMode;
     QString FText;
+    TImage32 *FImage = nullptr; // child control
+    TBitmap32 FShowBitmap;
     TEdit *FEdit = nullptr;                    // child control (edit line only)
     TfrmJOVPopupEditKeyword *FPopup = nullptr; // owned window (edit line only)
-    TLabel *FLabel = nullptr;                  // child control (keyword lines only)
-    TSpeedButton *FDelete = nullptr;           // child control (keyword lines only)
-    TImage32 *FSymbol = nullptr;               // child control (edit line only)
     TImageList *FImgListDelete = nullptr;      // not owned
     TJOVLanguage *FLanguage = nullptr;         // not owned
     TJOVDLQuery *FQuery = nullptr;             // not owned
+    bool FDeleteMouseMove = false;
     std::uint64_t FGeneration = 0;
 };
 

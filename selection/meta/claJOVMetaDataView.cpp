@@ -25,6 +25,15 @@
 namespace {
 const char *const kModul = "Mureth.bpl";
 constexpr TColor kBackground = 15263976;
+
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextName = 321;
+constexpr int kTextWarning = 323;
+constexpr int kTextAdd = 324;
+constexpr int kErrorUnreadable = 52;
+constexpr int kErrorCriteriaSkipped = 53;
 } // namespace
 
 TJOVMetaDataView::TJOVMetaDataView(QWidget *AOwner) : TJOVShapePanel(AOwner)
@@ -80,19 +89,12 @@ TJOVMetaDataView::TJOVMetaDataView(QWidget *AOwner) : TJOVShapePanel(AOwner)
 
 TJOVMetaDataView::~TJOVMetaDataView() = default;
 
-QString TJOVMetaDataView::Text(int AIndex, bool AError) const
-{
-    const TStringList *s =
-        FLanguage ? (AError ? FLanguage->Errors() : FLanguage->Strings()) : nullptr;
-    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
-}
-
 void TJOVMetaDataView::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
-    FLblName->SetCaption(Text(321));
-    FBtnAdd->SetHint(Text(324));
-    FLblWarning->SetCaption(Text(323));
+    FLblName->SetCaption(JOVText(Value, kTextName));
+    FBtnAdd->SetHint(JOVText(Value, kTextAdd));
+    FLblWarning->SetCaption(JOVText(Value, kTextWarning));
     LayoutName();
 }
 
@@ -339,13 +341,19 @@ void TJOVMetaDataView::SetMetaData(const QString &Value)
     if (Value.isEmpty())
         return;
     QStringList skipped;
+    const auto error = [this](int AIndex) {
+        return FLanguage ? FLanguage->ErrorText(AIndex) : QString();
+    };
     if (!ImportXML(Value, &skipped)) {
-        GlobalTrace()->OnError(Text(52, true), Text(5), Text(6), Text(1));
+        GlobalTrace()->OnError(error(kErrorUnreadable), JOVText(FLanguage, kTextErrorCaption),
+                               JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
         return;
     }
     if (!skipped.isEmpty())
-        GlobalTrace()->OnError(JOVFillPlaces(Text(53, true), {skipped.join(QStringLiteral(", "))}),
-                               Text(5), Text(6), Text(1));
+        GlobalTrace()->OnError(
+            JOVFillPlaces(error(kErrorCriteriaSkipped), {skipped.join(QStringLiteral(", "))}),
+            JOVText(FLanguage, kTextErrorCaption), JOVText(FLanguage, kTextErrorIntro),
+            JOVText(FLanguage, kTextOK));
 }
 
 bool TJOVMetaDataView::ImportXML(const QString &AText, QStringList *ASkipped)

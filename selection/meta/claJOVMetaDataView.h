@@ -8,8 +8,9 @@
 //   <?xml version="1.0" encoding="ISO-8859-1"?>
 //   <metadata><name>...</name><elemente><element typ="MODEL">...</element>...</elemente></metadata>
 //
-// No row with a kind: no document at all (the empty text). Dates and numbers have the one German
-// text form of the data layer, so that a document reads the same on every machine.
+// No row with a kind: no document at all (the empty text). Dates and numbers are written in the
+// user's locale and read in that form or in the German form of earlier documents (the data
+// layer's value forms, uJOVDLXMLDocument.h).
 //
 // Reading: a document that does not load (or has no "elemente") leaves the rows as they are and
 // shows an error; a criterion that cannot be read is left out, the others are read, and one error
@@ -106,7 +107,6 @@ private:
     void Restack();
     void EnableAdd();
     void LayoutName();
-    QString Text(int AIndex, bool AError = false) const;
 
     TJOVShapePanel *FPanButtons = nullptr;   // child control
     TSpeedButton *FBtnAdd = nullptr;         // child control

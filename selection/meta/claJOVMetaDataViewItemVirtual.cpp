@@ -34,6 +34,35 @@ namespace {
 
 const char *const kModul = "Mureth.bpl";
 
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextModel = 329;
+constexpr int kTextDateFrom = 331;
+constexpr int kTextDateTo = 332;
+constexpr int kTextOwner = 334;
+constexpr int kTextLightness = 336;
+constexpr int kTextTolerance = 337;
+constexpr int kTextFromImage = 338;
+constexpr int kTextFromImageHint = 339;
+constexpr int kTextTonalFrom = 341;
+constexpr int kTextTonalTo = 342;
+constexpr int kTextTonalUsed = 343;
+constexpr int kTextRatingFrom = 345;
+constexpr int kTextRatingTo = 346;
+constexpr int kTextRatingInclude = 347;
+constexpr int kTextOverExposure = 348;
+constexpr int kTextUnderExposure = 349;
+constexpr int kTextFocalLengthFrom = 357;
+constexpr int kTextFocalLengthTo = 358;
+constexpr int kTextPattern = 363;
+constexpr int kTextCase = 364;
+constexpr int kTextMatchCase = 365;
+constexpr int kTextPatternInfo = 366;
+constexpr int kTextJpegFiles = 386;
+constexpr int kErrorNoImageFunctions = 25;
+constexpr int kErrorFileUnreadable = 31;
+
 // Reads on the catalogue query's read thread, so that a row never waits for the server; ADone
 // runs on the main thread once the read went through, unless the row went meanwhile.
 void ReadCatalogue(TJOVDLQuery *AQuery, QObject *ARow,
@@ -126,12 +155,6 @@ void TJOVMetaDataViewItemVirtual::ImportXML(const TJOVDLMetaXMLDeskription &,
                                             const TJOVDLXMLElement *)
 {}
 
-QString TJOVMetaDataViewItemVirtual::Text(int AIndex) const
-{
-    const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
-}
-
 QString TJOVMetaDataViewItemVirtual::ChildText(const TJOVDLXMLElement *ANode, int AIndex)
 {
     const TJOVDLXMLElement *child = ANode ? ANode->Child(AIndex) : nullptr;
@@ -195,8 +218,8 @@ TJOVMetaDataViewItemShootingDate::TJOVMetaDataViewItemShootingDate(QWidget *AOwn
     auto picker = [this](bool ATime) {
         auto *p = new TJOVDateTimePicker(this);
         p->SetKind(ATime ? dtkTime : dtkDate);
-        // The documents carry the German form; the pickers show the same.
-        p->SetFormat(ATime ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd.MM.yyyy"));
+        // The pickers show the forms the documents carry: the user's locale's.
+        p->SetFormat(ATime ? DocTimeFormat() : DocDateFormat());
         p->SetWidth(ATime ? 100 : 150);
         return p;
     };
@@ -215,8 +238,8 @@ void TJOVMetaDataViewItemShootingDate::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FMinDateLabel->SetCaption(Text(331));
-    FMaxDateLabel->SetCaption(Text(332));
+    FMinDateLabel->SetCaption(JOVText(FLanguage, kTextDateFrom));
+    FMaxDateLabel->SetCaption(JOVText(FLanguage, kTextDateTo));
     Layout();
 }
 
@@ -322,8 +345,8 @@ void TJOVMetaDataViewItemValueList::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FMinLabel->SetCaption(Text(MinText()));
-    FMaxLabel->SetCaption(Text(MinText() + 1));
+    FMinLabel->SetCaption(JOVText(FLanguage, MinText()));
+    FMaxLabel->SetCaption(JOVText(FLanguage, MinText() + 1));
     FMin->ClearItems();
     FMax->ClearItems();
     if (const TStringList *values = ValueList()) {
@@ -351,8 +374,16 @@ QString TJOVMetaDataViewItemValueList::ValueOf(int AIndex) const
 void TJOVMetaDataViewItemValueList::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
                                                 TJOVDLXMLElement *ANode) const
 {
-    QString min = ValueOf(FMin->ItemIndex());
-    QString max = ValueOf(FMax->ItemIndex());
+    // The list's values are written in the user's locale, whatever form the options keep them in.
+    auto written = [this](int AIndex) {
+        const QString text = ValueOf(AIndex);
+        double value = 0;
+        if (text == QLatin1String("-1") || !DocTryStrToFloat(text, value))
+            return QStringLiteral("-1");
+        return DocFloatToStr(value);
+    };
+    QString min = written(FMin->ItemIndex());
+    QString max = written(FMax->ItemIndex());
     if (min == QLatin1String("-1"))
         max = QStringLiteral("-1");
     if (max == QLatin1String("-1"))
@@ -473,8 +504,8 @@ void TJOVMetaDataViewItemFocalLength::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FMinFocalLengthLabel->SetCaption(Text(357));
-    FMaxFocalLengthLabel->SetCaption(Text(358));
+    FMinFocalLengthLabel->SetCaption(JOVText(FLanguage, kTextFocalLengthFrom));
+    FMaxFocalLengthLabel->SetCaption(JOVText(FLanguage, kTextFocalLengthTo));
     FMinFocalLength->OnChange = nullptr;
     FMaxFocalLength->OnChange = nullptr;
     const std::vector<int> presets = Steps(10, 10, 50);
@@ -535,11 +566,11 @@ void TJOVMetaDataViewItemExposureRating::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FLabel1->SetCaption(Text(345));
-    FLabel2->SetCaption(Text(346));
-    FLabel3->SetCaption(Text(347));
-    FOverExposure->SetCaption(Text(348));
-    FUnderExposure->SetCaption(Text(349));
+    FLabel1->SetCaption(JOVText(FLanguage, kTextRatingFrom));
+    FLabel2->SetCaption(JOVText(FLanguage, kTextRatingTo));
+    FLabel3->SetCaption(JOVText(FLanguage, kTextRatingInclude));
+    FOverExposure->SetCaption(JOVText(FLanguage, kTextOverExposure));
+    FUnderExposure->SetCaption(JOVText(FLanguage, kTextUnderExposure));
     FMinRating->OnChange = nullptr;
     FMaxRating->OnChange = nullptr;
     const std::vector<int> presets = Steps(0, 5, 21);
@@ -607,10 +638,10 @@ void TJOVMetaDataViewItemLightness::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FLightnessLabel->SetCaption(Text(336));
-    FToleranceLabel->SetCaption(Text(337));
-    FBtnFromImage->SetCaption(Text(338));
-    FBtnFromImage->SetHint(Text(339));
+    FLightnessLabel->SetCaption(JOVText(FLanguage, kTextLightness));
+    FToleranceLabel->SetCaption(JOVText(FLanguage, kTextTolerance));
+    FBtnFromImage->SetCaption(JOVText(FLanguage, kTextFromImage));
+    FBtnFromImage->SetHint(JOVText(FLanguage, kTextFromImageHint));
     const std::vector<int> presets = {1, 32, 64, 96, 128, 160, 192, 224, 256};
     FLightness->Init(1, 256, 128, presets, int(presets.size()));
     FTolerance->Init(1, 256, 32, presets, int(presets.size()));
@@ -644,20 +675,20 @@ void TJOVMetaDataViewItemLightness::ImportXML(const TJOVDLMetaXMLDeskription &,
 
 void TJOVMetaDataViewItemLightness::ShowError(int AIndex)
 {
-    const TStringList *e = FLanguage ? FLanguage->Errors() : nullptr;
-    const QString message = e && AIndex < e->Count() ? e->Strings(AIndex) : QString();
-    GlobalTrace()->OnError(message, Text(5), Text(6), Text(1));
+    const QString message = FLanguage ? FLanguage->ErrorText(AIndex) : QString();
+    GlobalTrace()->OnError(message, JOVText(FLanguage, kTextErrorCaption),
+                           JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }
 
 void TJOVMetaDataViewItemLightness::OnBtnFromImageClick()
 {
     TraceGuard(kModul, QStringLiteral("TJOVMetaDataViewItemLightness.OnBtnFromImageClick"), [&] {
         if (!FRastol || !FRastol->Loaded()) {
-            ShowError(25);
+            ShowError(kErrorNoImageFunctions);
             return;
         }
         TOpenDialog dialog;
-        dialog.SetFilter(Text(386) + QStringLiteral("|*.jpg;*.jpeg"));
+        dialog.SetFilter(JOVText(FLanguage, kTextJpegFiles) + QStringLiteral("|*.jpg;*.jpeg"));
         dialog.SetDefaultExt(QStringLiteral("jpg"));
         dialog.SetOptions(ofFileMustExist);
         if (!dialog.Execute(window()))
@@ -693,7 +724,7 @@ void TJOVMetaDataViewItemLightness::LoadMeasurePicture(const QString &AFileName,
 bool TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
 {
     if (!FRastol || !FRastol->Loaded()) {
-        ShowError(25);
+        ShowError(kErrorNoImageFunctions);
         return false;
     }
     THourGlass hourglass;
@@ -702,7 +733,7 @@ bool TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
         LoadMeasurePicture(AFileName, picture);
     } catch (const std::exception &) {
         // A file that is not a readable JPEG: say so, keep the values.
-        ShowError(31);
+        ShowError(kErrorFileUnreadable);
         return false;
     }
     if (!FRastol->ConvertToLightnessImage(&picture))
@@ -735,9 +766,9 @@ void TJOVMetaDataViewItemTonalCoverage::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FLabel1->SetCaption(Text(341));
-    FLabel2->SetCaption(Text(342));
-    FLabel3->SetCaption(Text(343));
+    FLabel1->SetCaption(JOVText(FLanguage, kTextTonalFrom));
+    FLabel2->SetCaption(JOVText(FLanguage, kTextTonalTo));
+    FLabel3->SetCaption(JOVText(FLanguage, kTextTonalUsed));
     FMinCoverage->OnChange = nullptr;
     FMaxCoverage->OnChange = nullptr;
     const std::vector<int> presets = Steps(0, 5, 21);
@@ -788,7 +819,7 @@ void TJOVMetaDataViewItemModel::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FModelLabel->SetCaption(Text(329));
+    FModelLabel->SetCaption(JOVText(FLanguage, kTextModel));
     PlaceInLine({FModelLabel, FModel});
 }
 
@@ -868,7 +899,7 @@ void TJOVMetaDataViewItemOwner::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FOwnerLabel->SetCaption(Text(334));
+    FOwnerLabel->SetCaption(JOVText(FLanguage, kTextOwner));
     PlaceInLine({FOwnerLabel, FOwner});
 }
 
@@ -908,10 +939,10 @@ void TJOVMetaDataViewItemFilenameMatch::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FLblMatch->SetCaption(Text(363));
-    FLblCase->SetCaption(Text(364));
-    FChxCase->SetCaption(Text(365));
-    FLblInfo->SetCaption(Text(366));
+    FLblMatch->SetCaption(JOVText(FLanguage, kTextPattern));
+    FLblCase->SetCaption(JOVText(FLanguage, kTextCase));
+    FChxCase->SetCaption(JOVText(FLanguage, kTextMatchCase));
+    FLblInfo->SetCaption(JOVText(FLanguage, kTextPatternInfo));
     FLblMatch->AdjustBounds();
     FLblCase->AdjustBounds();
     FLblInfo->AdjustBounds();

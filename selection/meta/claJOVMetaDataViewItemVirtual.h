@@ -69,7 +69,6 @@ public:
     TNotifyEvent OnHeightChange;
 
 protected:
-    QString Text(int AIndex) const;
     // The text of child AIndex; raises EJOVDLXMLError when there is no such child.
     static QString ChildText(const TJOVDLXMLElement *ANode, int AIndex);
     // One line from x 4: each label vertically centred, each control AGap px right of the one
@@ -139,6 +138,7 @@ public:
 
 protected:
     virtual TStringList *ValueList() const = 0;
+    // The "from" label's text; the "to" label's follows it.
     virtual int MinText() const = 0;
     virtual QString MinName(const TJOVDLMetaXMLDeskription &AXML) const = 0;
     virtual QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const = 0;
@@ -158,7 +158,8 @@ public:
 
 protected:
     TStringList *ValueList() const override;
-    int MinText() const override { return 354; }
+    static constexpr int kTextExposureTimeFrom = 354;
+    int MinText() const override { return kTextExposureTimeFrom; }
     QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
     QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
 };
@@ -170,7 +171,8 @@ public:
 
 protected:
     TStringList *ValueList() const override;
-    int MinText() const override { return 351; }
+    static constexpr int kTextApertureFrom = 351;
+    int MinText() const override { return kTextApertureFrom; }
     QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
     QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
 };
@@ -182,7 +184,8 @@ public:
 
 protected:
     TStringList *ValueList() const override;
-    int MinText() const override { return 360; }
+    static constexpr int kTextISOSpeedFrom = 360;
+    int MinText() const override { return kTextISOSpeedFrom; }
     QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
     QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
 };

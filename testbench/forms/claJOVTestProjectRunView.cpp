@@ -7,6 +7,7 @@
 #include "claStdCtrls.h"
 
 #include <QEvent>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -28,6 +29,12 @@ TJOVTestProjectRunView::TJOVTestProjectRunView(QWidget *aParent)
     FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FContent = new QWidget();
     FContent->setAutoFillBackground(true);
+    // The list and the room below its last entry show the entries' panel colour.
+    QPalette list = FScroll->viewport()->palette();
+    list.setColor(QPalette::Window, QColorOf(TJOVShapePanel::kDefaultColor));
+    FScroll->viewport()->setPalette(list);
+    FScroll->viewport()->setAutoFillBackground(true);
+    FContent->setPalette(list);
     FScroll->setWidget(FContent);
     FScroll->setWidgetResizable(false);
     FScroll->viewport()->installEventFilter(this);

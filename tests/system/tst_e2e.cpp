@@ -319,7 +319,7 @@ void EndToEnd::AdminCreates()
     window.Show();
     window.AcDatabaseCreate->Execute();
     const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
-    EXPECT_EQ(top, AdminStr(102)) << window.LogPane()->Text().toStdString();
+    EXPECT_EQ(top, JOVText(GlobalLanguage, 102)) << window.LogPane()->Text().toStdString();
     EXPECT_FALSE(modul.AdminConnected()) << "the administrator's connection ends with the run";
     QApplication::processEvents();
     testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_") + SystemName());
@@ -821,7 +821,7 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
     window.Show();
     window.AcDatabaseCreate->Execute();
     const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
-    EXPECT_EQ(top, AdminStr(102)) << window.LogPane()->Text().toStdString();
+    EXPECT_EQ(top, JOVText(GlobalLanguage, 102)) << window.LogPane()->Text().toStdString();
     EXPECT_FALSE(modul.AdminConnected());
     QApplication::processEvents();
     testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_Firebird"));

@@ -221,7 +221,9 @@ TEST(RunView, PanelsStackOpenAndCount)
     view.Item(0)->SetOpen(true);
     EXPECT_EQ(view.Item(1)->y() - before, 48);
     view.Item(4)->SetOpen(true);
-    testscreens::Save(&view, QStringLiteral("jovtest_run_view"));
+    const QImage picture = testscreens::Save(&view, QStringLiteral("jovtest_run_view"));
+    // below the last entry the list goes on in the entries' panel colour
+    EXPECT_EQ(testscreens::ColorAt(picture, 300, 490), 15528952);
 }
 
 TEST(MainWindow, NewOpenSaveAskAndRun)

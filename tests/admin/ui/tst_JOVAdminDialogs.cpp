@@ -16,6 +16,7 @@
 #include "claZQScriptParams.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminLogin.h"
 #include "dlgAdminMain.h"
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
@@ -90,7 +91,7 @@ TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstal
         dialog.SetDBMS(QStringLiteral("firebird-2"));
         EXPECT_EQ(dialog.DriverCombo()->ItemCount(), 2);
         EXPECT_EQ(dialog.DriverCombo()->ItemIndex(), server ? 1 : 0);
-        EXPECT_EQ(dialog.DriverCombo()->Text(), AdminStr(server ? 220 : 199));
+        EXPECT_EQ(dialog.DriverCombo()->Text(), JOVText(GlobalLanguage, server ? 220 : 199));
         EXPECT_EQ(dialog.DBMS(), "firebird-2");
         EXPECT_EQ(dialog.FirebirdServer(), server);
     }
@@ -111,7 +112,7 @@ TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstal
     testscreens::Save(&dialog, QStringLiteral("TfrmAdminSelectDBMS_installed"));
     dialog.DBMSCombo()->SetItemIndex(3);
     dialog.DBMSSelected();
-    EXPECT_EQ(dialog.DriverCombo()->Items(), QStringList{AdminStr(226)});
+    EXPECT_EQ(dialog.DriverCombo()->Items(), QStringList{JOVText(GlobalLanguage, 226)});
     EXPECT_EQ(dialog.DBMS(), "");
     EXPECT_FALSE(dialog.OKButton()->Enabled()) << "no Oracle driver: nothing to choose";
     dialog.DBMSCombo()->SetItemIndex(1);
@@ -222,7 +223,8 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
                 EXPECT_TRUE(script.Texts().isEmpty());
             } else {
                 EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
-                EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
+                EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(c.error)})
+                    << "error " << c.error;
             }
         }
         TZQScriptParams *p = dialog.Params();
@@ -240,7 +242,7 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
         // The folder button asks the folder chooser, starting at the folder of the parameters.
         TDialogs::SetPresenter([&](const TDialogRequest &request, const std::function<int()> &) {
             EXPECT_EQ(request.Kind, "TFolderDialog");
-            EXPECT_EQ(request.Caption, AdminStr(60));
+            EXPECT_EQ(request.Caption, JOVText(GlobalLanguage, 60));
             request.Choose(folder + QStringLiteral("/gewählt"));
             return int(mrOk);
         });
@@ -262,8 +264,9 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
     TfrmAdminMain window(&modul, FSetting.Optionen.get(), FSetting.Language.get());
     window.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.Caption(), AdminStr(0));
-    EXPECT_EQ(window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1), AdminStr(96));
+    EXPECT_EQ(window.Caption(), JOVText(GlobalLanguage, 0));
+    EXPECT_EQ(window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1),
+              JOVText(GlobalLanguage, 96));
     EXPECT_TRUE(window.AcDatenLogin->Enabled());
     EXPECT_FALSE(window.AcDatenLogoff->Enabled());
     EXPECT_FALSE(window.AcDatenUpdate->Enabled());
@@ -281,9 +284,10 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         script.Clear();
         const int before = window.LogPane()->LineCount();
         action->Execute();
-        EXPECT_EQ(script.Texts(), QStringList{AdminErr(15)});
+        EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(15)});
         EXPECT_EQ(window.LogPane()->LineCount(), before + 1);
-        EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStrF(opening, {QString()})));
+        EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(
+            AdminFormat(JOVText(GlobalLanguage, opening), {QString()})));
     }
 
     // A Firebird file without a server needs no server configuration: its dialog opens.
@@ -293,25 +297,25 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         return form->ModalResult();
     });
     window.AcDatabaseCreate->Execute();
-    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStr(104)));
+    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(JOVText(GlobalLanguage, 104)));
     EXPECT_FALSE(window.LogPane()->LineBold(1)) << "no refusal";
 
     // Through a Firebird server without its configuration folder: error 105, then 104 on top.
     modul.SetFirebirdServer(true);
     window.AcDatabaseCreate->Execute();
     QStringList lines = window.LogPane()->Lines();
-    EXPECT_TRUE(lines.value(0).endsWith(AdminStr(104)));
-    EXPECT_TRUE(lines.value(1).endsWith(AdminStr(105)));
+    EXPECT_TRUE(lines.value(0).endsWith(JOVText(GlobalLanguage, 104)));
+    EXPECT_TRUE(lines.value(1).endsWith(JOVText(GlobalLanguage, 105)));
     EXPECT_TRUE(window.LogPane()->LineBold(1)) << "an error line is bold";
     EXPECT_FALSE(window.LogPane()->LineBold(0));
     window.AcDatabaseUpdate->Execute();
     lines = window.LogPane()->Lines();
-    EXPECT_TRUE(lines.value(0).endsWith(AdminStr(109)));
-    EXPECT_TRUE(lines.value(1).endsWith(AdminStr(110)));
+    EXPECT_TRUE(lines.value(0).endsWith(JOVText(GlobalLanguage, 109)));
+    EXPECT_TRUE(lines.value(1).endsWith(JOVText(GlobalLanguage, 110)));
     // Deleting a Firebird catalogue is not offered.
     script.Clear();
     window.AcDatabaseDelete->Execute();
-    EXPECT_EQ(script.Texts(), QStringList{AdminErr(15)});
+    EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(15)});
 
     // Choosing the database system writes it into both settings files.
     script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
@@ -325,8 +329,9 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
     });
     window.AcDatabaseSelectDBMS->Execute();
     lines = window.LogPane()->Lines();
-    EXPECT_TRUE(lines.value(0).endsWith(AdminStr(99)));
-    EXPECT_TRUE(lines.value(1).endsWith(AdminStrF(98, {QStringLiteral("jov-web-db")})));
+    EXPECT_TRUE(lines.value(0).endsWith(JOVText(GlobalLanguage, 99)));
+    EXPECT_TRUE(lines.value(1).endsWith(
+        AdminFormat(JOVText(GlobalLanguage, 98), {QStringLiteral("jov-web-db")})));
     EXPECT_EQ(window.Protocol(), "jov-web-db");
     for (const QString &file : {QStringLiteral("JOVAdmin.ini"), QStringLiteral("JOVSystem.ini")}) {
         TIniFile ini(FSetting.Optionen->AppDataFolder() + file);
@@ -339,7 +344,7 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
         dialog->DBMSCombo()->SetItemIndex(1);
         dialog->DBMSSelected();
-        EXPECT_EQ(dialog->DriverCombo()->Text(), AdminStr(199));
+        EXPECT_EQ(dialog->DriverCombo()->Text(), JOVText(GlobalLanguage, 199));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
@@ -355,7 +360,7 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         return form->ModalResult();
     });
     window.AcDatabaseSelectDBMS->Execute();
-    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(AdminStr(100)));
+    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(JOVText(GlobalLanguage, 100)));
     testscreens::Save(&window, QStringLiteral("TfrmAdminMain_log"));
 
     // Close ends the program: the main window goes.
@@ -386,12 +391,12 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
     DialogScript script;
     TJOVAdminDataModul modul;
     TfrmAdminCreateDatabase oracle(nullptr, &modul, QStringLiteral("oracle-11g"));
-    EXPECT_EQ(oracle.NewPage()->Caption(), AdminStr(67));
-    EXPECT_EQ(oracle.ExistingPage()->Caption(), AdminStr(69));
+    EXPECT_EQ(oracle.NewPage()->Caption(), JOVText(GlobalLanguage, 67));
+    EXPECT_EQ(oracle.ExistingPage()->Caption(), JOVText(GlobalLanguage, 69));
     EXPECT_EQ(oracle.LoginFrame()->HostEdit()->Text(), "") << "no host preset on Oracle";
 
     TfrmAdminCreateDatabase dialog(nullptr, &modul, QStringLiteral("mysql-5"));
-    EXPECT_EQ(dialog.NewPage()->Caption(), AdminStr(63));
+    EXPECT_EQ(dialog.NewPage()->Caption(), JOVText(GlobalLanguage, 63));
     EXPECT_EQ(dialog.LoginFrame()->HostEdit()->Text(), "localhost");
     EXPECT_EQ(dialog.NewSchemaEdit()->Text(), "jov");
     EXPECT_FALSE(dialog.OKButton()->Enabled()) << "off until the administrator logs in";
@@ -433,7 +438,7 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
             EXPECT_TRUE(script.Texts().isEmpty());
         } else {
             EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
-            EXPECT_EQ(script.Texts(), QStringList{AdminErr(c.error)}) << "error " << c.error;
+            EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(c.error)}) << "error " << c.error;
         }
     }
     // Taken as typed: the run checks the name before it changes anything.
@@ -448,7 +453,7 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
     script.Clear();
     dialog.SetModalResult(mrNone);
     dialog.OKButton()->Click();
-    EXPECT_EQ(script.Texts(), QStringList{AdminErr(1)});
+    EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(1)});
     dialog.ExistingSchemaCombo()->SetItemIndex(1);
     dialog.OKButton()->Click();
     EXPECT_EQ(dialog.ModalResult(), mrOk);

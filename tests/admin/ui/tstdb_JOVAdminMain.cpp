@@ -27,10 +27,13 @@
 #include "claZQScriptParams.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminDeleteDatabase.h"
+#include "dlgAdminLogin.h"
 #include "dlgAdminMain.h"
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
+#include "dlgAdminUpdateDatabaseFile.h"
 #include "firebird_server.h"
 #include "frmAdminAdmLogin.h"
 #include "uDBConnectionString.h"
@@ -227,7 +230,7 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 102)) << Pane();
     EXPECT_FALSE(FModul.AdminConnected());
     EXPECT_GT(FLinesDuringRun, 10) << "the run's lines were seen with every command off";
     EXPECT_TRUE(FWindow->AcDatabaseCreate->Enabled()) << "the commands are on again";
@@ -263,8 +266,8 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(FScript.Texts(), QStringList{AdminErr(2)});
-    EXPECT_EQ(Top(), AdminStr(104));
+    EXPECT_EQ(FScript.Texts(), QStringList{AdminErrorText(2)});
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104));
     EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
 
     // Delete: refused after No, done after Yes.
@@ -274,7 +277,8 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         TComboBox *combo = dialog->SchemaCombo();
         combo->SetItemIndex(combo->IndexOf(schema));
         dialog->SchemaSelected();
-        EXPECT_EQ(dialog->VersionLabel()->Caption(), AdminStrF(219, {4}));
+        EXPECT_EQ(dialog->VersionLabel()->Caption(),
+                  AdminFormat(JOVText(GlobalLanguage, 219), {4}));
         EXPECT_TRUE(dialog->OKButton()->Enabled());
         FScript.Confirmations = {mrNo, mrYes};
         dialog->OKButton()->Click();
@@ -285,11 +289,11 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
     });
     FScript.Clear();
     FWindow->AcDatabaseDelete->Execute();
-    EXPECT_EQ(Top(), AdminStr(112)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 112)) << Pane();
     // Asked twice (No, then Yes), each time naming the catalogue.
     ASSERT_EQ(FScript.Texts().size(), 2);
     for (const QString &text : FScript.Texts())
-        EXPECT_EQ(text.compare(AdminErr(17, {schema}), Qt::CaseInsensitive), 0)
+        EXPECT_EQ(text.compare(AdminErrorText(17, {schema}), Qt::CaseInsensitive), 0)
             << text.toStdString();
     TADOConnection con;
     con.SetLoginPrompt(false);
@@ -317,20 +321,21 @@ TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
         EXPECT_FALSE(dialog->OKButton()->Enabled());
         EXPECT_TRUE(dialog->LoginFrame()->AdminEdit()->Enabled()) << "still logged out";
         EXPECT_TRUE(dialog->LoginFrame()->ToggleButton()->Enabled());
-        EXPECT_EQ(dialog->LoginFrame()->ToggleButton()->Caption(), AdminStr(34));
+        EXPECT_EQ(dialog->LoginFrame()->ToggleButton()->Caption(), JOVText(GlobalLanguage, 34));
         EXPECT_EQ(dialog->ExistingSchemaCombo()->ItemCount(), 0);
         testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabase_wrongpassword"));
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), AdminStr(104));
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104));
     EXPECT_FALSE(FModul.AdminConnected());
     // The login failure is in the pane as an error line.
     bool errorLine = false;
     for (int i = 0; i < FWindow->LogPane()->LineCount(); ++i)
-        errorLine = errorLine || (FWindow->LogPane()->LineBold(i) &&
-                                  FWindow->LogPane()->Lines().value(i).contains(AdminStr(94)));
+        errorLine = errorLine ||
+                    (FWindow->LogPane()->LineBold(i) &&
+                     FWindow->LogPane()->Lines().value(i).contains(JOVText(GlobalLanguage, 94)));
     EXPECT_TRUE(errorLine) << Pane();
 }
 
@@ -343,7 +348,7 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
     if (login.Template.isEmpty() || login.User.isEmpty())
         GTEST_SKIP() << "no MariaDB server";
     UseMariaDB(login);
-    const QString lead = AdminErr(19).section(QLatin1Char('%'), 0, 0).trimmed();
+    const QString lead = AdminErrorText(19).section(QLatin1Char('%'), 0, 0).trimmed();
     for (const char *kind : {"TfrmAdminCreateDatabase", "TfrmAdminUpdateDatabase"}) {
         FScript.Clear();
         FScript.On(QLatin1String(kind), [&](TForm *form) {
@@ -365,7 +370,7 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
             EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
             EXPECT_TRUE(texts.value(0).startsWith(lead)) << texts.value(0).toStdString();
             EXPECT_GT(texts.value(0).size(), lead.size() + 10) << "with the server's reason";
-            EXPECT_EQ(frame->ToggleButton()->Caption(), AdminStr(35)) << "logged in";
+            EXPECT_EQ(frame->ToggleButton()->Caption(), JOVText(GlobalLanguage, 35)) << "logged in";
             EXPECT_TRUE(frame->ToggleButton()->Enabled());
             EXPECT_FALSE(frame->AdminEdit()->Enabled());
             EXPECT_GT(schemas->ItemCount(), 0) << "the schemas it may see";
@@ -373,7 +378,8 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
             EXPECT_TRUE(users->Enabled()) << "a name can be typed";
             testscreens::Save(form, QLatin1String(kind) + QStringLiteral("_nouserlist"));
             frame->ToggleButton()->Click();
-            EXPECT_EQ(frame->ToggleButton()->Caption(), AdminStr(34)) << "logged out again";
+            EXPECT_EQ(frame->ToggleButton()->Caption(), JOVText(GlobalLanguage, 34))
+                << "logged out again";
             EXPECT_TRUE(frame->AdminEdit()->Enabled());
             return int(mrAbort);
         });
@@ -402,19 +408,20 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
         EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
         // Nothing chosen: errors 10 and 11 both.
         dialog->OKButton()->Click();
-        EXPECT_EQ(FScript.Texts(), (QStringList{AdminErr(10), AdminErr(11)}));
+        EXPECT_EQ(FScript.Texts(), (QStringList{AdminErrorText(10), AdminErrorText(11)}));
         TComboBox *combo = dialog->SchemaCombo();
         combo->SetItemIndex(combo->IndexOf(cat->Schema()));
         dialog->SchemaSelected();
         EXPECT_EQ(dialog->Version(), 1);
-        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), AdminStrF(72, {1}));
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(),
+                  AdminFormat(JOVText(GlobalLanguage, 72), {1}));
         dialog->Owner().Check->SetChecked(false); // the run logs in as the administrator
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabase_chosen"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 107)) << Pane();
     EXPECT_EQ(cat->SchemaVersion(), 4);
     EXPECT_FALSE(FModul.AdminConnected());
 
@@ -435,8 +442,8 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(FScript.Texts(), QStringList{AdminErr(12)});
-    EXPECT_EQ(Top(), AdminStr(109));
+    EXPECT_EQ(FScript.Texts(), QStringList{AdminErrorText(12)});
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 109));
 }
 
 namespace {
@@ -498,7 +505,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         return dialog->ModalResult();
     });
     FWindow->AcDatenLogin->Execute();
-    EXPECT_EQ(Top(), AdminStr(117)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 117)) << Pane();
     EXPECT_FALSE(FWindow->AcDatenLogin->Enabled());
     EXPECT_TRUE(FWindow->AcDatenLogoff->Enabled());
     EXPECT_TRUE(FWindow->AcDatenUpdate->Enabled());
@@ -510,8 +517,11 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         dialog->SetPauseMs(0);
         commandsOffInside = !FWindow->AcDatenUpdate->Enabled() && !FWindow->AcPrgClose->Enabled();
         dialog->StartButton()->Click();
+        // The steps run from the event loop; the window answers meanwhile.
+        EXPECT_FALSE(dialog->StartButton()->Visible()) << "the click only begins the update";
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dialog->StartButton()->Visible(); }, 60000));
         EXPECT_TRUE(dialog->StartButton()->Visible()) << "done: the button reads OK";
-        EXPECT_EQ(dialog->StartButton()->Caption(), AdminStr(1));
+        EXPECT_EQ(dialog->StartButton()->Caption(), JOVText(GlobalLanguage, 1));
         EXPECT_FALSE(dialog->AbortButton()->Enabled());
         EXPECT_EQ(dialog->OverallBar()->Position(), 2);
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateData_done"));
@@ -520,7 +530,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     });
     FWindow->AcDatenUpdate->Execute();
     EXPECT_TRUE(commandsOffInside);
-    EXPECT_EQ(Top(), AdminStr(125)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 125)) << Pane();
     EXPECT_TRUE(FWindow->AcDatenUpdate->Enabled());
     TADOQuery q(con.get());
     q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH IS NULL OR "
@@ -536,16 +546,20 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         dialog->SetPauseMs(0);
         int resultInLoop = -1;
         dialog->OnImageDone = [&](TfrmAdminUpdateData *sender, int handled) {
+            // A click while the first image is in hand: the event loop delivers it before the
+            // next image.
             if (handled == 1)
-                sender->AbortButton()->Click();
+                QMetaObject::invokeMethod(
+                    sender, [sender] { sender->AbortButton()->Click(); }, Qt::QueuedConnection);
             resultInLoop = std::max(resultInLoop, sender->ModalResult());
         };
         dialog->StartButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dialog->ModalResult() != mrNone; }, 60000));
         EXPECT_EQ(resultInLoop, mrNone) << "no result is set while the loop runs";
         return dialog->ModalResult();
     });
     FWindow->AcDatenUpdate->Execute();
-    EXPECT_EQ(Top(), AdminStr(124)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 124)) << Pane();
     TADOQuery filled(con.get());
     filled.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH > 0"));
     filled.Open();
@@ -553,7 +567,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     EXPECT_FALSE(FModul.UpdateImageSizeActive()) << "the list is closed";
 
     FWindow->AcDatenLogoff->Execute();
-    EXPECT_EQ(Top(), AdminStr(121));
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 121));
     EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
     EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled());
     EXPECT_FALSE(FWindow->AcDatenUpdate->Enabled());
@@ -578,7 +592,7 @@ TEST_F(AdminWindow, DatabaseSystemDialogOffersTheInstalledDrivers)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseSelectDBMS->Execute();
-    EXPECT_EQ(Top(), AdminStr(100));
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 100));
 }
 
 // The way through a Firebird server keeps the server's dialog: a host (at first "localhost"), the
@@ -598,12 +612,12 @@ TEST_F(AdminWindow, FirebirdThroughAServerAsksForTheServerAndItsAdministrator)
         testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabaseFile_server"));
         dialog->AdminEdit()->SetText(QStringLiteral("SYSDBA"));
         dialog->OKButton()->Click();
-        EXPECT_EQ(FScript.Texts(), QStringList{AdminErr(0)}) << "the server wants a password";
+        EXPECT_EQ(FScript.Texts(), QStringList{AdminErrorText(0)}) << "the server wants a password";
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), AdminStr(104)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104)) << Pane();
 
     FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
         auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
@@ -614,13 +628,14 @@ TEST_F(AdminWindow, FirebirdThroughAServerAsksForTheServerAndItsAdministrator)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), AdminStr(109)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 109)) << Pane();
 
     // Without the server's configuration folder both are refused.
     FModul.SetFirebirdRootDir(testenv::TempFolder() + QStringLiteral("kein-firebird/"));
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), AdminStr(104));
-    EXPECT_EQ(Top(1), AdminStr(94) + QStringLiteral(" : ") + AdminStr(105));
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104));
+    EXPECT_EQ(Top(1),
+              JOVText(GlobalLanguage, 94) + QStringLiteral(" : ") + JOVText(GlobalLanguage, 105));
 }
 
 // Through a Firebird server of the test's own: the file is made by the server, the alias goes
@@ -649,8 +664,9 @@ TEST_F(AdminWindow, FirebirdThroughAServerMakesTheFileWithItsAliasAndUser)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
-    EXPECT_EQ(Top(1), AdminStr(95) + QStringLiteral(" : ") + AdminStr(193));
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 102)) << Pane();
+    EXPECT_EQ(Top(1),
+              JOVText(GlobalLanguage, 95) + QStringLiteral(" : ") + JOVText(GlobalLanguage, 193));
     EXPECT_TRUE(FWindow->LogPane()->LineItalic(1)) << "a warning line is italic";
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
     EXPECT_TRUE(QFile::exists(file));
@@ -734,9 +750,10 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), AdminStr(102)) << Pane();
-    EXPECT_EQ(Top(1), AdminStrF(225, {file})) << Pane();
-    EXPECT_FALSE(FWindow->LogPane()->Text().contains(AdminStr(193))) << "no server to restart";
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 102)) << Pane();
+    EXPECT_EQ(Top(1), AdminFormat(JOVText(GlobalLanguage, 225), {file})) << Pane();
+    EXPECT_FALSE(FWindow->LogPane()->Text().contains(JOVText(GlobalLanguage, 193)))
+        << "no server to restart";
     for (int i = 0; i < FWindow->LogPane()->LineCount(); ++i)
         EXPECT_FALSE(FWindow->LogPane()->LineBold(i)) << "no error line: " << Pane();
     ASSERT_TRUE(QFile::exists(file)) << Pane();
@@ -754,9 +771,9 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         return dialog->ModalResult();
     });
     FWindow->AcDatenLogin->Execute();
-    EXPECT_EQ(Top(), AdminStr(117)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 117)) << Pane();
     FWindow->AcDatenLogoff->Execute();
-    EXPECT_EQ(Top(), AdminStr(121)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 121)) << Pane();
 
     // Upgrade: a catalogue of version 1 in the same place.
     {
@@ -778,7 +795,7 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 107)) << Pane();
     EXPECT_EQ(version(), 4);
     EXPECT_EQ(conf(), confBefore);
     EXPECT_FALSE(FModul.AdminConnected());
@@ -804,14 +821,15 @@ TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNew
         dialog->ToggleButton()->Click();
         EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
         EXPECT_EQ(dialog->Version(), 1);
-        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), AdminStrF(72, {1}));
-        EXPECT_EQ(dialog->ToggleButton()->Caption(), AdminStr(35));
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(),
+                  AdminFormat(JOVText(GlobalLanguage, 72), {1}));
+        EXPECT_EQ(dialog->ToggleButton()->Caption(), JOVText(GlobalLanguage, 35));
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabaseFile_connected"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), AdminStr(107)) << Pane();
+    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 107)) << Pane();
     EXPECT_EQ(cat->SchemaVersion(), 4);
     EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
 }

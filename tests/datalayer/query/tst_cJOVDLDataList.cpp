@@ -670,9 +670,10 @@ TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
 // Items with many equal keys: titles that differ in case or accents only, titles the collation
 // reads as more than their letters (sharp s, ash, a soft hyphen, other scripts), equal dates and
 // equal filter counts.
-const char *const kBulkTitles[] = {"Strand",   "strand",  "STRAND", "Äpfel",   "äpfel", "Apfel",
-                                   "apfel",    "Ölmühle", "Straße", "Strasse", "Æble",  "日本",
-                                   "a\u00ADb", "ab",      "",       "10 Uhr",  "A-B",   "AB"};
+const char *const kBulkTitles[] = {"Strand",   "strand",  "STRAND", "Äpfel",    "äpfel",  "Apfel",
+                                   "apfel",    "Ölmühle", "Straße", "Strasse",  "Æble",   "日本",
+                                   "a\u00ADb", "ab",      "",       "10 Uhr",   "A-B",    "AB",
+                                   "Łódź",     "ŁÓDŹ",    "Москва", "Москва 2", "東京都", "東京"};
 
 int BulkPick(std::uint32_t &ASeed, int AModulo)
 {
@@ -1034,6 +1035,70 @@ TEST(DataListKeys, KeysEqualInTheirFirstPlacesOrderAsTheCollation)
                 Read(list, true);
         }
         ExpectListConsistent(list, "after new titles");
+    }
+}
+
+// Titles beyond Latin-1 (Polish, Cyrillic, Japanese) turn an order to comparing by the
+// collation's weights of the titles; that must give the collation's order for every key: titles
+// equal but for case or accents (the identifiers decide, as digests or as other texts), titles
+// whose weights begin another's (what follows decides: a dash, a space, more letters), long
+// common starts, equal dates and filter values. An order filed with Latin titles only turns over
+// when the first other title comes in, filed one by one or with many at once.
+TEST(DataListKeys, TitlesBeyondLatinOrderAsTheCollation)
+{
+    const QString start = QStringLiteral("Urlaub an der Ostsee mit der ganzen Familie ");
+    const QStringList latin = {QStringLiteral("Strand"), QStringLiteral("Äpfel"),
+                               QStringLiteral("Krakow"), QStringLiteral("Lodz"),
+                               QStringLiteral("Lodz 2"), start + QStringLiteral("Lodz")};
+    const QStringList beyond = {
+        QString::fromUtf8("Łódź"),         QString::fromUtf8("ŁÓDŹ"),
+        QString::fromUtf8("łódź"),         QString::fromUtf8("Łódź 2"),
+        QString::fromUtf8("Łódź-2"),       QString::fromUtf8("Łódźx"),
+        QString::fromUtf8("Kraków"),       QString::fromUtf8("Gdańsk"),
+        QString::fromUtf8("Москва"),       QString::fromUtf8("МОСКВА"),
+        QString::fromUtf8("Москва 2"),     QString::fromUtf8("Санкт-Петербург"),
+        QString::fromUtf8("Ёлка"),         QString::fromUtf8("Елка"),
+        QString::fromUtf8("東京"),         QString::fromUtf8("東京都"),
+        QString::fromUtf8("大阪"),         start + QString::fromUtf8("Łódź"),
+        start + QString::fromUtf8("東京"), QString()};
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "filed at once" : "filed one by one");
+        RecordingOwner owner;
+        TJOVDLDataList list(&owner);
+        std::vector<TJOVDLDataListItemDB *> items;
+        for (int n = 0; n < 120; ++n) {
+            auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+            item->SetID(n + 1);
+            if (n % 4 == 3) // an identifier that is no digest
+                item->SetIdentifier(QString::fromUtf8(n % 8 == 3 ? "Bild-Ä" : "Łódź-") +
+                                    QString::number(n));
+            item->SetTitel(latin[n % latin.size()]);
+            item->SetFileAge(45000.0 + double(n % 3));
+            for (int f = n % 2; f > 0; --f)
+                item->FilterInfo()->AddAktiv(QStringLiteral("filter"));
+            items.push_back(item.get());
+            ASSERT_TRUE(list.Add(std::move(item)));
+        }
+        Read(list, true);
+        ExpectListConsistent(list, "Latin titles");
+        // The first title beyond Latin-1 comes into filed orders.
+        items[7]->SetTitel(beyond[0]);
+        Read(list, true);
+        ExpectListConsistent(list, "one title beyond Latin-1");
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->SetTitel(beyond[qsizetype(i % size_t(beyond.size()))]);
+            if (!atOnce)
+                Read(list, true);
+        }
+        ExpectListConsistent(list, "titles beyond Latin-1");
+        // Back to Latin titles for half of them, and new dates: the orders stay exact.
+        for (size_t i = 0; i < items.size(); i += 2) {
+            items[i]->SetTitel(latin[qsizetype((i / 2) % size_t(latin.size()))]);
+            items[i]->ExifData()->SetShootingDate(44000.0 + double(i % 5));
+            if (!atOnce)
+                Read(list, true);
+        }
+        ExpectListConsistent(list, "mixed titles");
     }
 }
 

@@ -16,9 +16,9 @@ namespace {
 
 constexpr int cImages = 200;
 
-void AddImages(FilterListHost &AHost)
+void AddImages(FilterListHost &AHost, int ACount = cImages)
 {
-    for (int i = 0; i < cImages; ++i)
+    for (int i = 0; i < ACount; ++i)
         AHost.AddDB(i + 1, i % 2 ? QStringLiteral("Urlaub %1").arg(i) : QStringLiteral("Haus"),
                     (i % 5) + 0.5);
 }
@@ -83,13 +83,15 @@ TEST(FilterThreaded, EveryEventArrivesOnTheMainThreadAndTheLastCheckWins)
 TEST(FilterThreaded, DestroyedWhileItsThreadWaitsInASynchronisedCall)
 {
     // Several rounds, so that the filter goes both while its thread waits in the call and while
-    // it is on its way there.
+    // it is on its way there. Enough images that the pass needs several calls after the first
+    // results came back (the blocks grow as the pass goes on).
+    constexpr int images = 5000;
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         TJOVDLOptionen optionen;
         auto filter = std::make_unique<TJOVDLFilter>(&optionen);
         FilterListHost host(*filter);
-        AddImages(host);
+        AddImages(host, images);
         AddTitel(*filter, true);
         filter->CheckFilter(true);
         // Serve the pass up to a few images, then stop serving it.
@@ -101,7 +103,7 @@ TEST(FilterThreaded, DestroyedWhileItsThreadWaitsInASynchronisedCall)
 
         EXPECT_EQ(host.Updates, updates);
         EXPECT_EQ(host.Ends, 0);
-        EXPECT_LT(updates, cImages);
+        EXPECT_LT(updates, images);
         CheckSynchronize(0);
         EXPECT_EQ(host.Updates, updates);
         EXPECT_EQ(host.OffMainThread.load(), 0);

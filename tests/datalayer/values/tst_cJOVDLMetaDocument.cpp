@@ -12,15 +12,20 @@ namespace {
 const QString kHostile =
     QString::fromUtf8("O'Brien \\ 100% :NAME: <b> & \"Ä\" ß € \xF0\x9F\x93\xB7 \t|||");
 
-// Runs a body once under a German and once under the C locale; the text written must not differ.
-template <typename F> void UnderBothLocales(F body)
+// Runs a body under a locale as the user's and puts the former one back.
+template <typename F> void UnderLocale(const QLocale &ALocale, F body)
 {
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    body();
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(ALocale);
     body();
     QLocale::setDefault(saved);
+}
+
+// Runs a body once under a German and once under the C locale.
+template <typename F> void UnderBothLocales(F body)
+{
+    UnderLocale(QLocale(QLocale::German, QLocale::Germany), body);
+    UnderLocale(QLocale::c(), body);
 }
 
 } // namespace
@@ -58,17 +63,57 @@ TEST(ViewLimatationXMLDeskription, KindIdsAndTexts)
     EXPECT_EQ(x.ItemImageSIzeMax(), QStringLiteral("maximagesize"));
 }
 
-TEST(DocFormat, DatesAndNumbersInTheFixedGermanForm)
+TEST(DocFormat, DatesAndNumbersAreWrittenInTheUsersLocaleAndReadInItAndInTheGermanForm)
+{
+    struct Case
+    {
+        QLocale Locale;
+        const char *Date, *DateTime, *Small, *Fraction;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "01.03.2015", "01.03.2015 14:30:00", "0,004",
+         "1,4"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/1/2015", "3/1/2015 2:30:00 PM",
+         "0.004", "1.4"},
+        {QLocale::c(), "1 Mar 2015", "1 Mar 2015 14:30:00", "0.004", "1.4"},
+    };
+    const TDateTime day = EncodeDate(2015, 3, 1);
+    const TDateTime afternoon = day + 14.5 / 24;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Locale.name().toStdString());
+        UnderLocale(c.Locale, [&] {
+            EXPECT_EQ(DocDateTimeToStr(day), QString::fromLatin1(c.Date));
+            EXPECT_EQ(DocDateTimeToStr(afternoon), QString::fromLatin1(c.DateTime));
+            EXPECT_EQ(DocFloatToStr(0.004), QString::fromLatin1(c.Small));
+            EXPECT_EQ(DocFloatToStr(1.4), QString::fromLatin1(c.Fraction));
+            EXPECT_EQ(DocFloatToStr(-1), QStringLiteral("-1"));
+            EXPECT_EQ(DocFloatToStr(1000000), QStringLiteral("1000000")); // no group separators
+
+            // The locale's forms read back, and so do the German forms of earlier documents.
+            const QPair<const char *, TDateTime> dates[] = {{c.Date, day},
+                                                            {c.DateTime, afternoon},
+                                                            {"01.03.2015", day},
+                                                            {"01.03.2015 14:30:00", afternoon},
+                                                            {"1.3.2015 14:30", afternoon}};
+            for (const auto &[text, value] : dates) {
+                TDateTime v = 0;
+                EXPECT_TRUE(DocTryStrToDateTime(QString::fromLatin1(text), v)) << text;
+                EXPECT_NEAR(v, value, 1e-9) << text;
+            }
+            const QPair<const char *, double> numbers[] = {
+                {c.Small, 0.004}, {c.Fraction, 1.4}, {"0,004", 0.004}, {"1,4", 1.4}, {"1.4", 1.4}};
+            for (const auto &[text, value] : numbers) {
+                double v = 0;
+                EXPECT_TRUE(DocTryStrToFloat(QString::fromLatin1(text), v)) << text;
+                EXPECT_DOUBLE_EQ(v, value) << text;
+            }
+        });
+    }
+}
+
+TEST(DocFormat, WhatIsNeitherFormIsRefused)
 {
     UnderBothLocales([] {
-        EXPECT_EQ(DocDateTimeToStr(EncodeDate(2015, 3, 1)), QStringLiteral("01.03.2015"));
-        EXPECT_EQ(DocDateTimeToStr(EncodeDate(2015, 3, 1) + 14.5 / 24),
-                  QStringLiteral("01.03.2015 14:30:00"));
-        EXPECT_EQ(DocFloatToStr(0.004), QStringLiteral("0,004"));
-        EXPECT_EQ(DocFloatToStr(-1), QStringLiteral("-1"));
-        EXPECT_EQ(DocFloatToStr(1000000), QStringLiteral("1000000"));
-        EXPECT_EQ(DocFloatToStr(1.4), QStringLiteral("1,4"));
-
         struct Case
         {
             const char *text;
@@ -126,15 +171,21 @@ TEST(DocFormat, DateTimeRoundTripKeepsSeconds)
     const TDateTime values[] = {EncodeDate(1999, 12, 31) + (23 * 3600 + 59 * 60 + 59) / 86400.0,
                                 EncodeDate(2024, 2, 29), EncodeDate(1900, 1, 1) + 0.25,
                                 EncodeDate(2038, 1, 19) + 3.0 / 24};
-    for (TDateTime v : values)
-        EXPECT_NEAR(DocStrToDateTime(DocDateTimeToStr(v)), v, 0.5 / 86400)
-            << DocDateTimeToStr(v).toStdString();
+    for (const QLocale &locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()})
+        UnderLocale(locale, [&] {
+            for (TDateTime v : values)
+                EXPECT_NEAR(DocStrToDateTime(DocDateTimeToStr(v)), v, 0.5 / 86400)
+                    << DocDateTimeToStr(v).toStdString();
+        });
     EXPECT_THROW(DocStrToDateTime(QStringLiteral("x")), EConvertError);
     EXPECT_THROW(DocStrToInt(QStringLiteral("1,5")), EConvertError);
 }
 
 TEST(MetaDocument, WriterRules)
 {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TJOVDLMetaDocument doc;
     EXPECT_TRUE(doc.SaveToBytes().isEmpty()) << "no criterion: nothing is written";
     EXPECT_TRUE(doc.SaveToText().isEmpty());
@@ -161,6 +212,7 @@ TEST(MetaDocument, WriterRules)
     EXPECT_TRUE(text.contains(
         QStringLiteral("<overexposure>True</overexposure><underexposure>False</underexposure>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<metadata><name>Urlaub</name><elemente>")));
+    QLocale::setDefault(saved);
 }
 
 TEST(MetaDocument, RoundTripUnderBothLocalesWithHostileTexts)
@@ -199,8 +251,9 @@ TEST(MetaDocument, RoundTripUnderBothLocalesWithHostileTexts)
         }
     });
     ASSERT_EQ(written.size(), 2);
-    EXPECT_EQ(written[0], written[1]) << "the machine's locale must not change the document";
+    // The user's locale gives the dates their form.
     EXPECT_TRUE(written[0].contains(QStringLiteral("<maxdate>31.05.2015 23:00:00</maxdate>")));
+    EXPECT_TRUE(written[1].contains(QStringLiteral("<maxdate>31 May 2015 23:00:00</maxdate>")));
 }
 
 TEST(MetaDocument, ReadsValuesByPositionAndKeepsUnknownKinds)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 TEST(uJOVDLHilf, CrcOfTheSystem)
 {
@@ -87,4 +90,31 @@ TEST(uJOVDLHilf, LiveObjectsAreKnownByTheirOwnersRegistry)
     auto again = std::make_unique<ItemA>(); // may reuse the address
     EXPECT_FALSE(IsObjectOfClass<ItemA>(again.get(), generation));
     EXPECT_TRUE(IsObjectOfClass<ItemA>(again.get(), again->LiveGeneration()));
+}
+
+// Many objects die and new ones take their places: every generation stays with its own object,
+// none is handed out twice, and a copy is an object of its own.
+TEST(uJOVDLHilf, LiveObjectGenerationsOutliveTheirObjects)
+{
+    std::vector<std::unique_ptr<ItemA>> items;
+    for (int i = 0; i < 1000; ++i)
+        items.push_back(std::make_unique<ItemA>());
+    std::vector<std::pair<const TJOVDLLiveObject *, std::uint64_t>> gone;
+    for (size_t i = 0; i < items.size(); i += 2) {
+        gone.emplace_back(items[i].get(), items[i]->LiveGeneration());
+        items[i].reset();
+    }
+    for (size_t i = 0; i < items.size(); i += 2)
+        items[i] = std::make_unique<ItemA>(*items[i + 1]);
+    std::set<std::uint64_t> generations;
+    for (const auto &item : items) {
+        EXPECT_TRUE(IsObjectOfClass<ItemA>(item.get(), item->LiveGeneration()));
+        EXPECT_TRUE(IsObjectOfClass<ItemA>(item.get()));
+        generations.insert(item->LiveGeneration());
+    }
+    for (const auto &[object, generation] : gone) {
+        EXPECT_FALSE(IsObjectOfClass<ItemA>(object, generation));
+        EXPECT_EQ(generations.count(generation), 0u);
+    }
+    EXPECT_EQ(generations.size(), items.size());
 }

@@ -211,3 +211,40 @@ TEST_F(StarPickerTest, Screens)
     automatic->SetStar5(true);
     testscreens::Save(FHost.get(), QStringLiteral("star_picker"));
 }
+
+// Every digit stands out from the star behind it, chosen or not, in both modes: the middle of
+// each box holds both dark digit strokes and the lighter star.
+TEST_F(StarPickerTest, EveryDigitStandsOutFromItsStar)
+{
+    struct Case
+    {
+        const char *what;
+        TJOVImageRatingSingleStarImageMode mode;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"manual, not chosen", ssmMan, false},
+        {"manual, chosen", ssmMan, true},
+        {"automatic, not chosen", ssmAuto, false},
+        {"automatic, chosen", ssmAuto, true},
+    };
+    for (const Case &c : cases) {
+        FPicker->SetMode(c.mode);
+        for (auto set :
+             {&TJOVImageRatingSingleStarImage::SetStar1, &TJOVImageRatingSingleStarImage::SetStar2,
+              &TJOVImageRatingSingleStarImage::SetStar3, &TJOVImageRatingSingleStarImage::SetStar4,
+              &TJOVImageRatingSingleStarImage::SetStar5})
+            (FPicker->*set)(c.chosen);
+        for (int box = 1; box <= 5; ++box) {
+            const QImage b = Box(box);
+            int darkest = 255, lightest = 0;
+            for (int y = b.height() / 2 - 4; y <= b.height() / 2 + 4; ++y)
+                for (int x = b.width() / 2 - 3; x <= b.width() / 2 + 3; ++x) {
+                    const int l = qGray(b.pixel(x, y));
+                    darkest = std::min(darkest, l);
+                    lightest = std::max(lightest, l);
+                }
+            EXPECT_GE(lightest - darkest, 90) << c.what << ", digit " << box;
+        }
+    }
+}

@@ -290,3 +290,34 @@ TEST(ScrollbarModel, ShrinkingTheRangeBelowThePageKeepsThePositionAtMin)
     EXPECT_EQ(bar.Position(), 5);
     EXPECT_EQ(bar.PageSize(), 15);
 }
+
+// A page that is a tiny part of a long list still gives a slider the mouse can take hold of; it
+// reaches both ends of the track, and dragging it over the rest of the track covers every
+// position.
+TEST_F(ScrollbarTest, ALongRangeKeepsAGrabbableSlider)
+{
+    FBar->SetParams(0, 0, 99999); // 100000 rows, a page of 10: 143 * 10 / 100000 = 0 pixels
+    const int minimum = TJOVScrollbar::kMinSliderLength;
+    struct Case
+    {
+        int position;
+        int left;
+    };
+    const int last = FBar->LastPosition();
+    const Case cases[] = {{0, 0}, {last, 143 - minimum}, {last / 2, (143 - minimum) / 2}};
+    for (const Case &c : cases) {
+        FBar->SetPosition(c.position);
+        EXPECT_EQ(FBar->SlideRect().Width(), minimum) << c.position;
+        EXPECT_NEAR(FBar->SlideRect().Left, c.left, 1) << c.position;
+    }
+    testscreens::Save(FHost.get(), QStringLiteral("TJOVScrollbar_long"));
+
+    FBar->SetPosition(0);
+    Press(4, 10);
+    EXPECT_EQ(FBar->HitTest(4, 10), spSlider);
+    Move(4 + 143 - minimum, 10); // the slider's full way: the last position
+    EXPECT_EQ(FBar->Position(), last);
+    Move(4 + (143 - minimum) / 2, 10);
+    EXPECT_NEAR(FBar->Position(), last / 2, last / (143 - minimum));
+    Release(4 + (143 - minimum) / 2, 10);
+}

@@ -181,3 +181,27 @@ TEST_F(ScrollBoxTest, BothBarsShowTheCornerAndEndBesideIt)
     EXPECT_FALSE(H()->Visible());
     EXPECT_FALSE(corner->Visible());
 }
+
+// An owner that keeps the panel as small as its rows: the room below them shows the panel's
+// colour, whatever the colour of the box's parent.
+TEST_F(ScrollBoxTest, TheRoomBelowAShortPanelTakesThePanelsColour)
+{
+    FHost->setPalette(QPalette(QColor(0x40, 0x80, 0xC0)));
+    FBox->SetColor(clBtnFace);
+    FPanel->SetColor(15528952);
+    AddRow();
+    AddRow();
+    FPanel->SetBounds(FPanel->Left(), FPanel->Top(), FPanel->Width(), 2 * kRow);
+    const QImage picture = testscreens::Save(FHost.get(), QStringLiteral("TJOVScrollBox_short"));
+    struct Point
+    {
+        int x, y, color;
+    };
+    const Point points[] = {
+        {100, 10 + 2 + 15, 14740468},            // the first row
+        {100, 10 + 2 + 2 * kRow + 20, 15528952}, // below the rows
+        {290, 10 + 190, 15528952},               // the far corner inside the border
+    };
+    for (const Point &p : points)
+        EXPECT_EQ(testscreens::ColorAt(picture, p.x, p.y), p.color) << p.x << "," << p.y;
+}

@@ -1,17 +1,21 @@
 // The animated page container in a window on the manual timer clock: a left side panel opens
 // under the mouse in steps, shuts when the mouse leaves, stays open while pinned; tabs, hidden
-// tabs and page positions.
+// tabs and page positions; paging with Ctrl+Tab, the focus frame on the active tab, the header's
+// highlight while the focus is inside a page, and the line along the inner edge.
 
 #include "claButtons.h"
 #include "claException.h"
 #include "claJOVAnimationPanel.h"
+#include "claStdCtrls.h"
 #include "claTimer.h"
 #include "screens.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -158,4 +162,183 @@ TEST_F(AnimationPanelTest, HiddenTabsAndPagePositions)
     // a page that goes away leaves the list
     delete second;
     EXPECT_EQ(FPanel->PageCount(), 2);
+}
+
+namespace {
+
+// Whether the focus is on the widget or inside it (an edit focuses its inner line).
+bool FocusIn(QWidget *AWidget)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == AWidget || AWidget->isAncestorOf(focus));
+}
+
+// Dots of the focus frame in a picture of the tab strip.
+int FocusDots(const QImage &APicture)
+{
+    int n = 0;
+    for (int y = 0; y < APicture.height(); ++y)
+        for (int x = 0; x < APicture.width(); ++x)
+            n += testscreens::ColorAt(APicture, x, y) == 0x3F3F3F ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(AnimationPanelTest, CtrlTabPagesThroughTheTabsWhileTheFocusIsInThePanel)
+{
+    FPanel->SetFixed(true);
+    auto *edit = new TEdit(FPanel->GetPage(0));
+    edit->SetBounds(10, 10, 100, 22);
+    auto *outside = new TEdit(FHost.get());
+    outside->SetBounds(400, 10, 100, 22);
+    outside->Show();
+
+    struct Step
+    {
+        const char *what;
+        QWidget *focus; // nullptr: the panel itself
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    };
+    const Step steps[] = {
+        {"forward from the panel", nullptr, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"forward again", nullptr, Qt::Key_Tab, Qt::ControlModifier, 2},
+        {"forward past the last", nullptr, Qt::Key_Tab, Qt::ControlModifier, 0},
+        {"back past the first", nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         2},
+        {"back", nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"outside the panel", outside, Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"back to the first", nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {"from a control in a page", edit, Qt::Key_Tab, Qt::ControlModifier, 1},
+    };
+    for (const Step &s : steps) {
+        QWidget *target = s.focus ? s.focus : FPanel;
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FocusIn(target); }, 5000)) << s.what;
+        QTest::keyClick(QApplication::focusWidget(), s.key, s.modifiers);
+        EXPECT_EQ(FPanel->ActivePage(), FPanel->GetPage(s.page)) << s.what;
+    }
+    // the focus left the hidden page for the panel
+    EXPECT_EQ(QApplication::focusWidget(), FPanel);
+}
+
+TEST_F(AnimationPanelTest, TheFocusedPanelFramesItsActiveTab)
+{
+    FPanel->SetFixed(true);
+    auto *outside = new TEdit(FHost.get());
+    outside->SetBounds(400, 10, 100, 22);
+    outside->Show();
+    TJOVAnimationPanelCaption *strip = FPanel->TabStrip();
+
+    FPanel->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FPanel->hasFocus(); }, 5000));
+    const QImage focused = testscreens::Grab(strip);
+    testscreens::Save(FHost.get(), QStringLiteral("TJOVAnimationPanel_focus"));
+    EXPECT_GT(FocusDots(focused), 20);
+    // the frame lies inside the active (first) tab, two pixels in from its edges
+    const int tabEnd = int(std::nearbyint(5 + (strip->Height() - 5) / 3.0)) - 1;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (testscreens::ColorAt(focused, x, y) == 0x3F3F3F) {
+                ASSERT_GE(x, 4);
+                ASSERT_LE(x, strip->Width() - 3);
+                ASSERT_GE(y, 4 + 2);
+                ASSERT_LE(y, tabEnd - 3);
+            }
+
+    outside->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FocusIn(outside); }, 5000));
+    EXPECT_EQ(FocusDots(testscreens::Grab(strip)), 0);
+}
+
+// The header highlights while the focus is inside a page, also where no timer runs: a pinned
+// side panel and a client panel.
+TEST(AnimationPanelFocus, TheHeaderHighlightsWithoutTheStateTimer)
+{
+    struct Case
+    {
+        const char *what;
+        TJOVAnimationPanelTyp typ;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {"pinned left panel", apLeft, true},
+        {"pinned right panel", apRight, true},
+        {"client panel", apClient, false},
+    };
+    TManualTimerClock clock; // no tick happens in this test
+    for (const Case &c : cases) {
+        QWidget host;
+        host.resize(500, 300);
+        auto *panel = new TJOVAnimationPanel(&host);
+        panel->SetTyp(c.typ);
+        panel->SetBounds(0, 0, 300, 300);
+        panel->SetHeaderCaption(QString::fromUtf8(c.what));
+        auto *page = new TJOVAnimationPanelTabsheet(panel);
+        page->SetAnimationPanel(panel);
+        page->SetCaption(QStringLiteral("Seite"));
+        auto *inside = new TEdit(page);
+        inside->SetBounds(10, 10, 100, 22);
+        auto *outside = new TEdit(&host);
+        outside->SetBounds(380, 10, 100, 22);
+        if (c.pinned)
+            panel->SetFixed(true);
+        panel->Loaded();
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+        inside->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FocusIn(inside); }, 5000)) << c.what;
+        EXPECT_EQ(panel->Header()->Color(), TJOVAnimationPanel::kHeaderFocusColor) << c.what;
+        const QImage picture = testscreens::Save(
+            &host, QStringLiteral("TJOVAnimationPanel_header_") + QString::number(int(c.typ)));
+        const QPoint headerMiddle =
+            panel->Header()->mapTo(&host, QPoint(panel->Header()->Width() / 2, 1));
+        EXPECT_EQ(testscreens::ColorAt(picture, headerMiddle.x(), headerMiddle.y()),
+                  int(TJOVAnimationPanel::kHeaderFocusColor))
+            << c.what;
+
+        outside->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return FocusIn(outside); }, 5000)) << c.what;
+        EXPECT_EQ(panel->Header()->Color(), TJOVAnimationPanel::kHeaderColor) << c.what;
+    }
+}
+
+// The one-pixel line along the inner edge, by side (a client panel has none in view).
+TEST(AnimationPanelBevel, LiesAlongTheInnerEdge)
+{
+    struct Case
+    {
+        TJOVAnimationPanelTyp typ;
+        TRect bevel; // left, top, right, bottom of a 300 x 200 panel's line
+    };
+    const Case cases[] = {
+        {apLeft, Rect(299, 0, 300, 201)},   {apRight, Rect(0, 0, 1, 201)},
+        {apTop, Rect(0, 199, 301, 200)},    {apBottom, Rect(0, 0, 301, 1)},
+        {apClient, Rect(0, 201, 301, 202)},
+    };
+    for (const Case &c : cases) {
+        QWidget host;
+        host.resize(300, 200);
+        auto *panel = new TJOVAnimationPanel(&host);
+        panel->SetTyp(c.typ);
+        panel->SetAlign(alNone);
+        panel->SetBounds(0, 0, 300, 200);
+        const TRect r = panel->Bevel()->BoundsRect();
+        EXPECT_EQ(r.Left, c.bevel.Left) << int(c.typ);
+        EXPECT_EQ(r.Top, c.bevel.Top) << int(c.typ);
+        EXPECT_EQ(r.Right, c.bevel.Right) << int(c.typ);
+        EXPECT_EQ(r.Bottom, c.bevel.Bottom) << int(c.typ);
+        if (c.typ == apLeft) {
+            host.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+            const QImage picture = testscreens::Grab(&host);
+            EXPECT_EQ(testscreens::ColorAt(picture, 299, 100), 0xA0A0A0);
+            EXPECT_NE(testscreens::ColorAt(picture, 298, 100), 0xA0A0A0);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "screens.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,4 +124,39 @@ TEST_F(DropDownButtonTest, ADisabledToolButtonStillDropsDown)
     // the disabled picture (image 3) sits left of the drop-down part
     EXPECT_EQ(testscreens::ColorAt(picture, 150 + 6 + 8, 10 + 5 + 8),
               WinColor(Color32(120, 80, 160)));
+}
+
+// Each state has its own interior: released, under the mouse, held down, and held down under the
+// mouse, which stays pressed (an open panel's button must not look released under the mouse).
+TEST_F(DropDownButtonTest, EveryStateHasItsOwnLook)
+{
+    FButton->SetGroupIndex(1);
+    struct Case
+    {
+        const char *what;
+        bool down;
+        bool mouseOver;
+        TJOVDropDownButtonState state;
+        int fill;
+    };
+    const Case cases[] = {
+        {"released", false, false, bsNormal, 14344679},
+        {"under the mouse", false, true, bsActive, 15528952},
+        {"held down", true, false, bsDown, 11451850},
+        {"held down under the mouse", true, true, bsActiveDown, 12832473},
+    };
+    for (const Case &c : cases) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(FButton, &leave);
+        FButton->SetDown(c.down);
+        if (c.mouseOver) {
+            QEnterEvent enter(QPointF(30, 8), QPointF(30, 8), QPointF(30, 8));
+            QApplication::sendEvent(FButton, &enter);
+        }
+        ASSERT_EQ(FButton->BtnState(), c.state) << c.what;
+        const QImage picture = testscreens::Grab(FButton);
+        EXPECT_EQ(testscreens::ColorAt(picture, 50, 20), c.fill) << c.what;
+        if (c.state == bsActiveDown)
+            testscreens::Save(FHost.get(), QStringLiteral("TJOVDropDownButton_down_hover"));
+    }
 }

@@ -135,3 +135,44 @@ TEST_F(ViewToolbarTest, NarrowPanelsDropGroupsFromTheRight)
     FBar->SetWidth(900);
     EXPECT_TRUE(FBar->Button(TJOVViewToolbar::btUser1)->Visible());
 }
+
+TEST_F(ViewToolbarTest, DisabledButtonsShowTheDisabledPictures)
+{
+    // the disabled pictures: one flat grey per index, far from every normal picture
+    TImageList disabled(30, 30);
+    for (int i = 0; i < 15; ++i) {
+        TBitmap32 b;
+        b.SetSize(30, 30);
+        b.Clear(Color32(128, 128, 128));
+        disabled.Add(b);
+    }
+    BindAll();
+    FBar->SetDisableImageList(&disabled);
+    FActions[TJOVViewToolbar::btZoomIn]->SetEnabled(false);
+
+    struct Case
+    {
+        TJOVViewToolbar::TButtonId button;
+        bool disabledLook;
+    };
+    const Case cases[] = {
+        {TJOVViewToolbar::btZoomIn, true},
+        {TJOVViewToolbar::btZoomOut, false},
+        {TJOVViewToolbar::btNavFirst, false},
+    };
+    const QImage bar = testscreens::Save(FHost.get(), QStringLiteral("TJOVViewToolbar_disabled"));
+    for (const Case &c : cases) {
+        TSpeedButton *button = FBar->Button(c.button);
+        ASSERT_TRUE(button->Visible());
+        const QPoint centre =
+            button->mapTo(FHost.get(), QPoint(button->Width() / 2, button->Height() / 2));
+        const bool grey = testscreens::ColorAt(bar, centre.x(), centre.y()) == 0x808080;
+        EXPECT_EQ(grey, c.disabledLook) << "button " << int(c.button);
+    }
+
+    // enabling the action again brings back the normal picture
+    FActions[TJOVViewToolbar::btZoomIn]->SetEnabled(true);
+    TSpeedButton *zoomIn = FBar->Button(TJOVViewToolbar::btZoomIn);
+    const QImage again = testscreens::Grab(zoomIn);
+    EXPECT_NE(testscreens::ColorAt(again, zoomIn->Width() / 2, zoomIn->Height() / 2), 0x808080);
+}

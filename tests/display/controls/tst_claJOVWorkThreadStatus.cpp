@@ -7,7 +7,9 @@
 #include "cJOVDLWorkerTask.h"
 #include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDummy.h"
+#include "claActnMenus.h"
 #include "claButtons.h"
+#include "claComCtrls.h"
 #include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claJOVPageControl.h"
@@ -148,6 +150,13 @@ TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoes
     FStatus->OnDialogShown = [&](TfrmJOVWorkThreadStatus *dialog) {
         ++seen;
         EXPECT_EQ(dialog->Caption(), S(267));
+        // the close command in the menu bar and as a 37 x 36 picture button
+        ASSERT_EQ(dialog->MenuBar()->CategoryCount(), 1);
+        EXPECT_EQ(dialog->MenuBar()->Categories(0)->Caption(), S(268));
+        EXPECT_NE(dialog->MenuBar()->EntryOf(dialog->AcClose()), nullptr);
+        EXPECT_EQ(dialog->CloseButton()->Width(), 37);
+        EXPECT_EQ(dialog->CloseButton()->Height(), 36);
+        EXPECT_EQ(dialog->CloseButton()->Action(), dialog->AcClose());
         EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->TabDone());
         EXPECT_EQ(dialog->TabAktiv()->Caption(), S(271));
         EXPECT_EQ(dialog->TabDone()->Caption(), S(272));

@@ -16,6 +16,7 @@
 #include "claJOVThumbButtonImages.h"
 #include "claJOVThumbnail.h"
 #include "claJOVThumbnailRects.h"
+#include "claZQRastol.h"
 #include "languagefile.h"
 #include "screens.h"
 #include "uJOVGR32Tools.h"
@@ -325,4 +326,74 @@ TEST_F(ThumbnailCellTest, AnItemMatchingOneOfFourFiltersIsDimmedUntilTheMouseIsO
         item.FilterInfo()->AddAktiv(filter.Item(i)->Ident());
     FCell.PaintImage(0, 0, &item, mNone, false);
     EXPECT_EQ(ColorOf(FBitmap, fitted.Left + 3, fitted.Top + 40), clRed);
+}
+
+// With the image functions loaded: a dimmed (filtered) picture turns pale, a cut picture grey and
+// flat, and the grey option grey at its own lightness; the background around stays as it is.
+TEST_F(ThumbnailCellTest, TheImageFunctionsDimGreyAndFlattenThePicture)
+{
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    FCell.SetRastol(&rastol);
+    TJOVDLFilter filter(&FOptionen, false);
+    for (int i = 0; i < 4; ++i) {
+        filter.Add(std::make_unique<TJOVDLFilterItemUserImageTitel>());
+        filter.Item(i)->SetChecked(true);
+    }
+    TJOVDLDataListItemFile filtered(&filter);
+    filtered.SetDateiName(QStringLiteral("/bilder/gefiltert.jpg"));
+    filtered.SetIdentifier(filtered.CalcIdentifier());
+    filtered.SetTitel(QStringLiteral("gefiltert.jpg"));
+    filtered.FilterInfo()->AddAktiv(filter.Item(2)->Ident()); // one of four: alpha 64
+    CachePicture(FItem, 200, 150);
+    CachePicture(filtered, 200, 150);
+
+    enum TLook { lRed, lPaleRed, lDarkGrey, lFlatGrey };
+    struct Case
+    {
+        const char *what;
+        TJOVDLDataListItem *item;
+        TJOVThumbMark mark;
+        bool grey;
+        TLook look;
+    };
+    const Case cases[] = {
+        {"plain", &FItem, mNone, false, lRed},
+        {"dimmed by the filter", &filtered, mNone, false, lPaleRed},
+        {"cut", &FItem, mCutImage, false, lFlatGrey},
+        {"grey option", &FItem, mNone, true, lDarkGrey},
+    };
+    for (const Case &c : cases) {
+        FCell.SetOptShowGray(c.grey);
+        FBitmap.Clear(Color32(TJOVThumbnail::kColorBack));
+        FCell.PaintImage(0, 0, c.item, c.mark, false);
+        const TRect fitted = TJOVDLDataListItem::FitRect(200, 150, FCell.Rects()->RectThumb());
+        // in the red half, inside the dimming frame, away from the cut's cross
+        const TColor32 p = FBitmap.Pixel(fitted.Left + 20, (fitted.Top + fitted.Bottom) / 2);
+        const int r = RedComponent(p), g = GreenComponent(p), b = BlueComponent(p);
+        switch (c.look) {
+        case lRed:
+            EXPECT_EQ(p, Color32(clRed)) << c.what;
+            break;
+        case lPaleRed: // lighter and flatter, still reddish
+            EXPECT_GT(r, g) << c.what;
+            EXPECT_EQ(g, b) << c.what;
+            EXPECT_GT(g, 100) << c.what;
+            break;
+        case lDarkGrey: // red's own lightness
+            EXPECT_TRUE(r == g && g == b) << c.what << " " << r << "," << g << "," << b;
+            EXPECT_LT(r, 100) << c.what;
+            break;
+        case lFlatGrey: // grey, pulled toward the middle
+            EXPECT_TRUE(r == g && g == b) << c.what << " " << r << "," << g << "," << b;
+            EXPECT_GE(r, 100) << c.what;
+            EXPECT_LE(r, 128) << c.what;
+            break;
+        }
+        EXPECT_EQ(ColorOf(FBitmap, (fitted.Left + fitted.Right) / 2, fitted.Top - 2),
+                  TJOVThumbnail::kColorBack)
+            << c.what;
+        if (c.look == lFlatGrey)
+            testscreens::Save(FBitmap.ToImage(), QStringLiteral("TJOVThumbnail_cut"));
+    }
 }

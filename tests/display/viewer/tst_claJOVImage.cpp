@@ -470,3 +470,42 @@ TEST_F(Viewer, TurningStepsTheOrientationCodeAndLeavesTheShownPictureAsDelivered
     EXPECT_TRUE(Shown().ToImage() == before);
     EXPECT_TRUE(FViewer->WorkBitmap().Empty()) << "no copy of the picture is kept for turning";
 }
+
+// In a narrow viewer a long title runs on where no stars are shown; with stars shown they keep
+// their place at the right.
+TEST_F(Viewer, ATitleRunsOnWhereNoStarsAreShown)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(300, 200);
+    std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
+    FViewer->SetImageRatings(stars.get());
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    struct Case
+    {
+        TConfigRating mode;
+        bool starsShown;
+    };
+    for (const Case &c :
+         {Case{conRatingNone, false}, Case{conRatingManuell, true}, Case{conRatingAuto, true}}) {
+        FViewer->SetOptShowRating(c.mode);
+        EXPECT_EQ(FViewer->InfoImageRating()->Visible(), c.starsShown) << int(c.mode);
+        const TRect stars = FViewer->InfoImageRating()->BoundsRect();
+        TLabel *title = FViewer->InfoLabel();
+        const QImage header = testscreens::Grab(FViewer->InfoPanel());
+        // the title's dark letters: in the stars' place only where no stars are shown, and never
+        // under the separator and the overlay button
+        const auto letters = [&](int AFrom, int ATo) {
+            int n = 0;
+            for (int y = title->Top(); y < title->Top() + title->Height(); ++y)
+                for (int x = AFrom; x < ATo; ++x)
+                    n += testscreens::ColorAt(header, x, y) == 0 ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(letters(stars.Left + 2, stars.Right) > 0, !c.starsShown) << int(c.mode);
+        EXPECT_EQ(letters(stars.Right + 2, header.width()), 0) << int(c.mode);
+        // the whole text is still the header's caption
+        EXPECT_TRUE(FViewer->HeaderCaption().endsWith(QStringLiteral("%]"))) << int(c.mode);
+        if (c.mode == conRatingNone)
+            testscreens::Save(header, QStringLiteral("viewer_header_narrow"));
+    }
+}

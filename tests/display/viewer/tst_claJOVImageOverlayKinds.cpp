@@ -15,6 +15,7 @@
 #include "claJOVZoomScrollbar.h"
 #include "claStdCtrls.h"
 #include "claThread.h"
+#include "claZQRastol.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -365,4 +366,36 @@ TEST_F(OverlayKinds, TinyOverlaysAndStripsDrawWithoutFailing)
     small.SetModus(hmColor);
     EXPECT_GE(small.Layer(0)->Bitmap().Height(), 1);
     EXPECT_GE(small.Layer(3)->Bitmap().Width(), 1);
+}
+
+// With the image functions loaded, the small picture outside the viewed part is a grey, flattened
+// copy; the viewed part keeps its colours.
+TEST_F(OverlayKinds, TheNavigationPalesThePartOutsideTheView)
+{
+    TZQRastol rastol;
+    ASSERT_TRUE(rastol.Loaded());
+    FViewer->SetRastol(&rastol);
+    SizeSurface(400, 300);
+    FViewer->SetParamStrOverlayNavigation(QStringLiteral("VISIBLE|40000|1000|45000|40000"));
+    TJOVImageOverlayPanelNavigation *nav = Nav();
+    ASSERT_NE(nav, nullptr);
+    ShowPicture(
+        QStringLiteral("red"), [](TBitmap32 &b) { b.Clear(Color32(clRed)); }, 800, 600);
+    Data()->BitmapThumb()->SetSize(160, 120); // the overlay's small picture
+    Data()->BitmapThumb()->Clear(Color32(clRed));
+    FViewer->UpdateData();
+    FViewer->ZoomOrginalSize();
+    const TRect t = nav->ThumbImgRect();
+    const TRect v = nav->ViewImgRect();
+    ASSERT_FALSE(t.IsEmpty());
+    ASSERT_LT(v.Width(), t.Width());
+    const TBitmap32 &shown = nav->Picture()->Bitmap();
+    const TColor32 outside = shown.Pixel(t.Right - 3, t.Bottom - 3);
+    EXPECT_EQ(RedComponent(outside), GreenComponent(outside));
+    EXPECT_EQ(GreenComponent(outside), BlueComponent(outside));
+    EXPECT_GE(RedComponent(outside), 100);
+    EXPECT_LE(RedComponent(outside), 128);
+    EXPECT_EQ(shown.Pixel((v.Left + v.Right) / 2, (v.Top + v.Bottom) / 2), Color32(clRed));
+    testscreens::Save(nav, QStringLiteral("viewer_navigation_paled"));
+    FViewer->SetRastol(nullptr);
 }

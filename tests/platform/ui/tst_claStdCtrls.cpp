@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A window with the focus, for key input.
@@ -255,6 +257,51 @@ TEST(SpeedButton, GroupStaysDownAndActionRuns)
     EXPECT_FALSE(b->Enabled());
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(runs, 1);
+}
+
+// A tool row keeps its own pictures and hides buttons that find no room: a later change of the
+// action carries over only what changed on the action.
+TEST(SpeedButton, TheActionPassesOnOnlyWhatChanged)
+{
+    TPanel bar;
+    bar.SetBounds(0, 0, 100, 30);
+    auto *button = new TSpeedButton(&bar);
+    TAction action;
+    action.SetImageIndex(2);
+    action.SetHint(QStringLiteral("Vergrößern"));
+    button->SetAction(&action);
+    EXPECT_EQ(button->ImageIndex(), 2);
+    EXPECT_EQ(button->Hint(), QStringLiteral("Vergrößern"));
+    button->SetImageIndex(7);  // the row's own picture
+    button->SetVisible(false); // no room for it
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        bool enabled;
+        int imageIndex;
+        bool visible;
+    };
+    const Step steps[] = {
+        {"disabled", [&] { action.SetEnabled(false); }, false, 7, false},
+        {"hint", [&] { action.SetHint(QStringLiteral("Zoom")); }, false, 7, false},
+        {"enabled again", [&] { action.SetEnabled(true); }, true, 7, false},
+        {"new picture", [&] { action.SetImageIndex(3); }, true, 3, false},
+        {"hidden and shown",
+         [&] {
+             action.SetVisible(false);
+             action.SetVisible(true);
+         },
+         true, 3, true},
+    };
+    for (const Step &s : steps) {
+        s.change();
+        EXPECT_EQ(button->Enabled(), s.enabled) << s.what;
+        EXPECT_EQ(button->ImageIndex(), s.imageIndex) << s.what;
+        EXPECT_EQ(button->Visible(), s.visible) << s.what;
+    }
+    EXPECT_EQ(button->Hint(), QStringLiteral("Zoom"));
 }
 
 TEST(PopupMenu, OpensAtThePointAndRunsTheChosenItem)

@@ -2,7 +2,8 @@
 // texts with quote, backslash, percent sign, colon names and umlauts are stored and read back
 // exactly as typed; a pasted title counts as an edit; the shown image takes the texts only when
 // the task is done; an empty author keeps the stored one on show; a refused save leaves the
-// stored texts on show and says so.
+// stored texts on show and says so; without a worker a saved new author still joins the list, in
+// its sorted place and once.
 
 #include "EditFixture.h"
 
@@ -142,6 +143,48 @@ TEST_P(IPTCView, ARefusedSaveLeavesTheStoredTextsOnShowAndSaysSo)
     testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused"));
     Reload();
     EXPECT_EQ(title, FQuery->Data()->Titel());
+}
+
+TEST_P(IPTCView, WithoutAWorkerASavedNewAuthorJoinsTheListOnce)
+{
+    FView->SetWorker(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return FView->CbxAutor()->ItemCount() > 0; }));
+    struct Case
+    {
+        QString Autor;
+        bool New;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zacharias Neu"), true},
+        {QStringLiteral("aaron neu"), true},
+        {QStringLiteral("Zacharias Neu"), false}, // saved before: no second entry
+        {QString(), false},                       // an empty author is no name
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Autor.toStdString());
+        const QStringList before = FView->CbxAutor()->Items();
+        TitleEditor()->setText(QStringLiteral("Titel ") + c.Autor);
+        FView->CbxAutor()->Editor()->setEditText(c.Autor);
+        ASSERT_FALSE(FView->DataSaved());
+        FView->EditDataSave();
+        EXPECT_TRUE(FView->DataSaved());
+        EXPECT_EQ(QStringLiteral("Titel ") + c.Autor, FQuery->Data()->Titel());
+        const QStringList after = FView->CbxAutor()->Items();
+        EXPECT_EQ(before.size() + (c.New ? 1 : 0), after.size());
+        if (c.Autor.isEmpty())
+            continue;
+        EXPECT_EQ(1, after.count(c.Autor));
+        // In its sorted place: the list is what it was with the name in between.
+        QStringList expected = before;
+        if (c.New) {
+            const auto at = std::find_if(before.begin(), before.end(), [&](const QString &AName) {
+                return QString::localeAwareCompare(AName.toLower(), c.Autor.toLower()) > 0;
+            });
+            expected.insert(int(at - before.begin()), c.Autor);
+        }
+        EXPECT_EQ(expected, after);
+        EXPECT_EQ(c.Autor, FView->CbxAutor()->Text());
+    }
 }
 
 TEST_P(IPTCView, AFolderQueryShowsThePlainAuthorFieldAndCannotEdit)

@@ -2,8 +2,8 @@
 // the filter's threads running and the list server answering the filter from the image list:
 // focal-length, ISO, date and keyword rows each leave exactly the expected images, two ticked rows
 // intersect, the status ends at 100 % with the ticked counts, and the rows' own rules (a parameter
-// change unticks and renames the item; a reset writes its defaults into the item; refilling the
-// camera list keeps the pick).
+// change unticks and renames the item; refilling the camera list keeps the pick; a reset camera
+// or owner row clears its list but keeps the values in its item).
 
 #include "cJOVDLDBFilterDataCacheReader.h"
 #include "cJOVDLDataList.h"
@@ -11,6 +11,7 @@
 #include "cJOVDLFilter.h"
 #include "cJOVDLFilterInfo.h"
 #include "cJOVDLFilterItemMetaKamera.h"
+#include "cJOVDLFilterItemUserOwner.h"
 #include "cJOVDLFilterThread.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryParams.h"
@@ -288,27 +289,70 @@ TEST_P(FilterSelection, ARowsOwnRulesForChangesResetsAndTheCameraList)
     EXPECT_EQ(-1, FFilter->Find(before));
     Settle();
 
-    // The camera list keeps the pick when it is filled again, and a reset empties the item too.
-    // The entries come from the catalogue query's read thread.
-    auto *camera = Editor<TJOVFilterSelectionParamsKamera>(FMeta, fstMetaKamera);
+    // The camera list keeps the pick when it is filled again. The entries come from the catalogue
+    // query's read thread.
     auto refilled = [&] {
         return testenv::WaitUntil([&] { return FQuery->ReadThread()->Pending() == 0; });
     };
+    auto *camera = Editor<TJOVFilterSelectionParamsKamera>(FMeta, fstMetaKamera);
     camera->Refill();
     ASSERT_TRUE(refilled());
     ASSERT_GE(camera->Combo()->Items().size(), 1);
     camera->Combo()->SetItemIndex(0);
     camera->OnChange(camera);
-    auto *item =
+    auto *kamera =
         dynamic_cast<TJOVDLFilterItemMetaKamera *>(Row(FMeta, fstMetaKamera)->FilterItem());
-    EXPECT_EQ(QStringLiteral("CANON"), item->Hersteller());
-    EXPECT_EQ(QStringLiteral("EOS 5D'"), item->Kamera());
+    EXPECT_EQ(QStringLiteral("CANON"), kamera->Hersteller());
+    EXPECT_EQ(QStringLiteral("EOS 5D'"), kamera->Kamera());
     camera->Refill();
     ASSERT_TRUE(refilled());
     EXPECT_EQ(0, camera->Combo()->ItemIndex());
-    FMeta->PanelOf(fstMetaKamera)->DeleteRow(Row(FMeta, fstMetaKamera)); // the only row: reset
-    EXPECT_EQ(-1, camera->Combo()->ItemIndex());
-    EXPECT_EQ(QString(), item->Hersteller());
+
+    // Resetting the only row of a list panel clears the list's pick and unticks the row, but its
+    // item keeps the picked values (and its ident) until the user picks again.
+    struct ListCase
+    {
+        TJOVFilterSelection *Selection;
+        TJOVFilterSelectionTyp Typ;
+        std::function<QString(TJOVDLFilterItem *)> Value;
+    };
+    const ListCase lists[] = {
+        {FMeta, fstMetaKamera,
+         [](TJOVDLFilterItem *AItem) {
+             auto *item = dynamic_cast<TJOVDLFilterItemMetaKamera *>(AItem);
+             return item->Hersteller() + QLatin1Char('|') + item->Kamera();
+         }},
+        {FUser, fstUserOwner,
+         [](TJOVDLFilterItem *AItem) {
+             return dynamic_cast<TJOVDLFilterItemUserOwner *>(AItem)->Owner();
+         }},
+    };
+    for (const ListCase &c : lists) {
+        SCOPED_TRACE(int(c.Typ));
+        auto *editor = Editor<TJOVFilterSelectionParamsList>(c.Selection, c.Typ);
+        editor->Refill();
+        ASSERT_TRUE(refilled());
+        ASSERT_GE(editor->Combo()->Items().size(), 1);
+        editor->Combo()->SetItemIndex(0);
+        editor->OnChange(editor);
+        TJOVFilterSelectionPanelItem *listRow = Row(c.Selection, c.Typ);
+        const QString picked = c.Value(listRow->FilterItem());
+        EXPECT_FALSE(picked.isEmpty());
+        Tick(listRow, true);
+        const QString ident = listRow->FilterItem()->Ident();
+        int unticked = 0;
+        c.Selection->OnFilterChange = [&](TObject *) { ++unticked; };
+        c.Selection->PanelOf(c.Typ)->DeleteRow(listRow); // the only row: reset
+        c.Selection->OnFilterChange = nullptr;
+        EXPECT_EQ(1, c.Selection->PanelOf(c.Typ)->RowCount());
+        EXPECT_EQ(-1, editor->Combo()->ItemIndex());
+        EXPECT_FALSE(listRow->Aktiv());
+        EXPECT_FALSE(listRow->FilterItem()->Checked());
+        EXPECT_EQ(1, unticked);
+        EXPECT_EQ(picked, c.Value(listRow->FilterItem()));
+        EXPECT_EQ(ident, listRow->FilterItem()->Ident());
+        Settle();
+    }
 
     // Deleting one of two rows leaves one row and one item of that kind in the filter.
     const int items = FFilter->Count();

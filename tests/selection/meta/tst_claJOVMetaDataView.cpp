@@ -1,7 +1,8 @@
 // The meta-album criteria view without a catalogue: the description document its rows write and
-// read back (every kind, positions not names), the document the data layer then reads, the
-// couplings of the bounds, the list values, the lightness taken from real JPEGs, and documents
-// that are damaged as a whole or in single criteria.
+// read back (every kind, positions not names), the document the data layer then reads, dates and
+// numbers in the user's locale while stored German ones still read, the couplings of the bounds,
+// the list values, the lightness taken from real JPEGs, and documents that are damaged as a whole
+// or in single criteria.
 
 #include "claJOVMetaDataView.h"
 
@@ -28,12 +29,27 @@
 #include "uFormat.h"
 #include "uJOVDLXMLDocument.h"
 
+#include <QLocale>
+
 #include <QApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The user's locale for the life of the object; the former one comes back.
+class TLocaleScope
+{
+public:
+    explicit TLocaleScope(const QLocale &ALocale) { QLocale::setDefault(ALocale); }
+    ~TLocaleScope() { QLocale::setDefault(FSaved); }
+    TLocaleScope(const TLocaleScope &) = delete;
+    TLocaleScope &operator=(const TLocaleScope &) = delete;
+
+private:
+    QLocale FSaved;
+};
 
 using X = TJOVDLMetaXMLDeskription;
 
@@ -138,6 +154,7 @@ protected:
 
 TEST_F(MetaDataView, EveryKindIsWrittenAndReadBackUnchanged)
 {
+    const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_TRUE(view.AddButton()->Enabled());
     view.NameBox()->SetText(QStringLiteral("Kriterien O'Brien"));
     FillAllKinds();
@@ -237,8 +254,63 @@ TEST_F(MetaDataView, ChildrenAreReadByPositionNotByName)
     EXPECT_EQ(focal->MaxFocalLength()->Value(), 50);
     auto *date = dynamic_cast<TJOVMetaDataViewItemShootingDate *>(view.Items()[1]->Criterion());
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(DocDateTimeToStr(date->MinValue()), QStringLiteral("01.02.2003 04:05:00"));
-    EXPECT_EQ(DocDateTimeToStr(date->MaxValue()), QStringLiteral("03.02.2003"));
+    EXPECT_NEAR(date->MinValue(), EncodeDate(2003, 2, 1) + (4 * 60 + 5) / 1440.0, 1e-6);
+    EXPECT_NEAR(date->MaxValue(), EncodeDate(2003, 2, 3), 1e-6);
+}
+
+TEST_F(MetaDataView, DatesAndNumbersFollowTheUsersLocaleAndStoredGermanOnesStillRead)
+{
+    QString stored;
+    {
+        const TLocaleScope german(QLocale(QLocale::German, QLocale::Germany));
+        FillAllKinds();
+        stored = view.MetaData();
+    }
+    ASSERT_TRUE(stored.contains(QStringLiteral("<mindate>22.10.2008 08:05:07</mindate>")));
+
+    const TLocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    TJOVMetaDataView other;
+    other.SetBounds(0, 0, 692, 288);
+    other.SetLanguage(&language);
+    other.SetOptionen(&options);
+    other.SetDLQueryDB(&query);
+    other.SetMetaData(stored);
+    ASSERT_EQ(other.Items().size(), 11u);
+    EXPECT_TRUE(ErrorTexts().isEmpty()) << ErrorTexts().join('\n').toStdString();
+    const QString written = other.MetaData();
+    TJOVDLMetaDocument doc;
+    doc.LoadFromText(written);
+    ASSERT_EQ(doc.Count(), 11);
+    const QPair<int, QStringList> expected[] = {
+        {X::idShootingDate, {"10/22/2008 8:05:07 AM", "10/23/2008"}},
+        {X::idExposureTime, {"0.004", "0.01"}},
+        {X::idAperture, {"2.8", "5.6"}},
+        {X::idFocalLength, {"20", "30"}},
+        {X::idISOSpeed, {"100", "200"}},
+    };
+    for (const auto &[kind, values] : expected) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(doc.Criteria()[kind].Values, values);
+    }
+    // The pickers show the forms the document carries.
+    auto *date = dynamic_cast<TJOVMetaDataViewItemShootingDate *>(other.Items()[0]->Criterion());
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->MinDate()->Format(), DocDateFormat());
+    EXPECT_EQ(QStringLiteral("M/d/yyyy"), DocDateFormat());
+    other.SetBounds(0, 0, 692, 200);
+    other.show();
+    testscreens::Save(&other, "TJOVMetaDataView_english");
+    other.hide();
+    // The data layer reads the English document, and a view reads it back unchanged.
+    TJOVDLMetaDecisionTree tree;
+    EXPECT_NO_THROW(tree.AddMetaDataText(written, 7));
+    TJOVMetaDataView again;
+    again.SetLanguage(&language);
+    again.SetOptionen(&options);
+    again.SetDLQueryDB(&query);
+    again.SetMetaData(written);
+    EXPECT_EQ(again.MetaData(), written);
+    EXPECT_TRUE(ErrorTexts().isEmpty()) << ErrorTexts().join('\n').toStdString();
 }
 
 TEST_F(MetaDataView, BoundsNeverCross)

@@ -6,8 +6,8 @@ class TADOConnection;
 class TJOVAdminScriptRunner;
 class TZQScriptParams;
 
-// The catalogue's version row (JOV_VERSION: id, majordb, minordb; one row with id 1) as JOVAdmin
-// reads and writes it on the administrator's connection. The schema name goes into the MySQL
+// The catalogue's version row (JOV_VERSION: id, majordb, minordb; one row with id 1) as a script
+// run reads and writes it on the administrator's connection. The schema name goes into the MySQL
 // statements as a name and must pass IsScriptIdentifier (else EJOVAdminScriptValue); the table
 // lookup binds it. Database errors are raised to the caller.
 

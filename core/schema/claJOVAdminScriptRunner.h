@@ -33,7 +33,7 @@ struct TJOVAdminScript
     QString HeaderVersion;
 };
 
-// Runs the XML script files of JOVAdmin (db/<system>/*.xml beside the program) on an ADO
+// Runs the catalogue's XML script files (db/<system>/*.xml beside the program) on an ADO
 // connection, instruction by instruction, and reports every step as a log entry (OnLog). It holds
 // no state between calls besides its settings and the run references, which the caller sets for one
 // run.
@@ -52,7 +52,7 @@ struct TJOVAdminScript
 class TJOVAdminScriptRunner : public TObject
 {
 public:
-    // Log texts of JOVAdmin (positions in Strings).
+    // Log texts of the script runs (positions in Strings).
     static constexpr int TextScriptStart = 128;
     static constexpr int TextScriptEnd = 129;
     static constexpr int TextDefaultError = 160;

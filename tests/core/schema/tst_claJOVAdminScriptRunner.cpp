@@ -1,4 +1,4 @@
-// JOVAdmin's script runner: the script file check, the log lines of every outcome, the placeholders
+// The schema script runner: the script file check, the log lines of every outcome, the placeholders
 // with their checks and quoting, on an embedded Firebird file and, for the quoting of passwords, on
 // the MariaDB server too.
 

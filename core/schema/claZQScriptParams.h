@@ -7,8 +7,9 @@
 
 #include <memory>
 
-// Everything one create, upgrade or delete run of JOVAdmin needs. The dialog that fills it owns it;
-// the runner only refers to it during a run.
+// Everything one create, upgrade or delete run of the schema scripts needs. Whoever starts the run
+// (an administration dialog, the first start's own catalogue) owns it; the runner only refers to it
+// during a run.
 // Thread contract: main thread.
 class TZQScriptParams : public TObject
 {

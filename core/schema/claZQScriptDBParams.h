@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The server login of one create, upgrade or delete run of JOVAdmin.
+// The server login of one create, upgrade or delete run of the schema scripts.
 // Thread contract: main thread.
 class TZQScriptDBParams : public TObject
 {

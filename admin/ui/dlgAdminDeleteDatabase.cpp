@@ -1,0 +1,117 @@
+#include "dlgAdminDeleteDatabase.h"
+
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "claZQScriptParams.h"
+#include "frmAdminAdmLogin.h"
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextCaption = 213;
+constexpr int kTextOK = 214;
+constexpr int kTextCancel = 215;
+constexpr int kTextSchemaMySQL = 216;
+constexpr int kTextSchemaOracle = 217;
+constexpr int kTextNoVersionTable = 218;
+constexpr int kTextVersion = 219;
+constexpr int kErrorNotNewest = 16;
+constexpr int kErrorConfirmDelete = 17;
+constexpr int kErrorSchemaList = 18;
+constexpr int kErrorVersion = 20;
+
+} // namespace
+
+TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul,
+                                                 const QString &AProtocol)
+    : TForm(AOwner), FModul(AModul), FProtocol(AProtocol),
+      FParams(std::make_unique<TZQScriptParams>())
+{
+    SetFormClassName(QStringLiteral("TfrmAdminDeleteDatabase"));
+    SetBorderStyle(bsSingle);
+    SetPosition(poMainFormCenter);
+    FLogin = new TFrameAdminAdmLogin(this, AModul, AProtocol);
+    FLogin->SetBounds(3, 3, 566, 96);
+    FSchemaPanel.Build(this, [this] { SchemaSelected(); });
+    FOK = new TButton(this);
+    FCancel = new TButton(this);
+    FOK->OnClick = [this](TObject *) { OKClick(); };
+    FCancel->SetCancel(true);
+    FCancel->SetModalResult(mrAbort);
+    SetBounds(Left(), Top(), 2 * FLogin->Left() + FLogin->Width(), 206);
+    PlaceButtons(FOK, FCancel, FLogin->Left() + FLogin->Width(), 172, 120, 30);
+    SetSchemaControls(false);
+    FOK->SetEnabled(false);
+    FLogin->SetParams(FParams->DB());
+    FLogin->OnConnectSuccess = [this](TObject *) {
+        SetSchemaControls(true);
+        TStringList schemas;
+        const QString failure =
+            TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
+        FSchemaPanel.Schema->SetItems(schemas.ToQStringList());
+        FSchemaPanel.Schema->SetItemIndex(-1);
+        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+    };
+    FLogin->OnConnectError = [this](TObject *) {
+        SetSchemaControls(false);
+        FOK->SetEnabled(false);
+    };
+    FLogin->Init();
+    InitLanguage();
+    InitValues();
+}
+
+TfrmAdminDeleteDatabase::~TfrmAdminDeleteDatabase() = default;
+
+void TfrmAdminDeleteDatabase::InitLanguage()
+{
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FLogin->InitLanguage();
+    FSchemaPanel.Label->SetCaption(JOVText(
+        GlobalLanguage, IsOracleProtocol(FProtocol) ? kTextSchemaOracle : kTextSchemaMySQL));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
+}
+
+void TfrmAdminDeleteDatabase::InitValues()
+{
+    FParams->DB()->SetHostName(IsMySQLProtocol(FProtocol) ? QStringLiteral("localhost")
+                                                          : QString());
+    FLogin->InitValues();
+    FSchemaPanel.Version->SetCaption(QString());
+}
+
+void TfrmAdminDeleteDatabase::SetSchemaControls(bool AEnabled)
+{
+    FSchemaPanel.SetEnabledAll(AEnabled);
+}
+
+void TfrmAdminDeleteDatabase::SchemaSelected()
+{
+    FParams->SetSchema(FSchemaPanel.Schema->Text());
+    FVersion = -1;
+    const QString failure = TryAdminRead(
+        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
+    FSchemaPanel.Version->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+    FOK->SetEnabled(FVersion != -1);
+    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+}
+
+void TfrmAdminDeleteDatabase::OKClick()
+{
+    if (FVersion != kJOVNewestSchemaVersion) {
+        ShowAdminError(kErrorNotNewest);
+        return;
+    }
+    if (TDialogs::MessageDlg(AdminErrorText(kErrorConfirmDelete, {FSchemaPanel.Schema->Text()}),
+                             TMsgDlgType::mtConfirmation, mbYes | mbNo,
+                             JOVText(GlobalLanguage, kTextCaption)) != mrYes)
+        return;
+    FParams->SetSchema(FSchemaPanel.Schema->Text());
+    SetModalResult(mrOk);
+}

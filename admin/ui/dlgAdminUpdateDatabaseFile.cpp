@@ -1,0 +1,168 @@
+#include "dlgAdminUpdateDatabaseFile.h"
+
+#include "claButtons.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVLanguage.h"
+#include "claJOVShapePanel.h"
+#include "claStdCtrls.h"
+#include "claZQScriptParams.h"
+#include "uFiles.h"
+
+#include <QPointer>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextConnect = 34;
+constexpr int kTextDisconnect = 35;
+constexpr int kTextConnectHint = 36;
+constexpr int kTextDisconnectHint = 37;
+constexpr int kTextHost = 38;
+constexpr int kTextCaption = 40;
+constexpr int kTextVersion = 72;
+constexpr int kTextNoVersionTable = 73;
+constexpr int kTextNewestVersion = 74;
+constexpr int kTextOK = 79;
+constexpr int kTextCancel = 80;
+constexpr int kTextAlias = 81;
+constexpr int kTextFile = 223;
+constexpr int kErrorNoSchema = 10;
+constexpr int kErrorNoCatalogue = 11;
+constexpr int kErrorNewest = 12;
+constexpr int kErrorVersion = 20;
+
+} // namespace
+
+TfrmAdminUpdateDatabaseFile::TfrmAdminUpdateDatabaseFile(QWidget *AOwner,
+                                                         TJOVAdminDataModul *AModul,
+                                                         const QString &AProtocol, bool AServer,
+                                                         const QString &AFileFolder)
+    : TForm(AOwner), FModul(AModul), FProtocol(AProtocol), FServer(AServer),
+      FFileFolder(AFileFolder), FParams(std::make_unique<TZQScriptParams>())
+{
+    SetFormClassName(QStringLiteral("TfrmAdminUpdateDatabaseFile"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    FServerPanel.Build(this, 3, 3, 578, 300);
+    TJOVShapePanel *server = FServerPanel.Panel;
+    TJOVShapePanel *database = MakeAdminPanel(this, 3, 103, 578, 56);
+    FAliasLabel = MakeLabel(database, 8, 10);
+    FAlias = MakeEdit(database, 120, 6, 290);
+    FToggle = new TButton(database);
+    FToggle->SetBounds(416, 6, 72, 21);
+    FToggle->OnClick = [this](TObject *) { ToggleClick(); };
+    FCurrentVersion = MakeLabel(database, 8, 36);
+    FNewestVersion = MakeRightLabel(database, 570, 36);
+    FOK = new TButton(this);
+    FCancel = new TButton(this);
+    FOK->OnClick = [this](TObject *) { OKClick(); };
+    FCancel->SetCancel(true);
+    FCancel->SetModalResult(mrAbort);
+    SetBounds(Left(), Top(), 2 * server->Left() + server->Width(), 199);
+    PlaceButtons(FOK, FCancel, server->Left() + server->Width(), 165, 120, 30);
+    InitLanguage();
+    InitValues();
+    FServerPanel.ProtocolValue->SetCaption(FProtocol);
+    FOK->SetEnabled(false);
+}
+
+TfrmAdminUpdateDatabaseFile::~TfrmAdminUpdateDatabaseFile() = default;
+
+void TfrmAdminUpdateDatabaseFile::InitLanguage()
+{
+    SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FServerPanel.SetTexts(kTextHost);
+    FAliasLabel->SetCaption(JOVText(GlobalLanguage, FServer ? kTextAlias : kTextFile));
+    FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
+    FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
+    SetRightCaption(
+        FNewestVersion, 570,
+        AdminFormat(JOVText(GlobalLanguage, kTextNewestVersion), {kJOVNewestSchemaVersion}));
+    FOK->SetCaption(JOVText(GlobalLanguage, kTextOK));
+    FCancel->SetCaption(JOVText(GlobalLanguage, kTextCancel));
+}
+
+void TfrmAdminUpdateDatabaseFile::InitValues()
+{
+    TZQScriptParams &p = *FParams;
+    // Without a server the engine inside the program opens the file by its path, as its owner.
+    InitFirebirdLogin(*p.DB(), FServer);
+    p.SetNewSchema(false);
+    p.SetSchema(FServer || FFileFolder.isEmpty()
+                    ? QStringLiteral("jov")
+                    : IncludeTrailingPathDelimiter(FFileFolder) + QStringLiteral("jov.fdb"));
+    FServerPanel.ShowLogin(*p.DB(), FServer);
+    FAlias->SetText(p.Schema());
+    FCurrentVersion->SetCaption(QString());
+}
+
+void TfrmAdminUpdateDatabaseFile::ToggleClick()
+{
+    struct TReenable
+    {
+        QPointer<TButton> Button;
+        ~TReenable()
+        {
+            if (Button)
+                Button->SetEnabled(true);
+        }
+    } reenable{FToggle};
+    FToggle->SetEnabled(false);
+    TZQScriptParams &p = *FParams;
+    if (!FModul->AdminConnected()) {
+        FServerPanel.TakeLogin(*p.DB(), FServer);
+        p.SetSchema(FAlias->Text());
+        if (!FModul->ConnectAdmin(p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
+                                  p.DB()->AdminPasswort()))
+            return;
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextDisconnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextDisconnectHint));
+        FServerPanel.Host->SetEnabled(false);
+        FServerPanel.Admin->SetEnabled(false);
+        FServerPanel.Password->SetEnabled(false);
+        FVersion = -1;
+        const QString failure =
+            TryAdminRead(kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
+        FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+        FOK->SetEnabled(true);
+        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+    } else {
+        if (!FModul->DisConnectAdmin())
+            return;
+        FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
+        FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
+        FServerPanel.Host->SetEnabled(FServer);
+        FServerPanel.Admin->SetEnabled(true);
+        FServerPanel.Password->SetEnabled(true);
+        FOK->SetEnabled(false);
+    }
+}
+
+bool TfrmAdminUpdateDatabaseFile::Check()
+{
+    bool ok = true;
+    if (FAlias->Text().isEmpty()) {
+        ShowAdminError(kErrorNoSchema);
+        ok = false;
+    }
+    if (FVersion == -1) {
+        ShowAdminError(kErrorNoCatalogue);
+        ok = false;
+    }
+    if (FVersion == kJOVNewestSchemaVersion) {
+        ShowAdminError(kErrorNewest);
+        ok = false;
+    }
+    return ok;
+}
+
+void TfrmAdminUpdateDatabaseFile::OKClick()
+{
+    if (!Check())
+        return;
+    FParams->SetVersion(FVersion);
+    FParams->SetSchema(FAlias->Text());
+    FParams->SetOwnerUpdate(false);
+    FParams->SetOwnerIsNewUser(false);
+    SetModalResult(mrOk);
+}
