@@ -85,7 +85,19 @@ void TZQGeneralDB::Connect(const QString &connectionString)
     std::unique_ptr<TZQGeneralDBConnection> connection = NewConnection(FDriver);
     connection->SetLoginPrompt(false);
     connection->SetConnectionString(connectionString);
-    connection->SetConnected(true);
+    {
+        std::lock_guard<std::mutex> lock(FAbortLock);
+        FConnecting = connection.get();
+    }
+    try {
+        connection->SetConnected(true);
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(FAbortLock);
+        FConnecting = nullptr;
+        throw;
+    }
+    std::lock_guard<std::mutex> lock(FAbortLock);
+    FConnecting = nullptr;
     if (!connection->GetConnected())
         return;
     FConnection = std::move(connection);
@@ -96,14 +108,19 @@ void TZQGeneralDB::DisConnect()
 {
     if (!FConnection)
         return;
-    std::unique_ptr<TZQGeneralDBConnection> connection = std::move(FConnection);
+    std::unique_ptr<TZQGeneralDBConnection> connection;
+    {
+        std::lock_guard<std::mutex> lock(FAbortLock);
+        connection = std::move(FConnection);
+    }
     FConnected = false;
     connection->SetConnected(false);
 }
 
 void TZQGeneralDB::Abort()
 {
-    if (TZQGeneralDBConnection *connection = FConnection.get())
+    std::lock_guard<std::mutex> lock(FAbortLock);
+    if (TZQGeneralDBConnection *connection = FConnection ? FConnection.get() : FConnecting)
         connection->Abort();
 }
 

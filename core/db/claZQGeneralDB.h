@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TStringList;
 
@@ -47,8 +48,8 @@ public:
     // Also releases a lost connection.
     void DisConnect();
     // The one call of another thread: ends a statement the owning thread waits in at once and
-    // leaves the connection lost (see TZQGeneralDBConnection::Abort). Only while the owning thread
-    // neither connects nor disconnects (the data layer's connection locks see to that).
+    // leaves the connection lost (see TZQGeneralDBConnection::Abort); a connect under way is ended
+    // too, where the back-end can (it raises in the owning thread).
     void Abort();
 
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery();
@@ -75,4 +76,7 @@ private:
     TZQGeneralDBDriver FDriver = gdNone;
     bool FConnected = false;
     std::unique_ptr<TZQGeneralDBConnection> FConnection;
+    // Guards FConnection's handing over and FConnecting against Abort from another thread.
+    std::mutex FAbortLock;
+    TZQGeneralDBConnection *FConnecting = nullptr; // the connection being opened; not owned
 };

@@ -37,8 +37,8 @@ public:
     virtual void RollbackTrans() = 0;
 
     // Any thread, while the owning thread may wait in a statement: ends that wait at once (the
-    // statement raises) and leaves the connection lost (Connected() false). Back-ends whose
-    // statements cannot hang on a server do nothing.
+    // statement raises) and leaves the connection lost (Connected() false); a SetConnected(true)
+    // under way raises at once. Back-ends whose statements cannot hang on a server do nothing.
     virtual void Abort() {}
 
     // A new query of this back-end, bound to this connection, with an empty SQL text; owned by the

@@ -12,6 +12,7 @@
 #include "cJOVDLOptionen.h"
 #include "cJOVDLReadThreadDB.h"
 #include "cJOVDLTreeLoadDB.h"
+#include "claException.h"
 #include "claTrace.h"
 #include "uMD5.h"
 
@@ -141,6 +142,8 @@ int TJOVDLQueryDB::ConnectDB()
     if (std::all_of(std::begin(codes), std::end(codes), [](int c) { return c == 0; })) {
         FConnected = true;
         FReachable = true;
+        // Read with the connect, before any list: a view limitation on the view count is worked
+        // out from it.
         trace.Guard([&] { Optionen()->SetViewCountMax(FDB->Image()->SelectMaxViewCount()); });
         result = 0;
     } else {
@@ -488,8 +491,69 @@ void TJOVDLQueryDB::DoOnDataCacheThumbnailUpdate(TObject *ASender, const QString
 
 void TJOVDLQueryDB::ManualRefreshViewCountMax()
 {
-    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.ManualRefreshViewCountMax"), [&] {
-        if (Optionen())
-            Optionen()->SetViewCountMax(FDB->Image()->SelectMaxViewCount());
-    });
+    auto count = std::make_shared<int>(0);
+    AddManualStep([count](TJOVDLDB *ADB) { *count = ADB->Image()->SelectMaxViewCount(); },
+                  [this, count](bool AOk) {
+                      // Without an answer the last known highest count stays.
+                      if (AOk && Optionen())
+                          Optionen()->SetViewCountMax(*count);
+                  });
+}
+
+TJOVDLDB *TJOVDLQueryDB::DB()
+{
+    if (!FConnected || FDB->Connected() || !Optionen())
+        return FDB.get();
+    // The server lost the session: a new one, as the loader threads open theirs. A failure goes to
+    // the error log; the caller finds the catalogue object unconnected and reads nothing.
+    try {
+        FDB->DisConnect();
+        if (FDB->Connect(Optionen()->DBDriver(), Optionen()->FormatODBC()) != 0)
+            FDB->DisConnect();
+    } catch (const std::exception &e) {
+        GlobalTrace()->ErrorWriteMessage(kModul, QStringLiteral("TJOVDLQueryDB.DB"),
+                                         QStringLiteral("Exception: (") + ExceptionClassName(e) +
+                                             QLatin1Char(' ') + ExceptionMessage(e) +
+                                             QLatin1Char(')'));
+        try {
+            FDB->DisConnect();
+        } catch (const std::exception &) {
+            // A connection that did not come up has nothing left to close.
+        }
+    }
+    return FDB.get();
+}
+
+void TJOVDLQueryDB::AddManualStep(std::function<void(TJOVDLDB *ADB)> ARead,
+                                  std::function<void(bool AOk)> AApply)
+{
+    auto step = std::make_shared<TManualStep>();
+    step->Apply = std::move(AApply);
+    FManualSteps.push_back(step);
+    if (!ARead) {
+        step->Ready = true;
+        step->Ok = true;
+    } else if (!FReadThread->AddRead(std::move(ARead), [this, step](bool AOk) {
+                   step->Ok = AOk;
+                   step->Ready = true;
+                   RunManualSteps();
+               })) {
+        step->Ready = true; // stopping: nothing is read any more
+    }
+    RunManualSteps();
+}
+
+void TJOVDLQueryDB::RunManualSteps()
+{
+    // An operation that asks for another one while it takes effect queues it behind itself.
+    if (FManualRunning)
+        return;
+    FManualRunning = true;
+    while (!FManualSteps.empty() && FManualSteps.front()->Ready) {
+        const std::shared_ptr<TManualStep> step = FManualSteps.front();
+        FManualSteps.pop_front();
+        TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.RunManualSteps"),
+                   [&] { step->Apply(step->Ok); });
+    }
+    FManualRunning = false;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 // The query over the catalogue database. It owns a connection of its own for the main thread
-// (keyword ids, the highest view count) and five loader threads with a connection each: image,
-// image list, keyword lookup, thumbnails, and the read thread for what a window waits on (tree
-// levels and the reads of DoReadQuery). It keeps the view limitation that
-// narrows every image list, and after successful write tasks its manual operations patch the
-// in-memory tree and keyword statistics instead of reloading them.
+// (the check of the catalogue at connect, and the callers of DB()) and five loader threads with a
+// connection each: image, image list, keyword lookup, thumbnails, and the read thread for what a
+// window waits on (tree levels, the reads of DoReadQuery and of the manual operations). It keeps
+// the view limitation that narrows every image list, and after successful write tasks its manual
+// operations patch the in-memory tree and keyword statistics instead of reloading them.
 //
 // Thread contract: every operation, handler and event runs on the main thread. The threads reach
 // the query's data objects only through the handlers below, inside their synchronised call.
@@ -18,7 +18,9 @@
 #include "uJOVDLTypes.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -81,6 +83,10 @@ public:
     void SetViewLimitation(const QString &Value);
 
     // Manual operations after a successful write task (tree and keyword statistics in memory).
+    // They take effect in the order they were asked. Those that need a keyword's id or the highest
+    // view count read it on the read thread and take effect when it arrives; the ones asked after
+    // them wait for it, so the window never waits for the server. A read that fails changes
+    // nothing (the last known highest view count stays).
     void ManualTreeDateAdd(const QString &AYear, const QString &AMonth, const QString &ADay,
                            int AYearid, int AMonthID, int ADayID);
     void ManualTreeDateDel(int AYearid, int AMonthID, int ADayID);
@@ -97,6 +103,11 @@ public:
     void ManualKeywordDelete(const QString &AKeyword);
     void ManualKeywordReplace(const QString &AKeyword, const QString &AKeywordNew);
     void ManualRefreshViewCountMax();
+    // ADone runs (main thread) once every manual operation asked so far took effect: at once when
+    // none waits for its read.
+    void AfterManualOperations(std::function<void()> ADone);
+    // Manual operations that have not taken effect yet (they wait for a read).
+    int ManualPending() const { return int(FManualSteps.size()); }
 
     // Handlers bound to the threads' events (main thread, inside the synchronised call).
     void DoOnImageThreadImage(TObject *ASender);
@@ -112,7 +123,10 @@ public:
     void DoOnDataCacheThumbnailGet(TObject *ASender, int AID, QString &AIdent, TBitmap32 *&AThumb);
     void DoOnDataCacheThumbnailUpdate(TObject *ASender, const QString &AIdent, TBitmap32 *AThumb);
 
-    TJOVDLDB *DB() const { return FDB.get(); }
+    // The query's own catalogue object on the main thread. While connected, a connection the server
+    // lost is opened anew here first (one try; a server that does not answer holds the caller up
+    // to the connect bound, so windows read through DoReadQuery instead).
+    TJOVDLDB *DB();
     TJOVDLDataDB *DataDB() const;
     // The loader threads (for the tests that step them).
     TJOVDLImageLoadThreadDB *ImageThread() const { return FImageThread.get(); }
@@ -140,7 +154,16 @@ private:
     void RemoveNode(TJOVDLDataTreeItem *ANode);
     // The node with that row id below the fixed node (none when either is missing).
     TJOVDLDataTreeItem *FindBelow(TJOVDLDataTreeItemTyp ARoot, int AID) const;
-    void SyncCategoryKeywords(TJOVDLDataTreeItem *ACategory, const TJOVDLKeywordList *AKeywords);
+    // The category's keyword children follow the list; AIDs holds the id read for each (-1 when
+    // unknown: no node for it).
+    void SyncCategoryKeywords(TJOVDLDataTreeItem *ACategory, const QStringList &AKeywords,
+                              const std::vector<int> &AIDs);
+    // Queues a manual operation: ARead (may be empty) runs on the read thread, AApply on the main
+    // thread once every operation asked before it took effect, told whether its read went
+    // through.
+    void AddManualStep(std::function<void(TJOVDLDB *ADB)> ARead,
+                       std::function<void(bool AOk)> AApply);
+    void RunManualSteps();
     void FireUpdateReady();
     void StopThreads();
     // Asks the read thread for the level of ANode; the answer is filed unless the node went
@@ -168,6 +191,14 @@ private:
     std::vector<std::shared_ptr<TTreeTarget>> FTreeTargets;
     int FTreePending = 0;
     std::vector<std::function<void()>> FTreeWaiters;
+    struct TManualStep
+    {
+        std::function<void(bool AOk)> Apply;
+        bool Ready = false;
+        bool Ok = false;
+    };
+    std::deque<std::shared_ptr<TManualStep>> FManualSteps;
+    bool FManualRunning = false;
     bool FReachable = true;
     bool FImageReady = true;
     bool FConnected = false;

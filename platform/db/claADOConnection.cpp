@@ -5,6 +5,20 @@
 #include "uDBDriver.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <thread>
+
+// A connect that runs on a thread of its own (see TADOConnection::SetConnected).
+struct TADOPendingConnect
+{
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Finished = false;  // the driver's connect returned or raised
+    bool Abandoned = false; // Abort: the owner no longer waits
+    std::exception_ptr Error;
+    std::unique_ptr<TDBDriverConnection> Driver;
+};
 
 TADOConnection::TADOConnection() = default;
 
@@ -60,20 +74,84 @@ void TADOConnection::SetConnected(bool value)
         return;
     if (FDriver) // a lost session goes before a new one is opened
         SetConnected(false);
-    std::unique_ptr<TDBDriverConnection> driver =
-        IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
-            ? NewFirebirdConnection(FConnectionString)
-            : NewODBCConnection(FConnectionString);
-    driver->Connect();
-    std::lock_guard<std::mutex> lock(FDriverLock);
-    FDriver = std::move(driver);
+    auto pending = std::make_shared<TADOPendingConnect>();
+    pending->Driver = IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
+                          ? NewFirebirdConnection(FConnectionString)
+                          : NewODBCConnection(FConnectionString);
+    {
+        std::lock_guard<std::mutex> lock(FDriverLock);
+        FConnecting = pending;
+    }
+    // The connect holds the only other reference: when it was abandoned, it closes its own
+    // session and frees the driver connection there.
+    std::thread([pending] {
+        std::exception_ptr error;
+        try {
+            pending->Driver->Connect();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::unique_ptr<TDBDriverConnection> left;
+        {
+            std::lock_guard<std::mutex> lock(pending->Lock);
+            pending->Error = error;
+            pending->Finished = true;
+            if (pending->Abandoned)
+                left = std::move(pending->Driver);
+        }
+        pending->Changed.notify_all();
+        if (left) {
+            try {
+                left->Disconnect();
+            } catch (...) { // nobody waits for this session any more
+            }
+        }
+    }).detach();
+    {
+        std::unique_lock<std::mutex> wait(pending->Lock);
+        pending->Changed.wait(wait, [&] { return pending->Finished || pending->Abandoned; });
+    }
+    // Locks in the order Abort takes them. From here on Abort reaches the driver handed over.
+    std::unique_ptr<TDBDriverConnection> left;
+    std::exception_ptr error;
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> lock(FDriverLock);
+        FConnecting.reset();
+        std::lock_guard<std::mutex> state(pending->Lock);
+        finished = pending->Finished;
+        error = pending->Error;
+        if (finished && !error) {
+            if (pending->Abandoned) // aborted after the connect ended, before it was handed over
+                left = std::move(pending->Driver);
+            else
+                FDriver = std::move(pending->Driver);
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+    if (finished && !left)
+        return;
+    if (left)
+        left->Disconnect();
+    throw EDatabaseError(QStringLiteral("Der Verbindungsaufbau wurde abgebrochen."),
+                         QStringLiteral("08S01"));
 }
 
 void TADOConnection::Abort()
 {
     std::lock_guard<std::mutex> lock(FDriverLock);
-    if (FDriver)
+    if (FDriver) {
         FDriver->Abort();
+        return;
+    }
+    if (FConnecting) {
+        {
+            std::lock_guard<std::mutex> wait(FConnecting->Lock);
+            FConnecting->Abandoned = true;
+        }
+        FConnecting->Changed.notify_all();
+    }
 }
 
 bool TADOConnection::Lost() const

@@ -33,10 +33,10 @@ enum TADODriverKind { dkNone, dkODBC, dkFirebird };
 // and RollbackTrans end it. Closing the connection with a transaction open rolls it back.
 // A server that stops answering: every wait for the network is bounded (see uDBDriver.h; MariaDB
 // strings and DSNs may set CONN_TIMEOUT, READ_TIMEOUT and WRITE_TIMEOUT themselves, Firebird
-// strings READ_TIMEOUT). A MariaDB password with blanks at an end is refused: the driver would cut
-// them. A session that the server dropped, the network lost or Abort ended counts as lost:
-// Connected() turns false, every further statement raises at once, and Close only releases it, so
-// that a new Open starts afresh.
+// strings CONN_TIMEOUT and READ_TIMEOUT). A MariaDB password with blanks at an end is refused: the
+// driver would cut them. A session that the server dropped, the network lost or Abort ended counts
+// as lost: Connected() turns false, every further statement raises at once, and Close only releases
+// it, so that a new Open starts afresh.
 //
 // Thread contract: a connection and its queries belong to one thread at a time; only Abort may be
 // called from another thread.
@@ -55,6 +55,10 @@ public:
     void SetLoginPrompt(bool value) { FLoginPrompt = value; }
 
     bool Connected() const;
+    // Opening runs the driver's connect on a thread of its own and waits for it; Abort ends that
+    // wait at once (EDatabaseError, SQLSTATE 08S01), and the connect left behind ends in the
+    // background, closing whatever session it still got. So a server that accepts but does not
+    // answer holds an aborted connect no longer than the abort takes.
     void SetConnected(bool value);
     void Open() { SetConnected(true); }
     void Close() { SetConnected(false); }
@@ -78,8 +82,9 @@ public:
     qint64 LastInsertId();
 
     // Any thread: ends a statement that waits for the server on the owning thread at once (it
-    // raises) and marks the session lost; nothing while closed. For shutting down without waiting
-    // for a server that stopped answering.
+    // raises) and marks the session lost; a connect under way raises at once as well (see
+    // SetConnected); nothing while closed. For shutting down without waiting for a server that
+    // stopped answering.
     void Abort();
     // Open, but the session was lost (see above).
     bool Lost() const;
@@ -104,6 +109,8 @@ private:
     // never meets a driver that is being released.
     mutable std::mutex FDriverLock;
     std::unique_ptr<TDBDriverConnection> FDriver;
+    // The connect under way (under FDriverLock), for Abort.
+    std::shared_ptr<struct TADOPendingConnect> FConnecting;
     std::vector<TADOQuery *> FQueries; // not owned
 };
 

@@ -20,10 +20,14 @@
 // not. The read and write bounds limit each wait for the network, not a whole statement: a blob of
 // any size goes through as long as the server keeps taking or sending data, and a statement the
 // server works on silently may take up to the read bound before its first answer. A Firebird
-// server (a DbName with a host) is held to READ_TIMEOUT the same way by a watchdog, as the client
+// server (a DbName with a host) takes CONN_TIMEOUT for its connect and is held to READ_TIMEOUT the
+// same way by a watchdog, as the client
 // library has no bound of its own: past it the statement is cancelled, and a server that does not
 // answer that either loses the connection; closing waits 2 s at most before it drops the session.
 constexpr int kDBConnectTimeoutSecs = 15;
+// The start of the error of a login the server took but did not answer within the connect bound.
+inline const QString kLoginUnanswered =
+    QStringLiteral("Der Datenbankserver hat auf die Anmeldung nicht geantwortet.");
 constexpr int kDBReadTimeoutSecs = 60;
 constexpr int kDBWriteTimeoutSecs = 60;
 

@@ -324,16 +324,33 @@ public:
         if (!role.isEmpty())
             dpb.AddString(isc_dpb_sql_role_name, role.toUtf8());
         dpb.AddString(isc_dpb_lc_ctype, charset.toLatin1());
-        dpb.AddInt(isc_dpb_connect_timeout, kDBConnectTimeoutSecs);
+        bool boundOk = false;
+        const int connectSecs = FParsed.Value({"CONN_TIMEOUT"}).toInt(&boundOk);
+        dpb.AddInt(isc_dpb_connect_timeout,
+                   boundOk && connectSecs > 0 ? connectSecs : kDBConnectTimeoutSecs);
         dpb.Add(isc_dpb_utf8_filename);
         dpb.Add(0);
         PrepareClientEnvironment();
         ISC_STATUS_ARRAY status;
         const QByteArray name = database.toUtf8();
         TKeepSignalDispositions keepSignals;
+        const qint64 started = NowMs();
         if (isc_attach_database(status, short(name.size()), name.constData(), &FDb, dpb.Size(),
-                                dpb.Data()))
+                                dpb.Data())) {
+            // A server that took the connection and let the connect bound pass without an answer
+            // is said so plainly; the client library's own words ("connection rejected") follow.
+            const qint64 boundMs =
+                qint64(boundOk && connectSecs > 0 ? connectSecs : kDBConnectTimeoutSecs) * 1000;
+            if (IsRemoteDatabase(database) && NowMs() - started >= boundMs - 250) {
+                try {
+                    Raise(status, password);
+                } catch (const EDatabaseError &e) {
+                    throw EDatabaseError(kLoginUnanswered + QLatin1Char('\n') + e.Message(),
+                                         QStringLiteral("08001"), e.NativeError());
+                }
+            }
             Raise(status, password);
+        }
         keepSignals.Succeeded();
         if (IsRemoteDatabase(database)) {
             const QString bound = FParsed.Value({"READ_TIMEOUT"});

@@ -425,6 +425,11 @@ public:
                 Diagnostics(SQL_HANDLE_DBC, FDbc,
                             QStringLiteral("Die Datenbankverbindung ist fehlgeschlagen."), secret);
             FreeHandles();
+            // The server took the connection but the login got no answer (MariaDB's "lost
+            // connection" at the handshake): said plainly first, the driver's words after it.
+            if (e.NativeError() == 2013)
+                throw EDatabaseError(kLoginUnanswered + QLatin1Char('\n') + e.Message(),
+                                     QStringLiteral("08001"), e.NativeError());
             throw e;
         }
         FConnected = true;

@@ -261,7 +261,12 @@ void TJOVKeywordView::DoTaskDone(TObject *ASender)
         query->ManualKeywordAdd(task->ID(), task->Keyword());
     else if (name == kRemoveName)
         query->ManualKeywordRemove(task->ID(), task->Keyword());
-    BuildTagCloud();
+    // The statistics change once the keyword's id is read.
+    QPointer<TJOVKeywordView> self(this);
+    query->AfterManualOperations([self] {
+        if (self)
+            self->BuildTagCloud();
+    });
 }
 
 void TJOVKeywordView::CheckFinishedTasks()

@@ -13,6 +13,7 @@
 #include "cJOVDLQuery.h"
 #include "cJOVDLQueryDB.h"
 #include "claButtons.h"
+#include "claControl.h"
 #include "claDialogs.h"
 #include "claImageList.h"
 #include "claJOVFlatTreeView.h"
@@ -28,6 +29,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygonF>
 
 namespace {
@@ -322,15 +324,48 @@ void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
                     ids << item->ID();
             }
         FSelectionCount = int(ids.size());
-        if (auto *db = dynamic_cast<TJOVDLQueryDB *>(FQuery))
-            db->DB()->Keywords()->SelectKeywords4ImageList(ids, FDataList.get());
-        FInitList->CopyFrom(FDataList.get());
-        FDataItem->CopyFrom(FDataList.get());
-        for (int i = FDataItem->Count() - 1; i >= 0; --i)
-            if (FDataItem->Get(i)->UseCount() != FSelectionCount)
-                FDataItem->Delete(i);
+        // The keywords of the marked images come from the read thread; until they are there the
+        // dialog takes no choice, so that nothing chosen is overwritten or sent without them.
+        auto *db = dynamic_cast<TJOVDLQueryDB *>(FQuery);
+        if (db && db->Connected()) {
+            auto read = std::make_shared<TJOVDLKeywordList>();
+            QPointer<TfrmKeywordSelect> self(this);
+            SetChoosing(false);
+            db->DoReadQuery(
+                [read, ids](TJOVDLDB *ADB) {
+                    ADB->Keywords()->SelectKeywords4ImageList(ids, read.get());
+                },
+                [self, read](bool AOk) {
+                    if (!self)
+                        return;
+                    if (AOk)
+                        self->FDataList->CopyFrom(read.get());
+                    self->TakeMarkedKeywords();
+                    self->SetChoosing(true);
+                });
+            return;
+        }
+        TakeMarkedKeywords();
+        return;
     }
     FTagCloud->BuildTagCloud();
+}
+
+void TfrmKeywordSelect::TakeMarkedKeywords()
+{
+    FInitList->CopyFrom(FDataList.get());
+    FDataItem->CopyFrom(FDataList.get());
+    for (int i = FDataItem->Count() - 1; i >= 0; --i)
+        if (FDataItem->Get(i)->UseCount() != FSelectionCount)
+            FDataItem->Delete(i);
+    FTagCloud->BuildTagCloud();
+}
+
+void TfrmKeywordSelect::SetChoosing(bool AValue)
+{
+    for (TControl *control :
+         std::initializer_list<TControl *>{FKeywordEdit, FBtnAddKeyword, FTagCloud, FBtnOk})
+        control->SetEnabled(AValue);
 }
 
 void TfrmKeywordSelect::ChooseKeyword(const QString &AKeyword)

@@ -105,9 +105,14 @@ public:
     TJOVKeywordEdit *KeywordEdit() const { return FKeywordEdit; }
     TJOVTagCloud *TagCloud() const { return FTagCloud; }
     TLabel *LblInfo() const { return FLblInfo; }
+    TButton *BtnOk() const { return FBtnOk; }
 
 private:
     QString Text(int AIndex) const;
+    // The marked images' keywords (FDataList) become the starting lists and the cloud.
+    void TakeMarkedKeywords();
+    // Enables or disables everything that chooses or ends with OK.
+    void SetChoosing(bool AValue);
 
     TJOVLanguage *FLanguage; // not owned
     TJOVDLQuery *FQuery;     // not owned

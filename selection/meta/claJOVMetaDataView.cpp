@@ -17,7 +17,10 @@
 #include "dlgJOVPopupModifyKeyword.h"
 #include "uJOVDLXMLDocument.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 const char *const kModul = "Mureth.bpl";
@@ -116,26 +119,54 @@ void TJOVMetaDataView::EnableAdd()
     FBtnAdd->SetEnabled(FOptionen && FDLQueryDB);
 }
 
-TJOVDLDBCatalogs *TJOVMetaDataView::Catalogs() const
+bool TJOVMetaDataView::ReadCatalogue(std::function<void(TJOVDLDBCatalogs *ACatalogs)> ARead,
+                                     std::function<void(bool AOk)> ADone)
 {
     auto *query = dynamic_cast<TJOVDLQueryDB *>(FDLQueryDB);
-    return query && query->DB() ? query->DB()->Catalogs() : nullptr;
+    if (!query || !query->Connected())
+        return false;
+    QPointer<TJOVMetaDataView> self(this);
+    return query->DoReadQuery([ARead](TJOVDLDB *ADB) { ARead(ADB->Catalogs()); },
+                              [self, ADone](bool AOk) {
+                                  if (self)
+                                      TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.Read"),
+                                                 [&] { ADone(AOk); });
+                              });
+}
+
+void TJOVMetaDataView::AfterNameList(std::function<void()> ACheck)
+{
+    if (FNamesPending)
+        FAfterNames.push_back(std::move(ACheck));
+    else
+        ACheck();
 }
 
 void TJOVMetaDataView::LoadNameList()
 {
-    TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.LoadNameList"), [&] {
-        const QString text = FEdtName->Text();
-        QStringList names;
-        if (TJOVDLDBCatalogs *catalogs = Catalogs()) {
-            TStringList list;
-            catalogs->SelectMetaNameList(&list);
-            for (int i = 0; i < list.Count(); ++i)
-                names << list.Strings(i);
-        }
-        FEdtName->SetItems(names);
-        FEdtName->SetText(text);
-    });
+    auto list = std::make_shared<TStringList>();
+    FNamesPending = true;
+    const bool asked = ReadCatalogue(
+        [list](TJOVDLDBCatalogs *ACatalogs) { ACatalogs->SelectMetaNameList(list.get()); },
+        [this, list](bool AOk) {
+            if (AOk) {
+                const QString text = FEdtName->Text();
+                QStringList names;
+                for (int i = 0; i < list->Count(); ++i)
+                    names << list->Strings(i);
+                FEdtName->SetItems(names);
+                FEdtName->SetText(text);
+            }
+            FNamesPending = false;
+            std::vector<std::function<void()>> checks;
+            checks.swap(FAfterNames);
+            for (std::function<void()> &check : checks)
+                check();
+        });
+    if (!asked) {
+        FNamesPending = false;
+        FAfterNames.clear();
+    }
 }
 
 bool TJOVMetaDataView::InNameList(const QString &AName) const
@@ -156,8 +187,16 @@ void TJOVMetaDataView::LoadStored(const QString &AName)
             stored = n;
             break;
         }
-    if (TJOVDLDBCatalogs *catalogs = Catalogs())
-        SetMetaData(catalogs->SelectMetaData(stored));
+    auto document = std::make_shared<QString>();
+    const int generation = FNameGeneration;
+    ReadCatalogue(
+        [document, stored](TJOVDLDBCatalogs *ACatalogs) {
+            *document = ACatalogs->SelectMetaData(stored);
+        },
+        [this, document, generation](bool AOk) {
+            if (AOk && generation == FNameGeneration)
+                SetMetaData(*document);
+        });
 }
 
 void TJOVMetaDataView::SetWarning(bool AVisible)
@@ -180,18 +219,29 @@ void TJOVMetaDataView::SetMetaName(const QString &Value)
     TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.SetMetaName"), [&] {
         FMetaName = Value;
         FEdtName->SetText(Value);
+        const int generation = ++FNameGeneration;
         if (FMode == mdvInsert) {
             // A stored description of that name: its criteria, shared with its albums.
-            if (InNameList(Value)) {
-                LoadStored(Value);
-                SetWarning(true);
-            } else {
-                SetWarning(false);
-            }
-        } else {
-            TJOVDLDBCatalogs *catalogs = Catalogs();
-            SetWarning(catalogs && catalogs->SelectMetaCountByName(Value) >= 2);
+            AfterNameList([this, Value, generation] {
+                if (generation != FNameGeneration)
+                    return;
+                const bool stored = InNameList(Value);
+                if (stored)
+                    LoadStored(Value);
+                SetWarning(stored);
+            });
+            return;
         }
+        auto count = std::make_shared<int>(0);
+        if (!ReadCatalogue(
+                [count, Value](TJOVDLDBCatalogs *ACatalogs) {
+                    *count = ACatalogs->SelectMetaCountByName(Value);
+                },
+                [this, count, generation](bool AOk) {
+                    if (generation == FNameGeneration)
+                        SetWarning(AOk && *count >= 2);
+                }))
+            SetWarning(false);
     });
 }
 
@@ -199,24 +249,31 @@ void TJOVMetaDataView::OnEdtNameChange()
 {
     TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.OnEdtNameChange"), [&] {
         const QString text = FEdtName->Text();
-        if (FMode == mdvInsert) {
-            if (InNameList(text)) {
+        const int generation = ++FNameGeneration;
+        AfterNameList([this, text, generation] {
+            if (generation != FNameGeneration)
+                return;
+            const bool stored = InNameList(text);
+            if (stored)
                 LoadStored(text);
-                SetWarning(true);
-            } else {
-                SetWarning(false);
+            if (FMode == mdvInsert || !stored) {
+                SetWarning(stored);
+                return;
             }
-            return;
-        }
-        if (!InNameList(text)) {
-            SetWarning(false);
-            return;
-        }
-        LoadStored(text);
-        TJOVDLDBCatalogs *catalogs = Catalogs();
-        const int count = catalogs ? catalogs->SelectMetaCountByName(text) : 0;
-        // This album's own description is shared only when another album uses it too.
-        SetWarning(text == FMetaName ? count >= 2 : count >= 1);
+            auto count = std::make_shared<int>(0);
+            if (!ReadCatalogue(
+                    [count, text](TJOVDLDBCatalogs *ACatalogs) {
+                        *count = ACatalogs->SelectMetaCountByName(text);
+                    },
+                    [this, count, text, generation](bool AOk) {
+                        if (generation != FNameGeneration)
+                            return;
+                        // This album's own description is shared only when another album uses
+                        // it too.
+                        SetWarning(AOk && (text == FMetaName ? *count >= 2 : *count >= 1));
+                    }))
+                SetWarning(false);
+        });
     });
 }
 

@@ -20,11 +20,18 @@
 // are shared). Edit mode: the warning shows when the description is used by more albums than this
 // one.
 //
+// What the view reads from the catalogue (names, a stored description, how many albums share one)
+// is read on the catalogue query's read thread and shown when it arrives, so the dialog never
+// waits for the server; a name checked before the list arrived is checked when it is there, and an
+// answer for a name typed over meanwhile is dropped. A server that cannot be reached is the
+// query's to report (once); the view then shows what it has.
+//
 // Thread contract: main thread only.
 
 #include "cJOVDLMetaXMLDeskription.h"
 #include "claJOVShapePanel.h"
 
+#include <functional>
 #include <vector>
 
 class TComboBox;
@@ -87,7 +94,12 @@ protected:
     void Resize() override;
 
 private:
-    TJOVDLDBCatalogs *Catalogs() const;
+    // Runs ARead on the query's read thread; ADone afterwards on the main thread, told whether the
+    // read went through, unless the view went meanwhile. False without a catalogue query.
+    bool ReadCatalogue(std::function<void(TJOVDLDBCatalogs *ACatalogs)> ARead,
+                       std::function<void(bool AOk)> ADone);
+    // Runs ACheck once the name list asked for last has arrived (at once when it is there).
+    void AfterNameList(std::function<void()> ACheck);
     bool InNameList(const QString &AName) const;
     void LoadStored(const QString &AName);
     void SetWarning(bool AVisible);
@@ -117,4 +129,8 @@ private:
     TJOVMetaDataViewMode FMode = mdvInsert;
     QString FMetaName;
     TJOVDLMetaXMLDeskription FXML;
+    bool FNamesPending = false;
+    std::vector<std::function<void()>> FAfterNames;
+    // Counts the names set or typed; an answer for an older one is dropped.
+    int FNameGeneration = 0;
 };

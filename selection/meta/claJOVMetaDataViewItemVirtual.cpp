@@ -23,9 +23,12 @@
 #include "uJOVDLXMLDocument.h"
 
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -60,10 +63,22 @@ constexpr int kTextJpegFiles = 386;
 constexpr int kErrorNoImageFunctions = 25;
 constexpr int kErrorFileUnreadable = 31;
 
-TJOVDLDBCatalogs *CatalogsOf(TJOVDLQuery *AQuery)
+// Reads on the catalogue query's read thread, so that a row never waits for the server; ADone
+// runs on the main thread once the read went through, unless the row went meanwhile.
+void ReadCatalogue(TJOVDLQuery *AQuery, QObject *ARow,
+                   std::function<void(TJOVDLDBCatalogs *ACatalogs)> ARead,
+                   std::function<void()> ADone)
 {
     auto *query = dynamic_cast<TJOVDLQueryDB *>(AQuery);
-    return query && query->DB() ? query->DB()->Catalogs() : nullptr;
+    if (!query || !query->Connected())
+        return;
+    QPointer<QObject> row(ARow);
+    query->DoReadQuery(
+        [ARead](TJOVDLDB *ADB) { ARead(ADB->Catalogs()); },
+        [row, ADone](bool AOk) {
+            if (AOk && row)
+                TraceGuard(kModul, QStringLiteral("TJOVMetaDataViewItem.ReadCatalogue"), ADone);
+        });
 }
 
 QStringList Lines(const TStringList &AList)
@@ -790,11 +805,13 @@ TJOVMetaDataViewItemModel::TJOVMetaDataViewItemModel(QWidget *AOwner, TJOVOption
     FModel = new TComboBox(this);
     FModel->SetStyle(csDropDownList); // chosen from the list, never typed
     FModel->SetWidth(300);
-    if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
-        TStringList models;
-        catalogs->SelectKameraModelList(&models, JOVMetaKameraSeparator());
-        SetEntries(Lines(models));
-    }
+    auto models = std::make_shared<TStringList>();
+    ReadCatalogue(
+        AQuery, this,
+        [models](TJOVDLDBCatalogs *ACatalogs) {
+            ACatalogs->SelectKameraModelList(models.get(), JOVMetaKameraSeparator());
+        },
+        [this, models] { SetEntries(Lines(*models)); });
 }
 
 void TJOVMetaDataViewItemModel::SetLanguage(TJOVLanguage *Value)
@@ -813,6 +830,9 @@ void TJOVMetaDataViewItemModel::SetEntries(const QStringList &AEntries)
     for (QString entry : AEntries)
         shown << entry.remove(QChar(0x1E));
     FModel->SetItems(shown);
+    // A description read before the list arrived chooses its entry now.
+    if (!FWanted.isEmpty())
+        FModel->SetItemIndex(int(FEntries.indexOf(FWanted)));
 }
 
 QString TJOVMetaDataViewItemModel::Entry() const
@@ -835,6 +855,7 @@ void TJOVMetaDataViewItemModel::ImportXML(const TJOVDLMetaXMLDeskription &,
                                           const TJOVDLXMLElement *ANode)
 {
     const QString entry = ChildText(ANode, 0) + JOVMetaKameraSeparator() + ChildText(ANode, 1);
+    FWanted = entry;
     FModel->SetItemIndex(int(FEntries.indexOf(entry)));
 }
 
@@ -855,14 +876,22 @@ TJOVMetaDataViewItemOwner::TJOVMetaDataViewItemOwner(QWidget *AOwner, TJOVOption
         if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete)
             Key = 0;
     };
-    if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
-        TStringList users;
-        QString current;
-        catalogs->SelectUserNameList(&users, current);
-        FOwner->SetItems(Lines(users));
-        if (FOwner->ItemIndex() < 0 && FOwner->Text().isEmpty())
-            FOwner->SetItemIndex(FOwner->IndexOf(current));
-    }
+    auto users = std::make_shared<TStringList>();
+    auto current = std::make_shared<QString>();
+    ReadCatalogue(
+        AQuery, this,
+        [users, current](TJOVDLDBCatalogs *ACatalogs) {
+            ACatalogs->SelectUserNameList(users.get(), *current);
+        },
+        [this, users, current] {
+            // A name read or chosen meanwhile stays; otherwise the user's own is proposed.
+            const QString text = FOwner->Text();
+            FOwner->SetItems(Lines(*users));
+            if (!text.isEmpty())
+                FOwner->SetText(text);
+            else if (FOwner->ItemIndex() < 0)
+                FOwner->SetItemIndex(FOwner->IndexOf(*current));
+        });
 }
 
 void TJOVMetaDataViewItemOwner::SetLanguage(TJOVLanguage *Value)

@@ -305,6 +305,7 @@ private:
     TLabel *FModelLabel = nullptr;
     TComboBox *FModel = nullptr;
     QStringList FEntries;
+    QString FWanted; // the entry a read description named
 };
 
 class TJOVMetaDataViewItemOwner : public TJOVMetaDataViewItemVirtual

@@ -9,10 +9,15 @@
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
+#include "claTrace.h"
 #include "uFormat.h"
 #include "uJOVDLXMLDocument.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 QString JOVViewLimitationKameraSeparator()
 {
@@ -239,10 +244,23 @@ QString TJOVViewLimitationViewItemList::NegatedOperator(
 
 namespace {
 
-TJOVDLDBCatalogs *CatalogsOf(TJOVDLQuery *AQuery)
+// Reads on the catalogue query's read thread, so that a row never waits for the server; ADone
+// runs on the main thread once the read went through, unless the row went meanwhile.
+void ReadCatalogue(TJOVDLQuery *AQuery, QObject *ARow,
+                   std::function<void(TJOVDLDBCatalogs *ACatalogs)> ARead,
+                   std::function<void()> ADone)
 {
     auto *query = dynamic_cast<TJOVDLQueryDB *>(AQuery);
-    return query && query->DB() ? query->DB()->Catalogs() : nullptr;
+    if (!query || !query->Connected())
+        return;
+    QPointer<QObject> row(ARow);
+    query->DoReadQuery(
+        [ARead](TJOVDLDB *ADB) { ARead(ADB->Catalogs()); },
+        [row, ADone](bool AOk) {
+            if (AOk && row)
+                TraceGuard("Mureth.bpl", QStringLiteral("TJOVViewLimitationViewItem.ReadCatalogue"),
+                           ADone);
+        });
 }
 
 QStringList Lines(const TStringList &AList)
@@ -260,11 +278,13 @@ TJOVViewLimitationViewItemKamera::TJOVViewLimitationViewItemKamera(QWidget *AOwn
                                                                    TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemList(AOwner, AOptionen, AQuery)
 {
-    if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
-        TStringList models;
-        catalogs->SelectKameraModelList(&models, JOVViewLimitationKameraSeparator());
-        SetEntries(Lines(models));
-    }
+    auto models = std::make_shared<TStringList>();
+    ReadCatalogue(
+        AQuery, this,
+        [models](TJOVDLDBCatalogs *ACatalogs) {
+            ACatalogs->SelectKameraModelList(models.get(), JOVViewLimitationKameraSeparator());
+        },
+        [this, models] { SetEntries(Lines(*models)); });
 }
 
 void TJOVViewLimitationViewItemKamera::SetEntries(const QStringList &AEntries)
@@ -274,6 +294,9 @@ void TJOVViewLimitationViewItemKamera::SetEntries(const QStringList &AEntries)
     for (QString entry : AEntries)
         shown << entry.remove(QChar(0x1E));
     FList->SetItems(shown);
+    // A limitation read before the list arrived chooses its entry now.
+    if (!FWanted.isEmpty())
+        FList->SetItemIndex(int(FEntries.indexOf(FWanted)));
 }
 
 QString TJOVViewLimitationViewItemKamera::Entry() const
@@ -304,6 +327,7 @@ void TJOVViewLimitationViewItemKamera::ImportXML(const TJOVDLViewLimatationXMLDe
     const TJOVDLXMLElement *model = AElement->FindChild(AXML.ItemModel());
     const QString entry = (maker ? maker->Text() : QString()) + JOVViewLimitationKameraSeparator() +
                           (model ? model->Text() : QString());
+    FWanted = entry;
     FList->SetItemIndex(int(FEntries.indexOf(entry)));
 }
 
@@ -312,14 +336,22 @@ TJOVViewLimitationViewItemOwner::TJOVViewLimitationViewItemOwner(QWidget *AOwner
                                                                  TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemList(AOwner, AOptionen, AQuery)
 {
-    if (TJOVDLDBCatalogs *catalogs = CatalogsOf(AQuery)) {
-        TStringList users;
-        QString current;
-        catalogs->SelectUserNameList(&users, current);
-        FList->SetItems(Lines(users));
-        if (FList->ItemIndex() < 0 && FList->Text().isEmpty())
-            FList->SetItemIndex(FList->IndexOf(current));
-    }
+    auto users = std::make_shared<TStringList>();
+    auto current = std::make_shared<QString>();
+    ReadCatalogue(
+        AQuery, this,
+        [users, current](TJOVDLDBCatalogs *ACatalogs) {
+            ACatalogs->SelectUserNameList(users.get(), *current);
+        },
+        [this, users, current] {
+            // A name read or chosen meanwhile stays; otherwise the user's own is proposed.
+            const QString text = FList->Text();
+            FList->SetItems(Lines(*users));
+            if (!text.isEmpty())
+                FList->SetText(text);
+            else if (FList->ItemIndex() < 0)
+                FList->SetItemIndex(FList->IndexOf(*current));
+        });
 }
 
 void TJOVViewLimitationViewItemOwner::GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,

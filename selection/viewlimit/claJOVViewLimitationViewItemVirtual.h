@@ -171,6 +171,7 @@ protected:
 
 private:
     QStringList FEntries;
+    QString FWanted; // the entry a read limitation named
 };
 
 class TJOVViewLimitationViewItemOwner : public TJOVViewLimitationViewItemList

@@ -2,7 +2,8 @@
 // private server, resumed whatever way the test ends) while the catalogue tree opens a level and
 // the grid loads a day: the window keeps answering all along, the user is told once, plainly,
 // that the catalogue cannot be reached (no exception windows) and the status says so; once the
-// server answers again, the tree opens its levels and the grid loads without a new login.
+// server answers again, the tree opens its levels and the grid loads without a new login. The album
+// dialog, opened while the server hangs, waits for its lists without holding the window.
 //
 // The connection's own bounds are short here (2 s to read, 2 s to connect), so that the stall
 // outlasts them within the test's time.
@@ -10,15 +11,21 @@
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryDB.h"
+#include "claDialogs.h"
+#include "claJOVMetaDataView.h"
 #include "claJOVTreeView.h"
+#include "claStdCtrls.h"
 #include "claTrace.h"
+#include "dlgFotoalbum.h"
 #include "dlgMain.h"
 #include "mainwin_fixture.h"
 #include "mariadb_pause.h"
 #include "screens.h"
 #include "testenv.h"
 
+#include <QComboBox>
 #include <QMetaObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +150,81 @@ TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
     EXPECT_EQ(FErrors, QStringList{Error(56)});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
     testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_back"));
+}
+
+TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    const QByteArray stored =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>Geteilt</name><elemente>"
+        "<element typ=\"FOCALLENGTH\"><a>35</a><b>50</b></element></elemente></metadata>";
+    FSeed.Seed->AddMeta("MetaStored", QStringLiteral("Geteilt"), stored);
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, kTestBoundMs));
+    int root = -1;
+    for (int i = 0; i < tree->Count() && root < 0; ++i)
+        if (tree->GetItem(i)->Item->ItemTyp() == tIDBAlbumRoot)
+            root = i;
+    ASSERT_GE(root, 0);
+    ClickRow(tree, root);
+    int dialogs = 0;
+    // Runs the add command; the dialog, once open, goes to AInside and is cancelled.
+    auto addAlbum = [&](const std::function<void(TfrmFotoalbum *)> &AInside) {
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+            auto *dlg = dynamic_cast<TfrmFotoalbum *>(r.Window);
+            if (!dlg)
+                return TDialogs::DefaultAnswer(r.Buttons);
+            ++dialogs;
+            AInside(dlg);
+            return int(mrCancel);
+        });
+        EXPECT_TRUE(main->Command(QStringLiteral("AcTreeFotoalbumAdd"))->Execute());
+        TDialogs::SetPresenter(nullptr);
+    };
+    const int loginsBefore = FLogins;
+    int slow = 0;
+    {
+        testsrv::TServerPause pause(pid, std::chrono::seconds(kTestBoundMs / 1000));
+        addAlbum([&](TfrmFotoalbum *dlg) {
+            // The stored names wait for the server on the read thread; typing goes on.
+            if (!Answers(*main))
+                ++slow;
+            QTest::keyClicks(dlg->MetaDataView()->NameBox()->Editor(), QStringLiteral("Geteilt"));
+            if (!Answers(*main))
+                ++slow;
+            EXPECT_TRUE(dlg->MetaDataView()->NameBox()->Items().isEmpty());
+            EXPECT_FALSE(dlg->MetaDataView()->Warnung());
+        });
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(AnsweringUntil(
+            *main, [&] { return !FErrors.isEmpty() && !main->QueryDB()->Reachable(); }, slow))
+            << "the user was not told that the catalogue cannot be reached";
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        EXPECT_FALSE(pause.FailSafeFired());
+    }
+    // Told once, plainly; no exception windows.
+    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+
+    // The server answers again: the dialog lists the stored names, and naming one loads it and
+    // warns that it is shared, without a new login.
+    addAlbum([&](TfrmFotoalbum *dlg) {
+        TJOVMetaDataView *view = dlg->MetaDataView();
+        EXPECT_TRUE(
+            testenv::WaitUntil([&] { return !view->NameBox()->Items().isEmpty(); }, kTestBoundMs));
+        view->NameBox()->SetText(QString());
+        QTest::keyClicks(view->NameBox()->Editor(), QStringLiteral("Geteilt"));
+        EXPECT_TRUE(view->Warnung());
+        EXPECT_TRUE(testenv::WaitUntil([&] { return view->Items().size() == 1u; }, kTestBoundMs));
+    });
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
+    EXPECT_TRUE(main->QueryDB()->Reachable());
+    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MainStall, testing::Values(testcat::System::MariaDB),

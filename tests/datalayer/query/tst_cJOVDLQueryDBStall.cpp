@@ -2,19 +2,25 @@
 // stops answering (SIGSTOP on the private server, resumed whatever way a test ends) or drops the
 // threads' sessions (KILL CONNECTION): disconnecting and destroying the query do not wait for the
 // server, a dropped session is opened anew on the next read with its reason in the error log, a
-// server that stays away is reported once, and the next ConnectDB works.
+// server that stays away is reported once, the manual operations after a write task never hold
+// the main thread, and the next ConnectDB works.
 
 #include "cJOVDLDB.h"
+#include "cJOVDLDBKeywords.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLImageListLoadThreadDB.h"
+#include "cJOVDLKeywordList.h"
+#include "cJOVDLKeywordListItem.h"
 #include "cJOVDLQueryDB.h"
 #include "catalogue_seed.h"
 #include "claTrace.h"
 #include "mariadb_pause.h"
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,25 @@ using testcat::System;
 namespace {
 
 constexpr int kTestBoundMs = 30000;
+// How long an event posted to the main thread may wait while the server hangs.
+constexpr int kAnswerBoundMs = 500;
+
+// Posts an event to the main thread's loop and waits for it, at most kAnswerBoundMs.
+bool MainThreadAnswers()
+{
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    const bool answered = testenv::WaitUntil([&] { return handled; }, kAnswerBoundMs);
+    testenv::WaitUntil([&] { return handled; }, kTestBoundMs);
+    return answered;
+}
+
+int UseCount(TJOVDLKeywordList *AList, const QString &AKeyword)
+{
+    const TJOVDLKeywordListItem *item = AList->Find(AKeyword);
+    return item ? item->UseCount() : 0;
+}
 
 class QueryDBStall : public testing::Test
 {
@@ -109,6 +134,36 @@ TEST_F(QueryDBStall, DisconnectAndShutdownDoNotWaitForAStoppedServer)
     }
 }
 
+TEST_F(QueryDBStall, ADisconnectCutsAPendingReconnectShort)
+{
+    // The read ends at its bound; the read thread then connects anew to the stopped server, which
+    // would wait the whole default connect bound (15 s).
+    FOptionen.SetDBODBC(FSeed->Cat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=1"));
+    TJOVDLQueryDB query(&FOptionen);
+    ASSERT_EQ(0, query.ConnectDB());
+    double took = 0;
+    {
+        testsrv::TServerPause pause(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+        bool answered = false;
+        ASSERT_TRUE(query.DoReadQuery(
+            [](TJOVDLDB *ADB) { ADB->Keywords()->SelectKeywordID(QStringLiteral("Haus")); },
+            [&](bool) { answered = true; }));
+        // The lost read is in the error log before the new connect starts.
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return ErrorLog().contains(QLatin1String("Lost connection")); }, kTestBoundMs))
+            << ErrorLog().toStdString();
+        const Clock::time_point start = Clock::now();
+        query.DisConnectDB();
+        took = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_FALSE(pause.FailSafeFired());
+        EXPECT_LT(took, 5.0) << "the disconnect waited for the connect"; // a hang guard only
+        EXPECT_TRUE(testenv::WaitUntil([&] { return answered; }, kTestBoundMs));
+    }
+    std::cout << "disconnecting while a reconnect waits for the stopped server took " << took
+              << " s" << std::endl;
+    ExpectListAfterReconnect(query);
+}
+
 TEST_F(QueryDBStall, SessionsKilledByTheServerAreOpenedAnewOnTheNextRead)
 {
     TJOVDLQueryDB query(&FOptionen);
@@ -139,11 +194,59 @@ TEST_F(QueryDBStall, SessionsKilledByTheServerAreOpenedAnewOnTheNextRead)
     TJOVDLDataTreeItem *dates = query.DataTree()->RootNode()->FindChild(tIDBDatumRoot, QString());
     ASSERT_NE(dates, nullptr);
     EXPECT_GT(dates->Childs()->Count(), 0);
+    // The query's own connection finds its session gone with its next statement, and the use
+    // after that opens a new one.
+    try {
+        query.DB()->Keywords()->SelectKeywordID(QStringLiteral("Haus"));
+    } catch (const std::exception &) {
+    }
+    EXPECT_GT(query.DB()->Keywords()->SelectKeywordID(QStringLiteral("Haus")), 0);
     EXPECT_TRUE(ErrorLog().contains(QLatin1String("EDatabaseError"))) << ErrorLog().toStdString();
     EXPECT_TRUE(GlobalTrace()->GetLastError().Modul.isEmpty())
         << GlobalTrace()->GetLastError().Message.toStdString();
     EXPECT_TRUE(query.Reachable());
     EXPECT_EQ(reports, 0);
+}
+
+TEST_F(QueryDBStall, ManualOperationsAfterAWriteTaskWaitForTheServerOffTheMainThreadInOrder)
+{
+    TJOVDLQueryDB query(&FOptionen);
+    ASSERT_EQ(0, query.ConnectDB());
+    ListRequest(query);
+    TJOVDLKeywordList *stats = query.DataList()->Keywords();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return query.DataList()->Count() == 3 && stats->Count() > 0; }, kTestBoundMs));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return query.ManualPending() == 0; }, kTestBoundMs));
+    const int haus = UseCount(stats, QStringLiteral("Haus"));
+    ASSERT_GT(UseCount(stats, QStringLiteral("Müller")), 0);
+    FOptionen.SetViewCountMax(0);
+    QStringList done;
+    {
+        testsrv::TServerPause pause(FPid, std::chrono::seconds(kTestBoundMs / 1000));
+        // What the window does after a keyword was added and one deleted: the id and the highest
+        // view count are read on the read thread; the deletion waits behind them.
+        query.ManualKeywordAdd(-1, QStringLiteral("Haus"));
+        query.AfterManualOperations([&] { done << QStringLiteral("add"); });
+        query.ManualRefreshViewCountMax();
+        query.ManualKeywordDelete(QStringLiteral("Müller"));
+        query.AfterManualOperations([&] { done << QStringLiteral("delete"); });
+        EXPECT_TRUE(MainThreadAnswers()) << "a manual operation held the main thread";
+        EXPECT_TRUE(MainThreadAnswers());
+        EXPECT_EQ(query.ManualPending(), 5);
+        EXPECT_TRUE(done.isEmpty());
+        EXPECT_EQ(UseCount(stats, QStringLiteral("Müller")), 1) << "the deletion overtook the add";
+        EXPECT_FALSE(pause.FailSafeFired());
+    }
+    // The server answers again: everything takes effect in the order asked, without ConnectDB.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return query.ManualPending() == 0; }, kTestBoundMs));
+    EXPECT_EQ(done, (QStringList{QStringLiteral("add"), QStringLiteral("delete")}));
+    EXPECT_EQ(UseCount(stats, QStringLiteral("Haus")), haus + 1);
+    EXPECT_EQ(UseCount(stats, QStringLiteral("Müller")), 0);
+    EXPECT_GE(FOptionen.ViewCountMax(), 3);
+    ListRequest(query);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return query.DataList()->Count() == 3; }, kTestBoundMs));
+    EXPECT_TRUE(GlobalTrace()->GetLastError().Modul.isEmpty())
+        << GlobalTrace()->GetLastError().Message.toStdString();
 }
 
 TEST_F(QueryDBStall, AStalledServerIsReportedOnceAndTheNextLevelAfterItArrives)

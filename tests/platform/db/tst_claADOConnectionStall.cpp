@@ -1,12 +1,14 @@
 // A database server that stops answering or drops the session, on the real servers: the private
 // MariaDB server stopped with SIGSTOP (resumed whatever way a test ends), over TCP and over its
 // socket file, or its session killed from a second connection; a Firebird server of the test's own
-// stopped the same way; an embedded Firebird attachment aborted in the middle of a statement.
-// Each case ends with the connection lost, the reason in the error, and a new Open that works.
+// stopped the same way; an embedded Firebird attachment aborted in the middle of a statement; a
+// server that accepts connections and never answers. Each case ends with the connection lost (or
+// never made), the reason in the error, and a new Open that works.
 
 #include "dbtestenv.h"
 #include "firebird_server.h"
 #include "mariadb_pause.h"
+#include "silent_server.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
 #include "uDBDriver.h"
@@ -14,6 +16,7 @@
 #include <QBuffer>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <iostream>
 
@@ -493,6 +496,112 @@ TEST(FirebirdStall, AbortEndsARunningStatement)
     EXPECT_TRUE(running);
     EXPECT_NE(error.Message(), QStringLiteral("no error"));
     ExpectLostAndReopens(con, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+}
+
+// A login to a server that accepts the connection and never answers, through either driver: the
+// connect ends by itself at the connect bound with the reason, and Abort from another thread ends
+// a connect that waits, at once.
+class SilentServer : public testing::Test
+{
+protected:
+    struct Case
+    {
+        const char *Name;
+        QString ConnectionString; // without a connect bound
+    };
+
+    void SetUp() override
+    {
+        dbtest::PrepareClientEnvironment();
+        ASSERT_GT(FServer.Port(), 0);
+        FCases.push_back({"Firebird", QStringLiteral("Driver={Firebird/InterBase(r) driver};"
+                                                     "Uid=SYSDBA;Pwd=secret;DbName=127.0.0.1/%1:"
+                                                     "/nowhere/catalogue.fdb")
+                                          .arg(FServer.Port())});
+        bool skip = false;
+        const QString mariadb = dbtest::MariaDBConnectionString(&skip);
+        if (!mariadb.isEmpty()) {
+            TDBConnectionString cs = TDBConnectionString::Parse(mariadb);
+            std::erase_if(cs.Items, [](const auto &item) {
+                return item.first.compare(QLatin1String("SOCKET"), Qt::CaseInsensitive) == 0;
+            });
+            for (auto &[key, value] : cs.Items)
+                if (key.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0)
+                    value = QStringLiteral("127.0.0.1");
+                else if (key.compare(QLatin1String("PORT"), Qt::CaseInsensitive) == 0)
+                    value = QString::number(FServer.Port());
+            FCases.push_back({"MariaDB", cs.Build()});
+        }
+    }
+
+    // Opens on a thread of its own; the error it raised, or "no error". A connect that outlives
+    // the test's bound is aborted and fails the test.
+    static EDatabaseError OpenFails(TADOConnection &con, const std::function<void()> &AMeanwhile)
+    {
+        auto open = std::async(std::launch::async, [&] {
+            try {
+                con.Open();
+            } catch (const EDatabaseError &e) {
+                return e;
+            }
+            return EDatabaseError(QStringLiteral("no error"));
+        });
+        AMeanwhile();
+        if (open.wait_for(kTestBound) != std::future_status::ready) {
+            ADD_FAILURE() << "the connect did not end";
+            con.Abort();
+        }
+        return open.get();
+    }
+
+    testsrv::TSilentServer FServer;
+    std::vector<Case> FCases;
+};
+
+TEST_F(SilentServer, ALoginFailsAtTheConnectBoundWithTheReason)
+{
+    for (const Case &c : FCases) {
+        SCOPED_TRACE(c.Name);
+        TADOConnection con;
+        con.SetConnectionString(c.ConnectionString + QStringLiteral(";CONN_TIMEOUT=2"));
+        const Clock::time_point start = Clock::now();
+        const EDatabaseError error = OpenFails(con, [] {});
+        std::cout << c.Name << ": a login to a server that never answers failed after "
+                  << SecondsSince(start)
+                  << " s (connect bound 2 s): " << error.Message().toStdString() << std::endl;
+        EXPECT_TRUE(error.Message().startsWith(
+            QLatin1String("Der Datenbankserver hat auf die Anmeldung nicht geantwortet.")))
+            << error.Message().toStdString();
+        EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.SQLState().toStdString();
+        EXPECT_FALSE(con.Connected());
+        EXPECT_FALSE(error.Message().contains(QLatin1String("secret")));
+    }
+}
+
+TEST_F(SilentServer, AbortEndsAConnectThatWaitsForTheServer)
+{
+    for (const Case &c : FCases) {
+        SCOPED_TRACE(c.Name);
+        TADOConnection con;
+        // The default connect bound (15 s) is far longer than the abort may take.
+        con.SetConnectionString(c.ConnectionString);
+        const int before = FServer.Accepted();
+        Clock::time_point start;
+        const EDatabaseError error = OpenFails(con, [&] {
+            // The connect has reached the server; now it waits for an answer that never comes.
+            ASSERT_TRUE(testenv::WaitUntil([&] { return FServer.Accepted() > before; },
+                                           int(std::chrono::milliseconds(kTestBound).count())));
+            start = Clock::now();
+            con.Abort();
+        });
+        const double took = SecondsSince(start);
+        std::cout << c.Name << ": Abort ended a waiting connect after " << took << " s"
+                  << std::endl;
+        EXPECT_LT(took, 5.0) << "the connect was not cut short"; // a hang guard only
+        EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
+        EXPECT_FALSE(con.Connected());
+        EXPECT_FALSE(con.Lost());
+    }
 }
 
 } // namespace

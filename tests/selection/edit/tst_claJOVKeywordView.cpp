@@ -69,8 +69,13 @@ protected:
                 return true;
         return false;
     }
-    // Runs the tasks queued so far to their end.
-    bool Settle(int ADoneBefore, int AQueued) { return WaitWorker(ADoneBefore + AQueued); }
+    // Runs the tasks queued so far to their end, and the statistics' patches after them (they
+    // read the keyword's id on the read thread first).
+    bool Settle(int ADoneBefore, int AQueued)
+    {
+        return WaitWorker(ADoneBefore + AQueued) &&
+               testenv::WaitUntil([&] { return FQuery->ManualPending() == 0; }, 20000);
+    }
 
     TJOVOptionen FJOVOptionen;
     TJOVKeywordView *FView = nullptr; // child of FForm

@@ -12,6 +12,7 @@
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
 #include "claApplication.h"
+#include "claButtons.h"
 #include "claDialogs.h"
 #include "claImageList.h"
 #include "claJOVFlatTreeView.h"
@@ -136,6 +137,9 @@ TEST_P(KeywordDialogs, TheSelectionOfTwoMarkedImagesStartsWithTheirCommonKeyword
         FQuery->DataList()->Get(i)->SetSelected(true);
     TfrmKeywordSelect dlg(FForm.get(), &FLanguage, FQuery.get());
     dlg.Init(ksmMulti);
+    // The marked images' keywords come from the read thread; meanwhile nothing can be chosen.
+    EXPECT_FALSE(dlg.BtnOk()->Enabled());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return dlg.BtnOk()->Enabled(); }, 20000));
     EXPECT_EQ(2, dlg.SelectionCount());
     EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), Captions(dlg.DataList()));
     EXPECT_EQ(QStringLiteral("Haus"), Captions(dlg.DataItem()));

@@ -310,6 +310,8 @@ TEST_P(EditCommands, KeywordsOfTheShownImage)
     QStringList expected = {QStringLiteral("Haus"), TSeededCatalogue::kMueller, typed};
     expected.sort();
     EXPECT_EQ(StoredKeywords(Id("A")), expected);
+    // The shown image's list follows once the new keyword's id is read.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->ManualPending() == 0; }, 30000));
     QStringList shown;
     for (int i = 0; i < main->QueryDB()->DataDB()->KeywordList()->Count(); ++i)
         shown << main->QueryDB()->DataDB()->KeywordList()->Get(i)->Keyword();
@@ -348,6 +350,8 @@ TEST_P(EditCommands, KeywordsOfThreeMarkedImagesFollowTheUseCounts)
             if (!dlg)
                 return TDialogs::DefaultAnswer(r.Buttons);
             EXPECT_EQ(dlg->SelectionCount(), 3);
+            // The marked images' keywords arrive from the read thread.
+            EXPECT_TRUE(testenv::WaitUntil([&] { return dlg->BtnOk()->Enabled(); }, 30000));
             AChange(dlg);
             dlg->SetModalResult(mrOk);
             return int(mrOk);
