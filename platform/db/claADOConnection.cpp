@@ -5,6 +5,7 @@
 #include "uDBDriver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <thread>
@@ -18,7 +19,27 @@ struct TADOPendingConnect
     bool Abandoned = false; // Abort: the owner no longer waits
     std::exception_ptr Error;
     std::unique_ptr<TDBDriverConnection> Driver;
+    // The waiting owner and the connect's thread each hold one reference; the last to let go
+    // frees the state. A plain atomic count, so that the hand-over between the two threads is
+    // one read-modify-write that thread checkers follow.
+    std::atomic<int> References{2};
 };
+
+namespace {
+
+void ReleasePendingConnect(TADOPendingConnect *APending)
+{
+    if (APending->References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete APending;
+}
+
+struct TPendingConnectReference
+{
+    TADOPendingConnect *Pending;
+    ~TPendingConnectReference() { ReleasePendingConnect(Pending); }
+};
+
+} // namespace
 
 TADOConnection::TADOConnection() = default;
 
@@ -74,10 +95,13 @@ void TADOConnection::SetConnected(bool value)
         return;
     if (FDriver) // a lost session goes before a new one is opened
         SetConnected(false);
-    auto pending = std::make_shared<TADOPendingConnect>();
-    pending->Driver = IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
-                          ? NewFirebirdConnection(FConnectionString)
-                          : NewODBCConnection(FConnectionString);
+    std::unique_ptr<TDBDriverConnection> driver =
+        IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
+            ? NewFirebirdConnection(FConnectionString)
+            : NewODBCConnection(FConnectionString);
+    auto *pending = new TADOPendingConnect;
+    const TPendingConnectReference own{pending};
+    pending->Driver = std::move(driver);
     {
         std::lock_guard<std::mutex> lock(FDriverLock);
         FConnecting = pending;
@@ -85,6 +109,7 @@ void TADOConnection::SetConnected(bool value)
     // The connect holds the only other reference: when it was abandoned, it closes its own
     // session and frees the driver connection there.
     std::thread([pending] {
+        const TPendingConnectReference reference{pending};
         std::exception_ptr error;
         try {
             pending->Driver->Connect();
@@ -98,8 +123,10 @@ void TADOConnection::SetConnected(bool value)
             pending->Finished = true;
             if (pending->Abandoned)
                 left = std::move(pending->Driver);
+            // Woken under the lock: the waiter may drop the last reference, and with it the
+            // condition, as soon as it holds the lock again.
+            pending->Changed.notify_all();
         }
-        pending->Changed.notify_all();
         if (left) {
             try {
                 left->Disconnect();
@@ -117,7 +144,7 @@ void TADOConnection::SetConnected(bool value)
     bool finished = false;
     {
         std::lock_guard<std::mutex> lock(FDriverLock);
-        FConnecting.reset();
+        FConnecting = nullptr;
         std::lock_guard<std::mutex> state(pending->Lock);
         finished = pending->Finished;
         error = pending->Error;

@@ -109,8 +109,9 @@ private:
     // never meets a driver that is being released.
     mutable std::mutex FDriverLock;
     std::unique_ptr<TDBDriverConnection> FDriver;
-    // The connect under way (under FDriverLock), for Abort.
-    std::shared_ptr<struct TADOPendingConnect> FConnecting;
+    // The connect under way (under FDriverLock), for Abort; not an owner: it is reset before
+    // SetConnected lets go of its own reference.
+    struct TADOPendingConnect *FConnecting = nullptr;
     std::vector<TADOQuery *> FQueries; // not owned
 };
 
