@@ -20,6 +20,7 @@
 #include "claTrace.h"
 #include "claZQRastol.h"
 #include "uFormat.h"
+#include "uJOVCatalogueRead.h"
 #include "uJOVDLXMLDocument.h"
 
 #include <QFile>
@@ -62,32 +63,6 @@ constexpr int kTextPatternInfo = 366;
 constexpr int kTextJpegFiles = 386;
 constexpr int kErrorNoImageFunctions = 25;
 constexpr int kErrorFileUnreadable = 31;
-
-// Reads on the catalogue query's read thread, so that a row never waits for the server; ADone
-// runs on the main thread once the read went through, unless the row went meanwhile.
-void ReadCatalogue(TJOVDLQuery *AQuery, QObject *ARow,
-                   std::function<void(TJOVDLDBCatalogs *ACatalogs)> ARead,
-                   std::function<void()> ADone)
-{
-    auto *query = dynamic_cast<TJOVDLQueryDB *>(AQuery);
-    if (!query || !query->Connected())
-        return;
-    QPointer<QObject> row(ARow);
-    query->DoReadQuery(
-        [ARead](TJOVDLDB *ADB) { ARead(ADB->Catalogs()); },
-        [row, ADone](bool AOk) {
-            if (AOk && row)
-                TraceGuard(kModul, QStringLiteral("TJOVMetaDataViewItem.ReadCatalogue"), ADone);
-        });
-}
-
-QStringList Lines(const TStringList &AList)
-{
-    QStringList lines;
-    for (int i = 0; i < AList.Count(); ++i)
-        lines << AList.Strings(i);
-    return lines;
-}
 
 std::vector<int> Steps(int AFirst, int AStep, int ACount)
 {
@@ -806,12 +781,12 @@ TJOVMetaDataViewItemModel::TJOVMetaDataViewItemModel(QWidget *AOwner, TJOVOption
     FModel->SetStyle(csDropDownList); // chosen from the list, never typed
     FModel->SetWidth(300);
     auto models = std::make_shared<TStringList>();
-    ReadCatalogue(
-        AQuery, this,
+    JOVReadCatalogue(
+        AQuery, this, kModul, QStringLiteral("TJOVMetaDataViewItem.ReadCatalogue"),
         [models](TJOVDLDBCatalogs *ACatalogs) {
             ACatalogs->SelectKameraModelList(models.get(), JOVMetaKameraSeparator());
         },
-        [this, models] { SetEntries(Lines(*models)); });
+        [this, models] { SetEntries(models->ToQStringList()); });
 }
 
 void TJOVMetaDataViewItemModel::SetLanguage(TJOVLanguage *Value)
@@ -876,22 +851,8 @@ TJOVMetaDataViewItemOwner::TJOVMetaDataViewItemOwner(QWidget *AOwner, TJOVOption
         if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete)
             Key = 0;
     };
-    auto users = std::make_shared<TStringList>();
-    auto current = std::make_shared<QString>();
-    ReadCatalogue(
-        AQuery, this,
-        [users, current](TJOVDLDBCatalogs *ACatalogs) {
-            ACatalogs->SelectUserNameList(users.get(), *current);
-        },
-        [this, users, current] {
-            // A name read or chosen meanwhile stays; otherwise the user's own is proposed.
-            const QString text = FOwner->Text();
-            FOwner->SetItems(Lines(*users));
-            if (!text.isEmpty())
-                FOwner->SetText(text);
-            else if (FOwner->ItemIndex() < 0)
-                FOwner->SetItemIndex(FOwner->IndexOf(*current));
-        });
+    JOVReadUserNames(AQuery, this, FOwner, kModul,
+                     QStringLiteral("TJOVMetaDataViewItem.ReadCatalogue"));
 }
 
 void TJOVMetaDataViewItemOwner::SetLanguage(TJOVLanguage *Value)

@@ -11,6 +11,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "uFormat.h"
+#include "uJOVCatalogueRead.h"
 #include "uJOVDLXMLDocument.h"
 
 #include <QPointer>
@@ -242,49 +243,19 @@ QString TJOVViewLimitationViewItemList::NegatedOperator(
     return AXML.FilterTypNotEgual();
 }
 
-namespace {
-
-// Reads on the catalogue query's read thread, so that a row never waits for the server; ADone
-// runs on the main thread once the read went through, unless the row went meanwhile.
-void ReadCatalogue(TJOVDLQuery *AQuery, QObject *ARow,
-                   std::function<void(TJOVDLDBCatalogs *ACatalogs)> ARead,
-                   std::function<void()> ADone)
-{
-    auto *query = dynamic_cast<TJOVDLQueryDB *>(AQuery);
-    if (!query || !query->Connected())
-        return;
-    QPointer<QObject> row(ARow);
-    query->DoReadQuery(
-        [ARead](TJOVDLDB *ADB) { ARead(ADB->Catalogs()); },
-        [row, ADone](bool AOk) {
-            if (AOk && row)
-                TraceGuard("Mureth.bpl", QStringLiteral("TJOVViewLimitationViewItem.ReadCatalogue"),
-                           ADone);
-        });
-}
-
-QStringList Lines(const TStringList &AList)
-{
-    QStringList lines;
-    for (int i = 0; i < AList.Count(); ++i)
-        lines << AList.Strings(i);
-    return lines;
-}
-
-} // namespace
-
 TJOVViewLimitationViewItemKamera::TJOVViewLimitationViewItemKamera(QWidget *AOwner,
                                                                    TJOVOptionen *AOptionen,
                                                                    TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemList(AOwner, AOptionen, AQuery)
 {
     auto models = std::make_shared<TStringList>();
-    ReadCatalogue(
-        AQuery, this,
+    JOVReadCatalogue(
+        AQuery, this, QStringLiteral("Mureth.bpl"),
+        QStringLiteral("TJOVViewLimitationViewItem.ReadCatalogue"),
         [models](TJOVDLDBCatalogs *ACatalogs) {
             ACatalogs->SelectKameraModelList(models.get(), JOVViewLimitationKameraSeparator());
         },
-        [this, models] { SetEntries(Lines(*models)); });
+        [this, models] { SetEntries(models->ToQStringList()); });
 }
 
 void TJOVViewLimitationViewItemKamera::SetEntries(const QStringList &AEntries)
@@ -336,22 +307,8 @@ TJOVViewLimitationViewItemOwner::TJOVViewLimitationViewItemOwner(QWidget *AOwner
                                                                  TJOVDLQuery *AQuery)
     : TJOVViewLimitationViewItemList(AOwner, AOptionen, AQuery)
 {
-    auto users = std::make_shared<TStringList>();
-    auto current = std::make_shared<QString>();
-    ReadCatalogue(
-        AQuery, this,
-        [users, current](TJOVDLDBCatalogs *ACatalogs) {
-            ACatalogs->SelectUserNameList(users.get(), *current);
-        },
-        [this, users, current] {
-            // A name read or chosen meanwhile stays; otherwise the user's own is proposed.
-            const QString text = FList->Text();
-            FList->SetItems(Lines(*users));
-            if (!text.isEmpty())
-                FList->SetText(text);
-            else if (FList->ItemIndex() < 0)
-                FList->SetItemIndex(FList->IndexOf(*current));
-        });
+    JOVReadUserNames(AQuery, this, FList, QStringLiteral("Mureth.bpl"),
+                     QStringLiteral("TJOVViewLimitationViewItem.ReadCatalogue"));
 }
 
 void TJOVViewLimitationViewItemOwner::GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
