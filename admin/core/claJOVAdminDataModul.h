@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,7 +48,10 @@ class TZQScriptParams;
 // folders are written. With a host, the server's configuration and alias file are used as for any
 // server installation.
 //
-// Thread contract: main thread; the log processes pending events after every line.
+// Thread contract: one thread at a time. The window's thread sets the module up and runs the
+// dialogs' connects and lists; a create, upgrade or delete run may then go on a thread of its own
+// while the window's thread leaves the module alone until the run has ended. OnLog and
+// OnBusyChange are called on the thread that runs; the log hands its lines to the window's thread.
 class TJOVAdminDataModul : public TObject
 {
 public:
@@ -169,7 +173,7 @@ private:
     QString FScriptRoot;
     QString FFirebirdRootDir;
     bool FFirebirdServer = false;
-    bool FBusy = false;
+    std::atomic<bool> FBusy{false};
 
     TADOConnection FAdminCon;
     TADOConnection FOwnerCon;

@@ -3,10 +3,11 @@
 #include "claJOVLanguage.h"
 #include "uFormat.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QObject>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QThread>
 
 namespace {
 
@@ -16,6 +17,20 @@ constexpr int kTextError = 94;
 constexpr int kTextWarning = 95;
 
 } // namespace
+
+TJOVAdminLog::TJOVAdminLog() : FHome(std::make_unique<QObject>()) {}
+
+TJOVAdminLog::~TJOVAdminLog() = default;
+
+void TJOVAdminLog::After(std::function<void()> ACall)
+{
+    if (!ACall)
+        return;
+    if (QThread::currentThread() == FHome->thread())
+        ACall();
+    else
+        QMetaObject::invokeMethod(FHome.get(), std::move(ACall), Qt::QueuedConnection);
+}
 
 void TJOVAdminLog::LogMessage(int index, const QVariantList &args)
 {
@@ -74,7 +89,13 @@ void TJOVAdminLog::Write(TJOVAdminLogStyle style, int index, const QVariantList 
     // CR LF pairs and lone CRs become the document's own line breaks.
     line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    After([this, style, line] { Insert(style, line); });
+}
 
+void TJOVAdminLog::Insert(TJOVAdminLogStyle style, const QString &line)
+{
+    if (!FLogTo)
+        return;
     QTextCharFormat format;
     format.setFontWeight(style == lsError ? QFont::Bold : QFont::Normal);
     format.setFontItalic(style == lsWarning);
@@ -94,6 +115,4 @@ void TJOVAdminLog::Write(TJOVAdminLogStyle style, int index, const QVariantList 
 
     if (OnLine)
         OnLine(style, line);
-    if (FProcessEvents && QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }

@@ -8,7 +8,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
+class QObject;
 class TJOVLanguage;
 
 enum TJOVAdminLogStyle { lsMessage, lsError, lsWarning };
@@ -22,11 +24,22 @@ enum TJOVAdminLogStyle { lsMessage, lsError, lsWarning };
 // text) is still written: missing arguments count as empty, and a text that cannot be formatted
 // at all is written as it stands with the arguments after it, so no step of a run is ever lost.
 //
-// After every line pending events are processed, so that the window repaints during long runs.
-// Thread contract: main thread.
+// A line written on the log's own thread (the one that made it: the window's) goes into the pane at
+// once. A line written on any other thread (a run working beside the window) is formatted there,
+// with the time it was written, and reaches the pane through the window's event loop, in the order
+// the lines were written; so the window stays free to repaint and answer while a run goes on, and
+// no event loop is ever turned from inside a write. After queues a call behind every line written
+// so far.
+//
+// Thread contract: made, set up and destroyed on the window's thread; the Log... calls and After
+// from any thread, one writing thread at a time besides the window's. Lines and calls still on
+// their way when the log goes are dropped.
 class TJOVAdminLog : public TObject
 {
 public:
+    TJOVAdminLog();
+    ~TJOVAdminLog() override;
+
     TJOVLanguage *Language() const { return FLanguage; }
     void SetLanguage(TJOVLanguage *value) { FLanguage = value; }
     QTextDocument *LogTo() const { return FLogTo; }
@@ -42,16 +55,20 @@ public:
     // The language text of index formatted with args as described above.
     QString FormatText(int index, const QVariantList &args) const;
 
-    // Called after each written line (the tests and the window's status read it); optional.
+    // Called on the log's thread after each line went into the pane (the tests and the window's
+    // status read it); optional.
     std::function<void(TJOVAdminLogStyle style, const QString &line)> OnLine;
-    // Whether pending events are processed after each line (on by default).
-    bool ProcessEvents() const { return FProcessEvents; }
-    void SetProcessEvents(bool value) { FProcessEvents = value; }
+
+    // Runs ACall on the log's thread after every line written before it has reached the pane: at
+    // once when called there, else through the event loop.
+    void After(std::function<void()> ACall);
 
 private:
     void Write(TJOVAdminLogStyle style, int index, const QVariantList &args);
+    void Insert(TJOVAdminLogStyle style, const QString &line);
 
     TJOVLanguage *FLanguage = nullptr; // not owned
     QPointer<QTextDocument> FLogTo;    // not owned
-    bool FProcessEvents = true;
+    // Lives on the log's thread; the lines and calls of other threads are queued to it.
+    std::unique_ptr<QObject> FHome;
 };

@@ -12,6 +12,7 @@
 #include "claJOVOptionenDataODBC.h"
 #include "claJOVShapePanel.h"
 #include "claMenus.h"
+#include "claThread.h"
 #include "claZQScriptParams.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
@@ -134,6 +135,49 @@ QImage ToolPicture(TToolImage AKind, bool AEnabled)
 
 } // namespace
 
+namespace {
+
+// The thread of a create, upgrade or delete run: runs the work, then hands its result on (on the
+// run's thread).
+class TAdminRunThread : public TThread
+{
+public:
+    TAdminRunThread(std::function<bool()> AWork, std::function<void(bool)> ADone)
+        : FWork(std::move(AWork)), FDone(std::move(ADone))
+    {}
+    ~TAdminRunThread() override
+    {
+        Terminate();
+        WaitFor();
+    }
+
+protected:
+    void Execute() override
+    {
+        bool result = false;
+        try {
+            result = FWork();
+        } catch (const std::exception &) {
+        }
+        FDone(result);
+    }
+
+private:
+    std::function<bool()> FWork;
+    std::function<void(bool)> FDone;
+};
+
+} // namespace
+
+// A run going on: the dialog that holds its parameters, the texts of its outcome, its thread.
+struct TfrmAdminMain::TRun
+{
+    std::unique_ptr<TForm> Dialog;
+    TRunTexts Texts;
+    std::function<void()> AfterSuccess;
+    std::unique_ptr<TThread> Thread;
+};
+
 TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen,
                              TJOVLanguage *ALanguage)
     : TForm(nullptr), FModul(AModul), FOptionen(AOptionen), FLanguage(ALanguage),
@@ -144,7 +188,48 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
     SetBounds(100, 100, 736, 480);
     SetPosition(poScreenCenter);
     BuildImages();
+    BuildActions();
+    BuildMenuBar();
+    BuildPanes();
 
+    FLog->SetLogTo(FLogPane->Document());
+    FLog->SetLanguage(FLanguage);
+    FModul->SetLog(FLog.get());
+    FModul->SetOptionen(FOptionen);
+    // The window turns its commands off and on around a run itself; a run the module makes on
+    // the window's own thread is followed here.
+    FModul->OnBusyChange = [this](bool busy) {
+        if (IsMainThread())
+            BusyChanged(busy);
+    };
+    OnCloseQuery = [this](TObject *, bool &CanClose) { CanClose = CanClose && !Running(); };
+    InitLanguage();
+    FLog->LogMessage(kTextReady, {});
+}
+
+TfrmAdminMain::~TfrmAdminMain()
+{
+    // A run still going on ends first (its waits for the server are bounded); its outcome is no
+    // longer written, but its connection is closed as after any run.
+    if (FRun) {
+        FRun->Thread->WaitFor();
+        FRun.reset();
+        FModul->DisConnectAdmin();
+    }
+    FModul->OnBusyChange = nullptr;
+    FModul->SetLog(nullptr);
+}
+
+void TfrmAdminMain::BuildImages()
+{
+    for (TToolImage kind : {tiClose, tiLogin, tiLogoff}) {
+        FImages->Add(ToolPicture(kind, true));
+        FDisabledImages->Add(ToolPicture(kind, false));
+    }
+}
+
+void TfrmAdminMain::BuildActions()
+{
     FActions = new TActionList(this);
     FActions->SetImages(FImages.get());
     AcPrgClose = FActions->Add();
@@ -168,7 +253,10 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
     AcDatenUpdate->OnExecute = [this](TObject *) { DatenUpdateExecute(); };
     AcDatenLogoff->SetEnabled(false);
     AcDatenUpdate->SetEnabled(false);
+}
 
+void TfrmAdminMain::BuildMenuBar()
+{
     FMenuBar = new TActionMainMenuBar(this);
     FMenuBar->SetImages(FImages.get());
     TMenuItem *program = FMenuBar->AddCategory(QString());
@@ -185,7 +273,11 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
     FMenuBar->AddAction(data, AcDatenLogoff);
     FMenuBar->AddSeparator(data);
     FMenuBar->AddAction(data, AcDatenUpdate);
+}
 
+// The tool bar row above the log pane.
+void TfrmAdminMain::BuildPanes()
+{
     auto *toolRow = new TPanel(this);
     toolRow->SetBevelOuter(bvNone);
     toolRow->SetAlign(alTop);
@@ -219,28 +311,6 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
     FLogPane->SetColor(clWhite);
     FLogPane->SetScrollBars(ssVertical);
     FLogPane->SetText(QString()); // one empty line
-
-    FLog->SetLogTo(FLogPane->Document());
-    FLog->SetLanguage(FLanguage);
-    FModul->SetLog(FLog.get());
-    FModul->SetOptionen(FOptionen);
-    FModul->OnBusyChange = [this](bool busy) { BusyChanged(busy); };
-    InitLanguage();
-    FLog->LogMessage(kTextReady, {});
-}
-
-TfrmAdminMain::~TfrmAdminMain()
-{
-    FModul->OnBusyChange = nullptr;
-    FModul->SetLog(nullptr);
-}
-
-void TfrmAdminMain::BuildImages()
-{
-    for (TToolImage kind : {tiClose, tiLogin, tiLogoff}) {
-        FImages->Add(ToolPicture(kind, true));
-        FDisabledImages->Add(ToolPicture(kind, false));
-    }
 }
 
 void TfrmAdminMain::InitLanguage()
@@ -333,26 +403,63 @@ void TfrmAdminMain::SelectDBMSExecute()
         FLog->LogError(kTextDBMSNotSaved, {});
 }
 
-// Shows a run's dialog; after OK runs the data module's run with the dialog's parameters and writes
-// its outcome (AAfterSuccess first adds its own lines). The administrator connection closes after
-// the dialog has gone, whatever the outcome.
+// Shows a run's dialog; after OK starts the data module's run with the dialog's parameters (see
+// StartRun). A cancelled dialog writes its line, goes, and the administrator connection closes.
 template <class TDialog, class... TArgs>
 void TfrmAdminMain::RunDialog(TAdminRun ARun, const TRunTexts &ATexts,
                               const std::function<void(const TZQScriptParams &)> &AAfterSuccess,
                               TArgs &&...AArgs)
 {
-    {
-        TDialog dialog(this, std::forward<TArgs>(AArgs)...);
-        if (dialog.ShowModal() != mrOk) {
-            FLog->LogMessage(ATexts.Cancelled, {});
-        } else if ((FModul->*ARun)(dialog.Params())) {
-            if (AAfterSuccess)
-                AAfterSuccess(*dialog.Params());
-            FLog->LogMessage(ATexts.Done, {});
-        } else {
-            FLog->LogError(ATexts.Failed, {});
-        }
+    auto dialog = std::make_unique<TDialog>(this, std::forward<TArgs>(AArgs)...);
+    if (dialog->ShowModal() != mrOk) {
+        FLog->LogMessage(ATexts.Cancelled, {});
+        dialog.reset();
+        FModul->DisConnectAdmin();
+        return;
     }
+    TZQScriptParams *params = dialog->Params();
+    std::function<void()> after;
+    if (AAfterSuccess)
+        after = [AAfterSuccess, params] { AAfterSuccess(*params); };
+    StartRun(std::move(dialog), ARun, params, ATexts, std::move(after));
+}
+
+// The run goes on its own thread with every command off; its end is queued behind its last line.
+void TfrmAdminMain::StartRun(std::unique_ptr<TForm> ADialog, TAdminRun ARun,
+                             TZQScriptParams *AParams, const TRunTexts &ATexts,
+                             std::function<void()> AAfterSuccess)
+{
+    BusyChanged(true);
+    FRun = std::make_unique<TRun>();
+    FRun->Dialog = std::move(ADialog);
+    FRun->Texts = ATexts;
+    FRun->AfterSuccess = std::move(AAfterSuccess);
+    TJOVAdminDataModul *modul = FModul;
+    TJOVAdminLog *log = FLog.get();
+    FRun->Thread = std::make_unique<TAdminRunThread>(
+        [modul, ARun, AParams] { return (modul->*ARun)(AParams); },
+        [this, log](bool AResult) { log->After([this, AResult] { FinishRun(AResult); }); });
+    FRun->Thread->Start();
+}
+
+// On the window's thread, after the run's last line: the commands come back, the outcome is
+// written (AfterSuccess first adds its own lines), the dialog goes and the administrator
+// connection closes.
+void TfrmAdminMain::FinishRun(bool AResult)
+{
+    std::unique_ptr<TRun> run = std::move(FRun);
+    if (!run)
+        return;
+    run->Thread->WaitFor();
+    BusyChanged(false);
+    if (AResult) {
+        if (run->AfterSuccess)
+            run->AfterSuccess();
+        FLog->LogMessage(run->Texts.Done, {});
+    } else {
+        FLog->LogError(run->Texts.Failed, {});
+    }
+    run->Dialog.reset();
     FModul->DisConnectAdmin();
 }
 

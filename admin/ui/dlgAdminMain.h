@@ -5,12 +5,14 @@
 // runs is written, the newest line on top (errors bold, warnings italic).
 //
 // The eight commands open their dialog (made anew for each command, owned by the window), run the
-// data module's create, upgrade or delete with its parameters, and write their lines. While a run
-// goes on, every command is off (a second run cannot start from a click between two log lines);
-// afterwards each command has its state again. The administrator connection is closed after every
-// create, upgrade and delete dialog, whatever its outcome.
+// data module's create, upgrade or delete with its parameters, and write their lines. A run goes
+// on a thread of its own: the window keeps repainting and answering, and the run's lines reach the
+// pane through its event loop in the order they were written. While a run goes on, every command
+// is off and the window does not close; when its last line is in, the outcome is written, each
+// command has its state again, the dialog goes and the administrator connection is closed. That
+// connection is closed after every create, upgrade and delete dialog, whatever its outcome.
 //
-// Thread contract: main thread only.
+// Thread contract: main thread only (the run's thread touches the data module and the log only).
 
 #include "claForm.h"
 
@@ -40,6 +42,8 @@ public:
     TRichEdit *LogPane() const { return FLogPane; }
     TActionMainMenuBar *MenuBar() const { return FMenuBar; }
     TToolBar *ToolBar() const { return FToolBar; }
+    // Whether a create, upgrade or delete run goes on (its outcome not yet written).
+    bool Running() const { return FRun != nullptr; }
 
     TAction *AcPrgClose;
     TAction *AcDatabaseSelectDBMS;
@@ -59,6 +63,9 @@ public:
 
 private:
     void BuildImages();
+    void BuildActions();
+    void BuildMenuBar();
+    void BuildPanes();
     void InitLanguage();
     void BusyChanged(bool ABusy);
 
@@ -76,6 +83,10 @@ private:
     void RunDialog(TAdminRun ARun, const TRunTexts &ATexts,
                    const std::function<void(const TZQScriptParams &)> &AAfterSuccess,
                    TArgs &&...AArgs);
+    struct TRun;
+    void StartRun(std::unique_ptr<TForm> ADialog, TAdminRun ARun, TZQScriptParams *AParams,
+                  const TRunTexts &ATexts, std::function<void()> AAfterSuccess);
+    void FinishRun(bool AResult);
     bool FirebirdRootFound(const TRunTexts &ATexts);
     QString AppDataFolder() const;
 
@@ -101,4 +112,5 @@ private:
     TJOVShapePanel *FLogPanel;
     TRichEdit *FLogPane;
     std::vector<std::pair<TAction *, bool>> FSavedStates; // while a run goes on
+    std::unique_ptr<TRun> FRun;                           // the run going on
 };

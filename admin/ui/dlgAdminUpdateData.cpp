@@ -119,33 +119,11 @@ TfrmAdminUpdateData::~TfrmAdminUpdateData()
             FUpdate->End();
     } catch (...) {
     }
-    ReleaseLog();
 }
 
 void TfrmAdminUpdateData::Later(int AMs, void (TfrmAdminUpdateData::*AStep)())
 {
     QTimer::singleShot(std::max(AMs, 0), this, [this, AStep] { (this->*AStep)(); });
-}
-
-void TfrmAdminUpdateData::HoldLog()
-{
-    // The steps come from the event loop, which repaints between them: the log need not process
-    // events after its lines.
-    TJOVAdminLog *log = FModul ? FModul->Log() : nullptr;
-    if (!log || FLogHeld)
-        return;
-    FLogProcessedEvents = log->ProcessEvents();
-    log->SetProcessEvents(false);
-    FLogHeld = true;
-}
-
-void TfrmAdminUpdateData::ReleaseLog()
-{
-    if (!FLogHeld)
-        return;
-    if (TJOVAdminLog *log = FModul ? FModul->Log() : nullptr)
-        log->SetProcessEvents(FLogProcessedEvents);
-    FLogHeld = false;
 }
 
 void TfrmAdminUpdateData::SetProgress(TProgressBar *ABar, TLabel *ALabel, int AMin, int AMax,
@@ -196,7 +174,6 @@ void TfrmAdminUpdateData::UpdateDataImageSize()
 void TfrmAdminUpdateData::BeginImages()
 {
     FRunning = true;
-    HoldLog();
     if (FAbort)
         FUpdate->RequestAbort(); // not begun yet: the update ends at once, the list untouched
     bool begun = false;
@@ -204,7 +181,6 @@ void TfrmAdminUpdateData::BeginImages()
         begun = FUpdate->Begin();
     } catch (...) {
         FRunning = false;
-        ReleaseLog();
         throw;
     }
     Later(FPauseMs, begun ? &TfrmAdminUpdateData::NextImage : &TfrmAdminUpdateData::EndImages);
@@ -219,7 +195,6 @@ void TfrmAdminUpdateData::NextImage()
         more = FUpdate->Step();
     } catch (...) {
         FRunning = false;
-        ReleaseLog();
         throw;
     }
     // One image a step: clicks and paints are handled between two images.
@@ -238,7 +213,6 @@ void TfrmAdminUpdateData::EndImages()
 void TfrmAdminUpdateData::FinishImages()
 {
     FRunning = false;
-    ReleaseLog();
     if (!FAbort && !FUpdate->Aborted())
         UpdateDataDone();
     else

@@ -59,16 +59,11 @@ private:
     void NextImage();
     void EndImages();
     void FinishImages();
-    // The log writes no event processing of its own while the steps run.
-    void HoldLog();
-    void ReleaseLog();
 
     TJOVAdminDataModul *FModul; // not owned
     std::unique_ptr<TJOVAdminImageSizeUpdate> FUpdate;
     bool FAbort = true;
     bool FRunning = false;
-    bool FLogHeld = false;
-    bool FLogProcessedEvents = true;
     int FPauseMs = 250;
     TJOVShapePanel *FStartPanel;
     TLabel *FExplanation;

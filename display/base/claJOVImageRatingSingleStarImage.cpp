@@ -138,8 +138,12 @@ void TJOVImageRatingSingleStarImage::BuildPicture()
         }
         if (FMode == ssmAuto)
             icon = icon == 0 ? 9 : 10;
+        // The star's picture is wider than a narrow box: it stays inside the box's frame, so
+        // the frame and the gaps between the boxes show.
+        b.SetClipRect(Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
         JOVImageRatingImages()->PaintStarButton(&b, (r.Left + r.Right - 30) / 2,
                                                 (r.Height() - 30) / 2, 1, icon);
+        b.ResetClipRect();
         const QString text = QString::number(i + 1);
         font.Color = kDigitRim;
         b.SetFont(font);

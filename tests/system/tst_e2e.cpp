@@ -239,7 +239,6 @@ void EndToEnd::AdminCreates()
     }
     modul.SetFirebirdRootDir(firebirdRoot);
     TfrmAdminMain window(&modul, setting.Optionen.get(), setting.Language.get());
-    window.Log()->SetProcessEvents(false);
     admwin::DialogScript script;
 
     if (GetParam() == System::MariaDB) {
@@ -317,9 +316,10 @@ void EndToEnd::AdminCreates()
 
     window.SetBounds(0, 0, 900, 600);
     window.Show();
-    window.AcDatabaseCreate->Execute();
+    ASSERT_TRUE(admwin::RunCommand(window, window.AcDatabaseCreate));
     const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
-    EXPECT_EQ(top, JOVText(GlobalLanguage, 102)) << window.LogPane()->Text().toStdString();
+    EXPECT_EQ(top, QStringLiteral("Der Katalog wurde angelegt."))
+        << window.LogPane()->Text().toStdString();
     EXPECT_FALSE(modul.AdminConnected()) << "the administrator's connection ends with the run";
     QApplication::processEvents();
     testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_") + SystemName());
@@ -809,7 +809,6 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
     TJOVAdminDataModul modul;
     modul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
     TfrmAdminMain window(&modul, setting.Optionen.get(), setting.Language.get());
-    window.Log()->SetProcessEvents(false);
     admwin::DialogScript script;
     ASSERT_EQ(window.Protocol(), "firebird-2");
     script.On(QStringLiteral("TfrmAdminCreateDatabaseFile"), [](TForm *form) {
@@ -819,9 +818,10 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
     });
     window.SetBounds(0, 0, 900, 600);
     window.Show();
-    window.AcDatabaseCreate->Execute();
+    ASSERT_TRUE(admwin::RunCommand(window, window.AcDatabaseCreate));
     const QString top = window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1);
-    EXPECT_EQ(top, JOVText(GlobalLanguage, 102)) << window.LogPane()->Text().toStdString();
+    EXPECT_EQ(top, QStringLiteral("Der Katalog wurde angelegt."))
+        << window.LogPane()->Text().toStdString();
     EXPECT_FALSE(modul.AdminConnected());
     QApplication::processEvents();
     testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_Firebird"));

@@ -124,7 +124,9 @@ TEST_F(MainWindowTest, LayoutMenusAndTexts)
     QStringList menus;
     for (QAction *a : bar->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{S(7), S(8), S(9), S(10), S(11), S(12)}));
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("&Programm"), QStringLiteral("&Ansicht"),
+                                  QStringLiteral("&Baum"), QStringLiteral("B&ild"),
+                                  QStringLiteral("Bild&liste"), QStringLiteral("&Hilfe")}));
     std::function<void(QMenu *)> noPlaceholder = [&](QMenu *menu) {
         for (QAction *a : menu->actions()) {
             if (a->isSeparator())
@@ -137,9 +139,11 @@ TEST_F(MainWindowTest, LayoutMenusAndTexts)
     };
     for (QAction *a : bar->actions())
         noPlaceholder(a->menu());
-    EXPECT_EQ(main.Command(QStringLiteral("ACPrgDBConnect"))->Caption(), S(24));
-    EXPECT_EQ(main.Command(QStringLiteral("AcSubSortDatumDesc"))->Hint(), S(145));
-    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_EQ(main.Command(QStringLiteral("ACPrgDBConnect"))->Caption(),
+              QStringLiteral("Mit Katalog verbinden …"));
+    EXPECT_EQ(main.Command(QStringLiteral("AcSubSortDatumDesc"))->Hint(),
+              QStringLiteral("Nach Datum absteigend sortieren"));
+    EXPECT_EQ(main.StatusText(0), QStringLiteral("Nicht verbunden"));
     EXPECT_EQ(main.StatusText(2), QStringLiteral("Bild 0 von 0"));
 
     // Folder mode without a catalogue: no import anywhere, no catalogue tab, connect offered.

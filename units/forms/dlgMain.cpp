@@ -303,14 +303,14 @@ void TfrmMain::UpdateImageList(bool AContent, bool AScrollbar, bool APosition)
         return;
     SyncFilterLayers();
     const int active = FCurrent->DataList()->ActiveItemIndex();
-    if (CentreSheet() == kSheetStrip) {
+    if (CentreSheet() == kSheetStrip && FFilmstreifen) {
         if (AScrollbar)
             FFilmstreifen->UpdateScrollbar();
         if (APosition)
             FFilmstreifen->Chanceposition(active);
         if (AContent)
             FFilmstreifen->UpdateData();
-    } else if (CentreSheet() == kSheetMatrix) {
+    } else if (CentreSheet() == kSheetMatrix && FThumbMatrix) {
         if (AScrollbar)
             FThumbMatrix->UpdateScrollbar();
         if (APosition)
@@ -355,7 +355,7 @@ void TfrmMain::UpdateListPosition()
     QString text = JOVText(FLanguage, kTextListPosition);
     text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(position));
     text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(count));
-    if (FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
+    if (FQueryDB && FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
         text += QLatin1Char(' ') + JOVText(FLanguage, kTextViewLimited);
     FStatusBar->Panels(2)->SetText(text);
     if (FVollbild)
@@ -365,7 +365,7 @@ void TfrmMain::UpdateListPosition()
 void TfrmMain::UpdateViewLimitationStatus()
 {
     int width = 0;
-    if (FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
+    if (FQueryDB && FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
         width = kViewLimitationWidth;
     if (FPanViewLimitationStatus->Width() != width) {
         FPanViewLimitationStatus->SetWidth(width);

@@ -23,6 +23,7 @@
 #include "claForm.h"
 #include "dlgMainActions.h"
 #include "uCommandState.h"
+#include "uImageWait.h"
 #include "uScopedHook.h"
 
 #include <QPointer>
@@ -232,9 +233,10 @@ public:
     TJOVShapePanel *PanDebug() const { return FPanDebug; }
     // The picture the log indicator shows: 0 trace, 1 SQL log, 2 both.
     int LogIndicatorImage() const { return FLogImage; }
-    // The wait of the thumbnail double click on another clock and message pump (nullptr and an
-    // empty pump: the machine's clock and the real message loop), and its longest wait.
-    void SetImageWait(class TTickClock *AClock, std::function<void()> APump, int ATimeoutMs);
+    // The wait of the thumbnail double click on another clock (nullptr: the machine's), and its
+    // longest wait.
+    void SetImageWait(class TTickClock *AClock, int ATimeoutMs);
+    TJOVImageWait *ImageWait() { return &FImageWait; }
 
     // -- end of view commands
 
@@ -541,10 +543,8 @@ private:
     TJOVShapePanel *FPanDebug = nullptr; // the log indicator's pane (Qt child)
     TControl *FImgLog = nullptr;         // the log indicator (Qt child)
     int FLogImage = -1;
-    TTickClock *FImageWaitClock = nullptr; // not owned
-    std::function<void()> FImageWaitPump;
-    int FImageWaitTimeout = 10000;
-    bool FWaitingForImage = false;
+    TJOVImageWait FImageWait;
+    int FImageWaitTimeout = TJOVImageWait::kDefaultTimeoutMs;
 
     // -- end of view commands
 

@@ -42,6 +42,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 const char *const kModul = "JOVSystem.exe";
@@ -115,8 +117,12 @@ std::unique_ptr<TImageList> CreateLoggingImages()
         p.setPen(QPen(ink, 1.5));
         p.setBrush(Qt::white);
         p.drawRect(r);
-        for (double y = r.top() + 5; y < r.bottom() - 3; y += 4)
+        // Text lines every 4 pixels, from 5 below the top to 3 above the bottom.
+        const int lines = int(std::ceil((r.height() - 8) / 4));
+        for (int i = 0; i < lines; ++i) {
+            const double y = r.top() + 5 + 4 * i;
             p.drawLine(QPointF(r.left() + 3, y), QPointF(r.right() - 3, y));
+        }
     };
     auto cylinder = [](QPainter &p, const QRectF &r, const QColor &ink) {
         p.setPen(QPen(ink.darker(130), 1.5));
@@ -344,6 +350,11 @@ bool TfrmMain::ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent)
     const QEvent::Type type = AEvent->type();
     if (!TJOVSlideShow::StopsSlideShow(type) || !AReceiver->isWidgetType())
         return false;
+    // A click, key or wheel turn after the double click, before the awaited image came: the user
+    // has gone on, the full screen no longer follows. (The release that ends the double click is
+    // no new act.)
+    if (type != QEvent::MouseButtonRelease && FImageWait.Armed())
+        FImageWait.Cancel();
     QWidget *active = QApplication::activeWindow();
     if (!active || (active != this && active != FVollbild.get()))
         return false;
@@ -640,32 +651,22 @@ void TfrmMain::AcImgVollbildExecute()
     });
 }
 
+// The full screen follows once the image the click made active has arrived; the wait looks from
+// the event loop and ends without it when the time is up, the window closes or goes, or the user
+// does something else first (see ApplicationEventsMessage).
 void TfrmMain::JOVFilmstreifenImageDblClick(TObject *, int)
 {
-    if (FWaitingForImage)
-        return;
-    // The message loop runs while the image is awaited: the window may close or go meanwhile.
-    QPointer<TfrmMain> self(this);
-    const bool shown = isVisible();
-    bool ready = false;
-    FWaitingForImage = true;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.JOVFilmstreifenImageDblClick"), [&] {
-        TJOVImageWait wait(FImageWaitClock, FImageWaitPump);
-        ready = wait.WaitUntilReady([&] { return self && FCurrent && FCurrent->ImageQueryReady(); },
-                                    FImageWaitTimeout,
-                                    [&] { return !self || (shown && !isVisible()); });
+        const bool shown = isVisible();
+        FImageWait.Start([this] { return FCurrent && FCurrent->ImageQueryReady(); },
+                         [this] { AcImgVollbildExecute(); }, FImageWaitTimeout,
+                         [this, shown] { return shown && !isVisible(); });
     });
-    if (!self)
-        return;
-    FWaitingForImage = false;
-    if (ready)
-        AcImgVollbildExecute();
 }
 
-void TfrmMain::SetImageWait(TTickClock *AClock, std::function<void()> APump, int ATimeoutMs)
+void TfrmMain::SetImageWait(TTickClock *AClock, int ATimeoutMs)
 {
-    FImageWaitClock = AClock;
-    FImageWaitPump = std::move(APump);
+    FImageWait.SetClock(AClock);
     FImageWaitTimeout = ATimeoutMs;
 }
 

@@ -113,7 +113,6 @@ protected:
         ASSERT_TRUE(FLanguage);
         FLog.SetLanguage(FLanguage.get());
         FLog.SetLogTo(&FPane);
-        FLog.SetProcessEvents(false);
         FModul.SetLog(&FLog);
         FModul.SetScriptRoot(testcat::TTestCatalogue::ScriptRoot());
         FModul.OnLog = [this](const TJOVAdminScriptLogEntry &e) { FEntries.push_back(e); };

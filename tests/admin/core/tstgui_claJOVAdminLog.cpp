@@ -6,12 +6,16 @@
 #include "admin_testlang.h"
 #include "claJOVAdminLog.h"
 #include "claJOVAdminScriptRunner.h"
+#include "testenv.h"
 #include "uFormat.h"
 
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -138,6 +142,49 @@ TEST_F(AdminLog, WithoutPaneOrLanguageNothingIsWritten)
         FLog.LogMessage(96);
         EXPECT_EQ(0, seen);
     }
+}
+
+// A run beside the window writes from its own thread: its lines reach the pane only through the
+// window's event loop, all of them, in the order written and with the time they were written; a
+// call queued after them runs once they are in; lines still on their way when the log goes are
+// dropped.
+TEST_F(AdminLog, LinesOfAnotherThreadReachThePaneInOrderThroughTheEventLoop)
+{
+    constexpr int kLines = 200;
+    QStringList seen;
+    FLog.OnLine = [&](TJOVAdminLogStyle, const QString &line) { seen << line; };
+    int linesWhenAfterRan = -1;
+    std::thread writer([&] {
+        for (int i = 0; i < kLines; ++i)
+            FLog.LogMessage(127, {QString::number(i)});
+        FLog.After([&] { linesWhenAfterRan = int(seen.size()); });
+    });
+    writer.join();
+    EXPECT_TRUE(Lines(FDoc).empty()) << "nothing reaches the pane outside the event loop";
+    ASSERT_TRUE(testenv::WaitUntil([&] { return linesWhenAfterRan >= 0; }, 10000));
+    EXPECT_EQ(kLines, linesWhenAfterRan);
+    const auto lines = Lines(FDoc);
+    ASSERT_EQ(size_t(kLines), lines.size());
+    for (int i = 0; i < kLines; ++i) {
+        // The newest on top: the pane lists the lines in the reverse order of writing.
+        EXPECT_TRUE(lines[size_t(kLines - 1 - i)].Text.contains(QStringLiteral("\"%1\"").arg(i)))
+            << i;
+        EXPECT_TRUE(seen.value(i).contains(QStringLiteral("\"%1\"").arg(i))) << i;
+    }
+
+    auto gone = std::make_unique<TJOVAdminLog>();
+    gone->SetLanguage(FLanguage.get());
+    gone->SetLogTo(&FDoc);
+    bool ranAfterGone = false;
+    std::thread late([&] {
+        gone->LogMessage(127, {QStringLiteral("spaet")});
+        gone->After([&] { ranAfterGone = true; });
+    });
+    late.join();
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ranAfterGone);
+    EXPECT_EQ(size_t(kLines), Lines(FDoc).size());
 }
 
 // Every log text of the tool formats with the arguments its callers pass, and no window text is a

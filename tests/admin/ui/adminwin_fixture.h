@@ -34,6 +34,15 @@ struct Answer
     QString Text;
 };
 
+// Runs a command of JOVAdmin's window; a create, upgrade or delete run goes on beside the window,
+// so this waits (bounded) until the run the command may have started has written its outcome.
+template <class TWindow, class TCommand>
+bool RunCommand(TWindow &window, TCommand *command, int ms = 240000)
+{
+    command->Execute();
+    return testenv::WaitUntil([&] { return !window.Running(); }, ms);
+}
+
 class DialogScript
 {
 public:

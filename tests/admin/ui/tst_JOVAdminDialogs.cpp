@@ -16,10 +16,13 @@
 #include "claZQScriptParams.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
+#include "dlgAdminDeleteDatabase.h"
 #include "dlgAdminLogin.h"
 #include "dlgAdminMain.h"
 #include "dlgAdminSelectDBMS.h"
 #include "dlgAdminUpdateData.h"
+#include "dlgAdminUpdateDatabase.h"
+#include "dlgAdminUpdateDatabaseFile.h"
 #include "frmAdminAdmLogin.h"
 #include "uJOVAdminUI.h"
 
@@ -112,7 +115,8 @@ TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstal
     testscreens::Save(&dialog, QStringLiteral("TfrmAdminSelectDBMS_installed"));
     dialog.DBMSCombo()->SetItemIndex(3);
     dialog.DBMSSelected();
-    EXPECT_EQ(dialog.DriverCombo()->Items(), QStringList{JOVText(GlobalLanguage, 226)});
+    EXPECT_EQ(dialog.DriverCombo()->Items(),
+              QStringList{QStringLiteral("(kein ODBC-Treiber installiert)")});
     EXPECT_EQ(dialog.DBMS(), "");
     EXPECT_FALSE(dialog.OKButton()->Enabled()) << "no Oracle driver: nothing to choose";
     dialog.DBMSCombo()->SetItemIndex(1);
@@ -242,7 +246,7 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
         // The folder button asks the folder chooser, starting at the folder of the parameters.
         TDialogs::SetPresenter([&](const TDialogRequest &request, const std::function<int()> &) {
             EXPECT_EQ(request.Kind, "TFolderDialog");
-            EXPECT_EQ(request.Caption, JOVText(GlobalLanguage, 60));
+            EXPECT_EQ(request.Caption, QStringLiteral("Ordner der Datenbankdatei wählen"));
             request.Choose(folder + QStringLiteral("/gewählt"));
             return int(mrOk);
         });
@@ -264,9 +268,9 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
     TfrmAdminMain window(&modul, FSetting.Optionen.get(), FSetting.Language.get());
     window.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.Caption(), JOVText(GlobalLanguage, 0));
+    EXPECT_EQ(window.Caption(), QStringLiteral("JOVSystem Administrationstool"));
     EXPECT_EQ(window.LogPane()->Lines().value(0).section(QStringLiteral(" : "), 1),
-              JOVText(GlobalLanguage, 96));
+              QStringLiteral("Das Administrationstool ist bereit."));
     EXPECT_TRUE(window.AcDatenLogin->Enabled());
     EXPECT_FALSE(window.AcDatenLogoff->Enabled());
     EXPECT_FALSE(window.AcDatenUpdate->Enabled());
@@ -284,7 +288,10 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         script.Clear();
         const int before = window.LogPane()->LineCount();
         action->Execute();
-        EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(15)});
+        EXPECT_EQ(
+            script.Texts(),
+            QStringList{QStringLiteral(
+                "Diese Funktion steht für das gewählte Datenbanksystem nicht zur Verfügung.")});
         EXPECT_EQ(window.LogPane()->LineCount(), before + 1);
         EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(
             AdminFormat(JOVText(GlobalLanguage, opening), {QString()})));
@@ -297,25 +304,32 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         return form->ModalResult();
     });
     window.AcDatabaseCreate->Execute();
-    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(JOVText(GlobalLanguage, 104)));
+    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(
+        QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen.")));
     EXPECT_FALSE(window.LogPane()->LineBold(1)) << "no refusal";
 
     // Through a Firebird server without its configuration folder: error 105, then 104 on top.
     modul.SetFirebirdServer(true);
     window.AcDatabaseCreate->Execute();
     QStringList lines = window.LogPane()->Lines();
-    EXPECT_TRUE(lines.value(0).endsWith(JOVText(GlobalLanguage, 104)));
-    EXPECT_TRUE(lines.value(1).endsWith(JOVText(GlobalLanguage, 105)));
+    EXPECT_TRUE(
+        lines.value(0).endsWith(QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen.")));
+    EXPECT_TRUE(lines.value(1).endsWith(
+        QStringLiteral("Die Firebird-Konfiguration (databases.conf) wurde nicht gefunden.")));
     EXPECT_TRUE(window.LogPane()->LineBold(1)) << "an error line is bold";
     EXPECT_FALSE(window.LogPane()->LineBold(0));
     window.AcDatabaseUpdate->Execute();
     lines = window.LogPane()->Lines();
-    EXPECT_TRUE(lines.value(0).endsWith(JOVText(GlobalLanguage, 109)));
-    EXPECT_TRUE(lines.value(1).endsWith(JOVText(GlobalLanguage, 110)));
+    EXPECT_TRUE(lines.value(0).endsWith(
+        QStringLiteral("Die Aktualisierung des Katalogs wurde abgebrochen.")));
+    EXPECT_TRUE(lines.value(1).endsWith(
+        QStringLiteral("Die Firebird-Konfiguration (databases.conf) wurde nicht gefunden.")));
     // Deleting a Firebird catalogue is not offered.
     script.Clear();
     window.AcDatabaseDelete->Execute();
-    EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(15)});
+    EXPECT_EQ(script.Texts(),
+              QStringList{QStringLiteral(
+                  "Diese Funktion steht für das gewählte Datenbanksystem nicht zur Verfügung.")});
 
     // Choosing the database system writes it into both settings files.
     script.On(QStringLiteral("TfrmAdminSelectDBMS"), [](TForm *form) {
@@ -329,9 +343,8 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
     });
     window.AcDatabaseSelectDBMS->Execute();
     lines = window.LogPane()->Lines();
-    EXPECT_TRUE(lines.value(0).endsWith(JOVText(GlobalLanguage, 99)));
-    EXPECT_TRUE(lines.value(1).endsWith(
-        AdminFormat(JOVText(GlobalLanguage, 98), {QStringLiteral("jov-web-db")})));
+    EXPECT_TRUE(lines.value(0).endsWith(QStringLiteral("Das Datenbanksystem wurde gespeichert.")));
+    EXPECT_TRUE(lines.value(1).endsWith(QStringLiteral("Gewähltes Datenbanksystem: jov-web-db")));
     EXPECT_EQ(window.Protocol(), "jov-web-db");
     for (const QString &file : {QStringLiteral("JOVAdmin.ini"), QStringLiteral("JOVSystem.ini")}) {
         TIniFile ini(FSetting.Optionen->AppDataFolder() + file);
@@ -344,7 +357,8 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
         dialog->DBMSCombo()->SetItemIndex(1);
         dialog->DBMSSelected();
-        EXPECT_EQ(dialog->DriverCombo()->Text(), JOVText(GlobalLanguage, 199));
+        EXPECT_EQ(dialog->DriverCombo()->Text(),
+                  QStringLiteral("Katalogdatei auf diesem Rechner (ohne Server)"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
@@ -360,12 +374,52 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         return form->ModalResult();
     });
     window.AcDatabaseSelectDBMS->Execute();
-    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(JOVText(GlobalLanguage, 100)));
+    EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(
+        QStringLiteral("Die Wahl des Datenbanksystems wurde abgebrochen.")));
     testscreens::Save(&window, QStringLiteral("TfrmAdminMain_log"));
 
     // Close ends the program: the main window goes.
     window.AcPrgClose->Execute();
     EXPECT_FALSE(window.isVisible());
+}
+
+// Each dialog's title names what it does, in the user's words: an upgrade says so, on every
+// database system.
+TEST_F(AdminDialogs, EachDialogsTitleNamesItsCommand)
+{
+    TJOVAdminDataModul modul;
+    const QString folder = testenv::TempFolder();
+    struct Case
+    {
+        std::function<std::unique_ptr<TForm>()> Make;
+        QString Title;
+    };
+    const Case cases[] = {
+        {[&] { return std::make_unique<TfrmAdminCreateDatabase>(nullptr, &modul, "mysql-5"); },
+         QStringLiteral("Katalog anlegen")},
+        {[&] {
+             return std::make_unique<TfrmAdminCreateDatabaseFile>(nullptr, "firebird-2", folder);
+         },
+         QStringLiteral("Katalog anlegen")},
+        {[&] { return std::make_unique<TfrmAdminUpdateDatabase>(nullptr, &modul, "mysql-5"); },
+         QStringLiteral("Katalog aktualisieren")},
+        {[&] {
+             return std::make_unique<TfrmAdminUpdateDatabaseFile>(nullptr, &modul, "firebird-2",
+                                                                  false, folder);
+         },
+         QStringLiteral("Katalog aktualisieren")},
+        {[&] {
+             return std::make_unique<TfrmAdminUpdateDatabaseFile>(nullptr, &modul, "firebird-2",
+                                                                  true);
+         },
+         QStringLiteral("Katalog aktualisieren")},
+        {[&] { return std::make_unique<TfrmAdminDeleteDatabase>(nullptr, &modul, "mysql-5"); },
+         QStringLiteral("Katalog löschen")},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<TForm> dialog = c.Make();
+        EXPECT_EQ(dialog->Caption(), c.Title) << dialog->FormClassName().toStdString();
+    }
 }
 
 TEST_F(AdminDialogs, ImageSizeWindowStoppedBeforeItsStartTouchesNothing)
@@ -391,12 +445,12 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
     DialogScript script;
     TJOVAdminDataModul modul;
     TfrmAdminCreateDatabase oracle(nullptr, &modul, QStringLiteral("oracle-11g"));
-    EXPECT_EQ(oracle.NewPage()->Caption(), JOVText(GlobalLanguage, 67));
-    EXPECT_EQ(oracle.ExistingPage()->Caption(), JOVText(GlobalLanguage, 69));
+    EXPECT_EQ(oracle.NewPage()->Caption(), QStringLiteral("Neuer Tablespace"));
+    EXPECT_EQ(oracle.ExistingPage()->Caption(), QStringLiteral("Vorhandener Tablespace"));
     EXPECT_EQ(oracle.LoginFrame()->HostEdit()->Text(), "") << "no host preset on Oracle";
 
     TfrmAdminCreateDatabase dialog(nullptr, &modul, QStringLiteral("mysql-5"));
-    EXPECT_EQ(dialog.NewPage()->Caption(), JOVText(GlobalLanguage, 63));
+    EXPECT_EQ(dialog.NewPage()->Caption(), QStringLiteral("Neues Schema"));
     EXPECT_EQ(dialog.LoginFrame()->HostEdit()->Text(), "localhost");
     EXPECT_EQ(dialog.NewSchemaEdit()->Text(), "jov");
     EXPECT_FALSE(dialog.OKButton()->Enabled()) << "off until the administrator logs in";
@@ -453,7 +507,7 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
     script.Clear();
     dialog.SetModalResult(mrNone);
     dialog.OKButton()->Click();
-    EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(1)});
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Bitte geben Sie ein Schema an.")});
     dialog.ExistingSchemaCombo()->SetItemIndex(1);
     dialog.OKButton()->Click();
     EXPECT_EQ(dialog.ModalResult(), mrOk);

@@ -121,10 +121,10 @@ protected:
         FModul.SetFirebirdRootDir(FFirebirdRoot);
         FWindow = std::make_unique<TfrmAdminMain>(&FModul, FSetting.Optionen.get(),
                                                   FSetting.Language.get());
-        FWindow->Log()->SetProcessEvents(false);
-        // While a run writes its lines, every command of the window is off.
-        FModul.OnLog = [this](const TJOVAdminScriptLogEntry &) {
-            if (!FModul.Busy())
+        // While a run writes its lines, every command of the window is off; the lines reach the
+        // pane through the window's event loop while the run still goes on.
+        FWindow->Log()->OnLine = [this](TJOVAdminLogStyle, const QString &) {
+            if (!FWindow->Running())
                 return;
             ++FLinesDuringRun;
             for (TAction *a :
@@ -227,8 +227,8 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         EXPECT_EQ(p->DefaultUser(), user);
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 102)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde angelegt.")) << Pane();
     EXPECT_FALSE(FModul.AdminConnected());
     EXPECT_GT(FLinesDuringRun, 10) << "the run's lines were seen with every command off";
     EXPECT_TRUE(FWindow->AcDatabaseCreate->Enabled()) << "the commands are on again";
@@ -263,9 +263,10 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(FScript.Texts(), QStringList{AdminErrorText(2)});
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104));
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(FScript.Texts(),
+              QStringList{QStringLiteral("Ein Schema mit diesem Namen gibt es bereits.")});
+    EXPECT_EQ(Top(), QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen."));
     EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
 
     // Delete: refused after No, done after Yes.
@@ -275,8 +276,7 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         TComboBox *combo = dialog->SchemaCombo();
         combo->SetItemIndex(combo->IndexOf(schema));
         dialog->SchemaSelected();
-        EXPECT_EQ(dialog->VersionLabel()->Caption(),
-                  AdminFormat(JOVText(GlobalLanguage, 219), {4}));
+        EXPECT_EQ(dialog->VersionLabel()->Caption(), QStringLiteral("Version: 4"));
         EXPECT_TRUE(dialog->OKButton()->Enabled());
         FScript.Confirmations = {mrNo, mrYes};
         dialog->OKButton()->Click();
@@ -286,8 +286,8 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         return dialog->ModalResult();
     });
     FScript.Clear();
-    FWindow->AcDatabaseDelete->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 112)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseDelete));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde gelöscht.")) << Pane();
     // Asked twice (No, then Yes), each time naming the catalogue.
     ASSERT_EQ(FScript.Texts().size(), 2);
     for (const QString &text : FScript.Texts())
@@ -319,21 +319,21 @@ TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
         EXPECT_FALSE(dialog->OKButton()->Enabled());
         EXPECT_TRUE(dialog->LoginFrame()->AdminEdit()->Enabled()) << "still logged out";
         EXPECT_TRUE(dialog->LoginFrame()->ToggleButton()->Enabled());
-        EXPECT_EQ(dialog->LoginFrame()->ToggleButton()->Caption(), JOVText(GlobalLanguage, 34));
+        EXPECT_EQ(dialog->LoginFrame()->ToggleButton()->Caption(), QStringLiteral("Anmelden"));
         EXPECT_EQ(dialog->ExistingSchemaCombo()->ItemCount(), 0);
         testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabase_wrongpassword"));
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104));
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen."));
     EXPECT_FALSE(FModul.AdminConnected());
     // The login failure is in the pane as an error line.
     bool errorLine = false;
     for (int i = 0; i < FWindow->LogPane()->LineCount(); ++i)
-        errorLine = errorLine ||
-                    (FWindow->LogPane()->LineBold(i) &&
-                     FWindow->LogPane()->Lines().value(i).contains(JOVText(GlobalLanguage, 94)));
+        errorLine =
+            errorLine || (FWindow->LogPane()->LineBold(i) &&
+                          FWindow->LogPane()->Lines().value(i).contains(QStringLiteral("FEHLER")));
     EXPECT_TRUE(errorLine) << Pane();
 }
 
@@ -346,7 +346,8 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
     if (login.Template.isEmpty() || login.User.isEmpty())
         GTEST_SKIP() << "no MariaDB server";
     UseMariaDB(login);
-    const QString lead = AdminErrorText(19).section(QLatin1Char('%'), 0, 0).trimmed();
+    const QString lead = QStringLiteral("Die Liste der Datenbankbenutzer konnte nicht gelesen "
+                                        "werden; Benutzernamen können eingetippt werden.");
     for (const char *kind : {"TfrmAdminCreateDatabase", "TfrmAdminUpdateDatabase"}) {
         FScript.Clear();
         FScript.On(QLatin1String(kind), [&](TForm *form) {
@@ -368,7 +369,7 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
             EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
             EXPECT_TRUE(texts.value(0).startsWith(lead)) << texts.value(0).toStdString();
             EXPECT_GT(texts.value(0).size(), lead.size() + 10) << "with the server's reason";
-            EXPECT_EQ(frame->ToggleButton()->Caption(), JOVText(GlobalLanguage, 35)) << "logged in";
+            EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden")) << "logged in";
             EXPECT_TRUE(frame->ToggleButton()->Enabled());
             EXPECT_FALSE(frame->AdminEdit()->Enabled());
             EXPECT_GT(schemas->ItemCount(), 0) << "the schemas it may see";
@@ -376,15 +377,15 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
             EXPECT_TRUE(users->Enabled()) << "a name can be typed";
             testscreens::Save(form, QLatin1String(kind) + QStringLiteral("_nouserlist"));
             frame->ToggleButton()->Click();
-            EXPECT_EQ(frame->ToggleButton()->Caption(), JOVText(GlobalLanguage, 34))
+            EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Anmelden"))
                 << "logged out again";
             EXPECT_TRUE(frame->AdminEdit()->Enabled());
             return int(mrAbort);
         });
         if (QLatin1String(kind) == QLatin1String("TfrmAdminCreateDatabase"))
-            FWindow->AcDatabaseCreate->Execute();
+            ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
         else
-            FWindow->AcDatabaseUpdate->Execute();
+            ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
         EXPECT_FALSE(FModul.AdminConnected());
     }
 }
@@ -406,20 +407,22 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
         EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
         // Nothing chosen: errors 10 and 11 both.
         dialog->OKButton()->Click();
-        EXPECT_EQ(FScript.Texts(), (QStringList{AdminErrorText(10), AdminErrorText(11)}));
+        EXPECT_EQ(FScript.Texts(),
+                  (QStringList{QStringLiteral("Bitte wählen Sie ein Schema."),
+                               QStringLiteral(
+                                   "Das Schema hat keine Versionstabelle und ist kein Katalog.")}));
         TComboBox *combo = dialog->SchemaCombo();
         combo->SetItemIndex(combo->IndexOf(cat->Schema()));
         dialog->SchemaSelected();
         EXPECT_EQ(dialog->Version(), 1);
-        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(),
-                  AdminFormat(JOVText(GlobalLanguage, 72), {1}));
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), QStringLiteral("Aktuelle Version: 1"));
         dialog->Owner().Check->SetChecked(false); // the run logs in as the administrator
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabase_chosen"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 107)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde aktualisiert.")) << Pane();
     EXPECT_EQ(cat->SchemaVersion(), 4);
     EXPECT_FALSE(FModul.AdminConnected());
 
@@ -439,9 +442,10 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(FScript.Texts(), QStringList{AdminErrorText(12)});
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 109));
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+    EXPECT_EQ(FScript.Texts(),
+              QStringList{QStringLiteral("Der Katalog hat bereits die neueste Version.")});
+    EXPECT_EQ(Top(), QStringLiteral("Die Aktualisierung des Katalogs wurde abgebrochen."));
 }
 
 namespace {} // namespace
@@ -473,7 +477,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         return dialog->ModalResult();
     });
     FWindow->AcDatenLogin->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 117)) << Pane();
+    EXPECT_EQ(Top(), QStringLiteral("Die Anmeldung am Katalog war erfolgreich.")) << Pane();
     EXPECT_FALSE(FWindow->AcDatenLogin->Enabled());
     EXPECT_TRUE(FWindow->AcDatenLogoff->Enabled());
     EXPECT_TRUE(FWindow->AcDatenUpdate->Enabled());
@@ -489,7 +493,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         EXPECT_FALSE(dialog->StartButton()->Visible()) << "the click only begins the update";
         EXPECT_TRUE(testenv::WaitUntil([&] { return dialog->StartButton()->Visible(); }, 60000));
         EXPECT_TRUE(dialog->StartButton()->Visible()) << "done: the button reads OK";
-        EXPECT_EQ(dialog->StartButton()->Caption(), JOVText(GlobalLanguage, 1));
+        EXPECT_EQ(dialog->StartButton()->Caption(), QStringLiteral("OK"));
         EXPECT_FALSE(dialog->AbortButton()->Enabled());
         EXPECT_EQ(dialog->OverallBar()->Position(), 2);
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateData_done"));
@@ -498,7 +502,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     });
     FWindow->AcDatenUpdate->Execute();
     EXPECT_TRUE(commandsOffInside);
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 125)) << Pane();
+    EXPECT_EQ(Top(), QStringLiteral("Die Bildgrößen wurden ergänzt.")) << Pane();
     EXPECT_TRUE(FWindow->AcDatenUpdate->Enabled());
     TADOQuery q(con.get());
     q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH IS NULL OR "
@@ -527,7 +531,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         return dialog->ModalResult();
     });
     FWindow->AcDatenUpdate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 124)) << Pane();
+    EXPECT_EQ(Top(), QStringLiteral("Das Ergänzen der Bildgrößen wurde abgebrochen.")) << Pane();
     TADOQuery filled(con.get());
     filled.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH > 0"));
     filled.Open();
@@ -535,7 +539,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
     EXPECT_FALSE(FModul.UpdateImageSizeActive()) << "the list is closed";
 
     FWindow->AcDatenLogoff->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 121));
+    EXPECT_EQ(Top(), QStringLiteral("Die Verbindung zum Katalog wurde getrennt."));
     EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
     EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled());
     EXPECT_FALSE(FWindow->AcDatenUpdate->Enabled());
@@ -560,7 +564,7 @@ TEST_F(AdminWindow, DatabaseSystemDialogOffersTheInstalledDrivers)
         return dialog->ModalResult();
     });
     FWindow->AcDatabaseSelectDBMS->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 100));
+    EXPECT_EQ(Top(), QStringLiteral("Die Wahl des Datenbanksystems wurde abgebrochen."));
 }
 
 // The way through a Firebird server keeps the server's dialog: a host (at first "localhost"), the
@@ -580,12 +584,15 @@ TEST_F(AdminWindow, FirebirdThroughAServerAsksForTheServerAndItsAdministrator)
         testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabaseFile_server"));
         dialog->AdminEdit()->SetText(QStringLiteral("SYSDBA"));
         dialog->OKButton()->Click();
-        EXPECT_EQ(FScript.Texts(), QStringList{AdminErrorText(0)}) << "the server wants a password";
+        EXPECT_EQ(FScript.Texts(),
+                  QStringList{QStringLiteral(
+                      "Bitte geben Sie den Namen und das Passwort des Administrators ein.")})
+            << "the server wants a password";
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen.")) << Pane();
 
     FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
         auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
@@ -595,15 +602,17 @@ TEST_F(AdminWindow, FirebirdThroughAServerAsksForTheServerAndItsAdministrator)
         dialog->CancelButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 109)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+    EXPECT_EQ(Top(), QStringLiteral("Die Aktualisierung des Katalogs wurde abgebrochen."))
+        << Pane();
 
     // Without the server's configuration folder both are refused.
     FModul.SetFirebirdRootDir(testenv::TempFolder() + QStringLiteral("kein-firebird/"));
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 104));
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen."));
     EXPECT_EQ(Top(1),
-              JOVText(GlobalLanguage, 94) + QStringLiteral(" : ") + JOVText(GlobalLanguage, 105));
+              QStringLiteral(
+                  "FEHLER : Die Firebird-Konfiguration (databases.conf) wurde nicht gefunden."));
 }
 
 // Through a Firebird server of the test's own: the file is made by the server, the alias goes
@@ -631,10 +640,11 @@ TEST_F(AdminWindow, FirebirdThroughAServerMakesTheFileWithItsAliasAndUser)
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 102)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde angelegt.")) << Pane();
     EXPECT_EQ(Top(1),
-              JOVText(GlobalLanguage, 95) + QStringLiteral(" : ") + JOVText(GlobalLanguage, 193));
+              QStringLiteral("WARNUNG : Der Firebird-Server kennt den neuen Alias erst nach einem "
+                             "Neustart; prüfen Sie die Rechte der Datenbankdatei für den Server."));
     EXPECT_TRUE(FWindow->LogPane()->LineItalic(1)) << "a warning line is italic";
     const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".fdb");
     EXPECT_TRUE(QFile::exists(file));
@@ -717,10 +727,17 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseCreate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 102)) << Pane();
-    EXPECT_EQ(Top(1), AdminFormat(JOVText(GlobalLanguage, 225), {file})) << Pane();
-    EXPECT_FALSE(FWindow->LogPane()->Text().contains(JOVText(GlobalLanguage, 193)))
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde angelegt.")) << Pane();
+    EXPECT_EQ(
+        Top(1),
+        QStringLiteral(
+            "Der Katalog ist die Datei \"%1\"; JOVSystem öffnet sie ohne Server über diesen Pfad.")
+            .arg(file))
+        << Pane();
+    EXPECT_FALSE(FWindow->LogPane()->Text().contains(
+        QStringLiteral("Der Firebird-Server kennt den neuen Alias erst nach einem Neustart; prüfen "
+                       "Sie die Rechte der Datenbankdatei für den Server.")))
         << "no server to restart";
     for (int i = 0; i < FWindow->LogPane()->LineCount(); ++i)
         EXPECT_FALSE(FWindow->LogPane()->LineBold(i)) << "no error line: " << Pane();
@@ -739,9 +756,9 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         return dialog->ModalResult();
     });
     FWindow->AcDatenLogin->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 117)) << Pane();
+    EXPECT_EQ(Top(), QStringLiteral("Die Anmeldung am Katalog war erfolgreich.")) << Pane();
     FWindow->AcDatenLogoff->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 121)) << Pane();
+    EXPECT_EQ(Top(), QStringLiteral("Die Verbindung zum Katalog wurde getrennt.")) << Pane();
 
     // Upgrade: a catalogue of version 1 in the same place.
     {
@@ -762,8 +779,8 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 107)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde aktualisiert.")) << Pane();
     EXPECT_EQ(version(), 4);
     EXPECT_EQ(conf(), confBefore);
     EXPECT_FALSE(FModul.AdminConnected());
@@ -789,15 +806,14 @@ TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNew
         dialog->ToggleButton()->Click();
         EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
         EXPECT_EQ(dialog->Version(), 1);
-        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(),
-                  AdminFormat(JOVText(GlobalLanguage, 72), {1}));
-        EXPECT_EQ(dialog->ToggleButton()->Caption(), JOVText(GlobalLanguage, 35));
+        EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), QStringLiteral("Aktuelle Version: 1"));
+        EXPECT_EQ(dialog->ToggleButton()->Caption(), QStringLiteral("Abmelden"));
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabaseFile_connected"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatabaseUpdate->Execute();
-    EXPECT_EQ(Top(), JOVText(GlobalLanguage, 107)) << Pane();
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde aktualisiert.")) << Pane();
     EXPECT_EQ(cat->SchemaVersion(), 4);
     EXPECT_FALSE(FModul.AdminConnected()) << "closed after the dialog";
 }

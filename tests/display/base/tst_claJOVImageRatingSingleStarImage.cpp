@@ -2,11 +2,13 @@
 #include "claJOVImageRatingSingleStarImage.h"
 #include "screens.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -210,6 +212,78 @@ TEST_F(StarPickerTest, Screens)
     automatic->SetStar1(true);
     automatic->SetStar5(true);
     testscreens::Save(FHost.get(), QStringLiteral("star_picker"));
+}
+
+// How far two colours are apart (the sum of the channel differences).
+int Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+// What a user sees: each chosen star filled in its colour at its box's place and the others
+// drawn empty (their outline, none of the fill colour), in both modes, and the background in the
+// gaps between the boxes. The picture is the window's own, as it reaches the screen.
+TEST_F(StarPickerTest, ChosenStarsShowFilledAtTheirPlacesTheOthersEmpty)
+{
+    const QRgb background = qRgb(248, 243, 236);
+    struct Look
+    {
+        QRgb Filled;  // the inside of a chosen star
+        QRgb Outline; // the rim of an empty star
+    };
+    const Look manual{qRgb(255, 220, 140), qRgb(140, 140, 140)};
+    const Look automatic{qRgb(60, 120, 200), qRgb(140, 160, 180)};
+    struct Case
+    {
+        const char *what;
+        TJOVImageRatingSingleStarImageMode mode;
+        std::vector<bool> chosen;
+        Look look;
+    };
+    const Case cases[] = {
+        {"manual, 2 and 3", ssmMan, {false, true, true, false, false}, manual},
+        {"manual, 1 and 5", ssmMan, {true, false, false, false, true}, manual},
+        {"manual, none", ssmMan, std::vector<bool>(5, false), manual},
+        {"automatic, 1 and 5", ssmAuto, {true, false, false, false, true}, automatic},
+        {"automatic, all", ssmAuto, std::vector<bool>(5, true), automatic},
+    };
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Surface(), &leave);
+    for (const Case &c : cases) {
+        FPicker->SetMode(c.mode);
+        for (int k = 1; k <= 5; ++k)
+            FPicker->SetStar(k, c.chosen[k - 1]);
+        const QImage seen = FHost->grab().toImage();
+        const QPoint origin = Surface()->mapTo(FHost.get(), QPoint(0, 0));
+        for (int box = 1; box <= 5; ++box) {
+            const TRect r = FPicker->BoxRect(box - 1);
+            // The star's 30 x 30 square in the middle of its box; the digit on it (whose grey is
+            // near the empty star's rim) is left out where the rim is counted.
+            const QRect star(origin.x() + (r.Left + r.Right - 30) / 2, origin.y() + 2, 30, 30);
+            const QRect digit(star.center().x() - 8, star.center().y() - 9, 17, 19);
+            int filled = 0, outline = 0;
+            for (int y = star.top(); y <= star.bottom(); ++y)
+                for (int x = star.left(); x <= star.right(); ++x) {
+                    filled += Distance(seen.pixel(x, y), c.look.Filled) <= 60;
+                    if (!digit.contains(x, y))
+                        outline += Distance(seen.pixel(x, y), c.look.Outline) <= 30;
+                }
+            if (c.chosen[box - 1]) {
+                EXPECT_GE(filled, 40) << c.what << ", star " << box;
+            } else {
+                EXPECT_EQ(filled, 0) << c.what << ", star " << box;
+                EXPECT_GE(outline, 6) << c.what << ", star " << box;
+            }
+            // Between the boxes the background shows, at the middle of the gap.
+            if (box < 5) {
+                const TRect next = FPicker->BoxRect(box);
+                const int gap = origin.x() + (r.Right + next.Left) / 2;
+                EXPECT_EQ(seen.pixel(gap, origin.y() + r.Height() / 2) | 0xff000000u, background)
+                    << c.what << ", gap after " << box;
+            }
+        }
+    }
 }
 
 // Every digit stands out from the star behind it, chosen or not, in both modes: the middle of

@@ -265,16 +265,18 @@ TEST(WorkThreadStatusTexts, NamesAndResults)
     LoadTexts(language);
     EXPECT_EQ(
         TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("WORKERTASKDBEXPORT")),
-        language.Strings()->Strings(307));
+        QStringLiteral("Bilder exportieren"));
     EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language,
                                                     QStringLiteral("WORKERTASKDBKEYWORDMERGE")),
-              language.Strings()->Strings(309));
+              QStringLiteral("Stichwörter zusammenführen"));
     EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(&language, QStringLiteral("EIGENE")),
               QStringLiteral("EIGENE"));
     EXPECT_EQ(TfrmJOVWorkThreadStatus::TaskNameText(nullptr, QStringLiteral("WORKERTASKDBEXPORT")),
               QStringLiteral("WORKERTASKDBEXPORT"));
-    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 4), language.Strings()->Strings(314));
-    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 10), language.Strings()->Strings(320));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 4),
+              QStringLiteral("Bild schon im Katalog oder Zieldatei vorhanden"));
+    EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 10),
+              QStringLiteral("Datenbank nicht beschreibbar"));
     EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, 11), QString());
     EXPECT_EQ(TfrmJOVWorkThreadStatus::ResultText(&language, -1), QString());
 }

@@ -123,7 +123,8 @@ TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
     EXPECT_TRUE(ItemOf(*main, QStringLiteral("a.jpg"))->Selected());
     EXPECT_TRUE(ItemOf(*main, QStringLiteral("b.jpg"))->Selected());
     EXPECT_EQ(list->ActiveItemIndex(), IndexOf(*main, QStringLiteral("b.jpg")));
-    EXPECT_EQ(main->Command(QStringLiteral("AcListSelect"))->Caption(), S(55));
+    EXPECT_EQ(main->Command(QStringLiteral("AcListSelect"))->Caption(),
+              QStringLiteral("Markierung aufheben"));
     // The mark command from the menu changes no mark.
     main->Command(QStringLiteral("AcListSelect"))->Execute();
     EXPECT_EQ(list->SelectionCount(), 2);
@@ -203,7 +204,8 @@ TEST_F(MainFilesTest, DeleteMarkedAndActiveFiles)
     main->Command(QStringLiteral("AcListMarkAll"))->Execute();
     ClickMark(*main, IndexOf(*main, QStringLiteral("4.jpg")));
     ASSERT_EQ(list->SelectionCount(), 3);
-    EXPECT_EQ(main->Command(QStringLiteral("AcListSelect"))->Caption(), S(54));
+    EXPECT_EQ(main->Command(QStringLiteral("AcListSelect"))->Caption(),
+              QStringLiteral("Markieren"));
 
     struct Case
     {
@@ -255,21 +257,21 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
     ASSERT_EQ(list->SelectionCount(), 1);
 
     // A right click on the grid opens the menu there; a second one builds it anew.
-    const QStringList expected = {S(14) + QStringLiteral(">"),
+    const QStringList expected = {QStringLiteral("Markiertes Bild>"),
                                   QStringLiteral("-"),
-                                  S(55),
+                                  QStringLiteral("Markierung aufheben"),
                                   QStringLiteral("-"),
-                                  S(56),
-                                  S(57),
+                                  QStringLiteral("Alle markieren"),
+                                  QStringLiteral("Keine markieren"),
                                   QStringLiteral("-"),
-                                  S(60),
+                                  QStringLiteral("Einfügen"),
                                   QStringLiteral("-"),
-                                  S(17) + QStringLiteral(">"),
-                                  S(16) + QStringLiteral(">"),
+                                  QStringLiteral("Navigation>"),
+                                  QStringLiteral("Sortierung>"),
                                   QStringLiteral("-"),
-                                  S(58),
+                                  QStringLiteral("Diashow"),
                                   QStringLiteral("-"),
-                                  S(59)};
+                                  QStringLiteral("Fotoindex …")};
     for (int round = 0; round < 2; ++round) {
         QTest::mouseClick(main->ThumbMatrix()->Surface(), Qt::RightButton, Qt::NoModifier,
                           CellCentre(*main, IndexOf(*main, QStringLiteral("2.jpg"))));
@@ -277,17 +279,24 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
         ASSERT_TRUE(menu) << round;
         EXPECT_EQ(Entries(menu), expected) << round;
         // Folder mode: cut, copy and delete of the marked image; nothing of the catalogue.
-        QMenu *selection = SubMenu(menu, S(14));
+        QMenu *selection = SubMenu(menu, QStringLiteral("Markiertes Bild"));
         ASSERT_TRUE(selection);
         EXPECT_EQ(Entries(selection),
-                  (QStringList{S(68), S(69), S(70), QStringLiteral("-"), S(73)}));
-        EXPECT_FALSE(SubMenu(menu, S(18))) << "no rating display in folder mode";
-        QMenu *sort = SubMenu(menu, S(16));
+                  (QStringList{QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                               QStringLiteral("Löschen"), QStringLiteral("-"),
+                               QStringLiteral("Mit externem Programm bearbeiten")}));
+        EXPECT_FALSE(SubMenu(menu, QStringLiteral("Ansicht")))
+            << "no rating display in folder mode";
+        QMenu *sort = SubMenu(menu, QStringLiteral("Sortierung"));
         ASSERT_TRUE(sort);
-        EXPECT_EQ(Entries(sort), (QStringList{S(76), S(77), QStringLiteral("-"), S(78), S(79)}));
+        EXPECT_EQ(
+            Entries(sort),
+            (QStringList{QStringLiteral("Name aufsteigend"), QStringLiteral("Name absteigend"),
+                         QStringLiteral("-"), QStringLiteral("Datum aufsteigend"),
+                         QStringLiteral("Datum absteigend")}));
         // Entries follow their commands: nothing to paste yet, a ticked sort order.
         for (QAction *a : menu->actions()) {
-            if (a->text() == S(60)) {
+            if (a->text() == QStringLiteral("Einfügen")) {
                 EXPECT_FALSE(a->isEnabled());
             }
         }
@@ -316,11 +325,11 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
     ASSERT_TRUE(menu);
     EXPECT_EQ(list->ActiveItemIndex(), IndexOf(*main, QStringLiteral("1.jpg")))
         << "a right click makes its image the active one";
-    EXPECT_EQ(Entries(menu).first(), S(13) + QStringLiteral(">"))
+    EXPECT_EQ(Entries(menu).first(), QStringLiteral("Aktuelles Bild>"))
         << "the active image is not marked: its own submenu";
     QAction *markAll = nullptr;
     for (QAction *a : menu->actions())
-        if (a->text() == S(56))
+        if (a->text() == QStringLiteral("Alle markieren"))
             markAll = a;
     ASSERT_TRUE(markAll);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(markAll).center());

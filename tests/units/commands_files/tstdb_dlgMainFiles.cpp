@@ -124,7 +124,7 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
     const int done = Settle(*main);
     TJOVWorkThreadStatus *status = main->WorkThreadStatus();
     ASSERT_TRUE(status);
-    EXPECT_EQ(status->StatusText(), S(199));
+    EXPECT_EQ(status->StatusText(), QStringLiteral("Keine Aufgaben"));
 
     FQuestions.Expect({});
     main->Command(QStringLiteral("AcTreeDirImport"))->Execute();
@@ -186,9 +186,10 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
     QTest::mouseClick(status->StatusLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     TDialogs::SetPresenter(nullptr);
     // The folder lists its files in its own order: the rows are compared as a set.
-    const QString import = S(278);
+    const QString import = QStringLiteral("Bild aufnehmen");
     rows.sort();
-    QStringList expected{import + QStringLiteral(" | Datei: gut.jpg | ") + S(310),
+    QStringList expected{import + QStringLiteral(" | Datei: gut.jpg | ") +
+                             QStringLiteral("Erledigt"),
                          import + QStringLiteral(" | Datei: kaputt.jpg | ") + notAJpeg,
                          import + QStringLiteral(" | Datei: halb.jpg | ") + endsEarly};
     expected.sort();
@@ -196,9 +197,9 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
     EXPECT_TRUE(wrapped) << "the long reason takes a second line";
 
     // Seen: the tool bar is back to its plain state.
-    EXPECT_EQ(status->StatusText(), S(199));
+    EXPECT_EQ(status->StatusText(), QStringLiteral("Keine Aufgaben"));
     EXPECT_EQ(status->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
-    EXPECT_EQ(status->StatusLabel()->Hint(), S(204));
+    EXPECT_EQ(status->StatusLabel()->Hint(), QStringLiteral("Aufgaben anzeigen"));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -246,22 +247,34 @@ TEST_P(MainFilesCatalogue, ContextMenusOfTheCatalogue)
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
     QMenu *menu = main->PopUpImage()->Menu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(Entries(menu),
-              (QStringList{S(13) + QStringLiteral(">"), line, S(17) + QStringLiteral(">"), line,
-                           S(18) + QStringLiteral(">"), line, S(45), S(46), line, S(47), S(48),
-                           S(49), S(50), line, S(51), S(52), line, S(53)}));
-    EXPECT_EQ(Entries(SubMenu(menu, S(13))),
-              (QStringList{S(71), S(72), line, S(75), line, S(70), line, S(73), S(74)}));
-    EXPECT_EQ(Entries(SubMenu(menu, S(17))),
-              (QStringList{S(82), S(83), S(84), S(85), line, S(86), S(87)}));
-    QMenu *rating = SubMenu(menu, S(18));
+    EXPECT_EQ(
+        Entries(menu),
+        (QStringList{QStringLiteral("Aktuelles Bild>"), line, QStringLiteral("Navigation>"), line,
+                     QStringLiteral("Ansicht>"), line, QStringLiteral("Nach links drehen"),
+                     QStringLiteral("Nach rechts drehen"), line, QStringLiteral("Vergrößern"),
+                     QStringLiteral("Verkleinern"), QStringLiteral("Originalgröße"),
+                     QStringLiteral("Ganzes Bild"), line, QStringLiteral("Farbe"),
+                     QStringLiteral("Graustufen"), line, QStringLiteral("Vollbild")}));
+    EXPECT_EQ(
+        Entries(SubMenu(menu, QStringLiteral("Aktuelles Bild"))),
+        (QStringList{QStringLiteral("Zu Album hinzufügen …"), QStringLiteral("Aus Album entfernen"),
+                     line, QStringLiteral("Stichwörter …"), line, QStringLiteral("Löschen"), line,
+                     QStringLiteral("Mit externem Programm bearbeiten"),
+                     QStringLiteral("Exportieren …")}));
+    EXPECT_EQ(Entries(SubMenu(menu, QStringLiteral("Navigation"))),
+              (QStringList{QStringLiteral("Erstes Bild"), QStringLiteral("Vorheriges Bild"),
+                           QStringLiteral("Nächstes Bild"), QStringLiteral("Letztes Bild"), line,
+                           QStringLiteral("Seite zurück"), QStringLiteral("Seite vor")}));
+    QMenu *rating = SubMenu(menu, QStringLiteral("Ansicht"));
     ASSERT_TRUE(rating);
-    EXPECT_EQ(Entries(rating), (QStringList{S(34), S(35), S(36)}));
+    EXPECT_EQ(Entries(rating), (QStringList{QStringLiteral("Keine"), QStringLiteral("Manuell"),
+                                            QStringLiteral("Automatisch")}));
     // The ticks are those of the moment.
     for (QAction *a : rating->actions()) {
-        const QString name = a->text() == S(34)   ? QStringLiteral("AcViewRatingImageNone")
-                             : a->text() == S(35) ? QStringLiteral("AcViewRatingImageMan")
-                                                  : QStringLiteral("AcViewRatingImageAuto");
+        const QString name =
+            a->text() == QStringLiteral("Keine")     ? QStringLiteral("AcViewRatingImageNone")
+            : a->text() == QStringLiteral("Manuell") ? QStringLiteral("AcViewRatingImageMan")
+                                                     : QStringLiteral("AcViewRatingImageAuto");
         EXPECT_EQ(a->isChecked(), main->Command(name)->Checked()) << name.toStdString();
     }
     QApplication::processEvents();
@@ -274,8 +287,10 @@ TEST_P(MainFilesCatalogue, ContextMenusOfTheCatalogue)
     main->ThumbMatrix()->OnPopUpMenu(main->ThumbMatrix(), 100, 100);
     menu = main->PopUpListe()->Menu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(Entries(SubMenu(menu, S(18))), (QStringList{S(34), S(35), S(36)}));
-    QAction *paste = EntryOf(menu, S(60));
+    EXPECT_EQ(Entries(SubMenu(menu, QStringLiteral("Ansicht"))),
+              (QStringList{QStringLiteral("Keine"), QStringLiteral("Manuell"),
+                           QStringLiteral("Automatisch")}));
+    QAction *paste = EntryOf(menu, QStringLiteral("Einfügen"));
     ASSERT_TRUE(paste);
     EXPECT_FALSE(paste->isEnabled()) << "nothing to paste in catalogue mode";
     main->PopUpListe()->ClosePopup();

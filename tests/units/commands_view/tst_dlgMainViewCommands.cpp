@@ -220,10 +220,10 @@ TEST_F(ViewCommandsTest, SlideShowStepsAndStopsAtTheLastImage)
     TManualTimerClock clock;
     TAction *show = main->Command(QStringLiteral("AcListSlideshow"));
     ASSERT_TRUE(show->Enabled());
-    EXPECT_EQ(show->Hint(), S(123));
+    EXPECT_EQ(show->Hint(), QStringLiteral("Diashow starten"));
     show->Execute();
     EXPECT_TRUE(show->Checked());
-    EXPECT_EQ(show->Hint(), S(124));
+    EXPECT_EQ(show->Hint(), QStringLiteral("Diashow beenden"));
     struct Step
     {
         int Ms, Index;
@@ -235,7 +235,7 @@ TEST_F(ViewCommandsTest, SlideShowStepsAndStopsAtTheLastImage)
         EXPECT_EQ(main->SlideShow()->Running(), s.Running) << "after " << s.Ms << " ms";
     }
     EXPECT_FALSE(show->Checked());
-    EXPECT_EQ(show->Hint(), S(123));
+    EXPECT_EQ(show->Hint(), QStringLiteral("Diashow starten"));
     EXPECT_EQ(main->StatusText(2), QStringLiteral("Bild 3 von 3"));
 }
 
@@ -640,7 +640,7 @@ TEST_F(ViewCommandsTest, LogSwitchesWriteTheirFiles)
     }
     TAction *debug = main->Command(QStringLiteral("AcHilfeDebug"));
     TAction *dblog = main->Command(QStringLiteral("AcHilfeDBLog"));
-    EXPECT_EQ(debug->Caption(), S(61));
+    EXPECT_EQ(debug->Caption(), QStringLiteral("Ablaufprotokoll einschalten"));
     EXPECT_EQ(main->PanToolbarInfos()->Width(), 125);
     EXPECT_FALSE(main->PanDebug()->isVisible());
     struct Step
@@ -693,7 +693,7 @@ TEST_F(ViewCommandsTest, LogSwitchesWriteTheirFiles)
     debug->Execute();
     EXPECT_FALSE(GlobalTrace()->DebugEnabled());
     EXPECT_FALSE(debug->Checked());
-    EXPECT_EQ(debug->Caption(), S(61));
+    EXPECT_EQ(debug->Caption(), QStringLiteral("Ablaufprotokoll einschalten"));
     EXPECT_FALSE(main->PanDebug()->isVisible());
     EXPECT_EQ(testenv::Dialogs().size(), dialogs + 1);
 }
@@ -706,7 +706,7 @@ TEST_F(ViewCommandsTest, AboutAndTestDialogs)
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         kinds << r.Kind;
         if (auto *about = dynamic_cast<TfrmAbout *>(r.Window)) {
-            EXPECT_EQ(about->Caption(), S(256));
+            EXPECT_EQ(about->Caption(), QStringLiteral("Über JOVSystem"));
             testscreens::Save(about, QStringLiteral("dlgMain_about"));
         } else if (auto *test = dynamic_cast<TfrmTest *>(r.Window)) {
             testscreens::Save(test, QStringLiteral("dlgMain_test"));
@@ -746,7 +746,7 @@ TEST_F(ViewCommandsTest, HelpOpensTheDeliveredHelp)
     } unset;
     TAction *help = main->Command(QStringLiteral("AcHilfeHelp"));
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->Caption(), S(65));
+    EXPECT_EQ(help->Caption(), QStringLiteral("Hilfethemen"));
     EXPECT_NE(main->MenuBar()->EntryOf(help), nullptr) << "offered in the help menu";
     help->Execute();
     EXPECT_EQ(FErrors, QStringList{Error(55)});
@@ -765,9 +765,10 @@ TEST_F(ViewCommandsTest, HelpOpensTheDeliveredHelp)
     EXPECT_EQ(desktop.Opened[0].toLocalFile(), QFileInfo(file).absoluteFilePath());
 }
 
-// The double click (here Enter) on a thumbnail opens the full screen once its image has arrived;
-// the wait ends without it when the image never comes, when the window closes and when the
-// window goes meanwhile.
+// The double click (here Enter) on a thumbnail opens the full screen once its image has arrived,
+// from the event loop and never inside the handler; the wait ends without it when the image never
+// comes, when the window closes, when the user does something else first and when the window goes
+// meanwhile.
 TEST_F(ViewCommandsTest, ThumbnailDoubleClickWaitsBoundedForTheImage)
 {
     const QString folder = Photos(QStringLiteral("Warten"), 3);
@@ -775,68 +776,63 @@ TEST_F(ViewCommandsTest, ThumbnailDoubleClickWaitsBoundedForTheImage)
     ASSERT_TRUE(ShowFolder(*main, folder, 3));
     main->ThumbMatrix()->setFocus();
 
-    // The image arrives: the full screen follows.
+    // The image arrives: the full screen follows through the event loop.
     main->Command(QStringLiteral("AcNavNext"))->Execute();
     QTest::keyClick(main->ThumbMatrix(), Qt::Key_Return);
-    EXPECT_EQ(FullScreenRequests(), 1);
+    EXPECT_EQ(FullScreenRequests(), 0) << "the handler returns before the image is there";
+    EXPECT_TRUE(main->ImageWait()->Pending());
+    EXPECT_TRUE(testenv::WaitUntil([&] { return FullScreenRequests() == 1; }, 10000));
     EXPECT_TRUE(ImageArrived(*main));
+    EXPECT_FALSE(main->ImageWait()->Pending());
 
-    // The loader's deliveries are never served by the pumps below, so the image never comes.
+    // Below, the test makes the wait's looks itself without turning the event loop, so the
+    // loader's delivery of the image waits until the case is over.
     struct Case
     {
         const char *Name;
-        std::function<void()> Turn; // one turn of the message loop
+        qint64 AdvanceMs; // the clock moves on before the look
+        std::function<void()> Meanwhile;
         bool WindowGoes;
     };
-    int turns = 0;
     Case cases[] = {
-        {"the image never comes", [] {}, false},
-        {"the window closes",
+        {"the image never comes", 5000, [] {}, false},
+        {"the window closes", 10, [&] { main->Close(); }, false},
+        {"the user goes on with a key", 10,
          [&] {
-             if (++turns == 3)
-                 main->Close();
+             // One look that finds no image arms the wait; the next key is a new act.
+             EXPECT_TRUE(main->ImageWait()->Poll());
+             QTest::keyClick(main->ThumbMatrix(), Qt::Key_Home);
          },
          false},
-        {"the window goes",
-         [&] {
-             if (++turns == 3)
-                 main.reset();
-         },
-         true},
+        {"the window goes", 10, [&] { main.reset(); }, true},
     };
     for (const Case &c : cases) {
-        turns = 0;
         testenv::TManualClock clock;
-        main->SetImageWait(&clock, c.Turn, 5000);
+        main->SetImageWait(&clock, 5000);
         main->Command(QStringLiteral("AcNavNext"))->Execute();
         if (!main->Command(QStringLiteral("AcNavNext"))->Enabled())
             main->Command(QStringLiteral("AcNavFirst"))->Execute();
         ASSERT_FALSE(main->CurrentQuery()->ImageQueryReady()) << c.Name;
+        QTest::keyClick(main->ThumbMatrix(), Qt::Key_Return);
+        c.Meanwhile();
         if (c.WindowGoes) {
-            TfrmMain *window = main.get();
-            window->JOVFilmstreifenImageDblClick(window->ThumbMatrix(), 0);
             EXPECT_EQ(main, nullptr) << c.Name;
-        } else {
-            QTest::keyClick(main->ThumbMatrix(), Qt::Key_Return);
-        }
-        EXPECT_EQ(FullScreenRequests(), 1) << c.Name;
-        // Bounded: the time ran out, or the wait ended at the turn that closed the window.
-        const int pauses = int(clock.Pauses().size());
-        if (c.Turn && turns == 0) {
-            EXPECT_EQ(pauses, 5000 / 10) << c.Name;
-        } else {
-            EXPECT_EQ(pauses, 3) << c.Name;
-        }
-        if (!main)
             break;
-        main->SetImageWait(nullptr, {}, 10000);
+        }
+        clock.Advance(c.AdvanceMs);
+        main->ImageWait()->Poll();
+        EXPECT_FALSE(main->ImageWait()->Pending()) << c.Name;
+        main->SetImageWait(nullptr, 10000);
         EXPECT_TRUE(testenv::WaitUntil([&] { return ImageArrived(*main); }, 10000)) << c.Name;
+        EXPECT_EQ(FullScreenRequests(), 1) << c.Name;
         if (!main->isVisible()) {
             main->Show();
             QApplication::setActiveWindow(main.get());
         }
     }
     EXPECT_EQ(main, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(FullScreenRequests(), 1);
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
