@@ -177,3 +177,15 @@ void TJOVCriterionStack::Restack()
     FPanel->SetHeight(std::max(top, FBox->BoxClientHeight()));
     FBox->UpdateScrollBars();
 }
+
+TSpeedButton *JOVCreateAddRowButton(QWidget *AParent, const TBitmap32 &AGlyph,
+                                    std::function<void()> AOnClick)
+{
+    auto *button = new TSpeedButton(AParent);
+    button->SetFlat(true);
+    button->SetBounds(4, 4, 36, 36);
+    button->SetShowHint(true);
+    button->SetGlyph(AGlyph);
+    button->OnClick = [AOnClick](TObject *) { AOnClick(); };
+    return button;
+}

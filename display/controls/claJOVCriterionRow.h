@@ -12,6 +12,7 @@
 
 #include "claJOVShapePanel.h"
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -121,3 +122,8 @@ private:
     TJOVScrollBox *FBox;        // child control of the parent
     TJOVScrollBoxPanel *FPanel; // child control of FBox
 };
+
+// The editor's add button in AParent (the button column): flat, 36 pixels at (4, 4), showing
+// AGlyph and its hint; AOnClick runs on a click.
+TSpeedButton *JOVCreateAddRowButton(QWidget *AParent, const TBitmap32 &AGlyph,
+                                    std::function<void()> AOnClick);

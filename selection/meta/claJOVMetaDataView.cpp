@@ -43,14 +43,9 @@ TJOVMetaDataView::TJOVMetaDataView(QWidget *AOwner) : TJOVShapePanel(AOwner)
     SetColor(kBackground);
     FPanButtons = new TJOVShapePanel(this);
     FPanButtons->SetBorder(1);
-    FBtnAdd = new TSpeedButton(FPanButtons);
-    FBtnAdd->SetFlat(true);
-    FBtnAdd->SetBounds(4, 4, 36, 36);
-    FBtnAdd->SetShowHint(true);
     TBitmap32 glyph;
     JOVMetaDataImages()->ViewImages.GetBitmap(0, glyph);
-    FBtnAdd->SetGlyph(glyph);
-    FBtnAdd->OnClick = [this](TObject *) { AddItem(); };
+    FBtnAdd = JOVCreateAddRowButton(FPanButtons, glyph, [this] { AddItem(); });
 
     FPanTop = new TJOVShapePanel(this);
     FPanTop->SetColor(kBackground);

@@ -21,14 +21,9 @@ TJOVViewLimitationView::TJOVViewLimitationView(QWidget *AOwner) : TJOVShapePanel
     SetColor(14344679);
     FPanButtons = new TJOVShapePanel(this);
     FPanButtons->SetBorder(1);
-    FBtnAdd = new TSpeedButton(FPanButtons);
-    FBtnAdd->SetFlat(true);
-    FBtnAdd->SetBounds(4, 4, 36, 36);
-    FBtnAdd->SetShowHint(true);
     TBitmap32 glyph;
     JOVViewLimitationImages()->ViewImages.GetBitmap(0, glyph);
-    FBtnAdd->SetGlyph(glyph);
-    FBtnAdd->OnClick = [this](TObject *) { AddItem(); };
+    FBtnAdd = JOVCreateAddRowButton(FPanButtons, glyph, [this] { AddItem(); });
     FPanBorder = new TJOVShapePanel(this);
     FPanBorder->SetColor(14344679);
     FPanClient = new TJOVShapePanel(this);
