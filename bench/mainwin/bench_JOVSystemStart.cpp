@@ -519,7 +519,7 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
 }
 
 // One program's list rounds in a process of its own (the catalogue named by the environment):
-// prints "first-screen-median whole-list-median same-screen".
+// prints "first-screen-median whole-list-median same-screen items".
 int CatalogueChild()
 {
     CatalogueConfig config{qEnvironmentVariable("JOV_BENCH_CAT_PROTOCOL"),
@@ -534,9 +534,11 @@ int CatalogueChild()
     TfrmMain main(&options, &language);
     if (!ConnectWindow(main))
         return 3;
+    // A first request warms the server and the connection up; the three after it count.
+    ListRounds(main, config.Year, 1);
     const ListFigures f = ListRounds(main, config.Year, 3);
-    std::printf("%.1f %.1f %d\n", f.FirstScreens.Median(), f.WholeLists.Median(),
-                f.SameScreen ? 1 : 0);
+    std::printf("%.1f %.1f %d %d\n", f.FirstScreens.Median(), f.WholeLists.Median(),
+                f.SameScreen ? 1 : 0, main.QueryDB()->DataList()->Count());
     main.DisConnectDB();
     return 0;
 }
@@ -551,7 +553,8 @@ void AlternatingPart(const CatalogueConfig &AConfig)
     const QString programs[] = {QCoreApplication::applicationFilePath(), other};
     benchtiming::Samples first[2], whole[2];
     bool same = true;
-    constexpr int kRounds = 3;
+    int items = 0;
+    constexpr int kRounds = 5;
     for (int round = 0; round < kRounds; ++round) {
         for (int p = 0; p < 2; ++p) {
             QProcess child;
@@ -572,11 +575,12 @@ void AlternatingPart(const CatalogueConfig &AConfig)
             first[p].Add(v.value(0).toDouble());
             whole[p].Add(v.value(1).toDouble());
             same = same && v.value(2) == "1";
+            items = v.value(3).toInt();
         }
     }
     std::printf("catalogue year of %d images (MariaDB), this build against %s, %d alternating"
-                " processes of 3 requests each (medians):\n",
-                kImages, qPrintable(other), kRounds);
+                " processes of 3 requests each after one to warm up (medians):\n",
+                items, qPrintable(other), kRounds);
     const char *names[] = {"this build", "other build"};
     for (int p = 0; p < 2; ++p)
         std::printf("  %-11s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
@@ -587,6 +591,47 @@ void AlternatingPart(const CatalogueConfig &AConfig)
                 " stayed as it was and one list change: %s\n",
                 first[0].Median() / std::max(0.001, first[1].Median()),
                 whole[0].Median() / std::max(0.001, whole[1].Median()), same ? "yes" : "NO");
+}
+
+// The catalogue query alone, without a window: the list request until the list is there and its
+// first AVisible thumbnails are loaded; -1 when it did not connect or come.
+double QueryAloneMs(const testcat::TSeededCatalogue &ASeeded,
+                    const TJOVDLQueryParamsImageListDB &AParams, int AVisible)
+{
+    TJOVDLOptionen queryOptions;
+    ASeeded.Configure(queryOptions);
+    queryOptions.SetViewDuration(600000);
+    TJOVDLQueryDB query(&queryOptions);
+    if (query.ConnectDB() != 0)
+        return -1;
+    TJOVDLDataList *l = query.DataList();
+    l->SetQueryImageOnActiveChange(false);
+    bool changed = false;
+    l->OnChange = [&](TObject *) {
+        changed = true;
+        query.DoDataCacheUpdate(0, AVisible - 1);
+    };
+    auto loaded = [&] {
+        if (!changed)
+            return false;
+        for (int i = 0; i < AVisible; ++i) {
+            const TJOVDLDataListItem *item = l->Get(i);
+            const TBitmap32 *thumb =
+                item ? query.DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+            if (!thumb || thumb->Empty())
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer a;
+    a.start();
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(AParams.Typ());
+    params.SetID(AParams.ID());
+    query.DoImageListQuery(&params);
+    const double alone = Pump(loaded, 120000) ? double(a.nsecsElapsed()) / 1e6 : -1;
+    query.DisConnectDB();
+    return alone;
 }
 
 void CataloguePart()
@@ -636,46 +681,11 @@ void CataloguePart()
     TJOVDLDataList *list = main.QueryDB()->DataList();
     constexpr int kListRounds = 5;
     const ListFigures figures = ListRounds(main, config.Year, kListRounds);
-    const benchtiming::Samples &wholeLists = figures.WholeLists;
-    const bool sameScreen = figures.SameScreen;
     const double firstScreen = figures.FirstScreens.Median();
     // The catalogue query alone, without a window, in the same run: the same list request and
     // the same first screen of thumbnails.
     const int visible = std::min(main.ThumbMatrix()->MaxVisible() + 1, list->Count());
-    double alone = -1;
-    {
-        TJOVDLOptionen queryOptions;
-        seeded.Configure(queryOptions);
-        queryOptions.SetViewDuration(600000);
-        TJOVDLQueryDB query(&queryOptions);
-        if (query.ConnectDB() == 0) {
-            TJOVDLDataList *l = query.DataList();
-            l->SetQueryImageOnActiveChange(false);
-            bool changed = false;
-            l->OnChange = [&](TObject *) {
-                changed = true;
-                query.DoDataCacheUpdate(0, visible - 1);
-            };
-            auto loaded = [&] {
-                if (!changed)
-                    return false;
-                for (int i = 0; i < visible; ++i) {
-                    const TJOVDLDataListItem *item = l->Get(i);
-                    const TBitmap32 *thumb =
-                        item ? query.DataCache()->GetThumbnail(item->Identifier()) : nullptr;
-                    if (!thumb || thumb->Empty())
-                        return false;
-                }
-                return true;
-            };
-            QElapsedTimer a;
-            a.start();
-            query.DoImageListQuery(&params);
-            if (Pump(loaded, 120000))
-                alone = double(a.nsecsElapsed()) / 1e6;
-            query.DisConnectDB();
-        }
-    }
+    const double alone = QueryAloneMs(seeded, params, visible);
     std::printf("catalogue year of %d images (MariaDB), first screen of %d thumbnails, 1920 x 1080"
                 " (medians of %d):\n"
                 "  window: first screen %7.1f ms (aim under 200 ms: %s), whole list %7.1f ms;"
@@ -683,9 +693,9 @@ void CataloguePart()
                 "  the catalogue query alone, whole list and first screen %7.1f ms: first screen"
                 " %.2fx, whole list %.2fx of it\n",
                 list->Count(), visible, kListRounds, firstScreen,
-                firstScreen < 200 ? "met" : "NOT met", wholeLists.Median(),
-                sameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
-                alone > 0 ? wholeLists.Median() / alone : 0.0);
+                firstScreen < 200 ? "met" : "NOT met", figures.WholeLists.Median(),
+                figures.SameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
+                alone > 0 ? figures.WholeLists.Median() / alone : 0.0);
     if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
         main.DisConnectDB();
         return;

@@ -162,8 +162,8 @@ private:
         if (!atom)
             return false;
         xcb_get_property_reply_t *prop = xcb_get_property_reply(
-            FConnection,
-            xcb_get_property(FConnection, 0, FRoot, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            FConnection, xcb_get_property(FConnection, 0, FRoot, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
         const bool managed = prop && xcb_get_property_value_length(prop) > 0;
         std::free(prop);
         std::free(atom);
@@ -202,8 +202,7 @@ private:
         constexpr int kSide = 8;
         xcb_get_image_reply_t *image = xcb_get_image_reply(
             FConnection,
-            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, AWindow, 2, 2, kSide, kSide,
-                          ~0u),
+            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, AWindow, 2, 2, kSide, kSide, ~0u),
             nullptr);
         bool painted = false;
         if (image) {
@@ -270,8 +269,7 @@ QProcessEnvironment ProgramEnvironment(const TScreen &AScreen, const QString &AH
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), AHome + QStringLiteral("/run"));
     QDir().mkpath(AHome + QStringLiteral("/run"));
     QFile::setPermissions(AHome + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return env;
 }
 
@@ -283,8 +281,7 @@ int main(int argc, char **argv)
         return BareChild(argc, argv);
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
-    const QString program =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/JOVSystem");
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/JOVSystem");
     if (!QFileInfo(program).isExecutable()) {
         std::fprintf(stderr, "JOVSystem is not beside this program\n");
         return 1;
@@ -306,9 +303,9 @@ int main(int argc, char **argv)
     }
     Samples bare, warm, first;
     for (int round = 0; round < rounds; ++round) {
-        const std::optional<double> b = TimeToWindow(screen, QCoreApplication::applicationFilePath(),
-                                                     {QStringLiteral("--bare")},
-                                                     ProgramEnvironment(screen, warmHome));
+        const std::optional<double> b =
+            TimeToWindow(screen, QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--bare")}, ProgramEnvironment(screen, warmHome));
         const std::optional<double> w = TimeToWindow(screen, program, {}, warmEnv);
         const QString freshHome = dir.path() + QStringLiteral("/fresh%1").arg(round);
         QDir().mkpath(freshHome);
