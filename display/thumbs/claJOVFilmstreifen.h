@@ -3,7 +3,8 @@
 // The film strip: the current query's list as one row of cells as high as the strip, with a
 // horizontal scrollbar along its bottom edge. Cell widths follow the strip's height; the wheel
 // scrolls (it never resizes the cells); Up and Down do nothing; every press raises OnClick; the
-// mark button's frame under the mouse survives a rebuild.
+// mark button's frame under the mouse survives a rebuild. A layout keeps the same item at the
+// left edge; a cell starting exactly at the right edge counts as beyond it.
 //
 // Item i lies at x = i * cell width - position.
 //
@@ -16,26 +17,16 @@ class TJOVFilmstreifen : public TJOVThumbView
 public:
     explicit TJOVFilmstreifen(QWidget *AOwner = nullptr);
 
-    // The cell width a cell height asks for.
-    static int CellWidthFor(int APanelHeight);
-
     // With a query and list: recomputes the visible range, rebuilds and shows the picture.
-    void UpdateData();
-    void UpdateScrollbar() override;
-    void Chanceposition(int AIndex) override;
+    void UpdateData() { UpdateContent(); }
     int IndexAt(int AX, int AY) const override;
     TPoint CellOrigin(int AIndex) const override;
 
 protected:
-    void Resize() override;
-    void PaintCells(int AActiveIndex) override;
+    void PlaceChildren() override;
+    void MeasureCells() override;
+    double ScrollAnchor() const override;
+    int AnchoredPosition(double AAnchor) const override;
     void AfterPaintCells() override;
-    void CalcVisible() override;
-    void ScrollbarChanged() override;
-    bool Wheel(TShiftState AShift, int AWheelDelta) override;
     void SurfacePressed() override;
-
-private:
-    void PlaceChildren();
-    void Layout();
 };

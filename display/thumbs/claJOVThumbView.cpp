@@ -6,7 +6,6 @@
 #include "cJOVDLQuery.h"
 #include "claImage32.h"
 #include "claJOVFormatData.h"
-#include "claJOVImageFunc.h"
 #include "claJOVImageRatingStarImage.h"
 #include "claJOVScrollbar.h"
 #include "claJOVThumbnail.h"
@@ -17,9 +16,8 @@
 
 #include <cstring>
 
-TJOVThumbView::TJOVThumbView(QWidget *AOwner)
-    : TCustomPanel(AOwner), FBVFunc(std::make_unique<TJOVImageFunc>()),
-      FStarImage(std::make_unique<TJOVImageRatingStarImage>()),
+TJOVThumbView::TJOVThumbView(QWidget *AOwner, Axis AAxis)
+    : TCustomPanel(AOwner), FAxis(AAxis), FStarImage(std::make_unique<TJOVImageRatingStarImage>()),
       FThumbnail(std::make_unique<TJOVThumbnail>(AOwner ? AOwner->window() : nullptr))
 {
     SetBevelOuter(bvNone);
@@ -65,6 +63,12 @@ TJOVThumbView::TJOVThumbView(QWidget *AOwner)
         if (OnChangeRating)
             OnChangeRating(Sender, AItem);
     };
+    if (FAxis.Vertical) {
+        FScrollbar->SetKind(sbVertical);
+        FScrollbar->SetWidth(kBarSize);
+    } else {
+        FScrollbar->SetHeight(kBarSize);
+    }
 }
 
 TJOVThumbView::~TJOVThumbView()
@@ -150,6 +154,16 @@ void TJOVThumbView::PaintCell(int AIndex, int AActiveIndex)
         return;
     const TPoint origin = CellOrigin(AIndex);
     FThumbnail->PaintImage(origin.X, origin.Y, item, MarkOf(item), AIndex == AActiveIndex);
+}
+
+void TJOVThumbView::PaintCells(int AActiveIndex)
+{
+    const int count = ItemCount();
+    const int perLine = CellsPerLine();
+    const int lastLine = (FPosition + PictureLength()) / LineLength();
+    for (int line = FPosition / LineLength(); line <= lastLine; ++line)
+        for (int index = line * perLine; index < (line + 1) * perLine && index < count; ++index)
+            PaintCell(index, AActiveIndex);
 }
 
 void TJOVThumbView::BuildPicture()
@@ -305,8 +319,20 @@ bool TJOVThumbView::FilterRebuildPending() const
     return FFilterRebuild && FFilterRebuild->Enabled();
 }
 
-void TJOVThumbView::ReportVisible()
+void TJOVThumbView::UpdateContent()
 {
+    if (!List())
+        return;
+    CalcVisible();
+    Rebuild();
+}
+
+void TJOVThumbView::CalcVisible()
+{
+    // The last visible line may lie beyond the list's end.
+    const int perLine = CellsPerLine();
+    FMinVisible = (FPosition / LineLength()) * perLine;
+    FMaxVisible = ((FPosition + PictureLength()) / LineLength() + 1) * perLine - 1;
     if (FQuery && List())
         FQuery->DoDataCacheUpdate(FMinVisible, FMaxVisible);
 }
@@ -325,6 +351,166 @@ void TJOVThumbView::SizeSurface(int AWidth, int AHeight)
 void TJOVThumbView::ScrollTo(int APosition)
 {
     FScrollbar->SetPosition(std::max(0, APosition));
+}
+
+void TJOVThumbView::SetCellSize(int AWidth, int AHeight)
+{
+    FPanelWidth = AWidth;
+    FPanelHeight = AHeight;
+    FThumbnail->SetHeight(AHeight);
+    FThumbnail->SetWidth(AWidth);
+}
+
+int TJOVThumbView::CellWidthFor(int APanelHeight)
+{
+    return int(Trunc((APanelHeight - 67) / 3.0 * 4)) + 58;
+}
+
+int TJOVThumbView::LineLength() const
+{
+    return FAxis.Vertical ? FPanelHeight : FPanelWidth;
+}
+
+int TJOVThumbView::PictureLength() const
+{
+    return FAxis.Vertical ? FBitmap.Height() : FBitmap.Width();
+}
+
+int TJOVThumbView::SurfaceLength() const
+{
+    return FAxis.Vertical ? FImage->Height() : FImage->Width();
+}
+
+int TJOVThumbView::ContentLength() const
+{
+    const int perLine = CellsPerLine();
+    return (ItemCount() + perLine - 1) / perLine * LineLength();
+}
+
+void TJOVThumbView::Resize()
+{
+    TCustomPanel::Resize();
+    if (!FScrollbar || !FImage)
+        return;
+    PlaceChildren();
+    Layout();
+}
+
+void TJOVThumbView::ShowScrollbar(bool AShow)
+{
+    if (AShow)
+        FScrollbar->Show();
+    else
+        FScrollbar->Hide();
+    PlaceChildren();
+    Layout();
+}
+
+void TJOVThumbView::Layout()
+{
+    if (FResizeDepth > 2)
+        return;
+    ++FResizeDepth;
+    const double anchor = ScrollAnchor();
+    MeasureCells();
+    if (List()) {
+        const int surface = SurfaceLength();
+        const int extent = ContentLength();
+        if (extent <= surface) {
+            // Everything fits: the picture starts at the first line again.
+            FPosition = 0;
+            if (FScrollbar->Visible()) {
+                ShowScrollbar(false);
+            } else {
+                CalcVisible();
+                Rebuild();
+            }
+        } else {
+            FScrollbar->SetMax(extent);
+            FScrollbar->SetPageSize(std::max(1, surface));
+            const int last = FScrollbar->Max() - FScrollbar->PageSize();
+            FPosition = std::max(0, std::min(AnchoredPosition(anchor), last));
+            FScrollbar->SetPosition(FPosition);
+            CalcVisible();
+            if (FScrollbar->Visible()) {
+                Rebuild();
+                FScrollbar->Repaint();
+            } else {
+                ShowScrollbar(true);
+            }
+        }
+    }
+    FScrollbar->SetSmallChange(LineLength());
+    FScrollbar->SetLargeChange(LineLength());
+    --FResizeDepth;
+}
+
+void TJOVThumbView::UpdateScrollbar()
+{
+    const int surface = SurfaceLength();
+    const int extent = ContentLength();
+    if (extent <= surface) {
+        if (FScrollbar->Visible())
+            ShowScrollbar(false);
+    } else {
+        FScrollbar->SetMax(extent);
+        FScrollbar->SetPageSize(std::max(1, surface));
+        if (FPosition > FScrollbar->Max() - FScrollbar->PageSize())
+            ScrollTo(FScrollbar->Max() - FScrollbar->PageSize());
+        if (!FScrollbar->Visible())
+            ShowScrollbar(true);
+    }
+    FScrollbar->SetSmallChange(LineLength());
+    FScrollbar->SetLargeChange(LineLength());
+    if (FScrollbar->Visible())
+        FScrollbar->Repaint();
+}
+
+void TJOVThumbView::ScrollbarChanged()
+{
+    const int pos = FScrollbar->Position();
+    if (pos > FScrollbar->Max() - FScrollbar->PageSize())
+        return;
+    FPosition = pos;
+    CalcVisible();
+    Rebuild();
+}
+
+void TJOVThumbView::Chanceposition(int AIndex)
+{
+    if (AIndex < 0)
+        return;
+    const int length = LineLength();
+    const int start = (AIndex / CellsPerLine()) * length;
+    const int edge = FPosition + PictureLength();
+    if (start >= FPosition && start + length <= edge)
+        return;
+    const int surface = SurfaceLength();
+    const int last = FScrollbar->Max() - surface;
+    const bool cut = start >= FPosition && start + length > edge &&
+                     (start < edge || (FAxis.EdgeLineIsCut && start == edge));
+    if (cut) {
+        ScrollTo(start + length - surface);
+    } else if (start >= 0 && start <= last) {
+        ScrollTo(start);
+    } else {
+        ScrollTo(start < 0 ? 0 : last);
+        CalcVisible();
+    }
+}
+
+bool TJOVThumbView::Wheel(TShiftState AShift, int AWheelDelta)
+{
+    (void)AShift;
+    // While every line fits there is nothing to scroll (the bar's range may be an old list's).
+    if (!FScrollbar->Visible())
+        return true;
+    const int last = FScrollbar->Max() - FScrollbar->PageSize();
+    if (AWheelDelta <= 0)
+        ScrollTo(std::min(FPosition + LineLength() / 2, last));
+    else
+        ScrollTo(std::max(FPosition - LineLength() / 2, 0));
+    return true;
 }
 
 void TJOVThumbView::KeyDown(int &Key, TShiftState Shift)
@@ -383,7 +569,6 @@ bool TJOVThumbView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mouse
 void TJOVThumbView::SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY)
 {
     (void)AButton;
-    FLastMouse = TPoint{AX, AY};
     if (!Focused())
         SetFocus();
     SurfacePressed();
@@ -448,7 +633,6 @@ void TJOVThumbView::ShowHint(const QString &AHint)
 
 void TJOVThumbView::SurfaceMouseMove(int AX, int AY)
 {
-    FLastMouse = TPoint{AX, AY};
     QToolTip::hideText();
     FImage->SetHint(QString());
     const int index = IndexAt(AX, AY);
@@ -469,7 +653,6 @@ void TJOVThumbView::RunMarkAction()
 
 void TJOVThumbView::SurfaceMouseUp(TMouseButton AButton, TShiftState AShift, int AX, int AY)
 {
-    FLastMouse = TPoint{AX, AY};
     if (AShift & ssDouble)
         return;
     TJOVDLDataList *list = List();

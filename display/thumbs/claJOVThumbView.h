@@ -4,8 +4,12 @@
 // one cell painter draws into an off-screen bitmap, copied onto a drawing surface beside an
 // owner-drawn scrollbar; the visible range reported to the query's thumbnail cache; the keyboard,
 // the mouse over the cells (hover, buttons, hints, popups, marking, context menu, double click)
-// and the events to the host. The descendants give the geometry: where a cell lies, which cells
-// are visible, how the scrollbar and the wheel move.
+// and the events to the host; and the scrolling along one axis, where lines of cells follow each
+// other (rows down the grid, single cells across the strip): the visible range, the scrollbar's
+// range and visibility, the position kept through a layout, bringing a line into view and the
+// wheel. The descendants give what differs: how many cells a line holds and how large they are,
+// where the scrollbar lies, which point of the list a layout keeps in view, and the cell under a
+// point.
 //
 // Items are taken from the list by position whenever they are needed and never kept, so a list
 // that changed under the view never hands a freed item to the painter; a position beyond the list
@@ -28,7 +32,6 @@ class TImageList;
 class TJOVDLDataList;
 class TJOVDLDataListItem;
 class TJOVDLQuery;
-class TJOVImageFunc;
 class TJOVImageRatingStarImage;
 class TJOVLanguage;
 class TJOVScrollbar;
@@ -47,7 +50,6 @@ public:
     static constexpr int kTextMarkHint = 181;
     static constexpr int kTextStatusHint = 182;
 
-    explicit TJOVThumbView(QWidget *AOwner = nullptr);
     ~TJOVThumbView() override;
 
     TJOVDLQuery *Query() const { return FQuery; }
@@ -95,9 +97,15 @@ public:
     // Pictures of the whole view built so far.
     int Rebuilds() const { return FRebuilds; }
     static constexpr int kFilterRebuildInterval = 100; // milliseconds
-    virtual void UpdateScrollbar() = 0;
-    // Scrolls so that the item's cell is wholly visible.
-    virtual void Chanceposition(int AIndex) = 0;
+    // The cell width a cell height asks for (before the grid stretches its cells).
+    static int CellWidthFor(int APanelHeight);
+    // The scrollbar after the list changed: while every line fits a shown bar is hidden, else its
+    // range covers all lines, the position is pulled back into it and a hidden bar is shown;
+    // showing or hiding it lays out again.
+    virtual void UpdateScrollbar();
+    // Scrolls so that the item's line is wholly visible: a line cut by the far edge is brought in
+    // flush with that edge, any other to the near edge (or as near as the range allows).
+    void Chanceposition(int AIndex);
 
     // The list position at a point of the surface, -1 where there is no listed item.
     virtual int IndexAt(int AX, int AY) const = 0;
@@ -119,46 +127,95 @@ public:
     TOnChangeDataListItem OnChangeRating;
 
 protected:
+    // How a descendant's lines of cells follow each other along the scroll axis.
+    struct Axis
+    {
+        // Rows down the view with a vertical scrollbar; else cells across it with a horizontal one.
+        bool Vertical = true;
+        // A line starting exactly at the far edge of the picture counts as cut by that edge (it
+        // is brought in flush with it) rather than as beyond it (brought to the near edge).
+        bool EdgeLineIsCut = true;
+    };
+    TJOVThumbView(QWidget *AOwner, Axis AAxis);
+
     TJOVDLDataList *List() const;
     int ItemCount() const;
     TJOVDLDataListItem *ItemAt(int AIndex) const;
-    TJOVThumbMark MarkOf(TJOVDLDataListItem *AItem);
     // Paints one listed cell at its place.
     void PaintCell(int AIndex, int AActiveIndex);
-    // Fills the bitmap, draws the focus frame and lets the descendant paint its visible cells.
-    void BuildPicture();
-    virtual void PaintCells(int AActiveIndex) = 0;
     // After the cells are painted (the strip redraws the mark button under the mouse).
     virtual void AfterPaintCells() {}
-    void CopyPicture();
-    // Copies only a part of the picture (one cell that changed).
-    void CopyPicture(const TRect &ARect);
     void Rebuild();
+    // With a list: the visible range anew, then the picture rebuilt and shown.
+    void UpdateContent();
     // The visible range, reported to the query's cache.
-    virtual void CalcVisible() = 0;
-    void ReportVisible();
+    void CalcVisible();
     // The surface and the bitmap take their new size (at most the control's client area).
     void SizeSurface(int AWidth, int AHeight);
     void ScrollTo(int APosition);
-    virtual void ScrollbarChanged() = 0;
-    // The wheel's scroll step; true when the turn was handled.
-    virtual bool Wheel(TShiftState AShift, int AWheelDelta) = 0;
+    // The cells' size; the cell painter paints at that size.
+    void SetCellSize(int AWidth, int AHeight);
+
+    // The cells of one line across the scroll axis: a row of the grid, one cell of the strip.
+    virtual int CellsPerLine() const { return 1; }
+    // The scrollbar and the surface take their places in the control.
+    virtual void PlaceChildren() = 0;
+    // The cells take their size for the present surface.
+    virtual void MeasureCells() = 0;
+    // What a layout keeps in view, taken before the cells change size, and the position it asks
+    // for once they have it (the scrollbar's new range is set by then).
+    virtual double ScrollAnchor() const = 0;
+    virtual int AnchoredPosition(double AAnchor) const = 0;
+    // The cells measured, then with a list the scrollbar fitted to the lines: hidden while they
+    // all fit (position 0), else its range set and the anchored position taken. Showing or
+    // hiding the bar places the children and lays out once more; it settles at the second run.
+    void Layout();
+    // The wheel; true when the turn was handled. Here it scrolls half a line, only while the
+    // scrollbar shows: a turn towards the user (delta 0 or less) on, one away back.
+    virtual bool Wheel(TShiftState AShift, int AWheelDelta);
     // Up and Down; nothing in a single row.
     virtual void KeyUpDown(bool AUp) {}
     // Every mouse press on the surface (the strip raises OnClick).
     virtual void SurfacePressed() {}
 
+    void Resize() override;
     void KeyDown(int &Key, TShiftState Shift) override;
     void DoEnter() override;
     void DoExit() override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
+private:
+    // Along the scroll axis: a line's length, the picture's and the surface's length, and the
+    // length of all lines.
+    int LineLength() const;
+    int PictureLength() const;
+    int SurfaceLength() const;
+    int ContentLength() const;
+    void ShowScrollbar(bool AShow);
+    void ScrollbarChanged();
+    TJOVThumbMark MarkOf(TJOVDLDataListItem *AItem);
+    // Fills the bitmap, draws the focus frame and paints the visible cells.
+    void BuildPicture();
+    void PaintCells(int AActiveIndex);
+    void CopyPicture();
+    // Copies only a part of the picture (one cell that changed).
+    void CopyPicture(const TRect &ARect);
+    void SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY);
+    void SurfaceMouseMove(int AX, int AY);
+    void SurfaceMouseUp(TMouseButton AButton, TShiftState AShift, int AX, int AY);
+    void SurfaceDblClick();
+    // The index under the mouse changes: the old cell is cleared, the new one lit.
+    void MouseToIndex(int AIndex);
+    QString HintOf(TJOVDLDataListItem *AItem, TJOVThumbArea AArea) const;
+    void ShowHint(const QString &AHint);
+    void RunMarkAction();
+
+    const Axis FAxis;
     TJOVDLQuery *FQuery = nullptr;       // not owned
     TZQRastol *FRastol = nullptr;        // not owned
     TJOVScrollbar *FScrollbar = nullptr; // child control
     TImage32 *FImage = nullptr;          // child control
     TBitmap32 FBitmap;
-    std::unique_ptr<TJOVImageFunc> FBVFunc;
     std::unique_ptr<TJOVImageRatingStarImage> FStarImage;
     std::unique_ptr<TJOVThumbnail> FThumbnail;
     TJOVLanguage *FLanguage = nullptr;            // not owned
@@ -173,7 +230,6 @@ protected:
     int FMaxVisible = -1;
     TAction *FAcMarkImage = nullptr; // not owned
     int FMouseIndex = -1;
-    TPoint FLastMouse{-1, -1};
     int FResizeDepth = 0;
     TTimer *FFilterRebuild = nullptr; // child object; runs while a rebuild is to come
     // What the picture built last showed: the items of its visible range (not owned; compared
@@ -189,15 +245,4 @@ protected:
     };
     Shown FShown;
     int FRebuilds = 0;
-
-private:
-    void SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY);
-    void SurfaceMouseMove(int AX, int AY);
-    void SurfaceMouseUp(TMouseButton AButton, TShiftState AShift, int AX, int AY);
-    void SurfaceDblClick();
-    // The index under the mouse changes: the old cell is cleared, the new one lit.
-    void MouseToIndex(int AIndex);
-    QString HintOf(TJOVDLDataListItem *AItem, TJOVThumbArea AArea) const;
-    void ShowHint(const QString &AHint);
-    void RunMarkAction();
 };

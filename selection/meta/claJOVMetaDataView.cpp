@@ -6,6 +6,7 @@
 #include "claButtons.h"
 #include "claException.h"
 #include "claImage32.h"
+#include "claJOVCriterionRow.h"
 #include "claJOVLanguage.h"
 #include "claJOVMetaDataImages.h"
 #include "claJOVMetaDataViewItem.h"
@@ -42,14 +43,9 @@ TJOVMetaDataView::TJOVMetaDataView(QWidget *AOwner) : TJOVShapePanel(AOwner)
     SetColor(kBackground);
     FPanButtons = new TJOVShapePanel(this);
     FPanButtons->SetBorder(1);
-    FBtnAdd = new TSpeedButton(FPanButtons);
-    FBtnAdd->SetFlat(true);
-    FBtnAdd->SetBounds(4, 4, 36, 36);
-    FBtnAdd->SetShowHint(true);
     TBitmap32 glyph;
     JOVMetaDataImages()->ViewImages.GetBitmap(0, glyph);
-    FBtnAdd->SetGlyph(glyph);
-    FBtnAdd->OnClick = [this](TObject *) { AddItem(); };
+    FBtnAdd = JOVCreateAddRowButton(FPanButtons, glyph, [this] { AddItem(); });
 
     FPanTop = new TJOVShapePanel(this);
     FPanTop->SetColor(kBackground);
@@ -78,11 +74,7 @@ TJOVMetaDataView::TJOVMetaDataView(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FPanBottom->SetColor(kBackground);
     FPanItems = new TJOVShapePanel(FPanBottom);
     FPanItems->SetBorder(1);
-    FBoxItems = new TJOVScrollBox(FPanItems);
-    FBoxItems->SetBorderStyle(bsNone);
-    FBoxPanel = new TJOVScrollBoxPanel(FBoxItems);
-    FBoxPanel->SetColor(15528952);
-    FBoxItems->SetControlPanel(FBoxPanel);
+    FRows = std::make_unique<TJOVCriterionStack>(FPanItems);
     EnableAdd();
     Resize();
 }
@@ -279,49 +271,27 @@ void TJOVMetaDataView::OnEdtNameChange()
 
 std::vector<TJOVMetaDataViewItem *> TJOVMetaDataView::Items() const
 {
-    std::vector<TJOVMetaDataViewItem *> rows;
-    for (QObject *child : FBoxPanel->children())
-        if (auto *row = dynamic_cast<TJOVMetaDataViewItem *>(child))
-            if (row->Visible())
-                rows.push_back(row);
-    return rows;
+    return FRows->RowsAs<TJOVMetaDataViewItem>();
 }
 
 TJOVMetaDataViewItem *TJOVMetaDataView::AddItem()
 {
-    auto *row = new TJOVMetaDataViewItem(FBoxPanel, FOptionen, FDLQueryDB);
+    auto *row = new TJOVMetaDataViewItem(FRows->Panel(), FOptionen, FDLQueryDB);
     row->SetRastol(FRastol);
     row->SetLanguage(FLanguage);
-    row->OnChangeItem = [this](TObject *) { Restack(); };
-    row->OnCloseItem = [this](TObject *) { Restack(); };
-    row->SetVisible(true);
-    Restack();
-    if (FBoxItems->VertScrollBar())
-        FBoxItems->ScrollInView(row);
+    FRows->Add(row);
     return row;
 }
 
 void TJOVMetaDataView::ClearItems()
 {
-    std::vector<TJOVMetaDataViewItem *> rows;
-    for (QObject *child : FBoxPanel->children())
-        if (auto *row = dynamic_cast<TJOVMetaDataViewItem *>(child))
-            rows.push_back(row);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        delete *it;
+    FRows->Clear();
     Restack();
 }
 
 void TJOVMetaDataView::Restack()
 {
-    int top = 0;
-    const int width = FBoxItems->BoxClientWidth();
-    for (TJOVMetaDataViewItem *row : Items()) {
-        row->SetBounds(0, top, width, row->Height());
-        top += row->Height();
-    }
-    FBoxPanel->SetHeight(std::max(top, FBoxItems->BoxClientHeight()));
-    FBoxItems->UpdateScrollBars();
+    FRows->Restack();
 }
 
 QString TJOVMetaDataView::MetaData() const
@@ -407,7 +377,7 @@ void TJOVMetaDataView::LayoutName()
 void TJOVMetaDataView::Resize()
 {
     TJOVShapePanel::Resize();
-    if (!FBoxItems)
+    if (!FRows)
         return;
     const int w = Width();
     const int h = Height();
@@ -418,8 +388,8 @@ void TJOVMetaDataView::Resize()
     FPanSpacer->SetBounds(44, 40, cw, 3);
     FPanBottom->SetBounds(44, 43, cw, std::max(0, h - 43));
     FPanItems->SetBounds(3, 0, std::max(0, cw - 3), FPanBottom->Height());
-    FBoxItems->SetBounds(1, 1, std::max(0, FPanItems->Width() - 2),
-                         std::max(0, FPanItems->Height() - 2));
+    FRows->Box()->SetBounds(1, 1, std::max(0, FPanItems->Width() - 2),
+                            std::max(0, FPanItems->Height() - 2));
     LayoutName();
     Restack();
 }

@@ -32,17 +32,17 @@
 #include "claJOVShapePanel.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TComboBox;
 class TImage32;
-class TJOVDLQuery;
+class TJOVCriterionStack;
 class TJOVDLDBCatalogs;
+class TJOVDLQuery;
 class TJOVLanguage;
 class TJOVMetaDataViewItem;
 class TJOVOptionen;
-class TJOVScrollBox;
-class TJOVScrollBoxPanel;
 class TLabel;
 class TSpeedButton;
 class TZQRastol;
@@ -108,24 +108,23 @@ private:
     void EnableAdd();
     void LayoutName();
 
-    TJOVShapePanel *FPanButtons = nullptr;   // child control
-    TSpeedButton *FBtnAdd = nullptr;         // child control
-    TJOVShapePanel *FPanTop = nullptr;       // child control
-    TJOVShapePanel *FPanName = nullptr;      // child control
-    TLabel *FLblName = nullptr;              // child control
-    TComboBox *FEdtName = nullptr;           // child control
-    TJOVShapePanel *FPanWarning = nullptr;   // child control
-    TImage32 *FImgWarning = nullptr;         // child control
-    TLabel *FLblWarning = nullptr;           // child control
-    TJOVShapePanel *FPanSpacer = nullptr;    // child control
-    TJOVShapePanel *FPanBottom = nullptr;    // child control
-    TJOVShapePanel *FPanItems = nullptr;     // child control
-    TJOVScrollBox *FBoxItems = nullptr;      // child control
-    TJOVScrollBoxPanel *FBoxPanel = nullptr; // child control: the rows' parent
-    TZQRastol *FRastol = nullptr;            // not owned
-    TJOVLanguage *FLanguage = nullptr;       // not owned
-    TJOVOptionen *FOptionen = nullptr;       // not owned
-    TJOVDLQuery *FDLQueryDB = nullptr;       // not owned
+    TJOVShapePanel *FPanButtons = nullptr;     // child control
+    TSpeedButton *FBtnAdd = nullptr;           // child control
+    TJOVShapePanel *FPanTop = nullptr;         // child control
+    TJOVShapePanel *FPanName = nullptr;        // child control
+    TLabel *FLblName = nullptr;                // child control
+    TComboBox *FEdtName = nullptr;             // child control
+    TJOVShapePanel *FPanWarning = nullptr;     // child control
+    TImage32 *FImgWarning = nullptr;           // child control
+    TLabel *FLblWarning = nullptr;             // child control
+    TJOVShapePanel *FPanSpacer = nullptr;      // child control
+    TJOVShapePanel *FPanBottom = nullptr;      // child control
+    TJOVShapePanel *FPanItems = nullptr;       // child control
+    std::unique_ptr<TJOVCriterionStack> FRows; // the rows in their scroll box
+    TZQRastol *FRastol = nullptr;              // not owned
+    TJOVLanguage *FLanguage = nullptr;         // not owned
+    TJOVOptionen *FOptionen = nullptr;         // not owned
+    TJOVDLQuery *FDLQueryDB = nullptr;         // not owned
     TJOVMetaDataViewMode FMode = mdvInsert;
     QString FMetaName;
     TJOVDLMetaXMLDeskription FXML;

@@ -47,15 +47,13 @@ constexpr int kTextTolerance = 337;
 constexpr int kTextFromImage = 338;
 constexpr int kTextFromImageHint = 339;
 constexpr int kTextTonalFrom = 341;
-constexpr int kTextTonalTo = 342;
-constexpr int kTextTonalUsed = 343;
 constexpr int kTextRatingFrom = 345;
-constexpr int kTextRatingTo = 346;
-constexpr int kTextRatingInclude = 347;
 constexpr int kTextOverExposure = 348;
 constexpr int kTextUnderExposure = 349;
+constexpr int kTextApertureFrom = 351;
+constexpr int kTextExposureTimeFrom = 354;
 constexpr int kTextFocalLengthFrom = 357;
-constexpr int kTextFocalLengthTo = 358;
+constexpr int kTextISOSpeedFrom = 360;
 constexpr int kTextPattern = 363;
 constexpr int kTextCase = 364;
 constexpr int kTextMatchCase = 365;
@@ -63,6 +61,30 @@ constexpr int kTextPatternInfo = 366;
 constexpr int kTextJpegFiles = 386;
 constexpr int kErrorNoImageFunctions = 25;
 constexpr int kErrorFileUnreadable = 31;
+
+using X = TJOVDLMetaXMLDeskription;
+using TValueKind = TJOVMetaDataViewItemValueList::Kind;
+using TRangeKind = TJOVMetaDataViewItemSlideRange::Kind;
+
+// The value lists: list width, the options' list, the "from" text, the two children.
+const TValueKind kExposureTimeList{90, &TJOVOptionenDataJOV::EXIFExposureTimeItems,
+                                   kTextExposureTimeFrom, &X::ItemMinExposureTime,
+                                   &X::ItemMaxExposureTime};
+const TValueKind kApertureList{70, &TJOVOptionenDataJOV::EXIFApertureItems, kTextApertureFrom,
+                               &X::ItemMinAperture, &X::ItemMaxAperture};
+const TValueKind kISOSpeedList{90, &TJOVOptionenDataJOV::EXIFISOSpeedItems, kTextISOSpeedFrom,
+                               &X::ItemMinISOSpeed, &X::ItemMaxISOSpeed};
+
+// The slide ranges: height, combo width, unit, low and high end, defaults from and to, presets
+// (first, step, count), the "from" text, a text after the range, the two children.
+// clang-format off
+const TRangeKind kFocalLengthRange{40, 130, "mm", 1, 500, 10, 70, 10, 10, 50,
+    kTextFocalLengthFrom, false, &X::ItemMinFocalLength, &X::ItemMaxFocalLength};
+const TRangeKind kTonalCoverageRange{44, 100, "%", 0, 100, 80, 100, 0, 5, 21,
+    kTextTonalFrom, true, &X::ItemMinTonalCoverage, &X::ItemMaxTonalCoverage};
+const TRangeKind kExposureRatingRange{84, 100, "%", 0, 100, 0, 5, 0, 5, 21,
+    kTextRatingFrom, true, &X::ItemMinExposureRating, &X::ItemMaxExposureRating};
+// clang-format on
 
 std::vector<int> Steps(int AFirst, int AStep, int ACount)
 {
@@ -104,7 +126,7 @@ TLabel *MakeLabel(QWidget *AOwner)
 
 QString JOVMetaKameraSeparator()
 {
-    return QString(QChar(0x1E)) + QStringLiteral(" - ") + QChar(0x1E);
+    return TJOVCameraModelChoice::Separator();
 }
 
 // ---- base
@@ -289,14 +311,14 @@ void TJOVMetaDataViewItemShootingDate::ImportXML(const TJOVDLMetaXMLDeskription 
 
 TJOVMetaDataViewItemValueList::TJOVMetaDataViewItemValueList(QWidget *AOwner,
                                                              TJOVOptionen *AOptionen,
-                                                             TJOVDLQuery *AQuery, int AListWidth)
-    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+                                                             TJOVDLQuery *AQuery, const Kind &AKind)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery), FKind(AKind)
 {
     SetHeight(30);
-    auto list = [this, AListWidth] {
+    auto list = [this] {
         auto *box = new TComboBox(this);
         box->SetStyle(csDropDownList);
-        box->SetWidth(AListWidth);
+        box->SetWidth(FKind.ListWidth);
         box->SetDropDownCount(16);
         return box;
     };
@@ -320,8 +342,8 @@ void TJOVMetaDataViewItemValueList::SetLanguage(TJOVLanguage *Value)
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FMinLabel->SetCaption(JOVText(FLanguage, MinText()));
-    FMaxLabel->SetCaption(JOVText(FLanguage, MinText() + 1));
+    FMinLabel->SetCaption(JOVText(FLanguage, FKind.MinText));
+    FMaxLabel->SetCaption(JOVText(FLanguage, FKind.MinText + 1));
     FMin->ClearItems();
     FMax->ClearItems();
     if (const TStringList *values = ValueList()) {
@@ -363,8 +385,8 @@ void TJOVMetaDataViewItemValueList::GenerateXML(const TJOVDLMetaXMLDeskription &
         max = QStringLiteral("-1");
     if (max == QLatin1String("-1"))
         min = QStringLiteral("-1");
-    ANode->AddChild(MinName(AXML), min);
-    ANode->AddChild(MaxName(AXML), max);
+    ANode->AddChild((AXML.*FKind.MinName)(), min);
+    ANode->AddChild((AXML.*FKind.MaxName)(), max);
 }
 
 void TJOVMetaDataViewItemValueList::ImportXML(const TJOVDLMetaXMLDeskription &,
@@ -399,126 +421,112 @@ int TJOVMetaDataViewItemValueList::ConvertValueToItemIndex(const QString &AText)
     return count - 1;
 }
 
+TStringList *TJOVMetaDataViewItemValueList::ValueList() const
+{
+    return FOptionen && FOptionen->JOV() ? (FOptionen->JOV()->*FKind.Values)() : nullptr;
+}
+
 TJOVMetaDataViewItemExposureTime::TJOVMetaDataViewItemExposureTime(QWidget *AOwner,
                                                                    TJOVOptionen *AOptionen,
                                                                    TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 90)
+    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, kExposureTimeList)
 {}
-
-TStringList *TJOVMetaDataViewItemExposureTime::ValueList() const
-{
-    return FOptionen && FOptionen->JOV() ? FOptionen->JOV()->EXIFExposureTimeItems() : nullptr;
-}
-
-QString TJOVMetaDataViewItemExposureTime::MinName(const TJOVDLMetaXMLDeskription &AXML) const
-{
-    return AXML.ItemMinExposureTime();
-}
-
-QString TJOVMetaDataViewItemExposureTime::MaxName(const TJOVDLMetaXMLDeskription &AXML) const
-{
-    return AXML.ItemMaxExposureTime();
-}
 
 TJOVMetaDataViewItemAperture::TJOVMetaDataViewItemAperture(QWidget *AOwner, TJOVOptionen *AOptionen,
                                                            TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 70)
+    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, kApertureList)
 {}
-
-TStringList *TJOVMetaDataViewItemAperture::ValueList() const
-{
-    return FOptionen && FOptionen->JOV() ? FOptionen->JOV()->EXIFApertureItems() : nullptr;
-}
-
-QString TJOVMetaDataViewItemAperture::MinName(const TJOVDLMetaXMLDeskription &AXML) const
-{
-    return AXML.ItemMinAperture();
-}
-
-QString TJOVMetaDataViewItemAperture::MaxName(const TJOVDLMetaXMLDeskription &AXML) const
-{
-    return AXML.ItemMaxAperture();
-}
 
 TJOVMetaDataViewItemISOSpeed::TJOVMetaDataViewItemISOSpeed(QWidget *AOwner, TJOVOptionen *AOptionen,
                                                            TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, 90)
+    : TJOVMetaDataViewItemValueList(AOwner, AOptionen, AQuery, kISOSpeedList)
 {}
 
-TStringList *TJOVMetaDataViewItemISOSpeed::ValueList() const
+// ---- slide ranges
+
+TJOVMetaDataViewItemSlideRange::TJOVMetaDataViewItemSlideRange(QWidget *AOwner,
+                                                               TJOVOptionen *AOptionen,
+                                                               TJOVDLQuery *AQuery,
+                                                               const Kind &AKind)
+    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery), FKind(AKind)
 {
-    return FOptionen && FOptionen->JOV() ? FOptionen->JOV()->EXIFISOSpeedItems() : nullptr;
+    SetHeight(FKind.Height);
+    const QString unit = QString::fromUtf8(FKind.Unit);
+    FFromLabel = MakeLabel(this);
+    FMin = MakeSlideCombo(this, FKind.ComboWidth, unit);
+    FToLabel = MakeLabel(this);
+    FMax = MakeSlideCombo(this, FKind.ComboWidth, unit);
+    if (FKind.TextAfter)
+        FAfterLabel = MakeLabel(this);
 }
 
-QString TJOVMetaDataViewItemISOSpeed::MinName(const TJOVDLMetaXMLDeskription &AXML) const
-{
-    return AXML.ItemMinISOSpeed();
-}
-
-QString TJOVMetaDataViewItemISOSpeed::MaxName(const TJOVDLMetaXMLDeskription &AXML) const
-{
-    return AXML.ItemMaxISOSpeed();
-}
-
-// ---- focal length
-
-TJOVMetaDataViewItemFocalLength::TJOVMetaDataViewItemFocalLength(QWidget *AOwner,
-                                                                 TJOVOptionen *AOptionen,
-                                                                 TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
-{
-    SetHeight(40);
-    FMinFocalLengthLabel = MakeLabel(this);
-    FMinFocalLength = MakeSlideCombo(this, 130, QStringLiteral("mm"));
-    FMaxFocalLengthLabel = MakeLabel(this);
-    FMaxFocalLength = MakeSlideCombo(this, 130, QStringLiteral("mm"));
-}
-
-void TJOVMetaDataViewItemFocalLength::SetLanguage(TJOVLanguage *Value)
+void TJOVMetaDataViewItemSlideRange::SetLanguage(TJOVLanguage *Value)
 {
     TJOVMetaDataViewItemVirtual::SetLanguage(Value);
     if (!Value)
         return;
-    FMinFocalLengthLabel->SetCaption(JOVText(FLanguage, kTextFocalLengthFrom));
-    FMaxFocalLengthLabel->SetCaption(JOVText(FLanguage, kTextFocalLengthTo));
-    FMinFocalLength->OnChange = nullptr;
-    FMaxFocalLength->OnChange = nullptr;
-    const std::vector<int> presets = Steps(10, 10, 50);
-    FMinFocalLength->Init(1, 500, 10, presets, int(presets.size()));
-    FMaxFocalLength->Init(1, 500, 70, presets, int(presets.size()));
-    CoupleRange(FMinFocalLength, FMaxFocalLength);
-    PlaceInLine({FMinFocalLengthLabel, FMinFocalLength, FMaxFocalLengthLabel, FMaxFocalLength});
+    FFromLabel->SetCaption(JOVText(FLanguage, FKind.FromText));
+    FToLabel->SetCaption(JOVText(FLanguage, FKind.FromText + 1));
+    if (FAfterLabel)
+        FAfterLabel->SetCaption(JOVText(FLanguage, FKind.FromText + 2));
+    FMin->OnChange = nullptr;
+    FMax->OnChange = nullptr;
+    const std::vector<int> presets = Steps(FKind.PresetFirst, FKind.PresetStep, FKind.PresetCount);
+    FMin->Init(FKind.Low, FKind.High, FKind.DefaultMin, presets, int(presets.size()));
+    FMax->Init(FKind.Low, FKind.High, FKind.DefaultMax, presets, int(presets.size()));
+    CoupleRange(FMin, FMax);
+    std::vector<QWidget *> line = LineControls();
+    if (!FAfterLabel)
+        line.pop_back();
+    PlaceInLine(line);
 }
 
-void TJOVMetaDataViewItemFocalLength::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
-                                                  TJOVDLXMLElement *ANode) const
+std::vector<QWidget *> TJOVMetaDataViewItemSlideRange::LineControls() const
 {
-    ANode->AddChild(AXML.ItemMinFocalLength(), QString::number(FMinFocalLength->Value()));
-    ANode->AddChild(AXML.ItemMaxFocalLength(), QString::number(FMaxFocalLength->Value()));
+    return {FFromLabel, FMin, FToLabel, FMax, FAfterLabel};
 }
 
-void TJOVMetaDataViewItemFocalLength::ImportXML(const TJOVDLMetaXMLDeskription &,
-                                                const TJOVDLXMLElement *ANode)
+void TJOVMetaDataViewItemSlideRange::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
+                                                 TJOVDLXMLElement *ANode) const
+{
+    ANode->AddChild((AXML.*FKind.MinName)(), QString::number(FMin->Value()));
+    ANode->AddChild((AXML.*FKind.MaxName)(), QString::number(FMax->Value()));
+}
+
+std::pair<int, int> TJOVMetaDataViewItemSlideRange::ReadRange(const TJOVDLXMLElement *ANode)
 {
     const int min = DocStrToInt(ChildText(ANode, 0));
     const int max = DocStrToInt(ChildText(ANode, 1));
-    FMinFocalLength->SetValue(min);
-    FMaxFocalLength->SetValue(max);
+    return {min, max};
 }
+
+void TJOVMetaDataViewItemSlideRange::ImportXML(const TJOVDLMetaXMLDeskription &,
+                                               const TJOVDLXMLElement *ANode)
+{
+    const auto [min, max] = ReadRange(ANode);
+    FMin->SetValue(min);
+    FMax->SetValue(max);
+}
+
+TJOVMetaDataViewItemFocalLength::TJOVMetaDataViewItemFocalLength(QWidget *AOwner,
+                                                                 TJOVOptionen *AOptionen,
+                                                                 TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemSlideRange(AOwner, AOptionen, AQuery, kFocalLengthRange)
+{}
+
+TJOVMetaDataViewItemTonalCoverage::TJOVMetaDataViewItemTonalCoverage(QWidget *AOwner,
+                                                                     TJOVOptionen *AOptionen,
+                                                                     TJOVDLQuery *AQuery)
+    : TJOVMetaDataViewItemSlideRange(AOwner, AOptionen, AQuery, kTonalCoverageRange)
+{}
 
 // ---- exposure rating
 
 TJOVMetaDataViewItemExposureRating::TJOVMetaDataViewItemExposureRating(QWidget *AOwner,
                                                                        TJOVOptionen *AOptionen,
                                                                        TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
+    : TJOVMetaDataViewItemSlideRange(AOwner, AOptionen, AQuery, kExposureRatingRange)
 {
-    SetHeight(84);
-    FLabel1 = MakeLabel(this);
-    FMinRating = MakeSlideCombo(this, 100, QStringLiteral("%"));
-    FLabel2 = MakeLabel(this);
-    FMaxRating = MakeSlideCombo(this, 100, QStringLiteral("%"));
-    FLabel3 = MakeLabel(this);
     FOverExposure = new TCheckBox(this);
     FOverExposure->SetWidth(200);
     FOverExposure->SetChecked(true);
@@ -538,28 +546,22 @@ TJOVMetaDataViewItemExposureRating::TJOVMetaDataViewItemExposureRating(QWidget *
 
 void TJOVMetaDataViewItemExposureRating::SetLanguage(TJOVLanguage *Value)
 {
-    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
+    TJOVMetaDataViewItemSlideRange::SetLanguage(Value);
     if (!Value)
         return;
-    FLabel1->SetCaption(JOVText(FLanguage, kTextRatingFrom));
-    FLabel2->SetCaption(JOVText(FLanguage, kTextRatingTo));
-    FLabel3->SetCaption(JOVText(FLanguage, kTextRatingInclude));
     FOverExposure->SetCaption(JOVText(FLanguage, kTextOverExposure));
     FUnderExposure->SetCaption(JOVText(FLanguage, kTextUnderExposure));
-    FMinRating->OnChange = nullptr;
-    FMaxRating->OnChange = nullptr;
-    const std::vector<int> presets = Steps(0, 5, 21);
-    FMinRating->Init(0, 100, 0, presets, int(presets.size()));
-    FMaxRating->Init(0, 100, 5, presets, int(presets.size()));
-    CoupleRange(FMinRating, FMaxRating);
-    // The two ranges in one line at the top, the boxes under them.
+    // The range in one line at the top, the text after it starts the line of the boxes.
+    std::vector<QWidget *> line = LineControls();
+    line.pop_back();
     const int saved = Height();
     SetHeight(40);
-    PlaceInLine({FLabel1, FMinRating, FLabel2, FMaxRating});
+    PlaceInLine(line);
     SetHeight(saved);
-    FLabel3->AdjustBounds();
-    FLabel3->SetBounds(4, 42, FLabel3->Width(), FLabel3->Height());
-    const int x = FLabel3->Left() + FLabel3->Width() + 4;
+    TLabel *include = AfterLabel();
+    include->AdjustBounds();
+    include->SetBounds(4, 42, include->Width(), include->Height());
+    const int x = include->Left() + include->Width() + 4;
     FOverExposure->SetBounds(x, 42, 200, FOverExposure->Height());
     FUnderExposure->SetBounds(x, FOverExposure->Height() + 46, 200, FUnderExposure->Height());
 }
@@ -567,8 +569,7 @@ void TJOVMetaDataViewItemExposureRating::SetLanguage(TJOVLanguage *Value)
 void TJOVMetaDataViewItemExposureRating::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
                                                      TJOVDLXMLElement *ANode) const
 {
-    ANode->AddChild(AXML.ItemMinExposureRating(), QString::number(FMinRating->Value()));
-    ANode->AddChild(AXML.ItemMaxExposureRating(), QString::number(FMaxRating->Value()));
+    TJOVMetaDataViewItemSlideRange::GenerateXML(AXML, ANode);
     ANode->AddChild(AXML.ItemOverExposure(), DocBoolToStr(FOverExposure->Checked()));
     ANode->AddChild(AXML.ItemUnderExposure(), DocBoolToStr(FUnderExposure->Checked()));
 }
@@ -576,12 +577,11 @@ void TJOVMetaDataViewItemExposureRating::GenerateXML(const TJOVDLMetaXMLDeskript
 void TJOVMetaDataViewItemExposureRating::ImportXML(const TJOVDLMetaXMLDeskription &,
                                                    const TJOVDLXMLElement *ANode)
 {
-    const int min = DocStrToInt(ChildText(ANode, 0));
-    const int max = DocStrToInt(ChildText(ANode, 1));
+    const auto [min, max] = ReadRange(ANode);
     const bool over = DocStrToBool(ChildText(ANode, 2));
     const bool under = DocStrToBool(ChildText(ANode, 3));
-    FMinRating->SetValue(min);
-    FMaxRating->SetValue(max);
+    MinCombo()->SetValue(min);
+    MaxCombo()->SetValue(max);
     // Ticked in this order, the coupling of the two boxes keeps the stored pair whenever it has
     // at least one ticked box.
     FOverExposure->SetChecked(true);
@@ -721,54 +721,6 @@ bool TJOVMetaDataViewItemLightness::LightnessFromFile(const QString &AFileName)
     return true;
 }
 
-// ---- tonal coverage
-
-TJOVMetaDataViewItemTonalCoverage::TJOVMetaDataViewItemTonalCoverage(QWidget *AOwner,
-                                                                     TJOVOptionen *AOptionen,
-                                                                     TJOVDLQuery *AQuery)
-    : TJOVMetaDataViewItemVirtual(AOwner, AOptionen, AQuery)
-{
-    SetHeight(44);
-    FLabel1 = MakeLabel(this);
-    FMinCoverage = MakeSlideCombo(this, 100, QStringLiteral("%"));
-    FLabel2 = MakeLabel(this);
-    FMaxCoverage = MakeSlideCombo(this, 100, QStringLiteral("%"));
-    FLabel3 = MakeLabel(this);
-}
-
-void TJOVMetaDataViewItemTonalCoverage::SetLanguage(TJOVLanguage *Value)
-{
-    TJOVMetaDataViewItemVirtual::SetLanguage(Value);
-    if (!Value)
-        return;
-    FLabel1->SetCaption(JOVText(FLanguage, kTextTonalFrom));
-    FLabel2->SetCaption(JOVText(FLanguage, kTextTonalTo));
-    FLabel3->SetCaption(JOVText(FLanguage, kTextTonalUsed));
-    FMinCoverage->OnChange = nullptr;
-    FMaxCoverage->OnChange = nullptr;
-    const std::vector<int> presets = Steps(0, 5, 21);
-    FMinCoverage->Init(0, 100, 80, presets, int(presets.size()));
-    FMaxCoverage->Init(0, 100, 100, presets, int(presets.size()));
-    CoupleRange(FMinCoverage, FMaxCoverage);
-    PlaceInLine({FLabel1, FMinCoverage, FLabel2, FMaxCoverage, FLabel3});
-}
-
-void TJOVMetaDataViewItemTonalCoverage::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
-                                                    TJOVDLXMLElement *ANode) const
-{
-    ANode->AddChild(AXML.ItemMinTonalCoverage(), QString::number(FMinCoverage->Value()));
-    ANode->AddChild(AXML.ItemMaxTonalCoverage(), QString::number(FMaxCoverage->Value()));
-}
-
-void TJOVMetaDataViewItemTonalCoverage::ImportXML(const TJOVDLMetaXMLDeskription &,
-                                                  const TJOVDLXMLElement *ANode)
-{
-    const int min = DocStrToInt(ChildText(ANode, 0));
-    const int max = DocStrToInt(ChildText(ANode, 1));
-    FMinCoverage->SetValue(min);
-    FMaxCoverage->SetValue(max);
-}
-
 // ---- model
 
 TJOVMetaDataViewItemModel::TJOVMetaDataViewItemModel(QWidget *AOwner, TJOVOptionen *AOptionen,
@@ -780,13 +732,8 @@ TJOVMetaDataViewItemModel::TJOVMetaDataViewItemModel(QWidget *AOwner, TJOVOption
     FModel = new TComboBox(this);
     FModel->SetStyle(csDropDownList); // chosen from the list, never typed
     FModel->SetWidth(300);
-    auto models = std::make_shared<TStringList>();
-    JOVReadCatalogue(
-        AQuery, this, kModul, QStringLiteral("TJOVMetaDataViewItem.ReadCatalogue"),
-        [models](TJOVDLDBCatalogs *ACatalogs) {
-            ACatalogs->SelectKameraModelList(models.get(), JOVMetaKameraSeparator());
-        },
-        [this, models] { SetEntries(models->ToQStringList()); });
+    FModels = TJOVCameraModelChoice(FModel);
+    FModels.Read(AQuery, this, kModul, QStringLiteral("TJOVMetaDataViewItem.ReadCatalogue"));
 }
 
 void TJOVMetaDataViewItemModel::SetLanguage(TJOVLanguage *Value)
@@ -800,38 +747,25 @@ void TJOVMetaDataViewItemModel::SetLanguage(TJOVLanguage *Value)
 
 void TJOVMetaDataViewItemModel::SetEntries(const QStringList &AEntries)
 {
-    FEntries = AEntries;
-    QStringList shown;
-    for (QString entry : AEntries)
-        shown << entry.remove(QChar(0x1E));
-    FModel->SetItems(shown);
-    // A description read before the list arrived chooses its entry now.
-    if (!FWanted.isEmpty())
-        FModel->SetItemIndex(int(FEntries.indexOf(FWanted)));
+    FModels.SetEntries(AEntries);
 }
 
 QString TJOVMetaDataViewItemModel::Entry() const
 {
-    const int index = FModel->ItemIndex();
-    return index >= 0 && index < FEntries.size() ? FEntries[index] : QString();
+    return FModels.Entry();
 }
 
 void TJOVMetaDataViewItemModel::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
                                             TJOVDLXMLElement *ANode) const
 {
-    const QString text = Entry();
-    const QString separator = JOVMetaKameraSeparator();
-    const qsizetype at = text.indexOf(separator);
-    ANode->AddChild(AXML.ItemManufakturer(), at < 0 ? QString() : text.left(at));
-    ANode->AddChild(AXML.ItemModel(), at < 0 ? QString() : text.mid(at + separator.size()));
+    ANode->AddChild(AXML.ItemManufakturer(), FModels.Maker());
+    ANode->AddChild(AXML.ItemModel(), FModels.Model());
 }
 
 void TJOVMetaDataViewItemModel::ImportXML(const TJOVDLMetaXMLDeskription &,
                                           const TJOVDLXMLElement *ANode)
 {
-    const QString entry = ChildText(ANode, 0) + JOVMetaKameraSeparator() + ChildText(ANode, 1);
-    FWanted = entry;
-    FModel->SetItemIndex(int(FEntries.indexOf(entry)));
+    FModels.Choose(ChildText(ANode, 0), ChildText(ANode, 1));
 }
 
 // ---- owner

@@ -22,11 +22,13 @@
 //
 // Thread contract: main thread only.
 
+#include "claJOVCameraModelChoice.h"
 #include "claJOVShapePanel.h"
 #include "uFormat.h"
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TCheckBox;
@@ -40,6 +42,7 @@ class TJOVDLQuery;
 class TJOVDLXMLElement;
 class TJOVLanguage;
 class TJOVOptionen;
+class TJOVOptionenDataJOV;
 class TJOVSlideCombo;
 class TLabel;
 class TStringList;
@@ -122,8 +125,18 @@ private:
 class TJOVMetaDataViewItemValueList : public TJOVMetaDataViewItemVirtual
 {
 public:
+    struct Kind
+    {
+        int ListWidth;
+        // The options' value list.
+        TStringList *(TJOVOptionenDataJOV::*Values)() const;
+        // The "from" label's text; the "to" label's follows it.
+        int MinText;
+        QString (TJOVDLMetaXMLDeskription::*MinName)() const;
+        QString (TJOVDLMetaXMLDeskription::*MaxName)() const;
+    };
     TJOVMetaDataViewItemValueList(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery,
-                                  int AListWidth);
+                                  const Kind &AKind);
     void SetLanguage(TJOVLanguage *Value) override;
     // Both list values, or "-1" for both when either bound is not chosen.
     void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
@@ -136,15 +149,11 @@ public:
     TComboBox *MinBox() const { return FMin; }
     TComboBox *MaxBox() const { return FMax; }
 
-protected:
-    virtual TStringList *ValueList() const = 0;
-    // The "from" label's text; the "to" label's follows it.
-    virtual int MinText() const = 0;
-    virtual QString MinName(const TJOVDLMetaXMLDeskription &AXML) const = 0;
-    virtual QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const = 0;
+private:
+    TStringList *ValueList() const;
     QString ValueOf(int AIndex) const;
 
-private:
+    const Kind FKind;
     TLabel *FMinLabel = nullptr;
     TComboBox *FMin = nullptr;
     TLabel *FMaxLabel = nullptr;
@@ -155,61 +164,85 @@ class TJOVMetaDataViewItemExposureTime : public TJOVMetaDataViewItemValueList
 {
 public:
     TJOVMetaDataViewItemExposureTime(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
-
-protected:
-    TStringList *ValueList() const override;
-    static constexpr int kTextExposureTimeFrom = 354;
-    int MinText() const override { return kTextExposureTimeFrom; }
-    QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
-    QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
 };
 
 class TJOVMetaDataViewItemAperture : public TJOVMetaDataViewItemValueList
 {
 public:
     TJOVMetaDataViewItemAperture(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
-
-protected:
-    TStringList *ValueList() const override;
-    static constexpr int kTextApertureFrom = 351;
-    int MinText() const override { return kTextApertureFrom; }
-    QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
-    QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
 };
 
 class TJOVMetaDataViewItemISOSpeed : public TJOVMetaDataViewItemValueList
 {
 public:
     TJOVMetaDataViewItemISOSpeed(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
-
-protected:
-    TStringList *ValueList() const override;
-    static constexpr int kTextISOSpeedFrom = 360;
-    int MinText() const override { return kTextISOSpeedFrom; }
-    QString MinName(const TJOVDLMetaXMLDeskription &AXML) const override;
-    QString MaxName(const TJOVDLMetaXMLDeskription &AXML) const override;
 };
 
-// ---- 3, 8, 9, 10: slide combos
+// ---- 3, 8, 10: a range of two slide combos, from and to, that never cross
 
-class TJOVMetaDataViewItemFocalLength : public TJOVMetaDataViewItemVirtual
+class TJOVMetaDataViewItemSlideRange : public TJOVMetaDataViewItemVirtual
 {
 public:
-    TJOVMetaDataViewItemFocalLength(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    struct Kind
+    {
+        int Height;
+        int ComboWidth;
+        const char *Unit;
+        int Low, High;              // the combos' range
+        int DefaultMin, DefaultMax; // the values a new editor shows
+        int PresetFirst, PresetStep, PresetCount;
+        // The "from" label's text; the "to" label's follows it, and the text after the range
+        // (only with TextAfter) follows that.
+        int FromText;
+        bool TextAfter;
+        QString (TJOVDLMetaXMLDeskription::*MinName)() const;
+        QString (TJOVDLMetaXMLDeskription::*MaxName)() const;
+    };
+    TJOVMetaDataViewItemSlideRange(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery,
+                                   const Kind &AKind);
+    // Texts, presets and default values; the labels and combos in one line.
     void SetLanguage(TJOVLanguage *Value) override;
     void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
     void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
-    TJOVSlideCombo *MinFocalLength() const { return FMinFocalLength; }
-    TJOVSlideCombo *MaxFocalLength() const { return FMaxFocalLength; }
+    TJOVSlideCombo *MinCombo() const { return FMin; }
+    TJOVSlideCombo *MaxCombo() const { return FMax; }
+
+protected:
+    // The range's two values as the first two children hold them; raises as said above.
+    static std::pair<int, int> ReadRange(const TJOVDLXMLElement *ANode);
+    // The labels and combos, the text after them last (without it nullptr).
+    std::vector<QWidget *> LineControls() const;
+    TLabel *AfterLabel() const { return FAfterLabel; }
 
 private:
-    TLabel *FMinFocalLengthLabel = nullptr;
-    TJOVSlideCombo *FMinFocalLength = nullptr;
-    TLabel *FMaxFocalLengthLabel = nullptr;
-    TJOVSlideCombo *FMaxFocalLength = nullptr;
+    const Kind FKind;
+    TLabel *FFromLabel = nullptr;
+    TJOVSlideCombo *FMin = nullptr;
+    TLabel *FToLabel = nullptr;
+    TJOVSlideCombo *FMax = nullptr;
+    TLabel *FAfterLabel = nullptr;
 };
 
-class TJOVMetaDataViewItemExposureRating : public TJOVMetaDataViewItemVirtual
+class TJOVMetaDataViewItemFocalLength : public TJOVMetaDataViewItemSlideRange
+{
+public:
+    TJOVMetaDataViewItemFocalLength(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
+    TJOVSlideCombo *MinFocalLength() const { return MinCombo(); }
+    TJOVSlideCombo *MaxFocalLength() const { return MaxCombo(); }
+};
+
+class TJOVMetaDataViewItemTonalCoverage : public TJOVMetaDataViewItemSlideRange
+{
+public:
+    TJOVMetaDataViewItemTonalCoverage(QWidget *AOwner, TJOVOptionen *AOptionen,
+                                      TJOVDLQuery *AQuery);
+    TJOVSlideCombo *MinCoverage() const { return MinCombo(); }
+    TJOVSlideCombo *MaxCoverage() const { return MaxCombo(); }
+};
+
+// The range in one line at the top, and under it which badly exposed pictures count (at least
+// one of the two boxes stays ticked).
+class TJOVMetaDataViewItemExposureRating : public TJOVMetaDataViewItemSlideRange
 {
 public:
     TJOVMetaDataViewItemExposureRating(QWidget *AOwner, TJOVOptionen *AOptionen,
@@ -217,20 +250,17 @@ public:
     void SetLanguage(TJOVLanguage *Value) override;
     void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
     void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
-    TJOVSlideCombo *MinRating() const { return FMinRating; }
-    TJOVSlideCombo *MaxRating() const { return FMaxRating; }
+    TJOVSlideCombo *MinRating() const { return MinCombo(); }
+    TJOVSlideCombo *MaxRating() const { return MaxCombo(); }
     TCheckBox *OverExposure() const { return FOverExposure; }
     TCheckBox *UnderExposure() const { return FUnderExposure; }
 
 private:
-    TLabel *FLabel1 = nullptr;
-    TJOVSlideCombo *FMinRating = nullptr;
-    TLabel *FLabel2 = nullptr;
-    TJOVSlideCombo *FMaxRating = nullptr;
-    TLabel *FLabel3 = nullptr;
     TCheckBox *FOverExposure = nullptr;
     TCheckBox *FUnderExposure = nullptr;
 };
+
+// ---- 9 lightness
 
 class TJOVMetaDataViewItemLightness : public TJOVMetaDataViewItemVirtual
 {
@@ -265,25 +295,6 @@ private:
     TButton *FBtnFromImage = nullptr;
 };
 
-class TJOVMetaDataViewItemTonalCoverage : public TJOVMetaDataViewItemVirtual
-{
-public:
-    TJOVMetaDataViewItemTonalCoverage(QWidget *AOwner, TJOVOptionen *AOptionen,
-                                      TJOVDLQuery *AQuery);
-    void SetLanguage(TJOVLanguage *Value) override;
-    void GenerateXML(const TJOVDLMetaXMLDeskription &AXML, TJOVDLXMLElement *ANode) const override;
-    void ImportXML(const TJOVDLMetaXMLDeskription &AXML, const TJOVDLXMLElement *ANode) override;
-    TJOVSlideCombo *MinCoverage() const { return FMinCoverage; }
-    TJOVSlideCombo *MaxCoverage() const { return FMaxCoverage; }
-
-private:
-    TLabel *FLabel1 = nullptr;
-    TJOVSlideCombo *FMinCoverage = nullptr;
-    TLabel *FLabel2 = nullptr;
-    TJOVSlideCombo *FMaxCoverage = nullptr;
-    TLabel *FLabel3 = nullptr;
-};
-
 // ---- 5, 7: catalogue lists
 
 class TJOVMetaDataViewItemModel : public TJOVMetaDataViewItemVirtual
@@ -304,8 +315,7 @@ public:
 private:
     TLabel *FModelLabel = nullptr;
     TComboBox *FModel = nullptr;
-    QStringList FEntries;
-    QString FWanted; // the entry a read description named
+    TJOVCameraModelChoice FModels{nullptr};
 };
 
 class TJOVMetaDataViewItemOwner : public TJOVMetaDataViewItemVirtual

@@ -2,9 +2,9 @@
 
 #include "claButtons.h"
 #include "claException.h"
+#include "claJOVCriterionRow.h"
 #include "claJOVScrollbox.h"
 #include "claJOVScrollboxPanel.h"
-#include "claJOVScrollboxScrollbar.h"
 #include "claJOVViewLimitationImages.h"
 #include "claJOVViewLimitationViewItem.h"
 #include "claTrace.h"
@@ -21,23 +21,14 @@ TJOVViewLimitationView::TJOVViewLimitationView(QWidget *AOwner) : TJOVShapePanel
     SetColor(14344679);
     FPanButtons = new TJOVShapePanel(this);
     FPanButtons->SetBorder(1);
-    FBtnAdd = new TSpeedButton(FPanButtons);
-    FBtnAdd->SetFlat(true);
-    FBtnAdd->SetBounds(4, 4, 36, 36);
-    FBtnAdd->SetShowHint(true);
     TBitmap32 glyph;
     JOVViewLimitationImages()->ViewImages.GetBitmap(0, glyph);
-    FBtnAdd->SetGlyph(glyph);
-    FBtnAdd->OnClick = [this](TObject *) { AddItem(); };
+    FBtnAdd = JOVCreateAddRowButton(FPanButtons, glyph, [this] { AddItem(); });
     FPanBorder = new TJOVShapePanel(this);
     FPanBorder->SetColor(14344679);
     FPanClient = new TJOVShapePanel(this);
     FPanClient->SetBorder(1);
-    FBoxItems = new TJOVScrollBox(FPanClient);
-    FBoxItems->SetBorderStyle(bsNone);
-    FBoxPanel = new TJOVScrollBoxPanel(FBoxItems);
-    FBoxPanel->SetColor(15528952);
-    FBoxItems->SetControlPanel(FBoxPanel);
+    FRows = std::make_unique<TJOVCriterionStack>(FPanClient);
     EnableAdd();
     Resize();
 }
@@ -70,46 +61,25 @@ void TJOVViewLimitationView::EnableAdd()
 
 std::vector<TJOVViewLimitationViewItem *> TJOVViewLimitationView::Items() const
 {
-    std::vector<TJOVViewLimitationViewItem *> rows;
-    for (QObject *child : FBoxPanel->children())
-        if (auto *row = dynamic_cast<TJOVViewLimitationViewItem *>(child))
-            if (row->Visible())
-                rows.push_back(row);
-    return rows;
+    return FRows->RowsAs<TJOVViewLimitationViewItem>();
 }
 
 TJOVViewLimitationViewItem *TJOVViewLimitationView::AddItem()
 {
-    auto *row = new TJOVViewLimitationViewItem(FBoxPanel, FOptionen, FQuery);
+    auto *row = new TJOVViewLimitationViewItem(FRows->Panel(), FOptionen, FQuery);
     row->SetLanguage(FLanguage);
-    row->OnChangeItem = [this](TObject *) { Restack(); };
-    row->SetVisible(true);
-    Restack();
-    if (FBoxItems->VertScrollBar())
-        FBoxItems->ScrollInView(row);
+    FRows->Add(row);
     return row;
 }
 
 void TJOVViewLimitationView::ClearData()
 {
-    std::vector<TJOVViewLimitationViewItem *> rows;
-    for (QObject *child : FBoxPanel->children())
-        if (auto *row = dynamic_cast<TJOVViewLimitationViewItem *>(child))
-            rows.push_back(row);
-    for (TJOVViewLimitationViewItem *row : rows)
-        delete row;
+    FRows->Clear();
 }
 
 void TJOVViewLimitationView::Restack()
 {
-    int top = 0;
-    const int width = FBoxItems->BoxClientWidth();
-    for (TJOVViewLimitationViewItem *row : Items()) {
-        row->SetBounds(0, top, width, row->Height());
-        top += row->Height();
-    }
-    FBoxPanel->SetHeight(std::max(top, FBoxItems->BoxClientHeight()));
-    FBoxItems->UpdateScrollBars();
+    FRows->Restack();
 }
 
 void TJOVViewLimitationView::GenerateXML(QString &AText, int AConnectMode) const
@@ -161,12 +131,12 @@ void TJOVViewLimitationView::ImportXML(const QString &AText, int &AConnectMode)
 void TJOVViewLimitationView::Resize()
 {
     TJOVShapePanel::Resize();
-    if (!FPanClient)
+    if (!FRows)
         return;
     FPanButtons->SetBounds(0, 0, 44, Height());
     FPanBorder->SetBounds(44, 0, 3, Height());
     FPanClient->SetBounds(47, 0, std::max(0, Width() - 47), Height());
-    FBoxItems->SetBounds(1, 1, std::max(0, FPanClient->Width() - 2),
-                         std::max(0, FPanClient->Height() - 2));
+    FRows->Box()->SetBounds(1, 1, std::max(0, FPanClient->Width() - 2),
+                            std::max(0, FPanClient->Height() - 2));
     Restack();
 }

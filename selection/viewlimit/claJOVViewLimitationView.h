@@ -10,13 +10,13 @@
 #include "cJOVDLViewLimatationXMLDeskription.h"
 #include "claJOVShapePanel.h"
 
+#include <memory>
 #include <vector>
 
+class TJOVCriterionStack;
 class TJOVDLQuery;
 class TJOVLanguage;
 class TJOVOptionen;
-class TJOVScrollBox;
-class TJOVScrollBoxPanel;
 class TJOVViewLimitationViewItem;
 class TSpeedButton;
 
@@ -53,14 +53,13 @@ private:
     void Restack();
     void EnableAdd();
 
-    TJOVShapePanel *FPanButtons = nullptr;   // child control
-    TJOVShapePanel *FPanBorder = nullptr;    // child control
-    TJOVShapePanel *FPanClient = nullptr;    // child control
-    TJOVScrollBox *FBoxItems = nullptr;      // child control
-    TJOVScrollBoxPanel *FBoxPanel = nullptr; // child control: the rows' parent
-    TSpeedButton *FBtnAdd = nullptr;         // child control
-    TJOVLanguage *FLanguage = nullptr;       // not owned
-    TJOVOptionen *FOptionen = nullptr;       // not owned
-    TJOVDLQuery *FQuery = nullptr;           // not owned
+    TJOVShapePanel *FPanButtons = nullptr;     // child control
+    TJOVShapePanel *FPanBorder = nullptr;      // child control
+    TJOVShapePanel *FPanClient = nullptr;      // child control
+    std::unique_ptr<TJOVCriterionStack> FRows; // the rows in their scroll box
+    TSpeedButton *FBtnAdd = nullptr;           // child control
+    TJOVLanguage *FLanguage = nullptr;         // not owned
+    TJOVOptionen *FOptionen = nullptr;         // not owned
+    TJOVDLQuery *FQuery = nullptr;             // not owned
     TJOVDLViewLimatationXMLDeskription FXML;
 };

@@ -5,58 +5,35 @@
 //
 // Thread contract: main thread only.
 
-#include "claJOVShapePanel.h"
+#include "claJOVCriterionRow.h"
 
-class TComboBox;
 class TJOVDLQuery;
 class TJOVDLViewLimatationXMLDeskription;
 class TJOVDLXMLElement;
 class TJOVLanguage;
 class TJOVOptionen;
 class TJOVViewLimitationViewItemVirtual;
-class TLabel;
-class TSpeedButton;
 
-class TJOVViewLimitationViewItem : public TJOVShapePanel
+class TJOVViewLimitationViewItem : public TJOVCriterionRow
 {
 public:
     TJOVViewLimitationViewItem(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery);
-    ~TJOVViewLimitationViewItem() override;
 
+    // Texts and the kind list (ids 0 to 6); the row is then without kind.
     void SetLanguage(TJOVLanguage *Value);
-    // The criterion's kind id 0 to 6, -1 for none.
-    int ItemTyp() const { return FItemTyp; }
-    // Chooses a kind: the criterion of that kind replaces the present one (ids outside 0 to 6
-    // leave the row without one).
-    void ChooseItemTyp(int AID);
-    TJOVViewLimitationViewItemVirtual *Criterion() const { return FCriterion; }
-    TComboBox *KindBox() const { return FEdtItemTyp; }
-    TSpeedButton *CloseButton() const { return FBtnClose; }
+    TJOVViewLimitationViewItemVirtual *Criterion() const;
 
     bool IsValid() const;
     // Adds an "element" to AElemente; true when one was written.
     bool GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
                      TJOVDLXMLElement *AElemente) const;
     void ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML, const TJOVDLXMLElement *ANode);
-    // The close button: hides the row, tells the view, and frees the row from the event loop.
-    void CloseItem();
-
-    TNotifyEvent OnChangeItem;
-    TNotifyEvent OnCloseItem;
 
 protected:
-    void Resize() override;
+    TJOVShapePanel *CreateEditor(int AID) override;
 
 private:
-    void Layout();
-
-    TJOVShapePanel *FPanItemTyp = nullptr; // child control
-    TLabel *FLblItemTyp = nullptr;         // child control
-    TComboBox *FEdtItemTyp = nullptr;      // child control
-    TSpeedButton *FBtnClose = nullptr;     // child control
-    TJOVLanguage *FLanguage = nullptr;     // not owned
-    TJOVOptionen *FOptionen;               // not owned
-    TJOVDLQuery *FQuery;                   // not owned
-    int FItemTyp = -1;
-    TJOVViewLimitationViewItemVirtual *FCriterion = nullptr; // child control
+    TJOVLanguage *FLanguage = nullptr; // not owned
+    TJOVOptionen *FOptionen;           // not owned
+    TJOVDLQuery *FQuery;               // not owned
 };

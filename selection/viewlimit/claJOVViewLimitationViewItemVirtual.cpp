@@ -20,9 +20,24 @@
 #include <functional>
 #include <memory>
 
+namespace {
+// The range criteria's labels.
+constexpr int kTextFocalLength = 535;
+constexpr int kTextImageSize = 537;
+
+using X = TJOVDLViewLimatationXMLDeskription;
+using TRangeKind = TJOVViewLimitationViewItemRange::Kind;
+
+// The image-size and the focal-length trackbar: label, reset range, factor, the two children.
+const TRangeKind kImageSizeRange{
+    true, kTextImageSize, 7, 150, 100000, &X::ItemImageSizeMin, &X::ItemImageSIzeMax};
+const TRangeKind kFocalLengthRange{
+    false, kTextFocalLength, 10, 300, 1, &X::ItemFocalLengthMin, &X::ItemFocalLengthMax};
+} // namespace
+
 QString JOVViewLimitationKameraSeparator()
 {
-    return QString(QChar(0x1E)) + QStringLiteral(" - ") + QChar(0x1E);
+    return TJOVCameraModelChoice::Separator();
 }
 
 // ---- base
@@ -94,16 +109,40 @@ bool TJOVViewLimitationViewItemVirtual::ImportOperator(
     return true;
 }
 
+TJOVViewLimitationViewItemVirtual *JOVCreateViewLimitationViewItem(int AID, QWidget *AOwner,
+                                                                   TJOVOptionen *AOptionen,
+                                                                   TJOVDLQuery *AQuery)
+{
+    using X = TJOVDLViewLimatationXMLDeskription;
+    switch (AID) {
+    case X::idImageSize:
+        return new TJOVViewLimitationViewItemImageSize(AOwner, AOptionen, AQuery);
+    case X::idFocalLength:
+        return new TJOVViewLimitationViewItemFocalLength(AOwner, AOptionen, AQuery);
+    case X::idKamera:
+        return new TJOVViewLimitationViewItemKamera(AOwner, AOptionen, AQuery);
+    case X::idOwner:
+        return new TJOVViewLimitationViewItemOwner(AOwner, AOptionen, AQuery);
+    case X::idImageTitel:
+        return new TJOVViewLimitationViewItemImageTitel(AOwner, AOptionen, AQuery);
+    case X::idRatingMan:
+        return new TJOVViewLimitationViewItemRatingMan(AOwner, AOptionen, AQuery);
+    case X::idRatingAuto:
+        return new TJOVViewLimitationViewItemRatingAuto(AOwner, AOptionen, AQuery);
+    default:
+        return nullptr;
+    }
+}
+
 // ---- ranges
 
 TJOVViewLimitationViewItemRange::TJOVViewLimitationViewItemRange(QWidget *AOwner,
                                                                  TJOVOptionen *AOptionen,
                                                                  TJOVDLQuery *AQuery,
-                                                                 bool AImageSize, int AMin,
-                                                                 int AMax)
-    : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery), FResetMin(AMin), FResetMax(AMax)
+                                                                 const Kind &AKind)
+    : TJOVViewLimitationViewItemVirtual(AOwner, AOptionen, AQuery), FKind(AKind)
 {
-    if (AImageSize)
+    if (FKind.ImageSize)
         FTrackbar = new TJOVDualTrackbarImageSize(this);
     else
         FTrackbar = new TJOVDualTrackbarFocalLength(this);
@@ -126,8 +165,8 @@ void TJOVViewLimitationViewItemRange::SetLanguage(TJOVLanguage *Value)
 
 void TJOVViewLimitationViewItemRange::ResetRange()
 {
-    FTrackbar->SetLeftValue(FResetMin);
-    FTrackbar->SetRightValue(FResetMax);
+    FTrackbar->SetLeftValue(FKind.ResetMin);
+    FTrackbar->SetRightValue(FKind.ResetMax);
 }
 
 QString
@@ -142,71 +181,50 @@ QString TJOVViewLimitationViewItemRange::NegatedOperator(
     return AXML.FilterTypNotBetween();
 }
 
-void TJOVViewLimitationViewItemRange::ImportRange(const TJOVDLXMLElement *AElement,
-                                                  const QString &AMinName, const QString &AMaxName,
-                                                  int ADivisor)
+void TJOVViewLimitationViewItemRange::GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
+                                                  TJOVDLXMLElement *AElement) const
 {
-    const TJOVDLXMLElement *min = AElement->FindChild(AMinName);
-    const TJOVDLXMLElement *max = AElement->FindChild(AMaxName);
+    AElement->SetAttribute(AXML.FilterTyp(), OperatorName(AXML));
+    AElement->AddChild((AXML.*FKind.MinName)(),
+                       QString::number(qint64(FTrackbar->LeftValue()) * FKind.Factor));
+    AElement->AddChild((AXML.*FKind.MaxName)(),
+                       QString::number(qint64(FTrackbar->RightValue()) * FKind.Factor));
+}
+
+void TJOVViewLimitationViewItemRange::ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
+                                                const TJOVDLXMLElement *AElement)
+{
+    if (!ImportOperator(AXML, AElement))
+        return;
+    const TJOVDLXMLElement *min = AElement->FindChild((AXML.*FKind.MinName)());
+    const TJOVDLXMLElement *max = AElement->FindChild((AXML.*FKind.MaxName)());
     int value = 0;
     if (min) {
         if (!TryStrToInt(min->Text().trimmed(), value)) {
             ResetRange();
             return;
         }
-        FTrackbar->SetLeftValue(value / ADivisor);
+        FTrackbar->SetLeftValue(value / FKind.Factor);
     }
     if (max) {
         if (!TryStrToInt(max->Text().trimmed(), value)) {
             ResetRange();
             return;
         }
-        FTrackbar->SetRightValue(value / ADivisor);
+        FTrackbar->SetRightValue(value / FKind.Factor);
     }
 }
 
 TJOVViewLimitationViewItemImageSize::TJOVViewLimitationViewItemImageSize(QWidget *AOwner,
                                                                          TJOVOptionen *AOptionen,
                                                                          TJOVDLQuery *AQuery)
-    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery, true, 7, 150)
+    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery, kImageSizeRange)
 {}
-
-void TJOVViewLimitationViewItemImageSize::GenerateXML(
-    const TJOVDLViewLimatationXMLDeskription &AXML, TJOVDLXMLElement *AElement) const
-{
-    AElement->SetAttribute(AXML.FilterTyp(), OperatorName(AXML));
-    AElement->AddChild(AXML.ItemImageSizeMin(),
-                       QString::number(qint64(FTrackbar->LeftValue()) * 100000));
-    AElement->AddChild(AXML.ItemImageSIzeMax(),
-                       QString::number(qint64(FTrackbar->RightValue()) * 100000));
-}
-
-void TJOVViewLimitationViewItemImageSize::ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
-                                                    const TJOVDLXMLElement *AElement)
-{
-    if (ImportOperator(AXML, AElement))
-        ImportRange(AElement, AXML.ItemImageSizeMin(), AXML.ItemImageSIzeMax(), 100000);
-}
 
 TJOVViewLimitationViewItemFocalLength::TJOVViewLimitationViewItemFocalLength(
     QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery)
-    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery, false, 10, 300)
+    : TJOVViewLimitationViewItemRange(AOwner, AOptionen, AQuery, kFocalLengthRange)
 {}
-
-void TJOVViewLimitationViewItemFocalLength::GenerateXML(
-    const TJOVDLViewLimatationXMLDeskription &AXML, TJOVDLXMLElement *AElement) const
-{
-    AElement->SetAttribute(AXML.FilterTyp(), OperatorName(AXML));
-    AElement->AddChild(AXML.ItemFocalLengthMin(), QString::number(FTrackbar->LeftValue()));
-    AElement->AddChild(AXML.ItemFocalLengthMax(), QString::number(FTrackbar->RightValue()));
-}
-
-void TJOVViewLimitationViewItemFocalLength::ImportXML(
-    const TJOVDLViewLimatationXMLDeskription &AXML, const TJOVDLXMLElement *AElement)
-{
-    if (ImportOperator(AXML, AElement))
-        ImportRange(AElement, AXML.ItemFocalLengthMin(), AXML.ItemFocalLengthMax(), 1);
-}
 
 // ---- lists
 
@@ -246,47 +264,28 @@ QString TJOVViewLimitationViewItemList::NegatedOperator(
 TJOVViewLimitationViewItemKamera::TJOVViewLimitationViewItemKamera(QWidget *AOwner,
                                                                    TJOVOptionen *AOptionen,
                                                                    TJOVDLQuery *AQuery)
-    : TJOVViewLimitationViewItemList(AOwner, AOptionen, AQuery)
+    : TJOVViewLimitationViewItemList(AOwner, AOptionen, AQuery), FModels(FList)
 {
-    auto models = std::make_shared<TStringList>();
-    JOVReadCatalogue(
-        AQuery, this, QStringLiteral("Mureth.bpl"),
-        QStringLiteral("TJOVViewLimitationViewItem.ReadCatalogue"),
-        [models](TJOVDLDBCatalogs *ACatalogs) {
-            ACatalogs->SelectKameraModelList(models.get(), JOVViewLimitationKameraSeparator());
-        },
-        [this, models] { SetEntries(models->ToQStringList()); });
+    FModels.Read(AQuery, this, QStringLiteral("Mureth.bpl"),
+                 QStringLiteral("TJOVViewLimitationViewItem.ReadCatalogue"));
 }
 
 void TJOVViewLimitationViewItemKamera::SetEntries(const QStringList &AEntries)
 {
-    FEntries = AEntries;
-    QStringList shown;
-    for (QString entry : AEntries)
-        shown << entry.remove(QChar(0x1E));
-    FList->SetItems(shown);
-    // A limitation read before the list arrived chooses its entry now.
-    if (!FWanted.isEmpty())
-        FList->SetItemIndex(int(FEntries.indexOf(FWanted)));
+    FModels.SetEntries(AEntries);
 }
 
 QString TJOVViewLimitationViewItemKamera::Entry() const
 {
-    const int index = FList->ItemIndex();
-    return index >= 0 && index < FEntries.size() ? FEntries[index] : QString();
+    return FModels.Entry();
 }
 
 void TJOVViewLimitationViewItemKamera::GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
                                                    TJOVDLXMLElement *AElement) const
 {
     AElement->SetAttribute(AXML.FilterTyp(), OperatorName(AXML));
-    const QString text = Entry();
-    const qsizetype at = text.indexOf(JOVViewLimitationKameraSeparator());
-    const QString maker = at < 0 ? QString() : text.left(at);
-    const QString model =
-        at < 0 ? QString() : text.mid(at + JOVViewLimitationKameraSeparator().size());
-    AElement->AddChild(AXML.ItemManufakturer(), maker);
-    AElement->AddChild(AXML.ItemModel(), model);
+    AElement->AddChild(AXML.ItemManufakturer(), FModels.Maker());
+    AElement->AddChild(AXML.ItemModel(), FModels.Model());
 }
 
 void TJOVViewLimitationViewItemKamera::ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
@@ -296,10 +295,7 @@ void TJOVViewLimitationViewItemKamera::ImportXML(const TJOVDLViewLimatationXMLDe
         return;
     const TJOVDLXMLElement *maker = AElement->FindChild(AXML.ItemManufakturer());
     const TJOVDLXMLElement *model = AElement->FindChild(AXML.ItemModel());
-    const QString entry = (maker ? maker->Text() : QString()) + JOVViewLimitationKameraSeparator() +
-                          (model ? model->Text() : QString());
-    FWanted = entry;
-    FList->SetItemIndex(int(FEntries.indexOf(entry)));
+    FModels.Choose(maker ? maker->Text() : QString(), model ? model->Text() : QString());
 }
 
 TJOVViewLimitationViewItemOwner::TJOVViewLimitationViewItemOwner(QWidget *AOwner,

@@ -15,6 +15,7 @@
 //
 // Thread contract: main thread only.
 
+#include "claJOVCameraModelChoice.h"
 #include "claJOVImageRatingSingleStarImage.h"
 #include "claJOVShapePanel.h"
 
@@ -82,29 +83,50 @@ protected:
     TComboBox *FOperator = nullptr;    // child control
 };
 
+// Creates the criterion of kind id 0 to 6 (nullptr for any other id).
+TJOVViewLimitationViewItemVirtual *JOVCreateViewLimitationViewItem(int AID, QWidget *AOwner,
+                                                                   TJOVOptionen *AOptionen,
+                                                                   TJOVDLQuery *AQuery);
+
+// Image size and focal length: a range on a dual trackbar. The document holds the range's ends
+// times a factor (pixel counts for the image size in units of 100,000).
 class TJOVViewLimitationViewItemRange : public TJOVViewLimitationViewItemVirtual
 {
 public:
+    struct Kind
+    {
+        bool ImageSize; // the image-size trackbar, else the focal-length one
+        int LabelText;  // the label's language text
+        int ResetMin;   // the range a new criterion or an unreadable end leaves
+        int ResetMax;
+        int Factor; // document value = trackbar value * Factor
+        QString (TJOVDLViewLimatationXMLDeskription::*MinName)() const;
+        QString (TJOVDLViewLimatationXMLDeskription::*MaxName)() const;
+    };
     TJOVViewLimitationViewItemRange(QWidget *AOwner, TJOVOptionen *AOptionen, TJOVDLQuery *AQuery,
-                                    bool AImageSize, int AMin, int AMax);
+                                    const Kind &AKind);
     void SetLanguage(TJOVLanguage *Value) override;
     bool IsValid() const override { return true; }
+    void GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
+                     TJOVDLXMLElement *AElement) const override;
+    // Reads both ends; a value that is not an integer resets the range.
+    void ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
+                   const TJOVDLXMLElement *AElement) override;
     TJOVDualTrackbarLog *Trackbar() const { return FTrackbar; }
 
 protected:
     QWidget *ValueControl() const override;
     int ValueGap() const override { return 8; }
+    int LabelText() const override { return FKind.LabelText; }
     int OperatorText() const override { return 527; }
     QString FirstOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
     QString NegatedOperator(const TJOVDLViewLimatationXMLDeskription &AXML) const override;
-    // Reads both ends; a value that is not an integer resets the range.
-    void ImportRange(const TJOVDLXMLElement *AElement, const QString &AMinName,
-                     const QString &AMaxName, int ADivisor);
+
+private:
     void ResetRange();
 
+    const Kind FKind;
     TJOVDualTrackbarLog *FTrackbar = nullptr; // child control
-    int FResetMin;
-    int FResetMax;
 };
 
 class TJOVViewLimitationViewItemImageSize : public TJOVViewLimitationViewItemRange
@@ -112,13 +134,6 @@ class TJOVViewLimitationViewItemImageSize : public TJOVViewLimitationViewItemRan
 public:
     TJOVViewLimitationViewItemImageSize(QWidget *AOwner, TJOVOptionen *AOptionen,
                                         TJOVDLQuery *AQuery);
-    void GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
-                     TJOVDLXMLElement *AElement) const override;
-    void ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
-                   const TJOVDLXMLElement *AElement) override;
-
-protected:
-    int LabelText() const override { return 537; }
 };
 
 class TJOVViewLimitationViewItemFocalLength : public TJOVViewLimitationViewItemRange
@@ -126,13 +141,6 @@ class TJOVViewLimitationViewItemFocalLength : public TJOVViewLimitationViewItemR
 public:
     TJOVViewLimitationViewItemFocalLength(QWidget *AOwner, TJOVOptionen *AOptionen,
                                           TJOVDLQuery *AQuery);
-    void GenerateXML(const TJOVDLViewLimatationXMLDeskription &AXML,
-                     TJOVDLXMLElement *AElement) const override;
-    void ImportXML(const TJOVDLViewLimatationXMLDeskription &AXML,
-                   const TJOVDLXMLElement *AElement) override;
-
-protected:
-    int LabelText() const override { return 535; }
 };
 
 // Camera and owner: a drop-down list of the catalogue's values.
@@ -170,8 +178,7 @@ protected:
     int LabelText() const override { return 531; }
 
 private:
-    QStringList FEntries;
-    QString FWanted; // the entry a read limitation named
+    TJOVCameraModelChoice FModels;
 };
 
 class TJOVViewLimitationViewItemOwner : public TJOVViewLimitationViewItemList

@@ -1,0 +1,62 @@
+#include "claJOVCameraModelChoice.h"
+
+#include "cJOVDLDBCatalogs.h"
+#include "claStdCtrls.h"
+#include "claStringList.h"
+#include "uJOVCatalogueRead.h"
+
+#include <memory>
+
+QString TJOVCameraModelChoice::Separator()
+{
+    return QString(QChar(0x1E)) + QStringLiteral(" - ") + QChar(0x1E);
+}
+
+void TJOVCameraModelChoice::Read(TJOVDLQuery *AQuery, QObject *ARow, const QString &AModule,
+                                 const QString &AName)
+{
+    auto models = std::make_shared<TStringList>();
+    JOVReadCatalogue(
+        AQuery, ARow, AModule, AName,
+        [models](TJOVDLDBCatalogs *ACatalogs) {
+            ACatalogs->SelectKameraModelList(models.get(), Separator());
+        },
+        [this, models] { SetEntries(models->ToQStringList()); });
+}
+
+void TJOVCameraModelChoice::SetEntries(const QStringList &AEntries)
+{
+    FEntries = AEntries;
+    QStringList shown;
+    for (QString entry : AEntries)
+        shown << entry.remove(QChar(0x1E));
+    FBox->SetItems(shown);
+    if (!FWanted.isEmpty())
+        FBox->SetItemIndex(int(FEntries.indexOf(FWanted)));
+}
+
+QString TJOVCameraModelChoice::Entry() const
+{
+    const int index = FBox->ItemIndex();
+    return index >= 0 && index < FEntries.size() ? FEntries[index] : QString();
+}
+
+QString TJOVCameraModelChoice::Maker() const
+{
+    const QString text = Entry();
+    const qsizetype at = text.indexOf(Separator());
+    return at < 0 ? QString() : text.left(at);
+}
+
+QString TJOVCameraModelChoice::Model() const
+{
+    const QString text = Entry();
+    const qsizetype at = text.indexOf(Separator());
+    return at < 0 ? QString() : text.mid(at + Separator().size());
+}
+
+void TJOVCameraModelChoice::Choose(const QString &AMaker, const QString &AModel)
+{
+    FWanted = AMaker + Separator() + AModel;
+    FBox->SetItemIndex(int(FEntries.indexOf(FWanted)));
+}
