@@ -220,10 +220,10 @@ TEST_F(ViewCommandsTest, SlideShowStepsAndStopsAtTheLastImage)
     TManualTimerClock clock;
     TAction *show = main->Command(QStringLiteral("AcListSlideshow"));
     ASSERT_TRUE(show->Enabled());
-    EXPECT_EQ(show->Hint(), S(123));
+    EXPECT_EQ(show->Hint(), QStringLiteral("Diashow starten"));
     show->Execute();
     EXPECT_TRUE(show->Checked());
-    EXPECT_EQ(show->Hint(), S(124));
+    EXPECT_EQ(show->Hint(), QStringLiteral("Diashow beenden"));
     struct Step
     {
         int Ms, Index;
@@ -235,7 +235,7 @@ TEST_F(ViewCommandsTest, SlideShowStepsAndStopsAtTheLastImage)
         EXPECT_EQ(main->SlideShow()->Running(), s.Running) << "after " << s.Ms << " ms";
     }
     EXPECT_FALSE(show->Checked());
-    EXPECT_EQ(show->Hint(), S(123));
+    EXPECT_EQ(show->Hint(), QStringLiteral("Diashow starten"));
     EXPECT_EQ(main->StatusText(2), QStringLiteral("Bild 3 von 3"));
 }
 
@@ -706,7 +706,7 @@ TEST_F(ViewCommandsTest, AboutAndTestDialogs)
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         kinds << r.Kind;
         if (auto *about = dynamic_cast<TfrmAbout *>(r.Window)) {
-            EXPECT_EQ(about->Caption(), S(256));
+            EXPECT_EQ(about->Caption(), QStringLiteral("Über JOVSystem"));
             testscreens::Save(about, QStringLiteral("dlgMain_about"));
         } else if (auto *test = dynamic_cast<TfrmTest *>(r.Window)) {
             testscreens::Save(test, QStringLiteral("dlgMain_test"));

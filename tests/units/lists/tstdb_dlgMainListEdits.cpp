@@ -149,7 +149,8 @@ TEST_P(MainListEdits, InfoViewEditsReachTheListAndARefusedSaveIsShown)
     main->Worker()->DisConnectDB();
     iptc->EdtTitel()->Editor()->setText(QStringLiteral("nie gespeichert"));
     main->Info()->EditDataSave();
-    EXPECT_TRUE(testenv::WaitUntil([&] { return iptc->StatusText() == S(202); }, 20000))
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return iptc->StatusText() == QStringLiteral("Fehler bei einer Aufgabe"); }, 20000))
         << iptc->StatusText().toStdString();
     EXPECT_EQ(QStringLiteral("Neuer Titel"), list->FindRaw(ident)->Titel());
     EXPECT_EQ(QStringLiteral("Neuer Titel"), iptc->EdtTitel()->Text());
