@@ -10,48 +10,21 @@
 //
 // Thread contract: main thread only.
 
-#include "cJOVPendingImageSaves.h"
-#include "claPanel.h"
+#include "claJOVSaveEditView.h"
 
-#include <memory>
-#include <vector>
-
-class TJOVDLQuery;
-class TJOVDLWorker;
-class TJOVLanguage;
-class TJOVOptionen;
-class TJOVImageRatingImages;
-class TJOVShapePanel;
-class TSpeedButton;
+class TJOVDLWorkerTaskDBSaveIPTC;
 class TLabel;
 class TEdit;
 class TComboBox;
 class TMemo;
 
-class TJOVIPTCView : public TCustomPanel
+class TJOVIPTCView final : public TJOVSaveEditView
 {
 public:
     explicit TJOVIPTCView(QWidget *AOwner);
     ~TJOVIPTCView() override;
 
-    bool DataSaved() const;
-    TJOVDLQuery *Query() const { return FQuery; }
-    void SetQuery(TJOVDLQuery *AValue);
-    TJOVDLWorker *Worker() const { return FWorker; }
-    void SetWorker(TJOVDLWorker *AValue) { FWorker = AValue; }
-    TJOVLanguage *Language() const { return FLanguage; }
-    void SetLanguage(TJOVLanguage *AValue);
-    TJOVOptionen *Optionen() const { return FOptionen; }
-    void SetOptionen(TJOVOptionen *AValue) { FOptionen = AValue; }
-    bool EditEnabled() const { return FEnabled; }
-    void SetEditEnabled(bool AValue);
-
-    void UpdateData();
-    void EditDataSave();
-    void EditDataCancel();
-    // Looks at the worker's newly finished tasks: a save of this editor that failed shows the
-    // stored texts again (unless the user edits anew) and the failure text.
-    void CheckFinishedTasks();
+    void UpdateData() override;
 
     // Called after a save succeeded and the shown image took the texts (sender: the task).
     TNotifyEvent OnTaskDoneDBSaveIPTC;
@@ -60,27 +33,26 @@ public:
     TComboBox *CbxAutor() const { return FCbxAutor; }
     TEdit *EdtAutor() const { return FEdtAutor; }
     TMemo *MemAbstract() const { return FMemAbstract; }
-    TSpeedButton *BtnSave() const { return FBtnSave; }
-    TSpeedButton *BtnAbort() const { return FBtnAbort; }
-    QString StatusText() const;
-    int PendingSaves() const { return FSaves.Count(); }
 
 protected:
-    void Resize() override;
+    void LayoutParts() override;
+    void EnableFields(bool AValue) override;
+    void QueryChanged() override;
+    void LanguageChanged() override;
+    std::unique_ptr<TJOVDLWorkerTask> NewSaveTask(TJOVDLDataDB &AImage) override;
+    void KeepWithoutWorker(const TJOVDLWorkerTask &ATask, TJOVDLDataDB &AImage) override;
+    void SaveDone(TJOVDLWorkerTask &ATask, TJOVDLDataDB *AShown) override;
 
 private:
     void OnPanIPTCResize();
     void DoOnChange(TObject *ASender);
-    void DoTaskDone(TObject *ASender);
-    void ShowButtons(bool AValue);
-    QString AuthorText() const;
+    // The catalogue's authors join the list once the query's read thread has them.
+    void ReadAuthors();
+    // The shown image takes the saved texts; an empty author leaves the stored one.
+    static void TakeTexts(const TJOVDLWorkerTaskDBSaveIPTC &ATask, TJOVDLDataDB &AImage);
     // A name not yet in the author list joins it (empty names do not).
     void AddAuthor(const QString &AAutor);
 
-    TJOVShapePanel *FPanButtons = nullptr;
-    TSpeedButton *FBtnSave = nullptr;
-    TSpeedButton *FBtnAbort = nullptr;
-    TCustomPanel *FPanClient = nullptr;
     TJOVShapePanel *FPanIPTC = nullptr;
     TLabel *FLblTitel = nullptr;
     TEdit *FEdtTitel = nullptr;
@@ -89,13 +61,5 @@ private:
     TEdit *FEdtAutor = nullptr;
     TLabel *FLblAbstract = nullptr;
     TMemo *FMemAbstract = nullptr;
-    TLabel *FLblStatus = nullptr;
-    std::unique_ptr<TJOVImageRatingImages> FImages;
-    TJOVDLQuery *FQuery = nullptr;     // not owned
-    TJOVDLWorker *FWorker = nullptr;   // not owned
-    TJOVLanguage *FLanguage = nullptr; // not owned
-    TJOVOptionen *FOptionen = nullptr; // not owned
-    bool FEnabled = true;
     bool FUpdating = false; // the fields are being filled from the shown image
-    TJOVPendingImageSaves FSaves{QStringLiteral("WORKERTASKDBSAVEIPTC")};
 };

@@ -5,7 +5,6 @@
 #include "cJOVDLDataList.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQuery.h"
-#include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBSaveImageRating.h"
 #include "claButtons.h"
 #include "claJOVImageFunc.h"
@@ -31,52 +30,25 @@ constexpr TColor kOddRowColor = 15069433;
 constexpr TColor kEvenRowColor = 14740468;
 constexpr int kStatusHeight = 34;
 
-QString Text(TJOVLanguage *ALanguage, int AIndex, bool AError = false)
-{
-    if (!ALanguage)
-        return QString();
-    TStringList *list = AError ? ALanguage->Errors() : ALanguage->Strings();
-    if (!list || AIndex >= list->Count())
-        return QString();
-    return list->Strings(AIndex);
-}
+constexpr int kTextAutoRating = 404;   // "Automatische Bewertung"
+constexpr int kTextRating = 405;       // "Bewertung"
+constexpr int kTextRemoveRating = 406; // "Bewertung entfernen"
+constexpr int kTextStar = 407;         // "Stern"
+constexpr int kTextStars = 408;        // "Sterne"
 
 } // namespace
 
 TJOVImageRatingView::TJOVImageRatingView(QWidget *AOwner)
-    : TCustomPanel(AOwner), FImages(std::make_unique<TJOVImageRatingImages>()),
+    : TJOVSaveEditView(AOwner, QStringLiteral("WORKERTASKDBSAVEIMAGERATING")),
       FImageFunc(std::make_unique<TJOVImageFunc>())
 {
-    SetBevelOuter(bvNone);
-    SetBevelInner(bvNone);
-    SetParentBackground(false);
-    FPanButtons = new TJOVShapePanel(this, 40, alNone, 1);
-    FBtnSave = new TSpeedButton(FPanButtons);
-    FBtnAbort = new TSpeedButton(FPanButtons);
-    for (TSpeedButton *b : {FBtnSave, FBtnAbort}) {
-        b->SetImages(&FImages->ListBtns);
-        b->SetShowHint(true);
-        b->SetVisible(false);
-    }
-    FBtnSave->SetImageIndex(0);
-    FBtnAbort->SetImageIndex(1);
-    FBtnSave->OnClick = [this](TObject *) { EditDataSave(); };
-    FBtnAbort->OnClick = [this](TObject *) { DoOnBtnAbortClick(); };
-
-    FPanClient = new TCustomPanel(this);
-    FPanClient->SetBevelOuter(bvNone);
-    FPanClient->SetBevelInner(bvNone);
-    FPanClient->SetParentBackground(false);
-    FBoxItems = new TJOVScrollBox(FPanClient);
+    FBoxItems = new TJOVScrollBox(PanClient());
     FBoxItems->HorzScrollBar()->SetActive(false);
     FBoxItemsPanel = new TJOVScrollBoxPanel(FBoxItems);
     FBoxItems->SetControlPanel(FBoxItemsPanel);
-    FLblStatus = new TLabel(FPanClient);
-    FLblStatus->SetWordWrap(true);
-    FLblStatus->SetAutoSize(false);
-    FLblStatus->SetVisible(false);
+    CreateStatusLabel(PanClient(), true);
 
-    FAutoRating = new TJOVImageRatingViewItem(FBoxItemsPanel, FImages.get(), 0);
+    FAutoRating = new TJOVImageRatingViewItem(FBoxItemsPanel, Images(), 0);
     FAutoRating->SetImageFunc(FImageFunc.get());
     FAutoRating->SetBGColor(kOddRowColor);
     FAutoRating->SetOpen(true);
@@ -85,7 +57,7 @@ TJOVImageRatingView::TJOVImageRatingView(QWidget *AOwner)
     FAutoRating->SetTop(0);
     FRows.push_back(FAutoRating);
 
-    FManRating = new TJOVImageRatingViewItem(FBoxItemsPanel, FImages.get(), 0);
+    FManRating = new TJOVImageRatingViewItem(FBoxItemsPanel, Images(), 0);
     FManRating->SetImageFunc(FImageFunc.get());
     FManRating->SetBGColor(kEvenRowColor);
     FManRating->SetOpen(true);
@@ -107,11 +79,6 @@ void TJOVImageRatingView::BindRow(TJOVImageRatingViewItem *ARow)
     ARow->OnRatingClick = [this](TObject *s, double v) { DoRatingClick(s, v); };
     ARow->OnRatingMove = [this](TObject *s, double v) { DoRatingMove(s, v); };
     ARow->OnPopUpMenu = [this](TObject *s, int x, int y) { DoPopUpMenu(s, x, y); };
-}
-
-bool TJOVImageRatingView::DataSaved() const
-{
-    return !FBtnSave->Visible();
 }
 
 int TJOVImageRatingView::ItemCount() const
@@ -138,43 +105,36 @@ int TJOVImageRatingView::IndexOf(TJOVImageRatingViewItem *ARow) const
     return it == FRows.end() ? -1 : int(it - FRows.begin());
 }
 
-QString TJOVImageRatingView::StatusText() const
+void TJOVImageRatingView::LanguageChanged()
 {
-    return FLblStatus->Visible() ? FLblStatus->Caption() : QString();
-}
-
-void TJOVImageRatingView::SetLanguage(TJOVLanguage *AValue)
-{
-    FLanguage = AValue;
+    TJOVSaveEditView::LanguageChanged();
     for (TJOVImageRatingViewItem *row : FRows)
-        row->SetLanguage(AValue);
-    FAutoRating->SetCaption(Text(AValue, 404));
-    FManRating->SetCaption(Text(AValue, 405));
-    FBtnSave->SetHint(Text(AValue, 396));
-    FBtnAbort->SetHint(Text(AValue, 397));
+        row->SetLanguage(Language());
+    FAutoRating->SetCaption(JOVText(Language(), kTextAutoRating));
+    FManRating->SetCaption(JOVText(Language(), kTextRating));
     BuildPopupMenu();
 }
 
 void TJOVImageRatingView::BuildPopupMenu()
 {
     FPopUpMenu->Items()->Clear();
-    if (!FLanguage)
+    if (!Language())
         return;
-    FPopUpMenu->Items()->Add(Text(FLanguage, 406), [this](TObject *) { DoPopupRating(0); });
+    FPopUpMenu->Items()->Add(Language()->Text(kTextRemoveRating),
+                             [this](TObject *) { DoPopupRating(0); });
     FPopUpMenu->Items()->AddSeparator();
     for (int n = 1; n <= 5; ++n)
         FPopUpMenu->Items()->Add(QString::number(n) + QLatin1Char(' ') +
-                                     Text(FLanguage, n == 1 ? 407 : 408),
+                                     Language()->Text(n == 1 ? kTextStar : kTextStars),
                                  [this, n](TObject *) { DoPopupRating(n); });
 }
 
-void TJOVImageRatingView::SetOptionen(TJOVOptionen *AValue)
+void TJOVImageRatingView::OptionenChanged()
 {
-    FOptionen = AValue;
-    if (FInit || !AValue)
+    if (FInit || !Optionen())
         return;
     FInit = true;
-    const TJOVOptionenDataJOVImageRating *names = AValue->JOV()->ImageRating();
+    const TJOVOptionenDataJOVImageRating *names = Optionen()->JOV()->ImageRating();
     if (!names->UseSubRatings())
         return;
     for (int n = 1; n <= 5; ++n) {
@@ -196,12 +156,12 @@ TJOVImageRatingViewItem *TJOVImageRatingView::AddSubItem(TJOVImageRatingViewItem
     int top = 0;
     if (!FRows.empty())
         top = FRows.back()->Top() + FRows.back()->Height();
-    auto *row = new TJOVImageRatingViewItem(FBoxItemsPanel, FImages.get(), AParent->Level() + 1);
+    auto *row = new TJOVImageRatingViewItem(FBoxItemsPanel, Images(), AParent->Level() + 1);
     row->SetImageFunc(FImageFunc.get());
     row->SetCaption(AName);
     row->SetIdentifier(AIdentifier);
-    row->SetLanguage(FLanguage);
-    row->SetRowEnabled(FEnabled);
+    row->SetLanguage(Language());
+    row->SetRowEnabled(EditEnabled());
     BindRow(row);
     row->SetBounds(0, top, FBoxItemsPanel->ClientWidth(), row->Height());
     FRows.push_back(row);
@@ -214,29 +174,19 @@ TJOVImageRatingViewItem *TJOVImageRatingView::AddSubItem(TJOVImageRatingViewItem
     return row;
 }
 
-void TJOVImageRatingView::SetEditEnabled(bool AValue)
+void TJOVImageRatingView::EnableFields(bool AValue)
 {
-    FEnabled = AValue;
     for (TJOVImageRatingViewItem *row : FRows)
         if (row != FAutoRating)
             row->SetRowEnabled(AValue);
 }
 
-void TJOVImageRatingView::SetQuery(TJOVDLQuery *AValue)
-{
-    FQuery = AValue;
-    if (!AValue)
-        return;
-    SetEditEnabled(dynamic_cast<TJOVDLDataDB *>(AValue->Data()) != nullptr);
-    UpdateData();
-}
-
 void TJOVImageRatingView::UpdateData()
 {
-    if (!FQuery || !FQuery->Data() || !FInit)
+    if (!Query() || !Query()->Data() || !FInit)
         return;
-    auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
-    if (!data || FQuery->DataList()->ActiveItemIndex() < 0) {
+    TJOVDLDataDB *data = CatalogueImage();
+    if (!data || Query()->DataList()->ActiveItemIndex() < 0) {
         SetEditEnabled(false);
         for (TJOVImageRatingViewItem *row : FRows) {
             row->SetValue(0);
@@ -245,7 +195,7 @@ void TJOVImageRatingView::UpdateData()
         return;
     }
     SetEditEnabled(true);
-    const int viewCountMax = FQuery->Optionen() ? FQuery->Optionen()->ViewCountMax() : 0;
+    const int viewCountMax = Query()->Optionen() ? Query()->Optionen()->ViewCountMax() : 0;
     // A view count above the catalogue's known maximum still shows five stars.
     const double autoValue =
         viewCountMax > 0 ? std::min(5.0, double(data->ViewCount()) / viewCountMax * 5) : 0.0;
@@ -258,116 +208,46 @@ void TJOVImageRatingView::UpdateData()
     }
 }
 
-void TJOVImageRatingView::ShowButtons(bool AValue)
+std::unique_ptr<TJOVDLWorkerTask> TJOVImageRatingView::NewSaveTask(TJOVDLDataDB &AImage)
 {
-    FBtnSave->SetVisible(AValue);
-    FBtnAbort->SetVisible(AValue);
-}
-
-void TJOVImageRatingView::EditDataSave()
-{
-    if (!FBtnSave->Visible() || !FQuery)
-        return;
-    auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
-    if (!data)
-        return;
-    ShowButtons(false);
-    FLblStatus->SetVisible(false);
-    TJOVDLDataDBImageRating edited;
-    edited.CopyFrom(*data->ImageRating());
+    auto task = std::make_unique<TJOVDLWorkerTaskDBSaveImageRating>(AImage.Identifier());
+    task->SetImageID(AImage.ID());
+    TJOVDLDataDBImageRating &edited = *task->ImageRating();
+    edited.CopyFrom(*AImage.ImageRating());
     for (TJOVImageRatingViewItem *row : FRows) {
         if (row == FAutoRating)
             continue;
         SetField(edited, row->Identifier(), row->Value());
         row->SetNewValue(row->Value());
     }
-    if (!FWorker) {
-        // Nothing to wait for: the rating in memory is all there is.
-        data->ImageRating()->CopyFrom(edited);
-        return;
-    }
-    // The shown image takes the values only once the catalogue holds them (DoTaskDone).
-    auto task = std::make_unique<TJOVDLWorkerTaskDBSaveImageRating>(data->Identifier());
-    task->SetImageID(data->ID());
-    task->ImageRating()->CopyFrom(edited);
-    QPointer<TJOVImageRatingView> self(this);
-    task->OnTaskDone = [self](TObject *ASender) {
-        if (self)
-            self->DoTaskDone(ASender);
-    };
-    FSaves.Add(data->ID());
-    FWorker->AddTask(std::move(task));
+    return task;
 }
 
-void TJOVImageRatingView::DoTaskDone(TObject *ASender)
+void TJOVImageRatingView::KeepWithoutWorker(const TJOVDLWorkerTask &ATask, TJOVDLDataDB &AImage)
 {
-    auto *task = dynamic_cast<TJOVDLWorkerTaskDBSaveImageRating *>(ASender);
+    if (const auto *task = dynamic_cast<const TJOVDLWorkerTaskDBSaveImageRating *>(&ATask))
+        AImage.ImageRating()->CopyFrom(*task->ImageRating());
+}
+
+void TJOVImageRatingView::SaveDone(TJOVDLWorkerTask &ATask, TJOVDLDataDB *AShown)
+{
+    const auto *task = dynamic_cast<const TJOVDLWorkerTaskDBSaveImageRating *>(&ATask);
     if (!task)
         return;
-    FSaves.Done(task->ImageID());
-    if (FQuery) {
-        auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
-        if (data && data->ID() == task->ImageID())
-            data->ImageRating()->CopyFrom(*task->ImageRating());
-    }
+    if (AShown)
+        AShown->ImageRating()->CopyFrom(*task->ImageRating());
     if (OnTaskDoneDBSaveImageRating)
-        OnTaskDoneDBSaveImageRating(ASender);
+        OnTaskDoneDBSaveImageRating(&ATask);
 }
 
-void TJOVImageRatingView::CheckFinishedTasks()
+void TJOVImageRatingView::LayoutParts()
 {
-    if (!FWorker)
-        return;
-    auto *data = FQuery ? dynamic_cast<TJOVDLDataDB *>(FQuery->Data()) : nullptr;
-    if (!FSaves.FailedFor(*FWorker, data ? data->ID() : -1))
-        return;
-    // The shown image's rating was never patched: showing it again shows what is stored.
-    if (!FBtnSave->Visible())
-        UpdateData();
-    FLblStatus->SetCaption(Text(FLanguage, 202));
-    FLblStatus->SetVisible(true);
-    DoOnPanClientResize();
-}
-
-void TJOVImageRatingView::EditDataCancel()
-{
-    if (FBtnAbort->Visible())
-        ShowButtons(false);
-}
-
-void TJOVImageRatingView::DoOnBtnAbortClick()
-{
-    if (!FBtnAbort->Visible())
-        return;
-    EditDataCancel();
-    UpdateData();
-}
-
-void TJOVImageRatingView::Resize()
-{
-    TCustomPanel::Resize();
-    if (!FPanClient)
-        return;
-    FPanButtons->SetBounds(0, 0, 40, Height());
-    FPanClient->SetBounds(40, 0, std::max(0, Width() - 40), Height());
-    DoOnPanButtonsResize();
-    DoOnPanClientResize();
-}
-
-void TJOVImageRatingView::DoOnPanButtonsResize()
-{
-    const int size = FPanButtons->Width() - 6;
-    FBtnSave->SetBounds(3, 3, size, size);
-    FBtnAbort->SetBounds(3, FBtnSave->Top() + FBtnSave->Height() + 3, size, size);
-}
-
-void TJOVImageRatingView::DoOnPanClientResize()
-{
-    const int status = FLblStatus->Visible() ? kStatusHeight : 0;
-    FBoxItems->SetBounds(3, 0, std::max(0, FPanClient->Width() - 3),
-                         std::max(0, FPanClient->Height() - status));
-    FLblStatus->SetBounds(6, FPanClient->Height() - status, std::max(0, FPanClient->Width() - 9),
-                          status);
+    TJOVSaveEditView::LayoutParts();
+    const int status = StatusLabel()->Visible() ? kStatusHeight : 0;
+    FBoxItems->SetBounds(3, 0, std::max(0, PanClient()->Width() - 3),
+                         std::max(0, PanClient()->Height() - status));
+    StatusLabel()->SetBounds(6, PanClient()->Height() - status,
+                             std::max(0, PanClient()->Width() - 9), status);
     DoOnBoxItemsResize();
 }
 
@@ -420,9 +300,9 @@ void TJOVImageRatingView::DoRatingClick(TObject *ASender, double AValue)
     auto *row = dynamic_cast<TJOVImageRatingViewItem *>(ASender);
     if (!row)
         return;
-    if (!FBtnSave->Visible())
+    if (DataSaved())
         ShowButtons(true);
-    FLblStatus->SetVisible(false);
+    HideRefusal();
     SetChildValues(row, false, AValue);
     UpdateParentValues(row, false);
 }

@@ -20,12 +20,8 @@ constexpr int kStarPitch = 32;
 constexpr int kStarArea = 160;
 constexpr int kContentBand = 350;
 
-QString LanguageText(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || !ALanguage->Strings() || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
+constexpr int kTextStar = 407;  // "Stern"
+constexpr int kTextStars = 408; // "Sterne"
 
 } // namespace
 
@@ -214,8 +210,7 @@ void TJOVImageRatingViewItem::MouseMove(TShiftState Shift, int X, int Y)
     const bool inStars = InRect(FRatingRect, X, Y);
     if (FLanguage) {
         if (inStars) {
-            const QString unit =
-                FValue == 1 ? LanguageText(FLanguage, 407) : LanguageText(FLanguage, 408);
+            const QString unit = FLanguage->Text(FValue == 1 ? kTextStar : kTextStars);
             SetHint(QLocale().toString(FValue, 'g', 2) + QLatin1Char(' ') + unit);
         } else {
             SetHint(QString());

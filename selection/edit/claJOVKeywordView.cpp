@@ -32,15 +32,9 @@ const QString kAddName = QStringLiteral("WORKERTASKDBKEYWORDADD");
 const QString kRemoveName = QStringLiteral("WORKERTASKDBKEYWORDREMOVE");
 constexpr int kStatusHeight = 20;
 
-QString Text(TJOVLanguage *ALanguage, int AIndex, bool AError = false)
-{
-    if (!ALanguage)
-        return QString();
-    TStringList *list = AError ? ALanguage->Errors() : ALanguage->Strings();
-    if (!list || AIndex >= list->Count())
-        return QString();
-    return list->Strings(AIndex);
-}
+constexpr int kTextAdd = 438;              // "Hinzufügen"
+constexpr int kTextKeepKeywords = 439;     // "Stichwörter des Bildes merken"
+constexpr int kTextGiveKeptKeywords = 440; // "Gemerkte Stichwörter dem Bild geben"
 
 // Copy (two sheets), paste (a sheet on a board) and configuration (a wheel) in 26 x 26.
 QImage ButtonGlyph(int AKind)
@@ -71,16 +65,12 @@ QImage ButtonGlyph(int AKind)
 } // namespace
 
 TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
-    : TCustomPanel(AOwner), FListBtns(std::make_unique<TImageList>(26, 26)),
+    : TJOVEditView(AOwner), FListBtns(std::make_unique<TImageList>(26, 26)),
       FListEdit(std::make_unique<TImageList>(19, 19))
 {
-    SetBevelOuter(bvNone);
-    SetBevelInner(bvNone);
-    SetParentBackground(false);
-    FPanButtons = new TJOVShapePanel(this, 40, alNone, 1);
-    FBtnCopy = new TSpeedButton(FPanButtons);
-    FBtnPaste = new TSpeedButton(FPanButtons);
-    FBtnConfig = new TSpeedButton(FPanButtons);
+    FBtnCopy = new TSpeedButton(PanButtons());
+    FBtnPaste = new TSpeedButton(PanButtons());
+    FBtnConfig = new TSpeedButton(PanButtons());
     for (TSpeedButton *b : {FBtnCopy, FBtnPaste, FBtnConfig})
         b->SetShowHint(true);
     FBtnCopy->OnClick = [this](TObject *) { CopyKeywords(); };
@@ -90,11 +80,7 @@ TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
             OnConfigClick(this);
     };
 
-    FPanClient = new TCustomPanel(this);
-    FPanClient->SetBevelOuter(bvNone);
-    FPanClient->SetBevelInner(bvNone);
-    FPanClient->SetParentBackground(false);
-    FPanNewKeyword = new TJOVShapePanel(FPanClient);
+    FPanNewKeyword = new TJOVShapePanel(PanClient());
     FPanNewKeyword->SetBorder(1);
     FEdtNewKeyword = new TJOVKeywordEdit(FPanNewKeyword);
     for (int i = 0; i < 4; ++i)
@@ -106,7 +92,7 @@ TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
         if (AttachKeyword(FEdtNewKeyword->Text()))
             FEdtNewKeyword->SetText(QString());
     };
-    FPanKeywordCloud = new TJOVTagCloud(FPanClient);
+    FPanKeywordCloud = new TJOVTagCloud(PanClient());
     // The image carries catalogue keywords, which differ by letter case.
     FPanKeywordCloud->SetOptMatchCase(true);
     FPanKeywordCloud->OnAktivItemClick = [this](TObject *, const QString &c) { DetachKeyword(c); };
@@ -118,9 +104,7 @@ TJOVKeywordView::TJOVKeywordView(QWidget *AOwner)
         if (OnKeywordPopup)
             OnKeywordPopup(ASender, X, Y, ACaption, ACount);
     };
-    FLblStatus = new TLabel(FPanClient);
-    FLblStatus->SetAutoSize(false);
-    FLblStatus->SetVisible(false);
+    CreateStatusLabel(PanClient(), false);
     FPasteDlg = new TfrmJOVPopupPasteKeywords(this);
     FPasteDlg->SetBuffer(&FKeywordBuffer);
     FPasteDlg->OnAddKeywords = [this](TObject *, int ARow) { PasteKeywords(ARow); };
@@ -134,19 +118,17 @@ TJOVKeywordView::~TJOVKeywordView()
     FPasteDlg = nullptr;
 }
 
-void TJOVKeywordView::SetLanguage(TJOVLanguage *AValue)
+void TJOVKeywordView::LanguageChanged()
 {
-    FLanguage = AValue;
-    FEdtNewKeyword->SetLanguage(AValue);
-    FBtnAddKeyword->SetCaption(Text(AValue, 438));
-    FBtnCopy->SetHint(Text(AValue, 439));
-    FBtnPaste->SetHint(Text(AValue, 440));
-    FPasteDlg->SetLanguage(AValue);
+    FEdtNewKeyword->SetLanguage(Language());
+    FBtnAddKeyword->SetCaption(JOVText(Language(), kTextAdd));
+    FBtnCopy->SetHint(JOVText(Language(), kTextKeepKeywords));
+    FBtnPaste->SetHint(JOVText(Language(), kTextGiveKeptKeywords));
+    FPasteDlg->SetLanguage(Language());
 }
 
-void TJOVKeywordView::SetOptionen(TJOVOptionen *AValue)
+void TJOVKeywordView::OptionenChanged()
 {
-    FOptionen = AValue;
     if (FInit)
         return;
     for (int i = 0; i < 3; ++i)
@@ -160,31 +142,28 @@ void TJOVKeywordView::SetOptionen(TJOVOptionen *AValue)
     FInit = true;
 }
 
-void TJOVKeywordView::SetEditEnabled(bool AValue)
+void TJOVKeywordView::EnableFields(bool AValue)
 {
-    FEnabled = AValue;
     FEdtNewKeyword->SetEnabledKeyword(AValue);
     FEdtNewKeyword->SetEnabled(AValue);
     FBtnAddKeyword->SetEnabled(AValue);
 }
 
-void TJOVKeywordView::SetQuery(TJOVDLQuery *AValue)
+void TJOVKeywordView::QueryChanged()
 {
-    FQuery = AValue;
-    if (!AValue)
+    TJOVDLQuery *query = Query();
+    if (!query)
         return;
-    FPanKeywordCloud->SetKeywordList(AValue->DataList()->Keywords());
-    FPanKeywordCloud->SetKeywords(AValue->Data() ? AValue->Data()->KeywordList() : nullptr);
-    FEdtNewKeyword->SetQuery(AValue);
-    SetEditEnabled(dynamic_cast<TJOVDLDataDB *>(AValue->Data()) != nullptr);
-    UpdateData();
+    FPanKeywordCloud->SetKeywordList(query->DataList()->Keywords());
+    FPanKeywordCloud->SetKeywords(query->Data() ? query->Data()->KeywordList() : nullptr);
+    FEdtNewKeyword->SetQuery(query);
 }
 
 void TJOVKeywordView::UpdateData()
 {
-    if (!FQuery || !FQuery->Data() || !FInit)
+    if (!Query() || !Query()->Data() || !FInit)
         return;
-    if (dynamic_cast<TJOVDLDataDB *>(FQuery->Data()))
+    if (CatalogueImage())
         FPanKeywordCloud->Updatedata();
     else
         FPanKeywordCloud->ClearTagCloud();
@@ -192,13 +171,13 @@ void TJOVKeywordView::UpdateData()
 
 void TJOVKeywordView::BuildTagCloud()
 {
-    if (!FQuery || !FQuery->Data() || !FInit)
+    if (!Query() || !Query()->Data() || !FInit)
         return;
-    if (!dynamic_cast<TJOVDLDataDB *>(FQuery->Data())) {
+    if (!CatalogueImage()) {
         FPanKeywordCloud->ClearTagCloud();
         return;
     }
-    if (FQuery->DataList()->ActiveItemIndex() < 0) {
+    if (Query()->DataList()->ActiveItemIndex() < 0) {
         SetEditEnabled(false);
         FPanKeywordCloud->ClearTagCloud();
         return;
@@ -220,9 +199,9 @@ bool TJOVKeywordView::DetachKeyword(const QString &AKeyword)
 bool TJOVKeywordView::Queue(const QString &AKeyword, bool AAdd)
 {
     // A blank keyword would be stored as an empty word.
-    if (!FWorker || AKeyword.trimmed().isEmpty() || !dynamic_cast<TJOVDLQueryDB *>(FQuery))
+    if (!Worker() || AKeyword.trimmed().isEmpty() || !dynamic_cast<TJOVDLQueryDB *>(Query()))
         return false;
-    auto *data = dynamic_cast<TJOVDLDataDB *>(FQuery->Data());
+    TJOVDLDataDB *data = CatalogueImage();
     if (!data || data->ID() <= 0)
         return false;
     std::unique_ptr<TJOVDLWorkerTaskDBKeyword> task;
@@ -232,13 +211,8 @@ bool TJOVKeywordView::Queue(const QString &AKeyword, bool AAdd)
         task = std::make_unique<TJOVDLWorkerTaskDBKeywordRemove>(data->Identifier());
     task->SetID(data->ID());
     task->SetKeyword(AKeyword);
-    QPointer<TJOVKeywordView> self(this);
-    task->OnTaskDone = [self](TObject *ASender) {
-        if (self)
-            self->DoTaskDone(ASender);
-    };
     FPending.push_back(Pending{task->GetTaskName(), data->ID(), AKeyword});
-    FWorker->AddTask(std::move(task));
+    HandOver(std::move(task), [this](TObject *ASender) { DoTaskDone(ASender); });
     return true;
 }
 
@@ -253,7 +227,7 @@ void TJOVKeywordView::DoTaskDone(TObject *ASender)
     });
     if (it != FPending.end())
         FPending.erase(it);
-    auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery);
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(Query());
     // An image that left the list since the task was queued is not patched.
     if (!query || query->DataList()->FindIndexRaw(task->Identifier()) == -1)
         return;
@@ -271,12 +245,12 @@ void TJOVKeywordView::DoTaskDone(TObject *ASender)
 
 void TJOVKeywordView::CheckFinishedTasks()
 {
-    if (!FWorker)
+    if (!Worker())
         return;
-    const int count = FWorker->WorkerDoneCount();
+    const int count = Worker()->WorkerDoneCount();
     bool failed = false;
     for (; FDoneSeen < count; ++FDoneSeen) {
-        const TJOVDLWorkerTaskDone *done = FWorker->GetTaskDone(FDoneSeen);
+        const TJOVDLWorkerTaskDone *done = Worker()->GetTaskDone(FDoneSeen);
         if (!done || done->Return() == 0 ||
             (done->Name() != kAddName && done->Name() != kRemoveName))
             continue;
@@ -291,23 +265,15 @@ void TJOVKeywordView::CheckFinishedTasks()
         if (done->Return() != wtrKeywordExists)
             failed = true;
     }
-    if (!failed)
-        return;
-    FLblStatus->SetCaption(Text(FLanguage, 202));
-    FLblStatus->SetVisible(true);
-    Layout();
-}
-
-QString TJOVKeywordView::StatusText() const
-{
-    return FLblStatus->Visible() ? FLblStatus->Caption() : QString();
+    if (failed)
+        ShowRefusal();
 }
 
 void TJOVKeywordView::CopyKeywords()
 {
-    if (!FQuery || !FQuery->Data())
+    if (!Query() || !Query()->Data())
         return;
-    const TJOVDLKeywordList *shown = FQuery->Data()->KeywordList();
+    const TJOVDLKeywordList *shown = Query()->Data()->KeywordList();
     if (!shown || shown->Count() == 0)
         return;
     for (const auto &kept : FKeywordBuffer)
@@ -326,8 +292,8 @@ const TJOVDLKeywordList *TJOVKeywordView::Buffer(int AIndex) const
 
 void TJOVKeywordView::ShowPastePopup()
 {
-    const QPoint at =
-        FPanButtons->mapToGlobal(QPoint(FBtnPaste->Left(), FBtnPaste->Top() + FBtnPaste->Height()));
+    const QPoint at = PanButtons()->mapToGlobal(
+        QPoint(FBtnPaste->Left(), FBtnPaste->Top() + FBtnPaste->Height()));
     FPasteDlg->UpdateBuffer();
     FPasteDlg->Popup(at.x(), at.y());
     UpdateData();
@@ -336,9 +302,9 @@ void TJOVKeywordView::ShowPastePopup()
 int TJOVKeywordView::PasteKeywords(int ARow)
 {
     const TJOVDLKeywordList *set = Buffer(ARow);
-    if (!set || !FQuery || !FQuery->Data())
+    if (!set || !Query() || !Query()->Data())
         return 0;
-    const TJOVDLKeywordList *shown = FQuery->Data()->KeywordList();
+    const TJOVDLKeywordList *shown = Query()->Data()->KeywordList();
     QStringList missing;
     for (int i = 0; i < set->Count(); ++i) {
         const QString k = set->Get(i)->Keyword();
@@ -351,27 +317,18 @@ int TJOVKeywordView::PasteKeywords(int ARow)
     return queued;
 }
 
-void TJOVKeywordView::Resize()
+void TJOVKeywordView::LayoutParts()
 {
-    TCustomPanel::Resize();
-    if (FLblStatus)
-        Layout();
-}
-
-void TJOVKeywordView::Layout()
-{
-    FPanButtons->SetBounds(0, 0, 40, Height());
-    const int s = FPanButtons->Width() - 6;
+    const int s = PanButtons()->Width() - 6;
     FBtnCopy->SetBounds(3, 3, s, s);
     FBtnPaste->SetBounds(3, 3 + s + 3, s, s);
-    FBtnConfig->SetBounds(3, FPanButtons->Height() - s - 3, s, s);
-    FPanClient->SetBounds(40, 0, std::max(0, Width() - 40), Height());
-    const int w = std::max(0, FPanClient->Width() - 1);
+    FBtnConfig->SetBounds(3, PanButtons()->Height() - s - 3, s, s);
+    const int w = std::max(0, PanClient()->Width() - 1);
     FPanNewKeyword->SetBounds(1, 0, w, 35);
     FBtnAddKeyword->SetBounds(FPanNewKeyword->Width() - 100 - 3, 3, 100, 29);
     FEdtNewKeyword->SetBounds(3, (35 - FEdtNewKeyword->Height()) / 2,
                               std::max(0, FBtnAddKeyword->Left() - 6), FEdtNewKeyword->Height());
-    const int status = FLblStatus->Visible() ? kStatusHeight : 0;
-    FPanKeywordCloud->SetBounds(1, 36, w, std::max(0, FPanClient->Height() - 36 - status));
-    FLblStatus->SetBounds(4, FPanClient->Height() - status, std::max(0, w - 6), status);
+    const int status = StatusLabel()->Visible() ? kStatusHeight : 0;
+    FPanKeywordCloud->SetBounds(1, 36, w, std::max(0, PanClient()->Height() - 36 - status));
+    StatusLabel()->SetBounds(4, PanClient()->Height() - status, std::max(0, w - 6), status);
 }

@@ -13,45 +13,29 @@
 //
 // Thread contract: main thread only.
 
+#include "claJOVEditView.h"
 #include "claJOVTagCloud.h"
-#include "claPanel.h"
 #include "dlgJOVPopupPasteKeywords.h"
 
 #include <memory>
 #include <vector>
 
-class TJOVDLQuery;
-class TJOVDLWorker;
 class TJOVDLKeywordList;
-class TJOVLanguage;
-class TJOVOptionen;
-class TJOVShapePanel;
 class TJOVKeywordEdit;
 class TSpeedButton;
 class TButton;
-class TLabel;
 class TImageList;
 
-class TJOVKeywordView : public TCustomPanel
+class TJOVKeywordView final : public TJOVEditView
 {
 public:
     explicit TJOVKeywordView(QWidget *AOwner);
     ~TJOVKeywordView() override;
 
-    TJOVDLQuery *Query() const { return FQuery; }
-    void SetQuery(TJOVDLQuery *AValue);
-    TJOVDLWorker *Worker() const { return FWorker; }
-    void SetWorker(TJOVDLWorker *AValue) { FWorker = AValue; }
-    TJOVLanguage *Language() const { return FLanguage; }
-    void SetLanguage(TJOVLanguage *AValue);
-    TJOVOptionen *Optionen() const { return FOptionen; }
-    void SetOptionen(TJOVOptionen *AValue);
-    bool EditEnabled() const { return FEnabled; }
-    // The edit and the add button; the copy, paste and configuration buttons stay usable.
-    void SetEditEnabled(bool AValue);
+    // Every change is a task of its own at once: nothing waits for Save.
     bool DataSaved() const { return true; }
 
-    void UpdateData();
+    void UpdateData() override;
     void BuildTagCloud();
     // Queues the attachment (or detachment) of a keyword to the shown image; false when nothing
     // was queued (no worker, no catalogue image, blank keyword).
@@ -69,7 +53,6 @@ public:
     // Looks at the worker's newly finished tasks: a keyword change of this view that the
     // catalogue refused is reported below the cloud, which stays as stored.
     void CheckFinishedTasks();
-    QString StatusText() const;
 
     TNotifyEvent OnConfigClick;
     TOnJOVTagCloudPopup OnKeywordPopup;
@@ -83,12 +66,17 @@ public:
     TfrmJOVPopupPasteKeywords *PasteDlg() const { return FPasteDlg; }
 
 protected:
-    void Resize() override;
+    void LayoutParts() override;
+    // The edit and the add button; the copy, paste and configuration buttons stay usable.
+    void EnableFields(bool AValue) override;
+    void QueryChanged() override;
+    void LanguageChanged() override;
+    // Loads the button glyphs, once.
+    void OptionenChanged() override;
 
 private:
     bool Queue(const QString &AKeyword, bool AAdd);
     void DoTaskDone(TObject *ASender);
-    void Layout();
 
     struct Pending
     {
@@ -97,25 +85,17 @@ private:
         QString Keyword;
     };
 
-    TJOVShapePanel *FPanButtons = nullptr;
     TSpeedButton *FBtnCopy = nullptr;
     TSpeedButton *FBtnPaste = nullptr;
     TSpeedButton *FBtnConfig = nullptr;
-    TCustomPanel *FPanClient = nullptr;
     TJOVShapePanel *FPanNewKeyword = nullptr;
     TJOVKeywordEdit *FEdtNewKeyword = nullptr;
     TButton *FBtnAddKeyword = nullptr;
     TJOVTagCloud *FPanKeywordCloud = nullptr;
-    TLabel *FLblStatus = nullptr;
     std::unique_ptr<TImageList> FListBtns;
     std::unique_ptr<TImageList> FListEdit;
     TJOVKeywordBuffer FKeywordBuffer;
     TfrmJOVPopupPasteKeywords *FPasteDlg = nullptr; // owned (a window of the view)
-    TJOVDLQuery *FQuery = nullptr;                  // not owned
-    TJOVDLWorker *FWorker = nullptr;                // not owned
-    TJOVLanguage *FLanguage = nullptr;              // not owned
-    TJOVOptionen *FOptionen = nullptr;              // not owned
-    bool FEnabled = true;
     bool FInit = false;
     std::vector<Pending> FPending;
     int FDoneSeen = 0;

@@ -34,6 +34,16 @@
 
 namespace {
 
+constexpr int kTextConfigTitle = 421;
+constexpr int kTextMenuFile = 422;
+constexpr int kTextClose = 423;
+constexpr int kTextSave = 424;
+constexpr int kTextCloseHint = 425;
+constexpr int kTextSaveHint = 426;
+constexpr int kTextCategories = 427;
+constexpr int kTextKeywordsCaption = 428;
+constexpr int kTextAskSaveChanges = 429;
+
 // A folder in 16 x 16: closed, or open with its lid tilted.
 QImage FolderGlyph(bool AOpen, QColor AFill)
 {
@@ -119,21 +129,35 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
         FTreeImages->Add(i == 14 ? TagGlyph(QColor(120, 170, 220))
                                  : FolderGlyph(i == 1, i == 13 ? QColor(150, 190, 120) : folder));
 
+    CreateCommands();
+    CreateControls();
+    SetCaption(QLatin1Char(' ') + JOVText(FLanguage, kTextConfigTitle));
+    FLblTreeCaption->SetCaption(JOVText(FLanguage, kTextCategories));
+    FLblKeywordCaption->SetCaption(JOVText(FLanguage, kTextKeywordsCaption));
+
+    ConnectTree();
+    ReadAllKeywords();
+    LayoutLeft();
+    LayoutClient();
+}
+
+void TfrmKeywordConfig::CreateCommands()
+{
     // The commands, shared by menu and tool bar.
     FACM = new TActionList(this);
     FACM->SetImages(FMainMenuImageList.get());
-    FAcDlgClose = FACM->Add(Text(423));
+    FAcDlgClose = FACM->Add(JOVText(FLanguage, kTextClose));
     FAcDlgClose->SetImageIndex(0);
-    FAcDlgClose->SetHint(Text(425));
+    FAcDlgClose->SetHint(JOVText(FLanguage, kTextCloseHint));
     FAcDlgClose->OnExecute = [this](TObject *) { Close(); };
-    FAcDlgSave = FACM->Add(Text(424));
+    FAcDlgSave = FACM->Add(JOVText(FLanguage, kTextSave));
     FAcDlgSave->SetImageIndex(1);
-    FAcDlgSave->SetHint(Text(426));
+    FAcDlgSave->SetHint(JOVText(FLanguage, kTextSaveHint));
     FAcDlgSave->SetEnabled(false);
     FAcDlgSave->OnExecute = [this](TObject *) { Save(); };
 
     FMenuBar = new TActionMainMenuBar(this);
-    FMenuBar->AddAction(FMenuBar->AddCategory(Text(422)), FAcDlgClose);
+    FMenuBar->AddAction(FMenuBar->AddCategory(JOVText(FLanguage, kTextMenuFile)), FAcDlgClose);
 
     FPanel4 = new TPanel(this);
     FPanel4->SetBevelOuter(bvNone);
@@ -152,7 +176,10 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
     FToolBar->AddButton(FAcDlgClose);
     FToolBar->AddSeparator();
     FToolBar->AddButton(FAcDlgSave);
+}
 
+void TfrmKeywordConfig::CreateControls()
+{
     FStatusBar = new TStatusBar(this);
     FStatusBar->AddPanel(100);
     FStatusBar->AddPanel(600);
@@ -195,11 +222,10 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
     };
     FPanLeft->OnResize = [this](TObject *) { LayoutLeft(); };
     FPanClient->OnResize = [this](TObject *) { LayoutClient(); };
+}
 
-    SetCaption(QLatin1Char(' ') + Text(421));
-    FLblTreeCaption->SetCaption(Text(427));
-    FLblKeywordCaption->SetCaption(Text(428));
-
+void TfrmKeywordConfig::ConnectTree()
+{
     // The categories' first level, then the tree rooted at the category section. A level that is
     // already loaded stays as it is: the main window's tree may show its rows.
     TJOVDLDataTreeItem *root = nullptr;
@@ -222,7 +248,8 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
         if (!FAcDlgSave->Enabled())
             return;
         const int answer =
-            TDialogs::MessageDlg(Text(429), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+            TDialogs::MessageDlg(JOVText(FLanguage, kTextAskSaveChanges),
+                                 TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
         if (answer == mrYes) {
             Save();
             AProceed = false;
@@ -230,7 +257,10 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
             AProceed = false;
         }
     };
+}
 
+void TfrmKeywordConfig::ReadAllKeywords()
+{
     if (auto *db = dynamic_cast<TJOVDLQueryDB *>(FQuery)) {
         auto task = std::make_unique<TJOVDLDataloadThreadTaskKeywordsString>(dataKeywordAlphabet);
         task->SetValue(QString());
@@ -245,8 +275,6 @@ TfrmKeywordConfig::TfrmKeywordConfig(QWidget *AOwner, TJOVLanguage *ALanguage, T
         };
         db->DoDataQuery(std::move(task));
     }
-    LayoutLeft();
-    LayoutClient();
 }
 
 TfrmKeywordConfig::~TfrmKeywordConfig()
@@ -257,13 +285,6 @@ TfrmKeywordConfig::~TfrmKeywordConfig()
     FACM->SetImages(nullptr);
     FKeywordCloud->SetKeywords(nullptr);
     FKeywordCloud->SetKeywordList(nullptr);
-}
-
-QString TfrmKeywordConfig::Text(int AIndex) const
-{
-    if (!FLanguage || !FLanguage->Strings() || AIndex >= FLanguage->Strings()->Count())
-        return QString();
-    return FLanguage->Strings()->Strings(AIndex);
 }
 
 bool TfrmKeywordConfig::SaveEnabled() const

@@ -72,11 +72,18 @@ public:
     void ToggleKeyword(const QString &AKeyword, bool AActive);
 
 private:
+    // The close and save commands, shared by menu and tool bar.
+    void CreateCommands();
+    void CreateControls();
+    // The category tree: its first levels are loaded, and a change of category with unsaved
+    // keywords asks first.
+    void ConnectTree();
+    // All keywords of the catalogue come from the read thread into the cloud.
+    void ReadAllKeywords();
     void LayoutLeft();
     void LayoutClient();
     void TreeChange();
     void LoadCategoryKeywords();
-    QString Text(int AIndex) const;
 
     TJOVLanguage *FLanguage; // not owned
     TJOVDLQuery *FQuery;     // not owned

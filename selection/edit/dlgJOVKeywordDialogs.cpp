@@ -34,15 +34,26 @@
 
 namespace {
 
-QString LangText(TJOVLanguage *ALanguage, int AIndex, bool AError)
-{
-    if (!ALanguage)
-        return QString();
-    TStringList *list = AError ? ALanguage->Errors() : ALanguage->Strings();
-    if (!list || AIndex >= list->Count())
-        return QString();
-    return list->Strings(AIndex);
-}
+constexpr int kTextOK = 1;
+constexpr int kTextCancel = 2;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextNewCategoryTitle = 247;
+constexpr int kTextCreate = 248;
+constexpr int kTextEditCategoryTitle = 249;
+constexpr int kTextSave = 250;
+constexpr int kTextParent = 251;
+constexpr int kTextName = 252;
+constexpr int kTextCategoryKeywords = 253;
+constexpr int kTextAdd = 254;
+constexpr int kTextNewCategoryName = 255;
+constexpr int kTextChooseKeywordsTitle = 484;
+constexpr int kTextAddChosen = 485;
+constexpr int kTextShownImageKeywords = 486;
+constexpr int kTextMarkedImagesKeywords = 487;
+
+constexpr int kErrCategoryNameMissing = 35;
+constexpr int kErrCategoryExists = 36;
 
 TJOVShapePanel *ShapePanel(QWidget *AOwner, int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -151,24 +162,20 @@ TfrmKeywordCategory::TfrmKeywordCategory(QWidget *AOwner, TJOVLanguage *ALanguag
 
 TfrmKeywordCategory::~TfrmKeywordCategory() = default;
 
-QString TfrmKeywordCategory::Text(int AIndex, bool AError) const
-{
-    return LangText(FLanguage, AIndex, AError);
-}
-
 void TfrmKeywordCategory::SetMode(TJOVDlgKeywordCategoryMode AValue)
 {
     FMode = AValue;
     const bool insert = AValue == kcmInsert;
-    SetCaption(QLatin1Char(' ') + Text(insert ? 247 : 249));
-    FBtnOk->SetCaption(Text(insert ? 248 : 250));
-    FLblParent->SetCaption(Text(251));
-    FLblName->SetCaption(Text(252));
-    FLblKeywords->SetCaption(Text(253));
-    FBtnAddKeyword->SetCaption(Text(254));
-    FBtnAbort->SetCaption(Text(2));
+    SetCaption(QLatin1Char(' ') +
+               JOVText(FLanguage, insert ? kTextNewCategoryTitle : kTextEditCategoryTitle));
+    FBtnOk->SetCaption(JOVText(FLanguage, insert ? kTextCreate : kTextSave));
+    FLblParent->SetCaption(JOVText(FLanguage, kTextParent));
+    FLblName->SetCaption(JOVText(FLanguage, kTextName));
+    FLblKeywords->SetCaption(JOVText(FLanguage, kTextCategoryKeywords));
+    FBtnAddKeyword->SetCaption(JOVText(FLanguage, kTextAdd));
+    FBtnAbort->SetCaption(JOVText(FLanguage, kTextCancel));
     FKeywordEdit->SetLanguage(FLanguage);
-    FLangInitKeywordKategorie = Text(255);
+    FLangInitKeywordKategorie = JOVText(FLanguage, kTextNewCategoryName);
     if (insert) {
         FEdtName->SetText(FLangInitKeywordKategorie);
         FEdtName->SelectAll();
@@ -221,12 +228,14 @@ bool TfrmKeywordCategory::CheckData()
 {
     const QString name = FEdtName->Text();
     auto refuse = [this](int AIndex, const QString &AName) {
-        GlobalTrace()->OnError(JOVFillPlaces(Text(AIndex, true), {AName}), Text(5), Text(6),
-                               Text(1));
+        const QString message = FLanguage ? FLanguage->ErrorText(AIndex) : QString();
+        GlobalTrace()->OnError(JOVFillPlaces(message, {AName}),
+                               JOVText(FLanguage, kTextErrorCaption),
+                               JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
         return false;
     };
     if (name.isEmpty())
-        return refuse(35, name);
+        return refuse(kErrCategoryNameMissing, name);
     auto siblingNamed = [this](const QString &AName) {
         if (!FParentCategory || !FParentCategory->Childs())
             return false;
@@ -240,9 +249,9 @@ bool TfrmKeywordCategory::CheckData()
         return false;
     };
     if (FMode == kcmInsert && siblingNamed(name))
-        return refuse(36, name);
+        return refuse(kErrCategoryExists, name);
     if (FMode == kcmEdit && name.toUpper() != FCategoryName.toUpper() && siblingNamed(name))
-        return refuse(36, name);
+        return refuse(kErrCategoryExists, name);
     FCategoryName = name;
     SetModalResult(mrOk);
     return true;
@@ -288,18 +297,13 @@ TfrmKeywordSelect::TfrmKeywordSelect(QWidget *AOwner, TJOVLanguage *ALanguage, T
     FBtnAbort = new TButton(this);
     FBtnAbort->SetBounds(542, 236, 95, 30);
     FBtnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
-    SetCaption(QLatin1Char(' ') + Text(484));
-    FBtnAddKeyword->SetCaption(Text(485));
-    FBtnOk->SetCaption(Text(1));
-    FBtnAbort->SetCaption(Text(2));
+    SetCaption(QLatin1Char(' ') + JOVText(FLanguage, kTextChooseKeywordsTitle));
+    FBtnAddKeyword->SetCaption(JOVText(FLanguage, kTextAddChosen));
+    FBtnOk->SetCaption(JOVText(FLanguage, kTextOK));
+    FBtnAbort->SetCaption(JOVText(FLanguage, kTextCancel));
 }
 
 TfrmKeywordSelect::~TfrmKeywordSelect() = default;
-
-QString TfrmKeywordSelect::Text(int AIndex) const
-{
-    return LangText(FLanguage, AIndex, false);
-}
 
 void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
 {
@@ -307,7 +311,7 @@ void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
     FDataList->Clear();
     FDataItem->Clear();
     if (AMode == ksmSingle) {
-        FLblInfo->SetCaption(Text(486));
+        FLblInfo->SetCaption(JOVText(FLanguage, kTextShownImageKeywords));
         if (FQuery && FQuery->Data() && FQuery->Data()->KeywordList()) {
             FDataList->CopyFrom(FQuery->Data()->KeywordList());
             FDataItem->CopyFrom(FQuery->Data()->KeywordList());
@@ -315,7 +319,7 @@ void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
         }
         FSelectionCount = 1;
     } else {
-        FLblInfo->SetCaption(Text(487));
+        FLblInfo->SetCaption(JOVText(FLanguage, kTextMarkedImagesKeywords));
         QList<int> ids;
         if (FQuery)
             for (int i = 0; i < FQuery->DataList()->Count(); ++i) {

@@ -63,8 +63,6 @@ public:
     TButton *BtnOk() const { return FBtnOk; }
 
 private:
-    QString Text(int AIndex, bool AError = false) const;
-
     TJOVLanguage *FLanguage; // not owned
     TJOVDLQuery *FQuery;     // not owned
     TJOVDlgKeywordCategoryMode FMode = kcmInsert;
@@ -108,7 +106,6 @@ public:
     TButton *BtnOk() const { return FBtnOk; }
 
 private:
-    QString Text(int AIndex) const;
     // The marked images' keywords (FDataList) become the starting lists and the cloud.
     void TakeMarkedKeywords();
     // Enables or disables everything that chooses or ends with OK.

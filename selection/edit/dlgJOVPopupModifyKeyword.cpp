@@ -21,6 +21,30 @@
 #include <QPointer>
 #include <QScreen>
 
+namespace {
+
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextPageGeneral = 493;
+constexpr int kTextPageMerge = 494;
+constexpr int kTextSaveNewName = 495;
+constexpr int kTextDropChange = 496;
+constexpr int kTextDeleteKeyword = 497;
+constexpr int kTextKeywordName = 498;
+constexpr int kTextMergeDescription = 499;
+constexpr int kTextMergeTarget = 500;
+constexpr int kTextMerge = 501;
+constexpr int kTextSimilarKeywords = 502;
+
+constexpr int kErrAskDelete = 40;
+constexpr int kErrKeywordNameMissing = 41;
+constexpr int kErrMergeTargetMissing = 42;
+constexpr int kErrAskMerge = 43;
+constexpr int kErrMergeIntoItself = 44;
+
+} // namespace
+
 QString JOVFillPlaces(const QString &AText, const QStringList &AValues)
 {
     QString result;
@@ -160,30 +184,21 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
 
 TfrmJOVPopupModifyKeyword::~TfrmJOVPopupModifyKeyword() = default;
 
-QString TfrmJOVPopupModifyKeyword::Text(int AIndex, bool AError) const
-{
-    if (!FLanguage)
-        return QString();
-    TStringList *list = AError ? FLanguage->Errors() : FLanguage->Strings();
-    if (!list || AIndex >= list->Count())
-        return QString();
-    return list->Strings(AIndex);
-}
-
 void TfrmJOVPopupModifyKeyword::SetLanguage(TJOVLanguage *AValue)
 {
     FLanguage = AValue;
     FEdtKeyword->SetLanguage(AValue);
-    FPageGeneral->SetCaption(Text(493));
-    FPageMerge->SetCaption(Text(494));
-    FBtnSave->SetHint(Text(495));
-    FBtnAbort->SetHint(Text(496));
-    FBtnDelete->SetHint(Text(497));
-    FLblName->SetCaption(Text(498));
-    FLblDeskription->SetCaption(JOVFillPlaces(Text(499), {FKeyword, FKeyword}));
-    FLblKeyword->SetCaption(Text(500));
-    FLblSimilar->SetCaption(JOVFillPlaces(Text(502), {FKeyword}));
-    FBtnMerge->SetCaption(Text(501));
+    FPageGeneral->SetCaption(JOVText(AValue, kTextPageGeneral));
+    FPageMerge->SetCaption(JOVText(AValue, kTextPageMerge));
+    FBtnSave->SetHint(JOVText(AValue, kTextSaveNewName));
+    FBtnAbort->SetHint(JOVText(AValue, kTextDropChange));
+    FBtnDelete->SetHint(JOVText(AValue, kTextDeleteKeyword));
+    FLblName->SetCaption(JOVText(AValue, kTextKeywordName));
+    FLblDeskription->SetCaption(
+        JOVFillPlaces(JOVText(AValue, kTextMergeDescription), {FKeyword, FKeyword}));
+    FLblKeyword->SetCaption(JOVText(AValue, kTextMergeTarget));
+    FLblSimilar->SetCaption(JOVFillPlaces(JOVText(AValue, kTextSimilarKeywords), {FKeyword}));
+    FBtnMerge->SetCaption(JOVText(AValue, kTextMerge));
 }
 
 void TfrmJOVPopupModifyKeyword::SetQuery(TJOVDLQuery *AValue)
@@ -197,8 +212,9 @@ void TfrmJOVPopupModifyKeyword::SetKeyword(const QString &AValue)
     FKeyword = AValue;
     FEdtName->SetText(AValue);
     if (FLanguage) {
-        FLblDeskription->SetCaption(JOVFillPlaces(Text(499), {AValue, AValue}));
-        FLblSimilar->SetCaption(JOVFillPlaces(Text(502), {AValue}));
+        FLblDeskription->SetCaption(
+            JOVFillPlaces(FLanguage->Text(kTextMergeDescription), {AValue, AValue}));
+        FLblSimilar->SetCaption(JOVFillPlaces(FLanguage->Text(kTextSimilarKeywords), {AValue}));
     }
     FBtnSave->Hide();
     FBtnAbort->Hide();
@@ -247,14 +263,16 @@ void TfrmJOVPopupModifyKeyword::StartSimilarLookup()
 
 void TfrmJOVPopupModifyKeyword::ShowError(int AIndex)
 {
-    GlobalTrace()->OnError(Text(AIndex, true), Text(5), Text(6), Text(1));
+    GlobalTrace()->OnError(FLanguage ? FLanguage->ErrorText(AIndex) : QString(),
+                           JOVText(FLanguage, kTextErrorCaption),
+                           JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }
 
 void TfrmJOVPopupModifyKeyword::SaveClick()
 {
     // A name of blanks only would rename the keyword to nothing.
     if (NewKeyword().isEmpty()) {
-        ShowError(41);
+        ShowError(kErrKeywordNameMissing);
         return;
     }
     if (OnChangeKeyword)
@@ -271,7 +289,8 @@ void TfrmJOVPopupModifyKeyword::AbortClick()
 
 void TfrmJOVPopupModifyKeyword::DeleteClick()
 {
-    if (!TDialogs::Confirm(JOVFillPlaces(Text(40, true), {FKeyword})))
+    const QString question = FLanguage ? FLanguage->ErrorText(kErrAskDelete) : QString();
+    if (!TDialogs::Confirm(JOVFillPlaces(question, {FKeyword})))
         return;
     if (OnDeleteKeyword)
         OnDeleteKeyword(this);
@@ -282,16 +301,17 @@ void TfrmJOVPopupModifyKeyword::MergeClick()
 {
     const QString target = FEdtKeyword->Text();
     if (target.isEmpty()) {
-        ShowError(42);
+        ShowError(kErrMergeTargetMissing);
         return;
     }
     // Only the very same text is the keyword itself: the catalogue tells "Haus" and "haus"
     // apart, and merging one into the other is how a user unites them.
     if (target == FKeyword) {
-        ShowError(44);
+        ShowError(kErrMergeIntoItself);
         return;
     }
-    if (!TDialogs::Confirm(JOVFillPlaces(Text(43, true), {FKeyword, target})))
+    const QString question = FLanguage ? FLanguage->ErrorText(kErrAskMerge) : QString();
+    if (!TDialogs::Confirm(JOVFillPlaces(question, {FKeyword, target})))
         return;
     if (OnMergeKeywords)
         OnMergeKeywords(this, FKeyword, target);

@@ -71,7 +71,6 @@ public:
 private:
     void StartSimilarLookup();
     void ShowError(int AIndex);
-    QString Text(int AIndex, bool AError = false) const;
 
     TJOVShapePanel *FPanClient = nullptr;
     TJOVAnimationPanel *FPageControl = nullptr;

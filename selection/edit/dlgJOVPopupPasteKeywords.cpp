@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr int kTextKeptKeywords = 503;
+constexpr int kTextKeywordsColumn = 504;
+
 constexpr int kWidth = 586;
 constexpr int kHeight = 218;
 
@@ -54,17 +57,13 @@ void TfrmJOVPopupPasteKeywords::SetLanguage(TJOVLanguage *AValue)
     FLanguage = AValue;
     if (!AValue)
         return;
-    const auto text = [AValue](int AIndex) {
-        TStringList *list = AValue->Strings();
-        return list && AIndex < list->Count() ? list->Strings(AIndex) : QString();
-    };
-    FLblCaption->SetCaption(text(503));
+    FLblCaption->SetCaption(AValue->Text(kTextKeptKeywords));
     // The columns are made once; a later language only renames them.
     if (FDataTable->ColumnCount() == 0) {
         FDataTable->AddColumn(QString(), 30);
-        FDataTable->AddColumn(text(504), -1);
+        FDataTable->AddColumn(AValue->Text(kTextKeywordsColumn), -1);
     } else {
-        FDataTable->Column(1)->SetTitel(text(504));
+        FDataTable->Column(1)->SetTitel(AValue->Text(kTextKeywordsColumn));
     }
     FDataTable->PreInit();
 }

@@ -1,7 +1,10 @@
 #include "claJOVDualTrackbarISOSpeed.h"
 
 #include "claJOVLanguage.h"
-#include "claStringList.h"
+
+namespace {
+constexpr int kTextIso = 467;
+} // namespace
 
 TJOVDualTrackbarISOSpeed::TJOVDualTrackbarISOSpeed(QWidget *AOwner) : TJOVDualTrackbarLog(AOwner)
 {
@@ -16,8 +19,5 @@ TJOVDualTrackbarISOSpeed::TJOVDualTrackbarISOSpeed(QWidget *AOwner) : TJOVDualTr
 void TJOVDualTrackbarISOSpeed::SetLanguage(TJOVLanguage *ALanguage)
 {
     TJOVDualTrackbarLog::SetLanguage(ALanguage);
-    QString unit;
-    if (ALanguage && ALanguage->Strings() && ALanguage->Strings()->Count() > 467)
-        unit = ALanguage->Strings()->Strings(467);
-    SetValueFormat(unit + QStringLiteral(" %d"));
+    SetValueFormat(JOVText(ALanguage, kTextIso) + QStringLiteral(" %d"));
 }

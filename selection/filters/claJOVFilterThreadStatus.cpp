@@ -17,12 +17,11 @@ constexpr TColor kShapeColor = 12899554;
 constexpr TColor kProgressColor = 4615830; // RGB 150, 110, 70
 constexpr int kProgressHeight = 2;
 
-QString Text(const TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || !ALanguage->Strings() || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
+constexpr int kTextActiveFilters = 488;
+// One hint per kind of filter (camera data, user data, calculated), each with its count in it.
+constexpr int kTextCameraFiltersActive = 489;
+constexpr int kTextUserFiltersActive = 490;
+constexpr int kTextCalcFiltersActive = 491;
 } // namespace
 
 TJOVFilterThreadStatus::TJOVFilterThreadStatus(QWidget *AOwner) : TJOVShapePanel(AOwner)
@@ -99,12 +98,13 @@ void TJOVFilterThreadStatus::UpdateStatus()
     TTraceScope trace(kModul, "TJOVFilterThreadStatus.UpdateStatus");
     if (!FLanguage || !FFilter)
         return;
-    FCaption->SetCaption(Text(FLanguage, 488));
+    FCaption->SetCaption(FLanguage->Text(kTextActiveFilters));
     const TJOVFilterTyp kinds[3] = {ftMeta, ftUser, ftCalc};
+    const int hints[3] = {kTextCameraFiltersActive, kTextUserFiltersActive, kTextCalcFiltersActive};
     for (int i = 0; i < 3; ++i) {
         const int count = FFilter->CountAktiv(kinds[i]);
         // The text is a pattern from the language file with one number in it.
-        const QString hint = Format(Text(FLanguage, 489 + i), {count});
+        const QString hint = Format(FLanguage->Text(hints[i]), {count});
         FShapes[i]->SetHint(hint);
         FLabels[i]->SetHint(hint);
         FLabels[i]->SetCaption(QString::number(count));

@@ -9,18 +9,12 @@
 #include "claJOVShapePanel.h"
 #include "claStringList.h"
 #include "claZQRastol.h"
+#include "uJOVInfoTexts.h"
 
 namespace {
 
 // The level count of the feature pyramid computed for the report.
 constexpr std::uint32_t kFeatureLevels = 4;
-
-QString Text(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || AIndex < 0 || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
 
 } // namespace
 
@@ -102,7 +96,7 @@ void TJOVInfoViewPanelFeatures::SetLanguage(TJOVLanguage *Value)
 {
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
     FFeaturesView->SetLanguage(Value);
-    SetCaptionText(Text(Value, 395));
+    SetCaptionText(JOVText(Value, kTextPanelFeatures));
 }
 
 void TJOVInfoViewPanelFeatures::SetQuery(TJOVDLQuery *Value)

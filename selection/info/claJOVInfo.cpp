@@ -16,6 +16,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "uFormat.h"
+#include "uJOVInfoTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,19 +29,9 @@ namespace {
 
 const char *const kModul = "Mureth.bpl";
 
-QString Text(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || AIndex < 0 || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
-
-QString ErrorText(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || AIndex < 0 || AIndex >= ALanguage->Errors()->Count())
-        return QString();
-    return ALanguage->Errors()->Strings(AIndex);
-}
+constexpr int kTextDefaultView = 402;
+constexpr int kTextOwnView = 403;
+constexpr int kErrAskDeleteView = 34;
 
 std::map<TJOVInfoPanelKind, TJOVInfoPanelFactory> &Factories()
 {
@@ -55,9 +46,15 @@ struct SlotInfo
 };
 
 const SlotInfo kSlots[pkCount] = {
-    {"NAVIGATION", 250, 100, 387}, {"IMAGE", -1, -1, 388},      {"IMAGERATING", 500, 300, 389},
-    {"EXIFKAMERA", 400, 250, 390}, {"GPS", 400, 110, 391},      {"IPTC", 200, 250, 392},
-    {"CALCPARAMS", 400, 110, 393}, {"KEYWORDS", 200, 250, 394}, {"", -1, -1, 395},
+    {"NAVIGATION", 250, 100, kTextPanelNavigation},
+    {"IMAGE", -1, -1, kTextPanelImage},
+    {"IMAGERATING", 500, 300, kTextPanelRating},
+    {"EXIFKAMERA", 400, 250, kTextPanelCameraData},
+    {"GPS", 400, 110, kTextPanelGpsPosition},
+    {"IPTC", 200, 250, kTextPanelDescription},
+    {"CALCPARAMS", 400, 110, kTextPanelImageAnalysis},
+    {"KEYWORDS", 200, 250, kTextPanelKeywords},
+    {"", -1, -1, kTextPanelFeatures},
 };
 
 } // namespace
@@ -131,7 +128,7 @@ TJOVInfoViewPanelPlain::TJOVInfoViewPanelPlain(TJOVInfoViewPanelRoot *ARoot,
 void TJOVInfoViewPanelPlain::SetLanguage(TJOVLanguage *Value)
 {
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
-    SetCaptionText(Text(Value, TJOVInfoPanelKinds::CaptionIndex(FKind)));
+    SetCaptionText(JOVText(Value, TJOVInfoPanelKinds::CaptionIndex(FKind)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -340,279 +337,6 @@ void TJOVInfoView::UpdateDragDropAreas(TObject *ASender, bool ACenter)
     for (auto *p : FPanels)
         if (p != ASender && p->Visible())
             p->ShowDragDropAreas(ACenter);
-}
-
-// ---------------------------------------------------------------------------------------------
-TJOVInfoViewList::TJOVInfoViewList(QWidget *AOwner, TJOVInfoImages *AImages,
-                                   TJOVInfoViewListData *AList)
-    : TCustomPanel(AOwner), FInfoViewListData(AList), FInfoImages(AImages),
-      FPopup(std::make_unique<TPopupMenu>())
-{
-    FClient = new TJOVShapePanel(this);
-    FClient->SetBorder(1);
-    FDefaultButton = NewButton(FInfoViewListData->DefaultView()->Name);
-    FDefaultButton->SetDown(true);
-    FAddButton = new TJOVInfoViewButton(FClient);
-    FAddButton->SetUpDownMode(false);
-    FAddButton->SetShowDropDown(false);
-    FAddButton->SetCaption(QString());
-    FAddButton->SetWidth(125);
-    FAddButton->OnClick = [this](TObject *) { DoOnAddButtonClick(); };
-    FButtons.clear();
-}
-
-TJOVInfoViewButton *TJOVInfoViewList::NewButton(const QString &ACaption)
-{
-    auto *b = new TJOVInfoViewButton(FClient);
-    b->SetCaption(ACaption);
-    b->SetUpDownMode(true);
-    b->SetShowDropDown(true);
-    if (FInfoImages)
-        b->SetDropDownImages(FInfoImages->DropDownButtonImages());
-    b->SetPopup(FPopup.get());
-    b->OnPopup = [this](TObject *Sender) { DoOnButtonPopup(Sender); };
-    b->OnClick = [this](TObject *Sender) { OnViewButtonClick(Sender); };
-    b->SetWidth(125);
-    b->SetVisible(true);
-    return b;
-}
-
-void TJOVInfoViewList::SetLanguage(TJOVLanguage *Value)
-{
-    FLanguage = Value;
-    FPopup->Items()->Clear();
-    if (!Value)
-        return;
-    auto *rename =
-        FPopup->Items()->Add(Text(Value, 399), [this](TObject *) { DoOnPopupRenameViewClick(); });
-    rename->setObjectName(QStringLiteral("ItemRenameView"));
-    auto *reset =
-        FPopup->Items()->Add(Text(Value, 400), [this](TObject *) { DoOnPopupResetViewClick(); });
-    reset->setObjectName(QStringLiteral("ItemTakeBack"));
-    FPopup->Items()->AddSeparator();
-    auto *del =
-        FPopup->Items()->Add(Text(Value, 401), [this](TObject *) { DoOnPopupDeleteViewClick(); });
-    del->setObjectName(QStringLiteral("ItemDeleteView"));
-    FAddButton->SetCaption(Text(Value, 398));
-}
-
-void TJOVInfoViewList::AddView(TJOVInfoViewListDataItem *AView)
-{
-    if (!AView)
-        return;
-    FButtons.push_back(NewButton(AView->Name));
-    Resize();
-}
-
-void TJOVInfoViewList::ChangeDefaultViewCaption(const QString &ACaption)
-{
-    FDefaultButton->SetCaption(ACaption);
-}
-
-std::vector<TJOVInfoViewButton *> TJOVInfoViewList::ViewButtons() const
-{
-    std::vector<TJOVInfoViewButton *> all{FDefaultButton};
-    all.insert(all.end(), FButtons.begin(), FButtons.end());
-    return all;
-}
-
-TJOVInfoViewButton *TJOVInfoViewList::FindButton(const QString &ACaption) const
-{
-    for (auto *b : ViewButtons())
-        if (b->Caption() == ACaption)
-            return b;
-    return nullptr;
-}
-
-bool TJOVInfoViewList::NameFree(const QString &AName) const
-{
-    return !FindButton(AName) && FAddButton->Caption() != AName;
-}
-
-void TJOVInfoViewList::SetActivView(const QString &AName)
-{
-    for (auto *b : ViewButtons())
-        b->SetDown(b->Caption() == AName);
-}
-
-void TJOVInfoViewList::RenameView(const QString &AOld, const QString &ANew)
-{
-    if (auto *b = FindButton(AOld))
-        b->SetCaption(ANew);
-}
-
-void TJOVInfoViewList::DeleteView(const QString &AName)
-{
-    for (auto it = FButtons.begin(); it != FButtons.end(); ++it)
-        if ((*it)->Caption() == AName) {
-            (*it)->deleteLater();
-            (*it)->SetVisible(false);
-            FButtons.erase(it);
-            break;
-        }
-    Resize();
-}
-
-void TJOVInfoViewList::Resize()
-{
-    TCustomPanel::Resize();
-    if (!FClient || !FAddButton)
-        return;
-    FClient->SetBounds(0, 0, Width(), Height());
-    const int top = (FClient->Height() - FDefaultButton->Height()) / 2;
-    const int h = FDefaultButton->Height();
-    FDefaultButton->SetBounds(5, top, FDefaultButton->Width(), h);
-    int x = 5 + FDefaultButton->Width() + 5;
-    for (auto *b : FButtons) {
-        b->SetBounds(x, top, b->Width(), h);
-        x += b->Width() + 5;
-    }
-    FAddButton->SetBounds(x, top, FAddButton->Width(), h);
-}
-
-void TJOVInfoViewList::OnViewButtonClick(TObject *Sender)
-{
-    auto *b = dynamic_cast<TJOVInfoViewButton *>(Sender);
-    if (!b)
-        return;
-    if (!b->Down()) {
-        b->SetDown(true);
-        return;
-    }
-    for (auto *o : ViewButtons())
-        if (o != b)
-            o->SetDown(false);
-    if (OnChangeView)
-        OnChangeView(this, b->Caption());
-}
-
-void TJOVInfoViewList::DoOnButtonPopup(TObject *Sender)
-{
-    FAktivButton = dynamic_cast<TJOVInfoViewButton *>(Sender);
-    if (FAktivButton && OnPopup)
-        OnPopup(FPopup.get(), FAktivButton->Caption());
-}
-
-void TJOVInfoViewList::DoOnAddButtonClick()
-{
-    TfrmJOVInfoViewName dlg(window());
-    dlg.SetDlgMode(dmAdd);
-    dlg.SetLanguage(FLanguage);
-    dlg.OnCheckName = [this](TObject *, const QString &AName, bool &AValid) {
-        AValid = AValid && NameFree(AName);
-    };
-    if (dlg.ShowModal() == mrOk && OnAddView)
-        OnAddView(this, dlg.Name());
-}
-
-void TJOVInfoViewList::DoOnPopupRenameViewClick()
-{
-    if (!FAktivButton)
-        return;
-    TfrmJOVInfoViewName dlg(window());
-    dlg.SetDlgMode(dmEdit);
-    dlg.SetLanguage(FLanguage);
-    dlg.OnCheckName = [this](TObject *, const QString &AName, bool &AValid) {
-        AValid = AValid && NameFree(AName);
-    };
-    dlg.SetName(FAktivButton->Caption());
-    if (dlg.ShowModal() == mrOk && FAktivButton && OnRenameView)
-        OnRenameView(this, FAktivButton->Caption(), dlg.Name());
-}
-
-void TJOVInfoViewList::DoOnPopupResetViewClick()
-{
-    if (OnResetView)
-        OnResetView(this);
-}
-
-void TJOVInfoViewList::DoOnPopupDeleteViewClick()
-{
-    if (FAktivButton && OnDeleteView)
-        OnDeleteView(this, FAktivButton->Caption());
-}
-
-// ---------------------------------------------------------------------------------------------
-TfrmJOVInfoViewName::TfrmJOVInfoViewName(QWidget *AOwner) : TForm(AOwner)
-{
-    SetFormClassName(QStringLiteral("TfrmJOVInfoViewName"));
-    SetBorderStyle(bsDialog);
-    SetPosition(poMainFormCenter);
-    SetClientWidth(406);
-    SetClientHeight(113);
-    auto *pan = new TJOVShapePanel(this);
-    pan->SetBounds(4, 4, 390, 71);
-    pan->SetColor(15528952);
-    pan->SetBorder(1);
-    pan->SetBorderColor(10132122);
-    FLabel = new TLabel(pan);
-    FLabel->SetBounds(10, 12, 370, 16);
-    FEdit = new TEdit(pan);
-    FEdit->SetBounds(10, 35, 370, 21);
-    FEdit->OnChange = [this](TObject *) { FBtnOk->SetEnabled(!FEdit->Text().isEmpty()); };
-    FBtnOk = new TButton(this);
-    FBtnOk->SetBounds(152, 81, 120, 27);
-    FBtnOk->SetEnabled(false);
-    FBtnOk->SetDefault(true);
-    FBtnOk->OnClick = [this](TObject *) { btnOkClick(); };
-    FBtnAbort = new TButton(this);
-    FBtnAbort->SetBounds(275, 81, 120, 27);
-    FBtnAbort->SetCancel(true);
-    FBtnAbort->SetModalResult(mrCancel);
-}
-
-void TfrmJOVInfoViewName::SetDlgMode(TJOVDlgMode Value)
-{
-    FDlgMode = Value;
-    UpdateTexts();
-}
-
-void TfrmJOVInfoViewName::SetLanguage(TJOVLanguage *Value)
-{
-    FLanguage = Value;
-    UpdateTexts();
-}
-
-void TfrmJOVInfoViewName::UpdateTexts()
-{
-    if (!FLanguage || FDlgMode == dmNone)
-        return;
-    const int base = FDlgMode == dmAdd ? 430 : 434;
-    SetCaption(Text(FLanguage, base));
-    FLabel->SetCaption(Text(FLanguage, base + 1));
-    FBtnOk->SetCaption(Text(FLanguage, base + 2));
-    FBtnAbort->SetCaption(Text(FLanguage, base + 3));
-}
-
-void TfrmJOVInfoViewName::SetName(const QString &Value)
-{
-    FName = Value;
-    FOldName = Value;
-    FEdit->SetText(Value);
-}
-
-void TfrmJOVInfoViewName::btnOkClick()
-{
-    const QString text = FEdit->Text();
-    auto error = [this](const QString &AMsg) {
-        if (auto *trace = GlobalTrace())
-            trace->OnError(AMsg, Text(FLanguage, 5), Text(FLanguage, 6), Text(FLanguage, 1));
-        else
-            TDialogs::MessageDlg(AMsg, TMsgDlgType::mtError, mbOK);
-    };
-    if (text.isEmpty()) {
-        error(ErrorText(FLanguage, 32));
-        return;
-    }
-    bool valid = true;
-    if ((FDlgMode == dmAdd || text != FOldName) && OnCheckName)
-        OnCheckName(this, text, valid);
-    if (!valid) {
-        error(Format(ErrorText(FLanguage, 33), {text}));
-        return;
-    }
-    FName = text;
-    SetModalResult(mrOk);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -898,7 +622,7 @@ void TJOVInfo::ApplyDefaultLayout()
 {
     auto *item = FInfoViewListData->DefaultView();
     if (FLanguage) {
-        item->Name = Text(FLanguage, 402);
+        item->Name = FLanguage->Text(kTextDefaultView);
         FInfoViewList->ChangeDefaultViewCaption(item->Name);
     }
     auto set = [&](TJOVInfoPanelKind k, int l, int t, int r, int b) {
@@ -935,7 +659,7 @@ void TJOVInfo::BuildDefaultViews()
         ApplyDefaultLayout();
         FInfoViewAktiv = FInfoView1;
         if (FLanguage) {
-            const QString name = Text(FLanguage, 403);
+            const QString name = FLanguage->Text(kTextOwnView);
             if (!FInfoViewListData->FindView(name) ||
                 FInfoViewListData->FindView(name)->Typ == vtDefault) {
                 FInfoViewList->AddView(FInfoViewListData->AddView(name));
@@ -1029,7 +753,7 @@ void TJOVInfo::DoOnViewListDeleteView(TObject *, const QString &AName)
 {
     if (!FLanguage)
         return;
-    if (!TDialogs::Confirm(Format(ErrorText(FLanguage, 34), {AName})))
+    if (!TDialogs::Confirm(Format(FLanguage->ErrorText(kErrAskDeleteView), {AName})))
         return;
     if (FInfoViewAktiv && FInfoViewAktiv->DataItem() && FInfoViewAktiv->DataItem()->Name == AName) {
         ShowItem(FInfoViewListData->DefaultView()->Name, true);

@@ -8,15 +8,9 @@
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "uJOVInfoTexts.h"
 
 namespace {
-
-QString Text(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || AIndex < 0 || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
 
 void PlaceContent(QWidget *AContent, QWidget *AClient)
 {
@@ -46,7 +40,7 @@ TJOVInfoViewPanelNavigation::TJOVInfoViewPanelNavigation(QWidget *AParent,
 void TJOVInfoViewPanelNavigation::SetLanguage(TJOVLanguage *Value)
 {
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
-    SetCaptionText(Text(Value, 387));
+    SetCaptionText(JOVText(Value, kTextPanelNavigation));
 }
 
 void TJOVInfoViewPanelNavigation::SetImageList(TImageList *Value)
@@ -108,7 +102,7 @@ void TJOVInfoViewPanelImage::SetLanguage(TJOVLanguage *Value)
 {
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
     FImage->SetLanguage(Value);
-    SetCaptionText(Text(Value, 388));
+    SetCaptionText(JOVText(Value, kTextPanelImage));
 }
 
 void TJOVInfoViewPanelImage::SetQuery(TJOVDLQuery *Value)
@@ -162,7 +156,7 @@ void TJOVInfoViewPanelInfoList::SetLanguage(TJOVLanguage *Value)
                        for (auto typ : FRows)
                            FInfo->AddItem(typ);
                    FInfo->UpdateData();
-                   SetCaptionText(Text(Value, FCaption));
+                   SetCaptionText(JOVText(Value, FCaption));
                });
 }
 
@@ -188,15 +182,15 @@ void TJOVInfoViewPanelInfoList::Resize()
 TJOVInfoViewPanelExifKamera::TJOVInfoViewPanelExifKamera(QWidget *AParent,
                                                          TJOVInfoViewPanelList *AList,
                                                          TJOVInfoImages *AImages)
-    : TJOVInfoViewPanelInfoList(AParent, AList, AImages, "EXIFKAMERA", 400, 250, 390,
-                                {iitExifShootingDate, iitExifModellHersteller, iitExifFocalLength,
-                                 iitExifIsoSpeed, iitExifExposureTime, iitExifFNumber,
-                                 iitExifSubjectDistance})
+    : TJOVInfoViewPanelInfoList(
+          AParent, AList, AImages, "EXIFKAMERA", 400, 250, kTextPanelCameraData,
+          {iitExifShootingDate, iitExifModellHersteller, iitExifFocalLength, iitExifIsoSpeed,
+           iitExifExposureTime, iitExifFNumber, iitExifSubjectDistance})
 {}
 
 TJOVInfoViewPanelGPS::TJOVInfoViewPanelGPS(QWidget *AParent, TJOVInfoViewPanelList *AList,
                                            TJOVInfoImages *AImages)
-    : TJOVInfoViewPanelInfoList(AParent, AList, AImages, "GPS", 400, 110, 391,
+    : TJOVInfoViewPanelInfoList(AParent, AList, AImages, "GPS", 400, 110, kTextPanelGpsPosition,
                                 {iitExifGPSLatitude, iitExifGPSLongitude, iitExifGPSAltitude})
 {}
 
@@ -204,6 +198,6 @@ TJOVInfoViewPanelCalcParams::TJOVInfoViewPanelCalcParams(QWidget *AParent,
                                                          TJOVInfoViewPanelList *AList,
                                                          TJOVInfoImages *AImages)
     : TJOVInfoViewPanelInfoList(
-          AParent, AList, AImages, "CALCPARAMS", 400, 110, 393,
+          AParent, AList, AImages, "CALCPARAMS", 400, 110, kTextPanelImageAnalysis,
           {iitCalcAverageLightness, iitCalcExposureRating, iitCalcTonalCoverage})
 {}

@@ -12,17 +12,11 @@
 #include "claJOVLanguage.h"
 #include "claStringList.h"
 #include "dlgJOVPopupModifyKeyword.h"
+#include "uJOVInfoTexts.h"
 
 #include <memory>
 
 namespace {
-
-QString Text(TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || AIndex < 0 || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
 
 void PlaceContent(TControl *AContent, QWidget *AClient)
 {
@@ -58,7 +52,7 @@ void TJOVInfoViewPanelImageRating::SetLanguage(TJOVLanguage *Value)
 {
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
     FImageRating->SetLanguage(Value);
-    SetCaptionText(Text(Value, 389));
+    SetCaptionText(JOVText(Value, kTextPanelRating));
 }
 
 void TJOVInfoViewPanelImageRating::SetOptionen(TJOVOptionen *Value)
@@ -122,7 +116,7 @@ void TJOVInfoViewPanelIPTC::Resize()
 void TJOVInfoViewPanelIPTC::SetLanguage(TJOVLanguage *Value)
 {
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
-    SetCaptionText(Text(Value, 392));
+    SetCaptionText(JOVText(Value, kTextPanelDescription));
     FIPTCView->SetLanguage(Value);
 }
 
@@ -214,7 +208,7 @@ void TJOVInfoViewPanelKeywords::SetLanguage(TJOVLanguage *Value)
     TJOVInfoViewPanelVirtual::SetLanguage(Value);
     FKeywordView->SetLanguage(Value);
     FPopup->SetLanguage(Value);
-    SetCaptionText(Text(Value, 394));
+    SetCaptionText(JOVText(Value, kTextPanelKeywords));
 }
 
 void TJOVInfoViewPanelKeywords::SetOptionen(TJOVOptionen *Value)

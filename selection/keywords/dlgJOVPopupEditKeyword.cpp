@@ -60,12 +60,10 @@ TBitmap32 ModeGlyph(TJOVEditKeywordModus AModus)
 
 constexpr int kScreenMargin = 10;
 
-QString Text(const TJOVLanguage *ALanguage, int AIndex)
-{
-    if (!ALanguage || !ALanguage->Strings() || AIndex >= ALanguage->Strings()->Count())
-        return QString();
-    return ALanguage->Strings()->Strings(AIndex);
-}
+constexpr int kTextAlphabeticHint = 441;
+constexpr int kTextLikelinessHint = 442;
+constexpr int kTextAlphabeticDescription = 443;
+constexpr int kTextLikelinessDescription = 444;
 
 TJOVShapePanel *MakePanel(QWidget *AParent)
 {
@@ -171,15 +169,16 @@ void TfrmJOVPopupEditKeyword::LayoutDescription()
 void TfrmJOVPopupEditKeyword::SetLanguage(TJOVLanguage *Value)
 {
     FLanguage = Value;
-    btnAlphabetic->SetHint(Text(FLanguage, 441));
-    btnLikeliness->SetHint(Text(FLanguage, 442));
+    btnAlphabetic->SetHint(JOVText(FLanguage, kTextAlphabeticHint));
+    btnLikeliness->SetHint(JOVText(FLanguage, kTextLikelinessHint));
     UpdateDescription();
 }
 
 void TfrmJOVPopupEditKeyword::UpdateDescription()
 {
     if (FLanguage)
-        lblModusBeschreibung->SetCaption(Text(FLanguage, FModus == kmAlphabetic ? 443 : 444));
+        lblModusBeschreibung->SetCaption(FLanguage->Text(
+            FModus == kmAlphabetic ? kTextAlphabeticDescription : kTextLikelinessDescription));
     LayoutDescription();
 }
 

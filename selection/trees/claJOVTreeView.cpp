@@ -26,10 +26,8 @@ namespace {
 const char *const kModul = "Mureth.bpl";
 constexpr TColor32 kStippleGrey = 0xFF7F7F7Fu;
 
-QString Text(const TStringList *AList, int AIndex)
-{
-    return AList && AIndex >= 0 && AIndex < AList->Count() ? AList->Strings(AIndex) : QString();
-}
+constexpr int kTextExpandBranch = 185;
+constexpr int kTextCollapseBranch = 186;
 
 QStringList Components(const QString &APath)
 {
@@ -82,7 +80,7 @@ TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
         int area = -1;
         GetSelectedItemArea(X, Y, index, area);
         if (area == 2 || area == 3) {
-            FImage->SetHint(Text(FLanguage->Strings(), area == 2 ? 186 : 185));
+            FImage->SetHint(FLanguage->Text(area == 2 ? kTextCollapseBranch : kTextExpandBranch));
             FImage->SetShowHint(true);
         }
     };
@@ -959,165 +957,4 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
 void TJOVTreeView::EnableDisableToolbarButtons()
 {
     FToolbar->EnableDisableButtons();
-}
-
-// ---- favourites
-
-QString TJOVTreeView::GenerateDBFavItemString(const TJOVDLDataTreeItem *AItem) const
-{
-    QString result;
-    for (const TJOVDLDataTreeItem *node = AItem; node && node->Parent(); node = node->Parent()) {
-        QString part = node->ItemTypToString();
-        const auto *db = dynamic_cast<const TJOVDLDataTreeItemDB *>(node);
-        if (db && db->ItemID() != -1)
-            part += QLatin1Char(':') + QString::number(db->ItemID());
-        result = part + QLatin1Char('\\') + result;
-    }
-    return result;
-}
-
-bool TJOVTreeView::IsFavorit(int AIndex) const
-{
-    if (!Valid(AIndex) || !FOptionen)
-        return false;
-    const TJOVDLDataTreeItem *node = FList[std::size_t(AIndex)]->Item;
-    if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node))
-        return FOptionen->Favorits()->FindFileItem(file->ItemPath()) != nullptr;
-    return FOptionen->Favorits()->FindDBItem(GenerateDBFavItemString(node)) != nullptr;
-}
-
-void TJOVTreeView::DoOnSaveFavorit(TObject *)
-{
-    TraceGuard(kModul, "TJOVTreeView.DoOnSaveFavorit", [&] {
-        if (!FOptionen || !FLanguage)
-            return;
-        const TStringList *errors = FLanguage->Errors();
-        if (Valid(FAktivItem) && IsFavorit(FAktivItem)) {
-            TDialogs::MessageDlg(Text(errors, 48), TMsgDlgType::mtConfirmation, mbOK);
-            return;
-        }
-        bool saved = false;
-        if (Valid(FAktivItem)) {
-            const TJOVDLDataTreeItem *node = FList[std::size_t(FAktivItem)]->Item;
-            auto favorit = std::make_unique<TJOVOptionenDataFavorit>();
-            favorit->SetIdentifier(NewGUIDString());
-            favorit->SetCaption(node->Caption());
-            if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node)) {
-                favorit->SetTyp(odfFile);
-                favorit->SetTreeItem(file->ItemPath());
-            } else {
-                favorit->SetTyp(odfDB);
-                favorit->SetTreeItem(GenerateDBFavItemString(node));
-            }
-            if (favorit->IsValid())
-                saved = FOptionen->Favorits()->Add(std::move(favorit));
-        }
-        if (saved) {
-            TDialogs::MessageDlg(Text(errors, 46), TMsgDlgType::mtConfirmation, mbOK);
-            if (FTree)
-                FToolbar->EnableDisableFavoritButton(FTree->AktItem());
-        } else {
-            TDialogs::MessageDlg(Text(errors, 47), TMsgDlgType::mtError, mbOK);
-        }
-    });
-}
-
-void TJOVTreeView::SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &APath)
-{
-    TTraceScope trace(kModul, "TJOVTreeView.SelectItem", APath);
-    trace.Guard([&] {
-        if (ATyp == odfFile)
-            SelectFileItem(APath);
-        else
-            SelectDBItem(APath);
-        WhenLoaded([this] {
-            ScrollToAktivItem();
-            Rebuild();
-        });
-    });
-}
-
-void TJOVTreeView::SelectFileItem(const QString &APath)
-{
-    if (!FQuery || !FQuery->DataTree() || APath.isEmpty())
-        return;
-    TJOVDLDataTree *tree = FQuery->DataTree();
-    TJOVDLDataTreeItem *node = tree->RootNode();
-    while (node) {
-        TJOVDLDataTreeItem *candidate = nullptr;
-        bool found = false;
-        for (int i = 0; i < node->Childs()->Count(); ++i) {
-            auto *child = dynamic_cast<TJOVDLDataTreeItemFile *>(node->Childs()->Get(i));
-            if (!child)
-                continue;
-            if (!child->ItemPath().isEmpty() && JOVPathOnTheWay(child->ItemPath(), APath) &&
-                JOVPathOnTheWay(APath, child->ItemPath())) {
-                tree->SetAktItem(child);
-                SetAktivItem(child);
-                found = true;
-                continue;
-            }
-            // Whole path components, so that "/home/a/" does not lead to "/home/ab/".
-            const bool onTheWay = JOVPathOnTheWay(child->ItemPath(), APath);
-            if (onTheWay || child->ItemTyp() == tIFileRootWorkspace) {
-                if (child->ItemTyp() != tIFileRootWorkspace && child->Childs()->Count() == 0) {
-                    TJOVDLQueryParamsTreeFile params;
-                    params.SetNode(child);
-                    params.SetInit(false);
-                    FQuery->DoImageTreeQuery(&params);
-                }
-                ExpandTreeItem(child);
-                candidate = child;
-            }
-        }
-        if (found || !candidate)
-            break;
-        node = candidate;
-    }
-}
-
-void TJOVTreeView::SelectDBItem(const QString &APath)
-{
-    QStringList parts = APath.split(QLatin1Char('\\'));
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    // Part by part: a part's rows exist once the level the part before opened has arrived.
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        WhenLoaded([this, part = parts[i], last = i == parts.size() - 1] {
-            SelectDBItemPart(part, last);
-        });
-}
-
-void TJOVTreeView::SelectDBItemPart(const QString &APart, bool ALast)
-{
-    const qsizetype colon = APart.indexOf(QLatin1Char(':'));
-    const QString name = colon < 0 ? APart : APart.left(colon);
-    bool hasId = colon >= 0;
-    bool ok = true;
-    const int id = hasId ? APart.mid(colon + 1).toInt(&ok) : -1;
-    if (!ok)
-        return; // an id that is not a number names no node
-    int kind = -1;
-    for (int k = 0; k <= int(tIDBNoKeywordKat); ++k)
-        if (TJOVDLDataTreeItem::ItemTypToString(TJOVDLDataTreeItemTyp(k)) == name)
-            kind = k;
-    if (kind < 0)
-        return; // an unknown kind name matches no row
-    const int present = Count();
-    std::vector<TJOVDLDataTreeItem *> matches;
-    for (int i = 0; i < present; ++i) {
-        auto *db = dynamic_cast<TJOVDLDataTreeItemDB *>(FList[std::size_t(i)]->Item);
-        if (db && int(db->ItemTyp()) == kind && (!hasId || db->ItemID() == id))
-            matches.push_back(db);
-    }
-    for (TJOVDLDataTreeItem *node : matches) {
-        for (int i = 0; i < Count(); ++i) {
-            if (FList[std::size_t(i)]->Item != node)
-                continue;
-            Expand(i);
-            if (ALast)
-                SelectItemIntern(i);
-            break;
-        }
-    }
 }

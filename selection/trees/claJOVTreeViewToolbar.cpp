@@ -18,10 +18,11 @@
 
 namespace {
 
-QString Text(const TStringList *AList, int AIndex)
-{
-    return AList && AIndex >= 0 && AIndex < AList->Count() ? AList->Strings(AIndex) : QString();
-}
+constexpr int kTextSaveFavorite = 505;
+constexpr int kTextShowFavorites = 506;
+constexpr int kTextLimitView = 507;
+constexpr int kTextRemoveLimit = 508;
+constexpr int kErrNoFavorites = 49;
 
 // The normal (left) half of a two-state toolbar picture.
 TBitmap32 NormalHalf(int AIndex)
@@ -74,11 +75,10 @@ void TJOVTreeViewToolbar::SetLanguage(TJOVLanguage *Value)
     FViewLimitPopup->SetLanguage(Value);
     if (!Value)
         return;
-    const TStringList *s = Value->Strings();
-    FFavorits->SetButtonHint(Text(s, 505));
-    FFavorits->SetDropDownHint(Text(s, 506));
-    FViewLimitDefine->SetHint(Text(s, 507));
-    FViewLimitRemove->SetHint(Text(s, 508));
+    FFavorits->SetButtonHint(Value->Text(kTextSaveFavorite));
+    FFavorits->SetDropDownHint(Value->Text(kTextShowFavorites));
+    FViewLimitDefine->SetHint(Value->Text(kTextLimitView));
+    FViewLimitRemove->SetHint(Value->Text(kTextRemoveLimit));
 }
 
 void TJOVTreeViewToolbar::SetOptionen(TJOVOptionen *Value)
@@ -149,7 +149,8 @@ void TJOVTreeViewToolbar::DropDownFavorits()
     if (!FOptionen || !FLanguage)
         return;
     if (FOptionen->Favorits()->Count() == 0) {
-        TDialogs::MessageDlg(Text(FLanguage->Errors(), 49), TMsgDlgType::mtConfirmation, mbOK);
+        TDialogs::MessageDlg(FLanguage->ErrorText(kErrNoFavorites), TMsgDlgType::mtConfirmation,
+                             mbOK);
         return;
     }
     const TPoint at =

@@ -16,7 +16,10 @@
 
 namespace {
 const char *const kModul = "JOVSystem.exe";
-}
+
+constexpr int kTextOK = 1;
+constexpr int kTextAboutTitle = 256;
+} // namespace
 
 // The background picture: a soft evening sky with a row of small photos, drawn to the form's size.
 // Each photo shows a little landscape of its own, so that none reads as a picture that failed to
@@ -101,10 +104,9 @@ TfrmAbout::TfrmAbout(QWidget *AOwner, TJOVLanguage *ALanguage, const QString &AV
 
     TTraceScope trace(kModul, "TfrmAbout.FormCreate");
     trace.Guard([&] {
-        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-        if (s) {
-            SetCaption(LanguageText(s, 256));
-            btnClose->SetCaption(LanguageText(s, 1));
+        if (FLanguage) {
+            SetCaption(FLanguage->Text(kTextAboutTitle));
+            btnClose->SetCaption(FLanguage->Text(kTextOK));
         }
         const QString version =
             VersionText(AVersion.isEmpty() ? QCoreApplication::applicationVersion() : AVersion);

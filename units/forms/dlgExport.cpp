@@ -23,6 +23,26 @@ namespace {
 const char *const kModul = "JOVSystem.exe";
 constexpr int kErrNoFolder = 37;
 
+constexpr int kTextOK = 1;
+constexpr int kTextCancel = 2;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextExportTitle = 221;
+constexpr int kTextTargetFolder = 222;
+constexpr int kTextFolder = 223;
+constexpr int kTextOptions = 224;
+constexpr int kTextImageSize = 225;
+constexpr int kTextOriginalSize = 226;
+constexpr int kTextFixLongSide = 227;
+constexpr int kTextLength = 228;
+constexpr int kTextFixShortSide = 229;
+constexpr int kTextScalePercent = 230;
+constexpr int kTextFactor = 231;
+constexpr int kTextResizeMethod = 232;
+constexpr int kTextInterpolation = 233;
+constexpr int kTextNearestPixel = 234;
+constexpr int kTextExport = 235;
+
 TJOVShapePanel *FramedPanel(QWidget *AParent, int ALeft, int ATop, int AWidth, int AHeight)
 {
     auto *p = new TJOVShapePanel(AParent);
@@ -182,26 +202,26 @@ void TfrmExport::InitLanguage()
 {
     TTraceScope trace(kModul, "TfrmExport.InitLanguage");
     trace.Guard([&] {
-        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-        if (!s)
+        if (!FLanguage)
             return;
-        SetCaption(QLatin1Char(' ') + LanguageText(s, 221));
-        lblPathCaption->SetCaption(LanguageText(s, 222));
-        lblPath->SetCaption(LanguageText(s, 223));
-        lblOptionenCaption->SetCaption(LanguageText(s, 224));
-        lblSize->SetCaption(LanguageText(s, 225));
-        rbOrgImage->SetCaption(LanguageText(s, 226));
-        rbFixLong->SetCaption(LanguageText(s, 227));
-        lblLength1->SetCaption(LanguageText(s, 228));
-        lblLength2->SetCaption(LanguageText(s, 228));
-        rbFixShort->SetCaption(LanguageText(s, 229));
-        rbPercent->SetCaption(LanguageText(s, 230));
-        lblFaktor->SetCaption(LanguageText(s, 231));
-        lblResizeMode->SetCaption(LanguageText(s, 232));
-        rbInterpolation->SetCaption(LanguageText(s, 233));
-        rbNearest->SetCaption(LanguageText(s, 234));
-        btnOK->SetCaption(LanguageText(s, 235));
-        btnAbort->SetCaption(LanguageText(s, 2));
+        const TJOVLanguage &l = *FLanguage;
+        SetCaption(QLatin1Char(' ') + l.Text(kTextExportTitle));
+        lblPathCaption->SetCaption(l.Text(kTextTargetFolder));
+        lblPath->SetCaption(l.Text(kTextFolder));
+        lblOptionenCaption->SetCaption(l.Text(kTextOptions));
+        lblSize->SetCaption(l.Text(kTextImageSize));
+        rbOrgImage->SetCaption(l.Text(kTextOriginalSize));
+        rbFixLong->SetCaption(l.Text(kTextFixLongSide));
+        lblLength1->SetCaption(l.Text(kTextLength));
+        lblLength2->SetCaption(l.Text(kTextLength));
+        rbFixShort->SetCaption(l.Text(kTextFixShortSide));
+        rbPercent->SetCaption(l.Text(kTextScalePercent));
+        lblFaktor->SetCaption(l.Text(kTextFactor));
+        lblResizeMode->SetCaption(l.Text(kTextResizeMethod));
+        rbInterpolation->SetCaption(l.Text(kTextInterpolation));
+        rbNearest->SetCaption(l.Text(kTextNearestPixel));
+        btnOK->SetCaption(l.Text(kTextExport));
+        btnAbort->SetCaption(l.Text(kTextCancel));
         // The caption panels follow their texts (measured: fonts differ between systems).
         for (auto [panel, label] : {std::pair{panPathCaption, lblPathCaption},
                                     std::pair{panOptionenCaption, lblOptionenCaption}}) {
@@ -253,10 +273,10 @@ void TfrmExport::btnOKClick()
     trace.Guard([&] {
         QString path = edtPath->Text();
         if (path.isEmpty() || !DirectoryExists(path)) {
-            const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-            const TStringList *e = FLanguage ? FLanguage->Errors() : nullptr;
-            GlobalTrace()->OnError(LanguageText(e, kErrNoFolder), LanguageText(s, 5),
-                                   LanguageText(s, 6), LanguageText(s, 1));
+            GlobalTrace()->OnError(FLanguage ? FLanguage->ErrorText(kErrNoFolder) : QString(),
+                                   JOVText(FLanguage, kTextErrorCaption),
+                                   JOVText(FLanguage, kTextErrorIntro),
+                                   JOVText(FLanguage, kTextOK));
             return;
         }
         FSettings = TExportSettings();

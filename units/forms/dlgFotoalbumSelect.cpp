@@ -19,7 +19,12 @@
 
 namespace {
 const char *const kModul = "JOVSystem.exe";
-}
+
+constexpr int kTextOK = 1;
+constexpr int kTextCancel = 2;
+constexpr int kTextChooseAlbumTitle = 243;
+constexpr int kTextChooseAlbumInfo = 244;
+} // namespace
 
 TfrmFotoalbumSelect::TfrmFotoalbumSelect(QWidget *AOwner, TJOVLanguage *ALanguage,
                                          TJOVOptionen *AOptionen, TJOVDLQuery *AQuery,
@@ -123,13 +128,12 @@ void TfrmFotoalbumSelect::InitLanguage()
 {
     TTraceScope trace(kModul, "TfrmFotoalbumSelect.InitLanguage");
     trace.Guard([&] {
-        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-        if (!s)
+        if (!FLanguage)
             return;
-        SetCaption(LanguageText(s, 243));
-        lblInfo->SetCaption(LanguageText(s, 244));
-        btnOk->SetCaption(LanguageText(s, 1));
-        btnAbort->SetCaption(LanguageText(s, 2));
+        SetCaption(FLanguage->Text(kTextChooseAlbumTitle));
+        lblInfo->SetCaption(FLanguage->Text(kTextChooseAlbumInfo));
+        btnOk->SetCaption(FLanguage->Text(kTextOK));
+        btnAbort->SetCaption(FLanguage->Text(kTextCancel));
     });
 }
 

@@ -25,6 +25,21 @@ namespace {
 const char *const kModul = "JOVSystem.exe";
 constexpr int kErrNoFolder = 15;
 constexpr int kErrBadName = 16;
+
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextSaveFotoIndexTitle = 210;
+constexpr int kTextChooseFolderAndName = 211;
+constexpr int kTextFolder = 212;
+constexpr int kTextFileName = 213;
+constexpr int kTextMadeInBackground = 214;
+constexpr int kTextMoreOptions = 215;
+constexpr int kTextIndexWidth = 216;
+constexpr int kTextCellWidth = 217;
+constexpr int kTextCellHeight = 218;
+constexpr int kTextSave = 219;
+constexpr int kTextCancel = 220;
 constexpr int kExpandedHeight = 111;
 constexpr int kCollapsedHeight = 70;
 constexpr int kStep = kExpandedHeight - kCollapsedHeight;
@@ -162,24 +177,24 @@ void TfrmSaveFotoIndex::InitLanguage()
 {
     TTraceScope trace(kModul, "TfrmSaveFotoIndex.InitLanguage");
     trace.Guard([&] {
-        const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-        if (!s)
+        if (!FLanguage)
             return;
-        SetCaption(LanguageText(s, 210));
-        lblUserInfo->SetCaption(LanguageText(s, 211));
-        lblSaveAt->SetCaption(LanguageText(s, 212));
-        lblFileName->SetCaption(LanguageText(s, 213));
-        lblWarnung->SetCaption(LanguageText(s, 214));
-        lblOptionen->SetCaption(LanguageText(s, 215));
+        const TJOVLanguage &l = *FLanguage;
+        SetCaption(l.Text(kTextSaveFotoIndexTitle));
+        lblUserInfo->SetCaption(l.Text(kTextChooseFolderAndName));
+        lblSaveAt->SetCaption(l.Text(kTextFolder));
+        lblFileName->SetCaption(l.Text(kTextFileName));
+        lblWarnung->SetCaption(l.Text(kTextMadeInBackground));
+        lblOptionen->SetCaption(l.Text(kTextMoreOptions));
         // The glyph follows its caption (measured: fonts differ between systems).
         const int w = QFontMetrics(lblOptionen->font()).horizontalAdvance(lblOptionen->Caption());
         lblOptionen->SetWidth(w + 2);
         Image1->SetLeft(std::max(90, lblOptionen->Left() + w + 6));
-        lblFIWidth->SetCaption(LanguageText(s, 216));
-        lblFIThumbwidth->SetCaption(LanguageText(s, 217));
-        lblFIThumbheight->SetCaption(LanguageText(s, 218));
-        btnOK->SetCaption(LanguageText(s, 219));
-        btnAbort->SetCaption(LanguageText(s, 220));
+        lblFIWidth->SetCaption(l.Text(kTextIndexWidth));
+        lblFIThumbwidth->SetCaption(l.Text(kTextCellWidth));
+        lblFIThumbheight->SetCaption(l.Text(kTextCellHeight));
+        btnOK->SetCaption(l.Text(kTextSave));
+        btnAbort->SetCaption(l.Text(kTextCancel));
     });
 }
 
@@ -257,10 +272,9 @@ void TfrmSaveFotoIndex::ListChoose(const QString &APath, bool AOpen)
 
 void TfrmSaveFotoIndex::Refuse(int AError)
 {
-    const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-    const TStringList *e = FLanguage ? FLanguage->Errors() : nullptr;
-    GlobalTrace()->OnError(LanguageText(e, AError), LanguageText(s, 5), LanguageText(s, 6),
-                           LanguageText(s, 1));
+    GlobalTrace()->OnError(FLanguage ? FLanguage->ErrorText(AError) : QString(),
+                           JOVText(FLanguage, kTextErrorCaption),
+                           JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
 }
 
 void TfrmSaveFotoIndex::btnOKClick()

@@ -43,6 +43,9 @@ const QString kKeyUser = QStringLiteral("NUTZER");
 
 // The error box's text: the language file's sentence and the reason on lines of its own.
 constexpr int kErrorText = 54;
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
 
 QString SettingsFile(const TJOVOptionen &AOptionen)
 {
@@ -304,7 +307,8 @@ void ReportDefaultCatalogueFailure(const TDefaultCatalogueResult &AResult, TJOVL
                                      QStringLiteral("PrepareDefaultCatalogue"), reason);
     GlobalTrace()->OnError((ALanguage ? ALanguage->ErrorText(kErrorText) : QString()) +
                                QStringLiteral("\n\n") + reason,
-                           JOVText(ALanguage, 5), JOVText(ALanguage, 6), JOVText(ALanguage, 1));
+                           JOVText(ALanguage, kTextErrorCaption),
+                           JOVText(ALanguage, kTextErrorIntro), JOVText(ALanguage, kTextOK));
 }
 
 TDefaultCatalogueStart::TDefaultCatalogueStart(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage)

@@ -59,9 +59,10 @@ int TJOVExport::QueueExports(TJOVDLWorker *AWorker, const TImageCommandItems &AI
                 ++queued;
             }
         }
-        const TStringList *e = ALanguage ? ALanguage->Errors() : nullptr;
-        const QString notice = queued < 2 ? LanguageText(e, kErrExportedOne)
-                                          : FormatText(LanguageText(e, kErrExportedMany), {queued});
+        QString notice;
+        if (ALanguage)
+            notice = queued < 2 ? ALanguage->ErrorText(kErrExportedOne)
+                                : FormatText(ALanguage->ErrorText(kErrExportedMany), {queued});
         TDialogs::MessageDlg(notice, TMsgDlgType::mtConfirmation, mbOK);
     });
     return queued;

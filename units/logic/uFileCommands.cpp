@@ -30,6 +30,13 @@ constexpr int kErrPasteMany = 27;
 // A file of that name is already in the target folder.
 constexpr int kErrPasteClash = 51;
 
+// Stands in for a missing language: every text is empty.
+const TJOVLanguage *NoTexts()
+{
+    static const TJOVLanguage none;
+    return &none;
+}
+
 struct TPasteEntry
 {
     TJOVDLCopyPasteTyp Typ;
@@ -40,13 +47,8 @@ struct TPasteEntry
 
 TJOVFileCommands::TJOVFileCommands(TJOVDLQueryFile *AQuery, TJOVDLWorker *AWorker,
                                    const TJOVLanguage *ALanguage)
-    : FQuery(AQuery), FWorker(AWorker), FLanguage(ALanguage)
+    : FQuery(AQuery), FWorker(AWorker), FLanguage(ALanguage ? ALanguage : NoTexts())
 {}
-
-QString TJOVFileCommands::Error(int AIndex) const
-{
-    return LanguageText(FLanguage ? FLanguage->Errors() : nullptr, AIndex);
-}
 
 QString TJOVFileCommands::TargetOf(const QString &AFileName, const QString &ADestination)
 {
@@ -103,7 +105,7 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOn
         if (n <= 0)
             return;
         const QString question =
-            FormatText(Error(n == 1 ? kErrPasteOne : kErrPasteMany), {ADestination});
+            FormatText(FLanguage->ErrorText(n == 1 ? kErrPasteOne : kErrPasteMany), {ADestination});
         if (!TDialogs::Confirm(question))
             return;
         // Every clash is settled before the first task goes, so a No leaves nothing half done.
@@ -114,8 +116,8 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOn
                 continue;
             const QFileInfo target(TargetOf(entry.FileName, ADestination));
             if (target.exists() || target.isSymLink()) {
-                if (!TDialogs::Confirm(
-                        FormatText(Error(kErrPasteClash), {target.fileName(), ADestination})))
+                if (!TDialogs::Confirm(FormatText(FLanguage->ErrorText(kErrPasteClash),
+                                                  {target.fileName(), ADestination})))
                     return;
                 continue;
             }
@@ -160,7 +162,7 @@ int TJOVFileCommands::Delete(const TImageCommandItems &AItems, bool AMarkedOnly,
         const int question = !AMarkedOnly         ? kErrDeleteActive
                              : chosen.size() == 1 ? kErrDeleteOneMarked
                                                   : kErrDeleteMarked;
-        if (!TDialogs::Confirm(Error(question)))
+        if (!TDialogs::Confirm(FLanguage->ErrorText(question)))
             return;
         for (const TImageCommandItem &item : chosen) {
             if (ACatalogue) {
@@ -200,8 +202,9 @@ int TJOVFileCommands::Import(const TImageCommandItems &AItems, bool AMarkedOnly,
         }
         if (queued == 0)
             return;
-        const QString notice =
-            queued == 1 ? Error(kErrImportOne) : FormatText(Error(kErrImportMany), {queued});
+        const QString notice = queued == 1
+                                   ? FLanguage->ErrorText(kErrImportOne)
+                                   : FormatText(FLanguage->ErrorText(kErrImportMany), {queued});
         TDialogs::MessageDlg(notice, TMsgDlgType::mtConfirmation, mbOK);
     });
     return queued;

@@ -52,9 +52,8 @@ public:
 
 private:
     int Fill(const TImageCommandItems &AItems, bool AMarkedOnly, TJOVDLCopyPasteTyp ATyp);
-    QString Error(int AIndex) const;
 
     TJOVDLQueryFile *FQuery;       // not owned
     TJOVDLWorker *FWorker;         // not owned
-    const TJOVLanguage *FLanguage; // not owned
+    const TJOVLanguage *FLanguage; // not owned; never null (empty texts stand in for none)
 };

@@ -1,7 +1,5 @@
 #include "uGlobal.h"
 
-#include "claStringList.h"
-
 bool CheckFileName(const QString &AName)
 {
     if (AName.isEmpty())
@@ -24,13 +22,6 @@ QString OneFileNameComponent(const QString &AName)
     if (name == QStringLiteral(".") || name == QStringLiteral(".."))
         return QString();
     return name;
-}
-
-QString LanguageText(const TStringList *AList, int AIndex)
-{
-    if (!AList || AIndex < 0 || AIndex >= AList->Count())
-        return QString();
-    return AList->Strings(AIndex);
 }
 
 #include "uFormat.h"

@@ -14,10 +14,6 @@ bool CheckFileName(const QString &AName);
 // name never leads the file out of the folder the user chose. Empty for ".", ".." and empty text.
 QString OneFileNameComponent(const QString &AName);
 
-// A language text by position, empty when the list is missing or too short.
-class TStringList;
-QString LanguageText(const TStringList *AList, int AIndex);
-
 // A language text filled with its values; a text whose directives do not fit the values (a
 // translator's slip) is shown as it stands rather than failing the command.
 #include <QVariantList>

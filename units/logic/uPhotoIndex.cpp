@@ -19,6 +19,9 @@ const char *const kModul = "JOVSystem.exe";
 // The question before an existing file is replaced.
 constexpr int kErrFileExists = 50;
 constexpr int kErrTooManyImages = 17;
+constexpr int kTextOK = 1;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
 } // namespace
 
 bool TJOVPhotoIndex::Allowed(int AMarked, int ACount)
@@ -32,10 +35,9 @@ bool TJOVPhotoIndex::CheckAllowed(int AMarked, int ACount, const TJOVLanguage *A
 {
     if (Allowed(AMarked, ACount))
         return true;
-    const TStringList *s = ALanguage ? ALanguage->Strings() : nullptr;
-    const TStringList *e = ALanguage ? ALanguage->Errors() : nullptr;
-    GlobalTrace()->OnError(LanguageText(e, kErrTooManyImages), LanguageText(s, 5),
-                           LanguageText(s, 6), LanguageText(s, 1));
+    GlobalTrace()->OnError(ALanguage ? ALanguage->ErrorText(kErrTooManyImages) : QString(),
+                           JOVText(ALanguage, kTextErrorCaption),
+                           JOVText(ALanguage, kTextErrorIntro), JOVText(ALanguage, kTextOK));
     return false;
 }
 
@@ -59,8 +61,8 @@ QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
     if (info.isDir())
         return QString();
     if (info.exists() || info.isSymLink()) {
-        const TStringList *e = ALanguage ? ALanguage->Errors() : nullptr;
-        if (!TDialogs::Confirm(FormatText(LanguageText(e, kErrFileExists), {name})))
+        const QString question = ALanguage ? ALanguage->ErrorText(kErrFileExists) : QString();
+        if (!TDialogs::Confirm(FormatText(question, {name})))
             return QString();
     }
     return file;

@@ -2,7 +2,11 @@
 
 #include "claJOVLanguage.h"
 #include "claTimer.h"
-#include "uGlobal.h"
+
+namespace {
+constexpr int kTextStartSlideShow = 123;
+constexpr int kTextEndSlideShow = 124;
+} // namespace
 
 TJOVSlideShow::TJOVSlideShow() : FTimer(std::make_unique<TTimer>())
 {
@@ -71,5 +75,5 @@ bool TJOVSlideShow::HandleInput(QEvent::Type AType)
 
 QString TJOVSlideShow::Hint(bool ARunning, const TJOVLanguage *ALanguage)
 {
-    return LanguageText(ALanguage ? ALanguage->Strings() : nullptr, ARunning ? 124 : 123);
+    return JOVText(ALanguage, ARunning ? kTextEndSlideShow : kTextStartSlideShow);
 }

@@ -47,7 +47,6 @@ protected:
         info->SetOptionen(FOptions.get());
         return info;
     }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
     static QRect R(TJOVInfo &info, TJOVInfoPanelKind k)
     {
         return info.ActiveView()->Panel(k)->geometry();
@@ -84,9 +83,9 @@ TEST_F(InfoViewTest, FirstStartShowsTheDefaultViewAtItsFractions)
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoView");
 
     // The second view is empty.
-    info->DoOnChangeView(nullptr, S(403));
+    info->DoOnChangeView(nullptr, QStringLiteral("Eigene Ansicht"));
     EXPECT_EQ(info->ActiveView()->PanelRoot()->PanelVisible(), 0);
-    info->DoOnChangeView(nullptr, S(402));
+    info->DoOnChangeView(nullptr, QStringLiteral("Standard"));
     EXPECT_EQ(info->ActiveView()->PanelRoot()->PanelVisible(), 5);
 }
 
@@ -153,7 +152,7 @@ TEST_F(InfoViewTest, ViewsAreAddedRenamedAndDeletedAndAUsedNameIsRefused)
             auto *dlg = dynamic_cast<TfrmJOVInfoViewName *>(request.Window);
             if (!dlg)
                 return int(mrCancel);
-            dlg->Edit()->SetText(S(403));
+            dlg->Edit()->SetText(QStringLiteral("Eigene Ansicht"));
             dlg->btnOkClick();
             stayedOpen = dlg->ModalResult() == mrNone;
             dlg->Edit()->SetText("reise"); // case counts: a new name
@@ -172,11 +171,11 @@ TEST_F(InfoViewTest, ViewsAreAddedRenamedAndDeletedAndAUsedNameIsRefused)
     EXPECT_EQ(info->ActiveView()->DataItem()->Name, "reise");
     ASSERT_NE(info->ViewList()->FindButton("reise"), nullptr);
     // A rename to a used name asked directly is refused as well.
-    info->DoOnViewListRenameView(nullptr, "reise", S(402));
+    info->DoOnViewListRenameView(nullptr, "reise", QStringLiteral("Standard"));
     EXPECT_EQ(info->ActiveView()->DataItem()->Name, "reise");
 
     // The menu: the default view can be neither renamed nor deleted; only the shown one reset.
-    info->DoOnViewListPopup(info->ViewList()->Popup(), S(402));
+    info->DoOnViewListPopup(info->ViewList()->Popup(), QStringLiteral("Standard"));
     auto *items = info->ViewList()->Popup()->Items();
     EXPECT_FALSE(items->Items(0)->Enabled());
     EXPECT_FALSE(items->Items(1)->Enabled());

@@ -186,12 +186,13 @@ TEST_F(EditPanels, TheSlotsHoldTheEditorsWithTheirIdentsSizesAndCaptions)
     {
         TJOVInfoPanelKind Kind;
         const char *Ident;
-        int OptWidth, OptHeight, Caption;
+        int OptWidth, OptHeight;
+        const char *Caption; // as the user reads it
     };
-    const Case cases[] = {{pkImageRating, "IMAGERATING", 500, 300, 389},
-                          {pkIPTC, "IPTC", 200, 250, 392},
-                          {pkKeywords, "KEYWORDS", 200, 250, 394},
-                          {pkFeatures, "", -1, -1, 395}};
+    const Case cases[] = {{pkImageRating, "IMAGERATING", 500, 300, "Bewertung"},
+                          {pkIPTC, "IPTC", 200, 250, "Beschreibung"},
+                          {pkKeywords, "KEYWORDS", 200, 250, "Stichwörter"},
+                          {pkFeatures, "", -1, -1, "Merkmale"}};
     ASSERT_NE(nullptr, Rating());
     ASSERT_NE(nullptr, IPTC());
     ASSERT_NE(nullptr, Keywords());
@@ -202,9 +203,8 @@ TEST_F(EditPanels, TheSlotsHoldTheEditorsWithTheirIdentsSizesAndCaptions)
         EXPECT_EQ(QString::fromLatin1(c.Ident), p->Ident());
         EXPECT_EQ(c.OptWidth, p->OptWidth());
         EXPECT_EQ(c.OptHeight, p->OptHeight());
-        EXPECT_EQ(FLanguage.Strings()->Strings(c.Caption), p->Caption());
-        EXPECT_FALSE(p->Caption().isEmpty());
-        EXPECT_EQ(FLanguage.Strings()->Strings(c.Caption), p->PanelListItem()->Caption());
+        EXPECT_EQ(QString::fromUtf8(c.Caption), p->Caption());
+        EXPECT_EQ(QString::fromUtf8(c.Caption), p->PanelListItem()->Caption());
     }
     // The editors sit 2 pixels inside the client area.
     const QWidget *client = Rating()->ClientArea();

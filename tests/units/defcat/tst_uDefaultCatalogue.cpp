@@ -254,10 +254,11 @@ TEST_F(DefaultCatalogue, AFailureIsShownOnceAndLeavesNothingHalfMade)
         ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
         const TDialogRequest &box = testenv::Dialogs().back();
         EXPECT_EQ(box.Kind, QStringLiteral("TfrmError"));
-        EXPECT_TRUE(box.Text.startsWith(start->Language->Errors()->Strings(54)))
+        EXPECT_TRUE(box.Text.startsWith(
+            QStringLiteral("Der eigene Katalog im Datenordner konnte nicht angelegt werden.")))
             << box.Text.toStdString();
         EXPECT_TRUE(box.Text.contains(QLatin1String(c.Reason))) << box.Text.toStdString();
-        EXPECT_EQ(box.Caption, start->Language->Strings()->Strings(5));
+        EXPECT_EQ(box.Caption, QStringLiteral("Fehler"));
         // Nothing is offered: the settings still name no catalogue, no file is left.
         EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
         EXPECT_EQ(start->Options->GEN()->DBDatabase(), QString());

@@ -105,7 +105,7 @@ protected:
                   int(AFiles.size()));
         EXPECT_EQ(testenv::Dialogs().back().Text,
                   AFiles.size() == 1
-                      ? FLanguage.Errors()->Strings(19)
+                      ? QStringLiteral("Das Bild wird in den Katalog aufgenommen.")
                       : QStringLiteral("%1 Bilder werden in den Katalog aufgenommen.")
                             .arg(AFiles.size()));
         EXPECT_TRUE(testenv::WaitUntil(
