@@ -36,12 +36,13 @@ const QCollator &ListCollator()
 // collation need not be asked. Checked once per thread, against the collation itself.
 bool IsUpperHex(QStringView s)
 {
+    // Without a branch per character: every identifier of a list is read once it is filed.
+    bool hex = true;
     for (const QChar c : s) {
         const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F')))
-            return false;
+        hex &= (char16_t(u - u'0') <= 9) | (char16_t(u - u'A') <= 5);
     }
-    return true;
+    return hex;
 }
 
 bool HexOrderIsCodeOrder()
@@ -150,10 +151,9 @@ const std::shared_future<TJOVDLListPrimaryTable> &PrimaryTableReady()
     return ready;
 }
 
-
 // The collation's first-level weights of titles, made by the library the collation itself runs
 // on, opened for the same locale with the same settings (normalised input, punctuation counts,
-// digits one by one). Whether comparing keys by them (CompareWeighed) gives the collation's
+// digits one by one). Whether comparing keys by them (JOVDLCompareWeighed) gives the collation's
 // order is checked against the collation itself with keys of several scripts, accents, case,
 // signs, dates and identifiers; where that fails (another collation library, a locale that reads
 // a dash and a letter as one), no weights are made and the collation is asked as before.
@@ -192,13 +192,13 @@ public:
 
     bool Usable() const { return FCollator != nullptr; }
 
-    // The bytes of the key (see TJOVDLWeighedKey) into AOut; returns their number. The title is what
-    // lies between the start and the identifier, with the dash before the identifier.
+    // The bytes of the key (see TJOVDLWeighedKey) into AOut; returns their number. The title is
+    // what lies between the start and the identifier, with the dash before the identifier.
     std::int32_t Make(QStringView AKey, int APrefixSize, std::int32_t AIdentSize,
                       std::vector<std::uint8_t> &AOut) const
     {
-        const QStringView title = AKey.mid(
-            APrefixSize, std::max<qsizetype>(0, AKey.size() - APrefixSize - AIdentSize));
+        const QStringView title =
+            AKey.mid(APrefixSize, std::max<qsizetype>(0, AKey.size() - APrefixSize - AIdentSize));
         return Make(AKey.left(APrefixSize), title, AOut);
     }
     // The same from the start and the title's weights (as an earlier Make wrote them).

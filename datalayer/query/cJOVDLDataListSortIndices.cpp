@@ -284,12 +284,12 @@ void TJOVDLDataListKeyStore::Clear()
 
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
-void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink)
+void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink, bool AIdentCodeOrder)
 {
     FItemLink = AItemLink;
     FValues = AItemLink ? AItemLink->SortValues() : nullptr;
     FIdentSize = AItemLink ? std::int32_t(AItemLink->Identifier().size()) : 0;
-    FIdentCodeOrder = AItemLink && JOVDLListIsCodeOrderKey(AItemLink->Identifier());
+    FIdentCodeOrder = AItemLink && AIdentCodeOrder;
 }
 
 void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey,
@@ -828,8 +828,9 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLD
     }
     Record *record = FFree.back();
     FFree.pop_back();
+    const bool codeOrder = JOVDLListIsCodeOrderKey(AItem->Identifier());
     for (Entry &entry : record->E) {
-        entry.SetItemLink(AItem);
+        entry.SetItemLink(AItem, codeOrder);
         entry.Filed = false;
         entry.Pending = false;
     }

@@ -65,8 +65,9 @@ public:
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
     // Binds the entry to the item, which keeps its sort values and its identifier while it is
-    // listed; the entry has no key yet.
-    void SetItemLink(TJOVDLDataListItem *AItemLink);
+    // listed; the entry has no key yet. AIdentCodeOrder: whether the item's identifier compares
+    // by its character codes (JOVDLListIsCodeOrderKey, asked once for the item's three entries).
+    void SetItemLink(TJOVDLDataListItem *AItemLink, bool AIdentCodeOrder);
     // The item's sort values (kept beside the item, so that keying reads them without the item).
     const TJOVDLSortValues *Values() const { return FValues; }
     QStringView Key() const { return QStringView(FText, FSize); }

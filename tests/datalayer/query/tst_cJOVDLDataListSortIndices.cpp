@@ -82,8 +82,7 @@ public:
             auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
             item->SetID(n + 1);
             if (n % 5 == 4)
-                item->SetIdentifier(Utf8(n % 10 == 4 ? "Bild-Ä" : "bild-a") +
-                                    QString::number(n));
+                item->SetIdentifier(Utf8(n % 10 == 4 ? "Bild-Ä" : "bild-a") + QString::number(n));
             item->SetTitel(ATitles[n % ATitles.size()]);
             item->SetFileAge(45000.0 + double(n % 3) + 0.5);
             for (int f = n % 3; f > 0; --f)
@@ -120,8 +119,8 @@ public:
             for (size_t i = 0; i < expected.size(); ++i)
                 if (Indices.Get(int(i), order) != expected[i].second)
                     return "order " + std::to_string(int(order)) + ", position " +
-                           std::to_string(i) + ": expected " +
-                           expected[i].first.toStdString() + ", found " +
+                           std::to_string(i) + ": expected " + expected[i].first.toStdString() +
+                           ", found " +
                            TJOVDLDataListSortIndices::BuildKey(Indices.Get(int(i), order), name)
                                .toStdString();
         }
