@@ -6,7 +6,9 @@
 // the same collation: the cost of ordering them once. The list files an order when it is first
 // read: "add items" reads the name order, "switch through all six orders" then files the other
 // two, and the re-sorts read all three. Figures are the best of the passes, in
-// milliseconds (per-operation figures in microseconds).
+// milliseconds (per-operation figures in microseconds), of the thread's processor time: on a
+// machine shared with other work, the time the thread waits for a core is not counted, so the
+// ratios hold however busy the machine is (every step runs on this one thread).
 //
 //   bench_cJOVDLDataList [items] [passes] [latin|beyond|prefix]
 //       (without arguments: 10k, 30k and 100k with Latin-1 titles, then 100k with each other set)
@@ -17,7 +19,6 @@
 #include "claStringList.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <random>
 
@@ -29,6 +30,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -105,12 +108,18 @@ struct Figures
     }
 };
 
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double TimeMs(const std::function<void()> &body)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadMs();
     body();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return ThreadMs() - start;
 }
 
 // Reads every order once, as views showing them would: whatever the list left for later is done.

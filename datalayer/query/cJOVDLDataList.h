@@ -145,7 +145,8 @@ private:
 
     TJOVDLQueryOwner *FOwner; // not owned
     // Identifier order. Kept in blocks: items handed over in any order are filed in O(log n) each.
-    TJOVDLBlockVector<RawEntry, 256> FItems;
+    // Filing an item moves half a block of entries on average: small blocks keep that short.
+    TJOVDLBlockVector<RawEntry, 128> FItems;
     std::unique_ptr<TJOVDLDataListSortIndices> FSortIndices;
     std::unique_ptr<TJOVDLKeywordList> FKeywords;
     TJOVDLDataListSortOrder FSortOrder = soNameAsc;

@@ -2,383 +2,18 @@
 
 #include "cJOVDLDataListItem.h"
 
-#include <unicode/ucol.h>
-
-#include <QCollator>
 #include <QDate>
-#include <QLocale>
-#include <QStringList>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <initializer_list>
 
 namespace {
 
 constexpr std::int64_t kMSecsPerDay = 86400000;
-
-// The user's collation, as the platform's string lists use it; a machine left at the "C" locale
-// gets German order, so that umlauts sort beside their vowels.
-const QCollator &ListCollator()
-{
-    thread_local const QCollator collator = [] {
-        QLocale locale = QLocale::system();
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::German, QLocale::Germany);
-        QCollator c(locale);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
-// Identifiers are 32 upper-case hexadecimal digits. Where the collation orders the digits 0-9 and
-// the letters A-F like their character codes, also in pairs (a locale could join two letters into
-// one, as Danish does with "AA"), two such texts compare as their character codes do, and the
-// collation need not be asked. Checked once per thread, against the collation itself.
-bool IsUpperHex(QStringView s)
-{
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F')))
-            return false;
-    }
-    return true;
-}
-
-bool HexOrderIsCodeOrder()
-{
-    thread_local const bool same = [] {
-        static const char digits[] = "0123456789ABCDEF";
-        QStringList texts; // every text of one or two digits, in character code order
-        for (int i = 0; i < 16; ++i) {
-            texts << QString(QLatin1Char(digits[i]));
-            for (int j = 0; j < 16; ++j)
-                texts << QString(QLatin1Char(digits[i])) + QLatin1Char(digits[j]);
-        }
-        for (qsizetype i = 1; i < texts.size(); ++i)
-            if (ListCollator().compare(texts[i - 1], texts[i]) >= 0)
-                return false;
-        return true;
-    }();
-    return same;
-}
-
-// The first-level places of the characters up to U+00FF whose place the collation gives alone,
-// numbered from 1 (0: not such a character). Left out beforehand: controls, the no-break space and
-// the soft hyphen, the letters and signs the collation reads as two (sharp s, ash, thorn,
-// fractions) and the middle dot, which some languages join with the letter before it. Whether
-// the rest behave (one place each, no pair read as one letter, nothing ignored) is checked
-// against the collation itself with every text of one or two of them; when that fails, no text
-// takes the shortcut.
-struct TPrimaryTable
-{
-    bool Usable = false;
-    std::array<std::uint8_t, 256> Rank{};
-};
-
-TPrimaryTable BuildPrimaryTable()
-{
-    const QCollator &collator = ListCollator();
-    auto text = [](std::initializer_list<char16_t> AChars) {
-        QString s;
-        for (char16_t c : AChars)
-            s += QChar(c);
-        return s;
-    };
-    std::vector<char16_t> chars;
-    for (char16_t u = 0x20; u <= 0xFF; ++u) {
-        const bool left = (u >= 0x7F && u <= 0xA0) || u == 0xAD || u == 0xB7 || u == 0xDF ||
-                          u == 0xC6 || u == 0xE6 || u == 0xDE || u == 0xFE ||
-                          (u >= 0xBC && u <= 0xBE);
-        if (!left)
-            chars.push_back(u);
-    }
-    std::stable_sort(chars.begin(), chars.end(), [&](char16_t a, char16_t b) {
-        return collator.compare(text({a}), text({b})) < 0;
-    });
-    TPrimaryTable table;
-    int rank = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        // Two neighbours share a place when the letter behind them decides in both directions.
-        const bool same =
-            i > 0 && collator.compare(text({chars[i - 1], u'B'}), text({chars[i], u'A'})) > 0 &&
-            collator.compare(text({chars[i], u'B'}), text({chars[i - 1], u'A'})) > 0;
-        if (!same)
-            ++rank;
-        if (rank > 255)
-            return {};
-        table.Rank[chars[i]] = std::uint8_t(rank);
-    }
-    // Every text of one or two characters, in the order of their places; within a run of equal
-    // places the collation may order freely, between runs it must agree.
-    struct Probe
-    {
-        std::string Ranks;
-        QString Text;
-    };
-    std::vector<Probe> probes;
-    probes.reserve(chars.size() * (chars.size() + 1));
-    for (char16_t a : chars) {
-        probes.push_back({std::string(1, char(table.Rank[a])), text({a})});
-        for (char16_t b : chars)
-            probes.push_back({std::string{char(table.Rank[a]), char(table.Rank[b])}, text({a, b})});
-    }
-    std::sort(probes.begin(), probes.end(),
-              [](const Probe &a, const Probe &b) { return a.Ranks < b.Ranks; });
-    const QString *previousMax = nullptr;
-    for (size_t i = 0; i < probes.size();) {
-        size_t end = i;
-        const QString *lo = &probes[i].Text;
-        const QString *hi = lo;
-        for (; end < probes.size() && probes[end].Ranks == probes[i].Ranks; ++end) {
-            if (collator.compare(probes[end].Text, *lo) < 0)
-                lo = &probes[end].Text;
-            if (collator.compare(probes[end].Text, *hi) > 0)
-                hi = &probes[end].Text;
-        }
-        if (previousMax && collator.compare(*previousMax, *lo) >= 0)
-            return {};
-        previousMax = hi;
-        i = end;
-    }
-    table.Usable = true;
-    return table;
-}
-
-// The table depends on the collation alone, which every thread makes alike from the user's
-// locale, so it is worked out once for the process. That asks the collation some 70,000 times
-// (tens of milliseconds): the first sort index starts it on a thread of its own, and the first
-// key that needs it waits for it only when it is not ready yet (a list's first filing, after its
-// query, finds it done).
-const std::shared_future<TPrimaryTable> &PrimaryTableReady()
-{
-    static const std::shared_future<TPrimaryTable> ready =
-        std::async(std::launch::async, BuildPrimaryTable).share();
-    return ready;
-}
-
-const TPrimaryTable &PrimaryTable()
-{
-    thread_local const TPrimaryTable *table = &PrimaryTableReady().get();
-    return *table;
-}
-
-// A key's bytes in an index of sort keys (see TJOVDLDataListSortIndices): the digits and dashes
-// before the title as they are, then the collation's first-level weights of the title.
-struct TWeighedKey
-{
-    const std::uint8_t *Bytes;
-    std::int32_t Size;
-    int PrefixSize;
-    QStringView Ident;   // the identifier the key ends in
-    bool IdentCodeOrder; // compared with other such identifiers by its character codes
-};
-
-// Where the bytes of two keys decide their order in the collation, its sign; 0 where the
-// collation must be asked. Keys whose starts differ in length are left to the collation. Of two
-// starts of one length that differ, the first differing digit or dash decides (the collation
-// orders them as their codes, each by a weight of its own). Behind equal starts come the title,
-// a dash and the identifier: the weights of the titles decide where they differ within both;
-// where they are equal the identifiers decide, in the order of their codes where both have it.
-// Where one title's weights begin the other's, what follows them decides: the collation.
-int CompareWeighed(const TWeighedKey &A, const TWeighedKey &B)
-{
-    if (A.PrefixSize != B.PrefixSize)
-        return 0;
-    const std::int32_t n = std::min(A.Size, B.Size);
-    if (const int c = n > 0 ? std::memcmp(A.Bytes, B.Bytes, size_t(n)) : 0)
-        return c < 0 ? -1 : 1;
-    if (A.Size != B.Size || !A.IdentCodeOrder || !B.IdentCodeOrder)
-        return 0;
-    const int c = A.Ident.compare(B.Ident);
-    return (c > 0) - (c < 0);
-}
-
-// The collation's first-level weights of titles, made by the library the collation itself runs
-// on, opened for the same locale with the same settings (normalised input, punctuation counts,
-// digits one by one). Whether comparing keys by them (CompareWeighed) gives the collation's
-// order is checked against the collation itself with keys of several scripts, accents, case,
-// signs, dates and identifiers; where that fails (another collation library, a locale that reads
-// a dash and a letter as one), no weights are made and the collation is asked as before.
-class TTitleWeights
-{
-public:
-    TTitleWeights()
-    {
-        const QLocale locale = ListCollator().locale();
-        QByteArray name = locale.bcp47Name().toLatin1();
-        name.replace('-', '_');
-        UErrorCode status = U_ZERO_ERROR;
-        FCollator = ucol_open(name.constData(), &status);
-        if (U_FAILURE(status) || !FCollator) {
-            FCollator = nullptr;
-            return;
-        }
-        for (const auto &[attribute, value] :
-             {std::pair{UCOL_NORMALIZATION_MODE, UCOL_ON}, std::pair{UCOL_STRENGTH, UCOL_PRIMARY},
-              std::pair{UCOL_NUMERIC_COLLATION, UCOL_OFF},
-              std::pair{UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE}}) {
-            ucol_setAttribute(FCollator, attribute, value, &status);
-        }
-        if (U_FAILURE(status) || !AgreesWithCollation()) {
-            ucol_close(FCollator);
-            FCollator = nullptr;
-        }
-    }
-    ~TTitleWeights()
-    {
-        if (FCollator)
-            ucol_close(FCollator);
-    }
-    TTitleWeights(const TTitleWeights &) = delete;
-    TTitleWeights &operator=(const TTitleWeights &) = delete;
-
-    bool Usable() const { return FCollator != nullptr; }
-
-    // The bytes of the key (see TWeighedKey) into AOut; returns their number. The title is what
-    // lies between the start and the dash before the identifier.
-    std::int32_t Make(QStringView AKey, int APrefixSize, std::int32_t AIdentSize,
-                      std::vector<std::uint8_t> &AOut) const
-    {
-        const QStringView title = AKey.mid(
-            APrefixSize, std::max<qsizetype>(0, AKey.size() - APrefixSize - 1 - AIdentSize));
-        return Make(AKey.left(APrefixSize), title, AOut);
-    }
-    // The same from the start and the title's weights (as an earlier Make wrote them).
-    static std::int32_t Join(QStringView APrefix, const std::uint8_t *AWeights, std::int32_t ASize,
-                             std::vector<std::uint8_t> &AOut)
-    {
-        const auto size = size_t(APrefix.size() + ASize);
-        if (AOut.size() < size)
-            AOut.resize(size + 64);
-        for (qsizetype i = 0; i < APrefix.size(); ++i)
-            AOut[size_t(i)] = std::uint8_t(APrefix[i].unicode());
-        std::copy_n(AWeights, ASize, AOut.data() + APrefix.size());
-        return std::int32_t(size);
-    }
-
-private:
-    std::int32_t Make(QStringView APrefix, QStringView ATitle,
-                      std::vector<std::uint8_t> &AOut) const
-    {
-        const size_t at = size_t(APrefix.size());
-        if (AOut.size() < at + 64)
-            AOut.resize(at + 64);
-        for (qsizetype i = 0; i < APrefix.size(); ++i)
-            AOut[size_t(i)] = std::uint8_t(APrefix[i].unicode());
-        const auto *text = reinterpret_cast<const UChar *>(ATitle.utf16());
-        const auto length = std::int32_t(ATitle.size());
-        auto room = std::int32_t(AOut.size() - at);
-        std::int32_t size = ucol_getSortKey(FCollator, text, length, AOut.data() + at, room);
-        if (size > room) {
-            AOut.resize(at + size_t(size) + 64);
-            room = std::int32_t(AOut.size() - at);
-            size = ucol_getSortKey(FCollator, text, length, AOut.data() + at, room);
-        }
-        // The weights end where a level ends (byte 1) or the key does (byte 0); neither occurs
-        // within them.
-        std::int32_t weights = 0;
-        while (weights < size && AOut[at + size_t(weights)] > 1)
-            ++weights;
-        return std::int32_t(at) + weights;
-    }
-
-    bool AgreesWithCollation() const
-    {
-        // Dashes and digits one by one, in the order of their codes, each by a weight of its own.
-        static const char16_t signs[] = u"-0123456789";
-        for (int i = 0; i < 11; ++i)
-            for (int j = 0; j < 11; ++j) {
-                const QString a(QChar(signs[i]));
-                const QString b(QChar(signs[j]));
-                const int c = ListCollator().compare(a + QLatin1Char('5'), b + QLatin1Char('0'));
-                if (i != j && (c < 0) != (i < j))
-                    return false;
-            }
-        QStringList titles;
-        for (const char *text : {"",         "A",
-                                 "Ä",        "B",
-                                 "Z",        "0",
-                                 "9",        "10",
-                                 "-",        "_",
-                                 " ",        ".",
-                                 "STRAND",   "STRANDA",
-                                 "STRAND 2", "STRAND-2",
-                                 "STRASSE",  "STRAßE",
-                                 "ÆBLE",     "AEBLE",
-                                 "A\u00ADB", "AB",
-                                 "A-B",      "A B",
-                                 "10 UHR",   "ŁÓDŹ",
-                                 "LODZ",     "ŁóDŹ",
-                                 "KRAKóW",   "KRAKOW",
-                                 "GDAńSK",   "МОСКВА",
-                                 "москва",   "САНКТ-ПЕТЕРБУРГ",
-                                 "ЁЛКА",     "ЕЛКА",
-                                 "東京",     "東京都",
-                                 "大阪",     "日本",
-                                 "にほん",   "ニホン",
-                                 "X\u0308",  "\u00BD",
-                                 "L\u00B7",  "ÖLMüHLE",
-                                 "OLMUHLE",  "Ω",
-                                 "ΩMEGA",    "ﬁ",
-                                 "FI",       "Ⅻ",
-                                 "XII",      "🙂",
-                                 "☺"})
-            titles << QString::fromUtf8(text);
-        const QString prefixes[] = {QString(), QStringLiteral("2019-03-04-12-30-00-0000-"),
-                                    QStringLiteral("2019-03-04-12-30-00-0001-"),
-                                    QStringLiteral("999990-")};
-        const QString idents[] = {QStringLiteral("0123456789ABCDEF0123456789ABCDEF"),
-                                  QStringLiteral("0123456789ABCDEF0123456789ABCDF0"),
-                                  QStringLiteral("Bild-Ä.jpg")};
-        struct Probe
-        {
-            QString Key;
-            std::vector<std::uint8_t> Bytes;
-            TWeighedKey Weighed;
-        };
-        std::vector<Probe> probes;
-        probes.reserve(std::size(prefixes) * size_t(titles.size()) * std::size(idents));
-        for (const QString &prefix : prefixes)
-            for (const QString &title : titles)
-                for (const QString &ident : idents) {
-                    if (!prefix.isEmpty() && !IsUpperHex(ident))
-                        continue; // an identifier of a file only behind titles alone
-                    Probe probe;
-                    probe.Key = prefix + title + QLatin1Char('-') + ident;
-                    const std::int32_t size = Make(probe.Key, int(prefix.size()),
-                                                   std::int32_t(ident.size()), probe.Bytes);
-                    probes.push_back(std::move(probe));
-                    Probe &p = probes.back();
-                    p.Weighed = {p.Bytes.data(), size, int(prefix.size()),
-                                 QStringView(p.Key).right(ident.size()),
-                                 IsUpperHex(ident) && HexOrderIsCodeOrder()};
-                }
-        for (const Probe &a : probes)
-            for (const Probe &b : probes) {
-                const int c = CompareWeighed(a.Weighed, b.Weighed);
-                if (c == 0)
-                    continue;
-                const int expected = ListCollator().compare(a.Key, b.Key);
-                if ((expected > 0) - (expected < 0) != c)
-                    return false;
-            }
-        return true;
-    }
-
-    UCollator *FCollator = nullptr;
-};
-
-const TTitleWeights &TitleWeights()
-{
-    thread_local const TTitleWeights weights;
-    return weights;
-}
 
 // Two byte strings in the order of their bytes, a shorter one first where it begins the other.
 int CompareBytes(const std::uint8_t *A, std::int32_t ASize, const std::uint8_t *B,
@@ -416,7 +51,7 @@ TJOVDLDataListSortIndicesItem::Head PackWeighedHead(const std::uint8_t *ABytes, 
 // Two heads of keys' bytes in an index of sort keys (of ASize and BSize bytes, with starts of one
 // length; AIdents: both identifiers compare by their codes and stand in the heads behind the
 // bytes): the sign where they differ within both keys' bytes, or, behind bytes equal throughout,
-// within the identifiers (see CompareWeighed); 0 where the rest must decide.
+// within the identifiers (see JOVDLCompareWeighed); 0 where the rest must decide.
 int CompareWeighedHeads(const TJOVDLDataListSortIndicesItem::Head &A, std::int32_t ASize,
                         const TJOVDLDataListSortIndicesItem::Head &B, std::int32_t BSize,
                         bool AIdents)
@@ -573,42 +208,6 @@ const TJOVDLDataListSortIndicesItem *CurrentTitleEntry(const TJOVDLDataListSortI
 
 } // namespace
 
-int JOVDLListCompare(QStringView A, QStringView B)
-{
-    if (IsUpperHex(A) && IsUpperHex(B) && HexOrderIsCodeOrder())
-        return A.compare(B, Qt::CaseSensitive);
-    return ListCollator().compare(A, B);
-}
-
-bool JOVDLListIsCodeOrderKey(QStringView A)
-{
-    return IsUpperHex(A) && HexOrderIsCodeOrder();
-}
-
-int JOVDLListCollatorCompare(QStringView A, QStringView B)
-{
-    return ListCollator().compare(A, B);
-}
-
-bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks)
-{
-    ARanks.clear();
-    const TPrimaryTable &table = PrimaryTable();
-    if (!table.Usable || A.isEmpty())
-        return false;
-    ARanks.resize(size_t(A.size()));
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        const char16_t c = A[i].unicode();
-        const std::uint8_t rank = c < 256 ? table.Rank[c] : 0;
-        if (rank == 0) {
-            ARanks.clear();
-            return false;
-        }
-        ARanks[size_t(i)] = char(rank);
-    }
-    return true;
-}
-
 // ---- TJOVDLDataListKeyStore ----------------------------------------------------------------
 
 char16_t *TJOVDLDataListKeyStore::Take(qsizetype ASize, std::int32_t &ABlock)
@@ -685,19 +284,18 @@ void TJOVDLDataListKeyStore::Clear()
 
 // ---- TJOVDLDataListSortIndicesItem -----------------------------------------------------------
 
-void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink)
+void TJOVDLDataListSortIndicesItem::SetItemLink(TJOVDLDataListItem *AItemLink, bool AIdentCodeOrder)
 {
     FItemLink = AItemLink;
     FValues = AItemLink ? AItemLink->SortValues() : nullptr;
     FIdentSize = AItemLink ? std::int32_t(AItemLink->Identifier().size()) : 0;
-    FIdentCodeOrder = AItemLink && JOVDLListIsCodeOrderKey(AItemLink->Identifier());
+    FIdentCodeOrder = AItemLink && AIdentCodeOrder;
 }
 
 void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStringView AKey,
                                            const Head &AHead, bool AHasHead,
                                            const Collation &ACollation)
 {
-    const Head head = AHead; // AHead may be this entry's own, which DropKey clears
     const qsizetype size = AKey.size();
     char16_t *text = nullptr;
     std::int32_t block = -1;
@@ -705,38 +303,30 @@ void TJOVDLDataListSortIndicesItem::SetKey(TJOVDLDataListKeyStore &AStore, QStri
         text = AStore.Take(size, block);
         std::copy_n(AKey.utf16(), size, text);
     }
-    // The collation bytes may be this entry's own as well (written anew in place): taken before
-    // the old ones are given back.
-    const char16_t *coll = nullptr;
-    std::int32_t collBlock = -1;
-    const std::int32_t units = (ACollation.Size + 1) / 2;
-    if (units > 0) {
-        char16_t *room = AStore.Take(units, collBlock);
-        std::memcpy(room, ACollation.Bytes, size_t(ACollation.Size));
-        coll = room;
-    }
-    DropKey(AStore);
+    // The old text is given back only once the new collation bytes are written: they may come
+    // from this entry itself (as may AHead), and a block without live texts may be freed.
+    const std::int32_t oldBlock = FBlock;
+    const std::int32_t oldSize = FSize;
     FText = text;
     FSize = std::int32_t(size);
     FBlock = block;
-    FHead = head;
+    FHead = AHead;
     FHasHead = AHasHead && size > 0;
-    if (ACollation.Kind == CollationKind::SortKey) {
-        // The head holds the first of the key's bytes instead of places.
-        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size,
-                                FIdentCodeOrder ? KeyIdentifier() : QStringView());
-        FHasHead = false;
-    }
-    FColl = coll;
-    FCollSize = ACollation.Size;
-    FCollBlock = collBlock;
-    FCollKind = ACollation.Kind;
-    FPrefixSize = ACollation.PrefixSize;
+    PutCollation(AStore, ACollation);
+    if (oldBlock >= 0)
+        AStore.Release(oldBlock, oldSize);
 }
 
 void TJOVDLDataListSortIndicesItem::SetCollation(TJOVDLDataListKeyStore &AStore,
                                                  const Collation &ACollation)
 {
+    PutCollation(AStore, ACollation);
+}
+
+void TJOVDLDataListSortIndicesItem::PutCollation(TJOVDLDataListKeyStore &AStore,
+                                                 const Collation &ACollation)
+{
+    // Taken before the old bytes are given back: ACollation may hold them.
     const char16_t *coll = nullptr;
     std::int32_t collBlock = -1;
     const std::int32_t units = (ACollation.Size + 1) / 2;
@@ -748,7 +338,8 @@ void TJOVDLDataListSortIndicesItem::SetCollation(TJOVDLDataListKeyStore &AStore,
     if (FCollBlock >= 0)
         AStore.Release(FCollBlock, (FCollSize + 1) / 2);
     if (ACollation.Kind == CollationKind::SortKey) {
-        FHead = PackWeighedHead(ACollation.Bytes, ACollation.Size,
+        // The head holds the first of the key's bytes instead of places.
+        FHead = PackWeighedHead(reinterpret_cast<const std::uint8_t *>(coll), ACollation.Size,
                                 FIdentCodeOrder ? KeyIdentifier() : QStringView());
         FHasHead = false;
     }
@@ -791,7 +382,7 @@ bool TJOVDLDataListSortIndicesItem::Less(const TJOVDLDataListSortIndicesItem *A,
             if (const int h = CompareWeighedHeads(A->FHead, A->FCollSize, B->FHead, B->FCollSize,
                                                   A->FIdentCodeOrder && B->FIdentCodeOrder))
                 return h < 0;
-        c = CompareWeighed(
+        c = JOVDLCompareWeighed(
             {a, A->FCollSize, A->FPrefixSize, A->KeyIdentifier(), A->FIdentCodeOrder},
             {b, B->FCollSize, B->FPrefixSize, B->KeyIdentifier(), B->FIdentCodeOrder});
         if (c == 0)
@@ -885,7 +476,7 @@ QStringView TJOVDLDataListSortIndices::Index::BuildEntryKey(const Entry *AEntry,
     if (places.size() < size_t(size) + 32)
         places.resize(size_t(size) + 96);
     // The text and the places of its characters are written in one pass.
-    const TPrimaryTable &table = PrimaryTable();
+    const TJOVDLListPrimaryTable &table = JOVDLListPrimaryTable();
     char16_t *out = text.data();
     std::uint8_t *place = places.data();
     bool missing = !table.Usable;
@@ -930,7 +521,7 @@ TJOVDLDataListSortIndices::Index::CollationOf(const Entry *AEntry,
                                               bool AHasHead, Scratch &AScratch)
 {
     const auto prefixSize = std::uint8_t(AScratch.PrefixSize);
-    if (!FSortKeys && !AHasHead && TitleWeights().Usable())
+    if (!FSortKeys && !AHasHead && JOVDLTitleWeightsUsable())
         UseSortKeys(AScratch);
     if (FSortKeys) {
         // The date and filter keys take the title's weights from the title key, while it is
@@ -939,9 +530,9 @@ TJOVDLDataListSortIndices::Index::CollationOf(const Entry *AEntry,
         const Entry::Collation title = titleEntry ? titleEntry->KeyCollation() : Entry::Collation{};
         const std::int32_t size =
             title.Kind == Entry::CollationKind::SortKey && title.PrefixSize == 0
-                ? TTitleWeights::Join(AKey.left(prefixSize), title.Bytes, title.Size,
-                                      AScratch.SortKey)
-                : TitleWeights().Make(AKey, prefixSize, AEntry->IdentSize(), AScratch.SortKey);
+                ? JOVDLJoinTitleWeights(AKey.left(prefixSize), title.Bytes, title.Size,
+                                        AScratch.SortKey)
+                : JOVDLTitleWeights(AKey, prefixSize, AEntry->IdentSize(), AScratch.SortKey);
         return {AScratch.SortKey.data(), size, Entry::CollationKind::SortKey, prefixSize};
     }
     if (AHasHead)
@@ -961,7 +552,7 @@ void TJOVDLDataListSortIndices::Index::UseSortKeys(Scratch &AScratch)
         if (coll.Kind == Entry::CollationKind::SortKey || e->Key().isEmpty())
             return;
         const std::int32_t size =
-            TitleWeights().Make(e->Key(), coll.PrefixSize, e->IdentSize(), bytes);
+            JOVDLTitleWeights(e->Key(), coll.PrefixSize, e->IdentSize(), bytes);
         e->SetCollation(FStore,
                         {bytes.data(), size, Entry::CollationKind::SortKey, coll.PrefixSize});
     };
@@ -1056,22 +647,11 @@ void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
         entry->Filed = true;
         const Entry::Collation coll = entry->KeyCollation();
         const bool weighed = coll.Kind == Entry::CollationKind::SortKey;
-        sorting.push_back({entry->KeyHead(), entry, weighed ? coll.Size : 0,
+        sorting.push_back({entry->KeyHead(), entry, coll.Size,
                            weighed ? coll.PrefixSize : std::uint8_t(0), entry->HasHead(), weighed,
                            entry->IdentCodeOrder()});
     }
-    std::sort(sorting.begin(), sorting.end(),
-              [](const Scratch::Sorted &a, const Scratch::Sorted &b) {
-                  if (a.HasHead && b.HasHead) {
-                      if (const int h = CompareHeads(a.Head, b.Head))
-                          return h < 0;
-                  } else if (a.Weighed && b.Weighed && a.PrefixSize == b.PrefixSize) {
-                      if (const int h = CompareWeighedHeads(a.Head, a.Size, b.Head, b.Size,
-                                                            a.IdentCodeOrder && b.IdentCodeOrder))
-                          return h < 0;
-                  }
-                  return Entry::Less(a.E, b.E);
-              });
+    SortFrom(sorting.data(), sorting.data() + sorting.size(), 0);
     for (size_t i = 0; i < sorting.size(); ++i)
         run[i] = sorting[i].E;
     if (merged.empty()) {
@@ -1083,6 +663,58 @@ void TJOVDLDataListSortIndices::Index::Merge(Scratch &AScratch, size_t ARefiled)
     std::inplace_merge(merged.begin(), merged.begin() + std::ptrdiff_t(rest), merged.end(),
                        &Entry::Less);
     FEntries.Assign(merged);
+}
+
+void TJOVDLDataListSortIndices::Index::SortFrom(Scratch::Sorted *AFirst, Scratch::Sorted *ALast,
+                                                std::int32_t AFrom)
+{
+    if (AFrom > 0)
+        for (Scratch::Sorted *s = AFirst; s != ALast; ++s) {
+            const Entry::Collation coll = s->E->KeyCollation();
+            const bool ident = s->Weighed && s->IdentCodeOrder;
+            s->Head = PackWeighedHead(coll.Bytes + AFrom, coll.Size - AFrom,
+                                      ident ? s->E->KeyIdentifier() : QStringView());
+        }
+    // Heads of places compare as the places do (a shorter key, filled up with zeros, first);
+    // heads within the bytes of sort keys of one start as the bytes do.
+    const bool places =
+        std::all_of(AFirst, ALast, [](const Scratch::Sorted &s) { return s.HasHead; });
+    const bool bytes = !places && std::all_of(AFirst, ALast, [&](const Scratch::Sorted &s) {
+        return s.Weighed && s.PrefixSize == AFirst->PrefixSize && s.Size >= AFrom + 32;
+    });
+    if (!places && !bytes) {
+        std::sort(AFirst, ALast, [AFrom](const Scratch::Sorted &a, const Scratch::Sorted &b) {
+            if (a.HasHead && b.HasHead) {
+                if (const int h = CompareHeads(a.Head, b.Head))
+                    return h < 0;
+            } else if (a.Weighed && b.Weighed && a.PrefixSize == b.PrefixSize) {
+                if (const int h =
+                        CompareWeighedHeads(a.Head, a.Size - AFrom, b.Head, b.Size - AFrom,
+                                            a.IdentCodeOrder && b.IdentCodeOrder))
+                    return h < 0;
+            }
+            return Entry::Less(a.E, b.E);
+        });
+        return;
+    }
+    std::sort(AFirst, ALast, [](const Scratch::Sorted &a, const Scratch::Sorted &b) {
+        return CompareHeads(a.Head, b.Head) < 0;
+    });
+    for (Scratch::Sorted *from = AFirst; from != ALast;) {
+        Scratch::Sorted *to = from + 1;
+        while (to != ALast && to->Head == from->Head)
+            ++to;
+        if (to - from > 1) {
+            if (bytes || std::any_of(from, to,
+                                     [&](const Scratch::Sorted &s) { return s.Size > AFrom + 32; }))
+                SortFrom(from, to, AFrom + 32);
+            else // places equal throughout: the entries decide
+                std::sort(from, to, [](const Scratch::Sorted &a, const Scratch::Sorted &b) {
+                    return Entry::Less(a.E, b.E);
+                });
+        }
+        from = to;
+    }
 }
 
 void TJOVDLDataListSortIndices::Index::Insert(Entry *AEntry)
@@ -1126,7 +758,7 @@ int TJOVDLDataListSortIndices::Index::Position(const Entry *AEntry) const
 
 TJOVDLDataListSortIndices::TJOVDLDataListSortIndices()
 {
-    PrimaryTableReady();
+    JOVDLListPrimaryTableStart();
 }
 
 TJOVDLDataListSortIndices::~TJOVDLDataListSortIndices()
@@ -1196,8 +828,9 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLD
     }
     Record *record = FFree.back();
     FFree.pop_back();
+    const bool codeOrder = JOVDLListIsCodeOrderKey(AItem->Identifier());
     for (Entry &entry : record->E) {
-        entry.SetItemLink(AItem);
+        entry.SetItemLink(AItem, codeOrder);
         entry.Filed = false;
         entry.Pending = false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cJOVDLBlockVector.h"
+#include "cJOVDLDataListCollation.h"
 #include "claObject.h"
 #include "uJOVDLTypes.h"
 
@@ -17,25 +18,6 @@
 class TJOVDLDataListItem;
 class TJOVDLSortValues;
 
-// The collation of the image list and its indices: the user's locale, case ignored (the order of
-// the platform's case-insensitive string lists). Negative when A sorts first. Two identifiers
-// (upper-case hexadecimal digits) are compared by their character codes where that gives the
-// collation's order, which is checked once per thread.
-int JOVDLListCompare(QStringView A, QStringView B);
-// The same order, always through the collation.
-int JOVDLListCollatorCompare(QStringView A, QStringView B);
-// Whether the text is one whose order against every other such text is that of the character
-// codes (an identifier, where this thread's collation agrees); JOVDLListCompare of two of them
-// equals QString::compare.
-bool JOVDLListIsCodeOrderKey(QStringView A);
-// The places of the text's characters in the first level of the user's collation (the letter,
-// ignoring accents and case), one byte each, for texts made only of characters that have one such
-// place of their own: Latin-1 letters, digits and signs in most locales, checked once per process
-// (on a thread of its own, started by the first sort index) against the collation by every text
-// of one or two of them. Where the places of two such texts differ they decide the collation's
-// order (the first differing place does); where they are equal, the collation must be asked.
-// False, and ARanks empty, for any other text.
-bool JOVDLListPrimaryRanks(const QString &A, std::string &ARanks);
 // The key texts of one sort index, written one behind the other into large blocks: filing many
 // keys takes a block now and then instead of a buffer per key, and keys written together lie
 // together in memory. A block whose texts are all given back is used again; blocks are freed when
@@ -83,8 +65,9 @@ public:
 
     TJOVDLDataListItem *ItemLink() const { return FItemLink; }
     // Binds the entry to the item, which keeps its sort values and its identifier while it is
-    // listed; the entry has no key yet.
-    void SetItemLink(TJOVDLDataListItem *AItemLink);
+    // listed; the entry has no key yet. AIdentCodeOrder: whether the item's identifier compares
+    // by its character codes (JOVDLListIsCodeOrderKey, asked once for the item's three entries).
+    void SetItemLink(TJOVDLDataListItem *AItemLink, bool AIdentCodeOrder);
     // The item's sort values (kept beside the item, so that keying reads them without the item).
     const TJOVDLSortValues *Values() const { return FValues; }
     QStringView Key() const { return QStringView(FText, FSize); }
@@ -106,7 +89,7 @@ public:
         None,    // nothing: two keys are compared by the collation itself
         Places,  // the first-level place of every character of the key, one byte each
         SortKey, // the digits and dashes the key starts with (date, filter value) as they are,
-                 // then the collation's first-level weights of the title
+                 // then the collation's first-level weights of the title and its dash
     };
     // The bytes a key is compared by, written beside it.
     struct Collation
@@ -144,6 +127,10 @@ public:
     bool HasHead() const { return FHasHead; }
 
 private:
+    // Writes the collation bytes into AStore beside the key the entry holds, giving back the
+    // ones it held; a sort key's bytes make the head.
+    void PutCollation(TJOVDLDataListKeyStore &AStore, const Collation &ACollation);
+
     TJOVDLDataListItem *FItemLink = nullptr;   // not owned
     const TJOVDLSortValues *FValues = nullptr; // the item's
     const char16_t *FText = nullptr;           // in the key store's block FBlock
@@ -184,10 +171,11 @@ private:
 // every key of an index is made of characters with a first-level place of their own (Latin-1 in
 // most locales), the places of all its characters; once a key with other characters comes in
 // (Polish, Cyrillic, Japanese titles), for every key of that index its leading digits and dashes
-// and the collation's first-level weights of its title (worked out once per title: the date and
-// filter keys take them from the title key). Comparing two keys then mostly compares bytes; the
-// collation is asked only where those bytes cannot decide (equal places throughout; one title's
-// weights beginning the other's), or where the collation makes no such weights.
+// and the collation's first-level weights of its title and the dash behind it (worked out once
+// per title: the date and filter keys take them from the title key). Comparing two keys then
+// mostly compares bytes; the collation is asked only where those bytes cannot decide (equal
+// places throughout; one title's weights beginning the other's, as with "A" and "A-B"), or where
+// the collation makes no such weights.
 //
 // Filing is deferred: adding an item or changing its values only marks its entries, and the next
 // read of an order (Get, IndexOf) files what is marked in that order's index; Delete files all
@@ -249,7 +237,7 @@ private:
         {
             Entry::Head Head;
             Entry *E;
-            std::int32_t Size;       // of the key's bytes, when Weighed
+            std::int32_t Size;       // of the key's places or bytes
             std::uint8_t PrefixSize; // when Weighed
             bool HasHead;            // a head of places
             bool Weighed;            // a head of the key's bytes in an index of sort keys
@@ -300,6 +288,12 @@ private:
         // order, the run is sorted once and merged in. The run's entries are not filed when this
         // starts; ARefiled of them stood in the index before.
         void Merge(Scratch &AScratch, size_t ARefiled);
+        // Sorts entries whose places or bytes agree in their first AFrom: the heads of the next
+        // 32 decide where they can. Where every head is all places, or all bytes of sort keys,
+        // the entries are sorted by their heads alone, and those with equal heads by the next
+        // 32; so a long start shared by many keys costs a pass over them, not the entry's own
+        // bytes for every comparison. Otherwise the entries decide where the heads cannot.
+        static void SortFrom(Scratch::Sorted *AFirst, Scratch::Sorted *ALast, std::int32_t AFrom);
         // When the store holds much given-back text: every filed key is written anew, in index
         // order, and the blocks it stood in are freed for use.
         void Compact();
