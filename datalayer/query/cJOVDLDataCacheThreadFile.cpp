@@ -119,7 +119,8 @@ int TJOVDLDataCacheThreadFile::DecodeHelperCount()
     return std::clamp(QThread::idealThreadCount(), 2, 4);
 }
 
-bool TJOVDLDataCacheThreadFile::TakeRun(QStringList &AFiles, std::uint64_t &AGeneration)
+bool TJOVDLDataCacheThreadFile::TakeRun(QStringList &AFiles, std::uint64_t &AGeneration,
+                                        int ARunSize)
 {
     AFiles.clear();
     TStringList *list = FLoadList.LockList();
@@ -131,7 +132,7 @@ bool TJOVDLDataCacheThreadFile::TakeRun(QStringList &AFiles, std::uint64_t &AGen
         FInFlight.clear();
     }
     // A file whose decode is under way gets its picture from it; it is not taken twice.
-    while (list->Count() > 0 && AFiles.size() < cRunSize) {
+    while (list->Count() > 0 && AFiles.size() < ARunSize) {
         const QString file = list->Strings(0);
         list->Delete(0);
         if (!FInFlight.contains(file))
@@ -146,6 +147,7 @@ bool TJOVDLDataCacheThreadFile::RunCycle()
     bool worked = false;
     QStringList files;
     std::uint64_t generation = 0;
+    int runSize = cFirstRun;
     while (!Terminated()) {
         HandOverFinished();
         // Enough decodes waiting: the thread hands over what they finish before it takes more.
@@ -153,10 +155,11 @@ bool TJOVDLDataCacheThreadFile::RunCycle()
             FHelpers.WaitForOne(cPollMs);
             HandOverFinished();
         }
-        if (!TakeRun(files, generation))
+        if (!TakeRun(files, generation, runSize))
             break;
         worked = true;
         MakeThumbnails(files, generation);
+        runSize = std::min(cRunSize, 2 * runSize);
     }
     // Nothing left to take: a short wait for the helpers, so that their pictures are handed over
     // soon while new requests are still seen.
@@ -181,6 +184,7 @@ void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::u
 {
     const int n = int(AFiles.size());
     std::vector<std::unique_ptr<QBuffer>> streams;
+    streams.reserve(std::size_t(n));
     std::vector<char> stored(std::size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         streams.push_back(std::make_unique<QBuffer>());
@@ -190,27 +194,39 @@ void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::u
             Container()->GetStream(ContainerKey(AFiles[i]), streams.back().get()) == dcrOk;
     }
     std::vector<int> shown(std::size_t(n), 0);
+    bool stale = false;
     Synchronize([&] {
-        for (int i = 0; i < n; ++i) {
+        // Files of a folder left meanwhile are not asked about.
+        stale = FGeneration.load() != AGeneration;
+        for (int i = 0; i < n && !stale; ++i) {
             QString identifier;
             if (TBitmap32 *bitmap = AskBitmap(AFiles[i], identifier))
                 shown[std::size_t(i)] = bitmap->Height();
         }
     });
-    if (Terminated())
+    if (stale || Terminated())
         return;
     std::vector<TQuick> quick;
     for (int i = 0; i < n; ++i)
         MakeThumbnail(AFiles[i], stored[std::size_t(i)] != 0, *streams[std::size_t(i)],
                       shown[std::size_t(i)], AGeneration, quick);
-    if (quick.empty() || Terminated())
+    HandOver(std::move(quick), AGeneration);
+}
+
+void TJOVDLDataCacheThreadFile::HandOver(std::vector<TQuick> APictures, std::uint64_t AGeneration)
+{
+    if (APictures.empty() || Terminated())
         return;
-    Synchronize([&] {
-        if (FGeneration.load() != AGeneration)
-            return;
-        for (const TQuick &q : quick)
-            DrawInto(q.FileName, q.Thumb);
-    });
+    // Queued, not waited for: the thread goes on with the next files while the main thread draws.
+    // A later synchronised call (the next run's question) runs after it.
+    Queue(
+        [this, pictures = std::move(APictures), AGeneration] {
+            if (FGeneration.load() != AGeneration)
+                return;
+            for (const TQuick &q : pictures)
+                DrawInto(q.FileName, q.Thumb);
+        },
+        cMaxQueued);
 }
 
 void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool AStored,
@@ -328,13 +344,13 @@ bool TJOVDLDataCacheThreadFile::HandOverFinished()
     std::erase_if(done, [current](const TFullPtr &f) {
         return f->Generation != current || f->Thumb.Empty();
     });
-    if (done.empty() || Terminated())
+    std::vector<TQuick> pictures;
+    pictures.reserve(done.size());
+    for (const TFullPtr &f : done)
+        pictures.push_back(TQuick{f->FileName, f->Thumb}); // shares the pixels
+    HandOver(std::move(pictures), current);
+    if (Terminated())
         return true;
-    Synchronize([&] {
-        for (const TFullPtr &f : done)
-            if (FGeneration.load() == f->Generation)
-                DrawInto(f->FileName, f->Thumb);
-    });
     for (const TFullPtr &f : done) {
         QBuffer buffer(&f->Bytes);
         buffer.open(QIODevice::ReadOnly);

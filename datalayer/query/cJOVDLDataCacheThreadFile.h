@@ -10,8 +10,9 @@
 // run side by side while the thread hands over the quick pictures of the next files and the
 // finished decodes; the thread itself never decodes a whole file, so that a finished picture never
 // waits for one. The decodes of cells that show nothing yet come before those of cells with a
-// provisional picture. A few files are taken per turn and their quick pictures handed over in one
-// synchronised call; finished decodes likewise.
+// provisional picture. A few files are taken per turn (more with each turn): one synchronised call
+// asks what their cells show, and their quick pictures go to the main thread in one queued call
+// that the thread does not wait for; finished decodes likewise.
 //
 // The container lies in a fresh folder inside the user's private temporary folder (never a fixed
 // name in a shared folder); every file of it is deleted when the thread object goes.
@@ -118,8 +119,12 @@ private:
     // Decodes queued or running at most, per helper; beyond, the thread waits for them before it
     // takes more files, so that a range the user left behind leaves little work in the queue.
     static constexpr int cDecodesPerHelper = 4;
-    // Files taken per turn: their quick pictures are handed over in one synchronised call.
-    static constexpr int cRunSize = 8;
+    // Files taken per turn, from the first turn of a cycle to the most: their quick pictures are
+    // handed over together. The first cells fill at once; later turns cost fewer calls.
+    static constexpr int cFirstRun = 2;
+    static constexpr int cRunSize = 32;
+    // Hand-overs queued for the main thread at most before the thread waits for it.
+    static constexpr int cMaxQueued = 8;
 
     // A file whose thumbnail is made from the file itself: the picture, its compressed bytes
     // for the container, or what failed.
@@ -143,7 +148,7 @@ private:
     // Takes up to cRunSize files that are not being decoded already, with the generation they
     // were asked for in; false when none was left. Follows a new folder first: the queued decodes
     // are dropped and those in flight forgotten.
-    bool TakeRun(QStringList &AFiles, std::uint64_t &AGeneration);
+    bool TakeRun(QStringList &AFiles, std::uint64_t &AGeneration, int ARunSize);
     // The stored or embedded pictures of the run are handed over in one call; the files that need
     // a whole decode are given to the helpers.
     void MakeThumbnails(const QStringList &AFiles, std::uint64_t AGeneration);
@@ -155,6 +160,9 @@ private:
                   bool ALater);
     // Hands over and stores the decodes that have finished; whether there were any.
     bool HandOverFinished();
+    // Queues the pictures for the main thread, which draws them into their cells unless another
+    // folder was asked for meanwhile.
+    void HandOver(std::vector<TQuick> APictures, std::uint64_t AGeneration);
     // Main thread: the cache bitmap of the file; none when the file has no cache entry.
     TBitmap32 *AskBitmap(const QString &AFileName, QString &AIdentifier);
     // Main thread: the picture into the file's cache bitmap, when it still has one.
