@@ -6,6 +6,7 @@
 // with one thread over all files in one call, against the time until every cell had a picture.
 //
 //   bench_cJOVDLQueryFile [folder] [exiv2/djpeg files (default: all)]
+//   BENCH_ROUNDS=n: rounds of a fresh query's first pictures and vipsthumbnail taking turns
 //
 // Every file is read once before timing, so all of them see a warm page cache.
 
@@ -23,8 +24,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,26 @@ qint64 RunPerFile(const QString &program, const QStringList &files,
         p.waitForFinished(-1);
     }
     return t.nsecsElapsed();
+}
+
+qint64 RunVips(const QString &vips, const QStringList &files)
+{
+    const QString out = QDir::tempPath() + QStringLiteral("/bench-folder-vips/");
+    QDir().mkpath(out);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(vips, QStringList{QStringLiteral("-s"), QStringLiteral("x200"), QStringLiteral("-o"),
+                              out + QStringLiteral("%s.jpg")} +
+                      files);
+    p.waitForFinished(-1);
+    const qint64 ns = t.nsecsElapsed();
+    QDir(out).removeRecursively();
+    return ns;
 }
 
 } // namespace
@@ -209,31 +232,33 @@ int main(int argc, char **argv)
                  return QStringList{QStringLiteral("-scale"), QStringLiteral("1/8"), f};
              }));
     // vipsthumbnail with one thread, one call for all files, 200 pixels high, set against the
-    // time until every cell had a picture (cold).
+    // time until every cell had a picture (cold): first the visit above, then further rounds of
+    // a fresh query (an empty container) and vipsthumbnail taking turns, so that both see the
+    // same load on the machine.
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
-    if (!vips.isEmpty()) {
-        const QString out = QDir::tempPath() + QStringLiteral("/bench-folder-vips/");
-        QDir().mkpath(out);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-        p.setProcessEnvironment(env);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        QElapsedTimer t;
-        t.start();
-        p.start(vips, QStringList{QStringLiteral("-s"), QStringLiteral("x200"),
-                                  QStringLiteral("-o"), out + QStringLiteral("%s.jpg")} +
-                          files);
-        p.waitForFinished(-1);
-        const qint64 vipsNs = t.nsecsElapsed();
-        Line("vipsthumbnail -s x200, one thread, one call", n, vipsNs);
-        const double ratio = double(vipsNs) / double(std::max<qint64>(1, cold.firstPictureNs));
-        std::printf(
-            "every cell has a picture (cold) vs vipsthumbnail: %.1fx faster (aim >= 20x) %s\n",
-            ratio, ratio >= 20 ? "met" : "NOT met");
-        QDir(out).removeRecursively();
-    } else {
+    if (vips.isEmpty()) {
         std::printf("vipsthumbnail not installed: no comparison for the first pictures\n");
+        return 0;
     }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
+    std::vector<double> ratios;
+    qint64 firstNs = cold.firstPictureNs;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0) {
+            TJOVDLQueryFile fresh(&options);
+            firstNs = VisitFolder(fresh, folder, n).firstPictureNs;
+        }
+        const qint64 vipsNs = RunVips(vips, files);
+        const double ratio = double(vipsNs) / double(std::max<qint64>(1, firstNs));
+        ratios.push_back(ratio);
+        std::printf("round %d: every cell has a picture %.1f ms, vipsthumbnail -s x200 (one "
+                    "thread, one call) %.1f ms: %.1fx\n",
+                    round + 1, double(firstNs) / 1e6, double(vipsNs) / 1e6, ratio);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("every cell has a picture (cold) vs vipsthumbnail: median %.1fx faster over %d "
+                "round(s), worst %.1fx (aim >= 20x) %s\n",
+                median, rounds, ratios.front(), median >= 20 ? "met" : "NOT met");
     return 0;
 }

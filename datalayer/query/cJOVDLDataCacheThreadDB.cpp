@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -115,34 +114,24 @@ bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
 
 void TJOVDLDataCacheThreadDB::DecodeBatch(std::vector<TThumb> &ABatch)
 {
-    // Each helper decodes with its own JPEG object into its own entries; nothing else is shared.
-    std::atomic<int> next{0};
-    auto work = [&ABatch, &next] {
-        TJPEGImage jpeg;
-        // Thumbnails come and go with every scroll of the grid: their pixels reuse the memory of
-        // the ones the cache dropped instead of touching fresh pages.
-        jpeg.SetPooledPixels(true);
-        for (int i = next++; i < int(ABatch.size()); i = next++) {
-            TThumb &t = ABatch[std::size_t(i)];
-            if (t.Bytes.isEmpty())
-                continue;
-            try {
-                jpeg.LoadFromBytes(t.Bytes);
-                jpeg.SetScale(jsFullSize);
-                jpeg.AssignTo(t.Picture);
-            } catch (const std::exception &e) {
-                t.Picture.Delete();
-                t.Error = QString::fromUtf8(e.what());
-            }
+    // Each item is decoded with its own JPEG object into its own entry; nothing else is shared.
+    auto decode = [&ABatch](int i) {
+        TThumb &t = ABatch[std::size_t(i)];
+        if (t.Bytes.isEmpty())
+            return;
+        try {
+            TJPEGImage jpeg;
+            // Thumbnails come and go with every scroll of the grid: their pixels reuse the memory
+            // of the ones the cache dropped instead of touching fresh pages.
+            jpeg.SetPooledPixels(true);
+            jpeg.LoadFromBytes(t.Bytes);
+            jpeg.AssignTo(t.Picture);
+        } catch (const std::exception &e) {
+            t.Picture.Delete();
+            t.Error = QString::fromUtf8(e.what());
         }
     };
-    const int helpers = std::min(cDecodeHelpers, int(ABatch.size()) / cPerHelper);
-    std::vector<std::future<void>> running;
-    for (int i = 0; i < helpers; ++i)
-        running.push_back(std::async(std::launch::async, work));
-    work();
-    for (std::future<void> &f : running)
-        f.get();
+    FHelpers.RunAll(int(ABatch.size()), int(ABatch.size()) / cPerHelper, decode);
 }
 
 void TJOVDLDataCacheThreadDB::HandOver(std::vector<TThumb> &ABatch)

@@ -9,6 +9,7 @@
 // thread; the events fire on the main thread inside the synchronised call.
 
 #include "cJOVDLDBLoadThread.h"
+#include "cJOVDLDecodeHelpers.h"
 #include "uJOVDLTypes.h"
 
 #include "claBitmap32.h"
@@ -86,4 +87,6 @@ private:
     // Size of the thumbnail read last (thread only); before the first, the catalogue's usual one.
     int FThumbWidth = 267;
     int FThumbHeight = 200;
+    // Last member: its threads end before anything they use goes.
+    TJOVDLDecodeHelpers FHelpers{cDecodeHelpers};
 };

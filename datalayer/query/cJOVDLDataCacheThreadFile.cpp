@@ -5,14 +5,15 @@
 #include "claTrace.h"
 #include "claZQDataContainer.h"
 #include "claZQExif.h"
+#include "uJPEGPixelPool.h"
 #include "uZQCRC32.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -26,7 +27,7 @@ void TraceFailure(const QString &AFileName, const QString &AMessage)
 } // namespace
 
 TJOVDLDataCacheThreadFile::TJOVDLDataCacheThreadFile(bool CreateSuspended)
-    : FExif(std::make_unique<TZQExif>())
+    : FExif(std::make_unique<TZQExif>()), FCancel(std::make_shared<std::atomic<bool>>(false))
 {
     if (!CreateSuspended)
         Start();
@@ -34,6 +35,7 @@ TJOVDLDataCacheThreadFile::TJOVDLDataCacheThreadFile(bool CreateSuspended)
 
 TJOVDLDataCacheThreadFile::~TJOVDLDataCacheThreadFile()
 {
+    CurrentCancel()->store(true); // running decodes stop soon; the helpers end with the object
     Terminate();
     WaitFor();
     std::lock_guard<std::mutex> lock(FContainerLock);
@@ -88,34 +90,86 @@ void TJOVDLDataCacheThreadFile::Execute()
     }
 }
 
-bool TJOVDLDataCacheThreadFile::TakeFirst(QString &AFileName)
+std::shared_ptr<std::atomic<bool>> TJOVDLDataCacheThreadFile::CurrentCancel() const
 {
+    std::lock_guard<std::mutex> lock(FCancelLock);
+    return FCancel;
+}
+
+void TJOVDLDataCacheThreadFile::ThumbnailCancel()
+{
+    // Under the list's lock, so that every file taken off the list afterwards comes with the new
+    // generation.
     TStringList *list = FLoadList.LockList();
-    const bool any = list->Count() > 0;
-    if (any) {
-        AFileName = list->Strings(0);
+    list->Clear();
+    {
+        std::lock_guard<std::mutex> lock(FCancelLock);
+        FCancel->store(true);
+        FCancel = std::make_shared<std::atomic<bool>>(false);
+    }
+    // Read by every hand-over on this (the main) thread: nothing of the old folder lands.
+    FGeneration.fetch_add(1);
+    FLoadList.UnlockList();
+    Wake();
+}
+
+int TJOVDLDataCacheThreadFile::DecodeHelperCount()
+{
+    // The cores this process may run on (its affinity), not those of the machine.
+    return std::clamp(QThread::idealThreadCount(), 2, 4);
+}
+
+bool TJOVDLDataCacheThreadFile::TakeRun(QStringList &AFiles, std::uint64_t &AGeneration,
+                                        int ARunSize)
+{
+    AFiles.clear();
+    TStringList *list = FLoadList.LockList();
+    AGeneration = FGeneration.load();
+    if (AGeneration != FSeenGeneration) {
+        // Another folder: the queued decodes are of no use, those in flight are forgotten.
+        FSeenGeneration = AGeneration;
+        FHelpers.DropQueued();
+        FInFlight.clear();
+    }
+    // A file whose decode is under way gets its picture from it; it is not taken twice.
+    while (list->Count() > 0 && AFiles.size() < ARunSize) {
+        const QString file = list->Strings(0);
         list->Delete(0);
+        if (!FInFlight.contains(file))
+            AFiles << file;
     }
     FLoadList.UnlockList();
-    return any;
+    return !AFiles.isEmpty();
 }
 
 bool TJOVDLDataCacheThreadFile::RunCycle()
 {
-    bool took = false;
-    QString file;
-    std::vector<TFull> full;
-    while (!Terminated() && TakeFirst(file)) {
-        took = true;
-        MakeThumbnail(file, full);
-        // Full decodes wait until there is one for the thread and each helper, or nothing else
-        // to do: meanwhile the files with a quicker picture get theirs.
-        if (int(full.size()) > cDecodeHelpers || (!full.empty() && ThumbnailPending() == 0))
-            MakeFullThumbnails(full);
+    bool worked = false;
+    QStringList files;
+    std::uint64_t generation = 0;
+    int runSize = cFirstRun;
+    while (!Terminated()) {
+        HandOverFinished();
+        // Enough decodes waiting: the thread hands over what they finish before it takes more.
+        while (FHelpers.Outstanding() >= cDecodesPerHelper * FHelpers.Helpers() && !Terminated()) {
+            FHelpers.WaitForOne(cPollMs);
+            HandOverFinished();
+        }
+        if (!TakeRun(files, generation, runSize))
+            break;
+        worked = true;
+        MakeThumbnails(files, generation);
+        runSize = std::min(cRunSize, 2 * runSize);
     }
-    if (!full.empty() && !Terminated())
-        MakeFullThumbnails(full);
-    return took;
+    // Nothing left to take: a short wait for the helpers, so that their pictures are handed over
+    // soon while new requests are still seen.
+    const bool busy = FHelpers.Outstanding() > 0;
+    if (busy && !Terminated())
+        FHelpers.WaitForOne(cPollMs);
+    // Checked after the count above: a decode that ended before it is handed over here.
+    if (HandOverFinished())
+        worked = true;
+    return worked || busy;
 }
 
 TBitmap32 *TJOVDLDataCacheThreadFile::AskBitmap(const QString &AFileName, QString &AIdentifier)
@@ -126,32 +180,66 @@ TBitmap32 *TJOVDLDataCacheThreadFile::AskBitmap(const QString &AFileName, QStrin
     return bitmap;
 }
 
-void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, std::vector<TFull> &AFull)
+void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::uint64_t AGeneration)
 {
-    const QString key = ContainerKey(AFileName);
-    QBuffer stored;
-    stored.open(QIODevice::ReadWrite);
-    bool inContainer = false;
-    {
+    const int n = int(AFiles.size());
+    std::vector<std::unique_ptr<QBuffer>> streams;
+    streams.reserve(std::size_t(n));
+    std::vector<char> stored(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        streams.push_back(std::make_unique<QBuffer>());
+        streams.back()->open(QIODevice::ReadWrite);
         std::lock_guard<std::mutex> lock(FContainerLock);
-        inContainer = Container()->GetStream(key, &stored) == dcrOk;
+        stored[std::size_t(i)] =
+            Container()->GetStream(ContainerKey(AFiles[i]), streams.back().get()) == dcrOk;
     }
-
-    int shownHeight = 0;
+    std::vector<int> shown(std::size_t(n), 0);
+    bool stale = false;
     Synchronize([&] {
-        QString identifier;
-        if (TBitmap32 *bitmap = AskBitmap(AFileName, identifier))
-            shownHeight = bitmap->Height();
+        // Files of a folder left meanwhile are not asked about.
+        stale = FGeneration.load() != AGeneration;
+        for (int i = 0; i < n && !stale; ++i) {
+            QString identifier;
+            if (TBitmap32 *bitmap = AskBitmap(AFiles[i], identifier))
+                shown[std::size_t(i)] = bitmap->Height();
+        }
     });
-    if (Terminated())
+    if (stale || Terminated())
         return;
+    std::vector<TQuick> quick;
+    for (int i = 0; i < n; ++i)
+        MakeThumbnail(AFiles[i], stored[std::size_t(i)] != 0, *streams[std::size_t(i)],
+                      shown[std::size_t(i)], AGeneration, quick);
+    HandOver(std::move(quick), AGeneration);
+}
 
+void TJOVDLDataCacheThreadFile::HandOver(std::vector<TQuick> APictures, std::uint64_t AGeneration)
+{
+    if (APictures.empty() || Terminated())
+        return;
+    // Queued, not waited for: the thread goes on with the next files while the main thread draws.
+    // A later synchronised call (the next run's question) runs after it.
+    Queue(
+        [this, pictures = std::move(APictures), AGeneration] {
+            if (FGeneration.load() != AGeneration)
+                return;
+            for (const TQuick &q : pictures)
+                DrawInto(q.FileName, q.Thumb);
+        },
+        cMaxQueued);
+}
+
+void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool AStored,
+                                              QBuffer &AStream, int AShownHeight,
+                                              std::uint64_t AGeneration,
+                                              std::vector<TQuick> &AQuick)
+{
     TBitmap32 thumb;
     try {
-        if (inContainer) {
-            DecodeJPEG(stored.data(), jsFullSize, thumb);
-        } else if (shownHeight != 0) {
-            AFull.push_back(TFull{AFileName, key, {}, {}, {}});
+        if (AStored) {
+            DecodeJPEG(AStream.data(), jsFullSize, thumb);
+        } else if (AShownHeight != 0) {
+            PostFull(AFileName, ContainerKey(AFileName), AGeneration, true);
             return;
         } else {
             FExif->LoadExifData(AFileName);
@@ -166,7 +254,7 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, std::vec
                 }
             }
             if (!shown) {
-                AFull.push_back(TFull{AFileName, key, {}, {}, {}});
+                PostFull(AFileName, ContainerKey(AFileName), AGeneration, false);
                 return;
             }
             // The real thumbnail follows in a later turn.
@@ -176,70 +264,109 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, std::vec
         TraceFailure(AFileName, QString::fromUtf8(e.what()));
         return;
     }
-    HandOver(AFileName, thumb);
+    if (!thumb.Empty())
+        AQuick.push_back(TQuick{AFileName, thumb}); // shares the pixels
 }
 
-void TJOVDLDataCacheThreadFile::MakeFullThumbnails(std::vector<TFull> &AFull)
+void TJOVDLDataCacheThreadFile::MakeFullThumbnail(const QByteArray &AFile, int AHeight,
+                                                  TBitmap32 &AThumb,
+                                                  const std::atomic<bool> *ACancel)
 {
-    // Each file is decoded, scaled and compressed by the thread or one of the helpers, each with
-    // its own objects; nothing else is shared. The pictures are handed over and stored in the
-    // order the files were taken.
-    const int height = FThumbnailHeight;
-    std::atomic<int> next{0};
-    auto work = [&AFull, &next, height, this] {
-        for (int i = next++; i < int(AFull.size()) && !Terminated(); i = next++) {
-            TFull &f = AFull[std::size_t(i)];
+    const auto *data = reinterpret_cast<const std::uint8_t *>(AFile.constData());
+    const std::size_t size = std::size_t(AFile.size());
+    const TJPEGInfo head = ReadJPEGHeader(data, size);
+    const TJPEGScale scale = JOVDLChooseScale(head.Height, AHeight);
+    const int denominator = JPEGScaleDenominator(scale);
+    // The decoded picture lives only until it is scaled: its memory comes from the pixel pool,
+    // which the next file's decode takes again, instead of fresh pages per file.
+    TBitmap32 decoded;
+    if (std::int64_t(head.Width) * head.Height <= kJPEGDefaultMaxPixels)
+        decoded.Assign(
+            TJPEGPixelPool::Global().Take((head.Width + denominator - 1) / denominator,
+                                          (head.Height + denominator - 1) / denominator));
+    const TJPEGRowSink none = [](int, int, const TColor32 *const *) { return true; };
+    DecodeJPEGInto(data, size, scale, decoded, none, kJPEGDefaultMaxPixels, ACancel);
+    if (decoded.Height() <= AHeight)
+        AThumb = decoded;
+    else
+        JOVDLScaleToHeight(decoded, AThumb, AHeight);
+}
+
+void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString &AKey,
+                                         std::uint64_t AGeneration, bool ALater)
+{
+    auto full = std::make_shared<TFull>();
+    full->FileName = AFileName;
+    full->Key = AKey;
+    full->Generation = AGeneration;
+    FInFlight.insert(AFileName);
+    // Each job decodes, scales and compresses with its own objects; it shares nothing but the
+    // list of finished ones.
+    FHelpers.Post(
+        [this, full, height = FThumbnailHeight, cancel = CurrentCancel()] {
             try {
-                TJPEGImage jpeg;
-                jpeg.LoadFromFile(f.FileName);
-                jpeg.SetScale(JOVDLChooseScale(jpeg.OriginalHeight(), height));
-                TBitmap32 decoded;
-                jpeg.AssignTo(decoded);
-                if (decoded.Height() <= height)
-                    f.Thumb = decoded;
-                else
-                    JOVDLScaleToHeight(decoded, f.Thumb, height);
-                f.Bytes = EncodeJPEG(f.Thumb, cJPEGQuality);
+                QFile file(full->FileName);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw EJPEG(file.errorString());
+                MakeFullThumbnail(file.readAll(), height, full->Thumb, cancel.get());
+                full->Bytes = EncodeJPEG(full->Thumb, cJPEGQuality);
             } catch (const std::exception &e) {
-                f.Thumb.Delete();
-                f.Error = QString::fromUtf8(e.what());
+                full->Thumb.Delete();
+                full->Error = QString::fromUtf8(e.what());
             }
-        }
-    };
-    const int helpers = std::min(cDecodeHelpers, int(AFull.size()) - 1);
-    std::vector<std::future<void>> running;
-    for (int i = 0; i < helpers; ++i)
-        running.push_back(std::async(std::launch::async, work));
-    work();
-    for (std::future<void> &f : running)
-        f.get();
-    for (TFull &f : AFull) {
-        if (!f.Error.isEmpty()) {
-            TraceFailure(f.FileName, f.Error);
-            continue;
-        }
-        if (f.Thumb.Empty())
-            continue;
-        HandOver(f.FileName, f.Thumb);
-        QBuffer buffer(&f.Bytes);
+            {
+                std::lock_guard<std::mutex> lock(FFinishedLock);
+                FFinished.push_back(full);
+            }
+            Wake();
+        },
+        ALater);
+}
+
+bool TJOVDLDataCacheThreadFile::HandOverFinished()
+{
+    std::vector<TFullPtr> done;
+    {
+        std::lock_guard<std::mutex> lock(FFinishedLock);
+        done.swap(FFinished);
+    }
+    if (done.empty())
+        return false;
+    // Decodes of an earlier folder are dropped (a cancelled one is no failure); the rest is
+    // handed over in one call.
+    const std::uint64_t current = FGeneration.load();
+    for (const TFullPtr &f : done) {
+        if (f->Generation == FSeenGeneration)
+            FInFlight.remove(f->FileName);
+        if (f->Generation == current && !f->Error.isEmpty())
+            TraceFailure(f->FileName, f->Error);
+    }
+    std::erase_if(done, [current](const TFullPtr &f) {
+        return f->Generation != current || f->Thumb.Empty();
+    });
+    std::vector<TQuick> pictures;
+    pictures.reserve(done.size());
+    for (const TFullPtr &f : done)
+        pictures.push_back(TQuick{f->FileName, f->Thumb}); // shares the pixels
+    HandOver(std::move(pictures), current);
+    if (Terminated())
+        return true;
+    for (const TFullPtr &f : done) {
+        QBuffer buffer(&f->Bytes);
         buffer.open(QIODevice::ReadOnly);
         std::lock_guard<std::mutex> lock(FContainerLock);
-        Container()->AddStream(f.Key, &buffer);
+        Container()->AddStream(f->Key, &buffer);
     }
-    AFull.clear();
+    return true;
 }
 
-void TJOVDLDataCacheThreadFile::HandOver(const QString &AFileName, const TBitmap32 &AThumb)
+void TJOVDLDataCacheThreadFile::DrawInto(const QString &AFileName, const TBitmap32 &AThumb)
 {
-    if (Terminated() || AThumb.Empty())
+    QString identifier;
+    TBitmap32 *bitmap = AskBitmap(AFileName, identifier);
+    if (!bitmap)
         return;
-    Synchronize([&] {
-        QString identifier;
-        TBitmap32 *bitmap = AskBitmap(AFileName, identifier);
-        if (!bitmap)
-            return;
-        bitmap->Assign(AThumb);
-        if (OnThumbnailUpdate)
-            OnThumbnailUpdate(this, identifier, bitmap);
-    });
+    bitmap->Assign(AThumb);
+    if (OnThumbnailUpdate)
+        OnThumbnailUpdate(this, identifier, bitmap);
 }

@@ -2,21 +2,34 @@
 
 // The folder query's thumbnail thread: makes the 200-pixel thumbnails of the files the query asks
 // for. A file's embedded EXIF thumbnail is shown first (and the file queued again); the real
-// thumbnail comes from a decode at the smallest sufficient scale (a few files side by side, the
-// thread and up to two short-lived helpers), and is kept as a JPEG of quality 80 in a blob
-// container, so that a second visit during the program run decodes no image file.
+// thumbnail comes from a decode at the smallest sufficient scale, and is kept as a JPEG of quality
+// 80 in a blob container, so that a second visit during the program run decodes no image file.
+//
+// The whole decodes (a file without an embedded thumbnail, or the real thumbnail after the
+// provisional one) go to decode helpers beside the thread (one per core, two to four), so that they
+// run side by side while the thread hands over the quick pictures of the next files and the
+// finished decodes; the thread itself never decodes a whole file, so that a finished picture never
+// waits for one. The decodes of cells that show nothing yet come before those of cells with a
+// provisional picture. A few files are taken per turn (more with each turn): one synchronised call
+// asks what their cells show, and their quick pictures go to the main thread in one queued call
+// that the thread does not wait for; finished decodes likewise.
 //
 // The container lies in a fresh folder inside the user's private temporary folder (never a fixed
 // name in a shared folder); every file of it is deleted when the thread object goes.
 //
 // Thread contract:
-// - ThumbnailClear, ThumbnailLoad, ConnectDB, DisConnectDB and the destructor belong to the main
-//   thread (ThumbnailClear and ThumbnailLoad may be called from any thread: the list is locked).
+// - ThumbnailClear, ThumbnailLoad, ThumbnailCancel, ConnectDB, DisConnectDB and the destructor
+//   belong to the main thread (ThumbnailClear and ThumbnailLoad may be called from any thread: the
+//   list is locked).
 // - RunCycle runs on the thread (Execute); tests call it on the main thread, where the hand-overs
-//   run inline. The container belongs to whichever of the two runs the cycles.
+//   run inline. The container belongs to whichever of the two runs the cycles; the helpers only
+//   decode and compress.
 // - OnThumbnailGet and OnThumbnailUpdate fire on the main thread; the picture is drawn into the
 //   cache's bitmap only there.
+// - After ThumbnailCancel nothing asked for before it is handed over: a running decode stops
+//   soon, queued ones are dropped.
 
+#include "cJOVDLDecodeHelpers.h"
 #include "cJOVDLFileLoadHelpers.h"
 #include "claObject.h"
 #include "claThread.h"
@@ -26,10 +39,15 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QBuffer;
@@ -58,6 +76,14 @@ public:
     void ThumbnailClear() { FLoadList.Clear(); }
     void ThumbnailLoad(const QString &AValue);
     int ThumbnailPending() { return FLoadList.Count(); }
+    // Another folder: the load list is emptied and nothing asked for so far is handed over.
+    void ThumbnailCancel();
+
+    // The real thumbnail of a JPEG file's bytes: decoded at the scale for the height and, when
+    // higher, scaled to it with the nearest-neighbour resampler. A set cancel flag stops the
+    // decode (EJPEG); a file that is no JPEG throws EJPEG.
+    static void MakeFullThumbnail(const QByteArray &AFile, int AHeight, TBitmap32 &AThumb,
+                                  const std::atomic<bool> *ACancel = nullptr);
 
     bool ConnectDB(const QString &AConnectionString)
     {
@@ -71,6 +97,8 @@ public:
     QString ContainerFileName() const;
     // Thumbnails stored so far.
     int ContainerItemCount() const;
+    // Whole decodes queued or running (any thread).
+    int DecodesOutstanding() const { return FHelpers.Outstanding(); }
 
     // One cycle: works through the files waiting (as long as there are any). Whether one was taken.
     bool RunCycle();
@@ -84,9 +112,19 @@ protected:
 private:
     static constexpr int cPollMs = 10;
 
-    // Decode helpers beside the thread itself for the files whose thumbnail needs the whole
-    // file decoded (no stored one, no embedded one, or the provisional one shown already).
-    static constexpr int cDecodeHelpers = 2;
+    // Decode helpers for the files whose thumbnail needs the whole file decoded (no stored one,
+    // no embedded one, or the provisional one shown already): one per core the process may use,
+    // at least two and at most four.
+    static int DecodeHelperCount();
+    // Decodes queued or running at most, per helper; beyond, the thread waits for them before it
+    // takes more files, so that a range the user left behind leaves little work in the queue.
+    static constexpr int cDecodesPerHelper = 4;
+    // Files taken per turn, from the first turn of a cycle to the most: their quick pictures are
+    // handed over together. The first cells fill at once; later turns cost fewer calls.
+    static constexpr int cFirstRun = 2;
+    static constexpr int cRunSize = 32;
+    // Hand-overs queued for the main thread at most before the thread waits for it.
+    static constexpr int cMaxQueued = 8;
 
     // A file whose thumbnail is made from the file itself: the picture, its compressed bytes
     // for the container, or what failed.
@@ -94,23 +132,44 @@ private:
     {
         QString FileName;
         QString Key;
+        std::uint64_t Generation = 0;
         TBitmap32 Thumb;
         QByteArray Bytes;
         QString Error;
     };
+    using TFullPtr = std::shared_ptr<TFull>;
+    // A picture to hand over now: a stored or an embedded one.
+    struct TQuick
+    {
+        QString FileName;
+        TBitmap32 Thumb;
+    };
 
-    bool TakeFirst(QString &AFileName);
-    // The stored, embedded or provisional picture is handed over at once; a file that needs a
-    // full decode is added to AFull instead.
-    void MakeThumbnail(const QString &AFileName, std::vector<TFull> &AFull);
-    // Decodes the files at the scale for the thumbnail height and scales them down, side by side;
-    // then hands each over and stores it, in order. AFull is empty afterwards.
-    void MakeFullThumbnails(std::vector<TFull> &AFull);
+    // Takes up to cRunSize files that are not being decoded already, with the generation they
+    // were asked for in; false when none was left. Follows a new folder first: the queued decodes
+    // are dropped and those in flight forgotten.
+    bool TakeRun(QStringList &AFiles, std::uint64_t &AGeneration, int ARunSize);
+    // The stored or embedded pictures of the run are handed over in one call; the files that need
+    // a whole decode are given to the helpers.
+    void MakeThumbnails(const QStringList &AFiles, std::uint64_t AGeneration);
+    // One file of a run: its quick picture (into AQuick) or its decode queued.
+    void MakeThumbnail(const QString &AFileName, bool AStored, QBuffer &AStream, int AShownHeight,
+                       std::uint64_t AGeneration, std::vector<TQuick> &AQuick);
+    // ALater: the cell shows a provisional picture already.
+    void PostFull(const QString &AFileName, const QString &AKey, std::uint64_t AGeneration,
+                  bool ALater);
+    // Hands over and stores the decodes that have finished; whether there were any.
+    bool HandOverFinished();
+    // Queues the pictures for the main thread, which draws them into their cells unless another
+    // folder was asked for meanwhile.
+    void HandOver(std::vector<TQuick> APictures, std::uint64_t AGeneration);
     // Main thread: the cache bitmap of the file; none when the file has no cache entry.
     TBitmap32 *AskBitmap(const QString &AFileName, QString &AIdentifier);
-    void HandOver(const QString &AFileName, const TBitmap32 &AThumb);
+    // Main thread: the picture into the file's cache bitmap, when it still has one.
+    void DrawInto(const QString &AFileName, const TBitmap32 &AThumb);
     // Made on first use; the caller holds FContainerLock.
     TZQDataContainer *Container();
+    std::shared_ptr<std::atomic<bool>> CurrentCancel() const;
 
     int FThumbnailHeight = 200;
     TZQThreadStringList FLoadList;
@@ -121,4 +180,20 @@ private:
     // Guards the container between the thread and the inspectors (ContainerFileName,
     // ContainerItemCount) that other threads may call.
     mutable std::mutex FContainerLock;
+
+    // Counts the folders (ThumbnailCancel); written on the main thread, where every hand-over
+    // checks it.
+    std::atomic<std::uint64_t> FGeneration{0};
+    // The stop flag of the current folder's decodes; replaced by ThumbnailCancel.
+    mutable std::mutex FCancelLock;
+    std::shared_ptr<std::atomic<bool>> FCancel;
+    // Thread side: the generation it works for, and the files given to the helpers whose picture
+    // has not been handed over yet.
+    std::uint64_t FSeenGeneration = 0;
+    QSet<QString> FInFlight;
+    // Decodes that have ended, waiting for the thread.
+    std::mutex FFinishedLock;
+    std::vector<TFullPtr> FFinished;
+    // Last member: its threads end before anything their jobs use goes.
+    TJOVDLDecodeHelpers FHelpers{DecodeHelperCount()};
 };

@@ -162,6 +162,8 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
         if (result != kQueryOk)
             return;
         DataList()->Clear();
+        // The thumbnails still being made for the folder before are of no use any more.
+        FThumbnailThread->ThumbnailCancel();
         FListThread->SetPfad(params->Path());
     });
     trace.SetResult(QString::number(result));
