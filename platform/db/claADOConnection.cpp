@@ -145,7 +145,10 @@ void TADOConnection::SetConnected(bool value)
         std::unique_ptr<TDBDriverConnection> left;
         {
             std::lock_guard<std::mutex> lock(pending->Lock);
-            pending->Error = error;
+            // Moved, not copied, here and by the waiter: the exception then belongs to one thread
+            // at a time, and no thread drops a share of it while another still reads it (its
+            // count lives in the runtime library, which thread checkers do not see into).
+            pending->Error = std::move(error);
             pending->Finished = true;
             if (pending->Abandoned)
                 left = std::move(pending->Driver);
@@ -173,7 +176,7 @@ void TADOConnection::SetConnected(bool value)
         FConnecting = nullptr;
         std::lock_guard<std::mutex> state(pending->Lock);
         finished = pending->Finished;
-        error = pending->Error;
+        error = std::move(pending->Error);
         if (finished && !error) {
             if (pending->Abandoned) // aborted after the connect ended, before it was handed over
                 left = std::move(pending->Driver);

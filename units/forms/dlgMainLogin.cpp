@@ -96,6 +96,8 @@ void TfrmMain::ReleaseDataLayer()
 
 void TfrmMain::ConnectDB(std::function<void(int, const QString &)> ADone)
 {
+    if (Connecting())
+        return; // one connect at a time: the one under way answers
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ConnectDB"), [&] {
         FAcProgram.DBConnect->SetEnabled(false);
         FAcProgram.DBDisconnect->SetEnabled(true); // gives the connect up
@@ -208,7 +210,7 @@ void TfrmMain::ACPrgDBConnectExecute()
 {
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ACPrgDBConnectExecute"), [&] {
         if (Connecting())
-            return;
+            return; // the command is off meanwhile; a shortcut may still reach it
         TAction *connect = FAcProgram.DBConnect;
         connect->SetEnabled(false);
         TJOVDLOptionen *dl = FVarnok->Optionen();
