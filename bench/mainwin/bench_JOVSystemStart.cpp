@@ -451,7 +451,10 @@ bool ConnectWindow(TfrmMain &AMain)
     AMain.SetBounds(0, 0, 1920, 1080);
     AMain.Show();
     Pump([] { return false; }, 300);
-    if (AMain.ConnectDB() != 0)
+    // The connect runs behind the window; its answer comes through the event loop.
+    int result = -1;
+    AMain.ConnectDB([&result](int AResult, const QString &) { result = AResult; });
+    if (!Pump([&result] { return result >= 0; }, 60000) || result != 0)
         return false;
     AMain.ShowTreeSheet(true);
     // The user picks the year once the tree shows: what connecting started settles first.

@@ -401,6 +401,10 @@ void TTrace::ReportException(const QString &aModul, const QString &aFuncname,
     DebugWriteMessage(aModul, aFuncname, text, QString(), QString());
     ErrorWriteMessage(aModul, aFuncname, text);
     DebugOutput(Scrub(aModul + QLatin1Char('-') + aFuncname + QStringLiteral(": ") + text));
+    if (TTraceReportScope *scope = TTraceReportScope::Current()) {
+        scope->Take(message);
+        return;
+    }
     if (SilentMode()) {
         std::lock_guard<std::mutex> lock(FLastErrorLock);
         FLastError = TError{aModul, aFuncname, className + QStringLiteral(": ") + message};
@@ -550,4 +554,29 @@ bool TraceGuard(const QString &modul, const QString &funcname, const std::functi
         GlobalTrace()->OnUnknownException(modul, funcname);
     }
     return false;
+}
+
+namespace {
+thread_local TTraceReportScope *tReportScope = nullptr;
+} // namespace
+
+TTraceReportScope::TTraceReportScope() : FOuter(tReportScope)
+{
+    tReportScope = this;
+}
+
+TTraceReportScope::~TTraceReportScope()
+{
+    tReportScope = FOuter;
+}
+
+TTraceReportScope *TTraceReportScope::Current()
+{
+    return tReportScope;
+}
+
+void TTraceReportScope::Take(const QString &message)
+{
+    if (FCount++ == 0)
+        FFirst = message;
 }

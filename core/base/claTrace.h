@@ -166,5 +166,33 @@ private:
     QString FResult;
 };
 
+// While one lives on a thread, the exceptions reported on that thread (OnException,
+// OnUnknownException, the guards) are logged as ever but shown in no window: the first one's
+// message is kept, for the code that opened the scope to tell the user once, in its own words
+// (a login run on a thread of its own, say). Scopes nest; the innermost one takes the reports.
+//
+// Thread contract: made, read and destroyed on one thread.
+class TTraceReportScope
+{
+public:
+    TTraceReportScope();
+    ~TTraceReportScope();
+    TTraceReportScope(const TTraceReportScope &) = delete;
+    TTraceReportScope &operator=(const TTraceReportScope &) = delete;
+
+    // The message of the first exception reported in the scope; empty when none was.
+    const QString &FirstMessage() const { return FFirst; }
+    int Count() const { return FCount; }
+
+private:
+    friend class TTrace;
+    static TTraceReportScope *Current();
+    void Take(const QString &message);
+
+    TTraceReportScope *FOuter;
+    QString FFirst;
+    int FCount = 0;
+};
+
 // Runs a body under the trace guard without entry and exit lines (for event handlers and threads).
 bool TraceGuard(const QString &modul, const QString &funcname, const std::function<void()> &body);

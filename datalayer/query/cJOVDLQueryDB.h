@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ public:
 
     // 0 connected; otherwise the own connection's code (1 no version table, 2 other schema
     // version, 3 no connection) or 3 when a thread failed. Only with 0 is anything left connected.
+    // May run on a thread other than the main thread (a login of its own), as long as nothing
+    // else uses the catalogue meanwhile; the loader threads take their connections under their
+    // own locks.
     int ConnectDB();
     void DisConnectDB();
     bool Connected() const { return FConnected; }
@@ -199,9 +203,11 @@ private:
     };
     std::deque<std::shared_ptr<TManualStep>> FManualSteps;
     bool FManualRunning = false;
-    bool FReachable = true;
+    // Both are set by ConnectDB, which may run on a login thread of its own while the main thread
+    // reads them.
+    std::atomic<bool> FReachable{true};
     bool FImageReady = true;
-    bool FConnected = false;
+    std::atomic<bool> FConnected{false};
     QString FViewLimitation;
     std::unique_ptr<TJOVDLQueryParamsImageListDB> FLastList;
 };

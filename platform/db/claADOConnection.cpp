@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -27,6 +29,17 @@ struct TADOPendingConnect
 
 namespace {
 
+// Trivially destructible: the connects may outlive every static destructor.
+std::atomic<int> gConnectsUnderWay{0};
+
+struct TConnectUnderWay
+{
+    TConnectUnderWay() { gConnectsUnderWay.fetch_add(1); }
+    ~TConnectUnderWay() { gConnectsUnderWay.fetch_sub(1); }
+    TConnectUnderWay(const TConnectUnderWay &) = delete;
+    TConnectUnderWay &operator=(const TConnectUnderWay &) = delete;
+};
+
 void ReleasePendingConnect(TADOPendingConnect *APending)
 {
     if (APending->References.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -45,6 +58,8 @@ TADOConnection::TADOConnection() = default;
 
 TADOConnection::~TADOConnection()
 {
+    if (FCancel)
+        FCancel->Forget(this);
     for (TADOQuery *q : std::vector<TADOQuery *>(FQueries))
         q->ConnectionGone();
     FQueries.clear();
@@ -95,6 +110,13 @@ void TADOConnection::SetConnected(bool value)
         return;
     if (FDriver) // a lost session goes before a new one is opened
         SetConnected(false);
+    TADOConnectCancel *cancel = TADOConnectCancel::Current();
+    if (cancel) {
+        cancel->Note(this);
+        if (cancel->Cancelled())
+            throw EDatabaseError(QStringLiteral("Der Verbindungsaufbau wurde abgebrochen."),
+                                 QStringLiteral("08S01"));
+    }
     std::unique_ptr<TDBDriverConnection> driver =
         IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
             ? NewFirebirdConnection(FConnectionString)
@@ -106,9 +128,13 @@ void TADOConnection::SetConnected(bool value)
         std::lock_guard<std::mutex> lock(FDriverLock);
         FConnecting = pending;
     }
+    // A cancellation that came after the check above but found no connect to abort yet.
+    if (cancel && cancel->Cancelled())
+        Abort();
     // The connect holds the only other reference: when it was abandoned, it closes its own
     // session and frees the driver connection there.
-    std::thread([pending] {
+    auto underWay = std::make_unique<TConnectUnderWay>(); // counted from before the thread starts
+    std::thread([pending, underWay = std::move(underWay)] {
         const TPendingConnectReference reference{pending};
         std::exception_ptr error;
         try {
@@ -119,7 +145,10 @@ void TADOConnection::SetConnected(bool value)
         std::unique_ptr<TDBDriverConnection> left;
         {
             std::lock_guard<std::mutex> lock(pending->Lock);
-            pending->Error = error;
+            // Moved, not copied, here and by the waiter: the exception then belongs to one thread
+            // at a time, and no thread drops a share of it while another still reads it (its
+            // count lives in the runtime library, which thread checkers do not see into).
+            pending->Error = std::move(error);
             pending->Finished = true;
             if (pending->Abandoned)
                 left = std::move(pending->Driver);
@@ -147,7 +176,7 @@ void TADOConnection::SetConnected(bool value)
         FConnecting = nullptr;
         std::lock_guard<std::mutex> state(pending->Lock);
         finished = pending->Finished;
-        error = pending->Error;
+        error = std::move(pending->Error);
         if (finished && !error) {
             if (pending->Abandoned) // aborted after the connect ended, before it was handed over
                 left = std::move(pending->Driver);
@@ -179,6 +208,78 @@ void TADOConnection::Abort()
         }
         FConnecting->Changed.notify_all();
     }
+}
+
+namespace {
+thread_local TADOConnectCancel *tCancel = nullptr;
+} // namespace
+
+TADOConnectCancel::~TADOConnectCancel()
+{
+    ForgetAll();
+}
+
+TADOConnectCancel *TADOConnectCancel::Current()
+{
+    return tCancel;
+}
+
+void TADOConnectCancel::Cancel()
+{
+    FCancelled.store(true);
+    std::lock_guard<std::mutex> lock(FLock);
+    for (TADOConnection *connection : FConnections)
+        connection->Abort();
+}
+
+void TADOConnectCancel::Note(TADOConnection *AConnection)
+{
+    if (AConnection->FCancel == this)
+        return;
+    if (AConnection->FCancel) // opened under another cancellation before
+        AConnection->FCancel->Forget(AConnection);
+    std::lock_guard<std::mutex> lock(FLock);
+    AConnection->FCancel = this;
+    FConnections.push_back(AConnection);
+}
+
+void TADOConnectCancel::Forget(TADOConnection *AConnection)
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    std::erase(FConnections, AConnection);
+    AConnection->FCancel = nullptr;
+}
+
+void TADOConnectCancel::ForgetAll()
+{
+    std::lock_guard<std::mutex> lock(FLock);
+    for (TADOConnection *connection : FConnections)
+        connection->FCancel = nullptr;
+    FConnections.clear();
+}
+
+TADOCancelScope::TADOCancelScope(TADOConnectCancel &ACancel) : FCancel(ACancel), FOuter(tCancel)
+{
+    tCancel = &FCancel;
+}
+
+TADOCancelScope::~TADOCancelScope()
+{
+    tCancel = FOuter;
+    FCancel.ForgetAll();
+}
+
+int ADOConnectsUnderWay()
+{
+    return gConnectsUnderWay.load();
+}
+
+void EndProcessWithConnectsUnderWay(int AExitCode)
+{
+    if (ADOConnectsUnderWay() == 0)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(AExitCode);
 }
 
 bool TADOConnection::Lost() const

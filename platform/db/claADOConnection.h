@@ -4,12 +4,14 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class TDBDriverConnection;
 class TADOQuery;
+class TADOConnectCancel;
 
 enum TADODriverKind { dkNone, dkODBC, dkFirebird };
 
@@ -113,7 +115,70 @@ private:
     // SetConnected lets go of its own reference.
     struct TADOPendingConnect *FConnecting = nullptr;
     std::vector<TADOQuery *> FQueries; // not owned
+    // The cancellation this connection was opened under (see TADOConnectCancel); not owned, set
+    // and reset on the owning thread only, under the cancellation's lock.
+    TADOConnectCancel *FCancel = nullptr;
+    friend class TADOConnectCancel;
 };
+
+// Gives up, from any thread, whatever one thread does with the connections it opens: while a
+// TADOCancelScope of it lives on a thread, every connection that thread opens is noted; Cancel
+// aborts each of them (a connect under way raises at once, a statement that waits for the server
+// ends: see TADOConnection::Abort) and makes every later open on that thread raise at once. So a
+// login run on a thread of its own can be given up without waiting for a server that accepted the
+// connection and never answers. Once the scope has ended, Cancel leaves the connections alone.
+//
+// Thread contract: Cancel and Cancelled from any thread; the scope on the thread that opens.
+class TADOConnectCancel
+{
+public:
+    TADOConnectCancel() = default;
+    ~TADOConnectCancel();
+    TADOConnectCancel(const TADOConnectCancel &) = delete;
+    TADOConnectCancel &operator=(const TADOConnectCancel &) = delete;
+
+    void Cancel();
+    bool Cancelled() const { return FCancelled.load(); }
+
+private:
+    friend class TADOConnection;
+    friend class TADOCancelScope;
+    static TADOConnectCancel *Current();
+    void Note(TADOConnection *AConnection);
+    void Forget(TADOConnection *AConnection);
+    void ForgetAll();
+
+    // Set before the noted connections are aborted, and read by an open after it has published
+    // its connect for Abort: so one of the two always sees the other.
+    std::atomic<bool> FCancelled{false};
+    std::mutex FLock;
+    std::vector<TADOConnection *> FConnections; // not owned; under FLock
+};
+
+// Puts the thread's opens under a cancellation for its lifetime (scopes nest: the innermost
+// counts); at its end the cancellation forgets the connections noted.
+class TADOCancelScope
+{
+public:
+    explicit TADOCancelScope(TADOConnectCancel &ACancel);
+    ~TADOCancelScope();
+    TADOCancelScope(const TADOCancelScope &) = delete;
+    TADOCancelScope &operator=(const TADOCancelScope &) = delete;
+
+private:
+    TADOConnectCancel &FCancel;
+    TADOConnectCancel *FOuter;
+};
+
+// How many connects run on their own threads right now (see TADOConnection::SetConnected), those
+// left behind by Abort included: such a connect ends by itself at its bound. A program that ends
+// while one is under way must not wait for it, nor run the destructors of the process-wide state
+// the connect may still use (the drivers' own, the watchdogs): EndProcess ends it so.
+int ADOConnectsUnderWay();
+// Ends the process with the exit code: at once, without the static destructors, when a connect is
+// still under way (the standard streams are flushed first); otherwise returns and the caller
+// returns the code from main as ever.
+void EndProcessWithConnectsUnderWay(int AExitCode);
 
 // One driver of the ODBC driver manager's list (its odbcinst.ini): the name a connection string's
 // DRIVER gives, and the driver's description (empty when it has none).

@@ -6,6 +6,7 @@
 // Pictures: build/screens/programs_<case>.png.
 
 #include "desk.h"
+#include "silent_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,6 +171,46 @@ QString IniValue(const QString &file, const QString &section, const QString &key
             return line.mid(eq + 1).trimmed();
     }
     return QString();
+}
+
+// The delivered settings with some values set ("KEY=value" under "[SECTION]"; a key that is not
+// there is added at the end of its section).
+struct TIniSetting
+{
+    QString Section, Key, Value;
+};
+
+QString SettingsWith(const QString &delivered, const std::vector<TIniSetting> &settings)
+{
+    QFile f(delivered);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (const TIniSetting &s : settings) {
+        QString current;
+        int end = -1; // the line after the section's last value
+        bool done = false;
+        for (int i = 0; i < lines.size() && !done; ++i) {
+            const QString line = lines[i].trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                current = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
+                continue;
+            }
+            if (current.compare(s.Section, Qt::CaseInsensitive) != 0)
+                continue;
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0 && !line.startsWith(QLatin1Char(';'))) {
+                end = i + 1;
+                if (line.left(eq).trimmed().compare(s.Key, Qt::CaseInsensitive) == 0) {
+                    lines[i] = s.Key + QLatin1Char('=') + s.Value;
+                    done = true;
+                }
+            }
+        }
+        if (!done && end >= 0)
+            lines.insert(end, s.Key + QLatin1Char('=') + s.Value);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 class Programs : public ::testing::Test
@@ -591,6 +632,53 @@ TEST_F(Programs, JOVSystemFirstStartShowsItsWindowThenMakesItsCatalogueAndConnec
     const TCatalogueCheck check = CheckCatalogue();
     EXPECT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
     EXPECT_EQ(check.Images, 0);
+}
+
+// ---------------------------------------------------------------- a server that never answers
+
+// The settings connect at start to a catalogue server that takes the connection and never answers
+// (a listener of the test's own): the window shows while the connect waits, no box opens, and
+// closing the window ends the program at once, without waiting for the connect's own bound
+// (15 s), with exit code 0.
+TEST_F(Programs, JOVSystemClosedWhileItConnectsToAServerThatNeverAnswersEnds)
+{
+    testsrv::TSilentServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    const QString settings = SettingsWith(
+        ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+        {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+          data + QStringLiteral("/JOVSystem_de.lng")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), QStringLiteral("firebird-2")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"),
+          QStringLiteral("127.0.0.1/%1").arg(silent.Port())},
+         {QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"),
+          QStringLiteral("/nirgends/katalog.fdb")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"), QStringLiteral("SYSDBA")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"), QStringLiteral("geheim")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("AUTOCONNCECT"), QStringLiteral("JA")}});
+    ASSERT_FALSE(settings.isEmpty());
+    const QString written = FFolder + QStringLiteral("/JOVSystem.ini");
+    {
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(settings.toUtf8());
+    }
+    ASSERT_TRUE(FHome->CopyIn(written, SettingsFile()));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900);
+    ASSERT_NE(window, 0u) << program->LogTail().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return silent.Accepted() > 0; }, 20000))
+        << "the program did not connect at start";
+    Screenshot(FName + QStringLiteral("_connecting"));
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box opened";
+    QElapsedTimer timer;
+    timer.start();
+    CloseWithAltF4(*program, window, QStringLiteral("JOVSystem while it connects"));
+    std::cout << "[          ] JOVSystem ended " << timer.elapsed()
+              << " ms after it was closed while it connected" << std::endl;
 }
 
 // ---------------------------------------------------------------- second start

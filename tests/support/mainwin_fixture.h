@@ -71,8 +71,19 @@ protected:
         return main;
     }
 
-    // Runs the connect command with the login dialog answered by these entries.
+    // Runs the connect command with the login dialog answered by these entries, and waits until
+    // the connect has answered.
     void Login(TfrmMain &AMain, const QString &ADatabase, bool AOk = true)
+    {
+        StartLogin(AMain, ADatabase, AOk);
+        WaitForLogin(AMain);
+        // The catalogue tree's first levels arrive from the query's read thread.
+        if (AMain.Connected()) {
+            EXPECT_TRUE(testenv::WaitUntil([&] { return !AMain.DBTree()->Loading(); }, 20000));
+        }
+    }
+    // The same without waiting: the connect goes on behind the window.
+    void StartLogin(TfrmMain &AMain, const QString &ADatabase, bool AOk = true)
     {
         TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
             auto *dlg = dynamic_cast<TfrmLogin *>(r.Window);
@@ -89,10 +100,12 @@ protected:
         });
         AMain.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
         TDialogs::SetPresenter(nullptr);
-        // The catalogue tree's first levels arrive from the query's read thread.
-        if (AMain.Connected()) {
-            EXPECT_TRUE(testenv::WaitUntil([&] { return !AMain.DBTree()->Loading(); }, 20000));
-        }
+    }
+    // The connect runs behind the window: waits until it has answered (bounded).
+    static void WaitForLogin(TfrmMain &AMain)
+    {
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !AMain.Connecting(); }, 60000))
+            << "the connect did not answer";
     }
     // Logs in to the seeded catalogue; true when connected.
     bool LoginOK(TfrmMain &AMain)

@@ -410,6 +410,8 @@ void EndToEnd::SystemWorks()
     };
 
     main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+    // The connect answers on the window's thread, through its event loop.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main.Connecting(); }, 60000));
     ASSERT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
     // A server catalogue reads "host/database", a catalogue file opened without a server its path.
     const QString where = GetParam() == System::Firebird
@@ -864,6 +866,7 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
         main.SetBounds(0, 0, 1000, 700);
         main.Show();
         main.Command(QStringLiteral("ACPrgDBConnect"))->Execute();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !main.Connecting(); }, 60000));
         EXPECT_TRUE(main.Connected()) << errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(main.StatusText(0), QStringLiteral("Verbunden mit ") + target);
         main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();

@@ -75,10 +75,13 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_TRUE(FErrors.isEmpty());
 
-    // A catalogue that is not there: the error box of a refused connection, folder mode stays.
+    // A catalogue that is not there: the error box of a refused connection, once, with the
+    // server's reason on a line of its own; folder mode stays.
     Login(main, FLogin.Database + QStringLiteral("_fehlt"));
     EXPECT_FALSE(main.Connected());
-    EXPECT_EQ(FErrors, QStringList{Error(10)});
+    ASSERT_EQ(FErrors.size(), 1);
+    EXPECT_TRUE(FErrors[0].startsWith(Error(10) + QLatin1Char('\n'))) << FErrors[0].toStdString();
+    EXPECT_GT(FErrors[0].size(), Error(10).size() + 1) << "no reason";
     EXPECT_EQ(main.StatusText(0), S(195));
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
@@ -263,6 +266,7 @@ TEST_P(MainCatalogue, APasswordWithBlanksAtAnEndIsRefusedWithTheReason)
     });
     main->Command(QStringLiteral("ACPrgDBConnect"))->Execute();
     TDialogs::SetPresenter(nullptr);
+    WaitForLogin(*main);
     EXPECT_FALSE(main->Connected());
     EXPECT_EQ(main->StatusText(0), S(195));
     const QString told = (shown + FErrors).join(QLatin1Char('\n'));

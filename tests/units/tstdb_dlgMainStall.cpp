@@ -22,9 +22,9 @@
 #include "mariadb_pause.h"
 #include "screens.h"
 #include "testenv.h"
+#include "window_answers.h"
 
 #include <QComboBox>
-#include <QMetaObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,9 +33,10 @@
 
 namespace {
 
-constexpr int kTestBoundMs = 30000;
-// How long an event posted to the window may wait before it is handled while the server hangs.
-constexpr int kAnswerBoundMs = 500;
+using testwin::AnsweringUntil;
+using testwin::Answers;
+using testwin::kAnswerBoundMs;
+using testwin::kTestBoundMs;
 
 class MainStall : public testmain::TMainWindowCatalogue
 {
@@ -55,31 +56,6 @@ protected:
     {
         TTrace::SetExceptionWindow(nullptr);
         testmain::TMainWindowCatalogue::TearDown();
-    }
-
-    // Posts an event to the window and waits for it to be handled, at most kAnswerBoundMs.
-    static bool Answers(TfrmMain &AMain)
-    {
-        bool handled = false;
-        QMetaObject::invokeMethod(
-            &AMain, [&handled] { handled = true; }, Qt::QueuedConnection);
-        const bool answered = testenv::WaitUntil([&] { return handled; }, kAnswerBoundMs);
-        // Not left behind for a later pass of the loop to write into a gone frame.
-        testenv::WaitUntil([&] { return handled; }, kTestBoundMs);
-        return answered;
-    }
-
-    // Waits for pred while checking, event by event, that the window answers.
-    static bool AnsweringUntil(TfrmMain &AMain, const std::function<bool()> &APred, int &ASlow)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTestBoundMs);
-        while (!APred()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            if (!Answers(AMain))
-                ++ASlow;
-        }
-        return true;
     }
 
     QStringList FExceptions;

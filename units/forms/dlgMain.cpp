@@ -13,7 +13,6 @@
 #include "cJOVDLQueryParams.h"
 #include "cJOVDLSQLiteSetup.h"
 #include "cJOVDLWorker.h"
-#include "cJOVDLWorkerTaskDBMetaInit.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "cJOVVarnok.h"
 #include "claActnMenus.h"
@@ -45,7 +44,6 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "claZQRastol.h"
-#include "dlgLogin.h"
 #include "dlgMainConst.h"
 #include "dlgVollbild.h"
 #include "uGlobal.h"
@@ -76,14 +74,6 @@ TCentreSheet SheetKind(int AIndex)
         return TCentreSheet::Grid;
     }
 }
-
-bool IsOracle(const QString &AProtocol)
-{
-    return AProtocol == QLatin1String("oracle-10g") ||
-           AProtocol == QLatin1String("oracle-10g_client") ||
-           AProtocol == QLatin1String("oracle-11g") ||
-           AProtocol == QLatin1String("oracle-11g_client");
-}
 } // namespace
 
 // ---------------------------------------------------------------- creation
@@ -111,10 +101,14 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
 
 TfrmMain::~TfrmMain()
 {
+    // A pending login is given up first (its sessions are aborted, nothing waits for the
+    // server); its thread is waited for once the worker has stopped, before the data layer goes.
+    FLogin->Cancel();
     // The running task ends (finished or rolled back) while the window can still take its
     // notifications; the tasks queued behind it are dropped.
     if (FWorker)
         FWorker->Shutdown();
+    FLogin->Finish();
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
         if (FOptionen) {
@@ -572,171 +566,6 @@ void TfrmMain::SetImageListSubMenuCaption()
     });
 }
 
-// ---------------------------------------------------------------- catalogue connection
-
-QString TfrmMain::ConnectionText() const
-{
-    const TJOVDLOptionen *o = FVarnok->Optionen();
-    // An Oracle catalogue is named by its host (the service) alone.
-    if (IsOracle(o->DBProtocol()))
-        return JOVText(FLanguage, kTextConnectedTo) + QLatin1Char(' ') + o->DBHostName();
-    return JOVText(FLanguage, kTextConnectedTo) + QLatin1Char(' ') +
-           CatalogueLocation(o->DBHostName(), o->DBDatabase());
-}
-
-void TfrmMain::OnCatalogueReachable(bool AReachable)
-{
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnCatalogueReachable"), [&] {
-        if (!Connected())
-            return;
-        // The session stays: the next use of the catalogue connects anew, without a login.
-        FStatusBar->Panels(0)->SetText(AReachable ? ConnectionText()
-                                                  : JOVText(FLanguage, kTextNotConnected));
-        if (!AReachable)
-            ShowError(kErrorCatalogueUnreachable);
-    });
-}
-
-int TfrmMain::ConnectDB()
-{
-    int result = 3;
-    int queryResult = 3;
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ConnectDB"), [&] {
-        queryResult = FQueryDB->ConnectDB();
-        const bool ok = queryResult == 0 && FWorker->ConnectDB() && FFilter->ConnectDB();
-        if (ok) {
-            FDBConnection = TJOVDBConnection::conEnabled;
-            result = 0;
-            FAcProgram.DBConnect->SetEnabled(false);
-            FAcProgram.DBDisconnect->SetEnabled(true);
-            EnableDisableDBFunctions();
-            EnableDisableTreeFkt();
-            EnableDisableImageListFkt(0);
-            LoadCatalogueTreeRoot();
-            FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskDBMetaInit>());
-        } else {
-            FDBConnection = TJOVDBConnection::conDisabled;
-            result = queryResult != 0 ? queryResult : 3;
-            FAcProgram.DBConnect->SetEnabled(true);
-            FAcProgram.DBDisconnect->SetEnabled(false);
-            EnableDisableDBFunctions();
-            EnableDisableTreeFkt();
-        }
-        for (TJOVFilterSelection *f : FFilterSelect)
-            f->SetQuery(queryResult == 0 ? FQueryDB : nullptr);
-    });
-    return result;
-}
-
-void TfrmMain::DisConnectDB()
-{
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.DisConnectDB"), [&] {
-        if (TreeSheetCatalogue())
-            ShowTreeSheet(false);
-        FQueryDB->DisConnectDB();
-        FQueryDB->Data()->Cleardata();
-        FQueryDB->DataList()->Clear();
-        FWorker->DisConnectDB();
-        FFilter->DisConnectDB();
-        FDBConnection = TJOVDBConnection::conDisabled;
-        FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
-        EnableDisableDBFunctions();
-        // The import commands follow the connection: without a catalogue they are hidden.
-        EnableDisableTreeFkt();
-        EnableDisableImageFkt(1);
-        EnableDisableImageListFkt(1);
-        FAcProgram.DBConnect->SetEnabled(true);
-        FAcProgram.DBDisconnect->SetEnabled(false);
-        for (TJOVFilterSelection *f : FFilterSelect)
-            f->SetQuery(nullptr);
-    });
-}
-
-void TfrmMain::AutoDBConnect(bool AConnect)
-{
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.AutoDBConnect"), [&] {
-        FAcView.StartTreeFile->SetChecked(true);
-        if (AConnect && FOptionen && FOptionen->JOV()->DBAutoConnect()) {
-            const int result = ConnectDB();
-            if (result != 0) {
-                FQueryDB->DisConnectDB();
-                FWorker->DisConnectDB();
-                FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
-                ShowError(result == 1   ? kErrorAutoVersionUnreadable
-                          : result == 2 ? kErrorOtherSchema
-                                        : kErrorAutoConnectFailed);
-            } else {
-                FStatusBar->Panels(0)->SetText(ConnectionText());
-                if (FCommandLineImage.isEmpty() && FOptionen->JOV()->InitTree() == conInitTreeDB) {
-                    FAcView.StartTreeDB->SetChecked(true);
-                    ShowTreeSheet(true);
-                }
-            }
-        }
-        if (!TreeSheetCatalogue())
-            SetRatingView(0, 0, false);
-        else if (FOptionen)
-            SetRatingView(FOptionen->JOV()->InitRatingImage(), FOptionen->JOV()->InitRatingThumb(),
-                          true);
-    });
-}
-
-void TfrmMain::ACPrgDBConnectExecute()
-{
-    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ACPrgDBConnectExecute"), [&] {
-        TAction *connect = FAcProgram.DBConnect;
-        connect->SetEnabled(false);
-        TJOVDLOptionen *dl = FVarnok->Optionen();
-        int answer = mrCancel;
-        QString host, database, user, password;
-        {
-            TfrmLogin login(this, dl->DBProtocol(), FLanguage);
-            if (FOptionen) {
-                login.SetHost(FOptionen->GEN()->DBHostName());
-                login.SetDatabase(FOptionen->GEN()->DBDatabase());
-                login.SetUsername(FOptionen->JOV()->DBUser());
-                login.SetPassword(FOptionen->JOV()->DBPassword());
-            }
-            answer = login.ShowModal();
-            host = login.Host();
-            database = login.Database();
-            user = login.Username();
-            password = login.Password();
-        }
-        if (answer != mrOk) {
-            connect->SetEnabled(true);
-            return;
-        }
-        THourGlass hourglass;
-        if (FOptionen) {
-            FOptionen->GEN()->SetDBHostName(host);
-            FOptionen->GEN()->SetDBDatabase(database);
-            FOptionen->JOV()->SetDBUser(user);
-            FOptionen->JOV()->SetDBPassword(password);
-        }
-        dl->SetDBHostName(host);
-        dl->SetDBDatabase(database);
-        dl->SetDBUser(user);
-        dl->SetDBPassword(password);
-        const int result = ConnectDB();
-        if (result != 0) {
-            FQueryDB->DisConnectDB();
-            FWorker->DisConnectDB();
-            FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
-            ShowError(result == 1   ? kErrorVersionUnreadable
-                      : result == 2 ? kErrorOtherSchema
-                                    : kErrorConnectFailed);
-        } else {
-            FStatusBar->Panels(0)->SetText(ConnectionText());
-        }
-    });
-}
-
-void TfrmMain::AcPrgDBDisconnectExecute()
-{
-    DisConnectDB();
-}
-
 void TfrmMain::PageLeftOldChange()
 {
     if (!FQueryFile || !FQueryDB)
@@ -812,13 +641,16 @@ void TfrmMain::HandleParameter(const QString &AParam)
     });
 }
 
-void TfrmMain::ShowError(int AErrorIndex)
+void TfrmMain::ShowError(int AErrorIndex, const QString &AReason)
 {
     if (!FLanguage || !FLanguage->Errors() || !FLanguage->Strings())
         return;
-    GlobalTrace()->OnError(
-        FLanguage->ErrorText(AErrorIndex), JOVText(FLanguage, kTextErrorBoxTitle),
-        JOVText(FLanguage, kTextErrorBoxIntro), JOVText(FLanguage, kTextErrorBoxButton));
+    QString message = FLanguage->ErrorText(AErrorIndex);
+    if (!AReason.isEmpty())
+        message += QLatin1Char('\n') + AReason;
+    GlobalTrace()->OnError(message, JOVText(FLanguage, kTextErrorBoxTitle),
+                           JOVText(FLanguage, kTextErrorBoxIntro),
+                           JOVText(FLanguage, kTextErrorBoxButton));
 }
 
 void TfrmMain::LoadParamImage()

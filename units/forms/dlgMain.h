@@ -12,16 +12,19 @@
 // and patch the views; every command's visible and enabled state is recomputed from a snapshot of
 // the window (uCommandState) after each change.
 //
-// The window is taken down in a fixed order: first the worker ends its running task (finished or
-// rolled back, with its notifications) and drops the queued ones; then, by the order of the
+// The window is taken down in a fixed order: first a pending login is given up, then the worker
+// ends its running task (finished or rolled back, with its notifications) and drops the queued
+// ones, then the login's thread is waited for (it ends at once); then, by the order of the
 // members, every handler the window hooked to the data layer and to its views is cut (scoped
 // hooks), then the views go, then the data layer (its threads stop there, and whatever they still
 // deliver finds no handler).
 //
-// Thread contract: main thread only.
+// Thread contract: main thread only (ConnectDataLayer runs on the login thread and touches the data
+// layer alone).
 
 #include "claForm.h"
 #include "dlgMainActions.h"
+#include "uCatalogueLogin.h"
 #include "uCommandState.h"
 #include "uImageWait.h"
 #include "uScopedHook.h"
@@ -29,6 +32,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -82,16 +86,26 @@ public:
     // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
     // folder is shown without an image to select.
     void LoadParamImage();
-    // The automatic connection at start (when the options ask for it and AConnect holds), then the
-    // rating display.
+    // The rating display, then the automatic connection at start when the options ask for it and
+    // AConnect holds: it goes on as ConnectDB says; once connected, the catalogue tree is shown
+    // when the start settings ask for it and no command-line image was given, and the rating
+    // display follows the tree shown; a failure is told once, with its reason.
     void AutoDBConnect(bool AConnect = true);
 
     // ---- catalogue connection and mode
-    // 0 connected; 1 the catalogue's version is unreadable; 2 another schema version; 3 no
-    // connection (also when the worker or the filter could not connect).
-    int ConnectDB();
+    // Starts the connect to the catalogue and returns at once: the data layer (both queries'
+    // threads, the worker, the filter) connects on a login thread of its own. Meanwhile the
+    // status says where it connects to, the connect command is off and the disconnect command
+    // gives the connect up. When the connect has answered, on the window's thread: the commands,
+    // the catalogue tree's root and the status follow the connection, then ADone gets 0 connected,
+    // 1 the catalogue's version is unreadable, 2 another schema version, 3 no connection (also
+    // when the worker or the filter could not connect), with the reason the connection gave.
+    void ConnectDB(std::function<void(int, const QString &)> ADone);
+    // Gives a pending connect up, or closes the connection.
     void DisConnectDB();
     bool Connected() const { return FDBConnection == TJOVDBConnection::conEnabled; }
+    // A connect started and not yet answered (nor given up).
+    bool Connecting() const;
     // Shows the folder tree (false) or the catalogue tree (true) and switches the mode with it.
     void ShowTreeSheet(bool ACatalogue);
     // Shows a centre sheet: 0 grid, 1 strip, 2 single image, 3 information.
@@ -111,6 +125,7 @@ public:
     // The command of that name (the names of the command-state table); nullptr when unknown. The
     // window itself reaches its commands through the typed groups.
     TAction *Command(const QString &AName) const;
+    const TMainProgramActions &ProgramActions() const { return FAcProgram; }
     TActionMainMenuBar *MenuBar() const { return FMenuBar; }
     TMenuItem *MenuItemImageList() const { return FMenuList; }
     TMenuItem *SubMenuListAktiv() const { return FSubListAktiv; }
@@ -399,11 +414,19 @@ private:
     TAction *AddAction(const QString &AName, const QString &ACategory, int ACaption, int AHint,
                        int AImage = -1, int AGroup = 0);
     void SetRatingView(int AImage, int AThumb, bool AShowMenus);
-    void ShowError(int AErrorIndex);
+    // The message with the reason (when there is one) on a line of its own.
+    void ShowError(int AErrorIndex, const QString &AReason = QString());
+    // The login's parts (dlgMainLogin.cpp). ConnectDataLayer runs on the login thread.
+    int ConnectDataLayer();
+    void ReleaseDataLayer();
+    void TakeUpConnection(int AResult);
+    void ShowLoginFailure(int AResult, const QString &AReason, bool AAutomatic);
+    void ShowStartRatingView();
     // Shows the folder (ending with "/") in folder mode and selects the image when its list
     // arrives.
     void OpenParamFolder(const QString &AFolder, const QString &AImage);
-    QString ConnectionText() const;
+    // The text (connected to, connecting to) with the catalogue's place.
+    QString ConnectionText(int AText) const;
     void LoadFolderTreeRoot();
     void LoadCatalogueTreeRoot();
     void CheckSQLiteDB();
@@ -445,6 +468,8 @@ private:
     TJOVDLQueryFile *FQueryFile = nullptr;
     TJOVDLQueryDB *FQueryDB = nullptr;
     TJOVDLQuery *FCurrent = nullptr;
+    // The connect to the catalogue; it goes (waited for) before the data layer it connects.
+    std::unique_ptr<TCatalogueLogin> FLogin = std::make_unique<TCatalogueLogin>();
 
     // Commands: the list owns them; the groups and the name index point into it.
     std::unique_ptr<TActionList> FActions;

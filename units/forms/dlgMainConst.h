@@ -47,6 +47,7 @@ inline constexpr int kTextFirstSheetHint = 165;
 inline constexpr int kTextNotConnected = 195;
 inline constexpr int kTextConnectedTo = 196;
 inline constexpr int kTextViewLimited = 197;
+inline constexpr int kTextConnecting = 541;   // "Verbinde mit", the catalogue and " …" follow
 inline constexpr int kTextListPosition = 198; // "Bild %d von %d"
 
 // Messages.

@@ -3,14 +3,17 @@
 // Start-up order: the single-instance guard (a later start hands its arguments over and ends),
 // the start logo, options and language, the settings (nothing more when they cannot be read: the
 // options have told the user why), the error log, the command-line switches, the language texts
-// (no window without them), the main window and its connection, the logo goes, the own
-// arguments, the message loop. Closing the main window (or SIGTERM, SIGINT) ends the loop. At exit
-// the window goes while the logs are still open, then the logs close, the options and the language
-// go, then whatever still waits for deferred freeing, the guard is released and the logger goes
-// last.
+// (no window without them), the main window and the start of its connection (it connects behind
+// the window, on a thread of its own), the logo goes, the own arguments, the message loop. Closing
+// the main window (or SIGTERM, SIGINT) ends the loop, also while the connection is still being
+// made: it is given up. At exit the window goes while the logs are still open, then the logs
+// close, the options and the language go, then whatever still waits for deferred freeing, the
+// guard is released and the logger goes last; a connect given up that still waits for its server
+// is not waited for.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVVarnok.h"
+#include "claADOConnection.h"
 #include "claApplication.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
@@ -33,7 +36,9 @@
 
 #include <memory>
 
-int main(int argc, char **argv)
+namespace {
+
+int Run(int argc, char **argv)
 {
     TApplication app(argc, argv);
     SetProgramName(QStringLiteral("JOVSystem"));
@@ -99,7 +104,7 @@ int main(int argc, char **argv)
                     dl->SetDBDatabase(options->GEN()->DBDatabase());
                     dl->SetDBUser(options->JOV()->DBUser());
                 }
-                window->Command(QStringLiteral("ACPrgDBConnect"))->SetEnabled(true);
+                window->ProgramActions().DBConnect->SetEnabled(true);
                 if (AResult.State != TDefaultCatalogueState::dcFailed)
                     window->AutoDBConnect();
             });
@@ -107,7 +112,7 @@ int main(int argc, char **argv)
             TApplication::SetMainForm(&main);
             main.AutoDBConnect(!building);
             if (building)
-                main.Command(QStringLiteral("ACPrgDBConnect"))->SetEnabled(false);
+                main.ProgramActions().DBConnect->SetEnabled(false);
             window = &main;
             logo->Close();
             if (TRunOnce *guard = GlobalRunOnce())
@@ -140,5 +145,16 @@ int main(int argc, char **argv)
     FreeGlobalFreeManager();
     FreeGlobalRunOnce();
     FreeGlobalTrace();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int result = Run(argc, argv);
+    // A connect given up at the end (the window closed while it connected) may still wait for its
+    // server, up to its bound: the program does not wait for it.
+    EndProcessWithConnectsUnderWay(result);
     return result;
 }

@@ -198,6 +198,36 @@ TEST_F(TraceTest, ExceptionOnTheMainThreadIsShownAtOnceAndFromAThreadWithinAPump
               "Varnok.bpl - TJOVDLWorkerThread.Execute: Exception - im Thread");
 }
 
+// A report scope takes what its own thread reports, the first message kept, and shows nothing;
+// the error log still gets every line; another thread's report and one after the scope are shown
+// as ever.
+TEST_F(TraceTest, AReportScopeKeepsItsThreadsFirstMessageAndShowsNothing)
+{
+    trace->ErrorInitialize(errorFile);
+    {
+        TTraceReportScope outer;
+        {
+            TTraceReportScope scope;
+            trace->OnException("Varnok.bpl", "TJOVDLDB.Connect", Exception("keine Antwort"));
+            trace->OnException("Varnok.bpl", "TJOVDLDB.Connect", Exception("danach"));
+            trace->OnUnknownException("M", "F");
+            EXPECT_EQ(scope.FirstMessage(), "keine Antwort");
+            EXPECT_EQ(scope.Count(), 3);
+            std::thread other([&] { trace->OnException("M", "Anderswo", Exception("fremd")); });
+            other.join();
+            ASSERT_TRUE(testenv::WaitUntil([] { return testenv::Dialogs().size() == 1; }));
+            EXPECT_EQ(testenv::Dialogs()[0].Text, "M - Anderswo: Exception - fremd");
+        }
+        trace->OnException("M", "F", Exception("aussen"));
+        EXPECT_EQ(outer.FirstMessage(), "aussen");
+        EXPECT_EQ(outer.Count(), 1);
+    }
+    EXPECT_EQ(testenv::Dialogs().size(), 1u);
+    trace->OnException("M", "F", Exception("gezeigt"));
+    ASSERT_EQ(testenv::Dialogs().size(), 2u);
+    EXPECT_EQ(ReadLines(errorFile).size(), 6);
+}
+
 TEST_F(TraceTest, ShutDownWithAReportPendingEndsWithoutShowingIt)
 {
     std::thread worker([&] { trace->OnException("M", "F", Exception("spaet")); });

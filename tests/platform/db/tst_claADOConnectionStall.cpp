@@ -19,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <thread>
 
 using Clock = std::chrono::steady_clock;
 
@@ -602,6 +603,81 @@ TEST_F(SilentServer, AbortEndsAConnectThatWaitsForTheServer)
         EXPECT_FALSE(con.Connected());
         EXPECT_FALSE(con.Lost());
     }
+}
+
+// A cancellation given from another thread ends the connect its thread waits for at once, and
+// the thread's later opens raise at once without reaching the server.
+TEST_F(SilentServer, ACancellationEndsItsThreadsConnectAndEveryLaterOpen)
+{
+    for (const Case &c : FCases) {
+        SCOPED_TRACE(c.Name);
+        TADOConnectCancel cancel;
+        TADOConnection first, second;
+        first.SetConnectionString(c.ConnectionString);
+        second.SetConnectionString(c.ConnectionString);
+        const int before = FServer.Accepted();
+        auto opens = std::async(std::launch::async, [&] {
+            const TADOCancelScope scope(cancel);
+            QStringList errors;
+            for (TADOConnection *con : {&first, &second}) {
+                try {
+                    con->Open();
+                    errors << QStringLiteral("no error");
+                } catch (const EDatabaseError &e) {
+                    errors << e.Message();
+                }
+            }
+            return errors;
+        });
+        ASSERT_TRUE(testenv::WaitUntil([&] { return FServer.Accepted() > before; },
+                                       int(std::chrono::milliseconds(kTestBound).count())));
+        const Clock::time_point start = Clock::now();
+        cancel.Cancel();
+        if (opens.wait_for(kTestBound) != std::future_status::ready) {
+            ADD_FAILURE() << "the opens did not end";
+            first.Abort();
+            second.Abort();
+        }
+        const QStringList errors = opens.get();
+        std::cout << c.Name << ": a cancellation ended the thread's opens after "
+                  << SecondsSince(start) << " s" << std::endl;
+        EXPECT_LT(SecondsSince(start), 5.0) << "the connect was not cut short"; // a hang guard
+        EXPECT_EQ(errors,
+                  QStringList(2, QStringLiteral("Der Verbindungsaufbau wurde abgebrochen.")));
+        EXPECT_EQ(FServer.Accepted(), before + 1) << "the later open reached the server";
+        EXPECT_FALSE(first.Connected());
+        EXPECT_FALSE(second.Connected());
+    }
+}
+
+// On a live server: a cancellation aborts the sessions its thread opened while its scope lives
+// (they count as lost), and leaves alone those of an ended scope and those opened elsewhere.
+TEST(ConnectCancel, ACancellationAbortsOnlyWhatItsLiveScopeOpened)
+{
+    dbtest::PrepareClientEnvironment();
+    JOV_REQUIRE_MARIADB(cs);
+    TADOConnection aborted, kept, elsewhere;
+    for (TADOConnection *con : {&aborted, &kept, &elsewhere})
+        con->SetConnectionString(cs);
+    elsewhere.Open();
+    TADOConnectCancel cancel;
+    {
+        const TADOCancelScope scope(cancel);
+        aborted.Open();
+        std::thread([&] { cancel.Cancel(); }).join();
+        EXPECT_TRUE(aborted.Lost());
+        const EDatabaseError error = ErrorOf(aborted, QStringLiteral("SELECT 1"));
+        EXPECT_TRUE(IsConnectionLostError(error.SQLState())) << error.Message().toStdString();
+    }
+    TADOConnectCancel ended;
+    {
+        const TADOCancelScope scope(ended);
+        kept.Open();
+    }
+    ended.Cancel();
+    EXPECT_FALSE(kept.Lost());
+    EXPECT_EQ(SelectOne(kept, QStringLiteral("SELECT 1")).toInt(), 1);
+    EXPECT_EQ(SelectOne(elsewhere, QStringLiteral("SELECT 1")).toInt(), 1);
 }
 
 } // namespace

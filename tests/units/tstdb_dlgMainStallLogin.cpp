@@ -1,0 +1,208 @@
+// The main window's login against a server that accepts the connection and never answers (a
+// listener of the test's own): the connect runs behind the window, which keeps answering, says in
+// its status where it connects to and offers the disconnect command to give up. A connect that
+// reaches its bound is told once, with the reason, and no exception window; giving the connect up
+// (disconnect, closing the window) returns at once; a login to the real catalogue works after.
+
+#include "cJOVDLOptionen.h"
+#include "cJOVVarnok.h"
+#include "claActnMenus.h"
+#include "claTrace.h"
+#include "dlgMain.h"
+#include "mainwin_fixture.h"
+#include "screens.h"
+#include "silent_server.h"
+#include "testenv.h"
+#include "uDBConnectionString.h"
+#include "window_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testwin::AnsweringUntil;
+using testwin::kAnswerBoundMs;
+
+double SecondsSince(Clock::time_point AStart)
+{
+    return std::chrono::duration<double>(Clock::now() - AStart).count();
+}
+
+class MainStallLogin : public testmain::TMainWindowCatalogue
+{
+protected:
+    void SetUp() override
+    {
+        testmain::TMainWindowCatalogue::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_GT(FSilent.Port(), 0);
+        TTrace::SetExceptionWindow([this](const QString &text) { FExceptions << text; });
+    }
+    void TearDown() override
+    {
+        TTrace::SetExceptionWindow(nullptr);
+        testmain::TMainWindowCatalogue::TearDown();
+    }
+
+    // The settings' template pointed at the silent server over TCP, with the extra keys.
+    QString SilentTemplate(const QString &AExtra) const
+    {
+        TDBConnectionString cs = TDBConnectionString::Parse(FLogin.Template);
+        std::erase_if(cs.Items, [](const auto &item) {
+            return item.first.compare(QLatin1String("SOCKET"), Qt::CaseInsensitive) == 0 ||
+                   item.first.compare(QLatin1String("PORT"), Qt::CaseInsensitive) == 0 ||
+                   item.first.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0;
+        });
+        cs.Items.emplace_back(QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
+        cs.Items.emplace_back(QStringLiteral("PORT"), QString::number(FSilent.Port()));
+        return cs.Build() + AExtra;
+    }
+    // The window's data layer connects with this template from now on.
+    static void UseTemplate(TfrmMain &AMain, const QString &ATemplate)
+    {
+        AMain.Varnok()->Optionen()->SetDBODBC(ATemplate);
+    }
+    // Waits, answering all along, until the connect has reached the silent server.
+    bool Reached(TfrmMain &AMain, int ABefore, int &ASlow) const
+    {
+        return AnsweringUntil(
+            AMain, [&] { return FSilent.Accepted() > ABefore; }, ASlow);
+    }
+    void ExpectConnecting(TfrmMain &AMain) const
+    {
+        EXPECT_TRUE(AMain.Connecting());
+        EXPECT_FALSE(AMain.Connected());
+        EXPECT_EQ(AMain.StatusText(0), S(541) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') +
+                                           FLogin.Database + QStringLiteral(" …"));
+        EXPECT_FALSE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+        EXPECT_TRUE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
+    }
+    void ExpectNotConnected(TfrmMain &AMain) const
+    {
+        EXPECT_FALSE(AMain.Connecting());
+        EXPECT_FALSE(AMain.Connected());
+        EXPECT_EQ(AMain.StatusText(0), S(195));
+        EXPECT_TRUE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
+        EXPECT_FALSE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
+    }
+    // The real catalogue afterwards, in the same window.
+    void ExpectLoginWorks(TfrmMain &AMain)
+    {
+        UseTemplate(AMain, FLogin.Template);
+        ASSERT_TRUE(LoginOK(AMain)) << FErrors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(AMain.StatusText(0),
+                  S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') + FLogin.Database);
+        EXPECT_GT(AMain.DBTree()->Count(), 1) << "the catalogue tree's first level is loaded";
+    }
+
+    testsrv::TSilentServer FSilent;
+    QStringList FExceptions;
+};
+
+// The login dialog's connect and the automatic one at start: both end at the connect bound
+// (2 s here) with the failure told once, with the reason, while the window answers throughout.
+TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
+{
+    struct Case
+    {
+        const char *Name;
+        int Error;
+        std::function<void(TfrmMain &)> Start;
+    };
+    const Case cases[] = {
+        {"login dialog", 10, [this](TfrmMain &m) { StartLogin(m, FLogin.Database); }},
+        {"automatic at start", 11,
+         [this](TfrmMain &m) {
+             FOptions.JOV()->SetDBAutoConnect(true);
+             m.AutoDBConnect();
+             FOptions.JOV()->SetDBAutoConnect(false);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FErrors.clear();
+        FExceptions.clear();
+        auto main = OpenMain();
+        UseTemplate(*main, SilentTemplate(QStringLiteral(";CONN_TIMEOUT=2")));
+        const int before = FSilent.Accepted();
+        const Clock::time_point start = Clock::now();
+        c.Start(*main);
+        const double held = SecondsSince(start);
+        int slow = 0;
+        ExpectConnecting(*main);
+        EXPECT_TRUE(Reached(*main, before, slow));
+        ExpectConnecting(*main);
+        testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_connecting"));
+        EXPECT_TRUE(AnsweringUntil(
+            *main, [&] { return !main->Connecting(); }, slow));
+        std::cout << c.Name << ": the window was held " << held
+                  << " s by the start of the connect; "
+                  << "the connect failed after " << SecondsSince(start) << " s" << std::endl;
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        ExpectNotConnected(*main);
+        ASSERT_EQ(FErrors.size(), 1) << FErrors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(FErrors[0].startsWith(
+            Error(c.Error) +
+            QStringLiteral("\nDer Datenbankserver hat auf die Anmeldung nicht geantwortet.")))
+            << FErrors[0].toStdString();
+        EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+        ExpectLoginWorks(*main);
+        EXPECT_EQ(FErrors.size(), 1);
+    }
+}
+
+// Giving a pending connect up (the default bound of 15 s would hold it long): the disconnect
+// command returns at once and leaves the window ready for a new login; closing the window ends it
+// at once, and a new window logs in. Nothing is told: the user gave up.
+TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "window closed" : "disconnect");
+        FErrors.clear();
+        FExceptions.clear();
+        auto main = OpenMain();
+        UseTemplate(*main, SilentTemplate(QString()));
+        const int before = FSilent.Accepted();
+        StartLogin(*main, FLogin.Database);
+        int slow = 0;
+        EXPECT_TRUE(Reached(*main, before, slow));
+        ExpectConnecting(*main);
+        const Clock::time_point start = Clock::now();
+        if (close) {
+            main->close();
+            main.reset();
+        } else {
+            main->Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
+        }
+        const double took = SecondsSince(start);
+        std::cout << (close ? "closing the window" : "the disconnect")
+                  << " gave the connect up after " << took << " s" << std::endl;
+        EXPECT_LT(took, 5.0) << "the connect was waited for"; // a hang guard only
+        if (close)
+            main = OpenMain();
+        ExpectNotConnected(*main);
+        // The answer of the connect given up, when it comes, changes nothing and tells nothing.
+        for (int i = 0; i < 5; ++i)
+            if (!testwin::Answers(*main))
+                ++slow;
+        ExpectNotConnected(*main);
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+        ExpectLoginWorks(*main);
+        EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, MainStallLogin, testing::Values(testcat::System::MariaDB),
+                         [](const auto &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "uCatalogueLogin.h"
+
+#include "claADOConnection.h"
+#include "claException.h"
+#include "claThread.h"
+#include "claTrace.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <atomic>
+
+namespace {
+const char *const kModul = "JOVSystem.exe";
+} // namespace
+
+struct TCatalogueLogin::TRun
+{
+    TADOConnectCancel Cancel;
+    std::atomic<bool> Ended{false}; // the thread has handed its result over
+};
+
+TCatalogueLogin::TCatalogueLogin() : FReceiver(std::make_unique<QObject>()) {}
+
+TCatalogueLogin::~TCatalogueLogin()
+{
+    Finish();
+}
+
+void TCatalogueLogin::Start(TConnect AConnect, TDone ADone)
+{
+    if (FPending)
+        throw Exception(QStringLiteral("Es wird bereits eine Verbindung zum Katalog aufgebaut."));
+    auto run = std::make_shared<TRun>();
+    FRun = run;
+    FPending = true;
+    QObject *receiver = FReceiver.get();
+    // The thread before, given up, still ends its work on the same data layer first.
+    FThread = std::thread([this, run, receiver, previous = std::move(FThread),
+                           connect = std::move(AConnect), done = std::move(ADone)]() mutable {
+        if (previous.joinable())
+            previous.join();
+        int code = 3;
+        QString reason;
+        {
+            const TADOCancelScope cancel(run->Cancel);
+            const TTraceReportScope reports;
+            try {
+                code = connect();
+            } catch (const std::exception &e) {
+                GlobalTrace()->OnException(kModul, QStringLiteral("TCatalogueLogin.Connect"), e);
+            } catch (...) {
+                GlobalTrace()->OnUnknownException(kModul,
+                                                  QStringLiteral("TCatalogueLogin.Connect"));
+            }
+            reason = reports.FirstMessage();
+        }
+        // The receiver outlives this thread (Finish waits for it); the call dies with it.
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, run, code, reason, done = std::move(done)] {
+                if (run != FRun)
+                    return; // given up, and a newer login started: that one cleans up
+                FPending = false;
+                done(TResult{code, reason, run->Cancel.Cancelled()});
+            },
+            Qt::QueuedConnection);
+        run->Ended.store(true);
+    });
+}
+
+void TCatalogueLogin::Cancel()
+{
+    if (!FPending)
+        return;
+    FPending = false;
+    FRun->Cancel.Cancel();
+}
+
+void TCatalogueLogin::Finish()
+{
+    if (!FThread.joinable())
+        return;
+    FPending = false;
+    FRun->Cancel.Cancel();
+    // A connect may wait for a loader or the worker that waits for the main thread in turn.
+    while (!FRun->Ended.load())
+        CheckSynchronize(10);
+    FThread.join();
+    FRun.reset();
+}
