@@ -115,6 +115,8 @@ TfrmMain::~TfrmMain()
     // notifications; the tasks queued behind it are dropped.
     if (FWorker)
         FWorker->Shutdown();
+    // From here on, what the catalogue query's threads still answer finds the window gone.
+    *FAlive = false;
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
         if (FOptionen) {
