@@ -429,6 +429,211 @@ QStringList ScreenItems(TfrmMain &AMain)
     return items;
 }
 
+// Where the catalogue lies, handed to a child that measures the list rounds.
+struct CatalogueConfig
+{
+    QString Protocol, Odbc, Database;
+    int Year = 0;
+};
+
+void ConfigureWindow(TJOVOptionen &AOptions, const CatalogueConfig &AConfig)
+{
+    AOptions.JOV()->SetInitView(conInitViewMatrix);
+    AOptions.GEN()->SetDBProtocol(AConfig.Protocol);
+    AOptions.GEN()->SetDBODBC(AConfig.Odbc);
+    AOptions.GEN()->SetDBDatabase(AConfig.Database);
+}
+
+// The main window connected and in catalogue mode, with the tree shown; false when it did not
+// connect.
+bool ConnectWindow(TfrmMain &AMain)
+{
+    AMain.SetBounds(0, 0, 1920, 1080);
+    AMain.Show();
+    Pump([] { return false; }, 300);
+    if (AMain.ConnectDB() != 0)
+        return false;
+    AMain.ShowTreeSheet(true);
+    // The user picks the year once the tree shows: what connecting started settles first.
+    Pump([] { return false; }, 500);
+    return true;
+}
+
+struct ListFigures
+{
+    benchtiming::Samples FirstScreens, WholeLists;
+    bool SameScreen = true;
+};
+
+// ARounds requests of the year, each until its first screen of thumbnails and then until the
+// whole list is there.
+ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
+{
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(tIDBDatumJahr);
+    params.SetID(AYear);
+    TJOVDLDataList *list = AMain.QueryDB()->DataList();
+    ListFigures figures;
+    int changed = 0;
+    const TNotifyEvent onChange = list->OnChange;
+    list->OnChange = [&](TObject *ASender) {
+        ++changed;
+        if (onChange)
+            onChange(ASender);
+    };
+    for (int round = 0; round < ARounds; ++round) {
+        changed = 0;
+        // Every round reads its thumbnails anew, as for a year not shown before.
+        AMain.QueryDB()->DataList()->Clear();
+        AMain.QueryDB()->DataCache()->ClearCache();
+        QElapsedTimer t;
+        t.start();
+        const double markStart = MonotonicSeconds();
+        AMain.QueryDB()->DoImageListQuery(&params);
+        // The first screen: the grid's cells of a list that has items, each with its thumbnail.
+        double listed = -1;
+        Pump(
+            [&] {
+                if (listed < 0 && list->Count() > 0)
+                    listed = double(t.nsecsElapsed()) / 1e6;
+                return ScreenLoaded(AMain);
+            },
+            120000);
+        figures.FirstScreens.Add(double(t.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
+            std::printf("  round %d: first items listed after %7.1f ms\n", round, listed);
+        const QStringList first = ScreenItems(AMain);
+        Pump([&] { return changed > 0 && list->Count() >= kImages - 1 && ScreenLoaded(AMain); },
+             300000);
+        figures.WholeLists.Add(double(t.nsecsElapsed()) / 1e6);
+        // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
+        if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
+            std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
+        figures.SameScreen = figures.SameScreen && first == ScreenItems(AMain) && changed == 1;
+        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
+            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms\n", round,
+                        figures.FirstScreens.Ms.back(), figures.WholeLists.Ms.back());
+    }
+    list->OnChange = onChange;
+    return figures;
+}
+
+// One program's list rounds in a process of its own (the catalogue named by the environment):
+// prints "first-screen-median whole-list-median same-screen items".
+int CatalogueChild()
+{
+    CatalogueConfig config{qEnvironmentVariable("JOV_BENCH_CAT_PROTOCOL"),
+                           qEnvironmentVariable("JOV_BENCH_CAT_ODBC"),
+                           qEnvironmentVariable("JOV_BENCH_CAT_DATABASE"),
+                           qEnvironmentVariableIntValue("JOV_BENCH_CAT_YEAR")};
+    TJOVOptionen options;
+    TJOVLanguage language;
+    if (!ReadSettings(options, language))
+        return 2;
+    ConfigureWindow(options, config);
+    TfrmMain main(&options, &language);
+    if (!ConnectWindow(main))
+        return 3;
+    // A first request warms the server and the connection up; the three after it count.
+    ListRounds(main, config.Year, 1);
+    const ListFigures f = ListRounds(main, config.Year, 3);
+    std::printf("%.1f %.1f %d %d\n", f.FirstScreens.Median(), f.WholeLists.Median(),
+                f.SameScreen ? 1 : 0, main.QueryDB()->DataList()->Count());
+    main.DisConnectDB();
+    return 0;
+}
+
+// The list rounds of this program and of another build of it (JOV_BENCH_OTHER: its path, e.g. a
+// copy made before a change), each in fresh processes, alternating, over the same catalogue.
+void AlternatingPart(const CatalogueConfig &AConfig)
+{
+    const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
+    if (other.isEmpty())
+        return;
+    const QString programs[] = {QCoreApplication::applicationFilePath(), other};
+    benchtiming::Samples first[2], whole[2];
+    bool same = true;
+    int items = 0;
+    constexpr int kRounds = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int p = 0; p < 2; ++p) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("JOV_BENCH_CAT_PROTOCOL"), AConfig.Protocol);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_ODBC"), AConfig.Odbc);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_DATABASE"), AConfig.Database);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_YEAR"), QString::number(AConfig.Year));
+            env.insert(QStringLiteral("JOV_BENCH_IMAGES"), QString::number(kImages));
+            child.setProcessEnvironment(env);
+            child.start(programs[p], {QStringLiteral("--catalogue-list")});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                std::printf("  %s failed (exit %d) %s\n", qPrintable(programs[p]), child.exitCode(),
+                            child.readAllStandardError().constData());
+                return;
+            }
+            const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+            first[p].Add(v.value(0).toDouble());
+            whole[p].Add(v.value(1).toDouble());
+            same = same && v.value(2) == "1";
+            items = v.value(3).toInt();
+        }
+    }
+    std::printf("catalogue year of %d images (MariaDB), this build against %s, %d alternating"
+                " processes of 3 requests each after one to warm up (medians):\n",
+                items, qPrintable(other), kRounds);
+    const char *names[] = {"this build", "other build"};
+    for (int p = 0; p < 2; ++p)
+        std::printf("  %-11s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
+                    " %7.1f ms\n",
+                    names[p], first[p].Median(), first[p].Median() / 200.0,
+                    first[p].Median() < 200 ? "met" : "NOT met", whole[p].Median());
+    std::printf("  this build's first screen %.2fx the other's, whole list %.2fx; the first screen"
+                " stayed as it was and one list change: %s\n",
+                first[0].Median() / std::max(0.001, first[1].Median()),
+                whole[0].Median() / std::max(0.001, whole[1].Median()), same ? "yes" : "NO");
+}
+
+// The catalogue query alone, without a window: the list request until the list is there and its
+// first AVisible thumbnails are loaded; -1 when it did not connect or come.
+double QueryAloneMs(const testcat::TSeededCatalogue &ASeeded,
+                    const TJOVDLQueryParamsImageListDB &AParams, int AVisible)
+{
+    TJOVDLOptionen queryOptions;
+    ASeeded.Configure(queryOptions);
+    queryOptions.SetViewDuration(600000);
+    TJOVDLQueryDB query(&queryOptions);
+    if (query.ConnectDB() != 0)
+        return -1;
+    TJOVDLDataList *l = query.DataList();
+    l->SetQueryImageOnActiveChange(false);
+    bool changed = false;
+    l->OnChange = [&](TObject *) {
+        changed = true;
+        query.DoDataCacheUpdate(0, AVisible - 1);
+    };
+    auto loaded = [&] {
+        if (!changed)
+            return false;
+        for (int i = 0; i < AVisible; ++i) {
+            const TJOVDLDataListItem *item = l->Get(i);
+            const TBitmap32 *thumb =
+                item ? query.DataCache()->GetThumbnail(item->Identifier()) : nullptr;
+            if (!thumb || thumb->Empty())
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer a;
+    a.start();
+    TJOVDLQueryParamsImageListDB params;
+    params.SetTyp(AParams.Typ());
+    params.SetID(AParams.ID());
+    query.DoImageListQuery(&params);
+    const double alone = Pump(loaded, 120000) ? double(a.nsecsElapsed()) / 1e6 : -1;
+    query.DisConnectDB();
+    return alone;
+}
+
 void CataloguePart()
 {
     testcat::TSeededCatalogue seeded;
@@ -452,6 +657,9 @@ void CataloguePart()
     seed.Preview = testcat::SeedJpeg(32, 24);
     seeded.SeedThreeImages();
     seed.AddNumberedImages(3, kImages, stored);
+    const CatalogueConfig config{seeded.Cat->Protocol(), seeded.Cat->ConnectionString(),
+                                 seeded.Cat->DatabaseName(), seed[QStringLiteral("Y")]};
+    AlternatingPart(config);
 
     TJOVOptionen options;
     TJOVLanguage language;
@@ -459,109 +667,25 @@ void CataloguePart()
         std::printf("catalogue: settings not readable\n");
         return;
     }
-    options.JOV()->SetInitView(conInitViewMatrix);
-    options.GEN()->SetDBProtocol(seeded.Cat->Protocol());
-    options.GEN()->SetDBODBC(seeded.Cat->ConnectionString());
-    options.GEN()->SetDBDatabase(seeded.Cat->DatabaseName());
+    ConfigureWindow(options, config);
     const double before = ResidentMB();
     TfrmMain main(&options, &language);
-    main.SetBounds(0, 0, 1920, 1080);
-    main.Show();
-    Pump([] { return false; }, 300);
-    const double window = ResidentMB();
-    if (main.ConnectDB() != 0) {
+    if (!ConnectWindow(main)) {
         std::printf("catalogue: the main window did not connect\n");
         return;
     }
-    main.ShowTreeSheet(true);
-    // The user picks the year once the tree shows: what connecting started settles first.
-    Pump([] { return false; }, 500);
+    const double window = ResidentMB();
     TJOVDLQueryParamsImageListDB params;
     params.SetTyp(tIDBDatumJahr);
-    params.SetID(seed[QStringLiteral("Y")]);
+    params.SetID(config.Year);
     TJOVDLDataList *list = main.QueryDB()->DataList();
-    benchtiming::Samples firstScreens, wholeLists;
-    int changed = 0;
-    const TNotifyEvent onChange = list->OnChange;
-    list->OnChange = [&](TObject *ASender) {
-        ++changed;
-        if (onChange)
-            onChange(ASender);
-    };
-    bool sameScreen = true;
     constexpr int kListRounds = 5;
-    for (int round = 0; round < kListRounds; ++round) {
-        changed = 0;
-        // Every round reads its thumbnails anew, as for a year not shown before.
-        main.QueryDB()->DataList()->Clear();
-        main.QueryDB()->DataCache()->ClearCache();
-        QElapsedTimer t;
-        t.start();
-        const double markStart = MonotonicSeconds();
-        main.QueryDB()->DoImageListQuery(&params);
-        // The first screen: the grid's cells of a list that has items, each with its thumbnail.
-        double listed = -1;
-        Pump(
-            [&] {
-                if (listed < 0 && list->Count() > 0)
-                    listed = double(t.nsecsElapsed()) / 1e6;
-                return ScreenLoaded(main);
-            },
-            120000);
-        firstScreens.Add(double(t.nsecsElapsed()) / 1e6);
-        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
-            std::printf("  round %d: first items listed after %7.1f ms\n", round, listed);
-        const QStringList first = ScreenItems(main);
-        Pump([&] { return changed > 0 && list->Count() >= kImages - 1 && ScreenLoaded(main); },
-             300000);
-        wholeLists.Add(double(t.nsecsElapsed()) / 1e6);
-        // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
-        if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
-            std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
-        sameScreen = sameScreen && first == ScreenItems(main) && changed == 1;
-        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
-            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms\n", round,
-                        firstScreens.Ms.back(), wholeLists.Ms.back());
-    }
-    list->OnChange = onChange;
-    const double firstScreen = firstScreens.Median();
+    const ListFigures figures = ListRounds(main, config.Year, kListRounds);
+    const double firstScreen = figures.FirstScreens.Median();
     // The catalogue query alone, without a window, in the same run: the same list request and
     // the same first screen of thumbnails.
     const int visible = std::min(main.ThumbMatrix()->MaxVisible() + 1, list->Count());
-    double alone = -1;
-    {
-        TJOVDLOptionen queryOptions;
-        seeded.Configure(queryOptions);
-        queryOptions.SetViewDuration(600000);
-        TJOVDLQueryDB query(&queryOptions);
-        if (query.ConnectDB() == 0) {
-            TJOVDLDataList *l = query.DataList();
-            l->SetQueryImageOnActiveChange(false);
-            bool changed = false;
-            l->OnChange = [&](TObject *) {
-                changed = true;
-                query.DoDataCacheUpdate(0, visible - 1);
-            };
-            auto loaded = [&] {
-                if (!changed)
-                    return false;
-                for (int i = 0; i < visible; ++i) {
-                    const TJOVDLDataListItem *item = l->Get(i);
-                    const TBitmap32 *thumb =
-                        item ? query.DataCache()->GetThumbnail(item->Identifier()) : nullptr;
-                    if (!thumb || thumb->Empty())
-                        return false;
-                }
-                return true;
-            };
-            QElapsedTimer a;
-            a.start();
-            query.DoImageListQuery(&params);
-            if (Pump(loaded, 120000))
-                alone = double(a.nsecsElapsed()) / 1e6;
-            query.DisConnectDB();
-        }
-    }
+    const double alone = QueryAloneMs(seeded, params, visible);
     std::printf("catalogue year of %d images (MariaDB), first screen of %d thumbnails, 1920 x 1080"
                 " (medians of %d):\n"
                 "  window: first screen %7.1f ms (aim under 200 ms: %s), whole list %7.1f ms;"
@@ -569,9 +693,9 @@ void CataloguePart()
                 "  the catalogue query alone, whole list and first screen %7.1f ms: first screen"
                 " %.2fx, whole list %.2fx of it\n",
                 list->Count(), visible, kListRounds, firstScreen,
-                firstScreen < 200 ? "met" : "NOT met", wholeLists.Median(),
-                sameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
-                alone > 0 ? wholeLists.Median() / alone : 0.0);
+                firstScreen < 200 ? "met" : "NOT met", figures.WholeLists.Median(),
+                figures.SameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
+                alone > 0 ? figures.WholeLists.Median() / alone : 0.0);
     if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
         main.DisConnectDB();
         return;
@@ -603,6 +727,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child")
         return Child(QString::fromLocal8Bit(argv[2]));
+#ifdef JOV_BENCH_CATALOGUE
+    if (argc > 1 && QByteArray(argv[1]) == "--catalogue-list")
+        return CatalogueChild();
+#endif
     if (argc > 2 && QByteArray(argv[1]) == "--first-start")
         return FirstStartChild(QByteArray(argv[2]) == "behind");
     if (qEnvironmentVariableIsSet("JOV_BENCH_FIRST_START")) {

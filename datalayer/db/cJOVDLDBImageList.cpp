@@ -52,9 +52,9 @@ TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID,
 }
 
 std::unique_ptr<TZQGeneralDBQuery>
-TJOVDLDBImageList::OpenImageListKeysQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID)
+TJOVDLDBImageList::OpenImageListKeysQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID, bool AWithDate)
 {
-    const TJOVDLSQLStatement statement = FSQLBuilder->SQLListKeys(ASQLTyp, ASQLID);
+    const TJOVDLSQLStatement statement = FSQLBuilder->SQLListKeys(ASQLTyp, ASQLID, AWithDate);
     if (statement.IsEmpty())
         return nullptr;
     return JOVDLOpenSQL(*FCon, statement);
@@ -65,14 +65,20 @@ void TJOVDLDBImageList::ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *ADa
     auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AData);
     if (!item)
         return;
+    item->SetID(ReadImageListKeyValues(AQuery, *item));
+}
+
+int TJOVDLDBImageList::ReadImageListKeyValues(TZQGeneralDBQuery &AQuery,
+                                              TJOVDLDataListItemDB &AItem)
+{
     // As ReadImageListQuery sets them: the date the orders read is the shooting date of the EXIF
     // row, where there is one.
-    item->SetID(IntOrZero(AQuery, S().FieldID()));
-    item->SetTitel(TextOrEmpty(AQuery, S().FieldImagename()));
-    item->SetFileAge(0);
-    item->ExifData()->Cleardata();
-    if (!AQuery.FieldIsNull(S().FieldImageID()))
-        item->ExifData()->SetShootingDate(FloatOrZero(AQuery, S().FieldShootingDate()));
+    AItem.SetTitel(TextOrEmpty(AQuery, S().FieldImagename()));
+    AItem.SetFileAge(0);
+    AItem.ExifData()->Cleardata();
+    if (AQuery.FieldExists(S().FieldImageID()) && !AQuery.FieldIsNull(S().FieldImageID()))
+        AItem.ExifData()->SetShootingDate(FloatOrZero(AQuery, S().FieldShootingDate()));
+    return IntOrZero(AQuery, S().FieldID());
 }
 
 int TJOVDLDBImageList::ReadImageListID(TZQGeneralDBQuery &AQuery)

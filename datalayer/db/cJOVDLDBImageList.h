@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class TJOVDLDataListItemDB;
 class TJOVDLKeywordList;
 class TJOVDLOptionen;
 class TJOVDLSQLBuilder;
@@ -40,13 +41,18 @@ public:
     std::unique_ptr<TZQGeneralDBQuery> OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID,
                                                           const std::vector<int> &AIDs);
     // The node's list with only what places each image in the list's orders (see
-    // ReadImageListKey); none for a kind without list.
+    // ReadImageListKey), without the shooting date unless AWithDate; none for a kind without
+    // list.
     std::unique_ptr<TZQGeneralDBQuery> OpenImageListKeysQuery(TJOVDLDataTreeItemTyp ASQLTyp,
-                                                              int ASQLID);
+                                                              int ASQLID, bool AWithDate = true);
     // Fills a TJOVDLDataListItemDB from the current row of a keys query with what its list orders
-    // read: the id, the title, the shooting date. The item is listed under those as a full read
-    // would list it.
+    // read: the id, the title, the shooting date (0 where the query has none). The item is listed
+    // under those as a full read would list it.
     void ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *AData);
+    // The same without the id: the title and date go to AItem, the row's image id is returned and
+    // AItem's id and identifier are left as they are (the identifier is a digest of the id, which
+    // a reader of many keys makes only for the few it keeps).
+    int ReadImageListKeyValues(TZQGeneralDBQuery &AQuery, TJOVDLDataListItemDB &AItem);
     // The image id of the current row of a list.
     int ReadImageListID(TZQGeneralDBQuery &AQuery);
     // Fills a TJOVDLDataListItemDB from the current row; nothing for any other object.

@@ -382,7 +382,8 @@ TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListKeyword(int ANodeID) const
     return WithLimitation(QString::fromLatin1(kSQLListKeyword).arg(ANodeID));
 }
 
-TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const
+TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID,
+                                                 bool AWithDate) const
 {
     TJOVDLSQLStatement result = SQLList(AItemTyp, ANodeID);
     // Every list statement names its columns before its first " from " (the joins and conditions
@@ -395,16 +396,30 @@ TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp,
     QString rows = result.Text.mid(from);
     // The picture table is joined only so that an image without its pictures is not listed; its
     // rows carry the pictures themselves, which makes reading it costly on long lists. Without a
-    // view limitation (whose conditions may name it) it is left out here: an image without
-    // pictures is then among the keys but never among the rows read whole, so the rows read
-    // whole for the first keys are still the list's first ones.
+    // view limitation (whose conditions may name any of the joined tables) it is left out here,
+    // and so are the outer joins that only add values to an image's row (camera, maker, rating;
+    // the EXIF row too where the date is not wanted): an image without pictures is then among
+    // the keys but never among the rows read whole, so the rows read whole for the first keys
+    // are still the list's first ones.
     if (FViewLimitation.IsEmpty()) {
         rows.replace(QStringLiteral(", jov_thumbnail a"), QString());
         rows.replace(QStringLiteral("(a.id = b.imagedata) and "), QString());
+        const QString valueJoins =
+            QStringLiteral(" LEFT JOIN jov_exif_model d ON (c.modell = d.id) LEFT JOIN "
+                           "jov_exif_manufakturer e ON (d.hersteller = e.id) LEFT JOIN "
+                           "jov_imagerating f ON (f.image_id = b.imagedata)");
+        // The EXIF row goes only with the joins that name it.
+        if (rows.contains(valueJoins)) {
+            rows.remove(valueJoins);
+            if (!AWithDate)
+                rows.remove(QStringLiteral(" LEFT JOIN jov_exif c ON (c.image_id = b.imagedata)"));
+        }
     }
-    result.Text = QStringLiteral("select %1b.imagedata as ID, b.IMAGENAME, c.IMAGE_ID, "
-                                 "c.SHOOTINGDATE")
-                      .arg(distinct ? QStringLiteral("distinct ") : QString()) +
+    result.Text = QStringLiteral("select %1b.imagedata as ID, b.IMAGENAME%2")
+                      .arg(distinct ? QStringLiteral("distinct ") : QString(),
+                           rows.contains(QStringLiteral(" jov_exif c "))
+                               ? QStringLiteral(", c.IMAGE_ID, c.SHOOTINGDATE")
+                               : QString()) +
                   rows;
     return result;
 }

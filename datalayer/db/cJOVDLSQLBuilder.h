@@ -63,9 +63,12 @@ public:
     // that has no image list.
     TJOVDLSQLStatement SQLList(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const;
     // The same rows (without a view limitation also those of images without pictures) with only
-    // what places an image in the list's orders: the image id as ID, its title, and the EXIF
-    // row's image id and shooting date (null without an EXIF row).
-    TJOVDLSQLStatement SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID) const;
+    // what places an image in the list's orders: the image id as ID, its title, and with
+    // AWithDate the EXIF row's image id and shooting date (null without an EXIF row). Without a
+    // view limitation only the tables that decide which images are listed are read (and the EXIF
+    // row for the date).
+    TJOVDLSQLStatement SQLListKeys(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID,
+                                   bool AWithDate = true) const;
     // The list of a node restricted to the given image ids (bound values).
     TJOVDLSQLStatement SQLListOf(TJOVDLDataTreeItemTyp AItemTyp, int ANodeID,
                                  const std::vector<int> &AIDs) const;

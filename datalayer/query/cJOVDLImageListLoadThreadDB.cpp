@@ -7,16 +7,113 @@
 #include "cJOVDLKeywordList.h"
 #include "claTrace.h"
 #include "claZQGeneralDBQuery.h"
+#include "uMD5.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
+
+// The first items of a list order among many rows, kept while the rows go by: at most AWanted
+// keys, the last of them (in the order) at the front of a heap. A row's key is the one the list
+// files it under, ending in the item's identifier, which is a digest of its id; a row whose key
+// lies behind the last one kept already where its start without the identifier is weighed (the
+// collation's first-level places of Latin-1 texts decide where they differ) is passed over
+// without that digest. Of an image named twice the first row counts.
+class TFirstKeys
+{
+public:
+    TFirstKeys(TJOVDLDataListSortIndexName AIndex, bool ADescending, qsizetype AWanted)
+        : FIndex(AIndex), FDescending(ADescending), FWanted(AWanted)
+    {}
+
+    // AProbe holds the row's title and date, not its id: that is AID.
+    void Add(TJOVDLDataListItemDB &AProbe, int AID)
+    {
+        AProbe.SetIdentifier(QString());
+        TJOVDLDataListSortIndices::BuildKey(&AProbe, FIndex, FStart);
+        const bool weighed = JOVDLListPrimaryRanks(FStart, FRanks);
+        if (FKept.size() >= FWanted && weighed && FHeap.front().Weighed &&
+            Behind(FRanks, FHeap.front().Ranks))
+            return;
+        if (FKept.contains(AID))
+            return;
+        AProbe.SetIdentifier(CalcIdentifier(std::int64_t(AID)));
+        Key key{TJOVDLDataListSortIndices::BuildKey(&AProbe, FIndex), FRanks, weighed, AID};
+        const auto less = [this](const Key &A, const Key &B) { return Less(A, B); };
+        if (FKept.size() >= FWanted) {
+            if (!Less(key, FHeap.front()))
+                return;
+            std::pop_heap(FHeap.begin(), FHeap.end(), less);
+            FKept.remove(FHeap.back().ID);
+            FHeap.pop_back();
+        }
+        FKept.insert(AID);
+        FHeap.push_back(std::move(key));
+        std::push_heap(FHeap.begin(), FHeap.end(), less);
+    }
+
+    std::vector<int> IDs() const
+    {
+        std::vector<int> ids;
+        ids.reserve(FHeap.size());
+        for (const Key &key : FHeap)
+            ids.push_back(key.ID);
+        return ids;
+    }
+
+private:
+    struct Key
+    {
+        QString Text;
+        std::string Ranks; // of the key's start without the identifier
+        bool Weighed;
+        int ID;
+    };
+
+    // The list's order of two keys: the collation, then the exact text (a key ends in the item's
+    // identifier, so no two items share one).
+    bool Less(const Key &A, const Key &B) const
+    {
+        int c = JOVDLListCompare(A.Text, B.Text);
+        if (c == 0)
+            c = A.Text.compare(B.Text);
+        return FDescending ? c > 0 : c < 0;
+    }
+
+    // Whether a key starting with the places ARanks goes behind one starting with ALast: where
+    // they differ within both, the first difference decides.
+    bool Behind(const std::string &ARanks, const std::string &ALast) const
+    {
+        const size_t n = std::min(ARanks.size(), ALast.size());
+        const int c = std::memcmp(ARanks.data(), ALast.data(), n);
+        if (c == 0)
+            return false;
+        return FDescending ? c < 0 : c > 0;
+    }
+
+    TJOVDLDataListSortIndexName FIndex;
+    bool FDescending;
+    qsizetype FWanted;
+    std::vector<Key> FHeap;
+    QSet<int> FKept;
+    QString FStart;
+    std::string FRanks;
+};
+
+// The number of distinct ids among AIDs.
+size_t DistinctCount(std::vector<int> &AIDs)
+{
+    std::sort(AIDs.begin(), AIDs.end());
+    return size_t(std::unique(AIDs.begin(), AIDs.end()) - AIDs.begin());
 }
+} // namespace
 
 TJOVDLImageListLoadThreadDB::TJOVDLImageListLoadThreadDB(const TJOVDLOptionen *AOptionen,
                                                          bool CreateSuspended)
@@ -126,56 +223,36 @@ TJOVDLDataListItemsDB TJOVDLImageListLoadThreadDB::ReadFirstItems(TJOVDLDataTree
         return first;
     const bool descending = AOrder == soNameDesc || AOrder == soDateDesc;
     TJOVDLDBImageList *reader = DB()->ImageList();
-    // Each row's key in the order's index, built as the list builds it from the same values.
-    struct Key
-    {
-        QString Text;
-        int ID;
-    };
-    std::vector<Key> keys;
+    TFirstKeys keys(index, descending, cFirstItems);
+    std::vector<int> seen;
     std::unique_ptr<TZQGeneralDBQuery> query;
     bool current = true;
     GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteKeys", [&] {
         if (query)
             reader->CloseImageListQuery(query);
-        query = reader->OpenImageListKeysQuery(ATyp, AID);
+        query = reader->OpenImageListKeysQuery(ATyp, AID, index == sinDate);
     });
     TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.ExecuteKeys"), [&] {
         TJOVDLDataListItemDB probe(nullptr);
-        QSet<int> seen;
         while (query && !query->Eof()) {
-            if ((keys.size() & 1023) == 0 && !IsCurrent(AGeneration)) {
+            if ((seen.size() & 1023) == 0 && !IsCurrent(AGeneration)) {
                 current = false;
                 break;
             }
-            reader->ReadImageListKey(*query, &probe);
-            // A list of the distinct kind may name an image twice; it is listed once.
-            if (!seen.contains(probe.ID())) {
-                seen.insert(probe.ID());
-                keys.push_back({TJOVDLDataListSortIndices::BuildKey(&probe, index), probe.ID()});
-            }
+            const int id = reader->ReadImageListKeyValues(*query, probe);
+            seen.push_back(id);
+            keys.Add(probe, id);
             query->Next();
         }
     });
     if (query)
         TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.CloseKeys"),
                    [&] { reader->CloseImageListQuery(query); });
-    if (!current || keys.size() <= size_t(2 * cFirstItems))
+    // A list of the distinct kind may name an image twice; it is listed once.
+    if (!current || seen.size() <= 2 * size_t(cFirstItems) ||
+        DistinctCount(seen) <= 2 * size_t(cFirstItems))
         return first;
-    // The list's order of two keys: the collation, then the exact text (a key ends in the item's
-    // identifier, so no two items share one).
-    auto less = [descending](const Key &A, const Key &B) {
-        int c = JOVDLListCompare(A.Text, B.Text);
-        if (c == 0)
-            c = A.Text.compare(B.Text);
-        return descending ? c > 0 : c < 0;
-    };
-    std::nth_element(keys.begin(), keys.begin() + cFirstItems, keys.end(), less);
-    keys.resize(cFirstItems);
-    std::vector<int> ids;
-    ids.reserve(keys.size());
-    for (const Key &key : keys)
-        ids.push_back(key.ID);
+    const std::vector<int> ids = keys.IDs();
     GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteFirst", [&] {
         if (query)
             reader->CloseImageListQuery(query);

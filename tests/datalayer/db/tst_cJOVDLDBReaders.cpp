@@ -313,6 +313,12 @@ TEST_P(CatalogueReaders, ImageListsOfEveryNodeKindReadTheirItems)
         read(DB().ImageList()->OpenImageListKeysQuery(cs.Typ, node), true, keys);
         read(DB().ImageList()->OpenImageListQuery(cs.Typ, node), false, full);
         EXPECT_EQ(full, keys);
+        // Without the date: the same images under the same titles, every date 0.
+        std::map<int, QString> titles, fullTitles;
+        read(DB().ImageList()->OpenImageListKeysQuery(cs.Typ, node, false), true, titles);
+        for (const auto &[id, text] : full)
+            fullTitles[id] = text.section(QLatin1Char('@'), 0, -2) + QStringLiteral("@0.000000");
+        EXPECT_EQ(fullTitles, titles);
         // Restricted to some of its images, the list reads just those.
         const std::vector<int> some = {found.begin()->first, Id("B")};
         std::map<int, QString> restricted;

@@ -18,6 +18,8 @@
 #include "catalogue_seed.h"
 #include "testenv.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,16 +119,19 @@ TEST_P(QueryDBThreaded, RunsOfACutOffListAreNeverFiled)
 
 // A long list's first items go first: they are exactly the first items of the list's order, as
 // the whole list files them (titles that differ in case and accents only, equal titles that the
-// identifier decides, dates with and without EXIF row), and the rest files behind them without
-// duplicates; the list changes once, when it is whole, and the keyword statistics count each row
-// once.
+// identifier decides, titles that begin others, titles beyond Latin-1 beside Latin-1 ones, dates
+// with and without EXIF row), and the rest files behind them without duplicates; the list changes
+// once, when it is whole, and the keyword statistics count each row once.
 TEST_P(QueryDBThreaded, ALongListsFirstItemsGoFirstAndAreItsOwnFirstItems)
 {
     const QStringList words = {
-        QStringLiteral("apfel"),   QStringLiteral("Apfel"),  QStringLiteral("Äpfel"),
-        QStringLiteral("Zebra"),   QStringLiteral("zebra"),  QStringLiteral("Öl"),
-        QStringLiteral("Ol"),      QStringLiteral("Ärger"),  QStringLiteral("Arger"),
-        QStringLiteral("Bild 10"), QStringLiteral("Bild 9"), QStringLiteral("bild 1")};
+        QStringLiteral("apfel"),   QStringLiteral("Apfel"),   QStringLiteral("Äpfel"),
+        QStringLiteral("Zebra"),   QStringLiteral("zebra"),   QStringLiteral("Öl"),
+        QStringLiteral("Ol"),      QStringLiteral("Ärger"),   QStringLiteral("Arger"),
+        QStringLiteral("Bild 10"), QStringLiteral("Bild 9"),  QStringLiteral("bild 1"),
+        QStringLiteral("Bild"),    QStringLiteral("Bild-1"),  QStringLiteral("Bild 1a"),
+        QStringLiteral("Łódź"),    QStringLiteral("Lodz"),    QStringLiteral("Москва"),
+        QStringLiteral("東京"),    QStringLiteral("Ab Łódź"), QStringLiteral("Ab Lodz")};
     constexpr int kImages = 600;
     testcat::TCatalogueSeed &seed = *FSeed->Seed;
     std::vector<QByteArray> names;
@@ -197,6 +202,50 @@ TEST_P(QueryDBThreaded, ALongListsFirstItemsGoFirstAndAreItsOwnFirstItems)
             whole << list->Get(i)->Identifier();
         EXPECT_EQ(first, whole);
         EXPECT_EQ(uses, statistics());
+    }
+}
+
+// A new request while a long list's first items are looked for: nothing of the old list is filed,
+// the new one arrives whole with one list change, and no first screen of the old list is shown.
+TEST_P(QueryDBThreaded, ANewRequestDropsALongListWhoseFirstItemsAreSought)
+{
+    testcat::TCatalogueSeed &seed = *FSeed->Seed;
+    for (int i = 0; i < 700; ++i)
+        seed.AddImage(nullptr, {.Titel = QStringLiteral("Bild %1").arg(700 - i)});
+    TJOVDLDataList *list = FQuery->DataList();
+    for (TJOVDLDataListSortOrder order : {soNameAsc, soDateDesc}) {
+        SCOPED_TRACE(int(order));
+        list->SetSortOrder(order);
+        int changes = 0, refreshes = 0, keywordEvents = 0;
+        QStringList titlesAtChange;
+        list->OnRefresh = [&](TObject *ASender) { refreshes += ASender == FQuery.get(); };
+        list->OnChange = [&](TObject *) {
+            ++changes;
+            for (int i = 0; i < list->Count(); ++i)
+                titlesAtChange << list->GetRaw(i)->Titel();
+        };
+        list->OnKeywordsChange = [&](TObject *) { ++keywordEvents; };
+        ListRequest(tIDBDatumTag, Id("D"));
+        ListRequest(tIDBDatumJahr, Id("Y23"));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents >= 1; }, 60000));
+        EXPECT_EQ(1, changes);
+        EXPECT_EQ(0, refreshes);
+        EXPECT_EQ(QStringList{QStringLiteral("Käse")}, titlesAtChange);
+        EXPECT_EQ(1, list->Count());
+        // The long list again: whole, once each.
+        changes = 0;
+        keywordEvents = 0;
+        ListRequest(tIDBDatumTag, Id("D"));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return keywordEvents >= 1; }, 60000));
+        EXPECT_EQ(1, changes);
+        EXPECT_EQ(703, list->Count());
+        QSet<QString> identifiers;
+        for (int i = 0; i < list->Count(); ++i)
+            identifiers.insert(list->Get(i)->Identifier());
+        EXPECT_EQ(703, identifiers.size());
+        list->OnRefresh = nullptr;
+        list->OnChange = nullptr;
+        list->OnKeywordsChange = nullptr;
     }
 }
 

@@ -1,0 +1,339 @@
+// JOVSystem's first window on a real X screen (an Xvfb server of its own, 1920 x 1080, with
+// openbox when it is installed, as the program tests run), against a bare Qt window measured in
+// the same run:
+// - a bare Qt window: this program started again as a child that shows a plain maximized window;
+// - JOVSystem warm: the program (beside this one) with a home of its own that an earlier start
+//   made, its own catalogue already there;
+// - JOVSystem's very first start: a fresh home each time, where the program makes its own
+//   catalogue behind the window.
+// Each run is a fresh process; the time runs from just before the start until the first window of
+// the screen's width is mapped and painted (a pixel of its top left corner is no longer the black
+// of the empty screen), looked at every millisecond by this program over its own X connection.
+// The runs of the three kinds alternate.
+//
+//   bench_JOVSystemWindow [rounds]
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// The runs of one kind, in milliseconds.
+struct Samples
+{
+    std::vector<double> Ms;
+    void Add(double AMs) { Ms.push_back(AMs); }
+    double Best() const { return Ms.empty() ? 0 : *std::min_element(Ms.begin(), Ms.end()); }
+    double Median() const
+    {
+        if (Ms.empty())
+            return 0;
+        std::vector<double> s = Ms;
+        std::sort(s.begin(), s.end());
+        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+    }
+};
+
+// The bare window: a plain widget that fills the screen and paints the usual window background.
+int BareChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("bare"));
+    window.showMaximized();
+    return app.exec();
+}
+
+// An X server of this benchmark's own, with a window manager when one is installed.
+class TScreen
+{
+public:
+    ~TScreen()
+    {
+        for (QProcess *p : {FManager.get(), FServer.get()})
+            if (p && p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(5000);
+            }
+        if (FConnection)
+            xcb_disconnect(FConnection);
+    }
+
+    bool Start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        FServer = std::make_unique<QProcess>();
+        FServer->setProgram(xvfb);
+        // A black empty screen: an unpainted window shows black.
+        FServer->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
+                               QStringLiteral("-br"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        FServer->setStandardInputFile(QProcess::nullDevice());
+        FServer->setStandardErrorFile(QProcess::nullDevice());
+        FServer->start();
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 20000 &&
+               FServer->state() != QProcess::NotRunning) {
+            FServer->waitForReadyRead(500);
+            number += FServer->readAllStandardOutput();
+        }
+        if (!number.contains('\n'))
+            return false;
+        FDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        FConnection = xcb_connect(FDisplay.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(FConnection))
+            return false;
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (!openbox.isEmpty()) {
+            FManager = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), FDisplay);
+            FManager->setProcessEnvironment(env);
+            FManager->setProgram(openbox);
+            FManager->setArguments({QStringLiteral("--sm-disable")});
+            FManager->setStandardOutputFile(QProcess::nullDevice());
+            FManager->setStandardErrorFile(QProcess::nullDevice());
+            FManager->start();
+            // The manager has taken the screen when the root window names its check window.
+            QElapsedTimer wait;
+            wait.start();
+            while (!Managed() && wait.elapsed() < 20000)
+                QThread::msleep(20);
+        }
+        return true;
+    }
+
+    const QString &Display() const { return FDisplay; }
+    bool HasManager() const { return FManager != nullptr; }
+
+    // A top-level window of about the screen's width that is mapped and painted at its top left
+    // corner (below a frame, where the manager draws one).
+    bool WindowPainted()
+    {
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, FRoot), nullptr);
+        if (!tree)
+            return false;
+        bool painted = false;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !painted; ++i)
+            painted = Painted(children[i], 0);
+        std::free(tree);
+        return painted;
+    }
+
+private:
+    bool Managed()
+    {
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 1, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return false;
+        xcb_get_property_reply_t *prop = xcb_get_property_reply(
+            FConnection, xcb_get_property(FConnection, 0, FRoot, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        const bool managed = prop && xcb_get_property_value_length(prop) > 0;
+        std::free(prop);
+        std::free(atom);
+        return managed;
+    }
+
+    // AWindow or (one level down, a manager's frame) its child: wide, viewable, and its top left
+    // corner painted.
+    bool Painted(xcb_window_t AWindow, int ADepth)
+    {
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            FConnection, xcb_get_window_attributes(FConnection, AWindow), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable)
+            return false;
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, AWindow), nullptr);
+        const bool wide = geometry && geometry->width >= kWidth * 3 / 4;
+        std::free(geometry);
+        if (!wide)
+            return false;
+        if (ADepth == 0 && HasManager()) {
+            xcb_query_tree_reply_t *tree =
+                xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, AWindow), nullptr);
+            bool painted = false;
+            if (tree) {
+                const xcb_window_t *children = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree) && !painted; ++i)
+                    painted = Painted(children[i], 1);
+                std::free(tree);
+            }
+            return painted;
+        }
+        // A small square at the corner: any pixel that is not black.
+        constexpr int kSide = 8;
+        xcb_get_image_reply_t *image = xcb_get_image_reply(
+            FConnection,
+            xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, AWindow, 2, 2, kSide, kSide, ~0u),
+            nullptr);
+        bool painted = false;
+        if (image) {
+            const uint8_t *data = xcb_get_image_data(image);
+            for (int i = 0; i < xcb_get_image_data_length(image) && !painted; ++i)
+                painted = data[i] != 0;
+            std::free(image);
+        }
+        return painted;
+    }
+
+    std::unique_ptr<QProcess> FServer, FManager;
+    QString FDisplay;
+    xcb_connection_t *FConnection = nullptr;
+    xcb_window_t FRoot = 0;
+};
+
+// Starts the program with its arguments and environment; the milliseconds until its first wide
+// window is painted (nullopt when none came within a minute). The program is then left ASettleMs
+// to go on, ended and waited for.
+std::optional<double> TimeToWindow(TScreen &AScreen, const QString &AProgram,
+                                   const QStringList &AArgs, const QProcessEnvironment &AEnv,
+                                   int ASettleMs = 1500)
+{
+    QProcess child;
+    child.setProcessEnvironment(AEnv);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    child.start(AProgram, AArgs);
+    std::optional<double> ms;
+    while (timer.elapsed() < 60000 && child.state() != QProcess::NotRunning) {
+        if (AScreen.WindowPainted()) {
+            ms = double(timer.nsecsElapsed()) / 1e6;
+            break;
+        }
+        QThread::usleep(1000);
+    }
+    // Let the program settle before it is asked to end, so that it leaves its files whole.
+    QThread::msleep(ms ? ulong(ASettleMs) : 0);
+    child.terminate();
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    // The window is gone from the screen before the next run looks.
+    QElapsedTimer gone;
+    gone.start();
+    while (AScreen.WindowPainted() && gone.elapsed() < 5000)
+        QThread::msleep(5);
+    return ms;
+}
+
+QProcessEnvironment ProgramEnvironment(const TScreen &AScreen, const QString &AHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), AScreen.Display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), AHome);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), AHome + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), AHome + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), AHome + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), AHome + QStringLiteral("/run"));
+    QDir().mkpath(AHome + QStringLiteral("/run"));
+    QFile::setPermissions(AHome + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return env;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--bare")
+        return BareChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/JOVSystem");
+    if (!QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "JOVSystem is not beside this program\n");
+        return 1;
+    }
+    TScreen screen;
+    if (!screen.Start()) {
+        std::fprintf(stderr, "no X screen (Xvfb missing or failed)\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString warmHome = dir.path() + QStringLiteral("/warm");
+    QDir().mkpath(warmHome);
+    const QProcessEnvironment warmEnv = ProgramEnvironment(screen, warmHome);
+    // The warm home's first start makes its settings and catalogue; it is not counted.
+    const std::optional<double> made = TimeToWindow(screen, program, {}, warmEnv, 30000);
+    if (!made) {
+        std::fprintf(stderr, "JOVSystem showed no window\n");
+        return 1;
+    }
+    Samples bare, warm, first;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<double> b =
+            TimeToWindow(screen, QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--bare")}, ProgramEnvironment(screen, warmHome));
+        const std::optional<double> w = TimeToWindow(screen, program, {}, warmEnv);
+        const QString freshHome = dir.path() + QStringLiteral("/fresh%1").arg(round);
+        QDir().mkpath(freshHome);
+        const std::optional<double> f =
+            TimeToWindow(screen, program, {}, ProgramEnvironment(screen, freshHome));
+        if (!b || !w || !f) {
+            std::fprintf(stderr, "round %d: a window did not come\n", round);
+            return 1;
+        }
+        bare.Add(*b);
+        warm.Add(*w);
+        first.Add(*f);
+        if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
+            std::printf("  round %d: bare %7.1f ms, warm %7.1f ms, very first %7.1f ms\n", round,
+                        *b, *w, *f);
+    }
+    const double ratio = warm.Median() / std::max(0.001, bare.Median());
+    std::printf("first window on an X screen (Xvfb %dx%d%s), start to the window painted, medians"
+                " of %d alternating runs:\n",
+                kWidth, kHeight, screen.HasManager() ? ", openbox" : "", rounds);
+    std::printf("  bare Qt window          %7.1f ms (best %7.1f)\n", bare.Median(), bare.Best());
+    std::printf("  JOVSystem warm          %7.1f ms (best %7.1f): %.2fx the bare window (aim <= "
+                "1.5x and under 1000 ms: %s)\n",
+                warm.Median(), warm.Best(), ratio,
+                ratio <= 1.5 && warm.Median() < 1000 ? "met" : "NOT met");
+    std::printf("  JOVSystem very first    %7.1f ms (best %7.1f): %.2fx the bare window (aim: "
+                "under 2000 ms, the catalogue made behind it: %s)\n",
+                first.Median(), first.Best(), first.Median() / std::max(0.001, bare.Median()),
+                first.Median() < 2000 ? "met" : "NOT met");
+    return 0;
+}
