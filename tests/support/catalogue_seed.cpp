@@ -110,6 +110,16 @@ int TCatalogueSeed::AddAutor(const char *AName, const QString &AAutor)
     return Id[Name(AName)] = LastId("GEN_JOV_AUTOR");
 }
 
+int TCatalogueSeed::Describe(const char *AImage, const char *AAutor, const QString &ADescription,
+                             const QString &ATitel)
+{
+    return Exec(P(S().EditIPTCWithAutor())
+                    .AddInteger(S().FieldAutor(), Named(AAutor))
+                    .AddString(S().FieldAbstract(), ADescription)
+                    .AddString(S().FieldTitel(), ATitel)
+                    .AddInteger(S().FieldID(), Named(AImage)));
+}
+
 int TCatalogueSeed::AddSource(const char *AName, const QString &AIdent)
 {
     Exec(P(S().InsertSourceIdent()).AddString(S().FieldIdent(), AIdent));

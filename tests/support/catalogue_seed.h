@@ -91,6 +91,10 @@ public:
 
     int AddUser(const char *AName, const QString &AUser);
     int AddAutor(const char *AName, const QString &AAutor);
+    // Gives an image an author (a name of AddAutor), a description and a title; the number of
+    // rows changed (1).
+    int Describe(const char *AImage, const char *AAutor, const QString &ADescription,
+                 const QString &ATitel);
     int AddSource(const char *AName, const QString &AIdent);
     // A level of the date tree under AParent's node (none: a year).
     int AddDate(const char *AName, const QString &ACaption, const char *AParent = nullptr);

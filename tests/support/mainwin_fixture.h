@@ -12,6 +12,9 @@
 //
 // Error boxes land in FErrors (their message text); the dialog seam is reset after each test.
 
+#include "cJOVDLDBImage.h"
+#include "cJOVDLData.h"
+#include "cJOVDLDataImageRating.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryDB.h"
@@ -34,6 +37,9 @@
 #include "testenv.h"
 #include "uFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,6 +176,56 @@ protected:
             return nullptr;
         }
         return list;
+    }
+
+    // What the catalogue holds for an image, read through the test's own connection.
+    struct TStored
+    {
+        QString Titel, Autor, Description;
+        double Rating = -1;
+    };
+    TStored Stored(int AImageID)
+    {
+        TJOVDLDataDB data(nullptr);
+        TJOVDLDBImagePictures pictures;
+        TJOVDLDBImage(&FSeed.Con).SelectImageRow(AImageID, false, data, pictures);
+        return {data.Titel(), data.Autor(), data.Description(), data.ImageRating()->Rating()};
+    }
+    // An editor program that writes its arguments, one a line, into "argv.txt" beside itself, set
+    // in the options with the parameters "--edit ::FILE::". Answers the name of that file; ""
+    // when the program could not be written.
+    QString RecordingEditor(const QString &AFolder)
+    {
+        const QString script = AFolder + QStringLiteral("editor.sh");
+        QFile file(script);
+        if (!QDir().mkpath(AFolder) || !file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
+                   "mv \"$0.tmp\" \"$(dirname \"$0\")/argv.txt\"\n");
+        file.close();
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        FOptions.JOV()->SetEditProgram(script);
+        FOptions.JOV()->SetEditParams(QStringLiteral("--edit ::FILE::"));
+        return AFolder + QStringLiteral("argv.txt");
+    }
+    // The arguments the recording editor wrote into AOut, once it has run; none when it did not.
+    static QStringList EditorArguments(const QString &AOut)
+    {
+        QFile file(AOut);
+        if (!testenv::WaitUntil([&] { return file.exists(); }, 10000) ||
+            !file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Posts an event to the window and waits (bounded) until it was handled: whatever the window
+    // queued for itself before has run by then.
+    static bool WindowHandlesAnEvent(TfrmMain &AMain, int ATimeoutMs = 20000)
+    {
+        auto handled = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(
+            &AMain, [handled] { *handled = true; }, Qt::QueuedConnection);
+        return testenv::WaitUntil([&] { return *handled; }, ATimeoutMs);
     }
 
     testcat::TSeededCatalogue FSeed;

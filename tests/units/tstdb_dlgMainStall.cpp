@@ -5,18 +5,30 @@
 // server answers again, the tree opens its levels and the grid loads without a new login. The album
 // dialog, opened while the server hangs, waits for its lists without holding the window.
 //
+// The title of a thumbnail that is not shown (saved with the image's author and description as
+// the catalogue holds them) and the copy of a catalogue image for the external editor are read on
+// the catalogue query's read thread as well: while the server hangs the window answers, and the
+// title is stored and the editor starts once the server answers; past the read bound the user is
+// told once, and both work again afterwards.
+//
 // The connection's own bounds are short here (2 s to read, 2 s to connect), so that the stall
-// outlasts them within the test's time.
+// outlasts them within the test's time; the test of a stall that ends before them sets long ones.
 
 #include "cJOVDLDataList.h"
+#include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryDB.h"
+#include "cJOVDLReadThreadDB.h"
+#include "cJOVDLWorker.h"
 #include "claDialogs.h"
 #include "claJOVMetaDataView.h"
+#include "claJOVThumbMatrix.h"
+#include "claJOVThumbnail.h"
 #include "claJOVTreeView.h"
 #include "claStdCtrls.h"
 #include "claTrace.h"
 #include "dlgFotoalbum.h"
+#include "dlgJOVPopupEditTitel.h"
 #include "dlgMain.h"
 #include "mainwin_fixture.h"
 #include "mariadb_pause.h"
@@ -25,6 +37,7 @@
 #include "window_answers.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,6 +46,7 @@
 
 namespace {
 
+using testcat::TSeededCatalogue;
 using testwin::AnsweringUntil;
 using testwin::Answers;
 using testwin::kAnswerBoundMs;
@@ -59,6 +73,66 @@ protected:
     }
 
     QStringList FExceptions;
+
+    // Image B with an author and a description, a recording editor on a temporary folder of the
+    // test, the window logged in and showing the day, B not shown.
+    struct TEditScene
+    {
+        std::unique_ptr<TfrmMain> Main;
+        TJOVDLDataListItemDB *B = nullptr;
+        int BId = 0;
+        QString EditorOut; // the arguments the editor recorded
+    };
+    void OpenEditScene(TEditScene &AScene)
+    {
+        FSeed.Seed->AddAutor("Au", kAutor);
+        ASSERT_EQ(FSeed.Seed->Describe("B", "Au", kDescription, TSeededCatalogue::kMueller), 1);
+        const QString folder = testenv::TempFolder() + QStringLiteral("stall edit/");
+        AScene.EditorOut = RecordingEditor(folder);
+        ASSERT_FALSE(AScene.EditorOut.isEmpty());
+        FOptions.GEN()->SetPathTemp(folder);
+        AScene.Main = OpenMain();
+        ASSERT_TRUE(LoginOK(*AScene.Main));
+        TJOVDLDataList *list = ShowCatalogueDay(*AScene.Main);
+        ASSERT_NE(list, nullptr);
+        AScene.BId = (*FSeed.Seed)[QStringLiteral("B")];
+        for (int i = 0; i < list->Count() && !AScene.B; ++i)
+            if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(i));
+                item && item->ID() == AScene.BId)
+                AScene.B = item;
+        ASSERT_NE(AScene.B, nullptr);
+        ASSERT_NE(list->ActiveItem(), AScene.B);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return AScene.Main->QueryDB()->DataDB()->ID() > 0; },
+                                       kTestBoundMs));
+    }
+    // The two actions: a title typed on B's thumbnail, the editor for the shown image.
+    static void EditTitleAndOpenEditor(TEditScene &AScene, const QString &ATitle)
+    {
+        TfrmJOVPopupEditTitel *popup = AScene.Main->ThumbMatrix()->Thumbnail()->PopupEditTitel();
+        popup->SetDaten(AScene.B);
+        popup->edtTitel->SetText(ATitle);
+        popup->Ok();
+        AScene.Main->Command(QStringLiteral("AcSubImageAktivEdit"))->Execute();
+    }
+    // After the server answers: B carries ATitle with its author and description, and the editor
+    // got the one copy.
+    void ExpectTitleStoredAndEditorStarted(TEditScene &AScene, const QString &ATitle)
+    {
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return Stored(AScene.BId).Titel == ATitle && AScene.B->Titel() == ATitle; },
+            kTestBoundMs));
+        const TStored stored = Stored(AScene.BId);
+        EXPECT_EQ(stored.Autor, kAutor);
+        EXPECT_EQ(stored.Description, kDescription);
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return AScene.Main->TempFiles().size() == 1; }, kTestBoundMs));
+        const QString copy = AScene.Main->TempFiles().first();
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_EQ(EditorArguments(AScene.EditorOut), (QStringList{QStringLiteral("--edit"), copy}));
+    }
+
+    inline static const QString kAutor = QStringLiteral("Anna O'Hara");
+    inline static const QString kDescription = QStringLiteral("Am See, 50% Sonne");
 };
 
 TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
@@ -199,6 +273,80 @@ TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
     EXPECT_TRUE(main->QueryDB()->Reachable());
+    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(MainStall, ATitleAndAnEditorCopyWaitForAHangingServerWithoutHoldingTheWindow)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    // Bounds far beyond the stall: the reads wait for the server and go through.
+    FLogin = testmain::LoginOf(FSeed.Cat->ConnectionString() +
+                               QStringLiteral(";READ_TIMEOUT=120;CONN_TIMEOUT=120"));
+    FOptions.GEN()->SetDBODBC(FLogin.Template);
+    TEditScene scene;
+    OpenEditScene(scene);
+    if (HasFatalFailure())
+        return;
+    TfrmMain &main = *scene.Main;
+    const int before = main.Worker()->WorkerDoneCount();
+    {
+        testsrv::TServerPause pause(pid, std::chrono::seconds(kTestBoundMs / 1000));
+        EditTitleAndOpenEditor(scene, QStringLiteral("Neu am See"));
+        int slow = 0;
+        for (int i = 0; i < 5; ++i)
+            if (!Answers(main))
+                ++slow;
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        // Both reads wait for the server; nothing is queued or written before they answer.
+        EXPECT_GE(main.QueryDB()->ReadThread()->Pending(), 2);
+        EXPECT_EQ(main.Worker()->WorkerDoneCount(), before);
+        EXPECT_EQ(main.Worker()->WorkerTodoCount(), 0);
+        EXPECT_TRUE(main.TempFiles().isEmpty());
+        EXPECT_FALSE(pause.FailSafeFired());
+    }
+    ExpectTitleStoredAndEditorStarted(scene, QStringLiteral("Neu am See"));
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(MainStall, ATitleAndAnEditorCopyPastTheReadBoundAreToldOnceAndWorkAfterwards)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    TEditScene scene;
+    OpenEditScene(scene);
+    if (HasFatalFailure())
+        return;
+    TfrmMain &main = *scene.Main;
+    const int loginsBefore = FLogins;
+    {
+        testsrv::TServerPause pause(pid, std::chrono::seconds(kTestBoundMs / 1000));
+        EditTitleAndOpenEditor(scene, QStringLiteral("nie gespeichert"));
+        int slow = 0;
+        EXPECT_TRUE(AnsweringUntil(
+            main,
+            [&] {
+                return !FErrors.isEmpty() && !main.QueryDB()->Reachable() &&
+                       main.QueryDB()->ReadThread()->Pending() == 0;
+            },
+            slow))
+            << "the reads did not end or the user was not told";
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        EXPECT_FALSE(pause.FailSafeFired());
+    }
+    EXPECT_TRUE(WindowHandlesAnEvent(main));
+    // Told once, plainly; nothing stored, no copy, no editor.
+    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Stored(scene.BId).Titel, TSeededCatalogue::kMueller);
+    EXPECT_TRUE(main.TempFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(scene.EditorOut));
+
+    // The server answers again: the same two actions work without a new login.
+    EditTitleAndOpenEditor(scene, QStringLiteral("gespeichert"));
+    ExpectTitleStoredAndEditorStarted(scene, QStringLiteral("gespeichert"));
+    EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
+    EXPECT_TRUE(main.QueryDB()->Reachable());
     EXPECT_EQ(FErrors, QStringList{Error(56)});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
 }

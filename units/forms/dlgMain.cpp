@@ -109,6 +109,8 @@ TfrmMain::~TfrmMain()
     if (FWorker)
         FWorker->Shutdown();
     FLogin->Finish();
+    // From here on, what the catalogue query's threads still answer finds the window gone.
+    *FAlive = false;
     DestroyViewCommands();
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormDestroy"), [&] {
         if (FOptionen) {

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -356,8 +357,10 @@ public:
     // The external editor for the active or every marked item.
     void AcSubImageAktivEditExecute();
     void AcSubImageSelectionEditExecute();
-    // Starts the editor for one item (a catalogue image is written into the temporary folder
-    // first; that copy goes when the window goes); true when the editor started.
+    // Starts the editor for one item; true when it started. A catalogue image is first written
+    // into the temporary folder by the catalogue query's read thread, and the editor starts when
+    // the copy is there (true then means that the copy was asked for); the copy goes when the
+    // window goes.
     bool EditImageExtern(class TJOVDLDataListItem *AItem);
     // The copies written for the editor, and the process id of the last editor started.
     const QStringList &TempFiles() const { return FTempFiles; }
@@ -602,9 +605,47 @@ private:
     // -- edit commands: private members below
     // A rating task of whole stars for one catalogue image of the list.
     void QueueImageRating(int AImageID, const QString &AIdentifier, int AStars);
+    // A title edited in place waits here until the author and description it is saved with are
+    // known (read on the catalogue query's read thread for an image that is not shown); the
+    // tasks go to the worker in the order the titles were edited.
+    struct TTitleEdit;
+    void QueueTitleEdits();
+    std::deque<std::shared_ptr<TTitleEdit>> FTitleEdits;
+    // The external editor for one item of an editor command (see EditImageExtern).
+    struct TEditorBatch;
+    bool StartEditor(class TJOVDLDataListItem *AItem, const std::shared_ptr<TEditorBatch> &ABatch);
+    // Asks the read thread for a catalogue image's copy for the editor; false when nothing was
+    // asked (no editor configured, no temporary folder, no catalogue).
+    bool EditCatalogueImageExtern(int AImageID, const std::shared_ptr<TEditorBatch> &ABatch);
+    // The copy's answer: starts the editor on it, or answers the message to tell.
+    struct TEditorCopy;
+    QString EditorCopyArrived(TEditorCopy &ACopy, bool AOk);
+    // One of the command's copies (or the command itself) has answered; after the last one the
+    // messages are shown.
+    void EditorBatchAnswered(TEditorBatch &ABatch);
+    // Whether a read the window asked for and that did not go through is to be told: not when
+    // the server cannot be reached (the user was told so once) or the user disconnected.
+    bool ReadFailureToTell() const;
+    // Shows the message from the window's own queue; while the same message waits or is on the
+    // screen, it is not shown a second time.
+    void ShowErrorOnce(const QString &AText);
+    QStringList FErrorsWaiting;
     qint64 FLastEditorProcess = 0;
 
     // -- end of edit commands
+
+    // True until the window starts to go: answers of the catalogue query's reads and manual
+    // operations that arrive while its parts go (the data layer's threads stop last, and stopping
+    // one thread runs what the others queued) find the window gone.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    // AFunc, to run only while the window has not started to go.
+    std::function<void()> WhileAlive(std::function<void()> AFunc) const
+    {
+        return [alive = FAlive, AFunc = std::move(AFunc)] {
+            if (*alive)
+                AFunc();
+        };
+    }
 
     // ---- the order in which the window's parts go: members go in the reverse order of their
     // declaration, so these two go first, before the data layer (FVarnok) and the image lists.

@@ -25,6 +25,7 @@
 #include "cJOVDLWorkerTaskImageIndex.h"
 #include "cJOVVarnok.h"
 #include "claDialogs.h"
+#include "claException.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVImage.h"
 #include "claJOVLanguage.h"
@@ -38,18 +39,24 @@
 #include "dlgJOVKeywordDialogs.h"
 #include "dlgJOVPopupEditRating.h"
 #include "dlgJOVPopupEditTitel.h"
+#include "dlgMainConst.h"
 #include "dlgSaveFotoIndex.h"
 #include "uExport.h"
 #include "uExtEditor.h"
+#include "uGlobal.h"
 #include "uImageCommandItem.h"
 #include "uPhotoIndex.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
@@ -70,7 +77,104 @@ int UseCountIn(const TJOVDLKeywordList *AList, const QString &AKeyword)
     const TJOVDLKeywordListItem *found = AList ? AList->Find(AKeyword) : nullptr;
     return found ? found->UseCount() : 0;
 }
+
+QString MessageText(const TJOVLanguage *ALanguage, int AIndex)
+{
+    return ALanguage ? ALanguage->ErrorText(AIndex) : QString();
+}
+
+// Read thread: runs ARead. A failure that left the connection up is the read's own answer
+// (false; the reason goes to the error log) and reaches the user as the action's message, not as
+// an exception window. A lost connection goes on to the read thread, which opens it anew or
+// tells the window that the catalogue cannot be reached.
+bool ReadKeepingFailure(TJOVDLDB *ADB, const QString &AFuncname, const std::function<void()> &ARead)
+{
+    try {
+        ARead();
+        return true;
+    } catch (const std::exception &e) {
+        if (!ADB->Connected())
+            throw;
+        GlobalTrace()->ErrorWriteMessage(kModul, AFuncname,
+                                         QStringLiteral("Exception: (") + ExceptionClassName(e) +
+                                             QLatin1Char(' ') + ExceptionMessage(e) +
+                                             QLatin1Char(')'));
+        return false;
+    }
+}
+
+// What a title is saved with besides itself, as the catalogue holds it; read on the read thread.
+struct TStoredIPTC
+{
+    QString Autor, Description;
+    bool Found = false;
+};
+
+void ReadStoredIPTC(TJOVDLDB *ADB, int AImageID, TStoredIPTC &AStored)
+{
+    AStored = TStoredIPTC();
+    ReadKeepingFailure(ADB, QStringLiteral("TfrmMain.ReadStoredIPTC"), [&] {
+        TJOVDLDataDB stored(nullptr);
+        TJOVDLDBImagePictures pictures;
+        if (!ADB->Image()->SelectImageRow(AImageID, false, stored, pictures))
+            return;
+        AStored.Autor = stored.Autor();
+        AStored.Description = stored.Description();
+        AStored.Found = true;
+    });
+}
 } // namespace
+
+using namespace mainwindow;
+
+// A catalogue image's copy for the editor, written on the read thread. Until the window takes the
+// file over, it goes with this object: a copy whose answer never arrives (the window went
+// meanwhile) does not stay behind.
+struct TfrmMain::TEditorCopy
+{
+    enum class TFault { None, Folder, Image };
+
+    QString Program, Params, Folder;
+    QString File;
+    TFault Fault = TFault::None;
+
+    TEditorCopy() = default;
+    TEditorCopy(const TEditorCopy &) = delete;
+    TEditorCopy &operator=(const TEditorCopy &) = delete;
+    ~TEditorCopy()
+    {
+        if (!File.isEmpty())
+            QFile::remove(File);
+    }
+    QString Take() { return std::exchange(File, QString()); }
+
+    // Read thread. It may run twice: it starts from scratch.
+    void Write(TJOVDLDB *ADB, int AImageID)
+    {
+        if (!File.isEmpty())
+            QFile::remove(Take());
+        Fault = TFault::None;
+        const QFileInfo folder(Folder);
+        if (!folder.isDir() || !folder.isWritable()) {
+            Fault = TFault::Folder;
+            return;
+        }
+        ReadKeepingFailure(ADB, QStringLiteral("TfrmMain.EditorCopy"),
+                           [&] { File = ADB->Image()->ExportDBImage(AImageID, Folder); });
+        if (File.isEmpty())
+            Fault = TFault::Image;
+    }
+};
+
+struct TfrmMain::TTitleEdit
+{
+    int ImageID = 0;
+    QString Identifier, Titel;
+    // The author and description to save with the title (valid once Ready and Ok).
+    TStoredIPTC Stored;
+    bool Ready = false; // the values are known, or their read ended without them
+    bool Ok = false;    // the read went through
+};
 
 void TfrmMain::WireEditCommands()
 {
@@ -265,28 +369,84 @@ void TfrmMain::JOVThumbMatrixChangeTitel(TObject *Sender, TJOVDLDataListItem *AI
         if (FQueryDB->DataList()->FindRaw(item->Identifier()) != item)
             return;
         // The title is saved together with author and description, so those are sent as the
-        // catalogue holds them: the shown image's, or read for an image that is not shown.
-        QString autor, description;
+        // catalogue holds them: the shown image's, or read on the read thread for an image that
+        // is not shown. An edit waits behind those asked before it.
+        auto edit = std::make_shared<TTitleEdit>();
+        edit->ImageID = item->ID();
+        edit->Identifier = item->Identifier();
+        edit->Titel = popup->NewTitel();
+        FTitleEdits.push_back(edit);
         const TJOVDLDataDB *shown = FQueryDB->DataDB();
         if (shown && shown->ID() == item->ID()) {
-            autor = shown->Autor();
-            description = shown->Description();
+            edit->Stored.Autor = shown->Autor();
+            edit->Stored.Description = shown->Description();
+            edit->Stored.Found = true;
+            edit->Ready = edit->Ok = true;
         } else {
-            TJOVDLDataDB stored(nullptr);
-            TJOVDLDBImagePictures pictures;
-            if (!FQueryDB->DB() ||
-                !FQueryDB->DB()->Image()->SelectImageRow(item->ID(), false, stored, pictures))
-                return;
-            autor = stored.Autor();
-            description = stored.Description();
+            const int id = edit->ImageID;
+            auto stored = std::make_shared<TStoredIPTC>();
+            const bool asked = FQueryDB->DoReadQuery(
+                [id, stored](TJOVDLDB *ADB) { ReadStoredIPTC(ADB, id, *stored); },
+                [this, alive = FAlive, edit, stored](bool AOk) {
+                    if (!*alive)
+                        return;
+                    edit->Stored = *stored;
+                    edit->Ok = AOk;
+                    edit->Ready = true;
+                    QueueTitleEdits();
+                });
+            if (!asked)
+                edit->Ready = true; // stopping: nothing is read any more
         }
-        auto task = std::make_unique<TJOVDLWorkerTaskDBSaveIPTC>(item->Identifier());
-        task->SetImageID(item->ID());
-        task->SetTitel(popup->NewTitel());
-        task->SetAutor(autor);
-        task->SetDescription(description);
-        task->OnTaskDone = [this](TObject *Sender) { TaskDoneTitel(Sender); };
-        FWorker->AddTask(std::move(task));
+        QueueTitleEdits();
+    });
+}
+
+void TfrmMain::QueueTitleEdits()
+{
+    while (!FTitleEdits.empty() && FTitleEdits.front()->Ready) {
+        const std::shared_ptr<TTitleEdit> edit = FTitleEdits.front();
+        FTitleEdits.pop_front();
+        TraceGuard(kModul, QStringLiteral("TfrmMain.QueueTitleEdits"), [&] {
+            if (!edit->Ok || !edit->Stored.Found) {
+                // A row that is gone, or a read that failed on a connection that stayed up.
+                if (!edit->Ok ? ReadFailureToTell() : FQueryDB && FQueryDB->Connected())
+                    ShowErrorOnce(MessageText(FLanguage, kErrorTitelNotSaved));
+                return;
+            }
+            if (!FWorker)
+                return;
+            auto task = std::make_unique<TJOVDLWorkerTaskDBSaveIPTC>(edit->Identifier);
+            task->SetImageID(edit->ImageID);
+            task->SetTitel(edit->Titel);
+            task->SetAutor(edit->Stored.Autor);
+            task->SetDescription(edit->Stored.Description);
+            task->OnTaskDone = [this](TObject *Sender) { TaskDoneTitel(Sender); };
+            FWorker->AddTask(std::move(task));
+        });
+    }
+}
+
+bool TfrmMain::ReadFailureToTell() const
+{
+    // The read thread answered false: without a connection wanted (the user disconnected) there
+    // is nothing to say; a server that cannot be reached was named once, and the status says so.
+    return FQueryDB && FQueryDB->Connected() && FQueryDB->Reachable();
+}
+
+void TfrmMain::ShowErrorOnce(const QString &AText)
+{
+    if (AText.isEmpty() || FErrorsWaiting.contains(AText))
+        return;
+    FErrorsWaiting << AText;
+    // From the window's own queue, not inside the read's answer.
+    QTimer::singleShot(0, this, [this, AText] {
+        TraceGuard(kModul, QStringLiteral("TfrmMain.ShowErrorOnce"), [&] {
+            GlobalTrace()->OnError(AText, JOVText(FLanguage, kTextErrorBoxTitle),
+                                   JOVText(FLanguage, kTextErrorBoxIntro),
+                                   JOVText(FLanguage, kTextErrorBoxButton));
+        });
+        FErrorsWaiting.removeAll(AText);
     });
 }
 
@@ -348,6 +508,14 @@ void TfrmMain::AcListFotoIndexExecute()
 
 // ---- external editor
 
+// The copies one editor command asked for: what went wrong is told once the last of them has
+// answered, each message once.
+struct TfrmMain::TEditorBatch
+{
+    int Waiting = 1; // the command itself, until it has asked for every copy
+    QStringList Messages;
+};
+
 void TfrmMain::AcSubImageAktivEditExecute()
 {
     TraceGuard(kModul, QStringLiteral("TfrmMain.AcSubImageAktivEditExecute"), [&] {
@@ -362,36 +530,91 @@ void TfrmMain::AcSubImageSelectionEditExecute()
     TraceGuard(kModul, QStringLiteral("TfrmMain.AcSubImageSelectionEditExecute"), [&] {
         if (!FCurrent)
             return;
+        auto batch = std::make_shared<TEditorBatch>();
         TJOVDLDataList *list = FCurrent->DataList();
         for (int i = 0; i < list->Count(); ++i)
             if (TJOVDLDataListItem *item = list->GetRaw(i); item && item->Selected())
-                EditImageExtern(item);
+                StartEditor(item, batch);
+        EditorBatchAnswered(*batch);
     });
 }
 
 bool TfrmMain::EditImageExtern(TJOVDLDataListItem *AItem)
 {
+    auto batch = std::make_shared<TEditorBatch>();
+    const bool started = StartEditor(AItem, batch);
+    EditorBatchAnswered(*batch);
+    return started;
+}
+
+bool TfrmMain::StartEditor(TJOVDLDataListItem *AItem, const std::shared_ptr<TEditorBatch> &ABatch)
+{
     bool started = false;
     TraceGuard(kModul, QStringLiteral("TfrmMain.EditImageExtern"), [&] {
         if (!AItem || !FOptionen)
             return;
-        TJOVExtEditor editor(FOptionen->JOV()->EditProgram(), FOptionen->JOV()->EditParams(),
-                             FOptionen->GEN()->PathTemp());
         if (const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(AItem)) {
+            TJOVExtEditor editor(FOptionen->JOV()->EditProgram(), FOptionen->JOV()->EditParams(),
+                                 FOptionen->GEN()->PathTemp());
             started = editor.EditFile(file->DateiName());
+            if (started)
+                FLastEditorProcess = editor.LastProcessID();
         } else if (const auto *db = dynamic_cast<const TJOVDLDataListItemDB *>(AItem)) {
-            if (!FQueryDB || !FQueryDB->DB())
-                return;
-            TJOVDLDB *database = FQueryDB->DB();
-            started = editor.EditCatalogueImage(
-                db->ID(), [database](int AImageID, const QString &AFolder) {
-                    return database->Image()->ExportDBImage(AImageID, AFolder);
-                });
-            // The copies go when the window goes, also those whose editor did not start.
-            FTempFiles << editor.TempFiles();
+            started = EditCatalogueImageExtern(db->ID(), ABatch);
         }
-        if (started)
-            FLastEditorProcess = editor.LastProcessID();
     });
     return started;
+}
+
+bool TfrmMain::EditCatalogueImageExtern(int AImageID, const std::shared_ptr<TEditorBatch> &ABatch)
+{
+    auto copy = std::make_shared<TEditorCopy>();
+    copy->Program = FOptionen->JOV()->EditProgram();
+    copy->Params = FOptionen->JOV()->EditParams();
+    copy->Folder = FOptionen->GEN()->PathTemp();
+    if (AImageID <= 0 || copy->Folder.isEmpty() || !FQueryDB || !FQueryDB->Connected() ||
+        !TJOVExtEditor(copy->Program, copy->Params, copy->Folder).CanStart())
+        return false;
+    ++ABatch->Waiting;
+    const bool asked = FQueryDB->DoReadQuery(
+        [AImageID, copy](TJOVDLDB *ADB) { copy->Write(ADB, AImageID); },
+        [this, alive = FAlive, copy, ABatch](bool AOk) {
+            if (!*alive)
+                return; // the copy goes with its holder
+            TraceGuard(kModul, QStringLiteral("TfrmMain.EditCatalogueImageExtern"), [&] {
+                const QString message = EditorCopyArrived(*copy, AOk);
+                if (!message.isEmpty() && !ABatch->Messages.contains(message))
+                    ABatch->Messages << message;
+            });
+            EditorBatchAnswered(*ABatch);
+        });
+    if (!asked)
+        --ABatch->Waiting; // stopping: nothing is read any more
+    return asked;
+}
+
+QString TfrmMain::EditorCopyArrived(TEditorCopy &ACopy, bool AOk)
+{
+    if (!AOk)
+        return ReadFailureToTell() ? MessageText(FLanguage, kErrorEditorNoCopy) : QString();
+    if (ACopy.Fault == TEditorCopy::TFault::Folder)
+        return FormatText(MessageText(FLanguage, kErrorEditorTempFolder), {ACopy.Folder});
+    if (ACopy.Fault != TEditorCopy::TFault::None)
+        return MessageText(FLanguage, kErrorEditorNoCopy);
+    // The copy goes when the window goes, also when its editor does not start.
+    const QString file = ACopy.Take();
+    FTempFiles << file;
+    TJOVExtEditor editor(ACopy.Program, ACopy.Params, ACopy.Folder);
+    if (editor.EditFile(file))
+        FLastEditorProcess = editor.LastProcessID();
+    return QString();
+}
+
+void TfrmMain::EditorBatchAnswered(TEditorBatch &ABatch)
+{
+    if (--ABatch.Waiting > 0)
+        return;
+    for (const QString &message : std::as_const(ABatch.Messages))
+        ShowErrorOnce(message);
+    ABatch.Messages.clear();
 }

@@ -63,4 +63,7 @@ inline constexpr int kErrorImagesLeaveAlbum = 23; // "%d Bilder werden aus dem A
 inline constexpr int kErrorImageLeavesAlbum = 24;
 inline constexpr int kErrorInfoUnsaved = 28;
 inline constexpr int kErrorCatalogueUnreachable = 56;
+inline constexpr int kErrorTitelNotSaved = 57;
+inline constexpr int kErrorEditorTempFolder = 58; // "… „%s“ …" (the temporary folder)
+inline constexpr int kErrorEditorNoCopy = 59;
 } // namespace mainwindow

@@ -97,7 +97,7 @@ void TfrmMain::TaskDoneDelDBImage(TObject *Sender)
         if (imageId >= 0 && task->KeywordList())
             for (int i = 0; i < task->KeywordList()->Count(); ++i)
                 FQueryDB->ManualKeywordRemove(imageId, task->KeywordList()->Get(i)->Keyword());
-        FQueryDB->AfterManualOperations([this] { OnKeywordChange(); });
+        FQueryDB->AfterManualOperations(WhileAlive([this] { OnKeywordChange(); }));
         UpdateImageList(true, true, true);
         UpdateImage();
     });
@@ -236,7 +236,7 @@ void TfrmMain::TaskDoneAddKeyword(TObject *Sender)
             FQueryDB->DataList()->FindIndexRaw(task->Identifier()) < 0)
             return;
         FQueryDB->ManualKeywordAdd(task->ID(), task->Keyword());
-        FQueryDB->AfterManualOperations([this] { OnKeywordChange(); });
+        FQueryDB->AfterManualOperations(WhileAlive([this] { OnKeywordChange(); }));
     });
 }
 
@@ -248,7 +248,7 @@ void TfrmMain::TaskDoneRemoveKeyword(TObject *Sender)
             FQueryDB->DataList()->FindIndexRaw(task->Identifier()) < 0)
             return;
         FQueryDB->ManualKeywordRemove(task->ID(), task->Keyword());
-        FQueryDB->AfterManualOperations([this] { OnKeywordChange(); });
+        FQueryDB->AfterManualOperations(WhileAlive([this] { OnKeywordChange(); }));
     });
 }
 

@@ -32,6 +32,11 @@ QString TJOVExtEditor::ResolvedProgram() const
     return QString();
 }
 
+bool TJOVExtEditor::CanStart() const
+{
+    return !FParams.trimmed().isEmpty() && !ResolvedProgram().isEmpty();
+}
+
 bool TJOVExtEditor::BuildCall(const QString &AFileName, TExtEditorCall &ACall) const
 {
     const QString program = ResolvedProgram();
@@ -77,8 +82,7 @@ bool TJOVExtEditor::EditCatalogueImage(int AImageID, const TExportFunc &AExport)
     TTraceScope trace(kModul, "TJOVExtEditor.EditCatalogueImage", QString::number(AImageID));
     bool started = false;
     trace.Guard([&] {
-        if (ResolvedProgram().isEmpty() || FParams.trimmed().isEmpty() || !AExport ||
-            FTempFolder.isEmpty())
+        if (!CanStart() || !AExport || FTempFolder.isEmpty())
             return;
         const QString file = AExport(AImageID, FTempFolder);
         if (file.isEmpty())

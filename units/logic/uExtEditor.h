@@ -42,6 +42,9 @@ public:
     // path; empty when neither exists.
     QString ResolvedProgram() const;
 
+    // Whether an editor can start at all: an existing program and a parameter text.
+    bool CanStart() const;
+
     // The call for one image file; false (and nothing to start) without an existing program or
     // with an empty parameter text.
     bool BuildCall(const QString &AFileName, TExtEditorCall &ACall) const;

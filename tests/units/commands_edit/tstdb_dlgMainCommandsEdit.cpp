@@ -37,6 +37,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -45,19 +46,6 @@ using testcat::TSeededCatalogue;
 class EditCommands : public testmain::TMainWindowCatalogue
 {
 protected:
-    // What the catalogue holds for an image, read through the test's own connection.
-    struct TStored
-    {
-        QString Titel, Autor, Description;
-        double Rating = -1;
-    };
-    TStored Stored(int AImageID)
-    {
-        TJOVDLDataDB data(nullptr);
-        TJOVDLDBImagePictures pictures;
-        TJOVDLDBImage(&FSeed.Con).SelectImageRow(AImageID, false, data, pictures);
-        return {data.Titel(), data.Autor(), data.Description(), data.ImageRating()->Rating()};
-    }
     QStringList StoredKeywords(int AImageID)
     {
         TJOVDLOptionen options;
@@ -103,6 +91,25 @@ protected:
             30000);
     }
     int Id(const char *AName) const { return (*FSeed.Seed)[QLatin1String(AName)]; }
+    // The image ids of the title tasks since ABefore, in the order the worker ran them.
+    static QList<int> TitleTasksSince(TfrmMain &AMain, int ABefore)
+    {
+        QList<int> ids;
+        for (int i = ABefore; i < AMain.Worker()->WorkerDoneCount(); ++i)
+            if (const TJOVDLWorkerTaskDone *done = AMain.Worker()->GetTaskDone(i);
+                done->Name() == QLatin1String("WORKERTASKDBSAVEIPTC"))
+                ids << done->Parameter().section(QLatin1Char(' '), 1).toInt();
+        return ids;
+    }
+    // Types a title into the popup of a thumbnail (or of the single image) and confirms it.
+    static void EditTitle(TfrmJOVPopupEditTitel *APopup, TJOVDLDataListItem *AItem,
+                          const QString &ATitle)
+    {
+        APopup->SetDaten(AItem);
+        APopup->edtTitel->SetText(ATitle);
+        APopup->Ok();
+    }
+    inline static const QString kAutor = QStringLiteral("Anna O'Hara 50%");
 };
 
 // Ctrl+3 rates the shown image; a rating picked on a thumbnail that is not the shown image is
@@ -165,14 +172,13 @@ TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
 // and description stay; a title typed over the single image is stored for the shown image.
 TEST_P(EditCommands, TitleFromAThumbnailAndFromTheShownImage)
 {
-    // Image B has a description the title edit must not wipe.
-    const TJOVDLDBSQL &sql = *GlobalDBSQL();
-    TJOVDLSQLStatement describe(sql.EditIPTCWithoutAutor());
-    describe.AddString(sql.FieldAbstract(), QStringLiteral("Am See, 50% Sonne"))
-        .AddString(sql.FieldTitel(), TSeededCatalogue::kMueller)
-        .AddInteger(sql.FieldID(), Id("B"));
-    FSeed.Seed->Exec(describe);
+    // Image B has an author and a description the title edit must not wipe.
+    FSeed.Seed->AddAutor("Au", kAutor);
+    ASSERT_EQ(FSeed.Seed->Describe("B", "Au", QStringLiteral("Am See, 50% Sonne"),
+                                   TSeededCatalogue::kMueller),
+              1);
     ASSERT_EQ(Stored(Id("B")).Description, QStringLiteral("Am See, 50% Sonne"));
+    ASSERT_EQ(Stored(Id("B")).Autor, kAutor);
 
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
@@ -198,7 +204,7 @@ TEST_P(EditCommands, TitleFromAThumbnailAndFromTheShownImage)
     const TStored stored = Stored(Id("B"));
     EXPECT_EQ(stored.Titel, typed);
     EXPECT_EQ(stored.Description, QStringLiteral("Am See, 50% Sonne"));
-    EXPECT_EQ(stored.Autor, QString());
+    EXPECT_EQ(stored.Autor, kAutor);
     EXPECT_EQ(b->Titel(), typed);
     EXPECT_EQ(main->QueryDB()->DataDB()->ID(), shownId);
     EXPECT_EQ(main->QueryDB()->DataDB()->Titel(), shownTitle);
@@ -214,6 +220,41 @@ TEST_P(EditCommands, TitleFromAThumbnailAndFromTheShownImage)
     EXPECT_EQ(Stored(shownId).Titel, QStringLiteral("Käse, 'alt'"));
     EXPECT_EQ(main->QueryDB()->DataDB()->Titel(), QStringLiteral("Käse, 'alt'"));
     EXPECT_EQ(list->ActiveItem()->Titel(), QStringLiteral("Käse, 'alt'"));
+}
+
+// Titles edited one after the other go to the worker in that order, also when the first one waits
+// for the author and description of an image that is not shown and the next one, over the shown
+// image, needs no read: the image not shown ends with the title typed last, with its author and
+// description.
+TEST_P(EditCommands, TitlesReachTheWorkerInTheOrderTheyWereEdited)
+{
+    FSeed.Seed->AddAutor("Au", kAutor);
+    ASSERT_EQ(FSeed.Seed->Describe("B", "Au", QStringLiteral("Ufer"), TSeededCatalogue::kMueller),
+              1);
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVDLDataListItemDB *b = ItemOf(list, Id("B"));
+    ASSERT_TRUE(b && list->ActiveItem() != b);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() > 0; }, 20000));
+    const int shownId = main->QueryDB()->DataDB()->ID();
+
+    const int before = main->Worker()->WorkerDoneCount();
+    TfrmJOVPopupEditTitel *thumb = main->ThumbMatrix()->Thumbnail()->PopupEditTitel();
+    EditTitle(thumb, b, QStringLiteral("eins"));
+    EditTitle(thumb, list->ActiveItem(), QStringLiteral("zwei"));
+    EditTitle(thumb, b, QStringLiteral("drei"));
+    ASSERT_TRUE(WorkerEnded(*main, before, 3));
+    EXPECT_EQ(TitleTasksSince(*main, before), (QList<int>{Id("B"), shownId, Id("B")}));
+    EXPECT_EQ(ResultsSince(*main, before), (QList<int>{0, 0, 0}));
+    const TStored stored = Stored(Id("B"));
+    EXPECT_EQ(stored.Titel, QStringLiteral("drei"));
+    EXPECT_EQ(stored.Autor, kAutor);
+    EXPECT_EQ(stored.Description, QStringLiteral("Ufer"));
+    EXPECT_EQ(b->Titel(), QStringLiteral("drei"));
+    EXPECT_EQ(Stored(shownId).Titel, QStringLiteral("zwei"));
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
 // An edit the worker cannot store (the catalogue refuses writes) leaves what is shown as the
@@ -505,19 +546,8 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
 TEST_P(EditCommands, TheEditorOfACatalogueImageGetsATemporaryCopy)
 {
     const QString folder = testenv::TempFolder() + QStringLiteral("edit tmp/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString out = folder + QStringLiteral("argv.txt");
-    const QString script = folder + QStringLiteral("editor.sh");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
-                "mv \"$0.tmp\" \"$(dirname \"$0\")/argv.txt\"\n");
-    }
-    QFile::setPermissions(script,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    FOptions.JOV()->SetEditProgram(script);
-    FOptions.JOV()->SetEditParams(QStringLiteral("--edit ::FILE::"));
+    const QString out = RecordingEditor(folder);
+    ASSERT_FALSE(out.isEmpty());
     FOptions.GEN()->SetPathTemp(folder);
 
     QString copy;
@@ -530,17 +560,65 @@ TEST_P(EditCommands, TheEditorOfACatalogueImageGetsATemporaryCopy)
         ASSERT_NE(a, nullptr);
         list->SetActiveItem(a);
         main->Command(QStringLiteral("AcSubImageAktivEdit"))->Execute();
-        ASSERT_EQ(main->TempFiles().size(), 1);
+        // The copy is written on the catalogue query's read thread.
+        ASSERT_TRUE(testenv::WaitUntil([&] { return main->TempFiles().size() == 1; }, 20000));
         copy = main->TempFiles().first();
         EXPECT_TRUE(copy.startsWith(folder));
         EXPECT_TRUE(QFileInfo::exists(copy));
-        ASSERT_TRUE(testenv::WaitUntil([&] { return QFileInfo::exists(out); }, 10000));
-        QFile f(out);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                  (QStringList{QStringLiteral("--edit"), copy}));
+        EXPECT_EQ(EditorArguments(out), (QStringList{QStringLiteral("--edit"), copy}));
     }
     EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// A copy for the editor that cannot be made is told once per command, plainly and with the
+// reason, never as an exception window; no editor starts and no file stays: a temporary folder
+// that is missing, stored pictures that are no JPEG.
+TEST_P(EditCommands, AnEditorCopyThatCannotBeMadeIsToldOncePerCommand)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("edit tmp/");
+    const QString out = RecordingEditor(folder);
+    ASSERT_FALSE(out.isEmpty());
+    FSeed.Seed->Original = QByteArray("kein JPEG");
+    FSeed.Seed->AddImage("E", {.Titel = QStringLiteral("kaputt 1")});
+    FSeed.Seed->AddImage("F", {.Titel = QStringLiteral("kaputt 2")});
+
+    const QString missing = testenv::TempFolder() + QStringLiteral("fehlt/");
+    struct Case
+    {
+        const char *Name;
+        QString Folder;
+        std::vector<const char *> Marked;
+        QString Message;
+    } cases[] = {
+        {"missing folder", missing, {"A", "B"}, FormatText(Error(58), {missing})},
+        {"no JPEG", folder, {"E", "F"}, Error(59)},
+    };
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(
+        *main, QStringLiteral("2024"), QStringLiteral("05.2024"), QStringLiteral("17.05.2024"), 5);
+    ASSERT_NE(list, nullptr);
+    // Set after the last assertion that could leave the test: the hook refers to this frame.
+    QStringList exceptions;
+    TTrace::SetExceptionWindow([&](const QString &text) { exceptions << text; });
+    for (const Case &c : cases) {
+        FOptions.GEN()->SetPathTemp(c.Folder);
+        FErrors.clear();
+        for (int i = 0; i < list->Count(); ++i)
+            list->GetRaw(i)->SetSelected(false);
+        for (const char *name : c.Marked)
+            ItemOf(list, Id(name))->SetSelected(true);
+        main->Command(QStringLiteral("AcSubImageSelectionEdit"))->Execute();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000)) << c.Name;
+        // The message comes once every copy has answered; a second one would be queued by now.
+        EXPECT_TRUE(WindowHandlesAnEvent(*main)) << c.Name;
+        EXPECT_EQ(FErrors, QStringList{c.Message}) << c.Name;
+        EXPECT_TRUE(main->TempFiles().isEmpty()) << c.Name;
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("editor.sh")});
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(exceptions.isEmpty()) << exceptions.join(QLatin1Char('\n')).toStdString();
+    TTrace::SetExceptionWindow(nullptr);
 }
 
 JOV_MAINWIN_SYSTEMS(EditCommands);

@@ -122,6 +122,7 @@ TEST_F(ExtEditorTest, NothingStartsWithoutProgramOrParameters)
     for (const Case &c : cases) {
         TJOVExtEditor editor(c.Program, c.Params, testenv::TempFolder());
         TExtEditorCall call;
+        EXPECT_FALSE(editor.CanStart()) << c.Program.toStdString();
         EXPECT_FALSE(editor.BuildCall(image, call)) << c.Program.toStdString();
         EXPECT_FALSE(editor.EditFile(image));
         EXPECT_EQ(editor.LastProcessID(), 0);
@@ -129,6 +130,7 @@ TEST_F(ExtEditorTest, NothingStartsWithoutProgramOrParameters)
     // A bare program name is found on the search path.
     TJOVExtEditor onPath(QStringLiteral("sh"), QStringLiteral("-c true"), testenv::TempFolder());
     EXPECT_FALSE(onPath.ResolvedProgram().isEmpty());
+    EXPECT_TRUE(onPath.CanStart());
 }
 
 TEST_F(ExtEditorTest, CatalogueImageGoesThroughATemporaryFileThatIsDeletedAtTheEnd)
