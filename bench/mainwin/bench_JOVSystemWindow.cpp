@@ -13,6 +13,8 @@
 //
 //   bench_JOVSystemWindow [rounds]
 
+#include "BenchSamples.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -40,21 +42,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The runs of one kind, in milliseconds.
-struct Samples
-{
-    std::vector<double> Ms;
-    void Add(double AMs) { Ms.push_back(AMs); }
-    double Best() const { return Ms.empty() ? 0 : *std::min_element(Ms.begin(), Ms.end()); }
-    double Median() const
-    {
-        if (Ms.empty())
-            return 0;
-        std::vector<double> s = Ms;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-    }
-};
+using benchsamples::Samples;
 
 // The bare window: a plain widget that fills the screen and paints the usual window background.
 int BareChild(int argc, char **argv)
