@@ -53,12 +53,12 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(ReadFile(Working()), ReadFile(Delivered()));
     EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
     EXPECT_EQ(FileMode(Working()), 0600);
-    EXPECT_EQ(FLanguage.Strings()->Count(), 541);
-    EXPECT_EQ(FLanguage.Errors()->Count(), 57);
+    EXPECT_EQ(FLanguage.Strings()->Count(), 542);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 60);
     EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
-    EXPECT_THROW(FLanguage.Strings()->Strings(541), EListError);
+    EXPECT_THROW(FLanguage.Strings()->Strings(542), EListError);
 }
 
 // The windows built so far read these positions; none of them may show a placeholder or an empty
@@ -119,8 +119,8 @@ TEST_F(LanguageTest, EveryTextTheWindowsShowIsWrittenAndTakesItsArguments)
 TEST_F(LanguageTest, TheDeliveredFileHoldsAWrittenPlainTextAtEveryPosition)
 {
     ASSERT_TRUE(FLanguage.Init());
-    ASSERT_EQ(FLanguage.Strings()->Count(), 541);
-    ASSERT_EQ(FLanguage.Errors()->Count(), 57);
+    ASSERT_EQ(FLanguage.Strings()->Count(), 542);
+    ASSERT_EQ(FLanguage.Errors()->Count(), 60);
     // Markup a label would take for rich text: a tag or a character entity.
     const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&[A-Za-z]+;|&#"));
     const std::pair<const TStringList *, const char *> sections[] = {
