@@ -13,7 +13,6 @@
 
 #include "cJOVDLOptionen.h"
 #include "cJOVVarnok.h"
-#include "claADOConnection.h"
 #include "claApplication.h"
 #include "claDialogs.h"
 #include "claJOVLanguage.h"
@@ -34,6 +33,8 @@
 #include <QDir>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -153,8 +154,11 @@ int Run(int argc, char **argv)
 int main(int argc, char **argv)
 {
     const int result = Run(argc, argv);
-    // A connect given up at the end (the window closed while it connected) may still wait for its
-    // server, up to its bound: the program does not wait for it.
-    EndProcessWithConnectsUnderWay(result);
-    return result;
+    // Everything the program owns is released and written by now. The process ends here without
+    // the exit handlers of the libraries: a connect given up at the end (the window closed while
+    // it connected) may still wait for its server, up to its bound, and the embedded catalogue
+    // engine, loaded and unloaded at run time, can leave handlers behind whose code is gone (the
+    // process then died by SIGSEGV after an orderly close).
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
