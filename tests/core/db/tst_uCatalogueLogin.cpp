@@ -4,7 +4,7 @@
 // so; a login started after a cancel runs once the one given up has ended, whose result is dropped;
 // Finish does not wait for the connect's bound.
 
-#include "../platform/db/dbtestenv.h"
+#include "../../platform/db/dbtestenv.h"
 #include "claADOConnection.h"
 #include "claTrace.h"
 #include "silent_server.h"
