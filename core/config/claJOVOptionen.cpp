@@ -26,6 +26,16 @@ namespace {
 const char *const kModul = "Mureth.bpl";
 const QString kFavoritFile = QStringLiteral("favorits.ini");
 
+// The names of the tree roots the options carry, in the order of the language file.
+constexpr int kTextShootingDate = 187;
+constexpr int kTextNoAlbum = 188;
+constexpr int kTextAlbums = 189;
+constexpr int kTextNoKeywordCategory = 190;
+constexpr int kTextKeywordCategories = 191;
+constexpr int kTextMyFiles = 192;
+constexpr int kTextComputer = 193;
+constexpr int kTextNetwork = 194;
+
 // Settings, favourites and language files may hold a password and private paths: owner only.
 void MakeOwnerOnly(const QString &AFileName)
 {
@@ -271,14 +281,14 @@ void TJOVOptionen::SetDLOptionen(TJOVDLOptionen *AOptionen, const TObject *ALang
         if (!language)
             return;
         const TStringList *texts = language->Strings();
-        AOptionen->SetLangAufnahmeDatum(texts->Strings(187));
-        AOptionen->SetLangNoFotoAlbum(texts->Strings(188));
-        AOptionen->SetLangFotoAlbum(texts->Strings(189));
-        AOptionen->SetLangNoFotoKeywordKat(texts->Strings(190));
-        AOptionen->SetLangKeywordKategorie(texts->Strings(191));
-        AOptionen->SetLangEigeneDateien(texts->Strings(192));
-        AOptionen->SetLangArbeitsplatz(texts->Strings(193));
-        AOptionen->SetLangNetzwerkumgebnung(texts->Strings(194));
+        AOptionen->SetLangAufnahmeDatum(texts->Strings(kTextShootingDate));
+        AOptionen->SetLangNoFotoAlbum(texts->Strings(kTextNoAlbum));
+        AOptionen->SetLangFotoAlbum(texts->Strings(kTextAlbums));
+        AOptionen->SetLangNoFotoKeywordKat(texts->Strings(kTextNoKeywordCategory));
+        AOptionen->SetLangKeywordKategorie(texts->Strings(kTextKeywordCategories));
+        AOptionen->SetLangEigeneDateien(texts->Strings(kTextMyFiles));
+        AOptionen->SetLangArbeitsplatz(texts->Strings(kTextComputer));
+        AOptionen->SetLangNetzwerkumgebnung(texts->Strings(kTextNetwork));
     });
 }
 

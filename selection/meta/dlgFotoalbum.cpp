@@ -12,7 +12,6 @@
 #include "claJOVMetaDataView.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
-#include "claStringList.h"
 #include "claTrace.h"
 #include "dlgJOVPopupModifyKeyword.h"
 
@@ -21,6 +20,24 @@
 namespace {
 
 const char *const kModul = "JOVSystem.exe";
+
+constexpr int kTextOK = 1;
+constexpr int kTextAbort = 2;
+constexpr int kTextErrorCaption = 5;
+constexpr int kTextErrorIntro = 6;
+constexpr int kTextCaptionInsert = 236;
+constexpr int kTextButtonInsert = 237;
+constexpr int kTextCaptionEdit = 238;
+constexpr int kTextButtonEdit = 239;
+constexpr int kTextParentAlbum = 240;
+constexpr int kTextName = 241;
+constexpr int kTextDescription = 242;
+constexpr int kTextNewAlbumName = 245;
+constexpr int kTextNewMetaName = 246;
+
+constexpr int kErrNameMissing = 20;
+constexpr int kErrMetaNameMissing = 21;
+constexpr int kErrNameTaken = 22;
 
 TJOVShapePanel *ShapePanel(QWidget *AOwner, int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -94,29 +111,22 @@ TfrmFotoalbum::TfrmFotoalbum(QWidget *AOwner, TJOVLanguage *ALanguage, TJOVOptio
 
 TfrmFotoalbum::~TfrmFotoalbum() = default;
 
-QString TfrmFotoalbum::Text(int AIndex, bool AError) const
-{
-    const TStringList *s =
-        FLanguage ? (AError ? FLanguage->Errors() : FLanguage->Strings()) : nullptr;
-    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
-}
-
 void TfrmFotoalbum::InitLanguage()
 {
     TraceGuard(kModul, QStringLiteral("TfrmFotoalbum.InitLanguage"), [&] {
         const bool insert = FMode == famInsert;
-        SetCaption(Text(insert ? 236 : 238));
-        FBtnOk->SetCaption(Text(insert ? 237 : 239));
-        FLblParent->SetCaption(Text(240));
+        SetCaption(JOVText(FLanguage, insert ? kTextCaptionInsert : kTextCaptionEdit));
+        FBtnOk->SetCaption(JOVText(FLanguage, insert ? kTextButtonInsert : kTextButtonEdit));
+        FLblParent->SetCaption(JOVText(FLanguage, kTextParentAlbum));
         // The path starts 4 pixels right of its label, however wide the label's font makes it.
         FLblParent->AdjustBounds();
         const int left = std::max(88, FLblParent->Left() + FLblParent->Width() + 4);
         FEdtParentAlbum->SetBounds(left, 3, 692 - 3 - left, 24);
-        FLblName->SetCaption(Text(241));
-        FLblBeschreibung->SetCaption(Text(242));
-        FBtnAbort->SetCaption(Text(2));
-        FLangInitAlbumName = Text(245);
-        FLangInitMetaName = Text(246);
+        FLblName->SetCaption(JOVText(FLanguage, kTextName));
+        FLblBeschreibung->SetCaption(JOVText(FLanguage, kTextDescription));
+        FBtnAbort->SetCaption(JOVText(FLanguage, kTextAbort));
+        FLangInitAlbumName = JOVText(FLanguage, kTextNewAlbumName);
+        FLangInitMetaName = JOVText(FLanguage, kTextNewMetaName);
     });
 }
 
@@ -186,15 +196,17 @@ bool TfrmFotoalbum::CheckData()
     TraceGuard(kModul, QStringLiteral("TfrmFotoalbum.CheckData"), [&] {
         const QString name = FEdtName->Text();
         auto refuse = [this](int AIndex, const QString &AName) {
-            GlobalTrace()->OnError(JOVFillPlaces(Text(AIndex, true), {AName}), Text(5), Text(6),
-                                   Text(1));
+            const QString message = FLanguage ? FLanguage->ErrorText(AIndex) : QString();
+            GlobalTrace()->OnError(
+                JOVFillPlaces(message, {AName}), JOVText(FLanguage, kTextErrorCaption),
+                JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
         };
         if (name.isEmpty()) {
-            refuse(20, name);
+            refuse(kErrNameMissing, name);
             return;
         }
         if (FMetaDataView->MetaName().isEmpty() && !FMetaDataView->MetaData().isEmpty()) {
-            refuse(21, name);
+            refuse(kErrMetaNameMissing, name);
             return;
         }
         auto siblingNamed = [this](const QString &AName) {
@@ -210,14 +222,14 @@ bool TfrmFotoalbum::CheckData()
             return false;
         };
         if (FMode == famInsert && siblingNamed(name)) {
-            refuse(22, name);
+            refuse(kErrNameTaken, name);
             return;
         }
         // Another letter case of the album's own name is no clash with itself (also for letters
         // beyond a to z).
         if (FMode == famEdit && name.compare(FAlbumName, Qt::CaseInsensitive) != 0 &&
             siblingNamed(name)) {
-            refuse(22, name);
+            refuse(kErrNameTaken, name);
             return;
         }
         ok = true;

@@ -72,7 +72,6 @@ public:
 private:
     void InitLanguage();
     void EdtNameKeyUp();
-    QString Text(int AIndex, bool AError = false) const;
 
     TJOVLanguage *FLanguage; // not owned
     TJOVDLQuery *FQuery;     // not owned

@@ -3,8 +3,11 @@
 #include "claImage32.h"
 #include "claJOVLanguage.h"
 #include "claJOVViewLimitationImages.h"
-#include "claStringList.h"
 #include "uColor32.h"
+
+namespace {
+constexpr int kTextLimited = 509;
+} // namespace
 
 TJOVViewLimitationStatus::TJOVViewLimitationStatus(QWidget *AOwner) : TJOVShapePanel(AOwner)
 {
@@ -20,8 +23,7 @@ void TJOVViewLimitationStatus::SetLanguage(TJOVLanguage *Value)
     FLanguage = Value;
     if (!Value)
         return;
-    const TStringList *s = Value->Strings();
-    FImage->SetHint(s && s->Count() > 509 ? s->Strings(509) : QString());
+    FImage->SetHint(Value->Text(kTextLimited));
     FImage->SetShowHint(true);
     Draw();
 }

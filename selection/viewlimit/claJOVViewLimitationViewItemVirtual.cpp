@@ -8,7 +8,6 @@
 #include "claJOVDualTrackbar.h"
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
-#include "claStringList.h"
 #include "claTrace.h"
 #include "uFormat.h"
 #include "uJOVCatalogueRead.h"
@@ -24,6 +23,8 @@ namespace {
 // The range criteria's labels.
 constexpr int kTextFocalLength = 535;
 constexpr int kTextImageSize = 537;
+constexpr int kTextTitleHint = 474;
+constexpr int kTextTitleAny = 475;
 
 using X = TJOVDLViewLimatationXMLDeskription;
 using TRangeKind = TJOVViewLimitationViewItemRange::Kind;
@@ -57,8 +58,7 @@ TJOVViewLimitationViewItemVirtual::TJOVViewLimitationViewItemVirtual(QWidget *AO
 
 QString TJOVViewLimitationViewItemVirtual::Text(int AIndex) const
 {
-    const TStringList *s = FLanguage ? FLanguage->Strings() : nullptr;
-    return s && AIndex >= 0 && AIndex < s->Count() ? s->Strings(AIndex) : QString();
+    return JOVText(FLanguage, AIndex);
 }
 
 void TJOVViewLimitationViewItemVirtual::SetLanguage(TJOVLanguage *Value)
@@ -343,9 +343,9 @@ QWidget *TJOVViewLimitationViewItemImageTitel::ValueControl() const
 void TJOVViewLimitationViewItemImageTitel::SetLanguage(TJOVLanguage *Value)
 {
     TJOVViewLimitationViewItemVirtual::SetLanguage(Value);
-    FTitel->SetHint(Text(474));
+    FTitel->SetHint(Text(kTextTitleHint));
     FTitel->SetShowHint(true);
-    FTitel->SetText(Text(475));
+    FTitel->SetText(Text(kTextTitleAny));
 }
 
 bool TJOVViewLimitationViewItemImageTitel::IsValid() const
