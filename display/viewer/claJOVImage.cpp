@@ -87,6 +87,42 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FScrollbarChange = true;
     FIcons = std::make_unique<TJOVImageImages>();
 
+    CreateHeader();
+
+    FHScrollbar = new TJOVScrollbar(this);
+    FHScrollbar->SetLeft(1);
+    FHScrollbar->SetTop(1);
+    FHScrollbar->OnChange = [this](TObject *) { HScrollbarChange(); };
+    FHScrollbar->Hide();
+    FVScrollbar = new TJOVScrollbar(this);
+    FVScrollbar->SetKind(sbVertical);
+    FVScrollbar->SetWidth(FHScrollbar->Height());
+    FVScrollbar->OnChange = [this](TObject *) { VScrollbarChange(); };
+    FVScrollbar->Hide();
+
+    CreateImageLayer();
+
+    FShowBitmap.SetSize(std::max(1, Width()), std::max(1, Height()));
+    FStarImage = std::make_unique<TJOVImageRatingStarImage>();
+    FStarImage->SetBGColor(kBackground);
+    PaintStarImage();
+
+    FPopupEditTitel = new TfrmJOVPopupEditTitel(this);
+    FPopupEditTitel->OnChangeTitel = [this](TObject *S, TJOVDLDataListItem *I) {
+        PopupTitelDone(S, I);
+    };
+    FPopupEditRating = new TfrmJOVPopupEditRating(this);
+    FPopupEditRating->OnChangeRating = [this](TObject *S, TJOVDLDataListItem *I) {
+        PopupRatingDone(S, I);
+    };
+    FPopupEditRating->SetStarImage(FStarImage.get());
+
+    Resize();
+}
+
+// The header line: state icon, caption, overlay switches and the rating stars.
+void TJOVImage::CreateHeader()
+{
     FInfoPanel = new TJOVShapePanel(this);
     FInfoPanel->SetColor(kBackground);
     FInfoPanel->SetBounds(0, 0, Width() + 1, kHeaderHeight);
@@ -141,18 +177,11 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
     };
     FInfoImageRating->OnClick = [this](TObject *) { RatingClick(); };
     FInfoImageRating->SetVisible(FOptShowRating != conRatingNone);
+}
 
-    FHScrollbar = new TJOVScrollbar(this);
-    FHScrollbar->SetLeft(1);
-    FHScrollbar->SetTop(1);
-    FHScrollbar->OnChange = [this](TObject *) { HScrollbarChange(); };
-    FHScrollbar->Hide();
-    FVScrollbar = new TJOVScrollbar(this);
-    FVScrollbar->SetKind(sbVertical);
-    FVScrollbar->SetWidth(FHScrollbar->Height());
-    FVScrollbar->OnChange = [this](TObject *) { VScrollbarChange(); };
-    FVScrollbar->Hide();
-
+// The drawing surface; it passes clicks, mouse moves and the wheel on to the picture.
+void TJOVImage::CreateImageLayer()
+{
     FImage32 = new TImage32(this);
     FImage32->OnClick = [this](TObject *Sender) {
         if (!Focused() && Visible() && Enabled())
@@ -179,23 +208,6 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
         if (FInfoScreen)
             FInfoScreen->DoOnMouseLeave();
     };
-
-    FShowBitmap.SetSize(std::max(1, Width()), std::max(1, Height()));
-    FStarImage = std::make_unique<TJOVImageRatingStarImage>();
-    FStarImage->SetBGColor(kBackground);
-    PaintStarImage();
-
-    FPopupEditTitel = new TfrmJOVPopupEditTitel(this);
-    FPopupEditTitel->OnChangeTitel = [this](TObject *S, TJOVDLDataListItem *I) {
-        PopupTitelDone(S, I);
-    };
-    FPopupEditRating = new TfrmJOVPopupEditRating(this);
-    FPopupEditRating->OnChangeRating = [this](TObject *S, TJOVDLDataListItem *I) {
-        PopupRatingDone(S, I);
-    };
-    FPopupEditRating->SetStarImage(FStarImage.get());
-
-    Resize();
 }
 
 TJOVImage::~TJOVImage()

@@ -212,6 +212,8 @@ protected:
     static constexpr int kHistoIdx = 2;
 
 private:
+    void CreateHeader();
+    void CreateImageLayer();
     void LayoutTitle();
     void SetImageCaption();
     void DefineHint();

@@ -148,6 +148,37 @@ QString GetPrivateTempFolder()
     return IncludeTrailingPathDelimiter(folder);
 }
 
+namespace {
+
+// Copies everything readable from AIn to AOut: 0 when all is written, otherwise the errno of the
+// read or write that failed (interrupted calls are repeated).
+int CopyDescriptor(int AIn, int AOut)
+{
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(AIn, buf, sizeof(buf));
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(AOut, buf + done, size_t(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
 bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
                       QString *errorText)
 {
@@ -178,35 +209,8 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
         ::close(in);
         return fail(ErrnoText(err));
     }
-    char buf[1 << 16];
-    bool ok = true;
-    int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof(buf));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            err = errno;
-            break;
-        }
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                err = errno;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
-    }
+    int err = CopyDescriptor(in, out);
+    bool ok = err == 0;
     ::close(in);
     if (ok) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};

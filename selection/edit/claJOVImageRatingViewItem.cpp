@@ -116,7 +116,13 @@ void TJOVImageRatingViewItem::Paint()
     c.FillRect(TRect{0, 0, Width(), Height()});
     c.Brush.Color = FBGColor;
     c.FillRect(TRect{1, 1, Width() - 1, Height() - 1});
+    PaintTreeLines(c, p);
+    PaintCaption(c);
+    PaintStars(c);
+}
 
+void TJOVImageRatingViewItem::PaintTreeLines(TCanvas &c, QPainter *p)
+{
     // Dotted guide lines of the tree.
     QPen dotted(QColor(0x7F, 0x7F, 0x7F));
     dotted.setStyle(Qt::DotLine);
@@ -141,23 +147,29 @@ void TJOVImageRatingViewItem::Paint()
         if (!FOpen)
             p->drawLine(midX, box.Top + 2, midX, box.Bottom - 2);
     }
+}
 
+void TJOVImageRatingViewItem::PaintCaption(TCanvas &c)
+{
     // The caption ends where the stars begin.
     const int captionLeft = FBtnOpenCloseRect.Right + FOffset + 8;
     const int captionWidth = Width() - 2 * FOffset - FBtnOpenCloseRect.Right - 168;
+    if (captionWidth <= 0)
+        return;
     QString caption = FCaption;
-    if (FImageFunc && captionWidth > 0) {
+    if (FImageFunc) {
         TBitmap32 scratch;
         scratch.SetSize(4, 4);
         scratch.Font() = c.Font;
         caption = FImageFunc->FitImageName(&scratch, FCaption, captionWidth);
     }
-    if (captionWidth > 0) {
-        c.Brush.Style = TCanvas::bsClear;
-        c.TextOut(captionLeft, (Height() - c.TextHeight(QStringLiteral("Ag"))) / 2, caption);
-        c.Brush.Style = TCanvas::bsSolid;
-    }
+    c.Brush.Style = TCanvas::bsClear;
+    c.TextOut(captionLeft, (Height() - c.TextHeight(QStringLiteral("Ag"))) / 2, caption);
+    c.Brush.Style = TCanvas::bsSolid;
+}
 
+void TJOVImageRatingViewItem::PaintStars(TCanvas &c)
+{
     // Stars: empty in every slot, the hover preview, then the value on top.
     const TImageList &list = FLevel <= 0   ? FImages->ListBigStars
                              : FLevel == 1 ? FImages->ListMedStars

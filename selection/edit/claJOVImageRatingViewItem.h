@@ -70,6 +70,10 @@ protected:
     void MouseLeave() override;
 
 private:
+    // The steps of Paint: tree guide lines and open/close box, the fitted caption, the stars.
+    void PaintTreeLines(TCanvas &c, QPainter *p);
+    void PaintCaption(TCanvas &c);
+    void PaintStars(TCanvas &c);
     bool InRect(const TRect &R, int X, int Y) const;
 
     TJOVImageRatingImages *FImages;      // not owned

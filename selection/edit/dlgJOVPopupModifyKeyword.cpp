@@ -88,6 +88,27 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
     for (int i = 0; i < 4; ++i)
         FListEdit->Add(JOVDropDownGlyph(19, 0));
 
+    CreatePages();
+    CreateGeneralPage();
+    CreateMergePage();
+
+    OnDeactivate = [this](TObject *) {
+        if (!FOnPopup && Visible())
+            Close();
+    };
+    OnKeyDown = [this](TObject *, int &Key, TShiftState) {
+        if (Key == VK_ESCAPE) {
+            Key = 0;
+            Close();
+        }
+    };
+}
+
+TfrmJOVPopupModifyKeyword::~TfrmJOVPopupModifyKeyword() = default;
+
+// Two pages without headers: the general page (rename, delete) and the merge page.
+void TfrmJOVPopupModifyKeyword::CreatePages()
+{
     FPanClient = new TJOVShapePanel(this);
     FPanClient->SetColor(15528952);
     FPanClient->SetBorder(1);
@@ -107,7 +128,11 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
     }
     FPageControl->SetFixed(true);
     FPageControl->Loaded();
+}
 
+// The buttons column and the name field of the general page.
+void TfrmJOVPopupModifyKeyword::CreateGeneralPage()
+{
     auto *tools = new TJOVShapePanel(FPageGeneral);
     tools->SetBounds(4, 4, 47, 204);
     FBtnSave = new TSpeedButton(tools);
@@ -140,7 +165,11 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
             FBtnAbort->Show();
         }
     };
+}
 
+// The merge page: description, target keyword with its button and the cloud of similar keywords.
+void TfrmJOVPopupModifyKeyword::CreateMergePage()
+{
     auto *mergePanel = new TJOVShapePanel(FPageMerge);
     mergePanel->SetBounds(4, 4, 383, 203);
     FLblDeskription = new TLabel(mergePanel);
@@ -169,20 +198,7 @@ TfrmJOVPopupModifyKeyword::TfrmJOVPopupModifyKeyword(QWidget *AOwner)
     auto pick = [this](TObject *, const QString &ACaption) { FEdtKeyword->SetText(ACaption); };
     FTagCloudSimilar->OnAktivItemClick = pick;
     FTagCloudSimilar->OnInaktivItemClick = pick;
-
-    OnDeactivate = [this](TObject *) {
-        if (!FOnPopup && Visible())
-            Close();
-    };
-    OnKeyDown = [this](TObject *, int &Key, TShiftState) {
-        if (Key == VK_ESCAPE) {
-            Key = 0;
-            Close();
-        }
-    };
 }
-
-TfrmJOVPopupModifyKeyword::~TfrmJOVPopupModifyKeyword() = default;
 
 void TfrmJOVPopupModifyKeyword::SetLanguage(TJOVLanguage *AValue)
 {

@@ -69,6 +69,9 @@ public:
     int SimilarResults() const { return FSimilarResults; }
 
 private:
+    void CreatePages();
+    void CreateGeneralPage();
+    void CreateMergePage();
     void StartSimilarLookup();
     void ShowError(int AIndex);
 

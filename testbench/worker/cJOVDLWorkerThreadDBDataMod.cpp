@@ -17,6 +17,7 @@
 #include "claZQJPEGImage.h"
 #include "uFiles.h"
 #include "uFormat.h"
+#include "uJOVDLTypes.h"
 
 #include <QFileInfo>
 
@@ -31,18 +32,8 @@ QString OneChar(QChar AChar)
 
 int OrientationDegrees(TJOVDLOrientation AOrientation, const TZQExif *AExif)
 {
-    switch (AOrientation) {
-    case dlOrientation0:
-        return 0;
-    case dlOrientation90:
-        return 90;
-    case dlOrientation180:
-        return 180;
-    case dlOrientation270:
-        return 270;
-    case dlOrientationUnknown:
-        break;
-    }
+    if (const int degrees = OrientationToDegrees(AOrientation); degrees >= 0)
+        return degrees;
     if (AExif && AExif->HasExif()) {
         switch (AExif->Orientation()) {
         case oTopLeft:
@@ -338,8 +329,7 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
         return wtrCheckFailed;
 
     QString year, month, day;
-    int yearID = 0, monthID = 0, dayID = 0;
-    int imageID = 0;
+    int yearID = 0, monthID = 0, dayID = 0, imageID = 0;
     const int result = InTransaction("DataItemAdd", false, [&]() -> int {
         TZQJPEGImage jpg;
         jpg.LoadFromFile(fileName);
@@ -348,8 +338,7 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
         TBitmap32 work;
         QString fingerPrint;
         int prevWidth = 0, prevHeight = 0;
-        const int orgWidth = jpg.OriginalWidth();
-        const int orgHeight = jpg.OriginalHeight();
+        const int orgWidth = jpg.OriginalWidth(), orgHeight = jpg.OriginalHeight();
         helper.BuildImageDataStreams(&jpg, thumb, preview, work, fingerPrint, prevWidth,
                                      prevHeight);
         if (fingerPrint.isEmpty())
@@ -357,18 +346,7 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
         if (IsFingerPrintInDB(fingerPrint))
             return wtrExists;
 
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("Datei nicht lesbar: ") + fileName);
-        auto data = QI(QStringLiteral(
-            "INSERT INTO JOV_IMAGEDATA (THUMBNAIL,PREVIEWIMAGE,ORGIMAGE, ORGWIDTH, ORGHEIGHT) "
-            "VALUES (:THUMBNAIL, :PREVIEWIMAGE, :ORGIMAGE, :ORGWIDTH, :ORGHEIGHT)"));
-        data->Parameters().ParamByName(QStringLiteral("THUMBNAIL")).SetBlob(thumb);
-        data->Parameters().ParamByName(QStringLiteral("PREVIEWIMAGE")).SetBlob(preview);
-        data->Parameters().ParamByName(QStringLiteral("ORGIMAGE")).SetBlob(file.readAll());
-        data->Parameters().ParamByName(QStringLiteral("ORGWIDTH")).SetInteger(orgWidth);
-        data->Parameters().ParamByName(QStringLiteral("ORGHEIGHT")).SetInteger(orgHeight);
-        imageID = InsertID(*data);
+        imageID = ImageDataInsert(fileName, thumb, preview, orgWidth, orgHeight);
 
         QDateTime fileAge;
         GetFileAge(fileName, fileAge);
@@ -406,43 +384,9 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
             ExifInsert(imageID, jpg.Exif());
         TJOVDLCalcData calc;
         calc.Cleardata();
-        TraceGuard(QString::fromLatin1(kModul),
-                   QStringLiteral("TJOVDLWorkerThreadDBDataMod.CalcInsert"), [&] {
-                       helper.CalcImageParameter(&calc, work);
-                       const double black = calc.ExposureRatingBlack();
-                       const double white = calc.ExposureRatingWhite();
-                       auto c = Q(QStringLiteral(
-                           "INSERT INTO JOV_CALCVALUES (IMAGE_ID, AVERAGELIGHTNESS, "
-                           "EXPOSURERATING, TONALCOVERAGE) VALUES (:ID, :AVERAGELIGHTNESS, "
-                           ":EXPOSURERATING, :TONALCOVERAGE)"));
-                       c->Parameters().ParamByName(QStringLiteral("ID")).SetInteger(imageID);
-                       c->Parameters()
-                           .ParamByName(QStringLiteral("AVERAGELIGHTNESS"))
-                           .SetInteger(calc.AverageLightness());
-                       c->Parameters()
-                           .ParamByName(QStringLiteral("EXPOSURERATING"))
-                           .SetFloat((black < 0 || white < 0) ? -1.0 : black + white);
-                       c->Parameters()
-                           .ParamByName(QStringLiteral("TONALCOVERAGE"))
-                           .SetFloat(calc.TonalCoverage());
-                       c->ExecSQL();
-                   });
-        if (FOptionen && FOptionen->MetaConnectAktiv()) {
-            TraceGuard(
-                QString::fromLatin1(kModul),
-                QStringLiteral("TJOVDLWorkerThreadDBDataMod.MetaDoAssignment"), [&] {
-                    TJOVDLMetaParameter probe;
-                    helper.MetaCollectParameter(&probe, fileName, &jpg, &calc);
-                    for (const int meta : FMetaTree->Search(&probe)) {
-                        auto a = Q(QStringLiteral("SELECT ID FROM JOV_ALBUM WHERE META = :META"));
-                        a->Parameters().ParamByName(QStringLiteral("META")).SetInteger(meta);
-                        a->Open();
-                        for (; !a->Eof(); a->Next())
-                            ConImageAlbum(imageID, a->FieldByName(QStringLiteral("ID")).AsInteger(),
-                                          2);
-                    }
-                });
-        }
+        CalcValuesInsert(imageID, helper, work, calc);
+        if (FOptionen && FOptionen->MetaConnectAktiv())
+            MetaAssign(imageID, helper, fileName, jpg, calc);
         return wtrDone;
     });
     if (result == wtrDone) {
@@ -455,6 +399,73 @@ int TJOVDLWorkerThreadDBDataMod::DataItemAdd(TJOVDLWorkerTaskDBAddImage *ATask)
         ATask->SetCreationDayID(dayID);
     }
     return result;
+}
+
+// The stored picture itself: thumbnail, preview and the file's bytes; the new row's ID.
+int TJOVDLWorkerThreadDBDataMod::ImageDataInsert(const QString &AFileName, const QByteArray &AThumb,
+                                                 const QByteArray &APreview, int AWidth,
+                                                 int AHeight)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Datei nicht lesbar: ") + AFileName);
+    auto data = QI(QStringLiteral(
+        "INSERT INTO JOV_IMAGEDATA (THUMBNAIL,PREVIEWIMAGE,ORGIMAGE, ORGWIDTH, ORGHEIGHT) "
+        "VALUES (:THUMBNAIL, :PREVIEWIMAGE, :ORGIMAGE, :ORGWIDTH, :ORGHEIGHT)"));
+    TADOParameters &p = data->Parameters();
+    p.ParamByName(QStringLiteral("THUMBNAIL")).SetBlob(AThumb);
+    p.ParamByName(QStringLiteral("PREVIEWIMAGE")).SetBlob(APreview);
+    p.ParamByName(QStringLiteral("ORGIMAGE")).SetBlob(file.readAll());
+    p.ParamByName(QStringLiteral("ORGWIDTH")).SetInteger(AWidth);
+    p.ParamByName(QStringLiteral("ORGHEIGHT")).SetInteger(AHeight);
+    return InsertID(*data);
+}
+
+// The picture's computed values: lightness, exposure rating and tonal coverage. A failure is
+// traced, the picture stays stored.
+void TJOVDLWorkerThreadDBDataMod::CalcValuesInsert(int AImageID,
+                                                   const TJOVDLWorkerThreadDBHelper &AHelper,
+                                                   const TBitmap32 &AWork, TJOVDLCalcData &ACalc)
+{
+    TraceGuard(
+        QString::fromLatin1(kModul), QStringLiteral("TJOVDLWorkerThreadDBDataMod.CalcInsert"), [&] {
+            AHelper.CalcImageParameter(&ACalc, AWork);
+            const double black = ACalc.ExposureRatingBlack();
+            const double white = ACalc.ExposureRatingWhite();
+            auto c =
+                Q(QStringLiteral("INSERT INTO JOV_CALCVALUES (IMAGE_ID, AVERAGELIGHTNESS, "
+                                 "EXPOSURERATING, TONALCOVERAGE) VALUES (:ID, :AVERAGELIGHTNESS, "
+                                 ":EXPOSURERATING, :TONALCOVERAGE)"));
+            TADOParameters &p = c->Parameters();
+            p.ParamByName(QStringLiteral("ID")).SetInteger(AImageID);
+            p.ParamByName(QStringLiteral("AVERAGELIGHTNESS")).SetInteger(ACalc.AverageLightness());
+            p.ParamByName(QStringLiteral("EXPOSURERATING"))
+                .SetFloat((black < 0 || white < 0) ? -1.0 : black + white);
+            p.ParamByName(QStringLiteral("TONALCOVERAGE")).SetFloat(ACalc.TonalCoverage());
+            c->ExecSQL();
+        });
+}
+
+// The picture goes into every album whose criteria it meets. A failure is traced, the picture
+// stays stored.
+void TJOVDLWorkerThreadDBDataMod::MetaAssign(int AImageID,
+                                             const TJOVDLWorkerThreadDBHelper &AHelper,
+                                             const QString &AFileName, const TZQJPEGImage &AJpg,
+                                             const TJOVDLCalcData &ACalc)
+{
+    TraceGuard(QString::fromLatin1(kModul),
+               QStringLiteral("TJOVDLWorkerThreadDBDataMod.MetaDoAssignment"), [&] {
+                   TJOVDLMetaParameter probe;
+                   AHelper.MetaCollectParameter(&probe, AFileName, &AJpg, &ACalc);
+                   for (const int meta : FMetaTree->Search(&probe)) {
+                       auto a = Q(QStringLiteral("SELECT ID FROM JOV_ALBUM WHERE META = :META"));
+                       a->Parameters().ParamByName(QStringLiteral("META")).SetInteger(meta);
+                       a->Open();
+                       for (; !a->Eof(); a->Next())
+                           ConImageAlbum(AImageID, a->FieldByName(QStringLiteral("ID")).AsInteger(),
+                                         2);
+                   }
+               });
 }
 
 int TJOVDLWorkerThreadDBDataMod::DelCreationDay(int ALevel, int ANodeID)

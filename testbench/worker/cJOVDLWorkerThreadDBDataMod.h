@@ -33,7 +33,9 @@
 #include <memory>
 
 class TADOConnection;
+class TBitmap32;
 class TADOQuery;
+class TJOVDLCalcData;
 class TJOVDLKeywordList;
 class TJOVDLMetaDecisionTree;
 class TJOVDLOptionen;
@@ -57,7 +59,9 @@ class TJOVDLWorkerTaskDBMetaInit;
 class TJOVDLWorkerTaskDBModOrientation;
 class TJOVDLWorkerTaskDBSaveIPTC;
 class TJOVDLWorkerTaskDBSaveImageRating;
+class TJOVDLWorkerThreadDBHelper;
 class TZQExif;
+class TZQJPEGImage;
 
 class TJOVDLWorkerThreadDBDataMod
 {
@@ -132,6 +136,14 @@ private:
     int ExifGetModell(const QString &AModel, const QString &AManufakturer);
     int ExifInsert(int AImageID, const TZQExif *AExif);
     int DelCreationDay(int ALevel, int ANodeID);
+    // The steps of DataItemAdd.
+    int ImageDataInsert(const QString &AFileName, const QByteArray &AThumb,
+                        const QByteArray &APreview, int AWidth, int AHeight);
+    void CalcValuesInsert(int AImageID, const TJOVDLWorkerThreadDBHelper &AHelper,
+                          const TBitmap32 &AWork, TJOVDLCalcData &ACalc);
+    void MetaAssign(int AImageID, const TJOVDLWorkerThreadDBHelper &AHelper,
+                    const QString &AFileName, const TZQJPEGImage &AJpg,
+                    const TJOVDLCalcData &ACalc);
 
     TJOVDLKeywordList *KeyWordGetList(int AImageID);
     void WriteKeywordBlob(int AImageID, const TJOVDLKeywordList *AList);

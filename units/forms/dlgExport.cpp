@@ -83,11 +83,39 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
 
+    const QString root = ARoot.isEmpty() ? QDir::rootPath() : ARoot;
+    CreatePathPanel(root);
+    CreateOptionsPanel();
+
+    // The group captions sit on the upper edge of their panels.
+    panPathCaption = FramedPanel(this, 8, 4, 60, 17);
+    lblPathCaption = Label(panPathCaption, 4, 0);
+    panOptionenCaption = FramedPanel(this, 487, 4, 60, 17);
+    lblOptionenCaption = Label(panOptionenCaption, 4, 0);
+
+    btnOK = new TButton(this);
+    btnOK->SetBounds(493, 362, 95, 30);
+    btnOK->SetDefault(true);
+    btnOK->OnClick = [this](TObject *) { btnOKClick(); };
+    btnAbort = new TButton(this);
+    btnAbort->SetBounds(596, 362, 95, 30);
+    btnAbort->SetCancel(true);
+    btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+    FormCreate(ALoadThumbSize);
+    // The tree starts at the last target (or the user's pictures), never at whatever folder the
+    // tree happens to list first.
+    const QString start = DefaultFolder();
+    if (start.startsWith(IncludeTrailingPathDelimiter(root)) || start == root)
+        SelectFolder(start);
+}
+
+// The folder tree below ARoot and the field for a typed target folder.
+void TfrmExport::CreatePathPanel(const QString &ARoot)
+{
     panPath = FramedPanel(this, 4, 11, 473, 345);
     // Folders by name, as a file manager lists them, in order from the first row on.
     FModel = new TFolderListModel(this, QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    const QString root = ARoot.isEmpty() ? QDir::rootPath() : ARoot;
-    const QModelIndex rootIndex = FModel->SetRootPath(root);
+    const QModelIndex rootIndex = FModel->SetRootPath(ARoot);
     FTree = new QTreeView(panPath);
     FTree->setModel(FModel);
     FTree->setRootIndex(rootIndex);
@@ -108,7 +136,11 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
             Key = 0;
     };
     edtPath->OnKeyUp = [this](TObject *, int &Key, TShiftState) { edtPathKeyUp(Key); };
+}
 
+// The size choice with its three sliders and the resampling choice.
+void TfrmExport::CreateOptionsPanel()
+{
     panOptionen = FramedPanel(this, 483, 11, 208, 345);
     lblSize = Label(panOptionen, 8, 16);
     rbOrgImage = Radio(panOptionen, 8, 40, 195);
@@ -136,27 +168,6 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
         r->OnClick = [this](TObject *) { rbFixLongClick(); };
     rbOrgImage->SetChecked(true);
     rbInterpolation->SetChecked(true);
-
-    // The group captions sit on the upper edge of their panels.
-    panPathCaption = FramedPanel(this, 8, 4, 60, 17);
-    lblPathCaption = Label(panPathCaption, 4, 0);
-    panOptionenCaption = FramedPanel(this, 487, 4, 60, 17);
-    lblOptionenCaption = Label(panOptionenCaption, 4, 0);
-
-    btnOK = new TButton(this);
-    btnOK->SetBounds(493, 362, 95, 30);
-    btnOK->SetDefault(true);
-    btnOK->OnClick = [this](TObject *) { btnOKClick(); };
-    btnAbort = new TButton(this);
-    btnAbort->SetBounds(596, 362, 95, 30);
-    btnAbort->SetCancel(true);
-    btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
-    FormCreate(ALoadThumbSize);
-    // The tree starts at the last target (or the user's pictures), never at whatever folder the
-    // tree happens to list first.
-    const QString start = DefaultFolder();
-    if (start.startsWith(IncludeTrailingPathDelimiter(root)) || start == root)
-        SelectFolder(start);
 }
 
 QString &TfrmExport::LastFolder()

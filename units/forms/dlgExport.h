@@ -64,6 +64,8 @@ public:
     void SelectFolder(const QString &AFolder);
 
 private:
+    void CreatePathPanel(const QString &ARoot);
+    void CreateOptionsPanel();
     static QString &LastFolder();
     void FormCreate(int ALoadThumbSize);
     void InitLanguage();

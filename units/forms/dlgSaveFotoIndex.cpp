@@ -43,6 +43,16 @@ constexpr int kTextCancel = 220;
 constexpr int kExpandedHeight = 111;
 constexpr int kCollapsedHeight = 70;
 constexpr int kStep = kExpandedHeight - kCollapsedHeight;
+
+// A one-line label of fixed width that lets its panel's colour show through.
+TLabel *NewLabel(QWidget *AParent, int ALeft, int ATop, int AWidth)
+{
+    auto *x = new TLabel(AParent);
+    x->SetTransparent(true);
+    x->SetAutoSize(false);
+    x->SetBounds(ALeft, ATop, AWidth, 17);
+    return x;
+}
 } // namespace
 
 // The 17 x 17 picture that opens and closes the further options: a triangle pointing right
@@ -83,19 +93,39 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
     SetFormClassName(QStringLiteral("TfrmSaveFotoIndex"));
     SetBorderStyle(bsDialog);
     SetPosition(poMainFormCenter);
-    auto label = [](QWidget *parent, int l, int t, int w) {
-        auto *x = new TLabel(parent);
-        x->SetTransparent(true);
-        x->SetAutoSize(false);
-        x->SetBounds(l, t, w, 17);
-        return x;
-    };
+    CreateFolderPanel();
+    CreateOptionsPanel();
 
+    btnOK = new TButton(this);
+    btnOK->SetBounds(351, 375, 95, 30);
+    btnOK->SetDefault(true);
+    btnOK->OnClick = [this](TObject *) { btnOKClick(); };
+    btnAbort = new TButton(this);
+    btnAbort->SetBounds(451, 375, 95, 30);
+    btnAbort->SetCancel(true);
+    btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+
+    TTraceScope trace(kModul, "TfrmSaveFotoIndex.FormCreate");
+    trace.Guard([&] {
+        SetBounds(0, 0, panButtom->Width() + 2 * panButtom->Left(), 408);
+        Image1->Expanded = true;
+        Image1Click();
+        InitLanguage();
+        InitSizes(ALoadThumbSize, AFIWidth, AFIThumbWidth, AFIThumbHeight);
+        SetFolder(AFolder.isEmpty() ? QDir::homePath() : AFolder);
+    });
+}
+
+TfrmSaveFotoIndex::~TfrmSaveFotoIndex() = default;
+
+// The upper panel: folder field, the folder's list and the file name.
+void TfrmSaveFotoIndex::CreateFolderPanel()
+{
     panButtom = new TJOVShapePanel(this);
     panButtom->SetBorder(1);
     panButtom->SetBounds(4, 4, 542, 249);
-    lblUserInfo = label(panButtom, 5, 5, 530);
-    lblSaveAt = label(panButtom, 4, 29, 64);
+    lblUserInfo = NewLabel(panButtom, 5, 5, 530);
+    lblSaveAt = NewLabel(panButtom, 4, 29, 64);
     edtFolder = new TEdit(panButtom);
     edtFolder->SetBounds(70, 24, 464, 22);
     edtFolder->OnKeyUp = [this](TObject *, int &Key, TShiftState) {
@@ -120,25 +150,29 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
             [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), false); });
     connect(FList, &QListView::doubleClicked, this,
             [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), true); });
-    lblFileName = label(panButtom, 4, 220, 64);
+    lblFileName = NewLabel(panButtom, 4, 220, 64);
     edtName = new TEdit(panButtom);
     edtName->SetBounds(70, 217, 464, 21);
     edtName->SetText(QStringLiteral("fotoindex.jpg"));
+}
 
+// The lower panel: the note on background work and the folding size options.
+void TfrmSaveFotoIndex::CreateOptionsPanel()
+{
     panTop = new TJOVShapePanel(this);
     panTop->SetBorder(1);
     panTop->SetBounds(4, 258, 542, kExpandedHeight);
-    lblWarnung = label(panTop, 4, 4, 530);
+    lblWarnung = NewLabel(panTop, 4, 4, 530);
     lblWarnung->SetBounds(4, 4, 530, 37);
     lblWarnung->SetWordWrap(true);
-    lblOptionen = label(panTop, 4, 48, 84);
+    lblOptionen = NewLabel(panTop, 4, 48, 84);
     Image1 = new TExpandGlyph(panTop);
     Image1->SetBounds(90, 46, 17, 17);
     Image1->SetCursor(crHandPoint);
     Image1->OnClick = [this](TObject *) { Image1Click(); };
-    lblFIWidth = label(panTop, 4, 82, 85);
-    lblFIThumbwidth = label(panTop, 187, 82, 85);
-    lblFIThumbheight = label(panTop, 364, 82, 85);
+    lblFIWidth = NewLabel(panTop, 4, 82, 85);
+    lblFIThumbwidth = NewLabel(panTop, 187, 82, 85);
+    lblFIThumbheight = NewLabel(panTop, 364, 82, 85);
     for (TLabel *l : {lblFIWidth, lblFIThumbwidth, lblFIThumbheight})
         l->SetAlignment(taRightJustify);
     auto slide = [this](int l) {
@@ -150,28 +184,7 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
     edtWidth = slide(91);
     edtThumbWidth = slide(275);
     edtThumbHeight = slide(451);
-
-    btnOK = new TButton(this);
-    btnOK->SetBounds(351, 375, 95, 30);
-    btnOK->SetDefault(true);
-    btnOK->OnClick = [this](TObject *) { btnOKClick(); };
-    btnAbort = new TButton(this);
-    btnAbort->SetBounds(451, 375, 95, 30);
-    btnAbort->SetCancel(true);
-    btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
-
-    TTraceScope trace(kModul, "TfrmSaveFotoIndex.FormCreate");
-    trace.Guard([&] {
-        SetBounds(0, 0, panButtom->Width() + 2 * panButtom->Left(), 408);
-        Image1->Expanded = true;
-        Image1Click();
-        InitLanguage();
-        InitSizes(ALoadThumbSize, AFIWidth, AFIThumbWidth, AFIThumbHeight);
-        SetFolder(AFolder.isEmpty() ? QDir::homePath() : AFolder);
-    });
 }
-
-TfrmSaveFotoIndex::~TfrmSaveFotoIndex() = default;
 
 void TfrmSaveFotoIndex::InitLanguage()
 {

@@ -57,6 +57,8 @@ public:
     void ListChoose(const QString &APath, bool AOpen);
 
 private:
+    void CreateFolderPanel();
+    void CreateOptionsPanel();
     void InitLanguage();
     void InitSizes(int ALoadThumbSize, int AFIWidth, int AFIThumbWidth, int AFIThumbHeight);
     void Refuse(int AError);

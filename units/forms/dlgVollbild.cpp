@@ -31,6 +31,34 @@ TfrmVollBild::TfrmVollBild(QWidget *AOwner, TJOVLanguage *ALanguage)
     SetKeyPreview(true);
     SetBounds(0, 0, 762, 400);
 
+    CreateCaptionBar();
+    CreateBottomBar();
+    CreateImage();
+    OnMouseWheel = FImage->OnMouseWheel;
+    OnShow = [this](TObject *) { FormShow(); };
+    OnActivate = [this](TObject *) { FormActivate(); };
+
+    TTraceScope trace(kModul, "TfrmVollBild.FormCreate");
+    trace.Guard([&] {
+        FImageImages = std::make_unique<TJOVImageImages>();
+        FPopUpImage = std::make_unique<TPopupMenu>();
+        FImage->SetLanguage(FLanguage);
+        FImageState->SetIcons(FImageImages.get());
+        LayoutCaption();
+        LayoutBottom();
+    });
+}
+
+TfrmVollBild::~TfrmVollBild()
+{
+    // The picture goes before the icon module and the menu it refers to.
+    delete FImage;
+    FImage = nullptr;
+}
+
+// The top bar: picture state, caption and the close button.
+void TfrmVollBild::CreateCaptionBar()
+{
     FPanCaption = new TJOVShapePanel(this);
     FPanCaption->SetAlign(alTop);
     FPanCaption->SetHeight(kBarHeight);
@@ -52,7 +80,11 @@ TfrmVollBild::TfrmVollBild(QWidget *AOwner, TJOVLanguage *ALanguage)
     FBtnClose->SetGlyph(glyph);
     FBtnClose->OnClick = [this](TObject *) { Close(); };
     FPanCaption->OnResize = [this](TObject *) { LayoutCaption(); };
+}
 
+// The bottom bar: frame lines and the list position.
+void TfrmVollBild::CreateBottomBar()
+{
     FPanBottom = new TJOVShapePanel(this);
     FPanBottom->SetAlign(alBottom);
     FPanBottom->SetHeight(kBarHeight);
@@ -69,7 +101,11 @@ TfrmVollBild::TfrmVollBild(QWidget *AOwner, TJOVLanguage *ALanguage)
     FLblListPosition->SetTransparent(true);
     FLblListPosition->SetAlignment(taCenter);
     FPanBottom->OnResize = [this](TObject *) { LayoutBottom(); };
+}
 
+// The picture fills the rest; it shows no header, focus or overlays of its own.
+void TfrmVollBild::CreateImage()
+{
     FImage = new TJOVImage(this);
     FImage->SetAlign(alClient);
     FImage->SetBorder(1);
@@ -104,26 +140,6 @@ TfrmVollBild::TfrmVollBild(QWidget *AOwner, TJOVLanguage *ALanguage)
     FImage->OnMouseWheel = [this](TObject *, TShiftState, int ADelta, TPoint, bool &) {
         ImageMouseWheel(ADelta);
     };
-    OnMouseWheel = FImage->OnMouseWheel;
-    OnShow = [this](TObject *) { FormShow(); };
-    OnActivate = [this](TObject *) { FormActivate(); };
-
-    TTraceScope trace(kModul, "TfrmVollBild.FormCreate");
-    trace.Guard([&] {
-        FImageImages = std::make_unique<TJOVImageImages>();
-        FPopUpImage = std::make_unique<TPopupMenu>();
-        FImage->SetLanguage(FLanguage);
-        FImageState->SetIcons(FImageImages.get());
-        LayoutCaption();
-        LayoutBottom();
-    });
-}
-
-TfrmVollBild::~TfrmVollBild()
-{
-    // The picture goes before the icon module and the menu it refers to.
-    delete FImage;
-    FImage = nullptr;
 }
 
 void TfrmVollBild::SetCommands(const TVollbildCommands &ACommands)

@@ -82,6 +82,9 @@ protected:
     void Resize() override;
 
 private:
+    void CreateCaptionBar();
+    void CreateBottomBar();
+    void CreateImage();
     void LayoutCaption();
     void LayoutBottom();
     static void Run(TAction *AAction, TObject *ASender);

@@ -109,135 +109,162 @@ void Plug(QPainter &p, const QColor &ink, bool AConnected, bool ADisabled)
     }
 }
 
+// Program and catalogue commands: close, connect, meta data, sort order.
+void DrawProgramImage(QPainter &p, const QColor &ink, TIndex AIndex, bool ADisabled)
+{
+    switch (AIndex) {
+    case imClose:
+        p.setPen(QPen(ADisabled ? ink : QColor(180, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(8, 8, 22, 22);
+        p.drawLine(22, 8, 8, 22);
+        break;
+    case imConnect:
+        Plug(p, ink, true, ADisabled);
+        break;
+    case imDisconnect:
+        Plug(p, ink, false, ADisabled);
+        break;
+    case imMetaOn:
+        Text(p, ink, QStringLiteral("M+"), 13);
+        break;
+    case imMetaOff:
+        Text(p, ink, QStringLiteral("M−"), 13);
+        break;
+    case imSortNameAsc:
+    case imSortNameDesc:
+        Text(p, ink, QStringLiteral("A"), 14, QRect(1, 0, 18, kSize));
+        SortArrow(p, ink, AIndex == imSortNameAsc);
+        break;
+    case imSortDateAsc:
+    case imSortDateDesc:
+        Text(p, ink, QStringLiteral("31"), 11, QRect(0, 0, 19, kSize));
+        SortArrow(p, ink, AIndex == imSortDateAsc);
+        break;
+    case imSortFilterAsc:
+    case imSortFilterDesc: {
+        QPolygonF funnel;
+        funnel << QPointF(2, 7) << QPointF(17, 7) << QPointF(11, 15) << QPointF(11, 23)
+               << QPointF(8, 21) << QPointF(8, 15);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPolygon(funnel);
+        SortArrow(p, ink, AIndex == imSortFilterAsc);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Moving through the list, turning and zooming the picture.
+void DrawNavigationImage(QPainter &p, const QColor &ink, TIndex AIndex)
+{
+    switch (AIndex) {
+    case imNavFirst:
+        p.fillRect(QRectF(7, 7, 3, 16), ink);
+        Arrow(p, ink, true, 12);
+        break;
+    case imNavPrev:
+        Arrow(p, ink, true, 11);
+        break;
+    case imNavNext:
+        Arrow(p, ink, false, 11);
+        break;
+    case imNavLast:
+        Arrow(p, ink, false, 10);
+        p.fillRect(QRectF(20, 7, 3, 16), ink);
+        break;
+    case imRotateLeft:
+        Rotate(p, ink, true);
+        break;
+    case imRotateRight:
+        Rotate(p, ink, false);
+        break;
+    case imZoomIn:
+        Loupe(p, ink, QStringLiteral("+"));
+        break;
+    case imZoomOut:
+        Loupe(p, ink, QStringLiteral("−"));
+        break;
+    case imZoom100:
+        Text(p, ink, QStringLiteral("1:1"), 11);
+        break;
+    case imZoomFit:
+        p.setPen(QPen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(5, 7, 20, 16));
+        p.drawLine(QPointF(9, 11), QPointF(21, 19));
+        p.drawLine(QPointF(21, 11), QPointF(9, 19));
+        break;
+    default:
+        break;
+    }
+}
+
+// How the picture is shown: colour or grey, full screen, slide show, editing.
+void DrawViewImage(QPainter &p, const QColor &ink, TIndex AIndex, bool ADisabled)
+{
+    switch (AIndex) {
+    case imColour: {
+        const QColor colours[] = {QColor(220, 60, 60), QColor(60, 170, 70), QColor(60, 90, 210)};
+        for (int c = 0; c < 3; ++c) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ADisabled ? ink : colours[c]);
+            p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
+        }
+        break;
+    }
+    case imGray:
+        for (int c = 0; c < 3; ++c) {
+            const int g = ADisabled ? 170 : 60 + c * 60;
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(g, g, g));
+            p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
+        }
+        break;
+    case imFullScreen:
+        p.setPen(QPen(ink, 2.5));
+        p.drawLine(5, 5, 11, 5);
+        p.drawLine(5, 5, 5, 11);
+        p.drawLine(25, 5, 19, 5);
+        p.drawLine(25, 5, 25, 11);
+        p.drawLine(5, 25, 11, 25);
+        p.drawLine(5, 25, 5, 19);
+        p.drawLine(25, 25, 19, 25);
+        p.drawLine(25, 25, 25, 19);
+        break;
+    case imSlideShow:
+        p.setPen(QPen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(4, 6, 22, 16));
+        Arrow(p, ink, false, 12);
+        break;
+    case imEdit:
+        p.setPen(QPen(ink, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(8, 22, 21, 9);
+        p.setPen(QPen(ink, 1.5));
+        p.drawLine(5, 25, 8, 22);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<TImageList> CreateMainImages(bool ADisabled)
 {
     auto list = std::make_unique<TImageList>(kSize, kSize);
-    const bool d = ADisabled;
     for (int i = 0; i < imCount; ++i) {
-        QImage image = Tile(d, [&](QPainter &p, const QColor &ink) {
-            switch (TIndex(i)) {
-            case imClose:
-                p.setPen(QPen(d ? ink : QColor(180, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(8, 8, 22, 22);
-                p.drawLine(22, 8, 8, 22);
-                break;
-            case imConnect:
-                Plug(p, ink, true, d);
-                break;
-            case imDisconnect:
-                Plug(p, ink, false, d);
-                break;
-            case imMetaOn:
-                Text(p, ink, QStringLiteral("M+"), 13);
-                break;
-            case imMetaOff:
-                Text(p, ink, QStringLiteral("M−"), 13);
-                break;
-            case imSortNameAsc:
-            case imSortNameDesc:
-                Text(p, ink, QStringLiteral("A"), 14, QRect(1, 0, 18, kSize));
-                SortArrow(p, ink, i == imSortNameAsc);
-                break;
-            case imSortDateAsc:
-            case imSortDateDesc:
-                Text(p, ink, QStringLiteral("31"), 11, QRect(0, 0, 19, kSize));
-                SortArrow(p, ink, i == imSortDateAsc);
-                break;
-            case imSortFilterAsc:
-            case imSortFilterDesc: {
-                QPolygonF funnel;
-                funnel << QPointF(2, 7) << QPointF(17, 7) << QPointF(11, 15) << QPointF(11, 23)
-                       << QPointF(8, 21) << QPointF(8, 15);
-                p.setPen(Qt::NoPen);
-                p.setBrush(ink);
-                p.drawPolygon(funnel);
-                SortArrow(p, ink, i == imSortFilterAsc);
-                break;
-            }
-            case imNavFirst:
-                p.fillRect(QRectF(7, 7, 3, 16), ink);
-                Arrow(p, ink, true, 12);
-                break;
-            case imNavPrev:
-                Arrow(p, ink, true, 11);
-                break;
-            case imNavNext:
-                Arrow(p, ink, false, 11);
-                break;
-            case imNavLast:
-                Arrow(p, ink, false, 10);
-                p.fillRect(QRectF(20, 7, 3, 16), ink);
-                break;
-            case imRotateLeft:
-                Rotate(p, ink, true);
-                break;
-            case imRotateRight:
-                Rotate(p, ink, false);
-                break;
-            case imZoomIn:
-                Loupe(p, ink, QStringLiteral("+"));
-                break;
-            case imZoomOut:
-                Loupe(p, ink, QStringLiteral("−"));
-                break;
-            case imZoom100:
-                Text(p, ink, QStringLiteral("1:1"), 11);
-                break;
-            case imZoomFit:
-                p.setPen(QPen(ink, 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(5, 7, 20, 16));
-                p.drawLine(QPointF(9, 11), QPointF(21, 19));
-                p.drawLine(QPointF(21, 11), QPointF(9, 19));
-                break;
-            case imColour: {
-                const QColor colours[] = {QColor(220, 60, 60), QColor(60, 170, 70),
-                                          QColor(60, 90, 210)};
-                for (int c = 0; c < 3; ++c) {
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(d ? ink : colours[c]);
-                    p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
-                }
-                break;
-            }
-            case imGray:
-                for (int c = 0; c < 3; ++c) {
-                    const int g = d ? 170 : 60 + c * 60;
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(QColor(g, g, g));
-                    p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
-                }
-                break;
-            case imFullScreen:
-                p.setPen(QPen(ink, 2.5));
-                p.drawLine(5, 5, 11, 5);
-                p.drawLine(5, 5, 5, 11);
-                p.drawLine(25, 5, 19, 5);
-                p.drawLine(25, 5, 25, 11);
-                p.drawLine(5, 25, 11, 25);
-                p.drawLine(5, 25, 5, 19);
-                p.drawLine(25, 25, 19, 25);
-                p.drawLine(25, 25, 25, 19);
-                break;
-            case imSlideShow:
-                p.setPen(QPen(ink, 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(4, 6, 22, 16));
-                Arrow(p, ink, false, 12);
-                break;
-            case imEdit:
-                p.setPen(QPen(ink, 4, Qt::SolidLine, Qt::RoundCap));
-                p.drawLine(8, 22, 21, 9);
-                p.setPen(QPen(ink, 1.5));
-                p.drawLine(5, 25, 8, 22);
-                break;
-            case imCount:
-                break;
-            }
-        });
-        list->Add(image);
+        const auto index = TIndex(i);
+        list->Add(Tile(ADisabled, [&](QPainter &p, const QColor &ink) {
+            if (index <= imSortFilterDesc)
+                DrawProgramImage(p, ink, index, ADisabled);
+            else if (index <= imZoomFit)
+                DrawNavigationImage(p, ink, index);
+            else
+                DrawViewImage(p, ink, index, ADisabled);
+        }));
     }
     return list;
 }

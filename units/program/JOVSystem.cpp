@@ -39,6 +39,94 @@
 
 namespace {
 
+void FreeGlobals()
+{
+    FreeGlobalFreeManager();
+    FreeGlobalRunOnce();
+    FreeGlobalTrace();
+}
+
+// A catalogue made behind the window: its connection settings replace those the window handed
+// to the data layer when it was made (its threads are not connected yet), then it connects as at
+// any start. A failure leaves the settings as they were; the login is offered again either way.
+void TakeDefaultCatalogue(TfrmMain *AWindow, TJOVOptionen *AOptions,
+                          const TDefaultCatalogueResult &AResult)
+{
+    const bool made = AResult.State != TDefaultCatalogueState::dcFailed;
+    if (made) {
+        TJOVDLOptionen *dl = AWindow->Varnok()->Optionen();
+        dl->SetDBProtocol(AOptions->GEN()->DBProtocol());
+        dl->SetDBODBC(AOptions->GEN()->DBODBC());
+        dl->SetDBHostName(AOptions->GEN()->DBHostName());
+        dl->SetDBDatabase(AOptions->GEN()->DBDatabase());
+        dl->SetDBUser(AOptions->JOV()->DBUser());
+    }
+    AWindow->ProgramActions().DBConnect->SetEnabled(true);
+    if (made)
+        AWindow->AutoDBConnect();
+}
+
+// The main window's life: made, connecting behind itself, shown maximised, the message loop.
+int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *options,
+                  TJOVLanguage *language, TfrmStartLogo *logo)
+{
+    // Settings that name no catalogue get the program's own. Making it takes seconds, so the
+    // window comes first and the file is made behind it: until it is entered, the window is not
+    // connected and offers no login; then it connects as at any start (a failure is shown once).
+    TDefaultCatalogueStart catalogue(options, language);
+    TfrmMain *window = nullptr;
+    const bool building = catalogue.Start([&](const TDefaultCatalogueResult &AResult) {
+        if (window)
+            TakeDefaultCatalogue(window, options, AResult);
+    });
+    TfrmMain main(options, language);
+    TApplication::SetMainForm(&main);
+    main.AutoDBConnect(!building);
+    if (building)
+        main.ProgramActions().DBConnect->SetEnabled(false);
+    window = &main;
+    logo->Close();
+    if (TRunOnce *guard = GlobalRunOnce())
+        guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
+    HandleCommandLineParameters(args, [&main](const QString &a) { main.HandleParameter(a); });
+    if (QScreen *screen = app.primaryScreen())
+        main.SetWidth(screen->availableGeometry().width());
+    main.showMaximized();
+    const int result = TApplication::Run();
+    window = nullptr;
+    // A hand-over that arrives from now on finds no window to open it.
+    if (TRunOnce *guard = GlobalRunOnce())
+        guard->StopListening();
+    TApplication::SetMainForm(nullptr);
+    return result;
+}
+
+// With the settings read: the logs the switches ask for, open around the window's life.
+int RunWithLogs(TApplication &app, const QStringList &args, TJOVOptionen *options,
+                TJOVLanguage *language, TfrmStartLogo *logo)
+{
+    const QString data = options->AppDataFolder();
+    GlobalTrace()->ErrorInitialize(data + QStringLiteral("joverror.log"));
+    GlobalTrace()->DebugStartFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
+                                      QStringLiteral("-"));
+    const TCommandLineSwitches switches = ScanCommandLine(args);
+    if (switches.Trace)
+        GlobalTrace()->DebugInitialize(data + QStringLiteral("jovtrace.log"));
+    if (switches.DBLog)
+        GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
+    int result = 0;
+    if (language->Init())
+        result = RunMainWindow(app, args, options, language, logo);
+    GlobalTrace()->DebugEndFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
+                                    QStringLiteral("-"));
+    if (switches.Trace)
+        GlobalTrace()->DebugFree();
+    if (switches.DBLog)
+        GlobalTrace()->DBLogFree();
+    GlobalTrace()->ErrorFree();
+    return result;
+}
+
 int Run(int argc, char **argv)
 {
     TApplication app(argc, argv);
@@ -50,9 +138,7 @@ int Run(int argc, char **argv)
     if (AlreadyRunning(JOVSystemInstanceName(), args, true)) {
         if (args.isEmpty())
             TDialogs::ShowMessage(QStringLiteral("Die Anwendung wird bereits ausgeführt."));
-        FreeGlobalFreeManager();
-        FreeGlobalRunOnce();
-        FreeGlobalTrace();
+        FreeGlobals();
         return 0;
     }
     TApplication::InstallTerminationSignals();
@@ -75,77 +161,14 @@ int Run(int argc, char **argv)
     GlobalOptionen = options.get();
     GlobalLanguage = language.get();
     int result = 0;
-    if (options->ReadConfig()) {
-        const QString data = options->AppDataFolder();
-        GlobalTrace()->ErrorInitialize(data + QStringLiteral("joverror.log"));
-        GlobalTrace()->DebugStartFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
-                                          QStringLiteral("-"));
-        const TCommandLineSwitches switches = ScanCommandLine(args);
-        if (switches.Trace)
-            GlobalTrace()->DebugInitialize(data + QStringLiteral("jovtrace.log"));
-        if (switches.DBLog)
-            GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
-        if (language->Init()) {
-            // Settings that name no catalogue get the program's own. Making it takes seconds, so
-            // the window comes first and the file is made behind it: until it is entered, the
-            // window is not connected and offers no login; then it connects as at any start (a
-            // failure is shown once).
-            TDefaultCatalogueStart catalogue(options.get(), language.get());
-            TfrmMain *window = nullptr;
-            const bool building = catalogue.Start([&](const TDefaultCatalogueResult &AResult) {
-                if (!window)
-                    return;
-                if (AResult.State != TDefaultCatalogueState::dcFailed) {
-                    // The window handed its connection settings to the data layer when it was
-                    // made: the catalogue's go after them (its threads are not connected yet).
-                    TJOVDLOptionen *dl = window->Varnok()->Optionen();
-                    dl->SetDBProtocol(options->GEN()->DBProtocol());
-                    dl->SetDBODBC(options->GEN()->DBODBC());
-                    dl->SetDBHostName(options->GEN()->DBHostName());
-                    dl->SetDBDatabase(options->GEN()->DBDatabase());
-                    dl->SetDBUser(options->JOV()->DBUser());
-                }
-                window->ProgramActions().DBConnect->SetEnabled(true);
-                if (AResult.State != TDefaultCatalogueState::dcFailed)
-                    window->AutoDBConnect();
-            });
-            TfrmMain main(options.get(), language.get());
-            TApplication::SetMainForm(&main);
-            main.AutoDBConnect(!building);
-            if (building)
-                main.ProgramActions().DBConnect->SetEnabled(false);
-            window = &main;
-            logo->Close();
-            if (TRunOnce *guard = GlobalRunOnce())
-                guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
-            HandleCommandLineParameters(args,
-                                        [&main](const QString &a) { main.HandleParameter(a); });
-            if (QScreen *screen = app.primaryScreen())
-                main.SetWidth(screen->availableGeometry().width());
-            main.showMaximized();
-            result = TApplication::Run();
-            window = nullptr;
-            // A hand-over that arrives from now on finds no window to open it.
-            if (TRunOnce *guard = GlobalRunOnce())
-                guard->StopListening();
-            TApplication::SetMainForm(nullptr);
-        }
-        GlobalTrace()->DebugEndFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
-                                        QStringLiteral("-"));
-        if (switches.Trace)
-            GlobalTrace()->DebugFree();
-        if (switches.DBLog)
-            GlobalTrace()->DBLogFree();
-        GlobalTrace()->ErrorFree();
-    }
+    if (options->ReadConfig())
+        result = RunWithLogs(app, args, options.get(), language.get(), logo.get());
     logo.reset();
     GlobalLanguage = nullptr;
     GlobalOptionen = nullptr;
     language.reset();
     options.reset();
-    FreeGlobalFreeManager();
-    FreeGlobalRunOnce();
-    FreeGlobalTrace();
+    FreeGlobals();
     return result;
 }
 
