@@ -354,38 +354,39 @@ void TBitmap32::FillRectTS(int x1, int y1, int x2, int y2, TColor32 c)
     Changed();
 }
 
-void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 c)
+namespace {
+
+using TLineDraw = void (TBitmap32::*)(int, int, int, TColor32);
+
+// The one-pixel frame of FrameRectS and FrameRectTS, drawn with the given line routines.
+void FrameRectWith(TBitmap32 &ABitmap, int x1, int y1, int x2, int y2, TColor32 c, TLineDraw AHorz,
+                   TLineDraw AVert)
 {
     if (x2 <= x1 || y2 <= y1)
         return;
-    BeginUpdate();
-    HorzLineS(x1, y1, x2 - 1, c);
+    ABitmap.BeginUpdate();
+    (ABitmap.*AHorz)(x1, y1, x2 - 1, c);
     if (y2 - 1 > y1)
-        HorzLineS(x1, y2 - 1, x2 - 1, c);
+        (ABitmap.*AHorz)(x1, y2 - 1, x2 - 1, c);
     if (y2 - 2 > y1) {
-        VertLineS(x1, y1 + 1, y2 - 2, c);
+        (ABitmap.*AVert)(x1, y1 + 1, y2 - 2, c);
         if (x2 - 1 > x1)
-            VertLineS(x2 - 1, y1 + 1, y2 - 2, c);
+            (ABitmap.*AVert)(x2 - 1, y1 + 1, y2 - 2, c);
     }
-    EndUpdate();
-    Changed();
+    ABitmap.EndUpdate();
+    ABitmap.Changed();
+}
+
+} // namespace
+
+void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 c)
+{
+    FrameRectWith(*this, x1, y1, x2, y2, c, &TBitmap32::HorzLineS, &TBitmap32::VertLineS);
 }
 
 void TBitmap32::FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c)
 {
-    if (x2 <= x1 || y2 <= y1)
-        return;
-    BeginUpdate();
-    HorzLineTS(x1, y1, x2 - 1, c);
-    if (y2 - 1 > y1)
-        HorzLineTS(x1, y2 - 1, x2 - 1, c);
-    if (y2 - 2 > y1) {
-        VertLineTS(x1, y1 + 1, y2 - 2, c);
-        if (x2 - 1 > x1)
-            VertLineTS(x2 - 1, y1 + 1, y2 - 2, c);
-    }
-    EndUpdate();
-    Changed();
+    FrameRectWith(*this, x1, y1, x2, y2, c, &TBitmap32::HorzLineTS, &TBitmap32::VertLineTS);
 }
 
 // ---------------------------------------------------------------- horizontal and vertical lines
