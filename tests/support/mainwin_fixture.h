@@ -39,7 +39,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMetaObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,16 +217,6 @@ protected:
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // Posts an event to the window and waits (bounded) until it was handled: whatever the window
-    // queued for itself before has run by then.
-    static bool WindowHandlesAnEvent(TfrmMain &AMain, int ATimeoutMs = 20000)
-    {
-        auto handled = std::make_shared<bool>(false);
-        QMetaObject::invokeMethod(
-            &AMain, [handled] { *handled = true; }, Qt::QueuedConnection);
-        return testenv::WaitUntil([&] { return *handled; }, ATimeoutMs);
-    }
-
     testcat::TSeededCatalogue FSeed;
     TLogin FLogin;
     int FLogins = 0;

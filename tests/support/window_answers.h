@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace testwin {
 
@@ -22,15 +23,34 @@ constexpr int kAnswerBoundMs = 500;
 // Far above every bound under test: what does not come by then fails the test.
 constexpr int kTestBoundMs = 30000;
 
+// How long whatever the window queued for itself may take to run.
+constexpr int kQueueBoundMs = 20000;
+
+// Posts an event to the window; the flag turns true once the window has handled it. The flag is
+// shared, so an event handled after its waiter gave up writes into no gone frame.
+inline std::shared_ptr<bool> PostMarker(QObject &AWindow)
+{
+    auto handled = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        &AWindow, [handled] { *handled = true; }, Qt::QueuedConnection);
+    return handled;
+}
+
+// Posts an event to the window and waits (at most ABoundMs) until it was handled: whatever the
+// window queued for itself before has run by then.
+inline bool HandlesAnEvent(QObject &AWindow, int ABoundMs = kQueueBoundMs)
+{
+    const auto handled = PostMarker(AWindow);
+    return testenv::WaitUntil([&] { return *handled; }, ABoundMs);
+}
+
 // Posts an event to the window and waits for it to be handled, at most kAnswerBoundMs.
 inline bool Answers(QObject &AWindow)
 {
-    bool handled = false;
-    QMetaObject::invokeMethod(
-        &AWindow, [&handled] { handled = true; }, Qt::QueuedConnection);
-    const bool answered = testenv::WaitUntil([&] { return handled; }, kAnswerBoundMs);
-    // Not left behind for a later pass of the loop to write into a gone frame.
-    testenv::WaitUntil([&] { return handled; }, kTestBoundMs);
+    const auto handled = PostMarker(AWindow);
+    const bool answered = testenv::WaitUntil([&] { return *handled; }, kAnswerBoundMs);
+    // A late answer is still awaited, so the next event is not queued behind it.
+    testenv::WaitUntil([&] { return *handled; }, kTestBoundMs);
     return answered;
 }
 

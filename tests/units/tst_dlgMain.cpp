@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, LayoutMenusAndTexts)
     main.SetBounds(0, 0, 1026, 766);
     main.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    EXPECT_EQ(main.Caption(), QLatin1Char(' ') + FLanguage.Strings()->Strings(0));
+    EXPECT_EQ(main.Caption(), QStringLiteral(" JOVSystem"));
 
     // The centre lies between the side panels by their pin state.
     struct Case
@@ -276,7 +276,8 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
     TRunOnce::ReceiveTimeoutMs = 5000;
     ASSERT_EQ(later.state(), QProcess::NotRunning);
     EXPECT_EQ(later.exitCode(), 0);
-    EXPECT_EQ(FErrors, QStringList{Error(2)});
+    EXPECT_EQ(FErrors,
+              QStringList{QStringLiteral("Die angegebene Bilddatei wurde nicht gefunden.")});
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(main.FindImage().isEmpty());
     ASSERT_TRUE(
@@ -404,7 +405,9 @@ TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
     main->Worker()->AddTask(std::move(task));
     ASSERT_EQ(main->Worker()->WorkerStatus(), wsRun);
     main->Command(QStringLiteral("AcPrgClose"))->Execute();
-    EXPECT_EQ(questions, QStringList{Error(6)});
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral(
+                  "Es sind noch Aufgaben offen. Soll das Programm trotzdem beendet werden?")});
     EXPECT_TRUE(main->isVisible()) << "No keeps the window open";
     EXPECT_FALSE(TApplication::Terminated());
     answer = mrYes;

@@ -56,6 +56,11 @@ using testcat::TSeededCatalogue;
 
 namespace {
 
+// What the user is told, before the reason, when a login fails.
+const QString kNotConnected =
+    QStringLiteral("Die Verbindung zum Katalog ist nicht zustande gekommen. Bitte Server, "
+                   "Datenbank, Benutzer und Kennwort prüfen.");
+
 class MainCatalogue : public testmain::TMainWindowCatalogue
 {
 };
@@ -80,9 +85,10 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     Login(main, FLogin.Database + QStringLiteral("_fehlt"));
     EXPECT_FALSE(main.Connected());
     ASSERT_EQ(FErrors.size(), 1);
-    EXPECT_TRUE(FErrors[0].startsWith(Error(10) + QLatin1Char('\n'))) << FErrors[0].toStdString();
-    EXPECT_GT(FErrors[0].size(), Error(10).size() + 1) << "no reason";
-    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_TRUE(FErrors[0].startsWith(kNotConnected + QLatin1Char('\n')))
+        << FErrors[0].toStdString();
+    EXPECT_GT(FErrors[0].size(), kNotConnected.size() + 1) << "no reason";
+    EXPECT_EQ(main.StatusText(0), QStringLiteral("Nicht verbunden"));
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
@@ -96,7 +102,7 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     const QString where = GetParam() == testcat::System::Firebird
                               ? FLogin.Database
                               : FLogin.Host + QLatin1Char('/') + FLogin.Database;
-    EXPECT_EQ(main.StatusText(0), S(196) + QLatin1Char(' ') + where);
+    EXPECT_EQ(main.StatusText(0), QStringLiteral("Verbunden mit ") + where);
     EXPECT_EQ(FOptions.GEN()->DBDatabase(), FLogin.Database) << "the typed login is kept";
     EXPECT_FALSE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_TRUE(main.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
@@ -200,7 +206,7 @@ TEST_P(MainCatalogue, LoginSwitchesToTheCatalogueAndBack)
     main.Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
     EXPECT_FALSE(main.Connected());
     EXPECT_FALSE(main.TreeSheetCatalogue()) << "disconnecting goes back to the folders first";
-    EXPECT_EQ(main.StatusText(0), S(195));
+    EXPECT_EQ(main.StatusText(0), QStringLiteral("Nicht verbunden"));
     EXPECT_EQ(list->Count(), 0);
     EXPECT_TRUE(main.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
     EXPECT_FALSE(main.Command(QStringLiteral("AcSubImageAktivImport"))->Visible());
@@ -268,7 +274,7 @@ TEST_P(MainCatalogue, APasswordWithBlanksAtAnEndIsRefusedWithTheReason)
     TDialogs::SetPresenter(nullptr);
     WaitForLogin(*main);
     EXPECT_FALSE(main->Connected());
-    EXPECT_EQ(main->StatusText(0), S(195));
+    EXPECT_EQ(main->StatusText(0), QStringLiteral("Nicht verbunden"));
     const QString told = (shown + FErrors).join(QLatin1Char('\n'));
     EXPECT_TRUE(
         told.contains(QLatin1String("Das Kennwort beginnt oder endet mit einem Leerzeichen")))

@@ -52,6 +52,12 @@ using testwin::Answers;
 using testwin::kAnswerBoundMs;
 using testwin::kTestBoundMs;
 
+// What the user is told when the catalogue's server stops answering.
+const QString kUnreachable =
+    QStringLiteral("Der Katalog ist nicht erreichbar: Der Datenbankserver antwortet nicht, oder "
+                   "die Verbindung zu ihm ist abgerissen. Beim nächsten Zugriff auf den Katalog "
+                   "wird die Verbindung neu aufgebaut; eine neue Anmeldung ist nicht nötig.");
+
 class MainStall : public testmain::TMainWindowCatalogue
 {
 protected:
@@ -164,9 +170,9 @@ TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
         EXPECT_FALSE(pause.FailSafeFired());
     }
     // Told once, plainly; no exception windows; the status says so, the session stays.
-    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(main->StatusText(0), S(195));
+    EXPECT_EQ(main->StatusText(0), QStringLiteral("Nicht verbunden"));
     EXPECT_TRUE(main->Connected());
     testscreens::Save(testscreens::Grab(main.get()),
                       QStringLiteral("dlgMain_catalogue_unreachable"));
@@ -196,8 +202,9 @@ TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
     EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == 3; }, kTestBoundMs));
     EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
     EXPECT_TRUE(main->QueryDB()->Reachable());
-    EXPECT_EQ(main->StatusText(0).left(S(196).size()), S(196));
-    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_EQ(main->StatusText(0).left(QStringLiteral("Verbunden mit").size()),
+              QStringLiteral("Verbunden mit"));
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
     testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_back"));
 }
@@ -256,7 +263,7 @@ TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
         EXPECT_FALSE(pause.FailSafeFired());
     }
     // Told once, plainly; no exception windows.
-    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
 
     // The server answers again: the dialog lists the stored names, and naming one loads it and
@@ -273,7 +280,7 @@ TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
     EXPECT_TRUE(main->QueryDB()->Reachable());
-    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -334,9 +341,9 @@ TEST_P(MainStall, ATitleAndAnEditorCopyPastTheReadBoundAreToldOnceAndWorkAfterwa
         EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
         EXPECT_FALSE(pause.FailSafeFired());
     }
-    EXPECT_TRUE(WindowHandlesAnEvent(main));
+    EXPECT_TRUE(testwin::HandlesAnEvent(main));
     // Told once, plainly; nothing stored, no copy, no editor.
-    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Stored(scene.BId).Titel, TSeededCatalogue::kMueller);
     EXPECT_TRUE(main.TempFiles().isEmpty());
@@ -347,7 +354,7 @@ TEST_P(MainStall, ATitleAndAnEditorCopyPastTheReadBoundAreToldOnceAndWorkAfterwa
     ExpectTitleStoredAndEditorStarted(scene, QStringLiteral("gespeichert"));
     EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
     EXPECT_TRUE(main.QueryDB()->Reachable());
-    EXPECT_EQ(FErrors, QStringList{Error(56)});
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
 }
 

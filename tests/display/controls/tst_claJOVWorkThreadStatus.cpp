@@ -72,7 +72,6 @@ protected:
     {
         FWorker.reset(); // stops the thread before the status part goes
     }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
     void ClickStatusButton()
     {
         QWidget *button = FStatus->StatusButton();
@@ -110,32 +109,32 @@ TEST_F(WorkThreadStatusTest, TextAndGlyphFollowTheWorker)
 {
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
     FStatus->UpdateStatus();
-    EXPECT_EQ(FStatus->StatusText(), S(199));
-    EXPECT_EQ(FStatus->StatusButton()->Hint(), S(204));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("Keine Aufgaben"));
+    EXPECT_EQ(FStatus->StatusButton()->Hint(), QStringLiteral("Aufgaben anzeigen"));
 
     FWorker->Pause();
     for (int i = 0; i < 3; ++i)
         FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
     ASSERT_EQ(FWorker->WorkerTodoCount(), 3);
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
-    QString three = S(201);
-    three.replace(QStringLiteral("%d"), QStringLiteral("3"));
-    EXPECT_EQ(FStatus->StatusText(), three);
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("3 Aufgaben in Arbeit"));
     EXPECT_TRUE(FStatus->StatusText().contains(QStringLiteral("3")));
     testscreens::Save(FHost.get(), QStringLiteral("TJOVWorkThreadStatus"));
 
     FWorker->Resume();
     // one task left: the singular text
-    ASSERT_TRUE(testenv::WaitUntil([&] { return FStatus->StatusText() == S(200); }, 20000));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return FStatus->StatusText() == QStringLiteral("1 Aufgabe in Arbeit"); }, 20000));
     EXPECT_EQ(FWorker->WorkerTodoCount(), 1);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return FStatus->StatusText() == S(199); }, 20000));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return FStatus->StatusText() == QStringLiteral("Keine Aufgaben"); }, 20000));
     EXPECT_EQ(FWorker->WorkerDoneCount(), 3);
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
-    EXPECT_EQ(FStatus->StatusText(), S(199));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("Keine Aufgaben"));
 
     FStatus->SetWorker(nullptr);
     FStatus->UpdateTaskCount();
-    EXPECT_EQ(FStatus->StatusText(), S(203));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("Kein Schreibdienst"));
 }
 
 TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoesOnAfterwards)
@@ -149,28 +148,28 @@ TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoes
     int seen = 0;
     FStatus->OnDialogShown = [&](TfrmJOVWorkThreadStatus *dialog) {
         ++seen;
-        EXPECT_EQ(dialog->Caption(), S(267));
+        EXPECT_EQ(dialog->Caption(), QStringLiteral("Aufgaben im Hintergrund"));
         // the close command in the menu bar and as a 37 x 36 picture button
         ASSERT_EQ(dialog->MenuBar()->CategoryCount(), 1);
-        EXPECT_EQ(dialog->MenuBar()->Categories(0)->Caption(), S(268));
+        EXPECT_EQ(dialog->MenuBar()->Categories(0)->Caption(), QStringLiteral("Datei"));
         EXPECT_NE(dialog->MenuBar()->EntryOf(dialog->AcClose()), nullptr);
         EXPECT_EQ(dialog->CloseButton()->Width(), 37);
         EXPECT_EQ(dialog->CloseButton()->Height(), 36);
         EXPECT_EQ(dialog->CloseButton()->Action(), dialog->AcClose());
         EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->TabDone());
-        EXPECT_EQ(dialog->TabAktiv()->Caption(), S(271));
-        EXPECT_EQ(dialog->TabDone()->Caption(), S(272));
+        EXPECT_EQ(dialog->TabAktiv()->Caption(), QStringLiteral("Wartende Aufgaben"));
+        EXPECT_EQ(dialog->TabDone()->Caption(), QStringLiteral("Erledigte Aufgaben"));
         TJOVTableView *done = dialog->TvDone();
         EXPECT_EQ(done->RowCount(), 2);
         EXPECT_EQ(done->ColumnCount(), 4);
-        EXPECT_EQ(Cell(done, 1, 0), S(280));    // copy
-        EXPECT_EQ(Cell(done, 3, 0), S(315));    // target exists
-        EXPECT_EQ(Cell(done, 1, 1), S(274));    // test task
-        EXPECT_EQ(Cell(done, 3, 1), S(310));    // done
-        EXPECT_EQ(Cell(done, 1, 7), QString()); // no such record
+        EXPECT_EQ(Cell(done, 1, 0), QStringLiteral("Bild kopieren"));       // copy
+        EXPECT_EQ(Cell(done, 3, 0), QStringLiteral("Zieldatei vorhanden")); // target exists
+        EXPECT_EQ(Cell(done, 1, 1), QStringLiteral("Testaufgabe (Datei)")); // test task
+        EXPECT_EQ(Cell(done, 3, 1), QStringLiteral("Erledigt"));            // done
+        EXPECT_EQ(Cell(done, 1, 7), QString());                             // no such record
         TJOVTableView *aktiv = dialog->TvAktiv();
         EXPECT_EQ(aktiv->RowCount(), 1);
-        EXPECT_EQ(Cell(aktiv, 1, 0), S(274));
+        EXPECT_EQ(Cell(aktiv, 1, 0), QStringLiteral("Testaufgabe (Datei)"));
         EXPECT_EQ(Cell(aktiv, 2, 0), FWorker->GetTask(0)->GetTaskParameter());
         dialog->resize(784, 444);
         dialog->Pages()->Realign();
@@ -179,7 +178,7 @@ TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoes
     ClickStatusButton();
     EXPECT_EQ(seen, 1);
     ASSERT_EQ(testenv::Dialogs().size(), 1u);
-    EXPECT_EQ(testenv::Dialogs()[0].Caption, S(267));
+    EXPECT_EQ(testenv::Dialogs()[0].Caption, QStringLiteral("Aufgaben im Hintergrund"));
     // the worker was resumed by the dialog's end: the waiting task runs
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 3; }, 20000));
 
@@ -196,39 +195,36 @@ TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
 {
     FWorker->AddTask(CopyOntoExisting());
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
-    EXPECT_EQ(FStatus->StatusText(), S(538));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("1 Aufgabe fehlgeschlagen"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glError);
-    EXPECT_EQ(FStatus->StatusLabel()->Hint(), S(204) + QStringLiteral("\n") + S(538) +
-                                                  QStringLiteral(":\nDatei: bild.jpg – ") + S(315));
+    EXPECT_EQ(FStatus->StatusLabel()->Hint(),
+              QStringLiteral("Aufgaben anzeigen\n"
+                             "1 Aufgabe fehlgeschlagen:\n"
+                             "Datei: bild.jpg – Zieldatei vorhanden"));
 
     FWorker->Pause();
     for (int i = 0; i < 9; ++i)
         FWorker->AddTask(CopyOntoExisting());
     FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>(QStringLiteral("gut")));
     // Running: the queue first, the failures so far below it.
-    QString queued = S(201);
-    queued.replace(QStringLiteral("%d"), QStringLiteral("10"));
-    EXPECT_EQ(FStatus->StatusText(), queued + QLatin1Char('\n') + S(538));
+    EXPECT_EQ(FStatus->StatusText(),
+              QStringLiteral("10 Aufgaben in Arbeit\n1 Aufgabe fehlgeschlagen"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
     FWorker->Resume();
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 11; }, 20000));
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerStatus() == wsIdle; }, 20000));
-    QString ten = S(539);
-    ten.replace(QStringLiteral("%d"), QStringLiteral("10"));
     EXPECT_EQ(FStatus->FailedCount(), 10);
-    EXPECT_EQ(FStatus->StatusText(), ten);
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Aufgaben fehlgeschlagen"));
     const QStringList lines = FStatus->StatusLabel()->Hint().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1 + 1 + 8 + 1) << FStatus->StatusLabel()->Hint().toStdString();
-    QString more = S(540);
-    more.replace(QStringLiteral("%d"), QStringLiteral("2"));
-    EXPECT_EQ(lines.last(), more);
+    EXPECT_EQ(lines.last(), QStringLiteral("… und 2 weitere"));
     testscreens::Save(FHost.get(), QStringLiteral("TJOVWorkThreadStatus_failed"));
 
     // Seen in the list: plain again.
     FStatus->OnDialogShown = [](TfrmJOVWorkThreadStatus *) {};
     ClickStatusButton();
     EXPECT_EQ(FStatus->FailedCount(), 0);
-    EXPECT_EQ(FStatus->StatusText(), S(199));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("Keine Aufgaben"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
 }
 

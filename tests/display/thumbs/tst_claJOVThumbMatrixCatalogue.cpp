@@ -101,9 +101,7 @@ TEST_F(ThumbMatrixCatalogueTest, ThumbnailsArriveAndHintsShowTitlesAsTyped)
               BitmapColor(*picture, picture->Width() / 2, picture->Height() / 2));
 
     QTest::mouseMove(FGrid->Surface(), middle);
-    EXPECT_EQ(FGrid->Surface()->Hint(), TSeededCatalogue::kTitleA + QStringLiteral(" (3 ") +
-                                            FLanguage.Strings()->Strings(179) +
-                                            QStringLiteral(")"));
+    EXPECT_EQ(FGrid->Surface()->Hint(), TSeededCatalogue::kTitleA + QStringLiteral(" (3 Aufrufe)"));
     testscreens::Save(FHost.get(), QStringLiteral("TJOVThumbMatrix_catalogue"));
 }
 

@@ -77,7 +77,7 @@ TEST_F(FilterSelectionPanel, TheTitleItemFollowsTheShownPatternAndAResetRatingKe
     titles.SetLanguage(&language);
     auto *title = dynamic_cast<TJOVFilterSelectionParamsImageTitel *>(titles.Row(0)->Parameter());
     const QString fallback = title->Edit()->Text();
-    EXPECT_EQ(language.Text(475), fallback);
+    EXPECT_EQ(QStringLiteral("*"), fallback);
     // The item filters by the pattern the field starts with once the language brings it.
     auto *item = dynamic_cast<TJOVDLFilterItemUserImageTitel *>(titles.Row(0)->FilterItem());
     EXPECT_EQ(fallback, item->Titel());

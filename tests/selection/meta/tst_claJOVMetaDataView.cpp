@@ -376,7 +376,10 @@ TEST_F(MetaDataView, DamagedDocumentsGiveAnErrorAndKeepWhatCanBeRead)
         const auto shown = ErrorTexts().size();
         view.SetMetaData(broken);
         ASSERT_EQ(ErrorTexts().size(), shown + 1);
-        EXPECT_EQ(ErrorTexts().back(), language.Errors()->Strings(52));
+        EXPECT_EQ(
+            ErrorTexts().back(),
+            QStringLiteral(
+                "Die Beschreibung der Kriterien ist beschädigt und konnte nicht gelesen werden."));
         EXPECT_EQ(view.MetaData(), before);
     }
 
@@ -400,7 +403,8 @@ TEST_F(MetaDataView, DamagedDocumentsGiveAnErrorAndKeepWhatCanBeRead)
     EXPECT_EQ(lightness->Lightness()->Value(), 90);
     ASSERT_FALSE(ErrorTexts().isEmpty());
     const QString report = ErrorTexts().back();
-    EXPECT_TRUE(report.startsWith(language.Errors()->Strings(53).section("%s", 0, 0)));
+    EXPECT_TRUE(report.startsWith(
+        QStringLiteral("Diese Kriterien konnten nicht gelesen werden und wurden ausgelassen: ")));
     EXPECT_TRUE(report.contains("1 (FOCALLENGTH)"));
     EXPECT_TRUE(report.contains("3 (SHOOTINGDATE)"));
     EXPECT_TRUE(report.contains("5 (UNBEKANNT)"));
@@ -457,7 +461,7 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
     // Through the button and the file chooser.
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         if (r.Kind == QLatin1String("TOpenDialog")) {
-            EXPECT_EQ(r.Filter, language.Strings()->Strings(386) + "|*.jpg;*.jpeg");
+            EXPECT_EQ(r.Filter, QStringLiteral("JPEG-Bilder (*.jpg, *.jpeg)|*.jpg;*.jpeg"));
             r.Choose(Jpeg("gps/exif-samples__DSCN0010.jpg"));
             return int(mrOk);
         }
@@ -502,7 +506,10 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
         SCOPED_TRACE(file.toStdString());
         errors.clear();
         EXPECT_FALSE(lightness->LightnessFromFile(file));
-        EXPECT_EQ(errors, QStringList{"TfrmError:" + language.Errors()->Strings(31)});
+        EXPECT_EQ(
+            errors,
+            QStringList{QStringLiteral(
+                "TfrmError:Die Datei ist beschädigt, nicht lesbar oder nicht mehr vorhanden.")});
         EXPECT_EQ(lightness->Lightness()->Value(), measured);
         EXPECT_EQ(lightness->Tolerance()->Value(), 50);
     }
@@ -512,6 +519,7 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
     auto *other = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
     errors.clear();
     other->BtnFromImage()->Click();
-    EXPECT_EQ(errors, QStringList{"TfrmError:" + language.Errors()->Strings(25)});
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("TfrmError:Die Bildfunktionen sind nicht verfügbar.")});
     TDialogs::SetPresenter(nullptr);
 }

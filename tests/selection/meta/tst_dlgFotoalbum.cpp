@@ -104,8 +104,6 @@ protected:
             FExec->DisConnectDB();
     }
 
-    QString S(int AIndex) const { return FLanguage.Strings()->Strings(AIndex); }
-
     // The album root with the albums of the catalogue as it is now, as the catalogue tree shows
     // them after a reload.
     TJOVDLDataTreeItem *AlbumRoot()
@@ -201,11 +199,11 @@ TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
     TJOVDLDataTreeItem *albums = AlbumRoot();
     ASSERT_NE(albums, nullptr);
     dialog->SetParentAlbum(albums);
-    EXPECT_EQ(dialog->Caption(), S(236));
-    EXPECT_EQ(dialog->EdtName()->Text(), S(245));
-    EXPECT_EQ(dialog->MetaDataView()->MetaName(), S(246) + " " + S(245));
+    EXPECT_EQ(dialog->Caption(), QStringLiteral("Neues Fotoalbum"));
+    EXPECT_EQ(dialog->EdtName()->Text(), QStringLiteral("Neues Album"));
+    EXPECT_EQ(dialog->MetaDataView()->MetaName(), QStringLiteral("Kriterien Neues Album"));
     TypeName(*dialog, QStringLiteral("P6000 am Nachmittag"));
-    EXPECT_EQ(dialog->MetaDataView()->MetaName(), S(246) + " P6000 am Nachmittag");
+    EXPECT_EQ(dialog->MetaDataView()->MetaName(), QStringLiteral("Kriterien P6000 am Nachmittag"));
 
     auto *model = Add<TJOVMetaDataViewItemModel>(*dialog, X::idModel);
     ASSERT_NE(model, nullptr);
@@ -285,7 +283,7 @@ TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
     edit->SetBeschreibung(stored.Beschreibung());
     edit->SetMetaName(stored.MetaName());
     edit->SetMetaData(stored.MetaData());
-    EXPECT_EQ(edit->Caption(), S(238));
+    EXPECT_EQ(edit->Caption(), QStringLiteral("Fotoalbum bearbeiten"));
     EXPECT_FALSE(edit->MetaDataView()->Warnung());
     const auto rows = edit->MetaDataView()->Items();
     ASSERT_EQ(rows.size(), 3u);
@@ -343,7 +341,8 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     dialog->SetParentAlbum(albums);
     dialog->EdtName()->SetText(QString());
     EXPECT_FALSE(dialog->btnOkClick());
-    EXPECT_EQ(ErrorTexts(), QStringList{FLanguage.Errors()->Strings(20)});
+    EXPECT_EQ(ErrorTexts(),
+              QStringList{QStringLiteral("Bitte einen Namen für das Album eingeben.")});
     dialog->EdtName()->SetText(QStringLiteral("zweites"));
     EXPECT_FALSE(dialog->btnOkClick());
     EXPECT_EQ(ErrorTexts().value(1),
@@ -352,7 +351,7 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
     dialog->MetaDataView()->NameBox()->SetText(QString());
     EXPECT_FALSE(dialog->btnOkClick());
-    EXPECT_EQ(ErrorTexts().value(2), FLanguage.Errors()->Strings(21));
+    EXPECT_EQ(ErrorTexts().value(2), QStringLiteral("Die Kriterien brauchen einen Namen."));
     EXPECT_EQ(dialog->ModalResult(), mrNone);
     ASSERT_EQ(ErrorTexts().size(), 3);
 
@@ -364,7 +363,10 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     EXPECT_EQ(dialog->MetaDataView()->Items()[0]->ItemTyp(), X::idFocalLength);
     dialog->MetaDataView()->NameBox()->SetText(QString());
     QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), QStringLiteral("Kaputt"));
-    EXPECT_EQ(ErrorTexts().mid(3), QStringList{FLanguage.Errors()->Strings(52)});
+    EXPECT_EQ(
+        ErrorTexts().mid(3),
+        QStringList{QStringLiteral(
+            "Die Beschreibung der Kriterien ist beschädigt und konnte nicht gelesen werden.")});
     ASSERT_EQ(dialog->MetaDataView()->Items().size(), 1u);
     dialog->MetaDataView()->NameBox()->SetText(QString());
     QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), QStringLiteral("Neu"));
@@ -423,7 +425,7 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     EXPECT_FALSE(own->MetaDataView()->Warnung());
     // Its name follows the album name again, as no other album shares it.
     TypeName(*own, QStringLiteral("Umbenannt"));
-    EXPECT_EQ(own->MetaDataView()->MetaName(), S(246) + QStringLiteral(" Umbenannt"));
+    EXPECT_EQ(own->MetaDataView()->MetaName(), QStringLiteral("Kriterien Umbenannt"));
 
     // Editing an album without description: prefix and album name without a blank, fixed.
     TJOVDLDataFotoAlbum plain;
@@ -435,9 +437,9 @@ TEST_P(AlbumDialog, NamesChecksWarningAndADamagedDescription)
     apples->SetBeschreibung(plain.Beschreibung());
     apples->SetMetaName(plain.MetaName());
     apples->SetMetaData(plain.MetaData());
-    EXPECT_EQ(apples->MetaDataView()->MetaName(), S(246) + QStringLiteral("Äpfel"));
+    EXPECT_EQ(apples->MetaDataView()->MetaName(), QStringLiteral("KriterienÄpfel"));
     TypeName(*apples, QStringLiteral("ÄPFEL"));
-    EXPECT_EQ(apples->MetaDataView()->MetaName(), S(246) + QStringLiteral("Äpfel"));
+    EXPECT_EQ(apples->MetaDataView()->MetaName(), QStringLiteral("KriterienÄpfel"));
     // Only the letter case changed: no clash with itself.
     EXPECT_TRUE(apples->btnOkClick());
     EXPECT_EQ(apples->AlbumName(), QStringLiteral("ÄPFEL"));
@@ -457,7 +459,7 @@ TEST_P(AlbumDialog, TextsThatBreakPastedSqlAreStoredAsTyped)
     auto *owner = Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
     owner->Owner()->SetText(TSeededCatalogue::kOBrien);
     ASSERT_TRUE(dialog->btnOkClick());
-    EXPECT_EQ(dialog->MetaName(), S(246) + " " + hostile + "Album");
+    EXPECT_EQ(dialog->MetaName(), QStringLiteral("Kriterien") + " " + hostile + "Album");
     const int album = AddAlbum(*dialog);
     ASSERT_GT(album, 0);
 

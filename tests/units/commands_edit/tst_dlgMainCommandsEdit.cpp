@@ -145,7 +145,10 @@ TEST_F(EditCommandsFolder, PhotoIndexOverTheLimitIsRefused)
     const int before = main->Worker()->WorkerDoneCount() + main->Worker()->WorkerTodoCount();
     main->Command(QStringLiteral("AcListFotoIndex"))->Execute();
     TDialogs::SetPresenter(nullptr);
-    EXPECT_EQ(FErrors, QStringList{Error(17)});
+    EXPECT_EQ(
+        FErrors,
+        QStringList{QStringLiteral(
+            "Ein Fotoindex kann höchstens 500 Bilder aufnehmen. Bitte weniger Bilder markieren.")});
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(main->Worker()->WorkerDoneCount() + main->Worker()->WorkerTodoCount(), before);
 }

@@ -29,6 +29,7 @@
 #include "mainwin_fixture.h"
 #include "screens.h"
 #include "uGlobal.h"
+#include "window_answers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -504,7 +505,7 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
         const int before = main->Worker()->WorkerDoneCount();
         main->Command(QStringLiteral("AcSubImageAktivExport"))->Execute();
         TDialogs::SetPresenter(nullptr);
-        EXPECT_EQ(notices, QStringList{Error(39)}) << c.Folder;
+        EXPECT_EQ(notices, QStringList{QStringLiteral("Das Bild wird exportiert.")}) << c.Folder;
         ASSERT_TRUE(WorkerEnded(*main, before, 1)) << c.Folder;
         EXPECT_EQ(ResultsSince(*main, before), QList<int>{0}) << c.Folder;
         const QStringList files = QDir(folder).entryList(QDir::Files);
@@ -536,7 +537,7 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
     main->Command(QStringLiteral("AcSubImageSelectionExport"))->Execute();
     TDialogs::SetPresenter(nullptr);
     EXPECT_EQ(exportDialogs, 1);
-    EXPECT_EQ(notices, QStringList{FormatText(Error(38), {2})});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("2 Bilder werden exportiert.")});
     ASSERT_TRUE(WorkerEnded(*main, before, 2));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
@@ -590,8 +591,19 @@ TEST_P(EditCommands, AnEditorCopyThatCannotBeMadeIsToldOncePerCommand)
         std::vector<const char *> Marked;
         QString Message;
     } cases[] = {
-        {"missing folder", missing, {"A", "B"}, FormatText(Error(58), {missing})},
-        {"no JPEG", folder, {"E", "F"}, Error(59)},
+        {"missing folder",
+         missing,
+         {"A", "B"},
+         QStringLiteral("Das Bild wurde nicht im externen Programm geöffnet: Der Ordner für "
+                        "temporäre Dateien „") +
+             missing +
+             QStringLiteral("“ fehlt oder ist nicht beschreibbar. Bitte in den Optionen einen "
+                            "anderen Ordner wählen.")},
+        {"no JPEG",
+         folder,
+         {"E", "F"},
+         QStringLiteral("Das Bild wurde nicht im externen Programm geöffnet: Es ist nicht mehr im "
+                        "Katalog, oder das gespeicherte Bild ist kein lesbares JPEG-Bild.")},
     };
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
@@ -611,7 +623,7 @@ TEST_P(EditCommands, AnEditorCopyThatCannotBeMadeIsToldOncePerCommand)
         main->Command(QStringLiteral("AcSubImageSelectionEdit"))->Execute();
         EXPECT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 20000)) << c.Name;
         // The message comes once every copy has answered; a second one would be queued by now.
-        EXPECT_TRUE(WindowHandlesAnEvent(*main)) << c.Name;
+        EXPECT_TRUE(testwin::HandlesAnEvent(*main)) << c.Name;
         EXPECT_EQ(FErrors, QStringList{c.Message}) << c.Name;
         EXPECT_TRUE(main->TempFiles().isEmpty()) << c.Name;
     }

@@ -239,7 +239,8 @@ TEST_F(MainFilesTest, DeleteMarkedAndActiveFiles)
     ClickMark(*main, IndexOf(*main, QStringLiteral("5.jpg")));
     FQuestions.Expect({mrNo});
     main->Command(QStringLiteral("AcSubImageSelectionDelete"))->Execute();
-    EXPECT_EQ(FQuestions.Texts, QStringList{Error(8)});
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("Soll das markierte Bild gelöscht werden?")});
     EXPECT_TRUE(QFileInfo::exists(more));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }

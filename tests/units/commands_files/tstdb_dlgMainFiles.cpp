@@ -64,7 +64,8 @@ TEST_P(MainFilesCatalogue, ImportOfAFolderTheMarkedImagesAndTheActiveImage)
     ASSERT_TRUE(main->Command(QStringLiteral("AcTreeDirImport"))->Enabled());
     FQuestions.Expect({});
     main->Command(QStringLiteral("AcTreeDirImport"))->Execute();
-    EXPECT_EQ(FQuestions.Texts, QStringList{Error(19)});
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("Das Bild wird in den Katalog aufgenommen.")});
     ASSERT_TRUE(WaitDone(*main, done += 1));
     EXPECT_EQ(Count("JOV_IMAGE"), rows + 1);
 
@@ -87,7 +88,8 @@ TEST_P(MainFilesCatalogue, ImportOfAFolderTheMarkedImagesAndTheActiveImage)
               IndexOf(*main, QStringLiteral("c.jpg")));
     FQuestions.Expect({});
     main->Command(QStringLiteral("AcSubImageAktivImport"))->Execute();
-    EXPECT_EQ(FQuestions.Texts, QStringList{Error(19)});
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("Das Bild wird in den Katalog aufgenommen.")});
     ASSERT_TRUE(WaitDone(*main, done += 1));
     EXPECT_EQ(Count("JOV_IMAGE"), rows + 4);
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
@@ -218,12 +220,14 @@ TEST_P(MainFilesCatalogue, DeleteOfThreeMarkedCatalogueImages)
     // No: nothing goes.
     FQuestions.Expect({mrNo});
     main->Command(QStringLiteral("AcSubImageSelectionDelete"))->Execute();
-    EXPECT_EQ(FQuestions.Texts, QStringList{Error(9)});
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("Sollen die markierten Bilder gelöscht werden?")});
     EXPECT_EQ(main->Worker()->WorkerDoneCount() + main->Worker()->WorkerTodoCount(), done);
     // Yes: one question, three tasks, the rows and the list entries gone.
     FQuestions.Expect({mrYes});
     main->Command(QStringLiteral("AcSubImageSelectionDelete"))->Execute();
-    EXPECT_EQ(FQuestions.Texts, QStringList{Error(9)});
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("Sollen die markierten Bilder gelöscht werden?")});
     ASSERT_TRUE(WaitDone(*main, done + 3));
     EXPECT_EQ(main->Worker()->WorkerDoneCount(), done + 3);
     EXPECT_EQ(Count("JOV_IMAGE"), 0);

@@ -38,7 +38,6 @@
 #include "mainwin_fixture.h"
 #include "screens.h"
 #include "testenv.h"
-#include "uFormat.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -546,7 +545,7 @@ TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
         << list->Count();
     Run(*main, "AcListMarkAll");
     Run(*main, "AcSubImageSelectionAlbumDel");
-    EXPECT_EQ(FNotices, QStringList{Format(Error(23), {QVariant(3)})});
+    EXPECT_EQ(FNotices, QStringList{QStringLiteral("3 Bilder werden aus dem Album entfernt.")});
     EXPECT_EQ(FNotices.value(0), QStringLiteral("3 Bilder werden aus dem Album entfernt."));
     EXPECT_TRUE(testenv::WaitUntil([&] { return list->Count() == 0; }, 20000))
         << "the done handlers take the images out of the shown list";
@@ -564,7 +563,7 @@ TEST_P(TreeCommands, ImagesIntoAlbumsAndOutOfTheShownAlbum)
         << list->Count();
     const int out = static_cast<TJOVDLDataListItemDB *>(list->ActiveItem())->ID();
     Run(*main, "AcSubImageAktivAlbumDel");
-    EXPECT_EQ(FNotices, QStringList{Error(24)});
+    EXPECT_EQ(FNotices, QStringList{QStringLiteral("Das Bild wird aus dem Album entfernt.")});
     EXPECT_TRUE(
         testenv::WaitUntil([&] { return list->Count() == int(expected.size()) - 1; }, 20000));
     QList<int> left = expected;

@@ -749,7 +749,10 @@ TEST_F(ViewCommandsTest, HelpOpensTheDeliveredHelp)
     EXPECT_EQ(help->Caption(), QStringLiteral("Hilfethemen"));
     EXPECT_NE(main->MenuBar()->EntryOf(help), nullptr) << "offered in the help menu";
     help->Execute();
-    EXPECT_EQ(FErrors, QStringList{Error(55)});
+    EXPECT_EQ(FErrors,
+              QStringList{QStringLiteral(
+                  "Die Hilfe konnte nicht geöffnet werden: Sie ist nicht mitgeliefert, oder auf "
+                  "diesem Rechner ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet.")});
     EXPECT_TRUE(desktop.Opened.isEmpty());
 
     const QString file = GetProgramFolder() + QLatin1String(TJOVHelp::kHelpFile);
