@@ -117,7 +117,8 @@ TJOVImage::TJOVImage(QWidget *AOwner) : TJOVShapePanel(AOwner)
     };
     FPopupEditRating->SetStarImage(FStarImage.get());
 
-    Resize();
+    // Lays out what was made above; no subclass exists yet to take part in it.
+    TJOVImage::Resize();
 }
 
 // The header line: state icon, caption, overlay switches and the rating stars.

@@ -38,7 +38,6 @@ protected:
         TDialogs::SetPresenter(nullptr);
         SetProgramName(QString());
     }
-    QString S(int i) const { return FLanguage.Strings()->Strings(i); }
 
     TJOVOptionen FOptions;
     TJOVLanguage FLanguage;
@@ -50,15 +49,15 @@ TEST_F(LoginTest, RowsFollowTheProtocol)
     {
         const char *Protocol;
         bool DatabaseRow;
-        int HostCaption;
+        const char *HostCaption;
         int UserEditTop;
         const char *Screen;
     } cases[] = {
-        {"mysql-5", true, 206, 73, "dlgLogin"},
-        {"firebird-3.0", true, 206, 73, nullptr},
-        {"oracle-11g_client", false, 207, 58, "dlgLogin_oracle"},
-        {"oracle-10g", false, 207, 58, nullptr},
-        {"Oracle-10g", true, 206, 73, nullptr}, // the protocol names are compared exactly
+        {"mysql-5", true, "Server:", 73, "dlgLogin"},
+        {"firebird-3.0", true, "Server:", 73, nullptr},
+        {"oracle-11g_client", false, "Datenbank:", 58, "dlgLogin_oracle"},
+        {"oracle-10g", false, "Datenbank:", 58, nullptr},
+        {"Oracle-10g", true, "Server:", 73, nullptr}, // the protocol names are compared exactly
     };
     for (const Case &c : cases) {
         TfrmLogin dlg(nullptr, QLatin1String(c.Protocol), &FLanguage);
@@ -72,7 +71,7 @@ TEST_F(LoginTest, RowsFollowTheProtocol)
         EXPECT_EQ(dlg.ClientWidth(), 380) << c.Protocol;
         EXPECT_EQ(dlg.EdtDatabase()->isVisible(), c.DatabaseRow) << c.Protocol;
         EXPECT_EQ(dlg.LblDatabase()->isVisible(), c.DatabaseRow) << c.Protocol;
-        EXPECT_EQ(dlg.LblHost()->Caption(), S(c.HostCaption)) << c.Protocol;
+        EXPECT_EQ(dlg.LblHost()->Caption(), QString::fromUtf8(c.HostCaption)) << c.Protocol;
         EXPECT_EQ(dlg.EdtUsername()->Top(), c.UserEditTop) << c.Protocol;
         EXPECT_EQ(dlg.Caption(), QStringLiteral("Anmeldung an den Katalog"));
         EXPECT_EQ(dlg.BtnAbort()->Caption(), QStringLiteral("Abbrechen"));

@@ -171,24 +171,27 @@ TEST_F(MainWindowTest, CommandLineArguments)
     {
         const char *Name;
         QString Arg;
-        int Error; // -1: none
+        const char *Error; // nullptr: none
         QString Folder;
         QString Image;
     } cases[] = {
-        {"a switch is not opened", QStringLiteral("-TRACE"), -1, QString(), QString()},
-        {"a missing file", folder + QStringLiteral("fehlt.jpg"), 2, QString(), QString()},
-        {"an existing file that is not a JPEG", png, 3, QString(), QString()},
-        {"a JPEG with its extension in mixed case", mixed, -1, folder, mixed},
-        {"paths are compared with their case", folder + QStringLiteral("bild.jpg"), 2, QString(),
-         QString()},
-        {"a folder is shown without an image to select", folder, -1, folder, QString()},
-        {"a folder without its last slash", folder.chopped(1), -1, folder, QString()},
+        {"a switch is not opened", QStringLiteral("-TRACE"), nullptr, QString(), QString()},
+        {"a missing file", folder + QStringLiteral("fehlt.jpg"),
+         "Die angegebene Bilddatei wurde nicht gefunden.", QString(), QString()},
+        {"an existing file that is not a JPEG", png, "Die angegebene Datei ist kein JPEG-Bild.",
+         QString(), QString()},
+        {"a JPEG with its extension in mixed case", mixed, nullptr, folder, mixed},
+        {"paths are compared with their case", folder + QStringLiteral("bild.jpg"),
+         "Die angegebene Bilddatei wurde nicht gefunden.", QString(), QString()},
+        {"a folder is shown without an image to select", folder, nullptr, folder, QString()},
+        {"a folder without its last slash", folder.chopped(1), nullptr, folder, QString()},
     };
     for (const Case &c : cases) {
         TfrmMain main(&FOptions, &FLanguage);
         FErrors.clear();
         main.HandleParameter(c.Arg);
-        EXPECT_EQ(FErrors, c.Error < 0 ? QStringList() : QStringList{Error(c.Error)}) << c.Name;
+        EXPECT_EQ(FErrors, c.Error ? QStringList{QString::fromUtf8(c.Error)} : QStringList())
+            << c.Name;
         EXPECT_EQ(main.ShownFolder(), c.Folder) << c.Name;
         EXPECT_EQ(main.FindImage(), c.Image) << c.Name;
         if (!c.Folder.isEmpty()) {

@@ -78,9 +78,8 @@ protected:
     {
         EXPECT_TRUE(AMain.Connecting());
         EXPECT_FALSE(AMain.Connected());
-        EXPECT_EQ(AMain.StatusText(0), QStringLiteral("Verbinde mit ") + FLogin.Host +
-                                           QLatin1Char('/') + FLogin.Database +
-                                           QStringLiteral(" …"));
+        EXPECT_EQ(AMain.StatusText(0), S(541) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') +
+                                           FLogin.Database + QStringLiteral(" …"));
         EXPECT_FALSE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
         EXPECT_TRUE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
     }
@@ -88,7 +87,7 @@ protected:
     {
         EXPECT_FALSE(AMain.Connecting());
         EXPECT_FALSE(AMain.Connected());
-        EXPECT_EQ(AMain.StatusText(0), QStringLiteral("Nicht verbunden"));
+        EXPECT_EQ(AMain.StatusText(0), S(195));
         EXPECT_TRUE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
         EXPECT_FALSE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
     }
@@ -97,8 +96,8 @@ protected:
     {
         UseTemplate(AMain, FLogin.Template);
         ASSERT_TRUE(LoginOK(AMain)) << FErrors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(AMain.StatusText(0), QStringLiteral("Verbunden mit ") + FLogin.Host +
-                                           QLatin1Char('/') + FLogin.Database);
+        EXPECT_EQ(AMain.StatusText(0),
+                  S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') + FLogin.Database);
         EXPECT_GT(AMain.DBTree()->Count(), 1) << "the catalogue tree's first level is loaded";
     }
 

@@ -30,7 +30,6 @@ public:
         host->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     }
-    QString S(int i) const { return language.Strings()->Strings(i); }
 
     // Drags a thumb by its middle so that its inner edge ends at x (control coordinates).
     void Drag(TJOVDualTrackbarSliderKind kind, int x)
@@ -120,7 +119,7 @@ TEST(DualTrackbar, ImageSizesInTenthsNeverBelowAtTheStart)
     EXPECT_EQ(s->MaxValue(), 1001);
     EXPECT_EQ(s->LeftValue(), 7);
     EXPECT_EQ(s->RightValue(), 150);
-    const QString unit = QStringLiteral(" ") + w.S(460);
+    const QString unit = QStringLiteral(" MP");
     EXPECT_EQ(s->GetValueText(7), QLocale().toString(0.7, 'f', 1) + unit);
     EXPECT_EQ(s->GetValueText(150), QLocale().toString(15.0, 'f', 1) + unit);
 

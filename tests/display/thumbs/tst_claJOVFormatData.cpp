@@ -29,7 +29,7 @@ protected:
         FSaved = QLocale();
         LoadTexts(FLanguage);
         FFormat.SetLanguage(&FLanguage);
-        Missing = FLanguage.Strings()->Strings(TJOVFormatData::kTextMissing);
+        Missing = QStringLiteral("keine Angabe");
     }
     void TearDown() override { QLocale::setDefault(FSaved); }
 

@@ -53,19 +53,19 @@ TEST_F(StateIcon, IconAndHintFollowStateMouseAndBackground)
         bool over;
         TColor background;
         int icon;
-        int hint;
+        const char *hint;
     };
     const Case cases[] = {
-        {dlImageStateUnknown, false, 15528952, -1, -1},
-        {dlImageStateUnknown, true, 11253181, -1, -1},
-        {dlImageStatePreview, false, 15528952, 0, 412},
-        {dlImageStatePreview, true, 15528952, 1, 412},
-        {dlImageStateOriginal, true, 15528952, 2, 414},
-        {dlImageStateLoading, true, 15528952, 3, 413},
-        {dlImageStateError, false, 15528952, 4, 415},
-        {dlImageStateError, true, 15528952, 5, 415},
-        {dlImageStatePreview, false, 11253181, 6, 412},
-        {dlImageStateError, true, 11253181, 11, 415},
+        {dlImageStateUnknown, false, 15528952, -1, ""},
+        {dlImageStateUnknown, true, 11253181, -1, ""},
+        {dlImageStatePreview, false, 15528952, 0, "Vorschaubild – ein Klick lädt das Originalbild"},
+        {dlImageStatePreview, true, 15528952, 1, "Vorschaubild – ein Klick lädt das Originalbild"},
+        {dlImageStateOriginal, true, 15528952, 2, "Originalbild"},
+        {dlImageStateLoading, true, 15528952, 3, "Das Originalbild wird geladen"},
+        {dlImageStateError, false, 15528952, 4, "Das Bild konnte nicht geladen werden"},
+        {dlImageStateError, true, 15528952, 5, "Das Bild konnte nicht geladen werden"},
+        {dlImageStatePreview, false, 11253181, 6, "Vorschaubild – ein Klick lädt das Originalbild"},
+        {dlImageStateError, true, 11253181, 11, "Das Bild konnte nicht geladen werden"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.state) * 100 + c.icon);
@@ -73,8 +73,7 @@ TEST_F(StateIcon, IconAndHintFollowStateMouseAndBackground)
         FIcon->SetState(c.state);
         Hover(c.over);
         EXPECT_EQ(FIcon->IconIndex(), c.icon);
-        EXPECT_EQ(FIcon->Surface()->Hint(),
-                  c.hint < 0 ? QString() : FLanguage.Strings()->Strings(c.hint));
+        EXPECT_EQ(FIcon->Surface()->Hint(), QString::fromUtf8(c.hint));
         TBitmap32 expected(24, 24);
         expected.Clear(Color32(c.background));
         if (c.icon >= 0)

@@ -212,21 +212,29 @@ TEST_F(MainFilesTest, DeleteMarkedAndActiveFiles)
         const char *Name;
         const char *Command;
         int Answer;
-        int Question;
+        const char *Question;
         QStringList Left; // the files in the folder afterwards
     } cases[] = {
         {"No keeps the marked files",
          "AcSubImageSelectionDelete",
          mrNo,
-         9,
+         "Sollen die markierten Bilder gelöscht werden?",
          {"1.jpg", "2.jpg", "3.jpg", "4.jpg"}},
-        {"Yes deletes the marked files", "AcSubImageSelectionDelete", mrYes, 9, {"4.jpg"}},
-        {"the active file", "AcSubImageAktivDelete", mrYes, 7, {}},
+        {"Yes deletes the marked files",
+         "AcSubImageSelectionDelete",
+         mrYes,
+         "Sollen die markierten Bilder gelöscht werden?",
+         {"4.jpg"}},
+        {"the active file",
+         "AcSubImageAktivDelete",
+         mrYes,
+         "Soll das gezeigte Bild gelöscht werden?",
+         {}},
     };
     for (const Case &c : cases) {
         FQuestions.Expect({c.Answer});
         main->Command(QLatin1String(c.Command))->Execute();
-        EXPECT_EQ(FQuestions.Texts, QStringList{Error(c.Question)}) << c.Name;
+        EXPECT_EQ(FQuestions.Texts, QStringList{QString::fromUtf8(c.Question)}) << c.Name;
         // One task per deleted file.
         ASSERT_TRUE(WaitDone(*main, doneAtStart + 4 - int(c.Left.size()))) << c.Name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), c.Left) << c.Name;

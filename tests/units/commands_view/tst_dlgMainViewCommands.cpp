@@ -660,10 +660,14 @@ TEST_F(ViewCommandsTest, LogSwitchesWriteTheirFiles)
         EXPECT_EQ(GlobalTrace()->DBLogEnabled(), s.SQL);
         EXPECT_EQ(debug->Checked(), s.Trace);
         EXPECT_EQ(dblog->Checked(), s.SQL);
-        EXPECT_EQ(debug->Caption(), S(s.Trace ? 62 : 61));
-        EXPECT_EQ(debug->Hint(), S(s.Trace ? 128 : 127));
-        EXPECT_EQ(dblog->Caption(), S(s.SQL ? 64 : 63));
-        EXPECT_EQ(dblog->Hint(), S(s.SQL ? 130 : 129));
+        EXPECT_EQ(debug->Caption(), QString::fromUtf8(s.Trace ? "Ablaufprotokoll ausschalten"
+                                                              : "Ablaufprotokoll einschalten"));
+        EXPECT_EQ(debug->Hint(), QString::fromUtf8(s.Trace ? "Ablaufprotokoll ausschalten"
+                                                           : "Ablaufprotokoll einschalten"));
+        EXPECT_EQ(dblog->Caption(), QString::fromUtf8(s.SQL ? "SQL-Protokoll ausschalten"
+                                                            : "SQL-Protokoll einschalten"));
+        EXPECT_EQ(dblog->Hint(), QString::fromUtf8(s.SQL ? "SQL-Protokoll ausschalten"
+                                                         : "SQL-Protokoll einschalten"));
         const bool any = s.Trace || s.SQL;
         EXPECT_EQ(main->PanToolbarInfos()->Width(), any ? 175 : 125);
         EXPECT_EQ(main->PanDebug()->isVisible(), any);
