@@ -100,15 +100,6 @@ bool TfrmAdminUpdateDatabaseFile::Connecting() const
     return FConnect && FConnect->Pending();
 }
 
-void TfrmAdminUpdateDatabaseFile::CancelConnect()
-{
-    if (!Connecting())
-        return;
-    FConnect->Cancel();
-    ShowConnected(false);
-    FCurrentVersion->SetCaption(QString());
-}
-
 void TfrmAdminUpdateDatabaseFile::ToggleClick()
 {
     if (Connecting())

@@ -10,8 +10,8 @@
 //
 // The toggle's login connects off the window's thread (TAdminConnect): until the server has
 // answered, the version's place says where it connects to, the toggle and the fields are off and
-// the dialog keeps answering; the version is read once the connection is open. CancelConnect (and
-// the dialog's end) gives a pending login up at once.
+// the dialog keeps answering; the version is read once the connection is open. The dialog's end
+// (Cancel, closing) gives a pending login up at once.
 //
 // Thread contract: main thread only.
 
@@ -49,7 +49,6 @@ public:
     void ToggleClick();
     // A login started and not yet answered.
     bool Connecting() const;
-    void CancelConnect();
 
 private:
     void Connected(bool AOk);

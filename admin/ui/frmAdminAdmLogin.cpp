@@ -70,14 +70,6 @@ bool TFrameAdminAdmLogin::Connecting() const
     return FConnect && FConnect->Pending();
 }
 
-void TFrameAdminAdmLogin::CancelConnect()
-{
-    if (!Connecting())
-        return;
-    FConnect->Cancel();
-    ShowConnected(false);
-}
-
 void TFrameAdminAdmLogin::ToggleClick()
 {
     if (!FParams || !FModul || Connecting())

@@ -10,7 +10,7 @@
 // The login connects off the window's thread (TAdminConnect): until the server has answered, the
 // caption says where it connects to, the button and the fields are off, and the dialog keeps
 // answering; OnConnectSuccess follows on the window's thread once the connection is open.
-// CancelConnect (and the frame's end, with its dialog's) gives a pending login up at once.
+// The frame's end (with its dialog's: Cancel, closing) gives a pending login up at once.
 //
 // Thread contract: main thread only.
 
@@ -44,7 +44,6 @@ public:
     void ToggleClick();
     // A login started and not yet answered.
     bool Connecting() const;
-    void CancelConnect();
 
     TNotifyEvent OnConnectSuccess;
     TNotifyEvent OnConnectError;
