@@ -95,7 +95,28 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     };
     for (int i = 0; i < 7; ++i)
         FImages->Add(ActionPicture(i));
+    MakeActions();
+    MakeMenuAndToolBar();
+    MakePanels();
 
+    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(FOpenDialog = new TOpenDialog(this)),
+                                static_cast<TOpenDialog *>(FSaveDialog = new TSaveDialog(this))}) {
+        dialog->SetDefaultExt(QStringLiteral("xml"));
+        dialog->SetFilter(QStringLiteral("XML-Dateien|*.xml"));
+    }
+    FOpenDialog->SetOptions(ofFileMustExist);
+    FSaveDialog->SetOptions(ofOverwritePrompt);
+    SetBounds(0, 0, 1062, 695);
+    SetPosition(poScreenCenter);
+    // Closing gives a run up at once; the window's end waits only for its thread to let go.
+    OnClose = [this](TObject *, TCloseAction &) {
+        if (FRun)
+            FRun->Cancel();
+    };
+}
+
+void TfrmMain::MakeActions()
+{
     auto action = [this](const QString &aCaption, const QString &aHint, int aImage,
                          std::function<void()> aRun) {
         auto *a = new TAction(this);
@@ -123,7 +144,10 @@ TfrmMain::TfrmMain(QWidget *aOwner)
                           QStringLiteral("Bricht die Ausführung des Testplans ab"), 6,
                           [this] { TestCancel(); });
     AcTestCancel->SetEnabled(false);
+}
 
+void TfrmMain::MakeMenuAndToolBar()
+{
     // The client area is laid out by alignment: menu bar, tool panel, the plan editor's panel on
     // the left, the splitter, and the run view's panel filling the rest.
     FMenu = new TActionMainMenuBar(this);
@@ -175,7 +199,10 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     FToolBar->AddButton(AcTestCancel);
     FToolBar->AddSeparator();
     FToolBar->AddButton(AcOptionen);
+}
 
+void TfrmMain::MakePanels()
+{
     FLeft = new TJOVShapePanel(this);
     FLeft->SetWidth(400);
     FLeft->SetAlign(alLeft);
@@ -202,18 +229,6 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     };
     FProjectView->SetConfig(FTestConfig.get());
     FProjectView->SetProject(FTestProject.get());
-
-    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(FOpenDialog = new TOpenDialog(this)),
-                                static_cast<TOpenDialog *>(FSaveDialog = new TSaveDialog(this))}) {
-        dialog->SetDefaultExt(QStringLiteral("xml"));
-        dialog->SetFilter(QStringLiteral("XML-Dateien|*.xml"));
-    }
-    FOpenDialog->SetOptions(ofFileMustExist);
-    FSaveDialog->SetOptions(ofOverwritePrompt);
-    SetBounds(0, 0, 1062, 695);
-    SetPosition(poScreenCenter);
-    // Closing gives a run up at once; the window's end waits only for its thread to let go.
-    OnClose = [this](TObject *, TCloseAction &) { FRun->Cancel(); };
 }
 
 TfrmMain::~TfrmMain()

@@ -62,6 +62,10 @@ public:
     void TestCancel();
 
 private:
+    // The parts of the window, made by the constructor in this order.
+    void MakeActions();
+    void MakeMenuAndToolBar();
+    void MakePanels();
     // False when the user cancelled.
     bool AskToSave();
     void SetRunning(bool aValue);
