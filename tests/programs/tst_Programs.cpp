@@ -748,6 +748,77 @@ TEST_F(Programs, JOVAdminClosedWhileItConnectsToAServerThatNeverAnswersEnds)
               << " ms after it was closed while it connected" << std::endl;
 }
 
+// A plan whose one task connects to a server that takes the connection and never answers (a
+// listener of the test's own), opened and run as a user does (Datei › Testplan öffnen, the
+// question about the unsaved new plan answered "Nein", the file typed into the file dialog, F9):
+// the window shows while the connect waits, no box opens, and closing the window ends the
+// program at once, without waiting for the connect's bound (set far beyond the wait for the
+// end), with exit code 0.
+TEST_F(Programs, JOVTestClosedWhileItsPlanConnectsToAServerThatNeverAnswersEnds)
+{
+    testsrv::TSilentServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    const QString plans = FHome->MakeFolder(QStringLiteral("Testpläne"));
+    ASSERT_FALSE(plans.isEmpty());
+    const QString plan =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<JOVTestProject><header><name>Stumm</name><author>Test</author>"
+                       "<description/></header><tasks><taskinit/><taskdone/><taskdbconnect>"
+                       "<Name>Katalog</Name><ParamODBC>DRIVER={MariaDB Unicode};"
+                       "SERVER=127.0.0.1;PORT=%1;DATABASE=jov;UID=jov;PWD=geheim;"
+                       "CONN_TIMEOUT=600</ParamODBC><ParamHost>127.0.0.1</ParamHost>"
+                       "<ParamDatabase>jov</ParamDatabase><ParamUser>jov</ParamUser>"
+                       "<ParamPassword>geheim</ParamPassword><Return>True</Return>"
+                       "</taskdbconnect></tasks></JOVTestProject>")
+            .arg(silent.Port());
+    const QString written = FFolder + QStringLiteral("/plan.xml");
+    {
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plan.toUtf8());
+    }
+    ASSERT_TRUE(FHome->CopyIn(written, plans + QStringLiteral("/plan.xml")));
+
+    auto program = Make(QStringLiteral("JOVTest"));
+    const quint64 window =
+        StartAndWait(*program, QStringLiteral("Automatisierte Tests"), 300, {}, plans);
+    ASSERT_NE(window, 0u) << program->LogTail().toStdString();
+    ASSERT_TRUE(Activate(window));
+    // The window above the main window, 0 while there is none.
+    auto above = [&] {
+        const QList<quint64> windows = program->Windows();
+        for (quint64 w : windows)
+            if (w != window)
+                return w;
+        return quint64(0);
+    };
+    ASSERT_TRUE(Key(QStringLiteral("alt+d")));
+    ASSERT_TRUE(Key(QStringLiteral("t")));
+    ASSERT_TRUE(WaitFor([&] { return above() != 0; }, 10000)) << "no question about the plan";
+    const quint64 question = above();
+    // "Ja" has the focus; the next button is "Nein".
+    ASSERT_TRUE(Key(QStringLiteral("Tab")));
+    ASSERT_TRUE(Key(QStringLiteral("space")));
+    ASSERT_TRUE(WaitFor([&] { return above() != 0 && above() != question; }, 10000))
+        << "no file dialog";
+    Screenshot(FName + QStringLiteral("_file_dialog"));
+    for (const char *key : {"p", "l", "a", "n", "period", "x", "m", "l", "Return"})
+        ASSERT_TRUE(Key(QLatin1String(key)));
+    ASSERT_TRUE(WaitFor([&] { return above() == 0; }, 10000)) << "the file dialog stays";
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("F9")));
+    ASSERT_TRUE(WaitFor([&] { return silent.Accepted() > 0; }, 20000))
+        << "the plan did not connect\n"
+        << program->LogTail().toStdString();
+    Screenshot(FName + QStringLiteral("_connecting"));
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box opened";
+    QElapsedTimer timer;
+    timer.start();
+    CloseWithAltF4(*program, window, QStringLiteral("JOVTest while its plan connects"));
+    std::cout << "[          ] JOVTest ended " << timer.elapsed()
+              << " ms after it was closed while its plan connected" << std::endl;
+}
+
 // ---------------------------------------------------------------- second start
 
 enum class THandOverKind { File, Folder, Relative, Missing };
