@@ -17,8 +17,8 @@ namespace xvfbstart {
 // (e.g. "-br" for a black empty screen). The server writes the display it took to the descriptor
 // named by -displayfd: here its standard output. Answers ":N", or an empty text when the server
 // named none within ATimeoutMs.
-inline QString Start(QProcess &AServer, int AWidth, int AHeight,
-                     const QStringList &AExtraArgs = {}, int ATimeoutMs = 20000)
+inline QString Start(QProcess &AServer, int AWidth, int AHeight, const QStringList &AExtraArgs = {},
+                     int ATimeoutMs = 20000)
 {
     AServer.setArguments(QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
                                      QStringLiteral("-screen"), QStringLiteral("0"),
