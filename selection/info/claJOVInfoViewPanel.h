@@ -315,6 +315,7 @@ protected:
 private:
     friend class TJOVInfoDragTracker;
     friend class TJOVInfoViewPanelRoot;
+    void CreateCaptionBar();
     void Changed();
     void ResizeInit();
     void ResizeShow();

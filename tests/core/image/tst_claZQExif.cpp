@@ -464,6 +464,45 @@ TEST(ZQExifValues, DerivedValues)
     }
 }
 
+// Every GPS tag that the camera block leaves out lands in its own value, none in a neighbour's.
+TEST(ZQExifValues, EachGpsTagFillsItsOwnValue)
+{
+    TTiff t(false);
+    const int g = t.AddIfd();
+    t.SubIfd(0, 34853, g);
+    t.Ascii(g, 8, "07");
+    t.Rational(g, 11, {{3, 2}});
+    t.Ascii(g, 16, "M");
+    t.Rational(g, 17, {{181, 1}});
+    t.Ascii(g, 18, "WGS-84");
+    t.Ascii(g, 19, "N");
+    t.Rational(g, 20, {{10, 1}, {30, 1}, {0, 1}});
+    t.Ascii(g, 21, "W");
+    t.Rational(g, 22, {{3, 1}, {15, 1}, {0, 1}});
+    t.Ascii(g, 25, "N");
+    t.Rational(g, 26, {{7, 4}});
+    t.Bytes(g, 28, QByteArray("ASCII\0\0\0Harz", 12), tUndefined);
+    t.Rational(g, 31, {{5, 4}});
+    TZQExif x;
+    x.LoadExifDataFromBuffer(Jpeg({ExifSegment(t.Build())}));
+    ASSERT_TRUE(x.HasExif());
+    EXPECT_EQ(x.GPSSatellites(), QStringLiteral("07"));
+    EXPECT_DOUBLE_EQ(x.GPSDOP(), 1.5);
+    EXPECT_EQ(x.GPSImgDirectionRef(), QChar('M'));
+    EXPECT_DOUBLE_EQ(x.GPSImgDirection(), 181.0);
+    EXPECT_EQ(x.GPSMapDatum(), QStringLiteral("WGS-84"));
+    EXPECT_DOUBLE_EQ(x.GPSDestLatitude(), 10.5);
+    EXPECT_DOUBLE_EQ(x.GPSDestLongitude(), -3.25);
+    EXPECT_EQ(x.GPSDestDistanceRef(), QChar('N'));
+    EXPECT_DOUBLE_EQ(x.GPSDestDistance(), 1.75);
+    EXPECT_EQ(x.GPSAreaInformation(), QStringLiteral("Harz"));
+    EXPECT_DOUBLE_EQ(x.GPSHPositioningError(), 1.25);
+    // Tags the block does not give keep their cleared values.
+    EXPECT_EQ(x.GPSLatitude(), ZQExifNoValue);
+    EXPECT_EQ(x.GPSDestBearing(), ZQExifNoValue);
+    EXPECT_TRUE(x.GPSProcessingMethod().isEmpty());
+}
+
 // The shooting date is the camera's clock reading. Under a zone with summer time, the readings
 // of the hour that spring skips and of the hour that autumn repeats come back as written, also as
 // the catalogue's day number.
