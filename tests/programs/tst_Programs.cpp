@@ -326,12 +326,28 @@ protected:
             timeoutMs);
     }
 
+    // Opens a menu of the window by its key and chooses an entry by the keys that follow. On a
+    // busy machine the menu may show well after its key: the entry's keys are pressed once its
+    // popup is on the screen (pressed earlier they would reach the window instead), and the
+    // choice is over once the popup has gone again, so that it is never taken for a box.
+    static bool ChooseFromMenu(TProgram &program, quint64 window, const QString &menuKey,
+                               const QStringList &entryKeys)
+    {
+        if (!Activate(window) || !Key(menuKey))
+            return false;
+        const quint64 menu = WaitForBox(program, window, 10000);
+        for (const QString &key : entryKeys)
+            if (!Key(key))
+                return false;
+        return menu == 0 || WaitFor([&] { return !program.Windows().contains(menu); }, 10000);
+    }
+
     // Logs in to the program's own catalogue through the login dialog (Programm › Mit Katalog
     // verbinden …, the dialog filled in from the settings, confirmed with Return).
     bool ConnectCatalogue(TProgram &program, quint64 window)
     {
         EXPECT_TRUE(CatalogueEntered(kCatalogueMs)) << "the own catalogue was not made";
-        if (!Activate(window) || !Key(QStringLiteral("alt+p")) || !Key(QStringLiteral("Return")))
+        if (!ChooseFromMenu(program, window, QStringLiteral("alt+p"), {QStringLiteral("Return")}))
             return false;
         const quint64 login = WaitForBox(program, window, 10000);
         Screenshot(FName + QStringLiteral("_login"));
@@ -372,8 +388,8 @@ protected:
     // how many photos are queued is confirmed.
     bool StartFolderImport(TProgram &program, quint64 window)
     {
-        if (!Activate(window) || !Key(QStringLiteral("alt+b")) || !Key(QStringLiteral("Down")) ||
-            !Key(QStringLiteral("Return")))
+        if (!ChooseFromMenu(program, window, QStringLiteral("alt+b"),
+                            {QStringLiteral("Down"), QStringLiteral("Return")}))
             return false;
         const quint64 box = WaitForBox(program, window, 10000);
         Screenshot(FName + QStringLiteral("_queued"));
