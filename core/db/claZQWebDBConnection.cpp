@@ -101,6 +101,10 @@ void TZQWebDBConnection::SetConnected(bool value)
         if (reply.trimmed() == QLatin1String("true"))
             FConnected = true;
     } else {
+        if (FHttp->Aborted()) { // the peer was given up: its session ends there without us
+            FConnected = false;
+            return;
+        }
         const QString reply = FHttp->Get(ScriptUrl(QStringLiteral("disconnect.php")));
         if (reply.trimmed() == QLatin1String("true"))
             FConnected = false;
