@@ -173,17 +173,39 @@ TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
     }
 }
 
-// Giving a pending connect up (the default bound of 15 s would hold it long): the disconnect
-// command returns at once and leaves the window ready for a new login; closing the window ends it
-// at once, and a new window logs in. Nothing is told: the user gave up.
+// Giving a pending connect up (the default bound of 15 s would hold it long, the web back-end's
+// HTTP limits far longer): the disconnect command returns at once and leaves the window ready for
+// a new login; closing the window ends it at once, and a new window logs in. Nothing is told: the
+// user gave up.
 TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
 {
-    for (const bool close : {false, true}) {
-        SCOPED_TRACE(close ? "window closed" : "disconnect");
+    struct Case
+    {
+        const char *Name;
+        bool Close; // else the disconnect command
+        bool Web;   // the web back-end's peer is silent, else the database server
+    };
+    const Case cases[] = {
+        {"disconnect", false, false},
+        {"window closed", true, false},
+        {"disconnect, web back-end", false, true},
+        {"window closed, web back-end", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool close = c.Close;
         FErrors.clear();
         FExceptions.clear();
         auto main = OpenMain();
-        UseTemplate(*main, SilentTemplate(QString()));
+        const QString protocol = main->Varnok()->Optionen()->DBProtocol();
+        if (c.Web) {
+            main->Varnok()->Optionen()->SetDBProtocol(QStringLiteral("jov-web-db"));
+            UseTemplate(*main, QStringLiteral("Host=http://127.0.0.1:%1/jov/;User=::USER::;"
+                                              "Password=::PASSWORD::")
+                                   .arg(FSilent.Port()));
+        } else {
+            UseTemplate(*main, SilentTemplate(QString()));
+        }
         const int before = FSilent.Accepted();
         StartLogin(*main, FLogin.Database);
         int slow = 0;
@@ -197,8 +219,7 @@ TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
             main->Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
         }
         const double took = SecondsSince(start);
-        std::cout << (close ? "closing the window" : "the disconnect")
-                  << " gave the connect up after " << took << " s" << std::endl;
+        std::cout << c.Name << ": the connect was given up after " << took << " s" << std::endl;
         EXPECT_LT(took, 5.0) << "the connect was waited for"; // a hang guard only
         if (close)
             main = OpenMain();
@@ -211,6 +232,7 @@ TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
         EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
         EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+        main->Varnok()->Optionen()->SetDBProtocol(protocol);
         ExpectLoginWorks(*main);
         EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
     }
