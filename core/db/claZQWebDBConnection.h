@@ -15,7 +15,7 @@
 // A request given up (Abort, or the cancellation of the thread that waits: claCancel.h) raises
 // EHttpAborted and leaves the connection lost: it is no longer connected, every further request
 // raises at once, and a disconnect asks the peer nothing, so that it never waits for a peer that
-// was given up.
+// was given up. A disconnect otherwise waits for the peer's answer two seconds at most.
 // Thread contract: belongs to the thread that made it, with its queries; Abort from any thread.
 class TZQWebDBConnection : public TZQGeneralDBConnection
 {
