@@ -6,7 +6,12 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
+
+// Milliseconds a disconnect waits for the peer at most (connect and answer each).
+constexpr int kDisconnectBoundMs = 2000;
 
 const QString kKeys[] = {QStringLiteral("Host="), QStringLiteral("User="),
                          QStringLiteral("Password=")};
@@ -67,6 +72,35 @@ QStringList ConnectionValues(const QString &text)
     return values;
 }
 
+// Holds a client's time limits at a bound for its lifetime (0, no limit, becomes the bound).
+class TBoundedLimits
+{
+public:
+    TBoundedLimits(THttpClient &AHttp, int ABoundMs)
+        : FHttp(AHttp), FConnectMs(AHttp.ConnectTimeout()), FReadMs(AHttp.ReadTimeout())
+    {
+        AHttp.SetConnectTimeout(Bounded(FConnectMs, ABoundMs));
+        AHttp.SetReadTimeout(Bounded(FReadMs, ABoundMs));
+    }
+    ~TBoundedLimits()
+    {
+        FHttp.SetConnectTimeout(FConnectMs);
+        FHttp.SetReadTimeout(FReadMs);
+    }
+    TBoundedLimits(const TBoundedLimits &) = delete;
+    TBoundedLimits &operator=(const TBoundedLimits &) = delete;
+
+private:
+    static int Bounded(int AMs, int ABoundMs)
+    {
+        return AMs > 0 ? std::min(AMs, ABoundMs) : ABoundMs;
+    }
+
+    THttpClient &FHttp;
+    const int FConnectMs;
+    const int FReadMs;
+};
+
 QString Encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -101,6 +135,13 @@ void TZQWebDBConnection::SetConnected(bool value)
         if (reply.trimmed() == QLatin1String("true"))
             FConnected = true;
     } else {
+        if (FHttp->Aborted()) { // the peer was given up: its session ends there without us
+            FConnected = false;
+            return;
+        }
+        // Leaving is asked from the window's thread too: a peer that stopped answering holds it
+        // no longer than this bound (the peer's session ends by its own time-out as well).
+        const TBoundedLimits bounded(*FHttp, kDisconnectBoundMs);
         const QString reply = FHttp->Get(ScriptUrl(QStringLiteral("disconnect.php")));
         if (reply.trimmed() == QLatin1String("true"))
             FConnected = false;

@@ -12,7 +12,11 @@
 // catalogue behind the web back-end is a MySQL one); query values in URLs are percent-encoded.
 // An "invalid" reply to begin, ExecSQL or Open raises EZQGeneralDBException; HTTP and
 // transport errors raise EHttpError.
-// Thread contract: belongs to the thread that made it, with its queries.
+// A request given up (Abort, or the cancellation of the thread that waits: claCancel.h) raises
+// EHttpAborted and leaves the connection lost: it is no longer connected, every further request
+// raises at once, and a disconnect asks the peer nothing, so that it never waits for a peer that
+// was given up. A disconnect otherwise waits for the peer's answer two seconds at most.
+// Thread contract: belongs to the thread that made it, with its queries; Abort from any thread.
 class TZQWebDBConnection : public TZQGeneralDBConnection
 {
 public:
@@ -21,7 +25,7 @@ public:
 
     bool GetLoginPrompt() const override { return false; }
     QString GetConnectionString() const override { return FConnectionString; }
-    bool GetConnected() const override { return FConnected; }
+    bool GetConnected() const override { return FConnected && !FHttp->Aborted(); }
     void SetLoginPrompt(bool value) override {}
     // Raises "Ungültiger ConnectionString!" unless the text has exactly three parts.
     void SetConnectionString(const QString &value) override;
@@ -29,6 +33,7 @@ public:
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
+    void Abort() override { FHttp->Abort(); }
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery() override;
 
     THttpClient &Http() { return *FHttp; }

@@ -1,6 +1,6 @@
 #include "uCatalogueLogin.h"
 
-#include "claADOConnection.h"
+#include "claCancel.h"
 #include "claException.h"
 #include "claThread.h"
 #include "claTrace.h"
@@ -16,7 +16,7 @@ const char *const kModul = "JOVSystem.exe";
 
 struct TCatalogueLogin::TRun
 {
-    TADOConnectCancel Cancel;
+    TCancellation Cancel;
     std::atomic<bool> Ended{false}; // the thread has handed its result over
 };
 
@@ -43,7 +43,7 @@ void TCatalogueLogin::Start(TConnect AConnect, TDone ADone)
         int code = 3;
         QString reason;
         {
-            const TADOCancelScope cancel(run->Cancel);
+            const TCancelScope cancel(run->Cancel);
             const TTraceReportScope reports;
             try {
                 code = connect();

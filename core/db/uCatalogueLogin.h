@@ -6,10 +6,13 @@
 // shown in no window: the first one's message comes back as the result's reason, for the window to
 // tell the user once.
 //
-// Cancel gives a pending login up at once: every connection its thread has opened or is opening is
-// aborted (TADOConnectCancel), its later opens raise at once, and its result is still handed over,
-// marked as cancelled, for the window to release what the login left behind. A new login may start
-// right after a cancel: its thread first waits for the one given up, which ends within moments.
+// Cancel gives a pending login up at once: every wait of its thread that can be cut short is ended
+// (claCancel.h: the thread runs under a cancellation of the login's own). Each database connection
+// the thread has opened or is opening is aborted, as is a request to the web back-end's peer; the
+// thread's later opens and requests raise at once. Other waits join the same way (TCancelLink).
+// The result is still handed over, marked as cancelled, for the window to release what the login
+// left behind. A new login may start right after a cancel: its thread first waits for the one given
+// up, which ends within moments.
 // Finish cancels and waits for the thread (serving the calls other threads synchronise with the
 // main thread meanwhile), for an owner that goes: the data layer the connect uses must outlive it.
 //

@@ -58,8 +58,7 @@ TADOConnection::TADOConnection() = default;
 
 TADOConnection::~TADOConnection()
 {
-    if (FCancel)
-        FCancel->Forget(this);
+    FCancelLink.Leave();
     for (TADOQuery *q : std::vector<TADOQuery *>(FQueries))
         q->ConnectionGone();
     FQueries.clear();
@@ -110,13 +109,10 @@ void TADOConnection::SetConnected(bool value)
         return;
     if (FDriver) // a lost session goes before a new one is opened
         SetConnected(false);
-    TADOConnectCancel *cancel = TADOConnectCancel::Current();
-    if (cancel) {
-        cancel->Note(this);
-        if (cancel->Cancelled())
-            throw EDatabaseError(QStringLiteral("Der Verbindungsaufbau wurde abgebrochen."),
-                                 QStringLiteral("08S01"));
-    }
+    if (FCancelLink.Join())
+        throw EDatabaseError(QStringLiteral("Der Verbindungsaufbau wurde abgebrochen."),
+                             QStringLiteral("08S01"));
+    const TCancellation *cancel = TCancellation::Current();
     std::unique_ptr<TDBDriverConnection> driver =
         IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
             ? NewFirebirdConnection(FConnectionString)
@@ -208,65 +204,6 @@ void TADOConnection::Abort()
         }
         FConnecting->Changed.notify_all();
     }
-}
-
-namespace {
-thread_local TADOConnectCancel *tCancel = nullptr;
-} // namespace
-
-TADOConnectCancel::~TADOConnectCancel()
-{
-    ForgetAll();
-}
-
-TADOConnectCancel *TADOConnectCancel::Current()
-{
-    return tCancel;
-}
-
-void TADOConnectCancel::Cancel()
-{
-    FCancelled.store(true);
-    std::lock_guard<std::mutex> lock(FLock);
-    for (TADOConnection *connection : FConnections)
-        connection->Abort();
-}
-
-void TADOConnectCancel::Note(TADOConnection *AConnection)
-{
-    if (AConnection->FCancel == this)
-        return;
-    if (AConnection->FCancel) // opened under another cancellation before
-        AConnection->FCancel->Forget(AConnection);
-    std::lock_guard<std::mutex> lock(FLock);
-    AConnection->FCancel = this;
-    FConnections.push_back(AConnection);
-}
-
-void TADOConnectCancel::Forget(TADOConnection *AConnection)
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    std::erase(FConnections, AConnection);
-    AConnection->FCancel = nullptr;
-}
-
-void TADOConnectCancel::ForgetAll()
-{
-    std::lock_guard<std::mutex> lock(FLock);
-    for (TADOConnection *connection : FConnections)
-        connection->FCancel = nullptr;
-    FConnections.clear();
-}
-
-TADOCancelScope::TADOCancelScope(TADOConnectCancel &ACancel) : FCancel(ACancel), FOuter(tCancel)
-{
-    tCancel = &FCancel;
-}
-
-TADOCancelScope::~TADOCancelScope()
-{
-    tCancel = FOuter;
-    FCancel.ForgetAll();
 }
 
 int ADOConnectsUnderWay()

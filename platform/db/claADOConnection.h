@@ -1,6 +1,7 @@
 #pragma once
 
 #include "claADOException.h"
+#include "claCancel.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@
 
 class TDBDriverConnection;
 class TADOQuery;
-class TADOConnectCancel;
 
 enum TADODriverKind { dkNone, dkODBC, dkFirebird };
 
@@ -115,60 +115,20 @@ private:
     // SetConnected lets go of its own reference.
     struct TADOPendingConnect *FConnecting = nullptr;
     std::vector<TADOQuery *> FQueries; // not owned
-    // The cancellation this connection was opened under (see TADOConnectCancel); not owned, set
-    // and reset on the owning thread only, under the cancellation's lock.
-    TADOConnectCancel *FCancel = nullptr;
-    friend class TADOConnectCancel;
+    // Joins the cancellation this connection is opened under (see TADOConnectCancel); last, so
+    // that it leaves before anything an abort reaches goes.
+    TCancelLink FCancelLink{[this] { Abort(); }};
 };
 
-// Gives up, from any thread, whatever one thread does with the connections it opens: while a
-// TADOCancelScope of it lives on a thread, every connection that thread opens is noted; Cancel
-// aborts each of them (a connect under way raises at once, a statement that waits for the server
-// ends: see TADOConnection::Abort) and makes every later open on that thread raise at once. So a
-// login run on a thread of its own can be given up without waiting for a server that accepted the
-// connection and never answers. Once the scope has ended, Cancel leaves the connections alone.
-//
-// Thread contract: Cancel and Cancelled from any thread; the scope on the thread that opens.
-class TADOConnectCancel
-{
-public:
-    TADOConnectCancel() = default;
-    ~TADOConnectCancel();
-    TADOConnectCancel(const TADOConnectCancel &) = delete;
-    TADOConnectCancel &operator=(const TADOConnectCancel &) = delete;
-
-    void Cancel();
-    bool Cancelled() const { return FCancelled.load(); }
-
-private:
-    friend class TADOConnection;
-    friend class TADOCancelScope;
-    static TADOConnectCancel *Current();
-    void Note(TADOConnection *AConnection);
-    void Forget(TADOConnection *AConnection);
-    void ForgetAll();
-
-    // Set before the noted connections are aborted, and read by an open after it has published
-    // its connect for Abort: so one of the two always sees the other.
-    std::atomic<bool> FCancelled{false};
-    std::mutex FLock;
-    std::vector<TADOConnection *> FConnections; // not owned; under FLock
-};
-
-// Puts the thread's opens under a cancellation for its lifetime (scopes nest: the innermost
-// counts); at its end the cancellation forgets the connections noted.
-class TADOCancelScope
-{
-public:
-    explicit TADOCancelScope(TADOConnectCancel &ACancel);
-    ~TADOCancelScope();
-    TADOCancelScope(const TADOCancelScope &) = delete;
-    TADOCancelScope &operator=(const TADOCancelScope &) = delete;
-
-private:
-    TADOConnectCancel &FCancel;
-    TADOConnectCancel *FOuter;
-};
+// Gives up, from any thread, whatever one thread does with the connections it opens (see
+// claCancel.h): while a scope of it lives on a thread, every connection that thread opens joins it;
+// Cancel aborts each of them (a connect under way raises at once, a statement that waits for the
+// server ends: see TADOConnection::Abort) and makes every later open on that thread raise at once.
+// So a login run on a thread of its own can be given up without waiting for a server that accepted
+// the connection and never answers. Once the scope has ended, Cancel leaves the connections alone.
+// The same cancellation cuts short the thread's other waits that join it (HTTP requests).
+using TADOConnectCancel = TCancellation;
+using TADOCancelScope = TCancelScope;
 
 // How many connects run on their own threads right now (see TADOConnection::SetConnected), those
 // left behind by Abort included: such a connect ends by itself at its bound. A program that ends

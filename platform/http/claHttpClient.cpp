@@ -1,9 +1,13 @@
 #include "claHttpClient.h"
 
+#include "claCancel.h"
+
 #include <curl/curl.h>
 
 #include <QRegularExpression>
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -34,6 +38,9 @@ size_t WriteHeader(char *data, size_t size, size_t count, void *target)
 struct THttpClient::Impl
 {
     CURL *curl = nullptr;
+    // Runs the transfer, so that a wait for the peer can be woken from another thread.
+    CURLM *multi = nullptr;
+    std::atomic<bool> aborted{false};
     curl_mime *mime = nullptr;
     curl_slist *headers = nullptr;
     QByteArray body;
@@ -45,7 +52,10 @@ THttpClient::THttpClient() : FImpl(new Impl)
 {
     GlobalInit();
     FImpl->curl = curl_easy_init();
-    if (!FImpl->curl) {
+    FImpl->multi = curl_multi_init();
+    if (!FImpl->curl || !FImpl->multi) {
+        curl_easy_cleanup(FImpl->curl);
+        curl_multi_cleanup(FImpl->multi);
         delete FImpl;
         throw EHttpError(QStringLiteral("HTTP client could not be created"));
     }
@@ -70,6 +80,7 @@ THttpClient::THttpClient() : FImpl(new Impl)
 THttpClient::~THttpClient()
 {
     curl_easy_cleanup(FImpl->curl);
+    curl_multi_cleanup(FImpl->multi);
     curl_mime_free(FImpl->mime);
     curl_slist_free_all(FImpl->headers);
     delete FImpl;
@@ -85,7 +96,7 @@ QByteArray THttpClient::Perform()
     FContentType.clear();
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(FTimeoutMs));
-    const CURLcode rc = curl_easy_perform(c);
+    const auto rc = CURLcode(Transfer());
     if (rc != CURLE_OK) {
         const QString message = FImpl->error[0] ? QString::fromLocal8Bit(FImpl->error)
                                                 : QString::fromLatin1(curl_easy_strerror(rc));
@@ -103,6 +114,56 @@ QByteArray THttpClient::Perform()
         throw EHttpProtocolError(int(status), line, FImpl->body);
     }
     return FImpl->body;
+}
+
+void THttpClient::Abort()
+{
+    // Set before the wake-up: the transfer's loop checks the flag after every wait, and a wake-up
+    // that comes before the wait ends that wait at once.
+    FImpl->aborted.store(true);
+    curl_multi_wakeup(FImpl->multi);
+}
+
+bool THttpClient::Aborted() const
+{
+    return FImpl->aborted.load();
+}
+
+int THttpClient::Transfer()
+{
+    TCancelLink link([this] { Abort(); });
+    if (link.Join())
+        Abort();
+    if (Aborted())
+        throw EHttpAborted(QStringLiteral("Die Anfrage an den Server wurde abgebrochen."));
+    CURLM *multi = FImpl->multi;
+    curl_multi_add_handle(multi, FImpl->curl);
+    CURLcode rc = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi, &running);
+        if (mc != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            std::snprintf(FImpl->error, CURL_ERROR_SIZE, "%s", curl_multi_strerror(mc));
+            break;
+        }
+        if (Aborted())
+            break;
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg *msg = curl_multi_info_read(multi, &left))
+                if (msg->msg == CURLMSG_DONE)
+                    rc = msg->data.result;
+            break;
+        }
+        // The time limits are the transfer's own; the wait only lets the loop look again.
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    // A transfer taken out before its end closes its connection.
+    curl_multi_remove_handle(multi, FImpl->curl);
+    if (Aborted())
+        throw EHttpAborted(QStringLiteral("Die Anfrage an den Server wurde abgebrochen."));
+    return int(rc);
 }
 
 QByteArray THttpClient::GetBytes(const QString &url)

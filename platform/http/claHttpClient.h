@@ -7,6 +7,9 @@
 
 // Transport failures (refused port, unknown host, timeout): the message is libcurl's.
 JOV_DECLARE_EXCEPTION(EHttpError, Exception);
+// A request given up before its answer: by Abort, or by the cancellation of the thread that made
+// it (claCancel.h).
+JOV_DECLARE_EXCEPTION(EHttpAborted, EHttpError);
 
 // A reply whose status is not 2xx (redirects are not followed and count as errors).
 class EHttpProtocolError : public EHttpError
@@ -27,7 +30,10 @@ private:
 // The HTTP client: one libcurl handle per object, so connections and cookies are kept for the
 // object's life and never shared with another. No proxy from the environment, no redirects, only
 // http and https.
-// Thread contract: belongs to one thread at a time.
+// A request waits for the peer no longer than its time limits, and less when it is given up: a
+// request made under a thread's cancellation (claCancel.h) joins it, and Cancel ends the request at
+// once and aborts the client as Abort does.
+// Thread contract: belongs to one thread at a time; only Abort and Aborted from any thread.
 class THttpClient
 {
 public:
@@ -55,6 +61,11 @@ public:
     int ReadTimeout() const { return FTimeoutMs; }
     void SetReadTimeout(int ms) { FTimeoutMs = ms; }
 
+    // Ends a request under way at once (it raises EHttpAborted) and refuses every later one the
+    // same way: for a peer that is given up.
+    void Abort();
+    bool Aborted() const;
+
     // Content type and status of the last reply.
     QString ContentType() const { return FContentType; }
     int StatusCode() const { return FStatusCode; }
@@ -65,6 +76,8 @@ public:
 private:
     struct Impl;
     QByteArray Perform();
+    // Runs the prepared request to its end or until it is given up (then raises EHttpAborted).
+    int Transfer();
 
     Impl *FImpl; // owned
     int FConnectTimeoutMs = 10000;

@@ -1,5 +1,7 @@
 #include "claComCtrls.h"
 
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -8,8 +10,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 // ================================================================ TToolButton
 
@@ -625,6 +629,68 @@ int TStatusBar::PanelAt(int X, int Y) const
     return -1;
 }
 
+namespace {
+// The text's inset in its panel's frame, on either side.
+constexpr int kPanelTextInset = 3;
+// The frame and the gap to the next panel, at the panel's right.
+constexpr int kPanelRightGap = 2;
+} // namespace
+
+TRect TStatusBar::PanelFrameRect(int Index) const
+{
+    TRect r = PanelRect(Index);
+    const int grip = GripShown() ? std::min(Height(), 16) : 0;
+    r.Top += 2;
+    r.Right = Index == PanelCount() - 1 ? Width() - grip - 1
+                                        : std::min(r.Right, Width() - grip) - kPanelRightGap;
+    return r;
+}
+
+TRect TStatusBar::PanelTextRect(int Index) const
+{
+    const TRect r = PanelFrameRect(Index);
+    // Inside the sunken frame of one pixel.
+    return ::Rect(r.Left + 1 + kPanelTextInset, r.Top + 1, r.Right - 1 - kPanelTextInset,
+                  r.Bottom - 1);
+}
+
+int TStatusBar::PanelTextWidth(int Index) const
+{
+    if (Index < 0 || Index >= PanelCount() || FPanels[std::size_t(Index)]->Text().isEmpty())
+        return 0;
+    // The text's exact advance, rounded up: the drawing cuts a text wider by a fraction of a pixel.
+    const double advance =
+        QFontMetricsF(QFontOf(Font())).horizontalAdvance(FPanels[std::size_t(Index)]->Text());
+    return int(std::ceil(advance)) + 2 * (1 + kPanelTextInset) + kPanelRightGap;
+}
+
+bool TStatusBar::PanelTextCut(int Index) const
+{
+    if (Index < 0 || Index >= PanelCount() || FPanels[std::size_t(Index)]->Text().isEmpty())
+        return false;
+    // The same rule as the drawing's (TCanvas::DrawText).
+    const QString &text = FPanels[std::size_t(Index)]->Text();
+    return QFontMetrics(QFontOf(Font()))
+               .elidedText(text, Qt::ElideRight, std::max(0, PanelTextRect(Index).Width())) != text;
+}
+
+bool TStatusBar::event(QEvent *e)
+{
+    if (e->type() != QEvent::ToolTip)
+        return TCustomControl::event(e);
+    const auto *help = static_cast<QHelpEvent *>(e);
+    const int index = PanelAt(help->pos().x(), help->pos().y());
+    if (index >= 0 && PanelTextCut(index)) {
+        const TRect r = PanelRect(index);
+        QToolTip::showText(help->globalPos(), PlainToolTip(FPanels[std::size_t(index)]->Text()),
+                           this, QRect(r.Left, r.Top, r.Width(), r.Height()));
+    } else {
+        QToolTip::hideText();
+        e->ignore();
+    }
+    return true;
+}
+
 void TStatusBar::Paint()
 {
     TCanvas &c = Canvas();
@@ -637,11 +703,7 @@ void TStatusBar::Paint()
     const int grip = GripShown() ? std::min(Height(), 16) : 0;
     c.Font = Font();
     for (int i = 0; i < PanelCount(); ++i) {
-        TRect r = PanelRect(i);
-        r.Top += 2;
-        r.Right = std::min(r.Right, Width() - grip) - 2;
-        if (i == PanelCount() - 1)
-            r.Right = Width() - grip - 1;
+        TRect r = PanelFrameRect(i);
         if (r.Right - r.Left < 4)
             continue;
         c.Frame3D(r, clBtnShadow, clBtnHighlight, 1);
@@ -653,7 +715,7 @@ void TStatusBar::Paint()
             flags |= DT_CENTER;
         else if (p.Alignment() == taRightJustify)
             flags |= DT_RIGHT;
-        const TRect text = ::Rect(r.Left + 3, r.Top, r.Right - 3, r.Bottom);
+        const TRect text = PanelTextRect(i);
         c.Brush.Style = TCanvas::bsClear;
         c.DrawText(text, flags, p.Text());
         c.Brush.Style = TCanvas::bsSolid;

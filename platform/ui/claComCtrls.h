@@ -228,7 +228,9 @@ private:
 // on one line ('&' as typed), left, centred or right by its Alignment, cut with "..." when it does
 // not fit; the last panel reaches to the right edge whatever its width. Panels are drawn sunken in
 // the bar's colour; a size grip is drawn in the bottom-right corner when SizeGrip is set and the
-// bar sits at the bottom of a window that is not maximised.
+// bar sits at the bottom of a window that is not maximised. A panel whose text is cut shows the
+// whole text as the tooltip over it; PanelTextWidth tells an owner how wide a panel must be to show
+// its text whole.
 class TStatusBar;
 
 class TStatusPanel
@@ -267,6 +269,10 @@ public:
     TRect PanelRect(int Index) const;
     // The panel under a client point (-1 when none).
     int PanelAt(int X, int Y) const;
+    // The width panel Index needs to show its text whole (0 for an empty text or a bad index).
+    int PanelTextWidth(int Index) const;
+    // Panel Index is too narrow for its text, which is shown cut.
+    bool PanelTextCut(int Index) const;
 
     bool SizeGrip() const { return FSizeGrip; }
     void SetSizeGrip(bool Value);
@@ -276,11 +282,15 @@ public:
 
 protected:
     void Paint() override;
+    bool event(QEvent *e) override;
 
 private:
     friend class TStatusPanel;
     void PanelChanged(int Index);
     bool GripShown() const;
+    // Where panel Index's sunken frame is drawn, and its text inside.
+    TRect PanelFrameRect(int Index) const;
+    TRect PanelTextRect(int Index) const;
 
     std::vector<std::unique_ptr<TStatusPanel>> FPanels;
     bool FSizeGrip = true;

@@ -7,6 +7,7 @@
 #include "cJOVDLOptionen.h"
 #include "cJOVVarnok.h"
 #include "claActnMenus.h"
+#include "claComCtrls.h"
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "mainwin_fixture.h"
@@ -80,6 +81,7 @@ protected:
         EXPECT_FALSE(AMain.Connected());
         EXPECT_EQ(AMain.StatusText(0), S(541) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') +
                                            FLogin.Database + QStringLiteral(" …"));
+        EXPECT_FALSE(AMain.StatusBar()->PanelTextCut(0)) << "the user cannot read where to";
         EXPECT_FALSE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
         EXPECT_TRUE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
     }
@@ -98,6 +100,7 @@ protected:
         ASSERT_TRUE(LoginOK(AMain)) << FErrors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(AMain.StatusText(0),
                   S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') + FLogin.Database);
+        EXPECT_FALSE(AMain.StatusBar()->PanelTextCut(0));
         EXPECT_GT(AMain.DBTree()->Count(), 1) << "the catalogue tree's first level is loaded";
     }
 
@@ -106,7 +109,8 @@ protected:
 };
 
 // The login dialog's connect and the automatic one at start: both end at the connect bound
-// (2 s here) with the failure told once, with the reason, while the window answers throughout.
+// (2 s here) with the failure told once, with the reason, while the window answers throughout. The
+// status says where the window connects to in full, a long server name too.
 TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
 {
     struct Case
@@ -114,20 +118,30 @@ TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
         const char *Name;
         int Error;
         std::function<void(TfrmMain &)> Start;
+        QString Host; // typed into the login dialog; the real one when empty
+        QString Picture;
     };
+    const auto dialog = [this](TfrmMain &m) { StartLogin(m, FLogin.Database); };
     const Case cases[] = {
-        {"login dialog", 10, [this](TfrmMain &m) { StartLogin(m, FLogin.Database); }},
+        {"login dialog", 10, dialog, QString(), QStringLiteral("dlgMain_connecting")},
+        {"login dialog, a long server name", 10, dialog,
+         QStringLiteral("fotoarchiv-der-familie-mustermann.bildserver.example.org"),
+         QStringLiteral("dlgMain_connecting_long")},
         {"automatic at start", 11,
          [this](TfrmMain &m) {
              FOptions.JOV()->SetDBAutoConnect(true);
              m.AutoDBConnect();
              FOptions.JOV()->SetDBAutoConnect(false);
-         }},
+         },
+         QString(), QString()},
     };
+    const QString realHost = FLogin.Host;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         FErrors.clear();
         FExceptions.clear();
+        // The silent template names its server itself: the typed host is only shown.
+        FLogin.Host = c.Host.isEmpty() ? realHost : c.Host;
         auto main = OpenMain();
         UseTemplate(*main, SilentTemplate(QStringLiteral(";CONN_TIMEOUT=2")));
         const int before = FSilent.Accepted();
@@ -138,7 +152,8 @@ TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
         ExpectConnecting(*main);
         EXPECT_TRUE(Reached(*main, before, slow));
         ExpectConnecting(*main);
-        testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_connecting"));
+        if (!c.Picture.isEmpty())
+            testscreens::Save(testscreens::Grab(main.get()), c.Picture);
         EXPECT_TRUE(AnsweringUntil(
             *main, [&] { return !main->Connecting(); }, slow));
         std::cout << c.Name << ": the window was held " << held
@@ -152,22 +167,45 @@ TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
             QStringLiteral("\nDer Datenbankserver hat auf die Anmeldung nicht geantwortet.")))
             << FErrors[0].toStdString();
         EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+        FLogin.Host = realHost;
         ExpectLoginWorks(*main);
         EXPECT_EQ(FErrors.size(), 1);
     }
 }
 
-// Giving a pending connect up (the default bound of 15 s would hold it long): the disconnect
-// command returns at once and leaves the window ready for a new login; closing the window ends it
-// at once, and a new window logs in. Nothing is told: the user gave up.
+// Giving a pending connect up (the default bound of 15 s would hold it long, the web back-end's
+// HTTP limits far longer): the disconnect command returns at once and leaves the window ready for
+// a new login; closing the window ends it at once, and a new window logs in. Nothing is told: the
+// user gave up.
 TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
 {
-    for (const bool close : {false, true}) {
-        SCOPED_TRACE(close ? "window closed" : "disconnect");
+    struct Case
+    {
+        const char *Name;
+        bool Close; // else the disconnect command
+        bool Web;   // the web back-end's peer is silent, else the database server
+    };
+    const Case cases[] = {
+        {"disconnect", false, false},
+        {"window closed", true, false},
+        {"disconnect, web back-end", false, true},
+        {"window closed, web back-end", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool close = c.Close;
         FErrors.clear();
         FExceptions.clear();
         auto main = OpenMain();
-        UseTemplate(*main, SilentTemplate(QString()));
+        const QString protocol = main->Varnok()->Optionen()->DBProtocol();
+        if (c.Web) {
+            main->Varnok()->Optionen()->SetDBProtocol(QStringLiteral("jov-web-db"));
+            UseTemplate(*main, QStringLiteral("Host=http://127.0.0.1:%1/jov/;User=::USER::;"
+                                              "Password=::PASSWORD::")
+                                   .arg(FSilent.Port()));
+        } else {
+            UseTemplate(*main, SilentTemplate(QString()));
+        }
         const int before = FSilent.Accepted();
         StartLogin(*main, FLogin.Database);
         int slow = 0;
@@ -181,8 +219,7 @@ TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
             main->Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
         }
         const double took = SecondsSince(start);
-        std::cout << (close ? "closing the window" : "the disconnect")
-                  << " gave the connect up after " << took << " s" << std::endl;
+        std::cout << c.Name << ": the connect was given up after " << took << " s" << std::endl;
         EXPECT_LT(took, 5.0) << "the connect was waited for"; // a hang guard only
         if (close)
             main = OpenMain();
@@ -195,6 +232,7 @@ TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
         EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
         EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+        main->Varnok()->Optionen()->SetDBProtocol(protocol);
         ExpectLoginWorks(*main);
         EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
     }

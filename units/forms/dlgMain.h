@@ -412,6 +412,8 @@ private:
     void ShowStartState();
     void InitLanguage();
     void PlaceClient();
+    // The status bar's panels fitted to the bar and to the connection's text.
+    void FitStatusPanels();
     void SyncFilterLayers();
     void ApplyStates(const TCommandStates &AStates);
     TAction *AddAction(const QString &AName, const QString &ACategory, int ACaption, int AHint,

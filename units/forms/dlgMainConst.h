@@ -13,6 +13,12 @@ inline constexpr int kSideWidth = 325;
 inline constexpr int kCollapsed = 27;
 inline constexpr int kFilterStatusWidth = 125;
 inline constexpr int kViewLimitationWidth = 46;
+// The status bar's panels: the connection's (at least this wide, wider when its text needs it),
+// the shown folder's (the rest, at least this wide while the connection's widens) and the list
+// position's.
+inline constexpr int kStatusConnectionWidth = 300;
+inline constexpr int kStatusFolderMinWidth = 150;
+inline constexpr int kStatusPositionWidth = 250;
 
 // Sheets of the centre page in page order.
 enum TSheet { kSheetMatrix, kSheetStrip, kSheetImage, kSheetInfo };

@@ -38,9 +38,13 @@ void TfrmMain::CreateLayout()
 {
     CreateToolbarArea();
     FStatusBar = new TStatusBar(this);
-    FStatusBar->AddPanel(300);
-    FStatusBar->AddPanel(Width() - 550);
-    FStatusBar->AddPanel(250)->SetAlignment(taCenter);
+    FStatusBar->AddPanel(kStatusConnectionWidth);
+    FStatusBar->AddPanel(Width() - kStatusConnectionWidth - kStatusPositionWidth);
+    FStatusBar->AddPanel(kStatusPositionWidth)->SetAlignment(taCenter);
+    FStatusBar->OnPanelChange = [this](TObject *, int AIndex) {
+        if (AIndex == 0)
+            FitStatusPanels();
+    };
     // The centre is made before the side panels so that an opening side panel covers it.
     CreateCentre();
     CreateSidePanels();
@@ -203,6 +207,19 @@ void TfrmMain::PlaceClient()
         FPageLeft->BringToFront();
     if (!right)
         FPageRight->BringToFront();
-    if (FStatusBar->PanelCount() == 3)
-        FStatusBar->Panels(1)->SetWidth(std::max(0, FStatusBar->Width() - 300 - 250));
+    FitStatusPanels();
+}
+
+void TfrmMain::FitStatusPanels()
+{
+    // Where the program connects to is read whole: the connection's panel takes from the folder's
+    // what its text needs. What a narrow window still cuts shows whole as the panel's tooltip.
+    if (!FStatusBar || FStatusBar->PanelCount() != 3)
+        return;
+    const int room = FStatusBar->Width() - kStatusPositionWidth - kStatusFolderMinWidth;
+    const int connection =
+        std::max(kStatusConnectionWidth, std::min(FStatusBar->PanelTextWidth(0), room));
+    FStatusBar->Panels(0)->SetWidth(connection);
+    FStatusBar->Panels(1)->SetWidth(
+        std::max(0, FStatusBar->Width() - connection - kStatusPositionWidth));
 }

@@ -11,9 +11,11 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -166,6 +168,69 @@ TEST_F(WebDB, SettingsValuesReachThePeerAsTyped)
         const QJsonObject query = log[0][QStringLiteral("query")].toObject();
         EXPECT_EQ(query[QStringLiteral("email")].toString(), c.User);
         EXPECT_EQ(query[QStringLiteral("password")].toString(), c.Password);
+    }
+}
+
+// A peer that stops answering holds a disconnect no longer than its short bound, and a statement
+// that waits for it ends at once on Abort from another thread; the connection is lost then and its
+// disconnect asks the peer nothing. A new connect works after either.
+TEST_F(WebDB, APeerThatStopsAnsweringHoldsNeitherADisconnectNorAnAbortedStatement)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *Script; // the script that answers only after the test's bound
+        bool Abort;         // the test aborts the connection, else it disconnects
+    };
+    const Case cases[] = {
+        {"disconnect", "disconnect.php", false},
+        {"statement aborted", "open.php", true},
+    };
+    constexpr int kBoundMs = 30000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDB.Connect(ConnectionString());
+        ASSERT_TRUE(FDB.Connected());
+        FPeer->SetReply(QString::fromLatin1(c.Script), "true", 200, 4 * kBoundMs);
+        std::atomic<bool> ended{false};
+        bool raised = false;
+        // The facade goes to the helper thread and comes back when it has ended.
+        std::thread user([&] {
+            try {
+                if (c.Abort) {
+                    auto query = FDB.Connection()->CreateQuery();
+                    query->SQL().SetText(QStringLiteral("SELECT 1"));
+                    query->Open();
+                } else {
+                    FDB.DisConnect();
+                }
+            } catch (const EHttpError &) {
+                raised = true;
+            }
+            ended.store(true);
+        });
+        if (c.Abort) {
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] {
+                    for (const auto &entry : FPeer->Log())
+                        if (entry[QStringLiteral("script")].toString() == QLatin1String(c.Script))
+                            return true;
+                    return false;
+                },
+                kBoundMs));
+            FDB.Abort();
+        }
+        const bool inTime = testenv::WaitUntil([&] { return ended.load(); }, kBoundMs);
+        user.join();
+        EXPECT_TRUE(inTime) << "the peer was waited for";
+        EXPECT_TRUE(raised);
+        EXPECT_FALSE(FDB.Connected());
+        FPeer->Reset();
+        FDB.DisConnect();
+        EXPECT_TRUE(FPeer->Log().isEmpty()) << "a request went to the peer given up";
+        FDB.Connect(ConnectionString());
+        EXPECT_TRUE(FDB.Connected());
+        FDB.DisConnect();
     }
 }
 

@@ -2,14 +2,19 @@
 // connection and never answers (a listener of the test's own): its result comes back through the
 // event loop with the reason and no exception window; a cancel returns at once and its result says
 // so; a login started after a cancel runs once the one given up has ended, whose result is dropped;
-// Finish does not wait for the connect's bound.
+// Finish does not wait for the connect's bound. A login to the web back-end is given up the same
+// way, whether its peer does not answer the connect or a later request, and releasing what it left
+// asks the peer nothing.
 
 #include "../../platform/db/dbtestenv.h"
 #include "claADOConnection.h"
 #include "claTrace.h"
+#include "claZQGeneralDB.h"
+#include "claZQWebDBConnection.h"
 #include "silent_server.h"
 #include "testenv.h"
 #include "uCatalogueLogin.h"
+#include "webdbpeer.h"
 
 #include <QCoreApplication>
 
@@ -168,6 +173,117 @@ TEST_F(CatalogueLogin, FinishDoesNotWaitForTheConnectsBound)
     EXPECT_LT(SecondsSince(start), 5.0) << "the connect was waited for"; // a hang guard only
     QCoreApplication::processEvents(); // what the login posted would arrive now
     EXPECT_EQ(results, 0);
+}
+
+// The web back-end's login: the connect function connects the facade and reads one row, as the
+// window's connect reads the catalogue's version.
+class WebCatalogueLogin : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { FPeer = new TWebDBPeer(); }
+    static void TearDownTestSuite()
+    {
+        delete FPeer;
+        FPeer = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(FPeer->Running()) << "python3 peer did not start";
+        ASSERT_GT(FSilent.Port(), 0);
+        FPeer->Reset();
+        FDB.SetDriver(gdWebDB);
+    }
+
+    static QString At(const QString &ABase)
+    {
+        return QStringLiteral("Host=") + ABase + QStringLiteral(";User=ann;Password=pw");
+    }
+    TCatalogueLogin::TConnect Connecting(const QString &AConnection)
+    {
+        return [this, AConnection] {
+            FDB.Connect(AConnection);
+            if (!FDB.Connected())
+                return 3;
+            auto query = FDB.Connection()->CreateQuery();
+            query->SQL().SetText(QStringLiteral("SELECT 1 AS ONE"));
+            query->Open();
+            return query->FieldAsInteger(QStringLiteral("ONE")) == 1 ? 0 : 1;
+        };
+    }
+    bool Asked(const QString &AScript) const
+    {
+        return testenv::WaitUntil(
+            [&] {
+                for (const auto &entry : FPeer->Log())
+                    if (entry[QStringLiteral("script")].toString() == AScript)
+                        return true;
+                return false;
+            },
+            kTestBoundMs);
+    }
+
+    static TWebDBPeer *FPeer;
+    testsrv::TSilentServer FSilent;
+    TZQGeneralDB FDB;
+};
+
+TWebDBPeer *WebCatalogueLogin::FPeer = nullptr;
+
+TEST_F(WebCatalogueLogin, APendingLoginIsGivenUpAtOnceAndALaterOneWorks)
+{
+    struct Case
+    {
+        const char *Name;
+        bool SilentPeer; // else the peer answers the connect and holds the read
+    };
+    const Case cases[] = {{"the connect gets no answer", true},
+                          {"the first read gets no answer", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPeer->Reset();
+        // Far longer than the test waits: only the cancel can end the request in time.
+        FPeer->SetReply(QStringLiteral("open.php"), "<rows/>", 200, 10 * kTestBoundMs);
+        TCatalogueLogin login;
+        std::optional<TCatalogueLogin::TResult> result;
+        const int before = FSilent.Accepted();
+        login.Start(
+            Connecting(c.SilentPeer
+                           ? At(QStringLiteral("http://127.0.0.1:%1/jov/").arg(FSilent.Port()))
+                           : At(FPeer->Base())),
+            [&](const TCatalogueLogin::TResult &r) { result = r; });
+        if (c.SilentPeer)
+            ASSERT_TRUE(
+                testenv::WaitUntil([&] { return FSilent.Accepted() > before; }, kTestBoundMs));
+        else
+            ASSERT_TRUE(Asked(QStringLiteral("open.php")));
+        const Clock::time_point start = Clock::now();
+        login.Cancel();
+        EXPECT_FALSE(login.Pending());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return result.has_value(); }, kTestBoundMs))
+            << "the request was not cut short";
+        std::cout << c.Name << ": the cancelled login answered after " << SecondsSince(start)
+                  << " s" << std::endl;
+        login.Finish(); // the login's thread has ended: what it left is this thread's now
+        EXPECT_TRUE(result->Cancelled);
+        EXPECT_EQ(result->Code, 3);
+        EXPECT_EQ(result->Reason, QStringLiteral("Die Anfrage an den Server wurde abgebrochen."));
+        EXPECT_FALSE(FDB.Connected());
+        // Releasing what the login left, on this thread, asks the peer given up nothing.
+        FPeer->Reset();
+        FDB.DisConnect();
+        EXPECT_TRUE(FPeer->Log().isEmpty()) << "the release sent a request";
+        EXPECT_TRUE(testenv::Dialogs().empty());
+
+        result.reset();
+        login.Start(Connecting(At(FPeer->Base())),
+                    [&](const TCatalogueLogin::TResult &r) { result = r; });
+        ASSERT_TRUE(testenv::WaitUntil([&] { return result.has_value(); }, kTestBoundMs));
+        login.Finish();
+        EXPECT_FALSE(result->Cancelled);
+        EXPECT_EQ(result->Code, 0) << result->Reason.toStdString();
+        EXPECT_TRUE(FDB.Connected());
+        FDB.DisConnect();
+    }
 }
 
 } // namespace

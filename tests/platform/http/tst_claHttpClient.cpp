@@ -1,9 +1,35 @@
+#include "claCancel.h"
 #include "claHttpClient.h"
+#include "silent_server.h"
+#include "testenv.h"
 #include "webdbpeer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <thread>
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
+// Far below the client's own read limit (120 s): a request that was not cut short fails the wait.
+constexpr int kGiveUpBoundMs = 30000;
+
+// The kind of error a request raised: "" for none.
+std::string Raised(const std::function<void()> &ARequest)
+{
+    try {
+        ARequest();
+    } catch (const EHttpAborted &) {
+        return "aborted";
+    } catch (const EHttpError &e) {
+        return "error: " + e.Message().toStdString();
+    }
+    return std::string();
+}
 
 class HttpClient : public ::testing::Test
 {
@@ -96,6 +122,96 @@ TEST_F(HttpClient, ErrorStatusRedirectRefusalAndTimeoutRaise)
     EXPECT_THROW(http.Get(FPeer->Base() + QStringLiteral("slow.php")), EHttpError);
 
     EXPECT_THROW(http.Get(QStringLiteral("file:///etc/passwd")), EHttpError);
+}
+
+// A peer that takes the connection and never answers: the request waits until it is given up,
+// either by the cancellation of the thread that made it or by Abort from another thread, and then
+// ends at once. The client stays given up (a later request raises at once and reaches no peer); a
+// new client talks to an answering peer as ever.
+TEST_F(HttpClient, ARequestToASilentPeerEndsAtOnceWhenGivenUp)
+{
+    struct Case
+    {
+        const char *Name;
+        bool ByCancellation; // else Abort
+        bool Post;
+    };
+    const Case cases[] = {
+        {"GET, the thread's cancellation", true, false},
+        {"POST, the thread's cancellation", true, true},
+        {"GET, Abort", false, false},
+        {"POST, Abort", false, true},
+    };
+    testsrv::TSilentServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/jov/connect.php").arg(silent.Port());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        THttpClient http;
+        TCancellation cancel;
+        std::atomic<bool> ended{false};
+        std::string raised;
+        const int before = silent.Accepted();
+        std::thread requester([&] {
+            const TCancelScope scope(cancel);
+            raised = Raised([&] {
+                if (c.Post)
+                    http.PostFormBytes(url, QStringLiteral("data"), "<request/>",
+                                       QStringLiteral("text/plain; charset=utf-8"));
+                else
+                    http.GetBytes(url);
+            });
+            ended.store(true);
+        });
+        EXPECT_TRUE(testenv::WaitUntil([&] { return silent.Accepted() > before; }, kGiveUpBoundMs));
+        EXPECT_FALSE(ended.load());
+        const Clock::time_point start = Clock::now();
+        if (c.ByCancellation)
+            cancel.Cancel();
+        else
+            http.Abort();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return ended.load(); }, kGiveUpBoundMs))
+            << "the request was not cut short";
+        requester.join();
+        std::cout << c.Name << ": the request ended "
+                  << std::chrono::duration<double>(Clock::now() - start).count()
+                  << " s after it was given up" << std::endl;
+        EXPECT_EQ(raised, "aborted");
+        EXPECT_TRUE(http.Aborted());
+        EXPECT_EQ(Raised([&] { http.GetBytes(FPeer->Base() + QStringLiteral("a.php")); }),
+                  "aborted");
+        EXPECT_TRUE(FPeer->Log().isEmpty()) << "a client given up reached the peer";
+    }
+    FPeer->SetReply(QStringLiteral("a.php"), "true");
+    THttpClient fresh;
+    EXPECT_EQ(fresh.Get(FPeer->Base() + QStringLiteral("a.php")), QStringLiteral("true"));
+}
+
+// A cancellation reaches the requests made in its scope only: one given up before the request
+// refuses it unsent; once the scope has ended, a cancel leaves the client alone.
+TEST_F(HttpClient, ACancellationReachesTheRequestsOfItsScopeOnly)
+{
+    testsrv::TSilentServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    FPeer->SetReply(QStringLiteral("a.php"), "true");
+    THttpClient http;
+    {
+        TCancellation cancel;
+        {
+            const TCancelScope scope(cancel);
+            EXPECT_EQ(http.Get(FPeer->Base() + QStringLiteral("a.php")), QStringLiteral("true"));
+        }
+        cancel.Cancel();
+        EXPECT_FALSE(http.Aborted());
+        EXPECT_EQ(http.Get(FPeer->Base() + QStringLiteral("a.php")), QStringLiteral("true"));
+        const TCancelScope scope(cancel);
+        EXPECT_EQ(Raised([&] {
+                      http.GetBytes(QStringLiteral("http://127.0.0.1:%1/x").arg(silent.Port()));
+                  }),
+                  "aborted");
+    }
+    EXPECT_EQ(silent.Accepted(), 0) << "a request of a cancelled thread was sent";
+    EXPECT_EQ(FPeer->Log().size(), 2);
 }
 
 TEST(HttpBody, DecodesByTheNamedCharset)

@@ -8,11 +8,13 @@
 #include "screens.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,48 @@ TEST(ProgressBar, PositionStaysBetweenMinAndMax)
     EXPECT_EQ(bar.Position(), 3);
     bar.SetPosition(-4);
     EXPECT_EQ(bar.Position(), 3);
+}
+
+// A panel tells how wide it must be for its whole text; narrower, the text is cut, and the tooltip
+// over the panel shows it whole (only then: a text that fits needs no tooltip).
+TEST(StatusBar, APanelTellsTheWidthItsTextNeedsAndShowsACutTextAsTooltip)
+{
+    TForm form;
+    form.SetBounds(40, 40, 900, 120);
+    auto *bar = new TStatusBar(&form);
+    TStatusPanel *connection = bar->AddPanel(300);
+    bar->AddPanel(100);
+    bar->AddPanel(150);
+    const QString text = QStringLiteral(
+        "Verbinde mit fotoarchiv-der-familie-mustermann.bildserver.example.org/jovtest_bilder …");
+    connection->SetText(text);
+    const int needed = bar->PanelTextWidth(0);
+    ASSERT_GT(needed, 300) << "the case needs a text wider than the panel";
+    EXPECT_EQ(bar->PanelTextWidth(1), 0) << "an empty panel needs no room";
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    struct Case
+    {
+        int Width;
+        bool Cut;
+    };
+    // The widths that fit first: a tip once shown fades out on a timer.
+    const Case cases[] = {{needed, false}, {needed + 40, false}, {needed - 1, true}, {300, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Width);
+        connection->SetWidth(c.Width);
+        EXPECT_EQ(bar->PanelTextCut(0), c.Cut);
+        const QPoint at(10, bar->Height() / 2);
+        QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &help);
+        EXPECT_EQ(QToolTip::isVisible(), c.Cut);
+        if (c.Cut)
+            EXPECT_EQ(QToolTip::text(), text);
+    }
+    QToolTip::hideText();
+    connection->SetWidth(needed);
+    testscreens::Save(&form, QStringLiteral("StatusBar_fitted"));
 }
 
 TEST(StatusBar, PanelsSitSideBySideAndTheLastReachesTheEdge)
