@@ -5,8 +5,11 @@
 // "JOVAdmin.ini" is copied from the program folder at the first start. Without settings or
 // language texts the program ends before any window shows (the reason has been shown). Closing
 // the main window (or SIGTERM, SIGINT) ends the message loop; the window goes, then the data
-// module, the options and the language, and the logger last.
+// module, the options and the language, and the logger last. A login given up when the window
+// closed may leave its connect waiting for the server (up to its bound): then the process ends at
+// once, without the exit handlers that connect may still need.
 
+#include "claADOConnection.h"
 #include "claApplication.h"
 #include "claJOVAdminDataModul.h"
 #include "claJOVLanguage.h"
@@ -71,5 +74,6 @@ int main(int argc, char **argv)
     // Whatever still waits for deferred freeing goes before the logger.
     FreeGlobalFreeManager();
     FreeGlobalTrace();
+    EndProcessWithConnectsUnderWay(result);
     return result;
 }

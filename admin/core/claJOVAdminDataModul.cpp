@@ -209,11 +209,10 @@ QString TJOVAdminDataModul::FormatConnectionString(const QString &AHostName,
     return options.FormatODBC();
 }
 
-bool TJOVAdminDataModul::Connect(TADOConnection &ACon, const QString &AHostName,
-                                 const QString &ADatabase, const QString &AUserName,
-                                 const QString &APasswort)
+bool TJOVAdminDataModul::Open(TADOConnection &ACon, const QString &AHostName,
+                              const QString &ADatabase, const QString &AUserName,
+                              const QString &APasswort, QString &AReason)
 {
-    AddSecret(APasswort);
     try {
         ACon.SetLoginPrompt(false);
         if (ACon.Connected())
@@ -221,15 +220,54 @@ bool TJOVAdminDataModul::Connect(TADOConnection &ACon, const QString &AHostName,
         ACon.SetConnectionString(
             FormatConnectionString(AHostName, ADatabase, AUserName, APasswort));
         ACon.Open();
-        if (ACon.Connected()) {
-            LogScriptMessage(kLogin, {AUserName});
-            return true;
-        }
-        LogScriptError(kLogin, {AUserName, QString()});
+        return ACon.Connected();
     } catch (const std::exception &e) {
-        LogScriptError(kLogin, {AUserName, Detail(ExceptionMessage(e))});
+        AReason = ExceptionMessage(e);
     }
     return false;
+}
+
+bool TJOVAdminDataModul::Connect(TADOConnection &ACon, const QString &AHostName,
+                                 const QString &ADatabase, const QString &AUserName,
+                                 const QString &APasswort)
+{
+    AddSecret(APasswort);
+    QString reason;
+    const bool ok = Open(ACon, AHostName, ADatabase, AUserName, APasswort, reason);
+    LogLogin(AUserName, ok, reason);
+    return ok;
+}
+
+TADOConnection &TJOVAdminDataModul::LoginConnection(TJOVAdminLogin AWhich)
+{
+    return AWhich == alData ? FDataCon : FAdminCon;
+}
+
+void TJOVAdminDataModul::PrepareLogin(TJOVAdminLogin AWhich, const QString &APasswort)
+{
+    AddSecret(APasswort);
+    if (AWhich == alData && FDataConSelect.Active())
+        FDataConSelect.Close();
+}
+
+bool TJOVAdminDataModul::OpenLogin(TJOVAdminLogin AWhich, const QString &AHostName,
+                                   const QString &ADatabase, const QString &AUserName,
+                                   const QString &APasswort, QString &AReason)
+{
+    return Open(LoginConnection(AWhich), AHostName, ADatabase, AUserName, APasswort, AReason);
+}
+
+void TJOVAdminDataModul::LogLogin(const QString &AUserName, bool AOk, const QString &AReason)
+{
+    if (AOk)
+        LogScriptMessage(kLogin, {AUserName});
+    else
+        LogScriptError(kLogin, {AUserName, AReason.isEmpty() ? QString() : Detail(AReason)});
+}
+
+bool TJOVAdminDataModul::DisConnectLogin(TJOVAdminLogin AWhich)
+{
+    return AWhich == alData ? DisConnectData() : DisConnectAdmin();
 }
 
 bool TJOVAdminDataModul::ConnectAdmin(const QString &AHostName, const QString &ADatabase,

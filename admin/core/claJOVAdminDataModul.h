@@ -18,6 +18,9 @@ class TJOVOptionen;
 class TStringList;
 class TZQScriptParams;
 
+// The connections a login of the windows opens: the administrator's and the data login's.
+enum TJOVAdminLogin { alAdmin, alData };
+
 // The one data module of JOVAdmin: its three connections (the server administrator's, the schema
 // owner's during a run, and the data login's for the image-size update), the create, upgrade and
 // delete runs over the script runner, the lists the dialogs offer, the catalogue's version row, the
@@ -48,9 +51,10 @@ class TZQScriptParams;
 // folders are written. With a host, the server's configuration and alias file are used as for any
 // server installation.
 //
-// Thread contract: one thread at a time. The window's thread sets the module up and runs the
-// dialogs' connects and lists; a create, upgrade or delete run may then go on a thread of its own
-// while the window's thread leaves the module alone until the run has ended. OnLog and
+// Thread contract: one thread at a time. The window's thread sets the module up and reads the
+// dialogs' lists; the windows' logins open on a login thread (OpenLogin), and a create, upgrade or
+// delete run goes on a thread of its own, while the window's thread leaves the module alone until
+// the login has answered or the run has ended. OnLog and
 // OnBusyChange are called on the thread that runs; the log hands its lines to the window's thread.
 class TJOVAdminDataModul : public TObject
 {
@@ -102,6 +106,19 @@ public:
     bool DisConnectOwner();
     bool DisConnectData();
 
+    // A window's login in three steps, so that the connect can run on a thread of its own while
+    // the window's thread leaves the module alone: PrepareLogin on the window's thread (the
+    // password is masked in every later line; the data login's open image list closes), OpenLogin
+    // on the login's thread (opens the connection and writes no line; a failure's reason goes to
+    // AReason, empty when the driver gave none), LogLogin on the window's thread again (the line
+    // of the outcome that ConnectAdmin and ConnectData write). A login given up is closed with
+    // DisConnectLogin and gets no line.
+    void PrepareLogin(TJOVAdminLogin AWhich, const QString &APasswort);
+    bool OpenLogin(TJOVAdminLogin AWhich, const QString &AHostName, const QString &ADatabase,
+                   const QString &AUserName, const QString &APasswort, QString &AReason);
+    void LogLogin(const QString &AUserName, bool AOk, const QString &AReason);
+    bool DisConnectLogin(TJOVAdminLogin AWhich);
+
     // Firebird without a server host (see above).
     bool IsEmbeddedFirebird(const TZQScriptParams &AParams) const;
     // The way Firebird catalogues are reached, as the user chose it: through a server (true) or as
@@ -148,6 +165,9 @@ public:
     void LogMessage(int AIndex, const QVariantList &AArgs = {});
 
 private:
+    bool Open(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
+              const QString &AUserName, const QString &APasswort, QString &AReason);
+    TADOConnection &LoginConnection(TJOVAdminLogin AWhich);
     bool Connect(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
                  const QString &AUserName, const QString &APasswort);
     bool RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult);

@@ -22,6 +22,7 @@
 #include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
 #include "dlgAdminUpdateDatabaseFile.h"
+#include "uAdminConnect.h"
 #include "uDBConnectionString.h"
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
@@ -182,7 +183,8 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
                              TJOVLanguage *ALanguage)
     : TForm(nullptr), FModul(AModul), FOptionen(AOptionen), FLanguage(ALanguage),
       FLog(std::make_unique<TJOVAdminLog>()), FImages(std::make_unique<TImageList>(30, 30)),
-      FDisabledImages(std::make_unique<TImageList>(30, 30))
+      FDisabledImages(std::make_unique<TImageList>(30, 30)),
+      FConnect(std::make_unique<TAdminConnect>(AModul))
 {
     SetFormClassName(QStringLiteral("TfrmAdminMain"));
     SetBounds(100, 100, 736, 480);
@@ -202,7 +204,12 @@ TfrmAdminMain::TfrmAdminMain(TJOVAdminDataModul *AModul, TJOVOptionen *AOptionen
         if (IsMainThread())
             BusyChanged(busy);
     };
-    OnCloseQuery = [this](TObject *, bool &CanClose) { CanClose = CanClose && !Running(); };
+    OnCloseQuery = [this](TObject *, bool &CanClose) {
+        CanClose = CanClose && !Running();
+        // A data login under way is given up: the window goes at once.
+        if (CanClose)
+            FConnect->Cancel();
+    };
     InitLanguage();
     FLog->LogMessage(kTextReady, {});
 }
@@ -216,6 +223,7 @@ TfrmAdminMain::~TfrmAdminMain()
         FRun.reset();
         FModul->DisConnectAdmin();
     }
+    FConnect->Finish();
     FModul->OnBusyChange = nullptr;
     FModul->SetLog(nullptr);
 }
@@ -350,6 +358,11 @@ QString TfrmAdminMain::InstalledDriver(const QString &AProtocol) const
         if (installed.Name.compare(driver, Qt::CaseInsensitive) == 0)
             return installed.Description.isEmpty() ? installed.Name : installed.Description;
     return QString();
+}
+
+bool TfrmAdminMain::Connecting() const
+{
+    return FConnect->Pending();
 }
 
 QString TfrmAdminMain::Protocol() const
@@ -574,18 +587,31 @@ void TfrmAdminMain::DatenLoginExecute()
         FLog->LogMessage(kTextDataLoginCancelled, {});
         return;
     }
-    if (FModul->ConnectData(dialog.Host(), dialog.Database(), dialog.Username(),
-                            dialog.Password())) {
-        SetDataLoggedOn(true);
-        FLog->LogMessage(kTextDataLoginDone, {});
-    } else {
-        SetDataLoggedOn(false);
-        FLog->LogError(kTextDataLoginFailed, {});
-    }
+    // The connect goes on a thread of its own: every command is off meanwhile but the logoff
+    // (which gives it up) and the close; the outcome follows on the window's thread.
+    BusyChanged(true);
+    AcDatenLogoff->SetEnabled(true);
+    AcPrgClose->SetEnabled(true);
+    FConnect->Start(alData, dialog.Host(), dialog.Database(), dialog.Username(), dialog.Password(),
+                    [this](bool AOk) {
+                        BusyChanged(false);
+                        SetDataLoggedOn(AOk);
+                        if (AOk)
+                            FLog->LogMessage(kTextDataLoginDone, {});
+                        else
+                            FLog->LogError(kTextDataLoginFailed, {});
+                    });
 }
 
 void TfrmAdminMain::DatenLogoffExecute()
 {
+    if (Connecting()) {
+        FConnect->Cancel();
+        BusyChanged(false);
+        SetDataLoggedOn(false);
+        FLog->LogMessage(kTextDataLoginCancelled, {});
+        return;
+    }
     FLog->LogMessage(kTextDataLogoff, {QString()});
     FModul->DisConnectData();
     if (!FModul->DataConnected()) {

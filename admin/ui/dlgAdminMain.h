@@ -12,6 +12,10 @@
 // command has its state again, the dialog goes and the administrator connection is closed. That
 // connection is closed after every create, upgrade and delete dialog, whatever its outcome.
 //
+// The data login connects on a thread of its own (TAdminConnect): the log says where it connects
+// to, every command is off but the logoff, which gives the login up, and the close, which gives it
+// up too and lets the window go at once; the outcome is written when the server has answered.
+//
 // Thread contract: main thread only (the run's thread touches the data module and the log only).
 
 #include "claForm.h"
@@ -20,6 +24,7 @@
 #include <memory>
 
 class TAction;
+class TAdminConnect;
 class TActionList;
 class TActionMainMenuBar;
 class TImageList;
@@ -44,6 +49,8 @@ public:
     TToolBar *ToolBar() const { return FToolBar; }
     // Whether a create, upgrade or delete run goes on (its outcome not yet written).
     bool Running() const { return FRun != nullptr; }
+    // Whether a data login waits for the server's answer.
+    bool Connecting() const;
 
     TAction *AcPrgClose;
     TAction *AcDatabaseSelectDBMS;
@@ -113,4 +120,5 @@ private:
     TRichEdit *FLogPane;
     std::vector<std::pair<TAction *, bool>> FSavedStates; // while a run goes on
     std::unique_ptr<TRun> FRun;                           // the run going on
+    std::unique_ptr<TAdminConnect> FConnect;              // the data login
 };

@@ -6,9 +6,8 @@
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptParams.h"
+#include "uAdminConnect.h"
 #include "uFiles.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -96,46 +95,65 @@ void TfrmAdminUpdateDatabaseFile::InitValues()
     FCurrentVersion->SetCaption(QString());
 }
 
+bool TfrmAdminUpdateDatabaseFile::Connecting() const
+{
+    return FConnect && FConnect->Pending();
+}
+
 void TfrmAdminUpdateDatabaseFile::ToggleClick()
 {
-    struct TReenable
-    {
-        QPointer<TButton> Button;
-        ~TReenable()
-        {
-            if (Button)
-                Button->SetEnabled(true);
-        }
-    } reenable{FToggle};
-    FToggle->SetEnabled(false);
+    if (Connecting())
+        return;
     TZQScriptParams &p = *FParams;
     if (!FModul->AdminConnected()) {
         FServerPanel.TakeLogin(*p.DB(), FServer);
         p.SetSchema(FAlias->Text());
-        if (!FModul->ConnectAdmin(p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
-                                  p.DB()->AdminPasswort()))
-            return;
-        FToggle->SetCaption(JOVText(GlobalLanguage, kTextDisconnect));
-        FToggle->SetHint(JOVText(GlobalLanguage, kTextDisconnectHint));
+        // Off until the server has answered; the version's place says where the login goes.
+        FToggle->SetEnabled(false);
         FServerPanel.Host->SetEnabled(false);
         FServerPanel.Admin->SetEnabled(false);
         FServerPanel.Password->SetEnabled(false);
-        FVersion = -1;
-        const QString failure =
-            TryAdminRead(kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(p.Schema()); });
-        FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
-        FOK->SetEnabled(true);
-        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
-    } else {
-        if (!FModul->DisConnectAdmin())
-            return;
-        FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
-        FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
-        FServerPanel.Host->SetEnabled(FServer);
-        FServerPanel.Admin->SetEnabled(true);
-        FServerPanel.Password->SetEnabled(true);
-        FOK->SetEnabled(false);
+        FAlias->SetEnabled(false);
+        FCurrentVersion->SetCaption(TAdminConnect::ConnectingText(p.DB()->HostName(), p.Schema()));
+        if (!FConnect)
+            FConnect = std::make_unique<TAdminConnect>(FModul);
+        FConnect->Start(alAdmin, p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
+                        p.DB()->AdminPasswort(), [this](bool AOk) { Connected(AOk); });
+        return;
     }
+    FToggle->SetEnabled(false);
+    const bool closed = FModul->DisConnectAdmin();
+    FToggle->SetEnabled(true);
+    if (closed)
+        ShowConnected(false);
+}
+
+// On the window's thread once the login has answered: connected, the catalogue's version is read.
+void TfrmAdminUpdateDatabaseFile::Connected(bool AOk)
+{
+    ShowConnected(AOk);
+    if (!AOk) {
+        FCurrentVersion->SetCaption(QString());
+        return;
+    }
+    FVersion = -1;
+    const QString failure = TryAdminRead(
+        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
+    FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+    FOK->SetEnabled(true);
+    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+}
+
+void TfrmAdminUpdateDatabaseFile::ShowConnected(bool AConnected)
+{
+    FToggle->SetCaption(JOVText(GlobalLanguage, AConnected ? kTextDisconnect : kTextConnect));
+    FToggle->SetHint(JOVText(GlobalLanguage, AConnected ? kTextDisconnectHint : kTextConnectHint));
+    FToggle->SetEnabled(true);
+    FServerPanel.Host->SetEnabled(FServer && !AConnected);
+    FServerPanel.Admin->SetEnabled(!AConnected);
+    FServerPanel.Password->SetEnabled(!AConnected);
+    FAlias->SetEnabled(true);
+    FOK->SetEnabled(false);
 }
 
 bool TfrmAdminUpdateDatabaseFile::Check()

@@ -8,6 +8,11 @@
 // dialog makes by default (AFileFolder + "jov.fdb"). OK goes on only for a catalogue below the
 // newest version, answering mrOk; Cancel answers mrAbort. Params carries the run.
 //
+// The toggle's login connects off the window's thread (TAdminConnect): until the server has
+// answered, the version's place says where it connects to, the toggle and the fields are off and
+// the dialog keeps answering; the version is read once the connection is open. The dialog's end
+// (Cancel, closing) gives a pending login up at once.
+//
 // Thread contract: main thread only.
 
 #include "claForm.h"
@@ -15,6 +20,7 @@
 
 #include <memory>
 
+class TAdminConnect;
 class TButton;
 class TEdit;
 class TJOVAdminDataModul;
@@ -41,8 +47,13 @@ public:
     TButton *OKButton() const { return FOK; }
     TButton *CancelButton() const { return FCancel; }
     void ToggleClick();
+    // A login started and not yet answered.
+    bool Connecting() const;
 
 private:
+    void Connected(bool AOk);
+    // The toggle's caption and hint, and the fields of the state; the toggle on, OK off.
+    void ShowConnected(bool AConnected);
     void InitLanguage();
     void InitValues();
     bool Check();
@@ -62,4 +73,5 @@ private:
     TLabel *FNewestVersion;
     TButton *FOK;
     TButton *FCancel;
+    std::unique_ptr<TAdminConnect> FConnect; // made with the first login
 };

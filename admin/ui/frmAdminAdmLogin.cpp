@@ -6,13 +6,13 @@
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
 #include "claZQScriptDBParams.h"
+#include "uAdminConnect.h"
 #include "uJOVAdminUI.h"
-
-#include <QPointer>
 
 namespace {
 
 // Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextCaption = 30;
 constexpr int kTextConnect = 34;
 constexpr int kTextDisconnect = 35;
 constexpr int kTextConnectHint = 36;
@@ -63,40 +63,51 @@ void TFrameAdminAdmLogin::SetFieldsEnabled(bool AEnabled)
     FServer.Password->SetEnabled(AEnabled);
 }
 
+TFrameAdminAdmLogin::~TFrameAdminAdmLogin() = default;
+
+bool TFrameAdminAdmLogin::Connecting() const
+{
+    return FConnect && FConnect->Pending();
+}
+
 void TFrameAdminAdmLogin::ToggleClick()
 {
-    if (!FParams || !FModul)
+    if (!FParams || !FModul || Connecting())
         return;
-    // The button stays off while the click runs, also when the run ends in an exception.
-    struct TReenable
-    {
-        QPointer<TButton> Button;
-        ~TReenable()
-        {
-            if (Button)
-                Button->SetEnabled(true);
-        }
-    } reenable{FToggle};
-    FToggle->SetEnabled(false);
     if (!FModul->AdminConnected()) {
         FParams->SetHostName(FServer.Host->Text());
         FParams->SetAdminUser(FServer.Admin->Text());
         FParams->SetAdminPasswort(FServer.Password->Text());
-        if (!FModul->ConnectAdmin(FParams->HostName(), QString(), FParams->AdminUser(),
-                                  FParams->AdminPasswort()))
-            return;
-        FToggle->SetCaption(JOVText(GlobalLanguage, kTextDisconnect));
-        FToggle->SetHint(JOVText(GlobalLanguage, kTextDisconnectHint));
+        // The button and the fields stay off until the server has answered; the caption says
+        // where the login goes meanwhile.
+        FToggle->SetEnabled(false);
         SetFieldsEnabled(false);
-        if (OnConnectSuccess)
-            OnConnectSuccess(this);
-    } else {
-        if (!FModul->DisConnectAdmin())
-            return;
-        FToggle->SetCaption(JOVText(GlobalLanguage, kTextConnect));
-        FToggle->SetHint(JOVText(GlobalLanguage, kTextConnectHint));
-        SetFieldsEnabled(true);
-        if (OnConnectError)
-            OnConnectError(this);
+        FServer.Caption->SetCaption(TAdminConnect::ConnectingText(FParams->HostName(), QString()));
+        if (!FConnect)
+            FConnect = std::make_unique<TAdminConnect>(FModul);
+        FConnect->Start(alAdmin, FParams->HostName(), QString(), FParams->AdminUser(),
+                        FParams->AdminPasswort(), [this](bool AOk) {
+                            ShowConnected(AOk);
+                            if (AOk && OnConnectSuccess)
+                                OnConnectSuccess(this);
+                        });
+        return;
     }
+    FToggle->SetEnabled(false);
+    const bool closed = FModul->DisConnectAdmin();
+    FToggle->SetEnabled(true);
+    if (!closed)
+        return;
+    ShowConnected(false);
+    if (OnConnectError)
+        OnConnectError(this);
+}
+
+void TFrameAdminAdmLogin::ShowConnected(bool AConnected)
+{
+    FServer.Caption->SetCaption(JOVText(GlobalLanguage, kTextCaption));
+    FToggle->SetCaption(JOVText(GlobalLanguage, AConnected ? kTextDisconnect : kTextConnect));
+    FToggle->SetHint(JOVText(GlobalLanguage, AConnected ? kTextDisconnectHint : kTextConnectHint));
+    FToggle->SetEnabled(true);
+    SetFieldsEnabled(!AConnected);
 }

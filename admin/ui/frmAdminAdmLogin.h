@@ -2,16 +2,24 @@
 
 // The administrator login frame that the create, upgrade and delete dialogs of the server systems
 // embed: the configured database system, host, administrator and password, and a toggle button
-// that logs the administrator in (ConnectAdmin with an empty database) or out again. A login
-// disables the three fields and raises OnConnectSuccess; a logout enables them and raises
-// OnConnectError. A failed login changes nothing here (the data module has logged the reason).
-// The button is disabled while its click runs.
+// that logs the administrator in (the administrator's connection with an empty database) or out
+// again. A login disables the three fields and raises OnConnectSuccess; a logout enables them and
+// raises OnConnectError. A failed login leaves the frame as it was before (the reason is in the log
+// and has been shown once).
+//
+// The login connects off the window's thread (TAdminConnect): until the server has answered, the
+// caption says where it connects to, the button and the fields are off, and the dialog keeps
+// answering; OnConnectSuccess follows on the window's thread once the connection is open.
+// The frame's end (with its dialog's: Cancel, closing) gives a pending login up at once.
 //
 // Thread contract: main thread only.
 
 #include "claPanel.h"
 #include "uJOVAdminUI.h"
 
+#include <memory>
+
+class TAdminConnect;
 class TButton;
 class TEdit;
 class TJOVAdminDataModul;
@@ -23,6 +31,7 @@ class TFrameAdminAdmLogin : public TFrame
 {
 public:
     TFrameAdminAdmLogin(QWidget *AParent, TJOVAdminDataModul *AModul, const QString &AProtocol);
+    ~TFrameAdminAdmLogin() override;
 
     TZQScriptDBParams *Params() const { return FParams; }
     void SetParams(TZQScriptDBParams *Value) { FParams = Value; }
@@ -33,6 +42,8 @@ public:
     // The three fields from Params (empty without).
     void InitValues();
     void ToggleClick();
+    // A login started and not yet answered.
+    bool Connecting() const;
 
     TNotifyEvent OnConnectSuccess;
     TNotifyEvent OnConnectError;
@@ -42,13 +53,18 @@ public:
     TEdit *PasswordEdit() const { return FServer.Password; }
     TButton *ToggleButton() const { return FToggle; }
     TLabel *ProtocolLabel() const { return FServer.ProtocolValue; }
+    // The frame's caption; while a login connects it says where to.
+    TLabel *CaptionLabel() const { return FServer.Caption; }
 
 private:
     void SetFieldsEnabled(bool AEnabled);
+    // The caption, the button's caption and hint, and the fields of the state; the button on.
+    void ShowConnected(bool AConnected);
 
     TJOVAdminDataModul *FModul;           // not owned
     TZQScriptDBParams *FParams = nullptr; // not owned
     QString FProtocol;
     TAdminServerPanel FServer;
     TButton *FToggle;
+    std::unique_ptr<TAdminConnect> FConnect; // made with the first login
 };

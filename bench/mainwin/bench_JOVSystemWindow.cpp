@@ -9,11 +9,15 @@
 // Each run is a fresh process; the time runs from just before the start until the first window of
 // the screen's width is mapped and painted (a pixel of its top left corner is no longer the black
 // of the empty screen), looked at every millisecond by this program over its own X connection.
-// The runs of the three kinds alternate.
+// The runs of the three kinds alternate. With JOV_BENCH_OTHER naming another build of JOVSystem
+// (its program folder beside it, e.g. one of an earlier state), that program's warm start runs in
+// every round too, with a warm home of its own, and the two are compared.
 //
 //   bench_JOVSystemWindow [rounds]
+//   JOV_BENCH_OTHER=/path/to/other/JOVSystem bench_JOVSystemWindow [rounds]
 
 #include "BenchSamples.h"
+#include "XvfbStart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -78,26 +82,12 @@ public:
             return false;
         FServer = std::make_unique<QProcess>();
         FServer->setProgram(xvfb);
-        // A black empty screen: an unpainted window shows black.
-        FServer->setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                               QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight),
-                               QStringLiteral("-br"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
         FServer->setStandardInputFile(QProcess::nullDevice());
         FServer->setStandardErrorFile(QProcess::nullDevice());
-        FServer->start();
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 20000 &&
-               FServer->state() != QProcess::NotRunning) {
-            FServer->waitForReadyRead(500);
-            number += FServer->readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
+        // A black empty screen: an unpainted window shows black.
+        FDisplay = xvfbstart::Start(*FServer, kWidth, kHeight, {QStringLiteral("-br")});
+        if (FDisplay.isEmpty())
             return false;
-        FDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         FConnection = xcb_connect(FDisplay.toLatin1().constData(), nullptr);
         if (xcb_connection_has_error(FConnection))
             return false;
@@ -289,26 +279,42 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "JOVSystem showed no window\n");
         return 1;
     }
-    Samples bare, warm, first;
+    // Another build to compare with, warm in a home of its own.
+    const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
+    const QString otherHome = dir.path() + QStringLiteral("/other");
+    if (!other.isEmpty()) {
+        QDir().mkpath(otherHome);
+        if (!TimeToWindow(screen, other, {}, ProgramEnvironment(screen, otherHome), 30000)) {
+            std::fprintf(stderr, "%s showed no window\n", qPrintable(other));
+            return 1;
+        }
+    }
+    Samples bare, warm, first, otherWarm;
     for (int round = 0; round < rounds; ++round) {
         const std::optional<double> b =
             TimeToWindow(screen, QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--bare")}, ProgramEnvironment(screen, warmHome));
         const std::optional<double> w = TimeToWindow(screen, program, {}, warmEnv);
+        std::optional<double> o = 0.0;
+        if (!other.isEmpty())
+            o = TimeToWindow(screen, other, {}, ProgramEnvironment(screen, otherHome));
         const QString freshHome = dir.path() + QStringLiteral("/fresh%1").arg(round);
         QDir().mkpath(freshHome);
         const std::optional<double> f =
             TimeToWindow(screen, program, {}, ProgramEnvironment(screen, freshHome));
-        if (!b || !w || !f) {
+        if (!b || !w || !f || !o) {
             std::fprintf(stderr, "round %d: a window did not come\n", round);
             return 1;
         }
         bare.Add(*b);
         warm.Add(*w);
         first.Add(*f);
+        if (!other.isEmpty())
+            otherWarm.Add(*o);
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
-            std::printf("  round %d: bare %7.1f ms, warm %7.1f ms, very first %7.1f ms\n", round,
-                        *b, *w, *f);
+            std::printf("  round %d: bare %7.1f ms, warm %7.1f ms, other warm %7.1f ms, very first"
+                        " %7.1f ms\n",
+                        round, *b, *w, *o, *f);
     }
     const double ratio = warm.Median() / std::max(0.001, bare.Median());
     std::printf("first window on an X screen (Xvfb %dx%d%s), start to the window painted, medians"
@@ -323,5 +329,11 @@ int main(int argc, char **argv)
                 "under 2000 ms, the catalogue made behind it: %s)\n",
                 first.Median(), first.Best(), first.Median() / std::max(0.001, bare.Median()),
                 first.Median() < 2000 ? "met" : "NOT met");
+    if (!other.isEmpty())
+        std::printf("  other JOVSystem warm    %7.1f ms (best %7.1f): %.2fx the bare window; this "
+                    "build's warm start is %.2fx the other's\n",
+                    otherWarm.Median(), otherWarm.Best(),
+                    otherWarm.Median() / std::max(0.001, bare.Median()),
+                    warm.Median() / std::max(0.001, otherWarm.Median()));
     return 0;
 }

@@ -67,55 +67,80 @@ struct TLineWalk
 // Pictures from this size on get their own memory mapping with transparent huge pages: a camera
 // picture of 20 megapixels is 80 MB, and touching that many fresh 4 KB pages costs more than
 // decoding the JPEG into them (each first touch is a page fault; on a virtual machine some 15 us,
-// so 30 ms for the 8 MB of a 1600 x 1200 preview against under 1 ms in huge pages). Fresh anonymous
-// mappings are zero, so no fill is needed either. From 4 MB on, rounding up to whole huge pages
-// wastes at most a third.
-constexpr std::size_t kMappedImageBytes = 4u << 20;
+// so 30 ms for the 8 MB of a 1600 x 1200 preview against under 1 ms in huge pages). From 4 MB on,
+// rounding up to whole huge pages wastes at most a third.
+constexpr std::size_t kHugeImageBytes = 4u << 20;
 constexpr std::size_t kHugePage = 2u << 20;
+// Pictures from this size on get a mapping of their own too (in 4 KB pages): fresh anonymous
+// memory is zero, so a new picture costs no pass over its pixels. The back buffers of the
+// controls are of this kind; a window being laid out gives them new sizes many times, and a fill
+// of every new buffer was the biggest part of making the main window. Smaller pictures (cells and
+// thumbnails, of which a catalogue holds thousands: each mapping counts against the process's
+// limit of mappings) come zeroed from the heap.
+constexpr std::size_t kMappedImageBytes = 512u << 10;
+constexpr std::size_t kPage = 4u << 10;
 
-struct TImageMapping
+struct TImageMemory
 {
     void *Address;
     std::size_t Length;
+    bool Mapped;
 };
 
-void ReleaseImageMapping(void *info)
+void ReleaseImageMemory(void *info)
 {
-    auto *m = static_cast<TImageMapping *>(info);
-    munmap(m->Address, m->Length);
+    auto *m = static_cast<TImageMemory *>(info);
+    if (m->Mapped)
+        munmap(m->Address, m->Length);
+    else
+        std::free(m->Address);
     delete m;
 }
 
-// An ARGB32 picture, zero-filled unless AClear is false; null when the memory cannot be had.
-QImage AllocateImage(int width, int height, bool AClear = true)
+// Zeroed memory of at least ABytes for a picture, or nullptr.
+TImageMemory *ZeroedImageMemory(std::size_t ABytes)
+{
+    if (ABytes < kMappedImageBytes) {
+        void *heap = std::calloc(1, ABytes);
+        return heap ? new TImageMemory{heap, ABytes, false} : nullptr;
+    }
+    if (ABytes < kHugeImageBytes) {
+        const std::size_t length = (ABytes + kPage - 1) / kPage * kPage;
+        void *raw =
+            mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return raw != MAP_FAILED ? new TImageMemory{raw, length, true} : nullptr;
+    }
+    const std::size_t length = (ABytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    // Keep the 2 MB aligned part only, so that every page of it can be a huge page.
+    auto *base = static_cast<unsigned char *>(raw);
+    const std::size_t head =
+        (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
+    if (head > 0)
+        munmap(base, head);
+    if (kHugePage - head > 0)
+        munmap(base + head + length, kHugePage - head);
+    unsigned char *aligned = base + head;
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return new TImageMemory{aligned, length, true};
+}
+
+// An ARGB32 picture, zero-filled; null when the memory cannot be had.
+QImage AllocateImage(int width, int height)
 {
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    if (bytes >= kMappedImageBytes) {
-        const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void *raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw != MAP_FAILED) {
-            // Keep the 2 MB aligned part only, so that every page of it can be a huge page.
-            auto *base = static_cast<unsigned char *>(raw);
-            const std::size_t head =
-                (kHugePage - reinterpret_cast<std::uintptr_t>(base) % kHugePage) % kHugePage;
-            if (head > 0)
-                munmap(base, head);
-            if (kHugePage - head > 0)
-                munmap(base + head + length, kHugePage - head);
-            unsigned char *aligned = base + head;
-            madvise(aligned, length, MADV_HUGEPAGE);
-            auto *mapping = new TImageMapping{aligned, length};
-            QImage image(aligned, width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
-                         ReleaseImageMapping, mapping);
-            if (!image.isNull())
-                return image;
-            ReleaseImageMapping(mapping);
-        }
-    }
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (AClear && !image.isNull())
-        image.fill(0u);
+    if (bytes == 0)
+        return QImage();
+    TImageMemory *memory = ZeroedImageMemory(bytes);
+    if (!memory)
+        return QImage();
+    QImage image(static_cast<uchar *>(memory->Address), width, height, qsizetype(width) * 4,
+                 QImage::Format_ARGB32, ReleaseImageMemory, memory);
+    if (image.isNull())
+        ReleaseImageMemory(memory);
     return image;
 }
 
@@ -161,7 +186,9 @@ void TBitmap32::SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0) {
         FImage = QImage();
-    } else if (width != Width() || height != Height()) {
+    } else if (width != Width() || height != Height() || !FImage.isDetached()) {
+        // New pixels also where the old ones are shared with a copy: copying them only to clear
+        // them is wasted.
         QImage image = AllocateImage(width, height);
         if (image.isNull())
             throw EOutOfResources(
@@ -180,7 +207,7 @@ void TBitmap32::SetSizeForOverwrite(int width, int height)
     } else if (width != Width() || height != Height()) {
         // The old picture goes first, so that its memory can serve the new one.
         FImage = QImage();
-        FImage = AllocateImage(width, height, false);
+        FImage = AllocateImage(width, height);
         if (FImage.isNull()) {
             ResetAfterResize();
             throw EOutOfResources(
@@ -215,8 +242,23 @@ void TBitmap32::Clear()
 
 void TBitmap32::Clear(TColor32 color)
 {
-    if (!Empty())
-        FImage.fill(color);
+    if (!Empty()) {
+        // A picture that shares its pixels with a copy (a control's back buffer handed to its
+        // image) gets pixels of its own without copying the old ones that the fill would
+        // overwrite.
+        bool zero = false;
+        if (!FImage.isDetached()) {
+            QImage own = AllocateImage(Width(), Height());
+            if (own.isNull())
+                throw EOutOfResources(QStringLiteral("Bitmap %1 x %2 cannot be allocated")
+                                          .arg(Width())
+                                          .arg(Height()));
+            FImage = std::move(own);
+            zero = true;
+        }
+        if (!zero || color != 0u)
+            FImage.fill(color);
+    }
     Changed();
 }
 

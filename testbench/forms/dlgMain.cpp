@@ -10,17 +10,19 @@
 #include "claJOVTestConfig.h"
 #include "claJOVTestOptionen.h"
 #include "claJOVTestProject.h"
+#include "claJOVTestProjectRun.h"
 #include "claJOVTestProjectRunView.h"
 #include "claJOVTestProjectView.h"
 #include "claMenus.h"
 #include "claPanel.h"
+#include "claStdCtrls.h"
 #include "dlgOptionen.h"
 
 #include <QPainter>
 
 namespace {
 
-// The action pictures, 30 x 30, drawn by code: close, new, open, save, settings, run.
+// The action pictures, 30 x 30, drawn by code: close, new, open, save, settings, run, cancel.
 QImage ActionPicture(int aIndex)
 {
     QImage image(30, 30, QImage::Format_ARGB32);
@@ -58,13 +60,18 @@ QImage ActionPicture(int aIndex)
         p.setBrush(Qt::white);
         p.drawEllipse(12, 12, 6, 6);
         break;
-    default: {
+    case 5: {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(40, 150, 60));
         const QPointF tri[3] = {QPointF(8, 5), QPointF(25, 15), QPointF(8, 25)};
         p.drawPolygon(tri, 3);
         break;
     }
+    default:
+        p.setPen(QPen(QColor(120, 30, 20), 1));
+        p.setBrush(QColor(200, 50, 40));
+        p.drawRect(8, 8, 14, 14);
+        break;
     }
     return image;
 }
@@ -73,15 +80,43 @@ QImage ActionPicture(int aIndex)
 
 TfrmMain::TfrmMain(QWidget *aOwner)
     : TForm(aOwner), FTestProject(std::make_unique<TJOVTestProject>()),
-      FTestConfig(std::make_unique<TJOVTestConfig>()), FImages(std::make_unique<TImageList>(30, 30))
+      FTestConfig(std::make_unique<TJOVTestConfig>()), FRun(std::make_unique<TJOVTestProjectRun>()),
+      FImages(std::make_unique<TImageList>(30, 30))
 {
     SetFormClassName(QStringLiteral("TfrmMain"));
     SetCaption(QStringLiteral("JOVSystem: Automatisierte Tests"));
     FOptionen = std::make_unique<TJOVTestOptionen>();
     FTestProject->SetOptionen(FOptionen.get());
-    for (int i = 0; i < 6; ++i)
+    FRun->OnTask = [this](TJOVTestProjectTasksItemTyp aTyp, const QString &aName) {
+        RunTask(aTyp, aName);
+    };
+    FRun->OnFinished = [this](const TJOVTestProjectRun::TResult &aResult) {
+        RunFinished(aResult.Cancelled, aResult.Error);
+    };
+    for (int i = 0; i < 7; ++i)
         FImages->Add(ActionPicture(i));
+    MakeActions();
+    MakeMenuAndToolBar();
+    MakePanels();
 
+    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(FOpenDialog = new TOpenDialog(this)),
+                                static_cast<TOpenDialog *>(FSaveDialog = new TSaveDialog(this))}) {
+        dialog->SetDefaultExt(QStringLiteral("xml"));
+        dialog->SetFilter(QStringLiteral("XML-Dateien|*.xml"));
+    }
+    FOpenDialog->SetOptions(ofFileMustExist);
+    FSaveDialog->SetOptions(ofOverwritePrompt);
+    SetBounds(0, 0, 1062, 695);
+    SetPosition(poScreenCenter);
+    // Closing gives a run up at once; the window's end waits only for its thread to let go.
+    OnClose = [this](TObject *, TCloseAction &) {
+        if (FRun)
+            FRun->Cancel();
+    };
+}
+
+void TfrmMain::MakeActions()
+{
     auto action = [this](const QString &aCaption, const QString &aHint, int aImage,
                          std::function<void()> aRun) {
         auto *a = new TAction(this);
@@ -105,7 +140,14 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     AcTestRun = action(QStringLiteral("Testplan ausführen"),
                        QStringLiteral("Führt den Testplan aus"), 5, [this] { TestRun(); });
     AcTestRun->SetShortCut(QKeySequence(Qt::Key_F9));
+    AcTestCancel = action(QStringLiteral("Testplan abbrechen"),
+                          QStringLiteral("Bricht die Ausführung des Testplans ab"), 6,
+                          [this] { TestCancel(); });
+    AcTestCancel->SetEnabled(false);
+}
 
+void TfrmMain::MakeMenuAndToolBar()
+{
     // The client area is laid out by alignment: menu bar, tool panel, the plan editor's panel on
     // the left, the splitter, and the run view's panel filling the rest.
     FMenu = new TActionMainMenuBar(this);
@@ -124,12 +166,24 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     entry(file, AcMainClose, QStringLiteral("&Programm schließen"));
     TMenuItem *plan = FMenu->AddCategory(QStringLiteral("&Testplan"));
     entry(plan, AcTestRun, QStringLiteral("&Testplan ausführen"));
+    entry(plan, AcTestCancel, QStringLiteral("Testplan &abbrechen"));
     FMenu->Rebuild();
 
     FToolPanel = new TPanel(this);
     FToolPanel->SetBevelOuter(bvNone);
     FToolPanel->SetHeight(41);
     FToolPanel->SetAlign(alTop);
+    // The status line stands at the right, a little off the window's edge.
+    auto *gap = new TPanel(FToolPanel);
+    gap->SetBevelOuter(bvNone);
+    gap->SetWidth(10);
+    gap->SetAlign(alRight);
+    FStatus = new TLabel(FToolPanel);
+    FStatus->SetAutoSize(false);
+    FStatus->SetWidth(460);
+    FStatus->SetAlign(alRight);
+    FStatus->SetLayout(taVerticalCenter);
+    FStatus->SetAlignment(taRightJustify);
     FToolBar = new TToolBar(FToolPanel);
     FToolBar->SetImages(FImages.get());
     FToolBar->SetButtonSize(39, 39);
@@ -142,9 +196,13 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     FToolBar->AddButton(AcSaveTest);
     FToolBar->AddSeparator();
     FToolBar->AddButton(AcTestRun);
+    FToolBar->AddButton(AcTestCancel);
     FToolBar->AddSeparator();
     FToolBar->AddButton(AcOptionen);
+}
 
+void TfrmMain::MakePanels()
+{
     FLeft = new TJOVShapePanel(this);
     FLeft->SetWidth(400);
     FLeft->SetAlign(alLeft);
@@ -171,21 +229,13 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     };
     FProjectView->SetConfig(FTestConfig.get());
     FProjectView->SetProject(FTestProject.get());
-
-    for (TOpenDialog *dialog : {static_cast<TOpenDialog *>(FOpenDialog = new TOpenDialog(this)),
-                                static_cast<TOpenDialog *>(FSaveDialog = new TSaveDialog(this))}) {
-        dialog->SetDefaultExt(QStringLiteral("xml"));
-        dialog->SetFilter(QStringLiteral("XML-Dateien|*.xml"));
-    }
-    FOpenDialog->SetOptions(ofFileMustExist);
-    FSaveDialog->SetOptions(ofOverwritePrompt);
-    SetBounds(0, 0, 1062, 695);
-    SetPosition(poScreenCenter);
 }
 
 TfrmMain::~TfrmMain()
 {
-    // The views refer to the plan and the catalogue: they go first.
+    // The run uses the plan and reports to the run view: it ends first.
+    FRun.reset();
+    // The views refer to the plan and the catalogue: they go next.
     delete FLeft;
     delete FRight;
 }
@@ -258,7 +308,18 @@ void TfrmMain::SetRunning(bool aValue)
     FRunning = aValue;
     for (TAction *a : {AcNewTest, AcOpenTest, AcTestRun, AcOptionen})
         a->SetEnabled(!aValue);
+    AcTestCancel->SetEnabled(aValue);
     FProjectView->setEnabled(!aValue);
+}
+
+QString TfrmMain::StatusText() const
+{
+    return FStatus->Caption();
+}
+
+void TfrmMain::SetStatus(const QString &aText)
+{
+    FStatus->SetCaption(aText);
 }
 
 void TfrmMain::TestRun()
@@ -267,11 +328,45 @@ void TfrmMain::TestRun()
         return;
     FRunView->Clear();
     SetRunning(true);
+    SetStatus(QStringLiteral("Der Testplan wird ausgeführt …"));
     try {
-        FTestProject->Run(FRunView);
+        FRun->Start(FTestProject.get(), FRunView);
     } catch (...) {
         SetRunning(false);
+        SetStatus(QString());
         throw;
     }
+}
+
+void TfrmMain::TestCancel()
+{
+    if (!FRunning || FRun->Cancelled())
+        return;
+    FRun->Cancel();
+    AcTestCancel->SetEnabled(false);
+    SetStatus(QStringLiteral("Der Testplan wird abgebrochen …"));
+}
+
+void TfrmMain::RunTask(TJOVTestProjectTasksItemTyp aTyp, const QString &aName)
+{
+    if (aTyp == ttDBConnect)
+        SetStatus(QStringLiteral("Verbindung zur Datenbank wird aufgebaut (%1) …").arg(aName));
+    else
+        SetStatus(QStringLiteral("Der Testplan wird ausgeführt: %1 …").arg(aName));
+}
+
+void TfrmMain::RunFinished(bool aCancelled, const QString &aError)
+{
     SetRunning(false);
+    if (aCancelled) {
+        SetStatus(QStringLiteral("Der Testplan wurde abgebrochen."));
+    } else if (!aError.isEmpty()) {
+        SetStatus(QStringLiteral("Der Testplan wurde wegen eines Fehlers nicht beendet."));
+        TDialogs::MessageDlg(QStringLiteral("Der Testplan konnte nicht zu Ende ausgeführt "
+                                            "werden: ") +
+                                 aError,
+                             TMsgDlgType::mtError, mbOK, QStringLiteral("JOVTest"));
+    } else {
+        SetStatus(QStringLiteral("Der Testplan wurde ausgeführt."));
+    }
 }

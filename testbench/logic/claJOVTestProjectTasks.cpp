@@ -130,6 +130,8 @@ TJOVTestProjectResults TJOVTestProjectTasks::Run(TJOVTestRunReport *aRunView)
     TJOVTestProjectResults results;
     FInit->Run(aRunView);
     for (std::size_t i = 0; i < FTasks.size(); ++i) {
+        if (OnTaskStart && !OnTaskStart(*FTasks[i]))
+            break;
         const TJOVTestProjectResult r = FTasks[i]->Run(aRunView);
         switch (r) {
         case tprSuccess:

@@ -46,6 +46,9 @@ public:
 
     // Called whenever a task is added (the plan marks itself changed).
     std::function<void()> OnChanged;
+    // Asked on the running thread before each task of the plan (not Init and Done): false ends
+    // the run there; the tasks left are skipped and not counted, Done still runs.
+    std::function<bool(const TJOVTestProjectTasksItem &)> OnTaskStart;
 
 private:
     TJOVTestArea FTestarea; // declared first: the tasks file their objects in it

@@ -210,11 +210,13 @@ TJOVTestProjectResult TJOVTestProjectTasksItemConnectDB::Run(TJOVTestRunReport *
     try {
         connected = con->WorkerDB()->ConnectDB();
     } catch (const std::exception &e) {
-        // The driver refused: its message (never the password) is this task's exception entry.
+        // The driver refused: one plain entry with its reason (never the password).
         ExceptionEntry(aRunView,
                        TError{QStringLiteral("JOVTest"),
                               QStringLiteral("TJOVDLWorkerThreadDBDataMod.ConnectDB"),
-                              QString::fromUtf8(e.what())},
+                              QStringLiteral("Die Verbindung zur Datenbank konnte nicht "
+                                             "hergestellt werden: ") +
+                                  QString::fromUtf8(e.what())},
                        result);
         connected = false;
     }
@@ -321,7 +323,7 @@ TJOVTestProjectResult TJOVTestProjectTasksItemHelpImageCreate::Run(TJOVTestRunRe
             throw Exception(QStringLiteral("Kein Arbeitsverzeichnis."));
         const QString fileName =
             IncludeTrailingPathDelimiter(folder) + Name() + QStringLiteral(".jpg");
-        QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+        QRandomGenerator random{quint32(QDateTime::currentMSecsSinceEpoch())};
         TBitmap32 picture;
         picture.SetSize(ParamWidth, ParamHeight);
         constexpr int kSquare = 25;

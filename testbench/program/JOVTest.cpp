@@ -1,6 +1,8 @@
 // JOVTest: edits and runs test plans of the catalogue's data layer. Closing the main window (or
-// SIGTERM, SIGINT) ends the message loop; the window goes before the logger.
+// SIGTERM, SIGINT) ends the message loop; the window goes before the logger. A connect that a
+// run gave up may still wait for its server in the background: the program does not wait for it.
 
+#include "claADOConnection.h"
 #include "claApplication.h"
 #include "claTrace.h"
 #include "dlgMain.h"
@@ -33,5 +35,6 @@ int main(int argc, char **argv)
     // Whatever still waits for deferred freeing goes before the logger.
     FreeGlobalFreeManager();
     FreeGlobalTrace();
+    EndProcessWithConnectsUnderWay(result);
     return result;
 }

@@ -25,7 +25,8 @@
 // last error; the import and deletion as a whole, the keyword operations and the orientation
 // answer their code only.
 //
-// Thread contract: one thread (the workbench's main thread), one call at a time.
+// Thread contract: one thread at a time (a plan run's thread), one call at a time; only the
+// connection's Abort (Con()) may come from another thread.
 
 #include <QByteArray>
 #include <QString>

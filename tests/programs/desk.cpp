@@ -1,5 +1,7 @@
 #include "desk.h"
 
+#include "XvfbStart.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -200,30 +202,16 @@ bool TScreen::Start(const QString &folder, QString *error)
             return false;
         }
     }
-    // The server writes the display it took to the descriptor named: here its standard output.
     FServer = std::make_unique<QProcess>();
     FServer->setProgram(Tool(QStringLiteral("Xvfb")));
-    FServer->setArguments(
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Size().width()).arg(Size().height()),
-         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     FServer->setStandardErrorFile(folder + QStringLiteral("/xvfb.log"));
     FServer->setStandardInputFile(QProcess::nullDevice());
     DieWithParent(*FServer);
-    FServer->start();
-    QByteArray number;
-    QElapsedTimer timer;
-    timer.start();
-    while (!number.contains('\n') && timer.elapsed() < 20000 &&
-           FServer->state() != QProcess::NotRunning) {
-        FServer->waitForReadyRead(500);
-        number += FServer->readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
+    FDisplay = xvfbstart::Start(*FServer, Size().width(), Size().height());
+    if (FDisplay.isEmpty()) {
         *error = QStringLiteral("Xvfb gave no display within 20 s (see %1/xvfb.log)").arg(folder);
         return false;
     }
-    FDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
 
     QDir().mkpath(folder + QStringLiteral("/wm"));
     QProcessEnvironment env;

@@ -85,6 +85,8 @@ TEST(WorkbenchOnTheCatalogue, PlanStoresATestPictureAndEveryTaskSucceeds)
     main.ProjectView()->NameEdit()->SetText(QStringLiteral("Durchgang"));
 
     main.AcTestRun->Execute();
+    // The plan runs behind the window; its findings come as the window's loop gets to them.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main.Running(); }, 120000));
     TJOVTestProjectRunView *run = main.RunView();
     ASSERT_EQ(run->ItemCount(), 6) << "start, four task results, end";
     for (int i = 1; i <= 4; ++i)

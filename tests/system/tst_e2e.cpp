@@ -277,6 +277,8 @@ void EndToEnd::AdminCreates()
             frame->AdminEdit()->SetText(admin.User);
             frame->PasswordEdit()->SetText(admin.Password);
             frame->ToggleButton()->Click();
+            // The login connects beside the dialog.
+            EXPECT_TRUE(testenv::WaitUntil([&] { return !frame->Connecting(); }, 60000));
             dialog->NewSchemaEdit()->SetText(FDatabase);
             dialog->NewOwner().User->SetText(owner);
             dialog->NewOwner().Password->SetText(QStringLiteral("Own'er;pw"));

@@ -1,13 +1,15 @@
 // Test plans run against real MariaDB and Firebird catalogues: a plan of connect, test images,
 // store, delete and disconnect runs green and leaves what each step left; a refused connection
-// is that task's failure and the run goes on.
+// is that task's failure and the run goes on; a run on a thread of its own reports in order.
 
 #include "catalogue_fixture.h"
 #include "claADOConnection.h"
 #include "claADOQuery.h"
+#include "claException.h"
 #include "claJOVTestObjectListItem.h"
 #include "claJOVTestOptionen.h"
 #include "claJOVTestProject.h"
+#include "claJOVTestProjectRun.h"
 #include "claJOVTestRunReport.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
@@ -156,6 +158,72 @@ TEST_P(PlanRunDB, RefusedConnectionIsTheTasksFailureAndTheRunGoesOn)
                 << "no password in the message";
         }
     EXPECT_EQ(exceptions, odbc ? 4 : 3);
+}
+
+// The same plan run on a thread of its own: every finding reaches the report through the event
+// loop, in the order of the tasks, the task about to start is told before its finding, and the end
+// comes once, after the last finding; a second start while it runs is refused.
+TEST_P(PlanRunDB, ARunOnItsOwnThreadReportsInTheOrderOfItsTasks)
+{
+    const int before = ImageRows();
+    Connect(QStringLiteral("DB"), FCat->ConnectionString());
+    auto *img = static_cast<TJOVTestProjectTasksItemHelpImageCreate *>(
+        FProject.Tasks()->AddItem(ttImageCreate));
+    img->ParamWidth = 320;
+    img->ParamHeight = 240;
+    for (const char *expected : {"cTRSucsess", "cTRDuplicate"}) {
+        auto *add = static_cast<TJOVTestProjectTasksItemWorkerAddImage *>(
+            FProject.Tasks()->AddItem(ttWorkerAddImage));
+        add->ParamDBCon = QStringLiteral("DB");
+        add->ParamImage = img->Name();
+        add->Return = QLatin1String(expected);
+    }
+    auto *del = static_cast<TJOVTestProjectTasksItemWorkerDelImage *>(
+        FProject.Tasks()->AddItem(ttWorkerDelImage));
+    del->ParamDBCon = QStringLiteral("DB");
+    del->ParamImage = FProject.Tasks()->GetTask(2)->Name();
+    del->Return = QStringLiteral("cTRSucsess");
+    static_cast<TJOVTestProjectTasksItemDisConnectDB *>(FProject.Tasks()->AddItem(ttDBDisConnect))
+        ->ParamDBCon = QStringLiteral("DB");
+
+    TJOVTestProjectRun run;
+    QStringList told; // the tasks told, each with the number of findings before it
+    int finished = 0;
+    std::size_t findingsAtEnd = 0;
+    run.OnTask = [&](TJOVTestProjectTasksItemTyp, const QString &aName) {
+        told << QStringLiteral("%1@%2").arg(aName).arg(FLog.Entries().size());
+    };
+    run.OnFinished = [&](const TJOVTestProjectRun::TResult &aResult) {
+        EXPECT_FALSE(aResult.Cancelled);
+        EXPECT_TRUE(aResult.Error.isEmpty()) << aResult.Error.toStdString();
+        ++finished;
+        findingsAtEnd = FLog.Entries().size();
+    };
+    run.Start(&FProject, &FLog);
+    EXPECT_TRUE(run.Running());
+    EXPECT_THROW(run.Start(&FProject, &FLog), Exception);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !run.Running(); }, 120000));
+
+    EXPECT_EQ(told, QStringList({QStringLiteral("DB@1"), QStringLiteral("Task3@2"),
+                                 QStringLiteral("Task4@3"), QStringLiteral("Task5@4"),
+                                 QStringLiteral("Task6@5"), QStringLiteral("Task7@6")}));
+    EXPECT_EQ(finished, 1);
+    const auto &entries = FLog.Entries();
+    ASSERT_EQ(entries.size(), 8u) << "start, six results, end";
+    EXPECT_EQ(findingsAtEnd, entries.size());
+    EXPECT_EQ(entries.front().Kind, TJOVTestRunLog::rkStart);
+    const TJOVTestProjectTasksItemTyp kinds[] = {ttDBConnect,      ttImageCreate,
+                                                 ttWorkerAddImage, ttWorkerAddImage,
+                                                 ttWorkerDelImage, ttDBDisConnect};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(entries[i + 1].Kind, TJOVTestRunLog::rkTaskDone) << i;
+        EXPECT_EQ(entries[i + 1].Typ, kinds[i]) << i;
+        EXPECT_TRUE(entries[i + 1].Return) << i;
+    }
+    EXPECT_EQ(entries.back().Kind, TJOVTestRunLog::rkEnd);
+    EXPECT_EQ(entries.back().Results.CountSuccess, 6);
+    EXPECT_EQ(ImageRows(), before) << "the stored image was deleted again";
+    EXPECT_FALSE(QFileInfo::exists(img->Image()->FileName())) << "the clean-up ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, PlanRunDB, testing::Values(System::MariaDB, System::Firebird),

@@ -125,6 +125,8 @@ TEST_P(MainRunDB, PlanBuiltInTheEditorSavedReopenedAndRun)
     EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Katalogtest"));
 
     main.AcTestRun->Execute();
+    // The plan runs behind the window; its findings come as the window's loop gets to them.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main.Running(); }, 120000));
     TJOVTestProjectRunView *run = main.RunView();
     ASSERT_EQ(run->ItemCount(), 8) << "start, six task results, end";
     for (int i = 1; i <= 6; ++i) {

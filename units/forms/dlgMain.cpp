@@ -86,6 +86,9 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
     SetBounds(0, 0, 1026, 766);
     FRastol = std::make_unique<TZQRastol>();
     FVarnok = std::make_unique<TJOVVarnok>();
+    // The window's own children are laid out once, when everything is made and wired: every
+    // layout before would size the panels and their pictures only to size them again.
+    DisableAlign();
     CreateActions();
     CreateLayout();
     CreateMenu();
@@ -96,6 +99,7 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
         WireTreeCommands();
         WireEditCommands();
     });
+    EnableAlign();
     PlaceClient();
 }
 

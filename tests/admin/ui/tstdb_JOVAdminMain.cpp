@@ -94,12 +94,21 @@ Login LoginOf(const QString &cs)
     return login;
 }
 
+// The login connects beside the dialog: this waits (bounded) for the server's answer.
 void LogIn(TFrameAdminAdmLogin *frame, const Login &login, const QString &password)
 {
     frame->HostEdit()->SetText(login.Host);
     frame->AdminEdit()->SetText(login.User);
     frame->PasswordEdit()->SetText(password);
     frame->ToggleButton()->Click();
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !frame->Connecting(); }, 60000));
+}
+
+// A command that logs in beside the window: run, then waited for (bounded) until answered.
+void DataLogin(TfrmAdminMain &window)
+{
+    window.AcDatenLogin->Execute();
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !window.Connecting(); }, 60000));
 }
 
 class AdminWindow : public testing::Test
@@ -335,6 +344,13 @@ TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
             errorLine || (FWindow->LogPane()->LineBold(i) &&
                           FWindow->LogPane()->Lines().value(i).contains(QStringLiteral("FEHLER")));
     EXPECT_TRUE(errorLine) << Pane();
+    // And told once, in one window, with the server's reason.
+    const QStringList texts = FScript.Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+    const QString lead = AdminErrorText(22, {login.User, QString()}) + QStringLiteral("\n\n");
+    EXPECT_TRUE(texts[0].startsWith(lead)) << texts[0].toStdString();
+    EXPECT_GT(texts[0].size(), lead.size() + 10) << "with the server's reason";
+    EXPECT_FALSE(texts[0].contains(wrong)) << "no password in the window";
 }
 
 // A login that may not read the server's user list (an ordinary MariaDB account cannot read
@@ -476,7 +492,7 @@ TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatenLogin->Execute();
+    DataLogin(*FWindow);
     EXPECT_EQ(Top(), QStringLiteral("Die Anmeldung am Katalog war erfolgreich.")) << Pane();
     EXPECT_FALSE(FWindow->AcDatenLogin->Enabled());
     EXPECT_TRUE(FWindow->AcDatenLogoff->Enabled());
@@ -755,7 +771,7 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });
-    FWindow->AcDatenLogin->Execute();
+    DataLogin(*FWindow);
     EXPECT_EQ(Top(), QStringLiteral("Die Anmeldung am Katalog war erfolgreich.")) << Pane();
     FWindow->AcDatenLogoff->Execute();
     EXPECT_EQ(Top(), QStringLiteral("Die Verbindung zum Katalog wurde getrennt.")) << Pane();
@@ -774,6 +790,7 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
         EXPECT_EQ(dialog->AliasEdit()->Text(), file);
         EXPECT_EQ(dialog->AdminEdit()->Text(), "JOV");
         dialog->ToggleButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !dialog->Connecting(); }, 60000));
         EXPECT_EQ(dialog->Version(), 1) << Pane();
         testscreens::Save(form, QStringLiteral("TfrmAdminUpdateDatabaseFile_file"));
         dialog->OKButton()->Click();
@@ -804,6 +821,7 @@ TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNew
         // computer knows the file by its path).
         dialog->AliasEdit()->SetText(cat->DatabaseName());
         dialog->ToggleButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !dialog->Connecting(); }, 60000));
         EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
         EXPECT_EQ(dialog->Version(), 1);
         EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), QStringLiteral("Aktuelle Version: 1"));

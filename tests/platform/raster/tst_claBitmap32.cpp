@@ -149,6 +149,46 @@ TEST(Bitmap32, SetSizeForOverwriteKeepsMemoryOfTheSameSizeOnly)
     EXPECT_EQ(copy.Pixel(2, 1), W);
 }
 
+TEST(Bitmap32, NewAndClearedPixelsAreTheirOwnInEveryKindOfMemory)
+{
+    // Small pictures come from the heap, middle ones (from 512 KB) from a mapping of their own in
+    // small pages, large ones (from 4 MB) from a mapping in huge pages. Whatever the memory: a new
+    // size starts black, a clear to black blackens what was drawn, and a picture that shares its
+    // pixels with a copy gets its own on a clear or a new size, the copy keeping what it had.
+    for (const QSize size : {QSize(7, 5), QSize(400, 400), QSize(1100, 1000)}) {
+        SCOPED_TRACE(size.width());
+        const int w = size.width(), h = size.height();
+        TBitmap32 b(w, h);
+        EXPECT_EQ(b.Pixel(0, 0), 0u);
+        EXPECT_EQ(b.Pixel(w - 1, h - 1), 0u);
+        b.Clear(W);
+        b.SetSize(w, h);
+        EXPECT_EQ(b.Pixel(w - 1, h - 1), 0u);
+        b.Clear(W);
+        b.SetSize(w - 1, h + 1);
+        EXPECT_EQ(b.Pixel(w - 2, h), 0u);
+        EXPECT_EQ(b.Pixel(0, 0), 0u);
+        b.SetSize(w, h);
+        for (const TColor32 colour : {0u, K}) {
+            b.Clear(W);
+            b.Clear(colour);
+            EXPECT_EQ(b.Pixel(w - 1, h - 1), colour);
+
+            b.Clear(W);
+            TBitmap32 copy(b);
+            b.Clear(colour);
+            EXPECT_EQ(b.Pixel(w / 2, h / 2), colour);
+            EXPECT_EQ(copy.Pixel(w / 2, h / 2), W);
+        }
+        TBitmap32 copy(b);
+        copy.Clear(W);
+        TBitmap32 shared(copy);
+        copy.SetSize(w, h);
+        EXPECT_EQ(copy.Pixel(w - 1, 0), 0u);
+        EXPECT_EQ(shared.Pixel(w - 1, 0), W);
+    }
+}
+
 TEST(Bitmap32, CopiesDoNotShareWrites)
 {
     TBitmap32 a = White(2, 2);

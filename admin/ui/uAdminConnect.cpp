@@ -1,0 +1,87 @@
+#include "uAdminConnect.h"
+
+#include "claJOVLanguage.h"
+#include "uJOVAdminUI.h"
+
+#include <memory>
+
+namespace {
+
+// Positions of the texts in the language file (Strings, Errors).
+constexpr int kTextConnecting = 227;
+constexpr int kErrorLoginFailed = 22;
+
+QString Where(const QString &AHostName, const QString &ADatabase)
+{
+    if (AHostName.isEmpty())
+        return ADatabase;
+    return ADatabase.isEmpty() ? AHostName : AHostName + QLatin1Char(':') + ADatabase;
+}
+
+} // namespace
+
+TAdminConnect::TAdminConnect(TJOVAdminDataModul *AModul) : FModul(AModul) {}
+
+TAdminConnect::~TAdminConnect()
+{
+    Finish();
+}
+
+QString TAdminConnect::ConnectingText(const QString &AHostName, const QString &ADatabase)
+{
+    return AdminFormat(JOVText(GlobalLanguage, kTextConnecting), {Where(AHostName, ADatabase)});
+}
+
+void TAdminConnect::Start(TJOVAdminLogin AWhich, const QString &AHostName, const QString &ADatabase,
+                          const QString &AUserName, const QString &APasswort, TDone ADone)
+{
+    FWhich = AWhich;
+    FUnanswered = true;
+    FModul->PrepareLogin(AWhich, APasswort);
+    FModul->LogMessage(kTextConnecting, {Where(AHostName, ADatabase)});
+    // Written on the login's thread before its answer is posted, read after it on this one.
+    auto reason = std::make_shared<QString>();
+    TJOVAdminDataModul *modul = FModul;
+    FLogin.Start(
+        [modul, AWhich, AHostName, ADatabase, AUserName, APasswort, reason] {
+            return modul->OpenLogin(AWhich, AHostName, ADatabase, AUserName, APasswort, *reason)
+                       ? 0
+                       : 3;
+        },
+        [this, AUserName, reason, done = std::move(ADone)](const TCatalogueLogin::TResult &r) {
+            Answered(r, AUserName, reason->isEmpty() ? r.Reason : *reason, done);
+        });
+}
+
+void TAdminConnect::Answered(const TCatalogueLogin::TResult &AResult, const QString &AUserName,
+                             const QString &AReason, const TDone &ADone)
+{
+    FUnanswered = false;
+    if (AResult.Cancelled) {
+        FModul->DisConnectLogin(FWhich);
+        return;
+    }
+    const bool ok = AResult.Code == 0;
+    FModul->LogLogin(AUserName, ok, AReason);
+    // The window takes its state up first, so that it does not show the connect behind the box.
+    if (ADone)
+        ADone(ok);
+    if (!ok)
+        ShowAdminError(
+            kErrorLoginFailed,
+            {AUserName, AReason.isEmpty() ? QString() : QStringLiteral("\n\n") + AReason});
+}
+
+void TAdminConnect::Cancel()
+{
+    FLogin.Cancel();
+}
+
+void TAdminConnect::Finish()
+{
+    FLogin.Finish();
+    if (FUnanswered) {
+        FUnanswered = false;
+        FModul->DisConnectLogin(FWhich);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// A login of JOVAdmin's windows (the administrator's in the create, upgrade and delete dialogs,
+// the data login of the main window), run off the window's thread through TCatalogueLogin, so that
+// a server that takes the connection and never answers holds no window.
+//
+// Start writes where it connects to the log ("Verbinde mit <Ort> …") and opens the connection on
+// the login's thread; when the connect has answered, the outcome's line is written, ADone runs,
+// and a failure is told once in an error window with its reason: always on the window's thread
+// and through a posted call, never inside Start. Cancel gives a pending login up at once: its
+// connection is closed when the login's thread hands it back, without a line and without ADone.
+// Finish (the destructor too) gives a pending login up, waits for its thread (moments: the connect
+// is aborted) and closes what it left open.
+//
+// Thread contract: main thread only. While a login is pending the data module is the login
+// thread's: the window leaves it alone.
+
+#include "claJOVAdminDataModul.h"
+#include "uCatalogueLogin.h"
+
+#include <QString>
+
+#include <functional>
+
+class TAdminConnect
+{
+public:
+    using TDone = std::function<void(bool AOk)>;
+
+    explicit TAdminConnect(TJOVAdminDataModul *AModul);
+    ~TAdminConnect();
+    TAdminConnect(const TAdminConnect &) = delete;
+    TAdminConnect &operator=(const TAdminConnect &) = delete;
+
+    void Start(TJOVAdminLogin AWhich, const QString &AHostName, const QString &ADatabase,
+               const QString &AUserName, const QString &APasswort, TDone ADone);
+    bool Pending() const { return FLogin.Pending(); }
+    void Cancel();
+    void Finish();
+
+    // "Verbinde mit <Ort> …": the host, the database when there is no host, else both.
+    static QString ConnectingText(const QString &AHostName, const QString &ADatabase);
+
+private:
+    void Answered(const TCatalogueLogin::TResult &AResult, const QString &AUserName,
+                  const QString &AReason, const TDone &ADone);
+
+    TJOVAdminDataModul *FModul; // not owned
+    TCatalogueLogin FLogin;
+    TJOVAdminLogin FWhich = alAdmin;
+    bool FUnanswered = false; // started and its answer not yet taken up
+};

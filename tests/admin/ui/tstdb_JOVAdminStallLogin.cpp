@@ -1,0 +1,422 @@
+// JOVAdmin's logins against a server that takes the connection and never answers (a listener of
+// the test's own): the administrator's login of the create dialog, the login of the Firebird
+// upgrade dialog and the main window's data login each connect beside the window, which keeps
+// answering, says where it connects to and has the commands off that would start a second connect
+// or a run. Giving the login up (the dialog's cancel or close, the logoff, closing the main window)
+// returns at once and tells nothing; a connect that reaches its bound is told once, with its
+// reason; and a login to the real MariaDB server works afterwards.
+
+#include "adminwin_fixture.h"
+#include "claButtons.h"
+#include "claComCtrls.h"
+#include "claJOVAdminDataModul.h"
+#include "claJOVAdminLog.h"
+#include "claMenus.h"
+#include "claStdCtrls.h"
+#include "dlgAdminCreateDatabase.h"
+#include "dlgAdminLogin.h"
+#include "dlgAdminMain.h"
+#include "dlgAdminUpdateDatabaseFile.h"
+#include "frmAdminAdmLogin.h"
+#include "silent_server.h"
+#include "uDBConnectionString.h"
+#include "uJOVAdminUI.h"
+#include "window_answers.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+
+using admwin::AdminSetting;
+using admwin::DialogScript;
+using testwin::AnsweringUntil;
+using testwin::kAnswerBoundMs;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point AStart)
+{
+    return std::chrono::duration<double>(Clock::now() - AStart).count();
+}
+
+// The error window of a failed login, before its reason.
+constexpr int kErrorLoginFailed = 22;
+
+struct Login
+{
+    QString Host;
+    QString Database;
+    QString User;
+    QString Password;
+};
+
+// What a stall case needs of a dialog with a login.
+struct StallDialog
+{
+    TButton *Toggle = nullptr;
+    TButton *OK = nullptr;
+    TButton *Cancel = nullptr;
+    TLabel *Status = nullptr; // says where the login connects to
+    std::function<bool()> Connecting;
+    std::function<void(const QString &host, const QString &user)> Fill;
+};
+
+StallDialog CreateDialogParts(TForm *form)
+{
+    auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+    TFrameAdminAdmLogin *frame = dialog->LoginFrame();
+    StallDialog d{frame->ToggleButton(),
+                  dialog->OKButton(),
+                  dialog->CancelButton(),
+                  frame->CaptionLabel(),
+                  [frame] { return frame->Connecting(); },
+                  {}};
+    d.Fill = [frame](const QString &host, const QString &user) {
+        frame->HostEdit()->SetText(host);
+        frame->AdminEdit()->SetText(user);
+        frame->PasswordEdit()->SetText(QStringLiteral("geheim"));
+    };
+    return d;
+}
+
+StallDialog UpdateFileDialogParts(TForm *form)
+{
+    auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+    StallDialog d{dialog->ToggleButton(),
+                  dialog->OKButton(),
+                  dialog->CancelButton(),
+                  dialog->CurrentVersionLabel(),
+                  [dialog] { return dialog->Connecting(); },
+                  {}};
+    d.Fill = [dialog](const QString &host, const QString &user) {
+        dialog->HostEdit()->SetText(host);
+        dialog->AdminEdit()->SetText(user);
+        dialog->PasswordEdit()->SetText(QStringLiteral("geheim"));
+    };
+    return d;
+}
+
+class AdminStallLogin : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FConnection = qEnvironmentVariable("JOV_MARIADB_ODBC");
+        if (FConnection.isEmpty())
+            GTEST_SKIP() << "no MariaDB server";
+        ASSERT_GT(FSilent.Port(), 0);
+        ASSERT_TRUE(FSetting.Read());
+        // The Firebird way through a server needs its configuration folder.
+        const QString root = testenv::TempFolder() + QStringLiteral("firebird/");
+        QDir().mkpath(root);
+        QFile conf(root + QStringLiteral("databases.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.close();
+        FModul.SetFirebirdRootDir(root);
+        for (const auto &item : TDBConnectionString::Parse(FConnection).Items) {
+            const QString key = item.first.toUpper();
+            if (key == QLatin1String("SERVER"))
+                FReal.Host = item.second;
+            else if (key == QLatin1String("DATABASE"))
+                FReal.Database = item.second;
+            else if (key == QLatin1String("UID"))
+                FReal.User = item.second;
+            else if (key == QLatin1String("PWD"))
+                FReal.Password = item.second;
+        }
+        UseMariaDB(-1);
+        OpenWindow();
+    }
+    void TearDown() override { FWindow.reset(); }
+
+    void OpenWindow()
+    {
+        FWindow = std::make_unique<TfrmAdminMain>(&FModul, FSetting.Optionen.get(),
+                                                  FSetting.Language.get());
+    }
+    // The MariaDB template of the test's server, at another port when APort > 0.
+    void UseMariaDB(int APort, const QString &AExtra = QString())
+    {
+        TDBConnectionString cs = TDBConnectionString::Parse(FConnection);
+        std::erase_if(cs.Items, [](const auto &item) {
+            const QString key = item.first.toUpper();
+            return key == QLatin1String("SERVER") || key == QLatin1String("DATABASE") ||
+                   key == QLatin1String("UID") || key == QLatin1String("PWD") ||
+                   key == QLatin1String("SOCKET") || key == QLatin1String("PORT");
+        });
+        cs.Items.emplace_back(QStringLiteral("SERVER"), QStringLiteral("::SERVER::"));
+        cs.Items.emplace_back(QStringLiteral("PORT"),
+                              APort > 0 ? QString::number(APort)
+                                        : TDBConnectionString::Parse(FConnection).Value({"PORT"}));
+        cs.Items.emplace_back(QStringLiteral("DATABASE"), QStringLiteral("::DATABASE::"));
+        cs.Items.emplace_back(QStringLiteral("UID"), QStringLiteral("::USER::"));
+        cs.Items.emplace_back(QStringLiteral("PWD"), QStringLiteral("::PASSWORD::"));
+        FSetting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
+        FModul.SetFirebirdServer(false);
+        FSetting.Optionen->GEN()->SetDBODBC(cs.Build() + AExtra);
+    }
+    void UseFirebirdServer()
+    {
+        FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+        FModul.SetFirebirdServer(true);
+    }
+    QString Top(int line = 0) const
+    {
+        return FWindow->LogPane()->Lines().value(line).section(QStringLiteral(" : "), 1);
+    }
+    std::string Pane() const { return FWindow->LogPane()->Text().toStdString(); }
+    static QString Connecting(const QString &AWhere)
+    {
+        return AdminFormat(JOVText(GlobalLanguage, 227), {AWhere});
+    }
+    // Waits, answering all along, until a connect has reached the silent server.
+    bool Reached(QObject &AWindow, int ABefore, int &ASlow) const
+    {
+        return AnsweringUntil(
+            AWindow, [&] { return FSilent.Accepted() > ABefore; }, ASlow);
+    }
+    // The data login dialog answered with the login.
+    void AnswerDataLogin(const Login &ALogin)
+    {
+        FScript.On(QStringLiteral("TfrmAdminLogin"), [ALogin](TForm *form) {
+            auto *dialog = static_cast<TfrmAdminLogin *>(form);
+            dialog->HostEdit()->SetText(ALogin.Host);
+            dialog->DatabaseEdit()->SetText(ALogin.Database);
+            dialog->UsernameEdit()->SetText(ALogin.User);
+            dialog->PasswordEdit()->SetText(ALogin.Password);
+            dialog->OKButton()->Click();
+            return dialog->ModalResult();
+        });
+    }
+    // The real server afterwards: the create dialog's login and the data login.
+    void ExpectRealLoginsWork()
+    {
+        UseMariaDB(-1);
+        FScript.Clear();
+        bool loggedIn = false;
+        FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+            auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+            TFrameAdminAdmLogin *frame = dialog->LoginFrame();
+            frame->HostEdit()->SetText(FReal.Host);
+            frame->AdminEdit()->SetText(FReal.User);
+            frame->PasswordEdit()->SetText(FReal.Password);
+            frame->ToggleButton()->Click();
+            EXPECT_TRUE(testenv::WaitUntil([&] { return !frame->Connecting(); }, 60000));
+            loggedIn = FModul.AdminConnected() && dialog->OKButton()->Enabled();
+            return int(mrAbort);
+        });
+        ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+        EXPECT_TRUE(loggedIn) << Pane();
+        EXPECT_FALSE(FModul.AdminConnected());
+        AnswerDataLogin(FReal);
+        FWindow->AcDatenLogin->Execute();
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !FWindow->Connecting(); }, 60000));
+        EXPECT_EQ(Top(), QStringLiteral("Die Anmeldung am Katalog war erfolgreich.")) << Pane();
+        EXPECT_TRUE(FModul.DataConnected());
+        FWindow->AcDatenLogoff->Execute();
+        EXPECT_FALSE(FModul.DataConnected());
+    }
+
+    AdminSetting FSetting;
+    TJOVAdminDataModul FModul;
+    std::unique_ptr<TfrmAdminMain> FWindow;
+    DialogScript FScript;
+    testsrv::TSilentServer FSilent;
+    QString FConnection;
+    Login FReal;
+};
+
+struct DialogCase
+{
+    const char *Name;
+    const char *Kind;
+    bool Firebird;
+    bool Close; // given up by closing the dialog, else by its cancel button
+};
+
+const DialogCase kDialogCases[] = {
+    {"create dialog, cancel", "TfrmAdminCreateDatabase", false, false},
+    {"create dialog, closed", "TfrmAdminCreateDatabase", false, true},
+    {"Firebird upgrade dialog, cancel", "TfrmAdminUpdateDatabaseFile", true, false},
+    {"Firebird upgrade dialog, closed", "TfrmAdminUpdateDatabaseFile", true, true},
+};
+
+} // namespace
+
+// The administrator's login of a dialog: the dialog answers while it connects, the toggle and OK
+// are off, Cancel is on; cancelling or closing the dialog gives the login up at once.
+TEST_F(AdminStallLogin, ADialogsLoginThatGetsNoAnswerHoldsNoWindowAndIsGivenUpAtOnce)
+{
+    for (const DialogCase &c : kDialogCases) {
+        SCOPED_TRACE(c.Name);
+        FScript.Clear();
+        QString host;
+        if (c.Firebird) {
+            UseFirebirdServer();
+            host = QStringLiteral("127.0.0.1/%1").arg(FSilent.Port());
+        } else {
+            UseMariaDB(FSilent.Port());
+            host = QStringLiteral("127.0.0.1");
+        }
+        Clock::time_point givenUp;
+        int slow = 0;
+        FScript.On(QLatin1String(c.Kind), [&](TForm *form) {
+            const StallDialog d =
+                c.Firebird ? UpdateFileDialogParts(form) : CreateDialogParts(form);
+            d.Fill(host, c.Firebird ? QStringLiteral("SYSDBA") : QStringLiteral("root"));
+            const int before = FSilent.Accepted();
+            d.Toggle->Click();
+            EXPECT_TRUE(d.Connecting());
+            EXPECT_FALSE(d.Toggle->Enabled()) << "no second connect";
+            EXPECT_FALSE(d.OK->Enabled()) << "no run";
+            EXPECT_TRUE(d.Cancel->Enabled());
+            EXPECT_EQ(d.Status->Caption(),
+                      Connecting(c.Firebird ? host + QStringLiteral(":jov") : host));
+            EXPECT_TRUE(Reached(*form, before, slow));
+            EXPECT_TRUE(d.Connecting()) << "still waiting for the silent server";
+            testscreens::Save(form, QLatin1String(c.Kind) + QStringLiteral("_connecting"));
+            givenUp = Clock::now();
+            if (c.Close) {
+                form->Close();
+                return int(mrCancel);
+            }
+            d.Cancel->Click();
+            return form->ModalResult();
+        });
+        ASSERT_TRUE(admwin::RunCommand(*FWindow, c.Firebird ? FWindow->AcDatabaseUpdate
+                                                            : FWindow->AcDatabaseCreate));
+        const double took = SecondsSince(givenUp);
+        std::cout << c.Name << ": the login was given up after " << took << " s" << std::endl;
+        EXPECT_LT(took, 5.0) << "the connect was waited for"; // a hang guard only
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        EXPECT_FALSE(FModul.AdminConnected());
+        EXPECT_TRUE(Top().endsWith(QStringLiteral("wurde abgebrochen."))) << Pane();
+        EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(testwin::Answers(*FWindow));
+    }
+    ExpectRealLoginsWork();
+}
+
+// The data login of the main window: it answers while the login connects, every command is off
+// but the logoff and the close; the logoff or closing the window gives the login up at once.
+TEST_F(AdminStallLogin, TheDataLoginThatGetsNoAnswerHoldsNoWindowAndIsGivenUpAtOnce)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "window closed" : "logoff");
+        FScript.Clear();
+        UseMariaDB(FSilent.Port());
+        AnswerDataLogin({QStringLiteral("127.0.0.1"), QStringLiteral("jovtest"),
+                         QStringLiteral("jov"), QStringLiteral("geheim")});
+        const int before = FSilent.Accepted();
+        FWindow->AcDatenLogin->Execute();
+        EXPECT_TRUE(FWindow->Connecting());
+        EXPECT_EQ(Top(), Connecting(QStringLiteral("127.0.0.1:jovtest"))) << Pane();
+        for (TAction *a :
+             {FWindow->AcDatabaseCreate, FWindow->AcDatabaseUpdate, FWindow->AcDatabaseDelete,
+              FWindow->AcDatabaseSelectDBMS, FWindow->AcDatenLogin, FWindow->AcDatenUpdate})
+            EXPECT_FALSE(a->Enabled()) << a->Caption().toStdString();
+        EXPECT_TRUE(FWindow->AcDatenLogoff->Enabled()) << "gives the login up";
+        EXPECT_TRUE(FWindow->AcPrgClose->Enabled());
+        int slow = 0;
+        EXPECT_TRUE(Reached(*FWindow, before, slow));
+        EXPECT_TRUE(FWindow->Connecting());
+        testscreens::Save(FWindow.get(), QStringLiteral("TfrmAdminMain_connecting"));
+        const Clock::time_point start = Clock::now();
+        if (close) {
+            FWindow->Close();
+            FWindow.reset();
+        } else {
+            FWindow->AcDatenLogoff->Execute();
+        }
+        const double took = SecondsSince(start);
+        std::cout << (close ? "closing the window" : "the logoff") << " gave the login up after "
+                  << took << " s" << std::endl;
+        EXPECT_LT(took, 5.0) << "the connect was waited for"; // a hang guard only
+        if (close) {
+            OpenWindow();
+        } else {
+            EXPECT_FALSE(FWindow->Connecting());
+            EXPECT_EQ(Top(), QStringLiteral("Die Anmeldung am Katalog wurde abgebrochen."));
+        }
+        // The answer of the login given up, when it comes, changes nothing and tells nothing.
+        for (int i = 0; i < 5; ++i)
+            if (!testwin::Answers(*FWindow))
+                ++slow;
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        EXPECT_FALSE(FModul.DataConnected());
+        EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
+        EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled());
+        EXPECT_FALSE(FWindow->AcDatenUpdate->Enabled());
+        EXPECT_TRUE(FWindow->AcDatabaseCreate->Enabled());
+        EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
+    }
+    ExpectRealLoginsWork();
+}
+
+// A connect that reaches its bound (2 s here): the window answered throughout, the failure is told
+// once in an error window with the reason, its line is in the log, and nothing stays connected.
+TEST_F(AdminStallLogin, ALoginThatReachesItsBoundIsToldOnceWithItsReason)
+{
+    UseMariaDB(FSilent.Port(), QStringLiteral(";CONN_TIMEOUT=2"));
+    const QString user = QStringLiteral("root");
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Run;
+    };
+    int slow = 0;
+    const Case cases[] = {
+        {"create dialog",
+         [&] {
+             FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+                 const StallDialog d = CreateDialogParts(form);
+                 d.Fill(QStringLiteral("127.0.0.1"), user);
+                 d.Toggle->Click();
+                 EXPECT_TRUE(AnsweringUntil(
+                     *form, [&] { return !d.Connecting(); }, slow));
+                 EXPECT_TRUE(d.Toggle->Enabled()) << "a new login may be tried";
+                 EXPECT_FALSE(d.OK->Enabled());
+                 return int(mrAbort);
+             });
+             ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+             EXPECT_FALSE(FModul.AdminConnected());
+         }},
+        {"data login",
+         [&] {
+             AnswerDataLogin({QStringLiteral("127.0.0.1"), QStringLiteral("jovtest"), user,
+                              QStringLiteral("geheim")});
+             FWindow->AcDatenLogin->Execute();
+             EXPECT_TRUE(AnsweringUntil(
+                 *FWindow, [&] { return !FWindow->Connecting(); }, slow));
+             EXPECT_EQ(Top(), QStringLiteral("FEHLER : Die Anmeldung am Katalog ist "
+                                             "fehlgeschlagen."))
+                 << Pane();
+             EXPECT_FALSE(FModul.DataConnected());
+             EXPECT_TRUE(FWindow->AcDatenLogin->Enabled());
+             EXPECT_FALSE(FWindow->AcDatenLogoff->Enabled());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FScript.Clear();
+        slow = 0;
+        c.Run();
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+        const QStringList texts = FScript.Texts();
+        ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+        const QString lead =
+            AdminErrorText(kErrorLoginFailed, {user, QString()}) + QStringLiteral("\n\n");
+        EXPECT_TRUE(texts[0].startsWith(lead)) << texts[0].toStdString();
+        EXPECT_GT(texts[0].size(), lead.size() + 10) << "with the reason";
+        EXPECT_TRUE(FWindow->LogPane()->Text().contains(
+            QStringLiteral("Anmeldung als \"%1\" fehlgeschlagen.").arg(user)))
+            << Pane();
+    }
+}
