@@ -1,16 +1,20 @@
 // Import of a folder of large camera JPEGs into a fresh MariaDB catalogue through the write worker
 // (its registered catalogue executor), one task at a time, with the main thread serving the
-// worker's synchronised calls as the event loop would. Per image it prints the import's time, the
-// time of one full-size decode of the same file by libjpeg-turbo alone (from memory, into a fresh
-// 32-bit picture; the median of three, timed before and after the imports and the two averaged)
-// and their ratio; then images per second, the median and worst ratio and the ratio of the summed
-// times; then the same folder once more, where every image is a duplicate (result 4).
+// worker's synchronised calls as the event loop would. The anchor is `djpeg` (libjpeg-turbo's own
+// program) decoding the same file once to /dev/null, measured in the same run: per image it prints
+// the import's time and processor time (all threads of this process), djpeg's time and processor
+// time (the median of three, timed before and after the imports and the two averaged) and both
+// ratios; then the median and worst ratios and the ratio of the sums, for time and for processor
+// time. One in-process full decode by libjpeg-turbo alone is timed and printed beside them, and so
+// is djpeg's start on a 1x1 file (part of each djpeg figure). Then the same folder once more,
+// where every image is a duplicate (result 4).
 //
 //     bench_import [folder] [preview height] [thumbnail height]
 //
 // Default folder /work/bulk-jpeg (made by testdata/make-bulk). Needs the private MariaDB server
 // (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the source tree
-// (the catalogue scripts) and the build's libRastol.so beside the program (bin/).
+// (the catalogue scripts), djpeg on the PATH and the build's libRastol.so beside the program
+// (bin/). Pin it with taskset to measure on fewer cores: djpeg inherits the same cores.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
@@ -27,58 +31,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <thread>
+#include <memory>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
-double OneDecodeMs(const QByteArray &ABytes, double *AMegaPixels)
+// The cores this process may run on (taskset narrows them).
+int Cores()
 {
-    QElapsedTimer timer;
-    timer.start();
-    TBitmap32 picture;
-    DecodeJPEG(ABytes, jsFullSize, picture);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (AMegaPixels)
-        *AMegaPixels = double(picture.Width()) * picture.Height() / 1e6;
-    return ms;
-}
-
-double Median(std::vector<double> AValues);
-
-// One full decode of the file from memory into a fresh 32-bit picture; on this shared machine a
-// single timing is at the mercy of the neighbours, so the median of three is taken.
-double DecodeMs(const QString &AFile, double *AMegaPixels = nullptr)
-{
-    QFile f(AFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = f.readAll();
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i)
-        times.push_back(OneDecodeMs(bytes, AMegaPixels));
-    return Median(times);
-}
-
-// Runs one import through the worker; its time in ms, the task's result in AResult.
-double ImportMs(TJOVDLWorker &AWorker, const QString &AFile, int &AResult)
-{
-    const int before = AWorker.WorkerDoneCount();
-    auto task = new TJOVDLWorkerTaskDBAddImage();
-    task->SetFileName(AFile);
-    QElapsedTimer timer;
-    timer.start();
-    AWorker.AddTask(task);
-    while (AWorker.WorkerDoneCount() == before) {
-        if (timer.elapsed() > 120000)
-            return -1;
-        CheckSynchronize(1);
-    }
-    const double ms = timer.nsecsElapsed() / 1e6;
-    AResult = AWorker.GetTaskDone(before)->Return();
-    return ms;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
 double Median(std::vector<double> AValues)
@@ -87,6 +59,179 @@ double Median(std::vector<double> AValues)
         return 0;
     std::sort(AValues.begin(), AValues.end());
     return AValues[AValues.size() / 2];
+}
+
+double CpuMs(const rusage &AUsage)
+{
+    return (AUsage.ru_utime.tv_sec + AUsage.ru_stime.tv_sec) * 1e3 +
+           (AUsage.ru_utime.tv_usec + AUsage.ru_stime.tv_usec) / 1e3;
+}
+
+double OwnCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuMs(usage);
+}
+
+// A time and the processor time spent in it, in ms.
+struct TCost
+{
+    double Ms = 0;
+    double Cpu = 0;
+};
+
+// One run of `djpeg -outfile /dev/null AFile`: its time from the start of the process to its end,
+// and the processor time of that process alone.
+TCost OneDjpeg(const QByteArray &AFile)
+{
+    const char *args[] = {"djpeg", "-outfile", "/dev/null", AFile.constData(), nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, const_cast<char **>(args), environ) != 0)
+        return {-1, -1};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, -1};
+    return {timer.nsecsElapsed() / 1e6, CpuMs(usage)};
+}
+
+// The median of three djpeg runs, time and processor time each.
+TCost DjpegCost(const QString &AFile)
+{
+    const QByteArray file = AFile.toLocal8Bit();
+    std::vector<double> ms, cpu;
+    for (int i = 0; i < 3; ++i) {
+        const TCost one = OneDjpeg(file);
+        ms.push_back(one.Ms);
+        cpu.push_back(one.Cpu);
+    }
+    return {Median(ms), Median(cpu)};
+}
+
+// One full decode of the file from memory into a fresh 32-bit picture in this process.
+double DecodeMs(const QString &AFile, double *AMegaPixels)
+{
+    QFile f(AFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    TBitmap32 picture;
+    DecodeJPEG(bytes, jsFullSize, picture);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *AMegaPixels = double(picture.Width()) * picture.Height() / 1e6;
+    return ms;
+}
+
+// Runs one import through the worker; its time and this process's processor time meanwhile, the
+// task's result in AResult.
+TCost ImportCost(TJOVDLWorker &AWorker, const QString &AFile, int &AResult)
+{
+    const int before = AWorker.WorkerDoneCount();
+    auto task = new TJOVDLWorkerTaskDBAddImage();
+    task->SetFileName(AFile);
+    const double cpu = OwnCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    AWorker.AddTask(task);
+    while (AWorker.WorkerDoneCount() == before) {
+        if (timer.elapsed() > 120000)
+            return {-1, -1};
+        CheckSynchronize(1);
+    }
+    const TCost cost{timer.nsecsElapsed() / 1e6, OwnCpuMs() - cpu};
+    AResult = AWorker.GetTaskDone(before)->Return();
+    return cost;
+}
+
+// The anchors of every file: djpeg's time and processor time, the in-process decode and its size.
+struct TAnchors
+{
+    std::vector<TCost> Djpeg;
+    std::vector<double> Decode, MegaPixels;
+
+    explicit TAnchors(std::size_t ACount) : Djpeg(ACount), Decode(ACount, 0), MegaPixels(ACount, 0)
+    {}
+    // Adds half of one pass's figures: the anchors are timed before the imports and after them,
+    // and the mean of the two taken (a decode between two imports, 80-100 MB of fresh picture
+    // memory for the larger files, measurably slows the import after it). The first pass also
+    // brings the files into the page cache, so that neither side pays for the disk.
+    void AddPass(const QStringList &AFiles)
+    {
+        for (std::size_t i = 0; i < Decode.size(); ++i) {
+            const TCost djpeg = DjpegCost(AFiles[int(i)]);
+            Djpeg[i].Ms += djpeg.Ms / 2;
+            Djpeg[i].Cpu += djpeg.Cpu / 2;
+            Decode[i] += DecodeMs(AFiles[int(i)], &MegaPixels[i]) / 2;
+        }
+    }
+};
+
+struct TPass
+{
+    std::vector<TCost> Imports;
+    std::vector<int> Results;
+};
+
+double Ratio(double AValue, double AAnchor)
+{
+    return AAnchor > 0 ? AValue / AAnchor : 0;
+}
+
+// Prints one pass, file by file, and its summary line.
+void PrintPass(const char *AName, const QStringList &AFiles, const TPass &APass,
+               const TAnchors &AAnchors, int AExpected)
+{
+    std::vector<double> ratios, cpuRatios;
+    TCost total, anchor;
+    double decodeTotal = 0;
+    for (std::size_t i = 0; i < APass.Imports.size(); ++i) {
+        const TCost &import = APass.Imports[i];
+        const TCost &djpeg = AAnchors.Djpeg[i];
+        ratios.push_back(Ratio(import.Ms, djpeg.Ms));
+        cpuRatios.push_back(Ratio(import.Cpu, djpeg.Cpu));
+        std::printf("%-12s %9lld %5.1f %9.1f %8.1f %8.1f %8.1f %6.2f %6.2f %8.1f%s\n",
+                    qPrintable(ExtractFileName(AFiles[int(i)])), QFile(AFiles[int(i)]).size(),
+                    AAnchors.MegaPixels[i], import.Ms, import.Cpu, djpeg.Ms, djpeg.Cpu,
+                    ratios.back(), cpuRatios.back(), AAnchors.Decode[i],
+                    APass.Results[i] == AExpected ? "" : "  UNEXPECTED RESULT");
+        total.Ms += import.Ms;
+        total.Cpu += import.Cpu;
+        anchor.Ms += djpeg.Ms;
+        anchor.Cpu += djpeg.Cpu;
+        decodeTotal += AAnchors.Decode[i];
+    }
+    std::printf("%s: %.2f images/s; time / djpeg's: median %.2f, worst %.2f, all %.2f; "
+                "processor time / djpeg's: median %.2f, worst %.2f, all %.2f; "
+                "all / in-process decodes %.2f\n",
+                AName, AFiles.size() / (total.Ms / 1000.0), Median(ratios),
+                *std::max_element(ratios.begin(), ratios.end()), Ratio(total.Ms, anchor.Ms),
+                Median(cpuRatios), *std::max_element(cpuRatios.begin(), cpuRatios.end()),
+                Ratio(total.Cpu, anchor.Cpu), Ratio(total.Ms, decodeTotal));
+}
+
+std::unique_ptr<TJOVDLWorker> ConnectedWorker(TJOVDLOptionen &AOptions,
+                                              testcat::TTestCatalogue &ACat, int APreviewLimit,
+                                              int AThumbLimit)
+{
+    AOptions.SetDBProtocol(ACat.Protocol());
+    AOptions.SetDBODBC(ACat.ConnectionString());
+    AOptions.SetDBUser(QStringLiteral("bench"));
+    AOptions.SetLoadImageSize(APreviewLimit);
+    AOptions.SetCompressionImage(80);
+    AOptions.SetLoadThumbSize(AThumbLimit);
+    AOptions.SetCompressionThumbnail(70);
+    AOptions.SetMetaHistogramCutMin(0.002);
+    AOptions.SetMetaHistogramCutMax(0.002);
+    RegisterWorkerThreadDB();
+    auto worker = std::make_unique<TJOVDLWorker>(&AOptions);
+    if (!worker->ConnectDB())
+        return nullptr;
+    return worker;
 }
 
 } // namespace
@@ -113,77 +258,41 @@ int main(int argc, char **argv)
         return 1;
     }
     TJOVDLOptionen options;
-    options.SetDBProtocol(cat->Protocol());
-    options.SetDBODBC(cat->ConnectionString());
-    options.SetDBUser(QStringLiteral("bench"));
-    options.SetLoadImageSize(previewLimit);
-    options.SetCompressionImage(80);
-    options.SetLoadThumbSize(thumbLimit);
-    options.SetCompressionThumbnail(70);
-    options.SetMetaHistogramCutMin(0.002);
-    options.SetMetaHistogramCutMax(0.002);
-    RegisterWorkerThreadDB();
-    TJOVDLWorker worker(&options);
-    if (!worker.ConnectDB()) {
+    auto worker = ConnectedWorker(options, *cat, previewLimit, thumbLimit);
+    if (!worker) {
         std::fprintf(stderr, "worker not connected\n");
         return 1;
     }
-    // The decodes are timed in a pass of their own before the imports and again after them, and
-    // the mean of the two taken: a decode between two imports (80-100 MB of fresh picture memory
-    // for the larger files, given back at once) measurably slows the import after it. The first
-    // pass also brings the files into the page cache, so that neither side pays for the disk.
-    std::vector<double> decodes(std::size_t(files.size()), 0);
-    std::vector<double> megaPixels(std::size_t(files.size()), 0);
-    const auto timeDecodes = [&] {
-        for (std::size_t i = 0; i < decodes.size(); ++i)
-            decodes[i] += DecodeMs(files[int(i)], &megaPixels[i]) / 2;
-    };
-    timeDecodes();
-
-    std::vector<double> imports[2];
-    std::vector<int> results[2];
-    for (int pass = 0; pass < 2; ++pass)
+    TAnchors anchors(std::size_t(files.size()));
+    anchors.AddPass(files);
+    TPass passes[2];
+    for (TPass &pass : passes)
         for (const QString &f : files) {
             int result = -1;
-            imports[pass].push_back(ImportMs(worker, f, result));
-            results[pass].push_back(result);
+            pass.Imports.push_back(ImportCost(*worker, f, result));
+            pass.Results.push_back(result);
         }
-    timeDecodes();
+    anchors.AddPass(files);
 
-    std::printf("%d files, preview %d, thumbnail %d, %u cores\n", int(files.size()), previewLimit,
-                thumbLimit, std::thread::hardware_concurrency());
-    std::printf("%-12s %10s %8s %10s %7s %4s\n", "file", "size", "MP", "import ms", "decode",
-                "ratio");
-    std::vector<double> ratios;
-    std::vector<double> dupRatios;
-    double total = 0;
-    double dupTotal = 0;
-    double decodeTotal = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1)
-            std::printf("-- the same files again (duplicates)\n");
-        for (std::size_t i = 0; i < decodes.size(); ++i) {
-            const double import = imports[pass][i];
-            const double decode = decodes[i];
-            const double ratio = decode > 0 ? import / decode : 0;
-            std::printf("%-12s %10lld %8.1f %10.1f %7.1f %5.2f%s\n",
-                        qPrintable(ExtractFileName(files[int(i)])), QFile(files[int(i)]).size(),
-                        megaPixels[i], import, decode, ratio,
-                        results[pass][i] == (pass == 0 ? 0 : 4) ? "" : "  UNEXPECTED RESULT");
-            (pass == 0 ? ratios : dupRatios).push_back(ratio);
-            (pass == 0 ? total : dupTotal) += import;
-            if (pass == 0)
-                decodeTotal += decode;
-        }
-    }
-    std::printf("import: %.2f images/s, median ratio %.2f, worst %.2f, all imports / all decodes "
-                "%.2f\n",
-                files.size() / (total / 1000.0), Median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()), total / decodeTotal);
-    std::printf("duplicates: %.2f images/s, median ratio %.2f, worst %.2f, all imports / all "
-                "decodes %.2f\n",
-                files.size() / (dupTotal / 1000.0), Median(dupRatios),
-                *std::max_element(dupRatios.begin(), dupRatios.end()), dupTotal / decodeTotal);
-    worker.DisConnectDB();
+    // djpeg's own start, part of each of its figures: a 1x1 picture.
+    const QString tiny = QDir::temp().filePath(QStringLiteral("bench_import_1x1.jpg"));
+    TBitmap32 dot;
+    dot.SetSize(1, 1);
+    QFile tinyFile(tiny);
+    if (tinyFile.open(QIODevice::WriteOnly))
+        tinyFile.write(EncodeJPEG(dot, 90));
+    tinyFile.close();
+    const TCost start = DjpegCost(tiny);
+    QFile::remove(tiny);
+
+    std::printf("%d files, preview %d, thumbnail %d, %d cores; djpeg on a 1x1 file %.1f ms, "
+                "processor %.1f ms\n",
+                int(files.size()), previewLimit, thumbLimit, Cores(), start.Ms, start.Cpu);
+    std::printf("%-12s %9s %5s %9s %8s %8s %8s %6s %6s %8s\n", "file", "size", "MP", "import ms",
+                "cpu ms", "djpeg ms", "cpu ms", "ratio", "cpu", "decode");
+    PrintPass("import", files, passes[0], anchors, 0);
+    std::printf("-- the same files again (duplicates)\n");
+    PrintPass("duplicates", files, passes[1], anchors, 4);
+    worker->DisConnectDB();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -54,16 +55,24 @@ void RunInParts(int ACount, int AThreads, const std::function<void(int, int)> &A
 }
 
 // A count of finished rows (or bands) handed from the thread that makes them to one that uses them.
+// The maker publishes after every few rows; a waiting thread is woken only once the rows it waits
+// for are all there, not at every publication (each wake-up is a system call on both sides).
 class TRowHandOver
 {
 public:
     void Publish(int ARows)
     {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(FMutex);
             FReady = ARows;
+            if (FReady >= FWanted) {
+                wake = true;
+                FWanted = INT_MAX;
+            }
         }
-        FChanged.notify_all();
+        if (wake)
+            FChanged.notify_all();
     }
     void Stop()
     {
@@ -77,7 +86,14 @@ public:
     bool WaitFor(int ARows)
     {
         std::unique_lock<std::mutex> lock(FMutex);
-        FChanged.wait(lock, [&] { return FReady >= ARows || FStopped; });
+        FChanged.wait(lock, [&] {
+            if (FReady >= ARows || FStopped)
+                return true;
+            // Every waiter that is not yet served leaves its need before it sleeps again, so
+            // the smallest need of all wakes them.
+            FWanted = std::min(FWanted, ARows);
+            return false;
+        });
         return FReady >= ARows;
     }
 
@@ -85,6 +101,7 @@ private:
     std::mutex FMutex;
     std::condition_variable FChanged;
     int FReady = 0;
+    int FWanted = INT_MAX; // the fewest rows a sleeping waiter needs
     bool FStopped = false;
 };
 
@@ -373,9 +390,8 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
         throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
     // The scaled decode and the preview go into the memory that the previous import used: every
     // pixel of both is written before it is read.
-    TBitmap32 &source = FScratch.Source;
-    TBitmap32 &preview = FScratch.Preview;
-    preview.SetSizeForOverwrite(APrevWidth, APrevHeight);
+    TBitmap32 &source = FScratch.Source.Sized(sw, sh);
+    TBitmap32 &preview = FScratch.Preview.Sized(APrevWidth, APrevHeight);
     TColor32 *previewBits = preview.Bits();
     TRowHandOver sourceRows;
     TRowHandOver previewRows;
@@ -391,7 +407,8 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
             encoded.wait();
         if (derived.valid())
             derived.wait();
-        FScratch.Trim();
+        FScratch.Source.Trim();
+        FScratch.Preview.Trim();
     }};
 
     shrunk = std::async(std::launch::async, [&, previewBits] {
@@ -431,11 +448,29 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     APreview = encoded.valid() ? encoded.get() : QByteArray();
 }
 
-void TJOVDLWorkerThreadDBHelper::TScratch::Trim()
+TBitmap32 &TJOVDLWorkerThreadDBHelper::TScratchPicture::Sized(int AWidth, int AHeight)
 {
-    for (TBitmap32 *picture : {&Source, &Preview})
-        if (qint64(picture->Width()) * picture->Height() * 4 > kMaxKeptBytes)
-            picture->Delete();
+    const qint64 pixels = qint64(std::max(0, AWidth)) * std::max(0, AHeight);
+    if (pixels == 0) {
+        FPicture.Delete();
+        return FPicture;
+    }
+    if (pixels > qint64(FStore.Width()) * FStore.Height()) {
+        FPicture.Delete();
+        FStore.SetSizeForOverwrite(AWidth, AHeight);
+    }
+    if (FPicture.Width() != AWidth || FPicture.Height() != AHeight)
+        FPicture.Assign(QImage(reinterpret_cast<uchar *>(FStore.Bits()), AWidth, AHeight,
+                               qsizetype(AWidth) * 4, QImage::Format_ARGB32));
+    return FPicture;
+}
+
+void TJOVDLWorkerThreadDBHelper::TScratchPicture::Trim()
+{
+    if (qint64(FStore.Width()) * FStore.Height() * 4 > kMaxKeptBytes) {
+        FPicture.Delete();
+        FStore.Delete();
+    }
 }
 
 int TJOVDLWorkerThreadDBHelper::PreviewLimit() const

@@ -139,14 +139,30 @@ public:
 private:
     // Picture memory kept from one import to the next: where every first touch of a fresh memory
     // page is a page fault, as on virtual machines, filling 24 MB of fresh memory costs more than
-    // the scaled decode that writes it.
-    struct TScratch
+    // the scaled decode that writes it. The memory grows to the largest picture met and serves
+    // every smaller one, whatever its width and height: photos of a folder rarely share a size.
+    class TScratchPicture
     {
-        TBitmap32 Source;  // the scaled decode
-        TBitmap32 Preview; // the preview's pixels before compression
+    public:
+        // The picture, resized to AWidth x AHeight over the kept memory; its pixels are whatever
+        // the memory held, so only code that writes every pixel takes it.
+        TBitmap32 &Sized(int AWidth, int AHeight);
+        // Gives the memory back when it is larger than what is worth keeping.
+        void Trim();
+
+    private:
         // Pictures larger than this are not kept.
         static constexpr qint64 kMaxKeptBytes = qint64(48) << 20;
-        void Trim();
+        // The memory, as a picture of the largest size met (large pictures get huge pages, so
+        // that growing it costs few page faults). Declared ahead of the picture, which refers to
+        // it, so that it goes after it.
+        TBitmap32 FStore;
+        TBitmap32 FPicture;
+    };
+    struct TScratch
+    {
+        TScratchPicture Source;  // the scaled decode
+        TScratchPicture Preview; // the preview's pixels before compression
     };
 
     const TJOVDLOptionen *FOptionen; // not owned

@@ -214,59 +214,78 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 
+// The pictures and values of one file made by the import's pipeline on AHelper (whose memory
+// holds the picture of the file before) against those of the plain path that scales whole
+// pictures one after the other.
+void ExpectPipelineAsPlainPath(TJOVDLWorkerThreadDBHelper &AHelper, const QString &AFile)
+{
+    TZQJPEGImage jpg;
+    jpg.LoadFromFile(AFile);
+    const QByteArray bytes = jpg.SaveToBytes();
+    int pw = 0;
+    int ph = 0;
+    AHelper.PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), pw, ph);
+    const TJPEGScale scale = TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph);
+
+    QByteArray thumb;
+    QByteArray preview;
+    TJOVDLCalcData calc;
+    AHelper.BuildPicturesFromBytes(bytes, scale, pw, ph, thumb, preview, &calc,
+                                   kJPEGDefaultMaxPixels, nullptr);
+
+    TBitmap32 source;
+    DecodeJPEG(bytes, scale, source);
+    QByteArray plainThumb;
+    QByteArray plainPreview;
+    TBitmap32 work;
+    AHelper.BuildPicturesFrom(source, pw, ph, plainThumb, plainPreview, work);
+    TJOVDLCalcData plainCalc;
+    plainCalc.Cleardata();
+    AHelper.CalcImageParameter(&plainCalc, work);
+
+    EXPECT_FALSE(thumb.isEmpty());
+    EXPECT_TRUE(thumb == plainThumb);
+    EXPECT_TRUE(preview == plainPreview);
+    EXPECT_GE(calc.AverageLightness(), 0); // computed, not "not computed"
+    EXPECT_EQ(calc.AverageLightness(), plainCalc.AverageLightness());
+    EXPECT_EQ(calc.TonalCoverage(), plainCalc.TonalCoverage());
+    EXPECT_EQ(calc.ExposureRatingBlack(), plainCalc.ExposureRatingBlack());
+    EXPECT_EQ(calc.ExposureRatingWhite(), plainCalc.ExposureRatingWhite());
+}
+
 TEST(ImportPictures, PipelineGivesThePicturesOfTheWholePicturePath)
 {
     // The import makes preview, thumbnail and work image band by band on several threads, into
-    // the memory of the import before; the pictures and values must be those of the plain path
-    // that scales whole pictures one after the other. Files of other sizes and kinds in between,
-    // so that the reused memory holds another picture each time.
+    // the memory of the import before, which keeps the size of the largest picture met and
+    // serves smaller ones of any width; the pictures and values must be those of the plain path.
+    // Files of other sizes and kinds in between (grey, CMYK, progressive, 4:2:2, 24 MP), so that
+    // the reused memory holds another picture of another width each time; with a small preview
+    // and with the program's usual one, which the 24 MP file gets from a half-scale decode.
     if (testenv::TestDataFolder().isEmpty())
         GTEST_SKIP() << "no test data";
-    TJOVDLOptionen options;
-    options.SetLoadImageSize(kPreviewLimit);
-    options.SetCompressionImage(80);
-    options.SetLoadThumbSize(kThumbLimit);
-    options.SetCompressionThumbnail(70);
-    options.SetMetaHistogramCutMin(0.002);
-    options.SetMetaHistogramCutMax(0.002);
-    TJOVDLWorkerThreadDBHelper helper(&options);
-    for (const char *name :
-         {"camera/exif-samples__Canon_40D.jpg", "color/deb-libjxl__flower_q85_gray.jpg",
-          "orientation/exif-samples__portrait_6.jpg", "camera/exif-samples__Canon_40D.jpg",
-          "large/npm-exif__sony-alpha-6000.jpg", "camera/exif-samples__Nikon_D70.jpg"}) {
-        SCOPED_TRACE(name);
-        TZQJPEGImage jpg;
-        jpg.LoadFromFile(Data(QLatin1String(name)));
-        const QByteArray bytes = jpg.SaveToBytes();
-        int pw = 0;
-        int ph = 0;
-        helper.PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), pw, ph);
-        const TJPEGScale scale = TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph);
-
-        QByteArray thumb;
-        QByteArray preview;
-        TJOVDLCalcData calc;
-        helper.BuildPicturesFromBytes(bytes, scale, pw, ph, thumb, preview, &calc,
-                                      kJPEGDefaultMaxPixels, nullptr);
-
-        TBitmap32 source;
-        DecodeJPEG(bytes, scale, source);
-        QByteArray plainThumb;
-        QByteArray plainPreview;
-        TBitmap32 work;
-        helper.BuildPicturesFrom(source, pw, ph, plainThumb, plainPreview, work);
-        TJOVDLCalcData plainCalc;
-        plainCalc.Cleardata();
-        helper.CalcImageParameter(&plainCalc, work);
-
-        EXPECT_FALSE(thumb.isEmpty());
-        EXPECT_TRUE(thumb == plainThumb);
-        EXPECT_TRUE(preview == plainPreview);
-        EXPECT_GE(calc.AverageLightness(), 0); // computed, not "not computed"
-        EXPECT_EQ(calc.AverageLightness(), plainCalc.AverageLightness());
-        EXPECT_EQ(calc.TonalCoverage(), plainCalc.TonalCoverage());
-        EXPECT_EQ(calc.ExposureRatingBlack(), plainCalc.ExposureRatingBlack());
-        EXPECT_EQ(calc.ExposureRatingWhite(), plainCalc.ExposureRatingWhite());
+    for (const int previewLimit : {kPreviewLimit, 1200}) {
+        TJOVDLOptionen options;
+        options.SetLoadImageSize(previewLimit);
+        options.SetCompressionImage(80);
+        options.SetLoadThumbSize(kThumbLimit);
+        options.SetCompressionThumbnail(70);
+        options.SetMetaHistogramCutMin(0.002);
+        options.SetMetaHistogramCutMax(0.002);
+        TJOVDLWorkerThreadDBHelper helper(&options);
+        for (const char *name :
+             {"camera/exif-samples__Canon_40D.jpg", "color/deb-libjxl__flower_q85_gray.jpg",
+              "orientation/exif-samples__portrait_6.jpg", "camera/exif-samples__Canon_40D.jpg",
+              "large/npm-exif__sony-alpha-6000.jpg", "camera/exif-samples__Nikon_D70.jpg",
+              "color/deb-libjxl__flower_q85_422.jpg", "color/deb-jpegdec__tower_grayscale.jpg",
+              "color/mei-its__1cbb1bb37d62c44f67374cd451643dc4.jpg",
+              "progressive/deb-jpegdec__tower_progressive.jpg",
+              "large/npm-exif__sony-alpha-6000.jpg"}) {
+            SCOPED_TRACE(QStringLiteral("%1, preview %2")
+                             .arg(QLatin1String(name))
+                             .arg(previewLimit)
+                             .toStdString());
+            ExpectPipelineAsPlainPath(helper, Data(QLatin1String(name)));
+        }
     }
 }
 
