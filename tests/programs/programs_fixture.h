@@ -25,8 +25,6 @@
 #include <memory>
 #include <vector>
 
-
-
 // Texts in failure messages as text.
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -482,6 +480,5 @@ protected:
     std::unique_ptr<THome> FHome;
     int FStarts = 0;
 };
-
 
 } // namespace programs
