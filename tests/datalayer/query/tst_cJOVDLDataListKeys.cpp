@@ -79,120 +79,129 @@ std::vector<TJOVDLDataListItem *> AllItems(const TJOVDLDataList &AList)
     return items;
 }
 
+void HandOverInRuns(TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne)
+{
+    for (int run = 0; run < 3; ++run) {
+        std::vector<std::unique_ptr<TJOVDLDataListItem>> items;
+        items.reserve(500);
+        for (int n = 0; n < 500; ++n)
+            items.push_back(BulkItem(seed));
+        if (oneByOne) {
+            for (auto &item : items) {
+                l.Add(std::move(item));
+                Read(l, true);
+            }
+        } else {
+            l.AddList(std::move(items));
+        }
+        if (run == 0)
+            l.SetActiveItemIndex(100);
+    }
+}
+
+void ChangeEveryTitle(TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne)
+{
+    FillBulk(l, seed, false);
+    l.Get(0);
+    for (TJOVDLDataListItem *item : AllItems(l)) {
+        item->SetTitel(QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
+        Read(l, oneByOne);
+    }
+}
+
+void ChangeEveryFilterCount(TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne)
+{
+    FillBulk(l, seed, false);
+    l.Get(0);
+    for (TJOVDLDataListItem *item : AllItems(l)) {
+        if (BulkPick(seed, 3) == 0)
+            item->FilterInfo()->Clear();
+        else
+            item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+        Read(l, oneByOne);
+    }
+}
+
+void ChangeEveryDate(TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne)
+{
+    FillBulk(l, seed, false);
+    l.Get(0);
+    for (TJOVDLDataListItem *item : AllItems(l)) {
+        item->ExifData()->SetShootingDate(44000.0 + BulkPick(seed, 3));
+        Read(l, oneByOne);
+        if (BulkPick(seed, 2) == 0) {
+            item->SetFileAge(45000.0 + BulkPick(seed, 3) * 0.5);
+            Read(l, oneByOne);
+        }
+    }
+}
+
+// A large run filed into orders that are already filed, then titles set again: as they
+// were (marked, key unchanged), in capitals (a new key only where the title has letters
+// beyond a-z) or left alone, so that a merge meets entries that stay where they are.
+void AddRunThenSetTitlesAgain(TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne)
+{
+    FillBulk(l, seed, false);
+    Read(l, true);
+    l.SetActiveItemIndex(l.Count() / 3);
+    for (int n = 0; n < 700; ++n) {
+        l.Add(BulkItem(seed));
+        Read(l, oneByOne);
+    }
+    Read(l, true);
+    for (TJOVDLDataListItem *item : AllItems(l)) {
+        switch (BulkPick(seed, 3)) {
+        case 0:
+            item->SetTitel(item->Titel());
+            break;
+        case 1:
+            item->SetTitel(item->Titel().toUpper());
+            break;
+        default:
+            break;
+        }
+        Read(l, oneByOne);
+    }
+}
+
+void ChangeEveryKindWithDeletesAndAdds(TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne)
+{
+    FillBulk(l, seed, false);
+    l.SetActiveItemIndex(l.Count() / 2);
+    for (int step = 0; step < 3000; ++step) {
+        std::vector<TJOVDLDataListItem *> items = AllItems(l);
+        TJOVDLDataListItem *item = items[size_t(BulkPick(seed, int(items.size())))];
+        switch (BulkPick(seed, 20)) {
+        case 0:
+            l.DeleteRaw(l.FindIndexRaw(item->Identifier()));
+            break;
+        case 1:
+            l.Add(BulkItem(seed));
+            break;
+        case 2:
+            item->SetFileAge(45000.0 + BulkPick(seed, 4));
+            break;
+        case 3:
+            item->FilterInfo()->AddAktiv(QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
+            break;
+        default:
+            item->SetTitel(
+                QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
+        }
+        Read(l, oneByOne);
+    }
+}
+
 const std::vector<BulkScript> &BulkScripts()
 {
     static const std::vector<BulkScript> scripts = {
         {"a list handed over item by item", FillBulk},
-        {"a list handed over in runs",
-         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
-             for (int run = 0; run < 3; ++run) {
-                 std::vector<std::unique_ptr<TJOVDLDataListItem>> items;
-                 items.reserve(500);
-                 for (int n = 0; n < 500; ++n)
-                     items.push_back(BulkItem(seed));
-                 if (oneByOne) {
-                     for (auto &item : items) {
-                         l.Add(std::move(item));
-                         Read(l, true);
-                     }
-                 } else {
-                     l.AddList(std::move(items));
-                 }
-                 if (run == 0)
-                     l.SetActiveItemIndex(100);
-             }
-         }},
-        {"every title changes",
-         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
-             FillBulk(l, seed, false);
-             l.Get(0);
-             for (TJOVDLDataListItem *item : AllItems(l)) {
-                 item->SetTitel(
-                     QString::fromUtf8(kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
-                 Read(l, oneByOne);
-             }
-         }},
-        {"every filter count changes",
-         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
-             FillBulk(l, seed, false);
-             l.Get(0);
-             for (TJOVDLDataListItem *item : AllItems(l)) {
-                 if (BulkPick(seed, 3) == 0)
-                     item->FilterInfo()->Clear();
-                 else
-                     item->FilterInfo()->AddAktiv(
-                         QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
-                 Read(l, oneByOne);
-             }
-         }},
-        {"every date changes, some twice",
-         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
-             FillBulk(l, seed, false);
-             l.Get(0);
-             for (TJOVDLDataListItem *item : AllItems(l)) {
-                 item->ExifData()->SetShootingDate(44000.0 + BulkPick(seed, 3));
-                 Read(l, oneByOne);
-                 if (BulkPick(seed, 2) == 0) {
-                     item->SetFileAge(45000.0 + BulkPick(seed, 3) * 0.5);
-                     Read(l, oneByOne);
-                 }
-             }
-         }},
-        // A large run filed into orders that are already filed, then titles set again: as they
-        // were (marked, key unchanged), in capitals (a new key only where the title has letters
-        // beyond a-z) or left alone, so that a merge meets entries that stay where they are.
-        {"a run added to a filed list, then titles set again",
-         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
-             FillBulk(l, seed, false);
-             Read(l, true);
-             l.SetActiveItemIndex(l.Count() / 3);
-             for (int n = 0; n < 700; ++n) {
-                 l.Add(BulkItem(seed));
-                 Read(l, oneByOne);
-             }
-             Read(l, true);
-             for (TJOVDLDataListItem *item : AllItems(l)) {
-                 switch (BulkPick(seed, 3)) {
-                 case 0:
-                     item->SetTitel(item->Titel());
-                     break;
-                 case 1:
-                     item->SetTitel(item->Titel().toUpper());
-                     break;
-                 default:
-                     break;
-                 }
-                 Read(l, oneByOne);
-             }
-         }},
-        {"changes of every kind with deletes and adds between",
-         [](TJOVDLDataList &l, std::uint32_t &seed, bool oneByOne) {
-             FillBulk(l, seed, false);
-             l.SetActiveItemIndex(l.Count() / 2);
-             for (int step = 0; step < 3000; ++step) {
-                 std::vector<TJOVDLDataListItem *> items = AllItems(l);
-                 TJOVDLDataListItem *item = items[size_t(BulkPick(seed, int(items.size())))];
-                 switch (BulkPick(seed, 20)) {
-                 case 0:
-                     l.DeleteRaw(l.FindIndexRaw(item->Identifier()));
-                     break;
-                 case 1:
-                     l.Add(BulkItem(seed));
-                     break;
-                 case 2:
-                     item->SetFileAge(45000.0 + BulkPick(seed, 4));
-                     break;
-                 case 3:
-                     item->FilterInfo()->AddAktiv(
-                         QStringLiteral("filter%1").arg(BulkPick(seed, 6)));
-                     break;
-                 default:
-                     item->SetTitel(QString::fromUtf8(
-                         kBulkTitles[BulkPick(seed, int(std::size(kBulkTitles)))]));
-                 }
-                 Read(l, oneByOne);
-             }
-         }},
+        {"a list handed over in runs", HandOverInRuns},
+        {"every title changes", ChangeEveryTitle},
+        {"every filter count changes", ChangeEveryFilterCount},
+        {"every date changes, some twice", ChangeEveryDate},
+        {"a run added to a filed list, then titles set again", AddRunThenSetTitlesAgain},
+        {"changes of every kind with deletes and adds between", ChangeEveryKindWithDeletesAndAdds},
     };
     return scripts;
 }
