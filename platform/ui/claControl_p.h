@@ -1,0 +1,27 @@
+#pragma once
+
+// The parts of the control (internal to platform/ui, never included by its users): the control's
+// own state, its children, visibility, bounds, layout, colour and font (claControl.cpp); mouse,
+// keys, focus, the inner widget's events, the mouse position and the busy cursor
+// (claControlInput.cpp); painting and the canvas (claControlCanvas.cpp).
+
+#include "claControl.h"
+
+#include <QObject>
+
+namespace controlparts {
+
+// The last position of the mouse on the screen, from every mouse event of the application.
+class MouseTracker : public QObject
+{
+public:
+    TPoint last{};
+    bool seen = false;
+
+    bool eventFilter(QObject *, QEvent *e) override;
+};
+
+// The application's tracker, installed on first use; null without an application.
+MouseTracker *Tracker();
+
+} // namespace controlparts
