@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDomElement;
@@ -139,21 +140,9 @@ public:
     static bool IsSafeFileName(const QString &aName);
 };
 
-class TJOVTestProjectTasksItemWorkerAddImage : public TJOVTestProjectTasksItem
-{
-public:
-    explicit TJOVTestProjectTasksItemWorkerAddImage(TJOVTestArea *aTestarea);
-
-    QString ParamDBCon, ParamImage, Return;
-
-    void SaveToXML(QDomElement &aNode) const override;
-    void LoadFromXML(const QDomElement &aNode) override;
-    bool CheckParams() const override { return !ParamDBCon.isEmpty() && !ParamImage.isEmpty(); }
-    TJOVTestProjectResult Run(TJOVTestRunReport *aRunView) override;
-    TJOVTestObjectListItemImageID *ImageID() const;
-};
-
-class TJOVTestProjectTasksItemWorkerDelImage : public TJOVTestProjectTasksItem
+// A step on the database worker with a connection, an image object and the expected worker
+// result by name; the image object is a created image (adding) or a stored image (deleting).
+class TJOVTestProjectTasksItemWorkerImage : public TJOVTestProjectTasksItem
 {
 public:
     using TJOVTestProjectTasksItem::TJOVTestProjectTasksItem;
@@ -162,5 +151,29 @@ public:
     void SaveToXML(QDomElement &aNode) const override;
     void LoadFromXML(const QDomElement &aNode) override;
     bool CheckParams() const override { return !ParamDBCon.isEmpty() && !ParamImage.isEmpty(); }
+
+protected:
+    // The object named ParamImage of kind aKind; null without a test area.
+    TJOVTestObjectListItem *ParamObject(TJOVTestProjectTasksItemTyp aKind) const;
+    // Clears the logger's last error, runs aStep (which returns the worker's result code), then
+    // writes the exception entry and the task-done entry against Return.
+    TJOVTestProjectResult RunWorkerStep(TJOVTestRunReport *aRunView,
+                                        const std::function<int()> &aStep) const;
+};
+
+class TJOVTestProjectTasksItemWorkerAddImage : public TJOVTestProjectTasksItemWorkerImage
+{
+public:
+    explicit TJOVTestProjectTasksItemWorkerAddImage(TJOVTestArea *aTestarea);
+
+    TJOVTestProjectResult Run(TJOVTestRunReport *aRunView) override;
+    TJOVTestObjectListItemImageID *ImageID() const;
+};
+
+class TJOVTestProjectTasksItemWorkerDelImage : public TJOVTestProjectTasksItemWorkerImage
+{
+public:
+    using TJOVTestProjectTasksItemWorkerImage::TJOVTestProjectTasksItemWorkerImage;
+
     TJOVTestProjectResult Run(TJOVTestRunReport *aRunView) override;
 };
