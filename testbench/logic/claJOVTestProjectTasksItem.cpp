@@ -366,18 +366,19 @@ void TJOVTestProjectTasksItemWorkerImage::LoadFromXML(const QDomElement &aNode)
     Return = ChildText(aNode, "Return", Return);
 }
 
-TJOVTestObjectListItem *
-TJOVTestProjectTasksItemWorkerImage::ParamObject(TJOVTestProjectTasksItemTyp aKind) const
-{
-    return Testarea() ? Testarea()->Objects()->GetItem(ParamImage, aKind) : nullptr;
-}
-
+template <class TObject, class TStep>
 TJOVTestProjectResult
-TJOVTestProjectTasksItemWorkerImage::RunWorkerStep(TJOVTestRunReport *aRunView,
-                                                   const std::function<int()> &aStep) const
+TJOVTestProjectTasksItemWorkerImage::RunOnImage(TJOVTestRunReport *aRunView,
+                                                TJOVTestProjectTasksItemTyp aKind, TStep aStep)
 {
+    if (!Testarea())
+        return tprSuccess;
+    TJOVTestObjectListItemDBConnection *con = FindConnection(ParamDBCon);
+    auto *object = dynamic_cast<TObject *>(Testarea()->Objects()->GetItem(ParamImage, aKind));
+    if (!con || !object)
+        return tprSuccess;
     GlobalTrace()->GetLastError();
-    const int code = aStep();
+    const int code = aStep(con, object);
     TJOVTestProjectResult result = tprSuccess;
     ExceptionCheck(aRunView, result);
     Report(aRunView, WorkerResultName(code) == Return, result);
@@ -400,35 +401,27 @@ TJOVTestObjectListItemImageID *TJOVTestProjectTasksItemWorkerAddImage::ImageID()
 
 TJOVTestProjectResult TJOVTestProjectTasksItemWorkerAddImage::Run(TJOVTestRunReport *aRunView)
 {
-    if (!Testarea())
-        return tprSuccess;
-    TJOVTestObjectListItemDBConnection *con = FindConnection(ParamDBCon);
-    auto *image = dynamic_cast<TJOVTestObjectListItemImage *>(ParamObject(ttImageCreate));
-    if (!con || !image)
-        return tprSuccess;
-    return RunWorkerStep(aRunView, [&] {
-        TJOVDLWorkerTaskDBAddImage task;
-        task.SetFileName(image->FileName());
-        task.SetOrientation(dlOrientation0);
-        const int code = con->WorkerDB()->DataItemAdd(&task);
-        ImageID()->SetID(task.ImageID());
-        return code;
-    });
+    return RunOnImage<TJOVTestObjectListItemImage>(
+        aRunView, ttImageCreate,
+        [this](TJOVTestObjectListItemDBConnection *aCon, TJOVTestObjectListItemImage *aImage) {
+            TJOVDLWorkerTaskDBAddImage task;
+            task.SetFileName(aImage->FileName());
+            task.SetOrientation(dlOrientation0);
+            const int code = aCon->WorkerDB()->DataItemAdd(&task);
+            ImageID()->SetID(task.ImageID());
+            return code;
+        });
 }
 
 // --- Delete image
 
 TJOVTestProjectResult TJOVTestProjectTasksItemWorkerDelImage::Run(TJOVTestRunReport *aRunView)
 {
-    if (!Testarea())
-        return tprSuccess;
-    TJOVTestObjectListItemDBConnection *con = FindConnection(ParamDBCon);
-    auto *stored = dynamic_cast<TJOVTestObjectListItemImageID *>(ParamObject(ttWorkerAddImage));
-    if (!con || !stored)
-        return tprSuccess;
-    return RunWorkerStep(aRunView, [&] {
-        TJOVDLWorkerTaskDBDelImage task;
-        task.SetImageID(stored->ID());
-        return con->WorkerDB()->DataItemDel(&task);
-    });
+    return RunOnImage<TJOVTestObjectListItemImageID>(
+        aRunView, ttWorkerAddImage,
+        [](TJOVTestObjectListItemDBConnection *aCon, TJOVTestObjectListItemImageID *aStored) {
+            TJOVDLWorkerTaskDBDelImage task;
+            task.SetImageID(aStored->ID());
+            return aCon->WorkerDB()->DataItemDel(&task);
+        });
 }

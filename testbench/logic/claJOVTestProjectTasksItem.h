@@ -18,7 +18,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QDomElement;
@@ -153,12 +152,13 @@ public:
     bool CheckParams() const override { return !ParamDBCon.isEmpty() && !ParamImage.isEmpty(); }
 
 protected:
-    // The object named ParamImage of kind aKind; null without a test area.
-    TJOVTestObjectListItem *ParamObject(TJOVTestProjectTasksItemTyp aKind) const;
-    // Clears the logger's last error, runs aStep (which returns the worker's result code), then
-    // writes the exception entry and the task-done entry against Return.
-    TJOVTestProjectResult RunWorkerStep(TJOVTestRunReport *aRunView,
-                                        const std::function<int()> &aStep) const;
+    // Finds the connection ParamDBCon and the object ParamImage of kind aKind as a TObject;
+    // without either the step is left out (success). Otherwise clears the logger's last error,
+    // runs aStep(connection, object), which returns the worker's result code, and writes the
+    // exception entry and the task-done entry against Return.
+    template <class TObject, class TStep>
+    TJOVTestProjectResult RunOnImage(TJOVTestRunReport *aRunView, TJOVTestProjectTasksItemTyp aKind,
+                                     TStep aStep);
 };
 
 class TJOVTestProjectTasksItemWorkerAddImage : public TJOVTestProjectTasksItemWorkerImage
