@@ -373,15 +373,10 @@ int TJOVTestViewTaskParamsWorker::SaveParams(TJOVTestProjectTasksItem *aItem)
     const int result = TJOVTestViewTaskParamsVirtual::SaveParams(aItem);
     if (result != 0)
         return result;
-    const QString expected = Expected->ItemIndex() >= 0 ? Expected->Text() : QString();
-    if (auto *add = dynamic_cast<TJOVTestProjectTasksItemWorkerAddImage *>(aItem)) {
-        add->ParamDBCon = Connection->Text();
-        add->ParamImage = Image->Text();
-        add->Return = expected;
-    } else if (auto *del = dynamic_cast<TJOVTestProjectTasksItemWorkerDelImage *>(aItem)) {
-        del->ParamDBCon = Connection->Text();
-        del->ParamImage = Image->Text();
-        del->Return = expected;
+    if (auto *task = dynamic_cast<TJOVTestProjectTasksItemWorkerImage *>(aItem)) {
+        task->ParamDBCon = Connection->Text();
+        task->ParamImage = Image->Text();
+        task->Return = Expected->ItemIndex() >= 0 ? Expected->Text() : QString();
     }
     return 0;
 }
@@ -389,21 +384,12 @@ int TJOVTestViewTaskParamsWorker::SaveParams(TJOVTestProjectTasksItem *aItem)
 void TJOVTestViewTaskParamsWorker::LoadParams(TJOVTestProjectTasksItem *aItem)
 {
     TJOVTestViewTaskParamsVirtual::LoadParams(aItem);
-    QString con, image, expected;
-    if (auto *add = dynamic_cast<TJOVTestProjectTasksItemWorkerAddImage *>(aItem)) {
-        con = add->ParamDBCon;
-        image = add->ParamImage;
-        expected = add->Return;
-    } else if (auto *del = dynamic_cast<TJOVTestProjectTasksItemWorkerDelImage *>(aItem)) {
-        con = del->ParamDBCon;
-        image = del->ParamImage;
-        expected = del->Return;
-    } else {
+    auto *task = dynamic_cast<TJOVTestProjectTasksItemWorkerImage *>(aItem);
+    if (!task)
         return;
-    }
-    Connection->SetText(con);
-    Image->SetText(image);
-    Expected->SetItemIndex(Expected->IndexOf(expected));
+    Connection->SetText(task->ParamDBCon);
+    Image->SetText(task->ParamImage);
+    Expected->SetItemIndex(Expected->IndexOf(task->Return));
 }
 
 TJOVTestViewTaskParamsVirtual *CreateTaskParamsEditor(TJOVTestProjectTasksItemTyp aTyp,

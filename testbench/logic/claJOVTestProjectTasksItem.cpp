@@ -348,11 +348,48 @@ TJOVTestProjectResult TJOVTestProjectTasksItemHelpImageCreate::Run(TJOVTestRunRe
     return result;
 }
 
+// --- Worker steps on an image
+
+void TJOVTestProjectTasksItemWorkerImage::SaveToXML(QDomElement &aNode) const
+{
+    TJOVTestProjectTasksItem::SaveToXML(aNode);
+    AddText(aNode, "dbcon", ParamDBCon);
+    AddText(aNode, "image", ParamImage);
+    AddText(aNode, "Return", Return);
+}
+
+void TJOVTestProjectTasksItemWorkerImage::LoadFromXML(const QDomElement &aNode)
+{
+    TJOVTestProjectTasksItem::LoadFromXML(aNode);
+    ParamDBCon = ChildText(aNode, "dbcon", ParamDBCon);
+    ParamImage = ChildText(aNode, "image", ParamImage);
+    Return = ChildText(aNode, "Return", Return);
+}
+
+template <class TObject, class TStep>
+TJOVTestProjectResult
+TJOVTestProjectTasksItemWorkerImage::RunOnImage(TJOVTestRunReport *aRunView,
+                                                TJOVTestProjectTasksItemTyp aKind, TStep aStep)
+{
+    if (!Testarea())
+        return tprSuccess;
+    TJOVTestObjectListItemDBConnection *con = FindConnection(ParamDBCon);
+    auto *object = dynamic_cast<TObject *>(Testarea()->Objects()->GetItem(ParamImage, aKind));
+    if (!con || !object)
+        return tprSuccess;
+    GlobalTrace()->GetLastError();
+    const int code = aStep(con, object);
+    TJOVTestProjectResult result = tprSuccess;
+    ExceptionCheck(aRunView, result);
+    Report(aRunView, WorkerResultName(code) == Return, result);
+    return result;
+}
+
 // --- Store image
 
 TJOVTestProjectTasksItemWorkerAddImage::TJOVTestProjectTasksItemWorkerAddImage(
     TJOVTestArea *aTestarea)
-    : TJOVTestProjectTasksItem(aTestarea)
+    : TJOVTestProjectTasksItemWorkerImage(aTestarea)
 {
     MakeObject(std::make_unique<TJOVTestObjectListItemImageID>());
 }
@@ -362,76 +399,29 @@ TJOVTestObjectListItemImageID *TJOVTestProjectTasksItemWorkerAddImage::ImageID()
     return static_cast<TJOVTestObjectListItemImageID *>(OwnObject());
 }
 
-void TJOVTestProjectTasksItemWorkerAddImage::SaveToXML(QDomElement &aNode) const
-{
-    TJOVTestProjectTasksItem::SaveToXML(aNode);
-    AddText(aNode, "dbcon", ParamDBCon);
-    AddText(aNode, "image", ParamImage);
-    AddText(aNode, "Return", Return);
-}
-
-void TJOVTestProjectTasksItemWorkerAddImage::LoadFromXML(const QDomElement &aNode)
-{
-    TJOVTestProjectTasksItem::LoadFromXML(aNode);
-    ParamDBCon = ChildText(aNode, "dbcon", ParamDBCon);
-    ParamImage = ChildText(aNode, "image", ParamImage);
-    Return = ChildText(aNode, "Return", Return);
-}
-
 TJOVTestProjectResult TJOVTestProjectTasksItemWorkerAddImage::Run(TJOVTestRunReport *aRunView)
 {
-    if (!Testarea())
-        return tprSuccess;
-    TJOVTestObjectListItemDBConnection *con = FindConnection(ParamDBCon);
-    auto *image = dynamic_cast<TJOVTestObjectListItemImage *>(
-        Testarea()->Objects()->GetItem(ParamImage, ttImageCreate));
-    if (!con || !image)
-        return tprSuccess;
-    GlobalTrace()->GetLastError();
-    TJOVDLWorkerTaskDBAddImage task;
-    task.SetFileName(image->FileName());
-    task.SetOrientation(dlOrientation0);
-    const int code = con->WorkerDB()->DataItemAdd(&task);
-    ImageID()->SetID(task.ImageID());
-    TJOVTestProjectResult result = tprSuccess;
-    ExceptionCheck(aRunView, result);
-    Report(aRunView, WorkerResultName(code) == Return, result);
-    return result;
+    return RunOnImage<TJOVTestObjectListItemImage>(
+        aRunView, ttImageCreate,
+        [this](TJOVTestObjectListItemDBConnection *aCon, TJOVTestObjectListItemImage *aImage) {
+            TJOVDLWorkerTaskDBAddImage task;
+            task.SetFileName(aImage->FileName());
+            task.SetOrientation(dlOrientation0);
+            const int code = aCon->WorkerDB()->DataItemAdd(&task);
+            ImageID()->SetID(task.ImageID());
+            return code;
+        });
 }
 
 // --- Delete image
 
-void TJOVTestProjectTasksItemWorkerDelImage::SaveToXML(QDomElement &aNode) const
-{
-    TJOVTestProjectTasksItem::SaveToXML(aNode);
-    AddText(aNode, "dbcon", ParamDBCon);
-    AddText(aNode, "image", ParamImage);
-    AddText(aNode, "Return", Return);
-}
-
-void TJOVTestProjectTasksItemWorkerDelImage::LoadFromXML(const QDomElement &aNode)
-{
-    TJOVTestProjectTasksItem::LoadFromXML(aNode);
-    ParamDBCon = ChildText(aNode, "dbcon", ParamDBCon);
-    ParamImage = ChildText(aNode, "image", ParamImage);
-    Return = ChildText(aNode, "Return", Return);
-}
-
 TJOVTestProjectResult TJOVTestProjectTasksItemWorkerDelImage::Run(TJOVTestRunReport *aRunView)
 {
-    if (!Testarea())
-        return tprSuccess;
-    TJOVTestObjectListItemDBConnection *con = FindConnection(ParamDBCon);
-    auto *stored = dynamic_cast<TJOVTestObjectListItemImageID *>(
-        Testarea()->Objects()->GetItem(ParamImage, ttWorkerAddImage));
-    if (!con || !stored)
-        return tprSuccess;
-    GlobalTrace()->GetLastError();
-    TJOVDLWorkerTaskDBDelImage task;
-    task.SetImageID(stored->ID());
-    const int code = con->WorkerDB()->DataItemDel(&task);
-    TJOVTestProjectResult result = tprSuccess;
-    ExceptionCheck(aRunView, result);
-    Report(aRunView, WorkerResultName(code) == Return, result);
-    return result;
+    return RunOnImage<TJOVTestObjectListItemImageID>(
+        aRunView, ttWorkerAddImage,
+        [](TJOVTestObjectListItemDBConnection *aCon, TJOVTestObjectListItemImageID *aStored) {
+            TJOVDLWorkerTaskDBDelImage task;
+            task.SetImageID(aStored->ID());
+            return aCon->WorkerDB()->DataItemDel(&task);
+        });
 }

@@ -139,21 +139,9 @@ public:
     static bool IsSafeFileName(const QString &aName);
 };
 
-class TJOVTestProjectTasksItemWorkerAddImage : public TJOVTestProjectTasksItem
-{
-public:
-    explicit TJOVTestProjectTasksItemWorkerAddImage(TJOVTestArea *aTestarea);
-
-    QString ParamDBCon, ParamImage, Return;
-
-    void SaveToXML(QDomElement &aNode) const override;
-    void LoadFromXML(const QDomElement &aNode) override;
-    bool CheckParams() const override { return !ParamDBCon.isEmpty() && !ParamImage.isEmpty(); }
-    TJOVTestProjectResult Run(TJOVTestRunReport *aRunView) override;
-    TJOVTestObjectListItemImageID *ImageID() const;
-};
-
-class TJOVTestProjectTasksItemWorkerDelImage : public TJOVTestProjectTasksItem
+// A step on the database worker with a connection, an image object and the expected worker
+// result by name; the image object is a created image (adding) or a stored image (deleting).
+class TJOVTestProjectTasksItemWorkerImage : public TJOVTestProjectTasksItem
 {
 public:
     using TJOVTestProjectTasksItem::TJOVTestProjectTasksItem;
@@ -162,5 +150,30 @@ public:
     void SaveToXML(QDomElement &aNode) const override;
     void LoadFromXML(const QDomElement &aNode) override;
     bool CheckParams() const override { return !ParamDBCon.isEmpty() && !ParamImage.isEmpty(); }
+
+protected:
+    // Finds the connection ParamDBCon and the object ParamImage of kind aKind as a TObject;
+    // without either the step is left out (success). Otherwise clears the logger's last error,
+    // runs aStep(connection, object), which returns the worker's result code, and writes the
+    // exception entry and the task-done entry against Return.
+    template <class TObject, class TStep>
+    TJOVTestProjectResult RunOnImage(TJOVTestRunReport *aRunView, TJOVTestProjectTasksItemTyp aKind,
+                                     TStep aStep);
+};
+
+class TJOVTestProjectTasksItemWorkerAddImage : public TJOVTestProjectTasksItemWorkerImage
+{
+public:
+    explicit TJOVTestProjectTasksItemWorkerAddImage(TJOVTestArea *aTestarea);
+
+    TJOVTestProjectResult Run(TJOVTestRunReport *aRunView) override;
+    TJOVTestObjectListItemImageID *ImageID() const;
+};
+
+class TJOVTestProjectTasksItemWorkerDelImage : public TJOVTestProjectTasksItemWorkerImage
+{
+public:
+    using TJOVTestProjectTasksItemWorkerImage::TJOVTestProjectTasksItemWorkerImage;
+
     TJOVTestProjectResult Run(TJOVTestRunReport *aRunView) override;
 };

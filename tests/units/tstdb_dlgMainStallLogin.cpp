@@ -29,6 +29,13 @@ using Clock = std::chrono::steady_clock;
 using testwin::AnsweringUntil;
 using testwin::kAnswerBoundMs;
 
+// The failed connect's message as the user reads it, by who started the connect.
+const char *const kManualConnectFailed =
+    "Die Verbindung zum Katalog ist nicht zustande gekommen. Bitte Server, Datenbank, Benutzer und "
+    "Kennwort prüfen.";
+const char *const kAutoConnectFailed =
+    "Die automatische Verbindung zum Katalog ist nicht zustande gekommen.";
+
 double SecondsSince(Clock::time_point AStart)
 {
     return std::chrono::duration<double>(Clock::now() - AStart).count();
@@ -79,8 +86,9 @@ protected:
     {
         EXPECT_TRUE(AMain.Connecting());
         EXPECT_FALSE(AMain.Connected());
-        EXPECT_EQ(AMain.StatusText(0), S(541) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') +
-                                           FLogin.Database + QStringLiteral(" …"));
+        EXPECT_EQ(AMain.StatusText(0), QStringLiteral("Verbinde mit ") + FLogin.Host +
+                                           QLatin1Char('/') + FLogin.Database +
+                                           QStringLiteral(" …"));
         EXPECT_FALSE(AMain.StatusBar()->PanelTextCut(0)) << "the user cannot read where to";
         EXPECT_FALSE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
         EXPECT_TRUE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
@@ -89,7 +97,7 @@ protected:
     {
         EXPECT_FALSE(AMain.Connecting());
         EXPECT_FALSE(AMain.Connected());
-        EXPECT_EQ(AMain.StatusText(0), S(195));
+        EXPECT_EQ(AMain.StatusText(0), QStringLiteral("Nicht verbunden"));
         EXPECT_TRUE(AMain.Command(QStringLiteral("ACPrgDBConnect"))->Enabled());
         EXPECT_FALSE(AMain.Command(QStringLiteral("AcPrgDBDisconnect"))->Enabled());
     }
@@ -98,8 +106,8 @@ protected:
     {
         UseTemplate(AMain, FLogin.Template);
         ASSERT_TRUE(LoginOK(AMain)) << FErrors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(AMain.StatusText(0),
-                  S(196) + QLatin1Char(' ') + FLogin.Host + QLatin1Char('/') + FLogin.Database);
+        EXPECT_EQ(AMain.StatusText(0), QStringLiteral("Verbunden mit ") + FLogin.Host +
+                                           QLatin1Char('/') + FLogin.Database);
         EXPECT_FALSE(AMain.StatusBar()->PanelTextCut(0));
         EXPECT_GT(AMain.DBTree()->Count(), 1) << "the catalogue tree's first level is loaded";
     }
@@ -116,18 +124,19 @@ TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
     struct Case
     {
         const char *Name;
-        int Error;
+        const char *Error; // the message before the server's reason
         std::function<void(TfrmMain &)> Start;
         QString Host; // typed into the login dialog; the real one when empty
         QString Picture;
     };
     const auto dialog = [this](TfrmMain &m) { StartLogin(m, FLogin.Database); };
     const Case cases[] = {
-        {"login dialog", 10, dialog, QString(), QStringLiteral("dlgMain_connecting")},
-        {"login dialog, a long server name", 10, dialog,
+        {"login dialog", kManualConnectFailed, dialog, QString(),
+         QStringLiteral("dlgMain_connecting")},
+        {"login dialog, a long server name", kManualConnectFailed, dialog,
          QStringLiteral("fotoarchiv-der-familie-mustermann.bildserver.example.org"),
          QStringLiteral("dlgMain_connecting_long")},
-        {"automatic at start", 11,
+        {"automatic at start", kAutoConnectFailed,
          [this](TfrmMain &m) {
              FOptions.JOV()->SetDBAutoConnect(true);
              m.AutoDBConnect();
@@ -163,7 +172,7 @@ TEST_P(MainStallLogin, AConnectThatGetsNoAnswerHoldsNoWindowAndIsToldOnce)
         ExpectNotConnected(*main);
         ASSERT_EQ(FErrors.size(), 1) << FErrors.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(FErrors[0].startsWith(
-            Error(c.Error) +
+            QString::fromUtf8(c.Error) +
             QStringLiteral("\nDer Datenbankserver hat auf die Anmeldung nicht geantwortet.")))
             << FErrors[0].toStdString();
         EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();

@@ -226,7 +226,7 @@ void TfrmMain::InitLanguage()
             sheets[i]->SetCaption(JOVText(FLanguage, kTextFirstSheet + i));
             sheets[i]->SetTabHint(JOVText(FLanguage, kTextFirstSheetHint + i));
         }
-        FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
+        FStatusBar->Panels(kPanelConnection)->SetText(JOVText(FLanguage, kTextNotConnected));
         FMenuBar->Rebuild();
     });
 }
@@ -357,7 +357,7 @@ void TfrmMain::UpdateListPosition()
     text.replace(text.indexOf(QLatin1String("%d")), 2, QString::number(count));
     if (FQueryDB && FCurrent == FQueryDB && !FQueryDB->ViewLimitation().isEmpty())
         text += QLatin1Char(' ') + JOVText(FLanguage, kTextViewLimited);
-    FStatusBar->Panels(2)->SetText(text);
+    FStatusBar->Panels(kPanelListPosition)->SetText(text);
     if (FVollbild)
         FVollbild->SetListPosition(text);
 }
@@ -593,7 +593,8 @@ void TfrmMain::PageLeftOldChange()
                               FOptionen->JOV()->InitRatingThumb(), true);
         }
         // The folder path belongs to folder mode only.
-        FStatusBar->Panels(1)->SetText(FCurrent == FQueryFile ? FShownFolder : QString());
+        FStatusBar->Panels(kPanelFolder)
+            ->SetText(FCurrent == FQueryFile ? FShownFolder : QString());
         EnableDisableTreeFkt();
         TJOVDLDataList *list = FCurrent->DataList();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
@@ -696,7 +697,7 @@ void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
         ShowTreeSheet(false);
     FShownFolder = AFolder;
     FFindImage = AImage;
-    FStatusBar->Panels(1)->SetText(FShownFolder);
+    FStatusBar->Panels(kPanelFolder)->SetText(FShownFolder);
     // The folder tree opens down to the folder and marks it.
     FFileTree->SelectItem(odfFile, FShownFolder);
     TJOVDLQueryParamsImageListFile params;

@@ -27,6 +27,7 @@
 #include "claTrace.h"
 #include "dlgAbout.h"
 #include "dlgJOVKeywordConfig.h"
+#include "dlgMainConst.h"
 #include "dlgTest.h"
 #include "dlgVollbild.h"
 #include "uFiles.h"
@@ -58,8 +59,6 @@ constexpr TColor kToolbarBorder = 10132122;
 // The tool bar's info pane: the worker status alone, or with the log indicator beside it.
 constexpr int kInfosWidth = 125;
 constexpr int kInfosWidthWithLog = 175;
-// The status bar's right panel shows "position / count" of the current list.
-constexpr int kPanelListPosition = 2;
 constexpr int kLogSize = 38;
 // The slide show's tool buttons form a group of their own, so they come up when the show stops.
 constexpr int kSlideShowButtonGroup = 100;
@@ -639,7 +638,7 @@ void TfrmMain::AcImgVollbildExecute()
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.AcImgVollbildExecute"), [&] {
         if (!FVollbild || FVollbild->isVisible() || !FCurrent || FCurrent->DataList()->Count() == 0)
             return;
-        FVollbild->SetListPosition(StatusText(kPanelListPosition));
+        FVollbild->SetListPosition(StatusText(mainwindow::kPanelListPosition));
         FVollbild->Image()->SetShowGrayImage(FImgMode == TJOVImageStatus::isGray);
         // With one screen the window waits for the full screen to close; with several the user
         // may go on working beside it.

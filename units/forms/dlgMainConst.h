@@ -19,6 +19,10 @@ inline constexpr int kViewLimitationWidth = 46;
 inline constexpr int kStatusConnectionWidth = 300;
 inline constexpr int kStatusFolderMinWidth = 150;
 inline constexpr int kStatusPositionWidth = 250;
+// The status bar's panels by index, left to right.
+inline constexpr int kPanelConnection = 0;
+inline constexpr int kPanelFolder = 1;
+inline constexpr int kPanelListPosition = 2;
 
 // Sheets of the centre page in page order.
 enum TSheet { kSheetMatrix, kSheetStrip, kSheetImage, kSheetInfo };

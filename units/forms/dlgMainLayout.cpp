@@ -217,9 +217,9 @@ void TfrmMain::FitStatusPanels()
     if (!FStatusBar || FStatusBar->PanelCount() != 3)
         return;
     const int room = FStatusBar->Width() - kStatusPositionWidth - kStatusFolderMinWidth;
-    const int connection =
-        std::max(kStatusConnectionWidth, std::min(FStatusBar->PanelTextWidth(0), room));
-    FStatusBar->Panels(0)->SetWidth(connection);
-    FStatusBar->Panels(1)->SetWidth(
-        std::max(0, FStatusBar->Width() - connection - kStatusPositionWidth));
+    const int connection = std::max(kStatusConnectionWidth,
+                                    std::min(FStatusBar->PanelTextWidth(kPanelConnection), room));
+    FStatusBar->Panels(kPanelConnection)->SetWidth(connection);
+    FStatusBar->Panels(kPanelFolder)
+        ->SetWidth(std::max(0, FStatusBar->Width() - connection - kStatusPositionWidth));
 }

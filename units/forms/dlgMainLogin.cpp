@@ -55,8 +55,9 @@ void TfrmMain::OnCatalogueReachable(bool AReachable)
         if (!Connected())
             return;
         // The session stays: the next use of the catalogue connects anew, without a login.
-        FStatusBar->Panels(0)->SetText(AReachable ? ConnectionText(kTextConnectedTo)
-                                                  : JOVText(FLanguage, kTextNotConnected));
+        FStatusBar->Panels(kPanelConnection)
+            ->SetText(AReachable ? ConnectionText(kTextConnectedTo)
+                                 : JOVText(FLanguage, kTextNotConnected));
         if (!AReachable)
             ShowError(kErrorCatalogueUnreachable);
     });
@@ -101,7 +102,8 @@ void TfrmMain::ConnectDB(std::function<void(int, const QString &)> ADone)
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ConnectDB"), [&] {
         FAcProgram.DBConnect->SetEnabled(false);
         FAcProgram.DBDisconnect->SetEnabled(true); // gives the connect up
-        FStatusBar->Panels(0)->SetText(ConnectionText(kTextConnecting) + QStringLiteral(" …"));
+        FStatusBar->Panels(kPanelConnection)
+            ->SetText(ConnectionText(kTextConnecting) + QStringLiteral(" …"));
         FLogin->Start([this] { return ConnectDataLayer(); },
                       [this, done = std::move(ADone)](const TCatalogueLogin::TResult &AResult) {
                           if (AResult.Cancelled) {
@@ -131,8 +133,9 @@ void TfrmMain::TakeUpConnection(int AResult)
         }
         for (TJOVFilterSelection *f : FFilterSelect)
             f->SetQuery(ok ? FQueryDB : nullptr);
-        FStatusBar->Panels(0)->SetText(ok ? ConnectionText(kTextConnectedTo)
-                                          : JOVText(FLanguage, kTextNotConnected));
+        FStatusBar->Panels(kPanelConnection)
+            ->SetText(ok ? ConnectionText(kTextConnectedTo)
+                         : JOVText(FLanguage, kTextNotConnected));
     });
 }
 
@@ -154,7 +157,7 @@ void TfrmMain::DisConnectDB()
             FFilter->DisConnectDB();
         }
         FDBConnection = TJOVDBConnection::conDisabled;
-        FStatusBar->Panels(0)->SetText(JOVText(FLanguage, kTextNotConnected));
+        FStatusBar->Panels(kPanelConnection)->SetText(JOVText(FLanguage, kTextNotConnected));
         EnableDisableDBFunctions();
         // The import commands follow the connection: without a catalogue they are hidden.
         EnableDisableTreeFkt();

@@ -261,7 +261,7 @@ void TfrmMain::WireTrees()
     FHooks.Hook(FFileTree->OnChange, [this](TObject *) {
         if (auto *node = dynamic_cast<TJOVDLDataTreeItemFile *>(FQueryFile->DataTree()->AktItem()))
             FShownFolder = node->ItemPath();
-        FStatusBar->Panels(1)->SetText(FShownFolder);
+        FStatusBar->Panels(kPanelFolder)->SetText(FShownFolder);
         EnableDisableTreeFkt();
     });
     FDBTree->SetQuery(FQueryDB);

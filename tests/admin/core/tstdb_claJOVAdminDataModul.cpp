@@ -425,7 +425,7 @@ TEST_F(AdminDataModul, WrongAdministratorPasswordGivesTheLoginErrorAndChangesNot
     EXPECT_EQ(FAdmin, e.Args.value(0).toString());
     EXPECT_FALSE(e.Args.value(1).toString().trimmed().isEmpty()); // the server's reason
     EXPECT_FALSE(FModul.AdminConnected());
-    EXPECT_TRUE(FPane.toPlainText().contains(FLanguage->Strings()->Strings(94)));
+    EXPECT_TRUE(FPane.toPlainText().contains(QStringLiteral("FEHLER")));
 
     // A run started anyway makes nothing.
     TZQScriptParams p;

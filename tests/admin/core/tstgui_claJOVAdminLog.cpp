@@ -75,8 +75,8 @@ TEST_F(AdminLog, NewestLineOnTopErrorsBoldOnEveryLineWarningsItalic)
 
     const auto lines = Lines(FDoc);
     ASSERT_EQ(5u, lines.size());
-    const QString error = FLanguage->Strings()->Strings(94);
-    const QString warning = FLanguage->Strings()->Strings(95);
+    const QString error = QStringLiteral("FEHLER");
+    const QString warning = QStringLiteral("WARNUNG");
     EXPECT_TRUE(lines[0].Text.contains(QStringLiteral("\"vierter\"")));
     EXPECT_FALSE(lines[0].Bold || lines[0].Italic);
     EXPECT_TRUE(lines[1].Text.contains(QStringLiteral(" : ") + warning + QStringLiteral(" : ")));

@@ -38,6 +38,35 @@ using admwin::DialogScript;
 
 namespace {
 
+// The refusals the user reads, as the German language file words them.
+const char *const kAskAdmin = "Bitte geben Sie den Namen und das Passwort des Administrators ein.";
+const char *const kAskSchema = "Bitte geben Sie ein Schema an.";
+const char *const kSchemaExists = "Ein Schema mit diesem Namen gibt es bereits.";
+const char *const kAskFolder = "Bitte geben Sie den Ordner der Datenbankdatei an.";
+const char *const kFolderNotAbsolute = "Der Ordner ist kein gültiger absoluter Pfad.";
+const char *const kFileExists = "Die Datenbankdatei gibt es bereits.";
+const char *const kAskOwner = "Bitte geben Sie den Namen des Eigentümers ein.";
+const char *const kAskOwnerPassword = "Bitte geben Sie das Passwort des Eigentümers ein.";
+const char *const kAskUser = "Bitte geben Sie den Namen des Standardbenutzers ein.";
+const char *const kAskUserPassword = "Bitte geben Sie das Passwort des Standardbenutzers ein.";
+const char *const kAskFileOwner =
+    "Bitte geben Sie den Namen des Eigentümers der Katalogdatei ein (zum Beispiel JOV).";
+
+// Clicks the dialog's OK: without aRefusal it closes with OK and says nothing; with one it
+// stays open and shows exactly that message.
+template <class TDialog>
+void ExpectOKAnswer(TDialog &aDialog, const DialogScript &aScript, const char *aRefusal)
+{
+    aDialog.OKButton()->Click();
+    if (!aRefusal) {
+        EXPECT_EQ(aDialog.ModalResult(), mrOk);
+        EXPECT_TRUE(aScript.Texts().isEmpty());
+    } else {
+        EXPECT_EQ(aDialog.ModalResult(), mrNone) << aRefusal;
+        EXPECT_EQ(aScript.Texts(), QStringList{QString::fromUtf8(aRefusal)});
+    }
+}
+
 class AdminDialogs : public testing::Test
 {
 protected:
@@ -94,7 +123,9 @@ TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstal
         dialog.SetDBMS(QStringLiteral("firebird-2"));
         EXPECT_EQ(dialog.DriverCombo()->ItemCount(), 2);
         EXPECT_EQ(dialog.DriverCombo()->ItemIndex(), server ? 1 : 0);
-        EXPECT_EQ(dialog.DriverCombo()->Text(), JOVText(GlobalLanguage, server ? 220 : 199));
+        EXPECT_EQ(dialog.DriverCombo()->Text(),
+                  server ? QStringLiteral("Firebird-Server (Client-Bibliothek)")
+                         : QStringLiteral("Katalogdatei auf diesem Rechner (ohne Server)"));
         EXPECT_EQ(dialog.DBMS(), "firebird-2");
         EXPECT_EQ(dialog.FirebirdServer(), server);
     }
@@ -176,7 +207,7 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
     struct Case
     {
         QString admin, password, schema, folder, user, userPassword;
-        int error; // -1: accepted
+        const char *error; // null: accepted
     };
     for (bool server : {true, false}) {
         DialogScript script;
@@ -193,22 +224,22 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
         EXPECT_TRUE(dialog.OKButton()->Enabled()) << "no login needed";
 
         const std::vector<Case> serverCases = {
-            {"", "pw", "jov", folder, "anna", "x", 0},
-            {"JOV", "", "jov", folder, "anna", "x", 0},
-            {"JOV", "pw", "", folder, "anna", "x", 1},
-            {"JOV", "pw", "jov", "", "anna", "x", 3},
-            {"JOV", "pw", "jov", "kataloge/relativ", "anna", "x", 4},
-            {"JOV", "pw", "jov", folder + "/../x", "anna", "x", 4},
-            {"JOV", "pw", "alt", folder, "anna", "x", 5},
-            {"JOV", "pw", "jov", folder, "", "x", 8},
-            {"JOV", "pw", "jov", folder, "anna", "", 9},
-            {"JOV", "pw", "neu", folder, "anna", "x", -1},
+            {"", "pw", "jov", folder, "anna", "x", kAskAdmin},
+            {"JOV", "", "jov", folder, "anna", "x", kAskAdmin},
+            {"JOV", "pw", "", folder, "anna", "x", kAskSchema},
+            {"JOV", "pw", "jov", "", "anna", "x", kAskFolder},
+            {"JOV", "pw", "jov", "kataloge/relativ", "anna", "x", kFolderNotAbsolute},
+            {"JOV", "pw", "jov", folder + "/../x", "anna", "x", kFolderNotAbsolute},
+            {"JOV", "pw", "alt", folder, "anna", "x", kFileExists},
+            {"JOV", "pw", "jov", folder, "", "x", kAskUser},
+            {"JOV", "pw", "jov", folder, "anna", "", kAskUserPassword},
+            {"JOV", "pw", "neu", folder, "anna", "x", nullptr},
         };
         const std::vector<Case> fileCases = {
-            {" ", "", "jov", folder, "", "", 21},
-            {"JOV", "", "", folder, "", "", 1},
-            {"JOV", "", "alt", folder, "", "", 5},
-            {"JOV", "", "neu", folder, "", "", -1},
+            {" ", "", "jov", folder, "", "", kAskFileOwner},
+            {"JOV", "", "", folder, "", "", kAskSchema},
+            {"JOV", "", "alt", folder, "", "", kFileExists},
+            {"JOV", "", "neu", folder, "", "", nullptr},
         };
         for (const Case &c : server ? serverCases : fileCases) {
             script.Clear();
@@ -221,15 +252,7 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
                 dialog.Default().User->SetText(c.user);
                 dialog.Default().Password->SetText(c.userPassword);
             }
-            dialog.OKButton()->Click();
-            if (c.error < 0) {
-                EXPECT_EQ(dialog.ModalResult(), mrOk);
-                EXPECT_TRUE(script.Texts().isEmpty());
-            } else {
-                EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
-                EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(c.error)})
-                    << "error " << c.error;
-            }
+            ExpectOKAnswer(dialog, script, c.error);
         }
         TZQScriptParams *p = dialog.Params();
         EXPECT_EQ(p->Schema(), "neu");
@@ -280,10 +303,11 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
 
     // The web database offers none of the four commands: the refusal, and only the opening line.
     FSetting.Optionen->ChangeDBODBC(QStringLiteral("jov-web-db"));
-    const std::pair<TAction *, int> refused[] = {{window.AcDatabaseCreate, 101},
-                                                 {window.AcDatabaseUpdate, 106},
-                                                 {window.AcDatabaseDelete, 111},
-                                                 {window.AcDatenLogin, 116}};
+    const std::pair<TAction *, const char *> refused[] = {
+        {window.AcDatabaseCreate, "Katalog anlegen"},
+        {window.AcDatabaseUpdate, "Katalog aktualisieren"},
+        {window.AcDatabaseDelete, "Katalog löschen"},
+        {window.AcDatenLogin, "Anmeldung am Katalog"}};
     for (const auto &[action, opening] : refused) {
         script.Clear();
         const int before = window.LogPane()->LineCount();
@@ -293,8 +317,7 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
             QStringList{QStringLiteral(
                 "Diese Funktion steht für das gewählte Datenbanksystem nicht zur Verfügung.")});
         EXPECT_EQ(window.LogPane()->LineCount(), before + 1);
-        EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(
-            AdminFormat(JOVText(GlobalLanguage, opening), {QString()})));
+        EXPECT_TRUE(window.LogPane()->Lines().value(0).endsWith(QString::fromUtf8(opening)));
     }
 
     // A Firebird file without a server needs no server configuration: its dialog opens.
@@ -470,13 +493,13 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
     struct Case
     {
         QString schema, owner, ownerPassword, user, userPassword;
-        int error;
+        const char *error; // null: accepted
     };
     const std::vector<Case> cases = {
-        {"", "o", "p", "u", "q", 1},       {"jov", "o", "p", "u", "q", 2},
-        {"Archiv", "o", "p", "u", "q", 2}, {"neu", "", "p", "u", "q", 6},
-        {"neu", "o", "", "u", "q", 7},     {"neu", "o", "p", "", "q", 8},
-        {"neu", "o", "p", "u", "", 9},     {"neu'; --", "o", "p", "u", "q", -1},
+        {"", "o", "p", "u", "q", kAskSchema},          {"jov", "o", "p", "u", "q", kSchemaExists},
+        {"Archiv", "o", "p", "u", "q", kSchemaExists}, {"neu", "", "p", "u", "q", kAskOwner},
+        {"neu", "o", "", "u", "q", kAskOwnerPassword}, {"neu", "o", "p", "", "q", kAskUser},
+        {"neu", "o", "p", "u", "", kAskUserPassword},  {"neu'; --", "o", "p", "u", "q", nullptr},
     };
     for (const Case &c : cases) {
         script.Clear();
@@ -486,14 +509,7 @@ TEST_F(AdminDialogs, CreateDialogChecksTheNewSchemaAndItsUsers)
         dialog.NewOwner().Password->SetText(c.ownerPassword);
         dialog.NewDefault().User->SetText(c.user);
         dialog.NewDefault().Password->SetText(c.userPassword);
-        dialog.OKButton()->Click();
-        if (c.error < 0) {
-            EXPECT_EQ(dialog.ModalResult(), mrOk);
-            EXPECT_TRUE(script.Texts().isEmpty());
-        } else {
-            EXPECT_EQ(dialog.ModalResult(), mrNone) << "error " << c.error;
-            EXPECT_EQ(script.Texts(), QStringList{AdminErrorText(c.error)}) << "error " << c.error;
-        }
+        ExpectOKAnswer(dialog, script, c.error);
     }
     // Taken as typed: the run checks the name before it changes anything.
     EXPECT_EQ(dialog.Params()->Schema(), "neu'; --");

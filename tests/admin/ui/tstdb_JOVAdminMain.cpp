@@ -300,7 +300,12 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
     // Asked twice (No, then Yes), each time naming the catalogue.
     ASSERT_EQ(FScript.Texts().size(), 2);
     for (const QString &text : FScript.Texts())
-        EXPECT_EQ(text.compare(AdminErrorText(17, {schema}), Qt::CaseInsensitive), 0)
+        EXPECT_EQ(text.compare(
+                      QStringLiteral(
+                          "Soll der Katalog \"%1\" mit allen Daten unwiderruflich gelöscht werden?")
+                          .arg(schema),
+                      Qt::CaseInsensitive),
+                  0)
             << text.toStdString();
     TADOConnection con;
     con.SetLoginPrompt(false);
@@ -347,7 +352,9 @@ TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
     // And told once, in one window, with the server's reason.
     const QStringList texts = FScript.Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
-    const QString lead = AdminErrorText(22, {login.User, QString()}) + QStringLiteral("\n\n");
+    const QString lead =
+        QStringLiteral("Die Anmeldung als \"%1\" ist fehlgeschlagen.").arg(login.User) +
+        QStringLiteral("\n\n");
     EXPECT_TRUE(texts[0].startsWith(lead)) << texts[0].toStdString();
     EXPECT_GT(texts[0].size(), lead.size() + 10) << "with the server's reason";
     EXPECT_FALSE(texts[0].contains(wrong)) << "no password in the window";

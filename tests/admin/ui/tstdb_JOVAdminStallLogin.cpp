@@ -45,9 +45,6 @@ double SecondsSince(Clock::time_point AStart)
     return std::chrono::duration<double>(Clock::now() - AStart).count();
 }
 
-// The error window of a failed login, before its reason.
-constexpr int kErrorLoginFailed = 22;
-
 struct Login
 {
     QString Host;
@@ -173,7 +170,7 @@ protected:
     std::string Pane() const { return FWindow->LogPane()->Text().toStdString(); }
     static QString Connecting(const QString &AWhere)
     {
-        return AdminFormat(JOVText(GlobalLanguage, 227), {AWhere});
+        return QStringLiteral("Verbinde mit %1 …").arg(AWhere);
     }
     // Waits, answering all along, until a connect has reached the silent server.
     bool Reached(QObject &AWindow, int ABefore, int &ASlow) const
@@ -412,7 +409,8 @@ TEST_F(AdminStallLogin, ALoginThatReachesItsBoundIsToldOnceWithItsReason)
         const QStringList texts = FScript.Texts();
         ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
         const QString lead =
-            AdminErrorText(kErrorLoginFailed, {user, QString()}) + QStringLiteral("\n\n");
+            QStringLiteral("Die Anmeldung als \"%1\" ist fehlgeschlagen.").arg(user) +
+            QStringLiteral("\n\n");
         EXPECT_TRUE(texts[0].startsWith(lead)) << texts[0].toStdString();
         EXPECT_GT(texts[0].size(), lead.size() + 10) << "with the reason";
         EXPECT_TRUE(FWindow->LogPane()->Text().contains(
