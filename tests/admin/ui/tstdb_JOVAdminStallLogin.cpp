@@ -35,6 +35,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 using admwin::AdminSetting;
 using admwin::DialogScript;
@@ -470,6 +471,7 @@ struct ListDialogCase
     std::function<TFrameAdminAdmLogin *(TForm *)> Frame;
     std::function<TComboBox *(TForm *)> Users;
     std::function<TButton *(TForm *)> OK;
+    std::function<TButton *(TForm *)> Cancel;
 };
 
 } // namespace
@@ -507,46 +509,67 @@ TEST_F(AdminStallLogin, TheListsReadAfterALoginHoldNoWindow)
         {"TfrmAdminCreateDatabase",
          [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->LoginFrame(); },
          [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->NewOwner().User; },
-         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->OKButton(); }},
+         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->OKButton(); },
+         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->CancelButton(); }},
         {"TfrmAdminUpdateDatabase",
          [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->LoginFrame(); },
          [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->Owner().User; },
-         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->OKButton(); }},
+         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->OKButton(); },
+         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->CancelButton(); }},
     };
+    // Each dialog waits for the list once to the end and once is cancelled meanwhile: the cancel
+    // gives the held read up at once, while the server still keeps the list back.
     for (const ListDialogCase &c : cases) {
-        SCOPED_TRACE(c.Kind);
-        FScript.Clear();
-        int slow = 0;
-        FScript.On(QLatin1String(c.Kind), [&](TForm *form) {
-            TFrameAdminAdmLogin *frame = c.Frame(form);
-            frame->HostEdit()->SetText(admin.Host);
-            frame->AdminEdit()->SetText(admin.User);
-            frame->PasswordEdit()->SetText(admin.Password);
-            UserListLock lock(adminCs);
-            frame->ToggleButton()->Click();
-            EXPECT_TRUE(AnsweringUntil(
-                *form, [&] { return lock.SomeoneWaits(); }, slow))
-                << "the list of users was never asked for";
-            EXPECT_TRUE(frame->Connecting()) << "the read belongs to the login";
-            EXPECT_FALSE(frame->ToggleButton()->Enabled());
-            EXPECT_FALSE(c.OK(form)->Enabled());
-            EXPECT_EQ(c.Users(form)->ItemCount(), 0);
-            lock.Release();
-            EXPECT_TRUE(AnsweringUntil(
-                *form, [&] { return !frame->Connecting(); }, slow));
-            EXPECT_TRUE(FModul.AdminConnected()) << Pane();
-            EXPECT_GT(c.Users(form)->ItemCount(), 0) << "the list came with the login's answer";
-            EXPECT_TRUE(c.OK(form)->Enabled());
-            EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden"));
-            frame->ToggleButton()->Click();
-            return int(mrAbort);
-        });
-        ASSERT_TRUE(admwin::RunCommand(*FWindow, QLatin1String(c.Kind) ==
-                                                         QLatin1String("TfrmAdminCreateDatabase")
-                                                     ? FWindow->AcDatabaseCreate
-                                                     : FWindow->AcDatabaseUpdate));
-        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
-        EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
-        EXPECT_FALSE(FModul.AdminConnected());
+        for (const bool giveUp : {false, true}) {
+            SCOPED_TRACE(std::string(c.Kind) + (giveUp ? ", cancelled" : ", answered"));
+            FScript.Clear();
+            int slow = 0;
+            std::optional<UserListLock> lock;
+            Clock::time_point givenUp;
+            FScript.On(QLatin1String(c.Kind), [&](TForm *form) {
+                TFrameAdminAdmLogin *frame = c.Frame(form);
+                frame->HostEdit()->SetText(admin.Host);
+                frame->AdminEdit()->SetText(admin.User);
+                frame->PasswordEdit()->SetText(admin.Password);
+                lock.emplace(adminCs);
+                frame->ToggleButton()->Click();
+                EXPECT_TRUE(AnsweringUntil(
+                    *form, [&] { return lock->SomeoneWaits(); }, slow))
+                    << "the list of users was never asked for";
+                EXPECT_TRUE(frame->Connecting()) << "the read belongs to the login";
+                EXPECT_FALSE(frame->ToggleButton()->Enabled());
+                EXPECT_FALSE(c.OK(form)->Enabled());
+                EXPECT_EQ(c.Users(form)->ItemCount(), 0);
+                if (giveUp) {
+                    givenUp = Clock::now();
+                    c.Cancel(form)->Click();
+                    return form->ModalResult();
+                }
+                lock->Release();
+                EXPECT_TRUE(AnsweringUntil(
+                    *form, [&] { return !frame->Connecting(); }, slow));
+                EXPECT_TRUE(FModul.AdminConnected()) << Pane();
+                EXPECT_GT(c.Users(form)->ItemCount(), 0) << "the list came with the login's answer";
+                EXPECT_TRUE(c.OK(form)->Enabled());
+                EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden"));
+                frame->ToggleButton()->Click();
+                return int(mrAbort);
+            });
+            ASSERT_TRUE(admwin::RunCommand(
+                *FWindow, QLatin1String(c.Kind) == QLatin1String("TfrmAdminCreateDatabase")
+                              ? FWindow->AcDatabaseCreate
+                              : FWindow->AcDatabaseUpdate));
+            if (giveUp) {
+                const double took = SecondsSince(givenUp);
+                std::cout << c.Kind << ": the held read was given up after " << took << " s"
+                          << std::endl;
+                EXPECT_LT(took, 5.0) << "the read was waited for"; // a hang guard only
+                EXPECT_TRUE(Top().endsWith(QStringLiteral("wurde abgebrochen."))) << Pane();
+            }
+            lock.reset();
+            EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+            EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
+            EXPECT_FALSE(FModul.AdminConnected());
+        }
     }
 }
