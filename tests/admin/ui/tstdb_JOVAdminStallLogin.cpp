@@ -479,7 +479,7 @@ struct ListDialogCase
 // The lists a dialog shows after the administrator's login are read beside the window: while the
 // server keeps the list of users back, the dialog answers and counts as connecting (the toggle and
 // OK off); once the server answers, the lists are filled with the login's answer and nothing is
-// told.
+// told. Cancelling the dialog meanwhile gives the held read up at once.
 TEST_F(AdminStallLogin, TheListsReadAfterALoginHoldNoWindow)
 {
     const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
