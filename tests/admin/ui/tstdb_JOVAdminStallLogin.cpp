@@ -167,6 +167,32 @@ protected:
         FModul.SetFirebirdServer(false);
         FSetting.Optionen->GEN()->SetDBODBC(cs.Build() + AExtra);
     }
+    // The dialogs log in the administrator's way (it may be its socket file); its login.
+    Login UseAdministrator(const QString &AConnection)
+    {
+        Login admin;
+        TDBConnectionString cs;
+        for (const auto &item : TDBConnectionString::Parse(AConnection).Items) {
+            const QString key = item.first.toUpper();
+            if (key == QLatin1String("SERVER"))
+                admin.Host = item.second;
+            else if (key == QLatin1String("UID"))
+                admin.User = item.second;
+            else if (key == QLatin1String("PWD"))
+                admin.Password = item.second;
+            else if (key != QLatin1String("DATABASE"))
+                cs.Items.push_back(item);
+        }
+        for (const auto &[key, slot] :
+             {std::pair{"SERVER", "SERVER"}, std::pair{"DATABASE", "DATABASE"},
+              std::pair{"UID", "USER"}, std::pair{"PWD", "PASSWORD"}})
+            cs.Items.emplace_back(QLatin1String(key),
+                                  QStringLiteral("::%1::").arg(QLatin1String(slot)));
+        FSetting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
+        FModul.SetFirebirdServer(false);
+        FSetting.Optionen->GEN()->SetDBODBC(cs.Build());
+        return admin;
+    }
     void UseFirebirdServer()
     {
         FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
@@ -485,26 +511,7 @@ TEST_F(AdminStallLogin, TheListsReadAfterALoginHoldNoWindow)
     const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
     if (adminCs.isEmpty())
         GTEST_SKIP() << "no administrator login to the MariaDB server";
-    // The dialogs log in the administrator's way (it may be its socket file).
-    Login admin;
-    TDBConnectionString cs;
-    for (const auto &item : TDBConnectionString::Parse(adminCs).Items) {
-        const QString key = item.first.toUpper();
-        if (key == QLatin1String("SERVER"))
-            admin.Host = item.second;
-        else if (key == QLatin1String("UID"))
-            admin.User = item.second;
-        else if (key == QLatin1String("PWD"))
-            admin.Password = item.second;
-        else if (key != QLatin1String("DATABASE"))
-            cs.Items.push_back(item);
-    }
-    for (const auto &[key, slot] :
-         {std::pair{"SERVER", "SERVER"}, std::pair{"DATABASE", "DATABASE"},
-          std::pair{"UID", "USER"}, std::pair{"PWD", "PASSWORD"}})
-        cs.Items.emplace_back(QLatin1String(key),
-                              QStringLiteral("::%1::").arg(QLatin1String(slot)));
-    FSetting.Optionen->GEN()->SetDBODBC(cs.Build());
+    const Login admin = UseAdministrator(adminCs);
     const ListDialogCase cases[] = {
         {"TfrmAdminCreateDatabase",
          [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->LoginFrame(); },
