@@ -6,7 +6,7 @@
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
-#include "claStringList.h"
+
 #include "claZQScriptParams.h"
 #include "frmAdminAdmLogin.h"
 
@@ -40,8 +40,6 @@ constexpr int kErrorOwnerName = 6;
 constexpr int kErrorOwnerPassword = 7;
 constexpr int kErrorDefaultName = 8;
 constexpr int kErrorDefaultPassword = 9;
-constexpr int kErrorSchemaList = 18;
-constexpr int kErrorUserList = 19;
 
 } // namespace
 
@@ -89,6 +87,7 @@ TfrmAdminCreateDatabase::TfrmAdminCreateDatabase(QWidget *AOwner, TJOVAdminDataM
     SetBounds(Left(), Top(), 2 * FLogin->Left() + FLogin->Width(), 344);
     PlaceButtons(FOK, FCancel, FLogin->Left() + FLogin->Width(), 309, 120, 30);
     FLogin->SetParams(FParams->DB());
+    FLogin->SetLoginReads(true, true);
     FLogin->OnConnectSuccess = [this](TObject *) { ConnectSuccess(); };
     FLogin->OnConnectError = [this](TObject *) { ConnectError(); };
     FLogin->Init();
@@ -175,22 +174,18 @@ void TfrmAdminCreateDatabase::ConnectSuccess()
     SetSchemaControls(true);
     // A list the login may not read stays empty (names can still be typed); the reasons are shown
     // once, and the dialog stays logged in and usable.
-    QStringList failures;
-    TStringList schemas;
-    failures << TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
-    FExistingSchema->SetItems(schemas.ToQStringList());
+    // Both lists were read on the login's thread.
+    const TAdminLoginReads &reads = FLogin->LoginReads();
+    FExistingSchema->SetItems(reads.Schemas);
     FExistingSchema->SetItemIndex(-1);
-    TStringList users;
-    failures << TryAdminRead(kErrorUserList, [&] { FModul->GetUsers(&users); });
     for (TAdminUserPanel *panel : {&FNewOwner, &FNewDefault, &FExistingOwner, &FExistingDefault})
-        panel->User->SetItems(users.ToQStringList());
+        panel->User->SetItems(reads.Users);
     FNewOwner.SelectUser(FParams->OwnerUser());
     FExistingOwner.SelectUser(FParams->OwnerUser());
     FNewDefault.SelectUser(FParams->DefaultUser());
     FExistingDefault.SelectUser(FParams->DefaultUser());
     FOK->SetEnabled(true);
-    failures.removeAll(QString());
-    ShowAdminErrors(failures);
+    ShowAdminErrors(reads.Failures);
 }
 
 void TfrmAdminCreateDatabase::ConnectError()

@@ -22,7 +22,6 @@ constexpr int kTextNoVersionTable = 218;
 constexpr int kTextVersion = 219;
 constexpr int kErrorNotNewest = 16;
 constexpr int kErrorConfirmDelete = 17;
-constexpr int kErrorSchemaList = 18;
 constexpr int kErrorVersion = 20;
 
 } // namespace
@@ -48,14 +47,14 @@ TfrmAdminDeleteDatabase::TfrmAdminDeleteDatabase(QWidget *AOwner, TJOVAdminDataM
     SetSchemaControls(false);
     FOK->SetEnabled(false);
     FLogin->SetParams(FParams->DB());
+    // The list of catalogues is read on the login's thread.
+    FLogin->SetLoginReads(true, false);
     FLogin->OnConnectSuccess = [this](TObject *) {
         SetSchemaControls(true);
-        TStringList schemas;
-        const QString failure =
-            TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
-        FSchemaPanel.Schema->SetItems(schemas.ToQStringList());
+        const TAdminLoginReads &reads = FLogin->LoginReads();
+        FSchemaPanel.Schema->SetItems(reads.Schemas);
         FSchemaPanel.Schema->SetItemIndex(-1);
-        ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+        ShowAdminErrors(reads.Failures);
     };
     FLogin->OnConnectError = [this](TObject *) {
         SetSchemaControls(false);

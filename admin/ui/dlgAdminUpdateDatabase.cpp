@@ -29,8 +29,6 @@ constexpr int kErrorNoCatalogue = 11;
 constexpr int kErrorNewest = 12;
 constexpr int kErrorOwnerName = 13;
 constexpr int kErrorOwnerPassword = 14;
-constexpr int kErrorSchemaList = 18;
-constexpr int kErrorUserList = 19;
 constexpr int kErrorVersion = 20;
 
 } // namespace
@@ -58,6 +56,7 @@ TfrmAdminUpdateDatabase::TfrmAdminUpdateDatabase(QWidget *AOwner, TJOVAdminDataM
     SetSchemaControls(false);
     FOK->SetEnabled(false);
     FLogin->SetParams(FParams->DB());
+    FLogin->SetLoginReads(true, true);
     FLogin->OnConnectSuccess = [this](TObject *) { ConnectSuccess(); };
     FLogin->OnConnectError = [this](TObject *) { ConnectError(); };
     FLogin->Init();
@@ -112,19 +111,15 @@ void TfrmAdminUpdateDatabase::ConnectSuccess()
 {
     // A list the login may not read stays empty; the reasons are shown once, and the dialog stays
     // logged in and usable.
-    QStringList failures;
-    TStringList schemas;
-    failures << TryAdminRead(kErrorSchemaList, [&] { FModul->GetSchemas(&schemas); });
-    FSchemaPanel.Schema->SetItems(schemas.ToQStringList());
+    // Both lists were read on the login's thread.
+    const TAdminLoginReads &reads = FLogin->LoginReads();
+    FSchemaPanel.Schema->SetItems(reads.Schemas);
     FSchemaPanel.Schema->SetItemIndex(-1);
-    TStringList users;
-    failures << TryAdminRead(kErrorUserList, [&] { FModul->GetUsers(&users); });
-    FOwner.User->SetItems(users.ToQStringList());
+    FOwner.User->SetItems(reads.Users);
     FOwner.SelectUser(FParams->OwnerUser());
     SetSchemaControls(true);
     FOK->SetEnabled(true);
-    failures.removeAll(QString());
-    ShowAdminErrors(failures);
+    ShowAdminErrors(reads.Failures);
 }
 
 void TfrmAdminUpdateDatabase::ConnectError()

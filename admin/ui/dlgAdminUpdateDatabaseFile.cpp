@@ -28,7 +28,6 @@ constexpr int kTextFile = 223;
 constexpr int kErrorNoSchema = 10;
 constexpr int kErrorNoCatalogue = 11;
 constexpr int kErrorNewest = 12;
-constexpr int kErrorVersion = 20;
 
 } // namespace
 
@@ -117,8 +116,12 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
         FCurrentVersion->SetCaption(TAdminConnect::ConnectingText(p.DB()->HostName(), p.Schema()));
         if (!FConnect)
             FConnect = std::make_unique<TAdminConnect>(FModul);
-        FConnect->Start(alAdmin, p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(),
-                        p.DB()->AdminPasswort(), [this](bool AOk) { Connected(AOk); });
+        // The catalogue's version is read on the login's thread, right after the connect.
+        auto reads = std::make_shared<TAdminLoginReads>();
+        reads->VersionOf = p.Schema();
+        FConnect->Start(
+            alAdmin, p.DB()->HostName(), p.Schema(), p.DB()->AdminUser(), p.DB()->AdminPasswort(),
+            [this, reads](bool AOk) { Connected(AOk, *reads); }, reads);
         return;
     }
     FToggle->SetEnabled(false);
@@ -129,19 +132,17 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
 }
 
 // On the window's thread once the login has answered: connected, the catalogue's version is read.
-void TfrmAdminUpdateDatabaseFile::Connected(bool AOk)
+void TfrmAdminUpdateDatabaseFile::Connected(bool AOk, const TAdminLoginReads &AReads)
 {
     ShowConnected(AOk);
     if (!AOk) {
         FCurrentVersion->SetCaption(QString());
         return;
     }
-    FVersion = -1;
-    const QString failure = TryAdminRead(
-        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
+    FVersion = AReads.Version;
     FCurrentVersion->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
     FOK->SetEnabled(true);
-    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+    ShowAdminErrors(AReads.Failures);
 }
 
 void TfrmAdminUpdateDatabaseFile::ShowConnected(bool AConnected)

@@ -10,7 +10,8 @@
 //
 // The toggle's login connects off the window's thread (TAdminConnect): until the server has
 // answered, the version's place says where it connects to, the toggle and the fields are off and
-// the dialog keeps answering; the version is read once the connection is open. The dialog's end
+// the dialog keeps answering; the version is read on the login's thread right after the
+// connect and shown with its answer. The dialog's end
 // (Cancel, closing) gives a pending login up at once.
 //
 // Thread contract: main thread only.
@@ -21,6 +22,7 @@
 #include <memory>
 
 class TAdminConnect;
+struct TAdminLoginReads;
 class TButton;
 class TEdit;
 class TJOVAdminDataModul;
@@ -51,7 +53,7 @@ public:
     bool Connecting() const;
 
 private:
-    void Connected(bool AOk);
+    void Connected(bool AOk, const TAdminLoginReads &AReads);
     // The toggle's caption and hint, and the fields of the state; the toggle on, OK off.
     void ShowConnected(bool AConnected);
     void InitLanguage();

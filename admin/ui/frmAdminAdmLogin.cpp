@@ -65,6 +65,12 @@ void TFrameAdminAdmLogin::SetFieldsEnabled(bool AEnabled)
 
 TFrameAdminAdmLogin::~TFrameAdminAdmLogin() = default;
 
+void TFrameAdminAdmLogin::SetLoginReads(bool ASchemas, bool AUsers)
+{
+    FReadSchemas = ASchemas;
+    FReadUsers = AUsers;
+}
+
 bool TFrameAdminAdmLogin::Connecting() const
 {
     return FConnect && FConnect->Pending();
@@ -85,12 +91,18 @@ void TFrameAdminAdmLogin::ToggleClick()
         FServer.Caption->SetCaption(TAdminConnect::ConnectingText(FParams->HostName(), QString()));
         if (!FConnect)
             FConnect = std::make_unique<TAdminConnect>(FModul);
-        FConnect->Start(alAdmin, FParams->HostName(), QString(), FParams->AdminUser(),
-                        FParams->AdminPasswort(), [this](bool AOk) {
-                            ShowConnected(AOk);
-                            if (AOk && OnConnectSuccess)
-                                OnConnectSuccess(this);
-                        });
+        // Each login reads into a fresh set: one given up may still be writing its own.
+        FReads = std::make_shared<TAdminLoginReads>();
+        FReads->ReadSchemas = FReadSchemas;
+        FReads->ReadUsers = FReadUsers;
+        FConnect->Start(
+            alAdmin, FParams->HostName(), QString(), FParams->AdminUser(), FParams->AdminPasswort(),
+            [this](bool AOk) {
+                ShowConnected(AOk);
+                if (AOk && OnConnectSuccess)
+                    OnConnectSuccess(this);
+            },
+            FReads);
         return;
     }
     FToggle->SetEnabled(false);

@@ -9,17 +9,19 @@
 //
 // The login connects off the window's thread (TAdminConnect): until the server has answered, the
 // caption says where it connects to, the button and the fields are off, and the dialog keeps
-// answering; OnConnectSuccess follows on the window's thread once the connection is open.
+// answering; OnConnectSuccess follows on the window's thread once the connection is open. The
+// lists the dialog asks for (SetLoginReads) are read on the login's thread right after the connect
+// and are in LoginReads() when OnConnectSuccess runs.
 // The frame's end (with its dialog's: Cancel, closing) gives a pending login up at once.
 //
 // Thread contract: main thread only.
 
 #include "claPanel.h"
+#include "uAdminConnect.h"
 #include "uJOVAdminUI.h"
 
 #include <memory>
 
-class TAdminConnect;
 class TButton;
 class TEdit;
 class TJOVAdminDataModul;
@@ -45,6 +47,11 @@ public:
     // A login started and not yet answered.
     bool Connecting() const;
 
+    // Which lists every later login reads once connected.
+    void SetLoginReads(bool ASchemas, bool AUsers);
+    // The last login's reads; taken up in OnConnectSuccess.
+    const TAdminLoginReads &LoginReads() const { return *FReads; }
+
     TNotifyEvent OnConnectSuccess;
     TNotifyEvent OnConnectError;
 
@@ -67,4 +74,7 @@ private:
     TAdminServerPanel FServer;
     TButton *FToggle;
     std::unique_ptr<TAdminConnect> FConnect; // made with the first login
+    bool FReadSchemas = false;
+    bool FReadUsers = false;
+    std::shared_ptr<TAdminLoginReads> FReads = std::make_shared<TAdminLoginReads>();
 };

@@ -1,6 +1,7 @@
 #include "uAdminConnect.h"
 
 #include "claJOVLanguage.h"
+#include "claStringList.h"
 #include "uJOVAdminUI.h"
 
 #include <memory>
@@ -10,6 +11,9 @@ namespace {
 // Positions of the texts in the language file (Strings, Errors).
 constexpr int kTextConnecting = 227;
 constexpr int kErrorLoginFailed = 22;
+constexpr int kErrorSchemaList = 18;
+constexpr int kErrorUserList = 19;
+constexpr int kErrorVersion = 20;
 
 QString Where(const QString &AHostName, const QString &ADatabase)
 {
@@ -19,6 +23,24 @@ QString Where(const QString &AHostName, const QString &ADatabase)
 }
 
 } // namespace
+
+void TAdminLoginReads::Run(TJOVAdminDataModul &AModul)
+{
+    if (ReadSchemas) {
+        TStringList items;
+        Failures << TryAdminRead(kErrorSchemaList, [&] { AModul.GetSchemas(&items); });
+        Schemas = items.ToQStringList();
+    }
+    if (ReadUsers) {
+        TStringList items;
+        Failures << TryAdminRead(kErrorUserList, [&] { AModul.GetUsers(&items); });
+        Users = items.ToQStringList();
+    }
+    if (!VersionOf.isEmpty())
+        Failures << TryAdminRead(kErrorVersion,
+                                 [&] { Version = AModul.GetSchemaVersion(VersionOf); });
+    Failures.removeAll(QString());
+}
 
 TAdminConnect::TAdminConnect(TJOVAdminDataModul *AModul) : FModul(AModul) {}
 
@@ -33,7 +55,8 @@ QString TAdminConnect::ConnectingText(const QString &AHostName, const QString &A
 }
 
 void TAdminConnect::Start(TJOVAdminLogin AWhich, const QString &AHostName, const QString &ADatabase,
-                          const QString &AUserName, const QString &APasswort, TDone ADone)
+                          const QString &AUserName, const QString &APasswort, TDone ADone,
+                          std::shared_ptr<TAdminLoginReads> AReads)
 {
     FWhich = AWhich;
     FUnanswered = true;
@@ -43,10 +66,13 @@ void TAdminConnect::Start(TJOVAdminLogin AWhich, const QString &AHostName, const
     auto reason = std::make_shared<QString>();
     TJOVAdminDataModul *modul = FModul;
     FLogin.Start(
-        [modul, AWhich, AHostName, ADatabase, AUserName, APasswort, reason] {
-            return modul->OpenLogin(AWhich, AHostName, ADatabase, AUserName, APasswort, *reason)
-                       ? 0
-                       : 3;
+        [modul, AWhich, AHostName, ADatabase, AUserName, APasswort, reason,
+         reads = std::move(AReads)] {
+            if (!modul->OpenLogin(AWhich, AHostName, ADatabase, AUserName, APasswort, *reason))
+                return 3;
+            if (reads)
+                reads->Run(*modul);
+            return 0;
         },
         [this, AUserName, reason, done = std::move(ADone)](const TCatalogueLogin::TResult &r) {
             Answered(r, AUserName, reason->isEmpty() ? r.Reason : *reason, done);

@@ -12,15 +12,39 @@
 // Finish (the destructor too) gives a pending login up, waits for its thread (moments: the connect
 // is aborted) and closes what it left open.
 //
-// Thread contract: main thread only. While a login is pending the data module is the login
-// thread's: the window leaves it alone.
+// A dialog that reads right after its login hands Start a TAdminLoginReads: once connected, its
+// reads run on the login's thread too, so that their results come back with the login's answer and
+// the window never waits on them. A failed read does not undo the login.
+//
+// Thread contract: main thread only. While a login is pending the data module and the login's
+// reads are the login thread's: the window leaves them alone.
 
 #include "claJOVAdminDataModul.h"
 #include "uCatalogueLogin.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
+
+// What a dialog reads right after its login has connected: the lists of catalogues and of users
+// and a catalogue's version, each only when asked for. A read that fails leaves its part empty (the
+// version -1) and adds its German text, with the reason, to Failures.
+struct TAdminLoginReads
+{
+    bool ReadSchemas = false;
+    bool ReadUsers = false;
+    QString VersionOf; // the catalogue whose version is read; none when empty
+
+    QStringList Schemas;
+    QStringList Users;
+    int Version = -1;
+    QStringList Failures;
+
+    // On the login's thread, over the administrator's connection.
+    void Run(TJOVAdminDataModul &AModul);
+};
 
 class TAdminConnect
 {
@@ -33,7 +57,8 @@ public:
     TAdminConnect &operator=(const TAdminConnect &) = delete;
 
     void Start(TJOVAdminLogin AWhich, const QString &AHostName, const QString &ADatabase,
-               const QString &AUserName, const QString &APasswort, TDone ADone);
+               const QString &AUserName, const QString &APasswort, TDone ADone,
+               std::shared_ptr<TAdminLoginReads> AReads = nullptr);
     bool Pending() const { return FLogin.Pending(); }
     void Cancel();
     void Finish();

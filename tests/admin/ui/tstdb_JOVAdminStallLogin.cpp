@@ -4,9 +4,13 @@
 // answering, says where it connects to and has the commands off that would start a second connect
 // or a run. Giving the login up (the dialog's cancel or close, the logoff, closing the main window)
 // returns at once and tells nothing; a connect that reaches its bound is told once, with its
-// reason; and a login to the real MariaDB server works afterwards.
+// reason; and a login to the real MariaDB server works afterwards. The lists a dialog reads after
+// its login are read beside the window too.
 
 #include "adminwin_fixture.h"
+#include "catalogue_fixture.h"
+#include "claADOConnection.h"
+#include "claADOQuery.h"
 #include "claButtons.h"
 #include "claComCtrls.h"
 #include "claJOVAdminDataModul.h"
@@ -16,6 +20,7 @@
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminLogin.h"
 #include "dlgAdminMain.h"
+#include "dlgAdminUpdateDatabase.h"
 #include "dlgAdminUpdateDatabaseFile.h"
 #include "frmAdminAdmLogin.h"
 #include "silent_server.h"
@@ -30,6 +35,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 using admwin::AdminSetting;
 using admwin::DialogScript;
@@ -157,6 +163,32 @@ protected:
         FSetting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
         FModul.SetFirebirdServer(false);
         FSetting.Optionen->GEN()->SetDBODBC(cs.Build() + AExtra);
+    }
+    // The dialogs log in the administrator's way (it may be its socket file); its login.
+    Login UseAdministrator(const QString &AConnection)
+    {
+        Login admin;
+        TDBConnectionString cs;
+        for (const auto &item : TDBConnectionString::Parse(AConnection).Items) {
+            const QString key = item.first.toUpper();
+            if (key == QLatin1String("SERVER"))
+                admin.Host = item.second;
+            else if (key == QLatin1String("UID"))
+                admin.User = item.second;
+            else if (key == QLatin1String("PWD"))
+                admin.Password = item.second;
+            else if (key != QLatin1String("DATABASE"))
+                cs.Items.push_back(item);
+        }
+        for (const auto &[key, slot] :
+             {std::pair{"SERVER", "SERVER"}, std::pair{"DATABASE", "DATABASE"},
+              std::pair{"UID", "USER"}, std::pair{"PWD", "PASSWORD"}})
+            cs.Items.emplace_back(QLatin1String(key),
+                                  QStringLiteral("::%1::").arg(QLatin1String(slot)));
+        FSetting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
+        FModul.SetFirebirdServer(false);
+        FSetting.Optionen->GEN()->SetDBODBC(cs.Build());
+        return admin;
     }
     void UseFirebirdServer()
     {
@@ -416,5 +448,133 @@ TEST_F(AdminStallLogin, ALoginThatReachesItsBoundIsToldOnceWithItsReason)
         EXPECT_TRUE(FWindow->LogPane()->Text().contains(
             QStringLiteral("Anmeldung als \"%1\" fehlgeschlagen.").arg(user)))
             << Pane();
+    }
+}
+
+namespace {
+
+// A second session of the administrator that holds the table behind the server's list of users,
+// so that a read of that list waits until Release (or the end).
+class UserListLock
+{
+public:
+    explicit UserListLock(const QString &AConnection)
+    {
+        FCon.SetLoginPrompt(false);
+        FCon.SetConnectionString(AConnection);
+        FCon.Open();
+        FCon.Execute(QStringLiteral("LOCK TABLES mysql.global_priv WRITE"));
+    }
+    ~UserListLock() { Release(); }
+    UserListLock(const UserListLock &) = delete;
+    UserListLock &operator=(const UserListLock &) = delete;
+
+    // Some session of the server waits for the held table.
+    bool SomeoneWaits()
+    {
+        TADOQuery query(&FCon);
+        query.SetParamCheck(false);
+        query.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM information_schema.PROCESSLIST "
+                                    "WHERE STATE LIKE 'Waiting for table metadata lock%'"));
+        query.Open();
+        return query.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+    }
+    void Release()
+    {
+        if (FCon.Connected())
+            FCon.Close();
+    }
+
+private:
+    TADOConnection FCon;
+};
+
+struct ListDialogCase
+{
+    const char *Kind;
+    std::function<TFrameAdminAdmLogin *(TForm *)> Frame;
+    std::function<TComboBox *(TForm *)> Users;
+    std::function<TButton *(TForm *)> OK;
+    std::function<TButton *(TForm *)> Cancel;
+};
+
+} // namespace
+
+// The lists a dialog shows after the administrator's login are read beside the window: while the
+// server keeps the list of users back, the dialog answers and counts as connecting (the toggle and
+// OK off); once the server answers, the lists are filled with the login's answer and nothing is
+// told. Cancelling the dialog meanwhile gives the held read up at once.
+TEST_F(AdminStallLogin, TheListsReadAfterALoginHoldNoWindow)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    const Login admin = UseAdministrator(adminCs);
+    const ListDialogCase cases[] = {
+        {"TfrmAdminCreateDatabase",
+         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->LoginFrame(); },
+         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->NewOwner().User; },
+         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->OKButton(); },
+         [](TForm *f) { return static_cast<TfrmAdminCreateDatabase *>(f)->CancelButton(); }},
+        {"TfrmAdminUpdateDatabase",
+         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->LoginFrame(); },
+         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->Owner().User; },
+         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->OKButton(); },
+         [](TForm *f) { return static_cast<TfrmAdminUpdateDatabase *>(f)->CancelButton(); }},
+    };
+    // Each dialog waits for the list once to the end and once is cancelled meanwhile: the cancel
+    // gives the held read up at once, while the server still keeps the list back.
+    for (const ListDialogCase &c : cases) {
+        for (const bool giveUp : {false, true}) {
+            SCOPED_TRACE(std::string(c.Kind) + (giveUp ? ", cancelled" : ", answered"));
+            FScript.Clear();
+            int slow = 0;
+            std::optional<UserListLock> lock;
+            Clock::time_point givenUp;
+            FScript.On(QLatin1String(c.Kind), [&](TForm *form) {
+                TFrameAdminAdmLogin *frame = c.Frame(form);
+                frame->HostEdit()->SetText(admin.Host);
+                frame->AdminEdit()->SetText(admin.User);
+                frame->PasswordEdit()->SetText(admin.Password);
+                lock.emplace(adminCs);
+                frame->ToggleButton()->Click();
+                EXPECT_TRUE(AnsweringUntil(
+                    *form, [&] { return lock->SomeoneWaits(); }, slow))
+                    << "the list of users was never asked for";
+                EXPECT_TRUE(frame->Connecting()) << "the read belongs to the login";
+                EXPECT_FALSE(frame->ToggleButton()->Enabled());
+                EXPECT_FALSE(c.OK(form)->Enabled());
+                EXPECT_EQ(c.Users(form)->ItemCount(), 0);
+                if (giveUp) {
+                    givenUp = Clock::now();
+                    c.Cancel(form)->Click();
+                    return form->ModalResult();
+                }
+                lock->Release();
+                EXPECT_TRUE(AnsweringUntil(
+                    *form, [&] { return !frame->Connecting(); }, slow));
+                EXPECT_TRUE(FModul.AdminConnected()) << Pane();
+                EXPECT_GT(c.Users(form)->ItemCount(), 0) << "the list came with the login's answer";
+                EXPECT_TRUE(c.OK(form)->Enabled());
+                EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden"));
+                frame->ToggleButton()->Click();
+                return int(mrAbort);
+            });
+            ASSERT_TRUE(admwin::RunCommand(
+                *FWindow, QLatin1String(c.Kind) == QLatin1String("TfrmAdminCreateDatabase")
+                              ? FWindow->AcDatabaseCreate
+                              : FWindow->AcDatabaseUpdate));
+            if (giveUp) {
+                const double took = SecondsSince(givenUp);
+                std::cout << c.Kind << ": the held read was given up after " << took << " s"
+                          << std::endl;
+                EXPECT_LT(took, 5.0) << "the read was waited for"; // a hang guard only
+                EXPECT_TRUE(Top().endsWith(QStringLiteral("wurde abgebrochen."))) << Pane();
+            }
+            lock.reset();
+            EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+            EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
+            EXPECT_FALSE(FModul.AdminConnected());
+        }
     }
 }
