@@ -276,10 +276,15 @@ public:
     void ResizePanelManualRight(int APosStart, int APosEnd);
     void ResizePanelManualTop(int APosStart, int APosEnd);
     void ResizePanelManualBottom(int APosStart, int APosEnd);
-    int FindEqualTopPos(TJOVInfoViewPanelResizeDirection ADirection) const;
-    int FindEqualBottomPos(TJOVInfoViewPanelResizeDirection ADirection) const;
-    int FindEqualLeftPos(TJOVInfoViewPanelResizeDirection ADirection) const;
-    int FindEqualRightPos(TJOVInfoViewPanelResizeDirection ADirection) const;
+    // Where the border line dragged on side ADirection ends at side AEdge: this panel's AEdge when
+    // a neighbour on side ADirection shares it, else the end the neighbour on side AEdge finds that
+    // is in line with this panel on side ADirection; 0 when there is none or the sides do not
+    // cross.
+    int FindEqualPos(TJOVInfoViewPanelResizeDirection AEdge,
+                     TJOVInfoViewPanelResizeDirection ADirection) const;
+    // The neighbours on one side.
+    const TJOVInfoViewPanelNeighbourList &
+    NeighboursAt(TJOVInfoViewPanelResizeDirection ASide) const;
     // The border line while an edge drag runs (null otherwise).
     TControl *ResizeLine() const { return FResizeLine; }
 

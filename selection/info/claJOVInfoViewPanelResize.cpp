@@ -31,70 +31,67 @@ TJOVInfoViewPanelResizeDirection TJOVInfoViewPanelVirtual::CalcResizeDirection(i
     return rdNone;
 }
 
-int TJOVInfoViewPanelVirtual::FindEqualTopPos(TJOVInfoViewPanelResizeDirection d) const
+namespace {
+
+// The position of one side of a panel.
+int EdgeOf(const TJOVInfoViewPanelVirtual *p, TJOVInfoViewPanelResizeDirection side)
 {
-    if (d != rdLeft && d != rdRight)
+    switch (side) {
+    case rdTop:
+        return p->Top();
+    case rdBottom:
+        return BottomOf(p);
+    case rdLeft:
+        return p->Left();
+    case rdRight:
+        return RightOf(p);
+    default:
         return 0;
-    const auto &L = d == rdLeft ? *FNeighbourLeft : *FNeighbourRight;
-    for (int k = 0; k < L.Count(); ++k)
-        if (L.GetNeighbour(k)->Top() == Top())
-            return Top();
-    int result = 0;
-    for (int k = 0; k < FNeighbourTop->Count(); ++k) {
-        auto *p = FNeighbourTop->GetNeighbour(k);
-        if ((d == rdLeft && p->Left() == Left()) || (d == rdRight && RightOf(p) == RightOf(this)))
-            result = p->FindEqualTopPos(d);
     }
-    return result;
 }
 
-int TJOVInfoViewPanelVirtual::FindEqualBottomPos(TJOVInfoViewPanelResizeDirection d) const
+bool Across(TJOVInfoViewPanelResizeDirection edge, TJOVInfoViewPanelResizeDirection d)
 {
-    if (d != rdLeft && d != rdRight)
-        return 0;
-    const auto &L = d == rdLeft ? *FNeighbourLeft : *FNeighbourRight;
-    for (int k = 0; k < L.Count(); ++k)
-        if (BottomOf(L.GetNeighbour(k)) == BottomOf(this))
-            return BottomOf(this);
-    int result = 0;
-    for (int k = 0; k < FNeighbourBottom->Count(); ++k) {
-        auto *p = FNeighbourBottom->GetNeighbour(k);
-        if ((d == rdLeft && p->Left() == Left()) || (d == rdRight && RightOf(p) == RightOf(this)))
-            result = p->FindEqualBottomPos(d);
-    }
-    return result;
+    if (edge == rdTop || edge == rdBottom)
+        return d == rdLeft || d == rdRight;
+    if (edge == rdLeft || edge == rdRight)
+        return d == rdTop || d == rdBottom;
+    return false;
 }
 
-int TJOVInfoViewPanelVirtual::FindEqualLeftPos(TJOVInfoViewPanelResizeDirection d) const
+} // namespace
+
+const TJOVInfoViewPanelNeighbourList &
+TJOVInfoViewPanelVirtual::NeighboursAt(TJOVInfoViewPanelResizeDirection side) const
 {
-    if (d != rdTop && d != rdBottom)
-        return 0;
-    const auto &L = d == rdTop ? *FNeighbourTop : *FNeighbourBottom;
-    for (int k = 0; k < L.Count(); ++k)
-        if (L.GetNeighbour(k)->Left() == Left())
-            return Left();
-    int result = 0;
-    for (int k = 0; k < FNeighbourLeft->Count(); ++k) {
-        auto *p = FNeighbourLeft->GetNeighbour(k);
-        if ((d == rdTop && p->Top() == Top()) || (d == rdBottom && BottomOf(p) == BottomOf(this)))
-            result = p->FindEqualLeftPos(d);
+    switch (side) {
+    case rdTop:
+        return *FNeighbourTop;
+    case rdBottom:
+        return *FNeighbourBottom;
+    case rdLeft:
+        return *FNeighbourLeft;
+    default:
+        return *FNeighbourRight;
     }
-    return result;
 }
 
-int TJOVInfoViewPanelVirtual::FindEqualRightPos(TJOVInfoViewPanelResizeDirection d) const
+int TJOVInfoViewPanelVirtual::FindEqualPos(TJOVInfoViewPanelResizeDirection edge,
+                                           TJOVInfoViewPanelResizeDirection d) const
 {
-    if (d != rdTop && d != rdBottom)
+    if (!Across(edge, d))
         return 0;
-    const auto &L = d == rdTop ? *FNeighbourTop : *FNeighbourBottom;
-    for (int k = 0; k < L.Count(); ++k)
-        if (RightOf(L.GetNeighbour(k)) == RightOf(this))
-            return RightOf(this);
+    const int own = EdgeOf(this, edge);
+    const auto &beside = NeighboursAt(d);
+    for (int k = 0; k < beside.Count(); ++k)
+        if (EdgeOf(beside.GetNeighbour(k), edge) == own)
+            return own;
     int result = 0;
-    for (int k = 0; k < FNeighbourRight->Count(); ++k) {
-        auto *p = FNeighbourRight->GetNeighbour(k);
-        if ((d == rdTop && p->Top() == Top()) || (d == rdBottom && BottomOf(p) == BottomOf(this)))
-            result = p->FindEqualRightPos(d);
+    const auto &along = NeighboursAt(edge);
+    for (int k = 0; k < along.Count(); ++k) {
+        const TJOVInfoViewPanelVirtual *p = along.GetNeighbour(k);
+        if (EdgeOf(p, d) == EdgeOf(this, d))
+            result = p->FindEqualPos(edge, d);
     }
     return result;
 }
@@ -280,12 +277,12 @@ void TJOVInfoViewPanelVirtual::MouseDown(TMouseButton Button, TShiftState Shift,
         const auto d = CalcResizeDirection(X, Y);
         FPanelResizeStart = TPoint{X, Y};
         if (d == rdLeft || d == rdRight) {
-            FPanelResizePos1 = FindEqualTopPos(d);
-            FPanelResizePos2 = FindEqualBottomPos(d);
+            FPanelResizePos1 = FindEqualPos(rdTop, d);
+            FPanelResizePos2 = FindEqualPos(rdBottom, d);
             FPanelResizeSplit = X;
         } else if (d == rdTop || d == rdBottom) {
-            FPanelResizePos1 = FindEqualLeftPos(d);
-            FPanelResizePos2 = FindEqualRightPos(d);
+            FPanelResizePos1 = FindEqualPos(rdLeft, d);
+            FPanelResizePos2 = FindEqualPos(rdRight, d);
             FPanelResizeSplit = Y;
         }
         DrawLine(d);

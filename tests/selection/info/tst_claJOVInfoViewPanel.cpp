@@ -225,7 +225,13 @@ TEST_F(InfoPanelTest, EdgeDragMovesTheWholeBorder)
     EXPECT_EQ(R(FD), QRect(370, 200, 430, 400));
     EXPECT_EQ(FChanges, 1) << "an edge drag is a change that must be saved";
 
-    // The border between C and D (y 200) is only on the right: A and B stay.
+    // The border between C and D (y 200) is only on the right: its line spans C and D alone, and
+    // A and B stay.
+    QTest::mousePress(FD, Qt::LeftButton, {}, QPoint(100, 1));
+    ASSERT_NE(FD->ResizeLine(), nullptr);
+    EXPECT_EQ(FD->ResizeLine()->geometry(), QRect(370, 199, 430, 4));
+    QTest::mouseRelease(FD, Qt::LeftButton, {}, QPoint(100, 1));
+    EXPECT_EQ(R(FD), QRect(370, 200, 430, 400));
     FD->ResizePanelManual(100, 1, 100, 51, rdTop);
     EXPECT_EQ(R(FC), QRect(370, 0, 430, 250));
     EXPECT_EQ(R(FD), QRect(370, 250, 430, 350));
