@@ -42,6 +42,7 @@
 #include "uFiles.h"
 
 #ifdef JOV_BENCH_CATALOGUE
+#include "BenchCatalogue.h"
 #include "catalogue_seed.h"
 #include "claBitmap32.h"
 #include "claJPEGImage.h"
@@ -640,24 +641,10 @@ double QueryAloneMs(const testcat::TSeededCatalogue &ASeeded,
 void CataloguePart()
 {
     testcat::TSeededCatalogue seeded;
-    QString error;
-    bool skip = false;
-    seeded.Owned = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
-    if (!seeded.Owned) {
-        std::printf("catalogue: skipped (%s)\n", qPrintable(error));
+    std::vector<QByteArray> stored;
+    if (!benchcatalogue::OpenCameraCatalogue(seeded, stored))
         return;
-    }
-    seeded.Connect(seeded.Owned.get());
     testcat::TCatalogueSeed &seed = *seeded.Seed;
-    // Real camera thumbnails of 267 x 200 as stored thumbnails.
-    const QString camera =
-        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
-        QStringLiteral("/jpeg/camera/");
-    const std::vector<QByteArray> stored = testcat::ScaledJpegs(camera, 200);
-    if (stored.empty())
-        return;
-    seed.Original = testcat::SeedJpeg(64, 48);
-    seed.Preview = testcat::SeedJpeg(32, 24);
     seeded.SeedThreeImages();
     seed.AddNumberedImages(3, kImages, stored);
     const CatalogueConfig config{seeded.Cat->Protocol(), seeded.Cat->ConnectionString(),

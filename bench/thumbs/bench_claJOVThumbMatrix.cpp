@@ -31,6 +31,7 @@
 #include "uJPEGCodec.h"
 
 #ifdef JOV_BENCH_CATALOGUE
+#include "BenchCatalogue.h"
 #include "cJOVDLQueryDB.h"
 #include "catalogue_seed.h"
 #include "claBitmap32.h"
@@ -392,22 +393,10 @@ constexpr int kImages = 10000;
 void CataloguePart()
 {
     testcat::TSeededCatalogue seeded;
-    QString error;
-    bool skip = false;
-    seeded.Owned = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error, &skip);
-    if (!seeded.Owned) {
-        std::printf("catalogue: skipped (%s)\n", qPrintable(error));
+    std::vector<QByteArray> stored;
+    if (!benchcatalogue::OpenCameraCatalogue(seeded, stored))
         return;
-    }
-    seeded.Connect(seeded.Owned.get());
     testcat::TCatalogueSeed &seed = *seeded.Seed;
-    // Real camera thumbnails of 267 x 200 as stored thumbnails; small previews (never shown here).
-    const QString camera =
-        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
-        QStringLiteral("/jpeg/camera/");
-    const std::vector<QByteArray> stored = testcat::ScaledJpegs(camera, 200);
-    seed.Original = testcat::SeedJpeg(64, 48);
-    seed.Preview = testcat::SeedJpeg(32, 24);
     QElapsedTimer t;
     t.start();
     seeded.SeedThreeImages();
