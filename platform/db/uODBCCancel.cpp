@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace odbcdriver {
 
@@ -197,6 +198,29 @@ bool AskSession(SQLHDBC dbc, QString &host, QByteArray &socketFile, TServerSessi
     return true;
 }
 
+// A socket the process holds open: its descriptor and its inode.
+struct TOpenSocket
+{
+    int Fd;
+    ino_t Inode;
+};
+
+// Every socket the process holds open, as its descriptor table lists them now.
+std::vector<TOpenSocket> OpenSockets()
+{
+    std::vector<TOpenSocket> sockets;
+    const QStringList fds =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString &name : fds) {
+        bool isNumber = false;
+        const int fd = name.toInt(&isNumber);
+        struct stat st;
+        if (isNumber && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode))
+            sockets.push_back({fd, st.st_ino});
+    }
+    return sockets;
+}
+
 // Over TCP the session's socket is the one connected socket of the process with the client port
 // the server reports for the session (host: "address:port").
 int FindTcpSessionSocket(const QString &host)
@@ -208,13 +232,9 @@ int FindTcpSessionSocket(const QString &host)
         return -1;
     int found = -1;
     int matches = 0;
-    const QStringList fds =
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
-    for (const QString &name : fds) {
-        bool isNumber = false;
-        const int fd = name.toInt(&isNumber);
-        struct stat st;
-        if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || LocalPort(fd) != port)
+    for (const TOpenSocket &socket : OpenSockets()) {
+        const int fd = socket.Fd;
+        if (LocalPort(fd) != port)
             continue;
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
@@ -244,17 +264,12 @@ int FindLocalSessionSocket(const std::set<ino_t> &before, const QByteArray &sock
     int found = -1;
     ino_t inode = 0;
     int matches = 0;
-    const QStringList fds =
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
-    for (const QString &name : fds) {
-        bool isNumber = false;
-        const int fd = name.toInt(&isNumber);
-        struct stat st;
-        if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) ||
-            before.count(st.st_ino) != 0 || PeerSocketFile(fd) != socketFile)
+    for (const TOpenSocket &socket : OpenSockets()) {
+        const int fd = socket.Fd;
+        if (before.count(socket.Inode) != 0 || PeerSocketFile(fd) != socketFile)
             continue;
         found = fd;
-        inode = st.st_ino;
+        inode = socket.Inode;
         ++matches;
     }
     if (matches != 1)
@@ -273,19 +288,13 @@ int FindLocalSessionSocket(const std::set<ino_t> &before, const QByteArray &sock
 std::set<ino_t> LocalSocketInodes()
 {
     std::set<ino_t> inodes;
-    const QStringList fds =
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
-    for (const QString &name : fds) {
-        bool isNumber = false;
-        const int fd = name.toInt(&isNumber);
-        struct stat st;
-        if (!isNumber || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-            continue;
+    for (const TOpenSocket &socket : OpenSockets()) {
+        const int fd = socket.Fd;
         sockaddr_storage addr{};
         socklen_t len = sizeof addr;
         if (::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0 &&
             addr.ss_family == AF_UNIX)
-            inodes.insert(st.st_ino);
+            inodes.insert(socket.Inode);
     }
     return inodes;
 }
