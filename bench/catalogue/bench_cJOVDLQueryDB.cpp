@@ -13,7 +13,8 @@
 // with SQLGetData for every value. The ratio is taken against the first, so it holds everything
 // the layers above the driver cost. Tree and list run several times, alternating with their bare
 // statements, after one round that is not counted; best and median are printed. The thumbnails
-// are set beside the very statements the cache thread sends, one per image.
+// are set beside the statement that reads one image's thumbnail, sent for each image (the cache
+// thread reads a batch of them in one statement).
 //
 //   bench_cJOVDLQueryDB [--steps tree,list,thumbs,image] [--repeat N] [--images N]
 //
@@ -488,7 +489,7 @@ int main(int argc, char **argv)
             total += query.DataCache()->Get(i)->State() != dlICThumb ? 1 : 0;
         double allMs = WaitMs(
             timer, [&] { return all >= total; }, 1800000);
-        // The statements the cache thread sends for them: one per image, each image's own.
+        // The thumbnail statement of one image, sent for each of them.
         QList<int> allIds;
         for (int i = 0; i < query.DataList()->Count(); ++i)
             allIds.append(static_cast<TJOVDLDataListItemDB *>(query.DataList()->Get(i))->ID());

@@ -504,6 +504,7 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
             },
             120000);
         figures.FirstScreens.Add(double(t.nsecsElapsed()) / 1e6);
+        const double markFirst = MonotonicSeconds();
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
             std::printf("  round %d: first items listed after %7.1f ms\n", round, listed);
         const QStringList first = ScreenItems(AMain);
@@ -512,7 +513,8 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
         figures.WholeLists.Add(double(t.nsecsElapsed()) / 1e6);
         // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
         if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
-            std::fprintf(stderr, "year step: monotonic %.6f,%.6f\n", markStart, MonotonicSeconds());
+            std::fprintf(stderr, "year step: monotonic %.6f,%.6f (first screen at %.6f)\n",
+                         markStart, MonotonicSeconds(), markFirst);
         figures.SameScreen = figures.SameScreen && first == ScreenItems(AMain) && changed == 1;
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
             std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms\n", round,
@@ -575,6 +577,10 @@ void AlternatingPart(const CatalogueConfig &AConfig)
                             child.readAllStandardError().constData());
                 return;
             }
+            // The children's marks for a profile (JOV_BENCH_MARKS), with the program they ran.
+            for (const QByteArray &line : child.readAllStandardError().split('\n'))
+                if (line.startsWith("year step"))
+                    std::fprintf(stderr, "%s (%s)\n", line.constData(), p == 0 ? "this" : "other");
             const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
             first[p].Add(v.value(0).toDouble());
             whole[p].Add(v.value(1).toDouble());

@@ -66,6 +66,8 @@ int TZQADODBQuery::ExecSQL()
 void TZQADODBQuery::Open()
 {
     PrepareBound(QStringLiteral("TZQADODBQuery.Open"));
+    if (FQuery->ForwardOnly() != ForwardOnly())
+        FQuery->SetForwardOnly(ForwardOnly());
     FQuery->Open();
 }
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The ADO back-end's query over the platform's ADO-like query (client-side cursor: RecordCount is
-// exact, fields are found by name without regard to case). Every value, blobs included, is bound
+// exact, fields are found by name without regard to case; a forward-only query reads its rows as
+// Next reaches them). Every value, blobs included, is bound
 // to the statement; the SQL log shows the statement with escaped literals of the connection's
 // dialect. Errors of the ADO query (SQL errors, unknown field names) pass through unchanged.
 // Thread contract: belongs to the thread of its connection.

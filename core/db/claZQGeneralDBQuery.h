@@ -65,6 +65,12 @@ public:
 
     bool Eof() const { return GetEof(); }
 
+    // Forward only, for the next Open (off by default): the back-end reads the rows as Next reaches
+    // them and keeps the current one only, so a long result costs no memory; RecordCount is then
+    // unknown (-1) and the query cannot go back. Back-ends that read row by row anyway ignore it.
+    bool ForwardOnly() const { return FForwardOnly; }
+    void SetForwardOnly(bool value) { FForwardOnly = value; }
+
     virtual void DoOnQueryChanged(TZQGeneralDBQuery *sender);
     virtual bool GetEof() const = 0;
     // Runs a statement without a result set.
@@ -108,4 +114,5 @@ private:
     TZQGeneralDBConnection *FConnection = nullptr; // not owned
     TZQGeneralDBSQLText FSQL;
     TZQGeneralDBParameterList FParams;
+    bool FForwardOnly = false;
 };

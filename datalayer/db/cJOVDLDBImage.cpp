@@ -100,6 +100,24 @@ QByteArray TJOVDLDBImage::SelectThumbnailBytes(int AImageID)
     return q->FieldAsBytes(S().FieldThumbnail());
 }
 
+QHash<int, QByteArray> TJOVDLDBImage::SelectThumbnailsBytes(const std::vector<int> &AImageIDs)
+{
+    QHash<int, QByteArray> result;
+    std::vector<int> ids;
+    for (const int id : AImageIDs)
+        if (id > 0)
+            ids.push_back(id);
+    if (ids.empty())
+        return result;
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectThumbnails(ids), true);
+    for (; !q->Eof(); q->Next()) {
+        const QByteArray bytes = q->FieldAsBytes(S().FieldThumbnail());
+        if (!bytes.isEmpty())
+            result.insert(q->FieldAsInteger(S().FieldID()), bytes);
+    }
+    return result;
+}
+
 bool TJOVDLDBImage::SelectImageRow(int AImageID, bool AOriginal, TJOVDLDataDB &AData,
                                    TJOVDLDBImagePictures &APictures)
 {

@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <QByteArray>
+#include <QHash>
+
+#include <vector>
 
 class TBitmap32;
 class TJOVDLDataDB;
@@ -46,6 +49,8 @@ public:
     // SelectThumbnail, for a caller that decodes elsewhere); empty when the id is not above 0,
     // there is no row or no thumbnail. It does not test the connection.
     QByteArray SelectThumbnailBytes(int AImageID);
+    // The same for several images in one statement: the JPEG of every id that has one.
+    QHash<int, QByteArray> SelectThumbnailsBytes(const std::vector<int> &AImageIDs);
     // A stored picture decoded at full scale (pixels on pool blocks, as pictures come and go).
     static void DecodePicture(const QByteArray &ABytes, TBitmap32 &ATarget);
     // -1 when there is no value or not connected.

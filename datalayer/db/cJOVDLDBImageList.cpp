@@ -38,7 +38,7 @@ TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID)
     const TJOVDLSQLStatement statement = FSQLBuilder->SQLList(ASQLTyp, ASQLID);
     if (statement.IsEmpty())
         return nullptr;
-    return JOVDLOpenSQL(*FCon, statement);
+    return JOVDLOpenSQL(*FCon, statement, true);
 }
 
 std::unique_ptr<TZQGeneralDBQuery>
@@ -48,7 +48,7 @@ TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID,
     const TJOVDLSQLStatement statement = FSQLBuilder->SQLListOf(ASQLTyp, ASQLID, AIDs);
     if (statement.IsEmpty())
         return nullptr;
-    return JOVDLOpenSQL(*FCon, statement);
+    return JOVDLOpenSQL(*FCon, statement, true);
 }
 
 std::unique_ptr<TZQGeneralDBQuery>
@@ -57,7 +57,7 @@ TJOVDLDBImageList::OpenImageListKeysQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQ
     const TJOVDLSQLStatement statement = FSQLBuilder->SQLListKeys(ASQLTyp, ASQLID, AWithDate);
     if (statement.IsEmpty())
         return nullptr;
-    return JOVDLOpenSQL(*FCon, statement);
+    return JOVDLOpenSQL(*FCon, statement, true);
 }
 
 void TJOVDLDBImageList::ReadImageListKey(TZQGeneralDBQuery &AQuery, TObject *AData)

@@ -87,6 +87,20 @@ TJOVDLSQLStatement TJOVDLDBSQL::SelectThumbnail(int AImageID) const
     return Ints("SELECT * FROM JOV_THUMBNAIL WHERE (ID = %1)", AImageID);
 }
 
+TJOVDLSQLStatement TJOVDLDBSQL::SelectThumbnails(const std::vector<int> &AImageIDs) const
+{
+    TJOVDLSQLStatement result;
+    QStringList names;
+    for (size_t i = 0; i < AImageIDs.size(); ++i) {
+        const QString name = QStringLiteral("THUMBID%1").arg(i);
+        names << QLatin1Char(':') + name + QLatin1Char(':');
+        result.AddInteger(name, AImageIDs[i]);
+    }
+    result.Text = QStringLiteral("SELECT ID, THUMBNAIL FROM JOV_THUMBNAIL WHERE ID IN (%1)")
+                      .arg(names.join(QLatin1Char(',')));
+    return result;
+}
+
 TJOVDLSQLStatement TJOVDLDBSQL::SelectOrgImage(int AImageID) const
 {
     return Ints("SELECT ORGIMAGE, ORGIMAGE_FILENAME, IMAGENAME FROM JOV_IMAGEDATA, JOV_IMAGE WHERE "

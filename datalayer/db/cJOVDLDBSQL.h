@@ -23,6 +23,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 // The database system a protocol name of the data-layer options belongs to (exact, case-sensitive
 // names): "mysql-5", "mysql-5-2", "mysql-5-3"; "firebird-2"; "oracle-10g", "oracle-10g_client",
 // "oracle-11g", "oracle-11g_client"; "jov-web-db".
@@ -35,6 +37,8 @@ public:
     // --- Statements that read one image
     TJOVDLSQLStatement SelectImage(int AImageID) const;
     TJOVDLSQLStatement SelectThumbnail(int AImageID) const;
+    // ID and THUMBNAIL of the images with the given ids (bound), in no particular order.
+    TJOVDLSQLStatement SelectThumbnails(const std::vector<int> &AImageIDs) const;
     TJOVDLSQLStatement SelectOrgImage(int AImageID) const;
     TJOVDLSQLStatement SelectOrgImageSize(int AImageID) const;
     TJOVDLSQLStatement SelectOwner(int AImageID) const;

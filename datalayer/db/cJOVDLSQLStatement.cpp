@@ -114,11 +114,12 @@ QString TJOVDLSQLStatement::LiteralText(TZQSQLDialect ADialect) const
     return params.BuildCommandText(Text, ADialect);
 }
 
-std::unique_ptr<TZQGeneralDBQuery> JOVDLOpenSQL(TZQGeneralDB &ADB,
-                                                const TJOVDLSQLStatement &AStatement)
+std::unique_ptr<TZQGeneralDBQuery>
+JOVDLOpenSQL(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement, bool AForwardOnly)
 {
     std::unique_ptr<TZQGeneralDBQuery> query = ADB.CreateQuery();
     AStatement.AssignTo(*query);
+    query->SetForwardOnly(AForwardOnly);
     ADB.OpenQuery(query.get());
     return query;
 }

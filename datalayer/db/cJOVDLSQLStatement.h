@@ -71,9 +71,10 @@ public:
     QString LiteralText(TZQSQLDialect ADialect = sdStandard) const;
 };
 
-// Runners over the facade; they raise what the facade raises.
-std::unique_ptr<TZQGeneralDBQuery> JOVDLOpenSQL(TZQGeneralDB &ADB,
-                                                const TJOVDLSQLStatement &AStatement);
+// Runners over the facade; they raise what the facade raises. A forward-only query reads its rows
+// as Next reaches them (see TZQGeneralDBQuery::SetForwardOnly).
+std::unique_ptr<TZQGeneralDBQuery>
+JOVDLOpenSQL(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement, bool AForwardOnly = false);
 int JOVDLExecSQL(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement);
 // False and -1 / empty when the statement returns no row.
 bool JOVDLSelectOneValue(TZQGeneralDB &ADB, const TJOVDLSQLStatement &AStatement,

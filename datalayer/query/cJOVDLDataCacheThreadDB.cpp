@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -80,36 +81,38 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
 
 bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
 {
-    const qint64 start = FClock->NowMs();
-    bool took = false;
-    int limit = cBatchSize;
-    while (int(ABatch.size()) < limit && FClock->NowMs() - start < cBatchMs) {
-        int id = -1;
-        {
-            std::lock_guard<std::mutex> lock(FListLock);
-            if (FLoadList.empty())
-                break;
-            id = FLoadList.front();
+    std::vector<int> ids;
+    {
+        std::lock_guard<std::mutex> lock(FListLock);
+        const int limit = FBatchLimit;
+        while (int(ids.size()) < limit && !FLoadList.empty()) {
+            ids.push_back(FLoadList.front());
             FLoadList.pop_front();
-            if (!took) {
-                limit = FBatchLimit;
-                FBatchLimit = std::min(cBatchSize, FBatchLimit * 2);
-            }
         }
-        took = true;
+        if (ids.empty())
+            return false;
+        FBatchLimit = std::min(cBatchSize, FBatchLimit * 2);
+    }
+    // The batch's thumbnails come in one statement: on a busy server each round trip costs more
+    // than reading a thumbnail.
+    QHash<int, QByteArray> stored;
+    QString error;
+    try {
+        auto lock = LockConnection();
+        EnsureConnection("TJOVDLDataCacheThreadDB.Execute");
+        stored = DB()->Image()->SelectThumbnailsBytes(ids);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    for (const int id : ids) {
         TThumb thumb;
         thumb.ID = id;
-        try {
-            auto lock = LockConnection();
-            EnsureConnection("TJOVDLDataCacheThreadDB.Execute");
-            thumb.Bytes = DB()->Image()->SelectThumbnailBytes(id);
-        } catch (const std::exception &e) {
-            thumb.Error = QString::fromUtf8(e.what());
-        }
+        thumb.Bytes = stored.value(id);
+        thumb.Error = error;
         if (!thumb.Bytes.isEmpty() || !thumb.Error.isEmpty())
             ABatch.push_back(std::move(thumb));
     }
-    return took;
+    return true;
 }
 
 void TJOVDLDataCacheThreadDB::DecodeBatch(std::vector<TThumb> &ABatch)
@@ -136,27 +139,32 @@ void TJOVDLDataCacheThreadDB::DecodeBatch(std::vector<TThumb> &ABatch)
 
 void TJOVDLDataCacheThreadDB::HandOver(std::vector<TThumb> &ABatch)
 {
-    const bool any = std::any_of(ABatch.begin(), ABatch.end(),
-                                 [](const TThumb &t) { return !t.Picture.Empty(); });
-    if (!any)
+    auto pictures = std::make_shared<std::vector<TThumb>>();
+    for (TThumb &t : ABatch)
+        if (!t.Picture.Empty())
+            pictures->push_back(std::move(t));
+    if (pictures->empty())
         return;
-    TraceGuard(kModul, QStringLiteral("TJOVDLDataCacheThreadDB.DoPaintThumbnail"), [&] {
-        Synchronize([&] {
-            for (TThumb &t : ABatch) {
-                if (t.Picture.Empty())
-                    continue;
-                QString ident;
-                TBitmap32 *target = nullptr;
-                if (OnThumbnailGet)
-                    OnThumbnailGet(this, t.ID, ident, target);
-                if (!target)
-                    continue;
-                target->Assign(t.Picture); // shares the pixels, nothing is copied
-                if (OnThumbnailUpdate)
-                    OnThumbnailUpdate(this, ident, target);
-            }
-        });
-    });
+    // Queued without waiting: the thread reads and decodes the next batch while the main thread
+    // draws this one. The bitmap of each picture is looked up when the call runs, so a picture
+    // whose item went meanwhile is dropped there.
+    Queue(
+        [this, pictures] {
+            TraceGuard(kModul, QStringLiteral("TJOVDLDataCacheThreadDB.DoPaintThumbnail"), [&] {
+                for (TThumb &t : *pictures) {
+                    QString ident;
+                    TBitmap32 *target = nullptr;
+                    if (OnThumbnailGet)
+                        OnThumbnailGet(this, t.ID, ident, target);
+                    if (!target)
+                        continue;
+                    target->Assign(t.Picture); // shares the pixels, nothing is copied
+                    if (OnThumbnailUpdate)
+                        OnThumbnailUpdate(this, ident, target);
+                }
+            });
+        },
+        cMaxPendingBatches);
 }
 
 void TJOVDLDataCacheThreadDB::KeepReserve()

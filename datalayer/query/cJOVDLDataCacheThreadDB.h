@@ -1,19 +1,18 @@
 #pragma once
 
 // The catalogue query's thumbnail thread: reads the stored thumbnails of the ids on its load list,
-// a few per cycle, on its own connection, decodes them side by side (the thread and up to two
-// short-lived helpers) and draws each into the bitmap that the query names for it inside one
-// synchronised call per cycle.
+// a few per cycle in one statement, on its own connection, decodes them side by side (the thread
+// and up to two short-lived helpers) and draws each into the bitmap that the query names for it
+// inside one call per cycle that it queues for the main thread without waiting for it.
 //
 // Thread contract: ThumbnailClear, ThumbnailLoad and the events' binding belong to the main
-// thread; the events fire on the main thread inside the synchronised call.
+// thread; the events fire on the main thread inside the queued call.
 
 #include "cJOVDLDBLoadThread.h"
 #include "cJOVDLDecodeHelpers.h"
 #include "uJOVDLTypes.h"
 
 #include "claBitmap32.h"
-#include "claTickClock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,17 +41,14 @@ public:
 
     bool RunCycle() override;
 
-    // The clock a cycle's time budget is measured on (default: the steady clock; nullptr restores
-    // it). Set before the thread runs.
-    void SetClock(TTickClock *AClock) { FClock = AClock ? AClock : &TTickClock::Steady(); }
-
     TThumbnailGetEvent OnThumbnailGet;
     TThumbnailUpdateEvent OnThumbnailUpdate;
 
 private:
-    // Thumbnails read per cycle at most, and the longest a cycle reads before it hands over.
+    // Thumbnails read per cycle at most, and the cycles' calls the main thread may have pending
+    // before the thread waits for it to catch up.
     static constexpr int cBatchSize = 16;
-    static constexpr int cBatchMs = 15;
+    static constexpr int cMaxPendingBatches = 4;
 
     // Pixel blocks kept ready while idle for the thumbnails of the next range (a screen and its
     // margin), made at most a few per cycle.
@@ -62,8 +58,6 @@ private:
     // Decode helpers beside the thread itself, one for every cPerHelper thumbnails of a batch.
     static constexpr int cDecodeHelpers = 2;
     static constexpr int cPerHelper = 4;
-
-    TTickClock *FClock = &TTickClock::Steady();
 
     // One thumbnail of a cycle: its id, the stored JPEG, the decoded picture or what failed.
     struct TThumb
@@ -77,7 +71,7 @@ private:
     // Takes ids off the load list and reads their stored thumbnails; whether it took any.
     bool ReadBatch(std::vector<TThumb> &ABatch);
     void DecodeBatch(std::vector<TThumb> &ABatch);
-    // Main thread, one synchronised call: each picture into the bitmap the query names for it.
+    // Queues one call for the main thread: each picture into the bitmap the query names for it.
     void HandOver(std::vector<TThumb> &ABatch);
     void KeepReserve();
 

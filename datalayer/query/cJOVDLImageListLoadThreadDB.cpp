@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,54 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
     return true;
 }
 
+std::vector<int> TJOVDLImageListLoadThreadDB::ReadFirstKeys(TJOVDLDataTreeItemTyp ATyp, int AID,
+                                                            TJOVDLDataListSortIndexName AIndex,
+                                                            bool ADescending,
+                                                            std::uint64_t AGeneration)
+{
+    TJOVDLDBImageList *reader = DB()->ImageList();
+    std::optional<TFirstKeys> keys;
+    std::vector<int> seen;
+    bool current = true;
+    // The keys come forward only: each row is weighed as the driver hands it over and nothing of
+    // it is kept, so a long list costs no memory for its rows before the first is weighed. The
+    // reading talks to the server up to the last row, so all of it is tried once more, from the
+    // start, on a new connection when the old one went; a pass that fails leaves no first items.
+    const TReadResult read = GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteKeys", [&] {
+        keys.emplace(AIndex, ADescending, cFirstItems);
+        seen.clear();
+        current = true;
+        std::unique_ptr<TZQGeneralDBQuery> query =
+            reader->OpenImageListKeysQuery(ATyp, AID, AIndex == sinDate);
+        struct TClose
+        {
+            TJOVDLDBImageList *Reader;
+            std::unique_ptr<TZQGeneralDBQuery> &Query;
+            ~TClose()
+            {
+                if (Query)
+                    Reader->CloseImageListQuery(Query);
+            }
+        } close{reader, query};
+        TJOVDLDataListItemDB probe(nullptr);
+        while (query && !query->Eof()) {
+            if ((seen.size() & 1023) == 0 && !IsCurrent(AGeneration)) {
+                current = false;
+                break;
+            }
+            const int id = reader->ReadImageListKeyValues(*query, probe);
+            seen.push_back(id);
+            keys->Add(probe, id);
+            query->Next();
+        }
+    });
+    // A list of the distinct kind may name an image twice; it is listed once.
+    if (read != TReadResult::Done || !current || seen.size() <= 2 * size_t(cFirstItems) ||
+        DistinctCount(seen) <= 2 * size_t(cFirstItems))
+        return {};
+    return keys->IDs();
+}
+
 TJOVDLDataListItemsDB TJOVDLImageListLoadThreadDB::ReadFirstItems(TJOVDLDataTreeItemTyp ATyp,
                                                                   int AID,
                                                                   TJOVDLDataListSortOrder AOrder,
@@ -222,37 +271,11 @@ TJOVDLDataListItemsDB TJOVDLImageListLoadThreadDB::ReadFirstItems(TJOVDLDataTree
     else if (AOrder != soNameAsc && AOrder != soNameDesc)
         return first;
     const bool descending = AOrder == soNameDesc || AOrder == soDateDesc;
-    TJOVDLDBImageList *reader = DB()->ImageList();
-    TFirstKeys keys(index, descending, cFirstItems);
-    std::vector<int> seen;
-    std::unique_ptr<TZQGeneralDBQuery> query;
-    bool current = true;
-    GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteKeys", [&] {
-        if (query)
-            reader->CloseImageListQuery(query);
-        query = reader->OpenImageListKeysQuery(ATyp, AID, index == sinDate);
-    });
-    TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.ExecuteKeys"), [&] {
-        TJOVDLDataListItemDB probe(nullptr);
-        while (query && !query->Eof()) {
-            if ((seen.size() & 1023) == 0 && !IsCurrent(AGeneration)) {
-                current = false;
-                break;
-            }
-            const int id = reader->ReadImageListKeyValues(*query, probe);
-            seen.push_back(id);
-            keys.Add(probe, id);
-            query->Next();
-        }
-    });
-    if (query)
-        TraceGuard(kModul, QStringLiteral("TJOVDLImageListLoadThreadDB.CloseKeys"),
-                   [&] { reader->CloseImageListQuery(query); });
-    // A list of the distinct kind may name an image twice; it is listed once.
-    if (!current || seen.size() <= 2 * size_t(cFirstItems) ||
-        DistinctCount(seen) <= 2 * size_t(cFirstItems))
+    const std::vector<int> ids = ReadFirstKeys(ATyp, AID, index, descending, AGeneration);
+    if (ids.empty())
         return first;
-    const std::vector<int> ids = keys.IDs();
+    TJOVDLDBImageList *reader = DB()->ImageList();
+    std::unique_ptr<TZQGeneralDBQuery> query;
     GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteFirst", [&] {
         if (query)
             reader->CloseImageListQuery(query);
@@ -323,10 +346,10 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
             cMaxPendingRuns);
         sinceHandOver.restart();
     };
-    // The rows arrive whole when the statement opens: only the opening talks to the server, so
-    // only it is tried once more on a new connection when the old one went. A failing statement
-    // is logged; the list then ends where the reading stopped and the thread goes on with the next
-    // request.
+    // Only the opening is tried once more on a new connection when the old one went: the rows
+    // that follow are handed over as they are read, so a read that fails later cannot start
+    // again. A failing statement is logged; the list then ends where the reading stopped and the
+    // thread goes on with the next request.
     GuardedRead("TJOVDLImageListLoadThreadDB.Execute", [&] {
         if (query)
             reader->CloseImageListQuery(query);

@@ -84,6 +84,11 @@ private:
     // a newer request cut it off.
     bool ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID, TJOVDLDataListSortOrder AOrder,
                   std::uint64_t AGeneration);
+    // The ids of the first items in the order of AIndex among the node's keys; empty when the list
+    // is short, a newer request came or the keys could not be read.
+    std::vector<int> ReadFirstKeys(TJOVDLDataTreeItemTyp ATyp, int AID,
+                                   TJOVDLDataListSortIndexName AIndex, bool ADescending,
+                                   std::uint64_t AGeneration);
     // The first items of the order, whole; empty when the list is short, has another order or a
     // newer request came.
     TJOVDLDataListItemsDB ReadFirstItems(TJOVDLDataTreeItemTyp ATyp, int AID,

@@ -260,16 +260,13 @@ void TADOQuery::Reparse()
     }
 }
 
-void TADOQuery::Run(bool wantRows, qint64 *affected)
+TDBStatement &TADOQuery::PreparedStatement(TDBDriverConnection &driver,
+                                           std::vector<const TADOParameter *> &values)
 {
-    if (!FConnection)
-        throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
-    TDBDriverConnection &driverRef = FConnection->CheckedDriver();
     if (FSQL.trimmed().isEmpty())
         throw EDatabaseError(QStringLiteral("Kein SQL-Befehl angegeben."));
-
     // The values in the order of the "?" markers.
-    std::vector<const TADOParameter *> values;
+    values.clear();
     if (FParamCheck) {
         for (const QString &name : FParsed.Names)
             values.push_back(FParameters.FindParam(name));
@@ -280,41 +277,93 @@ void TADOQuery::Run(bool wantRows, qint64 *affected)
     for (const TADOParameter *p : values)
         if (!p->Assigned())
             throw EDatabaseError(QStringLiteral("Parameter '%1' hat keinen Wert.").arg(p->Name()));
-
-    TDBDriverConnection *driver = &driverRef;
-    TDBResult result;
-    qint64 count = 0;
-    try {
+    Talk(driver, [&] {
         if (!FStatement || !FStatement->Alive() || FStatementSQL != FParsed.SQL) {
             FStatement.reset();
-            FStatement = driver->Prepare(FParsed.SQL);
+            FStatement = driver.Prepare(FParsed.SQL);
             FStatementSQL = FParsed.SQL;
         }
-        count = FStatement->Execute(values, &result);
+    });
+    return *FStatement;
+}
+
+void TADOQuery::Talk(TDBDriverConnection &driver, const std::function<void()> &call)
+{
+    try {
+        call();
     } catch (const EDatabaseError &e) {
         FStatement.reset(); // a failed statement is prepared anew next time
         if (IsConnectionLostError(e.SQLState()))
-            driver->MarkLost();
+            driver.MarkLost();
         throw;
     } catch (...) {
         FStatement.reset();
         throw;
     }
+}
+
+void TADOQuery::SetColumns(const std::vector<TDBColumn> &columns)
+{
+    FFields.clear();
+    for (size_t i = 0; i < columns.size(); ++i)
+        FFields.push_back(
+            std::make_unique<TADOField>(this, int(i), columns[i].Name, columns[i].DataType));
+}
+
+void TADOQuery::Run(bool wantRows, qint64 *affected)
+{
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    TDBDriverConnection &driver = FConnection->CheckedDriver();
+    std::vector<const TADOParameter *> values;
+    TDBStatement &statement = PreparedStatement(driver, values);
+    if (wantRows && FForwardOnly) {
+        std::vector<TDBColumn> columns;
+        Talk(driver, [&] { statement.OpenRows(values, columns); });
+        SetColumns(columns);
+        FRows.assign(1, {});
+        FRecNo = 0;
+        FActive = true;
+        try {
+            FetchForward();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        return;
+    }
+    TDBResult result;
+    qint64 count = 0;
+    Talk(driver, [&] { count = statement.Execute(values, &result); });
     if (affected)
         *affected = count;
     if (!wantRows) {
-        driver->FReturned = result.Rows.empty() || result.Rows.front().empty()
-                                ? QVariant()
-                                : result.Rows.front().front();
+        driver.FReturned = result.Rows.empty() || result.Rows.front().empty()
+                               ? QVariant()
+                               : result.Rows.front().front();
         return;
     }
-    FFields.clear();
-    for (size_t i = 0; i < result.Columns.size(); ++i)
-        FFields.push_back(std::make_unique<TADOField>(this, int(i), result.Columns[i].Name,
-                                                      result.Columns[i].DataType));
+    SetColumns(result.Columns);
     FRows = std::move(result.Rows);
     FRecNo = 0;
     FActive = true;
+}
+
+void TADOQuery::FetchForward()
+{
+    bool got = false;
+    try {
+        if (!FConnection || !FStatement || !FStatement->Alive())
+            throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+        Talk(FConnection->CheckedDriver(), [&] { got = FStatement->FetchRow(FRows.front()); });
+    } catch (...) {
+        FRows.clear();
+        if (FStatement)
+            FStatement->CloseRows();
+        throw;
+    }
+    if (!got)
+        FRows.clear();
 }
 
 int TADOQuery::ExecSQL()
@@ -332,8 +381,16 @@ void TADOQuery::Open()
     Run(true, nullptr);
 }
 
+void TADOQuery::SetForwardOnly(bool value)
+{
+    Close();
+    FForwardOnly = value;
+}
+
 void TADOQuery::Close()
 {
+    if (FStatement)
+        FStatement->CloseRows();
     FActive = false;
     FFields.clear();
     FRows.clear();
@@ -349,25 +406,35 @@ void TADOQuery::CheckActive() const
 void TADOQuery::First()
 {
     CheckActive();
+    if (FForwardOnly && FRecNo > 0)
+        throw EDatabaseError(
+            QStringLiteral("Eine Abfrage, die nur vorwärts liest, kann nicht zurückgehen."));
     FRecNo = 0;
 }
 
 void TADOQuery::Next()
 {
     CheckActive();
+    if (FForwardOnly) {
+        if (!FRows.empty()) {
+            ++FRecNo;
+            FetchForward();
+        }
+        return;
+    }
     if (FRecNo < int(FRows.size()))
         ++FRecNo;
 }
 
 bool TADOQuery::Eof() const
 {
-    return !FActive || FRecNo >= int(FRows.size());
+    return !FActive || (FForwardOnly ? FRows.empty() : FRecNo >= int(FRows.size()));
 }
 
 int TADOQuery::RecordCount() const
 {
     CheckActive();
-    return int(FRows.size());
+    return FForwardOnly ? -1 : int(FRows.size());
 }
 
 TADOField &TADOQuery::Fields(int index)
@@ -406,8 +473,9 @@ QStringList TADOQuery::FieldNames() const
 const QVariant &TADOQuery::Value(int index) const
 {
     CheckActive();
-    if (FRecNo >= int(FRows.size()))
+    const size_t at = FForwardOnly ? 0 : size_t(FRecNo);
+    if (at >= FRows.size())
         throw EDatabaseError(QStringLiteral("Kein aktueller Datensatz."));
-    const auto &row = FRows[size_t(FRecNo)];
+    const auto &row = FRows[at];
     return index >= 0 && index < int(row.size()) ? row[size_t(index)] : NullValue();
 }

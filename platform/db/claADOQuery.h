@@ -9,15 +9,19 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TADOConnection;
 class TADOQuery;
 class TDBStatement;
+class TDBDriverConnection;
+struct TDBColumn;
 
 // One column of an open query, read at the query's current row (a client-side cursor: all rows
-// are read when the query opens, so values can be read any number of times and in any order).
+// are read when the query opens, so values can be read any number of times and in any order; a
+// forward-only query holds its current row only).
 // NULL reads as 0, 0.0, "" or empty bytes; IsNull tells it apart.
 class TADOField
 {
@@ -56,8 +60,16 @@ private:
 // server unchanged (colons too) and parameters made with Parameters().AddParameter() bind to its
 // "?" markers in list order. Changing the text or ParamCheck drops the parameters. Open reads every
 // row at once: RecordCount is exact, First goes back, fields are found by name without regard to
-// case (the first of equal names wins) or by 0-based index. Thread contract: the thread of its
-// connection.
+// case (the first of equal names wins) or by 0-based index.
+//
+// Forward only (off by default, set while closed): Open reads the first row only and each Next
+// the one after it, dropping the one before; nothing else of the result is held, so a long result
+// costs no more memory than a row, and its rows reach the reader as the driver gives them. First
+// then goes back to nothing (it raises past the first row), RecordCount is -1 as the count is not
+// known before the end, and the statement stays busy, with its connection's driver, until the last
+// row was read or the query is closed. A failing read ends the rows and raises.
+//
+// Thread contract: the thread of its connection.
 class TADOQuery
 {
 public:
@@ -74,6 +86,8 @@ public:
     void SetSQL(const QStringList &lines) { SetSQL(lines.join(QLatin1Char('\n'))); }
     bool ParamCheck() const { return FParamCheck; }
     void SetParamCheck(bool value);
+    bool ForwardOnly() const { return FForwardOnly; }
+    void SetForwardOnly(bool value); // closes the query
     TADOParameters &Parameters() { return FParameters; }
 
     // Runs a statement without result set; the affected rows (-1 where the driver cannot tell).
@@ -87,8 +101,8 @@ public:
     void Next();
     bool Eof() const;
     bool Bof() const { return FRecNo == 0; }
-    bool IsEmpty() const { return FRows.empty(); }
-    int RecordCount() const;
+    bool IsEmpty() const { return FRows.empty() && FRecNo == 0; }
+    int RecordCount() const;             // -1 forward only
     int RecNo() const { return FRecNo; } // 0-based current row
 
     int FieldCount() const { return int(FFields.size()); }
@@ -104,6 +118,15 @@ private:
     void ConnectionGone();
     void Reparse();
     void Run(bool wantRows, qint64 *affected);
+    // The statement prepared for the text (anew when the text or the connection changed), and
+    // the values in the order of its markers.
+    TDBStatement &PreparedStatement(TDBDriverConnection &driver,
+                                    std::vector<const TADOParameter *> &values);
+    // Runs a call into the statement: a failure drops the statement (prepared anew next time)
+    // and marks a connection the server lost.
+    void Talk(TDBDriverConnection &driver, const std::function<void()> &call);
+    void SetColumns(const std::vector<TDBColumn> &columns);
+    void FetchForward();
     void CheckActive() const;
     const QVariant &Value(int index) const;
 
@@ -115,8 +138,11 @@ private:
     std::unique_ptr<TDBStatement> FStatement; // prepared for FStatementSQL on FConnection
     QString FStatementSQL;
 
+    bool FForwardOnly = false;
     bool FActive = false;
     std::vector<std::unique_ptr<TADOField>> FFields;
+    // Every row; forward only the current one alone (none at the end).
     std::vector<std::vector<QVariant>> FRows;
     int FRecNo = 0;
+    TDBDriverConnection *FRowsDriver = nullptr; // forward only: the driver of the open rows
 };

@@ -62,10 +62,25 @@ public:
     virtual qint64 Execute(const std::vector<const TADOParameter *> &values, TDBResult *result) = 0;
     bool Alive() const { return FOwner != nullptr; }
 
+    // Runs with the values and leaves its rows to be read one at a time, forward only: the result's
+    // columns go to columns (none for a statement without rows), and nothing of a row is kept by
+    // the statement once the next one is read, so a long result costs no memory of its own. Until
+    // the rows are closed the statement runs nothing else; a Firebird statement outside the
+    // caller's transaction keeps one of its own open for them.
+    virtual void OpenRows(const std::vector<const TADOParameter *> &values,
+                          std::vector<TDBColumn> &columns) = 0;
+    // The next row's values into row (one per column); false after the last row, which closes the
+    // rows. A failing read closes them and raises.
+    virtual bool FetchRow(std::vector<QVariant> &row) = 0;
+    // Drops the rows not read yet; nothing when none are open. Never raises.
+    virtual void CloseRows() = 0;
+    bool RowsOpen() const { return FRowsOpen; }
+
 protected:
     friend class TDBDriverConnection;
-    virtual void Release() = 0; // frees the client library's handles
+    virtual void Release() = 0; // frees the client library's handles (open rows are dropped)
     TDBDriverConnection *FOwner;
+    bool FRowsOpen = false;
 };
 
 class TDBDriverConnection

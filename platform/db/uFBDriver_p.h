@@ -122,17 +122,28 @@ public:
     TFBStatement(TFBConnection *owner, isc_stmt_handle stmt, int statementType);
     ~TFBStatement() override { Release(); }
     qint64 Execute(const std::vector<const TADOParameter *> &values, TDBResult *result) override;
+    void OpenRows(const std::vector<const TADOParameter *> &values,
+                  std::vector<TDBColumn> &columns) override;
+    bool FetchRow(std::vector<QVariant> &row) override;
+    void CloseRows() override;
 
 protected:
     void Release() override;
     qint64 ExecuteUnbounded(const std::vector<const TADOParameter *> &values, TDBResult *result);
 
 private:
+    bool IsSelect() const
+    {
+        return FType == isc_info_sql_stmt_select || FType == isc_info_sql_stmt_select_for_upd;
+    }
+    void OpenRowsUnbounded(const std::vector<const TADOParameter *> &values,
+                           std::vector<TDBColumn> &columns);
     void BindInput(isc_tr_handle *tr, const std::vector<const TADOParameter *> &values);
     // One value that is not null into its described parameter v; buf holds its bytes.
     void BindValue(isc_tr_handle *tr, XSQLVAR &v, const TADOParameter &p, QByteArray &buf);
-    void DescribeOutput(TDBResult &result);
-    std::vector<QVariant> ReadRow(isc_tr_handle *tr);
+    void DescribeOutput(std::vector<TDBColumn> &columns);
+    // The fetched row's values into row.
+    void ReadRow(isc_tr_handle *tr, std::vector<QVariant> &row);
     // The fetched value of a column that is not null.
     QVariant ColumnValue(const XSQLVAR &v, isc_tr_handle *tr);
     QByteArray ReadBlob(isc_tr_handle *tr, ISC_QUAD id);
@@ -149,6 +160,11 @@ private:
     std::vector<XSQLVAR> FInDescribed; // the parameters' own types, before a value changed them
     std::vector<std::vector<char>> FOutBuffers;
     std::vector<short> FOutNulls;
+    // Open rows: a select's cursor in FRowsTrans, which is the statement's own (FRowsOwnTrans) or
+    // the caller's; the row another statement gave with its execution waits in FHeldRows.
+    isc_tr_handle FRowsTrans = 0;
+    bool FRowsOwnTrans = false;
+    std::vector<std::vector<QVariant>> FHeldRows;
 };
 
 class TFBConnection : public TDBDriverConnection

@@ -52,6 +52,7 @@ TFBConnection *TFBStatement::Conn() const
 
 void TFBStatement::Release()
 {
+    CloseRows();
     if (FStmt && FOwner) {
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &FStmt, DSQL_drop);
@@ -59,9 +60,9 @@ void TFBStatement::Release()
     FStmt = 0;
 }
 
-void TFBStatement::DescribeOutput(TDBResult &result)
+void TFBStatement::DescribeOutput(std::vector<TDBColumn> &columns)
 {
-    result.Columns.clear();
+    columns.clear();
     XSQLDA *out = FOut->Get();
     for (int i = 0; i < out->sqld; ++i) {
         const XSQLVAR &v = out->sqlvar[i];
@@ -99,7 +100,7 @@ void TFBStatement::DescribeOutput(TDBResult &result)
             c.DataType = ftWideString;
             break;
         }
-        result.Columns.push_back(c);
+        columns.push_back(c);
     }
 }
 
@@ -131,6 +132,7 @@ qint64 TFBStatement::AffectedRows()
 
 qint64 TFBStatement::Execute(const std::vector<const TADOParameter *> &values, TDBResult *result)
 {
+    CloseRows();
     return Conn()->Bounded([&] { return ExecuteUnbounded(values, result); });
 }
 
@@ -159,14 +161,14 @@ qint64 TFBStatement::ExecuteUnbounded(const std::vector<const TADOParameter *> &
         TDBResult scratch;
         TDBResult &res = result ? *result : scratch;
         res.Rows.clear();
-        DescribeOutput(res);
-        if (FType == isc_info_sql_stmt_select || FType == isc_info_sql_stmt_select_for_upd) {
+        DescribeOutput(res.Columns);
+        if (IsSelect()) {
             if (isc_dsql_execute(status, &tr, &FStmt, SQLDA_VERSION1, in))
                 Raise(status);
             ISC_STATUS rc;
             while ((rc = isc_dsql_fetch(status, &FStmt, SQLDA_VERSION1, FOut->Get())) == 0) {
                 conn->Answered();
-                res.Rows.push_back(ReadRow(&tr));
+                ReadRow(&tr, res.Rows.emplace_back());
             }
             if (rc != 100) {
                 ISC_STATUS_ARRAY ignored;
@@ -181,7 +183,7 @@ qint64 TFBStatement::ExecuteUnbounded(const std::vector<const TADOParameter *> &
             if (isc_dsql_execute2(status, &tr, &FStmt, SQLDA_VERSION1, in, out))
                 Raise(status);
             if (out)
-                res.Rows.push_back(ReadRow(&tr));
+                ReadRow(&tr, res.Rows.emplace_back());
             affected = AffectedRows();
         }
         FInBuffers.clear();
@@ -196,6 +198,106 @@ qint64 TFBStatement::ExecuteUnbounded(const std::vector<const TADOParameter *> &
         throw;
     }
     return affected;
+}
+
+void TFBStatement::OpenRows(const std::vector<const TADOParameter *> &values,
+                            std::vector<TDBColumn> &columns)
+{
+    CloseRows();
+    columns.clear();
+    Conn()->Bounded([&] { OpenRowsUnbounded(values, columns); });
+}
+
+void TFBStatement::OpenRowsUnbounded(const std::vector<const TADOParameter *> &values,
+                                     std::vector<TDBColumn> &columns)
+{
+    if (!IsSelect()) {
+        // Any other statement gives its rows (at most one) with its execution.
+        TDBResult result;
+        ExecuteUnbounded(values, &result);
+        columns = std::move(result.Columns);
+        FHeldRows = std::move(result.Rows);
+        FRowsOpen = !columns.empty();
+        return;
+    }
+    TFBConnection *conn = Conn();
+    if (!FStmt)
+        throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    // As for Execute: outside the caller's transaction the rows are read in one of the
+    // statement's own, which ends with them.
+    FRowsOwnTrans = conn->FTrans == 0;
+    FRowsTrans = FRowsOwnTrans ? conn->StartTransaction() : conn->FTrans;
+    FRowsOpen = true;
+    try {
+        BindInput(&FRowsTrans, values);
+        ISC_STATUS_ARRAY status;
+        XSQLDA *in = FIn->Get()->sqld > 0 ? FIn->Get() : nullptr;
+        if (isc_dsql_execute(status, &FRowsTrans, &FStmt, SQLDA_VERSION1, in))
+            Raise(status);
+        FInBuffers.clear();
+    } catch (...) {
+        FInBuffers.clear();
+        CloseRows();
+        throw;
+    }
+    DescribeOutput(columns);
+}
+
+bool TFBStatement::FetchRow(std::vector<QVariant> &row)
+{
+    if (!FRowsOpen)
+        return false;
+    if (!IsSelect()) {
+        const bool any = !FHeldRows.empty();
+        if (any) {
+            row = std::move(FHeldRows.front());
+            FHeldRows.erase(FHeldRows.begin());
+        } else {
+            CloseRows();
+        }
+        return any;
+    }
+    bool got = false;
+    try {
+        TFBConnection *conn = Conn();
+        got = conn->Bounded([&] {
+            ISC_STATUS_ARRAY status;
+            const ISC_STATUS rc = isc_dsql_fetch(status, &FStmt, SQLDA_VERSION1, FOut->Get());
+            if (rc == 100)
+                return false;
+            if (rc != 0)
+                Raise(status);
+            conn->Answered();
+            ReadRow(&FRowsTrans, row);
+            return true;
+        });
+    } catch (...) {
+        CloseRows();
+        throw;
+    }
+    if (!got)
+        CloseRows();
+    return got;
+}
+
+void TFBStatement::CloseRows()
+{
+    if (!FRowsOpen)
+        return;
+    FRowsOpen = false;
+    FHeldRows.clear();
+    auto *conn = static_cast<TFBConnection *>(FOwner);
+    if (conn && FStmt && FRowsTrans) {
+        // Never raises: a cursor or transaction the server no longer knows is simply let go.
+        conn->Bounded([&] {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &FStmt, DSQL_close);
+            if (FRowsOwnTrans && (conn->Lost() || isc_commit_transaction(status, &FRowsTrans)))
+                isc_rollback_transaction(status, &FRowsTrans);
+        });
+    }
+    FRowsTrans = 0;
+    FRowsOwnTrans = false;
 }
 
 } // namespace fbdriver

@@ -255,19 +255,14 @@ QVariant DateTimeColumnValue(const XSQLVAR &v)
 
 } // namespace
 
-std::vector<QVariant> TFBStatement::ReadRow(isc_tr_handle *tr)
+void TFBStatement::ReadRow(isc_tr_handle *tr, std::vector<QVariant> &row)
 {
     XSQLDA *out = FOut->Get();
-    std::vector<QVariant> row;
-    row.reserve(size_t(out->sqld));
+    row.resize(size_t(out->sqld));
     for (int i = 0; i < out->sqld; ++i) {
         const XSQLVAR &v = out->sqlvar[i];
-        if (*v.sqlind < 0)
-            row.emplace_back();
-        else
-            row.push_back(ColumnValue(v, tr));
+        row[size_t(i)] = *v.sqlind < 0 ? QVariant() : ColumnValue(v, tr);
     }
-    return row;
 }
 
 QVariant TFBStatement::ColumnValue(const XSQLVAR &v, isc_tr_handle *tr)

@@ -114,10 +114,15 @@ public:
     TODBCStatement(TODBCConnection *owner, SQLHSTMT stmt);
     ~TODBCStatement() override { TODBCStatement::Release(); }
     qint64 Execute(const std::vector<const TADOParameter *> &values, TDBResult *result) override;
+    void OpenRows(const std::vector<const TADOParameter *> &values,
+                  std::vector<TDBColumn> &columns) override;
+    bool FetchRow(std::vector<QVariant> &row) override;
+    void CloseRows() override;
 
 protected:
     void Release() override
     {
+        FRowsOpen = false;
         if (FStmt != SQL_NULL_HSTMT)
             SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
         FStmt = SQL_NULL_HSTMT;
@@ -141,9 +146,18 @@ private:
     // Binds one value (parameter number no); buf and ind are the value's, kept until the execution
     // ends.
     SQLRETURN BindValue(SQLUSMALLINT no, const TADOParameter &p, QByteArray &buf, SQLLEN &ind);
+    // Binds the values and executes; raises (with the statement closed) when it fails.
+    void Run(const std::vector<const TADOParameter *> &values);
     void Fetch(TDBResult &result);
+    // The executed statement's columns (to columns) and the plan of how each is read (to FPlans),
+    // bound where they can be; the bindings last until the statement is closed.
+    void BeginRows(std::vector<TDBColumn> &columns);
+    // Fetches the next row by FPlans; false after the last.
+    bool ReadRow(std::vector<QVariant> &row);
+    // Unbinds the result columns and closes the statement's result.
+    void CloseResult();
     // The result's columns, and how each is to be read.
-    std::vector<TColumnPlan> DescribeColumns(SQLSMALLINT cols, TDBResult &result);
+    std::vector<TColumnPlan> DescribeColumns(SQLSMALLINT cols, std::vector<TDBColumn> &columns);
     // Binds what can be bound; the plan of every column.
     std::vector<TColumnPlan> BindColumns(const std::vector<TColumnPlan> &described);
     QVariant BoundValue(SQLUSMALLINT col, const TColumnPlan &plan);
@@ -155,9 +169,10 @@ private:
     // Bound buffers live until the execution ends.
     std::vector<QByteArray> FBuffers;
     std::vector<SQLLEN> FIndicators;
-    // The bound result columns of the running fetch (one row).
+    // The bound result columns of the running fetch (one row), and how every column is read.
     std::vector<char> FRow;
     std::vector<SQLLEN> FRowIndicators;
+    std::vector<TColumnPlan> FPlans;
 };
 
 } // namespace odbcdriver

@@ -265,10 +265,11 @@ QVariant TODBCStatement::BoundValue(SQLUSMALLINT col, const TColumnPlan &plan)
     }
 }
 
-std::vector<TODBCStatement::TColumnPlan> TODBCStatement::DescribeColumns(SQLSMALLINT cols,
-                                                                         TDBResult &result)
+std::vector<TODBCStatement::TColumnPlan>
+TODBCStatement::DescribeColumns(SQLSMALLINT cols, std::vector<TDBColumn> &columns)
 {
     std::vector<TColumnPlan> described;
+    columns.clear();
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLen = 0, sqlType = 0, scale = 0, nullable = 0;
@@ -279,7 +280,7 @@ std::vector<TODBCStatement::TColumnPlan> TODBCStatement::DescribeColumns(SQLSMAL
         column.Name =
             QString::fromUtf16(reinterpret_cast<const char16_t *>(name), qMin<int>(nameLen, 255));
         column.DataType = ColumnDataType(sqlType, scale);
-        result.Columns.push_back(column);
+        columns.push_back(column);
         TColumnPlan plan;
         plan.SqlType = sqlType;
         plan.Scale = scale;
@@ -289,35 +290,51 @@ std::vector<TODBCStatement::TColumnPlan> TODBCStatement::DescribeColumns(SQLSMAL
     return described;
 }
 
-void TODBCStatement::Fetch(TDBResult &result)
+void TODBCStatement::BeginRows(std::vector<TDBColumn> &columns)
 {
     SQLSMALLINT cols = 0;
     Check(SQLNumResultCols(FStmt, &cols), "Ergebnis konnte nicht gelesen werden.");
-    result.Columns.clear();
+    FPlans.clear();
+    FPlans = BindColumns(DescribeColumns(cols, columns));
+}
+
+bool TODBCStatement::ReadRow(std::vector<QVariant> &row)
+{
+    const SQLRETURN rc = SQLFetch(FStmt);
+    if (rc == SQL_NO_DATA)
+        return false;
+    // SQL_SUCCESS_WITH_INFO reports a cut bound value (01004), which BoundValue reads again.
+    Check(rc, "Datensatz konnte nicht gelesen werden.");
+    row.resize(FPlans.size());
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(FPlans.size()); ++c) {
+        const TColumnPlan &plan = FPlans[c - 1];
+        row[c - 1] = plan.CType != 0 ? BoundValue(c, plan) : GetValue(c, plan.SqlType, plan.Scale);
+    }
+    return true;
+}
+
+void TODBCStatement::CloseResult()
+{
+    FPlans.clear();
+    if (FStmt == SQL_NULL_HSTMT)
+        return;
+    SQLFreeStmt(FStmt, SQL_UNBIND);
+    SQLFreeStmt(FStmt, SQL_CLOSE);
+}
+
+void TODBCStatement::Fetch(TDBResult &result)
+{
     result.Rows.clear();
-    const std::vector<TColumnPlan> described = DescribeColumns(cols, result);
     // The bindings go with this fetch, whatever way it ends; the buffers are the statement's.
     struct Unbind
     {
         SQLHSTMT Stmt;
         ~Unbind() { SQLFreeStmt(Stmt, SQL_UNBIND); }
     } unbind{FStmt};
-    const std::vector<TColumnPlan> plans = BindColumns(described);
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(FStmt);
-        if (rc == SQL_NO_DATA)
-            break;
-        // SQL_SUCCESS_WITH_INFO reports a cut bound value (01004), which BoundValue reads again.
-        Check(rc, "Datensatz konnte nicht gelesen werden.");
-        std::vector<QVariant> row;
-        row.reserve(size_t(cols));
-        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(cols); ++c) {
-            const TColumnPlan &plan = plans[c - 1];
-            row.push_back(plan.CType != 0 ? BoundValue(c, plan)
-                                          : GetValue(c, plan.SqlType, plan.Scale));
-        }
+    BeginRows(result.Columns);
+    std::vector<QVariant> row;
+    while (ReadRow(row))
         result.Rows.push_back(std::move(row));
-    }
 }
 
 } // namespace odbcdriver

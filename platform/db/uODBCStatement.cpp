@@ -90,23 +90,29 @@ SQLRETURN TODBCStatement::BindValue(SQLUSMALLINT no, const TADOParameter &p, QBy
     }
 }
 
-qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values, TDBResult *result)
+void TODBCStatement::Run(const std::vector<const TADOParameter *> &values)
 {
     if (FStmt == SQL_NULL_HSTMT)
         throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
+    CloseRows();
     SQLSMALLINT markers = 0;
     if (SQL_SUCCEEDED(SQLNumParams(FStmt, &markers)) && markers != SQLSMALLINT(values.size()))
         throw EDatabaseError(QStringLiteral("Die Anweisung erwartet %1 Parameter, gegeben sind %2.")
                                  .arg(markers)
                                  .arg(values.size()));
     Bind(values);
-    SQLRETURN rc = SQLExecute(FStmt);
+    const SQLRETURN rc = SQLExecute(FStmt);
     FBuffers.clear();
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         EDatabaseError e = Diagnostics(SQL_HANDLE_STMT, FStmt, QStringLiteral("SQL-Fehler."));
         SQLFreeStmt(FStmt, SQL_CLOSE);
         throw e;
     }
+}
+
+qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values, TDBResult *result)
+{
+    Run(values);
     SQLLEN affected = -1;
     SQLRowCount(FStmt, &affected);
     SQLSMALLINT cols = 0;
@@ -124,6 +130,49 @@ qint64 TODBCStatement::Execute(const std::vector<const TADOParameter *> &values,
     }
     SQLFreeStmt(FStmt, SQL_CLOSE);
     return qint64(affected);
+}
+
+void TODBCStatement::OpenRows(const std::vector<const TADOParameter *> &values,
+                              std::vector<TDBColumn> &columns)
+{
+    columns.clear();
+    Run(values);
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(FStmt, &cols);
+    if (cols <= 0) {
+        SQLFreeStmt(FStmt, SQL_CLOSE);
+        return;
+    }
+    try {
+        BeginRows(columns);
+    } catch (...) {
+        CloseResult();
+        throw;
+    }
+    FRowsOpen = true;
+}
+
+bool TODBCStatement::FetchRow(std::vector<QVariant> &row)
+{
+    if (!FRowsOpen)
+        return false;
+    try {
+        if (ReadRow(row))
+            return true;
+    } catch (...) {
+        CloseRows();
+        throw;
+    }
+    CloseRows();
+    return false;
+}
+
+void TODBCStatement::CloseRows()
+{
+    if (!FRowsOpen)
+        return;
+    FRowsOpen = false;
+    CloseResult();
 }
 
 } // namespace odbcdriver

@@ -17,7 +17,6 @@
 #include "cJOVDLImageLoadThreadDB.h"
 #include "cJOVDLQueryDB.h"
 #include "catalogue_seed.h"
-#include "manualclock.h"
 #include "pictures.h"
 #include "uJPEGPixelPool.h"
 
@@ -115,9 +114,6 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     while (FQuery->ListThread()->RunCycle()) {
     }
     ASSERT_EQ(31, FQuery->DataList()->Count());
-    // A clock that stands still: no cycle runs out of time, so each one reads its full batch.
-    testenv::TManualClock clock;
-    FQuery->CacheThread()->SetClock(&clock);
     int updates = 0;
     FQuery->DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
     ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 30));
@@ -142,13 +138,19 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     EXPECT_EQ(FSeed->Seed->Thumb, FQuery->DB()->Image()->SelectThumbnailBytes(Id("A")));
     EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailBytes(0).isEmpty());
     EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailBytes(999999).isEmpty());
+    // Several in one statement: each id that has a thumbnail, once.
+    const QHash<int, QByteArray> several =
+        FQuery->DB()->Image()->SelectThumbnailsBytes({Id("A"), 0, 999999, Id("B"), Id("A")});
+    EXPECT_EQ(2, several.size());
+    EXPECT_EQ(FSeed->Seed->Thumb, several.value(Id("A")));
+    EXPECT_EQ(FSeed->Seed->Thumb, several.value(Id("B")));
+    EXPECT_TRUE(FQuery->DB()->Image()->SelectThumbnailsBytes({0, 999999}).isEmpty());
     // A new range starts over with one.
     FQuery->DataCache()->ClearCache();
     updates = 0;
     ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 30));
     FQuery->CacheThread()->RunCycle();
     EXPECT_EQ(1, updates);
-    FQuery->CacheThread()->SetClock(nullptr);
 }
 
 TEST_P(ImageThreads, AnIdleThumbnailThreadKeepsPixelBlocksReadyForTheNextScreen)

@@ -339,6 +339,116 @@ TEST_P(DBCase, RecordCountIsExactAndRowsCanBeReadAgain)
     EXPECT_EQ(10, upd.ExecSQL());
 }
 
+// Forward only, the rows come one by one and nothing but the current one is held; whichever way
+// the reading ends, the query reads the rows again from the start afterwards and the connection
+// runs other statements (a Firebird read's own transaction has ended with it).
+TEST_P(DBCase, ForwardOnlyRowsComeOneByOneAndEveryWayOfEndingLeavesAllUsable)
+{
+    constexpr int kRows = 25;
+    Con.BeginTrans();
+    for (int i = 0; i < kRows; ++i)
+        InsertName(QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')));
+    Con.CommitTrans();
+    const QString select = T("SELECT ID, NAME FROM %1 ORDER BY NAME");
+    TADOQuery q(&Con);
+    q.SetForwardOnly(true);
+    auto readAll = [&] {
+        q.SetSQL(select);
+        q.Open();
+        EXPECT_EQ(-1, q.RecordCount()) << "not known before the end";
+        QStringList names;
+        for (int row = 0; !q.Eof(); q.Next(), ++row) {
+            EXPECT_EQ(row, q.RecNo());
+            names << q.FieldByName(QStringLiteral("name")).AsString();
+        }
+        return names;
+    };
+    auto transactions = [&] {
+        if (IsMariaDB())
+            return 0;
+        TADOQuery count(&Con);
+        count.SetSQL(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS "
+                                    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        count.Open();
+        return count.Fields(0).AsInteger();
+    };
+    QStringList expected;
+    for (int i = 0; i < kRows; ++i)
+        expected << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+    const int idle = transactions();
+
+    enum TEnd { eLastRow, eClose, eOpenAgain, eNewText, eStatementBetween, eDisconnect, eAbort };
+    const struct
+    {
+        const char *Name;
+        TEnd End;
+    } cases[] = {
+        {"read to the last row", eLastRow},
+        {"closed after three rows", eClose},
+        {"opened again after three rows", eOpenAgain},
+        {"a new text after three rows", eNewText},
+        {"another statement between rows", eStatementBetween},
+        {"the connection closed after three rows", eDisconnect},
+        {"the connection lost after three rows", eAbort},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        q.SetSQL(select);
+        q.Open();
+        ASSERT_FALSE(q.Eof());
+        for (int row = 0; row < 3; ++row, q.Next())
+            EXPECT_EQ(expected[row], q.Fields(1).AsString());
+        EXPECT_THROW(q.First(), EDatabaseError) << "no way back";
+        switch (c.End) {
+        case eLastRow:
+            while (!q.Eof())
+                q.Next();
+            q.Next();
+            EXPECT_TRUE(q.Eof());
+            EXPECT_THROW(q.Fields(0).AsString(), EDatabaseError) << "no current row at the end";
+            break;
+        case eClose:
+            q.Close();
+            break;
+        case eOpenAgain:
+            q.Open();
+            EXPECT_EQ(expected.front(), q.Fields(1).AsString());
+            break;
+        case eNewText:
+            q.SetSQL(T("SELECT NAME FROM %1 WHERE 1 = 0"));
+            q.Open();
+            EXPECT_TRUE(q.Eof());
+            EXPECT_TRUE(q.IsEmpty());
+            break;
+        case eStatementBetween: {
+            TADOQuery upd(&Con);
+            upd.SetSQL(T("UPDATE %1 SET CNT = 1 WHERE NAME = :N"));
+            upd.Parameters().ParamByName(QStringLiteral("N")).SetString(expected[10]);
+            EXPECT_EQ(1, upd.ExecSQL());
+            for (int row = 3; row < kRows; ++row, q.Next())
+                EXPECT_EQ(expected[row], q.Fields(1).AsString());
+            EXPECT_TRUE(q.Eof());
+            break;
+        }
+        case eDisconnect:
+            Con.Close();
+            EXPECT_TRUE(q.Eof()) << "closed with its connection";
+            Con.Open();
+            break;
+        case eAbort:
+            Con.Abort();
+            EXPECT_THROW(q.Next(), EDatabaseError) << "the rows of a lost session are gone";
+            EXPECT_TRUE(q.Eof());
+            Con.Close();
+            Con.Open();
+            break;
+        }
+        EXPECT_EQ(expected, readAll());
+        EXPECT_EQ(idle, transactions());
+        EXPECT_EQ(kRows, CountRows(Con));
+    }
+}
+
 TEST_P(DBCase, TwoConnectionsInsertingAtOnceReadBackTheirOwnIds)
 {
     constexpr int kRows = 150;

@@ -4,7 +4,7 @@
 // declared length in UTF-16 units (characters beyond the BMP), texts filled to their declared
 // length with characters of four UTF-8 bytes (MariaDB hands texts over in UTF-8 where it can),
 // texts and binaries longer than any bound buffer, non-ASCII, empty texts and empty blobs, 64-bit
-// integers.
+// integers; read all at once and forward only.
 
 #include "dbtestenv.h"
 #include "testenv.h"
@@ -175,14 +175,19 @@ TEST_P(ColumnCase, EveryColumnTypeReadsBackExactlyRowAfterRow)
         ASSERT_EQ(1, ins.ExecSQL());
     }
 
-    // Twice through the same prepared statement, so that nothing of a first run stays bound.
+    // Twice through the same prepared statement, so that nothing of a first run stays bound; all
+    // rows read at once and then forward only, each row as the driver hands it over.
     TADOQuery q(&Con);
     q.SetSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
                  .arg(columns.join(QStringLiteral(", ")), FTable));
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 4; ++run) {
+        const bool forward = run >= 2;
+        SCOPED_TRACE(forward ? "forward only" : "all rows at once");
+        q.SetForwardOnly(forward);
         q.Open();
-        ASSERT_EQ(3, q.RecordCount());
+        ASSERT_EQ(forward ? -1 : 3, q.RecordCount());
         for (int row = 0; row < 3; ++row, q.Next()) {
+            ASSERT_FALSE(q.Eof());
             for (size_t i = 0; i < cases.size(); ++i) {
                 SCOPED_TRACE(std::string(cases[i].Name) + " row " + std::to_string(row));
                 const TADOField &f = q.Fields(int(i));
@@ -195,6 +200,7 @@ TEST_P(ColumnCase, EveryColumnTypeReadsBackExactlyRowAfterRow)
                 }
             }
         }
+        EXPECT_TRUE(q.Eof());
     }
 }
 
