@@ -502,6 +502,22 @@ public:
         if (FCon.Connected())
             FCon.Close();
     }
+    // Ends the sessions that wait for the held table with a statement holding AText, as a server
+    // that drops them does.
+    void EndWaiting(const QString &AText)
+    {
+        TADOQuery query(&FCon);
+        query.SetSQL(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE STATE "
+                                    "LIKE 'Waiting for table metadata lock%' AND "
+                                    "LOCATE(:TEXT, INFO) > 0"));
+        query.Parameters().ParamByName(QStringLiteral("TEXT")).SetValue(AText);
+        query.Open();
+        QList<qint64> ids;
+        for (query.First(); !query.Eof(); query.Next())
+            ids << query.FieldByName(QStringLiteral("ID")).AsLargeInt();
+        for (const qint64 id : ids)
+            FCon.Execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+    }
 
 private:
     TADOConnection FCon;
@@ -629,7 +645,7 @@ struct VersionCase
     const char *Name;
     const char *Kind;
     const char *VersionText; // the label's text for a catalogue of version 4
-    enum { Answered, Cancelled, Closed } End;
+    enum { Answered, Failed, Cancelled, Closed } End;
 
     bool Upgrade() const { return QLatin1String(Kind) == QLatin1String("TfrmAdminUpdateDatabase"); }
 };
@@ -637,8 +653,12 @@ struct VersionCase
 const VersionCase kVersionCases[] = {
     {"upgrade dialog, answered", "TfrmAdminUpdateDatabase", "Aktuelle Version: 4",
      VersionCase::Answered},
+    {"upgrade dialog, the server drops the read", "TfrmAdminUpdateDatabase",
+     "Keine Versionstabelle gefunden", VersionCase::Failed},
     {"upgrade dialog, cancel", "TfrmAdminUpdateDatabase", "", VersionCase::Cancelled},
     {"delete dialog, answered", "TfrmAdminDeleteDatabase", "Version: 4", VersionCase::Answered},
+    {"delete dialog, the server drops the read", "TfrmAdminDeleteDatabase",
+     "Keine Versionstabelle gefunden", VersionCase::Failed},
     {"delete dialog, closed", "TfrmAdminDeleteDatabase", "", VersionCase::Closed},
 };
 
@@ -687,6 +707,8 @@ struct VersionScript
         testscreens::Save(form, QLatin1String(Case.Kind) + QStringLiteral("_readingversion"));
         if (Case.End == VersionCase::Answered)
             return ChooseTheNewest(d, form);
+        if (Case.End == VersionCase::Failed)
+            return DropTheRead(d, form);
         GivenUp = Clock::now();
         if (Case.End == VersionCase::Closed) {
             form->Close();
@@ -717,6 +739,20 @@ struct VersionScript
         EXPECT_TRUE(d.Frame->ToggleButton()->Enabled()) << "the logout is possible again";
         return int(mrAbort);
     }
+
+    // The session of the held read ends: the failure is told once, with its reason; no version is
+    // known, and the dialog stays usable.
+    int DropTheRead(const VersionDialog &d, TForm *form)
+    {
+        HoldOlder->EndWaiting(VersionTable(Older));
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return !d.Frame->ReadingVersion(); }, Slow));
+        EXPECT_EQ(d.Version->Caption(), QLatin1String(Case.VersionText));
+        EXPECT_EQ(d.Known(), -1);
+        EXPECT_EQ(d.OK->Enabled(), Case.Upgrade()) << "the upgrade dialog's check refuses it";
+        EXPECT_TRUE(d.Frame->ToggleButton()->Enabled()) << "the logout is possible again";
+        return int(mrAbort);
+    }
 };
 
 } // namespace
@@ -724,8 +760,9 @@ struct VersionScript
 // The version of the catalogue chosen in the upgrade or delete dialog is read beside the window:
 // while the server keeps the version row back, the dialog answers, its label says it reads, OK is
 // off. A newer choice wins: the answer for the catalogue chosen before is dropped when it comes,
-// and the newer one's version shows once the server gives it. Cancelling or closing the dialog
-// meanwhile gives the held read up at once. Nothing is told.
+// and the newer one's version shows once the server gives it. A read the server drops is told
+// once, with its reason. Cancelling or closing the dialog meanwhile gives the held read up at
+// once; nothing else is told.
 TEST_F(AdminStallLogin, TheVersionReadOfAChosenCatalogueHoldsNoWindowAndTheNewestChoiceWins)
 {
     const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
@@ -743,7 +780,7 @@ TEST_F(AdminStallLogin, TheVersionReadOfAChosenCatalogueHoldsNoWindowAndTheNewes
         FScript.On(QLatin1String(c.Kind), [&](TForm *form) { return script.Run(form); });
         ASSERT_TRUE(admwin::RunCommand(*FWindow, c.Upgrade() ? FWindow->AcDatabaseUpdate
                                                              : FWindow->AcDatabaseDelete));
-        if (c.End != VersionCase::Answered) {
+        if (c.End == VersionCase::Cancelled || c.End == VersionCase::Closed) {
             const double took = SecondsSince(script.GivenUp);
             std::cout << c.Name << ": the held read was given up after " << took << " s"
                       << std::endl;
@@ -754,7 +791,16 @@ TEST_F(AdminStallLogin, TheVersionReadOfAChosenCatalogueHoldsNoWindowAndTheNewes
         EXPECT_TRUE(Top().endsWith(QStringLiteral("wurde abgebrochen."))) << Pane();
         EXPECT_EQ(script.Slow, 0) << script.Slow << " events waited longer than " << kAnswerBoundMs
                                   << " ms";
-        EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
+        const QStringList texts = FScript.Texts();
+        if (c.End == VersionCase::Failed) {
+            const QString lead = QStringLiteral("Die Version des Katalogs konnte nicht gelesen "
+                                                "werden.\n\n");
+            ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+            EXPECT_TRUE(texts[0].startsWith(lead)) << texts[0].toStdString();
+            EXPECT_GT(texts[0].size(), lead.size() + 10) << "with the reason";
+        } else {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(" / ").toStdString();
+        }
         EXPECT_FALSE(FModul.AdminConnected());
         EXPECT_TRUE(testwin::Answers(*FWindow));
     }
