@@ -119,19 +119,36 @@ TEST_P(QueryDBThreaded, RunsOfACutOffListAreNeverFiled)
 
 // A long list's first items go first: they are exactly the first items of the list's order, as
 // the whole list files them (titles that differ in case and accents only, equal titles that the
-// identifier decides, titles that begin others, titles beyond Latin-1 beside Latin-1 ones, dates
-// with and without EXIF row), and the rest files behind them without duplicates; the list changes
-// once, when it is whole, and the keyword statistics count each row once.
+// identifier decides, titles that begin others, titles beyond Latin-1 beside Latin-1 ones, titles
+// of the column's full length in characters beyond the BMP, no title at all, dates with and
+// without EXIF row), and the rest files behind them without duplicates; the list changes once,
+// when it is whole, and the keyword statistics count each row once. The rows are read one by one
+// as the driver hands them over, so every kind of value passes through the same buffers in turn.
 TEST_P(QueryDBThreaded, ALongListsFirstItemsGoFirstAndAreItsOwnFirstItems)
 {
-    const QStringList words = {
-        QStringLiteral("apfel"),   QStringLiteral("Apfel"),   QStringLiteral("Äpfel"),
-        QStringLiteral("Zebra"),   QStringLiteral("zebra"),   QStringLiteral("Öl"),
-        QStringLiteral("Ol"),      QStringLiteral("Ärger"),   QStringLiteral("Arger"),
-        QStringLiteral("Bild 10"), QStringLiteral("Bild 9"),  QStringLiteral("bild 1"),
-        QStringLiteral("Bild"),    QStringLiteral("Bild-1"),  QStringLiteral("Bild 1a"),
-        QStringLiteral("Łódź"),    QStringLiteral("Lodz"),    QStringLiteral("Москва"),
-        QStringLiteral("東京"),    QStringLiteral("Ab Łódź"), QStringLiteral("Ab Lodz")};
+    const QStringList words = {QStringLiteral("apfel"),
+                               QStringLiteral("Apfel"),
+                               QStringLiteral("Äpfel"),
+                               QStringLiteral("Zebra"),
+                               QStringLiteral("zebra"),
+                               QStringLiteral("Öl"),
+                               QStringLiteral("Ol"),
+                               QStringLiteral("Ärger"),
+                               QStringLiteral("Arger"),
+                               QStringLiteral("Bild 10"),
+                               QStringLiteral("Bild 9"),
+                               QStringLiteral("bild 1"),
+                               QStringLiteral("Bild"),
+                               QStringLiteral("Bild-1"),
+                               QStringLiteral("Bild 1a"),
+                               QStringLiteral("Łódź"),
+                               QStringLiteral("Lodz"),
+                               QStringLiteral("Москва"),
+                               QStringLiteral("東京"),
+                               QStringLiteral("Ab Łódź"),
+                               QStringLiteral("Ab Lodz"),
+                               QString(255, QChar(0x6771)),
+                               QStringLiteral("\U0001F4F7").repeated(255)};
     constexpr int kImages = 600;
     testcat::TCatalogueSeed &seed = *FSeed->Seed;
     std::vector<QByteArray> names;
@@ -141,6 +158,10 @@ TEST_P(QueryDBThreaded, ALongListsFirstItemsGoFirstAndAreItsOwnFirstItems)
         seed.AddImage(names[size_t(i)].constData(), {.Titel = words[i % words.size()]});
         if (i % 3 == 0)
             seed.AddExif(names[size_t(i)].constData(), {.Date = 45000.5 + i % 7});
+        if (i % 50 == 7)
+            seed.Exec(testcat::TCatalogueSeed::P(
+                QStringLiteral("UPDATE JOV_IMAGE SET IMAGENAME = NULL WHERE IMAGEDATA = %1")
+                    .arg(seed[QString::fromLatin1(names[size_t(i)])])));
     }
     const int total = kImages + 3; // and the three seeded images of the day
 
