@@ -610,8 +610,9 @@ TEST_F(SilentServer, AbortEndsAConnectThatWaitsForTheServer)
 // A Firebird login given up while it waits for the server holds no later login: the next one
 // reaches the server while the one given up still waits there, and ends at its own bound with the
 // reason. Only the first logins of a process can wait for each other (nothing has attached yet,
-// see the signal dispositions in the Firebird driver), so the case runs in a process of its own.
-TEST_F(SilentServer, AFirebirdLoginGivenUpHoldsNoLaterLogin)
+// see the signal dispositions in the Firebird driver), so the case runs in a process of its own
+// (and not under the thread checker, which cannot follow a fork).
+TEST(SilentServerFirstLogins, AFirebirdLoginGivenUpHoldsNoLaterLogin)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -640,7 +641,8 @@ TEST_F(SilentServer, DISABLED_FirstFirebirdLoginsOfAProcess)
     const Case &c = FCases.front();
     ASSERT_EQ(QLatin1String(c.Name), QLatin1String("Firebird"));
     TADOConnection first, second;
-    first.SetConnectionString(c.ConnectionString); // the default bound: 15 s
+    // The login given up waits at the server far longer than the next one needs to get there.
+    first.SetConnectionString(c.ConnectionString + QStringLiteral(";CONN_TIMEOUT=6"));
     second.SetConnectionString(c.ConnectionString + QStringLiteral(";CONN_TIMEOUT=2"));
     const EDatabaseError given = OpenFails(first, [&] {
         ASSERT_TRUE(testenv::WaitUntil([&] { return FServer.Accepted() > 0; },
@@ -661,6 +663,9 @@ TEST_F(SilentServer, DISABLED_FirstFirebirdLoginsOfAProcess)
     EXPECT_TRUE(error.Message().startsWith(
         QLatin1String("Der Datenbankserver hat auf die Anmeldung nicht geantwortet.")))
         << error.Message().toStdString();
+    // The process ends only once the client library is left alone.
+    EXPECT_TRUE(testenv::WaitUntil([] { return ADOConnectsUnderWay() == 0; },
+                                   int(std::chrono::milliseconds(kTestBound).count())));
 }
 
 // A cancellation given from another thread ends the connect its thread waits for at once, and
