@@ -16,8 +16,7 @@ QString LoadError(const char *ASoname, const QString &AReason)
         .arg(QString::fromLocal8Bit(ASoname), AReason);
 }
 
-template <typename F>
-void Bind(void *AHandle, const char *ASoname, F &AFunction, const char *AName)
+template <typename F> void Bind(void *AHandle, const char *ASoname, F &AFunction, const char *AName)
 {
     void *address = dlsym(AHandle, AName);
     if (!address)
