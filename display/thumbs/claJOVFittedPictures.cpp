@@ -8,8 +8,7 @@
 void TJOVFittedPictures::Paint(TBitmap32 &ATarget, const TJOVDLDataListItem &AItem,
                                const TBitmap32 &AThumbnail, TRect &ARect)
 {
-    if (AThumbnail.DrawMode() != dmOpaque || AThumbnail.MasterAlpha() != 255 ||
-        ARect.IsEmpty()) {
+    if (AThumbnail.DrawMode() != dmOpaque || AThumbnail.MasterAlpha() != 255 || ARect.IsEmpty()) {
         ++FFitted;
         AItem.PaintFitThumbnail(&ATarget, &AThumbnail, ARect);
         return;

@@ -55,16 +55,20 @@ TEST(FittedPictures, AnEntryServesOnlyTheSamePixelsOrientationAndSize)
     } cases[] = {
         {"the first paint", [](auto &, auto &, auto &) {}, true},
         {"nothing changed", [](auto &, auto &, auto &) {}, false},
-        {"the thumbnail's pixels", [](TBitmap32 &t, auto &, auto &) { t.SetPixel(3, 3, 0xFF00FF00); },
-         true},
+        {"the thumbnail's pixels",
+         [](TBitmap32 &t, auto &, auto &) { t.SetPixel(3, 3, 0xFF00FF00); }, true},
         {"the orientation",
          [](auto &, TJOVDLDataListItem &i, auto &) { i.SetOrientation(dlOrientation90); }, true},
         {"the area's size", [](auto &, auto &, TRect &r) { r.Right -= 20; }, true},
         {"the area's place, over the bottom right edge",
-         [](auto &, auto &, TRect &r) { r = TRect{r.Left + 90, r.Top + 80, r.Right + 90, r.Bottom + 80}; },
+         [](auto &, auto &, TRect &r) {
+             r = TRect{r.Left + 90, r.Top + 80, r.Right + 90, r.Bottom + 80};
+         },
          false},
         {"the area's place, over the top left edge",
-         [](auto &, auto &, TRect &r) { r = TRect{-40, -30, r.Width() - 40, r.Height() - 30}; },
+         [](auto &, auto &, TRect &r) {
+             r = TRect{-40, -30, r.Width() - 40, r.Height() - 30};
+         },
          false},
     };
     for (const Case &c : cases) {
