@@ -51,10 +51,11 @@ enum TJOVAdminLogin { alAdmin, alData };
 // folders are written. With a host, the server's configuration and alias file are used as for any
 // server installation.
 //
-// Thread contract: one thread at a time. The window's thread sets the module up and reads the
-// dialogs' lists; the windows' logins open on a login thread (OpenLogin), and a create, upgrade or
-// delete run goes on a thread of its own, while the window's thread leaves the module alone until
-// the login has answered or the run has ended. OnLog and
+// Thread contract: one thread at a time. The window's thread sets the module up; the windows'
+// logins open on a login thread (OpenLogin), where the dialogs' lists and versions are read as
+// well; the image-size update's steps go on a thread of the update window's own, and a create,
+// upgrade or delete run goes on a thread of its own, while the window's thread leaves the module
+// alone until the login, the read or the step has answered or the run has ended. OnLog and
 // OnBusyChange are called on the thread that runs; the log hands its lines to the window's thread.
 class TJOVAdminDataModul : public TObject
 {

@@ -15,6 +15,11 @@ bool TJOVAdminImageSizeUpdate::Begin()
 {
     if (FRunning || FFinished || !FModul)
         return false;
+    if (FAbortRequested) {
+        FAborted = true;
+        Finish();
+        return false;
+    }
     FRunning = true;
     try {
         FCount = FModul->UpdateImageSizeStart();
@@ -60,17 +65,6 @@ void TJOVAdminImageSizeUpdate::Fail()
     FRunning = false;
     FAborted = true;
     Finish();
-}
-
-void TJOVAdminImageSizeUpdate::RequestAbort()
-{
-    if (FFinished)
-        return;
-    FAbortRequested = true;
-    if (!FRunning) {
-        FAborted = true;
-        Finish();
-    }
 }
 
 void TJOVAdminImageSizeUpdate::Finish()

@@ -2,6 +2,7 @@
 
 #include "claObject.h"
 
+#include <atomic>
 #include <functional>
 
 class TJOVAdminDataModul;
@@ -12,9 +13,11 @@ class TJOVAdminDataModul;
 // hand; the update then closes the list and only after that reports its end, so the window closes
 // itself from OnFinished and never from inside the running loop.
 //
-// States: before the start (a stop ends it at once without touching the catalogue), running,
-// finished (done or stopped).
-// Thread contract: main thread.
+// States: before the start (a stop asked for then ends it, when it is begun, without touching the
+// catalogue), running, finished (done or stopped).
+// Thread contract: the update runs on one thread at a time (its steps may go on a thread beside
+// the window, one after the other; the states are read there, or after a step has answered);
+// OnProgress and OnFinished are called on that thread. RequestAbort may be called from any thread.
 class TJOVAdminImageSizeUpdate : public TObject
 {
 public:
@@ -23,17 +26,18 @@ public:
     // Runs the whole update (Begin, Step until it answers false, End); returns when the list is
     // closed again. Nothing when it ran already.
     void Run();
-    // The update in steps, for a caller that runs each from its event loop. Begin opens the list
-    // and reports it; false when the update ran already (or has no data module). Step handles the
+    // The update in steps, for a caller that runs each from its event loop or hands each to a
+    // thread of its own. Begin opens the list and reports it; false when the update ran already,
+    // was stopped before (then it finishes as stopped) or has no data module. Step handles the
     // next image and reports it; false when none is left or a stop was asked for. End closes the
     // list and reports the end. An exception from a step closes the list and finishes the update
     // as stopped before it goes on to the caller.
     bool Begin();
     bool Step();
     void End();
-    // Asks for a stop: before the start the update is finished (stopped) at once; while it runs
-    // the loop ends after the image in hand.
-    void RequestAbort();
+    // Asks for a stop: an update not begun yet is finished (stopped) by Begin, which touches
+    // nothing then; while it runs the loop ends after the image in hand.
+    void RequestAbort() { FAbortRequested.store(true); }
 
     bool Running() const { return FRunning; }
     bool Finished() const { return FFinished; }
@@ -56,7 +60,7 @@ private:
     TJOVAdminDataModul *FModul; // not owned
     bool FRunning = false;
     bool FFinished = false;
-    bool FAbortRequested = false;
+    std::atomic<bool> FAbortRequested{false};
     bool FAborted = false;
     int FCount = 0;
     int FHandled = 0;

@@ -20,9 +20,9 @@ constexpr int kTextSchemaMySQL = 216;
 constexpr int kTextSchemaOracle = 217;
 constexpr int kTextNoVersionTable = 218;
 constexpr int kTextVersion = 219;
+constexpr int kTextReadingVersion = 228;
 constexpr int kErrorNotNewest = 16;
 constexpr int kErrorConfirmDelete = 17;
-constexpr int kErrorVersion = 20;
 
 } // namespace
 
@@ -90,15 +90,20 @@ void TfrmAdminDeleteDatabase::SetSchemaControls(bool AEnabled)
     FSchemaPanel.SetEnabledAll(AEnabled);
 }
 
+// The version is read beside the window; OK stays off until a version is known.
 void TfrmAdminDeleteDatabase::SchemaSelected()
 {
     FParams->SetSchema(FSchemaPanel.Schema->Text());
     FVersion = -1;
-    const QString failure = TryAdminRead(
-        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
-    FSchemaPanel.Version->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
-    FOK->SetEnabled(FVersion != -1);
-    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+    FSchemaPanel.Version->SetCaption(JOVText(GlobalLanguage, kTextReadingVersion));
+    FOK->SetEnabled(false);
+    FLogin->ReadVersion(FParams->Schema(), [this](int AVersion, const QStringList &AFailures) {
+        FVersion = AVersion;
+        FSchemaPanel.Version->SetCaption(
+            AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+        FOK->SetEnabled(FVersion != -1);
+        ShowAdminErrors(AFailures);
+    });
 }
 
 void TfrmAdminDeleteDatabase::OKClick()

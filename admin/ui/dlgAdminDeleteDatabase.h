@@ -2,7 +2,9 @@
 
 // TfrmAdminDeleteDatabase: drops a MySQL or Oracle catalogue. It shows the login frame and the
 // schema; only a catalogue of the newest version may be deleted, after a confirmation. OK answers
-// mrOk after a successful delete choice; Cancel answers mrAbort. Params carries the run.
+// mrOk after a successful delete choice; Cancel answers mrAbort. Params carries the run. The
+// version of the schema chosen is read beside the window (the login frame's ReadVersion): meanwhile
+// the version label says so and OK is off; a failed read is told once with its reason.
 //
 // Thread contract: main thread only.
 

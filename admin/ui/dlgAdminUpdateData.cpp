@@ -1,6 +1,8 @@
 #include "dlgAdminUpdateData.h"
 
+#include "claADOConnection.h"
 #include "claButtons.h"
+#include "claCancel.h"
 #include "claComCtrls.h"
 #include "claJOVAdminDataModul.h"
 #include "claJOVAdminImageSizeUpdate.h"
@@ -8,12 +10,17 @@
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
+#include "claThread.h"
 #include "claTimer.h"
 #include "uJOVAdminUI.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -31,6 +38,85 @@ constexpr int kTextDone = 91;
 constexpr int kTextImageOf = 93;
 
 } // namespace
+
+// The thread the update's steps run on: each step handed over runs there after the one before,
+// and its answer goes to the window's thread behind the log lines the step wrote (through the log
+// when the data module has one), so that the window takes the answers up in the steps' order.
+// GiveUp aborts the statement of the step in hand (through the data connection) and runs no
+// further step.
+class TfrmAdminUpdateData::TSteps : public TThread
+{
+public:
+    using TStep = std::function<bool()>;
+    using TAnswer = std::function<void(bool AResult, const std::exception_ptr &AError)>;
+
+    TSteps(TJOVAdminLog *ALog, TADOConnection *AConnection) : FLog(ALog), FConnection(AConnection)
+    {}
+    ~TSteps() override
+    {
+        Terminate();
+        WaitFor();
+    }
+    TSteps(const TSteps &) = delete;
+    TSteps &operator=(const TSteps &) = delete;
+
+    void Post(TStep AStep, TAnswer AAnswer)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FLock);
+            FWaiting.emplace_back(std::move(AStep), std::move(AAnswer));
+        }
+        Wake();
+    }
+    void GiveUp() { FCancel.Cancel(); }
+
+protected:
+    void Execute() override
+    {
+        const TCancelScope scope(FCancel);
+        while (!Terminated()) {
+            std::pair<TStep, TAnswer> next;
+            {
+                const std::lock_guard<std::mutex> lock(FLock);
+                if (!FWaiting.empty()) {
+                    next = std::move(FWaiting.front());
+                    FWaiting.pop_front();
+                }
+            }
+            if (!next.first) {
+                WaitForWork(1000);
+                continue;
+            }
+            bool result = false;
+            std::exception_ptr error;
+            try {
+                TCancelLink link([this] {
+                    if (FConnection)
+                        FConnection->Abort();
+                });
+                if (link.Join())
+                    return;
+                result = next.first();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::function<void()> answer = [done = std::move(next.second), result, error] {
+                done(result, error);
+            };
+            if (FLog)
+                FLog->After(std::move(answer));
+            else
+                Queue(std::move(answer));
+        }
+    }
+
+private:
+    TJOVAdminLog *FLog;          // not owned; outlives the window
+    TADOConnection *FConnection; // not owned: the data connection the steps use
+    TCancellation FCancel;
+    std::mutex FLock;
+    std::deque<std::pair<TStep, TAnswer>> FWaiting; // under FLock
+};
 
 TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AModul)
     : TForm(AOwner), FModul(AModul), FUpdate(std::make_unique<TJOVAdminImageSizeUpdate>(AModul))
@@ -90,29 +176,16 @@ TfrmAdminUpdateData::TfrmAdminUpdateData(QWidget *AOwner, TJOVAdminDataModul *AM
     FHint->SetBounds(8, FExplanation->Height() + 16, FStartPanel->ClientWidth() - 16,
                      2 * lineHeight + 2);
     PlaceButtons(FStart, FAbortButton, FStartPanel->Left() + FStartPanel->Width(), 155, 120, 30);
-
-    FUpdate->OnProgress = [this](TJOVAdminImageSizeUpdate *, int handled, int count) {
-        if (handled == 0) {
-            FOverallLabel->SetCaption(JOVText(GlobalLanguage, kTextStep) + QStringLiteral(": ") +
-                                      JOVText(GlobalLanguage, kTextImageSizes));
-            SetProgress(FImageBar, FImageLabel, 0, std::max(count, 0), 0,
-                        AdminFormat(JOVText(GlobalLanguage, kTextImageOf),
-                                    {std::min(1, std::max(count, 0)), std::max(count, 0)}));
-            return;
-        }
-        FImageBar->StepBy(1);
-        if (handled + 1 <= count)
-            FImageLabel->SetCaption(
-                AdminFormat(JOVText(GlobalLanguage, kTextImageOf), {handled + 1, count}));
-        if (OnImageDone)
-            OnImageDone(this, handled);
-        if (FAbort)
-            FUpdate->RequestAbort();
-    };
 }
 
 TfrmAdminUpdateData::~TfrmAdminUpdateData()
 {
+    // A step that still waits for the server (the program ends meanwhile) is not waited for: its
+    // statement is aborted, and the step ends at once.
+    if (FSteps) {
+        FSteps->GiveUp();
+        FSteps.reset();
+    }
     // A window that goes while the update runs leaves no list open behind it.
     try {
         if (FUpdate->Running())
@@ -171,34 +244,84 @@ void TfrmAdminUpdateData::UpdateDataImageSize()
     Later(FPauseMs, &TfrmAdminUpdateData::BeginImages);
 }
 
+void TfrmAdminUpdateData::RunStep(std::function<bool()> AStep,
+                                  void (TfrmAdminUpdateData::*AThen)(bool))
+{
+    if (!FSteps) {
+        FSteps = std::make_unique<TSteps>(FModul ? FModul->Log() : nullptr,
+                                          FModul ? &FModul->DataCon() : nullptr);
+        FSteps->Start();
+    }
+    const QPointer<TfrmAdminUpdateData> self(this);
+    FSteps->Post(std::move(AStep), [self, AThen](bool AResult, const std::exception_ptr &AError) {
+        if (!self)
+            return;
+        if (AError)
+            self->StepFailed(AError);
+        else
+            (self.data()->*AThen)(AResult);
+    });
+}
+
+// The update has closed its list and ended as stopped: the window closes as after a stop, and the
+// exception goes to the program's handler from the event loop.
+void TfrmAdminUpdateData::StepFailed(const std::exception_ptr &AError)
+{
+    FRunning = false;
+    FAbort = true;
+    QTimer::singleShot(0, this, [AError] { std::rethrow_exception(AError); });
+}
+
 void TfrmAdminUpdateData::BeginImages()
 {
     FRunning = true;
+    FShownHandled = 0;
     if (FAbort)
         FUpdate->RequestAbort(); // not begun yet: the update ends at once, the list untouched
-    bool begun = false;
-    try {
-        begun = FUpdate->Begin();
-    } catch (...) {
-        FRunning = false;
-        throw;
+    TJOVAdminImageSizeUpdate *update = FUpdate.get();
+    RunStep([update] { return update->Begin(); }, &TfrmAdminUpdateData::ImagesBegun);
+}
+
+void TfrmAdminUpdateData::ImagesBegun(bool ABegun)
+{
+    if (ABegun) {
+        const int count = std::max(FUpdate->Count(), 0);
+        FOverallLabel->SetCaption(JOVText(GlobalLanguage, kTextStep) + QStringLiteral(": ") +
+                                  JOVText(GlobalLanguage, kTextImageSizes));
+        SetProgress(
+            FImageBar, FImageLabel, 0, count, 0,
+            AdminFormat(JOVText(GlobalLanguage, kTextImageOf), {std::min(1, count), count}));
     }
-    Later(FPauseMs, begun ? &TfrmAdminUpdateData::NextImage : &TfrmAdminUpdateData::EndImages);
+    Later(FPauseMs, ABegun ? &TfrmAdminUpdateData::NextImage : &TfrmAdminUpdateData::EndImages);
 }
 
 void TfrmAdminUpdateData::NextImage()
 {
-    if (FAbort)
+    // A stop asked for between two images: no further image is handed over.
+    if (FAbort) {
         FUpdate->RequestAbort();
-    bool more = false;
-    try {
-        more = FUpdate->Step();
-    } catch (...) {
-        FRunning = false;
-        throw;
+        EndImages();
+        return;
     }
-    // One image a step: clicks and paints are handled between two images.
-    if (more)
+    TJOVAdminImageSizeUpdate *update = FUpdate.get();
+    RunStep([update] { return update->Step(); }, &TfrmAdminUpdateData::ImageDone);
+}
+
+void TfrmAdminUpdateData::ImageDone(bool AMore)
+{
+    const int handled = FUpdate->Handled();
+    const int count = FUpdate->Count();
+    if (handled > FShownHandled) {
+        FShownHandled = handled;
+        FImageBar->StepBy(1);
+        if (handled + 1 <= count)
+            FImageLabel->SetCaption(
+                AdminFormat(JOVText(GlobalLanguage, kTextImageOf), {handled + 1, count}));
+        if (OnImageDone)
+            OnImageDone(this, handled);
+    }
+    // One image a step: clicks and paints are handled before the next image is handed over.
+    if (AMore)
         Later(0, &TfrmAdminUpdateData::NextImage);
     else
         EndImages();
@@ -206,7 +329,17 @@ void TfrmAdminUpdateData::NextImage()
 
 void TfrmAdminUpdateData::EndImages()
 {
-    FUpdate->End();
+    TJOVAdminImageSizeUpdate *update = FUpdate.get();
+    RunStep(
+        [update] {
+            update->End();
+            return true;
+        },
+        &TfrmAdminUpdateData::ImagesEnded);
+}
+
+void TfrmAdminUpdateData::ImagesEnded(bool)
+{
     Later(FPauseMs, &TfrmAdminUpdateData::FinishImages);
 }
 

@@ -24,12 +24,12 @@ constexpr int kTextOK = 79;
 constexpr int kTextCancel = 80;
 constexpr int kTextSchemaMySQL = 81;
 constexpr int kTextSchemaOracle = 82;
+constexpr int kTextReadingVersion = 228;
 constexpr int kErrorNoSchema = 10;
 constexpr int kErrorNoCatalogue = 11;
 constexpr int kErrorNewest = 12;
 constexpr int kErrorOwnerName = 13;
 constexpr int kErrorOwnerPassword = 14;
-constexpr int kErrorVersion = 20;
 
 } // namespace
 
@@ -128,14 +128,20 @@ void TfrmAdminUpdateDatabase::ConnectError()
     FOK->SetEnabled(false);
 }
 
+// The version is read beside the window; OK waits for it.
 void TfrmAdminUpdateDatabase::SchemaSelected()
 {
     FParams->SetSchema(FSchemaPanel.Schema->Text());
     FVersion = -1;
-    const QString failure = TryAdminRead(
-        kErrorVersion, [&] { FVersion = FModul->GetSchemaVersion(FParams->Schema()); });
-    FSchemaPanel.Version->SetCaption(AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
-    ShowAdminErrors(failure.isEmpty() ? QStringList() : QStringList{failure});
+    FSchemaPanel.Version->SetCaption(JOVText(GlobalLanguage, kTextReadingVersion));
+    FOK->SetEnabled(false);
+    FLogin->ReadVersion(FParams->Schema(), [this](int AVersion, const QStringList &AFailures) {
+        FVersion = AVersion;
+        FSchemaPanel.Version->SetCaption(
+            AdminVersionText(FVersion, kTextNoVersionTable, kTextVersion));
+        FOK->SetEnabled(true);
+        ShowAdminErrors(AFailures);
+    });
 }
 
 bool TfrmAdminUpdateDatabase::Check()

@@ -4,7 +4,9 @@
 // version. It shows the administrator login frame, the schema (a list of the server's schemas) with
 // its current and the newest version, and the owner panel. OK goes on only for a catalogue below
 // the newest version (errors 10 to 14 otherwise), answering mrOk; Cancel answers mrAbort. Params
-// carries the run.
+// carries the run. The version of the schema chosen is read beside the window (the login frame's
+// ReadVersion): meanwhile the version label says so and OK is off; a failed read is told once with
+// its reason.
 //
 // Thread contract: main thread only.
 

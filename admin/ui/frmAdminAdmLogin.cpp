@@ -73,12 +73,42 @@ void TFrameAdminAdmLogin::SetLoginReads(bool ASchemas, bool AUsers)
 
 bool TFrameAdminAdmLogin::Connecting() const
 {
-    return FConnect && FConnect->Pending();
+    return FConnect && FConnect->Pending() && !FConnect->Reading();
+}
+
+void TFrameAdminAdmLogin::ReadVersion(const QString &ASchema, TVersionDone ADone)
+{
+    FVersionOf = ASchema;
+    FVersionDone = std::move(ADone);
+    if (!FConnect)
+        FConnect = std::make_unique<TAdminConnect>(FModul);
+    // The read under way starts the newest one when its answer is in.
+    if (!FConnect->Pending())
+        StartVersionRead();
+}
+
+void TFrameAdminAdmLogin::StartVersionRead()
+{
+    auto reads = std::make_shared<TAdminLoginReads>();
+    reads->VersionOf = FVersionOf;
+    FToggle->SetEnabled(false);
+    FConnect->Read(reads, [this, reads] {
+        // A newer choice came meanwhile: this answer is dropped, the newest is read now.
+        if (reads->VersionOf != FVersionOf) {
+            StartVersionRead();
+            return;
+        }
+        FToggle->SetEnabled(true);
+        const TVersionDone done = std::move(FVersionDone);
+        FVersionDone = nullptr;
+        if (done)
+            done(reads->Version, reads->Failures);
+    });
 }
 
 void TFrameAdminAdmLogin::ToggleClick()
 {
-    if (!FParams || !FModul || Connecting())
+    if (!FParams || !FModul || (FConnect && FConnect->Pending()))
         return;
     if (!FModul->AdminConnected()) {
         FParams->SetHostName(FServer.Host->Text());
@@ -98,6 +128,8 @@ void TFrameAdminAdmLogin::ToggleClick()
         FConnect->Start(
             alAdmin, FParams->HostName(), QString(), FParams->AdminUser(), FParams->AdminPasswort(),
             [this](bool AOk) {
+                // The login fills the list anew: a version asked for meanwhile is not read.
+                FVersionDone = nullptr;
                 ShowConnected(AOk);
                 if (AOk && OnConnectSuccess)
                     OnConnectSuccess(this);

@@ -14,12 +14,19 @@
 // and are in LoginReads() when OnConnectSuccess runs.
 // The frame's end (with its dialog's: Cancel, closing) gives a pending login up at once.
 //
+// Once logged in, the dialog reads the version of the catalogue chosen in its list through
+// ReadVersion, on the login's thread as well: the toggle is off until the answer is in. A newer
+// read asked for meanwhile wins: the answer of the older one is dropped, and the newest starts as
+// soon as the connection is free (a statement on it cannot be ended without losing the session).
+// The frame's end gives a read up at once, as it gives up a login.
+//
 // Thread contract: main thread only.
 
 #include "claPanel.h"
 #include "uAdminConnect.h"
 #include "uJOVAdminUI.h"
 
+#include <functional>
 #include <memory>
 
 class TButton;
@@ -47,6 +54,15 @@ public:
     // A login started and not yet answered.
     bool Connecting() const;
 
+    // The version of ASchema (-1: no version table) and the texts of a failed read; on the
+    // window's thread.
+    using TVersionDone = std::function<void(int AVersion, const QStringList &AFailures)>;
+    // Reads the version of ASchema over the administrator's connection; ADone follows unless a
+    // newer read is asked for before the answer is in.
+    void ReadVersion(const QString &ASchema, TVersionDone ADone);
+    // A version read asked for and its answer not yet handed on.
+    bool ReadingVersion() const { return FVersionDone != nullptr; }
+
     // Which lists every later login reads once connected.
     void SetLoginReads(bool ASchemas, bool AUsers);
     // The last login's reads; taken up in OnConnectSuccess.
@@ -67,6 +83,8 @@ private:
     void SetFieldsEnabled(bool AEnabled);
     // The caption, the button's caption and hint, and the fields of the state; the button on.
     void ShowConnected(bool AConnected);
+    // Starts the read of FVersionOf; its answer hands it on or starts a newer one.
+    void StartVersionRead();
 
     TJOVAdminDataModul *FModul;           // not owned
     TZQScriptDBParams *FParams = nullptr; // not owned
@@ -77,4 +95,6 @@ private:
     bool FReadSchemas = false;
     bool FReadUsers = false;
     std::shared_ptr<TAdminLoginReads> FReads = std::make_shared<TAdminLoginReads>();
+    QString FVersionOf;        // the catalogue of the newest version read asked for
+    TVersionDone FVersionDone; // that read's receiver, until its answer is handed on
 };

@@ -1,5 +1,6 @@
 #include "uAdminConnect.h"
 
+#include "claCancel.h"
 #include "claJOVLanguage.h"
 #include "claStringList.h"
 #include "uJOVAdminUI.h"
@@ -60,6 +61,7 @@ void TAdminConnect::Start(TJOVAdminLogin AWhich, const QString &AHostName, const
 {
     FWhich = AWhich;
     FUnanswered = true;
+    FReading = false;
     FModul->PrepareLogin(AWhich, APasswort);
     FModul->LogMessage(kTextConnecting, {Where(AHostName, ADatabase)});
     // Written on the login's thread before its answer is posted, read after it on this one.
@@ -77,6 +79,35 @@ void TAdminConnect::Start(TJOVAdminLogin AWhich, const QString &AHostName, const
         [this, AUserName, reason, done = std::move(ADone)](const TCatalogueLogin::TResult &r) {
             Answered(r, AUserName, reason->isEmpty() ? r.Reason : *reason, done);
         });
+}
+
+void TAdminConnect::Read(const std::shared_ptr<TAdminLoginReads> &AReads,
+                         std::function<void()> ADone)
+{
+    TJOVAdminDataModul *modul = FModul;
+    FLogin.Start(
+        [modul, reads = AReads] {
+            // Giving the read up ends the statement it waits for.
+            TCancelLink link([modul] { modul->AdminCon().Abort(); });
+            if (link.Join())
+                return 3;
+            reads->Run(*modul);
+            return 0;
+        },
+        [this, reads = AReads, done = std::move(ADone)](const TCatalogueLogin::TResult &r) {
+            FUnanswered = false;
+            if (r.Cancelled) {
+                FModul->DisConnectLogin(FWhich);
+                return;
+            }
+            if (!r.Reason.isEmpty())
+                reads->Failures << r.Reason;
+            if (done)
+                done();
+        });
+    FWhich = alAdmin;
+    FUnanswered = true;
+    FReading = true;
 }
 
 void TAdminConnect::Answered(const TCatalogueLogin::TResult &AResult, const QString &AUserName,

@@ -16,6 +16,12 @@
 // reads run on the login's thread too, so that their results come back with the login's answer and
 // the window never waits on them. A failed read does not undo the login.
 //
+// A dialog that reads later over the administrator's connection (the version of a catalogue chosen
+// in its list) hands Read its TAdminLoginReads: they run on the login's thread as well, and ADone
+// follows on the window's thread. Cancel and Finish give such a read up at once as they give up a
+// login: the statement it waits for is aborted, which leaves the connection unusable, so it is
+// closed without a line and without ADone.
+//
 // Thread contract: main thread only. While a login is pending the data module and the login's
 // reads are the login thread's: the window leaves them alone.
 
@@ -59,7 +65,13 @@ public:
     void Start(TJOVAdminLogin AWhich, const QString &AHostName, const QString &ADatabase,
                const QString &AUserName, const QString &APasswort, TDone ADone,
                std::shared_ptr<TAdminLoginReads> AReads = nullptr);
+    // Runs AReads over the administrator's connection the last login opened; raises while a login
+    // or a read is pending.
+    void Read(const std::shared_ptr<TAdminLoginReads> &AReads, std::function<void()> ADone);
+    // A login or a read started and not yet answered, nor given up.
     bool Pending() const { return FLogin.Pending(); }
+    // Pending, and what is pending is a read.
+    bool Reading() const { return Pending() && FReading; }
     void Cancel();
     void Finish();
 
@@ -74,4 +86,5 @@ private:
     TCatalogueLogin FLogin;
     TJOVAdminLogin FWhich = alAdmin;
     bool FUnanswered = false; // started and its answer not yet taken up
+    bool FReading = false;    // the last one started is a read
 };

@@ -104,6 +104,16 @@ void LogIn(TFrameAdminAdmLogin *frame, const Login &login, const QString &passwo
     EXPECT_TRUE(testenv::WaitUntil([&] { return !frame->Connecting(); }, 60000));
 }
 
+// Chooses a schema in the list of an upgrade or delete dialog as the user does; its version is
+// read beside the dialog: this waits (bounded) for the answer.
+template <class TDialog> void ChooseSchema(TDialog *dialog, const QString &schema)
+{
+    TComboBox *combo = dialog->SchemaCombo();
+    combo->SetItemIndex(combo->IndexOf(schema));
+    dialog->SchemaSelected();
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !dialog->LoginFrame()->ReadingVersion(); }, 60000));
+}
+
 // A command that logs in beside the window: run, then waited for (bounded) until answered.
 void DataLogin(TfrmAdminMain &window)
 {
@@ -283,8 +293,7 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
         auto *dialog = static_cast<TfrmAdminDeleteDatabase *>(form);
         LogIn(dialog->LoginFrame(), admin, admin.Password);
         TComboBox *combo = dialog->SchemaCombo();
-        combo->SetItemIndex(combo->IndexOf(schema));
-        dialog->SchemaSelected();
+        ChooseSchema(dialog, schema);
         EXPECT_EQ(dialog->VersionLabel()->Caption(), QStringLiteral("Version: 4"));
         EXPECT_TRUE(dialog->OKButton()->Enabled());
         FScript.Confirmations = {mrNo, mrYes};
@@ -434,9 +443,7 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
                   (QStringList{QStringLiteral("Bitte wählen Sie ein Schema."),
                                QStringLiteral(
                                    "Das Schema hat keine Versionstabelle und ist kein Katalog.")}));
-        TComboBox *combo = dialog->SchemaCombo();
-        combo->SetItemIndex(combo->IndexOf(cat->Schema()));
-        dialog->SchemaSelected();
+        ChooseSchema(dialog, cat->Schema());
         EXPECT_EQ(dialog->Version(), 1);
         EXPECT_EQ(dialog->CurrentVersionLabel()->Caption(), QStringLiteral("Aktuelle Version: 1"));
         dialog->Owner().Check->SetChecked(false); // the run logs in as the administrator
@@ -454,9 +461,7 @@ TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)
     FScript.On(QStringLiteral("TfrmAdminUpdateDatabase"), [&](TForm *form) {
         auto *dialog = static_cast<TfrmAdminUpdateDatabase *>(form);
         LogIn(dialog->LoginFrame(), login, login.Password);
-        TComboBox *combo = dialog->SchemaCombo();
-        combo->SetItemIndex(combo->IndexOf(cat->Schema()));
-        dialog->SchemaSelected();
+        ChooseSchema(dialog, cat->Schema());
         dialog->OKButton()->Click();
         EXPECT_EQ(dialog->ModalResult(), mrNone);
         // Logging out turns OK off.

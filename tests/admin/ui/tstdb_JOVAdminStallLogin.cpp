@@ -5,8 +5,11 @@
 // or a run. Giving the login up (the dialog's cancel or close, the logoff, closing the main window)
 // returns at once and tells nothing; a connect that reaches its bound is told once, with its
 // reason; and a login to the real MariaDB server works afterwards. The lists a dialog reads after
-// its login are read beside the window too.
+// its login are read beside the window too, and so are the version of the catalogue chosen in the
+// upgrade and delete dialogs (the newest choice wins) and the images of the picture-size update,
+// while a second session of the administrator holds the table they read.
 
+#include "../core/catalogue_import.h"
 #include "adminwin_fixture.h"
 #include "catalogue_fixture.h"
 #include "claADOConnection.h"
@@ -18,8 +21,10 @@
 #include "claMenus.h"
 #include "claStdCtrls.h"
 #include "dlgAdminCreateDatabase.h"
+#include "dlgAdminDeleteDatabase.h"
 #include "dlgAdminLogin.h"
 #include "dlgAdminMain.h"
+#include "dlgAdminUpdateData.h"
 #include "dlgAdminUpdateDatabase.h"
 #include "dlgAdminUpdateDatabaseFile.h"
 #include "frmAdminAdmLogin.h"
@@ -222,6 +227,16 @@ protected:
             dialog->OKButton()->Click();
             return dialog->ModalResult();
         });
+    }
+    // The data login of the main window to a catalogue of the real server, waited for (bounded).
+    void DataLoginTo(const QString &ADatabase)
+    {
+        UseMariaDB(-1);
+        FScript.Clear();
+        AnswerDataLogin({FReal.Host, ADatabase, FReal.User, FReal.Password});
+        FWindow->AcDatenLogin->Execute();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !FWindow->Connecting(); }, 60000));
+        EXPECT_TRUE(FModul.DataConnected()) << Pane();
     }
     // The real server afterwards: the create dialog's login and the data login.
     void ExpectRealLoginsWork()
@@ -453,29 +468,32 @@ TEST_F(AdminStallLogin, ALoginThatReachesItsBoundIsToldOnceWithItsReason)
 
 namespace {
 
-// A second session of the administrator that holds the table behind the server's list of users,
-// so that a read of that list waits until Release (or the end).
-class UserListLock
+// A second session of the administrator that holds a table (the one behind the server's list of
+// users, a catalogue's version row or its images), so that a read of it waits until Release (or
+// the end).
+class TableLock
 {
 public:
-    explicit UserListLock(const QString &AConnection)
+    TableLock(const QString &AConnection, const QString &ATable)
     {
         FCon.SetLoginPrompt(false);
         FCon.SetConnectionString(AConnection);
         FCon.Open();
-        FCon.Execute(QStringLiteral("LOCK TABLES mysql.global_priv WRITE"));
+        FCon.Execute(QStringLiteral("LOCK TABLES %1 WRITE").arg(ATable));
     }
-    ~UserListLock() { Release(); }
-    UserListLock(const UserListLock &) = delete;
-    UserListLock &operator=(const UserListLock &) = delete;
+    ~TableLock() { Release(); }
+    TableLock(const TableLock &) = delete;
+    TableLock &operator=(const TableLock &) = delete;
 
-    // Some session of the server waits for the held table.
-    bool SomeoneWaits()
+    // Some session of the server waits for a held table, with a statement that holds AText when
+    // one is given.
+    bool SomeoneWaits(const QString &AText = QString())
     {
         TADOQuery query(&FCon);
-        query.SetParamCheck(false);
         query.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM information_schema.PROCESSLIST "
-                                    "WHERE STATE LIKE 'Waiting for table metadata lock%'"));
+                                    "WHERE STATE LIKE 'Waiting for table metadata lock%' AND "
+                                    "LOCATE(:TEXT, INFO) > 0"));
+        query.Parameters().ParamByName(QStringLiteral("TEXT")).SetValue(AText);
         query.Open();
         return query.FieldByName(QStringLiteral("N")).AsInteger() > 0;
     }
@@ -483,6 +501,22 @@ public:
     {
         if (FCon.Connected())
             FCon.Close();
+    }
+    // Ends the sessions that wait for the held table with a statement holding AText, as a server
+    // that drops them does.
+    void EndWaiting(const QString &AText)
+    {
+        TADOQuery query(&FCon);
+        query.SetSQL(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE STATE "
+                                    "LIKE 'Waiting for table metadata lock%' AND "
+                                    "LOCATE(:TEXT, INFO) > 0"));
+        query.Parameters().ParamByName(QStringLiteral("TEXT")).SetValue(AText);
+        query.Open();
+        QList<qint64> ids;
+        for (query.First(); !query.Eof(); query.Next())
+            ids << query.FieldByName(QStringLiteral("ID")).AsLargeInt();
+        for (const qint64 id : ids)
+            FCon.Execute(QStringLiteral("KILL CONNECTION %1").arg(id));
     }
 
 private:
@@ -529,14 +563,14 @@ TEST_F(AdminStallLogin, TheListsReadAfterALoginHoldNoWindow)
             SCOPED_TRACE(std::string(c.Kind) + (giveUp ? ", cancelled" : ", answered"));
             FScript.Clear();
             int slow = 0;
-            std::optional<UserListLock> lock;
+            std::optional<TableLock> lock;
             Clock::time_point givenUp;
             FScript.On(QLatin1String(c.Kind), [&](TForm *form) {
                 TFrameAdminAdmLogin *frame = c.Frame(form);
                 frame->HostEdit()->SetText(admin.Host);
                 frame->AdminEdit()->SetText(admin.User);
                 frame->PasswordEdit()->SetText(admin.Password);
-                lock.emplace(adminCs);
+                lock.emplace(adminCs, QStringLiteral("mysql.global_priv"));
                 frame->ToggleButton()->Click();
                 EXPECT_TRUE(AnsweringUntil(
                     *form, [&] { return lock->SomeoneWaits(); }, slow))
@@ -577,4 +611,341 @@ TEST_F(AdminStallLogin, TheListsReadAfterALoginHoldNoWindow)
             EXPECT_FALSE(FModul.AdminConnected());
         }
     }
+}
+
+namespace {
+
+// What a version case needs of the upgrade or the delete dialog.
+struct VersionDialog
+{
+    TFrameAdminAdmLogin *Frame = nullptr;
+    TComboBox *Schema = nullptr;
+    TLabel *Version = nullptr;
+    TButton *OK = nullptr;
+    TButton *Cancel = nullptr;
+    std::function<void()> Selected; // as the user's choice in the list
+    std::function<int()> Known;     // the version the dialog goes on with
+};
+
+template <class TDialog>
+VersionDialog VersionDialogParts(TForm *form, TLabel *(TDialog::*ALabel)() const)
+{
+    auto *dialog = static_cast<TDialog *>(form);
+    return {dialog->LoginFrame(),
+            dialog->SchemaCombo(),
+            (dialog->*ALabel)(),
+            dialog->OKButton(),
+            dialog->CancelButton(),
+            [dialog] { dialog->SchemaSelected(); },
+            [dialog] { return dialog->Version(); }};
+}
+
+struct VersionCase
+{
+    const char *Name;
+    const char *Kind;
+    const char *VersionText; // the label's text for a catalogue of version 4
+    enum { Answered, Failed, Cancelled, Closed } End;
+
+    bool Upgrade() const { return QLatin1String(Kind) == QLatin1String("TfrmAdminUpdateDatabase"); }
+};
+
+const VersionCase kVersionCases[] = {
+    {"upgrade dialog, answered", "TfrmAdminUpdateDatabase", "Aktuelle Version: 4",
+     VersionCase::Answered},
+    {"upgrade dialog, the server drops the read", "TfrmAdminUpdateDatabase",
+     "Keine Versionstabelle gefunden", VersionCase::Failed},
+    {"upgrade dialog, cancel", "TfrmAdminUpdateDatabase", "", VersionCase::Cancelled},
+    {"delete dialog, answered", "TfrmAdminDeleteDatabase", "Version: 4", VersionCase::Answered},
+    {"delete dialog, the server drops the read", "TfrmAdminDeleteDatabase",
+     "Keine Versionstabelle gefunden", VersionCase::Failed},
+    {"delete dialog, closed", "TfrmAdminDeleteDatabase", "", VersionCase::Closed},
+};
+
+QString VersionTable(const testcat::TTestCatalogue &ACatalogue)
+{
+    return QStringLiteral("`%1`.JOV_VERSION").arg(ACatalogue.Schema());
+}
+
+// A version case played in its dialog: the administrator logs in, the version rows of both
+// catalogues are held, the older catalogue is chosen; then the dialog is given up, or the newest
+// catalogue is chosen and the rows are let go one after the other.
+struct VersionScript
+{
+    const VersionCase &Case;
+    const QString &AdminCs;
+    const Login &Admin;
+    const testcat::TTestCatalogue &Older;
+    const testcat::TTestCatalogue &Newest;
+    int Slow = 0;
+    std::optional<TableLock> HoldOlder;
+    std::optional<TableLock> HoldNewest;
+    Clock::time_point GivenUp;
+
+    int Run(TForm *form)
+    {
+        const VersionDialog d =
+            Case.Upgrade() ? VersionDialogParts(form, &TfrmAdminUpdateDatabase::CurrentVersionLabel)
+                           : VersionDialogParts(form, &TfrmAdminDeleteDatabase::VersionLabel);
+        d.Frame->HostEdit()->SetText(Admin.Host);
+        d.Frame->AdminEdit()->SetText(Admin.User);
+        d.Frame->PasswordEdit()->SetText(Admin.Password);
+        d.Frame->ToggleButton()->Click();
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return !d.Frame->Connecting(); }, Slow));
+        HoldOlder.emplace(AdminCs, VersionTable(Older));
+        HoldNewest.emplace(AdminCs, VersionTable(Newest));
+        d.Schema->SetItemIndex(d.Schema->IndexOf(Older.Schema()));
+        d.Selected();
+        EXPECT_EQ(d.Version->Caption(), QStringLiteral("Version wird gelesen …"));
+        EXPECT_FALSE(d.OK->Enabled()) << "OK waits for the version";
+        EXPECT_FALSE(d.Frame->ToggleButton()->Enabled());
+        EXPECT_TRUE(d.Cancel->Enabled());
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return HoldOlder->SomeoneWaits(VersionTable(Older)); }, Slow))
+            << "the version was never asked for";
+        testscreens::Save(form, QLatin1String(Case.Kind) + QStringLiteral("_readingversion"));
+        if (Case.End == VersionCase::Answered)
+            return ChooseTheNewest(d, form);
+        if (Case.End == VersionCase::Failed)
+            return DropTheRead(d, form);
+        GivenUp = Clock::now();
+        if (Case.End == VersionCase::Closed) {
+            form->Close();
+            return int(mrCancel);
+        }
+        d.Cancel->Click();
+        return form->ModalResult();
+    }
+
+    // The newer choice waits behind the held read; the older answer, once in, is dropped.
+    int ChooseTheNewest(const VersionDialog &d, TForm *form)
+    {
+        d.Schema->SetItemIndex(d.Schema->IndexOf(Newest.Schema()));
+        d.Selected();
+        HoldOlder->Release();
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return HoldNewest->SomeoneWaits(VersionTable(Newest)); }, Slow));
+        EXPECT_EQ(d.Version->Caption(), QStringLiteral("Version wird gelesen …"))
+            << "the older catalogue's version was shown";
+        EXPECT_EQ(d.Known(), -1);
+        EXPECT_FALSE(d.OK->Enabled());
+        HoldNewest->Release();
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return !d.Frame->ReadingVersion(); }, Slow));
+        EXPECT_EQ(d.Version->Caption(), QLatin1String(Case.VersionText));
+        EXPECT_EQ(d.Known(), 4);
+        EXPECT_TRUE(d.OK->Enabled());
+        EXPECT_TRUE(d.Frame->ToggleButton()->Enabled()) << "the logout is possible again";
+        return int(mrAbort);
+    }
+
+    // The session of the held read ends: the failure is told once, with its reason; no version is
+    // known, and the dialog stays usable.
+    int DropTheRead(const VersionDialog &d, TForm *form)
+    {
+        HoldOlder->EndWaiting(VersionTable(Older));
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return !d.Frame->ReadingVersion(); }, Slow));
+        EXPECT_EQ(d.Version->Caption(), QLatin1String(Case.VersionText));
+        EXPECT_EQ(d.Known(), -1);
+        EXPECT_EQ(d.OK->Enabled(), Case.Upgrade()) << "the upgrade dialog's check refuses it";
+        EXPECT_TRUE(d.Frame->ToggleButton()->Enabled()) << "the logout is possible again";
+        return int(mrAbort);
+    }
+};
+
+} // namespace
+
+// The version of the catalogue chosen in the upgrade or delete dialog is read beside the window:
+// while the server keeps the version row back, the dialog answers, its label says it reads, OK is
+// off. A newer choice wins: the answer for the catalogue chosen before is dropped when it comes,
+// and the newer one's version shows once the server gives it. A read the server drops is told
+// once, with its reason. Cancelling or closing the dialog meanwhile gives the held read up at
+// once; nothing else is told.
+TEST_F(AdminStallLogin, TheVersionReadOfAChosenCatalogueHoldsNoWindowAndTheNewestChoiceWins)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    std::unique_ptr<testcat::TTestCatalogue> older;
+    std::unique_ptr<testcat::TTestCatalogue> newest;
+    JOV_MAKE_CATALOGUE(older, testcat::System::MariaDB, 1);
+    JOV_MAKE_CATALOGUE(newest, testcat::System::MariaDB, 4);
+    const Login admin = UseAdministrator(adminCs);
+    for (const VersionCase &c : kVersionCases) {
+        SCOPED_TRACE(c.Name);
+        FScript.Clear();
+        VersionScript script{c, adminCs, admin, *older, *newest};
+        FScript.On(QLatin1String(c.Kind), [&](TForm *form) { return script.Run(form); });
+        ASSERT_TRUE(admwin::RunCommand(*FWindow, c.Upgrade() ? FWindow->AcDatabaseUpdate
+                                                             : FWindow->AcDatabaseDelete));
+        if (c.End == VersionCase::Cancelled || c.End == VersionCase::Closed) {
+            const double took = SecondsSince(script.GivenUp);
+            std::cout << c.Name << ": the held read was given up after " << took << " s"
+                      << std::endl;
+            EXPECT_LT(took, 5.0) << "the read was waited for"; // a hang guard only
+        }
+        script.HoldOlder.reset();
+        script.HoldNewest.reset();
+        EXPECT_TRUE(Top().endsWith(QStringLiteral("wurde abgebrochen."))) << Pane();
+        EXPECT_EQ(script.Slow, 0) << script.Slow << " events waited longer than " << kAnswerBoundMs
+                                  << " ms";
+        const QStringList texts = FScript.Texts();
+        if (c.End == VersionCase::Failed) {
+            const QString lead = QStringLiteral("Die Version des Katalogs konnte nicht gelesen "
+                                                "werden.\n\n");
+            ASSERT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+            EXPECT_TRUE(texts[0].startsWith(lead)) << texts[0].toStdString();
+            EXPECT_GT(texts[0].size(), lead.size() + 10) << "with the reason";
+        } else {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(" / ").toStdString();
+        }
+        EXPECT_FALSE(FModul.AdminConnected());
+        EXPECT_TRUE(testwin::Answers(*FWindow));
+    }
+}
+
+namespace {
+
+struct ImageSizeCase
+{
+    const char *Name;
+    bool Abort; // the Abort button while an image is kept back, else the window goes (the program
+                // ends meanwhile)
+};
+
+const ImageSizeCase kImageSizeCases[] = {
+    {"Abort while an image is kept back", true},
+    {"the window goes while an image is kept back", false},
+};
+
+// How many images of the catalogue have their size.
+int Filled(TADOConnection &ACatalogue)
+{
+    TADOQuery q(&ACatalogue);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA WHERE ORGWIDTH > 0 AND "
+                            "ORGHEIGHT > 0"));
+    q.Open();
+    return q.Fields(0).AsInteger();
+}
+
+// An image-size case played in the update window: once the first image has answered, the image
+// table is held, so the second waits; then Abort is pressed (and the table let go), or the window
+// goes.
+struct ImageSizeScript
+{
+    const ImageSizeCase &Case;
+    const QString &AdminCs;
+    QString Images; // the held table
+    int Slow = 0;
+    std::optional<TableLock> Hold;
+    Clock::time_point GivenUp;
+
+    int Run(TForm *form)
+    {
+        auto *dialog = static_cast<TfrmAdminUpdateData *>(form);
+        dialog->SetPauseMs(0);
+        dialog->OnImageDone = [&](TfrmAdminUpdateData *, int handled) {
+            if (handled == 1)
+                Hold.emplace(AdminCs, Images);
+        };
+        dialog->StartButton()->Click();
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return Hold && Hold->SomeoneWaits(QStringLiteral("ORGIMAGE")); }, Slow))
+            << "the second image was never asked for";
+        EXPECT_EQ(dialog->ImageBar()->Position(), 1);
+        EXPECT_EQ(dialog->ImageLabel()->Caption(), QStringLiteral("Bild 2 von 3"));
+        testscreens::Save(form, QStringLiteral("TfrmAdminUpdateData_waiting"));
+        if (!Case.Abort) {
+            GivenUp = Clock::now();
+            return int(mrCancel);
+        }
+        dialog->AbortButton()->Click();
+        for (int i = 0; i < 3; ++i)
+            if (!testwin::Answers(*form))
+                ++Slow;
+        EXPECT_EQ(dialog->ModalResult(), mrNone) << "closed while an image is in hand";
+        Hold->Release();
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return dialog->ModalResult() != mrNone; }, Slow));
+        return dialog->ModalResult();
+    }
+};
+
+} // namespace
+
+// The picture-size update runs its steps beside the window: while the server keeps the second
+// image back, the window answers and shows the first as done. Abort then asks for a stop after the
+// image in hand: the window stays until the server has answered, that image is finished, the list
+// is closed and the window closes. A window that goes meanwhile (as when the program ends) does
+// not wait for the server: the image kept back is given up and not written, the list is closed.
+// Afterwards the update on the answering server fills every size.
+TEST_F(AdminStallLogin, ThePictureSizeUpdateWaitsForTheServerBesideTheWindow)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, testcat::System::MariaDB, 4);
+    const QString jpeg = testenv::TestDataFolder() + QStringLiteral("jpeg/orientation/");
+    ASSERT_EQ(admintest::Import(*cat, {jpeg + QStringLiteral("deb-imaging__orientation_6.jpg"),
+                                       jpeg + QStringLiteral("deb-imaging__orientation_0.jpg"),
+                                       jpeg + QStringLiteral("deb-goexif__f8-exif.jpg")})
+                  .size(),
+              3u);
+    const std::unique_ptr<TADOConnection> con = cat->Connect();
+    const QString stopped = QStringLiteral("Das Ergänzen der Bildgrößen wurde abgebrochen.");
+    for (const ImageSizeCase &c : kImageSizeCases) {
+        SCOPED_TRACE(c.Name);
+        con->Execute(QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));
+        DataLoginTo(cat->DatabaseName());
+        ImageSizeScript script{c, adminCs,
+                               QStringLiteral("`%1`.JOV_IMAGEDATA").arg(cat->DatabaseName())};
+        FScript.On(QStringLiteral("TfrmAdminUpdateData"),
+                   [&](TForm *form) { return script.Run(form); });
+        FWindow->AcDatenUpdate->Execute();
+        if (!c.Abort) {
+            const double took = SecondsSince(script.GivenUp);
+            std::cout << c.Name << ": the window went after " << took << " s" << std::endl;
+            EXPECT_LT(took, 5.0) << "the image kept back was waited for"; // a hang guard only
+        }
+        script.Hold.reset();
+        // The lines of a step given up may still come after the window's own line.
+        EXPECT_TRUE(testenv::WaitUntil([&] { return FWindow->LogPane()->Text().contains(stopped); },
+                                       testwin::kQueueBoundMs))
+            << Pane();
+        if (c.Abort)
+            EXPECT_EQ(Top(), stopped) << Pane();
+        EXPECT_FALSE(FModul.UpdateImageSizeActive()) << "the list is closed";
+        EXPECT_EQ(Filled(*con), c.Abort ? 2 : 1)
+            << (c.Abort ? "the image in hand is finished" : "the image given up is not written");
+        EXPECT_EQ(script.Slow, 0) << script.Slow << " events waited longer than " << kAnswerBoundMs
+                                  << " ms";
+        EXPECT_TRUE(FScript.Texts().isEmpty()) << FScript.Texts().join(" / ").toStdString();
+        FWindow->AcDatenLogoff->Execute();
+        EXPECT_FALSE(FModul.DataConnected());
+    }
+
+    // The answering server: every size is filled in.
+    con->Execute(QStringLiteral("UPDATE JOV_IMAGEDATA SET ORGWIDTH = NULL, ORGHEIGHT = NULL"));
+    DataLoginTo(cat->DatabaseName());
+    int slow = 0;
+    FScript.On(QStringLiteral("TfrmAdminUpdateData"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateData *>(form);
+        dialog->SetPauseMs(0);
+        dialog->StartButton()->Click();
+        EXPECT_TRUE(AnsweringUntil(
+            *form, [&] { return dialog->StartButton()->Visible(); }, slow));
+        EXPECT_EQ(dialog->StartButton()->Caption(), QStringLiteral("OK"));
+        dialog->StartButton()->Click();
+        return dialog->ModalResult();
+    });
+    FWindow->AcDatenUpdate->Execute();
+    EXPECT_EQ(Top(), QStringLiteral("Die Bildgrößen wurden ergänzt.")) << Pane();
+    EXPECT_EQ(Filled(*con), 3);
+    EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+    FWindow->AcDatenLogoff->Execute();
 }
