@@ -4,8 +4,8 @@
 // all three indices. Each step is timed up to the first read of the order after it, so that work
 // the list leaves for later is counted. Beside them, one plain sort of the same title keys with
 // the same collation: the cost of ordering them once. The list files an order when it is first
-// read: "add items" reads the name order, "switch through all six orders" then files the other
-// two, and the re-sorts read all three. Figures are the best of the passes, in
+// read: "add items" reads the name order and the identifier order, "switch through all six orders"
+// then files the other two, and the re-sorts read all three. Figures are the best of the passes, in
 // milliseconds (per-operation figures in microseconds), of the thread's processor time: on a
 // machine shared with other work, the time the thread waits for a core is not counted, so the
 // ratios hold however busy the machine is (every step runs on this one thread).
@@ -147,6 +147,7 @@ void OnePass(int count, Figures &f)
                for (auto &item : items)
                    list.Add(std::move(item));
                list.Get(0);
+               list.GetRaw(0); // the identifier order too, which the list may file when read
            }));
     list.SetActiveItemIndex(count / 2);
 

@@ -29,11 +29,21 @@ TCatalogueLogin::~TCatalogueLogin()
 
 void TCatalogueLogin::Start(TConnect AConnect, TDone ADone)
 {
+    Run(std::move(AConnect), std::move(ADone), true);
+}
+
+void TCatalogueLogin::Release(TConnect AWork, TDone ADone)
+{
+    Run(std::move(AWork), std::move(ADone), false);
+}
+
+void TCatalogueLogin::Run(TConnect AConnect, TDone ADone, bool ALogin)
+{
     if (FPending)
         throw Exception(QStringLiteral("Es wird bereits eine Verbindung zum Katalog aufgebaut."));
     auto run = std::make_shared<TRun>();
     FRun = run;
-    FPending = true;
+    FPending = ALogin;
     QObject *receiver = FReceiver.get();
     // The thread before, given up, still ends its work on the same data layer first.
     FThread = std::thread([this, run, receiver, previous = std::move(FThread),

@@ -46,6 +46,12 @@ public:
 
     // Raises when a login is pending.
     void Start(TConnect AConnect, TDone ADone);
+    // Runs the end of the catalogue's sessions (closing connections, telling a peer goodbye) on
+    // the login's thread, so that the window does not wait for a server that stopped answering.
+    // It is no login: Pending stays false and ADone is called as for a login (not when a newer
+    // login started meanwhile). A login started afterwards runs once it has ended; Finish cuts
+    // its waits short as a login's. Raises when a login is pending.
+    void Release(TConnect AWork, TDone ADone);
     // Started and its result not yet handed over, nor cancelled.
     bool Pending() const { return FPending; }
     void Cancel();
@@ -53,6 +59,7 @@ public:
 
 private:
     struct TRun;
+    void Run(TConnect AWork, TDone ADone, bool ALogin);
     void Done(const std::shared_ptr<TRun> &ARun, int ACode, const QString &AReason);
 
     std::unique_ptr<QObject> FReceiver; // the posted results' target; they go with it

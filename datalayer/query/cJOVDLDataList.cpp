@@ -29,6 +29,9 @@ void TJOVDLDataList::FreeItems()
     // the parts it owns were mostly allocated one after the other, so freeing them in that order
     // walks the memory once instead of jumping about it for every item.
     std::vector<RawEntry> entries = FItems.TakeAll();
+    std::move(FWaiting.begin(), FWaiting.end(), std::back_inserter(entries));
+    FWaiting.clear();
+    FWaitingDigests.Clear();
     std::vector<TJOVDLDataListItem *> items;
     items.reserve(entries.size());
     for (RawEntry &entry : entries)
@@ -45,24 +48,32 @@ TJOVDLDataList::RawEntry TJOVDLDataList::MakeEntry(const QString &AIdentifier,
     RawEntry entry;
     entry.Item = std::move(AItem);
     // Whether a text may be compared by character codes is settled once per text, not once per
-    // comparison.
-    entry.CodeOrder = JOVDLListIsCodeOrderKey(AIdentifier);
-    if (entry.CodeOrder && AIdentifier.size() == 32) {
+    // comparison. A digest is read in one pass that checks its digits and takes their number.
+    if (AIdentifier.size() == 32 && JOVDLListHexIsCodeOrder()) {
         // Upper-case hexadecimal digits of one length order by character codes as their numbers do.
+        const char16_t *text = reinterpret_cast<const char16_t *>(AIdentifier.constData());
+        bool hex = true;
         auto digits = [&](int from) {
             std::uint64_t v = 0;
             for (int i = from; i < from + 16; ++i) {
-                const char16_t c = AIdentifier[i].unicode();
-                v = v << 4 | std::uint64_t(c <= u'9' ? c - u'0' : c - u'A' + 10);
+                const unsigned digit = unsigned(text[i]) - u'0';
+                const unsigned letter = unsigned(text[i]) - u'A';
+                hex &= (digit <= 9) | (letter <= 5);
+                v = v << 4 | std::uint64_t(digit <= 9 ? digit : letter + 10);
             }
             return v;
         };
         entry.Hi = digits(0);
         entry.Lo = digits(16);
-        entry.Packed = true;
-    } else {
-        entry.Text = std::make_unique<QString>(AIdentifier);
+        if (hex) {
+            entry.CodeOrder = true;
+            entry.Packed = true;
+            return entry;
+        }
+        entry.Hi = entry.Lo = 0;
     }
+    entry.CodeOrder = JOVDLListIsCodeOrderKey(AIdentifier);
+    entry.Text = std::make_unique<QString>(AIdentifier);
     return entry;
 }
 
@@ -104,6 +115,92 @@ bool TJOVDLDataList::FindRawKey(const QString &AIdentifier, int &AIndex) const
     return FindRawKey(MakeEntry(AIdentifier), AIndex);
 }
 
+bool TJOVDLDataList::WaitingDigests::Insert(std::uint64_t AHi, std::uint64_t ALo)
+{
+    if ((FUsed + 1) * 2 > FSlots.size()) {
+        // Twice the room: the digests are entered again at their new places.
+        std::vector<std::array<std::uint64_t, 2>> old(std::max<size_t>(64, FSlots.size() * 2),
+                                                      {kFree, kFree});
+        old.swap(FSlots);
+        FUsed = 0;
+        for (const auto &slot : old)
+            if (slot[0] != kFree || slot[1] != kFree)
+                Insert(slot[0], slot[1]);
+    }
+    // The digest's bits are well mixed already; the multiplication spreads other identifiers.
+    const size_t mask = FSlots.size() - 1;
+    for (size_t at = size_t((AHi ^ ALo) * 0x9E3779B97F4A7C15ull >> 20) & mask;;
+         at = (at + 1) & mask) {
+        auto &slot = FSlots[at];
+        if (slot[0] == AHi && slot[1] == ALo)
+            return false;
+        if (slot[0] == kFree && slot[1] == kFree) {
+            slot = {AHi, ALo};
+            ++FUsed;
+            return true;
+        }
+    }
+}
+
+void TJOVDLDataList::WaitingDigests::Clear()
+{
+    // A large table is given back: the next items may be a few.
+    if (FSlots.size() > 4096)
+        FSlots = {};
+    else
+        std::fill(FSlots.begin(), FSlots.end(), std::array<std::uint64_t, 2>{kFree, kFree});
+    FUsed = 0;
+}
+
+void TJOVDLDataList::Settle() const
+{
+    if (FWaiting.empty())
+        return;
+    const size_t waiting = FWaiting.size();
+    if (waiting <= 32 || waiting * 64 <= size_t(FItems.Count())) {
+        // Few: each goes to its place (none of them is listed: Add made sure).
+        for (RawEntry &entry : FWaiting) {
+            int index = 0;
+            FindRawKey(entry, index);
+            FItems.Insert(index, std::move(entry));
+        }
+    } else {
+        // Many: sorted by their numbers alone (all waiting entries are digests), small entries
+        // that name their place among the waiting ones, then moved in that order.
+        struct Key
+        {
+            std::uint64_t Hi, Lo;
+            size_t At;
+        };
+        std::vector<Key> keys;
+        keys.reserve(waiting);
+        for (size_t i = 0; i < waiting; ++i)
+            keys.push_back({FWaiting[i].Hi, FWaiting[i].Lo, i});
+        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+            return a.Hi != b.Hi ? a.Hi < b.Hi : a.Lo < b.Lo;
+        });
+        std::vector<RawEntry> sorted;
+        sorted.reserve(waiting);
+        for (const Key &key : keys)
+            sorted.push_back(std::move(FWaiting[key.At]));
+        if (FItems.Count() == 0) {
+            FItems.Assign(std::move(sorted));
+        } else {
+            std::vector<RawEntry> listed = FItems.TakeAll();
+            std::vector<RawEntry> merged;
+            merged.reserve(listed.size() + sorted.size());
+            std::merge(
+                std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()),
+                std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
+                std::back_inserter(merged),
+                [](const RawEntry &a, const RawEntry &b) { return CompareEntries(a, b) < 0; });
+            FItems.Assign(std::move(merged));
+        }
+    }
+    FWaiting.clear();
+    FWaitingDigests.Clear();
+}
+
 bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
 {
     if (!AElement)
@@ -123,13 +220,23 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
         RawEntry entry = MakeEntry(call.Element->Identifier());
         int index = 0;
         // One entry per identifier: a second delivery of the same image is dropped (and freed with
-        // AElement when this scope ends), never left without an owner.
-        if (list.FindRawKey(entry, index))
+        // AElement when this scope ends), never left without an owner. A digest waits to be
+        // filed (see FWaiting); any other identifier is filed at once, after the waiting ones.
+        const bool waits = entry.Packed && !WaitingDigests::IsFreeMark(entry);
+        if (!waits)
+            list.Settle();
+        if (list.FItems.Count() > 0 && list.FindRawKey(entry, index))
+            return;
+        if (waits && !list.FWaitingDigests.Insert(entry.Hi, entry.Lo))
             return;
         TJOVDLDataListItem *item = call.Element.get();
+        const bool codeOrder = entry.CodeOrder;
         entry.Item = std::move(call.Element);
-        list.FItems.Insert(index, std::move(entry));
-        list.Register(item);
+        if (waits)
+            list.FWaiting.push_back(std::move(entry));
+        else
+            list.FItems.Insert(index, std::move(entry));
+        list.Register(item, codeOrder);
         if (list.FActiveItem)
             list.FActiveItemIndexStale = true;
         call.Result = true;
@@ -137,12 +244,12 @@ bool TJOVDLDataList::Add(std::unique_ptr<TJOVDLDataListItem> AElement)
     return call.Result;
 }
 
-void TJOVDLDataList::Register(TJOVDLDataListItem *AItem)
+void TJOVDLDataList::Register(TJOVDLDataListItem *AItem, bool AIdentCodeOrder)
 {
     // The binding keeps the item's record: a change of the item itself (a filter pass sends one
     // for every item) then needs no search for the item among all listed ones. Two pointers
     // only, so that the binding needs no memory of its own.
-    TJOVDLDataListSortIndices::Record *record = FSortIndices->AddIndices(AItem);
+    TJOVDLDataListSortIndices::Record *record = FSortIndices->AddIndices(AItem, AIdentCodeOrder);
     AItem->OnChangeSortValue = [this, record](TObject *ASender, TJOVDLDataListSortIndexName AName) {
         if (ASender == record->E[0].ItemLink())
             ChangeSortValueOf(record, AName);
@@ -157,6 +264,7 @@ int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AEl
     static const QString modul = QString::fromLatin1(kModul);
     static const QString funcname = QStringLiteral("TJOVDLDataList.AddList");
     TraceGuard(modul, funcname, [&] {
+        Settle();
         auto less = [](const RawEntry &a, const RawEntry &b) { return CompareEntries(a, b) < 0; };
         // The new entries in identifier order; of equal identifiers the first delivered stays, as
         // Add would keep it, and so does one already listed. What is dropped is freed with the
@@ -203,7 +311,7 @@ int TJOVDLDataList::AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AEl
                 std::any_of(dropped.begin(), dropped.end(),
                             [&](const RawEntry &e) { return e.Item.get() == item; }))
                 continue;
-            Register(item);
+            Register(item, JOVDLListIsCodeOrderKey(item->Identifier()));
         }
         if (FActiveItem)
             FActiveItemIndexStale = true;
@@ -230,6 +338,7 @@ void TJOVDLDataList::DeleteRaw(int AIndex)
     trace.Guard([&] {
         if (AIndex < 0 || AIndex >= Count())
             return;
+        Settle();
         TJOVDLDataListItem *item = FItems.At(AIndex).Item.get();
         const bool wasActive = item == FActiveItem;
         const int position = FSortIndices->IndexOf(item, FSortOrder);
@@ -262,6 +371,7 @@ TJOVDLDataListItem *TJOVDLDataList::FindRaw(const QString &AIdentifier) const
 
 int TJOVDLDataList::FindIndexRaw(const QString &AIdentifier) const
 {
+    Settle();
     int index = -1;
     if (!FindRawKey(AIdentifier, index))
         return -1;
@@ -295,6 +405,7 @@ TJOVDLDataListItem *TJOVDLDataList::GetRaw(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
+    Settle();
     return FItems.At(AIndex).Item.get();
 }
 
@@ -423,12 +534,12 @@ void TJOVDLDataList::SelectedMulti(int AOldIndex, int ANewIndex)
 
 void TJOVDLDataList::SetSelectedAll()
 {
-    FItems.ForEach([](const RawEntry &e) { e.Item->SetSelected(true); });
+    ForEachItem([](TJOVDLDataListItem *item) { item->SetSelected(true); });
 }
 
 void TJOVDLDataList::SetSelectedNone()
 {
-    FItems.ForEach([](const RawEntry &e) { e.Item->SetSelected(false); });
+    ForEachItem([](TJOVDLDataListItem *item) { item->SetSelected(false); });
 }
 
 void TJOVDLDataList::RemoveSelection()
@@ -439,13 +550,13 @@ void TJOVDLDataList::RemoveSelection()
 int TJOVDLDataList::SelectionCount() const
 {
     int count = 0;
-    FItems.ForEach([&](const RawEntry &e) { count += e.Item->Selected() ? 1 : 0; });
+    ForEachItem([&](const TJOVDLDataListItem *item) { count += item->Selected() ? 1 : 0; });
     return count;
 }
 
 void TJOVDLDataList::SetNeedFilterUpdateAll()
 {
-    FItems.ForEach([](const RawEntry &e) { e.Item->SetNeedFilterUpdate(true); });
+    ForEachItem([](TJOVDLDataListItem *item) { item->SetNeedFilterUpdate(true); });
 }
 
 void TJOVDLDataList::DoOnChangeSortValue(TObject *ASender,

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +48,7 @@ public:
     int AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AElements);
     // Frees all items; no active item afterwards; no event. The keyword statistics stay.
     void Clear();
-    int Count() const { return FItems.Count(); }
+    int Count() const { return FItems.Count() + int(FWaiting.size()); }
     // Frees the item at the raw index. When it was active, the item now at its position becomes
     // active, or the last one, or none (with event and image request); otherwise the active item
     // keeps its place in the new order.
@@ -123,6 +124,26 @@ private:
         bool CodeOrder = false;        // compared by character codes with other such identifiers
         bool Packed = false;           // a digest: its number orders it as its character codes do
     };
+    // The digests of the items waiting to be filed in the identifier order (see FWaiting): an
+    // open table kept at most half full, so that a second delivery of a waiting identifier is
+    // refused without a search of the waiting items.
+    class WaitingDigests
+    {
+    public:
+        // The digest that marks a free slot; an identifier with this digest is filed at once.
+        static bool IsFreeMark(const RawEntry &AEntry)
+        {
+            return AEntry.Hi == kFree && AEntry.Lo == kFree;
+        }
+        // False when the digest is there already; it is there afterwards.
+        bool Insert(std::uint64_t AHi, std::uint64_t ALo);
+        void Clear();
+
+    private:
+        static constexpr std::uint64_t kFree = ~std::uint64_t(0);
+        std::vector<std::array<std::uint64_t, 2>> FSlots; // {kFree, kFree}: free
+        size_t FUsed = 0;
+    };
     static RawEntry MakeEntry(const QString &AIdentifier,
                               std::unique_ptr<TJOVDLDataListItem> AItem = nullptr);
     // The identifier as filed; a digest's digits are written into ABuffer.
@@ -131,9 +152,21 @@ private:
     static int CompareEntries(const RawEntry &A, const RawEntry &B);
     // First raw index whose identifier does not sort below AIdentifier; found when equal.
     bool FindRawKey(const QString &AIdentifier, int &AIndex) const;
+    // The same among the filed entries only (FItems), waiting ones left where they are.
     bool FindRawKey(const RawEntry &AProbe, int &AIndex) const;
-    // Binds the item's events and files it in the sort indices.
-    void Register(TJOVDLDataListItem *AItem);
+    // Files the waiting items in the identifier order: a few one by one, many sorted together
+    // and merged with the filed ones in one pass.
+    void Settle() const;
+    // Every item, filed and waiting, in no particular order.
+    template <typename F> void ForEachItem(F AVisit) const
+    {
+        FItems.ForEach([&](const RawEntry &e) { AVisit(e.Item.get()); });
+        for (const RawEntry &e : FWaiting)
+            AVisit(e.Item.get());
+    }
+    // Binds the item's events and files it in the sort indices (AIdentCodeOrder: whether its
+    // identifier compares by its character codes).
+    void Register(TJOVDLDataListItem *AItem, bool AIdentCodeOrder);
     // DoOnChangeSortValue for a listed item whose record is known.
     void ChangeSortValueOf(TJOVDLDataListSortIndices::Record *ARecord,
                            TJOVDLDataListSortIndexName ASortIndexName);
@@ -146,7 +179,14 @@ private:
     TJOVDLQueryOwner *FOwner; // not owned
     // Identifier order. Kept in blocks: items handed over in any order are filed in O(log n) each.
     // Filing an item moves half a block of entries on average: small blocks keep that short.
-    TJOVDLBlockVector<RawEntry, 128> FItems;
+    mutable TJOVDLBlockVector<RawEntry, 128> FItems;
+    // Items added one by one whose identifier is a digest wait here, in the order they came,
+    // until the identifier order is next read (Settle): then they are sorted once, by their
+    // numbers, and merged in. A list handed over in any order so costs one sort of small entries
+    // instead of a search and a block move per item. Filing an item whose identifier is no
+    // digest files the waiting ones first.
+    mutable std::vector<RawEntry> FWaiting;
+    mutable WaitingDigests FWaitingDigests;
     std::unique_ptr<TJOVDLDataListSortIndices> FSortIndices;
     std::unique_ptr<TJOVDLKeywordList> FKeywords;
     TJOVDLDataListSortOrder FSortOrder = soNameAsc;

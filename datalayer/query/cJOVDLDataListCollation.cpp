@@ -374,6 +374,11 @@ bool JOVDLListIsCodeOrderKey(QStringView A)
     return IsUpperHex(A) && HexOrderIsCodeOrder();
 }
 
+bool JOVDLListHexIsCodeOrder()
+{
+    return HexOrderIsCodeOrder();
+}
+
 int JOVDLListCollatorCompare(QStringView A, QStringView B)
 {
     return ListCollator().compare(A, B);

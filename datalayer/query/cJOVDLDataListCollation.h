@@ -21,6 +21,9 @@ int JOVDLListCollatorCompare(QStringView A, QStringView B);
 // codes (an identifier, where this thread's collation agrees); JOVDLListCompare of two of them
 // equals QString::compare.
 bool JOVDLListIsCodeOrderKey(QStringView A);
+// Whether upper-case hexadecimal digits compare by their character codes in this thread's
+// collation: JOVDLListIsCodeOrderKey of a text made only of them.
+bool JOVDLListHexIsCodeOrder();
 // The places of the text's characters in the first level of the user's collation (the letter,
 // ignoring accents and case), one byte each, for texts made only of characters that have one such
 // place of their own: Latin-1 letters, digits and signs in most locales, checked once per process

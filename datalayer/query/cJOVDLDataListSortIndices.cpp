@@ -802,6 +802,12 @@ void TJOVDLDataListSortIndices::BuildKey(const TJOVDLDataListItem *AItem,
 
 TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem)
 {
+    return AItem ? AddIndices(AItem, JOVDLListIsCodeOrderKey(AItem->Identifier())) : nullptr;
+}
+
+TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLDataListItem *AItem,
+                                                                         bool AIdentCodeOrder)
+{
     if (!AItem)
         return nullptr;
     // One search of the table for both: whether the item is known, and the place for it if not.
@@ -810,14 +816,15 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::AddIndices(TJOVDLD
         ChangeSortValue(known, sinTitel);
         return known;
     }
-    Record *record = TakeRecord(AItem);
+    Record *record = TakeRecord(AItem, AIdentCodeOrder);
     slot = record;
     for (int i = 0; i < 3; ++i)
         FIndex[size_t(i)].Mark(&record->E[i]);
     return record;
 }
 
-TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLDataListItem *AItem)
+TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLDataListItem *AItem,
+                                                                         bool AIdentCodeOrder)
 {
     if (FFree.empty()) {
         constexpr size_t kChunk = 256;
@@ -828,9 +835,8 @@ TJOVDLDataListSortIndices::Record *TJOVDLDataListSortIndices::TakeRecord(TJOVDLD
     }
     Record *record = FFree.back();
     FFree.pop_back();
-    const bool codeOrder = JOVDLListIsCodeOrderKey(AItem->Identifier());
     for (Entry &entry : record->E) {
-        entry.SetItemLink(AItem, codeOrder);
+        entry.SetItemLink(AItem, AIdentCodeOrder);
         entry.Filed = false;
         entry.Pending = false;
     }

@@ -203,6 +203,9 @@ public:
     // Enters the item's three keys; an item already entered is re-keyed instead. Returns the
     // item's record (none for no item), valid until the item is deleted or the indices cleared.
     Record *AddIndices(TJOVDLDataListItem *AItem);
+    // The same where the caller knows whether the item's identifier compares by its character
+    // codes (JOVDLListIsCodeOrderKey): the identifier is not read for it.
+    Record *AddIndices(TJOVDLDataListItem *AItem, bool AIdentCodeOrder);
     // Moves the item to the place its current values give: a title change in all three indices
     // (the title is part of every key), a date or filter change in its own. Unknown items are
     // ignored (false).
@@ -309,7 +312,7 @@ private:
     void Flush() const;
 
     // A record for the item, taken from the pool; its entries are unfiled and unmarked.
-    Record *TakeRecord(TJOVDLDataListItem *AItem);
+    Record *TakeRecord(TJOVDLDataListItem *AItem, bool AIdentCodeOrder);
 
     mutable std::array<Index, 3> FIndex; // title, date, filter
     mutable Scratch FScratch;

@@ -172,28 +172,22 @@ void TJOVThumbView::BuildPicture()
         return;
     FBitmap.BeginUpdate();
     FBitmap.Clear(Color32(kColorBack));
-    if (Focused()) {
-        // A dotted frame along the outermost pixels shows the focus.
-        FBitmap.SetStipple({0xFF7F7F7F, 0x00000000});
-        FBitmap.ResetStippleCounter();
-        const int r = FBitmap.Width() - 1;
-        const int b = FBitmap.Height() - 1;
-        FBitmap.HorzLineTSP(0, 0, r);
-        FBitmap.VertLineTSP(r, 0, b);
-        FBitmap.HorzLineTSP(r, b, 0);
-        FBitmap.VertLineTSP(0, b, 0);
-    }
+    const bool focused = Focused();
+    if (focused)
+        DrawFocusFrame();
     const int active = List()->ActiveItemIndex();
     PaintCells(active);
     AfterPaintCells();
     FBitmap.EndUpdate();
     ++FRebuilds;
-    // Noted for ShownItemsChanged.
+    // Noted for ShownItemsChanged and UpdateChangedCells.
     const int count = ItemCount();
     FShown.Count = count;
     FShown.First = FMinVisible;
     FShown.Active = active;
     FShown.Position = FPosition;
+    FShown.Layout = {FBitmap.Width(), FBitmap.Height(), FPanelWidth,
+                     FPanelHeight,    CellsPerLine(),   focused};
     FShown.Items.clear();
     FShown.Titles.clear();
     for (int i = std::max(0, FMinVisible); i <= std::min(FMaxVisible, count - 1); ++i) {
@@ -201,6 +195,74 @@ void TJOVThumbView::BuildPicture()
         FShown.Items.push_back(item);
         FShown.Titles.push_back(item ? item->Titel() : QString());
     }
+}
+
+void TJOVThumbView::DrawFocusFrame()
+{
+    // A dotted frame along the outermost pixels; clipped, it sets exactly the pixels of the whole
+    // frame that lie in the clip rectangle.
+    FBitmap.SetStipple({0xFF7F7F7F, 0x00000000});
+    FBitmap.ResetStippleCounter();
+    const int r = FBitmap.Width() - 1;
+    const int b = FBitmap.Height() - 1;
+    FBitmap.HorzLineTSP(0, 0, r);
+    FBitmap.VertLineTSP(r, 0, b);
+    FBitmap.HorzLineTSP(r, b, 0);
+    FBitmap.VertLineTSP(0, b, 0);
+}
+
+bool TJOVThumbView::SameLayoutAsShown() const
+{
+    const Shown::Frame now{FBitmap.Width(), FBitmap.Height(), FPanelWidth,
+                           FPanelHeight,    CellsPerLine(),   Focused()};
+    return !FBitmap.Empty() && FShown.Layout == now && FShown.Count == ItemCount() &&
+           FShown.First == FMinVisible && FShown.Position == FPosition;
+}
+
+void TJOVThumbView::UpdateChangedCells()
+{
+    TJOVDLDataList *list = List();
+    if (!list)
+        return;
+    CalcVisible();
+    if (!SameLayoutAsShown()) {
+        Rebuild();
+        return;
+    }
+    const int active = list->ActiveItemIndex();
+    const int first = std::max(0, FMinVisible);
+    std::vector<TRect> changed;
+    FBitmap.BeginUpdate();
+    for (size_t k = 0; k < FShown.Items.size(); ++k) {
+        const int index = first + int(k);
+        const TJOVDLDataListItem *item = list->Get(index);
+        if (item == FShown.Items[k] && (!item || item->Titel() == FShown.Titles[k]) &&
+            (index == active) == (index == FShown.Active))
+            continue;
+        // The cell as a whole build leaves it: background, the focus frame's pixels inside it,
+        // then the cell painted over them.
+        const TPoint o = CellOrigin(index);
+        const TRect cell = IntersectRect(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight},
+                                         FBitmap.BoundsRect());
+        FBitmap.SetClipRect(cell);
+        FBitmap.FillRectS(cell, Color32(kColorBack));
+        if (FShown.Layout.Focused)
+            DrawFocusFrame();
+        FBitmap.ResetClipRect();
+        PaintCell(index, active);
+        FShown.Items[k] = item;
+        FShown.Titles[k] = item ? item->Titel() : QString();
+        changed.push_back(cell);
+    }
+    if (!changed.empty()) {
+        AfterPaintCells();
+        ++FPartialUpdates;
+    }
+    FBitmap.EndUpdate();
+    FShown.Active = active;
+    FCellsRepainted += int(changed.size());
+    for (const TRect &cell : changed)
+        CopyPicture(cell);
 }
 
 bool TJOVThumbView::ShownItemsChanged() const
@@ -345,6 +407,8 @@ void TJOVThumbView::SizeSurface(int AWidth, int AHeight)
     if (FBitmap.Width() != AWidth || FBitmap.Height() != AHeight) {
         FBitmap.SetSize(AWidth, AHeight);
         FImage->Bitmap().SetSize(AWidth, AHeight);
+        // The cells' fitted pictures of about two screens are kept.
+        FThumbnail->FittedPictures().SetBudget(2 * std::int64_t(AWidth) * AHeight);
     }
 }
 

@@ -94,8 +94,16 @@ public:
     // Items that changed in place without moving (a shooting date read while the list is sorted
     // by title) leave the picture as it is.
     bool ShownItemsChanged() const;
+    // After items moved in the list (sort values changed): with the picture's layout unchanged
+    // (size, cells, position, item count, focus) only the cells whose item, title or active state
+    // changed are painted anew and shown, the picture left as a whole build would make it; else
+    // the whole picture is built anew. The visible range is reported to the cache either way.
+    void UpdateChangedCells();
     // Pictures of the whole view built so far.
     int Rebuilds() const { return FRebuilds; }
+    // UpdateChangedCells calls so far that painted cells anew, and the cells they painted.
+    int PartialUpdates() const { return FPartialUpdates; }
+    int CellsRepainted() const { return FCellsRepainted; }
     static constexpr int kFilterRebuildInterval = 100; // milliseconds
     // The cell width a cell height asks for (before the grid stretches its cells).
     static int CellWidthFor(int APanelHeight);
@@ -196,6 +204,10 @@ private:
     TJOVThumbMark MarkOf(TJOVDLDataListItem *AItem);
     // Fills the bitmap, draws the focus frame and paints the visible cells.
     void BuildPicture();
+    // The focus frame, clipped to the bitmap's clip rectangle.
+    void DrawFocusFrame();
+    // Whether the picture built last has the layout the view has now.
+    bool SameLayoutAsShown() const;
     void PaintCells(int AActiveIndex);
     void CopyPicture();
     // Copies only a part of the picture (one cell that changed).
@@ -240,9 +252,22 @@ private:
         int First = 0;
         int Active = -1;
         int Position = 0;
+        // The bitmap's size, the cells' size and number per line, and the focus.
+        struct Frame
+        {
+            int Width = 0;
+            int Height = 0;
+            int CellWidth = 0;
+            int CellHeight = 0;
+            int PerLine = 0;
+            bool Focused = false;
+            friend bool operator==(const Frame &, const Frame &) = default;
+        } Layout;
         std::vector<const TJOVDLDataListItem *> Items;
         std::vector<QString> Titles;
     };
     Shown FShown;
     int FRebuilds = 0;
+    int FPartialUpdates = 0;
+    int FCellsRepainted = 0;
 };

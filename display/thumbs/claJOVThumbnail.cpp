@@ -233,7 +233,7 @@ void TJOVThumbnail::PaintPicture(int AOffsetX, int AOffsetY, const TJOVDLDataLis
     TRect r = Moved(FRects->RectThumb(), AOffsetX, AOffsetY);
     if (r.IsEmpty())
         return;
-    AItem->PaintFitThumbnail(FBitmap, APicture, r);
+    FFittedPictures.Paint(*FBitmap, *AItem, *APicture, r);
     // The image functions work on whole bitmaps without clipping: they only see the part of the
     // picture that lies inside the bitmap.
     const TRect inside = Intersected(r, FBitmap->BoundsRect());

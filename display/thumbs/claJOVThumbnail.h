@@ -16,6 +16,7 @@
 // Thread contract: main thread only.
 
 #include "claBitmap32.h"
+#include "claJOVFittedPictures.h"
 #include "claJOVThumbnailRects.h"
 #include "uControlTypes.h"
 #include "uJOVOptionenTypes.h"
@@ -82,6 +83,8 @@ public:
     TJOVThumbPaintMode ButtonDownStatus() const { return FButtonDownStatus; }
     TJOVThumbPaintMode ButtonDownTitel() const { return FButtonDownTitel; }
     TJOVThumbPaintMode ButtonDownRating() const { return FButtonDownRating; }
+    // The cells' pictures as fitted last (the host sets their budget to its picture's size).
+    TJOVFittedPictures &FittedPictures() { return FFittedPictures; }
 
     // Paints the whole cell of AItem with its top-left corner at (AOffsetX, AOffsetY); AAktiv for
     // the list's active item.
@@ -179,6 +182,7 @@ private:
     QHash<QString, QString> FFittedTitles;
     int FFittedWidth = -1;
     TFont32 FFittedFont;
+    TJOVFittedPictures FFittedPictures;
     std::unique_ptr<TfrmJOVImageInfo> FInfo;
     std::unique_ptr<TfrmJOVPopupEditTitel> FPopupEditTitel;
     std::unique_ptr<TfrmJOVPopupEditRating> FPopupEditRating;

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <iterator>
+#include <type_traits>
 
 namespace fbdriver {
 
@@ -39,10 +40,13 @@ void PrepareClientEnvironment()
 
 // The client library puts handlers of its own on SIGINT and SIGTERM the first time it attaches
 // to or creates a database; they close its connections but leave the process running, so the
-// program would no longer end on TERM or Ctrl+C. The first calls that may do this run one at a
-// time with the dispositions the process had before them put back afterwards. Once that has
-// happened, or once such a call succeeded without touching them, the library leaves them alone and
-// later calls run freely in parallel.
+// program would no longer end on TERM or Ctrl+C. Until that has happened, every call that may do
+// it puts back afterwards the dispositions the process had before it. Calls that overlap share
+// the dispositions seen when the first of them began, so that one never takes the library's
+// handlers, set during another, for the process's own. Such calls never wait for each other: a
+// login that was given up may wait for a silent server up to its connect bound, and a later login
+// must not wait behind it. Once handlers were put back, or once such a call succeeded without
+// touching them, the library leaves them alone and later calls are not watched.
 class TKeepSignalDispositions
 {
 public:
@@ -50,26 +54,30 @@ public:
     {
         if (Settled().load(std::memory_order_acquire))
             return;
-        FLock = std::unique_lock<std::mutex>(Mutex());
-        if (Settled().load(std::memory_order_relaxed)) {
-            FLock.unlock();
+        TShared &shared = Shared();
+        const std::lock_guard<std::mutex> lock(shared.Lock);
+        if (Settled().load(std::memory_order_relaxed))
             return;
-        }
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], nullptr, &FSaved[i]);
+        if (shared.Running++ == 0)
+            for (std::size_t i = 0; i < std::size(kSignals); ++i)
+                sigaction(kSignals[i], nullptr, &shared.Saved[i]);
+        FWatching = true;
     }
     ~TKeepSignalDispositions()
     {
-        if (!FLock.owns_lock())
+        if (!FWatching)
             return;
+        TShared &shared = Shared();
+        const std::lock_guard<std::mutex> lock(shared.Lock);
+        --shared.Running;
         bool changed = false;
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             struct sigaction now
             {
             };
             sigaction(kSignals[i], nullptr, &now);
-            if (!SameHandler(now, FSaved[i])) {
-                sigaction(kSignals[i], &FSaved[i], nullptr);
+            if (!SameHandler(now, shared.Saved[i])) {
+                sigaction(kSignals[i], &shared.Saved[i], nullptr);
                 changed = true;
             }
         }
@@ -84,6 +92,15 @@ public:
 private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM};
 
+    // Trivially destructible: a connect given up may still end after the static destructors.
+    struct TShared
+    {
+        std::mutex Lock; // held only to look at and put back the dispositions
+        int Running = 0; // the watched calls under way
+        struct sigaction Saved[std::size(kSignals)]{};
+    };
+    static_assert(std::is_trivially_destructible_v<TShared>);
+
     static bool SameHandler(const struct sigaction &a, const struct sigaction &b)
     {
         if ((a.sa_flags & SA_SIGINFO) != (b.sa_flags & SA_SIGINFO))
@@ -91,10 +108,10 @@ private:
         return (a.sa_flags & SA_SIGINFO) ? a.sa_sigaction == b.sa_sigaction
                                          : a.sa_handler == b.sa_handler;
     }
-    static std::mutex &Mutex()
+    static TShared &Shared()
     {
-        static std::mutex mutex;
-        return mutex;
+        static TShared shared;
+        return shared;
     }
     static std::atomic<bool> &Settled()
     {
@@ -102,9 +119,8 @@ private:
         return settled;
     }
 
-    std::unique_lock<std::mutex> FLock;
+    bool FWatching = false;
     bool FSucceeded = false;
-    struct sigaction FSaved[std::size(kSignals)]{};
 };
 
 QByteArray TransactionBlock()

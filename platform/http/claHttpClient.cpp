@@ -1,22 +1,14 @@
 #include "claHttpClient.h"
 
 #include "claCancel.h"
-
-#include <curl/curl.h>
+#include "uCurlLibrary.h"
 
 #include <QRegularExpression>
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
 
 namespace {
-
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t WriteBody(char *data, size_t size, size_t count, void *target)
 {
@@ -37,6 +29,10 @@ size_t WriteHeader(char *data, size_t size, size_t count, void *target)
 
 struct THttpClient::Impl
 {
+    // Loads the transfer library at the first client (throws EHttpError when it is missing).
+    Impl() : lib(CurlLibrary()) {}
+
+    const TCurlLibrary &lib;
     CURL *curl = nullptr;
     // Runs the transfer, so that a wait for the peer can be woken from another thread.
     CURLM *multi = nullptr;
@@ -50,39 +46,38 @@ struct THttpClient::Impl
 
 THttpClient::THttpClient() : FImpl(new Impl)
 {
-    GlobalInit();
-    FImpl->curl = curl_easy_init();
-    FImpl->multi = curl_multi_init();
+    FImpl->curl = FImpl->lib.easy_init();
+    FImpl->multi = FImpl->lib.multi_init();
     if (!FImpl->curl || !FImpl->multi) {
-        curl_easy_cleanup(FImpl->curl);
-        curl_multi_cleanup(FImpl->multi);
+        FImpl->lib.easy_cleanup(FImpl->curl);
+        FImpl->lib.multi_cleanup(FImpl->multi);
         delete FImpl;
         throw EHttpError(QStringLiteral("HTTP client could not be created"));
     }
     CURL *c = FImpl->curl;
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    FImpl->lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    FImpl->lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    FImpl->lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     // The peer is configured per installation; a proxy from the environment is not part of that.
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    FImpl->lib.easy_setopt(c, CURLOPT_PROXY, "");
     // An empty name switches on the in-memory cookie store of this handle only.
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, FImpl->error);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &FImpl->body);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &WriteHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &FImpl->statusLine);
+    FImpl->lib.easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    FImpl->lib.easy_setopt(c, CURLOPT_ERRORBUFFER, FImpl->error);
+    FImpl->lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
+    FImpl->lib.easy_setopt(c, CURLOPT_WRITEDATA, &FImpl->body);
+    FImpl->lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &WriteHeader);
+    FImpl->lib.easy_setopt(c, CURLOPT_HEADERDATA, &FImpl->statusLine);
     // Without this, a large POST waits for a "100 Continue" that simple peers never send.
-    FImpl->headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, FImpl->headers);
+    FImpl->headers = FImpl->lib.slist_append(nullptr, "Expect:");
+    FImpl->lib.easy_setopt(c, CURLOPT_HTTPHEADER, FImpl->headers);
 }
 
 THttpClient::~THttpClient()
 {
-    curl_easy_cleanup(FImpl->curl);
-    curl_multi_cleanup(FImpl->multi);
-    curl_mime_free(FImpl->mime);
-    curl_slist_free_all(FImpl->headers);
+    FImpl->lib.easy_cleanup(FImpl->curl);
+    FImpl->lib.multi_cleanup(FImpl->multi);
+    FImpl->lib.mime_free(FImpl->mime);
+    FImpl->lib.slist_free_all(FImpl->headers);
     delete FImpl;
 }
 
@@ -94,19 +89,19 @@ QByteArray THttpClient::Perform()
     FImpl->error[0] = 0;
     FStatusCode = 0;
     FContentType.clear();
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(FTimeoutMs));
+    FImpl->lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeoutMs));
+    FImpl->lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(FTimeoutMs));
     const auto rc = CURLcode(Transfer());
     if (rc != CURLE_OK) {
         const QString message = FImpl->error[0] ? QString::fromLocal8Bit(FImpl->error)
-                                                : QString::fromLatin1(curl_easy_strerror(rc));
+                                                : QString::fromLatin1(FImpl->lib.easy_strerror(rc));
         throw EHttpError(message);
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    FImpl->lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     FStatusCode = int(status);
     const char *type = nullptr;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
+    FImpl->lib.easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type);
     FContentType = type ? QString::fromLatin1(type) : QString();
     if (status < 200 || status >= 300) {
         const QString line = FImpl->statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
@@ -121,7 +116,7 @@ void THttpClient::Abort()
     // Set before the wake-up: the transfer's loop checks the flag after every wait, and a wake-up
     // that comes before the wait ends that wait at once.
     FImpl->aborted.store(true);
-    curl_multi_wakeup(FImpl->multi);
+    FImpl->lib.multi_wakeup(FImpl->multi);
 }
 
 bool THttpClient::Aborted() const
@@ -137,30 +132,30 @@ int THttpClient::Transfer()
     if (Aborted())
         throw EHttpAborted(QStringLiteral("Die Anfrage an den Server wurde abgebrochen."));
     CURLM *multi = FImpl->multi;
-    curl_multi_add_handle(multi, FImpl->curl);
+    FImpl->lib.multi_add_handle(multi, FImpl->curl);
     CURLcode rc = CURLE_OK;
     for (;;) {
         int running = 0;
-        const CURLMcode mc = curl_multi_perform(multi, &running);
+        const CURLMcode mc = FImpl->lib.multi_perform(multi, &running);
         if (mc != CURLM_OK) {
             rc = CURLE_FAILED_INIT;
-            std::snprintf(FImpl->error, CURL_ERROR_SIZE, "%s", curl_multi_strerror(mc));
+            std::snprintf(FImpl->error, CURL_ERROR_SIZE, "%s", FImpl->lib.multi_strerror(mc));
             break;
         }
         if (Aborted())
             break;
         if (running == 0) {
             int left = 0;
-            while (CURLMsg *msg = curl_multi_info_read(multi, &left))
+            while (CURLMsg *msg = FImpl->lib.multi_info_read(multi, &left))
                 if (msg->msg == CURLMSG_DONE)
                     rc = msg->data.result;
             break;
         }
         // The time limits are the transfer's own; the wait only lets the loop look again.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        FImpl->lib.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     // A transfer taken out before its end closes its connection.
-    curl_multi_remove_handle(multi, FImpl->curl);
+    FImpl->lib.multi_remove_handle(multi, FImpl->curl);
     if (Aborted())
         throw EHttpAborted(QStringLiteral("Die Anfrage an den Server wurde abgebrochen."));
     return int(rc);
@@ -169,9 +164,9 @@ int THttpClient::Transfer()
 QByteArray THttpClient::GetBytes(const QString &url)
 {
     CURL *c = FImpl->curl;
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, nullptr);
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
+    FImpl->lib.easy_setopt(c, CURLOPT_MIMEPOST, nullptr);
+    FImpl->lib.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    FImpl->lib.easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
     return Perform();
 }
 
@@ -179,15 +174,15 @@ QByteArray THttpClient::PostFormBytes(const QString &url, const QString &fieldNa
                                       const QByteArray &value, const QString &contentType)
 {
     CURL *c = FImpl->curl;
-    curl_mime_free(FImpl->mime);
-    FImpl->mime = curl_mime_init(c);
-    curl_mimepart *part = curl_mime_addpart(FImpl->mime);
-    curl_mime_name(part, fieldName.toUtf8().constData());
-    curl_mime_data(part, value.constData(), size_t(value.size()));
-    curl_mime_type(part, contentType.toUtf8().constData());
-    curl_mime_encoder(part, "8bit");
-    curl_easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, FImpl->mime);
+    FImpl->lib.mime_free(FImpl->mime);
+    FImpl->mime = FImpl->lib.mime_init(c);
+    curl_mimepart *part = FImpl->lib.mime_addpart(FImpl->mime);
+    FImpl->lib.mime_name(part, fieldName.toUtf8().constData());
+    FImpl->lib.mime_data(part, value.constData(), size_t(value.size()));
+    FImpl->lib.mime_type(part, contentType.toUtf8().constData());
+    FImpl->lib.mime_encoder(part, "8bit");
+    FImpl->lib.easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
+    FImpl->lib.easy_setopt(c, CURLOPT_MIMEPOST, FImpl->mime);
     return Perform();
 }
 

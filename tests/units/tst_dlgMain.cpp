@@ -309,9 +309,21 @@ TEST_F(MainWindowTest, AWindowClosedWhileItsFolderLoadsIsLeftAlone)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Whether the grid's picture as it stands equals the one a whole build makes now (the grid is
+// built anew to see).
+bool PictureIsWhole(TJOVThumbMatrix *AGrid)
+{
+    const QImage shown = AGrid->Picture().ToImage().copy();
+    AGrid->Repaint();
+    return shown == AGrid->Picture().ToImage();
+}
+
 // A folder's EXIF pass gives every photo its shooting date, a sort value of its list item. The
-// grid is built anew only when the order it shows changed, and at most once per hand-over of the
-// pass; while the folder is sorted by title it is never built anew for the pass at all.
+// grid is never built anew as a whole for the pass: only the cells whose item changed are painted
+// again, at most once per hand-over of the pass and only when the order it shows changed (never
+// while the folder is sorted by title), and the picture is the one a whole build makes. Changes
+// within one event-loop turn are gathered: the last one counts, and a photo that moves into the
+// visible range shows.
 TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
 {
     // Photos with a shooting date, copied under names whose order is not the dates' order.
@@ -351,11 +363,13 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
         TJOVDLImageListLoadThreadFile *thread = main.QueryFile()->ListThread();
         // The counts when the list has arrived; the EXIF pass starts only after that.
         int rebuilds = -1;
+        int partial = -1;
         int handOvers = -1;
         const TNotifyEvent listChange = list->OnChange;
         list->OnChange = [&](TObject *ASender) {
             listChange(ASender);
             rebuilds = grid->Rebuilds();
+            partial = grid->PartialUpdates();
             handOvers = thread->ExifHandOversStarted();
         };
         main.HandleParameter(folder + QStringLiteral("IMG_00.jpg"));
@@ -371,17 +385,46 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
         ASSERT_GE(rebuilds, 0) << c.Name;
         // The refresh gathered from the last hand-over.
         QApplication::processEvents();
-        const int passRebuilds = grid->Rebuilds() - rebuilds;
+        const int passPartial = grid->PartialUpdates() - partial;
         const int passHandOvers = thread->ExifHandOversStarted() - handOvers;
+        EXPECT_EQ(grid->Rebuilds() - rebuilds, 0) << c.Name;
         if (c.Moves) {
-            EXPECT_GE(passRebuilds, 1) << c.Name;
-            EXPECT_LE(passRebuilds, passHandOvers) << c.Name;
+            EXPECT_GE(passPartial, 1) << c.Name;
+            EXPECT_LE(passPartial, passHandOvers) << c.Name;
         } else {
-            EXPECT_EQ(passRebuilds, 0) << c.Name;
+            EXPECT_EQ(passPartial, 0) << c.Name;
         }
         // Either way the grid shows the list's order as it is now.
         EXPECT_FALSE(grid->ShownItemsChanged()) << c.Name;
+        EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
         list->OnChange = listChange;
+        if (!c.Moves)
+            continue;
+
+        // The last photo lies far below the visible cells; an early date moves it to the top.
+        ASSERT_GT(list->Count() - 1, grid->MaxVisible());
+        struct Turn
+        {
+            const char *Name;
+            bool Back; // its own date again in the same turn
+        } turns[] = {{"the last change of a turn counts", true},
+                     {"a photo moving into the visible range shows", false}};
+        for (const Turn &t : turns) {
+            TJOVDLDataListItem *last = list->Get(list->Count() - 1);
+            const TDateTime own = last->ExifData()->ShootingDate();
+            const int cells = grid->CellsRepainted();
+            last->ExifData()->SetShootingDate(1.0);
+            if (t.Back)
+                last->ExifData()->SetShootingDate(own);
+            QApplication::processEvents();
+            EXPECT_EQ(list->Get(t.Back ? list->Count() - 1 : 0), last) << t.Name;
+            EXPECT_FALSE(grid->ShownItemsChanged()) << t.Name;
+            if (t.Back)
+                EXPECT_EQ(grid->CellsRepainted(), cells) << t.Name;
+            else
+                EXPECT_GT(grid->CellsRepainted(), cells) << t.Name;
+            EXPECT_TRUE(PictureIsWhole(grid)) << t.Name;
+        }
     }
 }
 

@@ -3,19 +3,25 @@
 // its status where it connects to and offers the disconnect command to give up. A connect that
 // reaches its bound is told once, with the reason, and no exception window; giving the connect up
 // (disconnect, closing the window) returns at once; a login to the real catalogue works after.
+// Disconnecting from a web peer that stopped answering holds the window no more than that.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVVarnok.h"
 #include "claActnMenus.h"
 #include "claComCtrls.h"
 #include "claTrace.h"
+#include "claZQGeneralDB.h"
 #include "dlgMain.h"
 #include "mainwin_fixture.h"
 #include "screens.h"
 #include "silent_server.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
+#include "webdb_catalogue.h"
+#include "webdbpeer.h"
 #include "window_answers.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +251,66 @@ TEST_P(MainStallLogin, GivingAPendingConnectUpReturnsAtOnce)
         ExpectLoginWorks(*main);
         EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A web peer that stops answering while the window is connected to it: the disconnect command
+// says "Nicht verbunden" at once and ends the sessions behind the window (each waits for the
+// peer's goodbye two seconds at most), which answers meanwhile; a login to the real catalogue
+// started meanwhile runs once they have ended and works. Nothing is told.
+TEST_P(MainStallLogin, ADisconnectFromAPeerThatStoppedAnsweringHoldsNoWindow)
+{
+    const QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
+    {
+        QFile create(dbFile);
+        ASSERT_TRUE(create.open(QIODevice::WriteOnly));
+    }
+    {
+        TZQGeneralDB catalogue;
+        catalogue.SetDriver(gdSQLite);
+        catalogue.Connect(dbFile);
+        ASSERT_TRUE(catalogue.Connected());
+        const QStringList statements = testweb::CatalogueStatements();
+        ASSERT_FALSE(statements.isEmpty());
+        for (const QString &sql : statements)
+            catalogue.ExecSQL(sql);
+    }
+    TWebDBPeer peer(dbFile);
+    ASSERT_TRUE(peer.Running()) << "python3 peer did not start";
+    auto main = OpenMain();
+    TJOVDLOptionen *options = main->Varnok()->Optionen();
+    const QString protocol = options->DBProtocol();
+    options->SetDBProtocol(QStringLiteral("jov-web-db"));
+    UseTemplate(*main, QStringLiteral("Host=") + peer.Base() +
+                           QStringLiteral(";User=::USER::;Password=::PASSWORD::"));
+    StartLogin(*main, FLogin.Database);
+    int slow = 0;
+    ASSERT_TRUE(AnsweringUntil(
+        *main, [&] { return !main->Connecting(); }, slow));
+    ASSERT_TRUE(main->Connected()) << FErrors.join(QLatin1Char('\n')).toStdString();
+    FErrors.clear();
+
+    peer.SetReply(QStringLiteral("disconnect.php"), "true", 200, 4 * testwin::kTestBoundMs);
+    const Clock::time_point start = Clock::now();
+    main->Command(QStringLiteral("AcPrgDBDisconnect"))->Execute();
+    const double took = SecondsSince(start);
+    ExpectNotConnected(*main);
+    EXPECT_LT(took, 1.0) << "the disconnect waited for the peer"; // a hang guard only
+    options->SetDBProtocol(protocol);
+    UseTemplate(*main, FLogin.Template);
+    StartLogin(*main, FLogin.Database);
+    EXPECT_TRUE(AnsweringUntil(
+        *main, [&] { return !main->Connecting(); }, slow));
+    std::cout << "the window was held " << took << " s by the disconnect; the login after it "
+              << "answered after " << SecondsSince(start) << " s" << std::endl;
+    EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+    EXPECT_TRUE(main->Connected());
+    int goodbyes = 0;
+    for (const auto &entry : peer.Log())
+        if (entry[QStringLiteral("script")].toString() == QLatin1String("disconnect.php"))
+            ++goodbyes;
+    EXPECT_GT(goodbyes, 0) << "the peer was not told";
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MainStallLogin, testing::Values(testcat::System::MariaDB),

@@ -424,6 +424,8 @@ private:
     // The login's parts (dlgMainLogin.cpp). ConnectDataLayer runs on the login thread.
     int ConnectDataLayer();
     void ReleaseDataLayer();
+    // Empties the catalogue's image data and list (window thread).
+    void ClearCatalogueData();
     void TakeUpConnection(int AResult);
     void ShowLoginFailure(int AResult, const QString &AReason, bool AAutomatic);
     void ShowStartRatingView();

@@ -179,14 +179,17 @@ void TfrmMain::FollowActiveImage()
 void TfrmMain::ListRefreshGathered()
 {
     FListRefreshPending = false;
-    // The picture is built anew only where the changes show: items that moved into, out of or
-    // within the visible cells, or a changed title.
-    const TJOVThumbView *view = nullptr;
+    // The picture changes only where the changes show: the cells of items that moved into, out
+    // of or within the visible range, or whose title changed, are painted anew; the others keep
+    // their pictures.
+    TJOVThumbView *view = nullptr;
     if (CentreSheet() == kSheetStrip)
         view = FFilmstreifen;
     else if (CentreSheet() == kSheetMatrix)
         view = FThumbMatrix;
-    UpdateImageList(view && view->ShownItemsChanged(), true, false);
+    UpdateImageList(false, true, false);
+    if (view && view->ShownItemsChanged())
+        view->UpdateChangedCells();
     EnableDisableTreeFkt();
     FollowActiveImage();
 }

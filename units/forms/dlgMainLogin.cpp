@@ -85,9 +85,16 @@ int TfrmMain::ConnectDataLayer()
     return result;
 }
 
+void TfrmMain::ClearCatalogueData()
+{
+    FQueryDB->Data()->Cleardata();
+    FQueryDB->DataList()->Clear();
+}
+
 void TfrmMain::ReleaseDataLayer()
 {
-    // A login given up: its sessions were aborted, so closing them asks no server.
+    // A login given up: its sessions were aborted, so closing them asks no server. After a
+    // disconnect: on the login's thread, where waiting for the server holds no window.
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ReleaseDataLayer"), [&] {
         FQueryDB->DisConnectDB();
         FWorker->DisConnectDB();
@@ -149,14 +156,22 @@ void TfrmMain::DisConnectDB()
             FLogin->Cancel();
         if (TreeSheetCatalogue())
             ShowTreeSheet(false);
-        if (!pending) {
-            FQueryDB->DisConnectDB();
-            FQueryDB->Data()->Cleardata();
-            FQueryDB->DataList()->Clear();
-            FWorker->DisConnectDB();
-            FFilter->DisConnectDB();
-        }
         FDBConnection = TJOVDBConnection::conDisabled;
+        if (!pending) {
+            // The sessions end on the login's thread: a server or web peer that stopped answering
+            // holds no window (a login started meanwhile runs once they have ended). What the
+            // loaders still hand over until then is cleared once more afterwards.
+            ClearCatalogueData();
+            FLogin->Release(
+                [this] {
+                    ReleaseDataLayer();
+                    return 0;
+                },
+                [this](const TCatalogueLogin::TResult &) {
+                    if (!Connected())
+                        ClearCatalogueData();
+                });
+        }
         FStatusBar->Panels(kPanelConnection)->SetText(JOVText(FLanguage, kTextNotConnected));
         EnableDisableDBFunctions();
         // The import commands follow the connection: without a catalogue they are hidden.

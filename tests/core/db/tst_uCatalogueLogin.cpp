@@ -1,10 +1,10 @@
 // The login thread of the main window against a Firebird login to a server that accepts the
 // connection and never answers (a listener of the test's own): its result comes back through the
 // event loop with the reason and no exception window; a cancel returns at once and its result says
-// so; a login started after a cancel runs once the one given up has ended, whose result is dropped;
-// Finish does not wait for the connect's bound. A login to the web back-end is given up the same
-// way, whether its peer does not answer the connect or a later request, and releasing what it left
-// asks the peer nothing.
+// so; a login started after a cancel, or after a release of the sessions, runs once the one before
+// has ended, whose result is dropped; Finish does not wait for the connect's bound. A login to the
+// web back-end is given up the same way, whether its peer does not answer the connect or a later
+// request, and releasing what it left asks the peer nothing.
 
 #include "../../platform/db/dbtestenv.h"
 #include "claADOConnection.h"
@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <iostream>
 #include <optional>
 
@@ -152,6 +153,40 @@ TEST_F(CatalogueLogin, ALoginAfterACancelRunsOnceTheOneGivenUpHasEnded)
     EXPECT_TRUE(result->Reason.startsWith(
         QLatin1String("Der Datenbankserver hat auf die Anmeldung nicht geantwortet.")));
     EXPECT_EQ(firstResults, 0) << "the result of the login given up was handed over";
+}
+
+// The end of a connection's sessions runs behind the window and is no login; a login started
+// meanwhile runs once it has ended, and only the newer login's result is handed over.
+TEST_F(CatalogueLogin, ALoginAfterAReleaseRunsOnceItHasEnded)
+{
+    TCatalogueLogin login;
+    std::promise<void> go;
+    std::shared_future<void> goes = go.get_future().share();
+    std::atomic<bool> released{false};
+    int releaseResults = 0;
+    login.Release(
+        [&] {
+            goes.wait_for(std::chrono::milliseconds(kTestBoundMs));
+            released.store(true);
+            return 0;
+        },
+        [&](const TCatalogueLogin::TResult &) { ++releaseResults; });
+    EXPECT_FALSE(login.Pending()) << "a release counts as a login";
+    bool overlapped = true;
+    std::optional<TCatalogueLogin::TResult> result;
+    login.Start(
+        [&] {
+            overlapped = !released.load();
+            return 0;
+        },
+        [&](const TCatalogueLogin::TResult &r) { result = r; });
+    EXPECT_TRUE(login.Pending());
+    go.set_value();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return result.has_value(); }, kTestBoundMs));
+    EXPECT_FALSE(overlapped) << "the login ran beside the release";
+    EXPECT_EQ(result->Code, 0);
+    EXPECT_FALSE(result->Cancelled);
+    EXPECT_EQ(releaseResults, 0) << "the release's answer was handed over after a newer login";
 }
 
 TEST_F(CatalogueLogin, FinishDoesNotWaitForTheConnectsBound)

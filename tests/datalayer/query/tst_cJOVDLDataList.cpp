@@ -554,4 +554,152 @@ TEST(DataListOrder, IdentifiersOrderAsTheCollationOrdersThem)
         ASSERT_EQ(i, list.FindIndexRaw(list.GetRaw(i)->Identifier()));
 }
 
+// ---- items waiting to be filed in the identifier order ------------------------------------
+
+// A list after a run of single adds: ABefore items filed first (ids 3, 6, 9, ...), then AAdded
+// shuffled ids, the multiples of three among them refused at once as already listed.
+struct WaitingList
+{
+    enum class Step { Find, GetRaw, Delete, Duplicate, NoDigest, Run, Select, Clear };
+
+    static std::unique_ptr<TJOVDLDataListItemDB> Make(int id, const QString &ident = {})
+    {
+        auto item = std::make_unique<TJOVDLDataListItemDB>(nullptr);
+        item->SetID(id);
+        if (!ident.isEmpty())
+            item->SetIdentifier(ident);
+        item->SetTitel(QStringLiteral("T%1").arg(id % 13));
+        item->SetFileAge(45000.0 + id % 5);
+        return item;
+    }
+
+    WaitingList(int ABefore, int AAdded) : list(&owner)
+    {
+        for (int id = 1; id <= ABefore; ++id)
+            EXPECT_TRUE(list.Add(Make(id * 3)));
+        if (ABefore > 0) {
+            EXPECT_EQ(list.FindIndexRaw(list.GetRaw(0)->Identifier()), 0); // all filed
+        }
+        int refused = 0;
+        for (int n = 0; n < AAdded; ++n) {
+            const int id = 1 + (n * 7919) % (3 * AAdded + 1);
+            auto item = Make(id);
+            TJOVDLDataListItem *raw = item.get();
+            const std::uint64_t generation = item->LiveGeneration();
+            const bool listed = id % 3 == 0 && id <= 3 * ABefore;
+            EXPECT_EQ(list.Add(std::move(item)), !listed) << "id " << id;
+            if (listed) {
+                EXPECT_FALSE(IsObjectOfClass<TJOVDLDataListItemDB>(raw, generation));
+                ++refused;
+            } else {
+                fresh.push_back(raw);
+                freshIds.push_back(id);
+            }
+        }
+        EXPECT_EQ(list.Count(), ABefore + AAdded - refused);
+    }
+
+    // What comes first after the adds, with what it must find.
+    void Apply(Step AStep)
+    {
+        const int count = list.Count();
+        switch (AStep) {
+        case Step::Find:
+            for (TJOVDLDataListItem *item : fresh)
+                ASSERT_EQ(list.FindRaw(item->Identifier()), item);
+            break;
+        case Step::GetRaw:
+            for (int i = 1; i < count; ++i)
+                ASSERT_LT(JOVDLListCollatorCompare(list.GetRaw(i - 1)->Identifier(),
+                                                   list.GetRaw(i)->Identifier()),
+                          0);
+            break;
+        case Step::Delete: {
+            const QString ident = fresh[fresh.size() / 2]->Identifier();
+            list.DeleteRaw(list.FindIndexRaw(ident));
+            EXPECT_EQ(list.FindIndexRaw(ident), -1);
+            EXPECT_EQ(list.Count(), count - 1);
+            break;
+        }
+        case Step::Duplicate: {
+            auto again = Make(freshIds.front());
+            const TJOVDLDataListItem *raw = again.get();
+            const std::uint64_t generation = again->LiveGeneration();
+            EXPECT_FALSE(list.Add(std::move(again))) << "a waiting identifier";
+            EXPECT_FALSE(IsObjectOfClass<TJOVDLDataListItemDB>(raw, generation));
+            EXPECT_EQ(list.FindRaw(fresh.front()->Identifier()), fresh.front());
+            break;
+        }
+        case Step::NoDigest:
+            ASSERT_TRUE(list.Add(Make(100000, QStringLiteral("frei"))));
+            EXPECT_FALSE(list.Add(Make(100001, QStringLiteral("FREI")))) << "equal ignoring case";
+            EXPECT_EQ(list.FindIndexRaw(QStringLiteral("frei")), list.Count() - 1);
+            // The greatest digest, which the waiting table cannot hold, and a digest written in
+            // lower case, equal to a waiting one ignoring case.
+            ASSERT_TRUE(list.Add(Make(100002, QString(32, QLatin1Char('F')))));
+            EXPECT_FALSE(list.Add(Make(100003, QString(32, QLatin1Char('f')))));
+            ASSERT_TRUE(list.Add(Make(100004)));
+            EXPECT_FALSE(list.Add(Make(100005, CalcIdentifier(std::int64_t(100004)).toLower())));
+            break;
+        case Step::Run: {
+            std::vector<std::unique_ptr<TJOVDLDataListItem>> run;
+            run.push_back(Make(freshIds.back())); // waiting: refused
+            run.push_back(Make(100006));
+            EXPECT_EQ(list.AddList(std::move(run)), 1);
+            break;
+        }
+        case Step::Select:
+            list.SetSelectedAll();
+            EXPECT_EQ(list.SelectionCount(), count);
+            list.SetSelectedNone();
+            EXPECT_EQ(list.SelectionCount(), 0);
+            break;
+        case Step::Clear: {
+            const std::uint64_t generation = fresh.back()->LiveGeneration();
+            list.Clear();
+            EXPECT_EQ(list.Count(), 0);
+            EXPECT_FALSE(IsObjectOfClass<TJOVDLDataListItemDB>(fresh.back(), generation))
+                << "a waiting item must be freed";
+            EXPECT_TRUE(list.Add(Make(freshIds.front())));
+            break;
+        }
+        }
+    }
+
+    RecordingOwner owner;
+    TJOVDLDataList list;
+    std::vector<TJOVDLDataListItem *> fresh;
+    std::vector<int> freshIds;
+};
+
+// Items added one by one are filed in the identifier order only when it is next read. Whatever
+// comes first after a run of adds (a lookup, a delete, a second delivery, an identifier that is
+// no digest, a run, a clear) must meet every item filed, for a few waiting items (filed one by
+// one) and for many (sorted together), on an empty list and on one already filled.
+TEST(DataListWaiting, TheFirstReadAfterAddsMeetsEveryItemFiled)
+{
+    using Step = WaitingList::Step;
+    const struct
+    {
+        const char *name;
+        Step step;
+    } kSteps[] = {{"lookup", Step::Find},
+                  {"raw read", Step::GetRaw},
+                  {"delete before any lookup", Step::Delete},
+                  {"second delivery", Step::Duplicate},
+                  {"identifier that is no digest", Step::NoDigest},
+                  {"a run", Step::Run},
+                  {"selection", Step::Select},
+                  {"clear", Step::Clear}};
+    for (const auto &step : kSteps)
+        for (const int before : {0, 200})
+            for (const int added : {5, 40, 300}) {
+                SCOPED_TRACE(std::string(step.name) + ", " + std::to_string(before) + " listed, " +
+                             std::to_string(added) + " added");
+                WaitingList waiting(before, added);
+                waiting.Apply(step.step);
+                ExpectListConsistent(waiting.list, "after the step");
+            }
+}
+
 } // namespace

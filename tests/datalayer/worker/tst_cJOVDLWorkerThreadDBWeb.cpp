@@ -17,12 +17,11 @@
 #include "testenv.h"
 #include "uFormat.h"
 #include "uJPEGCodec.h"
+#include "webdb_catalogue.h"
 #include "webdbpeer.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -77,31 +76,13 @@ quint64 Bits(double AValue)
     return std::bit_cast<quint64>(AValue);
 }
 
-// The catalogue scripts of the MySQL catalogue, versions 1 to 4, as SQLite statements.
+// The catalogue for the peer, with ids far from 1, so that an id that does not come from the
+// peer's reply shows.
 QStringList CatalogueStatements()
 {
-    QStringList statements;
-    for (int version = 1; version <= 4; ++version) {
-        QDomDocument script;
-        QFile file(qEnvironmentVariable("JOV_SOURCE_DIR") +
-                   QStringLiteral("/data/db/mysql/jov_db_v%1.xml").arg(version));
-        if (!file.open(QIODevice::ReadOnly) || !script.setContent(&file))
-            return {};
-        const QDomNodeList values = script.elementsByTagName(QStringLiteral("value"));
-        for (int i = 0; i < values.size(); ++i) {
-            QString sql = values.at(i).toElement().text();
-            sql.replace(QRegularExpression(QStringLiteral("\\)\\s*ENGINE=[^)]*$")),
-                        QStringLiteral(")"));
-            sql.replace(QStringLiteral("INT NOT NULL AUTO_INCREMENT PRIMARY KEY"),
-                        QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
-            sql.replace(QStringLiteral(" COLLATE utf8mb4_bin"), QString());
-            sql.replace(QRegularExpression(QStringLiteral(",\\s*INDEX\\s+\\w+\\s*\\([^)]*\\)")),
-                        QString());
-            statements << sql;
-        }
-    }
-    statements << QStringLiteral("INSERT INTO JOV_VERSION (id, majordb, minordb) VALUES (1, 4, 0)");
-    // Ids far from 1, so that an id that does not come from the peer's reply shows.
+    QStringList statements = testweb::CatalogueStatements();
+    if (statements.isEmpty())
+        return statements;
     statements << QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES "
                                  "('JOV_IMAGEDATA', %1), ('JOV_CREATIONTREE', %2)")
                       .arg(kFirstImageID - 1)

@@ -14,6 +14,8 @@
 #include "uDBDriver.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <chrono>
 #include <functional>
@@ -603,6 +605,67 @@ TEST_F(SilentServer, AbortEndsAConnectThatWaitsForTheServer)
         EXPECT_FALSE(con.Connected());
         EXPECT_FALSE(con.Lost());
     }
+}
+
+// A Firebird login given up while it waits for the server holds no later login: the next one
+// reaches the server while the one given up still waits there, and ends at its own bound with the
+// reason. Only the first logins of a process can wait for each other (nothing has attached yet,
+// see the signal dispositions in the Firebird driver), so the case runs in a process of its own
+// (and not under the thread checker, which cannot follow a fork).
+TEST(SilentServerFirstLogins, AFirebirdLoginGivenUpHoldsNoLaterLogin)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=SilentServer.DISABLED_FirstFirebirdLoginsOfAProcess"),
+         QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+    const bool ended =
+        child.waitForFinished(int(std::chrono::milliseconds(4 * kTestBound).count()));
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(30000);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    std::cout << output.toStdString();
+    ASSERT_TRUE(ended) << "the process did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QLatin1String("[ RUN      ] SilentServer.DISABLED_")))
+        << "the case did not run";
+}
+
+TEST_F(SilentServer, DISABLED_FirstFirebirdLoginsOfAProcess)
+{
+    const Case &c = FCases.front();
+    ASSERT_EQ(QLatin1String(c.Name), QLatin1String("Firebird"));
+    TADOConnection first, second;
+    // The login given up waits at the server far longer than the next one needs to get there.
+    first.SetConnectionString(c.ConnectionString + QStringLiteral(";CONN_TIMEOUT=6"));
+    second.SetConnectionString(c.ConnectionString + QStringLiteral(";CONN_TIMEOUT=2"));
+    const EDatabaseError given = OpenFails(first, [&] {
+        ASSERT_TRUE(testenv::WaitUntil([&] { return FServer.Accepted() > 0; },
+                                       int(std::chrono::milliseconds(kTestBound).count())));
+        first.Abort();
+    });
+    EXPECT_EQ(given.Message(), QStringLiteral("Der Verbindungsaufbau wurde abgebrochen."));
+    int underWay = 0;
+    const Clock::time_point start = Clock::now();
+    const EDatabaseError error = OpenFails(second, [&] {
+        ASSERT_TRUE(testenv::WaitUntil([&] { return FServer.Accepted() > 1; },
+                                       int(std::chrono::milliseconds(kTestBound).count())));
+        underWay = ADOConnectsUnderWay();
+    });
+    std::cout << "the login after one given up failed after " << SecondsSince(start)
+              << " s (connect bound 2 s)" << std::endl;
+    EXPECT_EQ(underWay, 2) << "the login waited for the one given up to end";
+    EXPECT_TRUE(error.Message().startsWith(
+        QLatin1String("Der Datenbankserver hat auf die Anmeldung nicht geantwortet.")))
+        << error.Message().toStdString();
+    // The process ends only once the client library is left alone.
+    EXPECT_TRUE(testenv::WaitUntil([] { return ADOConnectsUnderWay() == 0; },
+                                   int(std::chrono::milliseconds(kTestBound).count())));
 }
 
 // A cancellation given from another thread ends the connect its thread waits for at once, and

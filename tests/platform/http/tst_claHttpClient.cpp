@@ -2,6 +2,7 @@
 #include "claHttpClient.h"
 #include "silent_server.h"
 #include "testenv.h"
+#include "uCurlLibrary.h"
 #include "webdbpeer.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,27 @@ TEST(HttpBody, DecodesByTheNamedCharset)
     EXPECT_EQ(
         THttpClient::DecodeBody(QStringLiteral("Grüße").toUtf8(), QStringLiteral("text/html")),
         QStringLiteral("Grüße"));
+}
+
+// The transfer library is loaded at its first use: a file that is missing or is not that library
+// gives a German error that names the file and the reason, not a crash.
+TEST(CurlLibrary, LoadsOrSaysWhyNot)
+{
+    struct Case
+    {
+        const char *soname;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"libjov-ohne-curl.so.4", "(libjov-ohne-curl.so.4) kann nicht geladen werden"},
+        {"libz.so.1", "(libz.so.1) kann nicht geladen werden: die Funktion curl_global_init fehlt"},
+    };
+    for (const Case &c : cases)
+        EXPECT_NE(Raised([&] { LoadCurlLibrary(c.soname); }).find(c.said), std::string::npos)
+            << c.soname << ": " << Raised([&] { LoadCurlLibrary(c.soname); });
+    const TCurlLibrary api = LoadCurlLibrary("libcurl.so.4");
+    EXPECT_NE(api.slist_free_all, nullptr);
+    EXPECT_EQ(&CurlLibrary(), &CurlLibrary());
 }
 
 } // namespace
