@@ -70,8 +70,11 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
 {
     void OnTestStart(const ::testing::TestInfo &) override
     {
-        gTemp =
-            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/jovtest-XXXXXX"));
+        // Every test's folder lies in the temporary folder the process started with: the folder
+        // TMPDIR points to below is deleted with its test, and a temporary path asked for then
+        // would come out empty, putting the next test's folder at the root of the file system.
+        static const QString base = QDir::tempPath();
+        gTemp = std::make_unique<QTemporaryDir>(base + QStringLiteral("/jovtest-XXXXXX"));
         const QString root = gTemp->path();
         for (const char *sub : {"data", "tmp", "run"})
             QDir(root).mkpath(QString::fromLatin1(sub));
