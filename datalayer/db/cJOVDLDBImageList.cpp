@@ -38,7 +38,9 @@ TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID)
     const TJOVDLSQLStatement statement = FSQLBuilder->SQLList(ASQLTyp, ASQLID);
     if (statement.IsEmpty())
         return nullptr;
-    return JOVDLOpenSQL(*FCon, statement, true);
+    // Read whole when it opens: its rows go to the window as they are read, so a read that failed
+    // half way could not start again without handing some over twice.
+    return JOVDLOpenSQL(*FCon, statement);
 }
 
 std::unique_ptr<TZQGeneralDBQuery>
@@ -48,7 +50,7 @@ TJOVDLDBImageList::OpenImageListQuery(TJOVDLDataTreeItemTyp ASQLTyp, int ASQLID,
     const TJOVDLSQLStatement statement = FSQLBuilder->SQLListOf(ASQLTyp, ASQLID, AIDs);
     if (statement.IsEmpty())
         return nullptr;
-    return JOVDLOpenSQL(*FCon, statement, true);
+    return JOVDLOpenSQL(*FCon, statement); // read whole, as the list above
 }
 
 std::unique_ptr<TZQGeneralDBQuery>

@@ -5,10 +5,10 @@
 //
 // A list load: OpenImageListQuery; per row ReadImageListQuery into a new TJOVDLDataListItemDB
 // and ReadKeywordStream into the list's keyword statistics, then Next(); CloseImageListQuery; once
-// the list is handed over, DetermineKeywordNames on the statistics. The lists are read forward
-// only: each row as the driver hands it over, none kept once the next is read, so a list of any
-// length costs the memory of its items alone (RecordCount is unknown, and a read may raise at any
-// Next).
+// the list is handed over, DetermineKeywordNames on the statistics. The lists are read whole when
+// they open. The keys of a list (OpenImageListKeysQuery) are read forward only: each row as the
+// driver hands it over, none kept once the next is read (RecordCount is unknown, and a read may
+// raise at any Next), so their reader must be able to start again from the first row.
 //
 // Thread contract: belongs to the thread of its TJOVDLDB (the catalogue query's list thread).
 

@@ -10,6 +10,7 @@
 #include "uMD5.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -230,16 +231,10 @@ std::vector<int> TJOVDLImageListLoadThreadDB::ReadFirstKeys(TJOVDLDataTreeItemTy
         current = true;
         std::unique_ptr<TZQGeneralDBQuery> query =
             reader->OpenImageListKeysQuery(ATyp, AID, AIndex == sinDate);
-        struct TClose
-        {
-            TJOVDLDBImageList *Reader;
-            std::unique_ptr<TZQGeneralDBQuery> &Query;
-            ~TClose()
-            {
-                if (Query)
-                    Reader->CloseImageListQuery(Query);
-            }
-        } close{reader, query};
+        const auto close = qScopeGuard([&] {
+            if (query)
+                reader->CloseImageListQuery(query);
+        });
         TJOVDLDataListItemDB probe(nullptr);
         while (query && !query->Eof()) {
             if ((seen.size() & 1023) == 0 && !IsCurrent(AGeneration)) {
@@ -346,10 +341,10 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
             cMaxPendingRuns);
         sinceHandOver.restart();
     };
-    // Only the opening is tried once more on a new connection when the old one went: the rows
-    // that follow are handed over as they are read, so a read that fails later cannot start
-    // again. A failing statement is logged; the list then ends where the reading stopped and the
-    // thread goes on with the next request.
+    // The statement reads all its rows when it opens, and the opening is tried once more on a new
+    // connection when the old one went: the rows are handed over as they are walked, so nothing
+    // after the opening talks to the server. A failing statement is logged and the thread goes on
+    // with the next request.
     GuardedRead("TJOVDLImageListLoadThreadDB.Execute", [&] {
         if (query)
             reader->CloseImageListQuery(query);
