@@ -245,11 +245,12 @@ bool TFBConnection::IsRemoteDatabase(const QString &name)
 
 void TFBConnection::Disconnect()
 {
-    ReleaseStatements();
     // Closing must not wait long for a server that does not answer: the attachment is dropped
-    // at once past a short bound (the server rolls an open transaction back by itself).
+    // at once past a short bound (the server rolls an open transaction back by itself). The
+    // statements' open rows close under the same bound.
     Bounded(
         [&] {
+            ReleaseStatements();
             ISC_STATUS_ARRAY status;
             if (FTrans && !Lost())
                 isc_rollback_transaction(status, &FTrans);
