@@ -112,7 +112,6 @@ void TADOConnection::SetConnected(bool value)
     if (FCancelLink.Join())
         throw EDatabaseError(QStringLiteral("Der Verbindungsaufbau wurde abgebrochen."),
                              QStringLiteral("08S01"));
-    const TCancellation *cancel = TCancellation::Current();
     std::unique_ptr<TDBDriverConnection> driver =
         IsFirebirdConnectionString(TDBConnectionString::Parse(FConnectionString))
             ? NewFirebirdConnection(FConnectionString)
@@ -125,7 +124,7 @@ void TADOConnection::SetConnected(bool value)
         FConnecting = pending;
     }
     // A cancellation that came after the check above but found no connect to abort yet.
-    if (cancel && cancel->Cancelled())
+    if (FCancelLink.Join())
         Abort();
     // The connect holds the only other reference: when it was abandoned, it closes its own
     // session and frees the driver connection there.

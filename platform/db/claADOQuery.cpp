@@ -357,9 +357,8 @@ void TADOQuery::FetchForward()
             throw EDatabaseError(QStringLiteral("Keine Datenbankverbindung hergestellt."));
         Talk(FConnection->CheckedDriver(), [&] { got = FStatement->FetchRow(FRows.front()); });
     } catch (...) {
+        // A failed fetch has already let its statement go (and with it the rows).
         FRows.clear();
-        if (FStatement)
-            FStatement->CloseRows();
         throw;
     }
     if (!got)

@@ -63,11 +63,12 @@ private:
 // case (the first of equal names wins) or by 0-based index.
 //
 // Forward only (off by default, set while closed): Open reads the first row only and each Next
-// the one after it, dropping the one before; nothing else of the result is held, so a long result
-// costs no more memory than a row, and its rows reach the reader as the driver gives them. First
-// then goes back to nothing (it raises past the first row), RecordCount is -1 as the count is not
-// known before the end, and the statement stays busy, with its connection's driver, until the last
-// row was read or the query is closed. A failing read ends the rows and raises.
+// the one after it, dropping the one before; nothing else of the result is held as values, so a
+// long result costs no more of them than a row, and its rows reach the reader as the driver gives
+// them (a driver may still take in the whole result on the client side first, as MariaDB's does).
+// First then goes back to nothing (it raises past the first row), RecordCount is -1 as the count is
+// not known before the end, and the statement stays busy, with its connection's driver, until the
+// last row was read or the query is closed. A failing read ends the rows and raises.
 //
 // Thread contract: the thread of its connection.
 class TADOQuery
@@ -144,5 +145,4 @@ private:
     // Every row; forward only the current one alone (none at the end).
     std::vector<std::vector<QVariant>> FRows;
     int FRecNo = 0;
-    TDBDriverConnection *FRowsDriver = nullptr; // forward only: the driver of the open rows
 };
