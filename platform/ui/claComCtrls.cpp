@@ -680,14 +680,11 @@ bool TStatusBar::event(QEvent *e)
         return TCustomControl::event(e);
     const auto *help = static_cast<QHelpEvent *>(e);
     const int index = PanelAt(help->pos().x(), help->pos().y());
-    if (index >= 0 && PanelTextCut(index)) {
-        const TRect r = PanelRect(index);
-        QToolTip::showText(help->globalPos(), PlainToolTip(FPanels[std::size_t(index)]->Text()),
-                           this, QRect(r.Left, r.Top, r.Width(), r.Height()));
-    } else {
-        QToolTip::hideText();
-        e->ignore();
-    }
+    if (index < 0 || !PanelTextCut(index))
+        return TCustomControl::event(e); // the bar's own hint, if it has one
+    const TRect r = PanelRect(index);
+    QToolTip::showText(help->globalPos(), PlainToolTip(FPanels[std::size_t(index)]->Text()), this,
+                       QRect(r.Left, r.Top, r.Width(), r.Height()));
     return true;
 }
 
