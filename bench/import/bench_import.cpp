@@ -9,7 +9,12 @@
 // is djpeg's start on a 1x1 file (part of each djpeg figure). Then the same folder once more,
 // where every image is a duplicate (result 4).
 //
-//     bench_import [folder] [preview height] [thumbnail height]
+//     bench_import [folder] [preview height] [thumbnail height] [queued|single]
+//
+// queued (the default) hands the worker every file at once, as the program's import does, so the
+// worker may prepare the next photo while it writes one; an image's time and processor time are
+// then those from the end of the image before to its own end. single hands it one file at a time
+// and waits for each.
 //
 // Default folder /work/bulk-jpeg (made by testdata/make-bulk). Needs the private MariaDB server
 // (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the source tree
@@ -148,6 +153,39 @@ TCost ImportCost(TJOVDLWorker &AWorker, const QString &AFile, int &AResult)
     return cost;
 }
 
+// Runs the import of every file through the worker, all queued at once; per image its time and
+// processor time since the end of the one before (the first from the queuing), its result in
+// AResults.
+std::vector<TCost> QueuedCosts(TJOVDLWorker &AWorker, const QStringList &AFiles,
+                               std::vector<int> &AResults)
+{
+    const int before = AWorker.WorkerDoneCount();
+    std::vector<TCost> costs;
+    QElapsedTimer timer;
+    timer.start();
+    double lastMs = 0;
+    double lastCpu = OwnCpuMs();
+    for (const QString &f : AFiles) {
+        auto task = new TJOVDLWorkerTaskDBAddImage();
+        task->SetFileName(f);
+        AWorker.AddTask(task);
+    }
+    while (int(costs.size()) < AFiles.size()) {
+        if (timer.elapsed() > 600000)
+            return {};
+        CheckSynchronize(1);
+        while (AWorker.WorkerDoneCount() - before > int(costs.size())) {
+            const double ms = timer.nsecsElapsed() / 1e6;
+            const double cpu = OwnCpuMs();
+            costs.push_back({ms - lastMs, cpu - lastCpu});
+            AResults.push_back(AWorker.GetTaskDone(before + int(costs.size()) - 1)->Return());
+            lastMs = ms;
+            lastCpu = cpu;
+        }
+    }
+    return costs;
+}
+
 // The anchors of every file: djpeg's time and processor time, the in-process decode and its size.
 struct TAnchors
 {
@@ -243,6 +281,7 @@ int main(int argc, char **argv)
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/bulk-jpeg");
     const int previewLimit = argc > 2 ? atoi(argv[2]) : 1200;
     const int thumbLimit = argc > 3 ? atoi(argv[3]) : 200;
+    const bool queued = argc <= 4 || qstrcmp(argv[4], "single") != 0;
     QStringList files;
     for (const QString &name :
          QDir(folder).entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files, QDir::Name))
@@ -266,12 +305,21 @@ int main(int argc, char **argv)
     TAnchors anchors(std::size_t(files.size()));
     anchors.AddPass(files);
     TPass passes[2];
-    for (TPass &pass : passes)
+    for (TPass &pass : passes) {
+        if (queued) {
+            pass.Imports = QueuedCosts(*worker, files, pass.Results);
+            if (pass.Imports.size() != std::size_t(files.size())) {
+                std::fprintf(stderr, "the queued imports did not end\n");
+                return 1;
+            }
+            continue;
+        }
         for (const QString &f : files) {
             int result = -1;
             pass.Imports.push_back(ImportCost(*worker, f, result));
             pass.Results.push_back(result);
         }
+    }
     anchors.AddPass(files);
 
     // djpeg's own start, part of each of its figures: a 1x1 picture.
@@ -285,9 +333,10 @@ int main(int argc, char **argv)
     const TCost start = DjpegCost(tiny);
     QFile::remove(tiny);
 
-    std::printf("%d files, preview %d, thumbnail %d, %d cores; djpeg on a 1x1 file %.1f ms, "
+    std::printf("%d files %s, preview %d, thumbnail %d, %d cores; djpeg on a 1x1 file %.1f ms, "
                 "processor %.1f ms\n",
-                int(files.size()), previewLimit, thumbLimit, Cores(), start.Ms, start.Cpu);
+                int(files.size()), queued ? "queued at once" : "one at a time", previewLimit,
+                thumbLimit, Cores(), start.Ms, start.Cpu);
     std::printf("%-12s %9s %5s %9s %8s %8s %8s %6s %6s %8s\n", "file", "size", "MP", "import ms",
                 "cpu ms", "djpeg ms", "cpu ms", "ratio", "cpu", "decode");
     PrintPass("import", files, passes[0], anchors, 0);

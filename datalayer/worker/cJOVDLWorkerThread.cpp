@@ -32,6 +32,14 @@ TJOVDLWorkerThread::TJOVDLWorkerThread(bool ACreateSuspended, TJOVDLOptionen *AO
     : FOptionen(AOptionen), FFile(std::make_unique<TJOVDLWorkerThreadFile>(AOptionen)),
       FDB(ADBExecutor ? std::move(ADBExecutor) : CreateWorkerDBExecutor(AOptionen))
 {
+    // Only this thread takes tasks out of the queue, and only the first: the task behind the
+    // running one stays in place while the running one asks for it.
+    FDB->NextImportFile = [this] {
+        const TJOVDLWorkerTask *next = FTasks && !FStop.load() ? FTasks->Get(1) : nullptr;
+        if (!next || typeid(*next) != typeid(TJOVDLWorkerTaskDBAddImage))
+            return QString();
+        return static_cast<const TJOVDLWorkerTaskDBAddImage *>(next)->FileName();
+    };
     if (!ACreateSuspended)
         Start();
 }
@@ -161,6 +169,7 @@ void TJOVDLWorkerThread::Execute()
         RunOneTask(task);
         FTask = nullptr;
     }
+    FDB->EndLookAhead();
 }
 
 void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)

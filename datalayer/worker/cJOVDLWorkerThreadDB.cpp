@@ -23,12 +23,15 @@
 #include "uFiles.h"
 #include "uJOVDLTypes.h"
 
+#include <QFileInfo>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -51,10 +54,9 @@ int StoredOrientation(TJOVDLOrientation ATaskOrientation, const TZQExif *AExif)
 
 TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
     : FDB(std::make_unique<TJOVDLDB>(AOptionen)),
-      FHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)), FOptionen(AOptionen)
+      FHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)),
+      FAheadHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)), FOptionen(AOptionen)
 {}
-
-TJOVDLWorkerThreadDB::~TJOVDLWorkerThreadDB() = default;
 
 bool TJOVDLWorkerThreadDB::Connected() const
 {
@@ -79,6 +81,7 @@ bool TJOVDLWorkerThreadDB::ConnectDB()
 
 void TJOVDLWorkerThreadDB::DisConnectDB()
 {
+    FAhead.reset();
     if (FConnected || FDB->Connected())
         FDB->DisConnect();
     FConnected = false;
@@ -286,6 +289,25 @@ private:
     bool FPicturesMade = false;
 };
 
+struct TJOVDLWorkerThreadDB::TPreparedImport
+{
+    QString FileName;
+    qint64 FileSize = -1;
+    QDateTime FileTime;
+    // The settings the pictures were started with.
+    std::vector<double> Settings;
+    TJOVDLWorkerThreadDBHelper *Helper = nullptr; // not owned; the memory of the pictures
+    TZQJPEGImage Jpg;
+    QByteArray Bytes;
+    bool PicturesStarted = false;
+    int PrevWidth = 0;
+    int PrevHeight = 0;
+    // Last, so that the decodes are stopped and waited for before what they read goes.
+    TImportDecodes Decodes;
+};
+
+TJOVDLWorkerThreadDB::~TJOVDLWorkerThreadDB() = default;
+
 namespace {
 
 // The captions of the year, month and day nodes: "2014", "05.2014", "17.05.2014".
@@ -323,22 +345,101 @@ bool KnownAtOnce(TJOVDLDBWorker *AWriter, const TZQJPEGImage &AJpg, const QStrin
 
 } // namespace
 
-void TJOVDLWorkerThreadDB::StartPictures(TImportDecodes &ADecodes, const TZQJPEGImage &AJpg,
-                                         const QByteArray &ABytes, int &APrevWidth,
-                                         int &APrevHeight)
+void TJOVDLWorkerThreadDB::StartPictures(TPreparedImport &AImport)
 {
-    FHelper->PreviewSize(AJpg.OriginalWidth(), AJpg.OriginalHeight(), APrevWidth, APrevHeight);
+    const TZQJPEGImage &jpg = AImport.Jpg;
+    TJOVDLWorkerThreadDBHelper *helper = AImport.Helper;
+    helper->PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), AImport.PrevWidth,
+                        AImport.PrevHeight);
     const TJPEGScale scale =
-        TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(AJpg, APrevWidth, APrevHeight);
-    TJOVDLWorkerThreadDBHelper *helper = FHelper.get();
-    const std::int64_t maxPixels = AJpg.MaxPixels();
-    const int width = APrevWidth;
-    const int height = APrevHeight;
-    ADecodes.StartPictures([&ABytes, &ADecodes, helper, scale, width, height, maxPixels] {
-        helper->BuildPicturesFromBytes(ABytes, scale, width, height, ADecodes.Thumb,
-                                       ADecodes.Preview, &ADecodes.Calc, maxPixels,
-                                       &ADecodes.Cancel);
+        TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, AImport.PrevWidth, AImport.PrevHeight);
+    const std::int64_t maxPixels = jpg.MaxPixels();
+    const int width = AImport.PrevWidth;
+    const int height = AImport.PrevHeight;
+    TImportDecodes &decodes = AImport.Decodes;
+    const QByteArray &bytes = AImport.Bytes;
+    decodes.StartPictures([&bytes, &decodes, helper, scale, width, height, maxPixels] {
+        helper->BuildPicturesFromBytes(bytes, scale, width, height, decodes.Thumb, decodes.Preview,
+                                       &decodes.Calc, maxPixels, &decodes.Cancel);
     });
+    AImport.PicturesStarted = true;
+}
+
+namespace {
+
+// What the pictures of an import are made with; work made ahead under other settings is dropped.
+std::vector<double> PictureSettings(const TJOVDLWorkerThreadDBHelper &AHelper,
+                                    const TJOVDLOptionen *AOptionen)
+{
+    if (!AOptionen)
+        return {};
+    return {double(AHelper.PreviewLimit()),          double(AHelper.PreviewQuality()),
+            double(AOptionen->LoadThumbSize()),      double(AOptionen->CompressionThumbnail()),
+            AOptionen->MetaHistogramCutMin(),        AOptionen->MetaHistogramCutMax(),
+            double(AOptionen->DBDriver() == gdWebDB)};
+}
+
+} // namespace
+
+std::unique_ptr<TJOVDLWorkerThreadDB::TPreparedImport>
+TJOVDLWorkerThreadDB::Prepare(const QString &AFileName, TJOVDLWorkerThreadDBHelper *AHelper,
+                              bool APictures)
+{
+    auto prepared = std::make_unique<TPreparedImport>();
+    TPreparedImport *p = prepared.get();
+    p->FileName = AFileName;
+    const QFileInfo info(AFileName);
+    p->FileSize = info.size();
+    p->FileTime = info.lastModified();
+    p->Settings = PictureSettings(*AHelper, FOptionen);
+    p->Helper = AHelper;
+    p->Jpg.LoadFromFile(AFileName);
+    p->Bytes = p->Jpg.SaveToBytes();
+    const std::int64_t maxPixels = p->Jpg.MaxPixels();
+    p->Decodes.StartFingerPrint([p, maxPixels] {
+        return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(p->Bytes, maxPixels,
+                                                             &p->Decodes.Cancel);
+    });
+    if (APictures)
+        StartPictures(*p);
+    return prepared;
+}
+
+std::unique_ptr<TJOVDLWorkerThreadDB::TPreparedImport>
+TJOVDLWorkerThreadDB::TakeLookAhead(const QString &AFileName)
+{
+    std::unique_ptr<TPreparedImport> ahead = std::move(FAhead);
+    if (!ahead || ahead->FileName != AFileName)
+        return nullptr;
+    const QFileInfo info(AFileName);
+    if (info.size() != ahead->FileSize || info.lastModified() != ahead->FileTime ||
+        PictureSettings(*ahead->Helper, FOptionen) != ahead->Settings)
+        return nullptr;
+    return ahead;
+}
+
+void TJOVDLWorkerThreadDB::StartLookAhead(const TJOVDLWorkerThreadDBHelper *ABusy)
+{
+    FAhead.reset();
+    const QString next = NextImportFile ? NextImportFile() : QString();
+    if (next.isEmpty())
+        return;
+    TJOVDLWorkerThreadDBHelper *helper =
+        ABusy == FHelper.get() ? FAheadHelper.get() : FHelper.get();
+    try {
+        FAhead = Prepare(next, helper, true);
+    } catch (...) {
+        // Its own task reads the file again and reports what is wrong with it.
+        FAhead.reset();
+        return;
+    }
+    if (OnLookAhead)
+        OnLookAhead(next);
+}
+
+void TJOVDLWorkerThreadDB::EndLookAhead()
+{
+    FAhead.reset();
 }
 
 bool TJOVDLWorkerThreadDB::WritePictures(int AImageID, TImportDecodes &ADecodes)
@@ -389,17 +490,14 @@ void TJOVDLWorkerThreadDB::WriteExif(int AImageID, const TZQJPEGImage &AJpg)
 int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImportOut &AOut)
 {
     const QString fileName = ATask->FileName();
-    TZQJPEGImage jpg;
-    jpg.LoadFromFile(fileName);
-    const QByteArray bytes = jpg.SaveToBytes();
-    const std::int64_t maxPixels = jpg.MaxPixels();
-
     // The fingerprint's decode is the import's longest step and is needed on every path: it starts
-    // before anything else.
-    TImportDecodes decodes;
-    decodes.StartFingerPrint([&bytes, maxPixels, &decodes] {
-        return TJOVDLWorkerThreadDBHelper::StreamFingerPrint(bytes, maxPixels, &decodes.Cancel);
-    });
+    // before anything else, unless it was started ahead already.
+    std::unique_ptr<TPreparedImport> prepared = TakeLookAhead(fileName);
+    if (!prepared)
+        prepared = Prepare(fileName, FHelper.get(), false);
+    const TZQJPEGImage &jpg = prepared->Jpg;
+    const QByteArray &bytes = prepared->Bytes;
+    TImportDecodes &decodes = prepared->Decodes;
 
     TJOVDLDBWorker *writer = FDB->Worker();
     const bool web = FOptionen && FOptionen->DBDriver() == gdWebDB;
@@ -413,9 +511,8 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
                             fingerPrint, checked))
         return wtrExists;
 
-    int prevWidth = 0;
-    int prevHeight = 0;
-    StartPictures(decodes, jpg, bytes, prevWidth, prevHeight);
+    if (!prepared->PicturesStarted)
+        StartPictures(*prepared);
 
     // Meanwhile the file's bytes, the bulk of what an import sends, go to the server inside the
     // transaction, and the rows that do not depend on the picture follow (the EXIF rows ahead of
@@ -439,11 +536,14 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
         if (writer->IsFingerPrintInDB(fingerPrint))
             return wtrExists;
     }
+    // The picture is new: what is left is mostly talk with the server, so the next file's decodes
+    // may take the cores meanwhile.
+    StartLookAhead(prepared->Helper);
 
     if (web) {
         decodes.Pictures.get();
-        imageID =
-            writer->ImageDataAdd(bytes, decodes.Preview, decodes.Thumb, prevWidth, prevHeight);
+        imageID = writer->ImageDataAdd(bytes, decodes.Preview, decodes.Thumb, prepared->PrevWidth,
+                                       prepared->PrevHeight);
         Step("ImageDataAdd");
         WriteDateNodesAndOwner(jpg, fileName, AOut);
     }

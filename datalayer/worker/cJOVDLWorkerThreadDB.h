@@ -17,7 +17,10 @@
 // on). Otherwise the image row, the EXIF and GPS rows, the preview and thumbnail, the computed
 // values and, when the options ask for it, the meta-album links follow. With the web back-end,
 // which stores the preview in place of the file, nothing is written before the fingerprint is
-// checked. Whatever way an import ends, its threads are stopped and joined before it returns.
+// checked. Whatever way an import ends, its threads are stopped and joined before it returns; only
+// the decodes it started ahead for the import queued behind it (see EndLookAhead) run on, until
+// that import takes them or they are stopped and joined (another file comes next, the connection
+// is closed, the worker thread or the executor ends).
 // Out-values of a task (new ids, captions, the deleted image's keywords) are set only once its
 // transaction is committed.
 //
@@ -99,6 +102,17 @@ public:
     TJOVDLWorkerThreadDBHelper *Helper() const { return FHelper.get(); }
     TJOVDLOptionen *Optionen() const { return FOptionen; }
 
+    // Work for the next import ahead of time: once the running import knows that its picture is
+    // new, it reads the file of the import queued behind it (NextImportFile) and starts that
+    // file's decodes, on the other of two picture helpers, while it writes its own rows. The next
+    // import takes them when its file, the file's size and time and the picture settings are
+    // still the same; otherwise they are stopped and dropped. Nothing is written ahead: every
+    // check and row of that import waits for its own task and transaction. A file that cannot be
+    // read ahead is simply read again by its own task, which then fails as it would have.
+    void EndLookAhead() override;
+    // Test seam: called on the worker thread with the file whose decodes were started ahead.
+    std::function<void(const QString &AFileName)> OnLookAhead;
+
     // Test seam (failure injection): called on the worker thread after each step of an import
     // that writes ("ImageDataAdd", "CreationTree", "Owner", "ImageAddMainData", "ExifInsert",
     // "CalcInsert", "MetaDoAssignment"); an exception it raises ends the task like any other.
@@ -124,9 +138,19 @@ private:
     void WriteExif(int AImageID, const TZQJPEGImage &AJpg);
     // The import's decodes, running beside the worker thread.
     struct TImportDecodes;
+    // One file read and its decodes started, for its own task or ahead of it.
+    struct TPreparedImport;
+    // Reads the file and starts the fingerprint's decode (and with APictures the pictures') on
+    // AHelper's memory.
+    std::unique_ptr<TPreparedImport> Prepare(const QString &AFileName,
+                                             TJOVDLWorkerThreadDBHelper *AHelper, bool APictures);
+    // The work done ahead for AFileName when it still fits; any other is stopped and dropped.
+    std::unique_ptr<TPreparedImport> TakeLookAhead(const QString &AFileName);
+    // Starts the next queued import's file ahead, on the helper the running import (on ABusy)
+    // does not use.
+    void StartLookAhead(const TJOVDLWorkerThreadDBHelper *ABusy);
     // Starts the scaled decode behind preview, thumbnail and image values; the preview's size.
-    void StartPictures(TImportDecodes &ADecodes, const TZQJPEGImage &AJpg, const QByteArray &ABytes,
-                       int &APrevWidth, int &APrevHeight);
+    void StartPictures(TPreparedImport &AImport);
     // Stores the pictures and image values once decoded (true).
     bool WritePictures(int AImageID, TImportDecodes &ADecodes);
     // Files the image into the meta albums it matches, when that is switched on.
@@ -148,7 +172,10 @@ private:
 
     std::unique_ptr<TJOVDLDB> FDB;                       // owned
     std::unique_ptr<TJOVDLWorkerThreadDBHelper> FHelper; // owned
-    TJOVDLOptionen *FOptionen;                           // not owned
+    // The second picture helper, for the decodes ahead, with picture memory of its own.
+    std::unique_ptr<TJOVDLWorkerThreadDBHelper> FAheadHelper; // owned
+    std::unique_ptr<TPreparedImport> FAhead;                  // owned; the work started ahead
+    TJOVDLOptionen *FOptionen;                                // not owned
     bool FWritable = true;
     bool FConnected = false;
     bool FReopenFailed = false;

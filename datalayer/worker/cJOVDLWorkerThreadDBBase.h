@@ -2,6 +2,8 @@
 
 #include "claObject.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -50,6 +52,15 @@ public:
     // and leaves the connection lost until the next ConnectDB. For a server that stopped
     // answering while the connection is to go.
     virtual void AbortConnection() {}
+
+    // Set by the worker thread: the file of the import queued right behind the running task, or
+    // empty when the task after it is no import (or none, or the thread is stopping). Called on
+    // the worker thread only, while a task runs, so that an executor may start reading and
+    // decoding that file while it writes the running one.
+    std::function<QString()> NextImportFile;
+    // The worker thread ends (worker thread): work started for a task that will not run now is
+    // stopped and let go.
+    virtual void EndLookAhead() {}
 
     virtual int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) = 0;
     virtual int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) = 0;

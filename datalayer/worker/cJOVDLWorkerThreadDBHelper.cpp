@@ -8,6 +8,7 @@
 #include "uFiles.h"
 #include "uFormat.h"
 #include "uJPEGCodec.h"
+#include "uJPEGPixelPool.h"
 #include "uResampler32.h"
 #include "uZQCRC32.h"
 
@@ -111,6 +112,18 @@ struct TAtExit
     std::function<void()> Action;
     ~TAtExit() { Action(); }
 };
+
+// APicture of that size over a block of the process's pixel pool, which keeps the blocks of the
+// import before ready: the small pictures of every import then cost no fresh memory pages. Pixels
+// undefined, so only for pictures of which every pixel is written before it is read.
+void TakePooled(TBitmap32 &APicture, int AWidth, int AHeight)
+{
+    const QImage block = TJPEGPixelPool::Global().Take(AWidth, AHeight);
+    if (block.isNull())
+        APicture.SetSizeForOverwrite(AWidth, AHeight);
+    else
+        APicture.Assign(block);
+}
 
 void PutHex8(char *AOut, std::uint32_t AValue)
 {
@@ -424,9 +437,9 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     // there; then the thumbnail's compression and the image values.
     derived = std::async(std::launch::async, [&] {
         TBitmap32 thumb;
-        thumb.SetSizeForOverwrite(thumbWidth, thumbHeight);
+        TakePooled(thumb, thumbWidth, thumbHeight);
         TBitmap32 workImage;
-        workImage.SetSizeForOverwrite(workWidth, kWorkImageHeight);
+        TakePooled(workImage, workWidth, kWorkImageHeight);
         if (!DrawFromPreview(preview, previewRows, {&thumb, &workImage}))
             return;
         AThumb = EncodeStream(thumb, FOptionen ? FOptionen->CompressionThumbnail() : 0);
@@ -565,7 +578,11 @@ void TJOVDLWorkerThreadDBHelper::CalcImageParameter(TJOVDLCalcData *AData,
     if (!AData || AWorkImage.Empty())
         return;
     TZQRastol rastol;
-    TBitmap32 lightness(AWorkImage);
+    // The lightness image is made in place on a copy.
+    TBitmap32 lightness;
+    TakePooled(lightness, AWorkImage.Width(), AWorkImage.Height());
+    std::memcpy(lightness.Bits(), AWorkImage.Bits(),
+                std::size_t(AWorkImage.Width()) * std::size_t(AWorkImage.Height()) * 4);
     if (rastol.ConvertToLightnessImage(&lightness))
         AData->SetAverageLightness(rastol.CalcAverageR(&lightness));
     TZQHistogramArray histogram{};

@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 using testcat::System;
 
@@ -802,6 +804,164 @@ TEST_P(ImportDB, RegisteredExecutorImportsThroughTheWorker)
     SetWorkerDBExecutorFactory(nullptr);
     EXPECT_EQ(Count("JOV_IMAGE"), 1);
 }
+
+// Queued imports through the worker: once the running import knows its picture is new, the next
+// file's decodes start ahead. The probe sees which files were started ahead and holds or fails the
+// first import at its main row, i.e. after the next file's decodes were started.
+class TAheadProbe
+{
+public:
+    // With AFail the first import's main row fails; otherwise the import holds there until
+    // Release.
+    void Install(TJOVDLWorkerThreadDB &AExec, const QString &ANext, bool AFail)
+    {
+        AExec.OnLookAhead = [this](const QString &AFile) {
+            std::lock_guard<std::mutex> guard(FLock);
+            FAhead << AFile;
+        };
+        AExec.OnImportStep = [this, ANext, AFail](const QString &AStep) {
+            if (AStep != QLatin1String("ImageAddMainData"))
+                return;
+            std::unique_lock<std::mutex> guard(FLock);
+            if (FReached || !FAhead.contains(ANext))
+                return;
+            FReached = true;
+            if (AFail)
+                throw std::runtime_error("injected");
+            FChanged.wait_for(guard, std::chrono::seconds(60), [&] { return FReleased; });
+        };
+    }
+    bool Reached() const
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return FReached;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FReleased = true;
+        }
+        FChanged.notify_all();
+    }
+    QStringList Ahead() const
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return FAhead;
+    }
+
+private:
+    mutable std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FReached = false;
+    bool FReleased = false;
+    QStringList FAhead;
+};
+
+class ImportAhead : public ImportDB
+{
+protected:
+    const QString FFirst = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    const QString FNext = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString FLast = Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg"));
+
+    // Queues the three files on a worker of its own, all before the first starts; ANextID gets
+    // the image id of the second once it is done.
+    std::unique_ptr<TJOVDLWorker> QueueThree(TAheadProbe &AProbe, bool AFail, int &ANextID)
+    {
+        auto exec = std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen);
+        AProbe.Install(*exec, FNext, AFail);
+        auto worker = std::make_unique<TJOVDLWorker>(&FOptionen, std::move(exec));
+        EXPECT_TRUE(worker->ConnectDB());
+        worker->Pause();
+        for (const QString &f : {FFirst, FNext, FLast}) {
+            auto task = Task(f);
+            if (f == FNext)
+                task->OnTaskDone = [&ANextID](TObject *ASender) {
+                    ANextID = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender)->ImageID();
+                };
+            worker->AddTask(task.release());
+        }
+        worker->Resume();
+        return worker;
+    }
+
+    // The next file, imported with its work done ahead as image AID, stores what a plain import
+    // of it stores.
+    void ExpectAsPlainImport(int AID)
+    {
+        ASSERT_GT(AID, 0);
+        const QByteArray stored = Pictures(AID);
+        EXPECT_FALSE(stored.isEmpty());
+        JOVDLExecSQL(FCon, TJOVDLSQLStatement(QStringLiteral("DELETE FROM JOV_IMAGE WHERE "
+                                                             "IMAGEDATA = :ID:"))
+                               .AddInteger(QStringLiteral("ID"), AID));
+        int plainID = 0;
+        ASSERT_EQ(Import(FNext, &plainID), 0);
+        EXPECT_TRUE(Pictures(plainID) == stored);
+    }
+
+    QByteArray Pictures(int AID)
+    {
+        auto q = Row(QStringLiteral("SELECT D.PREVIEWIMAGE, D.THUMBNAIL, I.FINGERPRINT FROM "
+                                    "JOV_IMAGEDATA D JOIN JOV_IMAGE I ON I.IMAGEDATA = D.ID "
+                                    "WHERE D.ID = :ID:"),
+                     AID);
+        if (q->Eof())
+            return QByteArray();
+        return q->FieldAsBytes(QStringLiteral("PREVIEWIMAGE")) + '|' +
+               q->FieldAsBytes(QStringLiteral("THUMBNAIL")) + '|' +
+               q->FieldAsString(QStringLiteral("FINGERPRINT")).toLatin1();
+    }
+};
+
+// The running import fails after the next file's decodes started: the next import takes them and
+// is stored whole; the failed one leaves no row.
+TEST_P(ImportAhead, FailureOfTheRunningImportLeavesTheWorkAheadToItsOwnTask)
+{
+    TAheadProbe probe;
+    int nextID = 0;
+    {
+        auto worker = QueueThree(probe, true, nextID);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerDoneCount() == 3; }, 60000));
+        EXPECT_EQ(worker->GetTaskDone(0)->Return(), 1);
+        EXPECT_EQ(worker->GetTaskDone(1)->Return(), 0);
+        EXPECT_EQ(worker->GetTaskDone(2)->Return(), 0);
+        EXPECT_EQ(probe.Ahead(), QStringList({FNext, FLast}));
+        worker->DisConnectDB();
+    }
+    EXPECT_EQ(Count("JOV_IMAGE"), 2);
+    EXPECT_EQ(Count("JOV_IMAGEDATA"), 2);
+    ExpectAsPlainImport(nextID);
+}
+
+// The worker ends while the next file is decoded ahead: the running import finishes, the next
+// one writes nothing, its decodes are stopped, and a later import of that file is whole.
+TEST_P(ImportAhead, WorkerEndingWithWorkAheadWritesNothingForTheFileNotReached)
+{
+    TAheadProbe probe;
+    int nextID = 0;
+    {
+        auto worker = QueueThree(probe, false, nextID);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return probe.Reached(); }, 60000));
+        worker->Pause();
+        probe.Release();
+        ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerDoneCount() == 1; }, 60000));
+        EXPECT_EQ(worker->GetTaskDone(0)->Return(), 0);
+        EXPECT_EQ(probe.Ahead(), QStringList({FNext}));
+        worker->DisConnectDB();
+    }
+    EXPECT_EQ(nextID, 0);
+    EXPECT_EQ(Count("JOV_IMAGE"), 1);
+    EXPECT_EQ(Count("JOV_IMAGEDATA"), 1);
+    ASSERT_EQ(Import(FNext, &nextID), 0);
+    ExpectAsPlainImport(nextID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, ImportAhead, testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &AInfo) {
+                             return std::string(testcat::SystemName(AInfo.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Systems, ImportDB, testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &AInfo) {
