@@ -17,6 +17,7 @@
 #include "cJOVDLWorkerThreadDBHelper.h"
 #include "catalogue_fixture.h"
 #include "claJPEGImage.h"
+#include "claThread.h"
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "claZQJPEGImage.h"
@@ -869,6 +870,9 @@ protected:
     // the image id of the second once it is done.
     std::unique_ptr<TJOVDLWorker> QueueThree(TAheadProbe &AProbe, bool AFail, int &ANextID)
     {
+        // The main thread's queue of synchronised calls is made before the worker thread that
+        // uses it.
+        CheckSynchronize(0);
         auto exec = std::make_unique<TJOVDLWorkerThreadDB>(&FOptionen);
         AProbe.Install(*exec, FNext, AFail);
         auto worker = std::make_unique<TJOVDLWorker>(&FOptionen, std::move(exec));
