@@ -434,6 +434,19 @@ QStringList ScreenItems(TfrmMain &AMain)
     return items;
 }
 
+// A count from the environment, ADefault where it is not set or not above 0.
+int EnvCount(const char *AName, int ADefault)
+{
+    const int value = qEnvironmentVariableIntValue(AName);
+    return value > 0 ? value : ADefault;
+}
+
+// The requests each measuring process makes after its first (JOV_BENCH_REQUESTS).
+int RequestsPerProcess()
+{
+    return EnvCount("JOV_BENCH_REQUESTS", 3);
+}
+
 // Where the catalogue lies, handed to a child that measures the list rounds.
 struct CatalogueConfig
 {
@@ -529,7 +542,8 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
 }
 
 // One program's list rounds in a process of its own (the catalogue named by the environment):
-// prints "first-screen-median whole-list-median same-screen items".
+// prints "first-screen-median whole-list-median same-screen items", then each request's first
+// screen.
 int CatalogueChild()
 {
     CatalogueConfig config{qEnvironmentVariable("JOV_BENCH_CAT_PROTOCOL"),
@@ -544,28 +558,33 @@ int CatalogueChild()
     TfrmMain main(&options, &language);
     if (!ConnectWindow(main))
         return 3;
-    // A first request warms the server and the connection up; the three after it count.
+    // A first request warms the server and the connection up; the ones after it count.
     ListRounds(main, config.Year, 1);
-    const ListFigures f = ListRounds(main, config.Year, 3);
-    std::printf("%.1f %.1f %d %d\n", f.FirstScreens.Median(), f.WholeLists.Median(),
+    const ListFigures f = ListRounds(main, config.Year, RequestsPerProcess());
+    std::printf("%.1f %.1f %d %d", f.FirstScreens.Median(), f.WholeLists.Median(),
                 f.SameScreen ? 1 : 0, main.QueryDB()->DataList()->Count());
+    for (const double ms : f.FirstScreens.Ms)
+        std::printf(" %.1f", ms);
+    std::printf("\n");
     main.DisConnectDB();
     return 0;
 }
 
 // The list rounds of this program and of another build of it (JOV_BENCH_OTHER: its path, e.g. a
-// copy made before a change), each in fresh processes, alternating, over the same catalogue.
+// copy made before a change), each in fresh processes, alternating, over the same catalogue:
+// JOV_BENCH_PROCESSES processes of each (5), JOV_BENCH_REQUESTS requests in each (3). Each
+// request's first screen counts, so that the spread shows beside the median.
 void AlternatingPart(const CatalogueConfig &AConfig)
 {
     const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
     if (other.isEmpty())
         return;
     const QString programs[] = {QCoreApplication::applicationFilePath(), other};
-    benchtiming::Samples first[2], whole[2];
+    benchtiming::Samples first[2], whole[2], requests[2];
     bool same = true;
     int items = 0;
-    constexpr int kRounds = 5;
-    for (int round = 0; round < kRounds; ++round) {
+    const int processes = EnvCount("JOV_BENCH_PROCESSES", 5);
+    for (int round = 0; round < processes; ++round) {
         for (int p = 0; p < 2; ++p) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -590,17 +609,26 @@ void AlternatingPart(const CatalogueConfig &AConfig)
             whole[p].Add(v.value(1).toDouble());
             same = same && v.value(2) == "1";
             items = v.value(3).toInt();
+            for (qsizetype i = 4; i < v.size(); ++i)
+                requests[p].Add(v[i].toDouble());
         }
     }
     std::printf("catalogue year of %d images (MariaDB), this build against %s, %d alternating"
-                " processes of 3 requests each after one to warm up (medians):\n",
-                items, qPrintable(other), kRounds);
+                " processes of %d requests each after one to warm up (medians):\n",
+                items, qPrintable(other), processes, RequestsPerProcess());
     const char *names[] = {"this build", "other build"};
     for (int p = 0; p < 2; ++p)
         std::printf("  %-11s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
                     " %7.1f ms\n",
                     names[p], first[p].Median(), first[p].Median() / 200.0,
                     first[p].Median() < 200 ? "met" : "NOT met", whole[p].Median());
+    // A build that does not print its single requests has only its processes' medians here.
+    for (int p = 0; p < 2; ++p)
+        if (!requests[p].Ms.empty())
+            std::printf("  %-11s %zu single requests: first screen median %7.1f ms, min %7.1f,"
+                        " 90th percentile %7.1f, max %7.1f\n",
+                        names[p], requests[p].Ms.size(), requests[p].Median(), requests[p].Best(),
+                        requests[p].Percentile(0.9), requests[p].Worst());
     std::printf("  this build's first screen %.2fx the other's, whole list %.2fx; the first screen"
                 " stayed as it was and one list change: %s\n",
                 first[0].Median() / std::max(0.001, first[1].Median()),
@@ -679,8 +707,8 @@ void CataloguePart()
     params.SetTyp(tIDBDatumJahr);
     params.SetID(config.Year);
     TJOVDLDataList *list = main.QueryDB()->DataList();
-    constexpr int kListRounds = 5;
-    const ListFigures figures = ListRounds(main, config.Year, kListRounds);
+    const int listRounds = EnvCount("JOV_BENCH_ROUNDS", 5);
+    const ListFigures figures = ListRounds(main, config.Year, listRounds);
     const double firstScreen = figures.FirstScreens.Median();
     // The catalogue query alone, without a window, in the same run: the same list request and
     // the same first screen of thumbnails.
@@ -692,7 +720,7 @@ void CataloguePart()
                 " the first screen stayed as it was and one list change: %s\n"
                 "  the catalogue query alone, whole list and first screen %7.1f ms: first screen"
                 " %.2fx, whole list %.2fx of it\n",
-                list->Count(), visible, kListRounds, firstScreen,
+                list->Count(), visible, listRounds, firstScreen,
                 firstScreen < 200 ? "met" : "NOT met", figures.WholeLists.Median(),
                 figures.SameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
                 alone > 0 ? figures.WholeLists.Median() / alone : 0.0);

@@ -58,8 +58,10 @@ bool TJOVDLDataCacheThreadDB::RunCycle()
     if (!DBConnected())
         return false;
     // Up to a handful of thumbnails are read per cycle, decoded side by side and handed over in
-    // one synchronised call; a call per thumbnail would cost more than reading it. The first
-    // cycles of a new range hand over 1, 2, 4 ... thumbnails, so that the first cells fill at once.
+    // one synchronised call; a call per thumbnail would cost more than reading it. The first cycle
+    // of a new range hands over one thumbnail, so that the first cell fills at once; every cycle
+    // after it takes a full batch, as each statement is a round trip to a server that may be busy
+    // with the list's own statements, so that a screen's thumbnails come in as few as possible.
     std::vector<TThumb> batch;
     const bool took = ReadBatch(batch);
     DecodeBatch(batch);
@@ -91,7 +93,7 @@ bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
         }
         if (ids.empty())
             return false;
-        FBatchLimit = std::min(cBatchSize, FBatchLimit * 2);
+        FBatchLimit = cBatchSize;
     }
     // The batch's thumbnails come in one statement: on a busy server each round trip costs more
     // than reading a thumbnail.

@@ -77,7 +77,7 @@ private:
 
     mutable std::mutex FListLock; // guards FLoadList and FBatchLimit
     std::deque<int> FLoadList;
-    int FBatchLimit = 1; // thumbnails of the next cycle at most; grows to cBatchSize
+    int FBatchLimit = 1; // thumbnails of the next cycle at most: 1 first, then cBatchSize
     // Size of the thumbnail read last (thread only); before the first, the catalogue's usual one.
     int FThumbWidth = 267;
     int FThumbHeight = 200;

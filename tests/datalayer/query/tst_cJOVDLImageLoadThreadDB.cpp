@@ -3,7 +3,7 @@
 // thread, which decodes the picture beside its keyword statement, hands over exactly what the
 // image reader reads in one go (pictures pixel for pixel, state, sizes, texts) for previews,
 // originals, an image without stored size and an unknown id; the thumbnail thread fills the first
-// cells of a new range one by one before it reads in batches, and keeps pixel blocks ready while
+// cell of a new range alone before it reads in full batches, and keeps pixel blocks ready while
 // idle.
 
 #include "cJOVDLDB.h"
@@ -102,9 +102,9 @@ TEST_P(ImageThreads, TheImageThreadHandsOverWhatTheReaderReads)
     EXPECT_TRUE(FQuery->Data()->BitmapThumb()->Empty());
 }
 
-TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
+TEST_P(ImageThreads, TheFirstThumbnailOfANewRangeArrivesAloneTheRestInFullBatches)
 {
-    // 31 images on the day: batches of 1, 2, 4, 8 and 16, the larger ones decoded by helpers.
+    // 31 images on the day: batches of 1, 16 and the 14 left, the larger ones decoded by helpers.
     for (int i = 0; i < 28; ++i)
         FSeed->Seed->AddImage(nullptr, {.Titel = QStringLiteral("Extra %1").arg(i)});
     TJOVDLQueryParamsImageListDB list;
@@ -119,7 +119,7 @@ TEST_P(ImageThreads, TheFirstThumbnailsOfANewRangeArriveOneByOne)
     ASSERT_EQ(0, FQuery->DoDataCacheUpdate(0, 30));
     // The first cell is painted before the next thumbnail is read.
     int before = updates;
-    for (const int batch : {1, 2, 4, 8, 16}) {
+    for (const int batch : {1, 16, 14}) {
         EXPECT_TRUE(FQuery->CacheThread()->RunCycle());
         EXPECT_EQ(batch, updates - before);
         before = updates;
