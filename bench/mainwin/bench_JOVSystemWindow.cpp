@@ -13,8 +13,12 @@
 // (its program folder beside it, e.g. one of an earlier state), that program's warm start runs in
 // every round too, with a warm home of its own, and the two are compared.
 //
+// With JOV_BENCH_BARE_PRELOAD naming libraries (as LD_PRELOAD takes them), the bare window runs
+// once more in every round with those libraries loaded into it: what loading them alone costs.
+//
 //   bench_JOVSystemWindow [rounds]
 //   JOV_BENCH_OTHER=/path/to/other/JOVSystem bench_JOVSystemWindow [rounds]
+//   JOV_BENCH_BARE_PRELOAD="libQt6Network.so.6 libfbclient.so.2" bench_JOVSystemWindow [rounds]
 
 #include "BenchSamples.h"
 #include "XvfbStart.h"
@@ -289,11 +293,24 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    Samples bare, warm, first, otherWarm;
+    const QString preload = qEnvironmentVariable("JOV_BENCH_BARE_PRELOAD");
+    Samples bare, warm, first, otherWarm, barePreloaded;
     for (int round = 0; round < rounds; ++round) {
         const std::optional<double> b =
             TimeToWindow(screen, QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--bare")}, ProgramEnvironment(screen, warmHome));
+        if (!preload.isEmpty()) {
+            QProcessEnvironment env = ProgramEnvironment(screen, warmHome);
+            env.insert(QStringLiteral("LD_PRELOAD"), preload);
+            const std::optional<double> p = TimeToWindow(
+                screen, QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, env);
+            if (!p) {
+                std::fprintf(stderr, "round %d: the bare window with preloads did not come\n",
+                             round);
+                return 1;
+            }
+            barePreloaded.Add(*p);
+        }
         const std::optional<double> w = TimeToWindow(screen, program, {}, warmEnv);
         std::optional<double> o = 0.0;
         if (!other.isEmpty())
@@ -329,6 +346,10 @@ int main(int argc, char **argv)
                 "under 2000 ms, the catalogue made behind it: %s)\n",
                 first.Median(), first.Best(), first.Median() / std::max(0.001, bare.Median()),
                 first.Median() < 2000 ? "met" : "NOT met");
+    if (!preload.isEmpty())
+        std::printf("  bare with preloads      %7.1f ms (best %7.1f): %.2fx the bare window (%s)\n",
+                    barePreloaded.Median(), barePreloaded.Best(),
+                    barePreloaded.Median() / std::max(0.001, bare.Median()), qPrintable(preload));
     if (!other.isEmpty())
         std::printf("  other JOVSystem warm    %7.1f ms (best %7.1f): %.2fx the bare window; this "
                     "build's warm start is %.2fx the other's\n",

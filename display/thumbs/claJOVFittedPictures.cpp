@@ -5,6 +5,27 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The quarter turns an orientation gives the fitted picture: an unknown orientation and the
+// upright one fit it alike, so a picture fitted before the photo's orientation was read serves
+// once it is known to be upright.
+int QuarterTurns(TJOVDLOrientation AOrientation)
+{
+    switch (AOrientation) {
+    case dlOrientation90:
+        return 1;
+    case dlOrientation180:
+        return 2;
+    case dlOrientation270:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void TJOVFittedPictures::Paint(TBitmap32 &ATarget, const TJOVDLDataListItem &AItem,
                                const TBitmap32 &AThumbnail, TRect &ARect)
 {
@@ -14,11 +35,11 @@ void TJOVFittedPictures::Paint(TBitmap32 &ATarget, const TJOVDLDataListItem &AIt
         return;
     }
     const qint64 key = AThumbnail.Image().cacheKey();
-    const int orientation = int(AItem.Orientation());
+    const int turns = QuarterTurns(AItem.Orientation());
     const int width = ARect.Width();
     const int height = ARect.Height();
     auto found = FEntries.find(AItem.Identifier());
-    if (found == FEntries.end() || found->Key != key || found->Orientation != orientation ||
+    if (found == FEntries.end() || found->Key != key || found->Turns != turns ||
         found->Width != width || found->Height != height) {
         ++FFitted;
         if (found != FEntries.end())
@@ -27,7 +48,7 @@ void TJOVFittedPictures::Paint(TBitmap32 &ATarget, const TJOVDLDataListItem &AIt
             found = FEntries.insert(AItem.Identifier(), Entry());
         Entry &fresh = *found;
         fresh.Key = key;
-        fresh.Orientation = orientation;
+        fresh.Turns = turns;
         fresh.Width = width;
         fresh.Height = height;
         fresh.Covered = TRect{0, 0, width, height};

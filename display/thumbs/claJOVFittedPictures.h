@@ -5,8 +5,8 @@
 // paints the same items again whenever the list's order moves them between cells (a folder's
 // dates arriving while it is sorted by date). An entry is found by the item's identifier and
 // serves only for the same thumbnail pixels (the cached picture's key, which changes with every
-// write to it), the same orientation and the same area size. The least recently used entries go
-// once all of them hold more pixels than the budget.
+// write to it), the same turn of the picture by the orientation and the same area size. The least
+// recently used entries go once all of them hold more pixels than the budget.
 //
 // Thread contract: main thread only (as the painter that owns it).
 
@@ -39,7 +39,7 @@ private:
     struct Entry
     {
         qint64 Key = 0;
-        int Orientation = 0;
+        int Turns = 0; // quarter turns by the item's orientation
         int Width = 0;
         int Height = 0;
         TBitmap32 Picture; // the area's size; only Covered is drawn

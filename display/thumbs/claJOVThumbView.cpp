@@ -245,7 +245,7 @@ void TJOVThumbView::UpdateChangedCells()
         const TRect cell = IntersectRect(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight},
                                          FBitmap.BoundsRect());
         FBitmap.SetClipRect(cell);
-        FBitmap.FillRectS(cell, Color32(kColorBack));
+        ClearCell(o, item != nullptr);
         if (FShown.Layout.Focused)
             DrawFocusFrame();
         FBitmap.ResetClipRect();
@@ -263,6 +263,25 @@ void TJOVThumbView::UpdateChangedCells()
     FCellsRepainted += int(changed.size());
     for (const TRect &cell : changed)
         CopyPicture(cell);
+}
+
+void TJOVThumbView::ClearCell(TPoint AOrigin, bool AItemPainted)
+{
+    const TColor32 back = Color32(kColorBack);
+    const int m = TJOVThumbnail::kCellMargin;
+    const int left = AOrigin.X;
+    const int top = AOrigin.Y;
+    const int right = left + FPanelWidth;
+    const int bottom = top + FPanelHeight;
+    if (!AItemPainted || FPanelWidth <= 2 * m || FPanelHeight <= 2 * m) {
+        FBitmap.FillRectS(left, top, right, bottom, back);
+        return;
+    }
+    // The painter fills everything inside the margin: the margin alone is cleared here.
+    FBitmap.FillRectS(left, top, right, top + m, back);
+    FBitmap.FillRectS(left, bottom - m, right, bottom, back);
+    FBitmap.FillRectS(left, top + m, left + m, bottom - m, back);
+    FBitmap.FillRectS(right - m, top + m, right, bottom - m, back);
 }
 
 bool TJOVThumbView::ShownItemsChanged() const

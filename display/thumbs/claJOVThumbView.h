@@ -209,6 +209,9 @@ private:
     // Whether the picture built last has the layout the view has now.
     bool SameLayoutAsShown() const;
     void PaintCells(int AActiveIndex);
+    // Clears the cell at AOrigin to the background within the clip rectangle; where an item is
+    // painted over it (AItemPainted) only the margin the cell painter leaves.
+    void ClearCell(TPoint AOrigin, bool AItemPainted);
     void CopyPicture();
     // Copies only a part of the picture (one cell that changed).
     void CopyPicture(const TRect &ARect);

@@ -186,12 +186,13 @@ void TJOVThumbnail::PaintImage(int AOffsetX, int AOffsetY, TJOVDLDataListItem *A
         ClearStates();
 
     FBitmap->BeginUpdate();
-    FillS(*FBitmap, x + 3, y + 3, x + w - 3, y + h - 3,
+    constexpr int m = kCellMargin;
+    FillS(*FBitmap, x + m, y + m, x + w - m, y + h - m,
           AItem->Selected() ? kColorSelected : kColorBack);
     if (AAktiv)
         FillS(*FBitmap, x + 9, y + 9, x + w - 10, y + h - 10, kColorActive);
     if (w > 7 && h > 7)
-        FBitmap->FrameRectS(x + 3, y + 3, x + w - 3, y + h - 3, 0);
+        FBitmap->FrameRectS(x + m, y + m, x + w - m, y + h - m, 0);
 
     TFont32 font = FBitmap->Font();
     font.Bold = true;

@@ -49,6 +49,9 @@ public:
     static constexpr TColor kColorActive = 11451850;
     static constexpr TColor kColorTitelHover = 5395026;
     static constexpr TColor kColorButtonShadow = 8421504;
+    // PaintImage fills the whole cell inside this margin (with the item's background and frame);
+    // the margin itself it leaves as it is.
+    static constexpr int kCellMargin = 3;
 
     // AOwner: the window the popups belong to (may be none).
     explicit TJOVThumbnail(QWidget *AOwner = nullptr);

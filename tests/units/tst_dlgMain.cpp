@@ -428,6 +428,62 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
     }
 }
 
+// A folder's list arriving builds the grid's picture as a whole once for the active item, and
+// once before that only when the scroll bar appears (the picture changes its size): the list
+// change adds no build of a picture that has just been built. The picture shows the new list
+// with the asked photo active and in view.
+TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Ausflug/");
+    QDir().mkpath(folder);
+    constexpr int kPhotos = 40;
+    const QDir camera(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
+    const QStringList sources = camera.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    ASSERT_FALSE(sources.isEmpty());
+    for (int i = 0; i < kPhotos; ++i)
+        ASSERT_TRUE(
+            QFile::copy(camera.filePath(sources[i % sources.size()]),
+                        folder + QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1026, 766);
+    main.Show();
+    main.Command(QStringLiteral("AcSubSortNameAsc"))->Execute();
+    TJOVThumbMatrix *grid = main.ThumbMatrix();
+    TJOVDLDataList *list = main.QueryFile()->DataList();
+    // In turn in one window: the first list shows the scroll bar, the later ones find it shown.
+    struct Case
+    {
+        const char *Name;
+        QString Asked;
+        int Active;
+        int Builds;
+    } cases[] = {
+        {"the folder, the scroll bar appearing", folder, 0, 2},
+        {"a photo far down the folder", folder + QStringLiteral("IMG_37.jpg"), 37, 1},
+        {"the folder again", folder, 0, 1},
+    };
+    for (const Case &c : cases) {
+        int builds = -1;
+        const TNotifyEvent listChange = list->OnChange;
+        list->OnChange = [&](TObject *ASender) {
+            const int before = grid->Rebuilds();
+            listChange(ASender);
+            builds = grid->Rebuilds() - before;
+        };
+        main.HandleParameter(c.Asked);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return builds >= 0; }, 20000)) << c.Name;
+        list->OnChange = listChange;
+        EXPECT_EQ(builds, c.Builds) << c.Name;
+        EXPECT_EQ(list->Count(), kPhotos) << c.Name;
+        EXPECT_EQ(list->ActiveItemIndex(), c.Active) << c.Name;
+        EXPECT_FALSE(grid->ShownItemsChanged()) << c.Name;
+        EXPECT_GE(c.Active, grid->MinVisible()) << c.Name;
+        EXPECT_LE(c.Active, grid->MaxVisible()) << c.Name;
+        EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
+    }
+}
+
 // Closing asks only while the worker still has tasks queued; No keeps the window open, Yes ends
 // the program, and the window's end drops the queued task without running it.
 TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)

@@ -12,6 +12,13 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +54,14 @@ TEST(RunOnce, SecondProcessHandsOverItsArguments)
     EXPECT_EQ(QFileInfo(first.SocketPath()).permissions() &
                   (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
+    // Nobody else can reach the socket's name: its folder is the user's alone.
+    struct stat folder
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(first.SocketPath()).path()).constData(), &folder),
+              0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
     struct Case
     {
@@ -81,6 +96,29 @@ TEST(RunOnce, OnlyOneFirstInstanceAndTheNameIsFreeAfterIt)
     TRunOnce again(kName);
     EXPECT_FALSE(again.AlreadyRunning());
     EXPECT_EQ(RunSender({QStringLiteral("/x/")}), 1) << "no listener: not answered";
+}
+
+// A first process that crashed left its socket file behind (the kernel freed its lock): the next
+// first process takes the name over and serves hand-overs.
+TEST(RunOnce, ASocketLeftByACrashedFirstProcessIsTakenOver)
+{
+    const QString path = TRunOnce(kName).SocketPath();
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    TRunOnce first(kName);
+    ASSERT_FALSE(first.AlreadyRunning());
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QString &a) { received << a; }));
+    EXPECT_EQ(RunSender({QStringLiteral("/nach/dem/Absturz/")}), 0);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/nach/dem/Absturz/")});
 }
 
 QByteArray Record(quint32 count, const QString &text, int extraBytes = 0, quint32 claimed = 0)

@@ -303,21 +303,22 @@ void TfrmMain::UpdateImageList(bool AContent, bool AScrollbar, bool APosition)
         return;
     SyncFilterLayers();
     const int active = FCurrent->DataList()->ActiveItemIndex();
-    if (CentreSheet() == kSheetStrip && FFilmstreifen) {
-        if (AScrollbar)
-            FFilmstreifen->UpdateScrollbar();
-        if (APosition)
-            FFilmstreifen->Chanceposition(active);
-        if (AContent)
-            FFilmstreifen->UpdateData();
-    } else if (CentreSheet() == kSheetMatrix && FThumbMatrix) {
-        if (AScrollbar)
-            FThumbMatrix->UpdateScrollbar();
-        if (APosition)
-            FThumbMatrix->Chanceposition(active);
-        if (AContent)
-            FThumbMatrix->Update();
-    }
+    TJOVThumbView *view = ShownThumbView();
+    if (!view)
+        return;
+    if (AScrollbar)
+        view->UpdateScrollbar();
+    // Scrolling to the active item builds the whole picture as it stands; the content refresh
+    // right after it would build the same picture again.
+    const int builds = view->Rebuilds();
+    if (APosition)
+        view->Chanceposition(active);
+    if (!AContent || view->Rebuilds() != builds)
+        return;
+    if (view == FFilmstreifen)
+        FFilmstreifen->UpdateData();
+    else
+        FThumbMatrix->Update();
 }
 
 void TfrmMain::UpdateImage()

@@ -60,6 +60,7 @@ class TJOVLanguage;
 class TJOVOptionen;
 class TJOVShapePanel;
 class TJOVThumbMatrix;
+class TJOVThumbView;
 class TJOVTreeView;
 class TJOVVarnok;
 class TJOVViewLimitationStatus;
@@ -448,6 +449,8 @@ private:
     // The refreshes a list raised for its own items within one event-loop turn, handled once.
     void ListRefreshGathered();
     void FollowActiveImage();
+    // The thumbnail view of the centre sheet shown (the strip or the grid), else none.
+    TJOVThumbView *ShownThumbView() const;
     void OnKeywordChange();
     void OnUpdateData(int AIndex);
     void OnActiveChange();

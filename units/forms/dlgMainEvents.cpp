@@ -112,6 +112,8 @@ void TfrmMain::OnListChange()
     if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnListChange"), [&] {
+        TJOVThumbView *view = ShownThumbView();
+        const int builds = view ? view->Rebuilds() : 0;
         if (FSubListAktiv && !FSubListAktiv->Visible()) {
             FSubListAktiv->SetVisible(true);
             FSubListSelection->SetVisible(false);
@@ -141,7 +143,13 @@ void TfrmMain::OnListChange()
             }
             FFilter->CheckFilter(true);
         }
-        UpdateImageList(true, true, true);
+        // The active item's change has built the picture of the new list as a whole already
+        // (the filter's new check changes nothing shown until its results arrive): it is built
+        // once more only when no build has happened since the list changed (the image asked for
+        // was not found) or the picture no longer shows the list as it is.
+        UpdateImageList(false, true, true);
+        if (!view || view->Rebuilds() == builds || view->ShownItemsChanged())
+            UpdateImageList(true, false, false);
         UpdateListPosition();
         EnableDisableImageListFkt(list->Count() > 0 ? 1 : 0);
     });
@@ -182,16 +190,21 @@ void TfrmMain::ListRefreshGathered()
     // The picture changes only where the changes show: the cells of items that moved into, out
     // of or within the visible range, or whose title changed, are painted anew; the others keep
     // their pictures.
-    TJOVThumbView *view = nullptr;
-    if (CentreSheet() == kSheetStrip)
-        view = FFilmstreifen;
-    else if (CentreSheet() == kSheetMatrix)
-        view = FThumbMatrix;
+    TJOVThumbView *view = ShownThumbView();
     UpdateImageList(false, true, false);
     if (view && view->ShownItemsChanged())
         view->UpdateChangedCells();
     EnableDisableTreeFkt();
     FollowActiveImage();
+}
+
+TJOVThumbView *TfrmMain::ShownThumbView() const
+{
+    if (CentreSheet() == kSheetStrip)
+        return FFilmstreifen;
+    if (CentreSheet() == kSheetMatrix)
+        return FThumbMatrix;
+    return nullptr;
 }
 
 void TfrmMain::OnKeywordChange()

@@ -1,23 +1,23 @@
 #include "uRunOnce.h"
 
+#include "claLocalSocket.h"
 #include "uFiles.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <stdexcept>
 
 int TRunOnce::Retries = 10;
@@ -25,39 +25,73 @@ int TRunOnce::PauseMs = 1000;
 int TRunOnce::ReceiveTimeoutMs = 5000;
 int TRunOnce::AnswerTimeoutMs = 60000;
 
+// One hand-over being received: the socket, the bytes so far, the notice that more arrived and the
+// time limit of the whole record. Freed from the event loop once it is answered or dropped.
+class TRunOnceConnection : public QObject
+{
+public:
+    TRunOnceConnection(std::unique_ptr<TLocalSocket> ASocket, QObject *AParent)
+        : QObject(AParent), Socket(std::move(ASocket)),
+          Notifier(qintptr(Socket->Descriptor()), QSocketNotifier::Read, this)
+    {
+        Limit.setSingleShot(true);
+    }
+
+    // No more reading: the connection goes once the running delivery is over.
+    void Finish()
+    {
+        Notifier.setEnabled(false);
+        Limit.stop();
+        deleteLater();
+    }
+
+    void Answer(char AAnswer)
+    {
+        Socket->WriteAll(QByteArray(1, AAnswer), QDeadlineTimer(1000));
+        Finish();
+    }
+
+    std::unique_ptr<TLocalSocket> Socket;
+    QSocketNotifier Notifier;
+    QTimer Limit;
+    QByteArray Buffer;
+};
+
 namespace {
 
 constexpr char kMagic[4] = {'J', 'O', 'V', 'R'};
 constexpr int kHeaderSize = 12;
+// How long a later process waits for the first one to take its connection.
+constexpr int kConnectTimeoutMs = 1000;
 
-// The user's runtime folder when it is a real folder of this user that nobody else may write,
-// else the private temp folder.
+// A folder of this program's own inside the user's runtime folder (when that is a real folder of
+// this user that nobody else may write), else inside the private temp folder. Empty when it
+// cannot be made private.
 QString RuntimeFolder()
 {
     const QByteArray env = qgetenv("XDG_RUNTIME_DIR");
     struct stat st
     {
     };
+    QString base;
     if (!env.isEmpty() && env.startsWith('/') && ::lstat(env.constData(), &st) == 0 &&
         S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-        QString folder = QString::fromLocal8Bit(env);
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        return folder;
+        base = QString::fromLocal8Bit(env);
+        if (!base.endsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+    } else {
+        base = GetPrivateTempFolder();
     }
-    return GetPrivateTempFolder();
+    if (base.isEmpty())
+        return QString();
+    const QString folder = base + QStringLiteral("jovsystem");
+    return PrivateSocketFolder(folder) ? folder + QLatin1Char('/') : QString();
 }
 
-bool PeerIsSameUser(QLocalSocket *socket)
+bool PeerIsSameUser(const TLocalSocket &socket)
 {
-    struct ucred cred
-    {
-    };
-    socklen_t len = sizeof(cred);
-    const int fd = int(socket->socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
-        return false;
-    return cred.uid == ::getuid();
+    uid_t uid = 0;
+    return socket.PeerUid(uid) && uid == ::getuid();
 }
 
 std::unique_ptr<TRunOnce> gRunOnce;
@@ -75,14 +109,9 @@ TRunOnce::TRunOnce(const QString &instanceName) : FFolder(RuntimeFolder())
 
 TRunOnce::~TRunOnce()
 {
-    if (FServer) {
-        FServer->close();
-        FServer.reset();
-    }
-    if (FLockFd >= 0) {
-        QFile::remove(SocketPath());
+    StopListening();
+    if (FLockFd >= 0)
         ::close(FLockFd);
-    }
 }
 
 bool TRunOnce::AlreadyRunning()
@@ -106,90 +135,98 @@ bool TRunOnce::Listen(TParameterCallback onParameter)
 {
     if (FLockFd < 0)
         return false;
-    FOnParameter = std::move(onParameter);
-    // Holding the lock, a socket file left by a crashed first process is ours to remove.
-    QLocalServer::removeServer(SocketPath());
-    FServer = std::make_unique<QLocalServer>();
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(FServer.get(), &QLocalServer::newConnection, FServer.get(),
-                     [this] { Accept(); });
-    return FServer->listen(SocketPath());
-}
-
-void TRunOnce::Accept()
-{
-    while (QLocalSocket *socket = FServer->nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsSameUser(socket)) {
-            socket->abort();
-            continue;
-        }
-        auto *timer = new QTimer(socket);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
-        timer->start(ReceiveTimeoutMs);
-        QObject::connect(socket, &QLocalSocket::readyRead, socket,
-                         [this, socket] { Serve(socket); });
-        if (socket->bytesAvailable() > 0)
-            Serve(socket);
-    }
-}
-
-void TRunOnce::Serve(QLocalSocket *socket)
-{
-    if (socket->property("jovDone").toBool())
-        return;
-    if (socket->bytesAvailable() < kHeaderSize)
-        return;
-    const QByteArray header = socket->peek(kHeaderSize);
-    const quint32 count = qFromLittleEndian<quint32>(header.constData() + 4);
-    const quint32 bytes = qFromLittleEndian<quint32>(header.constData() + 8);
-    auto refuse = [socket] {
-        socket->setProperty("jovDone", true);
-        socket->write("\0", 1);
-        socket->flush();
-        socket->disconnectFromServer();
+    StopListening();
+    FOnParameter = std::make_shared<TParameterCallback>(std::move(onParameter));
+    FConnections = std::make_unique<QObject>();
+    FServer = std::make_unique<TLocalServer>();
+    FServer->OnConnection = [this](std::unique_ptr<TLocalSocket> socket) {
+        Accept(std::move(socket));
     };
-    if (memcmp(header.constData(), kMagic, 4) != 0 || bytes % 2 != 0 || bytes > MaxTextBytes ||
-        count == 0 || count > MaxArguments) {
-        refuse();
+    // Holding the lock, a socket file left by a crashed first process is ours to replace.
+    return FServer->Listen(SocketPath());
+}
+
+void TRunOnce::Accept(std::unique_ptr<TLocalSocket> socket)
+{
+    // Any local user could otherwise send commands: only this user's processes are served.
+    if (!PeerIsSameUser(*socket))
         return;
-    }
-    if (socket->bytesAvailable() < qint64(kHeaderSize + bytes))
-        return;
-    socket->setProperty("jovDone", true);
-    // The whole record is here: the time limit of its receiving is over.
-    for (QTimer *timer : socket->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
-        timer->stop();
-    socket->read(kHeaderSize);
-    const QByteArray raw = socket->read(bytes);
-    QString text(int(bytes / 2), Qt::Uninitialized);
-    for (int i = 0; i < text.size(); ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(raw.constData() + 2 * i));
-    // Extra bytes after the record make it a record this program never sends.
-    const bool whole = socket->bytesAvailable() == 0;
-    // The arguments are handled from the event loop, not inside the socket's own delivery: opening
-    // one may show an error box, whose nested event loop must not run while the socket is in the
-    // middle of reading (the peer may go, and the socket with it).
-    QPointer<QLocalSocket> alive(socket);
-    QTimer::singleShot(0, FServer.get(), [this, alive, count, text, whole] {
-        const bool ok =
-            whole && FOnParameter && HandleReceivedParameters(count, text, FOnParameter);
-        if (!alive)
+    auto *connection = new TRunOnceConnection(std::move(socket), FConnections.get());
+    QObject::connect(&connection->Limit, &QTimer::timeout, connection,
+                     [connection] { connection->Finish(); });
+    QObject::connect(&connection->Notifier, &QSocketNotifier::activated, connection,
+                     [this, connection] { Serve(connection); });
+    connection->Limit.start(ReceiveTimeoutMs);
+    Serve(connection);
+}
+
+void TRunOnce::Serve(TRunOnceConnection *connection)
+{
+    // One byte more than the largest record shows bytes after it.
+    const bool open = connection->Socket->ReadAvailable(connection->Buffer,
+                                                        kHeaderSize + qsizetype(MaxTextBytes) + 1);
+    const QByteArray &buffer = connection->Buffer;
+    if (buffer.size() >= kHeaderSize) {
+        const quint32 count = qFromLittleEndian<quint32>(buffer.constData() + 4);
+        const quint32 bytes = qFromLittleEndian<quint32>(buffer.constData() + 8);
+        if (std::memcmp(buffer.constData(), kMagic, 4) != 0 || bytes % 2 != 0 ||
+            bytes > MaxTextBytes || count == 0 || count > MaxArguments) {
+            connection->Answer(0);
             return;
-        const char answer = ok ? 1 : 0;
-        alive->write(&answer, 1);
-        alive->flush();
-        alive->disconnectFromServer();
+        }
+        if (buffer.size() >= kHeaderSize + qsizetype(bytes)) {
+            Handle(connection);
+            return;
+        }
+    }
+    // The peer went before its record was whole.
+    if (!open)
+        connection->Finish();
+}
+
+void TRunOnce::Handle(TRunOnceConnection *connection)
+{
+    // The whole record is here: its time limit is over, and nothing more is read.
+    connection->Notifier.setEnabled(false);
+    connection->Limit.stop();
+    const QByteArray &buffer = connection->Buffer;
+    const quint32 count = qFromLittleEndian<quint32>(buffer.constData() + 4);
+    const quint32 bytes = qFromLittleEndian<quint32>(buffer.constData() + 8);
+    QString text(int(bytes / 2), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(buffer.constData() + kHeaderSize + 2 * i));
+    // Extra bytes after the record make it a record this program never sends.
+    const bool whole = buffer.size() == kHeaderSize + qsizetype(bytes);
+    // The arguments are handled from the event loop, not inside the socket's own delivery: opening
+    // one may show an error box, whose nested event loop must not run while the connection is in
+    // the middle of reading. The program may stop listening meanwhile (the connection goes then).
+    QPointer<TRunOnceConnection> alive(connection);
+    QTimer::singleShot(0, connection, [target = FOnParameter, alive, count, text, whole] {
+        // A copy: the program may stop listening while the callback runs.
+        const TParameterCallback callback = *target;
+        const bool ok = whole && callback && HandleReceivedParameters(count, text, callback);
+        if (alive)
+            alive->Answer(ok ? 1 : 0);
     });
 }
 
 void TRunOnce::StopListening()
 {
-    FOnParameter = nullptr;
+    // A hand-over whose arguments wait for the event loop finds no callback any more.
+    if (FOnParameter)
+        *FOnParameter = nullptr;
+    FOnParameter.reset();
     if (FServer) {
-        FServer->close();
+        FServer->Close();
         FServer.reset();
+    }
+    // A hand-over not yet answered is dropped (its sender sees the connection end); the
+    // connections go from the event loop, since one of them may be the one being delivered.
+    if (FConnections) {
+        // Its only children are the connections.
+        for (QObject *child : FConnections->children())
+            static_cast<TRunOnceConnection *>(child)->Finish();
+        FConnections.release()->deleteLater();
     }
 }
 
@@ -219,22 +256,24 @@ QByteArray TRunOnce::BuildRecord(const QStringList &args)
 bool TRunOnce::SendArguments(const QStringList &args)
 {
     const QByteArray record = BuildRecord(args);
-    if (record.isEmpty())
+    if (record.isEmpty() || FFolder.isEmpty())
         return false;
     int failures = 0;
     for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(SocketPath());
-        if (socket.waitForConnected(1000)) {
-            socket.write(record);
-            if (!socket.waitForBytesWritten(AnswerTimeoutMs))
+        if (const std::unique_ptr<TLocalSocket> socket =
+                TLocalSocket::Connect(SocketPath(), kConnectTimeoutMs)) {
+            // The arguments are paths of this user's: they go to a process of this user only.
+            if (!PeerIsSameUser(*socket))
                 return false;
             QDeadlineTimer deadline(AnswerTimeoutMs);
-            while (socket.bytesAvailable() < 1 && !deadline.hasExpired() &&
-                   socket.state() == QLocalSocket::ConnectedState)
-                socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-            char answer = 0;
-            return socket.read(&answer, 1) == 1 && answer == 1;
+            if (!socket->WriteAll(record, deadline))
+                return false;
+            QByteArray answer;
+            while (answer.isEmpty())
+                if (!socket->WaitReadable(deadline) ||
+                    (!socket->ReadAvailable(answer, 1) && answer.isEmpty()))
+                    return false;
+            return answer.at(0) == 1;
         }
         // The first process may still be starting and not listen yet.
         if (++failures > Retries)

@@ -1,8 +1,9 @@
 #pragma once
 
-// One running JOVSystem per user. The first process takes an exclusive lock on a file in the
-// user's runtime folder and listens on a local socket beside it; a later process finds the lock
-// taken, connects, hands over its command-line arguments and ends.
+// One running JOVSystem per user. The first process takes an exclusive lock on a file in a private
+// folder (rights 0700) inside the user's runtime folder and listens on a local socket beside it; a
+// later process finds the lock taken, connects, hands over its command-line arguments and ends.
+// Holding the lock, the first process takes over a socket file that a crashed one left behind.
 //
 // Record on the socket (all numbers little-endian):
 //   "JOVR"          4 bytes
@@ -25,8 +26,10 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QObject;
+class TLocalServer;
+class TLocalSocket;
+class TRunOnceConnection;
 
 using TParameterCallback = std::function<void(const QString &param)>;
 
@@ -71,14 +74,18 @@ public:
     static QByteArray BuildRecord(const QStringList &args);
 
 private:
-    void Accept();
-    void Serve(QLocalSocket *socket);
+    void Accept(std::unique_ptr<TLocalSocket> socket);
+    void Serve(TRunOnceConnection *connection);
+    void Handle(TRunOnceConnection *connection);
 
-    QString FFolder; // ends with "/"
+    QString FFolder; // ends with "/"; empty when no private folder could be had
     QString FBaseName;
     int FLockFd = -1;
-    std::unique_ptr<QLocalServer> FServer;
-    TParameterCallback FOnParameter;
+    std::unique_ptr<TLocalServer> FServer;
+    // Parent of the connections being served; they go with it.
+    std::unique_ptr<QObject> FConnections;
+    // Shared with the hand-overs waiting for the event loop; emptied when listening stops.
+    std::shared_ptr<TParameterCallback> FOnParameter;
 };
 
 // Checks a received record's count and text and splits the text into its arguments. False, with

@@ -256,6 +256,52 @@ TEST_F(ThumbMatrixTest, HoverLightsButtonsAndSetsPlainHints)
     EXPECT_EQ(FGrid->Surface()->Hint(), QString());
 }
 
+// After the items moved (the list sorted the other way), the cells painted anew one by one give
+// the picture a whole build makes: cleared only where the cell painter leaves the cell as it is,
+// with a marked item, and with a row cut by the picture's edge.
+TEST_F(ThumbMatrixTest, MovedItemsPaintedCellByCellGiveTheWholePicture)
+{
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] {
+            for (int i = FGrid->MinVisible(); i <= std::min(FGrid->MaxVisible(), FCount - 1); ++i)
+                if (!HasThumbnail(FQuery.get(), i))
+                    return false;
+            return true;
+        },
+        20000));
+    struct Case
+    {
+        const char *Name;
+        int Position;
+        int Marked;
+    } cases[] = {
+        {"at the top, the first item marked", 0, 0},
+        {"a row cut by the picture's edge, a middle item marked", 110, 4},
+    };
+    TJOVDLDataList *list = List();
+    const TNotifyEvent onChange = list->OnChange;
+    for (const Case &c : cases) {
+        // The order changes unseen by the grid, as when an item's sort value changes.
+        list->OnChange = nullptr;
+        list->SetSortOrder(soNameAsc);
+        list->SetSelectedNone();
+        list->Get(c.Marked)->SetSelected(true);
+        FGrid->Scrollbar()->SetPosition(c.Position);
+        FGrid->Repaint();
+        list->SetSortOrder(soNameDesc);
+        list->OnChange = onChange;
+        ASSERT_TRUE(FGrid->ShownItemsChanged()) << c.Name;
+        const int cells = FGrid->CellsRepainted();
+        const int rebuilds = FGrid->Rebuilds();
+        FGrid->UpdateChangedCells();
+        EXPECT_GT(FGrid->CellsRepainted(), cells) << c.Name;
+        EXPECT_EQ(FGrid->Rebuilds(), rebuilds) << c.Name;
+        const QImage painted = FGrid->Picture().ToImage().copy();
+        FGrid->Repaint();
+        EXPECT_TRUE(painted == FGrid->Picture().ToImage()) << c.Name;
+    }
+}
+
 TEST_F(ThumbMatrixTest, AnItemRemovedWhileItsThumbnailIsOnItsWayIsNotPainted)
 {
     FGrid->Repaint();
