@@ -184,6 +184,7 @@ void TJOVImage::CreateHeader()
 void TJOVImage::CreateImageLayer()
 {
     FImage32 = new TImage32(this);
+    FImage32->OnBeforePaint = [this](TObject *) { SurfaceBeforePaint(); };
     FImage32->OnClick = [this](TObject *Sender) {
         if (!Focused() && Visible() && Enabled())
             SetFocus();

@@ -140,8 +140,12 @@ public:
     void ZoomOut();
     void ZoomOptimalSize();
     void ZoomOrginalSize();
-    // The drawing surface (information layers attach to it).
-    TImage32 *GetImage() const { return FImage32; }
+    // The drawing surface (information layers attach to it), its picture up to date.
+    TImage32 *GetImage()
+    {
+        DrawStaleShowImage();
+        return FImage32;
+    }
 
     // ---- state (for hosts and tests)
     TJOVImageMode ImageMode() const { return FImageMode; }
@@ -151,7 +155,12 @@ public:
     TPoint BasePos() const { return FBasePos; }
     // The bitmap drawn now (the data object's preview or full size; not owned).
     TBitmap32 *DataBitmap() const { return FDataBitmap; }
-    const TBitmap32 &ShowBitmap() const { return FShowBitmap; }
+    // The picture as it shows now (drawn first when only its background is due).
+    const TBitmap32 &ShowBitmap()
+    {
+        DrawStaleShowImage();
+        return FShowBitmap;
+    }
     const TBitmap32 &WorkBitmap() const { return FBitmap; }
     TJOVScrollbar *HScrollbar() const { return FHScrollbar; }
     TJOVScrollbar *VScrollbar() const { return FVScrollbar; }
@@ -186,7 +195,9 @@ public:
     TNotifyEvent OnZoomChanged;
 
     // ---- the picture (zoom, building, panning)
+    // Builds the picture at the surface's size; without one, marks the background as due.
     void BuildShowImage();
+    // Hands the picture to the surface and asks it to paint.
     void PaintShowImage();
     void FitImage();
     void SetScrollbarValues();
@@ -232,6 +243,19 @@ private:
     void PaintLabel(bool AHover);
 
     // surface
+    // Where the picture goes on the surface and from where in the data bitmap (false: none
+    // drawn); they set zoom, caption and picture origin as the picture's building does.
+    bool PlaceFittedPicture(TRect &ADst, TRect &ASrc);
+    bool PlaceFreePicture(TRect &ADst, TRect &ASrc);
+    // Clears the show bitmap to the background, with the focus frame where it belongs.
+    void DrawBackground();
+    bool FocusFrameDue() const;
+    // The surface is about to paint: what is due of the background reaches it.
+    void SurfaceBeforePaint();
+    // Draws the background that is due into the show bitmap and the surface.
+    void DrawStaleShowImage();
+    // Copies the show bitmap into the surface's bitmap.
+    void CopyShowImage();
     void ImageMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void ImageMouseMove(TShiftState Shift, int X, int Y);
     void ImageMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -273,6 +297,8 @@ private:
     TJOVScrollbar *FHScrollbar = nullptr;                 // child control
     TJOVScrollbar *FVScrollbar = nullptr;                 // child control
     TBitmap32 FShowBitmap;
+    // The show bitmap and the surface still wait for the background (no picture to build).
+    bool FShowStale = false;
     TBitmap32 FBitmap;
     TImage32 *FImage32 = nullptr; // child control
     std::unique_ptr<TJOVImageRatingStarImage> FStarImage;

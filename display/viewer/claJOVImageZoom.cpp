@@ -66,76 +66,22 @@ double TJOVImage::GetDataBitmapZoom() const
 void TJOVImage::BuildShowImage()
 {
     TraceGuard(kModul, Fn("BuildShowImage"), [&] {
-        FShowBitmap.Clear(Color32(kBackground));
+        // Where no picture is drawn only the background shows (with the fit mode's focus frame):
+        // it is drawn when the surface paints or the picture is asked for, not at every size the
+        // control passes through while its window is made. Zoom, caption and layers change now.
+        FShowStale = true;
         if (!FQuery || !FQuery->Data() || !FDataBitmap)
             return;
         if (FInfoScreen)
             FInfoScreen->BuildInfoLayer();
-        TJOVDLData *data = FQuery->Data();
-        const int ow = data->BitmapOriginalWidth();
-        const int oh = data->BitmapOriginalHeight();
-        const int sw = FShowBitmap.Width();
-        const int sh = FShowBitmap.Height();
         TRect dst;
         TRect src;
-        if (FImageMode == imFitToWindow) {
-            if (Focused() && FShowFocus) {
-                FShowBitmap.SetStipple({0xFF7F7F7F, 0x00000000});
-                FShowBitmap.SetStippleStep(1.0);
-                FShowBitmap.ResetStippleCounter();
-                FShowBitmap.LineTSP(0, 0, sw - 1, 0);
-                FShowBitmap.LineTSP(sw - 1, 0, sw - 1, sh - 1);
-                FShowBitmap.LineTSP(sw - 1, sh - 1, 0, sh - 1);
-                FShowBitmap.LineTSP(0, sh - 1, 0, 0);
-            }
-            if (ow <= 0 || oh <= 0) {
-                FZoomFaktor = 0;
-                SetImageCaption();
-                return;
-            }
-            const int surfaceW = FImage32->Width();
-            const int surfaceH = FImage32->Height();
-            double zoom;
-            if (ow > oh) {
-                zoom = double(surfaceW - 10) / ow;
-                if (surfaceH < oh * zoom)
-                    zoom = double(surfaceH - 10) / oh;
-            } else {
-                zoom = double(surfaceH - 10) / oh;
-                if (surfaceW < ow * zoom)
-                    zoom = double(surfaceW - 10) / ow;
-            }
-            zoom = std::clamp(zoom, kMinFitZoom, kMaxZoom);
-            FZoomFaktor = zoom;
-            if (auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(OverlayNavigation()))
-                nav->SetZoom(zoom);
-            OverlayNavigationChangeViewRect();
-            FDataBitmap = data->GetBitmap(zoom);
-            const double s = GetDataBitmapZoom();
-            const int w = int(std::trunc(FDataBitmap->Width() * s));
-            const int h = int(std::trunc(FDataBitmap->Height() * s));
-            SetImageCaption();
-            if (w <= 0 || h <= 0)
-                return; // a picture of no pixels draws nothing
-            dst = Bounds((surfaceW - w) / 2, (surfaceH - h) / 2, w, h);
-            src = FDataBitmap->BoundsRect();
-            FPictureOrigin = Point(dst.Left, dst.Top);
-        } else {
-            const double s = GetDataBitmapZoom();
-            SetImageCaption();
-            if (FDataBitmap->Empty() || s <= 0)
-                return;
-            const TSpan x = FreeSpan(sw, FDataBitmap->Width(), s, FViewPos.X);
-            const TSpan y = FreeSpan(sh, FDataBitmap->Height(), s, FViewPos.Y);
-            dst = Rect(x.DstFrom, y.DstFrom, x.DstTo, y.DstTo);
-            src = Rect(x.SrcFrom, y.SrcFrom, x.SrcTo, y.SrcTo);
-            // Where zoomed pixel (0, 0) lies on the surface: the centred edge, or left of and
-            // above the surface by the view position.
-            const bool centredX = sw > FDataBitmap->Width() * s;
-            const bool centredY = sh > FDataBitmap->Height() * s;
-            FPictureOrigin =
-                Point(centredX ? x.DstFrom : -FViewPos.X, centredY ? y.DstFrom : -FViewPos.Y);
-        }
+        const bool placed =
+            FImageMode == imFitToWindow ? PlaceFittedPicture(dst, src) : PlaceFreePicture(dst, src);
+        if (!placed)
+            return;
+        FShowStale = false;
+        DrawBackground();
         FBasePos = Point(dst.Left, dst.Top);
         FDataBitmap->DrawTo(FShowBitmap, dst, src);
         if (FShowGrayImage && FRastol)
@@ -143,7 +89,123 @@ void TJOVImage::BuildShowImage()
     });
 }
 
+bool TJOVImage::PlaceFittedPicture(TRect &ADst, TRect &ASrc)
+{
+    TJOVDLData *data = FQuery->Data();
+    const int ow = data->BitmapOriginalWidth();
+    const int oh = data->BitmapOriginalHeight();
+    if (ow <= 0 || oh <= 0) {
+        FZoomFaktor = 0;
+        SetImageCaption();
+        return false;
+    }
+    const int surfaceW = FImage32->Width();
+    const int surfaceH = FImage32->Height();
+    double zoom;
+    if (ow > oh) {
+        zoom = double(surfaceW - 10) / ow;
+        if (surfaceH < oh * zoom)
+            zoom = double(surfaceH - 10) / oh;
+    } else {
+        zoom = double(surfaceH - 10) / oh;
+        if (surfaceW < ow * zoom)
+            zoom = double(surfaceW - 10) / ow;
+    }
+    zoom = std::clamp(zoom, kMinFitZoom, kMaxZoom);
+    FZoomFaktor = zoom;
+    if (auto *nav = dynamic_cast<TJOVImageOverlayPanelNavigation *>(OverlayNavigation()))
+        nav->SetZoom(zoom);
+    OverlayNavigationChangeViewRect();
+    FDataBitmap = data->GetBitmap(zoom);
+    const double s = GetDataBitmapZoom();
+    const int w = int(std::trunc(FDataBitmap->Width() * s));
+    const int h = int(std::trunc(FDataBitmap->Height() * s));
+    SetImageCaption();
+    if (w <= 0 || h <= 0)
+        return false; // a picture of no pixels draws nothing
+    ADst = Bounds((surfaceW - w) / 2, (surfaceH - h) / 2, w, h);
+    ASrc = FDataBitmap->BoundsRect();
+    FPictureOrigin = Point(ADst.Left, ADst.Top);
+    return true;
+}
+
+bool TJOVImage::PlaceFreePicture(TRect &ADst, TRect &ASrc)
+{
+    const int sw = FShowBitmap.Width();
+    const int sh = FShowBitmap.Height();
+    const double s = GetDataBitmapZoom();
+    SetImageCaption();
+    if (FDataBitmap->Empty() || s <= 0)
+        return false;
+    const TSpan x = FreeSpan(sw, FDataBitmap->Width(), s, FViewPos.X);
+    const TSpan y = FreeSpan(sh, FDataBitmap->Height(), s, FViewPos.Y);
+    ADst = Rect(x.DstFrom, y.DstFrom, x.DstTo, y.DstTo);
+    ASrc = Rect(x.SrcFrom, y.SrcFrom, x.SrcTo, y.SrcTo);
+    // Where zoomed pixel (0, 0) lies on the surface: the centred edge, or left of and above the
+    // surface by the view position.
+    const bool centredX = sw > FDataBitmap->Width() * s;
+    const bool centredY = sh > FDataBitmap->Height() * s;
+    FPictureOrigin = Point(centredX ? x.DstFrom : -FViewPos.X, centredY ? y.DstFrom : -FViewPos.Y);
+    return true;
+}
+
+void TJOVImage::DrawBackground()
+{
+    FShowBitmap.Clear(Color32(kBackground));
+    if (!FocusFrameDue())
+        return;
+    const int sw = FShowBitmap.Width();
+    const int sh = FShowBitmap.Height();
+    FShowBitmap.SetStipple({0xFF7F7F7F, 0x00000000});
+    FShowBitmap.SetStippleStep(1.0);
+    FShowBitmap.ResetStippleCounter();
+    FShowBitmap.LineTSP(0, 0, sw - 1, 0);
+    FShowBitmap.LineTSP(sw - 1, 0, sw - 1, sh - 1);
+    FShowBitmap.LineTSP(sw - 1, sh - 1, 0, sh - 1);
+    FShowBitmap.LineTSP(0, sh - 1, 0, 0);
+}
+
 void TJOVImage::PaintShowImage()
+{
+    // A background not drawn yet reaches the surface when it paints.
+    if (!FShowStale)
+        CopyShowImage();
+    FImage32->Changed();
+}
+
+bool TJOVImage::FocusFrameDue() const
+{
+    // The focus frame belongs to the fit mode of a viewer that has something to show.
+    return FImageMode == imFitToWindow && FQuery && FQuery->Data() && FDataBitmap && Focused() &&
+           FShowFocus;
+}
+
+void TJOVImage::SurfaceBeforePaint()
+{
+    if (!FShowStale)
+        return;
+    // With the background alone due, the surface paints its own colour where it has no bitmap;
+    // the show bitmap is drawn when it is asked for.
+    if (!FocusFrameDue() && FImage32->Color() == kBackground) {
+        if (!FImage32->Bitmap().Empty())
+            FImage32->Bitmap().Delete();
+        return;
+    }
+    DrawStaleShowImage();
+}
+
+void TJOVImage::DrawStaleShowImage()
+{
+    if (!FShowStale)
+        return;
+    FShowStale = false;
+    if (FShowBitmap.Width() != FImage32->Width() || FShowBitmap.Height() != FImage32->Height())
+        FShowBitmap.SetSize(std::max(1, FImage32->Width()), std::max(1, FImage32->Height()));
+    DrawBackground();
+    CopyShowImage();
+}
+
+void TJOVImage::CopyShowImage()
 {
     TBitmap32 &surface = FImage32->Bitmap();
     if (surface.Width() == FShowBitmap.Width() && surface.Height() == FShowBitmap.Height()) {
@@ -153,7 +215,6 @@ void TJOVImage::PaintShowImage()
     } else {
         surface.Assign(FShowBitmap);
     }
-    FImage32->Changed();
 }
 
 void TJOVImage::FitImage()

@@ -350,6 +350,15 @@ void TImage32::Paint()
     if (area.IsEmpty())
         return;
     ++FPaintCount;
+    if (OnBeforePaint)
+        OnBeforePaint(this);
+    // A bitmap of the control's own size at its place, with nothing drawn over it, goes to the
+    // screen as it is: composing it in the buffer first would copy the same pixels once more.
+    if (!OnPaintStage && FLayers.Count() == 0 && FBitmap.Width() == Width() &&
+        FBitmap.Height() == Height() && GetBitmapRect() == ClientRect()) {
+        Canvas().Draw(area.Left, area.Top, FBitmap, area);
+        return;
+    }
     if (FBuffer.Width() != Width() || FBuffer.Height() != Height())
         FBuffer.SetSizeForOverwrite(Width(), Height());
     FBuffer.SetClipRect(area);

@@ -193,6 +193,9 @@ public:
     TImgMouseEvent OnMouseUp;
     // Runs before the layers are drawn, with the buffer clipped to the part being painted.
     std::function<void(TObject *Sender, TBitmap32 &Buffer)> OnPaintStage;
+    // Runs as the image starts to paint, before the bitmap is read: an owner that draws the
+    // bitmap only when it is needed brings it up to date here (without asking for a repaint).
+    TNotifyEvent OnBeforePaint;
 
     // Paintings so far (a test counts how often the image composed).
     int PaintCount() const { return FPaintCount; }

@@ -64,6 +64,7 @@ TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FScrollbar->SetVisible(false);
     FScrollbar->OnChange = [this](TObject *Sender) { DoOnScrollbarChange(Sender); };
     FImage = new TImage32(this);
+    FImage->OnBeforePaint = [this](TObject *) { BuildStalePicture(); };
     FImage->SetShowHint(false);
     FImage->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int, TCustomLayer *) {
         if (!Focused())
@@ -777,7 +778,12 @@ void TJOVTreeView::Resize()
     FImage->SetBounds(0, top, std::max(0, width), height);
     FBitmap.SetSize(FImage->Width(), FImage->Height());
     FImage->Bitmap().SetSize(FImage->Width(), FImage->Height());
-    Rebuild();
+    // A tree whose window is not on the screen draws its picture when it first paints, not at
+    // every size the window passes through while it is made.
+    if (isVisible())
+        Rebuild();
+    else
+        FPictureStale = true;
     // Showing or hiding the scrollbar lays the control out once more; the second pass finds the
     // bar as it needs to be and stops there.
     UpdateScrollbar();
@@ -790,8 +796,18 @@ void TJOVTreeView::Repaint()
 
 void TJOVTreeView::Rebuild()
 {
+    FPictureStale = false;
     BuildBitmap();
     PaintBitmap();
+}
+
+void TJOVTreeView::BuildStalePicture()
+{
+    if (!FPictureStale)
+        return;
+    FPictureStale = false;
+    BuildBitmap();
+    FImage->Bitmap().Assign(FBitmap);
 }
 
 int TJOVTreeView::IconIndex(const TJOVDLDataTreeItem *AItem) const

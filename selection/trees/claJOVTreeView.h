@@ -133,7 +133,12 @@ public:
     TJOVTreeViewToolbar *Toolbar() const { return FToolbar; }
     TJOVScrollbar *Scrollbar() const { return FScrollbar; }
     TImage32 *Image() const { return FImage; }
-    const TBitmap32 &Picture() const { return FBitmap; }
+    // The tree's picture as it shows (drawn first when it is due).
+    const TBitmap32 &Picture()
+    {
+        BuildStalePicture();
+        return FBitmap;
+    }
     TPopupMenu *PopupMenu() const { return FPopupMenu.get(); }
 
     TOnBeforeChange OnBeforeChange;
@@ -161,6 +166,8 @@ private:
     void BuildBitmap();
     void PaintBitmap();
     void Rebuild();
+    // Draws the picture that waits for the first paint into the image.
+    void BuildStalePicture();
     bool CountsAsChild(const TJOVDLDataTreeItem *AItem) const;
     int VisibleChildCount(const TJOVDLDataTreeItem *AItem) const;
     int IconIndex(const TJOVDLDataTreeItem *AItem) const;
@@ -198,6 +205,7 @@ private:
     TJOVScrollbar *FScrollbar = nullptr;     // child control
     TImage32 *FImage = nullptr;              // child control
     TBitmap32 FBitmap;
+    bool FPictureStale = false; // sized while hidden: the picture waits for the first paint
     TJOVImageFunc FImageFunc;
     std::unique_ptr<TPopupMenu> FPopupMenu;
     std::deque<std::function<void()>> FSteps;

@@ -509,3 +509,58 @@ TEST_F(Viewer, ATitleRunsOnWhereNoStarsAreShown)
             testscreens::Save(header, QStringLiteral("viewer_header_narrow"));
     }
 }
+
+// Without a picture the viewer shows its background at whatever size it came to last, whether the
+// picture is asked for before anything painted, the viewer was painted between two sizes, or it
+// was sized while hidden and shown later; a photo loaded afterwards is fitted to that last size.
+TEST_F(Viewer, WithoutAPictureTheBackgroundShowsAtTheLastSizeHoweverItCameThere)
+{
+    enum TWay { wayAskedFirst, wayPaintedBetween, wayShownLater };
+    struct TCase
+    {
+        const char *Name;
+        TWay Way;
+    };
+    const TCase cases[] = {
+        {"the picture asked for before any paint", wayAskedFirst},
+        {"painted at each size", wayPaintedBetween},
+        {"sized while hidden, shown later", wayShownLater},
+    };
+    const TColor32 back = Color32(TJOVImage::kBackground);
+    const int backRgb = int(TJOVImage::kBackground);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Way == wayShownLater)
+            FViewer->Hide();
+        for (const QSize size : {QSize(300, 200), QSize(1200, 820), QSize(810, 610)}) {
+            SizeSurface(size.width(), size.height());
+            if (c.Way == wayPaintedBetween)
+                testscreens::Grab(FViewer);
+        }
+        if (c.Way == wayAskedFirst) {
+            const TBitmap32 &picture = FViewer->ShowBitmap();
+            EXPECT_EQ(picture.Width(), 810);
+            EXPECT_EQ(picture.Height(), 610);
+            EXPECT_EQ(picture.Pixel(809, 609), back);
+        }
+        if (c.Way == wayShownLater)
+            FViewer->Show();
+        const QImage screen = testscreens::Grab(FViewer);
+        const int top = TJOVImage::kHeaderHeight;
+        for (const QPoint p : {QPoint(1, top), QPoint(405, top + 300), QPoint(808, top + 607)})
+            EXPECT_EQ(testscreens::ColorAt(screen, p.x(), p.y()), backRgb)
+                << "at " << p.x() << "," << p.y();
+        EXPECT_EQ(Shown().Width(), 810);
+        EXPECT_EQ(Shown().Height(), 610);
+        EXPECT_EQ(Shown().Pixel(809, 609), back);
+        testscreens::Save(screen, QStringLiteral("viewer_empty_%1").arg(int(c.Way)));
+    }
+    // A photo after all those sizes: fitted to the last one, 800 x 533 centred in 810 x 610.
+    JOV_NEED_TESTDATA();
+    ASSERT_TRUE(Load(TestFile(kSony), 800));
+    EXPECT_DOUBLE_EQ(FViewer->ZoomFaktor(), 800.0 / 6000);
+    EXPECT_EQ(FViewer->BasePos().X, 5);
+    EXPECT_EQ(FViewer->BasePos().Y, 38);
+    EXPECT_NE(Shown().Pixel(405, 305), back);
+    EXPECT_EQ(Shown().Pixel(4, 300), back);
+}

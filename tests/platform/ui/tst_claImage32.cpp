@@ -103,6 +103,49 @@ TEST_F(ImageFixture, BitmapOpaqueAndLayersOpaqueBlendedAndCustom)
     EXPECT_EQ(seenMaster, 77);
 }
 
+// A bitmap of the image's own size shows pixel for pixel (alpha ignored), whether it goes to the
+// screen straight or is composed with a layer or a paint stage first; the same after a resize
+// made it smaller than the image again.
+TEST_F(ImageFixture, ABitmapOfTheImagesSizeShowsAsItIsHoweverThePaintIsComposed)
+{
+    image->Bitmap().SetSize(60, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            image->Bitmap().SetPixel(x, y,
+                                     Color32(TColor(x * 4 | (y * 6) << 8 | 0x40 << 16)) &
+                                         (y % 2 ? 0xFFFFFFFFu : 0x00FFFFFFu));
+    enum TExtra { exNone, exHiddenLayer, exStage };
+    const struct
+    {
+        const char *Name;
+        TExtra Extra;
+    } cases[] = {{"straight to the screen", exNone},
+                 {"under a hidden layer", exHiddenLayer},
+                 {"through a paint stage", exStage}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        image->Layers().Clear();
+        image->OnPaintStage = nullptr;
+        int stages = 0;
+        if (c.Extra == exHiddenLayer)
+            AddLayer(5, 5, 10, 10, kBlue)->SetVisible(false);
+        if (c.Extra == exStage)
+            image->OnPaintStage = [&](TObject *, TBitmap32 &) { ++stages; };
+        const QImage picture = testscreens::Grab(image.get());
+        int wrong = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                wrong += testscreens::ColorAt(picture, x, y) != Shown(image->Bitmap().Pixel(x, y));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(stages > 0, c.Extra == exStage);
+    }
+    // Wider than its bitmap now: the rest shows the image's colour.
+    image->SetBounds(100, 100, 70, 40);
+    const QImage wider = testscreens::Grab(image.get());
+    EXPECT_EQ(testscreens::ColorAt(wider, 65, 20), Shown(clWhite32));
+    EXPECT_EQ(testscreens::ColorAt(wider, 30, 21), Shown(image->Bitmap().Pixel(30, 21)));
+}
+
 TEST_F(ImageFixture, LayerOrderVisibilityAndScaledLocation)
 {
     TBitmapLayer *below = AddLayer(0, 0, 10, 10, kBlue);

@@ -482,3 +482,41 @@ TEST(CatalogueTreeView, ANodeMarkedFromOutsideIsScrolledIntoView)
     view.SetAktivItem(album[20]);
     EXPECT_EQ(view.Position(), before);
 }
+
+// A tree sized while it is not on the screen draws its picture at its first paint, or when the
+// picture is asked for first: either way it shows what a tree sized on the screen shows.
+TEST_F(FolderTreeView, ATreeSizedWhileHiddenShowsTheSamePictureOnceShown)
+{
+    view->Expand(0);
+    // Hiding takes the focus away: none of the pictures shows the focus frame.
+    view->clearFocus();
+    enum TWay { wayOnScreen, wayShownLater, wayAskedWhileHidden };
+    const struct
+    {
+        const char *Name;
+        TWay Way;
+    } cases[] = {{"sized on the screen", wayOnScreen},
+                 {"sized hidden, then shown", wayShownLater},
+                 {"sized hidden, picture asked first", wayAskedWhileHidden}};
+    QImage reference;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Way != wayOnScreen)
+            view->hide();
+        for (const QSize size : {QSize(200, 120), QSize(420, 500), QSize(300, 260)})
+            view->SetBounds(0, 0, size.width(), size.height());
+        if (c.Way == wayAskedWhileHidden) {
+            const TBitmap32 &picture = view->Picture();
+            ASSERT_EQ(picture.Width(), view->Image()->Width());
+            // The first row's frame line at the left edge, as the picture of any tree has it.
+            EXPECT_EQ(picture.Pixel(0, 10), Color32(TColor(10132122)));
+        }
+        view->show();
+        const QImage shown = testscreens::Grab(view.get());
+        if (c.Way == wayOnScreen)
+            reference = shown;
+        else
+            EXPECT_TRUE(shown == reference);
+    }
+    testscreens::Save(reference, "TJOVTreeViewSizedWhileHidden");
+}
