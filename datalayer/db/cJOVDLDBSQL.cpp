@@ -90,14 +90,9 @@ TJOVDLSQLStatement TJOVDLDBSQL::SelectThumbnail(int AImageID) const
 TJOVDLSQLStatement TJOVDLDBSQL::SelectThumbnails(const std::vector<int> &AImageIDs) const
 {
     TJOVDLSQLStatement result;
-    QStringList names;
-    for (size_t i = 0; i < AImageIDs.size(); ++i) {
-        const QString name = QStringLiteral("THUMBID%1").arg(i);
-        names << QLatin1Char(':') + name + QLatin1Char(':');
-        result.AddInteger(name, AImageIDs[i]);
-    }
-    result.Text = QStringLiteral("SELECT ID, THUMBNAIL FROM JOV_THUMBNAIL WHERE ID IN (%1)")
-                      .arg(names.join(QLatin1Char(',')));
+    const QString names = result.AddIntegerList(QStringLiteral("THUMBID"), AImageIDs);
+    result.Text =
+        QStringLiteral("SELECT ID, THUMBNAIL FROM JOV_THUMBNAIL WHERE ID IN (%1)").arg(names);
     return result;
 }
 

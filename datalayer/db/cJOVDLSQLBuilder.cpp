@@ -430,14 +430,9 @@ TJOVDLSQLStatement TJOVDLSQLBuilder::SQLListOf(TJOVDLDataTreeItemTyp AItemTyp, i
     TJOVDLSQLStatement result = SQLList(AItemTyp, ANodeID);
     if (result.IsEmpty() || AIDs.empty())
         return result;
-    QStringList names;
     TJOVDLSQLStatement ids;
-    for (size_t i = 0; i < AIDs.size(); ++i) {
-        const QString name = QStringLiteral("LISTID%1").arg(i);
-        names << QLatin1Char(':') + name + QLatin1Char(':');
-        ids.AddInteger(name, AIDs[i]);
-    }
-    ids.Text = QStringLiteral("(a.id in (%1))").arg(names.join(QLatin1Char(',')));
+    const QString names = ids.AddIntegerList(QStringLiteral("LISTID"), AIDs);
+    ids.Text = QStringLiteral("(a.id in (%1))").arg(names);
     result.Append(QStringLiteral(" AND "), ids);
     return result;
 }

@@ -6,6 +6,7 @@
 #include "claZQGeneralDBQuery.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -62,6 +63,17 @@ TJOVDLSQLStatement &TJOVDLSQLStatement::AddInteger(const QString &AName, qint64 
 {
     Values.push_back({AName, ptInteger, AValue});
     return *this;
+}
+
+QString TJOVDLSQLStatement::AddIntegerList(const QString &APrefix, const std::vector<int> &AValues)
+{
+    QStringList names;
+    for (size_t i = 0; i < AValues.size(); ++i) {
+        const QString name = APrefix + QString::number(i);
+        names << QLatin1Char(':') + name + QLatin1Char(':');
+        AddInteger(name, AValues[i]);
+    }
+    return names.join(QLatin1Char(','));
 }
 
 TJOVDLSQLStatement &TJOVDLSQLStatement::AddDouble(const QString &AName, double AValue)

@@ -53,6 +53,9 @@ public:
     TJOVDLSQLStatement &AddDouble(const QString &AName, double AValue);
     TJOVDLSQLStatement &AddBlob(const QString &AName, const QByteArray &AValue);
     TJOVDLSQLStatement &AddNull(const QString &AName);
+    // Binds each of AValues under APrefix0, APrefix1, ... and returns their placeholders joined by
+    // commas, for an IN list.
+    QString AddIntegerList(const QString &APrefix, const std::vector<int> &AValues);
     // The value of a name, nullptr when the statement has none of that name (case-insensitive,
     // as the facade finds its parameters).
     const TJOVDLSQLValue *Value(const QString &AName) const;
