@@ -214,13 +214,9 @@ void TfrmMain::OnKeywordChange()
 
 void TfrmMain::OnUpdateData(int AIndex)
 {
-    if (CentreSheet() == kSheetStrip) {
-        if (AIndex >= FFilmstreifen->MinVisible() && AIndex <= FFilmstreifen->MaxVisible())
-            FFilmstreifen->UpdateThumbnail(AIndex);
-    } else if (CentreSheet() == kSheetMatrix) {
-        if (AIndex >= FThumbMatrix->MinVisible() && AIndex <= FThumbMatrix->MaxVisible())
-            FThumbMatrix->UpdateThumbnail(AIndex);
-    }
+    TJOVThumbView *view = ShownThumbView();
+    if (view && AIndex >= view->MinVisible() && AIndex <= view->MaxVisible())
+        view->UpdateThumbnail(AIndex);
 }
 
 void TfrmMain::OnActiveChange()
