@@ -22,9 +22,14 @@
 #include <functional>
 #include <future>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -280,9 +285,18 @@ int SourceRowsNeeded(int ATargetRows, int ASourceHeight, int ATargetHeight)
 TResampleRowSink OpaqueRows(TColor32 *ABits, int AWidth)
 {
     return [ABits, AWidth](int y, int x, const TColor32 *pixels, int count) {
-        TColor32 *row = ABits + std::size_t(y) * std::size_t(AWidth);
-        for (int i = 0; i < count; ++i)
-            row[x + i] = pixels[i] | 0xFF000000u;
+        TColor32 *row = ABits + std::size_t(y) * std::size_t(AWidth) + x;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(row + i),
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + i)),
+                             opaque));
+#endif
+        for (; i < count; ++i)
+            row[i] = pixels[i] | 0xFF000000u;
     };
 }
 
@@ -293,14 +307,14 @@ bool ShrinkIntoPreview(const TBitmap32 &ASource, int sw, int sh, TColor32 *APrev
                        TRowHandOver &APreviewRows)
 {
     constexpr int kBand = 16;
-    const TRect srcRect{0, 0, sw, sh};
-    const TRect dstRect{0, 0, APrevWidth, APrevHeight};
+    TResampleRows scaler(ASource, TRect{0, 0, sw, sh}, TRect{0, 0, APrevWidth, APrevHeight},
+                         rkLinear);
+    const TResampleRowSink sink = OpaqueRows(APreviewBits, APrevWidth);
     for (int made = 0; made < APrevHeight;) {
         const int last = std::min(APrevHeight, made + kBand);
         if (!ASourceRows.WaitFor(SourceRowsNeeded(last, sh, APrevHeight)))
             return false;
-        ResampleRect(ASource, srcRect, dstRect, TRect{0, made, APrevWidth, last}, rkLinear,
-                     OpaqueRows(APreviewBits, APrevWidth));
+        scaler.Run(made, last, sink);
         made = last;
         APreviewRows.Publish(made);
     }
@@ -331,10 +345,15 @@ bool DrawFromPreview(const TBitmap32 &APreview, TRowHandOver &APreviewRows,
     {
         TBitmap32 *Picture;
         int Made;
+        std::unique_ptr<TResampleRows> Scaler;
+        TResampleRowSink Sink;
     };
     std::vector<TTarget> targets;
     for (TBitmap32 *picture : APictures)
-        targets.push_back({picture, 0});
+        targets.push_back({picture, 0,
+                           std::make_unique<TResampleRows>(APreview, APreview.BoundsRect(),
+                                                           picture->BoundsRect(), rkLinear),
+                           OpaqueRows(picture->Bits(), picture->Width())});
     const int prevHeight = APreview.Height();
     for (;;) {
         TTarget *next = nullptr;
@@ -356,10 +375,7 @@ bool DrawFromPreview(const TBitmap32 &APreview, TRowHandOver &APreviewRows,
             return true;
         if (!APreviewRows.WaitFor(nextRows))
             return false;
-        TBitmap32 &picture = *next->Picture;
-        ResampleRect(APreview, APreview.BoundsRect(), picture.BoundsRect(),
-                     TRect{0, next->Made, picture.Width(), nextLast}, rkLinear,
-                     OpaqueRows(picture.Bits(), picture.Width()));
+        next->Scaler->Run(next->Made, nextLast, next->Sink);
         next->Made = nextLast;
     }
 }
