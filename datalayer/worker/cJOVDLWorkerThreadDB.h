@@ -42,6 +42,7 @@
 
 class TJOVDLCalcData;
 class TJOVDLDB;
+class TJOVDLJobThreads;
 class TJOVDLOptionen;
 class TJOVDLWorkerTask;
 class TJOVDLWorkerThreadDBHelper;
@@ -170,7 +171,10 @@ private:
     int MetaIdOf(const QString &AMetaName, const QString &AMetaData);
     void Step(const char *AStep);
 
-    std::unique_ptr<TJOVDLDB> FDB;                       // owned
+    std::unique_ptr<TJOVDLDB> FDB; // owned
+    // The threads of the imports' decodes, kept from one import to the next; declared ahead of
+    // the work started ahead, whose end waits for its decodes, so that they go after it.
+    std::unique_ptr<TJOVDLJobThreads> FJobs;             // owned
     std::unique_ptr<TJOVDLWorkerThreadDBHelper> FHelper; // owned
     // The second picture helper, for the decodes ahead, with picture memory of its own.
     std::unique_ptr<TJOVDLWorkerThreadDBHelper> FAheadHelper; // owned
