@@ -43,9 +43,12 @@
 
 #ifdef JOV_BENCH_CATALOGUE
 #include "BenchCatalogue.h"
+#include "BenchImportedPictures.h"
+#include "cJOVDLSQLStatement.h"
 #include "catalogue_seed.h"
 #include "claBitmap32.h"
 #include "claJPEGImage.h"
+#include "claZQGeneralDBQuery.h"
 #endif
 
 #include <QApplication>
@@ -482,13 +485,27 @@ bool ConnectWindow(TfrmMain &AMain)
 
 struct ListFigures
 {
-    benchtiming::Samples FirstScreens, WholeLists;
+    // The pages the server read from disk per request: until its first screen, and in all.
+    benchtiming::Samples FirstScreens, WholeLists, FirstPageReads, PageReads;
     bool SameScreen = true;
 };
 
+// The pages the server has read from disk into its buffer since it started; -1 without an
+// answer.
+double BufferPoolReads(TZQGeneralDB *ACon)
+{
+    if (!ACon || !ACon->Connected())
+        return -1;
+    const std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(
+        *ACon,
+        TJOVDLSQLStatement(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_reads'")));
+    return q && !q->Eof() ? q->FieldAsString(1).toDouble() : -1;
+}
+
 // ARounds requests of the year, each until its first screen of thumbnails and then until the
-// whole list is there.
-ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
+// whole list is there; with AStatus, a connection to the same server, the pages each request made
+// the server read from disk (the server's count, whoever else uses it meanwhile).
+ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds, TZQGeneralDB *AStatus = nullptr)
 {
     TJOVDLQueryParamsImageListDB params;
     params.SetTyp(tIDBDatumJahr);
@@ -507,6 +524,7 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
         // Every round reads its thumbnails anew, as for a year not shown before.
         AMain.QueryDB()->DataList()->Clear();
         AMain.QueryDB()->DataCache()->ClearCache();
+        const double readsBefore = BufferPoolReads(AStatus);
         QElapsedTimer t;
         t.start();
         const double markStart = MonotonicSeconds();
@@ -522,20 +540,28 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
             120000);
         figures.FirstScreens.Add(double(t.nsecsElapsed()) / 1e6);
         const double markFirst = MonotonicSeconds();
+        if (readsBefore >= 0)
+            figures.FirstPageReads.Add(BufferPoolReads(AStatus) - readsBefore);
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
             std::printf("  round %d: first items listed after %7.1f ms\n", round, listed);
         const QStringList first = ScreenItems(AMain);
         Pump([&] { return changed > 0 && list->Count() >= kImages - 1 && ScreenLoaded(AMain); },
              300000);
         figures.WholeLists.Add(double(t.nsecsElapsed()) / 1e6);
+        if (readsBefore >= 0)
+            figures.PageReads.Add(BufferPoolReads(AStatus) - readsBefore);
         // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
         if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
             std::fprintf(stderr, "year step: monotonic %.6f,%.6f (first screen at %.6f)\n",
                          markStart, MonotonicSeconds(), markFirst);
         figures.SameScreen = figures.SameScreen && first == ScreenItems(AMain) && changed == 1;
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
-            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms\n", round,
-                        figures.FirstScreens.Ms.back(), figures.WholeLists.Ms.back());
+            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms, pages read %.0f"
+                        " (%.0f before the first screen)\n",
+                        round, figures.FirstScreens.Ms.back(), figures.WholeLists.Ms.back(),
+                        figures.PageReads.Ms.empty() ? -1.0 : figures.PageReads.Ms.back(),
+                        figures.FirstPageReads.Ms.empty() ? -1.0
+                                                          : figures.FirstPageReads.Ms.back());
     }
     list->OnChange = onChange;
     return figures;
@@ -558,14 +584,22 @@ int CatalogueChild()
     TfrmMain main(&options, &language);
     if (!ConnectWindow(main))
         return 3;
+    TZQGeneralDB status;
+    status.SetDriver(gdADO);
+    status.Connect(config.Odbc);
     // A first request warms the server and the connection up; the ones after it count.
     ListRounds(main, config.Year, 1);
-    const ListFigures f = ListRounds(main, config.Year, RequestsPerProcess());
+    const ListFigures f = ListRounds(main, config.Year, RequestsPerProcess(), &status);
     std::printf("%.1f %.1f %d %d", f.FirstScreens.Median(), f.WholeLists.Median(),
                 f.SameScreen ? 1 : 0, main.QueryDB()->DataList()->Count());
     for (const double ms : f.FirstScreens.Ms)
         std::printf(" %.1f", ms);
     std::printf("\n");
+    // Beside the figures, so that the parent of any build reads the figures as before.
+    std::fprintf(stderr, "page reads:");
+    for (const double reads : f.PageReads.Ms)
+        std::fprintf(stderr, " %.0f", reads);
+    std::fprintf(stderr, "\n");
     main.DisConnectDB();
     return 0;
 }
@@ -580,7 +614,7 @@ void AlternatingPart(const CatalogueConfig &AConfig)
     if (other.isEmpty())
         return;
     const QString programs[] = {QCoreApplication::applicationFilePath(), other};
-    benchtiming::Samples first[2], whole[2], requests[2];
+    benchtiming::Samples first[2], whole[2], requests[2], reads[2];
     bool same = true;
     int items = 0;
     const int processes = EnvCount("JOV_BENCH_PROCESSES", 5);
@@ -601,9 +635,14 @@ void AlternatingPart(const CatalogueConfig &AConfig)
                 return;
             }
             // The children's marks for a profile (JOV_BENCH_MARKS), with the program they ran.
-            for (const QByteArray &line : child.readAllStandardError().split('\n'))
+            for (const QByteArray &line : child.readAllStandardError().split('\n')) {
                 if (line.startsWith("year step"))
                     std::fprintf(stderr, "%s (%s)\n", line.constData(), p == 0 ? "this" : "other");
+                if (line.startsWith("page reads:"))
+                    for (const QByteArray &n : line.mid(11).trimmed().split(' '))
+                        if (!n.isEmpty())
+                            reads[p].Add(n.toDouble());
+            }
             const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
             first[p].Add(v.value(0).toDouble());
             whole[p].Add(v.value(1).toDouble());
@@ -629,6 +668,11 @@ void AlternatingPart(const CatalogueConfig &AConfig)
                         " 90th percentile %7.1f, max %7.1f\n",
                         names[p], requests[p].Ms.size(), requests[p].Median(), requests[p].Best(),
                         requests[p].Percentile(0.9), requests[p].Worst());
+    for (int p = 0; p < 2; ++p)
+        if (!reads[p].Ms.empty())
+            std::printf("  %-11s pages the server read from disk per request (first screen to"
+                        " whole list): median %.0f, min %.0f, max %.0f\n",
+                        names[p], reads[p].Median(), reads[p].Best(), reads[p].Worst());
     std::printf("  this build's first screen %.2fx the other's, whole list %.2fx; the first screen"
                 " stayed as it was and one list change: %s\n",
                 first[0].Median() / std::max(0.001, first[1].Median()),
@@ -676,25 +720,67 @@ double QueryAloneMs(const testcat::TSeededCatalogue &ASeeded,
     return alone;
 }
 
+// The numbered images of the catalogue, with the pictures a real import of the camera JPEGs
+// stores (the program's picture sizes and qualities: the whole file as the original, the preview
+// and the thumbnail), or with JOV_BENCH_SEED=small as before: real thumbnails, one tiny original
+// and preview for every image. How large the pictures are decides which of them the server keeps
+// inside the rows of the picture table, and so how much of that table a whole list walks.
+bool SeedNumberedImages(testcat::TCatalogueSeed &ASeed, const std::vector<QByteArray> &AThumbs,
+                        TJOVOptionen &AOptions)
+{
+    QElapsedTimer t;
+    t.start();
+    if (qEnvironmentVariable("JOV_BENCH_SEED") == QStringLiteral("small")) {
+        ASeed.AddNumberedImages(3, kImages, AThumbs);
+        std::printf("seeded with real thumbnails and one tiny original (%lld bytes) and preview"
+                    " (%lld bytes) for every image (JOV_BENCH_SEED=small)\n",
+                    static_cast<long long>(ASeed.Original.size()),
+                    static_cast<long long>(ASeed.Preview.size()));
+    } else {
+        TJOVDLOptionen dl;
+        AOptions.SetDLOptionen(&dl, nullptr);
+        const std::vector<testcat::TCatalogueSeed::TPictures> pictures =
+            benchcatalogue::ImportedPictures(
+                qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+                    QStringLiteral("/jpeg/camera/"),
+                dl);
+        if (pictures.empty())
+            return false;
+        benchcatalogue::PrintPictureSizes(pictures, kImages);
+        ASeed.AddNumberedImages(3, kImages, pictures);
+    }
+    // The table's figures are the server's statistics: brought up to date first.
+    JOVDLOpenSQL(ASeed.Con(), TJOVDLSQLStatement(QStringLiteral("ANALYZE TABLE jov_imagedata")));
+    const std::unique_ptr<TZQGeneralDBQuery> size = JOVDLOpenSQL(
+        ASeed.Con(), TJOVDLSQLStatement(QStringLiteral(
+                         "select DATA_LENGTH from information_schema.TABLES where TABLE_SCHEMA ="
+                         " database() and TABLE_NAME = 'jov_imagedata'")));
+    std::printf("  %d images seeded in %.1f s; the picture table's rows and pictures: %.2f GB on"
+                " disk\n",
+                kImages, double(t.elapsed()) / 1000.0,
+                size && !size->Eof() ? size->FieldAsString(0).toDouble() / 1073741824.0 : -1.0);
+    return true;
+}
+
 void CataloguePart()
 {
-    testcat::TSeededCatalogue seeded;
-    std::vector<QByteArray> stored;
-    if (!benchcatalogue::OpenCameraCatalogue(seeded, stored))
-        return;
-    testcat::TCatalogueSeed &seed = *seeded.Seed;
-    seeded.SeedThreeImages();
-    seed.AddNumberedImages(3, kImages, stored);
-    const CatalogueConfig config{seeded.Cat->Protocol(), seeded.Cat->ConnectionString(),
-                                 seeded.Cat->DatabaseName(), seed[QStringLiteral("Y")]};
-    AlternatingPart(config);
-
     TJOVOptionen options;
     TJOVLanguage language;
     if (!ReadSettings(options, language)) {
         std::printf("catalogue: settings not readable\n");
         return;
     }
+    testcat::TSeededCatalogue seeded;
+    std::vector<QByteArray> stored;
+    if (!benchcatalogue::OpenCameraCatalogue(seeded, stored))
+        return;
+    testcat::TCatalogueSeed &seed = *seeded.Seed;
+    seeded.SeedThreeImages();
+    if (!SeedNumberedImages(seed, stored, options))
+        return;
+    const CatalogueConfig config{seeded.Cat->Protocol(), seeded.Cat->ConnectionString(),
+                                 seeded.Cat->DatabaseName(), seed[QStringLiteral("Y")]};
+    AlternatingPart(config);
     ConfigureWindow(options, config);
     const double before = ResidentMB();
     TfrmMain main(&options, &language);
@@ -708,7 +794,7 @@ void CataloguePart()
     params.SetID(config.Year);
     TJOVDLDataList *list = main.QueryDB()->DataList();
     const int listRounds = EnvCount("JOV_BENCH_ROUNDS", 5);
-    const ListFigures figures = ListRounds(main, config.Year, listRounds);
+    const ListFigures figures = ListRounds(main, config.Year, listRounds, &seeded.Con);
     const double firstScreen = figures.FirstScreens.Median();
     // The catalogue query alone, without a window, in the same run: the same list request and
     // the same first screen of thumbnails.
@@ -724,6 +810,13 @@ void CataloguePart()
                 firstScreen < 200 ? "met" : "NOT met", figures.WholeLists.Median(),
                 figures.SameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
                 alone > 0 ? figures.WholeLists.Median() / alone : 0.0);
+    std::printf("  window: first screen min %7.1f ms, 90th percentile %7.1f, max %7.1f; pages the"
+                " server read from disk per request median %.0f (%.0f of them before the first"
+                " screen), max %.0f (%.0f)\n",
+                figures.FirstScreens.Best(), figures.FirstScreens.Percentile(0.9),
+                figures.FirstScreens.Worst(), figures.PageReads.Median(),
+                figures.FirstPageReads.Median(), figures.PageReads.Worst(),
+                figures.FirstPageReads.Worst());
     if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
         main.DisConnectDB();
         return;
