@@ -16,7 +16,10 @@
 // - resident memory after browsing a catalogue of 10,000 images in the main window (needs the
 //   private MariaDB server: scripts/services start; source its services.env; JOV_SOURCE_DIR
 //   pointing at the source tree): connected, catalogue mode, the year of all images shown, then
-//   paged through to the end.
+//   paged through to the end. The catalogue's images carry the pictures a real import of the
+//   camera JPEGs stores (JOV_BENCH_SEED=small: one tiny original and preview for all); the sizes,
+//   the seeding time and the picture table's size are printed, and with each year's request the
+//   pages the server read from disk meanwhile.
 //
 //   bench_JOVSystemStart [folder of JPEGs]
 //   JOV_BENCH_FIRST_START=1 bench_JOVSystemStart     (the very first start alone)
