@@ -607,40 +607,44 @@ int CatalogueChild()
     return 0;
 }
 
-// The list rounds of this program and of another build of it (JOV_BENCH_OTHER: its path, e.g. a
-// copy made before a change), each in fresh processes, alternating, over the same catalogue:
-// JOV_BENCH_PROCESSES processes of each (5), JOV_BENCH_REQUESTS requests in each (3). Each
-// request's first screen counts, so that the spread shows beside the median.
-void AlternatingPart(const CatalogueConfig &AConfig)
+// One side of an alternating comparison: a program and the catalogue it lists.
+struct Contender
 {
-    const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
-    if (other.isEmpty())
-        return;
-    const QString programs[] = {QCoreApplication::applicationFilePath(), other};
+    QString Program;
+    CatalogueConfig Config;
+    const char *Name;
+};
+
+// The list rounds of two contenders, each in fresh processes, alternating: JOV_BENCH_PROCESSES
+// processes of each (5), JOV_BENCH_REQUESTS requests in each (3). Each request's first screen
+// counts, so that the spread shows beside the median.
+void AlternatingRuns(const Contender (&AContenders)[2], const QString &AWhat)
+{
     benchtiming::Samples first[2], whole[2], requests[2], reads[2];
     bool same = true;
     int items = 0;
     const int processes = EnvCount("JOV_BENCH_PROCESSES", 5);
     for (int round = 0; round < processes; ++round) {
         for (int p = 0; p < 2; ++p) {
+            const CatalogueConfig &config = AContenders[p].Config;
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("JOV_BENCH_CAT_PROTOCOL"), AConfig.Protocol);
-            env.insert(QStringLiteral("JOV_BENCH_CAT_ODBC"), AConfig.Odbc);
-            env.insert(QStringLiteral("JOV_BENCH_CAT_DATABASE"), AConfig.Database);
-            env.insert(QStringLiteral("JOV_BENCH_CAT_YEAR"), QString::number(AConfig.Year));
+            env.insert(QStringLiteral("JOV_BENCH_CAT_PROTOCOL"), config.Protocol);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_ODBC"), config.Odbc);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_DATABASE"), config.Database);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_YEAR"), QString::number(config.Year));
             env.insert(QStringLiteral("JOV_BENCH_IMAGES"), QString::number(kImages));
             child.setProcessEnvironment(env);
-            child.start(programs[p], {QStringLiteral("--catalogue-list")});
+            child.start(AContenders[p].Program, {QStringLiteral("--catalogue-list")});
             if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-                std::printf("  %s failed (exit %d) %s\n", qPrintable(programs[p]), child.exitCode(),
-                            child.readAllStandardError().constData());
+                std::printf("  %s failed (exit %d) %s\n", qPrintable(AContenders[p].Program),
+                            child.exitCode(), child.readAllStandardError().constData());
                 return;
             }
-            // The children's marks for a profile (JOV_BENCH_MARKS), with the program they ran.
+            // The children's marks for a profile (JOV_BENCH_MARKS), with the contender they ran.
             for (const QByteArray &line : child.readAllStandardError().split('\n')) {
                 if (line.startsWith("year step"))
-                    std::fprintf(stderr, "%s (%s)\n", line.constData(), p == 0 ? "this" : "other");
+                    std::fprintf(stderr, "%s (%s)\n", line.constData(), AContenders[p].Name);
                 if (line.startsWith("page reads:"))
                     for (const QByteArray &n : line.mid(11).trimmed().split(' '))
                         if (!n.isEmpty())
@@ -655,31 +659,44 @@ void AlternatingPart(const CatalogueConfig &AConfig)
                 requests[p].Add(v[i].toDouble());
         }
     }
-    std::printf("catalogue year of %d images (MariaDB), this build against %s, %d alternating"
-                " processes of %d requests each after one to warm up (medians):\n",
-                items, qPrintable(other), processes, RequestsPerProcess());
-    const char *names[] = {"this build", "other build"};
+    std::printf("catalogue year of %d images (MariaDB), %s, %d alternating processes of %d"
+                " requests each after one to warm up (medians):\n",
+                items, qPrintable(AWhat), processes, RequestsPerProcess());
     for (int p = 0; p < 2; ++p)
-        std::printf("  %-11s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
+        std::printf("  %-14s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
                     " %7.1f ms\n",
-                    names[p], first[p].Median(), first[p].Median() / 200.0,
+                    AContenders[p].Name, first[p].Median(), first[p].Median() / 200.0,
                     first[p].Median() < 200 ? "met" : "NOT met", whole[p].Median());
     // A build that does not print its single requests has only its processes' medians here.
     for (int p = 0; p < 2; ++p)
         if (!requests[p].Ms.empty())
-            std::printf("  %-11s %zu single requests: first screen median %7.1f ms, min %7.1f,"
+            std::printf("  %-14s %zu single requests: first screen median %7.1f ms, min %7.1f,"
                         " 90th percentile %7.1f, max %7.1f\n",
-                        names[p], requests[p].Ms.size(), requests[p].Median(), requests[p].Best(),
-                        requests[p].Percentile(0.9), requests[p].Worst());
+                        AContenders[p].Name, requests[p].Ms.size(), requests[p].Median(),
+                        requests[p].Best(), requests[p].Percentile(0.9), requests[p].Worst());
     for (int p = 0; p < 2; ++p)
         if (!reads[p].Ms.empty())
-            std::printf("  %-11s pages the server read from disk per request (first screen to"
+            std::printf("  %-14s pages the server read from disk per request (first screen to"
                         " whole list): median %.0f, min %.0f, max %.0f\n",
-                        names[p], reads[p].Median(), reads[p].Best(), reads[p].Worst());
-    std::printf("  this build's first screen %.2fx the other's, whole list %.2fx; the first screen"
-                " stayed as it was and one list change: %s\n",
-                first[0].Median() / std::max(0.001, first[1].Median()),
-                whole[0].Median() / std::max(0.001, whole[1].Median()), same ? "yes" : "NO");
+                        AContenders[p].Name, reads[p].Median(), reads[p].Best(), reads[p].Worst());
+    std::printf("  %s: first screen %.2fx, whole list %.2fx of the %s; the first screen stayed as"
+                " it was and one list change: %s\n",
+                AContenders[0].Name, first[0].Median() / std::max(0.001, first[1].Median()),
+                whole[0].Median() / std::max(0.001, whole[1].Median()), AContenders[1].Name,
+                same ? "yes" : "NO");
+}
+
+// The list rounds of this program and of another build of it (JOV_BENCH_OTHER: its path, e.g. a
+// copy made before a change) over the same catalogue.
+void AlternatingPart(const CatalogueConfig &AConfig)
+{
+    const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
+    if (other.isEmpty())
+        return;
+    const Contender contenders[] = {
+        {QCoreApplication::applicationFilePath(), AConfig, "this build"},
+        {other, AConfig, "other build"}};
+    AlternatingRuns(contenders, QStringLiteral("this build against ") + other);
 }
 
 // The catalogue query alone, without a window: the list request until the list is there and its
@@ -725,18 +742,18 @@ double QueryAloneMs(const testcat::TSeededCatalogue &ASeeded,
 
 // The numbered images of the catalogue, with the pictures a real import of the camera JPEGs
 // stores (the program's picture sizes and qualities: the whole file as the original, the preview
-// and the thumbnail), or with JOV_BENCH_SEED=small as before: real thumbnails, one tiny original
-// and preview for every image. How large the pictures are decides which of them the server keeps
-// inside the rows of the picture table, and so how much of that table a whole list walks.
+// and the thumbnail), or with ASmall as before: real thumbnails, one tiny original and preview
+// for every image. How large the pictures are decides which of them the server keeps inside the
+// rows of the picture table, and so how much of that table a whole list walks.
 bool SeedNumberedImages(testcat::TCatalogueSeed &ASeed, const std::vector<QByteArray> &AThumbs,
-                        TJOVOptionen &AOptions)
+                        TJOVOptionen &AOptions, bool ASmall)
 {
     QElapsedTimer t;
     t.start();
-    if (qEnvironmentVariable("JOV_BENCH_SEED") == QStringLiteral("small")) {
+    if (ASmall) {
         ASeed.AddNumberedImages(3, kImages, AThumbs);
         std::printf("seeded with real thumbnails and one tiny original (%lld bytes) and preview"
-                    " (%lld bytes) for every image (JOV_BENCH_SEED=small)\n",
+                    " (%lld bytes) for every image\n",
                     static_cast<long long>(ASeed.Original.size()),
                     static_cast<long long>(ASeed.Preview.size()));
     } else {
@@ -765,6 +782,21 @@ bool SeedNumberedImages(testcat::TCatalogueSeed &ASeed, const std::vector<QByteA
     return true;
 }
 
+// A catalogue of its own with the numbered images (SeedNumberedImages) and where it lies.
+bool SeededCatalogue(testcat::TSeededCatalogue &ASeeded, CatalogueConfig &AConfig,
+                     TJOVOptionen &AOptions, bool ASmall)
+{
+    std::vector<QByteArray> stored;
+    if (!benchcatalogue::OpenCameraCatalogue(ASeeded, stored))
+        return false;
+    ASeeded.SeedThreeImages();
+    if (!SeedNumberedImages(*ASeeded.Seed, stored, AOptions, ASmall))
+        return false;
+    AConfig = {ASeeded.Cat->Protocol(), ASeeded.Cat->ConnectionString(),
+               ASeeded.Cat->DatabaseName(), (*ASeeded.Seed)[QStringLiteral("Y")]};
+    return true;
+}
+
 void CataloguePart()
 {
     TJOVOptionen options;
@@ -773,17 +805,25 @@ void CataloguePart()
         std::printf("catalogue: settings not readable\n");
         return;
     }
+    // JOV_BENCH_SEED: "small" the tiny pictures alone, "both" a catalogue of each kind, listed
+    // in turn, before the window's rounds over the one of real pictures.
+    const QString seedKind = qEnvironmentVariable("JOV_BENCH_SEED");
     testcat::TSeededCatalogue seeded;
-    std::vector<QByteArray> stored;
-    if (!benchcatalogue::OpenCameraCatalogue(seeded, stored))
+    CatalogueConfig config;
+    if (!SeededCatalogue(seeded, config, options, seedKind == QStringLiteral("small")))
         return;
-    testcat::TCatalogueSeed &seed = *seeded.Seed;
-    seeded.SeedThreeImages();
-    if (!SeedNumberedImages(seed, stored, options))
-        return;
-    const CatalogueConfig config{seeded.Cat->Protocol(), seeded.Cat->ConnectionString(),
-                                 seeded.Cat->DatabaseName(), seed[QStringLiteral("Y")]};
     AlternatingPart(config);
+    if (seedKind == QStringLiteral("both")) {
+        testcat::TSeededCatalogue small;
+        CatalogueConfig smallConfig;
+        if (!SeededCatalogue(small, smallConfig, options, true))
+            return;
+        const QString program = QCoreApplication::applicationFilePath();
+        const Contender contenders[] = {{program, config, "real pictures"},
+                                        {program, smallConfig, "tiny pictures"}};
+        AlternatingRuns(contenders, QStringLiteral("real pictures against tiny originals and"
+                                                   " previews"));
+    }
     ConfigureWindow(options, config);
     const double before = ResidentMB();
     TfrmMain main(&options, &language);
