@@ -16,6 +16,7 @@
 #include "claActnMenus.h"
 #include "claApplication.h"
 #include "claButtons.h"
+#include "claComCtrls.h"
 #include "claDialogs.h"
 #include "claImageList.h"
 #include "claJOVAnimationPanel.h"
@@ -46,10 +47,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -595,6 +599,38 @@ TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
         EXPECT_LE(c.Active, grid->MaxVisible()) << c.Name;
         EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
     }
+}
+
+// Shown maximised at the work area's width, as the program shows it, the window is laid out once,
+// at the size it is shown at, when it is first exposed: the grid is built once (not at the width
+// first and again at the shown size), and the panels lie as in a window made at that size.
+TEST_F(MainWindowTest, ShownMaximisedTheWindowIsLaidOutOnceAtItsShownSize)
+{
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
+    TfrmMain main(&FOptions, &FLanguage);
+    TJOVThumbMatrix *grid = main.ThumbMatrix();
+    const int builds = grid->Rebuilds();
+    const QRect made = main.geometry();
+    main.ShowMaximizedAtWidth(QApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_EQ(grid->Rebuilds(), builds) << "nothing is laid out before the window is exposed";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+    ASSERT_NE(main.size(), made.size()) << "the shown size differs from the made one";
+    EXPECT_EQ(grid->Rebuilds() - builds, 1);
+
+    // The offscreen screen is smaller than the window's least size, which the maximised window
+    // is not held to.
+    TfrmMain reference(&FOptions, &FLanguage);
+    reference.setMinimumSize(0, 0);
+    reference.SetBounds(0, 0, main.Width(), main.Height());
+    const std::pair<QWidget *, QWidget *> pairs[] = {{main.PanClient(), reference.PanClient()},
+                                                     {main.PageLeft(), reference.PageLeft()},
+                                                     {main.PageRight(), reference.PageRight()},
+                                                     {main.StatusBar(), reference.StatusBar()},
+                                                     {grid, reference.ThumbMatrix()}};
+    for (const auto &[shown, alike] : pairs)
+        EXPECT_EQ(shown->geometry(), alike->geometry()) << shown->metaObject()->className();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_maximised"));
 }
 
 // Closing asks only while the worker still has tasks queued; No keeps the window open, Yes ends
