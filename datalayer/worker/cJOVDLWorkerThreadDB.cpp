@@ -8,6 +8,7 @@
 #include "cJOVDLDBKeywords.h"
 #include "cJOVDLDBWorker.h"
 #include "cJOVDLDBWorkerKeywords.h"
+#include "cJOVDLJobThreads.h"
 #include "cJOVDLKeywordList.h"
 #include "cJOVDLKeywordListItem.h"
 #include "cJOVDLMetaParameter.h"
@@ -53,7 +54,7 @@ int StoredOrientation(TJOVDLOrientation ATaskOrientation, const TZQExif *AExif)
 } // namespace
 
 TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
-    : FDB(std::make_unique<TJOVDLDB>(AOptionen)),
+    : FDB(std::make_unique<TJOVDLDB>(AOptionen)), FJobs(std::make_unique<TJOVDLJobThreads>()),
       FHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)),
       FAheadHelper(std::make_unique<TJOVDLWorkerThreadDBHelper>(AOptionen)), FOptionen(AOptionen)
 {}
@@ -223,7 +224,7 @@ struct TJOVDLWorkerThreadDB::TImportDecodes
     QByteArray Thumb, Preview;
     TJOVDLCalcData Calc;
 
-    TImportDecodes() = default;
+    explicit TImportDecodes(TJOVDLJobThreads &AThreads) : FThreads(AThreads) {}
     TImportDecodes(const TImportDecodes &) = delete;
     TImportDecodes &operator=(const TImportDecodes &) = delete;
     ~TImportDecodes()
@@ -238,7 +239,7 @@ struct TJOVDLWorkerThreadDB::TImportDecodes
     // Runs the fingerprint's decode on a thread of its own.
     template <typename TWork> void StartFingerPrint(TWork AWork)
     {
-        FingerPrint = std::async(std::launch::async, [this, work = std::move(AWork)] {
+        FingerPrint = FThreads.Run([this, work = std::move(AWork)] {
             const TEnded ended{this, &FFingerPrintEnded};
             return work();
         });
@@ -246,7 +247,7 @@ struct TJOVDLWorkerThreadDB::TImportDecodes
     // Runs the pictures' decode on a thread of its own.
     template <typename TWork> void StartPictures(TWork AWork)
     {
-        Pictures = std::async(std::launch::async, [this, work = std::move(AWork)] {
+        Pictures = FThreads.Run([this, work = std::move(AWork)] {
             const TEnded ended{this, &FPicturesEnded};
             work();
             std::lock_guard<std::mutex> lock(FLock);
@@ -282,6 +283,7 @@ private:
         }
     };
 
+    TJOVDLJobThreads &FThreads; // not owned; outlives every import
     std::mutex FLock;
     std::condition_variable FChanged;
     bool FFingerPrintEnded = false;
@@ -291,6 +293,8 @@ private:
 
 struct TJOVDLWorkerThreadDB::TPreparedImport
 {
+    explicit TPreparedImport(TJOVDLJobThreads &AThreads) : Decodes(AThreads) {}
+
     QString FileName;
     qint64 FileSize = -1;
     QDateTime FileTime;
@@ -385,7 +389,7 @@ std::unique_ptr<TJOVDLWorkerThreadDB::TPreparedImport>
 TJOVDLWorkerThreadDB::Prepare(const QString &AFileName, TJOVDLWorkerThreadDBHelper *AHelper,
                               bool APictures)
 {
-    auto prepared = std::make_unique<TPreparedImport>();
+    auto prepared = std::make_unique<TPreparedImport>(*FJobs);
     TPreparedImport *p = prepared.get();
     p->FileName = AFileName;
     const QFileInfo info(AFileName);

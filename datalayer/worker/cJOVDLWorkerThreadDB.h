@@ -17,10 +17,11 @@
 // on). Otherwise the image row, the EXIF and GPS rows, the preview and thumbnail, the computed
 // values and, when the options ask for it, the meta-album links follow. With the web back-end,
 // which stores the preview in place of the file, nothing is written before the fingerprint is
-// checked. Whatever way an import ends, its threads are stopped and joined before it returns; only
-// the decodes it started ahead for the import queued behind it (see EndLookAhead) run on, until
-// that import takes them or they are stopped and joined (another file comes next, the connection
-// is closed, the worker thread or the executor ends).
+// checked. Whatever way an import ends, its decodes are stopped and waited for before it returns;
+// only the decodes it started ahead for the import queued behind it (see EndLookAhead) run on,
+// until that import takes them or they are stopped and waited for (another file comes next, the
+// connection is closed, the worker thread or the executor ends). The threads they run on are kept
+// from one import to the next and joined when the executor ends.
 // Out-values of a task (new ids, captions, the deleted image's keywords) are set only once its
 // transaction is committed.
 //
@@ -42,6 +43,7 @@
 
 class TJOVDLCalcData;
 class TJOVDLDB;
+class TJOVDLJobThreads;
 class TJOVDLOptionen;
 class TJOVDLWorkerTask;
 class TJOVDLWorkerThreadDBHelper;
@@ -170,7 +172,10 @@ private:
     int MetaIdOf(const QString &AMetaName, const QString &AMetaData);
     void Step(const char *AStep);
 
-    std::unique_ptr<TJOVDLDB> FDB;                       // owned
+    std::unique_ptr<TJOVDLDB> FDB; // owned
+    // The threads of the imports' decodes, kept from one import to the next; declared ahead of
+    // the work started ahead, whose end waits for its decodes, so that they go after it.
+    std::unique_ptr<TJOVDLJobThreads> FJobs;             // owned
     std::unique_ptr<TJOVDLWorkerThreadDBHelper> FHelper; // owned
     // The second picture helper, for the decodes ahead, with picture memory of its own.
     std::unique_ptr<TJOVDLWorkerThreadDBHelper> FAheadHelper; // owned

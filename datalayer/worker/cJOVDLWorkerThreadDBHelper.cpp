@@ -1,6 +1,7 @@
 #include "cJOVDLWorkerThreadDBHelper.h"
 
 #include "cJOVDLCalcData.h"
+#include "cJOVDLJobThreads.h"
 #include "cJOVDLMetaParameter.h"
 #include "cJOVDLOptionen.h"
 #include "claZQJPEGImage.h"
@@ -22,9 +23,14 @@
 #include <functional>
 #include <future>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -137,8 +143,10 @@ void PutHex8(char *AOut, std::uint32_t AValue)
 } // namespace
 
 TJOVDLWorkerThreadDBHelper::TJOVDLWorkerThreadDBHelper(const TJOVDLOptionen *AOptionen)
-    : FOptionen(AOptionen)
+    : FOptionen(AOptionen), FStages(std::make_unique<TJOVDLJobThreads>())
 {}
+
+TJOVDLWorkerThreadDBHelper::~TJOVDLWorkerThreadDBHelper() = default;
 
 QString TJOVDLWorkerThreadDBHelper::FingerPrint(const TBitmap32 &APicture)
 {
@@ -280,32 +288,61 @@ int SourceRowsNeeded(int ATargetRows, int ASourceHeight, int ATargetHeight)
 TResampleRowSink OpaqueRows(TColor32 *ABits, int AWidth)
 {
     return [ABits, AWidth](int y, int x, const TColor32 *pixels, int count) {
-        TColor32 *row = ABits + std::size_t(y) * std::size_t(AWidth);
-        for (int i = 0; i < count; ++i)
-            row[x + i] = pixels[i] | 0xFF000000u;
+        TColor32 *row = ABits + std::size_t(y) * std::size_t(AWidth) + x;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(row + i),
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + i)),
+                             opaque));
+#endif
+        for (; i < count; ++i)
+            row[i] = pixels[i] | 0xFF000000u;
     };
 }
 
-// Shrinks the decoded source (sw x sh) into the preview band by band, each band as soon as the
-// source rows it reads are decoded; false when the decode stopped first.
-bool ShrinkIntoPreview(const TBitmap32 &ASource, int sw, int sh, TColor32 *APreviewBits,
-                       int APrevWidth, int APrevHeight, TRowHandOver &ASourceRows,
-                       TRowHandOver &APreviewRows)
+// Shrinks the scaled decode into the preview on the decoding thread itself, a few rows at a time:
+// each time the decoder has delivered a band, every preview row whose source rows are all decoded
+// is made at once (while those rows are still in the cache the decoder wrote them to) and handed
+// on to the stages that read the preview.
+class TPreviewShrink
 {
-    constexpr int kBand = 16;
-    const TRect srcRect{0, 0, sw, sh};
-    const TRect dstRect{0, 0, APrevWidth, APrevHeight};
-    for (int made = 0; made < APrevHeight;) {
-        const int last = std::min(APrevHeight, made + kBand);
-        if (!ASourceRows.WaitFor(SourceRowsNeeded(last, sh, APrevHeight)))
-            return false;
-        ResampleRect(ASource, srcRect, dstRect, TRect{0, made, APrevWidth, last}, rkLinear,
-                     OpaqueRows(APreviewBits, APrevWidth));
-        made = last;
-        APreviewRows.Publish(made);
+public:
+    TPreviewShrink(const TBitmap32 &ASource, TColor32 *APreviewBits, int APrevWidth,
+                   int APrevHeight, TRowHandOver &APreviewRows)
+        : FScaler(ASource, ASource.BoundsRect(), TRect{0, 0, APrevWidth, APrevHeight}, rkLinear),
+          FSink(OpaqueRows(APreviewBits, APrevWidth)), FSourceHeight(ASource.Height()),
+          FPrevHeight(APrevHeight), FPreviewRows(APreviewRows)
+    {}
+
+    // The first ADecoded rows of the source are there.
+    void Decoded(int ADecoded)
+    {
+        int last = FMade;
+        while (last < FPrevHeight &&
+               SourceRowsNeeded(last + 1, FSourceHeight, FPrevHeight) <= ADecoded)
+            ++last;
+        // The decoder hands over a row or two at a time; the preview goes on in bands, since every
+        // band handed on wakes the stages that wait for it.
+        if (last == FMade || (last - FMade < kBand && last < FPrevHeight))
+            return;
+        FScaler.Run(FMade, last, FSink);
+        FMade = last;
+        FPreviewRows.Publish(FMade);
     }
-    return true;
-}
+    bool Done() const { return FMade == FPrevHeight; }
+
+private:
+    static constexpr int kBand = 16;
+    TResampleRows FScaler;
+    const TResampleRowSink FSink;
+    const int FSourceHeight;
+    const int FPrevHeight;
+    TRowHandOver &FPreviewRows;
+    int FMade = 0;
+};
 
 // Compresses the preview row by row as its rows are made (empty when the preview stopped first).
 QByteArray EncodePreviewRows(const TColor32 *APreviewBits, int APrevWidth, int APrevHeight,
@@ -331,10 +368,15 @@ bool DrawFromPreview(const TBitmap32 &APreview, TRowHandOver &APreviewRows,
     {
         TBitmap32 *Picture;
         int Made;
+        std::unique_ptr<TResampleRows> Scaler;
+        TResampleRowSink Sink;
     };
     std::vector<TTarget> targets;
     for (TBitmap32 *picture : APictures)
-        targets.push_back({picture, 0});
+        targets.push_back({picture, 0,
+                           std::make_unique<TResampleRows>(APreview, APreview.BoundsRect(),
+                                                           picture->BoundsRect(), rkLinear),
+                           OpaqueRows(picture->Bits(), picture->Width())});
     const int prevHeight = APreview.Height();
     for (;;) {
         TTarget *next = nullptr;
@@ -356,10 +398,7 @@ bool DrawFromPreview(const TBitmap32 &APreview, TRowHandOver &APreviewRows,
             return true;
         if (!APreviewRows.WaitFor(nextRows))
             return false;
-        TBitmap32 &picture = *next->Picture;
-        ResampleRect(APreview, APreview.BoundsRect(), picture.BoundsRect(),
-                     TRect{0, next->Made, picture.Width(), nextLast}, rkLinear,
-                     OpaqueRows(picture.Bits(), picture.Width()));
+        next->Scaler->Run(next->Made, nextLast, next->Sink);
         next->Made = nextLast;
     }
 }
@@ -390,10 +429,11 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
                thumbHeight);
     const int workWidth = WorkImageWidth(APrevWidth, APrevHeight);
 
-    // A pipeline on four cores, each stage working on the rows that the one before has finished:
-    // this thread decodes; a second shrinks each band of decoded rows into the preview; a third
-    // compresses the preview's rows; a fourth draws thumbnail and work image from them. So the
-    // pictures are ready soon after their decode, which takes less than the fingerprint's.
+    // A pipeline on three cores, each stage working on the rows that the one before has finished:
+    // this thread decodes and shrinks each band of decoded rows into the preview (a plain call:
+    // handing the rows to a thread of their own cost more than it gained); a second compresses
+    // the preview's rows; a third draws thumbnail and work image from them. So the pictures are
+    // ready soon after their decode, which takes less than the fingerprint's.
     const auto *data = reinterpret_cast<const std::uint8_t *>(ABytes.constData());
     const std::size_t size = std::size_t(ABytes.size());
     const TJPEGInfo header = ReadJPEGHeader(data, size, AScale);
@@ -406,16 +446,11 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     TBitmap32 &source = FScratch.Source.Sized(sw, sh);
     TBitmap32 &preview = FScratch.Preview.Sized(APrevWidth, APrevHeight);
     TColor32 *previewBits = preview.Bits();
-    TRowHandOver sourceRows;
     TRowHandOver previewRows;
-    std::future<bool> shrunk;
     std::future<QByteArray> encoded;
     std::future<void> derived;
     const TAtExit join{[&] {
-        sourceRows.Stop();
         previewRows.Stop();
-        if (shrunk.valid())
-            shrunk.wait();
         if (encoded.valid())
             encoded.wait();
         if (derived.valid())
@@ -424,18 +459,15 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
         FScratch.Preview.Trim();
     }};
 
-    shrunk = std::async(std::launch::async, [&, previewBits] {
-        return ShrinkIntoPreview(source, sw, sh, previewBits, APrevWidth, APrevHeight, sourceRows,
-                                 previewRows);
-    });
+    TPreviewShrink shrink(source, previewBits, APrevWidth, APrevHeight, previewRows);
     const int quality = PreviewQuality();
     if (quality > 0)
-        encoded = std::async(std::launch::async, [&, quality, previewBits] {
+        encoded = FStages->Run([&, quality, previewBits] {
             return EncodePreviewRows(previewBits, APrevWidth, APrevHeight, previewRows, quality);
         });
     // Thumbnail and work image band by band, each band as soon as the preview rows it reads are
     // there; then the thumbnail's compression and the image values.
-    derived = std::async(std::launch::async, [&] {
+    derived = FStages->Run([&] {
         TBitmap32 thumb;
         TakePooled(thumb, thumbWidth, thumbHeight);
         TBitmap32 workImage;
@@ -451,11 +483,11 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     const TJPEGInfo info = DecodeJPEGInto(
         data, size, AScale, source,
         [&](int first, int count, const TColor32 *const *) {
-            sourceRows.Publish(first + count);
+            shrink.Decoded(first + count);
             return true;
         },
         AMaxPixels, ACancel);
-    if (info.ScaledWidth != sw || info.ScaledHeight != sh || !shrunk.get())
+    if (info.ScaledWidth != sw || info.ScaledHeight != sh || !shrink.Done())
         throw EJOVDLImportError(QStringLiteral("Kein Bild dekodiert"));
     derived.get();
     APreview = encoded.valid() ? encoded.get() : QByteArray();

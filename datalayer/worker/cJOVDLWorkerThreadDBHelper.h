@@ -36,8 +36,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class TJOVDLCalcData;
+class TJOVDLJobThreads;
 class TJOVDLMetaParameter;
 class TJOVDLOptionen;
 class TJPEGImage;
@@ -57,6 +59,9 @@ public:
     static constexpr qint64 kMaxScaledPixels = 120'000'000;
 
     explicit TJOVDLWorkerThreadDBHelper(const TJOVDLOptionen *AOptionen); // not owned
+    ~TJOVDLWorkerThreadDBHelper() override;
+    TJOVDLWorkerThreadDBHelper(const TJOVDLWorkerThreadDBHelper &) = delete;
+    TJOVDLWorkerThreadDBHelper &operator=(const TJOVDLWorkerThreadDBHelper &) = delete;
 
     const TJOVDLOptionen *Optionen() const { return FOptionen; }
 
@@ -167,4 +172,6 @@ private:
 
     const TJOVDLOptionen *FOptionen; // not owned
     TScratch FScratch;
+    // The threads of BuildPicturesFromBytes's stages, kept from one call to the next.
+    std::unique_ptr<TJOVDLJobThreads> FStages; // owned
 };

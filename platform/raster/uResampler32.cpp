@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -125,7 +126,9 @@ class TLinearResampler
 public:
     TLinearResampler(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
                      const TRect &clip);
-    void Run(const TResampleRowSink &sink);
+    void Run(const TResampleRowSink &sink) { RunRows(FClip.Top, FClip.Bottom, sink); }
+    // Target rows [first, last) of the clip; the ring keeps the filtered rows for the next call.
+    void RunRows(int first, int last, const TResampleRowSink &sink);
 
 private:
     // The horizontal pass of source row r (relative to the source rectangle), from the ring.
@@ -145,6 +148,10 @@ private:
     int FSpan = 1;
     std::vector<std::uint16_t> FRing;
     std::vector<int> FRingRow;
+    // One target row and its taps, kept from one call of RunRows to the next.
+    std::vector<TColor32> FRow;
+    std::vector<const std::uint16_t *> FTaps;
+    std::vector<std::uint32_t> FWeights;
 #ifdef JOV_RESAMPLE_SSE2
     // The taps of each target column in pairs, so that one multiply-add takes two source pixels;
     // an odd last tap is paired with weight 0.
@@ -306,21 +313,21 @@ void TLinearResampler::BlendRows(const std::vector<const std::uint16_t *> &taps,
 #endif
 }
 
-void TLinearResampler::Run(const TResampleRowSink &sink)
+void TLinearResampler::RunRows(int first, int last, const TResampleRowSink &sink)
 {
-    std::vector<TColor32> row(FWidth);
-    std::vector<const std::uint16_t *> taps;
-    std::vector<std::uint32_t> weights;
-    for (int y = FClip.Top; y < FClip.Bottom; ++y) {
+    FRow.resize(std::size_t(FWidth));
+    for (int y = std::max(first, FClip.Top); y < std::min(last, FClip.Bottom); ++y) {
         const int j = y - FClip.Top;
+        std::vector<const std::uint16_t *> &taps = FTaps;
+        std::vector<std::uint32_t> &weights = FWeights;
         taps.clear();
         weights.clear();
         for (int t = FVy.Start[j]; t < FVy.Start[j + 1]; ++t) {
             taps.push_back(FilteredRow(FVy.Index[t]));
             weights.push_back(std::uint32_t(FVy.Weight[t]));
         }
-        BlendRows(taps, weights, row.data());
-        sink(y, FClip.Left, row.data(), FWidth);
+        BlendRows(taps, weights, FRow.data());
+        sink(y, FClip.Left, FRow.data(), FWidth);
     }
 }
 
@@ -349,4 +356,49 @@ void ResampleRect(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRe
     } else {
         ResampleLinear(src, srcRect, dstRect, clip, sink);
     }
+}
+
+class TResampleRows::TImpl
+{
+public:
+    TImpl(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect, TResamplerKind kind)
+        : FSrc(src), FSrcRect(srcRect), FDstRect(dstRect), FKind(kind)
+    {
+        const bool sameSize =
+            srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height();
+        // Only the linear shrink or enlargement has state worth keeping; the other kinds work row
+        // by row without any.
+        if (kind == rkLinear && !sameSize && !srcRect.IsEmpty() && !dstRect.IsEmpty())
+            FLinear = std::make_unique<TLinearResampler>(src, srcRect, dstRect, dstRect);
+    }
+
+    void Run(int first, int last, const TResampleRowSink &sink)
+    {
+        if (FLinear) {
+            FLinear->RunRows(first, last, sink);
+            return;
+        }
+        const TRect band{FDstRect.Left, std::max(first, FDstRect.Top), FDstRect.Right,
+                         std::min(last, FDstRect.Bottom)};
+        ResampleRect(FSrc, FSrcRect, FDstRect, band, FKind, sink);
+    }
+
+private:
+    const TBitmap32 &FSrc;
+    const TRect FSrcRect;
+    const TRect FDstRect;
+    const TResamplerKind FKind;
+    std::unique_ptr<TLinearResampler> FLinear;
+};
+
+TResampleRows::TResampleRows(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                             TResamplerKind kind)
+    : FImpl(std::make_unique<TImpl>(src, srcRect, dstRect, kind))
+{}
+
+TResampleRows::~TResampleRows() = default;
+
+void TResampleRows::Run(int first, int last, const TResampleRowSink &sink)
+{
+    FImpl->Run(first, last, sink);
 }

@@ -12,6 +12,7 @@
 #include "uGeometry.h"
 
 #include <functional>
+#include <memory>
 
 class TBitmap32;
 
@@ -24,3 +25,27 @@ using TResampleRowSink = std::function<void(int y, int x, const TColor32 *pixels
 // the result inside clip (target coordinates, inside dstRect) row by row, top to bottom.
 void ResampleRect(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
                   const TRect &clip, TResamplerKind kind, const TResampleRowSink &sink);
+
+// ResampleRect of the whole dstRect, made band by band: Run delivers the target rows it is asked
+// for (bands top to bottom, each after the one before), and the scaler keeps its tables and the
+// source rows it has filtered from one band to the next. So a picture made in bands as its source
+// arrives costs what one made at once does, and every pixel is the one ResampleRect gives.
+//
+// Thread contract: one thread at a time; src must not change while the scaler lives, except rows
+// below every row a band asked for so far has read (a decode that is still filling it).
+class TResampleRows
+{
+public:
+    TResampleRows(const TBitmap32 &src, const TRect &srcRect, const TRect &dstRect,
+                  TResamplerKind kind);
+    ~TResampleRows();
+    TResampleRows(const TResampleRows &) = delete;
+    TResampleRows &operator=(const TResampleRows &) = delete;
+
+    // Target rows [first, last) (target coordinates, inside dstRect), the whole width.
+    void Run(int first, int last, const TResampleRowSink &sink);
+
+private:
+    class TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

@@ -21,6 +21,7 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "claZQJPEGImage.h"
+#include "importpictures.h"
 #include "localzone.h"
 #include "testenv.h"
 #include "uFormat.h"
@@ -29,6 +30,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -217,45 +219,6 @@ protected:
 
 // ---------------------------------------------------------------------------------------------
 
-// The pictures and values of one file made by the import's pipeline on AHelper (whose memory
-// holds the picture of the file before) against those of the plain path that scales whole
-// pictures one after the other.
-void ExpectPipelineAsPlainPath(TJOVDLWorkerThreadDBHelper &AHelper, const QString &AFile)
-{
-    TZQJPEGImage jpg;
-    jpg.LoadFromFile(AFile);
-    const QByteArray bytes = jpg.SaveToBytes();
-    int pw = 0;
-    int ph = 0;
-    AHelper.PreviewSize(jpg.OriginalWidth(), jpg.OriginalHeight(), pw, ph);
-    const TJPEGScale scale = TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph);
-
-    QByteArray thumb;
-    QByteArray preview;
-    TJOVDLCalcData calc;
-    AHelper.BuildPicturesFromBytes(bytes, scale, pw, ph, thumb, preview, &calc,
-                                   kJPEGDefaultMaxPixels, nullptr);
-
-    TBitmap32 source;
-    DecodeJPEG(bytes, scale, source);
-    QByteArray plainThumb;
-    QByteArray plainPreview;
-    TBitmap32 work;
-    AHelper.BuildPicturesFrom(source, pw, ph, plainThumb, plainPreview, work);
-    TJOVDLCalcData plainCalc;
-    plainCalc.Cleardata();
-    AHelper.CalcImageParameter(&plainCalc, work);
-
-    EXPECT_FALSE(thumb.isEmpty());
-    EXPECT_TRUE(thumb == plainThumb);
-    EXPECT_TRUE(preview == plainPreview);
-    EXPECT_GE(calc.AverageLightness(), 0); // computed, not "not computed"
-    EXPECT_EQ(calc.AverageLightness(), plainCalc.AverageLightness());
-    EXPECT_EQ(calc.TonalCoverage(), plainCalc.TonalCoverage());
-    EXPECT_EQ(calc.ExposureRatingBlack(), plainCalc.ExposureRatingBlack());
-    EXPECT_EQ(calc.ExposureRatingWhite(), plainCalc.ExposureRatingWhite());
-}
-
 TEST(ImportPictures, PipelineGivesThePicturesOfTheWholePicturePath)
 {
     // The import makes preview, thumbnail and work image band by band on several threads, into
@@ -290,6 +253,55 @@ TEST(ImportPictures, PipelineGivesThePicturesOfTheWholePicturePath)
             ExpectPipelineAsPlainPath(helper, Data(QLatin1String(name)));
         }
     }
+}
+
+TEST(ImportPictures, PipelineGivesThePlainPathsPicturesForEveryReadableTestFile)
+{
+    // Every test file that decodes without a fault and gives a preview, one after the other on one
+    // helper at the program's usual preview size, so that each meets the memory and the scaling
+    // of the file before; and the camera photos of a bulk folder when JOV_BULK_JPEG_DIR names one.
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    TJOVDLOptionen options;
+    options.SetLoadImageSize(1200);
+    options.SetCompressionImage(80);
+    options.SetLoadThumbSize(200);
+    options.SetCompressionThumbnail(70);
+    TJOVDLWorkerThreadDBHelper helper(&options);
+    int compared = 0;
+    for (const QString &folder : {testenv::TestDataFolder() + QStringLiteral("/jpeg"),
+                                  qEnvironmentVariable("JOV_BULK_JPEG_DIR")}) {
+        if (folder.isEmpty())
+            continue;
+        QDirIterator it(folder, {"*.jpg", "*.jpeg", "*.JPG"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = f.readAll();
+            int pw = 0;
+            int ph = 0;
+            try {
+                TBitmap32 probe;
+                const TJPEGInfo info = DecodeJPEG(bytes, jsEighth, probe);
+                if (info.WarningCount > 0)
+                    continue;
+                helper.PreviewSize(info.Width, info.Height, pw, ph);
+                int tw = 0;
+                int th = 0;
+                TJOVDLWorkerThreadDBHelper::ScaledSize(pw, ph, 200, tw, th);
+                TJOVDLWorkerThreadDBHelper::WorkImageWidth(pw, ph);
+            } catch (const std::exception &) {
+                continue; // refused before any picture is made, by either path
+            }
+            SCOPED_TRACE(file.toStdString());
+            ExpectPipelineAsPlainPath(helper, file);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 40);
 }
 
 TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)

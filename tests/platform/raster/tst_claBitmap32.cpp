@@ -1,7 +1,9 @@
 #include "claBitmap32.h"
+#include "uResampler32.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -433,6 +435,56 @@ TEST(Bitmap32Draw, ClippingDoesNotChangeTheScaledPixels)
                 for (int x = 0; x < size.cx; ++x)
                     ASSERT_EQ(part.Pixel(x, y), clip.Contains(x, y) ? whole.Pixel(x, y) : W)
                         << resampler << " " << x << "," << y;
+        }
+    }
+}
+
+TEST(Bitmap32Draw, ScalingInBandsGivesThePixelsOfOneWholeScaling)
+{
+    // A scaler asked for one band after the other keeps the source rows it filtered for the band
+    // before: the rows a band shares with the one above must come out as from one whole scaling,
+    // whatever the band height, in a source rectangle that starts inside the picture.
+    TBitmap32 src(97, 61);
+    std::mt19937 rng(5);
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x)
+            src.SetPixel(x, y, Color32(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
+    struct Case
+    {
+        TRect Source;
+        TSize Target;
+        TResamplerKind Kind;
+    };
+    const Case cases[] = {
+        {Rect(0, 0, 97, 61), {58, 36}, rkLinear},   // shrunk by about 5:3, as a preview is
+        {Rect(0, 0, 97, 61), {20, 12}, rkLinear},   // shrunk by about 5:1, as a thumbnail is
+        {Rect(3, 5, 90, 60), {41, 29}, rkLinear},   // a part of the source
+        {Rect(0, 0, 97, 61), {150, 100}, rkLinear}, // enlarged
+        {Rect(0, 0, 97, 61), {97, 61}, rkLinear},   // the same size
+        {Rect(0, 0, 97, 61), {40, 25}, rkNearest},
+    };
+    for (const Case &c : cases) {
+        const TRect target = Rect(0, 0, c.Target.cx, c.Target.cy);
+        TBitmap32 whole(c.Target.cx, c.Target.cy);
+        const auto into = [](TBitmap32 &APicture) {
+            return [&APicture](int y, int x, const TColor32 *pixels, int count) {
+                std::memcpy(APicture.ScanLine(y) + x, pixels, std::size_t(count) * 4);
+            };
+        };
+        ResampleRect(src, c.Source, target, target, c.Kind, into(whole));
+        for (const int band : {1, 3, 8, 16, 1000}) {
+            SCOPED_TRACE(testing::Message() << c.Target.cx << "x" << c.Target.cy << " kind "
+                                            << int(c.Kind) << " bands of " << band);
+            TBitmap32 banded(c.Target.cx, c.Target.cy);
+            banded.Clear(W);
+            TResampleRows scaler(src, c.Source, target, c.Kind);
+            for (int y = 0; y < c.Target.cy; y += band)
+                scaler.Run(y, std::min(c.Target.cy, y + band), into(banded));
+            for (int y = 0; y < c.Target.cy; ++y)
+                ASSERT_EQ(std::memcmp(banded.ScanLine(y), whole.ScanLine(y),
+                                      std::size_t(c.Target.cx) * 4),
+                          0)
+                    << "row " << y;
         }
     }
 }
