@@ -36,6 +36,7 @@ TJOVThumbView::TJOVThumbView(QWidget *AOwner, Axis AAxis)
     FScrollbar->OnChange = [this](TObject *) { ScrollbarChanged(); };
 
     FImage = new TImage32(this);
+    FImage->OnBeforePaint = [this](TObject *) { BuildStalePicture(); };
     FImage->SetShowHint(false);
     FImage->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int X, int Y,
                                  TCustomLayer *) { SurfaceMouseDown(Button, Shift, X, Y); };
@@ -225,7 +226,7 @@ void TJOVThumbView::UpdateChangedCells()
     if (!list)
         return;
     CalcVisible();
-    if (!SameLayoutAsShown()) {
+    if (FPictureStale || !SameLayoutAsShown()) {
         Rebuild();
         return;
     }
@@ -287,6 +288,8 @@ void TJOVThumbView::ClearCell(TPoint AOrigin, bool AItemPainted)
 bool TJOVThumbView::ShownItemsChanged() const
 {
     const TJOVDLDataList *list = List();
+    if (FPictureStale)
+        return false;
     if (!list || FBitmap.Empty())
         return true;
     const int count = list->Count();
@@ -308,10 +311,18 @@ bool TJOVThumbView::ShownItemsChanged() const
 
 void TJOVThumbView::CopyPicture()
 {
-    if (FBitmap.Empty())
+    // A picture that is due is built and handed over at the first paint.
+    if (FBitmap.Empty() || FPictureStale)
         return;
-    TBitmap32 &shown = FImage->Bitmap();
     FImage->BeginUpdate();
+    CopyPixels();
+    FImage->Changed();
+    FImage->EndUpdate();
+}
+
+void TJOVThumbView::CopyPixels()
+{
+    TBitmap32 &shown = FImage->Bitmap();
     if (shown.Width() == FBitmap.Width() && shown.Height() == FBitmap.Height()) {
         // Copied into the surface's own memory: sharing the picture would make the next paint
         // allocate and copy a whole new one.
@@ -322,12 +333,24 @@ void TJOVThumbView::CopyPicture()
     } else {
         shown.Assign(FBitmap);
     }
-    FImage->Changed();
-    FImage->EndUpdate();
+}
+
+void TJOVThumbView::BuildStalePicture()
+{
+    if (!FPictureStale)
+        return;
+    FPictureStale = false;
+    BuildPicture();
+    // Called at the surface's paint: the surface shows the pixels it is given without being told
+    // to paint once more.
+    if (!FBitmap.Empty())
+        CopyPixels();
 }
 
 void TJOVThumbView::CopyPicture(const TRect &ARect)
 {
+    if (FPictureStale)
+        return;
     TBitmap32 &shown = FImage->Bitmap();
     if (FBitmap.Empty() || shown.Width() != FBitmap.Width() || shown.Height() != FBitmap.Height()) {
         CopyPicture();
@@ -347,6 +370,13 @@ void TJOVThumbView::CopyPicture(const TRect &ARect)
 
 void TJOVThumbView::Rebuild()
 {
+    // A view whose window is not on the screen (being made, or on a hidden sheet) builds its
+    // picture at its first paint or when the picture is asked for.
+    if (!isVisible()) {
+        FPictureStale = true;
+        return;
+    }
+    FPictureStale = false;
     BuildPicture();
     CopyPicture();
 }
@@ -358,7 +388,8 @@ void TJOVThumbView::Repaint()
 
 void TJOVThumbView::UpdateThumbnail(int AIndex)
 {
-    if (!List() || AIndex < 0 || AIndex >= ItemCount() || FBitmap.Empty())
+    // A picture that is due paints the cell when it is built.
+    if (!List() || AIndex < 0 || AIndex >= ItemCount() || FBitmap.Empty() || FPictureStale)
         return;
     PaintCell(AIndex, List()->ActiveItemIndex());
     const TPoint o = CellOrigin(AIndex);

@@ -362,7 +362,14 @@ void TImage32::Paint()
     if (FBuffer.Width() != Width() || FBuffer.Height() != Height())
         FBuffer.SetSizeForOverwrite(Width(), Height());
     FBuffer.SetClipRect(area);
-    FBuffer.FillRectS(area, Color32(Color()));
+    // An unscaled picture that covers the painted area sets every pixel of it: the background
+    // colour goes only where the picture leaves some of the area free.
+    const TRect bitmapRect = GetBitmapRect();
+    const bool covered = !FBitmap.Empty() && bitmapRect.Width() == FBitmap.Width() &&
+                         bitmapRect.Height() == FBitmap.Height() &&
+                         IntersectRect(area, bitmapRect) == area;
+    if (!covered)
+        FBuffer.FillRectS(area, Color32(Color()));
 
     if (!FBitmap.Empty()) {
         // The picture shows opaque whatever its draw mode.
