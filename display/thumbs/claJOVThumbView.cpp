@@ -172,7 +172,7 @@ void TJOVThumbView::BuildPicture()
     if (FBitmap.Empty() || !List())
         return;
     FBitmap.BeginUpdate();
-    FBitmap.Clear(Color32(kColorBack));
+    ClearBackground();
     const bool focused = Focused();
     if (focused)
         DrawFocusFrame();
@@ -196,6 +196,23 @@ void TJOVThumbView::BuildPicture()
         FShown.Items.push_back(item);
         FShown.Titles.push_back(item ? item->Titel() : QString());
     }
+}
+
+void TJOVThumbView::ClearBackground()
+{
+    // The cell painter fills a cell with an item inside its margin: only the margins, the cells
+    // without an item and the part of the picture beside the cells take the background here.
+    const int count = ItemCount();
+    const int perLine = CellsPerLine();
+    const int lastLine = (FPosition + PictureLength()) / LineLength();
+    for (int line = FPosition / LineLength(); line <= lastLine; ++line)
+        for (int index = line * perLine; index < (line + 1) * perLine; ++index)
+            ClearCell(CellOrigin(index), index < count && ItemAt(index));
+    const TColor32 back = Color32(kColorBack);
+    if (FAxis.Vertical)
+        FBitmap.FillRectS(perLine * FPanelWidth, 0, FBitmap.Width(), FBitmap.Height(), back);
+    else
+        FBitmap.FillRectS(0, FPanelHeight, FBitmap.Width(), FBitmap.Height(), back);
 }
 
 void TJOVThumbView::DrawFocusFrame()
@@ -342,9 +359,10 @@ void TJOVThumbView::BuildStalePicture()
     FPictureStale = false;
     BuildPicture();
     // Called at the surface's paint: the surface shows the pixels it is given without being told
-    // to paint once more.
+    // to paint once more. It shares the picture's pixels: the first change of the picture
+    // afterwards copies them, not the paint that waits for them now.
     if (!FBitmap.Empty())
-        CopyPixels();
+        FImage->Bitmap().Assign(FBitmap);
 }
 
 void TJOVThumbView::CopyPicture(const TRect &ARect)

@@ -216,6 +216,8 @@ private:
     TJOVThumbMark MarkOf(TJOVDLDataListItem *AItem);
     // Fills the bitmap, draws the focus frame and paints the visible cells.
     void BuildPicture();
+    // The background wherever the cells painted over it leave it.
+    void ClearBackground();
     // The focus frame, clipped to the bitmap's clip rectangle.
     void DrawFocusFrame();
     // Whether the picture built last has the layout the view has now.
