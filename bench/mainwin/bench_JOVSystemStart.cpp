@@ -383,6 +383,7 @@ void BusyPart(const QString &AFolder)
         benchtiming::Samples Window, Alone, Cpu;
         int Rebuilds = 0;
         int Partial = 0;
+        int Painted = 0;
     } orders[] = {{"by title", "AcSubSortNameAsc", {}, {}, {}},
                   {"by date", "AcSubSortDatumAsc", {}, {}, {}}};
     constexpr int kRounds = 7;
@@ -392,9 +393,11 @@ void BusyPart(const QString &AFolder)
             // Another folder first, so that every round lists the photos anew.
             LoadFolder(*main.QueryFile(), empty, 0, [] { return 0; });
             const int partial = grid->PartialUpdates();
+            const int painted = grid->CellsPainted();
             const Busy w =
                 LoadFolder(*main.QueryFile(), AFolder, count, [&] { return grid->Rebuilds(); });
             o.Partial = grid->PartialUpdates() - partial;
+            o.Painted = grid->CellsPainted() - painted;
             // The folder query alone, in the same turn: the same list and EXIF pass, no window.
             TJOVDLOptionen queryOptions;
             TJOVDLQueryFile alone(&queryOptions);
@@ -409,9 +412,9 @@ void BusyPart(const QString &AFolder)
     for (const Order &o : orders) {
         const double ratio = o.Window.Median() / std::max(0.001, o.Alone.Median());
         std::printf("  sorted %-8s window idle after %7.1f ms (main thread CPU %7.1f ms, %d grid"
-                    " rebuilds, %d updates of changed cells), folder query alone %7.1f ms: %.2fx"
-                    " (aim <= 2x) %s\n",
-                    o.Name, o.Window.Median(), o.Cpu.Median(), o.Rebuilds, o.Partial,
+                    " rebuilds, %d updates of changed cells, %d cells painted), folder query"
+                    " alone %7.1f ms: %.2fx (aim <= 2x) %s\n",
+                    o.Name, o.Window.Median(), o.Cpu.Median(), o.Rebuilds, o.Partial, o.Painted,
                     o.Alone.Median(), ratio, ratio <= 2.0 ? "met" : "NOT met");
     }
     std::printf("  (medians of %d alternating rounds)\n", kRounds);

@@ -211,13 +211,33 @@ void TJOVDLImageListLoadThreadFile::AddHandAdded(const QString &AFileName,
     });
 }
 
+void TJOVDLImageListLoadThreadFile::UpdateImageData(const QString &AFile, bool AHasExif,
+                                                    int AOrientation, const TJOVDLExifData &AValues)
+{
+    int index = -1;
+    TJOVDLDataListItem *item = nullptr;
+    if (OnImageGet)
+        OnImageGet(this, AFile, index, item);
+    if (!item)
+        return;
+    if (AHasExif) {
+        if (item->Orientation() == dlOrientationUnknown)
+            item->SetOrientation(OrientationFromExif(AOrientation));
+        JOVDLTakeExifValues(AValues, *item->ExifData());
+    }
+    if (OnImageUpdate)
+        OnImageUpdate(this, index, item);
+}
+
 void TJOVDLImageListLoadThreadFile::ExifPass()
 {
     TZQExif exif;
     // The values of the files read since the last hand-over. A run of files is handed over in one
-    // synchronised call: one wake-up of the main thread (and one picture of the grid at most)
+    // call on the main thread: one wake-up of the main thread (and one picture of the grid at most)
     // per run instead of per photo. A run ends after cExifBatch files or cExifBatchMs, so that
-    // the first dates still arrive at once.
+    // the first dates still arrive at once. The call is queued, not waited for: the thread reads
+    // the next files while the main thread takes the values in and the window paints; at most
+    // cExifQueued runs wait for the main thread.
     struct Read
     {
         QString File;
@@ -225,6 +245,9 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
         int Orientation = 0;
         TJOVDLExifData Values;
     };
+    // The folder whose files this pass reads: a run arriving after another folder was asked for
+    // (or the pass was aborted) finds nothing to change.
+    const std::uint64_t generation = FRequest.Generation();
     std::vector<Read> batch;
     batch.reserve(cExifBatch);
     QElapsedTimer started;
@@ -233,24 +256,16 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
             return;
         ++FExifHandOvers;
         // DoUpdateImageData for each file in turn: on the main thread, where the list lives.
-        Synchronize([&] {
-            for (const Read &read : batch) {
-                int index = -1;
-                TJOVDLDataListItem *item = nullptr;
-                if (OnImageGet)
-                    OnImageGet(this, read.File, index, item);
-                if (!item)
-                    continue;
-                if (read.HasExif) {
-                    if (item->Orientation() == dlOrientationUnknown)
-                        item->SetOrientation(OrientationFromExif(read.Orientation));
-                    JOVDLTakeExifValues(read.Values, *item->ExifData());
-                }
-                if (OnImageUpdate)
-                    OnImageUpdate(this, index, item);
-            }
-        });
-        batch.clear();
+        Queue(
+            [this, generation, run = std::move(batch)] {
+                if (!FRequest.IsCurrent(generation))
+                    return;
+                for (const Read &read : run)
+                    UpdateImageData(read.File, read.HasExif, read.Orientation, read.Values);
+            },
+            cExifQueued);
+        batch = {};
+        batch.reserve(cExifBatch);
     };
     while (!Terminated() && !FAbort.load() && !HandAddedWaiting() && !FRequest.Waiting()) {
         QString file;
@@ -285,8 +300,8 @@ void TJOVDLImageListLoadThreadFile::ExifPass()
         if (int(batch.size()) >= cExifBatch || started.elapsed() >= cExifBatchMs)
             handOver();
     }
-    // What was read is handed over also when the pass stops early; a new folder request makes
-    // the main thread find no item for these files.
+    // What was read is handed over also when the pass stops early; after a new folder request
+    // it is dropped on the main thread.
     if (!Terminated())
         handOver();
 }

@@ -32,6 +32,7 @@
 
 class TJOVDLDataListItem;
 class TJOVDLDataListItemFile;
+class TJOVDLExifData;
 class TJOVDLFilter;
 
 // The handler takes the item out of AItem (moves it); an item left there is freed by the thread.
@@ -69,7 +70,8 @@ public:
 
     // Hand-overs of listed items begun so far (each a synchronised call).
     int HandOversStarted() const { return FHandOvers.load(); }
-    // Hand-overs of the EXIF pass begun so far (each a synchronised call for a run of files).
+    // Hand-overs of the EXIF pass begun so far (each a call queued for the main thread with a run
+    // of files).
     int ExifHandOversStarted() const { return FExifHandOvers.load(); }
 
     // One cycle: a new folder, then one hand-added file, then the EXIF pass (until it is done, an
@@ -98,12 +100,18 @@ private:
     // within this time.
     static constexpr int cExifBatch = 64;
     static constexpr int cExifBatchMs = 20;
+    // Runs of the EXIF pass that may wait for the main thread before the pass waits too.
+    static constexpr int cExifQueued = 4;
 
     void ListFolder(const QString &APath, std::uint64_t AGeneration);
     bool TakeHandAdded(QString &AFileName, std::uint64_t &AGeneration);
     void AddHandAdded(const QString &AFileName, std::uint64_t AGeneration);
     bool HandAddedWaiting();
     void ExifPass();
+    // Main thread: one file's EXIF values into its list item (when the list still holds it), then
+    // OnImageUpdate.
+    void UpdateImageData(const QString &AFile, bool AHasExif, int AOrientation,
+                         const TJOVDLExifData &AValues);
     std::unique_ptr<TJOVDLDataListItemFile> NewItem(const QString &ATitel, const QString &AFile);
 
     TJOVDLRequestSlot<QString> FRequest;

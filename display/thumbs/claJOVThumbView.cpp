@@ -14,6 +14,7 @@
 
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstring>
 
 TJOVThumbView::TJOVThumbView(QWidget *AOwner, Axis AAxis)
@@ -155,6 +156,7 @@ void TJOVThumbView::PaintCell(int AIndex, int AActiveIndex)
         return;
     const TPoint origin = CellOrigin(AIndex);
     FThumbnail->PaintImage(origin.X, origin.Y, item, MarkOf(item), AIndex == AActiveIndex);
+    ++FCellsPainted;
 }
 
 void TJOVThumbView::PaintCells(int AActiveIndex)
@@ -181,6 +183,7 @@ void TJOVThumbView::BuildPicture()
     AfterPaintCells();
     FBitmap.EndUpdate();
     ++FRebuilds;
+    FNoted.clear();
     // Noted for ShownItemsChanged and UpdateChangedCells.
     const int count = ItemCount();
     FShown.Count = count;
@@ -242,21 +245,40 @@ void TJOVThumbView::UpdateChangedCells()
     TJOVDLDataList *list = List();
     if (!list)
         return;
+    // Nothing moved where it is seen: the visible range stays as the cache has it, and only the
+    // noted cells are painted.
+    if (!ShownItemsChanged() && SameLayoutAsShown()) {
+        PaintChangedCells(*list);
+        return;
+    }
     CalcVisible();
     if (FPictureStale || !SameLayoutAsShown()) {
         Rebuild();
         return;
     }
-    const int active = list->ActiveItemIndex();
+    PaintChangedCells(*list);
+}
+
+void TJOVThumbView::PaintChangedCells(const TJOVDLDataList &AList)
+{
+    const int active = AList.ActiveItemIndex();
     const int first = std::max(0, FMinVisible);
     std::vector<TRect> changed;
+    const std::vector<const TJOVDLDataListItem *> noted = std::move(FNoted);
+    FNoted.clear();
+    auto isNoted = [&noted](const TJOVDLDataListItem *AItem) {
+        return AItem && std::find(noted.begin(), noted.end(), AItem) != noted.end();
+    };
+    int moved = 0;
     FBitmap.BeginUpdate();
     for (size_t k = 0; k < FShown.Items.size(); ++k) {
         const int index = first + int(k);
-        const TJOVDLDataListItem *item = list->Get(index);
-        if (item == FShown.Items[k] && (!item || item->Titel() == FShown.Titles[k]) &&
-            (index == active) == (index == FShown.Active))
+        const TJOVDLDataListItem *item = AList.Get(index);
+        const bool same = item == FShown.Items[k] && (!item || item->Titel() == FShown.Titles[k]) &&
+                          (index == active) == (index == FShown.Active);
+        if (same && !isNoted(item))
             continue;
+        moved += same ? 0 : 1;
         // The cell as a whole build leaves it: background, the focus frame's pixels inside it,
         // then the cell painted over them.
         const TPoint o = CellOrigin(index);
@@ -272,13 +294,15 @@ void TJOVThumbView::UpdateChangedCells()
         FShown.Titles[k] = item ? item->Titel() : QString();
         changed.push_back(cell);
     }
-    if (!changed.empty()) {
+    if (!changed.empty())
         AfterPaintCells();
-        ++FPartialUpdates;
-    }
     FBitmap.EndUpdate();
     FShown.Active = active;
-    FCellsRepainted += int(changed.size());
+    // A noted cell whose item stayed counts as the single paint its new data asks for, not as a
+    // change of the order shown.
+    if (moved > 0)
+        ++FPartialUpdates;
+    FCellsRepainted += moved;
     for (const TRect &cell : changed)
         CopyPicture(cell);
 }
@@ -412,6 +436,15 @@ void TJOVThumbView::UpdateThumbnail(int AIndex)
     PaintCell(AIndex, List()->ActiveItemIndex());
     const TPoint o = CellOrigin(AIndex);
     CopyPicture(TRect{o.X, o.Y, o.X + FPanelWidth, o.Y + FPanelHeight});
+}
+
+void TJOVThumbView::NoteItemChanged(int AIndex)
+{
+    if (!List() || AIndex < FMinVisible || AIndex > FMaxVisible || FBitmap.Empty())
+        return;
+    if (const TJOVDLDataListItem *item = ItemAt(AIndex);
+        item && std::find(FNoted.begin(), FNoted.end(), item) == FNoted.end())
+        FNoted.push_back(item);
 }
 
 void TJOVThumbView::FilterResultArrived(int AIndex)

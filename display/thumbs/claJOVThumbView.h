@@ -82,6 +82,13 @@ public:
     void Repaint() override;
     // Paints the cell of one item anew (its thumbnail arrived) and shows it.
     void UpdateThumbnail(int AIndex);
+    // The item at AIndex got new data while an UpdateChangedCells is already to come in this
+    // event-loop turn: its cell is painted then, once, wherever the item stands by then (the
+    // items around it may still move in the same turn), instead of now. An index outside the
+    // visible range is ignored, as by UpdateThumbnail.
+    void NoteItemChanged(int AIndex);
+    // Whether items noted by NoteItemChanged still wait for their cells to be painted.
+    bool ItemsNoted() const { return !FNoted.empty(); }
     // The filter result of the item at display index AIndex arrived: a visible cell is painted
     // anew with the item's filter state (strip, dimming). While the list is sorted by filter
     // matches a result may move items, so the whole picture is rebuilt instead: at most once per
@@ -98,14 +105,19 @@ public:
     bool ShownItemsChanged() const;
     // After items moved in the list (sort values changed): with the picture's layout unchanged
     // (size, cells, position, item count, focus) only the cells whose item, title or active state
-    // changed are painted anew and shown, the picture left as a whole build would make it; else
-    // the whole picture is built anew. The visible range is reported to the cache either way.
+    // changed, or whose item was noted (NoteItemChanged), are painted anew (each once) and shown,
+    // the picture left as a whole build would make it; else the whole picture is built anew. The
+    // visible range is reported to the cache anew unless the items seen are the ones shown; the
+    // notes are used up.
     void UpdateChangedCells();
     // Pictures of the whole view built so far.
     int Rebuilds() const { return FRebuilds; }
-    // UpdateChangedCells calls so far that painted cells anew, and the cells they painted.
+    // UpdateChangedCells calls so far that painted cells whose item, title or active state had
+    // changed, and those cells (a noted cell whose item stayed is counted by CellsPainted only).
     int PartialUpdates() const { return FPartialUpdates; }
     int CellsRepainted() const { return FCellsRepainted; }
+    // Cells painted so far, by whole builds and single updates together.
+    int CellsPainted() const { return FCellsPainted; }
     static constexpr int kFilterRebuildInterval = 100; // milliseconds
     // The cell width a cell height asks for (before the grid stretches its cells).
     static int CellWidthFor(int APanelHeight);
@@ -222,6 +234,9 @@ private:
     void DrawFocusFrame();
     // Whether the picture built last has the layout the view has now.
     bool SameLayoutAsShown() const;
+    // Paints anew (and shows) the visible cells whose item, title or active state differs from the
+    // picture's, or whose item was noted; the layout is the picture's.
+    void PaintChangedCells(const TJOVDLDataList &AList);
     void PaintCells(int AActiveIndex);
     // Clears the cell at AOrigin to the background within the clip rectangle; where an item is
     // painted over it (AItemPainted) only the margin the cell painter leaves.
@@ -292,4 +307,8 @@ private:
     int FRebuilds = 0;
     int FPartialUpdates = 0;
     int FCellsRepainted = 0;
+    int FCellsPainted = 0;
+    // The items noted for the next UpdateChangedCells (compared only, never used); a whole build
+    // paints them all and drops the notes.
+    std::vector<const TJOVDLDataListItem *> FNoted;
 };

@@ -2,17 +2,21 @@
 // opening of a command-line image, and a later start (a real second process) handing a camera
 // photo over to it.
 
+#include "cJOVDLDataCache.h"
+#include "cJOVDLDataCacheThreadFile.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTree.h"
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLExifData.h"
+#include "cJOVDLFileLoadHelpers.h"
 #include "cJOVDLQueryFile.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBDummy.h"
 #include "claActnMenus.h"
 #include "claApplication.h"
 #include "claButtons.h"
+#include "claComCtrls.h"
 #include "claDialogs.h"
 #include "claImageList.h"
 #include "claJOVAnimationPanel.h"
@@ -43,10 +47,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -318,6 +325,32 @@ bool PictureIsWhole(TJOVThumbMatrix *AGrid)
     return shown == AGrid->Picture().ToImage();
 }
 
+// The shared camera photos that carry a shooting date.
+QStringList DatedCameraPhotos()
+{
+    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
+    QStringList dated;
+    for (const QString &f : source.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        TZQExif exif;
+        exif.LoadExifData(source.filePath(f));
+        if (exif.ShootingDate().isValid())
+            dated << source.filePath(f);
+    }
+    return dated;
+}
+
+// ACount copies of APhotos in AFolder as IMG_000.jpg, IMG_001.jpg, ..., copy i taken from photo
+// (i * AStep) modulo their number.
+bool CopyPhotos(const QStringList &APhotos, const QString &AFolder, int ACount, int AStep)
+{
+    QDir().mkpath(AFolder);
+    for (int i = 0; i < ACount; ++i)
+        if (!QFile::copy(APhotos[qsizetype(i) * AStep % APhotos.size()],
+                         AFolder + QStringLiteral("IMG_%1.jpg").arg(i, 3, 10, QLatin1Char('0'))))
+            return false;
+    return true;
+}
+
 // A folder's EXIF pass gives every photo its shooting date, a sort value of its list item. The
 // grid is never built anew as a whole for the pass: only the cells whose item changed are painted
 // again, at most once per hand-over of the pass and only when the order it shows changed (never
@@ -327,22 +360,11 @@ bool PictureIsWhole(TJOVThumbMatrix *AGrid)
 TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
 {
     // Photos with a shooting date, copied under names whose order is not the dates' order.
-    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
-    QStringList dated;
-    for (const QString &f : source.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
-        TZQExif exif;
-        exif.LoadExifData(source.filePath(f));
-        if (exif.ShootingDate().isValid())
-            dated << source.filePath(f);
-    }
+    const QStringList dated = DatedCameraPhotos();
     ASSERT_GE(dated.size(), 6);
     const QString folder = testenv::TempFolder() + QStringLiteral("Reise/");
-    QDir().mkpath(folder);
     constexpr int kPhotos = 48;
-    for (int i = 0; i < kPhotos; ++i)
-        ASSERT_TRUE(
-            QFile::copy(dated[(i * 5) % dated.size()],
-                        folder + QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(CopyPhotos(dated, folder, kPhotos, 5));
     FOptions.JOV()->SetInitView(conInitViewMatrix);
     struct Case
     {
@@ -372,7 +394,7 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
             partial = grid->PartialUpdates();
             handOvers = thread->ExifHandOversStarted();
         };
-        main.HandleParameter(folder + QStringLiteral("IMG_00.jpg"));
+        main.HandleParameter(folder + QStringLiteral("IMG_000.jpg"));
         auto dates = [&] {
             if (list->Count() != kPhotos)
                 return false;
@@ -426,6 +448,101 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
             EXPECT_TRUE(PictureIsWhole(grid)) << t.Name;
         }
     }
+}
+
+// A folder asked for again, or another one, while the EXIF pass of the one before still hands
+// its dates over (sorted by date, where dates move cells): what arrives for the list left changes
+// nothing, every photo listed ends with its own file's date, and once the thumbnails are made
+// each visible cell shows its photo's real thumbnail, the picture the one a whole build makes;
+// so does a thumbnail that arrives in the same turn as date changes.
+TEST_F(MainWindowTest, AFolderListedAnewDuringAnExifPassEndsWithItsOwnDatesAndPictures)
+{
+    const QStringList dated = DatedCameraPhotos();
+    ASSERT_GE(dated.size(), 6);
+    const QString first = testenv::TempFolder() + QStringLiteral("Hinweg/");
+    const QString second = testenv::TempFolder() + QStringLiteral("Rueckweg/");
+    ASSERT_TRUE(CopyPhotos(dated, first, 300, 5));
+    ASSERT_TRUE(CopyPhotos(dated, second, 40, 3));
+    // Each file's own date, as the pass reads it.
+    auto ownDate = [](const QString &AFile) {
+        TZQExif exif;
+        exif.LoadExifData(AFile);
+        TJOVDLExifData values;
+        JOVDLCopyExifValues(exif, values, false);
+        return values.ShootingDate();
+    };
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
+    struct Case
+    {
+        const char *Name;
+        QString Then;
+        int Count;
+    } cases[] = {{"another folder", second, 40}, {"the same folder again", first, 300}};
+    for (const Case &c : cases) {
+        TfrmMain main(&FOptions, &FLanguage);
+        main.SetBounds(0, 0, 1026, 766);
+        main.Show();
+        main.Command(QStringLiteral("AcSubSortDatumAsc"))->Execute();
+        TJOVThumbMatrix *grid = main.ThumbMatrix();
+        TJOVDLQueryFile *query = main.QueryFile();
+        TJOVDLDataList *list = query->DataList();
+        TJOVDLImageListLoadThreadFile *thread = query->ListThread();
+        main.HandleParameter(first);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return thread->ExifHandOversStarted() > 0; }, 20000))
+            << c.Name;
+        main.HandleParameter(c.Then);
+        auto dates = [&] {
+            if (list->Count() != c.Count)
+                return false;
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->GetRaw(i)->ExifData()->ShootingDate() == 0)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(testenv::WaitUntil(dates, 30000)) << c.Name;
+        for (int i = 0; i < list->Count(); ++i) {
+            auto *item = dynamic_cast<TJOVDLDataListItemFile *>(list->GetRaw(i));
+            ASSERT_TRUE(item) << c.Name;
+            EXPECT_TRUE(item->DateiName().startsWith(c.Then)) << c.Name;
+            EXPECT_EQ(item->ExifData()->ShootingDate(), ownDate(item->DateiName())) << c.Name;
+        }
+        // The thumbnail thread done (the real thumbnails made after the embedded ones), every
+        // visible cell with a picture, and the window done with what it was handed.
+        TJOVDLDataCacheThreadFile *thumbnails = query->ThumbnailThread();
+        auto pictures = [&] {
+            if (thumbnails->ThumbnailPending() > 0 || thumbnails->DecodesOutstanding() > 0 ||
+                thumbnails->QueuedPending() > 0)
+                return false;
+            for (int i = grid->MinVisible(); i <= std::min(grid->MaxVisible(), c.Count - 1); ++i) {
+                const TBitmap32 *thumb =
+                    query->DataCache()->GetThumbnail(list->Get(i)->Identifier());
+                if (!thumb || thumb->Empty())
+                    return false;
+            }
+            return !grid->ShownItemsChanged() && !grid->ItemsNoted();
+        };
+        ASSERT_TRUE(testenv::WaitUntil(pictures, 30000)) << c.Name;
+        EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
+
+        // A thumbnail arriving in a turn whose dates changed (back to where they were): the
+        // refresh gathered from that turn paints it.
+        TJOVDLDataListItem *last = list->Get(list->Count() - 1);
+        const TDateTime own = last->ExifData()->ShootingDate();
+        last->ExifData()->SetShootingDate(1.0);
+        last->ExifData()->SetShootingDate(own);
+        const int index = grid->MinVisible();
+        TBitmap32 *cached = query->DataCache()->GetThumbnail(list->Get(index)->Identifier());
+        ASSERT_TRUE(cached) << c.Name;
+        TBitmap32 red;
+        red.SetSize(cached->Width(), cached->Height());
+        red.Clear(clRed32);
+        cached->Assign(red);
+        list->OnUpdateData(list, index);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->ItemsNoted()) << c.Name;
+        EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
 // A folder's list arriving builds the grid's picture as a whole once for the active item, and
@@ -482,6 +599,38 @@ TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
         EXPECT_LE(c.Active, grid->MaxVisible()) << c.Name;
         EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
     }
+}
+
+// Shown maximised at the work area's width, as the program shows it, the window is laid out once,
+// at the size it is shown at, when it is first exposed: the grid is built once (not at the width
+// first and again at the shown size), and the panels lie as in a window made at that size.
+TEST_F(MainWindowTest, ShownMaximisedTheWindowIsLaidOutOnceAtItsShownSize)
+{
+    FOptions.JOV()->SetInitView(conInitViewMatrix);
+    TfrmMain main(&FOptions, &FLanguage);
+    TJOVThumbMatrix *grid = main.ThumbMatrix();
+    const int builds = grid->Rebuilds();
+    const QRect made = main.geometry();
+    main.ShowMaximizedAtWidth(QApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_EQ(grid->Rebuilds(), builds) << "nothing is laid out before the window is exposed";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+    ASSERT_NE(main.size(), made.size()) << "the shown size differs from the made one";
+    EXPECT_EQ(grid->Rebuilds() - builds, 1);
+
+    // The offscreen screen is smaller than the window's least size, which the maximised window
+    // is not held to.
+    TfrmMain reference(&FOptions, &FLanguage);
+    reference.setMinimumSize(0, 0);
+    reference.SetBounds(0, 0, main.Width(), main.Height());
+    const std::pair<QWidget *, QWidget *> pairs[] = {{main.PanClient(), reference.PanClient()},
+                                                     {main.PageLeft(), reference.PageLeft()},
+                                                     {main.PageRight(), reference.PageRight()},
+                                                     {main.StatusBar(), reference.StatusBar()},
+                                                     {grid, reference.ThumbMatrix()}};
+    for (const auto &[shown, alike] : pairs)
+        EXPECT_EQ(shown->geometry(), alike->geometry()) << shown->metaObject()->className();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_maximised"));
 }
 
 // Closing asks only while the worker still has tasks queued; No keeps the window open, Yes ends

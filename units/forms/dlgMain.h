@@ -93,6 +93,11 @@ public:
     // when the start settings ask for it and no command-line image was given, and the rating
     // display follows the tree shown; a failure is told once, with its reason.
     void AutoDBConnect(bool AConnect = true);
+    // Gives the window the width AWidth and shows it maximised. Its panels are laid out once, at
+    // the size the shown window gets from the window system, when it is first exposed and before
+    // it is first painted: laid out at AWidth first, every panel and picture would be sized only
+    // to be sized again when the window manager fits the window into the work area.
+    void ShowMaximizedAtWidth(int AWidth);
 
     // ---- catalogue connection and mode
     // Starts the connect to the catalogue and returns at once: the data layer (both queries'
@@ -372,6 +377,7 @@ public:
 protected:
     void Resize() override;
     bool CloseQuery() override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     // The commands by group, in the order of the action list (dlgMainActions.cpp).
@@ -413,6 +419,8 @@ private:
     void ShowStartState();
     void InitLanguage();
     void PlaceClient();
+    // Ends the hold of ShowMaximizedAtWidth: the panels are laid out at the window's size.
+    void ReleaseLayout();
     // The status bar's panels fitted to the bar and to the connection's text.
     void FitStatusPanels();
     void SyncFilterLayers();
@@ -463,6 +471,7 @@ private:
     TJOVOptionen *FOptionen;          // not owned
     TJOVLanguage *FLanguage;          // not owned
     bool FListRefreshPending = false; // a gathered list refresh is queued
+    bool FLayoutHeld = false;         // shown, not yet exposed: the panels wait for the final size
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;

@@ -188,11 +188,11 @@ void TfrmMain::ListRefreshGathered()
 {
     FListRefreshPending = false;
     // The picture changes only where the changes show: the cells of items that moved into, out
-    // of or within the visible range, or whose title changed, are painted anew; the others keep
-    // their pictures.
+    // of or within the visible range, whose title changed or whose item got new data meanwhile
+    // (OnUpdateData), are painted anew, each once; the others keep their pictures.
     TJOVThumbView *view = ShownThumbView();
     UpdateImageList(false, true, false);
-    if (view && view->ShownItemsChanged())
+    if (view && (view->ShownItemsChanged() || view->ItemsNoted()))
         view->UpdateChangedCells();
     EnableDisableTreeFkt();
     FollowActiveImage();
@@ -215,7 +215,14 @@ void TfrmMain::OnKeywordChange()
 void TfrmMain::OnUpdateData(int AIndex)
 {
     TJOVThumbView *view = ShownThumbView();
-    if (view && AIndex >= view->MinVisible() && AIndex <= view->MaxVisible())
+    if (!view || AIndex < view->MinVisible() || AIndex > view->MaxVisible())
+        return;
+    // While a gathered list refresh is queued the cells around this one may still move in this
+    // turn (the next photos of the same EXIF hand-over): the cell is painted once by that refresh,
+    // with whatever the item has by then, instead of now and again there.
+    if (FListRefreshPending)
+        view->NoteItemChanged(AIndex);
+    else
         view->UpdateThumbnail(AIndex);
 }
 

@@ -21,6 +21,9 @@
 #include "claJOVWorkThreadStatus.h"
 #include "dlgMainConst.h"
 
+#include <QEvent>
+#include <QWindow>
+
 using namespace mainwindow;
 
 namespace {
@@ -181,8 +184,42 @@ void TfrmMain::Resize()
     PlaceClient();
 }
 
+void TfrmMain::ShowMaximizedAtWidth(int AWidth)
+{
+    FLayoutHeld = true;
+    DisableAlign();
+    SetWidth(AWidth);
+    // The native window is made here so that its first expose is seen.
+    create();
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+    showMaximized();
+    if (!windowHandle())
+        ReleaseLayout();
+}
+
+void TfrmMain::ReleaseLayout()
+{
+    if (!FLayoutHeld)
+        return;
+    FLayoutHeld = false;
+    if (QWindow *window = windowHandle())
+        window->removeEventFilter(this);
+    EnableAlign();
+    PlaceClient();
+}
+
+bool TfrmMain::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (FLayoutHeld && AEvent->type() == QEvent::Expose && AWatched == windowHandle())
+        ReleaseLayout();
+    return TForm::eventFilter(AWatched, AEvent);
+}
+
 void TfrmMain::PlaceClient()
 {
+    if (FLayoutHeld)
+        return;
     if (!FPanClient || !FPageLeft || !FPageRight || !FStatusBar)
         return;
     const int top = FPanMainToolbar->Top() + FPanMainToolbar->Height();

@@ -28,6 +28,7 @@
 #include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
 #include "uRunOnce.h"
+#include "uStartMarks.h"
 #include "uStartup.h"
 
 #include <QDir>
@@ -79,7 +80,12 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
         if (window)
             TakeDefaultCatalogue(window, options, AResult);
     });
+    startmarks::Mark("window");
     TfrmMain main(options, language);
+    startmarks::Mark("made");
+    startmarks::TFirstPaint marks(&main);
+    if (startmarks::On())
+        app.installEventFilter(&marks);
     TApplication::SetMainForm(&main);
     main.AutoDBConnect(!building);
     if (building)
@@ -89,9 +95,12 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     if (TRunOnce *guard = GlobalRunOnce())
         guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
     HandleCommandLineParameters(args, [&main](const QString &a) { main.HandleParameter(a); });
+    startmarks::Mark("show");
     if (QScreen *screen = app.primaryScreen())
-        main.SetWidth(screen->availableGeometry().width());
-    main.showMaximized();
+        main.ShowMaximizedAtWidth(screen->availableGeometry().width());
+    else
+        main.showMaximized();
+    startmarks::Mark("shown");
     const int result = TApplication::Run();
     window = nullptr;
     // A hand-over that arrives from now on finds no window to open it.
@@ -115,7 +124,9 @@ int RunWithLogs(TApplication &app, const QStringList &args, TJOVOptionen *option
     if (switches.DBLog)
         GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
     int result = 0;
-    if (language->Init())
+    const bool texts = language->Init();
+    startmarks::Mark("texts");
+    if (texts)
         result = RunMainWindow(app, args, options, language, logo);
     GlobalTrace()->DebugEndFunction(QStringLiteral("JOVSystem.exe"), QStringLiteral("MAIN"),
                                     QStringLiteral("-"));
@@ -129,7 +140,9 @@ int RunWithLogs(TApplication &app, const QStringList &args, TJOVOptionen *option
 
 int Run(int argc, char **argv)
 {
+    startmarks::Mark("main");
     TApplication app(argc, argv);
+    startmarks::Mark("application");
     SetProgramName(QStringLiteral("JOVSystem"));
     InstallLoggerWindows();
     // Paths are meant in the working folder of this start, also when they are handed over.
@@ -142,8 +155,10 @@ int Run(int argc, char **argv)
         return 0;
     }
     TApplication::InstallTerminationSignals();
+    startmarks::Mark("guard");
     auto logo = std::make_unique<TfrmStartLogo>();
     logo->ShowAndPaint();
+    startmarks::Mark("logo");
     app.OnException = [](TApplication *, const std::exception *e) {
         if (e)
             GlobalTrace()->OnException(QStringLiteral("JOVSystem.exe"),
@@ -161,7 +176,9 @@ int Run(int argc, char **argv)
     GlobalOptionen = options.get();
     GlobalLanguage = language.get();
     int result = 0;
-    if (options->ReadConfig())
+    const bool read = options->ReadConfig();
+    startmarks::Mark("settings");
+    if (read)
         result = RunWithLogs(app, args, options.get(), language.get(), logo.get());
     logo.reset();
     GlobalLanguage = nullptr;

@@ -302,6 +302,75 @@ TEST_F(ThumbMatrixTest, MovedItemsPaintedCellByCellGiveTheWholePicture)
     }
 }
 
+// An item that got new data (a new picture) while a gathered update of the cells was to come is
+// painted by that update, once, with what it has by then: where it stays in its cell, where the
+// items moved in the same turn, and where a whole build came between (which painted it already).
+// Noting it twice or noting a cell beyond the visible range paints nothing more.
+TEST_F(ThumbMatrixTest, ANotedItemIsPaintedOnceByTheNextUpdateOfChangedCells)
+{
+    auto visibleThumbnails = [&] {
+        for (int i = FGrid->MinVisible(); i <= std::min(FGrid->MaxVisible(), FCount - 1); ++i)
+            if (!HasThumbnail(FQuery.get(), i))
+                return false;
+        return true;
+    };
+    struct Case
+    {
+        const char *Name;
+        bool Moves;
+        bool WholeBuild;
+        int NotedPaints; // cells painted for their new data alone (their item stayed)
+    } cases[] = {
+        {"the item stays in its cell", false, false, 1},
+        {"the items move in the same turn", true, false, 0},
+        {"a whole build comes between", false, true, 0},
+    };
+    TJOVDLDataList *list = List();
+    const TNotifyEvent onChange = list->OnChange;
+    for (const Case &c : cases) {
+        list->OnChange = nullptr;
+        list->SetSortOrder(soNameAsc);
+        list->OnChange = onChange;
+        FGrid->Scrollbar()->SetPosition(0);
+        FGrid->Update();
+        ASSERT_TRUE(testenv::WaitUntil(visibleThumbnails, 20000)) << c.Name;
+        FGrid->Repaint();
+        // A new picture for the second item, as a thumbnail arriving draws it into the cache.
+        TBitmap32 *cached = FQuery->DataCache()->GetThumbnail(list->Get(1)->Identifier());
+        ASSERT_TRUE(cached && !cached->Empty()) << c.Name;
+        TBitmap32 other;
+        other.SetSize(cached->Width(), cached->Height());
+        other.Clear(clRed32);
+        cached->Assign(other);
+        FGrid->NoteItemChanged(1);
+        FGrid->NoteItemChanged(1);
+        FGrid->NoteItemChanged(FGrid->MaxVisible() + 1);
+        if (c.Moves) {
+            // The order changes unseen by the grid, as when sort values change.
+            list->OnChange = nullptr;
+            list->SetSortOrder(soNameDesc);
+            list->OnChange = onChange;
+        }
+        EXPECT_TRUE(FGrid->ItemsNoted()) << c.Name;
+        if (c.WholeBuild)
+            FGrid->Repaint();
+        EXPECT_EQ(FGrid->ItemsNoted(), !c.WholeBuild) << c.Name;
+        const int painted = FGrid->CellsPainted();
+        const int repainted = FGrid->CellsRepainted();
+        const int rebuilds = FGrid->Rebuilds();
+        FGrid->UpdateChangedCells();
+        EXPECT_FALSE(FGrid->ItemsNoted()) << c.Name;
+        EXPECT_EQ(FGrid->Rebuilds(), rebuilds) << c.Name;
+        const int cells = FGrid->CellsRepainted() - repainted;
+        EXPECT_EQ(FGrid->CellsPainted() - painted - cells, c.NotedPaints) << c.Name;
+        EXPECT_EQ(cells > 0, c.Moves) << c.Name;
+        // No cell keeps an old picture: the picture is the one a whole build makes now.
+        const QImage shown = FGrid->Picture().ToImage().copy();
+        FGrid->Repaint();
+        EXPECT_TRUE(shown == FGrid->Picture().ToImage()) << c.Name;
+    }
+}
+
 TEST_F(ThumbMatrixTest, AnItemRemovedWhileItsThumbnailIsOnItsWayIsNotPainted)
 {
     FGrid->Repaint();
