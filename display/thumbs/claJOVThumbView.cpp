@@ -245,6 +245,12 @@ void TJOVThumbView::UpdateChangedCells()
     TJOVDLDataList *list = List();
     if (!list)
         return;
+    // A picture that is due is built whole, with every cell as it is then.
+    if (FPictureStale) {
+        CalcVisible();
+        Rebuild();
+        return;
+    }
     // Nothing moved where it is seen: the visible range stays as the cache has it, and only the
     // noted cells are painted.
     if (!ShownItemsChanged() && SameLayoutAsShown()) {
@@ -252,7 +258,7 @@ void TJOVThumbView::UpdateChangedCells()
         return;
     }
     CalcVisible();
-    if (FPictureStale || !SameLayoutAsShown()) {
+    if (!SameLayoutAsShown()) {
         Rebuild();
         return;
     }
