@@ -24,6 +24,7 @@ TJOVScrollbar::TJOVScrollbar(QWidget *AOwner) : TCustomPanel(AOwner)
     SetBevelInner(bvNone);
     FImage = new TImage32(this);
     FImage->SetBounds(0, 0, Width(), Height());
+    FImage->OnBeforePaint = [this](TObject *) { DrawStalePicture(); };
     FImage->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int X, int Y,
                                  TCustomLayer *) { ImageMouseDown(X, Y); };
     FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int Y, TCustomLayer *) {
@@ -325,11 +326,26 @@ void TJOVScrollbar::ShowPicture()
 void TJOVScrollbar::Repaint()
 {
     // A hidden bar draws when it shows again (a scroll box changes its bars many times while
-    // rows are added).
+    // rows are added); a bar whose window is not on the screen yet draws at its first paint.
     if (!Visible())
         return;
+    if (!isVisible()) {
+        FPictureStale = true;
+        return;
+    }
+    FPictureStale = false;
     DrawPicture();
     ShowPicture();
+}
+
+void TJOVScrollbar::DrawStalePicture()
+{
+    if (!FPictureStale)
+        return;
+    FPictureStale = false;
+    DrawPicture();
+    // At the image's paint: it shows the pixels it is given without being told to paint again.
+    FImage->Bitmap().Assign(FShowBitmap);
 }
 
 void TJOVScrollbar::VisibleChanged()

@@ -72,7 +72,8 @@ public:
     TColor ColorBorderSlider() const { return FColorBorderSlider; }
     void SetColorBorderSlider(TColor Value);
 
-    // Draws the picture anew and shows it.
+    // Draws the picture anew and shows it. A bar whose window is not on the screen draws when it
+    // first paints or its picture is asked for.
     void Repaint() override;
 
     // The layout of the last computation, in the bar's coordinates (hidden buttons are
@@ -85,7 +86,12 @@ public:
     TJOVScrollbarPart HitTest(int X, int Y) const;
     bool Repeating() const { return FScrollTimer.isActive(); }
     TImage32 *Surface() const { return FImage; }
-    const TBitmap32 &Picture() const { return FShowBitmap; }
+    // The picture as it shows (drawn first when it is due).
+    const TBitmap32 &Picture()
+    {
+        DrawStalePicture();
+        return FShowBitmap;
+    }
 
     TNotifyEvent OnChange;
 
@@ -99,6 +105,8 @@ private:
     void CalcRects();
     void DrawPicture();
     void ShowPicture();
+    // Draws the picture that waits for the first paint and hands it to the image.
+    void DrawStalePicture();
     void FitPageSize();
     void CheckPosition();
     void StartStepping(int AStep);
@@ -142,4 +150,5 @@ private:
     int FLargeChange = 5;
     TJOVScrollbarPart FMouseOver = spNone;
     TJOVScrollbarPart FMouseDown = spNone;
+    bool FPictureStale = false; // drawn at the first paint or when asked for
 };

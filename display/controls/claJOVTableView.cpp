@@ -32,6 +32,7 @@ TJOVTableView::TJOVTableView(QWidget *AOwner) : TCustomPanel(AOwner)
 
     FImage = new TImage32(this);
     FImage->SetBounds(1, 1, std::max(0, Width() - 2), std::max(0, Height() - 2));
+    FImage->OnBeforePaint = [this](TObject *) { BuildStalePicture(); };
     FImage->OnMouseMove = [this](TObject *, TShiftState, int, int Y, TCustomLayer *) {
         SurfaceMouseMove(Y);
     };
@@ -412,8 +413,30 @@ void TJOVTableView::CopyPicture()
 
 void TJOVTableView::Rebuild()
 {
+    if (!isVisible()) {
+        // Rows are measured in the bitmap's font: it is the one a built picture leaves.
+        if (!FBitmap.Empty()) {
+            TFont32 font = Font();
+            font.Bold = false;
+            FBitmap.SetFont(font);
+        }
+        FPictureStale = true;
+        return;
+    }
+    FPictureStale = false;
     BuildPicture();
     CopyPicture();
+}
+
+void TJOVTableView::BuildStalePicture()
+{
+    if (!FPictureStale)
+        return;
+    FPictureStale = false;
+    BuildPicture();
+    // At the surface's paint: it shows the pixels it is given without being told to paint again.
+    if (!FBitmap.Empty())
+        FImage->Bitmap().Assign(FBitmap);
 }
 
 void TJOVTableView::SurfaceMouseMove(int Y)

@@ -100,7 +100,12 @@ public:
     void SetScrollPosition(int Value);
     TJOVScrollbar *Scrollbar() const { return FScrollbar; }
     TImage32 *Surface() const { return FImage; }
-    const TBitmap32 &Picture() const { return FBitmap; }
+    // The picture as it shows (built first when it is due).
+    const TBitmap32 &Picture()
+    {
+        BuildStalePicture();
+        return FBitmap;
+    }
     // The row under the mouse (-1: none).
     int MouseOverRow() const { return FMouseOver; }
     // The visible rows [first, end).
@@ -131,13 +136,17 @@ private:
     void BuildPicture();
     void DrawRow(int ARow, int AY);
     void CopyPicture();
+    // A table whose window is not on the screen builds its picture at its first paint or when the
+    // picture is asked for.
     void Rebuild();
+    void BuildStalePicture();
     void SurfaceMouseMove(int Y);
     void SurfaceMouseUp(int Y);
     void SurfaceMouseLeave();
 
     TJOVScrollbar *FScrollbar = nullptr; // child
     TImage32 *FImage = nullptr;          // child
+    bool FPictureStale = false;          // built at the first paint or when asked for
     TBitmap32 FBitmap;
     std::vector<std::unique_ptr<TJOVTableViewColumn>> FColumns;
     std::vector<std::unique_ptr<TJOVTableViewRow>> FRows;

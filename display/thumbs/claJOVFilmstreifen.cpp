@@ -12,7 +12,7 @@ TJOVFilmstreifen::TJOVFilmstreifen(QWidget *AOwner)
     : TJOVThumbView(AOwner, Axis{.Vertical = false, .EdgeLineIsCut = false})
 {
     PlaceChildren();
-    const int height = Picture().Height();
+    const int height = PictureHeight();
     SetCellSize(std::max(1, int(Trunc(height / 3.0 * 4))), std::max(1, height));
     CalcVisible();
 }
@@ -27,7 +27,7 @@ void TJOVFilmstreifen::PlaceChildren()
 
 void TJOVFilmstreifen::MeasureCells()
 {
-    const int height = std::max(1, Picture().Height());
+    const int height = std::max(1, PictureHeight());
     int width = std::max(1, CellWidthFor(height));
     // When the cells nearly fit, their width comes from the strip's own height, so that hiding
     // the scrollbar does not change it.
@@ -64,7 +64,7 @@ void TJOVFilmstreifen::AfterPaintCells()
 
 int TJOVFilmstreifen::IndexAt(int AX, int AY) const
 {
-    if (AX < 0 || AY < 0 || AX >= Picture().Width() || AY >= Picture().Height())
+    if (AX < 0 || AY < 0 || AX >= PictureWidth() || AY >= PictureHeight())
         return -1;
     const int index = (AX + Position()) / PanelWidth();
     return index < ItemCount() ? index : -1;

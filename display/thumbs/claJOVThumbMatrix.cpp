@@ -24,7 +24,7 @@ void TJOVThumbMatrix::PlaceChildren()
 
 void TJOVThumbMatrix::MeasureCells()
 {
-    const int width = Picture().Width();
+    const int width = PictureWidth();
     FPanelImgPerRow = std::max(1, width / CellWidthFor(FChosenHeight));
     // A surface narrower than one cell still shows one cell per row, as wide as the surface.
     SetCellSize(std::max(1, int(Trunc(double(width) / FPanelImgPerRow))), FChosenHeight);
@@ -43,7 +43,7 @@ int TJOVThumbMatrix::AnchoredPosition(double AAnchor) const
 
 int TJOVThumbMatrix::IndexAt(int AX, int AY) const
 {
-    if (AX < 0 || AY < 0 || AX >= Picture().Width() || AY >= Picture().Height())
+    if (AX < 0 || AY < 0 || AX >= PictureWidth() || AY >= PictureHeight())
         return -1;
     const int col = AX / PanelWidth();
     // The few pixels right of the last column belong to no cell.

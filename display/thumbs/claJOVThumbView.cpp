@@ -37,6 +37,7 @@ TJOVThumbView::TJOVThumbView(QWidget *AOwner, Axis AAxis)
     FScrollbar->OnChange = [this](TObject *) { ScrollbarChanged(); };
 
     FImage = new TImage32(this);
+    FImage->OnBeforePaint = [this](TObject *) { BuildStalePicture(); };
     FImage->SetShowHint(false);
     FImage->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState Shift, int X, int Y,
                                  TCustomLayer *) { SurfaceMouseDown(Button, Shift, X, Y); };
@@ -173,7 +174,7 @@ void TJOVThumbView::BuildPicture()
     if (FBitmap.Empty() || !List())
         return;
     FBitmap.BeginUpdate();
-    FBitmap.Clear(Color32(kColorBack));
+    ClearBackground();
     const bool focused = Focused();
     if (focused)
         DrawFocusFrame();
@@ -198,6 +199,23 @@ void TJOVThumbView::BuildPicture()
         FShown.Items.push_back(item);
         FShown.Titles.push_back(item ? item->Titel() : QString());
     }
+}
+
+void TJOVThumbView::ClearBackground()
+{
+    // The cell painter fills a cell with an item inside its margin: only the margins, the cells
+    // without an item and the part of the picture beside the cells take the background here.
+    const int count = ItemCount();
+    const int perLine = CellsPerLine();
+    const int lastLine = (FPosition + PictureLength()) / LineLength();
+    for (int line = FPosition / LineLength(); line <= lastLine; ++line)
+        for (int index = line * perLine; index < (line + 1) * perLine; ++index)
+            ClearCell(CellOrigin(index), index < count && ItemAt(index));
+    const TColor32 back = Color32(kColorBack);
+    if (FAxis.Vertical)
+        FBitmap.FillRectS(perLine * FPanelWidth, 0, FBitmap.Width(), FBitmap.Height(), back);
+    else
+        FBitmap.FillRectS(0, FPanelHeight, FBitmap.Width(), FBitmap.Height(), back);
 }
 
 void TJOVThumbView::DrawFocusFrame()
@@ -227,6 +245,12 @@ void TJOVThumbView::UpdateChangedCells()
     TJOVDLDataList *list = List();
     if (!list)
         return;
+    // A picture that is due is built whole, with every cell as it is then.
+    if (FPictureStale) {
+        CalcVisible();
+        Rebuild();
+        return;
+    }
     // Nothing moved where it is seen: the visible range stays as the cache has it, and only the
     // noted cells are painted.
     if (!ShownItemsChanged() && SameLayoutAsShown()) {
@@ -311,6 +335,8 @@ void TJOVThumbView::ClearCell(TPoint AOrigin, bool AItemPainted)
 bool TJOVThumbView::ShownItemsChanged() const
 {
     const TJOVDLDataList *list = List();
+    if (FPictureStale)
+        return false;
     if (!list || FBitmap.Empty())
         return true;
     const int count = list->Count();
@@ -332,10 +358,18 @@ bool TJOVThumbView::ShownItemsChanged() const
 
 void TJOVThumbView::CopyPicture()
 {
-    if (FBitmap.Empty())
+    // A picture that is due is built and handed over at the first paint.
+    if (FBitmap.Empty() || FPictureStale)
         return;
-    TBitmap32 &shown = FImage->Bitmap();
     FImage->BeginUpdate();
+    CopyPixels();
+    FImage->Changed();
+    FImage->EndUpdate();
+}
+
+void TJOVThumbView::CopyPixels()
+{
+    TBitmap32 &shown = FImage->Bitmap();
     if (shown.Width() == FBitmap.Width() && shown.Height() == FBitmap.Height()) {
         // Copied into the surface's own memory: sharing the picture would make the next paint
         // allocate and copy a whole new one.
@@ -346,12 +380,25 @@ void TJOVThumbView::CopyPicture()
     } else {
         shown.Assign(FBitmap);
     }
-    FImage->Changed();
-    FImage->EndUpdate();
+}
+
+void TJOVThumbView::BuildStalePicture()
+{
+    if (!FPictureStale)
+        return;
+    FPictureStale = false;
+    BuildPicture();
+    // Called at the surface's paint: the surface shows the pixels it is given without being told
+    // to paint once more. It shares the picture's pixels: the first change of the picture
+    // afterwards copies them, not the paint that waits for them now.
+    if (!FBitmap.Empty())
+        FImage->Bitmap().Assign(FBitmap);
 }
 
 void TJOVThumbView::CopyPicture(const TRect &ARect)
 {
+    if (FPictureStale)
+        return;
     TBitmap32 &shown = FImage->Bitmap();
     if (FBitmap.Empty() || shown.Width() != FBitmap.Width() || shown.Height() != FBitmap.Height()) {
         CopyPicture();
@@ -371,6 +418,13 @@ void TJOVThumbView::CopyPicture(const TRect &ARect)
 
 void TJOVThumbView::Rebuild()
 {
+    // A view whose window is not on the screen (being made, or on a hidden sheet) builds its
+    // picture at its first paint or when the picture is asked for.
+    if (!isVisible()) {
+        FPictureStale = true;
+        return;
+    }
+    FPictureStale = false;
     BuildPicture();
     CopyPicture();
 }
@@ -382,7 +436,8 @@ void TJOVThumbView::Repaint()
 
 void TJOVThumbView::UpdateThumbnail(int AIndex)
 {
-    if (!List() || AIndex < 0 || AIndex >= ItemCount() || FBitmap.Empty())
+    // A picture that is due paints the cell when it is built.
+    if (!List() || AIndex < 0 || AIndex >= ItemCount() || FBitmap.Empty() || FPictureStale)
         return;
     PaintCell(AIndex, List()->ActiveItemIndex());
     const TPoint o = CellOrigin(AIndex);

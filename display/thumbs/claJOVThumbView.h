@@ -76,7 +76,9 @@ public:
     int PanelHeight() const { return FPanelHeight; }
     int MouseIndex() const { return FMouseIndex; }
 
-    // Rebuilds the picture and shows it.
+    // Rebuilds the picture and shows it. A view whose window is not on the screen only notes that
+    // its picture is due: it is built at the first paint or when the picture is asked for, so that
+    // the sizes a window passes through while it is made cost no picture each.
     void Repaint() override;
     // Paints the cell of one item anew (its thumbnail arrived) and shows it.
     void UpdateThumbnail(int AIndex);
@@ -99,7 +101,7 @@ public:
     // Whether the picture built last would now show other items, in another order, with other
     // titles, another active item or another item count: the list changed where it is seen.
     // Items that changed in place without moving (a shooting date read while the list is sorted
-    // by title) leave the picture as it is.
+    // by title) leave the picture as it is. A picture that is due shows the list as it is then.
     bool ShownItemsChanged() const;
     // After items moved in the list (sort values changed): with the picture's layout unchanged
     // (size, cells, position, item count, focus) only the cells whose item, title or active state
@@ -134,7 +136,14 @@ public:
 
     TJOVScrollbar *Scrollbar() const { return FScrollbar; }
     TImage32 *Surface() const { return FImage; }
-    const TBitmap32 &Picture() const { return FBitmap; }
+    // The picture as it shows (built first when it is due).
+    const TBitmap32 &Picture()
+    {
+        BuildStalePicture();
+        return FBitmap;
+    }
+    // Whether the picture waits for the first paint or for being asked for.
+    bool PictureDue() const { return FPictureStale; }
     TJOVThumbnail *Thumbnail() const { return FThumbnail.get(); }
     TJOVImageRatingStarImage *StarImage() const { return FStarImage.get(); }
 
@@ -163,6 +172,9 @@ protected:
     TJOVDLDataListItem *ItemAt(int AIndex) const;
     // Paints one listed cell at its place.
     void PaintCell(int AIndex, int AActiveIndex);
+    // The picture's size (the surface's), whether or not the picture is due.
+    int PictureWidth() const { return FBitmap.Width(); }
+    int PictureHeight() const { return FBitmap.Height(); }
     // After the cells are painted (the strip redraws the mark button under the mouse).
     virtual void AfterPaintCells() {}
     void Rebuild();
@@ -216,6 +228,8 @@ private:
     TJOVThumbMark MarkOf(TJOVDLDataListItem *AItem);
     // Fills the bitmap, draws the focus frame and paints the visible cells.
     void BuildPicture();
+    // The background wherever the cells painted over it leave it.
+    void ClearBackground();
     // The focus frame, clipped to the bitmap's clip rectangle.
     void DrawFocusFrame();
     // Whether the picture built last has the layout the view has now.
@@ -228,6 +242,10 @@ private:
     // painted over it (AItemPainted) only the margin the cell painter leaves.
     void ClearCell(TPoint AOrigin, bool AItemPainted);
     void CopyPicture();
+    // The picture's pixels into the surface's bitmap, without telling the surface.
+    void CopyPixels();
+    // Builds the picture that waits for the first paint and hands it to the surface.
+    void BuildStalePicture();
     // Copies only a part of the picture (one cell that changed).
     void CopyPicture(const TRect &ARect);
     void SurfaceMouseDown(TMouseButton AButton, TShiftState AShift, int AX, int AY);
@@ -261,6 +279,7 @@ private:
     TAction *FAcMarkImage = nullptr; // not owned
     int FMouseIndex = -1;
     int FResizeDepth = 0;
+    bool FPictureStale = false;       // built at the first paint or when asked for
     TTimer *FFilterRebuild = nullptr; // child object; runs while a rebuild is to come
     // What the picture built last showed: the items of its visible range (not owned; compared
     // only, never used) with their titles, the active position and the item count.

@@ -321,13 +321,17 @@ void TImage32::EndUpdate()
 
 void TImage32::Changed()
 {
-    if (FUpdateCount == 0)
+    if (FInBeforePaint)
+        FChangedInBeforePaint = true;
+    else if (FUpdateCount == 0)
         update();
 }
 
 void TImage32::Changed(const TRect &R)
 {
-    if (FUpdateCount == 0 && !R.IsEmpty())
+    if (FInBeforePaint)
+        FChangedInBeforePaint = true;
+    else if (FUpdateCount == 0 && !R.IsEmpty())
         update(QRectOf(R));
 }
 
@@ -350,8 +354,20 @@ void TImage32::Paint()
     if (area.IsEmpty())
         return;
     ++FPaintCount;
-    if (OnBeforePaint)
-        OnBeforePaint(this);
+    if (OnBeforePaint) {
+        FChangedInBeforePaint = false;
+        {
+            struct Scope
+            {
+                bool &Flag;
+                ~Scope() { Flag = false; }
+            } scope{FInBeforePaint = true};
+            OnBeforePaint(this);
+        }
+        // The change shows in this paint; a part of the image outside it is painted once more.
+        if (FChangedInBeforePaint && !(area == ClientRect()))
+            update();
+    }
     // A bitmap of the control's own size at its place, with nothing drawn over it, goes to the
     // screen as it is: composing it in the buffer first would copy the same pixels once more.
     if (!OnPaintStage && FLayers.Count() == 0 && FBitmap.Width() == Width() &&
@@ -362,7 +378,14 @@ void TImage32::Paint()
     if (FBuffer.Width() != Width() || FBuffer.Height() != Height())
         FBuffer.SetSizeForOverwrite(Width(), Height());
     FBuffer.SetClipRect(area);
-    FBuffer.FillRectS(area, Color32(Color()));
+    // An unscaled picture that covers the painted area sets every pixel of it: the background
+    // colour goes only where the picture leaves some of the area free.
+    const TRect bitmapRect = GetBitmapRect();
+    const bool covered = !FBitmap.Empty() && bitmapRect.Width() == FBitmap.Width() &&
+                         bitmapRect.Height() == FBitmap.Height() &&
+                         IntersectRect(area, bitmapRect) == area;
+    if (!covered)
+        FBuffer.FillRectS(area, Color32(Color()));
 
     if (!FBitmap.Empty()) {
         // The picture shows opaque whatever its draw mode.

@@ -194,7 +194,9 @@ public:
     // Runs before the layers are drawn, with the buffer clipped to the part being painted.
     std::function<void(TObject *Sender, TBitmap32 &Buffer)> OnPaintStage;
     // Runs as the image starts to paint, before the bitmap is read: an owner that draws the
-    // bitmap only when it is needed brings it up to date here (without asking for a repaint).
+    // bitmap only when it is needed brings it up to date here. What it changes shows in the paint
+    // under way: it asks for no second one (only a part outside the painted area is painted
+    // again).
     TNotifyEvent OnBeforePaint;
 
     // Paintings so far (a test counts how often the image composed).
@@ -221,5 +223,7 @@ private:
     double FOffsetVert = 0;
     int FUpdateCount = 0;
     int FPaintCount = 0;
+    bool FInBeforePaint = false;         // OnBeforePaint runs
+    bool FChangedInBeforePaint = false;  // and changed the picture
     TCustomLayer *FMouseLayer = nullptr; // the layer that was pressed, not owned
 };

@@ -1,6 +1,7 @@
 // The table view in a window: scroll bar arithmetic, the empty table, direct mode with 10,000 rows
 // (scrolling by wheel and scroll bar, highlighting and clicking a row), cached mode with word
-// wrapping, and wrapping into a column without room.
+// wrapping, and wrapping into a column without room; a table and its scroll bar sized and scrolled
+// while their window is not on the screen draw when they first paint or are asked for.
 
 #include "claImage32.h"
 #include "claJOVScrollbar.h"
@@ -81,6 +82,54 @@ TEST_F(TableViewTest, ScrollBarShowsOnlyWhenRowsDoNotFit)
     EXPECT_EQ(FTable->ScrollPosition(), 9);
     FTable->SetRowCount(-3); // ignored
     EXPECT_EQ(FTable->RowCount(), 16);
+}
+
+// Off the screen a table asks for no text and draws nothing, whatever sizes it passes through and
+// wherever it is scrolled; once shown, or when its picture or its scroll bar's is asked for, it
+// shows what a table given the same state on the screen shows.
+TEST_F(TableViewTest, ATableOffTheScreenDrawsWhenItPaintsOrIsAskedFor)
+{
+    enum TWay { wayShownLater, wayAskedFirst };
+    const struct
+    {
+        const char *Name;
+        TWay Way;
+    } cases[] = {{"shown later", wayShownLater}, {"asked first", wayAskedFirst}};
+    auto give = [](TJOVTableView *ATable) {
+        ATable->SetRowCount(40);
+        for (const QRect r : {QRect(10, 10, 300, 120), QRect(10, 10, 480, 240)})
+            ATable->SetBounds(r.x(), r.y(), r.width(), r.height());
+        ATable->SetBounds(10, 10, 500, 201);
+        ATable->SetScrollPosition(5);
+    };
+    // The table as it is drawn on the screen, in a window of its own.
+    QWidget referenceHost;
+    referenceHost.resize(520, 260);
+    auto *reference = new TJOVTableView(&referenceHost);
+    for (int c = 0; c < FTable->ColumnCount(); ++c)
+        reference->AddColumn(FTable->Column(c)->Titel(), FTable->Column(c)->Width());
+    reference->OnGetCellText = FTable->OnGetCellText;
+    referenceHost.show();
+    give(reference);
+    const QImage expected = testscreens::Grab(reference);
+    const QImage expectedBar = reference->Scrollbar()->Picture().ToImage().copy();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FTable->SetRowCount(0);
+        FHost->hide();
+        FAsked = 0;
+        give(FTable);
+        EXPECT_EQ(FAsked, 0);
+        if (c.Way == wayAskedFirst) {
+            EXPECT_TRUE(FTable->Scrollbar()->Picture().ToImage() == expectedBar);
+            EXPECT_FALSE(FTable->Picture().Empty());
+            EXPECT_GT(FAsked, 0);
+        }
+        FHost->show();
+        EXPECT_TRUE(testscreens::Grab(FTable) == expected);
+        EXPECT_TRUE(FTable->Scrollbar()->Picture().ToImage() == expectedBar);
+        EXPECT_EQ(FTable->ScrollPosition(), 5);
+    }
 }
 
 TEST_F(TableViewTest, AnEmptyTableSaysSo)

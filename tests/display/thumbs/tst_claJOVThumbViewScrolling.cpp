@@ -3,12 +3,15 @@
 // cut by the far edge flush with it, a grid row starting right at the bottom edge counted as cut,
 // a strip cell starting right at the right edge counted as beyond it) and the position a layout
 // keeps when the cells change size (the grid its share of the whole length, the strip the item at
-// its left edge).
+// its left edge); and a view sized, scrolled and given an active item while its window is not on
+// the screen, which builds its picture only when it first paints or the picture is asked for.
 
 #include "ThumbViewHost.h"
+#include "claImage32.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVScrollbar.h"
 #include "claJOVThumbMatrix.h"
+#include "screens.h"
 
 #include <QTest>
 
@@ -73,6 +76,8 @@ public:
 
     TJOVThumbView *Get() const { return FView; }
     int Count() const { return FCount; }
+    QWidget *Host() const { return FHost.get(); }
+    TJOVDLDataList *List() const { return FQuery->DataList(); }
 
 private:
     QString FFolder;
@@ -162,5 +167,82 @@ TEST(ThumbViewScrolling, ALayoutKeepsItsPlaceInTheList)
         EXPECT_EQ(view->MinVisible(), c.expectedMinimum);
         EXPECT_EQ(view->Scrollbar()->SmallChange(),
                   c.view == View::Grid ? view->PanelHeight() : view->PanelWidth());
+    }
+}
+
+// While its window is not on the screen a view builds no picture, whatever sizes it passes
+// through, however it is scrolled and whichever item becomes active; the picture is built when
+// the view first paints or when it is asked for, and it is the picture a build on the screen gives
+// for the same state. A view resized between two paints (hidden in between) shows its new size.
+TEST(ThumbViewScrolling, AViewOffTheScreenBuildsItsPictureWhenItPaintsOrIsAskedFor)
+{
+    enum TWay { wayShownLater, wayAskedFirst };
+    struct Case
+    {
+        const char *name;
+        View view;
+        TWay way;
+        QSize sizes[3]; // the sizes passed through while hidden, the last one kept
+        int active;     // the item made active while hidden
+    };
+    const Case cases[] = {
+        {"grid, shown later", View::Grid, wayShownLater, {{400, 300}, {1100, 650}, {830, 600}}, 20},
+        {"grid, asked first", View::Grid, wayAskedFirst, {{1100, 650}, {500, 400}, {830, 600}}, 30},
+        {"strip, shown later",
+         View::Strip,
+         wayShownLater,
+         {{400, 120}, {1100, 180}, {900, 167}},
+         25},
+        {"strip, asked first",
+         View::Strip,
+         wayAskedFirst,
+         {{1100, 180}, {600, 140}, {900, 167}},
+         12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollHost host(c.view);
+        if (!host.Load())
+            GTEST_SKIP() << "no test data";
+        TJOVThumbView *view = host.Get();
+        // Painted once on the screen, then resized, scrolled and moved off it.
+        testscreens::Grab(host.Host());
+        ASSERT_FALSE(view->PictureDue());
+        host.Host()->hide();
+        const int builds = view->Rebuilds();
+        for (const QSize size : c.sizes)
+            view->SetBounds(0, 0, size.width(), size.height());
+        view->Scrollbar()->SetPosition(view->Scrollbar()->Max() / 3);
+        host.List()->SetActiveItemIndex(c.active);
+        view->Repaint();
+        EXPECT_EQ(view->Rebuilds(), builds);
+        EXPECT_TRUE(view->PictureDue());
+        QImage lazy;
+        if (c.way == wayAskedFirst) {
+            lazy = view->Picture().ToImage().copy();
+            EXPECT_EQ(view->Rebuilds(), builds + 1);
+            EXPECT_FALSE(view->PictureDue());
+        }
+        host.Host()->show();
+        const QImage screen = testscreens::Grab(view->Surface());
+        EXPECT_EQ(view->Rebuilds(), builds + 1);
+        if (c.way == wayShownLater)
+            lazy = view->Picture().ToImage().copy();
+        EXPECT_EQ(lazy.size(), QSize(view->Surface()->Width(), view->Surface()->Height()));
+        // The surface shows the picture built at its paint or when it was asked for.
+        EXPECT_TRUE(screen == lazy.convertToFormat(screen.format()));
+        // The active item's cell is in the picture and the picture shows the list as it is.
+        EXPECT_GE(c.active, view->MinVisible());
+        EXPECT_LE(c.active, view->MaxVisible());
+        EXPECT_FALSE(view->ShownItemsChanged());
+        // A build on the screen (no events in between: no thumbnail arrives) gives the same.
+        view->Repaint();
+        EXPECT_EQ(view->Rebuilds(), builds + 2);
+        EXPECT_TRUE(lazy == view->Picture().ToImage());
+        EXPECT_TRUE(view->Surface()->Bitmap().ToImage() == lazy);
+        if (c.way == wayShownLater)
+            testscreens::Save(host.Host(), c.view == View::Grid
+                                               ? QStringLiteral("TJOVThumbMatrixShownLater")
+                                               : QStringLiteral("TJOVFilmstreifenShownLater"));
     }
 }
