@@ -16,7 +16,10 @@
 // - resident memory after browsing a catalogue of 10,000 images in the main window (needs the
 //   private MariaDB server: scripts/services start; source its services.env; JOV_SOURCE_DIR
 //   pointing at the source tree): connected, catalogue mode, the year of all images shown, then
-//   paged through to the end.
+//   paged through to the end. The catalogue's images carry the pictures a real import of the
+//   camera JPEGs stores (JOV_BENCH_SEED=small: one tiny original and preview for all); the sizes,
+//   the seeding time and the picture table's size are printed, and with each year's request the
+//   pages the server read from disk meanwhile.
 //
 //   bench_JOVSystemStart [folder of JPEGs]
 //   JOV_BENCH_FIRST_START=1 bench_JOVSystemStart     (the very first start alone)
@@ -43,9 +46,12 @@
 
 #ifdef JOV_BENCH_CATALOGUE
 #include "BenchCatalogue.h"
+#include "BenchImportedPictures.h"
+#include "cJOVDLSQLStatement.h"
 #include "catalogue_seed.h"
 #include "claBitmap32.h"
 #include "claJPEGImage.h"
+#include "claZQGeneralDBQuery.h"
 #endif
 
 #include <QApplication>
@@ -485,13 +491,27 @@ bool ConnectWindow(TfrmMain &AMain)
 
 struct ListFigures
 {
-    benchtiming::Samples FirstScreens, WholeLists;
+    // The pages the server read from disk per request: until its first screen, and in all.
+    benchtiming::Samples FirstScreens, WholeLists, FirstPageReads, PageReads;
     bool SameScreen = true;
 };
 
+// The pages the server has read from disk into its buffer since it started; -1 without an
+// answer.
+double BufferPoolReads(TZQGeneralDB *ACon)
+{
+    if (!ACon || !ACon->Connected())
+        return -1;
+    const std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(
+        *ACon,
+        TJOVDLSQLStatement(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_reads'")));
+    return q && !q->Eof() ? q->FieldAsString(1).toDouble() : -1;
+}
+
 // ARounds requests of the year, each until its first screen of thumbnails and then until the
-// whole list is there.
-ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
+// whole list is there; with AStatus, a connection to the same server, the pages each request made
+// the server read from disk (the server's count, whoever else uses it meanwhile).
+ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds, TZQGeneralDB *AStatus = nullptr)
 {
     TJOVDLQueryParamsImageListDB params;
     params.SetTyp(tIDBDatumJahr);
@@ -510,6 +530,7 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
         // Every round reads its thumbnails anew, as for a year not shown before.
         AMain.QueryDB()->DataList()->Clear();
         AMain.QueryDB()->DataCache()->ClearCache();
+        const double readsBefore = BufferPoolReads(AStatus);
         QElapsedTimer t;
         t.start();
         const double markStart = MonotonicSeconds();
@@ -525,20 +546,28 @@ ListFigures ListRounds(TfrmMain &AMain, int AYear, int ARounds)
             120000);
         figures.FirstScreens.Add(double(t.nsecsElapsed()) / 1e6);
         const double markFirst = MonotonicSeconds();
+        if (readsBefore >= 0)
+            figures.FirstPageReads.Add(BufferPoolReads(AStatus) - readsBefore);
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
             std::printf("  round %d: first items listed after %7.1f ms\n", round, listed);
         const QStringList first = ScreenItems(AMain);
         Pump([&] { return changed > 0 && list->Count() >= kImages - 1 && ScreenLoaded(AMain); },
              300000);
         figures.WholeLists.Add(double(t.nsecsElapsed()) / 1e6);
+        if (readsBefore >= 0)
+            figures.PageReads.Add(BufferPoolReads(AStatus) - readsBefore);
         // For a profile of this step alone (perf record -k CLOCK_MONOTONIC, perf report --time).
         if (qEnvironmentVariableIsSet("JOV_BENCH_MARKS"))
             std::fprintf(stderr, "year step: monotonic %.6f,%.6f (first screen at %.6f)\n",
                          markStart, MonotonicSeconds(), markFirst);
         figures.SameScreen = figures.SameScreen && first == ScreenItems(AMain) && changed == 1;
         if (qEnvironmentVariableIsSet("JOV_BENCH_PHASES"))
-            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms\n", round,
-                        figures.FirstScreens.Ms.back(), figures.WholeLists.Ms.back());
+            std::printf("  round %d: first screen %7.1f ms, whole list %7.1f ms, pages read %.0f"
+                        " (%.0f before the first screen)\n",
+                        round, figures.FirstScreens.Ms.back(), figures.WholeLists.Ms.back(),
+                        figures.PageReads.Ms.empty() ? -1.0 : figures.PageReads.Ms.back(),
+                        figures.FirstPageReads.Ms.empty() ? -1.0
+                                                          : figures.FirstPageReads.Ms.back());
     }
     list->OnChange = onChange;
     return figures;
@@ -561,52 +590,69 @@ int CatalogueChild()
     TfrmMain main(&options, &language);
     if (!ConnectWindow(main))
         return 3;
+    TZQGeneralDB status;
+    status.SetDriver(gdADO);
+    status.Connect(config.Odbc);
     // A first request warms the server and the connection up; the ones after it count.
     ListRounds(main, config.Year, 1);
-    const ListFigures f = ListRounds(main, config.Year, RequestsPerProcess());
+    const ListFigures f = ListRounds(main, config.Year, RequestsPerProcess(), &status);
     std::printf("%.1f %.1f %d %d", f.FirstScreens.Median(), f.WholeLists.Median(),
                 f.SameScreen ? 1 : 0, main.QueryDB()->DataList()->Count());
     for (const double ms : f.FirstScreens.Ms)
         std::printf(" %.1f", ms);
     std::printf("\n");
+    // Beside the figures, so that the parent of any build reads the figures as before.
+    std::fprintf(stderr, "page reads:");
+    for (const double reads : f.PageReads.Ms)
+        std::fprintf(stderr, " %.0f", reads);
+    std::fprintf(stderr, "\n");
     main.DisConnectDB();
     return 0;
 }
 
-// The list rounds of this program and of another build of it (JOV_BENCH_OTHER: its path, e.g. a
-// copy made before a change), each in fresh processes, alternating, over the same catalogue:
-// JOV_BENCH_PROCESSES processes of each (5), JOV_BENCH_REQUESTS requests in each (3). Each
-// request's first screen counts, so that the spread shows beside the median.
-void AlternatingPart(const CatalogueConfig &AConfig)
+// One side of an alternating comparison: a program and the catalogue it lists.
+struct Contender
 {
-    const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
-    if (other.isEmpty())
-        return;
-    const QString programs[] = {QCoreApplication::applicationFilePath(), other};
-    benchtiming::Samples first[2], whole[2], requests[2];
+    QString Program;
+    CatalogueConfig Config;
+    const char *Name;
+};
+
+// The list rounds of two contenders, each in fresh processes, alternating: JOV_BENCH_PROCESSES
+// processes of each (5), JOV_BENCH_REQUESTS requests in each (3). Each request's first screen
+// counts, so that the spread shows beside the median.
+void AlternatingRuns(const Contender (&AContenders)[2], const QString &AWhat)
+{
+    benchtiming::Samples first[2], whole[2], requests[2], reads[2];
     bool same = true;
     int items = 0;
     const int processes = EnvCount("JOV_BENCH_PROCESSES", 5);
     for (int round = 0; round < processes; ++round) {
         for (int p = 0; p < 2; ++p) {
+            const CatalogueConfig &config = AContenders[p].Config;
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("JOV_BENCH_CAT_PROTOCOL"), AConfig.Protocol);
-            env.insert(QStringLiteral("JOV_BENCH_CAT_ODBC"), AConfig.Odbc);
-            env.insert(QStringLiteral("JOV_BENCH_CAT_DATABASE"), AConfig.Database);
-            env.insert(QStringLiteral("JOV_BENCH_CAT_YEAR"), QString::number(AConfig.Year));
+            env.insert(QStringLiteral("JOV_BENCH_CAT_PROTOCOL"), config.Protocol);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_ODBC"), config.Odbc);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_DATABASE"), config.Database);
+            env.insert(QStringLiteral("JOV_BENCH_CAT_YEAR"), QString::number(config.Year));
             env.insert(QStringLiteral("JOV_BENCH_IMAGES"), QString::number(kImages));
             child.setProcessEnvironment(env);
-            child.start(programs[p], {QStringLiteral("--catalogue-list")});
+            child.start(AContenders[p].Program, {QStringLiteral("--catalogue-list")});
             if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-                std::printf("  %s failed (exit %d) %s\n", qPrintable(programs[p]), child.exitCode(),
-                            child.readAllStandardError().constData());
+                std::printf("  %s failed (exit %d) %s\n", qPrintable(AContenders[p].Program),
+                            child.exitCode(), child.readAllStandardError().constData());
                 return;
             }
-            // The children's marks for a profile (JOV_BENCH_MARKS), with the program they ran.
-            for (const QByteArray &line : child.readAllStandardError().split('\n'))
+            // The children's marks for a profile (JOV_BENCH_MARKS), with the contender they ran.
+            for (const QByteArray &line : child.readAllStandardError().split('\n')) {
                 if (line.startsWith("year step"))
-                    std::fprintf(stderr, "%s (%s)\n", line.constData(), p == 0 ? "this" : "other");
+                    std::fprintf(stderr, "%s (%s)\n", line.constData(), AContenders[p].Name);
+                if (line.startsWith("page reads:"))
+                    for (const QByteArray &n : line.mid(11).trimmed().split(' '))
+                        if (!n.isEmpty())
+                            reads[p].Add(n.toDouble());
+            }
             const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
             first[p].Add(v.value(0).toDouble());
             whole[p].Add(v.value(1).toDouble());
@@ -616,26 +662,44 @@ void AlternatingPart(const CatalogueConfig &AConfig)
                 requests[p].Add(v[i].toDouble());
         }
     }
-    std::printf("catalogue year of %d images (MariaDB), this build against %s, %d alternating"
-                " processes of %d requests each after one to warm up (medians):\n",
-                items, qPrintable(other), processes, RequestsPerProcess());
-    const char *names[] = {"this build", "other build"};
+    std::printf("catalogue year of %d images (MariaDB), %s, %d alternating processes of %d"
+                " requests each after one to warm up (medians):\n",
+                items, qPrintable(AWhat), processes, RequestsPerProcess());
     for (int p = 0; p < 2; ++p)
-        std::printf("  %-11s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
+        std::printf("  %-14s first screen %7.1f ms (%.2fx the aim of 200 ms: %s), whole list"
                     " %7.1f ms\n",
-                    names[p], first[p].Median(), first[p].Median() / 200.0,
+                    AContenders[p].Name, first[p].Median(), first[p].Median() / 200.0,
                     first[p].Median() < 200 ? "met" : "NOT met", whole[p].Median());
     // A build that does not print its single requests has only its processes' medians here.
     for (int p = 0; p < 2; ++p)
         if (!requests[p].Ms.empty())
-            std::printf("  %-11s %zu single requests: first screen median %7.1f ms, min %7.1f,"
+            std::printf("  %-14s %zu single requests: first screen median %7.1f ms, min %7.1f,"
                         " 90th percentile %7.1f, max %7.1f\n",
-                        names[p], requests[p].Ms.size(), requests[p].Median(), requests[p].Best(),
-                        requests[p].Percentile(0.9), requests[p].Worst());
-    std::printf("  this build's first screen %.2fx the other's, whole list %.2fx; the first screen"
-                " stayed as it was and one list change: %s\n",
-                first[0].Median() / std::max(0.001, first[1].Median()),
-                whole[0].Median() / std::max(0.001, whole[1].Median()), same ? "yes" : "NO");
+                        AContenders[p].Name, requests[p].Ms.size(), requests[p].Median(),
+                        requests[p].Best(), requests[p].Percentile(0.9), requests[p].Worst());
+    for (int p = 0; p < 2; ++p)
+        if (!reads[p].Ms.empty())
+            std::printf("  %-14s pages the server read from disk per request (first screen to"
+                        " whole list): median %.0f, min %.0f, max %.0f\n",
+                        AContenders[p].Name, reads[p].Median(), reads[p].Best(), reads[p].Worst());
+    std::printf("  %s: first screen %.2fx, whole list %.2fx of the %s; the first screen stayed as"
+                " it was and one list change: %s\n",
+                AContenders[0].Name, first[0].Median() / std::max(0.001, first[1].Median()),
+                whole[0].Median() / std::max(0.001, whole[1].Median()), AContenders[1].Name,
+                same ? "yes" : "NO");
+}
+
+// The list rounds of this program and of another build of it (JOV_BENCH_OTHER: its path, e.g. a
+// copy made before a change) over the same catalogue.
+void AlternatingPart(const CatalogueConfig &AConfig)
+{
+    const QString other = qEnvironmentVariable("JOV_BENCH_OTHER");
+    if (other.isEmpty())
+        return;
+    const Contender contenders[] = {
+        {QCoreApplication::applicationFilePath(), AConfig, "this build"},
+        {other, AConfig, "other build"}};
+    AlternatingRuns(contenders, QStringLiteral("this build against ") + other);
 }
 
 // The catalogue query alone, without a window: the list request until the list is there and its
@@ -679,24 +743,89 @@ double QueryAloneMs(const testcat::TSeededCatalogue &ASeeded,
     return alone;
 }
 
+// The numbered images of the catalogue, with the pictures a real import of the camera JPEGs
+// stores (the program's picture sizes and qualities: the whole file as the original, the preview
+// and the thumbnail), or with ASmall as before: real thumbnails, one tiny original and preview
+// for every image. How large the pictures are decides which of them the server keeps inside the
+// rows of the picture table, and so how much of that table a whole list walks.
+bool SeedNumberedImages(testcat::TCatalogueSeed &ASeed, const std::vector<QByteArray> &AThumbs,
+                        TJOVOptionen &AOptions, bool ASmall)
+{
+    QElapsedTimer t;
+    t.start();
+    if (ASmall) {
+        ASeed.AddNumberedImages(3, kImages, AThumbs);
+        std::printf("seeded with real thumbnails and one tiny original (%lld bytes) and preview"
+                    " (%lld bytes) for every image\n",
+                    static_cast<long long>(ASeed.Original.size()),
+                    static_cast<long long>(ASeed.Preview.size()));
+    } else {
+        TJOVDLOptionen dl;
+        AOptions.SetDLOptionen(&dl, nullptr);
+        const std::vector<testcat::TCatalogueSeed::TPictures> pictures =
+            benchcatalogue::ImportedPictures(
+                qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+                    QStringLiteral("/jpeg/camera/"),
+                dl);
+        if (pictures.empty())
+            return false;
+        benchcatalogue::PrintPictureSizes(pictures, kImages);
+        ASeed.AddNumberedImages(3, kImages, pictures);
+    }
+    // The table's figures are the server's statistics: brought up to date first.
+    JOVDLOpenSQL(ASeed.Con(), TJOVDLSQLStatement(QStringLiteral("ANALYZE TABLE jov_imagedata")));
+    const std::unique_ptr<TZQGeneralDBQuery> size = JOVDLOpenSQL(
+        ASeed.Con(), TJOVDLSQLStatement(QStringLiteral(
+                         "select DATA_LENGTH from information_schema.TABLES where TABLE_SCHEMA ="
+                         " database() and TABLE_NAME = 'jov_imagedata'")));
+    std::printf("  %d images seeded in %.1f s; the picture table's rows and pictures: %.2f GB on"
+                " disk\n",
+                kImages, double(t.elapsed()) / 1000.0,
+                size && !size->Eof() ? size->FieldAsString(0).toDouble() / 1073741824.0 : -1.0);
+    return true;
+}
+
+// A catalogue of its own with the numbered images (SeedNumberedImages) and where it lies.
+bool SeededCatalogue(testcat::TSeededCatalogue &ASeeded, CatalogueConfig &AConfig,
+                     TJOVOptionen &AOptions, bool ASmall)
+{
+    std::vector<QByteArray> stored;
+    if (!benchcatalogue::OpenCameraCatalogue(ASeeded, stored))
+        return false;
+    ASeeded.SeedThreeImages();
+    if (!SeedNumberedImages(*ASeeded.Seed, stored, AOptions, ASmall))
+        return false;
+    AConfig = {ASeeded.Cat->Protocol(), ASeeded.Cat->ConnectionString(),
+               ASeeded.Cat->DatabaseName(), (*ASeeded.Seed)[QStringLiteral("Y")]};
+    return true;
+}
+
 void CataloguePart()
 {
-    testcat::TSeededCatalogue seeded;
-    std::vector<QByteArray> stored;
-    if (!benchcatalogue::OpenCameraCatalogue(seeded, stored))
-        return;
-    testcat::TCatalogueSeed &seed = *seeded.Seed;
-    seeded.SeedThreeImages();
-    seed.AddNumberedImages(3, kImages, stored);
-    const CatalogueConfig config{seeded.Cat->Protocol(), seeded.Cat->ConnectionString(),
-                                 seeded.Cat->DatabaseName(), seed[QStringLiteral("Y")]};
-    AlternatingPart(config);
-
     TJOVOptionen options;
     TJOVLanguage language;
     if (!ReadSettings(options, language)) {
         std::printf("catalogue: settings not readable\n");
         return;
+    }
+    // JOV_BENCH_SEED: "small" the tiny pictures alone, "both" a catalogue of each kind, listed
+    // in turn, before the window's rounds over the one of real pictures.
+    const QString seedKind = qEnvironmentVariable("JOV_BENCH_SEED");
+    testcat::TSeededCatalogue seeded;
+    CatalogueConfig config;
+    if (!SeededCatalogue(seeded, config, options, seedKind == QStringLiteral("small")))
+        return;
+    AlternatingPart(config);
+    if (seedKind == QStringLiteral("both")) {
+        testcat::TSeededCatalogue small;
+        CatalogueConfig smallConfig;
+        if (!SeededCatalogue(small, smallConfig, options, true))
+            return;
+        const QString program = QCoreApplication::applicationFilePath();
+        const Contender contenders[] = {{program, config, "real pictures"},
+                                        {program, smallConfig, "tiny pictures"}};
+        AlternatingRuns(contenders, QStringLiteral("real pictures against tiny originals and"
+                                                   " previews"));
     }
     ConfigureWindow(options, config);
     const double before = ResidentMB();
@@ -711,7 +840,7 @@ void CataloguePart()
     params.SetID(config.Year);
     TJOVDLDataList *list = main.QueryDB()->DataList();
     const int listRounds = EnvCount("JOV_BENCH_ROUNDS", 5);
-    const ListFigures figures = ListRounds(main, config.Year, listRounds);
+    const ListFigures figures = ListRounds(main, config.Year, listRounds, &seeded.Con);
     const double firstScreen = figures.FirstScreens.Median();
     // The catalogue query alone, without a window, in the same run: the same list request and
     // the same first screen of thumbnails.
@@ -727,6 +856,13 @@ void CataloguePart()
                 firstScreen < 200 ? "met" : "NOT met", figures.WholeLists.Median(),
                 figures.SameScreen ? "yes" : "NO", alone, alone > 0 ? firstScreen / alone : 0.0,
                 alone > 0 ? figures.WholeLists.Median() / alone : 0.0);
+    std::printf("  window: first screen min %7.1f ms, 90th percentile %7.1f, max %7.1f; pages the"
+                " server read from disk per request median %.0f (%.0f of them before the first"
+                " screen), max %.0f (%.0f)\n",
+                figures.FirstScreens.Best(), figures.FirstScreens.Percentile(0.9),
+                figures.FirstScreens.Worst(), figures.PageReads.Median(),
+                figures.FirstPageReads.Median(), figures.PageReads.Worst(),
+                figures.FirstPageReads.Worst());
     if (qEnvironmentVariableIsSet("JOV_BENCH_SKIP_PAGING")) {
         main.DisConnectDB();
         return;

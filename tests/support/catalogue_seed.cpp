@@ -137,15 +137,31 @@ int TCatalogueSeed::AddDate(const char *AName, const QString &ACaption, const ch
 void TCatalogueSeed::AddNumberedImages(int AFirst, int ALast,
                                        const std::vector<QByteArray> &AThumbs)
 {
-    const QByteArray thumb = Thumb;
+    std::vector<TPictures> pictures;
+    pictures.reserve(AThumbs.size());
+    for (const QByteArray &t : AThumbs)
+        pictures.push_back({t, Preview, Original});
+    AddNumberedImages(AFirst, ALast, pictures);
+}
+
+void TCatalogueSeed::AddNumberedImages(int AFirst, int ALast,
+                                       const std::vector<TPictures> &APictures)
+{
+    const TPictures kept{Thumb, Preview, Original};
     FCon->BeginTrans();
     for (int i = AFirst; i < ALast; ++i) {
-        if (!AThumbs.empty())
-            Thumb = AThumbs[std::size_t(i) % AThumbs.size()];
+        if (!APictures.empty()) {
+            const TPictures &p = APictures[std::size_t(i) % APictures.size()];
+            Thumb = p.Thumb;
+            Preview = p.Preview;
+            Original = p.Original;
+        }
         AddImage(nullptr, {.Titel = QStringLiteral("Bild %1").arg(i, 5, 10, QLatin1Char('0'))});
     }
     FCon->CommitTrans();
-    Thumb = thumb;
+    Thumb = kept.Thumb;
+    Preview = kept.Preview;
+    Original = kept.Original;
 }
 
 int TCatalogueSeed::AddImage(const char *AName, const TImageRow &ARow)

@@ -65,6 +65,11 @@ public:
         double FocalLength = 50;
         const char *Gps = nullptr; // a GPS row's name: the row with GPS link
     };
+    // The three stored pictures of one image.
+    struct TPictures
+    {
+        QByteArray Thumb, Preview, Original;
+    };
     struct TGpsRow
     {
         int VersionID = 2;
@@ -103,6 +108,8 @@ public:
     // Images AFirst to ALast - 1 in one transaction, without names, titled "Bild 00042" by their
     // number, their thumbnails taken from AThumbs in turn (the other blobs as set below).
     void AddNumberedImages(int AFirst, int ALast, const std::vector<QByteArray> &AThumbs);
+    // As above, each image with all three pictures of APictures in turn.
+    void AddNumberedImages(int AFirst, int ALast, const std::vector<TPictures> &APictures);
     // Named "K:" + caption, owned by U1, from source Src.
     int AddKeyword(const QString &ACaption);
     void Link(const QString &AKeyword, const char *AImage, int AStatus);
