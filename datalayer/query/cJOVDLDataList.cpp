@@ -328,6 +328,7 @@ void TJOVDLDataList::Clear()
         FActiveItemIndexStale = false;
         FSortIndices->Clear();
         FreeItems();
+        ++FClears;
     });
     trace.SetResult(QStringLiteral("-"));
 }

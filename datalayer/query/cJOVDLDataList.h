@@ -48,6 +48,9 @@ public:
     int AddList(std::vector<std::unique_ptr<TJOVDLDataListItem>> AElements);
     // Frees all items; no active item afterwards; no event. The keyword statistics stay.
     void Clear();
+    // How often the list was cleared so far: a list asked for anew is cleared before its items
+    // arrive, so a changed count tells that the items once shown are gone.
+    int Clears() const { return FClears; }
     int Count() const { return FItems.Count() + int(FWaiting.size()); }
     // Frees the item at the raw index. When it was active, the item now at its position becomes
     // active, or the last one, or none (with event and image request); otherwise the active item
@@ -196,4 +199,5 @@ private:
     mutable int FActiveItemIndex = -1;
     mutable bool FActiveItemIndexStale = false;
     bool FQueryImageOnActiveChange = true;
+    int FClears = 0;
 };

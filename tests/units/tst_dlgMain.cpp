@@ -405,8 +405,9 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
         };
         ASSERT_TRUE(testenv::WaitUntil(dates, 20000)) << c.Name;
         ASSERT_GE(rebuilds, 0) << c.Name;
-        // The refresh gathered from the last hand-over.
-        QApplication::processEvents();
+        // The refresh gathered from the last hand-over has run.
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.ListRefreshPending(); }, 20000))
+            << c.Name;
         const int passPartial = grid->PartialUpdates() - partial;
         const int passHandOvers = thread->ExifHandOversStarted() - handOvers;
         EXPECT_EQ(grid->Rebuilds() - rebuilds, 0) << c.Name;
@@ -519,7 +520,7 @@ TEST_F(MainWindowTest, AFolderListedAnewDuringAnExifPassEndsWithItsOwnDatesAndPi
                 if (!thumb || thumb->Empty())
                     return false;
             }
-            return !grid->ShownItemsChanged() && !grid->ItemsNoted();
+            return !grid->ShownItemsChanged() && !grid->ItemsNoted() && !main.ListRefreshPending();
         };
         ASSERT_TRUE(testenv::WaitUntil(pictures, 30000)) << c.Name;
         EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
@@ -548,7 +549,8 @@ TEST_F(MainWindowTest, AFolderListedAnewDuringAnExifPassEndsWithItsOwnDatesAndPi
 // A folder's list arriving builds the grid's picture as a whole once for the active item, and
 // once before that only when the scroll bar appears (the picture changes its size): the list
 // change adds no build of a picture that has just been built. The picture shows the new list
-// with the asked photo active and in view.
+// with the asked photo active and in view. A refresh gathered from the list before, still queued
+// when the folder is asked for, leaves the picture and its scroll bar to the new list.
 TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
 {
     const QString folder = testenv::TempFolder() + QStringLiteral("Ausflug/");
@@ -575,12 +577,21 @@ TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
         QString Asked;
         int Active;
         int Builds;
+        bool RefreshQueued; // a date of the list before changed just before the folder is asked
     } cases[] = {
-        {"the folder, the scroll bar appearing", folder, 0, 2},
-        {"a photo far down the folder", folder + QStringLiteral("IMG_37.jpg"), 37, 1},
-        {"the folder again", folder, 0, 1},
+        {"the folder, the scroll bar appearing", folder, 0, 2, false},
+        {"a photo far down the folder", folder + QStringLiteral("IMG_37.jpg"), 37, 1, false},
+        {"the folder again", folder, 0, 1, false},
+        {"a photo far down, a refresh of the list before queued",
+         folder + QStringLiteral("IMG_37.jpg"), 37, 1, true},
+        {"the folder again, a refresh of the list before queued", folder, 0, 1, true},
     };
     for (const Case &c : cases) {
+        if (c.RefreshQueued) {
+            TJOVDLDataListItem *item = list->Get(list->Count() - 1);
+            item->ExifData()->SetShootingDate(item->ExifData()->ShootingDate() + 1.0);
+            ASSERT_TRUE(main.ListRefreshPending()) << c.Name;
+        }
         int builds = -1;
         const TNotifyEvent listChange = list->OnChange;
         list->OnChange = [&](TObject *ASender) {
@@ -589,8 +600,18 @@ TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
             builds = grid->Rebuilds() - before;
         };
         main.HandleParameter(c.Asked);
+        if (c.RefreshQueued) {
+            // Queued before anything of the new list: it runs first, on the emptied list.
+            QApplication::processEvents();
+            ASSERT_FALSE(main.ListRefreshPending()) << c.Name;
+        }
         ASSERT_TRUE(testenv::WaitUntil([&] { return builds >= 0; }, 20000)) << c.Name;
         list->OnChange = listChange;
+        // The folder's EXIF pass and its thumbnails start with the list: cells whose item got
+        // new data meanwhile are painted by the refresh gathered from that turn, which the
+        // picture is looked at after.
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.ListRefreshPending(); }, 20000))
+            << c.Name;
         EXPECT_EQ(builds, c.Builds) << c.Name;
         EXPECT_EQ(list->Count(), kPhotos) << c.Name;
         EXPECT_EQ(list->ActiveItemIndex(), c.Active) << c.Name;

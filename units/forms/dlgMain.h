@@ -44,6 +44,7 @@ class TActionMainMenuBar;
 class TImageList;
 class TJOVAnimationPanel;
 class TJOVAnimationPanelTabsheet;
+class TJOVDLDataList;
 class TJOVDLFilter;
 class TJOVDLFilterInfo;
 class TJOVDLQuery;
@@ -126,6 +127,9 @@ public:
     TJOVDLQueryFile *QueryFile() const { return FQueryFile; }
     TJOVDLQueryDB *QueryDB() const { return FQueryDB; }
     TJOVDLQuery *CurrentQuery() const { return FCurrent; }
+    // Whether a refresh gathered from a list's own changes is still queued (the cells it paints
+    // not yet painted).
+    bool ListRefreshPending() const { return FListRefreshPending; }
     TJOVDLWorker *Worker() const { return FWorker; }
     TJOVDLFilter *Filter() const { return FFilter; }
     TJOVVarnok *Varnok() const { return FVarnok.get(); }
@@ -472,6 +476,10 @@ private:
     TJOVLanguage *FLanguage;          // not owned
     bool FListRefreshPending = false; // a gathered list refresh is queued
     bool FLayoutHeld = false;         // shown, not yet exposed: the panels wait for the final size
+    // The list whose arrival the thumbnail view shows last, and how often it had been cleared
+    // then: once it is cleared again a new list is on its way.
+    const TJOVDLDataList *FArrivedList = nullptr;
+    int FArrivedListClears = 0;
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;

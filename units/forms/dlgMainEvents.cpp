@@ -122,6 +122,8 @@ void TfrmMain::OnListChange()
         UpdateImageList(false, true, false);
         EnableDisableTreeFkt();
         TJOVDLDataList *list = FCurrent->DataList();
+        FArrivedList = list;
+        FArrivedListClears = list->Clears();
         if (list->Count() == 0) {
             list->SetActiveItemIndex(-1);
         } else {
@@ -187,6 +189,12 @@ void TfrmMain::FollowActiveImage()
 void TfrmMain::ListRefreshGathered()
 {
     FListRefreshPending = false;
+    // Changes of a list that has since been cleared for a new one (another folder asked for)
+    // show nothing: the view keeps the old picture and its scroll bar until the new list
+    // arrives and builds it as a whole, instead of showing the half-filled list between.
+    if (FCurrent && FCurrent->DataList() == FArrivedList &&
+        FArrivedList->Clears() != FArrivedListClears)
+        return;
     // The picture changes only where the changes show: the cells of items that moved into, out
     // of or within the visible range, whose title changed or whose item got new data meanwhile
     // (OnUpdateData), are painted anew, each once; the others keep their pictures.
