@@ -223,16 +223,7 @@ public:
     // corner (below a frame, where the manager draws one).
     bool WindowPainted()
     {
-        xcb_query_tree_reply_t *tree =
-            xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, FRoot), nullptr);
-        if (!tree)
-            return false;
-        bool painted = false;
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !painted; ++i)
-            painted = Painted(children[i], 0);
-        std::free(tree);
-        return painted;
+        return AnyChild(FRoot, [&](xcb_window_t AChild) { return Painted(AChild, 0); });
     }
 
     // The program's own window (the one the manager marks with WM_STATE; without a manager the
@@ -275,16 +266,23 @@ private:
             return Wide(AWindow) && CornerPainted(AWindow);
         if (ADepth >= 3)
             return false;
+        return AnyChild(AWindow,
+                        [&](xcb_window_t AChild) { return AnyClientPainted(AChild, ADepth + 1); });
+    }
+
+    // Whether ATest holds for one of AWindow's children (asked in their order, up to the first).
+    template <typename TTest> bool AnyChild(xcb_window_t AWindow, TTest ATest)
+    {
         xcb_query_tree_reply_t *tree =
             xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, AWindow), nullptr);
-        bool painted = false;
+        bool found = false;
         if (tree) {
             const xcb_window_t *children = xcb_query_tree_children(tree);
-            for (int i = 0; i < xcb_query_tree_children_length(tree) && !painted; ++i)
-                painted = AnyClientPainted(children[i], ADepth + 1);
+            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+                found = ATest(children[i]);
             std::free(tree);
         }
-        return painted;
+        return found;
     }
 
     bool Wide(xcb_window_t AWindow)
@@ -342,18 +340,8 @@ private:
     {
         if (!Wide(AWindow))
             return false;
-        if (ADepth == 0 && HasManager()) {
-            xcb_query_tree_reply_t *tree =
-                xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, AWindow), nullptr);
-            bool painted = false;
-            if (tree) {
-                const xcb_window_t *children = xcb_query_tree_children(tree);
-                for (int i = 0; i < xcb_query_tree_children_length(tree) && !painted; ++i)
-                    painted = Painted(children[i], 1);
-                std::free(tree);
-            }
-            return painted;
-        }
+        if (ADepth == 0 && HasManager())
+            return AnyChild(AWindow, [&](xcb_window_t AChild) { return Painted(AChild, 1); });
         return CornerPainted(AWindow);
     }
 
