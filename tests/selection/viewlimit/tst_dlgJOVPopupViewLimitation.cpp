@@ -44,7 +44,7 @@ protected:
     {
         JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FDLOptionen);
-        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, Threads());
         ASSERT_EQ(0, FQuery->ConnectDB());
         LoadTexts(FLanguage);
         for (int i = 0; i < 60; ++i)
@@ -53,6 +53,8 @@ protected:
         FPopup->SetLanguage(&FLanguage);
         FPopup->SetOptionen(&FOptionen);
         FPopup->SetQuery(FQuery.get());
+        if (Threads())
+            return;
         // The list of the day node, as selecting it in the tree asks for it.
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumTag);
@@ -60,6 +62,10 @@ protected:
         ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
         Pump();
     }
+
+    // Whether the catalogue query's threads run, as in the program; off, the tests step its list
+    // thread themselves (Pump) and its reads answer at once.
+    virtual bool Threads() const { return false; }
 
     void Pump()
     {
@@ -187,22 +193,13 @@ namespace {
 
 // The popup over a catalogue query whose threads run as in the program: the criteria's lists
 // arrive from the read thread while the user already acts.
-class PopupViewLimitationLate : public testcat::TSharedSeededSuite<TSeededCatalogue>
+class PopupViewLimitationLate : public PopupViewLimitation
 {
 protected:
+    bool Threads() const override { return true; }
     void SetUp() override
     {
-        JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
-        FSeed->Configure(FDLOptionen);
-        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, true);
-        ASSERT_EQ(0, FQuery->ConnectDB());
-        LoadTexts(FLanguage);
-        for (int i = 0; i < 60; ++i)
-            FLanguage.Errors()->Add(QStringLiteral("Fehler %1").arg(i));
-        FPopup = std::make_unique<TfrmJOVPopupViewLimitation>();
-        FPopup->SetLanguage(&FLanguage);
-        FPopup->SetOptionen(&FOptionen);
-        FPopup->SetQuery(FQuery.get());
+        PopupViewLimitation::SetUp();
         TDialogs::SetPresenter([this](const TDialogRequest &r, const std::function<int()> &) {
             FShown << r.Text;
             return TDialogs::DefaultAnswer(r.Buttons);
@@ -221,12 +218,6 @@ protected:
         return rows.size() == 1 ? rows[0]->Criterion() : nullptr;
     }
 
-    TSeededCatalogue *FSeed = nullptr;
-    TJOVDLOptionen FDLOptionen;
-    TJOVOptionen FOptionen;
-    TJOVLanguage FLanguage;
-    std::unique_ptr<TJOVDLQueryDB> FQuery;
-    std::unique_ptr<TfrmJOVPopupViewLimitation> FPopup;
     QStringList FShown;
 };
 

@@ -110,6 +110,23 @@ protected:
         APopup->edtTitel->SetText(ATitle);
         APopup->Ok();
     }
+    // Logs in and shows the seed's day in the window, which takes the focus for keys; its first
+    // image is active and its data shown. nullptr (with a failure recorded) otherwise.
+    TJOVDLDataList *FocusedDay(TfrmMain &AMain)
+    {
+        TJOVDLDataList *list = LoginOK(AMain) ? ShowCatalogueDay(AMain) : nullptr;
+        if (!list)
+            return nullptr;
+        AMain.activateWindow();
+        const auto *first = dynamic_cast<const TJOVDLDataListItemDB *>(list->ActiveItem());
+        if (!QTest::qWaitForWindowActive(&AMain) || !first ||
+            !testenv::WaitUntil([&] { return AMain.QueryDB()->DataDB()->ID() == first->ID(); },
+                                20000)) {
+            ADD_FAILURE() << "the window did not show its first image with the focus";
+            return nullptr;
+        }
+        return list;
+    }
     inline static const QString kAutor = QStringLiteral("Anna O'Hara 50%");
 };
 
@@ -118,16 +135,9 @@ protected:
 TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
 {
     auto main = OpenMain();
-    ASSERT_TRUE(LoginOK(*main));
-    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    TJOVDLDataList *list = FocusedDay(*main);
     ASSERT_NE(list, nullptr);
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-
     auto *shown = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(
-        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == shown->ID(); }, 20000));
     int before = main->Worker()->WorkerDoneCount();
     QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
     ASSERT_TRUE(WorkerEnded(*main, before, 1));
@@ -176,16 +186,11 @@ TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
 TEST_P(EditCommands, EditsGoToTheActiveImageAlsoBeforeItsDataArrived)
 {
     auto main = OpenMain();
-    ASSERT_TRUE(LoginOK(*main));
-    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    TJOVDLDataList *list = FocusedDay(*main);
     ASSERT_NE(list, nullptr);
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     auto *first = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
     auto *third = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(2));
     ASSERT_TRUE(first && third && first != third);
-    ASSERT_TRUE(
-        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == first->ID(); }, 20000));
     const double firstStored = Stored(first->ID()).Rating;
     const double firstListed = first->Rating();
     ASSERT_NE(firstStored, 5.0);
