@@ -641,6 +641,9 @@ private:
     struct TTitleEdit;
     void QueueTitleEdits();
     std::deque<std::shared_ptr<TTitleEdit>> FTitleEdits;
+    // Ratings stored for an image whose data were on their way: those data may have been read
+    // before the rating was stored, so the rating is laid over them when they arrive.
+    std::map<int, std::shared_ptr<class TJOVDLDataDBImageRating>> FRatingsAhead;
     // The external editor for one item of an editor command (see EditImageExtern).
     struct TEditorBatch;
     bool StartEditor(class TJOVDLDataListItem *AItem, const std::shared_ptr<TEditorBatch> &ABatch);

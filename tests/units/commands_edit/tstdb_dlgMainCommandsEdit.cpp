@@ -180,7 +180,8 @@ TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
 }
 
 // Ctrl+5 pressed right after moving on, before the new active image's data have arrived, rates
-// that image, in the catalogue and in the list, and leaves the image shown before as it was. The
+// that image, in the catalogue, in the list and in its data once they are shown (also when they
+// were read before the stars were stored), and leaves the image shown before as it was. The
 // keyword dialog of the active image does not open on the keywords of the image shown before: it
 // is refused with a word, and nothing is changed on either image.
 TEST_P(EditCommands, EditsGoToTheActiveImageAlsoBeforeItsDataArrived)
@@ -212,6 +213,7 @@ TEST_P(EditCommands, EditsGoToTheActiveImageAlsoBeforeItsDataArrived)
     // Back to the first image; its keyword dialog is asked for before its data are there.
     ASSERT_TRUE(
         testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == third->ID(); }, 20000));
+    EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), 5.0);
     list->SetActiveItem(first);
     ASSERT_EQ(main->QueryDB()->DataDB()->ID(), third->ID());
     int dialogs = 0;
