@@ -394,6 +394,40 @@ TEST_P(FilterDisplay, TheLayerOverTheViewerShowsTheActiveImagesResult)
     EXPECT_EQ(0, FLayer->InfoLayer()->Bitmap().Width());
 }
 
+// Choosing another tree node empties the list at once, long before the new list arrives: a rebuild
+// of the viewer meanwhile (focus, size, a refreshed image) draws an empty layer, as the layer's
+// item went with the list.
+TEST_P(FilterDisplay, TheLayerLetsGoOfAnItemItsListFreed)
+{
+    TJOVDLDataList *list = FQuery->DataList();
+    list->SetQueryImageOnActiveChange(true);
+    list->SetActiveItemIndex(IndexOfTitle(QStringLiteral("Strand 1")));
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return FQuery->Data()->ImageState() != dlImageStateUnknown && FLayer->Item(); },
+        20000));
+    Tick(FStrand, true);
+    ASSERT_EQ(TJOVImageInfoScreenFilter::kPanelWidth, FLayer->InfoLayer()->Bitmap().Width());
+
+    const int changes = FListChanges;
+    TJOVDLQueryParamsImageListDB month;
+    month.SetTyp(tIDBDatumMonat);
+    month.SetID((*FSeed->Seed)[QStringLiteral("M")]);
+    ASSERT_EQ(0, FQuery->DoImageListQuery(&month));
+    ASSERT_EQ(0, list->Count());
+    FViewer->RefreshData();
+    EXPECT_EQ(FLayer->Item(), nullptr);
+    EXPECT_EQ(0, FLayer->InfoLayer()->Bitmap().Width());
+
+    // The month's list arrives; its active item gives the layer its strip again.
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return FListChanges > changes && list->Count() == 9; }, 20000));
+    Settle();
+    list->SetActiveItemIndex(IndexOfTitle(QStringLiteral("Strand 2")));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FLayer->Item() == list->ActiveItem(); }, 20000));
+    Settle();
+    EXPECT_EQ(TJOVImageInfoScreenFilter::kPanelWidth, FLayer->InfoLayer()->Bitmap().Width());
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, FilterDisplay, testing::Values(System::MariaDB),
                          [](const testing::TestParamInfo<System> &info) {
                              return std::string(testcat::SystemName(info.param));
