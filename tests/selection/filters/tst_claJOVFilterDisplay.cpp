@@ -275,6 +275,17 @@ protected:
         return std::min(AView->MaxVisible(), FQuery->DataList()->Count() - 1) -
                AView->MinVisible() + 1;
     }
+    // Makes the image of that title the list's active one and waits until the viewer and the
+    // layer show it.
+    void ShowInViewer(const QString &ATitel)
+    {
+        TJOVDLDataList *list = FQuery->DataList();
+        list->SetQueryImageOnActiveChange(true);
+        list->SetActiveItemIndex(IndexOfTitle(ATitel));
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return FQuery->Data()->ImageState() != dlImageStateUnknown && FLayer->Item(); },
+            20000));
+    }
     int IndexOfTitle(const QString &ATitel) const
     {
         for (int i = 0; i < FQuery->DataList()->Count(); ++i)
@@ -343,11 +354,7 @@ TEST_P(FilterDisplay, TheThumbnailsMarkExactlyTheImagesThatPass)
 TEST_P(FilterDisplay, TheLayerOverTheViewerShowsTheActiveImagesResult)
 {
     TJOVDLDataList *list = FQuery->DataList();
-    list->SetQueryImageOnActiveChange(true);
-    list->SetActiveItemIndex(IndexOfTitle(QStringLiteral("Strand 1")));
-    ASSERT_TRUE(testenv::WaitUntil(
-        [&] { return FQuery->Data()->ImageState() != dlImageStateUnknown && FLayer->Item(); },
-        20000));
+    ASSERT_NO_FATAL_FAILURE(ShowInViewer(QStringLiteral("Strand 1")));
     ASSERT_EQ(FLayer->Item(), list->ActiveItem());
     // No ticked item: the layer is empty.
     EXPECT_EQ(0, FLayer->InfoLayer()->Bitmap().Width());
@@ -400,11 +407,7 @@ TEST_P(FilterDisplay, TheLayerOverTheViewerShowsTheActiveImagesResult)
 TEST_P(FilterDisplay, TheLayerLetsGoOfAnItemItsListFreed)
 {
     TJOVDLDataList *list = FQuery->DataList();
-    list->SetQueryImageOnActiveChange(true);
-    list->SetActiveItemIndex(IndexOfTitle(QStringLiteral("Strand 1")));
-    ASSERT_TRUE(testenv::WaitUntil(
-        [&] { return FQuery->Data()->ImageState() != dlImageStateUnknown && FLayer->Item(); },
-        20000));
+    ASSERT_NO_FATAL_FAILURE(ShowInViewer(QStringLiteral("Strand 1")));
     Tick(FStrand, true);
     ASSERT_EQ(TJOVImageInfoScreenFilter::kPanelWidth, FLayer->InfoLayer()->Bitmap().Width());
 
