@@ -165,9 +165,18 @@ void TZQWebDBConnection::CommitTrans()
 {
     if (FTransaktionID == -1)
         return;
-    FHttp->Get(ScriptUrl(QStringLiteral("committrans.php")) + QStringLiteral("?transid=") +
-               QString::number(FTransaktionID));
+    const int id = FTransaktionID;
+    // The transaction is over either way: the server kept it or it did not.
     FTransaktionID = -1;
+    const QString reply = FHttp->Get(ScriptUrl(QStringLiteral("committrans.php")) +
+                                     QStringLiteral("?transid=") + QString::number(id));
+    // Only "true" means the server kept the changes; anything else is told with its text, so the
+    // caller never counts a refused write as saved.
+    if (reply.trimmed() != QLatin1String("true"))
+        throw EZQGeneralDBException(
+            QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat die "
+                           "Transaktion abgelehnt (Antwort „%1“).")
+                .arg(reply.trimmed()));
 }
 
 void TZQWebDBConnection::RollbackTrans()
@@ -176,8 +185,13 @@ void TZQWebDBConnection::RollbackTrans()
         return;
     const int id = FTransaktionID;
     FTransaktionID = -1;
-    FHttp->Get(ScriptUrl(QStringLiteral("rollbacktrans.php")) + QStringLiteral("?transid=") +
-               QString::number(id));
+    const QString reply = FHttp->Get(ScriptUrl(QStringLiteral("rollbacktrans.php")) +
+                                     QStringLiteral("?transid=") + QString::number(id));
+    if (reply.trimmed() != QLatin1String("true"))
+        throw EZQGeneralDBException(
+            QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden: Der Server "
+                           "antwortete „%1“.")
+                .arg(reply.trimmed()));
 }
 
 std::unique_ptr<TZQGeneralDBQuery> TZQWebDBConnection::CreateQuery()
