@@ -154,9 +154,18 @@ TEST_P(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
 // it started: its done handler runs, its rows are stored and nothing is reported as given up.
 TEST_P(WorkerStall, AHealthyLongTaskFinishesWhateverTheOwnerDoesMeanwhile)
 {
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
     enum class Owner { Close, Connect, Disconnect, ReadOnly };
-    for (const Owner owner : {Owner::Close, Owner::Connect, Owner::Disconnect, Owner::ReadOnly}) {
-        SCOPED_TRACE(int(owner));
+    // A picture of its own for each case: the catalogue takes a picture once.
+    const std::pair<Owner, const char *> cases[] = {
+        {Owner::Close, "gps/deb-goexif__sample1.jpg"},
+        {Owner::Connect, "gps/exif-samples__DSCN0010.jpg"},
+        {Owner::Disconnect, "gps/exif-samples__DSCN0040.jpg"},
+        {Owner::ReadOnly, "gps/deb-goexif__has-lens-info.jpg"},
+    };
+    for (const auto &[owner, picture] : cases) {
+        SCOPED_TRACE(picture);
         auto worker = NewWorker();
         ASSERT_TRUE(worker->ConnectDB());
         std::atomic<bool> started{false};
@@ -172,8 +181,8 @@ TEST_P(WorkerStall, AHealthyLongTaskFinishesWhateverTheOwnerDoesMeanwhile)
         };
         int imageID = 0;
         auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
-        task->SetFileName(qEnvironmentVariable("JOV_SOURCE_DIR") +
-                          QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg"));
+        task->SetFileName(testenv::TestDataFolder() + QStringLiteral("/jpeg/") +
+                          QLatin1String(picture));
         task->OnTaskDone = [&](TObject *ASender) {
             imageID = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender)->ImageID();
         };
