@@ -120,14 +120,14 @@ TEST_F(WorkThreadStatusTest, TextAndGlyphFollowTheWorker)
         FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
     ASSERT_EQ(FWorker->WorkerTodoCount(), 3);
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
-    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("3 Aufgaben in Arbeit"));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("3 Aufgaben offen"));
     EXPECT_TRUE(FStatus->StatusText().contains(QStringLiteral("3")));
     testscreens::Save(FHost.get(), QStringLiteral("TJOVWorkThreadStatus"));
 
     FWorker->Resume();
     // one task left: the singular text
     ASSERT_TRUE(testenv::WaitUntil(
-        [&] { return FStatus->StatusText() == QStringLiteral("1 Aufgabe in Arbeit"); }, 20000));
+        [&] { return FStatus->StatusText() == QStringLiteral("1 Aufgabe offen"); }, 20000));
     EXPECT_EQ(FWorker->WorkerTodoCount(), 1);
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return FStatus->StatusText() == QStringLiteral("Keine Aufgaben"); }, 20000));
@@ -198,26 +198,26 @@ TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
 {
     FWorker->AddTask(CopyOntoExisting());
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
-    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("1 Aufgabe fehlgeschlagen"));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("1 Fehler"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glError);
     EXPECT_EQ(FStatus->StatusLabel()->Hint(),
               QStringLiteral("Aufgaben anzeigen\n"
-                             "1 Aufgabe fehlgeschlagen:\n"
+                             "1 Fehler:\n"
                              "Datei: bild.jpg – Zieldatei vorhanden"));
 
     FWorker->Pause();
     for (int i = 0; i < 9; ++i)
         FWorker->AddTask(CopyOntoExisting());
     FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>(QStringLiteral("gut")));
-    // Running: the queue first, the failures so far below it.
-    EXPECT_EQ(FStatus->StatusText(),
-              QStringLiteral("10 Aufgaben in Arbeit\n1 Aufgabe fehlgeschlagen"));
+    // Running: the queue; the failures so far are named in the hint.
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Aufgaben offen"));
+    EXPECT_TRUE(FStatus->StatusLabel()->Hint().contains(QStringLiteral("1 Fehler:")));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
     FWorker->Resume();
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 11; }, 20000));
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerStatus() == wsIdle; }, 20000));
     EXPECT_EQ(FStatus->FailedCount(), 10);
-    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Aufgaben fehlgeschlagen"));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Fehler"));
     const QStringList lines = FStatus->StatusLabel()->Hint().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1 + 1 + 8 + 1) << FStatus->StatusLabel()->Hint().toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("… und 2 weitere"));
@@ -302,17 +302,9 @@ TEST_F(WorkThreadStatusTest, EveryStatusTextFitsItsBox)
         QString t = FLanguage.Strings()->Strings(AIndex);
         return t.replace(QStringLiteral("%d"), QString::number(ACount));
     };
-    // Idle, one and many tasks queued, the worker's error, one and many failures, tasks queued
-    // while some failed.
+    // Idle, one and many tasks queued, the worker's error, one and many failures.
     const QString shownTexts[] = {
-        text(199),
-        text(200),
-        text(201, 12345),
-        text(202),
-        text(538),
-        text(539, 12345),
-        text(201, 12345) + QLatin1Char('\n') + text(539, 12345),
-        text(200) + QLatin1Char('\n') + text(538),
+        text(199), text(200), text(201, 12345), text(202), text(538), text(539, 12345),
     };
     for (const QString &shown : shownTexts) {
         const QRect needs = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, shown);

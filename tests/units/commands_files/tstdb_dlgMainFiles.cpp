@@ -140,7 +140,7 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
     const QString notAJpeg = QStringLiteral("Die Datei ist kein JPEG-Bild.");
     const QString endsEarly =
         QStringLiteral("Die JPEG-Datei ist unvollständig (sie endet vorzeitig).");
-    EXPECT_EQ(status->StatusText(), QStringLiteral("2 Aufgaben fehlgeschlagen"));
+    EXPECT_EQ(status->StatusText(), QStringLiteral("2 Fehler"));
     EXPECT_EQ(status->ShownGlyph(), TJOVWorkThreadStatus::glError);
     const QString hint = status->StatusLabel()->Hint();
     EXPECT_TRUE(hint.contains(QStringLiteral("Datei: kaputt.jpg – ") + notAJpeg))
