@@ -280,10 +280,10 @@ std::unique_ptr<TImageList> CreateViewToolbarImages(bool ADisabled)
 {
     // The view bar's positions: first, previous, next, last; zoom in, out, 100 %, fit; slide
     // show; colour, grey; full screen; rotate left, right; the external editor.
-    static constexpr TIndex kOrder[] = {
-        imNavFirst, imNavPrev,    imNavNext, imNavLast,  imZoomIn,      imZoomOut,
-        imZoom100,  imZoomFit,    imSlideShow, imColour, imGray,        imFullScreen,
-        imRotateLeft, imRotateRight, imEdit};
+    static constexpr TIndex kOrder[] = {imNavFirst,   imNavPrev,     imNavNext, imNavLast,
+                                        imZoomIn,     imZoomOut,     imZoom100, imZoomFit,
+                                        imSlideShow,  imColour,      imGray,    imFullScreen,
+                                        imRotateLeft, imRotateRight, imEdit};
     auto list = std::make_unique<TImageList>(kSize, kSize);
     for (const TIndex index : kOrder)
         list->Add(CommandImage(index, ADisabled));

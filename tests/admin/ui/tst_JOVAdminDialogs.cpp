@@ -201,8 +201,8 @@ TEST_F(AdminDialogs, DatabaseSystemDialogShowsEveryEntryWhole)
                     cut << driver;
         }
     }
-    EXPECT_TRUE(cut.isEmpty()) << "cut in a " << room(dialog.DriverCombo()) << " pixel field: "
-                               << cut.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << "cut in a " << room(dialog.DriverCombo())
+                               << " pixel field: " << cut.join(QStringLiteral(" | ")).toStdString();
     dialog.SetFirebirdServer(false);
     dialog.SetDBMS(QStringLiteral("firebird-2"));
     testscreens::Save(&dialog, QStringLiteral("TfrmAdminSelectDBMS_file"));
@@ -429,8 +429,7 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
         dialog->DBMSCombo()->SetItemIndex(1);
         dialog->DBMSSelected();
-        EXPECT_EQ(dialog->DriverCombo()->Text(),
-                  QStringLiteral("Katalogdatei (ohne Server)"));
+        EXPECT_EQ(dialog->DriverCombo()->Text(), QStringLiteral("Katalogdatei (ohne Server)"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });

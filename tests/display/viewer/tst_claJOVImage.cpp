@@ -525,8 +525,8 @@ TEST_F(Viewer, ALongFileNameLosesItsMiddleAndKeepsItsEndAndTheZoom)
         QStringLiteral("Urlaub_2024_Sommer_an_der_Ostsee_mit_der_ganzen_Familie_und_dem_Hund_"
                        "am_Strand_von_Binz_beim_Sonnenuntergang_0815.jpg");
     const QString file = testenv::TempFolder() + name;
-    ASSERT_TRUE(QFile::copy(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")),
-                            file));
+    ASSERT_TRUE(
+        QFile::copy(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), file));
     std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
     FViewer->SetImageRatings(stars.get());
     for (const int width : {400, 700, 1100}) {
@@ -547,10 +547,10 @@ TEST_F(Viewer, ALongFileNameLosesItsMiddleAndKeepsItsEndAndTheZoom)
             EXPECT_LE(title->Left() + metrics.horizontalAdvance(shown), right);
             EXPECT_LE(title->Left() + title->Width(), right);
             EXPECT_TRUE(shown.startsWith(QStringLiteral("Urlaub_20")));
-            EXPECT_TRUE(shown.endsWith(QStringLiteral(".jpg [") +
-                                       Format(QStringLiteral("%2f"),
-                                              {FViewer->ZoomFaktor() * 100}) +
-                                       QStringLiteral("%]")));
+            EXPECT_TRUE(
+                shown.endsWith(QStringLiteral(".jpg [") +
+                               Format(QStringLiteral("%2f"), {FViewer->ZoomFaktor() * 100}) +
+                               QStringLiteral("%]")));
             EXPECT_EQ(FViewer->HeaderCaption().startsWith(name), true) << "the whole title";
         }
         if (width == 400)

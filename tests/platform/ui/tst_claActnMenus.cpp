@@ -175,7 +175,7 @@ TEST(ActionMainMenuBar, ButtonAndEntryOfACommandShowOneState)
     struct Step
     {
         const char *Name;
-        bool Enabled;              // the change
+        bool Enabled;               // the change
         std::function<void()> Then; // the reaction to the button taking it
     };
     const Step steps[] = {
