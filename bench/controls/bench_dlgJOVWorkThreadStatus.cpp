@@ -43,6 +43,11 @@ std::unique_ptr<TJOVDLWorker> WorkerWithDoneTasks(TJOVDLOptionen *AOptions, int 
     limit.start();
     while (worker->WorkerDoneCount() < ACount && limit.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The worker's last reports are handled before anything is timed.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     return worker;
 }
 
@@ -67,18 +72,23 @@ int main(int argc, char **argv)
         }
         worker->Pause();
         std::vector<double> fill, open;
-        for (int r = 0; r < runs; ++r) {
+        // One opening first, untimed: the first dialog of the process loads fonts and styles.
+        for (int r = -1; r < runs; ++r) {
             QElapsedTimer t;
             t.start();
             auto dialog = std::make_unique<TfrmJOVWorkThreadStatus>(&host);
             dialog->SetLanguage(nullptr);
             dialog->SetWorker(worker.get());
-            fill.push_back(double(t.nsecsElapsed()) / 1e6);
+            const double filled = double(t.nsecsElapsed()) / 1e6;
             dialog->resize(784, 444);
             dialog->show();
             // The first paint, as the screen would get it.
             const QImage shown = dialog->grab().toImage();
-            open.push_back(double(t.nsecsElapsed()) / 1e6);
+            const double opened = double(t.nsecsElapsed()) / 1e6;
+            if (r >= 0) {
+                fill.push_back(filled);
+                open.push_back(opened);
+            }
             dialog->close();
             dialog.reset();
             QApplication::processEvents();
