@@ -230,6 +230,8 @@ private:
     void DefineHint();
     void SetFitMode();
     void LayoutScrollbarsAndSurface();
+    // The drawing surface's size while neither scroll bar shows.
+    TSize SurfaceWithoutBars() const;
     void UpdateOverlayData(bool ANavigation, bool AHistogramm);
     void ClampZoomRange(double &AZoom) const;
 
@@ -290,6 +292,8 @@ private:
     TJOVShapePanel *FInfoPanelBevel = nullptr;            // child control of the header
     TJOVImageState *FInfoState = nullptr;                 // child control of the header
     TLabel *FInfoLabel = nullptr;                         // child control of the header
+    QString FTitle;                                       // the shown image's title, whole
+    QString FTitleZoom;                                   // " [zoom%]" after it
     TJOVImageOverlayConfig *FInfoOverlayConfig = nullptr; // child control of the header
     TJOVShapePanel *FInfoImageRatingBevel = nullptr;      // child control of the header
     TImage32 *FInfoImageRating = nullptr;                 // child control of the header
@@ -324,6 +328,7 @@ private:
     TPoint FPictureOrigin{0, 0}; // surface position of the zoomed image's pixel (0, 0)
     double FZoomFaktor = 0;
     bool FScrollbarChange = true;
+    bool FSettlingBars = false; // a layout started by the bars' settling is under way
     bool FImageRatingHL = false;
     bool FLabelHover = false;
     bool FDestroying = false;
