@@ -43,8 +43,10 @@ void TJOVDLDBLoadThread::Stop()
 
 void TJOVDLDBLoadThread::Execute()
 {
+    // Every request wakes the thread, and the inner loop leaves only when nothing is left: it
+    // sleeps without a bound in between.
     while (!Terminated()) {
-        WaitForWork(cPollMs);
+        WaitForWork(cUntilWoken);
         // Work that arrived meanwhile (a newer list request, queued lookups) goes on at once.
         while (!Terminated() && RunCycle()) {
         }

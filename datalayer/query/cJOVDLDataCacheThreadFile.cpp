@@ -83,10 +83,12 @@ TZQDataContainer *TJOVDLDataCacheThreadFile::Container()
 
 void TJOVDLDataCacheThreadFile::Execute()
 {
+    // While files or decodes are under way the cycles keep their pace; once a cycle found nothing,
+    // the thread sleeps until a request or a finished decode wakes it.
+    bool worked = true;
     while (!Terminated()) {
-        WaitForWork(cPollMs);
-        if (!Terminated())
-            RunCycle();
+        WaitForWork(worked ? cPollMs : cUntilWoken);
+        worked = !Terminated() && RunCycle();
     }
 }
 

@@ -40,8 +40,9 @@ void TJOVDLImageLoadThreadFile::Abort()
 
 void TJOVDLImageLoadThreadFile::Execute()
 {
+    // Every request wakes the thread, also one made while a picture is loaded.
     while (!Terminated()) {
-        WaitForWork(cPollMs);
+        WaitForWork(cUntilWoken);
         if (!Terminated())
             RunCycle();
     }
