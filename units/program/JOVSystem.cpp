@@ -93,8 +93,8 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     window = &main;
     logo->Close();
     if (TRunOnce *guard = GlobalRunOnce())
-        guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
-    HandleCommandLineParameters(args, [&main](const QString &a) { main.HandleParameter(a); });
+        guard->Listen([&main](const QStringList &a) { main.HandleParameters(a); });
+    HandleCommandLineParameters(args, [&main](const QStringList &a) { main.HandleParameters(a); });
     startmarks::Mark("show");
     if (QScreen *screen = app.primaryScreen())
         main.ShowMaximizedAtWidth(screen->availableGeometry().width());
@@ -148,9 +148,12 @@ int Run(int argc, char **argv)
     // Paths are meant in the working folder of this start, also when they are handed over.
     const QStringList args = AbsoluteArguments(app.arguments().mid(1), QDir::currentPath());
 
-    if (AlreadyRunning(JOVSystemInstanceName(), args, true)) {
+    QStringList notHandedOver;
+    if (AlreadyRunning(JOVSystemInstanceName(), args, true, &notHandedOver)) {
         if (args.isEmpty())
             TDialogs::ShowMessage(QStringLiteral("Die Anwendung wird bereits ausgeführt."));
+        else if (const QString text = NotHandedOverText(notHandedOver); !text.isEmpty())
+            TDialogs::ShowMessage(text);
         FreeGlobals();
         return 0;
     }
