@@ -345,13 +345,15 @@ TEST_F(SecondStart, AThousandFilesOpenThePhotoWithOneBox)
         args << FPhotos + QStringLiteral("/fehlt_%1.jpg").arg(i);
     args << photo;
 
-    // The one box of the window, confirmed; no other box follows it.
-    auto oneBox = [&](TProgram &program, quint64 window, const QString &what) {
+    // The box beside the main window (0: not known yet), confirmed.
+    auto confirmBox = [&](TProgram &program, quint64 window, const QString &what) {
         const quint64 box = WaitForBox(program, window, 30000);
         Screenshot(FName + QLatin1Char('_') + what);
         ASSERT_NE(box, 0u) << what.toStdString()
                            << ": no box; the process: " << program.Describe().toStdString();
         ASSERT_TRUE(Confirm(program, box)) << what.toStdString();
+    };
+    auto noOtherBox = [&](TProgram &program, quint64 window, const QString &what) {
         EXPECT_EQ(WaitForBox(program, window, 3000), 0u)
             << what.toStdString() << ": a second box opened";
     };
@@ -371,22 +373,11 @@ TEST_F(SecondStart, AThousandFilesOpenThePhotoWithOneBox)
 
     {
         auto first = Make(QStringLiteral("JOVSystem"));
-        ASSERT_TRUE(first->Start(args));
-        // The box may come before the window is up or after it.
-        quint64 window = 0;
-        WaitFor(
-            [&] {
-                for (quint64 w : first->Windows())
-                    if (WindowName(w).contains(QStringLiteral("JOVSystem")) &&
-                        ClientGeometry(w).width() >= 900)
-                        window = w;
-                return window != 0 || first->Windows().size() > 0 || !first->Running();
-            },
-            kWindowMs);
-        oneBox(*first, window, QStringLiteral("first_start"));
-        if (!window)
-            window = first->WaitForWindow(QStringLiteral("JOVSystem"), 900, kWindowMs);
-        ASSERT_NE(window, 0u) << first->LogTail().toStdString();
+        // The window shows first, the box over it.
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900, args);
+        ASSERT_NE(window, 0u);
+        confirmBox(*first, window, QStringLiteral("first_start"));
+        noOtherBox(*first, window, QStringLiteral("first start"));
         photoShown(*first, window, 0);
         CloseWithAltF4(*first, window, QStringLiteral("JOVSystem started with a thousand files"));
     }
@@ -399,7 +390,8 @@ TEST_F(SecondStart, AThousandFilesOpenThePhotoWithOneBox)
         ASSERT_TRUE(second->Start(args));
         // The later start ends as soon as its files have arrived, also while the box is open.
         ExpectSecondEnded(*second);
-        oneBox(*first, window, QStringLiteral("hand_over"));
+        confirmBox(*first, window, QStringLiteral("hand_over"));
+        noOtherBox(*first, window, QStringLiteral("hand-over"));
         photoShown(*first, window, before);
         CloseWithAltF4(*first, window, QStringLiteral("JOVSystem after a thousand files"));
     }
