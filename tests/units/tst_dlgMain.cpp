@@ -72,6 +72,23 @@ bool HasThumbnails(TJOVDLQuery *AQuery, int ACount)
     return true;
 }
 
+// A later start of the program in miniature with these arguments, while this process serves its
+// hand-over; its exit code (0 handed over), -1 when it did not end within its bound.
+int RunLaterStart(const QStringList &AArgs)
+{
+    QProcess later;
+    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
+                QStringList{JOVSystemInstanceName()} + AArgs);
+    if (!later.waitForStarted(10000))
+        return -1;
+    QDeadlineTimer deadline(30000);
+    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        later.waitForFinished(10);
+    }
+    return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+}
+
 class MainWindowTest : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
@@ -250,17 +267,7 @@ TEST_F(MainWindowTest, LaterStartWithAThousandFilesOpensThePhotoAndShowsOneBox)
         main.HandleParameters(a);
     }));
 
-    QProcess later;
-    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
-                QStringList{JOVSystemInstanceName()} + args);
-    ASSERT_TRUE(later.waitForStarted(10000));
-    QDeadlineTimer deadline(30000);
-    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        later.waitForFinished(10);
-    }
-    ASSERT_EQ(later.state(), QProcess::NotRunning);
-    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(RunLaterStart(args), 0);
     ASSERT_TRUE(testenv::WaitUntil([&] { return handOvers > 0; }, 10000));
     EXPECT_EQ(handOvers, 1);
     ASSERT_EQ(FErrors.size(), 1) << FErrors.join(QLatin1Char('\n')).toStdString();
@@ -295,17 +302,7 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     ASSERT_FALSE(guard.AlreadyRunning());
     ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
 
-    QProcess later;
-    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
-                {JOVSystemInstanceName(), QStringLiteral("-DBLOG"), photo});
-    ASSERT_TRUE(later.waitForStarted(10000));
-    QDeadlineTimer deadline(30000);
-    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        later.waitForFinished(10);
-    }
-    ASSERT_EQ(later.state(), QProcess::NotRunning);
-    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(RunLaterStart({QStringLiteral("-DBLOG"), photo}), 0);
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(FErrors.isEmpty());
     // The folder tree opened down to the folder and marks it.
@@ -348,18 +345,9 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
             box.exec();
         });
 
-    QProcess later;
-    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
-                {JOVSystemInstanceName(), folder + QStringLiteral("fehlt.jpg"), folder});
-    ASSERT_TRUE(later.waitForStarted(10000));
-    QDeadlineTimer deadline(30000);
-    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        later.waitForFinished(10);
-    }
+    const int code = RunLaterStart({folder + QStringLiteral("fehlt.jpg"), folder});
     TRunOnce::ReceiveTimeoutMs = 5000;
-    ASSERT_EQ(later.state(), QProcess::NotRunning);
-    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(FErrors,
               QStringList{QStringLiteral("Die angegebene Bilddatei wurde nicht gefunden.\n") +
                           folder + QStringLiteral("fehlt.jpg")});
