@@ -89,6 +89,19 @@ int RunLaterStart(const QStringList &AArgs)
     return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
 }
 
+// The file name of the folder list's active photo once the window has looked for the photo asked
+// for and the list holds ACount items (empty when it does not come to that).
+QString ActivePhotoOnceListed(TfrmMain &AMain, int ACount)
+{
+    TJOVDLDataList *list = AMain.QueryFile()->DataList();
+    if (!testenv::WaitUntil([&] { return AMain.FindImage().isEmpty(); }, 20000) ||
+        list->Count() != ACount)
+        return QString();
+    const auto *active =
+        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
+    return active ? active->DateiName() : QString();
+}
+
 class MainWindowTest : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
@@ -279,13 +292,8 @@ TEST_F(MainWindowTest, LaterStartWithAThousandFilesOpensThePhotoAndShowsOneBox)
     EXPECT_TRUE(
         FErrors[0].endsWith(QStringLiteral("Die angegebene Datei ist kein JPEG-Bild.\n") + pipe));
     EXPECT_EQ(main.ShownFolder(), folder);
-    TJOVDLDataList *list = main.QueryFile()->DataList();
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));
-    ASSERT_EQ(list->Count(), 4);
-    const auto *active =
-        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
-    ASSERT_NE(active, nullptr);
-    EXPECT_TRUE(broken.endsWith(active->DateiName())) << active->DateiName().toStdString();
+    const QString active = ActivePhotoOnceListed(main, 4);
+    EXPECT_TRUE(!active.isEmpty() && broken.endsWith(active)) << active.toStdString();
 }
 
 TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
@@ -312,13 +320,8 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     EXPECT_EQ(QDir::cleanPath(node->ItemPath()), QDir::cleanPath(folder));
     EXPECT_EQ(main.FileTree()->GetItem(main.FileTree()->AktivItem())->Item, node);
     // The folder's list arrives and the handed-over photo becomes the active one.
-    TJOVDLDataList *list = main.QueryFile()->DataList();
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));
-    ASSERT_EQ(list->Count(), 6);
-    const auto *active =
-        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
-    ASSERT_NE(active, nullptr);
-    EXPECT_TRUE(photo.endsWith(active->DateiName())) << active->DateiName().toStdString();
+    const QString active = ActivePhotoOnceListed(main, 6);
+    EXPECT_TRUE(!active.isEmpty() && photo.endsWith(active)) << active.toStdString();
     EXPECT_TRUE(testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000));
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
