@@ -273,12 +273,11 @@ protected:
             ASSERT_NE(box, 0u) << "no error box; the first process: "
                                << first->Describe().toStdString() << "\n"
                                << first->LogTail().toStdString();
-            // The second start waits until its argument has been handled, here until the user
-            // answers the box. This user gives up waiting and interrupts it (Ctrl+C) while the
-            // box is open: the hand-over's connection goes away under the box.
+            // The second start ends once its argument has arrived, without waiting for the box
+            // (a user who interrupts it, Ctrl+C, changes nothing under the box either).
             if (second->Running())
                 second->Signal(SIGINT);
-            EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end on SIGINT";
+            EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
             EXPECT_TRUE(Confirm(*first, box)) << "the error box did not close on Return";
         } else {
             ExpectSecondEnded(*second);
@@ -327,6 +326,74 @@ TEST_F(SecondStart, HandsOverAndTheFirstProcessShowsIt)
     for (const THandOverCase &c : kHandOverCases) {
         SCOPED_TRACE(c.Name);
         HandOver(c);
+    }
+}
+
+// What a file manager does with a whole folder: JOVSystem is started with a thousand files, among
+// them a photo whose name holds a line break, files that are gone and a pipe named like a photo
+// (nothing writes into it: reading it would wait for ever). Once as the first start and once as a
+// later start handed over to the running one: the photo shows, one box names what was not opened
+// (no box after it), and the window closes on Alt+F4.
+TEST_F(SecondStart, AThousandFilesOpenThePhotoWithOneBox)
+{
+    const QString photo = FPhotos + QStringLiteral("/Neue\nZeile.jpg");
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")), photo));
+    const QString pipe = FPhotos + QStringLiteral("/Rohr.jpg");
+    ASSERT_EQ(FHome->Run(QStringLiteral("mkfifo"), {pipe}), 0);
+    QStringList args{pipe};
+    for (int i = 0; i < 998; ++i)
+        args << FPhotos + QStringLiteral("/fehlt_%1.jpg").arg(i);
+    args << photo;
+
+    // The box beside the main window (0: not known yet), confirmed.
+    auto confirmBox = [&](TProgram &program, quint64 window, const QString &what) {
+        const quint64 box = WaitForBox(program, window, 30000);
+        Screenshot(FName + QLatin1Char('_') + what);
+        ASSERT_NE(box, 0u) << what.toStdString()
+                           << ": no box; the process: " << program.Describe().toStdString();
+        ASSERT_TRUE(Confirm(program, box)) << what.toStdString();
+    };
+    auto noOtherBox = [&](TProgram &program, quint64 window, const QString &what) {
+        EXPECT_EQ(WaitForBox(program, window, 3000), 0u)
+            << what.toStdString() << ": a second box opened";
+    };
+    // The photo fills the middle of the window.
+    auto photoShown = [&](TProgram &program, quint64 window, int before) {
+        int after = 0;
+        const bool shown = WaitFor(
+            [&] {
+                after = ColourCount(Screenshot(), CentreOf(window));
+                return after > std::max(4 * before, kPhotoColours) || !program.Running();
+            },
+            20000, 250);
+        EXPECT_TRUE(shown && program.Running())
+            << "the photo did not show (colours in the middle: " << before << " before, " << after
+            << " after)";
+    };
+
+    {
+        auto first = Make(QStringLiteral("JOVSystem"));
+        // The window shows first, the box over it.
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900, args);
+        ASSERT_NE(window, 0u);
+        confirmBox(*first, window, QStringLiteral("first_start"));
+        noOtherBox(*first, window, QStringLiteral("first start"));
+        photoShown(*first, window, 0);
+        CloseWithAltF4(*first, window, QStringLiteral("JOVSystem started with a thousand files"));
+    }
+    {
+        auto first = Make(QStringLiteral("JOVSystem"));
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
+        ASSERT_NE(window, 0u);
+        const int before = ColourCount(Screenshot(), CentreOf(window));
+        auto second = Make(QStringLiteral("JOVSystem"));
+        ASSERT_TRUE(second->Start(args));
+        // The later start ends as soon as its files have arrived, also while the box is open.
+        ExpectSecondEnded(*second);
+        confirmBox(*first, window, QStringLiteral("hand_over"));
+        noOtherBox(*first, window, QStringLiteral("hand-over"));
+        photoShown(*first, window, before);
+        CloseWithAltF4(*first, window, QStringLiteral("JOVSystem after a thousand files"));
     }
 }
 
