@@ -191,8 +191,7 @@ template <typename Change> void TIniFile::Modify(Change change)
         QByteArray data;
         if (content->bom)
             data.append("\xEF\xBB\xBF");
-        const QByteArray eol =
-            content->crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+        const QByteArray eol = content->crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
         for (const QString &line : std::as_const(content->lines)) {
             data.append(line.toUtf8());
             data.append(eol);

@@ -34,7 +34,8 @@ struct TFileWriteResult
 };
 
 // AMode is used for a new file; an existing file keeps its permissions.
-TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &AData, int AMode = 0600);
+TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &AData,
+                                int AMode = 0600);
 TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &AData,
                                  int AMode = 0600);
 

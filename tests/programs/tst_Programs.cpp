@@ -465,7 +465,8 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
         for (int i = 0; i < large.size(); ++i)
             ASSERT_TRUE(FHome->CopyIn(
                 TestData(QStringLiteral("large/") + large[i]),
-                photos + QStringLiteral("/bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'))));
+                photos +
+                    QStringLiteral("/bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'))));
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
@@ -478,7 +479,8 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
     ASSERT_FALSE(catalogue.isEmpty());
     ASSERT_TRUE(StartFolderImport(*program, window));
     const bool full = WaitFor([&] { return disk.Free() < 256 * 1024; }, 180000, 500);
-    EXPECT_TRUE(full) << "the import did not fill the file system: " << disk.Free() << " bytes free";
+    EXPECT_TRUE(full) << "the import did not fill the file system: " << disk.Free()
+                      << " bytes free";
     const qint64 logBefore = QFileInfo(log).size();
     // What the import still tries meanwhile fails for want of room.
     WaitFor([] { return false; }, 5000, 500);

@@ -240,8 +240,7 @@ TEST_P(MainStall, AListThatReachesTheReadBoundIsToldThenAndTheNextClickWorks)
         // Twice the read bound at most; then the server answers again.
         const auto resume = std::chrono::steady_clock::now() + std::chrono::seconds(4);
         AnsweringUntil(
-            *main,
-            [&] { return !FErrors.isEmpty() || std::chrono::steady_clock::now() >= resume; },
+            *main, [&] { return !FErrors.isEmpty() || std::chrono::steady_clock::now() >= resume; },
             slow);
         EXPECT_FALSE(FErrors.isEmpty()) << "the user was not told at the read bound";
         EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
