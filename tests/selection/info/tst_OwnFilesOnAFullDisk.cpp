@@ -6,18 +6,15 @@
 // through once there is room again.
 
 #include "claIniFile.h"
-#include "claJOVInfo.h"
-#include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claStringList.h"
 #include "claTrace.h"
-#include "languagefile.h"
+#include "info_fixture.h"
 #include "testenv.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
 
 #include <QFile>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,20 +58,12 @@ private:
     bool FSet = false;
 };
 
-class OwnFilesOnAFullDisk : public ::testing::Test
+class OwnFilesOnAFullDisk : public testinfo::TInfoFixture
 {
 public:
     void SetUp() override
     {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        FOptions = std::make_unique<TJOVOptionen>();
-        ASSERT_TRUE(FOptions->ReadConfig());
-        LoadTexts(FLanguage);
-        FHost = std::make_unique<QWidget>();
-        FHost->resize(1040, 817);
+        testinfo::TInfoFixture::SetUp();
         ResetFileNotSavedNotes();
         SetFileNotSavedHandler([this](const QString &AText) { FTold << AText; });
     }
@@ -82,22 +71,10 @@ public:
     {
         SetFileNotSavedHandler(nullptr);
         ResetFileNotSavedNotes();
-        SetProgramName(QString());
-    }
-    std::unique_ptr<TJOVInfo> StartInfo()
-    {
-        auto info = std::make_unique<TJOVInfo>(FHost.get());
-        info->SetBounds(0, 0, 1040, 817);
-        info->SetOptPersistence(true);
-        info->SetLanguage(&FLanguage);
-        info->SetOptionen(FOptions.get());
-        return info;
+        testinfo::TInfoFixture::TearDown();
     }
     QString Data() const { return FOptions->AppDataFolder(); }
 
-    std::unique_ptr<TJOVOptionen> FOptions;
-    TJOVLanguage FLanguage;
-    std::unique_ptr<QWidget> FHost;
     QStringList FTold;
 };
 
@@ -150,9 +127,9 @@ TEST_F(OwnFilesOnAFullDisk, EveryWriterKeepsTheOldFileAndTellsOnce)
          }},
         {"information view layout", QStringLiteral("InfoView.xml"),
          QStringLiteral("Die Anordnung der Informationsanzeige"),
-         [](OwnFilesOnAFullDisk &t) { ASSERT_TRUE(t.StartInfo()->SaveLayoutFile()); },
+         [](OwnFilesOnAFullDisk &t) { ASSERT_TRUE(t.Start()->SaveLayoutFile()); },
          [](OwnFilesOnAFullDisk &t, int AGrowth) {
-             auto info = t.StartInfo();
+             auto info = t.Start();
              // A view of its own makes the file grow; the layout is written when asked.
              for (int i = 0; i * 120 < AGrowth; ++i)
                  info->DoOnInfoViewListAddView(nullptr, QStringLiteral("Ansicht %1").arg(i));
