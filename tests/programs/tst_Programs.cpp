@@ -429,19 +429,27 @@ private:
     bool FMounted = false;
 };
 
-// Closes the program whatever boxes it shows meanwhile (open tasks, a full disk): each box is
-// confirmed with Return, the window is asked to close again.
+// Confirms with Return the box the program shows over its window, if any (the number of queued
+// photos, a full disk, open tasks); the latest box first, as a box may open over another.
+bool ConfirmABox(TProgram &program, quint64 window)
+{
+    const QList<quint64> windows = program.Windows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it != window) {
+            Activate(*it);
+            Key(QStringLiteral("Return"));
+            return true;
+        }
+    return false;
+}
+
+// Closes the program whatever boxes it shows meanwhile: each box is confirmed, the window is asked
+// to close again.
 void CloseThroughBoxes(TProgram &program, quint64 window)
 {
     WaitFor(
         [&] {
-            for (quint64 w : program.Windows())
-                if (w != window) {
-                    Activate(w);
-                    Key(QStringLiteral("Return"));
-                    return !program.Running();
-                }
-            if (program.Windows().contains(window)) {
+            if (!ConfirmABox(program, window) && program.Windows().contains(window)) {
                 Activate(window);
                 Key(QStringLiteral("alt+F4"));
             }
@@ -477,8 +485,16 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
     const QString catalogue =
         IniValue(SettingsFile(), QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"));
     ASSERT_FALSE(catalogue.isEmpty());
-    ASSERT_TRUE(StartFolderImport(*program, window));
-    const bool full = WaitFor([&] { return disk.Free() < 256 * 1024; }, 180000, 500);
+    // Baum › Ordner importieren; the box with the number of queued photos and the one that tells
+    // of the full disk may come in either order, one over the other.
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    const bool full = WaitFor(
+        [&] {
+            ConfirmABox(*program, window);
+            return disk.Free() < 256 * 1024;
+        },
+        180000, 500);
     EXPECT_TRUE(full) << "the import did not fill the file system: " << disk.Free()
                       << " bytes free";
     const qint64 logBefore = QFileInfo(log).size();
