@@ -327,7 +327,8 @@ TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
             testenv::WaitUntil([&] { return !view->NameBox()->Items().isEmpty(); }, kTestBoundMs));
         view->NameBox()->SetText(QString());
         QTest::keyClicks(view->NameBox()->Editor(), QStringLiteral("Geteilt"));
-        EXPECT_TRUE(view->Warnung());
+        // The warning waits for the shared count, which comes from the read thread.
+        EXPECT_TRUE(testenv::WaitUntil([&] { return view->Warnung(); }, kTestBoundMs));
         EXPECT_TRUE(testenv::WaitUntil([&] { return view->Items().size() == 1u; }, kTestBoundMs));
     });
     EXPECT_EQ(dialogs, 2);
