@@ -646,6 +646,12 @@ bool TJOVAdminDataModul::CreateFireBirdTableSpace(TZQScriptParams *AParams)
         return false;
     }
     AddSecret(AParams->DB()->AdminPasswort());
+    // A file of this computer may go into a folder that is not there yet (JOVSystem's own
+    // catalogue folder before its first start): made for the user alone.
+    if (IsEmbeddedFirebird(*AParams) && !QFileInfo(AParams->SchemaPfad()).isDir() &&
+        QDir().mkpath(AParams->SchemaPfad()))
+        QFile::setPermissions(AParams->SchemaPfad(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Keep the run's references as they are: the scripts after this step still need them.
     if (!CreateFirebirdDatabaseFile(FRunner, *AParams))
         return false;

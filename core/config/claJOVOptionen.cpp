@@ -52,6 +52,21 @@ QString BoolText(bool value)
 
 } // namespace
 
+QString TJOVOptionen::OwnCatalogueFolder() const
+{
+    if (FAppDataFolder.isEmpty())
+        return QString();
+    return FAppDataFolder +
+           (FAppDataFolder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+           QStringLiteral("Katalog/");
+}
+
+QString TJOVOptionen::OwnCatalogueFile() const
+{
+    const QString folder = OwnCatalogueFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("jov.fdb");
+}
+
 TJOVOptionen::TJOVOptionen()
     : FGEN(std::make_unique<TJOVOptionenDataGEN>()), FJOV(std::make_unique<TJOVOptionenDataJOV>()),
       FADM(std::make_unique<TJOVOptionenDataADM>()),

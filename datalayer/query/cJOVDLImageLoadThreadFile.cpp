@@ -6,6 +6,8 @@
 #include "claZQJPEGImage.h"
 #include "uFiles.h"
 
+#include <algorithm>
+
 namespace {
 const char *const kModul = "Varnok.bpl";
 }
@@ -88,8 +90,12 @@ void TJOVDLImageLoadThreadFile::Load(const Request &ARequest, Loaded &AResult)
     AResult.FullWidth = jpeg.OriginalWidth();
     AResult.FullHeight = jpeg.OriginalHeight();
     TJPEGScale scale = jsFullSize;
+    // A panorama wider than the preview's box counts as high as that box's width needs, so that
+    // it is decoded smaller too instead of at full width.
     if (ARequest.PreviewSize > 0)
-        scale = JOVDLChooseScale(jpeg.OriginalHeight(), ARequest.PreviewSize);
+        scale = JOVDLChooseScale(
+            std::max(jpeg.OriginalHeight(), jpeg.OriginalWidth() / kJOVDLMaxAspect),
+            ARequest.PreviewSize);
     AResult.State = scale != jsFullSize ? dlImageStatePreview : dlImageStateOriginal;
     jpeg.SetScale(scale);
     AResult.Work = std::make_unique<TBitmap32>();

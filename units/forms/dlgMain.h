@@ -518,6 +518,9 @@ private:
     TMainHelpActions FAcHelp;
     std::unique_ptr<TImageList> FMainImages;
     std::unique_ptr<TImageList> FMainImagesDisabled;
+    // The view tool bars' pictures, at the positions those bars give each button.
+    std::unique_ptr<TImageList> FViewImages;
+    std::unique_ptr<TImageList> FViewImagesDisabled;
     std::unique_ptr<TImageList> FStars;
     std::unique_ptr<TImageList> FThumbButtons;
     std::unique_ptr<TImageList> FWorkerImages;

@@ -176,7 +176,7 @@ TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffer
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nX=Eigene\n[ERRORS]\n");
+        WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nX=Eigene\n[ERRORS]\nE=Meldung\n");
         SetFileDate(Working(), c.workingDate);
         if (!c.deliveredThere)
             QFile::rename(Delivered(), Delivered() + QStringLiteral(".weg"));
@@ -210,6 +210,34 @@ TEST_F(LanguageTest, MissingOrWrongFilesFailWithAMessage)
     WriteFile(Working(), QByteArray("\x00\x01garbage\xff", 11));
     EXPECT_FALSE(FLanguage.Init());
     EXPECT_EQ(DialogText(2).contains(QStringLiteral("gefunden wurde Version 0")), true);
+}
+
+// A file whose text sections are empty or missing is named as damaged, and nothing is read.
+TEST_F(LanguageTest, AFileWithoutTextsIsNamedAsDamaged)
+{
+    QFile::remove(Delivered());
+    const struct
+    {
+        const char *Content;
+        const char *Section;
+    } cases[] = {
+        {"[VERSION]\nVERSION=1\n[STRINGS]\n[ERRORS]\n", "STRINGS"},
+        {"[VERSION]\nVERSION=1\n[STRINGS]\nA=Text\n[ERRORS]\n", "ERRORS"},
+        {"[VERSION]\nVERSION=1\n[ERRORS]\nA=Meldung\n", "STRINGS"},
+    };
+    int shown = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Content);
+        WriteFile(Working(), c.Content);
+        EXPECT_FALSE(FLanguage.Init());
+        ASSERT_EQ(testenv::Dialogs().size(), size_t(++shown));
+        EXPECT_EQ(DialogText(shown - 1),
+                  QStringLiteral("Die Sprachdatei \"%1\" ist beschädigt: ihr Abschnitt [%2] "
+                                 "enthält keine Texte. Bitte ersetzen Sie sie durch die "
+                                 "mitgelieferte Sprachdatei.")
+                      .arg(Working(), QLatin1String(c.Section)));
+        EXPECT_EQ(FLanguage.Strings()->Count(), 0);
+    }
 }
 
 TEST_F(LanguageTest, TextsCountInFileOrderWhateverTheKeys)
