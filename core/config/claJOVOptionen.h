@@ -82,6 +82,7 @@ private:
     bool BringSettingsFile(const QString &AFileName);
     void ReadFavoritFiles();
     bool CheckSettingsFile();
+    bool ReplaceDamagedSettingsFile();
 
     QString FAppDataFolder;
     QString FIniFileName;

@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+#include <sys/statvfs.h>
+
 using namespace desk;
 using namespace programs;
 
@@ -448,6 +450,146 @@ TEST_F(Programs, JOVSystemClosedDuringAnImportLeavesWholeImages)
         EXPECT_EQ(it.value(), sizes.value(it.key(), -1)) << it.key().toStdString();
     std::cout << "[          ] catalogue after closing: " << check.Images << " of " << sizes.size()
               << " photos imported" << std::endl;
+}
+
+// ---------------------------------------------------------------- a full data folder
+
+// The program's data folder on a small file system of its own (a tmpfs, which only root can
+// mount; the case is skipped elsewhere) and an import that fills it. The settings keep the
+// catalogue's entry and the error log keeps what it had, the catalogue holds whole images only, and
+// the next start shows its window although the disk is still full.
+class TSmallFileSystem
+{
+public:
+    TSmallFileSystem(const QString &folder, const TAccount &account, int megabytes)
+        : FFolder(folder)
+    {
+        FMounted = ::geteuid() == 0 &&
+                   desk::Run(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=%1m,mode=0700,uid=%2,gid=%3")
+                                  .arg(megabytes)
+                                  .arg(account.Uid)
+                                  .arg(account.Gid),
+                              QStringLiteral("jovsmall"), folder},
+                             QProcessEnvironment::systemEnvironment()) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted)
+            desk::Run(QStringLiteral("umount"), {QStringLiteral("-l"), FFolder},
+                      QProcessEnvironment::systemEnvironment());
+    }
+    bool Mounted() const { return FMounted; }
+    qint64 Free() const
+    {
+        struct statvfs st
+        {
+        };
+        return ::statvfs(QFile::encodeName(FFolder).constData(), &st) == 0
+                   ? qint64(st.f_bavail) * qint64(st.f_frsize)
+                   : -1;
+    }
+
+private:
+    QString FFolder;
+    bool FMounted = false;
+};
+
+// Confirms with Return the box the program shows over its window, if any (the number of queued
+// photos, a full disk, open tasks); the latest box first, as a box may open over another.
+bool ConfirmABox(TProgram &program, quint64 window)
+{
+    const QList<quint64> windows = program.Windows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it != window) {
+            Activate(*it);
+            Key(QStringLiteral("Return"));
+            return true;
+        }
+    return false;
+}
+
+// Closes the program whatever boxes it shows meanwhile: each box is confirmed, the window is asked
+// to close again.
+void CloseThroughBoxes(TProgram &program, quint64 window)
+{
+    WaitFor(
+        [&] {
+            if (!ConfirmABox(program, window) && program.Windows().contains(window)) {
+                Activate(window);
+                Key(QStringLiteral("alt+F4"));
+            }
+            return !program.Running();
+        },
+        kExitMs * 3, 1000);
+}
+
+TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
+{
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    TSmallFileSystem disk(data, FHome->Account(), 12);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
+    const QStringList large = QDir(TestData(QStringLiteral("large")))
+                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(large.isEmpty());
+    for (int copy = 0; copy < kImportCopies; ++copy)
+        for (int i = 0; i < large.size(); ++i)
+            ASSERT_TRUE(FHome->CopyIn(
+                TestData(QStringLiteral("large/") + large[i]),
+                photos +
+                    QStringLiteral("/bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'))));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/bild_0_00.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    const QString log = data + QStringLiteral("/joverror.log");
+    const QString catalogue =
+        IniValue(SettingsFile(), QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"));
+    ASSERT_FALSE(catalogue.isEmpty());
+    // Baum › Ordner importieren; the box with the number of queued photos and the one that tells
+    // of the full disk may come in either order, one over the other.
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    const bool full = WaitFor(
+        [&] {
+            ConfirmABox(*program, window);
+            return disk.Free() < 256 * 1024;
+        },
+        180000, 500);
+    EXPECT_TRUE(full) << "the import did not fill the file system: " << disk.Free()
+                      << " bytes free";
+    const qint64 logBefore = QFileInfo(log).size();
+    // What the import still tries meanwhile fails for want of room.
+    WaitFor([] { return false; }, 5000, 500);
+    Screenshot(FName + QStringLiteral("_full"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem with a full data folder"));
+
+    EXPECT_EQ(IniValue(SettingsFile(), QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK")),
+              catalogue)
+        << "the settings lost the catalogue's entry";
+    EXPECT_GE(QFileInfo(log).size(), logBefore) << "the error log was shortened";
+    const TCatalogueCheck check = CheckCatalogue();
+    EXPECT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Broken, 0) << "images without their bytes, pictures or fingerprint";
+    std::cout << "[          ] full data folder: " << check.Images << " photos imported, "
+              << disk.Free() << " bytes left, settings " << QFileInfo(SettingsFile()).size()
+              << " bytes, error log " << QFileInfo(log).size() << " bytes" << std::endl;
+
+    // The next start, the disk still full: the window shows.
+    auto again = Make(QStringLiteral("JOVSystem"));
+    const quint64 second = StartAndWait(*again, QStringLiteral("JOVSystem"), 900);
+    EXPECT_NE(second, 0u) << "no window on the start after the disk filled";
+    Screenshot(FName + QStringLiteral("_again"));
+    if (second)
+        CloseThroughBoxes(*again, second);
+    ExpectEnded(*again, QStringLiteral("JOVSystem started again with a full data folder"));
 }
 
 } // namespace
