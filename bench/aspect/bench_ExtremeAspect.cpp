@@ -1,8 +1,8 @@
 // Peak memory of every picture made from a file of extreme aspect ratio (both orientations, 1 to
 // 200 pixels on the short side): the folder view's image thread (preview 1080, thumbnail 200), its
-// thumbnail thread and the import's preview, thumbnail and work image (preview 1200). Each case runs
-// in a child process of its own; its peak resident size (getrusage's maxrss) is printed beside that
-// of a child that loads nothing, so the difference is what the case cost.
+// thumbnail thread and the import's preview, thumbnail and work image (preview 1200). Each case
+// runs in a child process of its own; its peak resident size (getrusage's maxrss) is printed beside
+// that of a child that loads nothing, so the difference is what the case cost.
 //
 //   bench_ExtremeAspect [folder for the generated files (default: a temporary one)]
 
@@ -84,8 +84,9 @@ void Import(const QString &AFile)
     helper.PreviewSize(jpg.Width(), jpg.Height(), pw, ph);
     QByteArray thumb;
     QByteArray preview;
-    helper.BuildPicturesFromBytes(bytes, TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph),
-                                  pw, ph, thumb, preview, nullptr, kJPEGDefaultMaxPixels, nullptr);
+    helper.BuildPicturesFromBytes(bytes,
+                                  TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph), pw,
+                                  ph, thumb, preview, nullptr, kJPEGDefaultMaxPixels, nullptr);
 }
 
 } // namespace

@@ -86,8 +86,8 @@ struct TIdle
 };
 
 // Starts the program, lets it settle, measures for ASeconds and ends it again.
-bool MeasureIdle(const QString &AProgram, const QStringList &AArgs,
-                 const QProcessEnvironment &AEnv, int ASettle, int ASeconds, TIdle &AOut)
+bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProcessEnvironment &AEnv,
+                 int ASettle, int ASeconds, TIdle &AOut)
 {
     QProcess program;
     program.setProgram(AProgram);
@@ -150,8 +150,8 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         folder = QStringLiteral(JOV_TESTDATA_DIR "/jpeg/camera");
 #endif
-    const QStringList photos = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files,
-                                                       QDir::Name);
+    const QStringList photos =
+        QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     if (photos.isEmpty()) {
         std::fprintf(stderr, "no photos in %s\n", qPrintable(folder));
         return 1;
@@ -195,8 +195,8 @@ int main(int argc, char **argv)
     TIdle bare, folderIdle;
     const bool bareOk = MeasureIdle(QCoreApplication::applicationFilePath(),
                                     {QStringLiteral("--bare")}, env, 3, seconds, bare);
-    const bool folderOk = MeasureIdle(program, {QDir(folder).filePath(photos.front())}, env,
-                                      settle, seconds, folderIdle);
+    const bool folderOk = MeasureIdle(program, {QDir(folder).filePath(photos.front())}, env, settle,
+                                      seconds, folderIdle);
     std::printf("idle for %d s on an X screen (%s), load average at the end:", seconds,
                 qPrintable(display));
     QFile loadavg(QStringLiteral("/proc/loadavg"));

@@ -831,8 +831,9 @@ TEST(EndToEndAsAUser, DISABLED_JOVAdminMakesTheCatalogueFile)
     EXPECT_FALSE(modul.AdminConnected());
     QApplication::processEvents();
     testscreens::Save(&window, QStringLiteral("e2e_JOVAdmin_Firebird"));
-    const QString file =
-        IncludeTrailingPathDelimiter(setting.Optionen->AppDataFolder()) + QStringLiteral("jov.fdb");
+    // The default is the file of the program's own catalogue, in the user's data folder.
+    const QString file = setting.Optionen->OwnCatalogueFile();
+    ASSERT_TRUE(file.startsWith(setting.Optionen->AppDataFolder())) << file.toStdString();
     ASSERT_TRUE(QFile::exists(file));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
     ASSERT_TRUE(QFile::copy(file, target));

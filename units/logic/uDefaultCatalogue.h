@@ -54,9 +54,9 @@ struct TDefaultCatalogueResult
 class TDefaultCatalogue
 {
 public:
-    // The room a disk must have free before a catalogue is made on it: the new file and its
-    // first imports.
-    static constexpr qint64 kMinFreeBytes = qint64(32) * 1024 * 1024;
+    // The room a disk must have free before a catalogue is made on it: the new file (about 2 MB)
+    // with room to spare for its first writes.
+    static constexpr qint64 kMinFreeBytes = qint64(8) * 1024 * 1024;
 
     // The options must have read their settings (ReadConfig).
     explicit TDefaultCatalogue(TJOVOptionen *AOptionen);

@@ -5,9 +5,9 @@
 #include "cJOVDLQueryFile.h"
 
 #include "FolderTestFiles.h"
-#include "extremeaspect.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
+#include "extremeaspect.h"
 #include "testenv.h"
 #include "uMD5.h"
 

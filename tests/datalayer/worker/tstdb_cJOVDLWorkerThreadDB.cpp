@@ -680,7 +680,8 @@ TEST_P(ImportDB, HostileFilesFailWithoutRows)
 TEST_P(ImportDB, SizesThatGiveNoPreviewEndWithOneNotACrash)
 {
     const QString file = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
-    // A picture so flat that its work image (500 high) would need gigabytes.
+    // A picture so flat that a work image 500 high of its shape would need gigabytes: its
+    // pictures are bounded to their boxes instead, and it is stored.
     TBitmap32 flat(8000, 2);
     flat.Clear(0xFF808080u);
     const QString flatFile = Write(QStringLiteral("flat.jpg"), EncodeJPEG(flat, 80));
@@ -694,7 +695,6 @@ TEST_P(ImportDB, SizesThatGiveNoPreviewEndWithOneNotACrash)
         {"preview limit 0", file, 0, kThumbLimit},
         {"preview limit -1", file, -1, kThumbLimit},
         {"thumbnail limit 0", file, kPreviewLimit, 0},
-        {"flat picture", flatFile, kPreviewLimit, kThumbLimit},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -709,6 +709,10 @@ TEST_P(ImportDB, SizesThatGiveNoPreviewEndWithOneNotACrash)
     FOptionen.SetLoadThumbSize(1);
     EXPECT_EQ(Import(file), 0);
     EXPECT_EQ(Import(Data(QStringLiteral("color/deb-libjxl__1x1_exif_xmp.jpg"))), 0);
+    FOptionen.SetLoadImageSize(kPreviewLimit);
+    FOptionen.SetLoadThumbSize(kThumbLimit);
+    EXPECT_EQ(Import(flatFile), 0);
+    EXPECT_EQ(Count("JOV_IMAGEDATA"), 3);
 }
 
 TEST_P(ImportDB, LibraryMissingStoresNotComputed)

@@ -34,7 +34,8 @@ TEST(FBColonPath, MakingAndOpeningAFileInAFolderWithAColonAreRefusedPlainly)
     ASSERT_TRUE(QDir().rename(plain, colon));
     const QString link = root + QStringLiteral("verweis");
     ASSERT_TRUE(QFile::link(colon, link));
-    const QString files[] = {colon + QStringLiteral("/test.fdb"), link + QStringLiteral("/test.fdb")};
+    const QString files[] = {colon + QStringLiteral("/test.fdb"),
+                             link + QStringLiteral("/test.fdb")};
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(QFile::exists(file));

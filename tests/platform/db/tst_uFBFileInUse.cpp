@@ -44,7 +44,8 @@ TEST(FBFileInUse, LoginToAFileAnotherProgramHoldsSaysSoInGerman)
     child.kill();
     child.waitForFinished(30000);
     EXPECT_TRUE(message.startsWith(
-        QStringLiteral("Die Katalogdatei ist von einem anderen Programm geöffnet."))) << message.toStdString();
+        QStringLiteral("Die Katalogdatei ist von einem anderen Programm geöffnet.")))
+        << message.toStdString();
     EXPECT_FALSE(message.contains(QLatin1String("engine instance"))) << message.toStdString();
 }
 
