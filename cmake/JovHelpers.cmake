@@ -53,7 +53,8 @@ function(jov_add_test name)
     LABELS "${ARG_LABEL}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;QT_SCALE_FACTOR=1;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};JOV_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens;${ARG_ENV}")
   if(JOV_ASAN_WINDOW_TESTS)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${JOV_SANITIZER_ENV})
+    string(REPLACE "@TEST@" "${name}" env "${JOV_SANITIZER_ENV}")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${env})
   endif()
 endfunction()
 
@@ -61,9 +62,9 @@ endfunction()
 # behaviour at once (also built so), and a leak at its end. Leaks inside the system's libraries
 # (Qt, fontconfig, X, the database clients) are suppressed by library in tests/support/lsan.supp;
 # a leak of our own code is never. The reports, also those of child processes, are written to
-# build folder/sanitizer/report.<process id>, where scripts/test finds them even when a test
+# <build folder>/sanitizer/<test>.<process id>, where scripts/test finds them even when a test
 # passed on its second run.
-set(JOV_SANITIZER_LOG ${CMAKE_BINARY_DIR}/sanitizer/report)
+set(JOV_SANITIZER_LOG ${CMAKE_BINARY_DIR}/sanitizer/@TEST@)
 set(JOV_SANITIZER_ENV
   "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=1:log_path=${JOV_SANITIZER_LOG}"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
