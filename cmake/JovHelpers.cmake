@@ -63,10 +63,11 @@ endfunction()
 # (Qt, fontconfig, X, the database clients) are suppressed by library in tests/support/lsan.supp;
 # a leak of our own code is never. The reports, also those of child processes, are written to
 # <build folder>/sanitizer/<test>.<process id>, where scripts/test finds them even when a test
-# passed on its second run.
+# passed on its second run. Allocations keep their whole stack (also through Qt, which is built
+# without frame pointers), so that a suppression of a Qt function matches Qt's own blocks only.
 set(JOV_SANITIZER_LOG ${CMAKE_BINARY_DIR}/sanitizer/@TEST@)
 set(JOV_SANITIZER_ENV
-  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=1:log_path=${JOV_SANITIZER_LOG}"
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=1:fast_unwind_on_malloc=0:log_path=${JOV_SANITIZER_LOG}"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=${JOV_SANITIZER_LOG}")
 
