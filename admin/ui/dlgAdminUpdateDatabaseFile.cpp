@@ -127,8 +127,12 @@ void TfrmAdminUpdateDatabaseFile::ToggleClick()
     FToggle->SetEnabled(false);
     const bool closed = FModul->DisConnectAdmin();
     FToggle->SetEnabled(true);
-    if (closed)
+    if (closed) {
+        // The version read belongs to the catalogue just left; the next login reads its own.
+        FVersion = -1;
+        FCurrentVersion->SetCaption(QString());
         ShowConnected(false);
+    }
 }
 
 // On the window's thread once the login has answered: connected, the catalogue's version is read.
@@ -153,7 +157,8 @@ void TfrmAdminUpdateDatabaseFile::ShowConnected(bool AConnected)
     FServerPanel.Host->SetEnabled(FServer && !AConnected);
     FServerPanel.Admin->SetEnabled(!AConnected);
     FServerPanel.Password->SetEnabled(!AConnected);
-    FAlias->SetEnabled(true);
+    // Once connected the catalogue is fixed: the version shown and the upgrade belong to it.
+    FAlias->SetEnabled(!AConnected);
     FOK->SetEnabled(false);
 }
 
@@ -179,8 +184,8 @@ void TfrmAdminUpdateDatabaseFile::OKClick()
 {
     if (!Check())
         return;
+    // The catalogue whose version was read, whatever the field shows now.
     FParams->SetVersion(FVersion);
-    FParams->SetSchema(FAlias->Text());
     FParams->SetOwnerUpdate(false);
     FParams->SetOwnerIsNewUser(false);
     SetModalResult(mrOk);

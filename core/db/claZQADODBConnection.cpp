@@ -62,6 +62,11 @@ void TZQADODBConnection::Abort()
     FCon->Abort();
 }
 
+qint64 TZQADODBConnection::WaitingMs() const
+{
+    return FCon->WaitingMs();
+}
+
 std::unique_ptr<TZQGeneralDBQuery> TZQADODBConnection::CreateQuery()
 {
     auto query = std::make_unique<TZQADODBQuery>();

@@ -29,6 +29,7 @@ public:
     void CommitTrans() override;
     void RollbackTrans() override;
     void Abort() override;
+    qint64 WaitingMs() const override;
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery() override;
 
     // Binds the ADO query to this connection's ADO connection (nothing for none).

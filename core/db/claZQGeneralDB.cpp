@@ -124,6 +124,12 @@ void TZQGeneralDB::Abort()
         connection->Abort();
 }
 
+qint64 TZQGeneralDB::WaitingMs()
+{
+    std::lock_guard<std::mutex> lock(FAbortLock);
+    return FConnection ? FConnection->WaitingMs() : 0;
+}
+
 TZQGeneralDBConnection *TZQGeneralDB::CheckedConnection() const
 {
     if (FDriver == gdNone)

@@ -51,6 +51,9 @@ public:
     // leaves the connection lost (see TZQGeneralDBConnection::Abort); a connect under way is ended
     // too, where the back-end can (it raises in the owning thread).
     void Abort();
+    // Any thread, as Abort: how long the owning thread has been waiting so far for the server's
+    // answer in its current call (ms; 0 while it waits for none).
+    qint64 WaitingMs();
 
     std::unique_ptr<TZQGeneralDBQuery> CreateQuery();
     void OpenQuery(TZQGeneralDBQuery *query);

@@ -40,6 +40,9 @@ public:
     // statement raises) and leaves the connection lost (Connected() false); a SetConnected(true)
     // under way raises at once. Back-ends whose statements cannot hang on a server do nothing.
     virtual void Abort() {}
+    // Any thread: how long the owning thread has been waiting so far for the server's answer in
+    // its current call, in milliseconds; 0 while it waits for none (or the back-end cannot tell).
+    virtual qint64 WaitingMs() const { return 0; }
 
     // A new query of this back-end, bound to this connection, with an empty SQL text; owned by the
     // caller.

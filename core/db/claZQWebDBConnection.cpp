@@ -163,21 +163,32 @@ void TZQWebDBConnection::BeginTrans()
 
 void TZQWebDBConnection::CommitTrans()
 {
-    if (FTransaktionID == -1)
-        return;
-    FHttp->Get(ScriptUrl(QStringLiteral("committrans.php")) + QStringLiteral("?transid=") +
-               QString::number(FTransaktionID));
-    FTransaktionID = -1;
+    EndTrans(QStringLiteral("committrans.php"),
+             QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat die "
+                            "Transaktion abgelehnt (Antwort „%1“)."));
 }
 
 void TZQWebDBConnection::RollbackTrans()
 {
+    EndTrans(QStringLiteral("rollbacktrans.php"),
+             QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden: Der Server "
+                            "antwortete „%1“."));
+}
+
+void TZQWebDBConnection::EndTrans(const QString &AScript, const QString &ARefused)
+{
     if (FTransaktionID == -1)
         return;
     const int id = FTransaktionID;
+    // The transaction is over either way: the server ended it or it did not.
     FTransaktionID = -1;
-    FHttp->Get(ScriptUrl(QStringLiteral("rollbacktrans.php")) + QStringLiteral("?transid=") +
-               QString::number(id));
+    const QString reply =
+        FHttp->Get(ScriptUrl(AScript) + QStringLiteral("?transid=") + QString::number(id))
+            .trimmed();
+    // Only "true" means the server did as asked; anything else is told with its text, so the
+    // caller never counts a refused write as saved.
+    if (reply != QLatin1String("true"))
+        throw EZQGeneralDBException(ARefused.arg(reply));
 }
 
 std::unique_ptr<TZQGeneralDBQuery> TZQWebDBConnection::CreateQuery()

@@ -47,6 +47,10 @@ public:
     QString ScriptUrl(const QString &script) const { return FConnectionHost + script; }
 
 private:
+    // Commit or rollback of the open transaction (nothing without one) through AScript; a reply
+    // other than "true" raises ARefused with the reply in place of %1.
+    void EndTrans(const QString &AScript, const QString &ARefused);
+
     std::unique_ptr<THttpClient> FHttp;
     QString FConnectionString;
     QString FConnectionHost;

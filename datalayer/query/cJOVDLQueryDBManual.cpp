@@ -11,6 +11,7 @@
 #include "cJOVDLKeywordListItem.h"
 #include "claTrace.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -168,10 +169,19 @@ void TJOVDLQueryDB::SyncCategoryKeywords(TJOVDLDataTreeItem *ACategory,
 {
     if (!ACategory)
         return;
+    // Only the keyword children follow the list; sub-categories stay where they are. A keyword
+    // that is still listed, its case changed, keeps its node under the new caption.
     for (int i = ACategory->Childs()->Count() - 1; i >= 0; --i) {
         TJOVDLDataTreeItem *child = ACategory->Childs()->Get(i);
-        if (!AKeywords.contains(child->Caption()))
+        if (child->ItemTyp() != tIDBKeywordItem || AKeywords.contains(child->Caption()))
+            continue;
+        const auto listed = std::find_if(AKeywords.begin(), AKeywords.end(), [&](const QString &k) {
+            return k.compare(child->Caption(), Qt::CaseInsensitive) == 0;
+        });
+        if (listed == AKeywords.end())
             RemoveNode(child);
+        else
+            child->SetCaption(*listed);
     }
     for (qsizetype i = 0; i < AKeywords.size(); ++i) {
         if (ChildByCaption(ACategory, tIDBKeywordItem, AKeywords[i]))

@@ -27,6 +27,12 @@ TJOVDLWorker::TJOVDLWorker(TJOVDLOptionen *AOptionen,
     FWorkerThread->OnTaskDone = [this](TObject *Sender, int aTaskCount) {
         OnTaskDone(Sender, aTaskCount);
     };
+    FWorkerThread->OnTaskGivenUp = [this](const QString &AName, const QString &AParameter,
+                                          const QString &AReason) {
+        if (OnTaskGivenUp)
+            WorkerGuard(kModul, Func("OnTaskGivenUp"),
+                        [&] { OnTaskGivenUp(AName, AParameter, AReason); });
+    };
     FWorkerThread->SetTasks(FTodoList.get());
     FWorkerThread->SetDones(FDoneList.get());
     FWorkerThread->Start();

@@ -4,6 +4,9 @@
 #include "claObject.h"
 #include "uJOVDLTypes.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 class TJOVDLOptionen;
@@ -22,9 +25,11 @@ enum TJOVDLWorkerStatus { wsRun, wsIdle, wsError };
 // worker lives.
 //
 // Shut-down (the destructor): the running task finishes with its notifications, the tasks queued
-// behind it are freed without running and without any notification or record. A task still
-// running two seconds into the shut-down (or into DisConnectDB) has its wait for the database
-// server ended and fails, so a server that stopped answering never holds the program.
+// behind it are freed without running and without any notification or record. The running task
+// takes as long as it needs while the database server answers; only a wait for one answer beyond
+// the connection's read bound is ended (the task fails), so a server that stopped answering never
+// holds the program for longer. A task that fails while the shut-down (or ConnectDB, DisConnectDB,
+// SetDBWritable) waits for it is reported through OnTaskGivenUp.
 //
 // Thread contract: every public operation and every event on the main thread only. The task
 // queue and the done list have a lock each; the worker thread takes them only briefly and never
@@ -70,6 +75,10 @@ public:
 
     // Sender: the worker after AddTask, the worker thread after a finished task.
     TNotifyEvent OnWorkerStatusChange;
+    // A task that failed while the owner waited for it to end (see above), after its done
+    // record: its name literal, parameter text and plain reason; for telling the user.
+    std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
+        OnTaskGivenUp;
 
     // The thread, for the status display and tests.
     TJOVDLWorkerThread *WorkerThread() const { return FWorkerThread.get(); }

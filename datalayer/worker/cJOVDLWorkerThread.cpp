@@ -16,9 +16,6 @@ namespace {
 
 const QString kModul = QStringLiteral("Varnok.bpl");
 constexpr int kIdlePollMs = 100;
-// How long the owner waits for a running task before it ends the task's wait for the database
-// server, when the connection is to go (disconnect, reconnect, read-only, shutdown).
-constexpr std::chrono::milliseconds kStallGrace{2000};
 
 QString Func(const char *name)
 {
@@ -52,15 +49,25 @@ TJOVDLWorkerThread::~TJOVDLWorkerThread()
 void TJOVDLWorkerThread::StopAndWait()
 {
     Stop();
-    // A task that still waits for a server that stopped answering is ended, not waited out.
-    if (Started() && IsMainThread()) {
-        const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
-        while (!Finished() && std::chrono::steady_clock::now() < deadline)
-            CheckSynchronize(10);
-        if (!Finished())
-            FDB->AbortConnection();
-    }
+    if (Started() && IsMainThread())
+        WaitServing([this] { return Finished(); });
     WaitFor();
+}
+
+void TJOVDLWorkerThread::WaitServing(const std::function<bool()> &ADone)
+{
+    // A task that fails while the owner waits for it is told as given up (see OnTaskGivenUp).
+    FOwnerWaiting.store(true);
+    while (!ADone()) {
+        CheckSynchronize(10);
+        // The running task keeps its time as long as the server answers; only a wait for one
+        // answer beyond the read bound is ended (the task fails).
+        if (!FCut.load() && FDB->Stalled()) {
+            FCut.store(true);
+            FDB->AbortConnection();
+        }
+    }
+    FOwnerWaiting.store(false);
 }
 
 void TJOVDLWorkerThread::Stop()
@@ -105,7 +112,7 @@ bool TJOVDLWorkerThread::WaitWhilePaused()
     return !FStop.load();
 }
 
-std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun(bool AEndStall)
+std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun()
 {
     std::unique_lock<std::mutex> lock(FRunLock, std::defer_lock);
     if (!IsMainThread()) {
@@ -113,16 +120,7 @@ std::unique_lock<std::mutex> TJOVDLWorkerThread::LockRun(bool AEndStall)
         return lock;
     }
     // The running task may be waiting for the main thread in a synchronised call of its own.
-    const auto deadline = std::chrono::steady_clock::now() + kStallGrace;
-    bool aborted = false;
-    while (!lock.try_lock()) {
-        CheckSynchronize(10);
-        if (AEndStall && !aborted && std::chrono::steady_clock::now() >= deadline) {
-            // The connection is to go anyway: a task still waiting for the server fails now.
-            FDB->AbortConnection();
-            aborted = true;
-        }
-    }
+    WaitServing([&] { return lock.try_lock(); });
     return lock;
 }
 
@@ -133,19 +131,19 @@ bool TJOVDLWorkerThread::DBWriteable() const
 
 void TJOVDLWorkerThread::SetDBWriteable(bool AValue)
 {
-    auto lock = LockRun(!AValue);
+    auto lock = LockRun();
     FDB->SetWritable(AValue);
 }
 
 bool TJOVDLWorkerThread::ConnectDB()
 {
-    auto lock = LockRun(true);
+    auto lock = LockRun();
     return FDB->ConnectDB();
 }
 
 void TJOVDLWorkerThread::DisConnectDB()
 {
-    auto lock = LockRun(true);
+    auto lock = LockRun();
     FDB->DisConnectDB();
 }
 
@@ -176,14 +174,23 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
 {
     FTaskResult = wtrException;
     ClearWorkerFailure();
+    bool ownerWaited = false;
     {
         std::lock_guard<std::mutex> lock(FRunLock);
         WorkerGuard(kModul, Func("Execute"), [&] { FTaskResult = RunTask(ATask); });
+        // Read while the owner cannot have taken the run lock yet.
+        ownerWaited = FOwnerWaiting.load();
     }
     FTaskName = ATask->GetTaskName();
     FTaskParameter = ATask->GetTaskParameter();
     // The other results name their cause themselves; an error tells it through its exception.
     FTaskReason = FTaskResult == wtrException ? LastWorkerFailure() : QString();
+    // Ended by the owner because the server stopped answering, or failed while the owner waited
+    // for it (closing, connecting anew, going read-only): the user learns that it was given up.
+    const bool cut = FCut.exchange(false);
+    const bool givenUp = FTaskResult == wtrException && (cut || ownerWaited);
+    if (cut && FTaskResult == wtrException)
+        FTaskReason = QStringLiteral("Der Datenbankserver hat nicht mehr geantwortet.");
 
     if (FTaskResult == wtrDone && ATask->OnTaskDone) {
         Synchronize(
@@ -204,12 +211,18 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     (*record)->SetReturn(FTaskResult);
     (*record)->SetReason(FTaskReason);
     const int count = FTaskCount;
-    Synchronize([this, owned, record, count] {
+    const QString name = FTaskName;
+    const QString parameter = FTaskParameter;
+    const QString reason = FTaskReason;
+    Synchronize([this, owned, record, count, givenUp, name, parameter, reason] {
         owned->reset();
         if (FDones)
             FDones->Add(std::move(*record));
         if (OnTaskDone)
             WorkerGuard(kModul, Func("OnTaskDone"), [&] { OnTaskDone(this, count); });
+        if (givenUp && OnTaskGivenUp)
+            WorkerGuard(kModul, Func("OnTaskGivenUp"),
+                        [&] { OnTaskGivenUp(name, parameter, reason); });
     });
 }
 

@@ -36,11 +36,13 @@ using TOnTaskDone = std::function<void(TObject *Sender, int aTaskCount)>;
 // Thread contract: the constructor, Stop, Pause, Resume, ConnectDB, DisConnectDB, SetDBWriteable
 // and the destructor on the main thread; Execute and the executors on the thread. ConnectDB,
 // DisConnectDB and SetDBWriteable wait (serving synchronised calls) until no task runs, so the
-// connection is never changed under a running statement. When the connection is to go (connect,
-// disconnect, read-only) or the thread is destroyed, a task that still runs after two seconds has
-// its wait for the database server ended (the executor's AbortConnection; the task fails), so a
-// server that stopped answering never holds the program for longer. Pause holds the thread
-// before it takes its next task, never while it holds a list lock or runs a task.
+// connection is never changed under a running statement; StopAndWait waits the same way for the
+// running task. The running task finishes with its notifications however long it takes, as long
+// as the database server answers; only a task that has waited for one answer beyond the
+// connection's read bound (the executor's Stalled) has that wait ended (AbortConnection; the task
+// fails). A task that fails while the owner waits for it is reported through OnTaskGivenUp, so
+// the user learns which work was not saved. Pause holds the thread before it takes its next task,
+// never while it holds a list lock or runs a task.
 class TJOVDLWorkerThread : public TThread, public TObject
 {
 public:
@@ -55,6 +57,10 @@ public:
     TJOVDLWorkerTaskDoneList *Dones() const { return FDones; }
     void SetDones(TJOVDLWorkerTaskDoneList *AValue) { FDones = AValue; }
     TOnTaskDone OnTaskDone;
+    // Main thread, after the task's done record: a task failed while the owner waited for it to
+    // end (see the class comment); its name literal, parameter text and plain reason.
+    std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
+        OnTaskGivenUp;
 
     bool DBWriteable() const;
     void SetDBWriteable(bool AValue);
@@ -62,8 +68,8 @@ public:
     void DisConnectDB();
 
     void Stop();
-    // Stop, then wait for the thread to end; a task still running after two seconds has its wait
-    // for the database server ended (the destructor does the same).
+    // Stop, then wait for the thread to end: the running task finishes first, unless the server
+    // stopped answering (see the class comment). The destructor does the same.
     void StopAndWait();
     bool StopRequested() const { return FStop.load(); }
     void Pause();
@@ -81,9 +87,11 @@ private:
     // Waits while paused; false when asked to stop.
     bool WaitWhilePaused();
     void RunOneTask(TJOVDLWorkerTask *ATask);
-    // Takes the run lock on the main thread, serving synchronised calls while a task runs. With
-    // AEndStall, a task still running after a short grace has its database wait ended (it fails).
-    std::unique_lock<std::mutex> LockRun(bool AEndStall);
+    // Takes the run lock on the main thread, serving synchronised calls while a task runs.
+    std::unique_lock<std::mutex> LockRun();
+    // Main thread: serves synchronised calls until ADone; ends the running task's wait for a
+    // server that stopped answering.
+    void WaitServing(const std::function<bool()> &ADone);
 
     TJOVDLOptionen *FOptionen;              // not owned
     TJOVDLWorkerTaskList *FTasks = nullptr; // not owned
@@ -98,6 +106,8 @@ private:
     std::unique_ptr<TJOVDLWorkerThreadDBBase> FDB; // owned
 
     std::atomic<bool> FStop{false};
+    std::atomic<bool> FOwnerWaiting{false}; // the main thread waits for the running task
+    std::atomic<bool> FCut{false};          // the owner ended the running task's wait
     mutable std::mutex FPauseLock;
     std::condition_variable FPauseCond;
     bool FPaused = false;

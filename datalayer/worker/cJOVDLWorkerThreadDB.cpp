@@ -21,6 +21,7 @@
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
 #include "claZQJPEGImage.h"
+#include "uDBConnectionString.h"
 #include "uFiles.h"
 #include "uJOVDLTypes.h"
 
@@ -51,6 +52,19 @@ int StoredOrientation(TJOVDLOrientation ATaskOrientation, const TZQExif *AExif)
     return OrientationToDegrees(ATaskOrientation);
 }
 
+// The connection's own default read bound, where its string sets none (or 0, no bound).
+constexpr qint64 kDefaultReadBoundMs = 60000;
+// Past the read bound, so that a connection that holds its bound itself ends the wait first.
+constexpr qint64 kStallMarginMs = 2000;
+
+qint64 StallBoundMs(const QString &AConnectionString)
+{
+    bool ok = false;
+    const qint64 secs =
+        TDBConnectionString::Parse(AConnectionString).Value({"READ_TIMEOUT"}).toLongLong(&ok);
+    return (ok && secs > 0 ? secs * 1000 : kDefaultReadBoundMs) + kStallMarginMs;
+}
+
 } // namespace
 
 TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
@@ -75,6 +89,7 @@ bool TJOVDLWorkerThreadDB::ConnectDB()
     // The options are complete only once the program has filled them, after this executor was
     // made; the writer takes the protocol (which decides how new ids are read back) from now.
     FDB->Worker()->SetDBProtocol(FOptionen->DBProtocol());
+    FStallBoundMs.store(StallBoundMs(FOptionen->FormatODBC()));
     FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
     FConnected = FDB->Connected();
     return FConnected;
@@ -91,6 +106,12 @@ void TJOVDLWorkerThreadDB::DisConnectDB()
 void TJOVDLWorkerThreadDB::AbortConnection()
 {
     FDB->Con()->Abort();
+}
+
+bool TJOVDLWorkerThreadDB::Stalled() const
+{
+    const qint64 bound = FStallBoundMs.load();
+    return bound > 0 && FDB->Con()->WaitingMs() > bound;
 }
 
 void TJOVDLWorkerThreadDB::SetWritable(bool AValue)

@@ -37,6 +37,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -72,6 +73,9 @@ public:
     bool Writable() const override { return FWritable; }
     void SetWritable(bool AValue) override;
     void AbortConnection() override;
+    // The connection's read bound (its READ_TIMEOUT, else the default of 60 s) and a short
+    // margin, so that where the connection holds its own bound that one ends the wait first.
+    bool Stalled() const override;
 
     int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) override;
     int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) override;
@@ -184,6 +188,8 @@ private:
     bool FWritable = true;
     bool FConnected = false;
     bool FReopenFailed = false;
+    // The longest wait for one answer before the task counts as stalled (set by ConnectDB).
+    std::atomic<qint64> FStallBoundMs{0};
     std::chrono::steady_clock::time_point FReopenFailedAt{};
 };
 

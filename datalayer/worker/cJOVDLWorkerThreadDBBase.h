@@ -52,6 +52,10 @@ public:
     // and leaves the connection lost until the next ConnectDB. For a server that stopped
     // answering while the connection is to go.
     virtual void AbortConnection() {}
+    // Any thread, while a task may run: the task has waited for one answer of the database server
+    // for longer than the connection's read bound allows, i.e. the server stopped answering (a
+    // long task that keeps getting answers is never stalled).
+    virtual bool Stalled() const { return false; }
 
     // Set by the worker thread: the file of the import queued right behind the running task, or
     // empty when the task after it is no import (or none, or the thread is stopping). Called on

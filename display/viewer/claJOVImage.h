@@ -230,6 +230,8 @@ private:
     void DefineHint();
     void SetFitMode();
     void LayoutScrollbarsAndSurface();
+    // The drawing surface's size while neither scroll bar shows.
+    TSize SurfaceWithoutBars() const;
     void UpdateOverlayData(bool ANavigation, bool AHistogramm);
     void ClampZoomRange(double &AZoom) const;
 
@@ -324,6 +326,7 @@ private:
     TPoint FPictureOrigin{0, 0}; // surface position of the zoomed image's pixel (0, 0)
     double FZoomFaktor = 0;
     bool FScrollbarChange = true;
+    bool FSettlingBars = false; // a layout started by the bars' settling is under way
     bool FImageRatingHL = false;
     bool FLabelHover = false;
     bool FDestroying = false;

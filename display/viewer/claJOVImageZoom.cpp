@@ -228,27 +228,36 @@ void TJOVImage::SetScrollbarValues()
 {
     if (!FQuery || !FQuery->Data() || !FDataBitmap || FDataBitmap->Empty())
         return;
-    // Layouts started from here come back in (a bar that shows narrows the surface): the bars'
-    // events stay ignored until the outermost call ends.
+    // A bar that shows or hides lays the viewer out again, and the layout comes back in here: the
+    // bars' events stay ignored until the outermost call ends.
     const bool honoured = FScrollbarChange;
     TraceGuard(kModul, Fn("SetScrollbarValues"), [&] {
         FScrollbarChange = false;
         const double s = GetDataBitmapZoom();
-        bool layout = false;
-        auto one = [&](TJOVScrollbar *bar, int surface, int data, int &viewPos) {
-            const double zoomed = data * s;
-            if (surface > zoomed || s <= 0) {
+        const double zoomedW = FDataBitmap->Width() * s;
+        const double zoomedH = FDataBitmap->Height() * s;
+        // Both bars are settled together from the viewer's own size, which no layout changes: a
+        // bar is needed where the picture does not fit into the view that the other bar leaves.
+        // Bars are only ever added here, so two rounds settle them; a picture that fits the view
+        // without bars gets none, even where each bar would be needed once the other showed.
+        const TSize free = SurfaceWithoutBars();
+        bool needH = false;
+        bool needV = false;
+        if (s > 0)
+            for (int round = 0; round < 2; ++round) {
+                needH = zoomedW >= free.cx - (needV ? FVScrollbar->Width() : 0);
+                needV = zoomedH >= free.cy - (needH ? FHScrollbar->Height() : 0);
+            }
+        auto one = [&](TJOVScrollbar *bar, bool needed, int surface, int data, int &viewPos) {
+            if (!needed) {
                 bar->SetPageSize(1);
                 viewPos = 0;
-                if (bar->Visible()) {
-                    bar->Hide();
-                    layout = true;
-                }
+                bar->Hide();
                 return;
             }
             // Positions run from 0 to the zoomed size less the page: the bar's range is the zoomed
             // size and its page the visible size.
-            const int scaled = int(std::trunc(zoomed));
+            const int scaled = int(std::trunc(data * s));
             viewPos = std::clamp(viewPos, 0, std::max(0, scaled - surface));
             bar->SetPageSize(1);
             bar->SetParams(viewPos, 0, std::max(1, scaled - 1));
@@ -258,17 +267,26 @@ void TJOVImage::SetScrollbarValues()
             bar->SetLargeChange(r > 0 ? std::max(1, (r - page) / 10) : 1);
             bar->SetSmallChange(r > 0 ? std::max(1, (r - page) / 20) : 1);
             bar->Repaint();
-            if (!bar->Visible()) {
-                bar->Show();
-                layout = true;
-            }
+            bar->Show();
         };
-        one(FHScrollbar, FShowBitmap.Width(), FDataBitmap->Width(), FViewPos.X);
-        one(FVScrollbar, FShowBitmap.Height(), FDataBitmap->Height(), FViewPos.Y);
-        if (layout)
+        const bool layout = needH != FHScrollbar->Visible() || needV != FVScrollbar->Visible();
+        one(FHScrollbar, needH, FShowBitmap.Width(), FDataBitmap->Width(), FViewPos.X);
+        one(FVScrollbar, needV, FShowBitmap.Height(), FDataBitmap->Height(), FViewPos.Y);
+        // The layout gives the surface its new size and comes back here once to fit the bars'
+        // pages to it; the bars it finds are the ones just settled, so it lays out no further.
+        if (layout && !FSettlingBars) {
+            FSettlingBars = true;
             Resize();
+            FSettlingBars = false;
+        }
     });
     FScrollbarChange = honoured;
+}
+
+TSize TJOVImage::SurfaceWithoutBars() const
+{
+    const int header = FShowHeader ? kHeaderHeight : 1;
+    return TSize{Width(), Height() - header + 1};
 }
 
 void TJOVImage::ClampZoomRange(double &AZoom) const

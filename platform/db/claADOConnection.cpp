@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -223,9 +224,40 @@ bool TADOConnection::Lost() const
     return FDriver && FDriver->Lost();
 }
 
+namespace {
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+TADOConnection::TWaitMark::TWaitMark(TADOConnection &AConnection)
+    : FSince(AConnection.FWaitingSince), FOuter(FSince.load() == 0)
+{
+    if (FOuter)
+        FSince.store(std::max<qint64>(1, SteadyMs()));
+}
+
+TADOConnection::TWaitMark::~TWaitMark()
+{
+    if (FOuter)
+        FSince.store(0);
+}
+
+qint64 TADOConnection::WaitingMs() const
+{
+    const qint64 since = FWaitingSince.load();
+    return since == 0 ? 0 : std::max<qint64>(0, SteadyMs() - since);
+}
+
 template <typename F>
 auto TADOConnection::Noting(TDBDriverConnection &driver, F call) -> decltype(call())
 {
+    const TWaitMark waiting(*this);
     try {
         return call();
     } catch (const EDatabaseError &e) {

@@ -90,6 +90,10 @@ public:
     void Abort();
     // Open, but the session was lost (see above).
     bool Lost() const;
+    // Any thread: how long the owning thread has been waiting so far in its current call to the
+    // server (a statement, a fetch, a transaction's begin or end), in milliseconds; 0 while it
+    // waits for none. Lets an owner tell a server that stopped answering from a long task.
+    qint64 WaitingMs() const;
 
     // Masked connection string for messages and logs (passwords as "***").
     QString SafeConnectionString() const;
@@ -104,6 +108,19 @@ private:
     TDBDriverConnection &CheckedDriver() const;
     // Runs a call into the driver; a lost-connection error marks the session lost.
     template <typename F> auto Noting(TDBDriverConnection &driver, F call) -> decltype(call());
+    // Marks the owning thread as waiting for the server while it lives (see WaitingMs).
+    class TWaitMark
+    {
+    public:
+        explicit TWaitMark(TADOConnection &AConnection);
+        ~TWaitMark();
+        TWaitMark(const TWaitMark &) = delete;
+        TWaitMark &operator=(const TWaitMark &) = delete;
+
+    private:
+        std::atomic<qint64> &FSince;
+        const bool FOuter;
+    };
 
     QString FConnectionString;
     bool FLoginPrompt = true;
@@ -115,6 +132,8 @@ private:
     // SetConnected lets go of its own reference.
     struct TADOPendingConnect *FConnecting = nullptr;
     std::vector<TADOQuery *> FQueries; // not owned
+    // When the owning thread's current call to the server began (steady clock, ms; 0: none).
+    std::atomic<qint64> FWaitingSince{0};
     // Joins the cancellation this connection is opened under (see TADOConnectCancel); last, so
     // that it leaves before anything an abort reaches goes.
     TCancelLink FCancelLink{[this] { Abort(); }};

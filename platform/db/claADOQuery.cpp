@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -289,6 +290,9 @@ TDBStatement &TADOQuery::PreparedStatement(TDBDriverConnection &driver,
 
 void TADOQuery::Talk(TDBDriverConnection &driver, const std::function<void()> &call)
 {
+    std::optional<TADOConnection::TWaitMark> waiting;
+    if (FConnection)
+        waiting.emplace(*FConnection);
     try {
         call();
     } catch (const EDatabaseError &e) {

@@ -138,6 +138,9 @@ TMenuItem::TMenuItem(QObject *AOwner) : QObject(AOwner) {}
 
 TMenuItem::~TMenuItem()
 {
+    // The sub-items go first, while the list they leave still exists: left to the Qt parent, they
+    // would be freed after this item's members and take themselves out of a list already gone.
+    Clear();
     if (FParent)
         FParent->FItems.erase(std::remove(FParent->FItems.begin(), FParent->FItems.end(), this),
                               FParent->FItems.end());

@@ -6,6 +6,7 @@
 #include "claImage32.h"
 #include "claJOVFilterSelectionHelper.h"
 #include "claTrace.h"
+#include "uJOVDLHilf.h"
 
 namespace {
 const char *const kModul = "Mureth.bpl";
@@ -18,9 +19,16 @@ TJOVImageInfoScreenFilter::TJOVImageInfoScreenFilter(QObject *AOwner)
 
 TJOVImageInfoScreenFilter::~TJOVImageInfoScreenFilter() = default;
 
+TJOVDLDataListItem *TJOVImageInfoScreenFilter::Item() const
+{
+    return FItem && IsObjectOfClass(*FItemClass, FItem, FItemGeneration) ? FItem : nullptr;
+}
+
 void TJOVImageInfoScreenFilter::SetItem(TJOVDLDataListItem *Value)
 {
     FItem = Value;
+    FItemClass = Value ? &typeid(*Value) : nullptr;
+    FItemGeneration = Value ? Value->LiveGeneration() : 0;
     BuildInfoLayer();
 }
 
@@ -29,7 +37,8 @@ void TJOVImageInfoScreenFilter::BuildInfoLayer()
     TraceGuard(kModul, QStringLiteral("TJOVImageInfoScreenFilter.BuildInfoLayer"), [&] {
         if (!FInfoLayer)
             return;
-        const TJOVDLFilterInfo *info = FItem ? FItem->FilterInfo() : nullptr;
+        TJOVDLDataListItem *item = Item();
+        const TJOVDLFilterInfo *info = item ? item->FilterInfo() : nullptr;
         const TJOVDLFilter *filter = info ? info->Filter() : nullptr;
         TBitmap32 &layer = FInfoLayer->Bitmap();
         if (!filter || filter->CountAktiv() <= 0) {
@@ -46,7 +55,7 @@ void TJOVImageInfoScreenFilter::BuildInfoLayer()
         TFont32 font = panel.Font();
         font.Bold = true;
         panel.SetFont(font);
-        FFilterSelectionHelper->PaintFilterElement(&panel, 0, 0, FItem, kStripRect);
+        FFilterSelectionHelper->PaintFilterElement(&panel, 0, 0, item, kStripRect);
         const int w = ImageWidth();
         FInfoLayer->SetLocation(TFloatRect{double(w - kPanelWidth - kMargin), double(kMargin),
                                            double(w - kMargin), double(kMargin + kPanelHeight)});

@@ -15,7 +15,9 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 class TJOVDLDataListItem;
 class TJOVFilterSelectionHelper;
@@ -34,7 +36,9 @@ public:
     explicit TJOVImageInfoScreenFilter(QObject *AOwner);
     ~TJOVImageInfoScreenFilter() override;
 
-    TJOVDLDataListItem *Item() const { return FItem; }
+    // The item while it lives; nil once its list freed it (a list is emptied at once, without an
+    // event, when another tree node is chosen).
+    TJOVDLDataListItem *Item() const;
     // Stores the item (not owned; any list item or nil) and draws the layer anew.
     void SetItem(TJOVDLDataListItem *Value);
 
@@ -42,5 +46,8 @@ public:
 
 private:
     std::unique_ptr<TJOVFilterSelectionHelper> FFilterSelectionHelper;
-    TJOVDLDataListItem *FItem = nullptr; // not owned
+    // Not owned: remembered with its class and generation, so that its liveness can be asked for.
+    TJOVDLDataListItem *FItem = nullptr;
+    const std::type_info *FItemClass = nullptr;
+    std::uint64_t FItemGeneration = 0;
 };

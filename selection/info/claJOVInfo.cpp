@@ -582,6 +582,7 @@ void TJOVInfo::ViewsFromData()
     for (int i = 0; i < FInfoViewListData->ViewCount(); ++i)
         FInfoViewList->AddView(FInfoViewListData->GetView(i));
     FInfoView2->SetVisible(false);
+    FInfoView2->SetDataItem(nullptr);
     FInfoView1->SetVisible(true);
     FInfoViewAktiv = FInfoView1;
     FInfoView1->SetDataItem(FInfoViewListData->DefaultView());
@@ -666,6 +667,7 @@ void TJOVInfo::BuildDefaultViews()
             }
         }
         FInfoView2->SetVisible(false);
+        FInfoView2->SetDataItem(nullptr);
         FInfoView1->SetVisible(true);
         FInfoView1->SetDataItem(FInfoViewListData->DefaultView());
         FInfoViewList->SetActivView(FInfoViewListData->DefaultView()->Name);
@@ -688,6 +690,9 @@ void TJOVInfo::ShowItem(const QString &AName, bool ASaveShown)
     W->UpdateData();
     W->SetVisible(true);
     V->SetVisible(false);
+    // The hidden control keeps no item: a view deleted meanwhile frees its item, and the control's
+    // next layout must not read it.
+    V->SetDataItem(nullptr);
     FInfoViewAktiv = W;
 }
 

@@ -816,6 +816,60 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
     testscreens::Save(FWindow.get(), QStringLiteral("TfrmAdminMain_file"));
 }
 
+// Once the dialog is connected its catalogue is fixed: the alias field stays off from the click
+// until the logout, and OK upgrades the catalogue whose version was read, even when the field was
+// changed behind the user's back (a second catalogue of version 1 stays as it was).
+TEST_F(AdminWindow, FirebirdUpgradeKeepsToTheCatalogueItConnectedTo)
+{
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, System::Firebird, 1);
+    std::unique_ptr<testcat::TTestCatalogue> other;
+    JOV_MAKE_CATALOGUE(other, System::Firebird, 1);
+    FSetting.Optionen->ChangeDBODBC(QStringLiteral("firebird-2"));
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+        dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
+        dialog->AliasEdit()->SetText(cat->DatabaseName());
+        dialog->ToggleButton()->Click();
+        // The answer comes later, on the window's thread.
+        EXPECT_FALSE(dialog->AliasEdit()->Enabled()) << "off while the login is under way";
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !dialog->Connecting(); }, 60000));
+        EXPECT_EQ(dialog->Version(), 1) << Pane();
+        EXPECT_TRUE(dialog->OKButton()->Enabled()) << Pane();
+        EXPECT_FALSE(dialog->AliasEdit()->Enabled()) << "fixed while connected";
+        dialog->AliasEdit()->SetText(other->DatabaseName());
+        dialog->OKButton()->Click();
+        EXPECT_EQ(dialog->Params()->Schema(), cat->DatabaseName());
+        return dialog->ModalResult();
+    });
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+    EXPECT_EQ(Top(), QStringLiteral("Der Katalog wurde aktualisiert.")) << Pane();
+    EXPECT_EQ(cat->SchemaVersion(), 4);
+    EXPECT_EQ(other->SchemaVersion(), 1) << "the other catalogue is left alone";
+
+    // After the logout the field is free again and a new login reads the new catalogue's version.
+    FScript.On(QStringLiteral("TfrmAdminUpdateDatabaseFile"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
+        dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
+        dialog->AliasEdit()->SetText(cat->DatabaseName());
+        dialog->ToggleButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !dialog->Connecting(); }, 60000));
+        EXPECT_EQ(dialog->Version(), 4);
+        dialog->ToggleButton()->Click(); // logout
+        EXPECT_TRUE(dialog->AliasEdit()->Enabled());
+        EXPECT_FALSE(dialog->OKButton()->Enabled());
+        EXPECT_EQ(dialog->Version(), -1) << "the version read went with the logout";
+        dialog->AliasEdit()->SetText(other->DatabaseName());
+        dialog->ToggleButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !dialog->Connecting(); }, 60000));
+        EXPECT_EQ(dialog->Version(), 1);
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate);
+    EXPECT_EQ(other->SchemaVersion(), 1);
+}
+
 TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNewest)
 {
     std::unique_ptr<testcat::TTestCatalogue> cat;

@@ -374,6 +374,8 @@ TEST_F(WebDB, TransactionsCarryTheirIdAndInvalidBeginRaises)
 {
     FPeer->SetReply(QStringLiteral("begintrans.php"), "17");
     FPeer->SetReply(QStringLiteral("execsql.php"), "true");
+    FPeer->SetReply(QStringLiteral("committrans.php"), "true");
+    FPeer->SetReply(QStringLiteral("rollbacktrans.php"), "true");
     FDB.BeginTrans();
     EXPECT_EQ(Web()->TransaktionID(), 17);
     FDB.ExecSQL(QStringLiteral("DELETE FROM T"));
@@ -398,6 +400,50 @@ TEST_F(WebDB, TransactionsCarryTheirIdAndInvalidBeginRaises)
         FPeer->SetReply(QStringLiteral("begintrans.php"), reply);
         EXPECT_THROW(FDB.BeginTrans(), EZQGeneralDBException) << reply.constData();
         EXPECT_EQ(Web()->TransaktionID(), -1);
+    }
+}
+
+// A commit or rollback the server does not answer with "true" raises with the server's answer:
+// the caller must not count the changes as saved (or as undone).
+TEST_F(WebDB, ARefusedCommitOrRollbackRaisesWithTheServersAnswer)
+{
+    struct Case
+    {
+        const char *Script;
+        QByteArray Reply;
+        bool Raises;
+    };
+    const Case cases[] = {
+        {"committrans.php", "true", false},
+        {"committrans.php", "true\n", false},
+        {"committrans.php", "invalid", true},
+        {"committrans.php", "false", true},
+        {"committrans.php", "error: deadlock", true},
+        {"rollbacktrans.php", "true", false},
+        {"rollbacktrans.php", "invalid", true},
+        {"rollbacktrans.php", "false", true},
+        {"rollbacktrans.php", "error: deadlock", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Script) + " " + c.Reply.toStdString());
+        FPeer->Reset();
+        FPeer->SetReply(QStringLiteral("begintrans.php"), "23");
+        FPeer->SetReply(QString::fromLatin1(c.Script), c.Reply);
+        FDB.BeginTrans();
+        QString raised;
+        try {
+            if (QByteArray(c.Script) == "committrans.php")
+                FDB.CommitTrans();
+            else
+                FDB.RollbackTrans();
+        } catch (const EZQGeneralDBException &e) {
+            raised = e.Message();
+        }
+        EXPECT_EQ(!raised.isEmpty(), c.Raises) << raised.toStdString();
+        if (c.Raises)
+            EXPECT_TRUE(raised.contains(QString::fromLatin1(c.Reply))) << raised.toStdString();
+        EXPECT_EQ(Web()->TransaktionID(), -1) << "the transaction is over either way";
+        EXPECT_EQ(FPeer->Log().size(), 2);
     }
 }
 

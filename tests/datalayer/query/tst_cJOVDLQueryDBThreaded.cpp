@@ -473,6 +473,63 @@ TEST_P(QueryDBThreaded, TreeLevelsArriveFromTheReadThreadAndLevelsOfFreedNodesAr
     EXPECT_EQ(year->Childs()->Get(0)->Tree(), FQuery->DataTree());
 }
 
+// A category edited by the user (renamed, one keyword dropped, one keyword's case changed): its
+// sub-category stays in the tree, the dropped keyword goes, the other keeps its node under the new
+// caption. The keyword ids are read on the read thread, as the program runs.
+TEST_P(QueryDBThreaded, EditingAKeywordCategoryKeepsItsSubCategories)
+{
+    TJOVDLDataTreeItem *root = FQuery->DataTree()->RootNode();
+    TJOVDLQueryParamsTreeDB init;
+    init.SetNode(root);
+    init.SetInit(true);
+    ASSERT_EQ(0, FQuery->DoImageTreeQuery(&init));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuery->ImageTreeQueryPending(); }, 20000));
+    TJOVDLDataTreeItem *cats = root->FindChild(tIDBKeywordKatRoot, QString());
+    ASSERT_NE(cats, nullptr);
+    auto open = [&](TJOVDLDataTreeItem *ANode) {
+        TJOVDLQueryParamsTreeDB level;
+        level.SetNode(ANode);
+        level.SetRefreshData(false);
+        ASSERT_EQ(0, FQuery->DoImageTreeQuery(&level));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuery->ImageTreeQueryPending(); }, 20000));
+    };
+    if (!cats->FindChild(tIDBKeywordKatItem, QStringLiteral("Orte'n")))
+        open(cats);
+    TJOVDLDataTreeItem *cat = cats->FindChild(tIDBKeywordKatItem, QStringLiteral("Orte'n"));
+    ASSERT_NE(cat, nullptr);
+    if (!cat->FindChild(tIDBKeywordItem, QStringLiteral("Haus")))
+        open(cat);
+    TJOVDLDataTreeItem *haus = cat->FindChild(tIDBKeywordItem, QStringLiteral("Haus"));
+    ASSERT_NE(haus, nullptr);
+    ASSERT_NE(cat->FindChild(tIDBKeywordItem, QStringLiteral("Hause")), nullptr);
+    ASSERT_NE(cat->FindChild(tIDBKeywordKatItem, QStringLiteral("Städte")), nullptr);
+
+    QStringList events;
+    FQuery->ManualTreeOnAddItem = [&](TObject *, TJOVDLDataTreeItem *p, TJOVDLDataTreeItem *n) {
+        events.append(QStringLiteral("add %1>%2").arg(p->Caption(), n->Caption()));
+    };
+    FQuery->ManualTreeOnDelItem = [&](TObject *, TJOVDLDataTreeItem *n) {
+        events.append(QStringLiteral("del ") + n->Caption());
+    };
+    FQuery->ManualTreeOnUpdateReady = [&](TObject *) { events.append(QStringLiteral("ready")); };
+    TJOVDLKeywordList keywords;
+    auto item = std::make_unique<TJOVDLKeywordListItem>();
+    item->SetKeyword(QStringLiteral("HAUS"));
+    keywords.Add(std::move(item));
+    FQuery->ManualTreeKeywordCategoryEdit(Id("Cat1"), -1, QStringLiteral("Orte"), &keywords);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return events.contains(QStringLiteral("ready")); }));
+
+    EXPECT_EQ(events.join(QLatin1Char(',')), QStringLiteral("del Hause,ready"));
+    EXPECT_EQ(cat->Caption(), QStringLiteral("Orte"));
+    QStringList children;
+    for (int i = 0; i < cat->Childs()->Count(); ++i)
+        children << cat->Childs()->Get(i)->Caption();
+    children.sort();
+    EXPECT_EQ(children, QStringList({QStringLiteral("HAUS"), QStringLiteral("Städte")}));
+    EXPECT_EQ(cat->FindChild(tIDBKeywordItem, QStringLiteral("HAUS")), haus)
+        << "renamed in place, not deleted and added";
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, QueryDBThreaded,
                          testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {

@@ -306,6 +306,33 @@ TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 }
 
 // A name with apostrophe, percent sign and placeholder-like text is stored as it stands.
+// A commit the peer refuses: the import fails with the peer's answer as its reason, its done
+// handler never runs, and the peer keeps nothing of it.
+TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
+{
+    const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    for (const QByteArray reply :
+         {QByteArray("invalid"), QByteArray("false"), QByteArray("error: deadlock")}) {
+        SCOPED_TRACE(reply.toStdString());
+        FPeer->Reset();
+        FPeer->SetReply(QStringLiteral("committrans.php"), reply);
+        const int index = FWorker->WorkerDoneCount();
+        int id = 0;
+        int dayID = 0;
+        EXPECT_EQ(Import(file, id, dayID), 1);
+        EXPECT_EQ(id, 0) << "the done handler ran for a write the peer did not keep";
+        const QString reason = FWorker->GetTaskDone(index)->Reason();
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(reply))) << reason.toStdString();
+        FPeer->Reset(); // the peer drops the transaction it was told to keep open
+        EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
+    }
+    FPeer->Reset();
+    int id = 0;
+    int dayID = 0;
+    EXPECT_EQ(Import(file, id, dayID), 0) << "the next import goes through";
+    EXPECT_GT(id, 0);
+}
+
 TEST_F(WebImport, HostileFileNameIsStoredAsItStands)
 {
     const QString file = testenv::TempFolder() + QStringLiteral("O'Brien 50% :NAME: \"x\".jpg");

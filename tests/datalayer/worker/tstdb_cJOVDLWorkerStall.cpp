@@ -1,8 +1,9 @@
 // The write worker against a MariaDB catalogue whose server stops answering (SIGSTOP on the
 // private server, resumed whatever way a test ends) or drops the worker's session (KILL
 // CONNECTION from a second connection): the tasks fail with their usual codes and say why in the
-// error log, the task after a dropped session runs on a new one, disconnecting and shutting down
-// end a task that waits for the server instead of waiting it out, and the next ConnectDB works.
+// error log, the task after a dropped session runs on a new one. Disconnecting and shutting down
+// let a healthy long task finish, and end a task that waits for a stopped server only at the read
+// bound, naming it as given up; the next ConnectDB works.
 
 #include "cJOVDLDB.h"
 #include "cJOVDLOptionen.h"
@@ -11,6 +12,7 @@
 #include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "catalogue_fixture.h"
+#include "claADOQuery.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
 #include "mariadb_pause.h"
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 using Clock = std::chrono::steady_clock;
 using testcat::System;
@@ -146,33 +149,132 @@ TEST_P(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
     worker->DisConnectDB();
 }
 
-TEST_P(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
+// A healthy import that takes several seconds (its decode and computing steps are slow here) runs
+// to its end when the worker is closed, connected anew, disconnected or made read-only right after
+// it started: its done handler runs, its rows are stored and nothing is reported as given up.
+TEST_P(WorkerStall, AHealthyLongTaskFinishesWhateverTheOwnerDoesMeanwhile)
 {
-    // Without a read bound only the owner's end of the wait can free it. The server stops in the
-    // middle of an import, after its first write, on the worker thread.
-    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=0"));
-    for (const bool shutdown : {false, true}) {
-        SCOPED_TRACE(shutdown ? "shutdown" : "disconnect");
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no test data";
+    enum class Owner { Close, Connect, Disconnect, ReadOnly };
+    // A picture of its own for each case: the catalogue takes a picture once.
+    const std::pair<Owner, const char *> cases[] = {
+        {Owner::Close, "gps/deb-goexif__sample1.jpg"},
+        {Owner::Connect, "gps/exif-samples__DSCN0010.jpg"},
+        {Owner::Disconnect, "gps/exif-samples__DSCN0040.jpg"},
+        {Owner::ReadOnly, "gps/deb-goexif__has-lens-info.jpg"},
+    };
+    for (const auto &[owner, picture] : cases) {
+        SCOPED_TRACE(picture);
+        auto worker = NewWorker();
+        ASSERT_TRUE(worker->ConnectDB());
+        std::atomic<bool> started{false};
+        FExec->OnImportStep = [&](const QString &AStep) {
+            started.store(true);
+            if (AStep == QLatin1String("CreationTree") || AStep == QLatin1String("Owner") ||
+                AStep == QLatin1String("ImageAddMainData"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        };
+        QStringList givenUp;
+        worker->OnTaskGivenUp = [&](const QString &AName, const QString &, const QString &) {
+            givenUp << AName;
+        };
+        int imageID = 0;
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(testenv::TestDataFolder() + QStringLiteral("/jpeg/") +
+                          QLatin1String(picture));
+        task->OnTaskDone = [&](TObject *ASender) {
+            imageID = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender)->ImageID();
+        };
+        worker->AddTask(std::move(task));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return started.load(); }, kTestBoundMs));
+        const Clock::time_point start = Clock::now();
+        switch (owner) {
+        case Owner::Close:
+            worker.reset();
+            break;
+        case Owner::Connect:
+            EXPECT_TRUE(worker->ConnectDB());
+            break;
+        case Owner::Disconnect:
+            worker->DisConnectDB();
+            break;
+        case Owner::ReadOnly:
+            worker->SetDBWritable(false);
+            break;
+        }
+        const double took = SecondsSince(start);
+        std::cout << "the owner waited " << took << " s for a healthy task of about 3.6 s"
+                  << std::endl;
+        EXPECT_GT(took, 2.5) << "the owner did not wait for the task";
+        if (worker) {
+            ASSERT_TRUE(WaitDone(*worker, 1));
+            EXPECT_EQ(worker->GetTaskDone(0)->Return(), 0)
+                << worker->GetTaskDone(0)->Reason().toStdString();
+            worker.reset();
+        }
+        EXPECT_GT(imageID, 0) << "the task's done handler did not run";
+        EXPECT_TRUE(givenUp.isEmpty());
+        auto admin = FCat->Connect();
+        TADOQuery stored;
+        stored.SetConnection(admin.get());
+        stored.SetSQL(
+            QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGEDATA WHERE ID = %1").arg(imageID));
+        stored.Open();
+        EXPECT_EQ(stored.FieldByName(QStringLiteral("N")).AsInteger(), 1);
+        stored.Close();
+    }
+}
+
+// The server stops in the middle of an import (after its first write, on the worker thread) and
+// the owner disconnects or closes: the task's wait ends at the read bound (the connection's own,
+// or, where it has none, the owner's at the default bound), the task fails and the owner names it
+// as given up; the next ConnectDB works.
+TEST_P(WorkerStall, AStoppedServerEndsTheTaskAtTheReadBoundAndTheTaskIsNamed)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *Bound; // the connection's read bound
+        bool Shutdown;
+        double MinSeconds, MaxSeconds;
+    };
+    const Case cases[] = {
+        {"disconnect, read bound 3 s", ";READ_TIMEOUT=3", false, 2.5, 20},
+        {"shutdown, read bound 3 s", ";READ_TIMEOUT=3", true, 2.5, 20},
+        // No bound of the connection's own: the owner ends the wait past the default of 60 s.
+        {"shutdown, no read bound", ";READ_TIMEOUT=0", true, 59, 90},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Configure(FCat->ConnectionString() + QLatin1String(c.Bound));
         // Declared before the worker: its thread may still call the hook until the worker goes.
         std::atomic<bool> stopped{false};
         std::unique_ptr<testsrv::TServerPause> held;
+        QStringList givenUp;
         auto worker = NewWorker();
         ASSERT_TRUE(worker->ConnectDB());
+        worker->OnTaskGivenUp = [&](const QString &AName, const QString &AParameter,
+                                    const QString &AReason) {
+            givenUp << AName + QLatin1Char('|') + AParameter + QLatin1Char('|') + AReason;
+        };
         FExec->OnImportStep = [&](const QString &AStep) {
             if (AStep == QLatin1String("ImageDataAdd") && !stopped.load()) {
-                held = std::make_unique<testsrv::TServerPause>(
-                    FPid, std::chrono::seconds(kTestBoundMs / 1000));
+                held = std::make_unique<testsrv::TServerPause>(FPid, std::chrono::seconds(120));
                 stopped.store(true);
             }
         };
+        const QString file = qEnvironmentVariable("JOV_SOURCE_DIR") +
+                             QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg");
         auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
-        task->SetFileName(qEnvironmentVariable("JOV_SOURCE_DIR") +
-                          QStringLiteral("/tests/core/image/data/jpeg_pinned.jpg"));
+        task->SetFileName(file);
+        bool done = false;
+        task->OnTaskDone = [&](TObject *) { done = true; };
         worker->AddTask(std::move(task));
         ASSERT_TRUE(testenv::WaitUntil([&] { return stopped.load(); }, kTestBoundMs));
         const Clock::time_point start = Clock::now();
         int result = -1;
-        if (shutdown) {
+        if (c.Shutdown) {
             worker.reset();
         } else {
             worker->DisConnectDB();
@@ -182,9 +284,16 @@ TEST_P(WorkerStall, DisconnectAndShutdownEndATaskThatWaitsForAStoppedServer)
         const double took = SecondsSince(start);
         EXPECT_FALSE(held->FailSafeFired()) << "the task's wait was not ended";
         held.reset(); // the server goes on
-        std::cout << (shutdown ? "shutdown" : "disconnect")
-                  << " with a task waiting for a stopped server took " << took << " s" << std::endl;
-        if (!shutdown) {
+        std::cout << c.Name << ": the owner waited " << took << " s" << std::endl;
+        EXPECT_GE(took, c.MinSeconds);
+        EXPECT_LE(took, c.MaxSeconds);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(givenUp.size(), 1);
+        EXPECT_TRUE(givenUp[0].startsWith(QStringLiteral("WORKERTASKDB")))
+            << givenUp[0].toStdString();
+        EXPECT_TRUE(givenUp[0].contains(QStringLiteral("jpeg_pinned.jpg")))
+            << givenUp[0].toStdString();
+        if (!c.Shutdown) {
             EXPECT_EQ(result, 1);
             EXPECT_FALSE(FExec->Connected());
             ASSERT_TRUE(worker->ConnectDB());

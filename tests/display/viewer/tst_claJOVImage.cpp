@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -240,6 +242,172 @@ TEST_F(Viewer, AtHighZoomThePicturePansPixelByPixel)
         for (int x = 0; x < Surface()->Width(); x += 17)
             ASSERT_EQ(Shown().Pixel(x, y), full->Pixel((v.X + x) / 4, (v.Y + y) / 4))
                 << x << "," << y;
+}
+
+namespace {
+
+const QString kLandscape = QStringLiteral("camera/exif-samples__nikon-e950.jpg"); // 800 x 600
+const QString kPortrait = QStringLiteral("gps/mei__FLIR_iPhone_device.jpg");      // 480 x 640
+
+// The viewer's zoom modes: fit, 100 %, a free factor below and above 1, and a zoom step (a zoomed
+// size between whole pixels).
+struct ZoomMode
+{
+    const char *What;
+    std::function<void(TJOVImage *)> Apply;
+};
+const ZoomMode kZoomModes[] = {
+    {"fit", [](TJOVImage *v) { v->ZoomOptimalSize(); }},
+    {"100 %", [](TJOVImage *v) { v->ZoomOrginalSize(); }},
+    {"50 %", [](TJOVImage *v) { v->Zoom(0.5); }},
+    {"200 %", [](TJOVImage *v) { v->Zoom(2.0); }},
+    {"step in",
+     [](TJOVImage *v) {
+         v->Zoom(1.0);
+         v->ZoomIn();
+     }},
+};
+
+class ViewerBars : public ViewerHost
+{
+protected:
+    int Bar() const { return FViewer->VScrollbar()->Width(); }
+    // The zoomed picture's size in screen pixels.
+    double ZoomedWidth() const
+    {
+        return FViewer->DataBitmap()->Width() * FViewer->GetDataBitmapZoom();
+    }
+    double ZoomedHeight() const
+    {
+        return FViewer->DataBitmap()->Height() * FViewer->GetDataBitmapZoom();
+    }
+    // The bars are settled: each shows exactly where the picture does not fit the surface the
+    // other one leaves, none shows where the picture fits the view without bars, and their pages
+    // are the surface.
+    void ExpectBarsSettled(const std::string &AWhere)
+    {
+        SCOPED_TRACE(AWhere);
+        const TJOVScrollbar *h = FViewer->HScrollbar();
+        const TJOVScrollbar *v = FViewer->VScrollbar();
+        const int viewW = FViewer->Width();
+        const int viewH = FViewer->Height() - TJOVImage::kHeaderHeight + 1;
+        ASSERT_EQ(Surface()->Width(), viewW - (v->Visible() ? v->Width() : 0));
+        ASSERT_EQ(Surface()->Height(), viewH - (h->Visible() ? h->Height() : 0));
+        if (FViewer->ImageMode() == imFitToWindow) {
+            ASSERT_FALSE(h->Visible());
+            ASSERT_FALSE(v->Visible());
+            return;
+        }
+        const double w = ZoomedWidth();
+        const double ht = ZoomedHeight();
+        ASSERT_EQ(h->Visible(), w >= Surface()->Width());
+        ASSERT_EQ(v->Visible(), ht >= Surface()->Height());
+        if (w < viewW && ht < viewH) {
+            ASSERT_FALSE(h->Visible() || v->Visible());
+        }
+        if (h->Visible()) {
+            ASSERT_EQ(h->PageSize(), Surface()->Width());
+        }
+        if (v->Visible()) {
+            ASSERT_EQ(v->PageSize(), Surface()->Height());
+        }
+    }
+};
+
+} // namespace
+
+// The reported case: at 100 % a picture shown with one bar, then a view in which each bar is
+// needed only while the other shows: the picture fits without bars and gets none.
+TEST_F(ViewerBars, AViewThatFitsOnlyWithoutBothBarsShowsNone)
+{
+    JOV_NEED_TESTDATA();
+    FViewer->SetBounds(0, 0, 790, 700);
+    ASSERT_TRUE(Load(TestFile(kLandscape), 0));
+    FViewer->ZoomOrginalSize();
+    ASSERT_TRUE(FViewer->HScrollbar()->Visible());
+    ASSERT_FALSE(FViewer->VScrollbar()->Visible());
+    FViewer->SetBounds(0, 0, 811, 643);
+    EXPECT_FALSE(FViewer->HScrollbar()->Visible());
+    EXPECT_FALSE(FViewer->VScrollbar()->Visible());
+    ExpectBarsSettled("811 x 643");
+}
+
+// Views at and around the zoomed picture's size and one bar's width more, reached from views
+// that showed no bar, both bars or either one, for a landscape and a portrait picture at several
+// zooms.
+TEST_F(ViewerBars, BothBarsSettleTogetherAroundOneBarWidth)
+{
+    JOV_NEED_TESTDATA();
+    struct Case
+    {
+        int Dw, Dh;       // the view without bars less the zoomed picture, in pixels ...
+        int BarsW, BarsH; // ... plus that many bar widths
+        bool H, V;        // the bars that show
+    } cases[] = {
+        {1, 1, 0, 0, false, false},   {0, 1, 0, 0, true, true},   {1, 0, 0, 0, true, true},
+        {-1, -1, 0, 0, true, true},   {0, 1, 0, 1, true, false},  {0, 0, 0, 1, true, true},
+        {1, 0, 1, 0, false, true},    {0, 0, 1, 0, true, true},   {0, 0, 1, 1, false, false},
+        {-1, -1, 1, 1, false, false}, {1, 1, 1, 1, false, false}, {-1, 1, 0, 1, true, false},
+        {1, -1, 1, 0, false, true},   {1, 0, 0, 1, false, false}, {0, 1, 1, 0, false, false},
+    };
+    // Views to come from: no bar, both bars, the horizontal or the vertical one only.
+    const int kFrom[][2] = {{200, 200}, {-200, -200}, {-200, 200}, {200, -200}};
+    const ZoomMode *zooms[] = {&kZoomModes[1], &kZoomModes[2], &kZoomModes[3]};
+    for (const QString &file : {kLandscape, kPortrait}) {
+        SizeSurface(900, 900);
+        ASSERT_TRUE(Load(TestFile(file), 0));
+        for (const ZoomMode *zoom : zooms) {
+            zoom->Apply(FViewer);
+            const int w = int(ZoomedWidth());
+            const int h = int(ZoomedHeight());
+            ASSERT_EQ(w, ZoomedWidth()) << "a whole-pixel size";
+            for (const Case &c : cases)
+                for (const auto &from : kFrom) {
+                    const std::string where =
+                        file.toStdString() + " at " + zoom->What + ", view " +
+                        std::to_string(c.Dw) + "+" + std::to_string(c.BarsW) + " bars, " +
+                        std::to_string(c.Dh) + "+" + std::to_string(c.BarsH) + " bars, from " +
+                        std::to_string(from[0]) + "," + std::to_string(from[1]);
+                    SizeSurface(w + from[0], h + from[1]);
+                    SizeSurface(w + c.Dw + c.BarsW * Bar(), h + c.Dh + c.BarsH * Bar());
+                    EXPECT_EQ(FViewer->HScrollbar()->Visible(), c.H) << where;
+                    EXPECT_EQ(FViewer->VScrollbar()->Visible(), c.V) << where;
+                    ExpectBarsSettled(where);
+                    if (HasFatalFailure())
+                        return;
+                }
+        }
+    }
+}
+
+// The viewer resized through every size from the zoomed picture's less two pixels to one bar
+// width and two pixels more, row by row, at every zoom (a small picture keeps the frames cheap).
+TEST_F(ViewerBars, ResizesThroughEverySizeAtEveryZoom)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(900, 900);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")),
+                     0)); // 70 x 100
+    const int low = -2;
+    const int high = Bar() + 2;
+    for (const ZoomMode &zoom : kZoomModes) {
+        SizeSurface(900, 900);
+        zoom.Apply(FViewer);
+        // Around the zoomed size; in fit mode around the picture's own.
+        const bool fit = FViewer->ImageMode() == imFitToWindow;
+        const int w = fit ? Data()->BitmapOriginalWidth() : int(ZoomedWidth());
+        const int h = fit ? Data()->BitmapOriginalHeight() : int(ZoomedHeight());
+        for (int dh = low; dh <= high; ++dh)
+            for (int i = 0; i <= high - low; ++i) {
+                // Forth on one row, back on the next: every step changes one size by one pixel.
+                const int dw = (dh - low) % 2 == 0 ? low + i : high - i;
+                SizeSurface(w + dw, h + dh);
+                ExpectBarsSettled(std::string(zoom.What) + ", view " + std::to_string(w + dw) +
+                                  " x " + std::to_string(h + dh));
+                if (HasFatalFailure())
+                    return;
+            }
+    }
 }
 
 TEST_F(Viewer, PortraitPhotosStandUpright)

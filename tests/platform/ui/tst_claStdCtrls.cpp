@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -384,6 +385,56 @@ TEST(PopupMenu, LeavesOutHiddenEntriesAndSpareLines)
             shown += a->isSeparator() ? QStringLiteral("-") : a->text();
         EXPECT_EQ(shown, QLatin1String(c.Shown)) << c.Items;
         menu.ClosePopup();
+    }
+}
+
+// A menu goes with all its items and their sub-items, each freed once, however it goes: on its own,
+// with the window that owns it (as at the program's end), while open, or item by item.
+TEST(PopupMenu, GoesWithItsItemsAndSubItemsHoweverItGoes)
+{
+    struct Case
+    {
+        const char *What;
+        std::function<void(TPopupMenu *, QWidget *)> Free;
+    } cases[] = {
+        {"on its own", [](TPopupMenu *m, QWidget *) { delete m; }},
+        {"with its owner", [](TPopupMenu *, QWidget *owner) { delete owner; }},
+        {"while open",
+         [](TPopupMenu *m, QWidget *) {
+             m->Popup(10, 10);
+             ASSERT_TRUE(m->Menu());
+             delete m;
+         }},
+        {"item by item first",
+         [](TPopupMenu *m, QWidget *) {
+             m->Items()->Items(1)->Items(0)->Delete(0);
+             m->Items()->Delete(1);
+             EXPECT_EQ(m->Items()->Count(), 2);
+             m->Items()->Clear();
+             delete m;
+         }},
+    };
+    for (const Case &c : cases) {
+        QPointer<QWidget> owner = new QWidget;
+        auto *menu = new TPopupMenu(owner);
+        int items = 0;
+        int freed = 0;
+        auto count = [&](TMenuItem *AItem) {
+            ++items;
+            QObject::connect(AItem, &QObject::destroyed, [&] { ++freed; });
+            return AItem;
+        };
+        count(menu->Items()->Add(QStringLiteral("Eins")));
+        TMenuItem *sub = count(menu->Items()->Add(QStringLiteral("Zwei")));
+        TMenuItem *subsub = count(sub->Add(QStringLiteral("Zwei A")));
+        count(subsub->Add(QStringLiteral("Zwei A 1")));
+        count(subsub->Add(QStringLiteral("Zwei A 2")));
+        count(sub->AddSeparator());
+        count(sub->Add(QStringLiteral("Zwei B")));
+        count(menu->Items()->Add(QStringLiteral("Drei")));
+        c.Free(menu, owner);
+        EXPECT_EQ(freed, items) << c.What;
+        delete owner.data();
     }
 }
 

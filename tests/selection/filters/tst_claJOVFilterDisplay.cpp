@@ -275,6 +275,17 @@ protected:
         return std::min(AView->MaxVisible(), FQuery->DataList()->Count() - 1) -
                AView->MinVisible() + 1;
     }
+    // Makes the image of that title the list's active one and waits until the viewer and the
+    // layer show it.
+    void ShowInViewer(const QString &ATitel)
+    {
+        TJOVDLDataList *list = FQuery->DataList();
+        list->SetQueryImageOnActiveChange(true);
+        list->SetActiveItemIndex(IndexOfTitle(ATitel));
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return FQuery->Data()->ImageState() != dlImageStateUnknown && FLayer->Item(); },
+            20000));
+    }
     int IndexOfTitle(const QString &ATitel) const
     {
         for (int i = 0; i < FQuery->DataList()->Count(); ++i)
@@ -343,11 +354,7 @@ TEST_P(FilterDisplay, TheThumbnailsMarkExactlyTheImagesThatPass)
 TEST_P(FilterDisplay, TheLayerOverTheViewerShowsTheActiveImagesResult)
 {
     TJOVDLDataList *list = FQuery->DataList();
-    list->SetQueryImageOnActiveChange(true);
-    list->SetActiveItemIndex(IndexOfTitle(QStringLiteral("Strand 1")));
-    ASSERT_TRUE(testenv::WaitUntil(
-        [&] { return FQuery->Data()->ImageState() != dlImageStateUnknown && FLayer->Item(); },
-        20000));
+    ASSERT_NO_FATAL_FAILURE(ShowInViewer(QStringLiteral("Strand 1")));
     ASSERT_EQ(FLayer->Item(), list->ActiveItem());
     // No ticked item: the layer is empty.
     EXPECT_EQ(0, FLayer->InfoLayer()->Bitmap().Width());
@@ -392,6 +399,36 @@ TEST_P(FilterDisplay, TheLayerOverTheViewerShowsTheActiveImagesResult)
     Tick(FStrand, false);
     Tick(FTwo, false);
     EXPECT_EQ(0, FLayer->InfoLayer()->Bitmap().Width());
+}
+
+// Choosing another tree node empties the list at once, long before the new list arrives: a rebuild
+// of the viewer meanwhile (focus, size, a refreshed image) draws an empty layer, as the layer's
+// item went with the list.
+TEST_P(FilterDisplay, TheLayerLetsGoOfAnItemItsListFreed)
+{
+    TJOVDLDataList *list = FQuery->DataList();
+    ASSERT_NO_FATAL_FAILURE(ShowInViewer(QStringLiteral("Strand 1")));
+    Tick(FStrand, true);
+    ASSERT_EQ(TJOVImageInfoScreenFilter::kPanelWidth, FLayer->InfoLayer()->Bitmap().Width());
+
+    const int changes = FListChanges;
+    TJOVDLQueryParamsImageListDB month;
+    month.SetTyp(tIDBDatumMonat);
+    month.SetID((*FSeed->Seed)[QStringLiteral("M")]);
+    ASSERT_EQ(0, FQuery->DoImageListQuery(&month));
+    ASSERT_EQ(0, list->Count());
+    FViewer->RefreshData();
+    EXPECT_EQ(FLayer->Item(), nullptr);
+    EXPECT_EQ(0, FLayer->InfoLayer()->Bitmap().Width());
+
+    // The month's list arrives; its active item gives the layer its strip again.
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return FListChanges > changes && list->Count() == 9; }, 20000));
+    Settle();
+    list->SetActiveItemIndex(IndexOfTitle(QStringLiteral("Strand 2")));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FLayer->Item() == list->ActiveItem(); }, 20000));
+    Settle();
+    EXPECT_EQ(TJOVImageInfoScreenFilter::kPanelWidth, FLayer->InfoLayer()->Bitmap().Width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, FilterDisplay, testing::Values(System::MariaDB),

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -180,6 +181,57 @@ TEST_F(InfoViewTest, ViewsAreAddedRenamedAndDeletedAndAUsedNameIsRefused)
     EXPECT_FALSE(items->Items(0)->Enabled());
     EXPECT_FALSE(items->Items(1)->Enabled());
     EXPECT_FALSE(items->Items(3)->Enabled());
+}
+
+// Deleting a view frees its item: no view control keeps it, also the hidden one that showed it
+// last, so that the next switch, new view or reset lays out only live items, at the new size.
+TEST_F(InfoViewTest, NoViewControlKeepsTheItemOfADeletedView)
+{
+    struct Case
+    {
+        const char *What;
+        std::function<void(TJOVInfo &)> Next;
+        QString Shown;
+    } cases[] = {
+        {"new view", [](TJOVInfo &i) { i.DoOnInfoViewListAddView(nullptr, "Berge"); }, "Berge"},
+        {"switch", [](TJOVInfo &i) { i.DoOnChangeView(nullptr, QStringLiteral("Eigene Ansicht")); },
+         QStringLiteral("Eigene Ansicht")},
+        {"reset", [](TJOVInfo &i) { i.DoOnViewListResetView(nullptr); }, "Standard"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto info = Start();
+        // Every item a view control holds is one the view data still has.
+        auto expectLiveItems = [&info] {
+            TJOVInfoViewListData *data = info->ViewData();
+            int views = 0;
+            for (QObject *child : info->children()) {
+                const auto *view = dynamic_cast<const TJOVInfoView *>(child);
+                if (!view)
+                    continue;
+                ++views;
+                const TJOVInfoViewListDataItem *item = view->DataItem();
+                bool live = !item || item == data->DefaultView();
+                for (int i = 0; i < data->ViewCount(); ++i)
+                    live = live || item == data->GetView(i);
+                EXPECT_TRUE(live);
+            }
+            EXPECT_EQ(views, 2);
+        };
+        const QString name = QStringLiteral("Reise ") + QLatin1String(c.What);
+        info->DoOnInfoViewListAddView(nullptr, name);
+        info->DoOnChangeView(nullptr, QStringLiteral("Standard"));
+        testenv::ScriptAnswers({mrYes});
+        info->DoOnViewListDeleteView(nullptr, name);
+        ASSERT_EQ(info->ViewData()->FindView(name), nullptr);
+        expectLiveItems();
+        info->SetBounds(0, 0, 900, 700);
+        c.Next(*info);
+        expectLiveItems();
+        ASSERT_NE(info->ActiveView()->DataItem(), nullptr);
+        EXPECT_EQ(info->ActiveView()->DataItem()->Name, c.Shown);
+        EXPECT_EQ(info->ActiveView()->PanelRoot()->geometry(), QRect(0, 40, 900, 623));
+    }
 }
 
 TEST_F(InfoViewTest, ADamagedLayoutFileGivesTheDefaultViewsAndIsKept)
