@@ -30,6 +30,18 @@ bool TJOVFileLanguage::ReadLanguage(TStringList *AStlString, TStringList *AStlEr
                    {1, version}));
         return false;
     }
+    // A section without texts leaves every window without its captions or messages: the file is
+    // damaged, and the user is told which one before any window needs it.
+    for (const QString &section : {QStringLiteral("STRINGS"), QStringLiteral("ERRORS")}) {
+        if (ini.ReadSectionValues(section).isEmpty()) {
+            TDialogs::ShowMessage(
+                Format(QStringLiteral("Die Sprachdatei \"%s\" ist beschädigt: ihr Abschnitt [%s] "
+                                      "enthält keine Texte. Bitte ersetzen Sie sie durch die "
+                                      "mitgelieferte Sprachdatei."),
+                       {FFilename, section}));
+            return false;
+        }
+    }
     AppendTexts(ini, QStringLiteral("STRINGS"), AStlString);
     AppendTexts(ini, QStringLiteral("ERRORS"), AStlError);
     return true;

@@ -26,13 +26,19 @@ void TJOVCameraModelChoice::Read(TJOVDLQuery *AQuery, QObject *ARow, const QStri
 
 void TJOVCameraModelChoice::SetEntries(const QStringList &AEntries)
 {
+    FArrived = true;
+    Fill(AEntries);
+    if (!FWanted.isEmpty())
+        FBox->SetItemIndex(int(FEntries.indexOf(FWanted)));
+}
+
+void TJOVCameraModelChoice::Fill(const QStringList &AEntries)
+{
     FEntries = AEntries;
     QStringList shown;
     for (QString entry : AEntries)
         shown << entry.remove(QChar(0x1E));
     FBox->SetItems(shown);
-    if (!FWanted.isEmpty())
-        FBox->SetItemIndex(int(FEntries.indexOf(FWanted)));
 }
 
 QString TJOVCameraModelChoice::Entry() const
@@ -57,6 +63,9 @@ QString TJOVCameraModelChoice::Model() const
 
 void TJOVCameraModelChoice::Choose(const QString &AMaker, const QString &AModel)
 {
-    FWanted = AMaker + Separator() + AModel;
+    FWanted = AMaker.isEmpty() && AModel.isEmpty() ? QString() : AMaker + Separator() + AModel;
+    // Until the catalogue's list is there, the stored entry is shown and written back as it is.
+    if (!FArrived)
+        Fill(FWanted.isEmpty() ? QStringList() : QStringList{FWanted});
     FBox->SetItemIndex(int(FEntries.indexOf(FWanted)));
 }

@@ -2,7 +2,8 @@
 
 // The catalogue's camera models in a drop-down list, read in the background. Each entry is the
 // maker, a separator and the model; the list shows it without the separator's control
-// characters. An entry chosen before the list arrived is chosen once it is there.
+// characters. An entry chosen before the list arrived is offered alone and chosen until then, and
+// chosen again once the list is there.
 //
 // Thread contract: main thread only.
 
@@ -34,7 +35,10 @@ public:
     void Choose(const QString &AMaker, const QString &AModel);
 
 private:
+    void Fill(const QStringList &AEntries);
+
     TComboBox *FBox; // not owned
     QStringList FEntries;
-    QString FWanted; // the entry last chosen by name
+    QString FWanted;       // the entry last chosen by name
+    bool FArrived = false; // the catalogue's list is there
 };

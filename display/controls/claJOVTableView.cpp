@@ -33,7 +33,8 @@ TJOVTableView::TJOVTableView(QWidget *AOwner) : TCustomPanel(AOwner)
     FImage = new TImage32(this);
     FImage->SetBounds(1, 1, std::max(0, Width() - 2), std::max(0, Height() - 2));
     FImage->OnBeforePaint = [this](TObject *) { BuildStalePicture(); };
-    FImage->OnMouseMove = [this](TObject *, TShiftState, int, int Y, TCustomLayer *) {
+    FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int Y, TCustomLayer *) {
+        ShowCellHint(X, Y);
         SurfaceMouseMove(Y);
     };
     FImage->OnMouseUp = [this](TObject *, TMouseButton Button, TShiftState, int, int Y,
@@ -437,6 +438,36 @@ void TJOVTableView::BuildStalePicture()
     // At the surface's paint: it shows the pixels it is given without being told to paint again.
     if (!FBitmap.Empty())
         FImage->Bitmap().Assign(FBitmap);
+}
+
+QString TJOVTableView::CutCellText(int X, int Y)
+{
+    if (FCached || FRowCount <= 0)
+        return QString();
+    const int row = RowAt(Y);
+    if (row < 0 || row >= FRowCount)
+        return QString();
+    int left = 0;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const int width = ColumnWidth(c);
+        if (X >= left && X < left + width) {
+            const QString text = CellText(c, row);
+            return FBitmap.TextWidth(text) > width - 4 ? text : QString();
+        }
+        left += width;
+    }
+    return QString();
+}
+
+void TJOVTableView::ShowCellHint(int X, int Y)
+{
+    // A text wider than its cell shows whole as the hint (a '|' would end a hint early).
+    QString hint = CutCellText(X, Y);
+    hint.replace(QLatin1Char('|'), QChar(0x00A6));
+    if (hint != FImage->Hint()) {
+        FImage->SetHint(hint);
+        FImage->SetShowHint(!hint.isEmpty());
+    }
 }
 
 void TJOVTableView::SurfaceMouseMove(int Y)

@@ -49,8 +49,10 @@ TJOVViewToolbar::TGroupId TJOVViewToolbar::GroupOf(int AButton)
 void TJOVViewToolbar::SetImageList(TImageList *Value)
 {
     FImageList = Value;
-    for (TSpeedButton *button : FButtons)
-        button->SetImages(Value);
+    for (int b = 0; b < btCount; ++b) {
+        FButtons[size_t(b)]->SetImages(Value);
+        FButtons[size_t(b)]->SetImageIndex(kImageIndex[b]);
+    }
 }
 
 void TJOVViewToolbar::SetDisableImageList(TImageList *Value)
@@ -71,7 +73,13 @@ void TJOVViewToolbar::SetAction(TButtonId AButton, TAction *Value)
     FActions[AButton] = Value;
     TSpeedButton *button = FButtons[AButton];
     button->SetAction(Value);
-    button->SetImageIndex(kImageIndex[AButton]);
+    // The bar's own pictures win over the action's: its list holds them at the button's fixed
+    // position. Without a list of its own the button keeps the action's picture.
+    if (FImageList) {
+        button->SetImages(FImageList);
+        button->SetDisabledImages(FDisableImageList);
+        button->SetImageIndex(kImageIndex[AButton]);
+    }
 }
 
 int TJOVViewToolbar::ToolbarWidth() const

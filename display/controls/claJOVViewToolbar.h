@@ -55,6 +55,10 @@ public:
     ~TJOVViewToolbar() override;
 
     TImageList *ImageList() const { return FImageList; }
+    // The bar's pictures, each button's at its fixed position: 0 to 3 first, previous, next and
+    // last image; 4 to 7 zoom in, out, 100 % and fit; 8 slide show; 9 colour and 10 grey view;
+    // 11 full screen; 12 rotate left and 13 right; 14 the first user button. They win over the
+    // bound actions' own pictures.
     void SetImageList(TImageList *Value);
     TImageList *DisableImageList() const { return FDisableImageList; }
     // The pictures of disabled buttons; without them a disabled button greys its normal picture.

@@ -49,6 +49,10 @@ TJOVWorkThreadStatus::TJOVWorkThreadStatus(QWidget *AOwner) : TJOVShapePanel(AOw
     FStatusText->SetLayout(taVerticalCenter);
     FStatusText->SetTransparent(true);
     FStatusText->SetShowAccelChar(false);
+    // Small enough that a five-digit count and the failures below it fit the box in two lines.
+    TFont32 small = FStatusText->Font();
+    small.Size = 7;
+    FStatusText->SetFont(small);
     // The text is part of the button's target: a click on it opens the task list too.
     FStatusText->SetCursor(crHandPoint);
     FStatusText->OnClick = [this](TObject *) { ShowTaskDialog(); };
@@ -165,8 +169,8 @@ QString TJOVWorkThreadStatus::TaskCountText() const
         // The count goes into the text's number place; the text itself is never a format.
         QString text = count == 1 ? Text(kTextOneTask) : Text(kTextTasks);
         text.replace(QStringLiteral("%d"), QString::number(count));
-        if (FFailed > 0)
-            text += QLatin1Char('\n') + FailedText();
+        // The box holds two short lines: while the worker runs it counts the queue; the failures
+        // so far are in the hint and come into the box once the worker is idle.
         return text;
     }
     case wsIdle:

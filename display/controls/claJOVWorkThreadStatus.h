@@ -5,8 +5,8 @@
 // or the text pauses the worker, shows the dialog with the queued and the finished tasks, and
 // resumes the worker when the dialog closes, however it closes.
 //
-// Tasks that failed since the user last opened the dialog are counted in the text ("2 Aufgaben
-// fehlgeschlagen", with the error glyph once the worker is idle), and the hint names the latest of
+// Tasks that failed since the user last opened the dialog are counted in the text ("2 Fehler",
+// with the error glyph, once the worker is idle), and the hint names the latest of
 // them with their reasons, so that a refused import is seen without opening anything.
 //
 // Thread contract: main thread only (the worker reports its changes on the main thread).

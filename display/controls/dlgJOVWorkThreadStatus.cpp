@@ -154,12 +154,11 @@ void TfrmJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
         // Every finished task shows its outcome here, the successful ones too.
         FTvDone->AddColumn(QStringLiteral("Ergebnis"), -1);
     }
+    // One line per task, its texts asked for only while it is in view: tens of thousands of
+    // tasks after a large import open as fast as a few. The latest tasks, at the end, are in
+    // view.
     FTvAktiv->SetRowCount(Value ? std::max(0, Value->WorkerTodoCount()) : 0);
     FTvDone->SetRowCount(Value ? std::max(0, Value->WorkerDoneCount()) : 0);
-    // A reason is as long as it needs to be: the rows wrap their texts instead of cutting them,
-    // and the latest tasks, at the end, are in view.
-    FTvAktiv->PreInit();
-    FTvDone->PreInit();
     FTvDone->SetScrollPosition(FTvDone->Scrollbar()->Max());
 }
 

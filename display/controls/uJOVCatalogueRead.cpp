@@ -40,8 +40,20 @@ void JOVReadUserNames(TJOVDLQuery *AQuery, QObject *ARow, TComboBox *ABox, const
             const QString text = ABox->Text();
             ABox->SetItems(users->ToQStringList());
             if (!text.isEmpty())
-                ABox->SetText(text);
-            else if (ABox->ItemIndex() < 0)
+                JOVChooseUserName(ABox, text);
+            else
                 ABox->SetItemIndex(ABox->IndexOf(*current));
         });
+}
+
+void JOVChooseUserName(TComboBox *ABox, const QString &AName)
+{
+    if (AName.isEmpty()) {
+        ABox->SetItemIndex(-1);
+        return;
+    }
+    int at = int(ABox->Items().indexOf(AName));
+    if (at < 0)
+        at = ABox->AddItem(AName);
+    ABox->SetItemIndex(at);
 }

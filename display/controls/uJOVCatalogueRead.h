@@ -17,6 +17,12 @@ void JOVReadCatalogue(TJOVDLQuery *AQuery, QObject *ARow, const QString &AModule
                       std::function<void()> ADone);
 
 // Fills ABox, a child of ARow, with the catalogue's user names in the background. A name read or
-// chosen meanwhile stays; otherwise the name of the user logged in is proposed.
+// chosen meanwhile stays, also one the list lacks; otherwise the name of the user logged in is
+// proposed.
 void JOVReadUserNames(TJOVDLQuery *AQuery, QObject *ARow, TComboBox *ABox, const QString &AModule,
                       const QString &AName);
+
+// Chooses AName in ABox exactly as it is spelt (none for an empty name). A name the list lacks,
+// because the list has not arrived yet or its user has gone, joins the list, so that a stored name
+// is shown and written back unchanged.
+void JOVChooseUserName(TComboBox *ABox, const QString &AName);

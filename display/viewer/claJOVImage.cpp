@@ -23,12 +23,14 @@
 #include "claTrace.h"
 #include "dlgJOVPopupEditRating.h"
 #include "dlgJOVPopupEditTitel.h"
+#include "uControlTypes.h"
 #include "uFormat.h"
 #include "uJOVViewerTexts.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -295,7 +297,7 @@ void TJOVImage::SetInfoScreen(TJOVImageInfoScreen *Value)
 
 QString TJOVImage::HeaderCaption() const
 {
-    return FInfoLabel ? FInfoLabel->Caption() : QString();
+    return FTitle + FTitleZoom;
 }
 
 TJOVDLImageState TJOVImage::HeaderImageState() const
@@ -509,13 +511,15 @@ void TJOVImage::RefreshData()
 
 void TJOVImage::SetImageCaption()
 {
-    QString caption;
-    if (FQuery && FQuery->Data() && !FQuery->Data()->Titel().isEmpty())
-        caption = FQuery->Data()->Titel() + QStringLiteral(" [") +
-                  Format(QStringLiteral("%2f"), {FZoomFaktor * 100}) + QStringLiteral("%]");
-    if (caption != FInfoLabel->Caption()) {
-        FInfoLabel->SetCaption(caption);
-        FInfoLabel->SetTop((kHeaderHeight - FInfoLabel->Height() - 4) / 2);
+    QString title, zoom;
+    if (FQuery && FQuery->Data() && !FQuery->Data()->Titel().isEmpty()) {
+        title = FQuery->Data()->Titel();
+        zoom = QStringLiteral(" [") + Format(QStringLiteral("%2f"), {FZoomFaktor * 100}) +
+               QStringLiteral("%]");
+    }
+    if (title != FTitle || zoom != FTitleZoom) {
+        FTitle = title;
+        FTitleZoom = zoom;
         LayoutTitle();
     }
     if (OnChangeHeader)
@@ -528,8 +532,18 @@ void TJOVImage::LayoutTitle()
     // ellipsis.
     const int right = FInfoImageRating->Visible() ? FInfoImageRating->Left() - 4
                                                   : FInfoImageRatingBevel->Left() - 4;
-    FInfoLabel->SetAutoSize(true);
     const int room = std::max(0, right - FInfoLabel->Left());
+    // A title too long for the room loses letters in its middle: its beginning, its end (a file
+    // name's extension) and the zoom figure stay.
+    const QFontMetrics metrics(QFontOf(FInfoLabel->Font()));
+    QString shown = FTitle + FTitleZoom;
+    if (metrics.horizontalAdvance(shown) > room)
+        shown = metrics.elidedText(FTitle, Qt::ElideMiddle,
+                                   std::max(0, room - metrics.horizontalAdvance(FTitleZoom))) +
+                FTitleZoom;
+    FInfoLabel->SetAutoSize(true);
+    FInfoLabel->SetCaption(shown);
+    FInfoLabel->SetTop((kHeaderHeight - FInfoLabel->Height() - 4) / 2);
     if (FInfoLabel->Width() > room) {
         FInfoLabel->SetAutoSize(false);
         FInfoLabel->SetWidth(room);

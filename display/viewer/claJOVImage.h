@@ -292,6 +292,8 @@ private:
     TJOVShapePanel *FInfoPanelBevel = nullptr;            // child control of the header
     TJOVImageState *FInfoState = nullptr;                 // child control of the header
     TLabel *FInfoLabel = nullptr;                         // child control of the header
+    QString FTitle;                                       // the shown image's title, whole
+    QString FTitleZoom;                                   // " [zoom%]" after it
     TJOVImageOverlayConfig *FInfoOverlayConfig = nullptr; // child control of the header
     TJOVShapePanel *FInfoImageRatingBevel = nullptr;      // child control of the header
     TImage32 *FInfoImageRating = nullptr;                 // child control of the header

@@ -257,30 +257,50 @@ void TSpeedButton::SetAction(TAction *Value)
     ActionChanged();
 }
 
+TSpeedButton::TLinked TSpeedButton::ActionState() const
+{
+    return {true,
+            FAction->Enabled(),
+            FAction->Visible(),
+            FAction->Checked(),
+            FAction->ImageIndex(),
+            FAction->Hint(),
+            FAction->Images()};
+}
+
 void TSpeedButton::ActionChanged()
 {
     if (!FAction)
         return;
-    const bool all = !FLinked.Valid;
-    if (all || FAction->Enabled() != FLinked.Enabled)
-        SetEnabled(FAction->Enabled());
-    if (all || FAction->Visible() != FLinked.Visible)
-        SetVisible(FAction->Visible());
-    if (all || FAction->Hint() != FLinked.Hint)
-        SetHint(FAction->Hint());
-    if ((all || FAction->Images() != FLinked.Images) && FAction->Images())
-        FImages = FAction->Images();
-    if (all || FAction->ImageIndex() != FLinked.ImageIndex)
-        FImageIndex = FAction->ImageIndex();
-    if ((all || FAction->Checked() != FLinked.Checked) && (FGroupIndex != 0 || FAction->Checked()))
-        FDown = FAction->Checked();
-    FLinked = {true,
-               FAction->Enabled(),
-               FAction->Visible(),
-               FAction->Checked(),
-               FAction->ImageIndex(),
-               FAction->Hint(),
-               FAction->Images()};
+    // Showing a state can make someone change the action again (a handler of the button's own
+    // change, another thread): that change is taken over once this one is done, never lost.
+    if (FTakingOver) {
+        FChangedMeanwhile = true;
+        return;
+    }
+    FTakingOver = true;
+    for (int round = 0; round < 8 && FAction; ++round) {
+        FChangedMeanwhile = false;
+        const TLinked now = ActionState();
+        const TLinked before = FLinked;
+        const bool all = !before.Valid;
+        FLinked = now;
+        if (all || now.Enabled != before.Enabled)
+            SetEnabled(now.Enabled);
+        if (all || now.Visible != before.Visible)
+            SetVisible(now.Visible);
+        if (all || now.Hint != before.Hint)
+            SetHint(now.Hint);
+        if ((all || now.Images != before.Images) && now.Images)
+            FImages = now.Images;
+        if (all || now.ImageIndex != before.ImageIndex)
+            FImageIndex = now.ImageIndex;
+        if ((all || now.Checked != before.Checked) && (FGroupIndex != 0 || now.Checked))
+            FDown = now.Checked;
+        if (!FChangedMeanwhile && (!FAction || ActionState() == now))
+            break;
+    }
+    FTakingOver = false;
     update();
 }
 

@@ -131,7 +131,8 @@ private:
     TButtonLayout FLayout = blGlyphLeft;
     int FSpacing = 4;
     QPointer<TAction> FAction; // not owned
-    // The action's values as last taken over (valid after the first).
+    // The action's values as last taken over (valid after the first): those the button shows,
+    // each read once.
     struct TLinked
     {
         bool Valid = false;
@@ -141,5 +142,10 @@ private:
         int ImageIndex = -1;
         QString Hint;
         TImageList *Images = nullptr;
+        bool operator==(const TLinked &) const = default;
     } FLinked;
+    TLinked ActionState() const;
+    // Taking the action's state over; a change meanwhile is taken over after it.
+    bool FTakingOver = false;
+    bool FChangedMeanwhile = false;
 };

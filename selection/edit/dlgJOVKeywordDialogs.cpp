@@ -310,6 +310,7 @@ void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
     FInitList->Clear();
     FDataList->Clear();
     FDataItem->Clear();
+    FImageIds.clear();
     if (AMode == ksmSingle) {
         FLblInfo->SetCaption(JOVText(FLanguage, kTextShownImageKeywords));
         if (FQuery && FQuery->Data() && FQuery->Data()->KeywordList()) {
@@ -328,6 +329,7 @@ void TfrmKeywordSelect::Init(TKeywordSelectMode AMode)
                     ids << item->ID();
             }
         FSelectionCount = int(ids.size());
+        FImageIds = ids;
         // The keywords of the marked images come from the read thread; until they are there the
         // dialog takes no choice, so that nothing chosen is overwritten or sent without them.
         auto *db = dynamic_cast<TJOVDLQueryDB *>(FQuery);

@@ -18,6 +18,8 @@
 
 #include "claForm.h"
 
+#include <QList>
+
 #include <memory>
 
 class TJOVDLQuery;
@@ -96,6 +98,9 @@ public:
     TJOVDLKeywordList *InitList() const { return FInitList.get(); }
     TJOVDLKeywordList *DataList() const { return FDataList.get(); }
     int SelectionCount() const { return FSelectionCount; }
+    // For several images: the ids of the marked images whose keywords the dialog shows, taken
+    // when it opened.
+    const QList<int> &ImageIds() const { return FImageIds; }
 
     void ChooseKeyword(const QString &AKeyword);
     void RemoveKeyword(const QString &AKeyword);
@@ -114,6 +119,7 @@ private:
     TJOVLanguage *FLanguage; // not owned
     TJOVDLQuery *FQuery;     // not owned
     int FSelectionCount = 0;
+    QList<int> FImageIds;
     int FNextId = -1; // the next temporary id: -1, -2, ...
     std::unique_ptr<TJOVDLKeywordList> FInitList;
     std::unique_ptr<TJOVDLKeywordList> FDataList;

@@ -30,6 +30,8 @@ TJOVKeywordEdit::TJOVKeywordEdit(QWidget *AOwner) : TCustomPanel(AOwner)
     FImage->SetBounds(0, 1, 19, 19);
     FEdit = new TEdit(this);
     FEdit->SetAlign(alClient);
+    // Focusing the control puts the cursor into its field.
+    setFocusProxy(FEdit);
 
     auto click = [this](TObject *) { ButtonClick(); };
     FButton->OnClick = click;

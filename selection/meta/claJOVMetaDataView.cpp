@@ -156,8 +156,12 @@ void TJOVMetaDataView::LoadNameList()
                 check();
         });
     if (!asked) {
+        // Nothing to wait for: the checks go by the list as it is.
         FNamesPending = false;
-        FAfterNames.clear();
+        std::vector<std::function<void()>> checks;
+        checks.swap(FAfterNames);
+        for (std::function<void()> &check : checks)
+            check();
     }
 }
 
@@ -169,7 +173,8 @@ bool TJOVMetaDataView::InNameList(const QString &AName) const
     });
 }
 
-void TJOVMetaDataView::LoadStored(const QString &AName)
+void TJOVMetaDataView::LoadStored(const QString &AName, int AGeneration,
+                                  std::function<void()> AThen)
 {
     // The name as the catalogue spells it: the list matches in any letter case, the catalogue's
     // own lookup may not.
@@ -180,20 +185,36 @@ void TJOVMetaDataView::LoadStored(const QString &AName)
             break;
         }
     auto document = std::make_shared<QString>();
-    const int generation = FNameGeneration;
-    ReadCatalogue(
-        [document, stored](TJOVDLDBCatalogs *ACatalogs) {
-            *document = ACatalogs->SelectMetaData(stored);
-        },
-        [this, document, generation](bool AOk) {
-            if (AOk && generation == FNameGeneration)
-                SetMetaData(*document);
-        });
+    if (!ReadCatalogue(
+            [document, stored](TJOVDLDBCatalogs *ACatalogs) {
+                *document = ACatalogs->SelectMetaData(stored);
+            },
+            [this, document, AGeneration, AThen](bool AOk) {
+                if (AGeneration != FNameGeneration)
+                    return;
+                if (AOk)
+                    SetMetaData(*document);
+                AThen();
+            }))
+        AThen();
 }
 
 void TJOVMetaDataView::SetWarning(bool AVisible)
 {
     FPanWarning->SetVisible(AVisible);
+    FWarningPending = false;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(FAfterWarning);
+    for (std::function<void()> &done : waiting)
+        done();
+}
+
+void TJOVMetaDataView::AfterWarning(std::function<void()> ADone)
+{
+    if (FWarningPending)
+        FAfterWarning.push_back(std::move(ADone));
+    else
+        ADone();
 }
 
 bool TJOVMetaDataView::Warnung() const
@@ -212,15 +233,16 @@ void TJOVMetaDataView::SetMetaName(const QString &Value)
         FMetaName = Value;
         FEdtName->SetText(Value);
         const int generation = ++FNameGeneration;
+        FWarningPending = true;
         if (FMode == mdvInsert) {
             // A stored description of that name: its criteria, shared with its albums.
             AfterNameList([this, Value, generation] {
                 if (generation != FNameGeneration)
                     return;
-                const bool stored = InNameList(Value);
-                if (stored)
-                    LoadStored(Value);
-                SetWarning(stored);
+                if (InNameList(Value))
+                    LoadStored(Value, generation, [this] { SetWarning(true); });
+                else
+                    SetWarning(false);
             });
             return;
         }
@@ -242,29 +264,33 @@ void TJOVMetaDataView::OnEdtNameChange()
     TraceGuard(kModul, QStringLiteral("TJOVMetaDataView.OnEdtNameChange"), [&] {
         const QString text = FEdtName->Text();
         const int generation = ++FNameGeneration;
+        FWarningPending = true;
         AfterNameList([this, text, generation] {
             if (generation != FNameGeneration)
                 return;
-            const bool stored = InNameList(text);
-            if (stored)
-                LoadStored(text);
-            if (FMode == mdvInsert || !stored) {
-                SetWarning(stored);
+            if (!InNameList(text)) {
+                SetWarning(false);
                 return;
             }
-            auto count = std::make_shared<int>(0);
-            if (!ReadCatalogue(
-                    [count, text](TJOVDLDBCatalogs *ACatalogs) {
-                        *count = ACatalogs->SelectMetaCountByName(text);
-                    },
-                    [this, count, text, generation](bool AOk) {
-                        if (generation != FNameGeneration)
-                            return;
-                        // This album's own description is shared only when another album uses
-                        // it too.
-                        SetWarning(AOk && (text == FMetaName ? *count >= 2 : *count >= 1));
-                    }))
-                SetWarning(false);
+            LoadStored(text, generation, [this, text, generation] {
+                if (FMode == mdvInsert) {
+                    SetWarning(true);
+                    return;
+                }
+                auto count = std::make_shared<int>(0);
+                if (!ReadCatalogue(
+                        [count, text](TJOVDLDBCatalogs *ACatalogs) {
+                            *count = ACatalogs->SelectMetaCountByName(text);
+                        },
+                        [this, count, text, generation](bool AOk) {
+                            if (generation != FNameGeneration)
+                                return;
+                            // This album's own description is shared only when another album
+                            // uses it too.
+                            SetWarning(AOk && (text == FMetaName ? *count >= 2 : *count >= 1));
+                        }))
+                    SetWarning(false);
+            });
         });
     });
 }

@@ -74,6 +74,12 @@ public:
     void SetMetaData(const QString &Value);
     // The warning is shown.
     bool Warnung() const;
+    // Runs ADone once the warning for the name set or typed last is decided: the catalogue's
+    // answers it waits for are in. At once when nothing is awaited.
+    void AfterWarning(std::function<void()> ADone);
+    // The warning of the name set or typed last, or the criteria stored under it, are still
+    // awaited from the catalogue.
+    bool Deciding() const { return FWarningPending; }
 
     // Reads the stored description names into the name field's list.
     void LoadNameList();
@@ -101,7 +107,9 @@ private:
     // Runs ACheck once the name list asked for last has arrived (at once when it is there).
     void AfterNameList(std::function<void()> ACheck);
     bool InNameList(const QString &AName) const;
-    void LoadStored(const QString &AName);
+    // Loads the stored description of that name; AThen runs once it is there (or its read has
+    // failed), unless a newer name was set or typed meanwhile.
+    void LoadStored(const QString &AName, int AGeneration, std::function<void()> AThen);
     void SetWarning(bool AVisible);
     void OnEdtNameChange();
     void Restack();
@@ -132,4 +140,7 @@ private:
     std::vector<std::function<void()>> FAfterNames;
     // Counts the names set or typed; an answer for an older one is dropped.
     int FNameGeneration = 0;
+    // The warning of the newest name waits for the catalogue; these run once it is decided.
+    bool FWarningPending = false;
+    std::vector<std::function<void()>> FAfterWarning;
 };

@@ -807,9 +807,7 @@ void TJOVMetaDataViewItemOwner::GenerateXML(const TJOVDLMetaXMLDeskription &AXML
 void TJOVMetaDataViewItemOwner::ImportXML(const TJOVDLMetaXMLDeskription &,
                                           const TJOVDLXMLElement *ANode)
 {
-    const QString owner = ChildText(ANode, 0);
-    FOwner->SetItemIndex(FOwner->IndexOf(owner));
-    FOwner->SetText(owner);
+    JOVChooseUserName(FOwner, ChildText(ANode, 0));
 }
 
 // ---- file name

@@ -168,8 +168,17 @@ void TfrmFotoalbum::SetMetaName(const QString &Value)
         return;
     FMetaName = Value;
     FMetaDataView->SetMetaName(Value);
-    if (!FMetaDataView->Warnung())
+    // Whether other albums share the description is known once the catalogue has answered; until
+    // then the criteria name stays as it is. Once it is known to be the album's own, it follows
+    // the album name, also a name typed while waiting; a name the user gave the criteria
+    // meanwhile stays.
+    FMetaDataView->AfterWarning([this, Value] {
+        if (FMetaDataView->Warnung() || FMetaDataView->MetaName() != Value)
+            return;
         FAutoMetaName = true;
+        if (FEdtName->Text() != FAlbumName)
+            EdtNameKeyUp();
+    });
 }
 
 void TfrmFotoalbum::SetMetaData(const QString &Value)
@@ -239,6 +248,18 @@ bool TfrmFotoalbum::CheckData()
 
 bool TfrmFotoalbum::btnOkClick()
 {
+    // The criteria stored under the name given, and whether other albums share them, come from
+    // the catalogue: OK waits for them, so that it never stores criteria over ones not yet seen.
+    if (FMetaDataView->Deciding()) {
+        if (!FOkWaiting) {
+            FOkWaiting = true;
+            FMetaDataView->AfterWarning([this] {
+                FOkWaiting = false;
+                btnOkClick();
+            });
+        }
+        return false;
+    }
     if (!CheckData())
         return false;
     FBeschreibung = FMemBeschreibung->Text();

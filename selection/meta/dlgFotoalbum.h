@@ -58,7 +58,8 @@ public:
     TJOVDLDataTreeItem *ParentAlbum() const { return FParentAlbum; }
     void SetParentAlbum(TJOVDLDataTreeItem *Value);
 
-    // The OK button: true (the properties filled, modal result 1) when the entries pass.
+    // The OK button: true (the properties filled, modal result 1) when the entries pass. While
+    // the criteria view awaits the catalogue, false; OK then runs again once the answers are in.
     bool btnOkClick();
     bool CheckData();
 
@@ -82,6 +83,7 @@ private:
     QString FMetaData;
     TJOVDLDataTreeItem *FParentAlbum = nullptr; // not owned
     bool FAutoMetaName = true;
+    bool FOkWaiting = false; // OK was pressed and waits for the catalogue's answers
     QString FLangInitAlbumName;
     QString FLangInitMetaName;
 

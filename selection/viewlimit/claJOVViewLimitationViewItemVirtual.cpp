@@ -319,8 +319,9 @@ void TJOVViewLimitationViewItemOwner::ImportXML(const TJOVDLViewLimatationXMLDes
 {
     if (!ImportOperator(AXML, AElement))
         return;
+    // The stored name is kept while the user list is on its way, and after it arrived.
     if (const TJOVDLXMLElement *owner = AElement->FindChild(AXML.ItemOwner()))
-        FList->SetItemIndex(FList->IndexOf(owner->Text()));
+        JOVChooseUserName(FList, owner->Text());
 }
 
 // ---- title

@@ -478,7 +478,9 @@ void EndToEnd::SystemWorks()
             return int(mrCancel);
         dlg->EdtName()->SetText(kAlbum);
         dlg->MemBeschreibung()->SetText(QStringLiteral("Fotos vom Strand"));
+        // OK waits for the catalogue's answers about the criteria name, as the modal loop does.
         dlg->BtnOk()->Click();
+        testenv::WaitUntil([&] { return dlg->ModalResult() != mrNone; }, 10000);
         return dlg->ModalResult();
     };
     before = worker->WorkerDoneCount();

@@ -21,6 +21,7 @@
 #include "claImageList.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVDropDownButton.h"
+#include "claJOVInfo.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
@@ -28,6 +29,7 @@
 #include "claJOVThumbMatrix.h"
 #include "claJOVTreeView.h"
 #include "claJOVTreeViewToolbar.h"
+#include "claJOVViewToolbar.h"
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
@@ -46,6 +48,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -53,7 +56,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -725,6 +732,117 @@ TEST_F(MainWindowTest, TheFavouritesButtonsShowTheirPicture)
         testscreens::Save(tree->Toolbar(), catalogue ? QStringLiteral("dlgMain_tree_toolbar_db")
                                                      : QStringLiteral("dlgMain_tree_toolbar"));
     }
+}
+
+namespace {
+
+// How far the middle of a drawn button lies from a picture drawn there over the button's face:
+// the mean of the largest channel difference of each pixel under the picture.
+double FaceDistance(const QImage &AFace, const QImage &APicture)
+{
+    QImage expected(AFace.size(), QImage::Format_RGB32);
+    expected.fill(AFace.pixel(0, 0));
+    const QPoint at((AFace.width() - APicture.width()) / 2,
+                    (AFace.height() - APicture.height()) / 2);
+    {
+        QPainter p(&expected);
+        p.drawImage(at, APicture);
+    }
+    double sum = 0;
+    int count = 0;
+    for (int y = at.y(); y < at.y() + APicture.height(); ++y)
+        for (int x = at.x(); x < at.x() + APicture.width(); ++x) {
+            const QRgb a = AFace.pixel(x, y), b = expected.pixel(x, y);
+            sum += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+            ++count;
+        }
+    return count > 0 ? sum / count : 255;
+}
+
+// The bar a button stands on, by name for the failure table.
+QString BarName(TfrmMain &AMain, const QWidget *AButton)
+{
+    const QWidget *bar = AButton->parentWidget();
+    if (bar == AMain.ToolBar())
+        return QStringLiteral("main tool bar");
+    if (auto *view = dynamic_cast<const TJOVViewToolbar *>(bar)) {
+        const QObject *owner = view->parent();
+        while (owner && owner != &AMain && !dynamic_cast<const TJOVInfo *>(owner))
+            owner = owner->parent();
+        if (owner && owner != &AMain)
+            return QStringLiteral("navigation panel bar");
+        return QStringLiteral("view bar");
+    }
+    return QStringLiteral("tool bar");
+}
+
+} // namespace
+
+// Every button of every tool bar of the window (the main tool bar, the view bars under the film
+// strip's preview and under the single image, the navigation panels' bars) shows the picture of
+// the command it runs: of all the command pictures, its drawn face is nearest to its own.
+TEST_F(MainWindowTest, EveryToolBarButtonShowsThePictureOfItsCommand)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+
+    struct Row
+    {
+        QString Bar, Command;
+        int Shown, Own;
+        double Distance;
+    };
+    std::vector<Row> wrong;
+    std::map<QString, int> buttons;
+    for (QWidget *widget : main.findChildren<QWidget *>()) {
+        auto *button = dynamic_cast<TSpeedButton *>(widget);
+        if (!button)
+            continue;
+        TAction *action = button->Action();
+        const bool onBar = dynamic_cast<TToolBar *>(button->parentWidget()) ||
+                           dynamic_cast<TJOVViewToolbar *>(button->parentWidget());
+        if (!onBar || !action || !action->Images() || action->ImageIndex() < 0)
+            continue;
+        // Enabled, so that the face shows the command's picture as it is, not its grey twin.
+        action->SetEnabled(true);
+        button->SetDown(false);
+        const QImage face = testscreens::Grab(button);
+        TImageList *pictures = action->Images();
+        int nearest = -1;
+        double best = 1e9;
+        for (int i = 0; i < pictures->Count(); ++i) {
+            const double d = FaceDistance(face, pictures->ToImage(i));
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        const QString bar = BarName(main, button);
+        ++buttons[bar];
+        if (nearest != action->ImageIndex() || best > 4)
+            wrong.push_back({bar, action->objectName(), nearest, action->ImageIndex(), best});
+    }
+    // Four bars of command pictures besides the main tool bar's own: two view bars and the two
+    // information views' navigation panels.
+    EXPECT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[QStringLiteral("navigation panel bar")], 2 * 4);
+    EXPECT_EQ(buttons[QStringLiteral("view bar")], 2 * 15);
+    std::string table;
+    for (const Row &r : wrong)
+        table += (r.Bar + QStringLiteral(" | ") + r.Command +
+                  QStringLiteral(" | shows picture %1, its own is %2 | distance %3\n")
+                      .arg(r.Shown)
+                      .arg(r.Own)
+                      .arg(r.Distance, 0, 'f', 1))
+                     .toStdString();
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " buttons show another picture:\n" << table;
+    main.ShowCentreSheet(1); // the film strip with its preview
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_strip_toolbar"));
 }
 
 TEST(StartUp, ScanCommandLine)

@@ -347,13 +347,19 @@ public:
     // One remove task per keyword the shown image has and AChosen lacks, one add task per keyword
     // AChosen has and the shown image lacks.
     void KeywordUpdateOneImage(const class TJOVDLKeywordList *AChosen);
-    // For the marked images, with use counts (how many marked images carry a keyword): a keyword
-    // AChosen gives to all of them and AInitial did not goes to each; one all of them carried and
-    // AChosen lacks goes from each; one only some carried stays as it is.
+    // For the images AImageIds (those marked when the dialog opened), with use counts (how many
+    // of them carry a keyword): a keyword AChosen gives to all of them and AInitial did not goes
+    // to each; one all of them carried and AChosen lacks goes from each; one only some carried
+    // stays as it is.
     void KeywordUpdateMultiImages(const class TJOVDLKeywordList *AChosen,
-                                  const class TJOVDLKeywordList *AInitial);
-    // Whole stars (0 to 5) for the shown catalogue image; nothing in folder mode.
+                                  const class TJOVDLKeywordList *AInitial,
+                                  const QList<int> &AImageIds);
+    // Whole stars (0 to 5) for the active catalogue image; nothing in folder mode.
     void SaveImageRating(int AStars);
+    // The list's active catalogue image; nullptr in folder mode or without one.
+    const class TJOVDLDataListItemDB *ActiveCatalogueImage() const;
+    // The id of the active catalogue image once its data are the shown ones; 0 before.
+    int ActiveImageShown() const;
     // A rating or a title edited in place on a thumbnail or a viewer (the sender is the popup
     // with the edited value): saved for that item's image, shown or not; what is shown changes
     // when the task has succeeded.
@@ -512,6 +518,9 @@ private:
     TMainHelpActions FAcHelp;
     std::unique_ptr<TImageList> FMainImages;
     std::unique_ptr<TImageList> FMainImagesDisabled;
+    // The view tool bars' pictures, at the positions those bars give each button.
+    std::unique_ptr<TImageList> FViewImages;
+    std::unique_ptr<TImageList> FViewImagesDisabled;
     std::unique_ptr<TImageList> FStars;
     std::unique_ptr<TImageList> FThumbButtons;
     std::unique_ptr<TImageList> FWorkerImages;
@@ -635,6 +644,9 @@ private:
     struct TTitleEdit;
     void QueueTitleEdits();
     std::deque<std::shared_ptr<TTitleEdit>> FTitleEdits;
+    // Ratings stored for an image whose data were on their way: those data may have been read
+    // before the rating was stored, so the rating is laid over them when they arrive.
+    std::map<int, std::shared_ptr<class TJOVDLDataDBImageRating>> FRatingsAhead;
     // The external editor for one item of an editor command (see EditImageExtern).
     struct TEditorBatch;
     bool StartEditor(class TJOVDLDataListItem *AItem, const std::shared_ptr<TEditorBatch> &ABatch);

@@ -40,6 +40,8 @@ void TfrmMain::CreateActions()
 {
     FMainImages = CreateMainImages(false);
     FMainImagesDisabled = CreateMainImages(true);
+    FViewImages = CreateViewToolbarImages(false);
+    FViewImagesDisabled = CreateViewToolbarImages(true);
     FStars = JOVCreateViewStarList();
     FThumbButtons = JOVCreateThumbButtonList();
     FWorkerImages = CreateWorkerImages();

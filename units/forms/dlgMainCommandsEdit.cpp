@@ -45,6 +45,7 @@
 #include "uExtEditor.h"
 #include "uGlobal.h"
 #include "uImageCommandItem.h"
+#include "uMD5.h"
 #include "uPhotoIndex.h"
 
 #include <QDir>
@@ -60,17 +61,6 @@
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
-
-// The marked catalogue items of a list in storage order.
-std::vector<TJOVDLDataListItemDB *> MarkedDBItems(const TJOVDLDataList *AList)
-{
-    std::vector<TJOVDLDataListItemDB *> marked;
-    for (int i = 0; AList && i < AList->Count(); ++i)
-        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(AList->GetRaw(i));
-            item && item->Selected())
-            marked.push_back(item);
-    return marked;
-}
 
 int UseCountIn(const TJOVDLKeywordList *AList, const QString &AKeyword)
 {
@@ -219,11 +209,42 @@ void TfrmMain::AcSubImageAktivKeywordExecute()
     TraceGuard(kModul, QStringLiteral("TfrmMain.AcSubImageAktivKeywordExecute"), [&] {
         if (FCurrent != FQueryDB || !FQueryDB)
             return;
+        // The dialog offers the keywords the shown image has; they are those of the active image
+        // only once its data have arrived.
+        const int image = ActiveImageShown();
+        if (image <= 0) {
+            if (ActiveCatalogueImage())
+                ShowErrorOnce(MessageText(FLanguage, kErrorImageNotLoaded));
+            return;
+        }
         TfrmKeywordSelect dlg(this, FLanguage, FQueryDB);
         dlg.Init(ksmSingle);
-        if (dlg.ShowModal() == mrOk)
-            KeywordUpdateOneImage(dlg.DataItem());
+        if (dlg.ShowModal() != mrOk)
+            return;
+        // The list may have moved on while the dialog was open: the changes belong to the image
+        // the dialog showed, and go only while it is still the active one.
+        if (ActiveImageShown() != image) {
+            ShowErrorOnce(MessageText(FLanguage, kErrorImageNotLoaded));
+            return;
+        }
+        KeywordUpdateOneImage(dlg.DataItem());
     });
+}
+
+const TJOVDLDataListItemDB *TfrmMain::ActiveCatalogueImage() const
+{
+    if (!FQueryDB)
+        return nullptr;
+    const auto *active =
+        dynamic_cast<const TJOVDLDataListItemDB *>(FQueryDB->DataList()->ActiveItem());
+    return active && active->ID() > 0 ? active : nullptr;
+}
+
+int TfrmMain::ActiveImageShown() const
+{
+    const TJOVDLDataListItemDB *active = ActiveCatalogueImage();
+    const TJOVDLDataDB *shown = FQueryDB ? FQueryDB->DataDB() : nullptr;
+    return active && shown && shown->ID() == active->ID() ? active->ID() : 0;
 }
 
 void TfrmMain::AcSubImageSelectionKeywordExecute()
@@ -233,10 +254,11 @@ void TfrmMain::AcSubImageSelectionKeywordExecute()
             return;
         TfrmKeywordSelect dlg(this, FLanguage, FQueryDB);
         dlg.Init(ksmMulti);
-        // The dialog shows the keywords of the marked images, so the changes go to the marked
-        // images, also when only one is marked and another one is shown.
+        // The dialog shows the keywords of the images marked when it opened, so the changes go
+        // to those images, also when only one is marked and another one is shown, and also when
+        // a list that arrived meanwhile shows other images or marks.
         if (dlg.ShowModal() == mrOk)
-            KeywordUpdateMultiImages(dlg.DataItem(), dlg.InitList());
+            KeywordUpdateMultiImages(dlg.DataItem(), dlg.InitList(), dlg.ImageIds());
     });
 }
 
@@ -245,11 +267,11 @@ void TfrmMain::KeywordUpdateOneImage(const TJOVDLKeywordList *AChosen)
     TraceGuard(kModul, QStringLiteral("TfrmMain.KeywordUpdateOneImage"), [&] {
         if (!AChosen || !FQueryDB || !FWorker)
             return;
+        // Only the active image's own keywords are compared and changed.
         TJOVDLDataDB *shown = FQueryDB->DataDB();
-        const TJOVDLDataListItem *active = FQueryDB->DataList()->ActiveItem();
-        if (!shown || shown->ID() <= 0 || !shown->KeywordList() || !active)
+        if (ActiveImageShown() <= 0 || !shown->KeywordList())
             return;
-        const QString identifier = active->Identifier();
+        const QString identifier = shown->Identifier();
         const TJOVDLKeywordList *had = shown->KeywordList();
         // Collected first: the done handlers change the shown image's list.
         QStringList removes, adds;
@@ -277,12 +299,20 @@ void TfrmMain::KeywordUpdateOneImage(const TJOVDLKeywordList *AChosen)
 }
 
 void TfrmMain::KeywordUpdateMultiImages(const TJOVDLKeywordList *AChosen,
-                                        const TJOVDLKeywordList *AInitial)
+                                        const TJOVDLKeywordList *AInitial,
+                                        const QList<int> &AImageIds)
 {
     TraceGuard(kModul, QStringLiteral("TfrmMain.KeywordUpdateMultiImages"), [&] {
         if (!AChosen || !FQueryDB || !FWorker)
             return;
-        const std::vector<TJOVDLDataListItemDB *> marked = MarkedDBItems(FQueryDB->DataList());
+        struct TMarked
+        {
+            int ID;
+            QString Identifier;
+        };
+        std::vector<TMarked> marked;
+        for (int id : AImageIds)
+            marked.push_back({id, CalcIdentifier(std::int64_t(id))});
         const int n = int(marked.size());
         if (n == 0)
             return;
@@ -294,9 +324,9 @@ void TfrmMain::KeywordUpdateMultiImages(const TJOVDLKeywordList *AChosen,
             const TJOVDLKeywordListItem *k = AChosen->Get(i);
             if (k->UseCount() != n || UseCountIn(AInitial, k->Keyword()) == n)
                 continue;
-            for (const TJOVDLDataListItemDB *item : marked) {
-                auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>(item->Identifier());
-                task->SetID(item->ID());
+            for (const TMarked &item : marked) {
+                auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>(item.Identifier);
+                task->SetID(item.ID);
                 task->SetKeyword(k->Keyword());
                 task->OnTaskDone = [this](TObject *Sender) { TaskDoneAddKeyword(Sender); };
                 FWorker->AddTask(std::move(task));
@@ -306,9 +336,9 @@ void TfrmMain::KeywordUpdateMultiImages(const TJOVDLKeywordList *AChosen,
             const TJOVDLKeywordListItem *k = AInitial->Get(i);
             if (k->UseCount() != n || AChosen->Find(k->Keyword()))
                 continue;
-            for (const TJOVDLDataListItemDB *item : marked) {
-                auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordRemove>(item->Identifier());
-                task->SetID(item->ID());
+            for (const TMarked &item : marked) {
+                auto task = std::make_unique<TJOVDLWorkerTaskDBKeywordRemove>(item.Identifier);
+                task->SetID(item.ID);
                 task->SetKeyword(k->Keyword());
                 task->OnTaskDone = [this](TObject *Sender) { TaskDoneRemoveKeyword(Sender); };
                 FWorker->AddTask(std::move(task));
@@ -324,11 +354,10 @@ void TfrmMain::SaveImageRating(int AStars)
     TraceGuard(kModul, QStringLiteral("TfrmMain.SaveImageRating"), [&] {
         if (FCurrent != FQueryDB || !FQueryDB)
             return;
-        const TJOVDLDataDB *shown = FQueryDB->DataDB();
-        const TJOVDLDataListItem *active = FQueryDB->DataList()->ActiveItem();
-        if (!shown || shown->ID() <= 0 || !active)
-            return;
-        QueueImageRating(shown->ID(), active->Identifier(), AStars);
+        // The stars replace every rating of the image, so they need none of its data: they go
+        // to the active image at once, also before its data have arrived.
+        if (const TJOVDLDataListItemDB *active = ActiveCatalogueImage())
+            QueueImageRating(active->ID(), active->Identifier(), AStars);
     });
 }
 

@@ -77,4 +77,5 @@ inline constexpr int kErrorTitelNotSaved = 57;
 inline constexpr int kErrorEditorTempFolder = 58; // "… „%s“ …" (the temporary folder)
 inline constexpr int kErrorEditorNoCopy = 59;
 inline constexpr int kErrorTaskGivenUp = 60; // "… „%s“ …" (the task and its parameter)
+inline constexpr int kErrorImageNotLoaded = 61;
 } // namespace mainwindow

@@ -4,6 +4,8 @@
 
 #include "dlgMain.h"
 
+#include "cJOVDLData.h"
+#include "cJOVDLDataImageRating.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLDataTree.h"
@@ -71,6 +73,12 @@ void TfrmMain::OnImageUpdate()
     if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageUpdate"), [&] {
+        if (TJOVDLDataDB *shown = FCurrent == FQueryDB ? FQueryDB->DataDB() : nullptr) {
+            if (const auto ahead = FRatingsAhead.find(shown->ID()); ahead != FRatingsAhead.end()) {
+                shown->ImageRating()->CopyFrom(*ahead->second);
+                FRatingsAhead.erase(ahead);
+            }
+        }
         UpdateImage();
         SyncFilterLayers();
         EnableDisableImageFkt(FCurrent->DataList()->Count() > 0 ? 1 : 0);

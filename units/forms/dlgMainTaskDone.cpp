@@ -262,6 +262,11 @@ void TfrmMain::TaskDoneImageRating(TObject *Sender)
             shown && shown->ID() == task->ImageID() && task->ImageRating()) {
             shown->ImageRating()->CopyFrom(*task->ImageRating());
             UpdateImage();
+        } else if (const TJOVDLDataListItemDB *active = ActiveCatalogueImage();
+                   active && active->ID() == task->ImageID() && task->ImageRating()) {
+            auto ahead = std::make_shared<TJOVDLDataDBImageRating>();
+            ahead->CopyFrom(*task->ImageRating());
+            FRatingsAhead[active->ID()] = ahead;
         }
         auto *item =
             dynamic_cast<TJOVDLDataListItemDB *>(FQueryDB->DataList()->FindRaw(task->Identifier()));

@@ -81,10 +81,10 @@ void TfrmMain::WireDataLayer()
 
 void TfrmMain::WireViewToolbars()
 {
-    FImgToolbar->SetImageList(FMainImages.get());
-    FImgToolbar->SetDisableImageList(FMainImagesDisabled.get());
-    FImgBigToolbar->SetImageList(FMainImages.get());
-    FImgBigToolbar->SetDisableImageList(FMainImagesDisabled.get());
+    FImgToolbar->SetImageList(FViewImages.get());
+    FImgToolbar->SetDisableImageList(FViewImagesDisabled.get());
+    FImgBigToolbar->SetImageList(FViewImages.get());
+    FImgBigToolbar->SetDisableImageList(FViewImagesDisabled.get());
     for (TJOVViewToolbar *bar : {FImgToolbar, FImgBigToolbar}) {
         using B = TJOVViewToolbar;
         const TMainImageActions &i = FAcImage;
@@ -249,8 +249,8 @@ void TfrmMain::WireViews()
     FBigFilterInfoScreen = new TJOVImageInfoScreenFilter(FImgBigPreview);
     FImgBigPreview->SetInfoScreen(FBigFilterInfoScreen);
     FInfo->SetRastol(FRastol.get());
-    FInfo->SetNavImageList(FMainImages.get());
-    FInfo->SetNavDisableImageList(FMainImagesDisabled.get());
+    FInfo->SetNavImageList(FViewImages.get());
+    FInfo->SetNavDisableImageList(FViewImagesDisabled.get());
     FInfo->SetNavAcFirst(FAcNav.First);
     FInfo->SetNavAcPrev(FAcNav.Prev);
     FInfo->SetNavAcNext(FAcNav.Next);

@@ -252,20 +252,41 @@ void DrawViewImage(QPainter &p, const QColor &ink, TIndex AIndex, bool ADisabled
 
 } // namespace
 
+namespace {
+
+QImage CommandImage(TIndex AIndex, bool ADisabled)
+{
+    return Tile(ADisabled, [&](QPainter &p, const QColor &ink) {
+        if (AIndex <= imSortFilterDesc)
+            DrawProgramImage(p, ink, AIndex, ADisabled);
+        else if (AIndex <= imZoomFit)
+            DrawNavigationImage(p, ink, AIndex);
+        else
+            DrawViewImage(p, ink, AIndex, ADisabled);
+    });
+}
+
+} // namespace
+
 std::unique_ptr<TImageList> CreateMainImages(bool ADisabled)
 {
     auto list = std::make_unique<TImageList>(kSize, kSize);
-    for (int i = 0; i < imCount; ++i) {
-        const auto index = TIndex(i);
-        list->Add(Tile(ADisabled, [&](QPainter &p, const QColor &ink) {
-            if (index <= imSortFilterDesc)
-                DrawProgramImage(p, ink, index, ADisabled);
-            else if (index <= imZoomFit)
-                DrawNavigationImage(p, ink, index);
-            else
-                DrawViewImage(p, ink, index, ADisabled);
-        }));
-    }
+    for (int i = 0; i < imCount; ++i)
+        list->Add(CommandImage(TIndex(i), ADisabled));
+    return list;
+}
+
+std::unique_ptr<TImageList> CreateViewToolbarImages(bool ADisabled)
+{
+    // The view bar's positions: first, previous, next, last; zoom in, out, 100 %, fit; slide
+    // show; colour, grey; full screen; rotate left, right; the external editor.
+    static constexpr TIndex kOrder[] = {imNavFirst,   imNavPrev,     imNavNext, imNavLast,
+                                        imZoomIn,     imZoomOut,     imZoom100, imZoomFit,
+                                        imSlideShow,  imColour,      imGray,    imFullScreen,
+                                        imRotateLeft, imRotateRight, imEdit};
+    auto list = std::make_unique<TImageList>(kSize, kSize);
+    for (const TIndex index : kOrder)
+        list->Add(CommandImage(index, ADisabled));
     return list;
 }
 

@@ -44,6 +44,10 @@ enum TIndex {
 
 // The command pictures; Disabled gives the grey twin.
 std::unique_ptr<TImageList> CreateMainImages(bool ADisabled);
+// The same pictures in the order of the view tool bars' own list: 0 to 3 first, previous, next,
+// last image; 4 to 7 zoom in, out, 100 %, fit; 8 slide show; 9 colour, 10 grey view; 11 full
+// screen; 12 rotate left, 13 right; 14 the external editor.
+std::unique_ptr<TImageList> CreateViewToolbarImages(bool ADisabled);
 // 0 error, 1 idle, 2 running (30 x 30).
 std::unique_ptr<TImageList> CreateWorkerImages();
 // The node pictures of the navigation trees (16 x 16): 0 folder, 1 folder with sub-folders,

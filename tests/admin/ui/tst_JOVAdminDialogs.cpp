@@ -26,8 +26,11 @@
 #include "frmAdminAdmLogin.h"
 #include "uJOVAdminUI.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextDocument>
 
@@ -125,7 +128,7 @@ TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstal
         EXPECT_EQ(dialog.DriverCombo()->ItemIndex(), server ? 1 : 0);
         EXPECT_EQ(dialog.DriverCombo()->Text(),
                   server ? QStringLiteral("Firebird-Server (Client-Bibliothek)")
-                         : QStringLiteral("Katalogdatei auf diesem Rechner (ohne Server)"));
+                         : QStringLiteral("Katalogdatei (ohne Server)"));
         EXPECT_EQ(dialog.DBMS(), "firebird-2");
         EXPECT_EQ(dialog.FirebirdServer(), server);
     }
@@ -157,6 +160,52 @@ TEST_F(AdminDialogs, DatabaseSystemDialogOffersTheFileWithoutServerAndOnlyInstal
     dialog.DBMSCombo()->SetItemIndex(0);
     dialog.DBMSSelected();
     EXPECT_TRUE(dialog.OKButton()->Enabled()) << "no database system at all may be chosen";
+}
+
+// Every database system and every driver the dialog offers shows whole in its field.
+TEST_F(AdminDialogs, DatabaseSystemDialogShowsEveryEntryWhole)
+{
+    TfrmAdminSelectDBMS dialog(nullptr);
+    dialog.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The room a list-only combo box gives its text, measured by its style.
+    const auto room = [](TComboBox *ABox) {
+        auto *box = ABox->findChild<QComboBox *>();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        return box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width();
+    };
+    const auto needs = [](TComboBox *ABox, const QString &AText) {
+        return ABox->findChild<QComboBox *>()->fontMetrics().horizontalAdvance(AText) + 4;
+    };
+    QStringList cut;
+    for (const QString &system : dialog.DBMSCombo()->Items())
+        if (needs(dialog.DBMSCombo(), system) > room(dialog.DBMSCombo()))
+            cut << system;
+    for (const bool installed : {false, true}) {
+        if (installed)
+            dialog.SetDriverName([](const QString &protocol) {
+                return protocol.startsWith(QLatin1String("mysql"))
+                           ? QStringLiteral("MariaDB Connector/ODBC")
+                           : QString();
+            });
+        for (int system = 1; system < dialog.DBMSCombo()->ItemCount(); ++system) {
+            dialog.DBMSCombo()->SetItemIndex(system);
+            dialog.DBMSSelected();
+            for (const QString &driver : dialog.DriverCombo()->Items())
+                if (needs(dialog.DriverCombo(), driver) > room(dialog.DriverCombo()))
+                    cut << driver;
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << "cut in a " << room(dialog.DriverCombo())
+                               << " pixel field: " << cut.join(QStringLiteral(" | ")).toStdString();
+    dialog.SetFirebirdServer(false);
+    dialog.SetDBMS(QStringLiteral("firebird-2"));
+    testscreens::Save(&dialog, QStringLiteral("TfrmAdminSelectDBMS_file"));
 }
 
 TEST_F(AdminDialogs, DataLoginShowsThreeRowsOnOracle)
@@ -380,8 +429,7 @@ TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewest
         auto *dialog = static_cast<TfrmAdminSelectDBMS *>(form);
         dialog->DBMSCombo()->SetItemIndex(1);
         dialog->DBMSSelected();
-        EXPECT_EQ(dialog->DriverCombo()->Text(),
-                  QStringLiteral("Katalogdatei auf diesem Rechner (ohne Server)"));
+        EXPECT_EQ(dialog->DriverCombo()->Text(), QStringLiteral("Katalogdatei (ohne Server)"));
         dialog->OKButton()->Click();
         return dialog->ModalResult();
     });

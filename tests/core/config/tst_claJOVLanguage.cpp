@@ -54,7 +54,7 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
     EXPECT_EQ(FileMode(Working()), 0600);
     EXPECT_EQ(FLanguage.Strings()->Count(), 542);
-    EXPECT_EQ(FLanguage.Errors()->Count(), 61);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 62);
     EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
@@ -120,7 +120,7 @@ TEST_F(LanguageTest, TheDeliveredFileHoldsAWrittenPlainTextAtEveryPosition)
 {
     ASSERT_TRUE(FLanguage.Init());
     ASSERT_EQ(FLanguage.Strings()->Count(), 542);
-    ASSERT_EQ(FLanguage.Errors()->Count(), 61);
+    ASSERT_EQ(FLanguage.Errors()->Count(), 62);
     // Markup a label would take for rich text: a tag or a character entity.
     const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&[A-Za-z]+;|&#"));
     const std::pair<const TStringList *, const char *> sections[] = {
@@ -176,7 +176,7 @@ TEST_F(LanguageTest, TheDeliveredCopyReplacesTheWorkingCopyOnlyWhenItsDateDiffer
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nX=Eigene\n[ERRORS]\n");
+        WriteFile(Working(), "[VERSION]\nVERSION=1\n[STRINGS]\nX=Eigene\n[ERRORS]\nE=Meldung\n");
         SetFileDate(Working(), c.workingDate);
         if (!c.deliveredThere)
             QFile::rename(Delivered(), Delivered() + QStringLiteral(".weg"));
@@ -210,6 +210,34 @@ TEST_F(LanguageTest, MissingOrWrongFilesFailWithAMessage)
     WriteFile(Working(), QByteArray("\x00\x01garbage\xff", 11));
     EXPECT_FALSE(FLanguage.Init());
     EXPECT_EQ(DialogText(2).contains(QStringLiteral("gefunden wurde Version 0")), true);
+}
+
+// A file whose text sections are empty or missing is named as damaged, and nothing is read.
+TEST_F(LanguageTest, AFileWithoutTextsIsNamedAsDamaged)
+{
+    QFile::remove(Delivered());
+    const struct
+    {
+        const char *Content;
+        const char *Section;
+    } cases[] = {
+        {"[VERSION]\nVERSION=1\n[STRINGS]\n[ERRORS]\n", "STRINGS"},
+        {"[VERSION]\nVERSION=1\n[STRINGS]\nA=Text\n[ERRORS]\n", "ERRORS"},
+        {"[VERSION]\nVERSION=1\n[ERRORS]\nA=Meldung\n", "STRINGS"},
+    };
+    int shown = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Content);
+        WriteFile(Working(), c.Content);
+        EXPECT_FALSE(FLanguage.Init());
+        ASSERT_EQ(testenv::Dialogs().size(), size_t(++shown));
+        EXPECT_EQ(DialogText(shown - 1),
+                  QStringLiteral("Die Sprachdatei \"%1\" ist beschädigt: ihr Abschnitt [%2] "
+                                 "enthält keine Texte. Bitte ersetzen Sie sie durch die "
+                                 "mitgelieferte Sprachdatei.")
+                      .arg(Working(), QLatin1String(c.Section)));
+        EXPECT_EQ(FLanguage.Strings()->Count(), 0);
+    }
 }
 
 TEST_F(LanguageTest, TextsCountInFileOrderWhateverTheKeys)

@@ -5,6 +5,7 @@
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTask.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
 #include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDummy.h"
 #include "claActnMenus.h"
@@ -22,6 +23,7 @@
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
+#include "uControlTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -117,14 +120,14 @@ TEST_F(WorkThreadStatusTest, TextAndGlyphFollowTheWorker)
         FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
     ASSERT_EQ(FWorker->WorkerTodoCount(), 3);
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
-    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("3 Aufgaben in Arbeit"));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("3 Aufgaben offen"));
     EXPECT_TRUE(FStatus->StatusText().contains(QStringLiteral("3")));
     testscreens::Save(FHost.get(), QStringLiteral("TJOVWorkThreadStatus"));
 
     FWorker->Resume();
     // one task left: the singular text
     ASSERT_TRUE(testenv::WaitUntil(
-        [&] { return FStatus->StatusText() == QStringLiteral("1 Aufgabe in Arbeit"); }, 20000));
+        [&] { return FStatus->StatusText() == QStringLiteral("1 Aufgabe offen"); }, 20000));
     EXPECT_EQ(FWorker->WorkerTodoCount(), 1);
     ASSERT_TRUE(testenv::WaitUntil(
         [&] { return FStatus->StatusText() == QStringLiteral("Keine Aufgaben"); }, 20000));
@@ -195,26 +198,26 @@ TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
 {
     FWorker->AddTask(CopyOntoExisting());
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
-    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("1 Aufgabe fehlgeschlagen"));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("1 Fehler"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glError);
     EXPECT_EQ(FStatus->StatusLabel()->Hint(),
               QStringLiteral("Aufgaben anzeigen\n"
-                             "1 Aufgabe fehlgeschlagen:\n"
+                             "1 Fehler:\n"
                              "Datei: bild.jpg – Zieldatei vorhanden"));
 
     FWorker->Pause();
     for (int i = 0; i < 9; ++i)
         FWorker->AddTask(CopyOntoExisting());
     FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>(QStringLiteral("gut")));
-    // Running: the queue first, the failures so far below it.
-    EXPECT_EQ(FStatus->StatusText(),
-              QStringLiteral("10 Aufgaben in Arbeit\n1 Aufgabe fehlgeschlagen"));
+    // Running: the queue; the failures so far are named in the hint.
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Aufgaben offen"));
+    EXPECT_TRUE(FStatus->StatusLabel()->Hint().contains(QStringLiteral("1 Fehler:")));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glRun);
     FWorker->Resume();
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 11; }, 20000));
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerStatus() == wsIdle; }, 20000));
     EXPECT_EQ(FStatus->FailedCount(), 10);
-    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Aufgaben fehlgeschlagen"));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("10 Fehler"));
     const QStringList lines = FStatus->StatusLabel()->Hint().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1 + 1 + 8 + 1) << FStatus->StatusLabel()->Hint().toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("… und 2 weitere"));
@@ -253,6 +256,62 @@ TEST_F(WorkThreadStatusTest, TheCloseButtonEndsTheDialogAndTheWorkerGoesOn)
     ClickStatusButton();
     EXPECT_TRUE(clicked);
     ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
+}
+
+// After a large import the list of finished tasks is long: opening the dialog asks for the texts
+// of the rows in view only, the latest tasks among them.
+TEST_F(WorkThreadStatusTest, OpeningTheDialogAsksForTheRowsInViewOnly)
+{
+    constexpr int kTasks = 400;
+    // Catalogue tasks, which a worker without a catalogue refuses at once.
+    for (int i = 0; i < kTasks; ++i)
+        FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskDBAddImage>());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == kTasks; }, 60000));
+
+    TfrmJOVWorkThreadStatus dialog(FHost.get());
+    std::set<int> asked;
+    TJOVTableView *done = dialog.TvDone();
+    const TOnGetCellText texts = done->OnGetCellText;
+    done->OnGetCellText = [&](TObject *ASender, int x, int y, QString &AText) {
+        asked.insert(y);
+        texts(ASender, x, y, AText);
+    };
+    dialog.SetLanguage(&FLanguage);
+    dialog.SetWorker(FWorker.get());
+    dialog.resize(784, 444);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shown = testscreens::Grab(&dialog);
+    EXPECT_EQ(done->RowCount(), kTasks);
+    EXPECT_LE(asked.size(), size_t(444 / 25 + 2)) << "texts of rows out of view were asked for";
+    EXPECT_EQ(asked.count(kTasks - 1), 1u) << "the latest task is not in view";
+    dialog.close();
+}
+
+// Every text the status box shows fits inside its box, a little off its frame: the box has the
+// main window's size.
+TEST_F(WorkThreadStatusTest, EveryStatusTextFitsItsBox)
+{
+    TJOVWorkThreadStatus box(FHost.get());
+    box.SetBounds(0, 0, 125, 40);
+    box.SetLanguage(&FLanguage);
+    TLabel *label = box.StatusLabel();
+    const QRect room = label->rect().adjusted(2, 1, -2, -1);
+    const QFontMetrics metrics(QFontOf(label->Font()));
+    const auto text = [&](int AIndex, int ACount = 0) {
+        QString t = FLanguage.Strings()->Strings(AIndex);
+        return t.replace(QStringLiteral("%d"), QString::number(ACount));
+    };
+    // Idle, one and many tasks queued, the worker's error, one and many failures.
+    const QString shownTexts[] = {
+        text(199), text(200), text(201, 12345), text(202), text(538), text(539, 12345),
+    };
+    for (const QString &shown : shownTexts) {
+        const QRect needs = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, shown);
+        EXPECT_TRUE(room.contains(needs))
+            << shown.toStdString() << ": needs " << needs.width() << " x " << needs.height()
+            << ", the box holds " << room.width() << " x " << room.height();
+    }
 }
 
 TEST(WorkThreadStatusTexts, NamesAndResults)

@@ -4,6 +4,8 @@
 
 #include "ViewerHost.h"
 
+#include "claImage32.h"
+#include "claJOVImageOverlayConfig.h"
 #include "claJOVImageRatingImages.h"
 #include "claJOVImageRatingStarImage.h"
 #include "claJOVScrollbar.h"
@@ -12,8 +14,12 @@
 #include "claZQRastol.h"
 #include "dlgJOVPopupEditRating.h"
 #include "dlgJOVPopupEditTitel.h"
+#include "uControlTypes.h"
+#include "uFormat.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QWheelEvent>
@@ -675,6 +681,48 @@ TEST_F(Viewer, ATitleRunsOnWhereNoStarsAreShown)
         EXPECT_TRUE(FViewer->HeaderCaption().endsWith(QStringLiteral("%]"))) << int(c.mode);
         if (c.mode == conRatingNone)
             testscreens::Save(header, QStringLiteral("viewer_header_narrow"));
+    }
+}
+
+// A file name too long for the header loses letters in its middle: the text shown fits the room
+// left of the stars, and its beginning, its extension and the zoom figure stay.
+TEST_F(Viewer, ALongFileNameLosesItsMiddleAndKeepsItsEndAndTheZoom)
+{
+    JOV_NEED_TESTDATA();
+    const QString name =
+        QStringLiteral("Urlaub_2024_Sommer_an_der_Ostsee_mit_der_ganzen_Familie_und_dem_Hund_"
+                       "am_Strand_von_Binz_beim_Sonnenuntergang_0815.jpg");
+    const QString file = testenv::TempFolder() + name;
+    ASSERT_TRUE(
+        QFile::copy(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), file));
+    std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
+    FViewer->SetImageRatings(stars.get());
+    for (const int width : {400, 700, 1100}) {
+        SizeSurface(width, 300);
+        ASSERT_TRUE(Load(file, 0));
+        for (const TConfigRating mode : {conRatingNone, conRatingManuell}) {
+            FViewer->SetOptShowRating(mode);
+            TLabel *title = FViewer->InfoLabel();
+            const QString shown = title->Caption();
+            const int right = mode == conRatingNone ? FViewer->InfoOverlayConfig()->Left() - 10
+                                                    : FViewer->InfoImageRating()->Left() - 4;
+            const QFontMetrics metrics(QFontOf(title->Font()));
+            SCOPED_TRACE(QStringLiteral("%1 pixels, stars %2: \"%3\"")
+                             .arg(width)
+                             .arg(int(mode))
+                             .arg(shown)
+                             .toStdString());
+            EXPECT_LE(title->Left() + metrics.horizontalAdvance(shown), right);
+            EXPECT_LE(title->Left() + title->Width(), right);
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Urlaub_20")));
+            EXPECT_TRUE(
+                shown.endsWith(QStringLiteral(".jpg [") +
+                               Format(QStringLiteral("%2f"), {FViewer->ZoomFaktor() * 100}) +
+                               QStringLiteral("%]")));
+            EXPECT_EQ(FViewer->HeaderCaption().startsWith(name), true) << "the whole title";
+        }
+        if (width == 400)
+            testscreens::Save(FViewer->InfoPanel(), QStringLiteral("viewer_header_long_name"));
     }
 }
 

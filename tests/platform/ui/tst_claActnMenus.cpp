@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 TBitmap32 Square(int size, TColor32 color)
@@ -144,6 +147,60 @@ TEST(ActionMainMenuBar, EntriesFollowTheActionsAndRunThemOnceChosen)
 
     w.logoff->SetVisible(false);
     EXPECT_FALSE(w.bar->EntryOf(w.logoff)->isVisible());
+}
+
+// One state for the tool button and the menu entry of one command, also when the command changes
+// again while its button takes a change over (someone reacts to the button's new state): each
+// step of the table changes the login command, the listed reaction changes it once more.
+TEST(ActionMainMenuBar, ButtonAndEntryOfACommandShowOneState)
+{
+    MainWindow w;
+    TToolButton *button = w.tools->Buttons(2);
+    ASSERT_EQ(button->Action(), w.login);
+    // A reaction to the button's change of state, as a handler or another thread may have.
+    struct Reaction : QObject
+    {
+        std::function<void()> Run;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::EnabledChange && Run) {
+                auto run = std::move(Run);
+                Run = nullptr;
+                run();
+            }
+            return false;
+        }
+    } reaction;
+    button->installEventFilter(&reaction);
+    struct Step
+    {
+        const char *Name;
+        bool Enabled;               // the change
+        std::function<void()> Then; // the reaction to the button taking it
+    };
+    const Step steps[] = {
+        {"off", false, nullptr},
+        {"on", true, nullptr},
+        {"off, then on again", false, [&] { w.login->SetEnabled(true); }},
+        {"off", false, nullptr},
+        {"on, then off again", true, [&] { w.login->SetEnabled(false); }},
+        {"on, then hidden", true, [&] { w.login->SetVisible(false); }},
+        {"shown", true, [&] { w.login->SetVisible(true); }},
+    };
+    for (const Step &s : steps) {
+        reaction.Run = s.Then;
+        if (s.Name == std::string("shown"))
+            w.login->SetVisible(true);
+        else
+            w.login->SetEnabled(s.Enabled);
+        QApplication::processEvents();
+        QAction *entry = w.bar->EntryOf(w.login);
+        EXPECT_EQ(button->Enabled(), w.login->Enabled()) << s.Name;
+        if (w.login->Visible()) // a hidden menu entry counts as disabled
+            EXPECT_EQ(entry->isEnabled(), w.login->Enabled()) << s.Name;
+        EXPECT_EQ(button->Visible(), w.login->Visible()) << s.Name;
+        EXPECT_EQ(entry->isVisible(), w.login->Visible()) << s.Name;
+    }
 }
 
 TEST(ActionMainMenuBar, AcceleratorOpensTheCategory)

@@ -163,6 +163,35 @@ TEST_P(KeywordDialogs, TheSelectionOfTwoMarkedImagesStartsWithTheirCommonKeyword
     EXPECT_EQ(QStringLiteral("50%|Haus|Müller"), Captions(dlg.InitList()));
 }
 
+// Return in the keyword field adds the typed keyword and leaves the cursor in the field: the next
+// word typed goes there and is added by the next Return.
+TEST_P(KeywordDialogs, ReturnAddsTheKeywordAndTheCursorStaysInTheField)
+{
+    Show("A");
+    TfrmKeywordSelect dlg(FForm.get(), &FLanguage, FQuery.get());
+    dlg.Init(ksmSingle);
+    dlg.Show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.KeywordEdit()->SetFocus();
+    QApplication::processEvents();
+    for (const char *word : {"Wolke", "Regen"}) {
+        QWidget *typingInto = QApplication::focusWidget();
+        ASSERT_NE(typingInto, nullptr) << word;
+        QTest::keyClicks(typingInto, QString::fromUtf8(word));
+        EXPECT_EQ(dlg.KeywordEdit()->Text(), QString::fromUtf8(word)) << "typed elsewhere";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_NE(dlg.DataItem()->Find(QString::fromUtf8(word)), nullptr) << word;
+        EXPECT_EQ(dlg.KeywordEdit()->Text(), QString());
+        EXPECT_TRUE(dlg.KeywordEdit()->isAncestorOf(QApplication::focusWidget()))
+            << "after " << word << " the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+    }
+    dlg.Hide();
+}
+
 // Both dialogs open centred on the main window, wholly on the screen.
 TEST_P(KeywordDialogs, BothDialogsOpenCentredOnTheMainWindow)
 {

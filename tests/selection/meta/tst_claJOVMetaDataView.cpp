@@ -179,10 +179,13 @@ TEST_F(MetaDataView, EveryKindIsWrittenAndReadBackUnchanged)
     other.NameBox()->SetText(QStringLiteral("Kriterien O'Brien"));
     other.SetMetaData(text);
     ASSERT_EQ(other.Items().size(), 11u);
-    // The camera list comes from the catalogue; without one the model is not chosen again.
+    // The camera list comes from the catalogue; until it is there the stored model is offered
+    // alone, chosen, and written back as it is.
     auto *model = dynamic_cast<TJOVMetaDataViewItemModel *>(other.Items()[5]->Criterion());
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->Model()->ItemIndex(), -1);
+    EXPECT_EQ(model->Model()->Items(), QStringList{QStringLiteral("NIKON - COOLPIX P6000")});
+    EXPECT_EQ(model->Model()->ItemIndex(), 0);
+    EXPECT_EQ(other.MetaData(), text);
     model->SetEntries({"Canon" + Sep + "EOS 40D", "NIKON" + Sep + "COOLPIX P6000"});
     other.Items()[5]->ImportXML(X(), JOVDLParseXML(text)->FindChild("elemente")->Child(5));
     EXPECT_EQ(other.MetaData(), text);

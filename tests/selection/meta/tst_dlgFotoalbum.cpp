@@ -87,7 +87,7 @@ protected:
         FDLOptionen.SetMetaHistogramCutMin(0.002);
         FDLOptionen.SetMetaHistogramCutMax(0.002);
         FDLOptionen.SetMetaConnectAktiv(true);
-        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, Threads());
         ASSERT_EQ(0, FQuery->ConnectDB());
         TJOVDLQueryParamsTreeDB init;
         init.SetNode(FQuery->DataTree()->RootNode());
@@ -103,6 +103,8 @@ protected:
         if (FExec)
             FExec->DisConnectDB();
     }
+    // Whether the catalogue query's threads run, as in the program; off, its reads answer at once.
+    virtual bool Threads() const { return false; }
 
     // The album root with the albums of the catalogue as it is now, as the catalogue tree shows
     // them after a reload.
@@ -480,6 +482,109 @@ TEST_P(AlbumDialog, TextsThatBreakPastedSqlAreStoredAsTyped)
     EXPECT_GE(fresh->Owner()->IndexOf(TSeededCatalogue::kOBrien), 0);
     EXPECT_EQ(fresh->Owner()->Text(), kUser);
 }
+
+namespace {
+
+class AlbumDialogLate : public AlbumDialog
+{
+protected:
+    bool Threads() const override { return true; }
+};
+
+} // namespace
+
+// Editing an album: whether its criteria are shared comes from the read thread. A criteria name
+// shared with another album stays as it is, whether the album name is typed before or after that
+// answer arrived; the name of criteria the album has alone follows the typed album name in both
+// cases.
+TEST_P(AlbumDialogLate, SharedCriteriaKeepTheirNameWhenTheCountArrivesLate)
+{
+    const QString sharedName = QStringLiteral("Gemeinsam 'Ä'\\");
+    const QByteArray doc =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>x</name><elemente>"
+        "<element typ=\"FOCALLENGTH\"><a>35</a><b>50</b></element></elemente></metadata>";
+    FSeed->Seed->AddMeta("MetaLate", sharedName, doc);
+    FSeed->Seed->AddAlbum("AlLate1", "U1", QStringLiteral("Erstes"), {}, nullptr, "MetaLate");
+    FSeed->Seed->AddAlbum("AlLate2", "U1", QStringLiteral("Zweites"), {}, nullptr, "MetaLate");
+    FSeed->Seed->AddMeta("MetaLateOwn", QStringLiteral("Eigen"), doc);
+    FSeed->Seed->AddAlbum("AlLateOwn", "U1", QStringLiteral("Eigenes"), {}, nullptr, "MetaLateOwn");
+    const struct Case
+    {
+        const char *Album;
+        bool TypeBeforeTheAnswer;
+        bool Shared;
+        QString Expected;
+    } cases[] = {
+        {"AlLate1", true, true, sharedName},
+        {"AlLate1", false, true, sharedName},
+        {"AlLateOwn", true, false, QStringLiteral("Kriterien Umbenannt")},
+        {"AlLateOwn", false, false, QStringLiteral("Kriterien Umbenannt")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Album) + (c.TypeBeforeTheAnswer ? " typed first" : ""));
+        TJOVDLDataFotoAlbum data;
+        ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData((*FSeed->Seed)[c.Album], &data));
+        auto edit = Dialog();
+        edit->SetMode(famEdit);
+        edit->SetAlbumName(data.Name());
+        edit->SetBeschreibung(data.Beschreibung());
+        edit->SetMetaName(data.MetaName());
+        edit->SetMetaData(data.MetaData());
+        bool decided = false;
+        edit->MetaDataView()->AfterWarning([&decided] { decided = true; });
+        if (c.TypeBeforeTheAnswer) {
+            ASSERT_FALSE(decided);
+            TypeName(*edit, QStringLiteral("Umbenannt"));
+        }
+        ASSERT_TRUE(testenv::WaitUntil([&] { return decided; }, 10000));
+        if (!c.TypeBeforeTheAnswer)
+            TypeName(*edit, QStringLiteral("Umbenannt"));
+        // The name typed last is decided as well.
+        auto settled = std::make_shared<bool>(false);
+        edit->MetaDataView()->AfterWarning([settled] { *settled = true; });
+        ASSERT_TRUE(testenv::WaitUntil([&] { return *settled; }, 10000));
+        EXPECT_EQ(edit->MetaDataView()->Warnung(), c.Shared);
+        EXPECT_EQ(edit->MetaDataView()->MetaName(), c.Expected);
+        EXPECT_TRUE(edit->btnOkClick());
+        EXPECT_EQ(edit->MetaName(), c.Expected);
+    }
+}
+
+// A new album given the name of stored criteria: OK pressed before those criteria arrived waits
+// for them and then takes them, never the rows the dialog had before.
+TEST_P(AlbumDialogLate, OkWaitsForTheCriteriaStoredUnderTheTypedName)
+{
+    const QString name = QStringLiteral("Vorlage 'Ü'\\");
+    FSeed->Seed->AddMeta(
+        "MetaLateIns", name,
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>x</name><elemente>"
+        "<element typ=\"FOCALLENGTH\"><a>35</a><b>50</b></element></elemente></metadata>");
+    FSeed->Seed->AddAlbum("AlLateIns", "U1", QStringLiteral("Vorlagenalbum"), {}, nullptr,
+                          "MetaLateIns");
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    auto settled = std::make_shared<bool>(false);
+    dialog->MetaDataView()->AfterWarning([settled] { *settled = true; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return *settled; }, 10000));
+    Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
+
+    dialog->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), name);
+    EXPECT_FALSE(dialog->btnOkClick());
+    EXPECT_EQ(dialog->ModalResult(), mrNone);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return dialog->ModalResult() == mrOk; }, 10000));
+    EXPECT_TRUE(dialog->MetaDataView()->Warnung());
+    EXPECT_EQ(dialog->MetaName(), name);
+    ASSERT_EQ(dialog->MetaDataView()->Items().size(), 1u);
+    EXPECT_EQ(dialog->MetaDataView()->Items()[0]->ItemTyp(), X::idFocalLength);
+    EXPECT_EQ(dialog->MetaData(), dialog->MetaDataView()->MetaData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, AlbumDialogLate,
+                         testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Systems, AlbumDialog, testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {

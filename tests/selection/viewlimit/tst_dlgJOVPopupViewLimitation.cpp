@@ -19,6 +19,7 @@
 #include "claStringList.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "testenv.h"
 
 #include <QStringList>
 
@@ -43,7 +44,7 @@ protected:
     {
         JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
         FSeed->Configure(FDLOptionen);
-        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, false);
+        FQuery = std::make_unique<TJOVDLQueryDB>(&FDLOptionen, Threads());
         ASSERT_EQ(0, FQuery->ConnectDB());
         LoadTexts(FLanguage);
         for (int i = 0; i < 60; ++i)
@@ -52,6 +53,8 @@ protected:
         FPopup->SetLanguage(&FLanguage);
         FPopup->SetOptionen(&FOptionen);
         FPopup->SetQuery(FQuery.get());
+        if (Threads())
+            return;
         // The list of the day node, as selecting it in the tree asks for it.
         TJOVDLQueryParamsImageListDB params;
         params.SetTyp(tIDBDatumTag);
@@ -59,6 +62,10 @@ protected:
         ASSERT_EQ(0, FQuery->DoImageListQuery(&params));
         Pump();
     }
+
+    // Whether the catalogue query's threads run, as in the program; off, the tests step its list
+    // thread themselves (Pump) and its reads answer at once.
+    virtual bool Threads() const { return false; }
 
     void Pump()
     {
@@ -181,6 +188,129 @@ TEST_P(PopupViewLimitation, NothingValidChangesNothingAndOwnersComeFromTheCatalo
     Pump();
     EXPECT_EQ(Titles(), TSeededCatalogue::kMueller);
 }
+
+namespace {
+
+// The popup over a catalogue query whose threads run as in the program: the criteria's lists
+// arrive from the read thread while the user already acts.
+class PopupViewLimitationLate : public PopupViewLimitation
+{
+protected:
+    bool Threads() const override { return true; }
+    void SetUp() override
+    {
+        PopupViewLimitation::SetUp();
+        TDialogs::SetPresenter([this](const TDialogRequest &r, const std::function<int()> &) {
+            FShown << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        });
+    }
+    void TearDown() override
+    {
+        TDialogs::SetPresenter(nullptr);
+        FPopup.reset();
+        FQuery.reset();
+    }
+    // The criterion of the popup's only row.
+    TJOVViewLimitationViewItemVirtual *OnlyCriterion() const
+    {
+        const auto rows = FPopup->ViewLimitationView()->Items();
+        return rows.size() == 1 ? rows[0]->Criterion() : nullptr;
+    }
+
+    QStringList FShown;
+};
+
+} // namespace
+
+// Opening the popup on a stored owner or camera criterion shows its value at once, before the
+// row's list has arrived from the catalogue, and still after it arrived; OK at either moment
+// stores the criterion unchanged, also for an owner the catalogue does not list.
+TEST_P(PopupViewLimitationLate, AStoredCriterionStaysWhileItsListIsOnItsWay)
+{
+    FSeed->Seed->AddManufacturer("MK2", QStringLiteral("NIKON"));
+    FSeed->Seed->AddModel("MD2", "MK2", QStringLiteral("D3 'Ä'\\"));
+    const QString canon = QStringLiteral("CANON - EOS 5D'");
+    const auto owner = [](TJOVViewLimitationViewItemVirtual *ARow) {
+        return dynamic_cast<TJOVViewLimitationViewItemOwner *>(ARow);
+    };
+    const auto camera = [](TJOVViewLimitationViewItemVirtual *ARow) {
+        return dynamic_cast<TJOVViewLimitationViewItemKamera *>(ARow);
+    };
+    const struct Case
+    {
+        int Kind;
+        QString Value; // as the row shows it
+        int Operator;
+    } cases[] = {
+        {3, TSeededCatalogue::kMueller, 1},
+        {3, TSeededCatalogue::kOBrien, 0},
+        {3, TSeededCatalogue::kOBrien, 1},
+        {3, QStringLiteral("Jürgen Weiß"), 1}, // no user of the catalogue
+        {2, canon, 1},
+    };
+    // The row's list has arrived: all users, or both camera models.
+    const auto listed = [&](TJOVViewLimitationViewItemVirtual *ARow) {
+        return testenv::WaitUntil(
+            [&] {
+                if (TJOVViewLimitationViewItemOwner *o = owner(ARow))
+                    return o->List()->IndexOf(TSeededCatalogue::kMueller) >= 0;
+                return camera(ARow) && camera(ARow)->List()->ItemCount() == 2;
+            },
+            10000);
+    };
+    const auto shown = [&](TJOVViewLimitationViewItemVirtual *ARow) {
+        if (TJOVViewLimitationViewItemOwner *o = owner(ARow))
+            return o->List()->Text();
+        return camera(ARow) ? camera(ARow)->List()->Text() : QString();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Value.toStdString() + " " + std::to_string(c.Operator));
+        FShown.clear();
+        // The criterion as the user made it: the value picked from the arrived list.
+        FQuery->SetViewLimitation(QString());
+        FPopup->LoadFromQuery();
+        FPopup->ViewLimitationView()->AddItem()->ChooseItemTyp(c.Kind);
+        TJOVViewLimitationViewItemVirtual *made = OnlyCriterion();
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(listed(made));
+        TComboBox *list = owner(made) ? owner(made)->List() : camera(made)->List();
+        int at = list->IndexOf(c.Value);
+        if (at < 0) // a stored owner the catalogue no longer lists
+            at = list->AddItem(c.Value);
+        list->SetItemIndex(at);
+        made->OperatorBox()->SetItemIndex(c.Operator);
+        ASSERT_EQ(shown(made), c.Value);
+        FPopup->ApplyToQuery();
+        const QString stored = FQuery->ViewLimitation();
+        ASSERT_FALSE(stored.isEmpty());
+
+        // Opened again: the row's list is read anew and has not arrived yet.
+        FPopup->LoadFromQuery();
+        TJOVViewLimitationViewItemVirtual *row = OnlyCriterion();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(shown(row), c.Value);
+        FPopup->ApplyToQuery();
+        EXPECT_EQ(FQuery->ViewLimitation(), stored);
+        EXPECT_TRUE(FShown.isEmpty()) << FShown.join('\n').toStdString();
+
+        // Opened again, and the list arrives before OK.
+        FPopup->LoadFromQuery();
+        row = OnlyCriterion();
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(listed(row));
+        EXPECT_EQ(shown(row), c.Value);
+        FPopup->ApplyToQuery();
+        EXPECT_EQ(FQuery->ViewLimitation(), stored);
+        EXPECT_TRUE(FShown.isEmpty()) << FShown.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, PopupViewLimitationLate,
+                         testing::Values(System::MariaDB, System::Firebird),
+                         [](const testing::TestParamInfo<System> &info) {
+                             return std::string(testcat::SystemName(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Systems, PopupViewLimitation,
                          testing::Values(System::MariaDB, System::Firebird),

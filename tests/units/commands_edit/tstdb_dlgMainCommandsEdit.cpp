@@ -110,6 +110,23 @@ protected:
         APopup->edtTitel->SetText(ATitle);
         APopup->Ok();
     }
+    // Logs in and shows the seed's day in the window, which takes the focus for keys; its first
+    // image is active and its data shown. nullptr (with a failure recorded) otherwise.
+    TJOVDLDataList *FocusedDay(TfrmMain &AMain)
+    {
+        TJOVDLDataList *list = LoginOK(AMain) ? ShowCatalogueDay(AMain) : nullptr;
+        if (!list)
+            return nullptr;
+        AMain.activateWindow();
+        const auto *first = dynamic_cast<const TJOVDLDataListItemDB *>(list->ActiveItem());
+        if (!QTest::qWaitForWindowActive(&AMain) || !first ||
+            !testenv::WaitUntil([&] { return AMain.QueryDB()->DataDB()->ID() == first->ID(); },
+                                20000)) {
+            ADD_FAILURE() << "the window did not show its first image with the focus";
+            return nullptr;
+        }
+        return list;
+    }
     inline static const QString kAutor = QStringLiteral("Anna O'Hara 50%");
 };
 
@@ -118,16 +135,9 @@ protected:
 TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
 {
     auto main = OpenMain();
-    ASSERT_TRUE(LoginOK(*main));
-    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    TJOVDLDataList *list = FocusedDay(*main);
     ASSERT_NE(list, nullptr);
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-
     auto *shown = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(
-        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == shown->ID(); }, 20000));
     int before = main->Worker()->WorkerDoneCount();
     QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
     ASSERT_TRUE(WorkerEnded(*main, before, 1));
@@ -167,6 +177,80 @@ TEST_P(EditCommands, RatingFromTheKeysAndFromAThumbnailThatIsNotShown)
     main->Command(QStringLiteral("AcImageRating5"))->Execute();
     ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 30000));
     EXPECT_TRUE(ResultsSince(*main, before).isEmpty());
+}
+
+// Ctrl+5 pressed right after moving on, before the new active image's data have arrived, rates
+// that image, in the catalogue, in the list and in its data once they are shown (also when they
+// were read before the stars were stored), and leaves the image shown before as it was. The
+// keyword dialog of the active image does not open on the keywords of the image shown before: it
+// is refused with a word, and nothing is changed on either image.
+TEST_P(EditCommands, EditsGoToTheActiveImageAlsoBeforeItsDataArrived)
+{
+    auto main = OpenMain();
+    TJOVDLDataList *list = FocusedDay(*main);
+    ASSERT_NE(list, nullptr);
+    auto *first = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
+    auto *third = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(2));
+    ASSERT_TRUE(first && third && first != third);
+    const double firstStored = Stored(first->ID()).Rating;
+    const double firstListed = first->Rating();
+    ASSERT_NE(firstStored, 5.0);
+    const QStringList firstKeywords = StoredKeywords(first->ID());
+    const QStringList thirdKeywords = StoredKeywords(third->ID());
+
+    // The data of the new active image are read behind the window and arrive later.
+    list->SetActiveItem(third);
+    ASSERT_EQ(main->QueryDB()->DataDB()->ID(), first->ID());
+    int before = main->Worker()->WorkerDoneCount();
+    QTest::keyClick(main.get(), Qt::Key_5, Qt::ControlModifier);
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    EXPECT_EQ(ResultsSince(*main, before), QList<int>{0});
+    EXPECT_DOUBLE_EQ(Stored(third->ID()).Rating, 5.0);
+    EXPECT_DOUBLE_EQ(third->Rating(), 5.0);
+    EXPECT_DOUBLE_EQ(Stored(first->ID()).Rating, firstStored);
+    EXPECT_DOUBLE_EQ(first->Rating(), firstListed);
+
+    // Back to the first image; its keyword dialog is asked for before its data are there.
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == third->ID(); }, 20000));
+    EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), 5.0);
+    list->SetActiveItem(first);
+    ASSERT_EQ(main->QueryDB()->DataDB()->ID(), third->ID());
+    int dialogs = 0;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dlg = dynamic_cast<TfrmKeywordSelect *>(r.Window);
+        if (!dlg)
+            return TDialogs::DefaultAnswer(r.Buttons);
+        ++dialogs;
+        dlg->ChooseKeyword(QStringLiteral("Jürgen's\\ Wahl"));
+        dlg->SetModalResult(mrOk);
+        return int(mrOk);
+    });
+    FErrors.clear();
+    before = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageAktivKeyword"))->Execute();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 10000));
+    EXPECT_EQ(FErrors, QStringList{QStringLiteral(
+                           "Die Stichwörter wurden nicht geändert: Die Angaben des aktiven Bildes "
+                           "werden noch geladen. Bitte gleich noch einmal versuchen.")});
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 30000));
+    EXPECT_TRUE(ResultsSince(*main, before).isEmpty());
+    EXPECT_EQ(StoredKeywords(first->ID()), firstKeywords);
+    EXPECT_EQ(StoredKeywords(third->ID()), thirdKeywords);
+
+    // Once they are there, the dialog opens on the first image's own keywords.
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() == first->ID(); }, 20000));
+    main->Command(QStringLiteral("AcSubImageAktivKeyword"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(WorkerEnded(*main, before, 1));
+    QStringList expected = firstKeywords;
+    expected << QStringLiteral("Jürgen's\\ Wahl");
+    expected.sort();
+    EXPECT_EQ(StoredKeywords(first->ID()), expected);
+    EXPECT_EQ(StoredKeywords(third->ID()), thirdKeywords);
 }
 
 // A title typed on a thumbnail that is not shown is stored exactly as typed, the image's author
@@ -421,6 +505,45 @@ TEST_P(EditCommands, KeywordsOfThreeMarkedImagesFollowTheUseCounts)
     for (const char *image : {"A", "B", "C"})
         EXPECT_FALSE(StoredKeywords(Id(image)).contains(TSeededCatalogue::kMueller)) << image;
     EXPECT_TRUE(StoredKeywords(Id("A")).contains(QStringLiteral("50%")));
+}
+
+// The keyword dialog of the marked images changes the images whose keywords it showed, also when
+// the list is read anew while it is open and the new list has no marks.
+TEST_P(EditCommands, KeywordsOfMarkedImagesGoToThoseTheDialogShowed)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    for (const char *image : {"A", "B"})
+        ItemOf(list, Id(image))->SetSelected(true);
+    ASSERT_EQ(list->SelectionCount(), 2);
+    const QString word = QStringLiteral("Grün 'neu'\\");
+    const QStringList c = StoredKeywords(Id("C"));
+    int dialogs = 0;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        auto *dlg = dynamic_cast<TfrmKeywordSelect *>(r.Window);
+        if (!dlg)
+            return TDialogs::DefaultAnswer(r.Buttons);
+        ++dialogs;
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dlg->BtnOk()->Enabled(); }, 30000));
+        // The list is read anew behind the dialog; its new items carry no marks.
+        main->QueryDB()->SetViewLimitation(QString());
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return list->Count() == 3 && list->SelectionCount() == 0; }, 20000));
+        dlg->ChooseKeyword(word);
+        dlg->SetModalResult(mrOk);
+        return int(mrOk);
+    });
+    const int before = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageSelectionKeyword"))->Execute();
+    TDialogs::SetPresenter(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(WorkerEnded(*main, before, 2));
+    EXPECT_EQ(ResultsSince(*main, before), (QList<int>{0, 0}));
+    for (const char *image : {"A", "B"})
+        EXPECT_TRUE(StoredKeywords(Id(image)).contains(word)) << image;
+    EXPECT_EQ(StoredKeywords(Id("C")), c);
 }
 
 // Export of the shown image in each size mode writes a file of the asked pixel size; the export

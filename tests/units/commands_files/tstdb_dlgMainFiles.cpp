@@ -140,7 +140,7 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
     const QString notAJpeg = QStringLiteral("Die Datei ist kein JPEG-Bild.");
     const QString endsEarly =
         QStringLiteral("Die JPEG-Datei ist unvollständig (sie endet vorzeitig).");
-    EXPECT_EQ(status->StatusText(), QStringLiteral("2 Aufgaben fehlgeschlagen"));
+    EXPECT_EQ(status->StatusText(), QStringLiteral("2 Fehler"));
     EXPECT_EQ(status->ShownGlyph(), TJOVWorkThreadStatus::glError);
     const QString hint = status->StatusLabel()->Hint();
     EXPECT_TRUE(hint.contains(QStringLiteral("Datei: kaputt.jpg – ") + notAJpeg))
@@ -170,15 +170,17 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
                 cells += (x > 1 ? QStringLiteral(" | ") : QString()) + text;
             }
             rows << cells;
-            // No text is cut: a result wider than its column takes more lines.
-            EXPECT_TRUE(table->Row(y));
-            if (!table->Row(y))
-                continue;
+            // No text is lost: a result wider than its column shows whole as the hint of its
+            // cell (one line per task, the latest in view).
             QString result;
             table->OnGetCellText(table, 3, y, result);
             const int width = table->Picture().Width() - 25 - 300 - 200;
             if (table->Picture().TextWidth(result) >= width) {
-                EXPECT_GE(table->Row(y)->RowHeight(), 2) << result.toStdString();
+                int first = 0, end = 0;
+                table->VisibleRows(first, end);
+                EXPECT_TRUE(y >= first && y < end) << y;
+                const int cellY = table->HeightHeader() + (y - first) * table->HeightRow() + 5;
+                EXPECT_EQ(table->CutCellText(25 + 300 + 200 + 10, cellY), result);
                 wrapped = true;
             }
         }
@@ -196,7 +198,7 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
                          import + QStringLiteral(" | Datei: halb.jpg | ") + endsEarly};
     expected.sort();
     EXPECT_EQ(rows, expected);
-    EXPECT_TRUE(wrapped) << "the long reason takes a second line";
+    EXPECT_TRUE(wrapped) << "the long reason is wider than its column";
 
     // Seen: the tool bar is back to its plain state.
     EXPECT_EQ(status->StatusText(), QStringLiteral("Keine Aufgaben"));

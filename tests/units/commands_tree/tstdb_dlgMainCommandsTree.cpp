@@ -253,7 +253,9 @@ TEST_P(TreeCommands, AlbumsAddedEditedAndDeleted)
             focal->MaxFocalLength()->SetValue(30);
         }
         Screen(dlg, "dlgMain_TfrmFotoalbum", GetParam());
+        // OK waits for the catalogue's answers about the criteria name, as the modal loop does.
         dlg->BtnOk()->Click();
+        testenv::WaitUntil([&] { return dlg->ModalResult() != mrNone; }, 10000);
         metaData = dlg->MetaData();
         return dlg->ModalResult();
     });
@@ -282,7 +284,9 @@ TEST_P(TreeCommands, AlbumsAddedEditedAndDeleted)
             return int(mrCancel);
         Type(dlg->EdtName(), kSubAlbum);
         Screen(dlg, "dlgMain_TfrmFotoalbum_sub", GetParam());
+        // OK waits for the catalogue's answers about the criteria name, as the modal loop does.
         dlg->BtnOk()->Click();
+        testenv::WaitUntil([&] { return dlg->ModalResult() != mrNone; }, 10000);
         return dlg->ModalResult();
     });
     Run(*main, "AcTreeFotoalbumAdd");
@@ -312,7 +316,9 @@ TEST_P(TreeCommands, AlbumsAddedEditedAndDeleted)
         }
         Type(dlg->EdtName(), kTopAlbumRenamed);
         Screen(dlg, "dlgMain_TfrmFotoalbum_edit", GetParam());
+        // OK waits for the catalogue's answers about the criteria name, as the modal loop does.
         dlg->BtnOk()->Click();
+        testenv::WaitUntil([&] { return dlg->ModalResult() != mrNone; }, 10000);
         return dlg->ModalResult();
     });
     Run(*main, "AcTreeFotoAlbumEdit");
