@@ -63,7 +63,9 @@ endfunction()
 # (Qt, fontconfig, X, the database clients) are suppressed by library in tests/support/lsan.supp;
 # a leak of our own code is never. The reports, also those of child processes, are written to
 # <build folder>/sanitizer/<test>.<process id>, where scripts/test finds them even when a test
-# passed on its second run. Allocations keep their whole stack (also through Qt, which is built
+# passed on its second run; undefined behaviour is told on the test's output instead (the
+# compiler's separate runtime for it ignores log_path beside the address checker), where
+# scripts/test finds it in ctest's log of every run. Allocations keep their whole stack (also through Qt, which is built
 # without frame pointers), so that a suppression of a Qt function matches Qt's own blocks only.
 set(JOV_SANITIZER_LOG ${CMAKE_BINARY_DIR}/sanitizer/@TEST@)
 set(JOV_SANITIZER_ENV
