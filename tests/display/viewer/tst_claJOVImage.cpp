@@ -452,20 +452,21 @@ TEST_F(Viewer, ZoomStaysWithinItsBoundsAndNeverLosesThePicture)
     struct Case
     {
         double from;
-        void (*op)(TJOVImage *);
+        void (TJOVImage::*op)();
         double expected;
     };
-    const auto in = [](TJOVImage *AViewer) { AViewer->ZoomIn(); };
-    const auto out = [](TJOVImage *AViewer) { AViewer->ZoomOut(); };
     const Case cases[] = {
-        {7.9, in, 8.0},
-        {8.0, in, 8.0},
-        {0.01, out, 0.0095},
-        {1.5, out, 1.425},
+        {7.9, &TJOVImage::ZoomIn, 8.0},
+        {8.0, &TJOVImage::ZoomIn, 8.0},
+        {0.01, &TJOVImage::ZoomOut, 0.0095},
+        {1.5, &TJOVImage::ZoomOut, 1.425},
     };
+    // Through a local pointer: GCC 12's dynamic type check, compiled around a call through a
+    // member function pointer whose object is a member, loses the fixture after the call.
+    TJOVImage *viewer = FViewer;
     for (const Case &c : cases) {
-        FViewer->Zoom(c.from);
-        c.op(FViewer);
+        viewer->Zoom(c.from);
+        (viewer->*c.op)();
         EXPECT_NEAR(FViewer->ZoomFaktor(), c.expected, 1e-12) << c.from;
     }
     // A factor of 0, below 0 or not a number is ignored.
