@@ -29,7 +29,8 @@ function(jov_add_test name)
     # Instrumented code runs about twice as long.
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 2")
   endif()
-  if(JOV_ASAN_WINDOW_TESTS AND NOT ARG_GUI AND NOT ARG_LABEL STREQUAL "programs")
+  if(JOV_ASAN_WINDOW_TESTS AND ((NOT ARG_GUI AND NOT ARG_LABEL STREQUAL "programs")
+                                 OR name IN_LIST JOV_ASAN_PENDING))
     # The sanitizer build runs the window tests only (and the test that drives the instrumented
     # programs as processes); the others stay a target that other lists may name, but are neither
     # built nor run there.
