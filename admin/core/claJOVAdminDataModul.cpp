@@ -8,6 +8,7 @@
 #include "claJPEGImage.h"
 #include "claStringList.h"
 #include "claZQScriptParams.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
 #include "uJOVAdminScriptSQL.h"
@@ -621,17 +622,15 @@ bool TJOVAdminDataModul::Firebird_AddAlias(const QString &ARootDir, const QStrin
             QStringLiteral("Der Alias \"%1\" steht in \"%2\" bereits für eine andere Datei: %3")
                 .arg(alias, fileName, content.mid(at + 1).trimmed()));
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                              .arg(fileName, file.errorString()));
     QByteArray line;
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         line += '\n';
     line += (alias + QLatin1Char('=') + target).toUtf8() + '\n';
-    if (file.write(line) != line.size() || !file.flush())
+    // A line that does not fit (a full disk) is cut off again: the server's other aliases stay.
+    const TFileWriteResult written = AppendFileWhole(fileName, line, 0644);
+    if (!written.Ok)
         throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                              .arg(fileName, file.errorString()));
-    file.close();
+                              .arg(fileName, written.Reason));
     return true;
 }
 
@@ -647,6 +646,12 @@ bool TJOVAdminDataModul::CreateFireBirdTableSpace(TZQScriptParams *AParams)
         return false;
     }
     AddSecret(AParams->DB()->AdminPasswort());
+    // A file of this computer may go into a folder that is not there yet (JOVSystem's own
+    // catalogue folder before its first start): made for the user alone.
+    if (IsEmbeddedFirebird(*AParams) && !QFileInfo(AParams->SchemaPfad()).isDir() &&
+        QDir().mkpath(AParams->SchemaPfad()))
+        QFile::setPermissions(AParams->SchemaPfad(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Keep the run's references as they are: the scripts after this step still need them.
     if (!CreateFirebirdDatabaseFile(FRunner, *AParams))
         return false;

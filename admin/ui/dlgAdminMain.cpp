@@ -516,7 +516,8 @@ void TfrmAdminMain::CreateExecute()
                 else
                     FLog->LogWarning(kTextRestartServer, {});
             },
-            protocol, AppDataFolder(), FModul->FirebirdServer());
+            protocol, FOptionen ? FOptionen->OwnCatalogueFolder() : QString(),
+            FModul->FirebirdServer());
     } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
         RunDialog<TfrmAdminCreateDatabase>(&TJOVAdminDataModul::CreateDatabase, texts, {}, FModul,
                                            protocol);
@@ -536,9 +537,10 @@ void TfrmAdminMain::UpdateExecute()
     if (IsFirebirdProtocol(protocol)) {
         if (!FirebirdRootFound(texts))
             return;
-        RunDialog<TfrmAdminUpdateDatabaseFile>(&TJOVAdminDataModul::UpdateDatabase, texts, {},
-                                               FModul, protocol, FModul->FirebirdServer(),
-                                               AppDataFolder());
+        // Offered: JOVSystem's own catalogue file.
+        RunDialog<TfrmAdminUpdateDatabaseFile>(
+            &TJOVAdminDataModul::UpdateDatabase, texts, {}, FModul, protocol,
+            FModul->FirebirdServer(), FOptionen ? FOptionen->OwnCatalogueFolder() : QString());
     } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
         RunDialog<TfrmAdminUpdateDatabase>(&TJOVAdminDataModul::UpdateDatabase, texts, {}, FModul,
                                            protocol);
@@ -577,10 +579,9 @@ void TfrmAdminMain::DatenLoginExecute()
     }
     TfrmAdminLogin dialog(this, protocol);
     if (IsFirebirdProtocol(protocol) && !FModul->FirebirdServer() && FOptionen) {
-        // A catalogue file without a server: the file the create dialog makes by default, opened
-        // by its owner (no host, no password).
-        dialog.SetDatabase(IncludeTrailingPathDelimiter(FOptionen->AppDataFolder()) +
-                           QStringLiteral("jov.fdb"));
+        // A catalogue file without a server: JOVSystem's own catalogue, opened by its owner (no
+        // host, no password).
+        dialog.SetDatabase(FOptionen->OwnCatalogueFile());
         dialog.SetUsername(QStringLiteral("JOV"));
     }
     if (dialog.ShowModal() != mrOk) {

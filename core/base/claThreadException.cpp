@@ -34,7 +34,7 @@ void TThreadException::Execute()
 {
     // The flag is not cleared at start: a report posted before this thread first ran would be lost.
     while (!Terminated()) {
-        WaitForWork(100);
+        WaitForWork(cUntilWoken); // every report wakes the thread
         QString modul, funcname, className, message;
         {
             std::lock_guard<std::mutex> lock(FLock);

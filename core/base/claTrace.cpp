@@ -2,6 +2,7 @@
 
 #include "claDialogs.h"
 #include "claException.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFormat.h"
 
@@ -278,29 +279,37 @@ bool TTrace::AppendErrorLines(const QStringList &lines)
     // Retries wait without the lock, so other threads keep logging meanwhile; once a message has
     // been lost, later messages try only once until the log can be written again.
     const int attempts = FErrorLogFailing.load() ? 1 : FErrorRetryAttempts;
+    TFileWriteResult full; // a full disk: no use trying again
+    QString fileName;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         {
             std::lock_guard<std::recursive_mutex> lock(WriteLock());
             if (!FErrorEnabled.load())
                 return false;
-            QFile file(FErrorFileName);
-            const bool existed = file.exists();
-            if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                if (!existed)
-                    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                for (const QString &line : lines) {
-                    file.write(Scrub(line).toUtf8());
-                    file.write("\n");
-                }
-                file.close();
+            QByteArray data;
+            for (const QString &line : lines) {
+                data.append(Scrub(line).toUtf8());
+                data.append('\n');
+            }
+            // A line that does not fit is cut off again: the log keeps what it had.
+            const TFileWriteResult written = AppendFileWhole(FErrorFileName, data);
+            if (written.Ok) {
                 FErrorLogFailing.store(false);
                 return true;
+            }
+            if (written.DiskFull()) {
+                full = written;
+                fileName = FErrorFileName;
+                break;
             }
         }
         if (attempt + 1 < attempts)
             FErrorRetryClock.load()->SleepMs(FErrorRetryPauseMs);
     }
     FErrorLogFailing.store(true);
+    // Told outside the lock: the message may be shown at once on this thread, which may log.
+    if (!full.Ok)
+        NoteFileNotSaved(fileName, QStringLiteral("Das Fehlerprotokoll"), full);
     return false;
 }
 
@@ -405,6 +414,9 @@ void TTrace::ReportException(const QString &aModul, const QString &aFuncname,
         scope->Take(message);
         return;
     }
+    // A file of the program's own that was not saved has been told to the user once already.
+    if (className == QLatin1String("EFileNotSaved"))
+        return;
     if (SilentMode()) {
         std::lock_guard<std::mutex> lock(FLastErrorLock);
         FLastError = TError{aModul, aFuncname, className + QStringLiteral(": ") + message};

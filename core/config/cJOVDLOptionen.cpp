@@ -112,32 +112,109 @@ QString FormatAttribute(const QString &ATemplate, int ABegin, int AEnd,
     return ATemplate.mid(ABegin, valueBegin - ABegin) + value;
 }
 
+// The attribute's name in upper case (empty for a bare value).
+QString AttributeName(const QString &ATemplate, int ABegin, int AEnd)
+{
+    const QString segment = ATemplate.mid(ABegin, AEnd - ABegin);
+    const int eq = segment.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : segment.left(eq).trimmed().toUpper();
+}
+
+// Whether the attribute is "SERVER=::SERVER::": the host alone, the value a MariaDB driver takes
+// without its port.
+bool IsServerAttribute(const QString &ATemplate, int ABegin, int AEnd)
+{
+    if (AttributeName(ATemplate, ABegin, AEnd) != QLatin1String("SERVER"))
+        return false;
+    const QString segment = ATemplate.mid(ABegin, AEnd - ABegin);
+    return segment.mid(segment.indexOf(QLatin1Char('=')) + 1).trimmed() ==
+           QLatin1String("::SERVER::");
+}
+
 } // namespace
+
+bool TJOVDLOptionen::SplitHostPort(const QString &AServer, QString &AHost, QString &APort)
+{
+    AHost = AServer;
+    APort.clear();
+    QString port;
+    if (AServer.startsWith(QLatin1Char('['))) {
+        // "[address]" or "[address]:port": an IPv6 address with its colons.
+        const int close = int(AServer.indexOf(QLatin1Char(']')));
+        if (close < 2)
+            return false;
+        const QString rest = AServer.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
+            return false;
+        AHost = AServer.mid(1, close - 1);
+        port = rest.mid(1);
+        if (rest.isEmpty())
+            return true;
+    } else {
+        // Exactly one colon: "host:port". More of them make an IPv6 address without a port.
+        const int colon = int(AServer.indexOf(QLatin1Char(':')));
+        if (colon <= 0 || AServer.indexOf(QLatin1Char(':'), colon + 1) >= 0)
+            return false;
+        AHost = AServer.left(colon);
+        port = AServer.mid(colon + 1);
+    }
+    bool number = !port.isEmpty() && port.size() <= 5;
+    for (const QChar c : std::as_const(port))
+        number = number && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int value = number ? port.toInt() : 0;
+    if (value < 1 || value > 65535) {
+        AHost = AServer;
+        return false;
+    }
+    APort = QString::number(value);
+    return true;
+}
 
 QString TJOVDLOptionen::FormatODBC() const
 {
     const QStringList placeholders = {QStringLiteral("::SERVER::"), QStringLiteral("::DATABASE::"),
                                       QStringLiteral("::USER::"), QStringLiteral("::PASSWORD::")};
-    const QStringList values = {FDBHostName, FDBDatabase, FDBUser, FDBPassword};
+    QStringList values = {FDBHostName, FDBDatabase, FDBUser, FDBPassword};
     // ":file" would name neither a server nor a file.
     QString templ = FDBODBC;
     if (FDBHostName.isEmpty())
         templ.replace(QStringLiteral("::SERVER:::::DATABASE::"), QStringLiteral("::DATABASE::"));
+    const QList<int> ends = AttributeEnds(templ);
+    // A server attribute that holds the host alone takes "host:port" and "[address]:port" as the
+    // host and, in an attribute of its own, the port; a port of the template gives way to it.
+    QString port;
+    int begin = 0;
+    for (int end : ends) {
+        if (IsServerAttribute(templ, begin, end)) {
+            QString host;
+            if (SplitHostPort(FDBHostName, host, port))
+                values[0] = host;
+            break;
+        }
+        begin = end + 1;
+    }
     const QList<TPlaceholderHit> hits = FindPlaceholders(templ, placeholders, values);
     if (hits.isEmpty())
         return templ;
 
     // Placeholders hold neither ";" nor braces, so each lies inside one attribute. A placeholder in
     // an attribute's name is left as it stands: names come from the template only.
-    QString result;
-    int begin = 0;
-    for (int end : AttributeEnds(templ)) {
-        result += FormatAttribute(templ, begin, end, hits);
-        if (end < templ.size())
-            result += QLatin1Char(';');
+    QStringList attributes;
+    begin = 0;
+    bool portDone = port.isEmpty();
+    for (int end : ends) {
+        if (!port.isEmpty() && AttributeName(templ, begin, end) == QLatin1String("PORT")) {
+            begin = end + 1;
+            continue;
+        }
+        attributes << FormatAttribute(templ, begin, end, hits);
+        if (!portDone && IsServerAttribute(templ, begin, end)) {
+            attributes << QStringLiteral("PORT=") + port;
+            portDone = true;
+        }
         begin = end + 1;
     }
-    return result;
+    return attributes.join(QLatin1Char(';'));
 }
 
 TZQGeneralDBDriver TJOVDLOptionen::DBDriver() const

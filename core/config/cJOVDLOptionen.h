@@ -62,7 +62,14 @@ public:
     // braces with "}" doubled; inside a value the template already braces, only "}" is doubled.
     // The joined form "::SERVER:::::DATABASE::" ("host:database", the Firebird attach string)
     // without a host is the database alone: a file opened with this computer's own engine.
+    // An attribute "SERVER=::SERVER::" (a MariaDB server) takes the host as "host:port" or
+    // "[IPv6 address]:port": the host goes into SERVER and the port into a PORT attribute right
+    // after it, which replaces a PORT of the template.
     QString FormatODBC() const;
+    // Splits "host:port", "[address]:port" or "[address]" into host and port (digits, 1 to
+    // 65535; empty for none). False, with the whole text as host, for anything else: a host
+    // alone, an IPv6 address without brackets, a port that is no port.
+    static bool SplitHostPort(const QString &AServer, QString &AHost, QString &APort);
     // The facade's driver of DBProtocol: gdADO for the eight server protocols, gdWebDB for
     // "jov-web-db", gdNone otherwise (exact, case-sensitive names). Never gdSQLite.
     TZQGeneralDBDriver DBDriver() const;

@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 TJOVOptionen *GlobalOptionen = nullptr;
@@ -48,6 +51,21 @@ QString BoolText(bool value)
 }
 
 } // namespace
+
+QString TJOVOptionen::OwnCatalogueFolder() const
+{
+    if (FAppDataFolder.isEmpty())
+        return QString();
+    return FAppDataFolder +
+           (FAppDataFolder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+           QStringLiteral("Katalog/");
+}
+
+QString TJOVOptionen::OwnCatalogueFile() const
+{
+    const QString folder = OwnCatalogueFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("jov.fdb");
+}
 
 TJOVOptionen::TJOVOptionen()
     : FGEN(std::make_unique<TJOVOptionenDataGEN>()), FJOV(std::make_unique<TJOVOptionenDataJOV>()),
@@ -97,6 +115,40 @@ bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
     return true;
 }
 
+// A settings file without its [GLOBAL] section is damaged (empty or cut short, say by a full disk
+// in an older version): it is kept beside under another name and the delivered file takes its
+// place, so the program starts; the user is told which file it was. When that fails too, the
+// user is told which file is damaged and the program ends.
+bool TJOVOptionen::ReplaceDamagedSettingsFile()
+{
+    const QString fileName = FAppDataFolder + FIniFileName;
+    const QString kept = fileName + QStringLiteral(".beschaedigt");
+    QString why;
+    FIniFile.reset();
+    std::remove(QFile::encodeName(kept).constData());
+    if (std::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(kept).constData()) !=
+        0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!BringSettingsFile(FIniFileName))
+        why = QStringLiteral("Die mitgelieferte Datei konnte nicht kopiert werden.");
+    if (!why.isEmpty()) {
+        TDialogs::ShowMessage(
+            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" ist beschädigt (leer oder "
+                                  "unvollständig) und konnte nicht ersetzt werden: %s"),
+                   {fileName, why}));
+        return false;
+    }
+    MakeOwnerOnly(fileName);
+    FIniFile = std::make_unique<TIniFile>(fileName);
+    TDialogs::ShowMessage(
+        Format(QStringLiteral("Die Konfigurationsdatei \"%s\" war beschädigt (leer oder "
+                              "unvollständig). Sie wurde durch die mitgelieferte ersetzt, die "
+                              "Einstellungen beginnen neu; die beschädigte Datei liegt unter "
+                              "\"%s\"."),
+               {fileName, kept}));
+    return true;
+}
+
 // Steps 3 to 5 of the reading: the file is there, of a known type and of version 1.
 bool TJOVOptionen::CheckSettingsFile()
 {
@@ -109,6 +161,8 @@ bool TJOVOptionen::CheckSettingsFile()
     }
     MakeOwnerOnly(fileName);
     FIniFile = std::make_unique<TIniFile>(fileName);
+    if (!FIniFile->SectionExists(QStringLiteral("GLOBAL")) && !ReplaceDamagedSettingsFile())
+        return false;
     FKonfigTyp =
         FIniFile->ReadString(QStringLiteral("GLOBAL"), QStringLiteral("KonfigTyp"), QString());
     const QString typ = FKonfigTyp.toUpper();

@@ -34,6 +34,10 @@ public:
 
     // The per-user data folder, ending with "/"; known after ReadConfig.
     QString AppDataFolder() const { return FAppDataFolder; }
+    // The catalogue JOVSystem makes for itself: the folder "Katalog/" in the data folder and the
+    // file "jov.fdb" in it; empty without a data folder.
+    QString OwnCatalogueFolder() const;
+    QString OwnCatalogueFile() const;
     QString IniFileName() const { return FIniFileName; }
     QString FavoritFileName() const { return FFavoritFileName; }
     QString KonfigTyp() const { return FKonfigTyp; }
@@ -78,6 +82,7 @@ private:
     bool BringSettingsFile(const QString &AFileName);
     void ReadFavoritFiles();
     bool CheckSettingsFile();
+    bool ReplaceDamagedSettingsFile();
 
     QString FAppDataFolder;
     QString FIniFileName;

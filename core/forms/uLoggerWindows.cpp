@@ -1,10 +1,13 @@
 #include "uLoggerWindows.h"
 
+#include "claDialogs.h"
 #include "claThread.h"
 #include "claTrace.h"
 #include "dlgError.h"
 #include "dlgException.h"
+#include "uFileWrite.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 void InstallLoggerWindows()
@@ -29,4 +32,13 @@ void InstallLoggerWindows()
                 qWarning("The error window could not be shown");
             }
         });
+    // A file of the program's own that could not be saved (a full disk) is told once. Another
+    // thread does not wait for the message: it may hold locks that the main thread needs.
+    SetFileNotSavedHandler([](const QString &text) {
+        auto show = [text] { TDialogs::MessageDlg(text, TMsgDlgType::mtWarning, mbOK); };
+        if (IsMainThread())
+            show();
+        else if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    });
 }

@@ -133,7 +133,8 @@ const QImage *TZQExif::Thumbnail()
                             FJpgOffset + kTiffStart;
             try {
                 TBitmap32 bitmap;
-                DecodeJPEG(p, std::size_t(FJpgByteCount), jsFullSize, bitmap);
+                DecodeJPEG(p, std::size_t(FJpgByteCount), jsFullSize, bitmap,
+                           kJPEGEmbeddedMaxPixels);
                 if (!bitmap.Empty())
                     FThumbnail = std::make_unique<QImage>(bitmap.ToImage());
             } catch (const std::exception &) {

@@ -4,6 +4,10 @@
 #include "claException.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
+#include "uDBConnectionString.h"
+#include "uDBDriver.h"
+
+#include <QElapsedTimer>
 
 #include <chrono>
 #include <exception>
@@ -14,6 +18,18 @@ const char *const kModul = "Varnok.bpl";
 // server, when the connection is to go (connect, disconnect, stop). A query stops its four
 // threads one after the other, so a server that stopped answering holds it four times this.
 constexpr std::chrono::milliseconds kStallGrace{1000};
+
+// How long a read of this connection may have waited, at the least, when it failed at the
+// connection's read bound (the string's own READ_TIMEOUT, else the layer's default); a little
+// short of the bound, as the driver's clock and this one do not start together.
+qint64 ReadBoundMsOf(const QString &AConnectionString)
+{
+    bool ok = false;
+    const int secs =
+        TDBConnectionString::Parse(AConnectionString).Value({"READ_TIMEOUT"}).trimmed().toInt(&ok);
+    const qint64 bound = qint64(ok && secs > 0 ? secs : kDBReadTimeoutSecs) * 1000;
+    return bound * 9 / 10;
+}
 } // namespace
 
 TJOVDLDBLoadThread::TJOVDLDBLoadThread(const TJOVDLOptionen *AOptionen)
@@ -43,8 +59,10 @@ void TJOVDLDBLoadThread::Stop()
 
 void TJOVDLDBLoadThread::Execute()
 {
+    // Every request wakes the thread, and the inner loop leaves only when nothing is left: it
+    // sleeps without a bound in between.
     while (!Terminated()) {
-        WaitForWork(cPollMs);
+        WaitForWork(cUntilWoken);
         // Work that arrived meanwhile (a newer list request, queued lookups) goes on at once.
         while (!Terminated() && RunCycle()) {
         }
@@ -89,6 +107,7 @@ int TJOVDLDBLoadThread::ConnectDB(TZQGeneralDBDriver ADriver, const QString &ACo
     FDBConnected.store(false);
     FDriver = ADriver;
     FConnectionString = AConnectionString;
+    FReadBoundMs = ReadBoundMsOf(AConnectionString);
     TraceGuard(kModul, QStringLiteral("TJOVDLDBLoadThread.ConnectDB"), [&] {
         if (FDB->Connected())
             FDB->DisConnect();
@@ -165,6 +184,8 @@ TJOVDLDBLoadThread::TReadResult TJOVDLDBLoadThread::GuardedRead(const char *AFun
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureConnection(AFuncname))
             return FReachable.load() ? TReadResult::Failed : TReadResult::Unreachable;
+        QElapsedTimer waited;
+        waited.start();
         try {
             ARead();
             SetReachable(true);
@@ -188,6 +209,11 @@ TJOVDLDBLoadThread::TReadResult TJOVDLDBLoadThread::GuardedRead(const char *AFun
         }
         if (Terminated() || FOwnerWaiting.load())
             return TReadResult::Failed;
+        // A read that waited for the server up to its bound is given up and the user hears of it
+        // now: a new connection and the read once more would keep the user waiting as long
+        // again, in silence. The next read opens the connection anew.
+        if (waited.elapsed() >= FReadBoundMs)
+            break;
     }
     SetReachable(false);
     return TReadResult::Unreachable;

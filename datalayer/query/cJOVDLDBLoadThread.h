@@ -19,8 +19,10 @@
 // - A connection the server lost (a stall past the read bound, a dropped session) is opened anew
 //   by the thread itself on its next read, with the driver and text of the last ConnectDB, as long
 //   as the owner wants it connected. GuardedRead tries a read once more on a new connection when
-//   the connection went during it; it never repeats anything that writes. OnReachableChange tells
-//   the owner (main thread) when the server stops or starts answering this thread.
+//   the connection went during it, unless the read had waited up to the read bound: that read is
+//   given up and the owner told at once. It never repeats anything that writes.
+//   OnReachableChange tells the owner (main thread) when the server stops or starts answering this
+//   thread.
 
 #include "claObject.h"
 #include "claThread.h"
@@ -102,4 +104,6 @@ private:
     // What the last ConnectDB used (written under the connection lock).
     TZQGeneralDBDriver FDriver{};
     QString FConnectionString;
+    // A read that failed after this long reached the connection's read bound.
+    qint64 FReadBoundMs = 0;
 };

@@ -83,10 +83,12 @@ TZQDataContainer *TJOVDLDataCacheThreadFile::Container()
 
 void TJOVDLDataCacheThreadFile::Execute()
 {
+    // While files or decodes are under way the cycles keep their pace; once a cycle found nothing,
+    // the thread sleeps until a request or a finished decode wakes it.
+    bool worked = true;
     while (!Terminated()) {
-        WaitForWork(cPollMs);
-        if (!Terminated())
-            RunCycle();
+        WaitForWork(worked ? cPollMs : cUntilWoken);
+        worked = !Terminated() && RunCycle();
     }
 }
 
@@ -247,7 +249,7 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool ASt
             bool shown = false;
             if (!embedded.isEmpty()) {
                 try {
-                    DecodeJPEG(embedded, jsFullSize, thumb);
+                    DecodeJPEG(embedded, jsFullSize, thumb, kJPEGEmbeddedMaxPixels);
                     shown = !thumb.Empty();
                 } catch (const std::exception &) {
                     // a broken embedded thumbnail: the real one is made straight away
@@ -286,7 +288,7 @@ void TJOVDLDataCacheThreadFile::MakeFullThumbnail(const QByteArray &AFile, int A
                                           (head.Height + denominator - 1) / denominator));
     const TJPEGRowSink none = [](int, int, const TColor32 *const *) { return true; };
     DecodeJPEGInto(data, size, scale, decoded, none, kJPEGDefaultMaxPixels, ACancel);
-    if (decoded.Height() <= AHeight)
+    if (decoded.Height() <= AHeight && decoded.Width() <= JOVDLMaxScaledWidth(AHeight))
         AThumb = decoded;
     else
         JOVDLScaleToHeight(decoded, AThumb, AHeight);

@@ -53,8 +53,9 @@ int TJOVDLDataCalcThread::TaskCount() const
 
 void TJOVDLDataCalcThread::Execute()
 {
+    // Every added task wakes the thread; the inner loop leaves only when the queue is empty.
     while (!Terminated()) {
-        WaitForWork(cPollMs);
+        WaitForWork(cUntilWoken);
         if (Terminated())
             break;
         // Everything queued meanwhile, before the next sleep.

@@ -4,6 +4,10 @@
 #include "claBitmap32.h"
 #include "claZQExif.h"
 #include "uFormat.h"
+#include "uGeometry.h"
+
+#include <algorithm>
+#include <cstdint>
 
 TJPEGScale JOVDLChooseScale(int AFullHeight, int AWantedHeight)
 {
@@ -81,15 +85,20 @@ void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation)
     }
 }
 
+int JOVDLMaxScaledWidth(int AHeight)
+{
+    return int(std::min<std::int64_t>(std::int64_t(AHeight) * kJOVDLMaxAspect, kJOVDLMaxSide));
+}
+
 void JOVDLScaleToHeight(const TBitmap32 &ASource, TBitmap32 &ADest, int AHeight)
 {
     if (ASource.Empty() || AHeight <= 0) {
         ADest.Delete();
         return;
     }
-    const double factor = double(ASource.Height()) / double(AHeight);
-    const int width = int(Trunc(double(ASource.Width()) / factor));
-    ADest.StretchFrom(ASource, width > 0 ? width : 1, AHeight);
+    const TSize size =
+        HeightScaledSize(ASource.Width(), ASource.Height(), AHeight, JOVDLMaxScaledWidth(AHeight));
+    ADest.StretchFrom(ASource, size.cx, size.cy);
 }
 
 TJOVDLFileLoaderConnection::TJOVDLFileLoaderConnection() : FDB(std::make_unique<TZQGeneralDB>())

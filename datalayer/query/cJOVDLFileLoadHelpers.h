@@ -88,8 +88,17 @@ void JOVDLTakeExifValues(const TJOVDLExifData &ASource, TJOVDLExifData &ARecord)
 // Turns the picture clockwise by the orientation (unknown and 0 leave it).
 void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation);
 
+// A made picture (thumbnail, preview, lightness copy) is at most this many times as wide as the
+// height it is made for, and no side of it is longer than kJOVDLMaxSide: whatever the source's
+// aspect ratio, the picture fits the box it is made for.
+constexpr int kJOVDLMaxAspect = 8;
+constexpr int kJOVDLMaxSide = 16384;
+// The widest picture made AHeight high.
+int JOVDLMaxScaledWidth(int AHeight);
+
 // ADest becomes ASource drawn AHeight high and Trunc(width / (height / AHeight)) wide with the
-// source's resampler (nearest neighbour unless set otherwise).
+// source's resampler (nearest neighbour unless set otherwise); a source wider than that box
+// (JOVDLMaxScaledWidth) is fitted into it instead, lower than AHeight.
 void JOVDLScaleToHeight(const TBitmap32 &ASource, TBitmap32 &ADest, int AHeight);
 
 // The SQLite connection that each folder loader owns. Nothing ever runs on it; it is opened and

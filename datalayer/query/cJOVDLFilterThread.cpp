@@ -105,8 +105,9 @@ void TJOVDLFilterThread::Abort()
 
 void TJOVDLFilterThread::Execute()
 {
+    // Every request (a new calculation) wakes the thread, also one made during a pass.
     while (!Terminated()) {
-        WaitForWork(cPollMs);
+        WaitForWork(cUntilWoken);
         if (Terminated())
             break;
         RunCycle();

@@ -168,6 +168,16 @@ bool TJOVDLImageListLoadThreadDB::IsCurrent(std::uint64_t AGeneration) const
     return AGeneration == FGeneration;
 }
 
+TJOVDLImageListLoadThreadDB::TReadResult
+TJOVDLImageListLoadThreadDB::RequestRead(const char *AFuncname, const std::function<void()> &ARead)
+{
+    if (FRequestUnreachable)
+        return TReadResult::Unreachable;
+    const TReadResult result = GuardedRead(AFuncname, ARead);
+    FRequestUnreachable = result == TReadResult::Unreachable;
+    return result;
+}
+
 bool TJOVDLImageListLoadThreadDB::RunCycle()
 {
     if (!DBConnected())
@@ -192,6 +202,7 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
         limitation = FViewLimitation;
     }
     FKeywords->Clear();
+    FRequestUnreachable = false;
     if (limitationPending) {
         auto lock = LockConnection();
         // A document the builder refuses leaves the previous limitation in force.
@@ -202,7 +213,7 @@ bool TJOVDLImageListLoadThreadDB::RunCycle()
         return true; // the newer request follows at once
     {
         auto lock = LockConnection();
-        GuardedRead("TJOVDLImageListLoadThreadDB.DetermineKeywordNames",
+        RequestRead("TJOVDLImageListLoadThreadDB.DetermineKeywordNames",
                     [&] { DB()->ImageList()->DetermineKeywordNames(FKeywords.get()); });
     }
     Synchronize([&] {
@@ -225,7 +236,7 @@ std::vector<int> TJOVDLImageListLoadThreadDB::ReadFirstKeys(TJOVDLDataTreeItemTy
     // it is kept, so a long list costs no memory for its rows before the first is weighed. The
     // reading talks to the server up to the last row, so all of it is tried once more, from the
     // start, on a new connection when the old one went; a pass that fails leaves no first items.
-    const TReadResult read = GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteKeys", [&] {
+    const TReadResult read = RequestRead("TJOVDLImageListLoadThreadDB.ExecuteKeys", [&] {
         keys.emplace(AIndex, ADescending, cFirstItems);
         seen.clear();
         current = true;
@@ -271,7 +282,7 @@ TJOVDLDataListItemsDB TJOVDLImageListLoadThreadDB::ReadFirstItems(TJOVDLDataTree
         return first;
     TJOVDLDBImageList *reader = DB()->ImageList();
     std::unique_ptr<TZQGeneralDBQuery> query;
-    GuardedRead("TJOVDLImageListLoadThreadDB.ExecuteFirst", [&] {
+    RequestRead("TJOVDLImageListLoadThreadDB.ExecuteFirst", [&] {
         if (query)
             reader->CloseImageListQuery(query);
         query = reader->OpenImageListQuery(ATyp, AID, ids);
@@ -345,7 +356,7 @@ bool TJOVDLImageListLoadThreadDB::ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID,
     // connection when the old one went: the rows are handed over as they are walked, so nothing
     // after the opening talks to the server. A failing statement is logged and the thread goes on
     // with the next request.
-    GuardedRead("TJOVDLImageListLoadThreadDB.Execute", [&] {
+    RequestRead("TJOVDLImageListLoadThreadDB.Execute", [&] {
         if (query)
             reader->CloseImageListQuery(query);
         query = reader->OpenImageListQuery(ATyp, AID);

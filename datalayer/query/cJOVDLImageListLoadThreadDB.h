@@ -80,6 +80,9 @@ private:
     static constexpr int cFirstItems = 256;
 
     bool IsCurrent(std::uint64_t AGeneration) const;
+    // A read of the request in hand; once one of them found the server unreachable, the others
+    // of that request fail at once instead of waiting for it again (thread only).
+    TReadResult RequestRead(const char *AFuncname, const std::function<void()> &ARead);
     // Reads the rows and, when the list is complete, queues OnImageList behind them; false when
     // a newer request cut it off.
     bool ReadRows(TJOVDLDataTreeItemTyp ATyp, int AID, TJOVDLDataListSortOrder AOrder,
@@ -103,6 +106,7 @@ private:
     bool FViewLimitationPending = false;
     QString FViewLimitation;
 
+    bool FRequestUnreachable = false; // thread only
     std::atomic<TJOVDLFilter *> FFilter{nullptr};
     std::unique_ptr<TJOVDLKeywordList> FKeywords; // the statistics (thread only)
 };

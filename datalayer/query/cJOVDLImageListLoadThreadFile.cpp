@@ -80,10 +80,12 @@ void TJOVDLImageListLoadThreadFile::Abort()
 
 void TJOVDLImageListLoadThreadFile::Execute()
 {
+    // While there is work (a folder, hand-added files, EXIF data still to read) the cycles keep
+    // their pace; once a cycle found nothing, the thread sleeps until a request wakes it.
+    bool worked = true;
     while (!Terminated()) {
-        WaitForWork(cPollMs);
-        if (!Terminated())
-            RunCycle();
+        WaitForWork(worked ? cPollMs : cUntilWoken);
+        worked = !Terminated() && RunCycle();
     }
 }
 

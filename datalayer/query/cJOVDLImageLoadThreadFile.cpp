@@ -6,6 +6,8 @@
 #include "claZQJPEGImage.h"
 #include "uFiles.h"
 
+#include <algorithm>
+
 namespace {
 const char *const kModul = "Varnok.bpl";
 }
@@ -38,8 +40,9 @@ void TJOVDLImageLoadThreadFile::Abort()
 
 void TJOVDLImageLoadThreadFile::Execute()
 {
+    // Every request wakes the thread, also one made while a picture is loaded.
     while (!Terminated()) {
-        WaitForWork(cPollMs);
+        WaitForWork(cUntilWoken);
         if (!Terminated())
             RunCycle();
     }
@@ -88,8 +91,12 @@ void TJOVDLImageLoadThreadFile::Load(const Request &ARequest, Loaded &AResult)
     AResult.FullWidth = jpeg.OriginalWidth();
     AResult.FullHeight = jpeg.OriginalHeight();
     TJPEGScale scale = jsFullSize;
+    // A panorama wider than the preview's box counts as high as that box's width needs, so that
+    // it is decoded smaller too instead of at full width.
     if (ARequest.PreviewSize > 0)
-        scale = JOVDLChooseScale(jpeg.OriginalHeight(), ARequest.PreviewSize);
+        scale = JOVDLChooseScale(
+            std::max(jpeg.OriginalHeight(), jpeg.OriginalWidth() / kJOVDLMaxAspect),
+            ARequest.PreviewSize);
     AResult.State = scale != jsFullSize ? dlImageStatePreview : dlImageStateOriginal;
     jpeg.SetScale(scale);
     AResult.Work = std::make_unique<TBitmap32>();

@@ -13,6 +13,7 @@
 #include "cJOVDLReadThreadDB.h"
 #include "cJOVDLTreeLoadDB.h"
 #include "claException.h"
+#include "claThread.h"
 #include "claTrace.h"
 #include "uMD5.h"
 
@@ -154,10 +155,22 @@ int TJOVDLQueryDB::ConnectDB()
     return result;
 }
 
+void TJOVDLQueryDB::SetListPending(bool APending)
+{
+    if (FListPending == APending)
+        return;
+    FListPending = APending;
+    if (OnImageListPendingChange)
+        OnImageListPendingChange(this);
+}
+
 void TJOVDLQueryDB::DisConnectDB()
 {
     TTraceScope trace(kModul, "TJOVDLQueryDB.DisConnectDB", QStringLiteral("-"));
     FConnected = false;
+    // No list comes over a closed connection (a login runs on a thread of its own).
+    if (IsMainThread())
+        SetListPending(false);
     trace.Guard([&] { FDB->DisConnect(); });
     FImageThread->DisConnectDB();
     FListThread->DisConnectDB();
@@ -218,6 +231,7 @@ int TJOVDLQueryDB::DoImageListQuery(TJOVDLQueryParams *AFilter)
         DataList()->Clear();
         FLastList->SetTyp(params->Typ());
         FLastList->SetID(params->ID());
+        SetListPending(true);
     });
     trace.SetResult(QString::number(result));
     return result;
@@ -436,6 +450,8 @@ void TJOVDLQueryDB::DoOnImageListThreadImageAdd(TObject *ASender, TJOVDLDataList
 void TJOVDLQueryDB::DoOnImageListThreadImageList(TObject *ASender)
 {
     TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageListThreadImageList"), [&] {
+        // Also a list whose reading failed ends here, empty.
+        SetListPending(false);
         DataCache()->SetViewRangeMin(-1);
         DataCache()->SetViewRangeMax(-1);
         if (DataList()->OnChange)

@@ -78,6 +78,8 @@ public:
     bool DoReadQuery(std::function<void(TJOVDLDB *ADB)> ARead, std::function<void(bool AOk)> ADone);
     // False while the catalogue server cannot be reached (see OnReachableChange).
     bool Reachable() const { return FReachable; }
+    // True from a list request until its list has arrived or its reading failed (main thread).
+    bool ImageListQueryPending() const { return FListPending; }
     int DoDataQuery(std::unique_ptr<TJOVDLDataloadThreadTask> ATask) override;
     int DoDataCacheUpdate(int AMin, int AMax) override;
 
@@ -147,8 +149,11 @@ public:
     // The catalogue server stopped answering (a connection lost and no new one coming up) or
     // answers again. Only on a change, while connected.
     std::function<void(TObject *Sender, bool AReachable)> OnReachableChange;
+    // ImageListQueryPending changed (main thread).
+    TNotifyEvent OnImageListPendingChange;
 
 private:
+    void SetListPending(bool APending);
     // The first child of the tree's root of that fixed kind; none when missing.
     TJOVDLDataTreeItem *FixedNode(TJOVDLDataTreeItemTyp ATyp) const;
     // A new catalogue node (sorted children) under AParent, announced.
@@ -207,6 +212,7 @@ private:
     // reads them.
     std::atomic<bool> FReachable{true};
     bool FImageReady = true;
+    bool FListPending = false;
     std::atomic<bool> FConnected{false};
     QString FViewLimitation;
     std::unique_ptr<TJOVDLQueryParamsImageListDB> FLastList;

@@ -234,11 +234,10 @@ QVariant TJOVDLFilterDataCache::LoadImage(const QString &AFilename)
         // A picture without height has no lightness (and would divide by zero below).
         if (decoded.Width() <= 0 || decoded.Height() <= 0)
             return;
-        const int width = int(Trunc(decoded.Width() / (decoded.Height() / 500.0)));
-        if (width <= 0)
-            return;
+        // A panorama beyond 8:1 is made lower instead of ever wider.
+        const TSize size = HeightScaledSize(decoded.Width(), decoded.Height(), 500, 8 * 500);
         TBitmap32 scaled;
-        scaled.SetSize(width, 500);
+        scaled.SetSize(size.cx, size.cy);
         decoded.SetResamplerClassName(QStringLiteral("TLinearResampler"));
         decoded.DrawTo(scaled, scaled.BoundsRect(), decoded.BoundsRect());
         if (!FRastol->ConvertToLightnessImage(&scaled)) {

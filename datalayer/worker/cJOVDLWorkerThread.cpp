@@ -161,7 +161,8 @@ void TJOVDLWorkerThread::Execute()
         FTaskCount = count;
         FTask = task;
         if (count <= 0 || !task) {
-            WaitForWork(kIdlePollMs);
+            // Every added task wakes the thread.
+            WaitForWork(cUntilWoken);
             continue;
         }
         RunOneTask(task);

@@ -17,6 +17,7 @@
 #include "cJOVDLWorkerThreadDBHelper.h"
 #include "cJOVDLWorkerThreadImageIndex.h"
 #include "cJOVDLWorkerTrace.h"
+#include "claADOException.h"
 #include "claException.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
@@ -170,7 +171,8 @@ void TJOVDLWorkerThreadDB::ReportRefusal(const char *AName, int AResult) const
 }
 
 int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
-                                           const std::function<int()> &ASteps, int ARollbackResult)
+                                           const std::function<int()> &ASteps, int ARollbackResult,
+                                           const std::function<bool()> &AStored)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
     ReopenLostConnection(AName);
@@ -180,15 +182,30 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
         result = wtrException;
         WorkerGuard(kModul, Func(AName), [&] {
             FDB->BeginTrans();
+            int stepResult = wtrException;
             try {
-                const int stepResult = ASteps();
-                if (stepResult == ARollbackResult)
+                stepResult = ASteps();
+                if (stepResult == ARollbackResult) {
                     FDB->RollbackTrans();
-                else
+                } else {
+                    if (AStored)
+                        Step("Commit");
                     FDB->CommitTrans();
+                }
+                result = stepResult;
+            } catch (const EDatabaseError &e) {
+                // The rollback's own failure must not hide the first one.
+                WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });
+                const bool unanswered = AStored && stepResult != wtrException &&
+                                        stepResult != ARollbackResult && WorkerConnectionLost(e);
+                if (!unanswered)
+                    throw;
+                // Whether the server committed is learnt on a new connection only.
+                GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
+                if (!StoredAfterAll(AName, AStored))
+                    throw;
                 result = stepResult;
             } catch (...) {
-                // The rollback's own failure must not hide the first one.
                 WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });
                 throw;
             }
@@ -196,6 +213,26 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
     }
     trace.SetResult(QString::number(result));
     return result;
+}
+
+bool TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<bool()> &AStored)
+{
+    Step("CommitUnanswered");
+    // The old session may still be ending on the server (its commit comes first): a few looks
+    // within a short bound.
+    for (int attempt = 0; attempt < kStoredLooks; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kStoredLookPause);
+        try {
+            FDB->DisConnect();
+            FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
+            if (FDB->Connected() && AStored())
+                return true;
+        } catch (const std::exception &e) {
+            GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
+        }
+    }
+    return false;
 }
 
 int TJOVDLWorkerThreadDB::RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
@@ -592,8 +629,16 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
 int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
 {
     TImportOut out;
+    // A commit whose answer is lost: the image is stored when its row is there.
     const int result = RunInTransaction(
-        "DoDBAddImage", ATask, [&] { return ImportImage(ATask, out); }, wtrExists);
+        "DoDBAddImage", ATask, [&] { return ImportImage(ATask, out); }, wtrExists,
+        [&] {
+            int day = 0;
+            int month = 0;
+            int year = 0;
+            return out.ImageID > 0 &&
+                   FDB->Image()->SelectCreationTime(out.ImageID, day, month, year);
+        });
     if (result == wtrDone) {
         ATask->SetImageID(out.ImageID);
         ATask->SetCreationYear(out.Year);

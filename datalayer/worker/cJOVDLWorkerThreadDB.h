@@ -121,11 +121,15 @@ public:
 
     // Test seam (failure injection): called on the worker thread after each step of an import
     // that writes ("ImageDataAdd", "CreationTree", "Owner", "ImageAddMainData", "ExifInsert",
-    // "CalcInsert", "MetaDoAssignment"); an exception it raises ends the task like any other.
+    // "CalcInsert", "MetaDoAssignment"), before its commit ("Commit") and, when the commit's
+    // answer was lost, before the catalogue is looked at ("CommitUnanswered"); an exception it
+    // raises ends the task like any other.
     std::function<void(const QString &AStep)> OnImportStep;
 
 private:
     static constexpr std::chrono::seconds kReopenPause{5};
+    static constexpr int kStoredLooks = 5;
+    static constexpr std::chrono::milliseconds kStoredLookPause{400};
     // Worker thread, before a task: see Connected().
     void ReopenLostConnection(const char *AName);
 
@@ -165,9 +169,16 @@ private:
     // The error log's line for a task refused for want of a connection.
     void ReportRefusal(const char *AName, int AResult) const;
     // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back). A step
-    // result equal to ARollbackResult is returned with the transaction rolled back.
+    // result equal to ARollbackResult is returned with the transaction rolled back. When the
+    // connection is lost in the commit, the server may have committed without its answer
+    // arriving: with AStored given, a new connection is opened and AStored asked whether the
+    // task's rows are in the catalogue; if so the task did what it was to do.
     int RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
-                         const std::function<int()> &ASteps, int ARollbackResult = -1);
+                         const std::function<int()> &ASteps, int ARollbackResult = -1,
+                         const std::function<bool()> &AStored = {});
+    // After a commit whose answer was lost: AStored on a new connection (bounded tries); false
+    // when no connection came or the rows are not there.
+    bool StoredAfterAll(const char *AName, const std::function<bool()> &AStored);
     // Pre-check, then ASteps without a transaction; 1 on any exception.
     int RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                               const std::function<int()> &ASteps);

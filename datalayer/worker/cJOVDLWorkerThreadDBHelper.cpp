@@ -1,6 +1,7 @@
 #include "cJOVDLWorkerThreadDBHelper.h"
 
 #include "cJOVDLCalcData.h"
+#include "cJOVDLFileLoadHelpers.h"
 #include "cJOVDLJobThreads.h"
 #include "cJOVDLMetaParameter.h"
 #include "cJOVDLOptionen.h"
@@ -180,12 +181,11 @@ void TJOVDLWorkerThreadDBHelper::ScaledSize(int AWidth, int AHeight, int ALimit,
             QStringLiteral("Ungültige Bildgröße %1 für Vorschau oder Miniatur").arg(ALimit));
     if (AWidth <= 0 || AHeight <= 0)
         throw EJOVDLImportError(QStringLiteral("Leeres Bild"));
-    ANewHeight = std::min(ALimit, AHeight);
-    const double width = std::trunc(double(AWidth) / (double(AHeight) / double(ANewHeight)));
-    if (width < 1.0 || width * double(ANewHeight) > double(kMaxScaledPixels))
-        throw EJOVDLImportError(
-            QStringLiteral("Bildformat %1 x %2 nicht verwendbar").arg(AWidth).arg(AHeight));
-    ANewWidth = int(width);
+    // A panorama beyond the widest box is made lower instead of ever wider.
+    const TSize size =
+        HeightScaledSize(AWidth, AHeight, std::min(ALimit, AHeight), JOVDLMaxScaledWidth(ALimit));
+    ANewWidth = size.cx;
+    ANewHeight = size.cy;
 }
 
 void TJOVDLWorkerThreadDBHelper::StretchLinear(const TBitmap32 &ASource, TBitmap32 &ATarget,
@@ -407,12 +407,15 @@ bool DrawFromPreview(const TBitmap32 &APreview, TRowHandOver &APreviewRows,
 
 int TJOVDLWorkerThreadDBHelper::WorkImageWidth(int APrevWidth, int APrevHeight)
 {
-    const double width =
-        std::trunc(double(APrevWidth) / (double(APrevHeight) / double(kWorkImageHeight)));
-    if (width < 1.0 || width * kWorkImageHeight > double(kMaxScaledPixels))
+    if (APrevWidth <= 0 || APrevHeight <= 0)
         throw EJOVDLImportError(
             QStringLiteral("Bildformat %1 x %2 nicht verwendbar").arg(APrevWidth).arg(APrevHeight));
-    return int(width);
+    // The work image keeps its height; a panorama beyond the widest box is drawn narrower
+    // (its values are averages over the picture, not over its shape).
+    const double width =
+        std::trunc(double(APrevWidth) / (double(APrevHeight) / double(kWorkImageHeight)));
+    return std::clamp(int(std::min(width, double(INT_MAX))), 1,
+                      JOVDLMaxScaledWidth(kWorkImageHeight));
 }
 
 void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes, TJPEGScale AScale,

@@ -55,8 +55,6 @@ public:
     static constexpr int kWebPreviewQuality = 50;
     // Height of the work image.
     static constexpr int kWorkImageHeight = 500;
-    // Largest number of pixels a scaled picture of the import may have.
-    static constexpr qint64 kMaxScaledPixels = 120'000'000;
 
     explicit TJOVDLWorkerThreadDBHelper(const TJOVDLOptionen *AOptionen); // not owned
     ~TJOVDLWorkerThreadDBHelper() override;
@@ -119,8 +117,9 @@ public:
     // The fingerprint of a picture (empty for an empty picture).
     static QString FingerPrint(const TBitmap32 &APicture);
     // The size of a picture of AWidth x AHeight scaled to the height limit ALimit: height the
-    // smaller of ALimit and AHeight, width trunc(AWidth / (AHeight / height)). Raises for a limit
-    // or source that gives no picture or one larger than kMaxScaledPixels.
+    // smaller of ALimit and AHeight, width trunc(AWidth / (AHeight / height)); a picture wider
+    // than the box of that height (JOVDLMaxScaledWidth(ALimit)) is fitted into it, lower. Raises
+    // for a limit or source that gives no picture.
     static void ScaledSize(int AWidth, int AHeight, int ALimit, int &ANewWidth, int &ANewHeight);
     // ASource shrunk or enlarged into ATarget (resized to ANewWidth x ANewHeight) by linear
     // resampling; large pictures are done in bands on several threads.
@@ -128,7 +127,8 @@ public:
     static void StretchLinear(const TBitmap32 &ASource, TBitmap32 &ATarget, int ANewWidth,
                               int ANewHeight, int AThreads = 0);
     // The work image's width for a preview of APrevWidth x APrevHeight (kWorkImageHeight high, a
-    // smaller preview is enlarged); raises when that gives no usable picture.
+    // smaller preview is enlarged), at most JOVDLMaxScaledWidth(kWorkImageHeight); raises for an
+    // empty preview.
     static int WorkImageWidth(int APrevWidth, int APrevHeight);
     // A JPEG of the picture at AQuality; empty for an empty picture or a quality of 0 or less.
     static QByteArray EncodeStream(const TBitmap32 &APicture, int AQuality);

@@ -5,6 +5,9 @@
 #include "claTrace.h"
 #include "uJPEGCodec.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <exception>
 #include <new>
 
@@ -47,14 +50,33 @@ QString PlainJPEGText(QString AText)
     return QString();
 }
 
-// The server's or the driver's numbers for a connection that is gone.
-bool ConnectionLost(const EDatabaseError &AError)
+// A driver's text on one line: the database engines give a text of several lines (what failed,
+// then why), which a one-line display would run together ("…fileNo space left on device").
+QString OneLine(const QString &AText)
+{
+    QStringList parts;
+    for (const QString &line : AText.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+        const QString part = line.trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(": "));
+}
+
+// The system's words for a full disk, whose reason the engines give in English.
+bool DiskFull(const QString &AText)
+{
+    return AText.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive) ||
+           AText.contains(QLatin1String("Disk full"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool WorkerConnectionLost(const EDatabaseError &AError)
 {
     const int native = AError.NativeError();
     return AError.SQLState().startsWith(QLatin1String("08")) || native == 2006 || native == 2013;
 }
-
-} // namespace
 
 QString WorkerExceptionText(const std::exception &AException)
 {
@@ -76,10 +98,15 @@ QString WorkerFailureReason(const std::exception &AException)
         if (!plain.isEmpty())
             return plain;
     }
-    if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException))
-        return ConnectionLost(*db)
-                   ? QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.")
-                   : QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + message;
+    if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException)) {
+        if (WorkerConnectionLost(*db))
+            return QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
+        if (DiskFull(message))
+            return QStringLiteral("Die Datenbank kann nicht schreiben: Auf dem Datenträger ist "
+                                  "kein Platz mehr frei (") +
+                   OneLine(message) + QLatin1Char(')');
+        return QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + OneLine(message);
+    }
     if (dynamic_cast<const EInOutError *>(&AException)) {
         if (message.startsWith(QLatin1String("Cannot open")))
             return QStringLiteral("Die Datei lässt sich nicht öffnen.");
@@ -94,8 +121,8 @@ QString WorkerFailureReason(const std::exception &AException)
         return QStringLiteral("Für dieses Bild reicht der Speicher nicht.");
     // The system's own texts are German already.
     if (dynamic_cast<const Exception *>(&AException))
-        return message;
-    return QStringLiteral("Unerwarteter Fehler (") + message + QLatin1Char(')');
+        return OneLine(message);
+    return QStringLiteral("Unerwarteter Fehler (") + OneLine(message) + QLatin1Char(')');
 }
 
 void ClearWorkerFailure()

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class EDatabaseError;
+
 // The worker thread's form of the trace guard: runs the body and writes any exception to the debug
 // trace and the error log as "Exception (<class> <message>)" instead of showing it, since the
 // outcome reaches the user through the task's result code. Returns false when the body raised.
@@ -19,6 +21,9 @@ QString WorkerExceptionText(const std::exception &AException);
 // no JPEG or ends early, a file that cannot be opened, a lost database connection), with the
 // technical text only where no plain one is known.
 QString WorkerFailureReason(const std::exception &AException);
+
+// Whether the error says the connection is gone (the server's or the driver's numbers for it).
+bool WorkerConnectionLost(const EDatabaseError &AError);
 
 // The reason of the exception that a WorkerGuard on this thread caught last since
 // ClearWorkerFailure; empty when none was caught. The guard around a whole step catches after the

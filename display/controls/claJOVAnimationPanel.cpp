@@ -353,6 +353,7 @@ TJOVAnimationPanel::TJOVAnimationPanel(QWidget *AOwner) : TJOVShapePanel(AOwner)
     pageKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false);
     FFocusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
                                         [this](QWidget *, QWidget *) { FocusChanged(); });
+    TMouse::OnMayHaveMoved(this, [this] { WakeState(); });
     SetBounds(Left(), Top(), 200, 200);
     ShowPinGlyph();
 }
@@ -800,6 +801,7 @@ void TJOVAnimationPanel::FocusChanged()
 {
     if (FDestroying)
         return;
+    WakeState();
     const TColor header = PageHasFocus() ? kHeaderFocusColor : kHeaderColor;
     if (FHeader->Color() == header)
         return;
@@ -837,12 +839,28 @@ bool TJOVAnimationPanel::CursorOnSide() const
     }
 }
 
+void TJOVAnimationPanel::WakeState()
+{
+    if (!FDestroying && FTyp != apClient && !FFixed)
+        FTimerState->SetEnabled(true);
+}
+
 void TJOVAnimationPanel::StateTick()
 {
+    // While a button is held the state waits for its release.
     if (QGuiApplication::mouseButtons() != Qt::NoButton)
         return;
-    if (!window() || !window()->isActiveWindow())
+    // An inactive window keeps its state; its activation wakes the timer again.
+    if (!window() || !window()->isActiveWindow()) {
+        FTimerState->SetEnabled(false);
         return;
+    }
+    // Every move of the pointer within the window, a change of focus and an activation wake the
+    // timer again; only while the pointer is outside the window, where no event tells of its
+    // moves, does the timer keep looking. An idle program sleeps.
+    const TPoint cursor = TMouse::CursorPos();
+    if (window()->frameGeometry().contains(QPoint(cursor.X, cursor.Y)))
+        FTimerState->SetEnabled(false);
     const bool wanted = CursorOnSide() || PageHasFocus() || FFixed;
     if (wanted && !FOpen) {
         FOpen = true;

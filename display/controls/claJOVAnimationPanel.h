@@ -183,6 +183,8 @@ private:
     void FocusChanged();
     bool CursorOnSide() const;
     void StateTick();
+    // The state timer looks again at the pointer and the focus (unless pinned or a client panel).
+    void WakeState();
     void ExpandTick();
     void CollapseTick();
     void PinClick();

@@ -28,6 +28,9 @@ constexpr int kDBConnectTimeoutSecs = 15;
 // The start of the error of a login the server took but did not answer within the connect bound.
 inline const QString kLoginUnanswered =
     QStringLiteral("Der Datenbankserver hat auf die Anmeldung nicht geantwortet.");
+// The start of the error of a catalogue file that another program holds open.
+inline const QString kDBFileInUse =
+    QStringLiteral("Die Katalogdatei ist von einem anderen Programm geöffnet.");
 constexpr int kDBReadTimeoutSecs = 60;
 constexpr int kDBWriteTimeoutSecs = 60;
 

@@ -7,6 +7,7 @@
 #include "uFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <iterator>
@@ -141,10 +142,48 @@ QByteArray TransactionBlock()
     return tpb;
 }
 
+// Whether the status vector names the error ACode anywhere, not only first.
+bool StatusNames(const ISC_STATUS *status, ISC_STATUS ACode)
+{
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds && *p == ACode)
+            return true;
+        p += kind == isc_arg_cstring ? 2 : 1;
+    }
+    return false;
+}
+
+// A local file whose path holds a colon cannot be opened by the engine at all: it reads such a
+// name as "host:path", also after following links (each of its providers refuses the file), and
+// would try the network instead. Told at once, plainly.
+void RefuseColonPath(const QString &AName)
+{
+    if (!AName.startsWith(QLatin1Char('/')))
+        return;
+    const QFileInfo info(AName);
+    const QString folder = info.absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!AName.contains(QLatin1Char(':')) && !canonical.contains(QLatin1Char(':')))
+        return;
+    throw EDatabaseError(
+        QStringLiteral("Die Katalogdatei „%1“ kann nicht geöffnet werden: Firebird liest einen "
+                       "Pfad mit Doppelpunkt als Rechnername und Pfad. Bitte einen Ordner ohne "
+                       "Doppelpunkt wählen.")
+            .arg(AName));
+}
+
 } // namespace
 
 [[noreturn]] void Raise(const ISC_STATUS *status, const QString &secret)
 {
+    // The embedded engine holds the file for one program at a time; its own words for another
+    // program's hold ("Database already opened with engine instance") tell the user nothing.
+    if (StatusNames(status, isc_already_opened))
+        throw EDatabaseError(kDBFileInUse + QStringLiteral(" Bitte das andere Programm (etwa ein "
+                                                           "zweites JOVSystem oder JOVAdmin) "
+                                                           "beenden und erneut anmelden."),
+                             QString(), int(isc_sqlcode(status)));
     QStringList lines;
     char buffer[1024];
     const ISC_STATUS *p = status;
@@ -185,6 +224,7 @@ void TFBConnection::Connect()
     if (database.isEmpty())
         throw EDatabaseError(
             QStringLiteral("Die Verbindungsdaten nennen keine Datenbank (DbName)."));
+    RefuseColonPath(database);
     TParamBlock dpb(isc_dpb_version1);
     if (!user.isEmpty())
         dpb.AddString(isc_dpb_user_name, user.toUtf8());
@@ -374,6 +414,7 @@ void FBCreateDatabase(const TFBCreateDatabaseParams &params)
 {
     if (params.DatabaseName.isEmpty())
         throw EDatabaseError(QStringLiteral("Kein Datenbankname angegeben."));
+    fbdriver::RefuseColonPath(params.DatabaseName);
     TParamBlock dpb(isc_dpb_version1);
     if (!params.User.isEmpty())
         dpb.AddString(isc_dpb_user_name, params.User.toUtf8());

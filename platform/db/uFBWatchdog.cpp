@@ -3,6 +3,8 @@
 
 #include "uFBDriver_p.h"
 
+#include <algorithm>
+
 namespace fbdriver {
 
 namespace {
@@ -54,6 +56,8 @@ void TFBWatchdog::BeginWait(TFBConnection *connection, bool closing)
     connection->FStage.store(closing ? 1 : 0);
     connection->FCloseCall = closing;
     connection->FBusySince.store(NowMs());
+    // A watchdog that slept while every connection was idle looks again from now on.
+    FWake.notify_all();
 }
 
 void TFBWatchdog::EndWait(TFBConnection *connection)
@@ -68,7 +72,9 @@ void TFBWatchdog::Run()
     constexpr qint64 kTickMs = 250;
     std::unique_lock<std::mutex> lock(FLock);
     while (!FStop) {
-        if (FConnections.empty()) {
+        // Nothing to watch while no call waits for a server: the watchdog sleeps until one does.
+        if (std::none_of(FConnections.begin(), FConnections.end(),
+                         [](const TFBConnection *c) { return c->FBusySince.load() != 0; })) {
             FWake.wait(lock);
             continue;
         }

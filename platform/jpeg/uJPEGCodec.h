@@ -58,6 +58,9 @@ struct TJPEGInfo
 // Largest number of pixels (full-size width x height) that a file may declare; larger files are
 // refused before anything is allocated. 120 megapixels leaves room for every camera of the time.
 constexpr std::int64_t kJPEGDefaultMaxPixels = 120'000'000;
+// The same for the small picture that a file's EXIF block carries (160 x 120 as cameras write
+// it): a few bytes there could otherwise declare a picture of hundreds of megabytes.
+constexpr std::int64_t kJPEGEmbeddedMaxPixels = 1'000'000;
 
 // Divisor of a scale: 1, 2, 4 or 8.
 int JPEGScaleDenominator(TJPEGScale scale);

@@ -5,6 +5,7 @@
 // inside when Left <= x < Right and Top <= y < Bottom.
 
 #include <algorithm>
+#include <cmath>
 
 struct TPoint
 {
@@ -21,6 +22,34 @@ struct TSize
 
     friend bool operator==(const TSize &, const TSize &) = default;
 };
+
+// The size of a picture of AWidth x AHeight drawn as large as fits into ABoxWidth x ABoxHeight
+// with its aspect ratio kept, never larger than the picture itself (made pictures are never blown
+// up) and never below one pixel on a side (a picture of 65500 x 1 stays one row high).
+inline TSize FitSize(int AWidth, int AHeight, int ABoxWidth, int ABoxHeight)
+{
+    if (AWidth <= 0 || AHeight <= 0 || ABoxWidth <= 0 || ABoxHeight <= 0)
+        return TSize{};
+    const double factor =
+        std::min({1.0, double(ABoxWidth) / double(AWidth), double(ABoxHeight) / double(AHeight)});
+    const int width = std::clamp(int(double(AWidth) * factor), 1, ABoxWidth);
+    const int height = std::clamp(int(double(AHeight) * factor), 1, ABoxHeight);
+    return TSize{width, height};
+}
+
+// The size of a picture of AWidth x AHeight drawn AToHeight high with its width in proportion
+// (truncated, at least 1), as thumbnails and previews are made; a width beyond AMaxWidth would
+// let a made picture grow with its source's aspect ratio without end (65500 x 1 drawn 200 high is
+// 13,100,000 wide), so such a picture is fitted into AMaxWidth x AToHeight instead.
+inline TSize HeightScaledSize(int AWidth, int AHeight, int AToHeight, int AMaxWidth)
+{
+    if (AWidth <= 0 || AHeight <= 0 || AToHeight <= 0 || AMaxWidth <= 0)
+        return TSize{};
+    const double width = std::trunc(double(AWidth) / (double(AHeight) / double(AToHeight)));
+    if (width <= double(AMaxWidth))
+        return TSize{std::max(1, int(width)), AToHeight};
+    return FitSize(AWidth, AHeight, AMaxWidth, AToHeight);
+}
 
 struct TRect
 {

@@ -1,11 +1,11 @@
 #include "claIniFile.h"
 
 #include "claException.h"
+#include "uFileWrite.h"
 #include "uFormat.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -182,30 +182,28 @@ const TIniFile::Content &TIniFile::Load() const
 
 template <typename Change> void TIniFile::Modify(Change change)
 {
-    WriteLock lock(FFileName);
-    std::shared_ptr<Content> content = ReadContent(FFileName);
-    if (!change(content->lines))
-        return;
-    const bool existed = QFileInfo::exists(FFileName);
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(FFileName, file.errorString()));
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray data;
-    if (content->bom)
-        data.append("\xEF\xBB\xBF");
-    const QByteArray eol = content->crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    for (const QString &line : std::as_const(content->lines)) {
-        data.append(line.toUtf8());
-        data.append(eol);
+    TFileWriteResult written;
+    {
+        WriteLock lock(FFileName);
+        std::shared_ptr<Content> content = ReadContent(FFileName);
+        if (!change(content->lines))
+            return;
+        QByteArray data;
+        if (content->bom)
+            data.append("\xEF\xBB\xBF");
+        const QByteArray eol = content->crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+        for (const QString &line : std::as_const(content->lines)) {
+            data.append(line.toUtf8());
+            data.append(eol);
+        }
+        // The old file stays until the new one is whole on the disk.
+        written = WriteFileWhole(FFileName, data);
     }
-    file.write(data);
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(FFileName, file.errorString()));
     FCache.reset();
+    // Told once the other programs may write the file again.
+    if (!written.Ok)
+        throw EFileNotSaved(
+            NoteFileNotSaved(FFileName, QStringLiteral("Die Einstellungen"), written));
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &ident,

@@ -1,11 +1,11 @@
 #include "claStringList.h"
 
 #include "claException.h"
+#include "uFileWrite.h"
 
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -395,14 +395,10 @@ void TStringList::LoadFromFile(const QString &fileName)
 
 void TStringList::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(fileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(fileName, file.errorString()));
+    // The old file stays until the new one is whole on the disk.
+    const TFileWriteResult written = WriteFileWhole(fileName, Text().toUtf8());
+    if (!written.Ok)
+        throw EFileNotSaved(NoteFileNotSaved(fileName, QStringLiteral("Die Liste"), written));
 }
 
 void TStringList::LoadFromStream(QIODevice &stream)

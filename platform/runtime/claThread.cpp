@@ -4,9 +4,13 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <memory>
+#include <typeinfo>
 #include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -34,6 +38,18 @@ MainQueue &TheQueue()
     // Never destroyed: threads stopped from static destructors (the logger's) still use it.
     static MainQueue *queue = new MainQueue;
     return *queue;
+}
+
+// Names the running thread after its class (as the system's process tools show it, at most 15
+// characters), so that a look at the process tells its threads apart.
+void NameThisThread(const char *mangled)
+{
+    // A class name in the ABI's form starts with its length; what follows is the name.
+    while (*mangled >= '0' && *mangled <= '9')
+        ++mangled;
+    char name[16] = {};
+    std::strncpy(name, mangled, sizeof name - 1);
+    pthread_setname_np(pthread_self(), name);
 }
 
 std::atomic<std::thread::id> gMainThread{std::this_thread::get_id()};
@@ -194,6 +210,7 @@ void TThread::Start()
 
 void TThread::Run()
 {
+    NameThisThread(typeid(*this).name());
     try {
         Execute();
     } catch (...) {
@@ -261,8 +278,11 @@ void TThread::Wake()
 bool TThread::WaitForWork(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(FWakeMutex);
-    FWakeCond.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                       [&] { return FWakeFlag || Terminated(); });
+    const auto woken = [&] { return FWakeFlag || Terminated(); };
+    if (timeoutMs < 0)
+        FWakeCond.wait(lock, woken);
+    else
+        FWakeCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), woken);
     FWakeFlag = false;
     return !Terminated();
 }

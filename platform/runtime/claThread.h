@@ -67,7 +67,10 @@ public:
 
 protected:
     virtual void Execute() = 0;
-    // Sleeps up to timeoutMs or until Wake/Terminate; returns false when terminated.
+    // Sleeps up to timeoutMs or until Wake/Terminate; returns false when terminated. With
+    // cUntilWoken the sleep has no bound: for a thread whose every source of work wakes it, so
+    // that it costs nothing while the program is idle.
+    static constexpr int cUntilWoken = -1;
     bool WaitForWork(int timeoutMs);
 
 private:

@@ -399,6 +399,11 @@ class TMouse
 public:
     static TPoint CursorPos();
     static void SetCursorPos(const TPoint &P);
+    // Calls ACall (on the main thread) whenever the pointer may have moved as the program sees
+    // it: a mouse event, a crossing into or out of any widget, a window's activation, or
+    // SetCursorPos. Within a window of the program every move across a widget's edge comes with
+    // such an event; outside it, none does. Calls end when AOwner goes.
+    static void OnMayHaveMoved(QObject *AOwner, std::function<void()> ACall);
     // The control the mouse is captured by (nullptr when none).
     static TControl *Capture();
 };

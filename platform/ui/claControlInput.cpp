@@ -26,12 +26,30 @@ bool MouseTracker::eventFilter(QObject *, QEvent *e)
         const QPoint g = static_cast<QMouseEvent *>(e)->globalPosition().toPoint();
         last = TPoint{g.x(), g.y()};
         seen = true;
+        Notify();
         break;
     }
+    // The pointer crossed into or out of a widget, or a window came to the front or went back.
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        Notify();
+        break;
     default:
         break;
     }
     return false;
+}
+
+void MouseTracker::Notify()
+{
+    std::erase_if(listeners, [](const auto &l) { return l.first.isNull(); });
+    // A listener may add another while it is told.
+    const auto told = listeners;
+    for (const auto &[owner, call] : told)
+        if (owner)
+            call();
 }
 
 MouseTracker *Tracker()
@@ -426,7 +444,14 @@ void TMouse::SetCursorPos(const TPoint &P)
     if (MouseTracker *t = Tracker()) {
         t->last = P;
         t->seen = true;
+        t->Notify();
     }
+}
+
+void TMouse::OnMayHaveMoved(QObject *AOwner, std::function<void()> ACall)
+{
+    if (MouseTracker *t = Tracker(); t && AOwner && ACall)
+        t->listeners.emplace_back(AOwner, std::move(ACall));
 }
 
 TControl *TMouse::Capture()

@@ -8,17 +8,25 @@
 #include "claControl.h"
 
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace controlparts {
 
-// The last position of the mouse on the screen, from every mouse event of the application.
+// The last position of the mouse on the screen, from every mouse event of the application, and
+// those who want to hear when the pointer may have moved.
 class MouseTracker : public QObject
 {
 public:
     TPoint last{};
     bool seen = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners;
 
     bool eventFilter(QObject *, QEvent *e) override;
+    void Notify();
 };
 
 // The application's tracker, installed on first use; null without an application.

@@ -15,13 +15,13 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "uFileWrite.h"
 #include "uFormat.h"
 #include "uJOVInfoTexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <map>
 
@@ -609,12 +609,15 @@ bool TJOVInfo::SaveLayoutFile()
             QFile::remove(backup);
             QFile::copy(path, backup);
         }
-        // A new file that replaces the old one only when it is complete.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        // A new file that replaces the old one only when it is whole on the disk; a failure
+        // keeps the old one and is told once.
+        const TFileWriteResult written = WriteFileWhole(path, bytes);
+        if (!written.Ok) {
+            NoteFileNotSaved(path, QStringLiteral("Die Anordnung der Informationsanzeige"),
+                             written);
             return;
-        file.write(bytes);
-        result = file.commit() && ok;
+        }
+        result = ok;
     });
     return result;
 }

@@ -691,8 +691,9 @@ void TJOVMetaDataViewItemLightness::LoadMeasurePicture(const QString &AFileName,
         throw EInOutError(QStringLiteral("Kein Bild: ") + AFileName);
     if (ADecodedHeight)
         *ADecodedHeight = decoded.Height();
-    const int width = int(Trunc(decoded.Width() / (decoded.Height() / 500.0)));
-    APicture.SetSize(std::max(1, width), 500);
+    // A panorama beyond 8:1 is made lower instead of ever wider.
+    const TSize size = HeightScaledSize(decoded.Width(), decoded.Height(), 500, 8 * 500);
+    APicture.SetSize(size.cx, size.cy);
     decoded.DrawTo(APicture, TRect{0, 0, APicture.Width(), APicture.Height()});
 }
 

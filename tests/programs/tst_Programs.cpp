@@ -12,6 +12,8 @@
 
 #include <iostream>
 
+#include <sys/statvfs.h>
+
 using namespace desk;
 using namespace programs;
 
@@ -273,12 +275,11 @@ protected:
             ASSERT_NE(box, 0u) << "no error box; the first process: "
                                << first->Describe().toStdString() << "\n"
                                << first->LogTail().toStdString();
-            // The second start waits until its argument has been handled, here until the user
-            // answers the box. This user gives up waiting and interrupts it (Ctrl+C) while the
-            // box is open: the hand-over's connection goes away under the box.
+            // The second start ends once its argument has arrived, without waiting for the box
+            // (a user who interrupts it, Ctrl+C, changes nothing under the box either).
             if (second->Running())
                 second->Signal(SIGINT);
-            EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end on SIGINT";
+            EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
             EXPECT_TRUE(Confirm(*first, box)) << "the error box did not close on Return";
         } else {
             ExpectSecondEnded(*second);
@@ -327,6 +328,74 @@ TEST_F(SecondStart, HandsOverAndTheFirstProcessShowsIt)
     for (const THandOverCase &c : kHandOverCases) {
         SCOPED_TRACE(c.Name);
         HandOver(c);
+    }
+}
+
+// What a file manager does with a whole folder: JOVSystem is started with a thousand files, among
+// them a photo whose name holds a line break, files that are gone and a pipe named like a photo
+// (nothing writes into it: reading it would wait for ever). Once as the first start and once as a
+// later start handed over to the running one: the photo shows, one box names what was not opened
+// (no box after it), and the window closes on Alt+F4.
+TEST_F(SecondStart, AThousandFilesOpenThePhotoWithOneBox)
+{
+    const QString photo = FPhotos + QStringLiteral("/Neue\nZeile.jpg");
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")), photo));
+    const QString pipe = FPhotos + QStringLiteral("/Rohr.jpg");
+    ASSERT_EQ(FHome->Run(QStringLiteral("mkfifo"), {pipe}), 0);
+    QStringList args{pipe};
+    for (int i = 0; i < 998; ++i)
+        args << FPhotos + QStringLiteral("/fehlt_%1.jpg").arg(i);
+    args << photo;
+
+    // The box beside the main window (0: not known yet), confirmed.
+    auto confirmBox = [&](TProgram &program, quint64 window, const QString &what) {
+        const quint64 box = WaitForBox(program, window, 30000);
+        Screenshot(FName + QLatin1Char('_') + what);
+        ASSERT_NE(box, 0u) << what.toStdString()
+                           << ": no box; the process: " << program.Describe().toStdString();
+        ASSERT_TRUE(Confirm(program, box)) << what.toStdString();
+    };
+    auto noOtherBox = [&](TProgram &program, quint64 window, const QString &what) {
+        EXPECT_EQ(WaitForBox(program, window, 3000), 0u)
+            << what.toStdString() << ": a second box opened";
+    };
+    // The photo fills the middle of the window.
+    auto photoShown = [&](TProgram &program, quint64 window, int before) {
+        int after = 0;
+        const bool shown = WaitFor(
+            [&] {
+                after = ColourCount(Screenshot(), CentreOf(window));
+                return after > std::max(4 * before, kPhotoColours) || !program.Running();
+            },
+            20000, 250);
+        EXPECT_TRUE(shown && program.Running())
+            << "the photo did not show (colours in the middle: " << before << " before, " << after
+            << " after)";
+    };
+
+    {
+        auto first = Make(QStringLiteral("JOVSystem"));
+        // The window shows first, the box over it.
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900, args);
+        ASSERT_NE(window, 0u);
+        confirmBox(*first, window, QStringLiteral("first_start"));
+        noOtherBox(*first, window, QStringLiteral("first start"));
+        photoShown(*first, window, 0);
+        CloseWithAltF4(*first, window, QStringLiteral("JOVSystem started with a thousand files"));
+    }
+    {
+        auto first = Make(QStringLiteral("JOVSystem"));
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
+        ASSERT_NE(window, 0u);
+        const int before = ColourCount(Screenshot(), CentreOf(window));
+        auto second = Make(QStringLiteral("JOVSystem"));
+        ASSERT_TRUE(second->Start(args));
+        // The later start ends as soon as its files have arrived, also while the box is open.
+        ExpectSecondEnded(*second);
+        confirmBox(*first, window, QStringLiteral("hand_over"));
+        noOtherBox(*first, window, QStringLiteral("hand-over"));
+        photoShown(*first, window, before);
+        CloseWithAltF4(*first, window, QStringLiteral("JOVSystem after a thousand files"));
     }
 }
 
@@ -381,6 +450,146 @@ TEST_F(Programs, JOVSystemClosedDuringAnImportLeavesWholeImages)
         EXPECT_EQ(it.value(), sizes.value(it.key(), -1)) << it.key().toStdString();
     std::cout << "[          ] catalogue after closing: " << check.Images << " of " << sizes.size()
               << " photos imported" << std::endl;
+}
+
+// ---------------------------------------------------------------- a full data folder
+
+// The program's data folder on a small file system of its own (a tmpfs, which only root can
+// mount; the case is skipped elsewhere) and an import that fills it. The settings keep the
+// catalogue's entry and the error log keeps what it had, the catalogue holds whole images only, and
+// the next start shows its window although the disk is still full.
+class TSmallFileSystem
+{
+public:
+    TSmallFileSystem(const QString &folder, const TAccount &account, int megabytes)
+        : FFolder(folder)
+    {
+        FMounted = ::geteuid() == 0 &&
+                   desk::Run(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=%1m,mode=0700,uid=%2,gid=%3")
+                                  .arg(megabytes)
+                                  .arg(account.Uid)
+                                  .arg(account.Gid),
+                              QStringLiteral("jovsmall"), folder},
+                             QProcessEnvironment::systemEnvironment()) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted)
+            desk::Run(QStringLiteral("umount"), {QStringLiteral("-l"), FFolder},
+                      QProcessEnvironment::systemEnvironment());
+    }
+    bool Mounted() const { return FMounted; }
+    qint64 Free() const
+    {
+        struct statvfs st
+        {
+        };
+        return ::statvfs(QFile::encodeName(FFolder).constData(), &st) == 0
+                   ? qint64(st.f_bavail) * qint64(st.f_frsize)
+                   : -1;
+    }
+
+private:
+    QString FFolder;
+    bool FMounted = false;
+};
+
+// Confirms with Return the box the program shows over its window, if any (the number of queued
+// photos, a full disk, open tasks); the latest box first, as a box may open over another.
+bool ConfirmABox(TProgram &program, quint64 window)
+{
+    const QList<quint64> windows = program.Windows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it != window) {
+            Activate(*it);
+            Key(QStringLiteral("Return"));
+            return true;
+        }
+    return false;
+}
+
+// Closes the program whatever boxes it shows meanwhile: each box is confirmed, the window is asked
+// to close again.
+void CloseThroughBoxes(TProgram &program, quint64 window)
+{
+    WaitFor(
+        [&] {
+            if (!ConfirmABox(program, window) && program.Windows().contains(window)) {
+                Activate(window);
+                Key(QStringLiteral("alt+F4"));
+            }
+            return !program.Running();
+        },
+        kExitMs * 3, 1000);
+}
+
+TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
+{
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    TSmallFileSystem disk(data, FHome->Account(), 12);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
+    const QStringList large = QDir(TestData(QStringLiteral("large")))
+                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(large.isEmpty());
+    for (int copy = 0; copy < kImportCopies; ++copy)
+        for (int i = 0; i < large.size(); ++i)
+            ASSERT_TRUE(FHome->CopyIn(
+                TestData(QStringLiteral("large/") + large[i]),
+                photos +
+                    QStringLiteral("/bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'))));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/bild_0_00.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    const QString log = data + QStringLiteral("/joverror.log");
+    const QString catalogue =
+        IniValue(SettingsFile(), QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"));
+    ASSERT_FALSE(catalogue.isEmpty());
+    // Baum › Ordner importieren; the box with the number of queued photos and the one that tells
+    // of the full disk may come in either order, one over the other.
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    const bool full = WaitFor(
+        [&] {
+            ConfirmABox(*program, window);
+            return disk.Free() < 256 * 1024;
+        },
+        180000, 500);
+    EXPECT_TRUE(full) << "the import did not fill the file system: " << disk.Free()
+                      << " bytes free";
+    const qint64 logBefore = QFileInfo(log).size();
+    // What the import still tries meanwhile fails for want of room.
+    WaitFor([] { return false; }, 5000, 500);
+    Screenshot(FName + QStringLiteral("_full"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem with a full data folder"));
+
+    EXPECT_EQ(IniValue(SettingsFile(), QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK")),
+              catalogue)
+        << "the settings lost the catalogue's entry";
+    EXPECT_GE(QFileInfo(log).size(), logBefore) << "the error log was shortened";
+    const TCatalogueCheck check = CheckCatalogue();
+    EXPECT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Broken, 0) << "images without their bytes, pictures or fingerprint";
+    std::cout << "[          ] full data folder: " << check.Images << " photos imported, "
+              << disk.Free() << " bytes left, settings " << QFileInfo(SettingsFile()).size()
+              << " bytes, error log " << QFileInfo(log).size() << " bytes" << std::endl;
+
+    // The next start, the disk still full: the window shows.
+    auto again = Make(QStringLiteral("JOVSystem"));
+    const quint64 second = StartAndWait(*again, QStringLiteral("JOVSystem"), 900);
+    EXPECT_NE(second, 0u) << "no window on the start after the disk filled";
+    Screenshot(FName + QStringLiteral("_again"));
+    if (second)
+        CloseThroughBoxes(*again, second);
+    ExpectEnded(*again, QStringLiteral("JOVSystem started again with a full data folder"));
 }
 
 } // namespace

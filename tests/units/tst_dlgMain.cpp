@@ -21,6 +21,7 @@
 #include "claImageList.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVDropDownButton.h"
+#include "claJOVFilmstreifen.h"
 #include "claJOVInfo.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
@@ -54,6 +55,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +77,36 @@ bool HasThumbnails(TJOVDLQuery *AQuery, int ACount)
             return false;
     }
     return true;
+}
+
+// A later start of the program in miniature with these arguments, while this process serves its
+// hand-over; its exit code (0 handed over), -1 when it did not end within its bound.
+int RunLaterStart(const QStringList &AArgs)
+{
+    QProcess later;
+    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
+                QStringList{JOVSystemInstanceName()} + AArgs);
+    if (!later.waitForStarted(10000))
+        return -1;
+    QDeadlineTimer deadline(30000);
+    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        later.waitForFinished(10);
+    }
+    return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+}
+
+// The file name of the folder list's active photo once the window has looked for the photo asked
+// for and the list holds ACount items (empty when it does not come to that).
+QString ActivePhotoOnceListed(TfrmMain &AMain, int ACount)
+{
+    TJOVDLDataList *list = AMain.QueryFile()->DataList();
+    if (!testenv::WaitUntil([&] { return AMain.FindImage().isEmpty(); }, 20000) ||
+        list->Count() != ACount)
+        return QString();
+    const auto *active =
+        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
+    return active ? active->DateiName() : QString();
 }
 
 class MainWindowTest : public ::testing::Test, protected testmain::TMainWindowProgram
@@ -181,37 +214,93 @@ TEST_F(MainWindowTest, CommandLineArguments)
     const QString mixed = Photo(folder, QStringLiteral("Bild.JpG"));
     const QString png = folder + QStringLiteral("Bild.png");
     QFile::copy(mixed, png);
+    // A pipe named like a photo: nobody writes into it, so reading it would wait for ever.
+    const QString pipe = folder + QStringLiteral("Rohr.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString notFound = QStringLiteral("Die angegebene Bilddatei wurde nicht gefunden.\n");
+    const QString notAPhoto = QStringLiteral("Die angegebene Datei ist kein JPEG-Bild.\n");
     struct Case
     {
         const char *Name;
         QString Arg;
-        const char *Error; // nullptr: none
+        QString Error; // empty: none
         QString Folder;
         QString Image;
     } cases[] = {
-        {"a switch is not opened", QStringLiteral("-TRACE"), nullptr, QString(), QString()},
-        {"a missing file", folder + QStringLiteral("fehlt.jpg"),
-         "Die angegebene Bilddatei wurde nicht gefunden.", QString(), QString()},
-        {"an existing file that is not a JPEG", png, "Die angegebene Datei ist kein JPEG-Bild.",
-         QString(), QString()},
-        {"a JPEG with its extension in mixed case", mixed, nullptr, folder, mixed},
-        {"paths are compared with their case", folder + QStringLiteral("bild.jpg"),
-         "Die angegebene Bilddatei wurde nicht gefunden.", QString(), QString()},
-        {"a folder is shown without an image to select", folder, nullptr, folder, QString()},
-        {"a folder without its last slash", folder.chopped(1), nullptr, folder, QString()},
+        {"a switch is not opened", QStringLiteral("-TRACE"), {}, {}, {}},
+        {"a missing file",
+         folder + QStringLiteral("fehlt.jpg"),
+         notFound + folder + QStringLiteral("fehlt.jpg"),
+         {},
+         {}},
+        {"an existing file that is not a JPEG", png, notAPhoto + png, {}, {}},
+        {"a pipe is no photo file", pipe, notAPhoto + pipe, {}, {}},
+        {"a device is no photo file",
+         QStringLiteral("/dev/zero"),
+         notAPhoto + QStringLiteral("/dev/zero"),
+         {},
+         {}},
+        {"a JPEG with its extension in mixed case", mixed, {}, folder, mixed},
+        {"paths are compared with their case",
+         folder + QStringLiteral("bild.jpg"),
+         notFound + folder + QStringLiteral("bild.jpg"),
+         {},
+         {}},
+        {"a folder is shown without an image to select", folder, {}, folder, {}},
+        {"a folder without its last slash", folder.chopped(1), {}, folder, {}},
     };
     for (const Case &c : cases) {
         TfrmMain main(&FOptions, &FLanguage);
         FErrors.clear();
         main.HandleParameter(c.Arg);
-        EXPECT_EQ(FErrors, c.Error ? QStringList{QString::fromUtf8(c.Error)} : QStringList())
-            << c.Name;
+        EXPECT_EQ(FErrors, c.Error.isEmpty() ? QStringList() : QStringList{c.Error}) << c.Name;
         EXPECT_EQ(main.ShownFolder(), c.Folder) << c.Name;
         EXPECT_EQ(main.FindImage(), c.Image) << c.Name;
         if (!c.Folder.isEmpty()) {
             EXPECT_EQ(main.StatusText(1), c.Folder);
         }
     }
+}
+
+// A later start with a thousand files (a file manager opening a whole folder), among them a photo
+// whose name holds a line break, missing files and a pipe: every argument reaches the window in
+// one hand-over, which opens the photo and names what it could not open in one error box.
+TEST_F(MainWindowTest, LaterStartWithAThousandFilesOpensThePhotoAndShowsOneBox)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Viele/");
+    for (int i = 0; i < 3; ++i)
+        Photo(folder, QStringLiteral("IMG_%1.jpg").arg(i), i);
+    const QString broken = Photo(folder, QStringLiteral("Neue\nZeile.jpg"), 3);
+    const QString pipe = folder + QStringLiteral("Rohr.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QStringList args{QStringLiteral("-DBLOG"), pipe};
+    for (int i = 0; i < 997; ++i)
+        args << folder + QStringLiteral("fehlt_%1.jpg").arg(i);
+    args << broken;
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    TRunOnce guard(JOVSystemInstanceName());
+    ASSERT_FALSE(guard.AlreadyRunning());
+    int handOvers = 0;
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) {
+        ++handOvers;
+        main.HandleParameters(a);
+    }));
+
+    EXPECT_EQ(RunLaterStart(args), 0);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return handOvers > 0; }, 10000));
+    EXPECT_EQ(handOvers, 1);
+    ASSERT_EQ(FErrors.size(), 1) << FErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(FErrors[0].startsWith(QStringLiteral("Die angegebene Bilddatei wurde nicht "
+                                                     "gefunden.\n") +
+                                      folder + QStringLiteral("fehlt_0.jpg\n")))
+        << FErrors[0].toStdString();
+    EXPECT_TRUE(FErrors[0].contains(QStringLiteral("… und 987 weitere\n")));
+    EXPECT_TRUE(
+        FErrors[0].endsWith(QStringLiteral("Die angegebene Datei ist kein JPEG-Bild.\n") + pipe));
+    EXPECT_EQ(main.ShownFolder(), folder);
+    const QString active = ActivePhotoOnceListed(main, 4);
+    EXPECT_TRUE(!active.isEmpty() && broken.endsWith(active)) << active.toStdString();
 }
 
 TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
@@ -226,19 +315,9 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QString &a) { main.HandleParameter(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
 
-    QProcess later;
-    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
-                {JOVSystemInstanceName(), QStringLiteral("-DBLOG"), photo});
-    ASSERT_TRUE(later.waitForStarted(10000));
-    QDeadlineTimer deadline(30000);
-    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        later.waitForFinished(10);
-    }
-    ASSERT_EQ(later.state(), QProcess::NotRunning);
-    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(RunLaterStart({QStringLiteral("-DBLOG"), photo}), 0);
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(FErrors.isEmpty());
     // The folder tree opened down to the folder and marks it.
@@ -248,13 +327,8 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     EXPECT_EQ(QDir::cleanPath(node->ItemPath()), QDir::cleanPath(folder));
     EXPECT_EQ(main.FileTree()->GetItem(main.FileTree()->AktivItem())->Item, node);
     // The folder's list arrives and the handed-over photo becomes the active one.
-    TJOVDLDataList *list = main.QueryFile()->DataList();
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main.FindImage().isEmpty(); }, 20000));
-    ASSERT_EQ(list->Count(), 6);
-    const auto *active =
-        dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
-    ASSERT_NE(active, nullptr);
-    EXPECT_TRUE(photo.endsWith(active->DateiName())) << active->DateiName().toStdString();
+    const QString active = ActivePhotoOnceListed(main, 6);
+    EXPECT_TRUE(!active.isEmpty() && photo.endsWith(active)) << active.toStdString();
     EXPECT_TRUE(testenv::WaitUntil([&] { return HasThumbnails(main.QueryFile(), 6); }, 20000));
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder"));
@@ -271,7 +345,7 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
     main.Show();
     TRunOnce guard(JOVSystemInstanceName());
     ASSERT_FALSE(guard.AlreadyRunning());
-    ASSERT_TRUE(guard.Listen([&](const QString &a) { main.HandleParameter(a); }));
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
     TRunOnce::ReceiveTimeoutMs = 50;
     TTrace::SetErrorWindow(
         [this](const QString &msg, const QString &, const QString &, const QString &) {
@@ -281,20 +355,12 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
             box.exec();
         });
 
-    QProcess later;
-    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
-                {JOVSystemInstanceName(), folder + QStringLiteral("fehlt.jpg"), folder});
-    ASSERT_TRUE(later.waitForStarted(10000));
-    QDeadlineTimer deadline(30000);
-    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        later.waitForFinished(10);
-    }
+    const int code = RunLaterStart({folder + QStringLiteral("fehlt.jpg"), folder});
     TRunOnce::ReceiveTimeoutMs = 5000;
-    ASSERT_EQ(later.state(), QProcess::NotRunning);
-    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(FErrors,
-              QStringList{QStringLiteral("Die angegebene Bilddatei wurde nicht gefunden.")});
+              QStringList{QStringLiteral("Die angegebene Bilddatei wurde nicht gefunden.\n") +
+                          folder + QStringLiteral("fehlt.jpg")});
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(main.FindImage().isEmpty());
     ASSERT_TRUE(
@@ -401,7 +467,9 @@ TEST_F(MainWindowTest, AFoldersExifPassRebuildsTheGridOnlyWhereItsOrderChanges)
             partial = grid->PartialUpdates();
             handOvers = thread->ExifHandOversStarted();
         };
-        main.HandleParameter(folder + QStringLiteral("IMG_000.jpg"));
+        // The folder, not a photo of it: a photo asked for is followed when the pass moves it,
+        // which scrolls the grid (see AHandedOverPhotoStaysInViewWhileItsFolderIsSortedByDate).
+        main.HandleParameter(folder);
         auto dates = [&] {
             if (list->Count() != kPhotos)
                 return false;
@@ -627,6 +695,69 @@ TEST_F(MainWindowTest, AFoldersListArrivingBuildsTheGridOnce)
         EXPECT_LE(c.Active, grid->MaxVisible()) << c.Name;
         EXPECT_TRUE(PictureIsWhole(grid)) << c.Name;
     }
+}
+
+// A photo handed over while the folder is sorted by date: its folder's list arrives in name order
+// (no dates read yet), where the photo stands last, and the view scrolls to it; the dates then
+// move it to the front. The view follows it there: the photo asked for stays in sight (the film
+// strip showed "Bild 1 von 34" with the cells 31-34).
+TEST_F(MainWindowTest, AHandedOverPhotoStaysInViewWhileItsFolderIsSortedByDate)
+{
+    QStringList dated = DatedCameraPhotos();
+    ASSERT_GE(dated.size(), 3);
+    auto ownDate = [](const QString &AFile) {
+        TZQExif exif;
+        exif.LoadExifData(AFile);
+        return exif.ShootingDate();
+    };
+    std::sort(dated.begin(), dated.end(),
+              [&](const QString &a, const QString &b) { return ownDate(a) < ownDate(b); });
+    ASSERT_LT(ownDate(dated[0]), ownDate(dated[1]));
+    // The last photo by name is the only one with the earliest date.
+    const QString folder = testenv::TempFolder() + QStringLiteral("Datiert/");
+    constexpr int kPhotos = 34;
+    ASSERT_TRUE(CopyPhotos(dated.mid(1), folder, kPhotos - 1, 1));
+    const QString asked =
+        folder + QStringLiteral("IMG_%1.jpg").arg(kPhotos - 1, 3, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QFile::copy(dated[0], asked));
+    struct Case
+    {
+        const char *Name;
+        TConfigInitView View;
+    } cases[] = {{"film strip", conInitViewBildListe}, {"grid", conInitViewMatrix}};
+    for (const Case &c : cases) {
+        FOptions.JOV()->SetInitView(c.View);
+        TfrmMain main(&FOptions, &FLanguage);
+        main.SetBounds(0, 0, 1026, 766);
+        main.Show();
+        main.Command(QStringLiteral("AcSubSortDatumAsc"))->Execute();
+        TJOVThumbView *view = c.View == conInitViewMatrix
+                                  ? static_cast<TJOVThumbView *>(main.ThumbMatrix())
+                                  : static_cast<TJOVThumbView *>(main.Filmstreifen());
+        TJOVDLDataList *list = main.QueryFile()->DataList();
+        main.HandleParameter(asked);
+        auto dates = [&] {
+            if (list->Count() != kPhotos || !main.FindImage().isEmpty())
+                return false;
+            for (int i = 0; i < list->Count(); ++i)
+                if (list->GetRaw(i)->ExifData()->ShootingDate() == 0)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(testenv::WaitUntil(dates, 30000)) << c.Name;
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.ListRefreshPending(); }, 20000))
+            << c.Name;
+        QApplication::processEvents();
+        const auto *active =
+            dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(list->ActiveItemIndex()));
+        ASSERT_NE(active, nullptr) << c.Name;
+        EXPECT_TRUE(asked.endsWith(active->DateiName())) << c.Name;
+        EXPECT_EQ(list->ActiveItemIndex(), 0) << c.Name;
+        EXPECT_EQ(main.StatusText(2), QStringLiteral("Bild 1 von 34")) << c.Name;
+        EXPECT_GE(list->ActiveItemIndex(), view->MinVisible()) << c.Name;
+        EXPECT_LE(list->ActiveItemIndex(), view->MaxVisible()) << c.Name;
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
 // Shown maximised at the work area's width, as the program shows it, the window is laid out once,

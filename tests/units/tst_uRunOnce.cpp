@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,11 @@ TEST(RunOnce, SecondProcessHandsOverItsArguments)
     TRunOnce first(kName);
     ASSERT_FALSE(first.AlreadyRunning());
     QStringList received;
-    ASSERT_TRUE(first.Listen([&](const QString &a) { received << a; }));
+    int records = 0;
+    ASSERT_TRUE(first.Listen([&](const QStringList &a) {
+        ++records;
+        received << a;
+    }));
     EXPECT_EQ(QFileInfo(first.SocketPath()).permissions() &
                   (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
@@ -63,19 +68,65 @@ TEST(RunOnce, SecondProcessHandsOverItsArguments)
     EXPECT_TRUE(S_ISDIR(folder.st_mode));
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
+    // A file manager opening a whole folder starts the program with many files; a file name may
+    // hold line breaks and other control characters.
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many
+            << QStringLiteral("/data/Fotos/Urlaub 2026/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
     struct Case
     {
+        const char *Name;
         QStringList Args;
     } cases[] = {
-        {{QStringLiteral("/data/Fotos/Urlaub 2026/")}},
-        {{QStringLiteral("/data/a.jpg"), QStringLiteral("-TRACE"),
+        {"one folder", {QStringLiteral("/data/Fotos/Urlaub 2026/")}},
+        {"a switch among photos",
+         {QStringLiteral("/data/a.jpg"), QStringLiteral("-TRACE"),
           QStringLiteral("/data/Grüße/it's 100% :NAME: \\.JPG")}},
+        {"a thousand photos", many},
+        {"line breaks in names",
+         {QStringLiteral("/data/Neue\nZeile.jpg"), QStringLiteral("/data/a\r\nb.jpg"),
+          QStringLiteral("/data/\r"), QStringLiteral("/data/tab\tund\x1b.jpg")}},
+        {"one name with a line break", {QStringLiteral("/data/Neue\nZeile.jpg")}},
     };
     for (const Case &c : cases) {
         received.clear();
-        EXPECT_EQ(RunSender(c.Args), 0);
-        EXPECT_EQ(received, c.Args);
+        records = 0;
+        EXPECT_EQ(RunSender(c.Args), 0) << c.Name;
+        EXPECT_EQ(received, c.Args) << c.Name;
+        EXPECT_EQ(records, 1) << c.Name;
     }
+}
+
+// An argument no record may carry (longer than any path) does not reach the first process: the
+// others do, and the sender names it as not handed over.
+TEST(RunOnce, AnArgumentThatCannotBeHandedOverIsNamed)
+{
+    TRunOnce first(kName);
+    ASSERT_FALSE(first.AlreadyRunning());
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QStringList &a) { received << a; }));
+    const QString tooLong =
+        QStringLiteral("/") + QString(TRunOnce::MaxArgumentLength, QLatin1Char('x'));
+    TRunOnce later(kName);
+    ASSERT_TRUE(later.AlreadyRunning());
+    QStringList notSent;
+    bool sent = false;
+    bool done = false;
+    // The sender blocks while it waits for the answer: it runs on a thread of its own while this
+    // thread's event loop serves.
+    std::thread sender([&] {
+        sent = later.SendArguments({QStringLiteral("/a.jpg"), tooLong, QStringLiteral("/b.jpg")},
+                                   &notSent);
+        done = true;
+    });
+    QDeadlineTimer deadline(30000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender.join();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(notSent, QStringList{tooLong});
+    EXPECT_EQ(received, QStringList({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")}));
 }
 
 TEST(RunOnce, OnlyOneFirstInstanceAndTheNameIsFreeAfterIt)
@@ -116,7 +167,7 @@ TEST(RunOnce, ASocketLeftByACrashedFirstProcessIsTakenOver)
     TRunOnce first(kName);
     ASSERT_FALSE(first.AlreadyRunning());
     QStringList received;
-    ASSERT_TRUE(first.Listen([&](const QString &a) { received << a; }));
+    ASSERT_TRUE(first.Listen([&](const QStringList &a) { received << a; }));
     EXPECT_EQ(RunSender({QStringLiteral("/nach/dem/Absturz/")}), 0);
     EXPECT_EQ(received, QStringList{QStringLiteral("/nach/dem/Absturz/")});
 }
@@ -159,7 +210,7 @@ TEST(RunOnce, RefusesRecordsItNeverSends)
     TRunOnce first(kName);
     ASSERT_FALSE(first.AlreadyRunning());
     QStringList received;
-    ASSERT_TRUE(first.Listen([&](const QString &a) { received << a; }));
+    ASSERT_TRUE(first.Listen([&](const QStringList &a) { received << a; }));
     TRunOnce::ReceiveTimeoutMs = 500;
 
     struct Case
@@ -169,11 +220,17 @@ TEST(RunOnce, RefusesRecordsItNeverSends)
     } cases[] = {
         {"wrong magic", QByteArray("XXXX") + Record(1, QStringLiteral("/a/")).mid(4)},
         {"count 0", Record(0, QStringLiteral("/a/"))},
-        {"count far too large", Record(100000, QStringLiteral("/a/\r\n"))},
-        {"count above the lines", Record(3, QStringLiteral("/a/\r\n/b/\r\n"))},
-        {"one argument with a line break", Record(1, QStringLiteral("/a/\r\n"))},
-        {"NUL inside", Record(1, QStringLiteral("/a/") + QChar(0) + QStringLiteral("b"))},
-        {"control character", Record(1, QStringLiteral("/a/\x1b[2J"))},
+        {"count above the limit",
+         Record(TRunOnce::MaxArguments + 1, QStringLiteral("/a/") + QChar(0))},
+        {"count above the arguments",
+         Record(3, QStringLiteral("/a/") + QChar(0) + QStringLiteral("/b/") + QChar(0))},
+        {"count below the arguments",
+         Record(2, QStringLiteral("/a/") + QChar(0) + QStringLiteral("/b/") + QChar(0) +
+                       QStringLiteral("/c/") + QChar(0))},
+        {"the last argument without its NUL",
+         Record(2, QStringLiteral("/a/") + QChar(0) + QStringLiteral("/b/"))},
+        {"one argument holding a NUL",
+         Record(1, QStringLiteral("/a/") + QChar(0) + QStringLiteral("b"))},
         {"lone surrogate", Record(1, QString(QChar(0xD800)))},
         {"odd size", Record(1, QStringLiteral("/a/"), 0, 7)},
         {"size beyond the limit", Record(1, QStringLiteral("/a/"), 0, 0x7fffffff)},
@@ -191,28 +248,31 @@ TEST(RunOnce, RefusesRecordsItNeverSends)
     EXPECT_EQ(SendRaw(first.SocketPath(), Record(1, QStringLiteral("/abc/")).left(14)), -1);
     EXPECT_TRUE(received.isEmpty());
     // The server still serves a good record afterwards.
-    EXPECT_EQ(SendRaw(first.SocketPath(), Record(2, QStringLiteral("/a/\n/b/\r"))), 1);
-    EXPECT_EQ(received, QStringList({QStringLiteral("/a/"), QStringLiteral("/b/")}));
+    EXPECT_EQ(SendRaw(first.SocketPath(), Record(2, QStringLiteral("/a/\n") + QChar(0) +
+                                                        QStringLiteral("/b/") + QChar(0))),
+              1);
+    EXPECT_EQ(received, QStringList({QStringLiteral("/a/\n"), QStringLiteral("/b/")}));
     TRunOnce::ReceiveTimeoutMs = 5000;
 }
 
 // Opening a handed-over argument may show an error box: a nested event loop that the user ends
 // whenever he likes, here after the record's own time limit has long passed. The box runs from
-// the event loop, not inside the socket's delivery, and the socket outlives it.
+// the event loop, not inside the socket's delivery; the sender has its answer before the box, so
+// it never waits for the user.
 TEST(RunOnce, AModalWindowOfTheCallbackRunsOutsideTheSocketsDelivery)
 {
     TRunOnce first(kName);
     ASSERT_FALSE(first.AlreadyRunning());
     TRunOnce::ReceiveTimeoutMs = 50;
     QStringList received;
-    ASSERT_TRUE(first.Listen([&](const QString &a) {
+    ASSERT_TRUE(first.Listen([&](const QStringList &a) {
         received << a;
         QEventLoop box;
         QTimer::singleShot(6 * TRunOnce::ReceiveTimeoutMs, &box, &QEventLoop::quit);
         box.exec();
     }));
     const QStringList args{QStringLiteral("/no/such/file.jpg"), QStringLiteral("/data/Fotos")};
-    EXPECT_EQ(RunSender(args), 0) << "answered after the boxes were confirmed";
+    EXPECT_EQ(RunSender(args), 0);
     EXPECT_EQ(received, args);
     TRunOnce::ReceiveTimeoutMs = 5000;
 }
@@ -223,7 +283,8 @@ TEST(RunOnce, RecordLayout)
     EXPECT_EQ(one, Record(1, QStringLiteral("/a")));
     const QByteArray three =
         TRunOnce::BuildRecord({QStringLiteral("x"), QStringLiteral("-TRACE"), QStringLiteral("y")});
-    EXPECT_EQ(three, Record(3, QStringLiteral("x\r\n-TRACE\r\ny\r\n")));
+    EXPECT_EQ(three, Record(3, QStringLiteral("x") + QChar(0) + QStringLiteral("-TRACE") +
+                                   QChar(0) + QStringLiteral("y") + QChar(0)));
     EXPECT_TRUE(TRunOnce::BuildRecord({}).isEmpty());
 }
 

@@ -11,6 +11,10 @@
 // title is stored and the editor starts once the server answers; past the read bound the user is
 // told once, and both work again afterwards.
 //
+// A list whose reading reaches the read bound is given up then and told once; the grid shows the
+// busy cursor while the list is on its way, and the next click lists its images without a new
+// login.
+//
 // The connection's own bounds are short here (2 s to read, 2 s to connect), so that the stall
 // outlasts them within the test's time; the test of a stall that ends before them sets long ones.
 
@@ -209,6 +213,55 @@ TEST_P(MainStall, AStoppedServerNeitherFreezesTheWindowNorEndsTheSession)
     testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_back"));
 }
 
+TEST_P(MainStall, AListThatReachesTheReadBoundIsToldThenAndTheNextClickWorks)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    // The stall outlasts the read bound but not a new connection's bound: the reading is given up
+    // and told at the read bound, not tried again on a new connection while the user waits on.
+    FLogin = testmain::LoginOf(FSeed.Cat->ConnectionString() +
+                               QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=20"));
+    FOptions.GEN()->SetDBODBC(FLogin.Template);
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    TJOVTreeView *tree = main->DBTree();
+    const int year = RowOf(tree, QStringLiteral("2024"));
+    ASSERT_GE(year, 0);
+    EXPECT_EQ(main->ThumbMatrix()->Cursor(), crDefault);
+    const int loginsBefore = FLogins;
+    int slow = 0;
+    {
+        testsrv::TServerPause pause(pid, std::chrono::seconds(kTestBoundMs / 1000));
+        ClickRow(tree, year);
+        EXPECT_TRUE(main->QueryDB()->ImageListQueryPending());
+        EXPECT_EQ(main->ThumbMatrix()->Cursor(), crAppStart)
+            << "no busy sign while the year's list is away";
+        // Twice the read bound at most; then the server answers again.
+        const auto resume = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        AnsweringUntil(
+            *main, [&] { return !FErrors.isEmpty() || std::chrono::steady_clock::now() >= resume; },
+            slow);
+        EXPECT_FALSE(FErrors.isEmpty()) << "the user was not told at the read bound";
+        EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
+    }
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->QueryDB()->ImageListQueryPending(); },
+                                   kTestBoundMs));
+    EXPECT_EQ(main->ThumbMatrix()->Cursor(), crDefault);
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
+    EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+
+    // The next click lists its images, without a new login.
+    ClickRow(tree, RowOf(tree, QStringLiteral("05.2024")));
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] { return !main->QueryDB()->ImageListQueryPending() && list->Count() >= 3; },
+        kTestBoundMs))
+        << list->Count();
+    EXPECT_EQ(FLogins, loginsBefore) << "a new login was needed";
+    EXPECT_TRUE(main->QueryDB()->Reachable());
+    EXPECT_EQ(FErrors, QStringList{kUnreachable});
+}
+
 TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
 {
     JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
@@ -274,7 +327,8 @@ TEST_P(MainStall, TheAlbumDialogWaitsForItsListsWithoutHoldingTheWindow)
             testenv::WaitUntil([&] { return !view->NameBox()->Items().isEmpty(); }, kTestBoundMs));
         view->NameBox()->SetText(QString());
         QTest::keyClicks(view->NameBox()->Editor(), QStringLiteral("Geteilt"));
-        EXPECT_TRUE(view->Warnung());
+        // The warning waits for the shared count, which comes from the read thread.
+        EXPECT_TRUE(testenv::WaitUntil([&] { return view->Warnung(); }, kTestBoundMs));
         EXPECT_TRUE(testenv::WaitUntil([&] { return view->Items().size() == 1u; }, kTestBoundMs));
     });
     EXPECT_EQ(dialogs, 2);

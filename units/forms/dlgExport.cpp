@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -103,10 +104,41 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
     FormCreate(ALoadThumbSize);
     // The tree starts at the last target (or the user's pictures), never at whatever folder the
-    // tree happens to list first.
+    // tree happens to list first: open and in sight.
     const QString start = DefaultFolder();
-    if (start.startsWith(IncludeTrailingPathDelimiter(root)) || start == root)
+    if (start.startsWith(IncludeTrailingPathDelimiter(root)) || start == root) {
+        FStartFolder = ExcludeTrailingPathDelimiter(start);
         SelectFolder(start);
+        ShowStartFolder();
+    }
+}
+
+void TfrmExport::ShowStartFolder()
+{
+    if (FStartFolder.isEmpty())
+        return;
+    const QModelIndex index = FModel->IndexOf(FStartFolder);
+    if (!index.isValid() || FTree->currentIndex() != index)
+        return;
+    FTree->expand(index);
+    FTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void TfrmExport::FollowStartFolder()
+{
+    // The folders above the start are read in the background: each listing that arrives puts
+    // rows above it, which would push it out of sight. Once per turn of the event loop it is
+    // brought back into view, until the user chooses another folder or scrolls himself.
+    if (FStartFolder.isEmpty() || FShowStartQueued)
+        return;
+    FShowStartQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FShowStartQueued = false;
+            ShowStartFolder();
+        },
+        Qt::QueuedConnection);
 }
 
 // The folder tree below ARoot and the field for a typed target folder.
@@ -126,6 +158,10 @@ void TfrmExport::CreatePathPanel(const QString &ARoot)
     FTree->setGeometry(4, 19, 465, 295);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { TreePathChange(); });
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { FollowStartFolder(); });
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] { FollowStartFolder(); });
+    connect(FTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { FStartFolder.clear(); });
     lblPath = Label(panPath, 4, 320);
     edtPath = new TEdit(panPath);
     edtPath->SetBounds(112, 317, 357, 21);
@@ -260,6 +296,8 @@ void TfrmExport::rbFixLongClick()
 void TfrmExport::TreePathChange()
 {
     const QString path = FModel->FilePath(FTree->currentIndex());
+    if (path != FStartFolder)
+        FStartFolder.clear();
     edtPath->SetText(path.isEmpty() ? QString() : IncludeTrailingPathDelimiter(path));
 }
 

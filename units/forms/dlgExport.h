@@ -71,10 +71,17 @@ private:
     void InitLanguage();
     void rbFixLongClick();
     void TreePathChange();
+    // The start folder open and in the middle of the tree; FollowStartFolder does so once the
+    // event loop turns, after the tree's rows changed.
+    void ShowStartFolder();
+    void FollowStartFolder();
     void edtPathKeyUp(int &Key);
 
     TJOVLanguage *FLanguage; // not owned
     TExportSettings FSettings;
+    // The folder the tree was opened at, while the user has chosen no other one (empty then).
+    QString FStartFolder;
+    bool FShowStartQueued = false;
     TFolderListModel *FModel; // child
     QTreeView *FTree;         // child
     TJOVShapePanel *panPathCaption, *panOptionenCaption, *panPath, *panOptionen, *panResize;

@@ -49,6 +49,7 @@
 #include "uGlobal.h"
 #include "uMainImages.h"
 #include "uSlideShow.h"
+#include "uStartup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -647,27 +648,78 @@ QString TfrmMain::StatusText(int APanel) const
 
 void TfrmMain::HandleParameter(const QString &AParam)
 {
+    HandleParameters({AParam});
+}
+
+namespace {
+
+// A photo file's extension, compared upper-cased: ".jpg" or ".jpeg".
+bool IsPhotoExtension(const QString &ASuffix)
+{
+    const QString ext = ASuffix.toUpper();
+    return ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
+}
+
+} // namespace
+
+void TfrmMain::HandleParameters(const QStringList &AParams)
+{
     TTraceScope trace(kModul, "TfrmMain.HandleParameter",
-                      QLatin1Char('"') + AParam + QLatin1Char('"'));
+                      QLatin1Char('"') + AParams.join(QLatin1String("\" \"")) + QLatin1Char('"'));
     trace.Guard([&] {
-        // A switch belongs to the start of the program, not to what it shows.
-        if (AParam.startsWith(QLatin1Char('-')))
-            return;
-        FCommandLineImage = AParam;
-        LoadParamImage();
+        QString open;
+        QStringList missing;
+        QStringList notPhotos;
+        for (const QString &param : AParams) {
+            // A switch belongs to the start of the program, not to what it shows.
+            if (param.isEmpty() || param.startsWith(QLatin1Char('-')))
+                continue;
+            // Only the file's entry is looked at: a pipe or a device is never opened.
+            const QFileInfo info(param);
+            if (info.isDir()) {
+                open = param;
+            } else if (!info.exists()) {
+                missing << param;
+            } else if (!info.isFile() || !IsPhotoExtension(info.suffix())) {
+                notPhotos << param;
+            } else {
+                open = param;
+            }
+        }
+        if (!open.isEmpty()) {
+            FCommandLineImage = open;
+            LoadParamImage();
+        }
+        QStringList parts;
+        if (!missing.isEmpty())
+            parts << TextWithNames(ErrorText(kErrorImageNotFound), missing);
+        if (!notPhotos.isEmpty())
+            parts << TextWithNames(ErrorText(kErrorNotAJpeg), notPhotos);
+        if (!parts.isEmpty())
+            ShowErrorText(parts.join(QLatin1Char('\n')));
     });
+}
+
+QString TfrmMain::ErrorText(int AErrorIndex) const
+{
+    return FLanguage && FLanguage->Errors() ? FLanguage->ErrorText(AErrorIndex) : QString();
+}
+
+void TfrmMain::ShowErrorText(const QString &AMessage)
+{
+    if (!FLanguage || !FLanguage->Errors() || !FLanguage->Strings())
+        return;
+    GlobalTrace()->OnError(AMessage, JOVText(FLanguage, kTextErrorBoxTitle),
+                           JOVText(FLanguage, kTextErrorBoxIntro),
+                           JOVText(FLanguage, kTextErrorBoxButton));
 }
 
 void TfrmMain::ShowError(int AErrorIndex, const QString &AReason)
 {
-    if (!FLanguage || !FLanguage->Errors() || !FLanguage->Strings())
-        return;
-    QString message = FLanguage->ErrorText(AErrorIndex);
+    QString message = ErrorText(AErrorIndex);
     if (!AReason.isEmpty())
         message += QLatin1Char('\n') + AReason;
-    GlobalTrace()->OnError(message, JOVText(FLanguage, kTextErrorBoxTitle),
-                           JOVText(FLanguage, kTextErrorBoxIntro),
-                           JOVText(FLanguage, kTextErrorBoxButton));
+    ShowErrorText(message);
 }
 
 void TfrmMain::LoadParamImage()
@@ -685,13 +737,12 @@ void TfrmMain::LoadParamImage()
             OpenParamFolder(folder, QString());
             return;
         }
-        if (!info.isFile()) {
-            ShowError(kErrorImageNotFound);
+        if (!info.exists()) {
+            ShowError(kErrorImageNotFound, FCommandLineImage);
             return;
         }
-        const QString ext = info.suffix().toUpper();
-        if (ext != QLatin1String("JPG") && ext != QLatin1String("JPEG")) {
-            ShowError(kErrorNotAJpeg);
+        if (!info.isFile() || !IsPhotoExtension(info.suffix())) {
+            ShowError(kErrorNotAJpeg, FCommandLineImage);
             return;
         }
         // Paths keep their case: the folder is everything up to and including the last "/".

@@ -85,6 +85,11 @@ public:
     // A command-line argument (own or handed over): a switch is left alone, anything else becomes
     // the command-line image and is opened.
     void HandleParameter(const QString &AParam);
+    // The arguments of one start or one hand-over together: switches are left alone; of the
+    // photos and folders the last one is opened (each would replace the one before); whatever
+    // cannot be opened (missing, not a photo file: a folder entry that is no regular file, such
+    // as a pipe or a device, is never read) is told in one error box with its names.
+    void HandleParameters(const QStringList &AParams);
     // Opens the command-line image: refused with an error box when the file is missing or not a
     // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
     // folder is shown without an image to select.
@@ -440,6 +445,9 @@ private:
     void SetRatingView(int AImage, int AThumb, bool AShowMenus);
     // The message with the reason (when there is one) on a line of its own.
     void ShowError(int AErrorIndex, const QString &AReason = QString());
+    // The language's error text; the error box with a message of its own.
+    QString ErrorText(int AErrorIndex) const;
+    void ShowErrorText(const QString &AMessage);
     // The login's parts (dlgMainLogin.cpp). ConnectDataLayer runs on the login thread.
     int ConnectDataLayer();
     void ReleaseDataLayer();
@@ -486,6 +494,12 @@ private:
     // then: once it is cleared again a new list is on its way.
     const TJOVDLDataList *FArrivedList = nullptr;
     int FArrivedListClears = 0;
+    // The active item's place in the list as the thumbnail view last showed it, and the photo
+    // asked for on the command line while it is the active one: a sort pass that moves that
+    // photo is followed by the view when it was in view there.
+    int FShownActiveIndex = -1;
+    QString FFollowedImage;
+    bool ActiveIsFollowedImage() const;
     TJOVDBConnection FDBConnection = TJOVDBConnection::conDisabled;
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;

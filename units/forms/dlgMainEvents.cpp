@@ -144,11 +144,13 @@ void TfrmMain::OnListChange()
                     const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(folder->Get(i));
                     if (item && (item->DateiName() == FFindImage || item->DateiName() == name)) {
                         folder->SetActiveItemIndex(i);
+                        FFollowedImage = item->DateiName();
                         break;
                     }
                 }
                 FFindImage.clear();
             } else {
+                FFollowedImage.clear();
                 list->NavFirst();
             }
             FFilter->CheckFilter(true);
@@ -160,6 +162,7 @@ void TfrmMain::OnListChange()
         UpdateImageList(false, true, true);
         if (!view || view->Rebuilds() == builds || view->ShownItemsChanged())
             UpdateImageList(true, false, false);
+        FShownActiveIndex = list->ActiveItemIndex();
         UpdateListPosition();
         EnableDisableImageListFkt(list->Count() > 0 ? 1 : 0);
     });
@@ -190,6 +193,7 @@ void TfrmMain::FollowActiveImage()
     UpdateListPosition();
     if (FCurrent) {
         TJOVDLDataList *list = FCurrent->DataList();
+        FShownActiveIndex = list->ActiveItemIndex();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
     }
 }
@@ -207,11 +211,27 @@ void TfrmMain::ListRefreshGathered()
     // of or within the visible range, whose title changed or whose item got new data meanwhile
     // (OnUpdateData), are painted anew, each once; the others keep their pictures.
     TJOVThumbView *view = ShownThumbView();
-    UpdateImageList(false, true, false);
+    // The photo asked for on the command line moved in the sort order (its date arrived): when it
+    // was in view, the view goes with it, so that it stays in sight while its folder's dates come
+    // in.
+    const int active = FCurrent ? FCurrent->DataList()->ActiveItemIndex() : -1;
+    const bool follow = view && active >= 0 && FShownActiveIndex >= 0 &&
+                        active != FShownActiveIndex && FShownActiveIndex >= view->MinVisible() &&
+                        FShownActiveIndex <= view->MaxVisible() && ActiveIsFollowedImage();
+    UpdateImageList(false, true, follow);
     if (view && (view->ShownItemsChanged() || view->ItemsNoted()))
         view->UpdateChangedCells();
     EnableDisableTreeFkt();
     FollowActiveImage();
+}
+
+bool TfrmMain::ActiveIsFollowedImage() const
+{
+    if (FFollowedImage.isEmpty() || !FCurrent)
+        return false;
+    const auto *item =
+        dynamic_cast<const TJOVDLDataListItemFile *>(FCurrent->DataList()->ActiveItem());
+    return item && item->DateiName() == FFollowedImage;
 }
 
 TJOVThumbView *TfrmMain::ShownThumbView() const
@@ -250,9 +270,13 @@ void TfrmMain::OnActiveChange()
         SetImageListSubMenuCaption();
         TJOVDLDataList *list = FCurrent->DataList();
         const TJOVDLDataListItem *active = list->ActiveItem();
+        // Another photo made active: the one asked for is no longer followed.
+        if (!ActiveIsFollowedImage())
+            FFollowedImage.clear();
         FAcList.Select->SetCaption(
             JOVText(FLanguage, active && active->Selected() ? kTextMarkRemove : kTextMarkSet));
         UpdateImageList(true, false, true);
+        FShownActiveIndex = list->ActiveItemIndex();
         UpdateListPosition();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
     });

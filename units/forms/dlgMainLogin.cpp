@@ -23,6 +23,7 @@
 #include "dlgLogin.h"
 #include "dlgMain.h"
 #include "dlgMainConst.h"
+#include "uDBDriver.h"
 #include "uGlobal.h"
 
 static const char *const kModul = "JOVSystem.exe";
@@ -187,6 +188,13 @@ void TfrmMain::DisConnectDB()
 
 void TfrmMain::ShowLoginFailure(int AResult, const QString &AReason, bool AAutomatic)
 {
+    // Server, user and password are not what failed there: the reason alone says what to do.
+    if (AReason.startsWith(kDBFileInUse)) {
+        GlobalTrace()->OnError(AReason, JOVText(FLanguage, kTextErrorBoxTitle),
+                               JOVText(FLanguage, kTextErrorBoxIntro),
+                               JOVText(FLanguage, kTextErrorBoxButton));
+        return;
+    }
     const int error = AResult == 1
                           ? (AAutomatic ? kErrorAutoVersionUnreadable : kErrorVersionUnreadable)
                       : AResult == 2 ? kErrorOtherSchema

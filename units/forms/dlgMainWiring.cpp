@@ -173,6 +173,13 @@ void TfrmMain::WireQueryEvents()
     FHooks.Hook(FQueryDB->DataList()->OnKeywordsChange, [this](TObject *) { OnKeywordChange(); });
     FHooks.Hook(FQueryDB->OnReachableChange,
                 [this](TObject *, bool AReachable) { OnCatalogueReachable(AReachable); });
+    // While a catalogue list is on its way the grid and the film strip show the busy cursor: what
+    // they show is not yet the list of the node the user chose.
+    FHooks.Hook(FQueryDB->OnImageListPendingChange, [this](TObject *) {
+        const TCursor cursor = FQueryDB->ImageListQueryPending() ? crAppStart : crDefault;
+        FThumbMatrix->SetCursor(cursor);
+        FFilmstreifen->SetCursor(cursor);
+    });
 }
 
 void TfrmMain::WireStatusPanes()

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QStorageInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -35,7 +37,6 @@ const char *const kModul = "JOVSystem.exe";
 const QString kProtocol = QStringLiteral("firebird-2");
 const QString kSchema = QStringLiteral("jov");
 const QString kBuildSchema = QStringLiteral("jov_neu");
-const QString kFolder = QStringLiteral("Katalog");
 const QString kDefaultOwner = QStringLiteral("JOV");
 const QString kSection = QStringLiteral("DATENBANK");
 const QString kOwnSection = QStringLiteral("STANDARDKATALOG");
@@ -85,15 +86,12 @@ TDefaultCatalogue::TDefaultCatalogue(TJOVOptionen *AOptionen)
 
 QString TDefaultCatalogue::Folder() const
 {
-    if (!FOptionen || FOptionen->AppDataFolder().isEmpty())
-        return QString();
-    return IncludeTrailingPathDelimiter(FOptionen->AppDataFolder()) + kFolder + QLatin1Char('/');
+    return FOptionen ? FOptionen->OwnCatalogueFolder() : QString();
 }
 
 QString TDefaultCatalogue::FileName() const
 {
-    const QString folder = Folder();
-    return folder.isEmpty() ? QString() : folder + kSchema + QStringLiteral(".fdb");
+    return FOptionen ? FOptionen->OwnCatalogueFile() : QString();
 }
 
 QString TDefaultCatalogue::OwnerUser() const
@@ -141,12 +139,31 @@ bool TDefaultCatalogue::Begin(TDefaultCatalogueResult &AResult)
             return fail(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder));
         if (!OwnerOnly(folder, 0700))
             return fail(QStringLiteral("Der Ordner „%1“ kann nicht geschützt werden.").arg(folder));
+        // The engine reads a path with a colon as "host:path" and can open no file there.
+        if (folder.contains(QLatin1Char(':')) ||
+            QFileInfo(folder).canonicalFilePath().contains(QLatin1Char(':')))
+            return fail(QStringLiteral("Der Datenordner „%1“ enthält einen Doppelpunkt; Firebird "
+                                       "liest einen solchen Pfad als Rechnername und Pfad und kann "
+                                       "dort keine Katalogdatei öffnen. Bitte XDG_DATA_HOME auf "
+                                       "einen Ordner ohne Doppelpunkt setzen.")
+                            .arg(folder));
 
         FUser = OwnerUser();
         if (QFileInfo::exists(file)) {
             AResult.State = TDefaultCatalogueState::dcEntered;
             return true;
         }
+        // On a disk that is all but full the engine does not fail: it waits inside its writes
+        // for minutes. So the room is looked at before anything is made.
+        const QStorageInfo storage(folder);
+        if (storage.isValid() && storage.bytesAvailable() >= 0 &&
+            storage.bytesAvailable() < kMinFreeBytes)
+            return fail(QStringLiteral("Auf dem Datenträger des Ordners „%1“ sind nur %2 MB frei; "
+                                       "der Katalog braucht mindestens %3 MB. Bitte Platz "
+                                       "schaffen und JOVSystem neu starten.")
+                            .arg(folder)
+                            .arg(double(storage.bytesAvailable()) / (1024.0 * 1024.0), 0, 'f', 1)
+                            .arg(kMinFreeBytes / (1024 * 1024)));
         if (!FOptionen->ODBC()->TemplateOf(kProtocol, FTemplate) || FTemplate.isEmpty())
             return fail(
                 QStringLiteral("Für „%1“ ist keine Verbindungsvorlage eingetragen (odbc.ini).")
@@ -354,11 +371,32 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
     return true;
 }
 
+void TDefaultCatalogueStart::BoundPassed()
+{
+    if (!FBuilding || FBoundPassed)
+        return;
+    FBoundPassed = true;
+    FStop = true;
+    FResult.State = TDefaultCatalogueState::dcFailed;
+    FResult.Error = QStringLiteral("Das Anlegen hat nach %1 s nicht geendet: der Datenträger nimmt "
+                                   "nichts mehr auf oder antwortet nicht. Bitte Platz schaffen "
+                                   "und JOVSystem neu starten.")
+                        .arg(FBuildBoundMs / 1000);
+    ReportDefaultCatalogueFailure(FResult, FLanguage);
+    if (FReady)
+        FReady(FResult);
+}
+
 void TDefaultCatalogueStart::BuildBehind(
     std::function<void(const TDefaultCatalogueResult &)> AReady)
 {
     std::weak_ptr<bool> alive = FAlive;
     TDefaultCatalogueResult started = FResult;
+    FReady = AReady;
+    QTimer::singleShot(FBuildBoundMs, QCoreApplication::instance(), [this, alive] {
+        if (!alive.expired())
+            BoundPassed();
+    });
     FThread = std::thread([this, alive, started, ready = std::move(AReady)]() mutable {
         TDefaultCatalogueResult built = started;
         FCatalogue.Build(built);
@@ -371,6 +409,9 @@ void TDefaultCatalogueStart::BuildBehind(
                     return;
                 FThread.join();
                 FBuilding = false;
+                // Reported and handed over when the bound passed; the building file went.
+                if (FBoundPassed)
+                    return;
                 FCatalogue.Finish(built);
                 FResult = built;
                 if (FResult.State == TDefaultCatalogueState::dcFailed)

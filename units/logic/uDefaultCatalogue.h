@@ -54,6 +54,10 @@ struct TDefaultCatalogueResult
 class TDefaultCatalogue
 {
 public:
+    // The room a disk must have free before a catalogue is made on it: the new file and its
+    // first imports.
+    static constexpr qint64 kMinFreeBytes = qint64(32) * 1024 * 1024;
+
     // The options must have read their settings (ReadConfig).
     explicit TDefaultCatalogue(TJOVOptionen *AOptionen);
 
@@ -123,6 +127,13 @@ public:
     // meanwhile), on a thread of its own, and returns true: AReady then runs
     // once, on the main thread, after the catalogue was entered or its failure was reported.
     bool Start(std::function<void(const TDefaultCatalogueResult &)> AReady);
+    // The longest the making may take (it takes some seconds): past it the making is stopped at
+    // its next script instruction and its failure is reported once, so that a disk that takes no
+    // more never holds the start silently.
+    static constexpr int kBuildBoundMs = 120000;
+    int BuildBoundMs() const { return FBuildBoundMs; }
+    void SetBuildBoundMs(int value) { FBuildBoundMs = value; }
+
     // A file is being made.
     bool Building() const { return FBuilding; }
     // The result of a start that is done (Start returned false, or AReady ran).
@@ -130,11 +141,15 @@ public:
 
 private:
     void BuildBehind(std::function<void(const TDefaultCatalogueResult &)> AReady);
+    void BoundPassed();
 
     TDefaultCatalogue FCatalogue;
     TJOVLanguage *FLanguage = nullptr; // not owned
     TDefaultCatalogueResult FResult;
     bool FBuilding = false;
+    int FBuildBoundMs = kBuildBoundMs;
+    bool FBoundPassed = false; // the failure was reported; the late end of the making is not
+    std::function<void(const TDefaultCatalogueResult &)> FReady;
     std::shared_ptr<bool> FAlive; // while it lives, a finished build is handed over
     std::atomic<bool> FStop{false};
     std::thread FThread;

@@ -202,11 +202,17 @@ void TRunOnce::Handle(TRunOnceConnection *connection)
     // the middle of reading. The program may stop listening meanwhile (the connection goes then).
     QPointer<TRunOnceConnection> alive(connection);
     QTimer::singleShot(0, connection, [target = FOnParameter, alive, count, text, whole] {
-        // A copy: the program may stop listening while the callback runs.
+        // Copies: the program may stop listening while the callback runs, and the connection
+        // that owns this call goes once it is answered.
         const TParameterCallback callback = *target;
-        const bool ok = whole && callback && HandleReceivedParameters(count, text, callback);
+        QStringList args;
+        const bool ok = whole && callback && SplitReceivedParameters(count, text, args);
+        // The sender learns at once that its arguments arrived: it never waits for a box that
+        // opening them may show.
         if (alive)
             alive->Answer(ok ? 1 : 0);
+        if (ok)
+            callback(args);
     });
 }
 
@@ -230,32 +236,61 @@ void TRunOnce::StopListening()
     }
 }
 
-QByteArray TRunOnce::BuildRecord(const QStringList &args)
+QByteArray TRunOnce::BuildRecord(const QStringList &args, QStringList *skipped)
 {
-    if (args.isEmpty())
+    // Only what the receiver accepts goes into the record: a NUL cannot stand in an argument, and
+    // the count, an argument's length and the text have their limits.
+    QStringList sent;
+    qint64 textBytes = 0;
+    for (const QString &a : args) {
+        const qint64 bytes = 2 * (qint64(a.size()) + 1);
+        if (a.contains(QChar(0)) || a.size() > MaxArgumentLength ||
+            !QStringView(a).isValidUtf16() || sent.size() >= qsizetype(MaxArguments) ||
+            textBytes + bytes > qint64(MaxTextBytes)) {
+            if (skipped)
+                *skipped << a;
+            continue;
+        }
+        sent << a;
+        textBytes += bytes;
+    }
+    if (sent.isEmpty())
         return {};
     QString text;
-    if (args.size() == 1)
-        text = args.front();
-    else
-        for (const QString &a : args)
-            text += a + QStringLiteral("\r\n");
+    if (sent.size() == 1) {
+        text = sent.front();
+    } else {
+        text.reserve(qsizetype(textBytes / 2));
+        for (const QString &a : std::as_const(sent)) {
+            text += a;
+            text += QChar(0);
+        }
+    }
     QByteArray record(kMagic, 4);
     char num[4];
-    qToLittleEndian<quint32>(quint32(args.size()), num);
+    qToLittleEndian<quint32>(quint32(sent.size()), num);
     record.append(num, 4);
     qToLittleEndian<quint32>(quint32(text.size() * 2), num);
     record.append(num, 4);
-    for (const QChar c : text) {
+    record.reserve(record.size() + text.size() * 2);
+    for (const QChar c : std::as_const(text)) {
         qToLittleEndian<quint16>(c.unicode(), num);
         record.append(num, 2);
     }
     return record;
 }
 
-bool TRunOnce::SendArguments(const QStringList &args)
+bool TRunOnce::SendArguments(const QStringList &args, QStringList *notSent)
 {
-    const QByteArray record = BuildRecord(args);
+    QStringList skipped;
+    const bool sent = Send(BuildRecord(args, &skipped));
+    if (notSent)
+        *notSent = sent ? skipped : args;
+    return sent && skipped.isEmpty();
+}
+
+bool TRunOnce::Send(const QByteArray &record)
+{
     if (record.isEmpty() || FFolder.isEmpty())
         return false;
     int failures = 0;
@@ -289,33 +324,20 @@ bool SplitReceivedParameters(quint32 count, const QString &text, QStringList &ar
         return false;
     if (!QStringView(text).isValidUtf16())
         return false;
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            return false;
     QStringList parts;
     if (count == 1) {
-        if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        if (text.contains(QChar(0)))
             return false;
         parts << text;
     } else {
-        // Every argument is followed by a line break; CR LF, CR and LF all end a line.
-        QString line;
-        for (int i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                parts << line;
-                line.clear();
-                if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                    text[i + 1] == QLatin1Char('\n'))
-                    ++i;
-            } else {
-                line += c;
-            }
-        }
-        if (!line.isEmpty() || parts.size() != int(count))
+        // Every argument is followed by a NUL.
+        if (!text.endsWith(QChar(0)))
+            return false;
+        parts = text.chopped(1).split(QChar(0));
+        if (parts.size() != qsizetype(count))
             return false;
     }
-    for (const QString &p : parts)
+    for (const QString &p : std::as_const(parts))
         if (p.size() > TRunOnce::MaxArgumentLength)
             return false;
     args = parts;
@@ -329,8 +351,7 @@ bool HandleReceivedParameters(quint32 count, const QString &text, const TParamet
     QStringList args;
     if (!SplitReceivedParameters(count, text, args))
         return false;
-    for (const QString &a : args)
-        cb(a);
+    cb(args);
     return true;
 }
 
@@ -338,11 +359,11 @@ void HandleCommandLineParameters(const QStringList &args, const TParameterCallba
 {
     if (!cb)
         throw std::logic_error("OnParameter cannot be nil");
-    for (const QString &a : args)
-        cb(a);
+    cb(args);
 }
 
-bool AlreadyRunning(const QString &instanceName, const QStringList &args, bool sendArgs)
+bool AlreadyRunning(const QString &instanceName, const QStringList &args, bool sendArgs,
+                    QStringList *notHandedOver)
 {
     if (gRunOnce)
         throw std::logic_error("Do not call AlreadyRunning more than once!");
@@ -350,7 +371,7 @@ bool AlreadyRunning(const QString &instanceName, const QStringList &args, bool s
     if (!gRunOnce->AlreadyRunning())
         return false;
     if (sendArgs && !args.isEmpty())
-        gRunOnce->SendArguments(args);
+        gRunOnce->SendArguments(args, notHandedOver);
     return true;
 }
 

@@ -10,13 +10,16 @@
 //   count           uint32, the sender's number of arguments (at least 1)
 //   bytes           uint32, the size of the text that follows
 //   text            UTF-16LE without a terminator: the one argument, or with several every
-//                   argument followed by CR LF
-// The first process answers one byte, 1 when it handled the record and 0 when it refused it,
-// after it handled every argument, so the sender ends only after that.
+//                   argument followed by a NUL character
+// An argument is a path as the command line gave it: it may hold line breaks and any other
+// character but NUL, which no command-line argument can hold. The first process answers one byte,
+// 1 when it took the record and 0 when it refused it, before it handles the arguments: the sender
+// never waits for an error box of the first process.
 //
 // The receiver trusts nothing: only a peer of the same user is served, the record is read up to a
 // fixed size and within a time limit, and the count, the size and the text are checked before any
-// argument reaches the callback.
+// argument reaches the callback. The limits lie above anything a command line can carry, so that
+// a start with many files (a file manager opening a whole folder) hands every one of them over.
 //
 // Thread contract: main thread only (the receiver lives in the main thread's event loop).
 
@@ -31,15 +34,17 @@ class TLocalServer;
 class TLocalSocket;
 class TRunOnceConnection;
 
-using TParameterCallback = std::function<void(const QString &param)>;
+// Receives the arguments of one start or one hand-over together, in order.
+using TParameterCallback = std::function<void(const QStringList &params)>;
 
 class TRunOnce
 {
 public:
-    // Largest accepted record: argument count, one argument's length, the whole text (characters).
-    static constexpr quint32 MaxArguments = 64;
+    // Largest accepted record: argument count, one argument's length (characters), the whole text
+    // (bytes). A command line holds at most a few megabytes, each argument at most a path.
+    static constexpr quint32 MaxArguments = 1u << 18;
     static constexpr int MaxArgumentLength = 4096;
-    static constexpr quint32 MaxTextBytes = 2 * (MaxArguments * (MaxArgumentLength + 2));
+    static constexpr quint32 MaxTextBytes = 64u << 20;
     // Attempts of a sender to find the first process: failures allowed and the pause after each.
     static int Retries;
     static int PauseMs;
@@ -56,27 +61,31 @@ public:
     // this process is the first one. A lock file that cannot be made counts as not running, so
     // that a broken runtime folder never keeps the program from starting.
     bool AlreadyRunning();
-    // The first process: serves hand-overs, one callback per argument, in order. The callbacks
-    // run from the event loop after the record has arrived (never inside the socket's delivery),
-    // so a callback may show a modal window.
+    // The first process: serves hand-overs, one callback per record with its arguments in order.
+    // The callback runs from the event loop after the record has arrived and was answered (never
+    // inside the socket's delivery), so it may show a modal window.
     bool Listen(TParameterCallback onParameter);
     // Ends the serving (the program is ending): a hand-over not yet handled is dropped.
     void StopListening();
     // A later process: hands the arguments over; true when the first process answered that it
-    // handled them. Gives up after Retries failed attempts.
-    bool SendArguments(const QStringList &args);
+    // took them. Gives up after Retries failed attempts. notSent (when given) gets every argument
+    // that did not reach the first process: all of them on failure, else those no record may
+    // carry (beyond the limits above).
+    bool SendArguments(const QStringList &args, QStringList *notSent = nullptr);
 
     QString LockPath() const { return FFolder + FBaseName + QStringLiteral(".lock"); }
     QString SocketPath() const { return FFolder + FBaseName + QStringLiteral(".sock"); }
     bool IsFirst() const { return FLockFd >= 0; }
 
-    // The record for the arguments (empty for none).
-    static QByteArray BuildRecord(const QStringList &args);
+    // The record for the arguments (empty for none). Arguments no record may carry are left out
+    // and put into skipped (when given).
+    static QByteArray BuildRecord(const QStringList &args, QStringList *skipped = nullptr);
 
 private:
     void Accept(std::unique_ptr<TLocalSocket> socket);
     void Serve(TRunOnceConnection *connection);
     void Handle(TRunOnceConnection *connection);
+    bool Send(const QByteArray &record);
 
     QString FFolder; // ends with "/"; empty when no private folder could be had
     QString FBaseName;
@@ -89,19 +98,21 @@ private:
 };
 
 // Checks a received record's count and text and splits the text into its arguments. False, with
-// nothing in args, for a record that breaks any rule: a count of 0 or above MaxArguments, text
-// with NUL or other control characters than line breaks, broken UTF-16, an argument longer than
-// MaxArgumentLength, a single argument holding a line break, or a line count other than count.
+// nothing in args, for a record that breaks any rule: a count of 0 or above MaxArguments, broken
+// UTF-16, an argument longer than MaxArgumentLength, a single argument holding a NUL, several
+// whose text does not end with a NUL, or a number of arguments other than count.
 bool SplitReceivedParameters(quint32 count, const QString &text, QStringList &args);
 
-// Runs the callback once per argument of a checked record; false for a refused one.
+// Runs the callback once with the arguments of a checked record; false for a refused one.
 bool HandleReceivedParameters(quint32 count, const QString &text, const TParameterCallback &cb);
-// Runs the callback once per own argument (without the program itself), in order.
+// Runs the callback once with the own arguments (without the program itself), in order.
 void HandleCommandLineParameters(const QStringList &args, const TParameterCallback &cb);
 
 // The program's guard: a second call in one process is a programming error (it throws). When
-// another instance runs and sendArgs is true, the arguments (without the program) are handed over.
-bool AlreadyRunning(const QString &instanceName, const QStringList &args, bool sendArgs);
+// another instance runs and sendArgs is true, the arguments (without the program) are handed over;
+// notHandedOver (when given) gets those that did not reach it.
+bool AlreadyRunning(const QString &instanceName, const QStringList &args, bool sendArgs,
+                    QStringList *notHandedOver = nullptr);
 // The guard made by AlreadyRunning (nullptr before); the main routine listens on it.
 TRunOnce *GlobalRunOnce();
 // Releases the guard at exit: the lock and the socket name are free again.

@@ -36,3 +36,27 @@ QStringList AbsoluteArguments(const QStringList &args, const QString &workingFol
     }
     return result;
 }
+
+QString TextWithNames(const QString &AText, const QStringList &ANames)
+{
+    constexpr int kShown = 10;
+    QString message = AText;
+    for (qsizetype i = 0; i < ANames.size() && i < kShown; ++i)
+        message += QLatin1Char('\n') + ANames[i];
+    if (ANames.size() > kShown)
+        message += QStringLiteral("\n… und %1 weitere").arg(ANames.size() - kShown);
+    return message;
+}
+
+QString NotHandedOverText(const QStringList &ANotHandedOver)
+{
+    QStringList paths;
+    for (const QString &a : ANotHandedOver)
+        if (!a.isEmpty() && !a.startsWith(QLatin1Char('-')))
+            paths << a;
+    if (paths.isEmpty())
+        return QString();
+    return TextWithNames(QStringLiteral("Das bereits laufende Programm hat diese Dateien nicht "
+                                        "übernommen, sie wurden nicht geöffnet:"),
+                         paths);
+}

@@ -27,3 +27,12 @@ QStringList AbsoluteArguments(const QStringList &args, const QString &workingFol
 
 // The fixed instance name of JOVSystem for the single-instance guard.
 QString JOVSystemInstanceName();
+
+// A message's text followed by the names it is about, one a line; a long list shows its first
+// names and the number left out.
+QString TextWithNames(const QString &AText, const QStringList &ANames);
+
+// What a later start says when arguments did not reach the running program (it did not answer,
+// or an argument cannot be handed over): the paths that were not opened. Switches are not
+// counted; empty when only switches are left.
+QString NotHandedOverText(const QStringList &ANotHandedOver);

@@ -4,12 +4,12 @@
 // the start logo, options and language, the settings (nothing more when they cannot be read: the
 // options have told the user why), the error log, the command-line switches, the language texts
 // (no window without them), the main window and the start of its connection (it connects behind
-// the window, on a thread of its own), the logo goes, the own arguments, the message loop. Closing
-// the main window (or SIGTERM, SIGINT) ends the loop, also while the connection is still being
-// made: it is given up. At exit the window goes while the logs are still open, then the logs
-// close, the options and the language go, then whatever still waits for deferred freeing, the
-// guard is released and the logger goes last; a connect given up that still waits for its server
-// is not waited for.
+// the window, on a thread of its own), the logo goes, the window shows, the own arguments, the
+// message loop. Closing the main window (or SIGTERM, SIGINT) ends the loop, also while the
+// connection is still being made: it is given up. At exit the window goes while the logs are
+// still open, then the logs close, the options and the language go, then whatever still waits for
+// deferred freeing, the guard is released and the logger goes last; a connect given up that still
+// waits for its server is not waited for.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVVarnok.h"
@@ -93,14 +93,16 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     window = &main;
     logo->Close();
     if (TRunOnce *guard = GlobalRunOnce())
-        guard->Listen([&main](const QString &a) { main.HandleParameter(a); });
-    HandleCommandLineParameters(args, [&main](const QString &a) { main.HandleParameter(a); });
+        guard->Listen([&main](const QStringList &a) { main.HandleParameters(a); });
     startmarks::Mark("show");
     if (QScreen *screen = app.primaryScreen())
         main.ShowMaximizedAtWidth(screen->availableGeometry().width());
     else
         main.showMaximized();
     startmarks::Mark("shown");
+    // The own arguments once the window is there: a box about files that cannot be opened stands
+    // over the window it belongs to.
+    HandleCommandLineParameters(args, [&main](const QStringList &a) { main.HandleParameters(a); });
     const int result = TApplication::Run();
     window = nullptr;
     // A hand-over that arrives from now on finds no window to open it.
@@ -148,9 +150,12 @@ int Run(int argc, char **argv)
     // Paths are meant in the working folder of this start, also when they are handed over.
     const QStringList args = AbsoluteArguments(app.arguments().mid(1), QDir::currentPath());
 
-    if (AlreadyRunning(JOVSystemInstanceName(), args, true)) {
+    QStringList notHandedOver;
+    if (AlreadyRunning(JOVSystemInstanceName(), args, true, &notHandedOver)) {
         if (args.isEmpty())
             TDialogs::ShowMessage(QStringLiteral("Die Anwendung wird bereits ausgeführt."));
+        else if (const QString text = NotHandedOverText(notHandedOver); !text.isEmpty())
+            TDialogs::ShowMessage(text);
         FreeGlobals();
         return 0;
     }

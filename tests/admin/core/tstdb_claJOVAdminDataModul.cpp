@@ -440,6 +440,30 @@ TEST_F(AdminDataModul, WrongAdministratorPasswordGivesTheLoginErrorAndChangesNot
     EXPECT_FALSE(FModul.Busy());
 }
 
+// A MariaDB server on a port of its own (the private test server never runs on the default one) is
+// reached through its server field "host:port" alone, whether the template names no port or
+// another one.
+TEST_F(AdminDataModul, AServersPortIsTakenFromItsServerField)
+{
+    UseMariaDBUser();
+    const QString port = qEnvironmentVariable("JOV_MARIADB_PORT");
+    ASSERT_FALSE(port.isEmpty());
+    ASSERT_NE(port, QStringLiteral("3306"));
+    TDBConnectionString withoutPort = TDBConnectionString::Parse(FModul.ODBCTemplate());
+    std::erase_if(withoutPort.Items,
+                  [](const auto &AItem) { return AItem.first.toUpper() == QLatin1String("PORT"); });
+    TDBConnectionString otherPort = withoutPort;
+    otherPort.Items.emplace_back(QStringLiteral("PORT"), QStringLiteral("1"));
+    for (const QString &templ : {withoutPort.Build(), otherPort.Build()}) {
+        FModul.SetODBCTemplate(templ);
+        EXPECT_TRUE(
+            FModul.ConnectAdmin(FHost + QLatin1Char(':') + port, QString(), FAdmin, FAdminPassword))
+            << Errors();
+        EXPECT_TRUE(FModul.AdminConnected());
+        FModul.DisConnectAdmin();
+    }
+}
+
 // A server that quotes the statement back in its message would show the password: the log shows
 // "***" in its place.
 TEST_F(AdminDataModul, APasswordTheServerQuotesBackIsMaskedInTheLog)

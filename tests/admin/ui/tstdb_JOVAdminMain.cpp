@@ -16,6 +16,7 @@
 #include "adminwin_fixture.h"
 #include "catalogue_fixture.h"
 #include "claADOQuery.h"
+#include "claActnMenus.h"
 #include "claButtons.h"
 #include "claComCtrls.h"
 #include "claJOVAdminDataModul.h"
@@ -41,7 +42,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +213,28 @@ struct MariaDBCleanup
 };
 
 } // namespace
+
+TEST_F(AdminWindow, EachMenuOpensWithAltAndItsLetter)
+{
+    FWindow->Show();
+    FWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FWindow.get(), 5000));
+    struct Case
+    {
+        Qt::Key Letter;
+        int Category;
+    };
+    const Case cases[] = {{Qt::Key_P, 0}, {Qt::Key_B, 1}, {Qt::Key_D, 2}};
+    for (const Case &c : cases) {
+        QMenu *menu = FWindow->MenuBar()->CategoryMenu(c.Category);
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(FWindow.get(), c.Letter, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000))
+            << "menu " << c.Category;
+        menu->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000));
+    }
+}
 
 TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete)
 {
@@ -724,8 +750,9 @@ TEST_F(AdminWindow, DISABLED_FirebirdFileWithTheDialogsDefaults)
     JOV_UNPRIVILEGED_CHILD_ONLY();
     EXPECT_EQ(FWindow->Protocol(), "firebird-2");
     EXPECT_FALSE(FModul.FirebirdServer());
-    const QString folder = FSetting.Optionen->AppDataFolder();
-    const QString file = IncludeTrailingPathDelimiter(folder) + QStringLiteral("jov.fdb");
+    // Every dialog offers JOVSystem's own catalogue, the file its first start makes and opens.
+    const QString folder = FSetting.Optionen->AppDataFolder() + QStringLiteral("Katalog/");
+    const QString file = folder + QStringLiteral("jov.fdb");
     auto conf = [&] {
         QFile f(FFirebirdRoot + QStringLiteral("databases.conf"));
         f.open(QIODevice::ReadOnly);
@@ -879,8 +906,7 @@ TEST_F(AdminWindow, FirebirdUpgradeConnectsToTheTypedDatabaseAndBringsItToTheNew
         auto *dialog = static_cast<TfrmAdminUpdateDatabaseFile *>(form);
         EXPECT_FALSE(dialog->OKButton()->Enabled());
         EXPECT_EQ(dialog->AliasEdit()->Text(),
-                  IncludeTrailingPathDelimiter(FSetting.Optionen->AppDataFolder()) +
-                      QStringLiteral("jov.fdb"));
+                  FSetting.Optionen->AppDataFolder() + QStringLiteral("Katalog/jov.fdb"));
         EXPECT_EQ(dialog->AdminEdit()->Text(), "JOV");
         dialog->PasswordEdit()->SetText(QStringLiteral("embedded-login"));
         // Another database typed before the toggle: that one is opened (the engine of this

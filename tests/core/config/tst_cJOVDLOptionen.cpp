@@ -163,6 +163,55 @@ TEST(DLOptionenTest, FormatODBCKeepsHostileValuesInsideTheirAttribute)
               QStringLiteral("DBQ={h/x;UID=root};UID=u"));
 }
 
+// The server field takes a MariaDB server's port: "host:port" and "[IPv6]:port" put the port into
+// an attribute of its own after SERVER (in place of a port the template names). Only a SERVER
+// attribute that is the host alone splits it; other forms keep the field as typed.
+TEST(DLOptionenTest, FormatODBCPassesAServersPortAsItsOwnAttribute)
+{
+    const QString withPort = QStringLiteral("DRIVER={M};SERVER=::SERVER::;PORT=3306;UID=::USER::");
+    const struct
+    {
+        QString templ;
+        QString host;
+        QString expected;
+    } cases[] = {
+        {kMySQL, QStringLiteral("db.local:3307"),
+         QStringLiteral("DRIVER={MySQL ODBC 5.1 Driver};SERVER=db.local;PORT=3307;DATABASE=jov;"
+                        "UID=anna;PWD=x")},
+        {withPort, QStringLiteral("10.0.0.5:23318"),
+         QStringLiteral("DRIVER={M};SERVER=10.0.0.5;PORT=23318;UID=anna")},
+        {withPort, QStringLiteral("[fd00::5]:3307"),
+         QStringLiteral("DRIVER={M};SERVER=fd00::5;PORT=3307;UID=anna")},
+        {withPort, QStringLiteral("[::1]"),
+         QStringLiteral("DRIVER={M};SERVER=::1;PORT=3306;UID=anna")},
+        {withPort, QStringLiteral("db.local"),
+         QStringLiteral("DRIVER={M};SERVER=db.local;PORT=3306;UID=anna")},
+        {withPort, QStringLiteral("fd00::5"),
+         QStringLiteral("DRIVER={M};SERVER=fd00::5;PORT=3306;UID=anna")},
+        {QStringLiteral("Server=::SERVER::;Port=1"), QStringLiteral("h:0002"),
+         QStringLiteral("Server=h;PORT=2")},
+        // What is no port stays in the field as it was typed, and still cannot add attributes.
+        {withPort, QStringLiteral("h:99999"),
+         QStringLiteral("DRIVER={M};SERVER=h:99999;PORT=3306;UID=anna")},
+        {withPort, QStringLiteral("h:3307;DRIVER=/tmp/x.so"),
+         QStringLiteral("DRIVER={M};SERVER={h:3307;DRIVER=/tmp/x.so};PORT=3306;UID=anna")},
+        {withPort, QStringLiteral("[h;x]:3307"),
+         QStringLiteral("DRIVER={M};SERVER={h;x};PORT=3307;UID=anna")},
+        {withPort, QStringLiteral(":3307"),
+         QStringLiteral("DRIVER={M};SERVER=:3307;PORT=3306;UID=anna")},
+        // Firebird's attach string and Oracle's DBQ name their ports their own way.
+        {QStringLiteral("DBNAME=::SERVER:::::DATABASE::"), QStringLiteral("h:3050"),
+         QStringLiteral("DBNAME=h:3050:jov")},
+        {QStringLiteral("DBQ=::SERVER::/::DATABASE::"), QStringLiteral("h:1521"),
+         QStringLiteral("DBQ=h:1521/jov")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Formatted(c.templ, c.host, QStringLiteral("jov"), QStringLiteral("anna"),
+                            QStringLiteral("x")),
+                  c.expected)
+            << c.host.toStdString();
+}
+
 TEST(DLOptionenTest, DBDriverByExactProtocolName)
 {
     const struct

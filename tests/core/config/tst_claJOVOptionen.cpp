@@ -132,6 +132,13 @@ TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
     const QString version =
         QStringLiteral("Die Konfigurationsversion stimmt nicht. Version 1 wurde erwartet, gefunden "
                        "wurde Version %1. Bitte aktualisieren Sie die Konfigurationsdatei.");
+    // A file without its [GLOBAL] section is damaged: kept aside, the delivered one takes its
+    // place and the program starts.
+    const QString replaced =
+        QStringLiteral("Die Konfigurationsdatei \"%1\" war beschädigt (leer oder unvollständig). "
+                       "Sie wurde durch die mitgelieferte ersetzt, die Einstellungen beginnen neu; "
+                       "die beschädigte Datei liegt unter \"%1.beschaedigt\".")
+            .arg(Settings());
     const struct
     {
         QByteArray content;
@@ -141,11 +148,11 @@ TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
         {"[GLOBAL]\nKonfigTyp=db\n[VERSION]\nVERSION=1\n", true, QString()},
         {"[global]\nkonfigtyp=File\n[version]\nversion=1\n", true, QString()},
         {"[GLOBAL]\nKonfigTyp=XML\n[VERSION]\nVERSION=1\n", false, unknownType},
-        {"[VERSION]\nVERSION=1\n", false, unknownType},
+        {"[VERSION]\nVERSION=1\n", true, replaced},
         {"[GLOBAL]\nKonfigTyp=FILE\n[VERSION]\nVERSION=2\n", false, version.arg(2)},
         {"[GLOBAL]\nKonfigTyp=FILE\n", false, version.arg(0)},
-        {QByteArray("\x00\xff\xfe[\x01GLOBAL\n\xc3", 9), false, unknownType},
-        {QByteArray(), false, unknownType},
+        {QByteArray("\x00\xff\xfe[\x01GLOBAL\n\xc3", 9), true, replaced},
+        {QByteArray(), true, replaced},
     };
     for (const auto &c : cases) {
         testenv::ScriptAnswers({});
@@ -153,7 +160,7 @@ TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
         WriteFile(Settings(), c.content);
         TJOVOptionen options;
         EXPECT_EQ(options.ReadConfig(), c.ok) << c.content.toStdString();
-        if (c.ok) {
+        if (c.ok && c.message.isEmpty()) {
             EXPECT_EQ(testenv::Dialogs().size(), before);
         } else {
             ASSERT_EQ(testenv::Dialogs().size(), before + 1);

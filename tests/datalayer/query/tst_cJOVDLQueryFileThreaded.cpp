@@ -12,6 +12,7 @@
 #include "uMD5.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -168,4 +169,68 @@ TEST(FolderQueryThreaded, ShutDownWhileThumbnailsAreMade)
     query.reset();
     EXPECT_FALSE(base.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(base));
+}
+
+namespace {
+
+// How often the query's threads (named after their classes) were put on a processor so far, from
+// the system's per-thread scheduler counts.
+long long QueryThreadWakeups()
+{
+    long long sum = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + "/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("TJOVDL"))
+            continue;
+        QFile sched(tasks.filePath(tid + "/schedstat"));
+        if (sched.open(QIODevice::ReadOnly))
+            sum += sched.readAll().trimmed().split(' ').value(2).toLongLong();
+    }
+    return sum;
+}
+
+} // namespace
+
+TEST(FolderQueryThreaded, ItsThreadsSleepOnceNothingIsAsked)
+{
+    const QString folder = MakeFolder("ruhe");
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(WriteFile(folder + QString("r%1.jpg").arg(i), JpegWithExif(320, 240, 1)));
+    TJOVDLOptionen options;
+    TJOVDLQueryFile query(&options);
+    int changes = 0;
+    int updates = 0;
+    int images = 0;
+    query.DataList()->OnChange = [&](TObject *) { ++changes; };
+    query.DataList()->OnUpdateData = [&](TObject *, int) { ++updates; };
+    query.Data()->OnImage = [&](TObject *) { ++images; };
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(folder);
+    ASSERT_EQ(query.DoImageListQuery(&params), 0);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return changes == 1 && updates == 4; }, 20000));
+    query.DoDataCacheUpdate(0, 3);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return query.ThumbnailThread()->ContainerItemCount() == 4; }, 20000));
+    TJOVDLQueryParamsImageFile image;
+    image.SetFilename(folder + "r0.jpg");
+    ASSERT_EQ(query.DoImageQuery(&image), 0);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return images == 1; }, 20000));
+    ASSERT_GT(QueryThreadWakeups(), 0) << "the threads are not told apart by their names";
+
+    // Once the work is done the threads sleep until they are asked again: within some seconds a
+    // stretch of a third of a second passes in which none of them runs (a thread that looks for
+    // work on a timer runs many times in it).
+    bool quiet = false;
+    for (int round = 0; round < 20 && !quiet; ++round) {
+        const long long before = QueryThreadWakeups();
+        testenv::WaitUntil([] { return false; }, 333);
+        quiet = QueryThreadWakeups() == before;
+    }
+    EXPECT_TRUE(quiet);
+
+    // Asked again, they wake at once.
+    image.SetFilename(folder + "r1.jpg");
+    ASSERT_EQ(query.DoImageQuery(&image), 0);
+    EXPECT_TRUE(testenv::WaitUntil([&] { return images == 2; }, 20000));
 }

@@ -17,8 +17,10 @@
 #include "claZQGeneralDB.h"
 #include "mariadb_pause.h"
 #include "testenv.h"
+#include "uJPEGCodec.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -302,6 +304,62 @@ TEST_P(WorkerStall, AStoppedServerEndsTheTaskAtTheReadBoundAndTheTaskIsNamed)
         const QString log = ErrorLog();
         EXPECT_TRUE(log.contains(QLatin1String("EDatabaseError"))) << log.toStdString();
     }
+}
+
+// The server stops as the import commits and goes on only after the worker gave the commit up
+// (read bound 2 s): the server commits, its answer never arrives. The task looks at the catalogue
+// on a new connection and reports the image stored, with its id; a second import of the same file
+// is then refused as one already in the catalogue.
+TEST_P(WorkerStall, ImageStoredByACommitWhoseAnswerWasLostIsReportedStored)
+{
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> looked{false};
+    std::unique_ptr<testsrv::TServerPause> held;
+    auto worker = NewWorker();
+    ASSERT_TRUE(worker->ConnectDB());
+    FExec->OnImportStep = [&](const QString &AStep) {
+        if (AStep == QLatin1String("Commit") && !stopped.load()) {
+            held = std::make_unique<testsrv::TServerPause>(
+                FPid, std::chrono::seconds(kTestBoundMs / 1000));
+            stopped.store(true);
+        } else if (AStep == QLatin1String("CommitUnanswered")) {
+            held.reset(); // the server goes on and finishes the commit it took
+            looked.store(true);
+        }
+    };
+    // A picture of its own, so that no earlier import of the shared catalogue holds it.
+    const QString file = testenv::TempFolder() + QStringLiteral("verloren.jpg");
+    {
+        TBitmap32 picture(64, 48);
+        picture.Clear(0xFF000000u | QRandomGenerator::global()->bounded(0x1000000u));
+        picture.FillRect(0, 0, 32, 24, 0xFFFFFFFFu);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(EncodeJPEG(picture, 90));
+    }
+    auto images = [&] {
+        int n = -1;
+        FExec->DB()->Con()->SelectOneValue(
+            n, QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGEDATA"), QStringLiteral("N"));
+        return n;
+    };
+    const int before = images();
+    for (int i = 0; i < 2; ++i) {
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(file);
+        worker->AddTask(std::move(task));
+    }
+    ASSERT_TRUE(WaitDone(*worker, 2));
+    held.reset();
+    EXPECT_TRUE(stopped.load());
+    EXPECT_TRUE(looked.load()) << "the commit's answer was not lost";
+    EXPECT_EQ(worker->GetTaskDone(0)->Return(), 0)
+        << worker->GetTaskDone(0)->Reason().toStdString() << "\n"
+        << ErrorLog().toStdString();
+    EXPECT_EQ(worker->GetTaskDone(1)->Return(), int(wtrExists));
+    EXPECT_EQ(images(), before + 1);
+    worker->DisConnectDB();
 }
 
 TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndOpenedAnewForTheNextTask)

@@ -93,6 +93,44 @@ TEST_F(AnimationPanelTest, OpensUnderTheMouseAndShutsWhenItLeaves)
     testscreens::Save(FHost.get(), QStringLiteral("TJOVAnimationPanel_shut"));
 }
 
+TEST_F(AnimationPanelTest, TheStateTimerSleepsWhileThePointerRestsInTheWindow)
+{
+    // Resting in the window, the pointer's next move comes with an event: nothing to look at.
+    CursorTo(500, 200);
+    Ticks(1);
+    EXPECT_FALSE(FPanel->TimerState()->Enabled());
+    EXPECT_FALSE(FPanel->Open());
+
+    // A move wakes the timer, which opens the panel and sleeps again.
+    CursorTo(10, 200);
+    EXPECT_TRUE(FPanel->TimerState()->Enabled());
+    Ticks(16);
+    EXPECT_EQ(FPanel->Width(), 325);
+    EXPECT_FALSE(FPanel->TimerState()->Enabled());
+
+    // Outside the window no event tells of the pointer's moves: the timer keeps looking.
+    CursorTo(700, 200);
+    Ticks(1);
+    EXPECT_FALSE(FPanel->Open());
+    EXPECT_TRUE(FPanel->TimerState()->Enabled());
+    Ticks(16);
+    EXPECT_EQ(FPanel->Width(), 27);
+    EXPECT_TRUE(FPanel->TimerState()->Enabled());
+
+    // The focus inside a page opens the panel without a move of the pointer.
+    CursorTo(500, 200);
+    Ticks(1);
+    ASSERT_FALSE(FPanel->TimerState()->Enabled());
+    auto *edit = new TEdit(FPanel->GetPage(0));
+    edit->SetBounds(2, 10, 20, 22);
+    edit->Show();
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_TRUE(FPanel->TimerState()->Enabled());
+    Ticks(1);
+    EXPECT_TRUE(FPanel->Open());
+}
+
 TEST_F(AnimationPanelTest, APinnedPanelStaysOpen)
 {
     CursorTo(10, 200);

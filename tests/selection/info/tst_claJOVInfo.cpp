@@ -3,12 +3,9 @@
 // swaps and edge drags kept across a save and a new start, renaming refused for a name in use, and
 // a damaged layout file kept aside while the default views are built.
 
-#include "claJOVInfo.h"
-#include "claJOVLanguage.h"
-#include "claJOVOptionen.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
-#include "languagefile.h"
+#include "info_fixture.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
@@ -23,39 +20,13 @@
 
 namespace {
 
-class InfoViewTest : public ::testing::Test
+class InfoViewTest : public testinfo::TInfoFixture
 {
 protected:
-    void SetUp() override
-    {
-        SetProgramName(QStringLiteral("JOVSystem"));
-        testenv::MakeProgramFolder({QStringLiteral("JOVSystem.ini"),
-                                    QStringLiteral("JOVSystem_de.lng"), QStringLiteral("odbc.ini"),
-                                    QStringLiteral("listen.ini"), QStringLiteral("favorits.ini")});
-        FOptions = std::make_unique<TJOVOptionen>();
-        ASSERT_TRUE(FOptions->ReadConfig());
-        LoadTexts(FLanguage);
-        FHost = std::make_unique<QWidget>();
-        FHost->resize(1040, 817);
-    }
-    void TearDown() override { SetProgramName(QString()); }
-    std::unique_ptr<TJOVInfo> Start()
-    {
-        auto info = std::make_unique<TJOVInfo>(FHost.get());
-        info->SetBounds(0, 0, 1040, 817); // the panel area: 1040 x 740
-        info->SetOptPersistence(true);
-        info->SetLanguage(&FLanguage);
-        info->SetOptionen(FOptions.get());
-        return info;
-    }
     static QRect R(TJOVInfo &info, TJOVInfoPanelKind k)
     {
         return info.ActiveView()->Panel(k)->geometry();
     }
-
-    std::unique_ptr<TJOVOptionen> FOptions;
-    TJOVLanguage FLanguage;
-    std::unique_ptr<QWidget> FHost;
 };
 
 TEST_F(InfoViewTest, FirstStartShowsTheDefaultViewAtItsFractions)

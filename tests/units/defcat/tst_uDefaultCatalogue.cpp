@@ -26,10 +26,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -277,6 +279,78 @@ TEST_F(DefaultCatalogue, AFailureIsShownOnceAndLeavesNothingHalfMade)
         << again->Result.Error.toStdString();
 }
 
+// A data folder whose path holds a colon cannot hold the embedded catalogue (the engine reads the
+// name as "host:path"): the start says so once, in German, at once, and leaves nothing.
+TEST_F(DefaultCatalogue, ADataFolderWithAColonIsToldOnceWithItsReason)
+{
+    const QString root = testenv::TempFolder() + QStringLiteral("Daten:alt");
+    ASSERT_TRUE(QDir().mkpath(root));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root));
+    const size_t dialogs = testenv::Dialogs().size();
+    auto start = Start();
+    EXPECT_EQ(start->Result.State, TDefaultCatalogueState::dcFailed);
+    ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    const QString text = testenv::Dialogs().back().Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Doppelpunkt"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("network"))) << text.toStdString();
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+    EXPECT_FALSE(QFileInfo::exists(File()));
+}
+
+// A first start on a disk with 1 MB free: told at once, once, in German with its reason, and
+// nothing is left. The disk is a real small file system (tmpfs) mounted over the data folder in a
+// mount namespace of its own, in which a child run of this program does the start.
+TEST_F(DefaultCatalogue, ANearlyFullDiskIsToldAtOnceWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString disk = testenv::TempFolder() + QStringLiteral("voll");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JOV_TEST_FULL_DISK"), disk);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                 QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount -t tmpfs -o size=1m tmpfs \"$0\" && exec \"$@\""), disk,
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=DefaultCatalogue.DISABLED_StartOnTheFullDisk"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    // The start must not wait for the disk: a bound far below the engine's minutes.
+    const bool ended = child.waitForFinished(60000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    ASSERT_TRUE(ended) << "the start waited on the full disk\n" << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+TEST_F(DefaultCatalogue, DISABLED_StartOnTheFullDisk)
+{
+    const QString disk = qEnvironmentVariable("JOV_TEST_FULL_DISK");
+    if (disk.isEmpty())
+        GTEST_SKIP() << "only as the child run of ANearlyFullDiskIsToldAtOnceWithItsReason";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(disk));
+    const size_t dialogs = testenv::Dialogs().size();
+    auto start = Start();
+    EXPECT_EQ(start->Result.State, TDefaultCatalogueState::dcFailed);
+    ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    const TDialogRequest &box = testenv::Dialogs().back();
+    EXPECT_TRUE(box.Text.startsWith(
+        QStringLiteral("Der eigene Katalog im Datenordner konnte nicht angelegt werden.")))
+        << box.Text.toStdString();
+    EXPECT_TRUE(box.Text.contains(QStringLiteral("MB frei"))) << box.Text.toStdString();
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+    EXPECT_FALSE(QFileInfo::exists(File()));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+}
+
 // The program's start: the window first, the catalogue made on a thread behind it. The settings
 // name none until it is made; the result arrives on the main thread, a failure shown once.
 TEST_F(DefaultCatalogue, AStartThatDoesNotWaitMakesItBehindTheWindow)
@@ -329,6 +403,36 @@ TEST_F(DefaultCatalogue, AStartThatDoesNotWaitMakesItBehindTheWindow)
             EXPECT_FALSE(QFileInfo::exists(File()));
         }
     }
+}
+
+// A making that passes its bound (here at once) is stopped and its failure told once, with its
+// reason; its late end shows and enters nothing, and no half-made file stays.
+TEST_F(DefaultCatalogue, AMakingPastItsBoundIsToldOnceAndLeavesNothing)
+{
+    TStart start;
+    start.Language->SetJOVOptionen(start.Options.get());
+    ASSERT_TRUE(start.Options->ReadConfig());
+    ASSERT_TRUE(start.Language->Init());
+    const size_t dialogs = testenv::Dialogs().size();
+    TDefaultCatalogueStart behind(start.Options.get(), start.Language.get());
+    behind.SetBuildBoundMs(1);
+    int ready = 0;
+    TDefaultCatalogueResult result;
+    ASSERT_TRUE(behind.Start([&](const TDefaultCatalogueResult &AResult) {
+        ++ready;
+        result = AResult;
+    }));
+    EXPECT_TRUE(testenv::WaitUntil([&] { return ready > 0; }, 60000));
+    EXPECT_EQ(result.State, TDefaultCatalogueState::dcFailed);
+    EXPECT_TRUE(result.Error.contains(QStringLiteral("nicht geendet")))
+        << result.Error.toStdString();
+    EXPECT_TRUE(testenv::WaitUntil([&] { return !behind.Building(); }, 180000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 1);
+    ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    EXPECT_TRUE(testenv::Dialogs().back().Text.contains(QStringLiteral("nicht geendet")));
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
 }
 
 // A program closed while its catalogue is being made stops the making at once: nothing half made

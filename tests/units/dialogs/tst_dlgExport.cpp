@@ -13,6 +13,7 @@
 #include "screens.h"
 #include "testenv.h"
 #include "uFiles.h"
+#include "uFolderList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,6 +147,48 @@ TEST_F(ExportDialogTest, StartsAtThePicturesFolderAndThenAtTheLastTarget)
     QApplication::processEvents();
     EXPECT_EQ(again.EdtPath()->Text(), FRoot + QStringLiteral("Familie/"));
     testscreens::Save(&again, QStringLiteral("dlgExport_start"));
+}
+
+// Opened on the whole file system, the tree shows the folder it starts at: that folder is the
+// tree's current row, open, every folder above it open, and its row lies in the tree's visible
+// area, not the file system's top with every folder closed (where one careless click chose "/lib").
+TEST_F(ExportDialogTest, TheTreeOpensAtItsStartFolderAndShowsIt)
+{
+    {
+        TfrmExport dlg(nullptr, &FLanguage, 200);
+        dlg.EdtPath()->SetText(FRoot);
+        dlg.BtnOK()->Click();
+        ASSERT_EQ(dlg.ModalResult(), mrOk);
+    }
+    TfrmExport dlg(nullptr, &FLanguage, 200);
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QTreeView *tree = dlg.TreePath();
+    const auto *model = dynamic_cast<const TFolderListModel *>(tree->model());
+    ASSERT_NE(model, nullptr);
+    QString problem;
+    auto shown = [&] {
+        const QModelIndex current = tree->currentIndex();
+        if (!current.isValid() || model->FilePath(current) != ExcludeTrailingPathDelimiter(FRoot)) {
+            problem = QStringLiteral("current row: ") + model->FilePath(current);
+            return false;
+        }
+        for (QModelIndex i = current; i.isValid() && i != tree->rootIndex(); i = i.parent())
+            if (!tree->isExpanded(i)) {
+                problem = QStringLiteral("closed: ") + model->FilePath(i);
+                return false;
+            }
+        const QRect row = tree->visualRect(current);
+        if (row.isEmpty() || !tree->viewport()->rect().contains(row)) {
+            problem = QStringLiteral("row outside the visible area");
+            return false;
+        }
+        return true;
+    };
+    // The folders are read in the background: the tree gets there once they are listed.
+    EXPECT_TRUE(testenv::WaitUntil(shown, 10000)) << problem.toStdString();
+    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot);
+    testscreens::Save(&dlg, QStringLiteral("dlgExport_tree"));
 }
 
 // The folders stand by name from the first one that shows, not only after the tree's delayed sort.

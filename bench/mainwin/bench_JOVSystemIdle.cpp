@@ -1,0 +1,223 @@
+// What JOVSystem costs while nothing happens: the real program on an X screen of its own (Xvfb,
+// with openbox when it is installed), a folder of photos open, left alone; over a window of
+// seconds, the processor time and the wake-ups of every thread of the process, read from
+// /proc/<pid>/task/*/stat (user and system time) and /proc/<pid>/task/*/schedstat (times the
+// thread was put on a processor). The anchor in the same run is a bare Qt window (this program
+// started again as a child), which sleeps until an event comes.
+//
+//   bench_JOVSystemIdle [seconds measured, default 10] [seconds to settle first, default 20]
+//
+// The folder is the camera photos of the test data beside the checkout (JOV_TESTDATA_DIR at build
+// time, or JOV_BENCH_FOLDER naming another folder). Each thread with a wake-up is listed by its
+// name (the program names its threads after their classes).
+
+#include "XvfbStart.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+int BareChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("bare"));
+    window.showMaximized();
+    return app.exec();
+}
+
+struct TThreadCost
+{
+    std::string Name;
+    long long Ticks = 0;   // user + system, in clock ticks
+    long long Wakeups = 0; // times put on a processor
+};
+
+// Every thread of the process, by its id.
+std::map<int, TThreadCost> ReadThreads(qint64 APid)
+{
+    std::map<int, TThreadCost> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(APid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        TThreadCost cost;
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            cost.Name = comm.readAll().trimmed().toStdString();
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the name (which may hold blanks) start after its closing parenthesis;
+        // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after it.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            cost.Ticks = fields[11].toLongLong() + fields[12].toLongLong();
+        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (sched.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> s = sched.readAll().trimmed().split(' ');
+            if (s.size() > 2)
+                cost.Wakeups = s[2].toLongLong();
+        }
+        threads[tid.toInt()] = cost;
+    }
+    return threads;
+}
+
+struct TIdle
+{
+    double CpuMs = 0;
+    long long Wakeups = 0;
+    std::map<int, TThreadCost> PerThread; // the differences
+};
+
+// Starts the program, lets it settle, measures for ASeconds and ends it again.
+bool MeasureIdle(const QString &AProgram, const QStringList &AArgs,
+                 const QProcessEnvironment &AEnv, int ASettle, int ASeconds, TIdle &AOut)
+{
+    QProcess program;
+    program.setProgram(AProgram);
+    program.setArguments(AArgs);
+    program.setProcessEnvironment(AEnv);
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start();
+    if (!program.waitForStarted(10000))
+        return false;
+    QThread::sleep(ASettle);
+    const auto before = ReadThreads(program.processId());
+    QThread::sleep(ASeconds);
+    const auto after = ReadThreads(program.processId());
+    const bool alive = program.state() == QProcess::Running;
+    program.terminate();
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    if (!alive)
+        return false;
+    const double msPerTick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    for (const auto &[tid, cost] : after) {
+        const auto it = before.find(tid);
+        TThreadCost d = cost;
+        if (it != before.end()) {
+            d.Ticks -= it->second.Ticks;
+            d.Wakeups -= it->second.Wakeups;
+        }
+        AOut.CpuMs += double(d.Ticks) * msPerTick;
+        AOut.Wakeups += d.Wakeups;
+        if (d.Wakeups > 0)
+            AOut.PerThread[tid] = d;
+    }
+    return true;
+}
+
+void Print(const char *ATitle, const TIdle &AIdle, int ASeconds)
+{
+    std::printf("%-36s %8.1f ms processor time, %6lld wake-ups (%.1f a second)\n", ATitle,
+                AIdle.CpuMs, AIdle.Wakeups, double(AIdle.Wakeups) / ASeconds);
+    for (const auto &[tid, cost] : AIdle.PerThread)
+        std::printf("    thread %-7d %-16s %6lld wake-ups\n", tid, cost.Name.c_str(), cost.Wakeups);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "--bare")
+        return BareChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    const int settle = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 20;
+
+    QString folder = qEnvironmentVariable("JOV_BENCH_FOLDER");
+#ifdef JOV_TESTDATA_DIR
+    if (folder.isEmpty())
+        folder = QStringLiteral(JOV_TESTDATA_DIR "/jpeg/camera");
+#endif
+    const QStringList photos = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files,
+                                                       QDir::Name);
+    if (photos.isEmpty()) {
+        std::fprintf(stderr, "no photos in %s\n", qPrintable(folder));
+        return 1;
+    }
+
+    QProcess server;
+    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
+    server.setStandardInputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    const QString display = xvfbstart::Start(server, 1920, 1080);
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "no X screen (Xvfb missing or failed)\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    QDir().mkpath(home.filePath(QStringLiteral("run")));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    std::unique_ptr<QProcess> manager;
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (!openbox.isEmpty()) {
+        manager = std::make_unique<QProcess>();
+        manager->setProgram(openbox);
+        manager->setProcessEnvironment(env);
+        manager->setStandardOutputFile(QProcess::nullDevice());
+        manager->setStandardErrorFile(QProcess::nullDevice());
+        manager->start();
+        manager->waitForStarted(5000);
+        QThread::sleep(1);
+    }
+
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("JOVSystem"));
+    TIdle bare, folderIdle;
+    const bool bareOk = MeasureIdle(QCoreApplication::applicationFilePath(),
+                                    {QStringLiteral("--bare")}, env, 3, seconds, bare);
+    const bool folderOk = MeasureIdle(program, {QDir(folder).filePath(photos.front())}, env,
+                                      settle, seconds, folderIdle);
+    std::printf("idle for %d s on an X screen (%s), load average at the end:", seconds,
+                qPrintable(display));
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf(" %s", loadavg.readAll().split(' ').mid(0, 3).join(' ').constData());
+    std::printf("\n");
+    if (bareOk)
+        Print("a bare Qt window", bare, seconds);
+    if (folderOk)
+        Print("JOVSystem, a folder of photos open", folderIdle, seconds);
+    else
+        std::printf("JOVSystem did not run through the measurement\n");
+    if (bareOk && folderOk)
+        std::printf("JOVSystem against the bare window: %.1f ms more processor time, %lld more "
+                    "wake-ups (aims: under 10 ms and 200 wake-ups in 10 s)\n",
+                    folderIdle.CpuMs - bare.CpuMs, folderIdle.Wakeups - bare.Wakeups);
+    if (manager) {
+        manager->terminate();
+        manager->waitForFinished(5000);
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+    return bareOk && folderOk ? 0 : 1;
+}
