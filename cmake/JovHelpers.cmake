@@ -25,6 +25,18 @@ function(jov_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  if(JOV_ASAN_WINDOW_TESTS)
+    # Instrumented code runs about twice as long.
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 2")
+  endif()
+  if(JOV_ASAN_WINDOW_TESTS AND ((NOT ARG_GUI AND NOT ARG_LABEL STREQUAL "programs")
+                                 OR name IN_LIST JOV_ASAN_PENDING))
+    # The sanitizer build runs the window tests only (and the test that drives the instrumented
+    # programs as processes); the others stay a target that other lists may name, but are neither
+    # built nor run there.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE jov_test_support_gui)
@@ -41,7 +53,26 @@ function(jov_add_test name)
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABEL}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_ENABLE_HIGHDPI_SCALING=0;QT_SCALE_FACTOR=1;JOV_PROGRAM_FOLDER=${JOV_BIN_DIR};JOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};JOV_TESTDATA_DIR=${JOV_TESTDATA_DIR};JOV_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens;${ARG_ENV}")
+  if(JOV_ASAN_WINDOW_TESTS)
+    string(REPLACE "@TEST@" "${name}" env "${JOV_SANITIZER_ENV}")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${env})
+  endif()
 endfunction()
+
+# Every sanitizer report ends the test program with a failure: an address error at once, undefined
+# behaviour at once (also built so), and a leak at its end. Leaks inside the system's libraries
+# (Qt, fontconfig, X, the database clients) are suppressed by library in tests/support/lsan.supp;
+# a leak of our own code is never. The reports, also those of child processes, are written to
+# <build folder>/sanitizer/<test>.<process id>, where scripts/test finds them even when a test
+# passed on its second run; undefined behaviour is told on the test's output instead (the
+# compiler's separate runtime for it ignores log_path beside the address checker), where
+# scripts/test finds it in ctest's log of every run. Allocations keep their whole stack (also through Qt, which is built
+# without frame pointers), so that a suppression of a Qt function matches Qt's own blocks only.
+set(JOV_SANITIZER_LOG ${CMAKE_BINARY_DIR}/sanitizer/@TEST@)
+set(JOV_SANITIZER_ENV
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:exitcode=1:fast_unwind_on_malloc=0:log_path=${JOV_SANITIZER_LOG}"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=${JOV_SANITIZER_LOG}")
 
 # jov_add_tests_in_dir(LIBS <targets> LABEL <layer> [GUI])
 # One test program per tst_*.cpp of the current folder.

@@ -246,9 +246,10 @@ void TJOVTestProjectViewTasks::ShowTask(int aRow, TJOVTestProjectTasksItem *aTas
         row->show();
         FRows.push_back(row);
     }
+    // The row takes its task first: its former one may have gone with the plan's last reading.
     TJOVTestProjectViewTasksItem *row = FRows[std::size_t(aRow - 1)];
-    row->SetTaskNummer(aRow);
     row->SetTask(aTask);
+    row->SetTaskNummer(aRow);
     row->SetValid(aTask->CheckParams());
 }
 

@@ -338,6 +338,11 @@ QProcessEnvironment THome::Environment() const
     env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
     if (gScreen)
         env.insert(QStringLiteral("DISPLAY"), gScreen->Display());
+    // Programs built with the sanitizers report to where the test's own reports go.
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (own.contains(QLatin1String(name)))
+            env.insert(QLatin1String(name), own.value(QLatin1String(name)));
     return env;
 }
 

@@ -38,6 +38,7 @@ int gExpectedModals = 0;
 class ModalGuard : public QObject
 {
 public:
+    explicit ModalGuard(QObject *AOwner) : QObject(AOwner) {}
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (e->type() != QEvent::Show || !watched->isWidgetType())
@@ -110,7 +111,8 @@ void Install()
 {
 #ifdef JOV_TEST_GUI
     if (QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(new ModalGuard);
+        QCoreApplication::instance()->installEventFilter(
+            new ModalGuard(QCoreApplication::instance()));
 #endif
     gBuildProgramFolder = GetProgramFolder();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestSetup);

@@ -140,6 +140,15 @@ void TfrmMain::DestroyViews()
 {
     if (FQueryFile)
         FQueryFile->DisConnectDB();
+    // The window's own filter panels over the two previews go first, while their viewers' surfaces
+    // still hold their layers.
+    for (auto [viewer, screen] : {std::pair{FImgPreview, &FFilterInfoScreen},
+                                  std::pair{FImgBigPreview, &FBigFilterInfoScreen}}) {
+        if (viewer && *screen)
+            viewer->SetInfoScreen(nullptr);
+        delete *screen;
+        *screen = nullptr;
+    }
     // The views hold the queries; they go before the data layer with its threads.
     delete FPageClient;
     FPageClient = nullptr;

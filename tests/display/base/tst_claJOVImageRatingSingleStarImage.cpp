@@ -250,8 +250,11 @@ TEST_F(StarPickerTest, ChosenStarsShowFilledAtTheirPlacesTheOthersEmpty)
     };
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Surface(), &leave);
+    // Through a local pointer: GCC 12's dynamic type check, compiled around a call through a
+    // member function pointer whose object is a member, loses the fixture after the call.
+    TJOVImageRatingSingleStarImage *picker = FPicker;
     for (const Case &c : cases) {
-        FPicker->SetMode(c.mode);
+        picker->SetMode(c.mode);
         for (int k = 1; k <= 5; ++k)
             FPicker->SetStar(k, c.chosen[k - 1]);
         const QImage seen = FHost->grab().toImage();
@@ -302,13 +305,16 @@ TEST_F(StarPickerTest, EveryDigitStandsOutFromItsStar)
         {"automatic, not chosen", ssmAuto, false},
         {"automatic, chosen", ssmAuto, true},
     };
+    // Through a local pointer: GCC 12's dynamic type check, compiled around a call through a
+    // member function pointer whose object is a member, loses the fixture after the call.
+    TJOVImageRatingSingleStarImage *picker = FPicker;
     for (const Case &c : cases) {
-        FPicker->SetMode(c.mode);
+        picker->SetMode(c.mode);
         for (auto set :
              {&TJOVImageRatingSingleStarImage::SetStar1, &TJOVImageRatingSingleStarImage::SetStar2,
               &TJOVImageRatingSingleStarImage::SetStar3, &TJOVImageRatingSingleStarImage::SetStar4,
               &TJOVImageRatingSingleStarImage::SetStar5})
-            (FPicker->*set)(c.chosen);
+            (picker->*set)(c.chosen);
         for (int box = 1; box <= 5; ++box) {
             const QImage b = Box(box);
             int darkest = 255, lightest = 0;

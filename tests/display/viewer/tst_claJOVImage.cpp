@@ -461,9 +461,12 @@ TEST_F(Viewer, ZoomStaysWithinItsBoundsAndNeverLosesThePicture)
         {0.01, &TJOVImage::ZoomOut, 0.0095},
         {1.5, &TJOVImage::ZoomOut, 1.425},
     };
+    // Through a local pointer: GCC 12's dynamic type check, compiled around a call through a
+    // member function pointer whose object is a member, loses the fixture after the call.
+    TJOVImage *viewer = FViewer;
     for (const Case &c : cases) {
-        FViewer->Zoom(c.from);
-        (FViewer->*c.op)();
+        viewer->Zoom(c.from);
+        (viewer->*c.op)();
         EXPECT_NEAR(FViewer->ZoomFaktor(), c.expected, 1e-12) << c.from;
     }
     // A factor of 0, below 0 or not a number is ignored.

@@ -138,6 +138,8 @@ TEST_F(ImageFixture, ABitmapOfTheImagesSizeShowsAsItIsHoweverThePaintIsComposed)
                 wrong += testscreens::ColorAt(picture, x, y) != Shown(image->Bitmap().Pixel(x, y));
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(stages > 0, c.Extra == exStage);
+        // The handler counts into this pass's own variable: it must not outlive it.
+        image->OnPaintStage = nullptr;
     }
     // Wider than its bitmap now: the rest shows the image's colour.
     image->SetBounds(100, 100, 70, 40);
