@@ -201,9 +201,10 @@ TEST_F(Programs, JOVSystemToolBarsShowThePicturesOfTheirCommands)
             20000, 250);
         Screenshot(FName + QLatin1Char('_') + QLatin1String(view.Name));
         ASSERT_TRUE(viewBar.isValid()) << "no view tool bar under the picture";
-        if (view.Switch)
+        if (view.Switch) {
             ASSERT_NE(viewBar.top(), stripBar.top())
                 << "the single image did not show: its tab did not take the click";
+        }
         if (!view.Switch)
             stripBar = viewBar;
         for (const auto &[bar, band, expected] : {std::tuple{"main tool bar", mainBar, kMainBar},
