@@ -11,7 +11,7 @@
 // time, or JOV_BENCH_FOLDER naming another folder). Each thread with a wake-up is listed by its
 // name (the program names its threads after their classes).
 
-#include "XvfbStart.h"
+#include "ProgramScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +32,9 @@
 
 namespace {
 
+using programscreen::ReadThreads;
+using programscreen::TThreadCost;
+
 int BareChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -39,43 +42,6 @@ int BareChild(int argc, char **argv)
     window.setWindowTitle(QStringLiteral("bare"));
     window.showMaximized();
     return app.exec();
-}
-
-struct TThreadCost
-{
-    std::string Name;
-    long long Ticks = 0;   // user + system, in clock ticks
-    long long Wakeups = 0; // times put on a processor
-};
-
-// Every thread of the process, by its id.
-std::map<int, TThreadCost> ReadThreads(qint64 APid)
-{
-    std::map<int, TThreadCost> threads;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(APid));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        TThreadCost cost;
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly))
-            cost.Name = comm.readAll().trimmed().toStdString();
-        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // The fields after the name (which may hold blanks) start after its closing parenthesis;
-        // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after it.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            cost.Ticks = fields[11].toLongLong() + fields[12].toLongLong();
-        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (sched.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> s = sched.readAll().trimmed().split(' ');
-            if (s.size() > 2)
-                cost.Wakeups = s[2].toLongLong();
-        }
-        threads[tid.toInt()] = cost;
-    }
-    return threads;
 }
 
 struct TIdle
@@ -111,7 +77,7 @@ bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProce
     }
     if (!alive)
         return false;
-    const double msPerTick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const double msPerTick = programscreen::MsPerTick();
     for (const auto &[tid, cost] : after) {
         const auto it = before.find(tid);
         TThreadCost d = cost;
@@ -157,38 +123,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QProcess server;
-    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
-    server.setStandardInputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    const QString display = xvfbstart::Start(server, 1920, 1080);
-    if (display.isEmpty()) {
+    programscreen::TScreen screen;
+    if (!screen.Start(1920, 1080)) {
         std::fprintf(stderr, "no X screen (Xvfb missing or failed)\n");
         return 1;
     }
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    QDir().mkpath(home.filePath(QStringLiteral("run")));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    std::unique_ptr<QProcess> manager;
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (!openbox.isEmpty()) {
-        manager = std::make_unique<QProcess>();
-        manager->setProgram(openbox);
-        manager->setProcessEnvironment(env);
-        manager->setStandardOutputFile(QProcess::nullDevice());
-        manager->setStandardErrorFile(QProcess::nullDevice());
-        manager->start();
-        manager->waitForStarted(5000);
-        QThread::sleep(1);
-    }
+    const QProcessEnvironment &env = screen.Env();
+    const QString &display = screen.Display();
 
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("JOVSystem"));
@@ -199,9 +140,7 @@ int main(int argc, char **argv)
                                       seconds, folderIdle);
     std::printf("idle for %d s on an X screen (%s), load average at the end:", seconds,
                 qPrintable(display));
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    if (loadavg.open(QIODevice::ReadOnly))
-        std::printf(" %s", loadavg.readAll().split(' ').mid(0, 3).join(' ').constData());
+    std::printf(" %s", qPrintable(programscreen::LoadAverage()));
     std::printf("\n");
     if (bareOk)
         Print("a bare Qt window", bare, seconds);
@@ -213,11 +152,5 @@ int main(int argc, char **argv)
         std::printf("JOVSystem against the bare window: %.1f ms more processor time, %lld more "
                     "wake-ups (aims: under 10 ms and 200 wake-ups in 10 s)\n",
                     folderIdle.CpuMs - bare.CpuMs, folderIdle.Wakeups - bare.Wakeups);
-    if (manager) {
-        manager->terminate();
-        manager->waitForFinished(5000);
-    }
-    server.terminate();
-    server.waitForFinished(5000);
     return bareOk && folderOk ? 0 : 1;
 }

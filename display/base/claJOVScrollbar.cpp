@@ -5,6 +5,8 @@
 #include "uFormat.h"
 #include "uJOVGR32Tools.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -122,9 +124,10 @@ void TJOVScrollbar::SetPosition(int Value)
         Value = FMin;
     else if (Value >= LastPosition())
         Value = LastPosition();
+    const TRect slider = FSlideRect;
     FPosition = Value;
     CalcRects();
-    Repaint();
+    RepaintSlider(slider);
     DoChange();
 }
 
@@ -273,11 +276,18 @@ void TJOVScrollbar::Resize()
 
 void TJOVScrollbar::DrawPicture()
 {
+    DrawPicture(FShowBitmap.BoundsRect());
+}
+
+void TJOVScrollbar::DrawPicture(const TRect &AArea)
+{
     TBitmap32 &b = FShowBitmap;
     if (b.Empty())
         return;
     b.BeginUpdate();
-    b.Clear(Color32(FColorBackground));
+    // Every step keeps to the area, so that a part is drawn exactly as the whole picture draws it.
+    b.SetClipRect(AArea);
+    b.FillRectS(b.BoundsRect(), Color32(FColorBackground));
     for (auto [rect, part] :
          {std::pair{FMinButtonRect, spMinButton}, std::pair{FMaxButtonRect, spMaxButton}}) {
         TColor c = FColorForeground3;
@@ -310,7 +320,34 @@ void TJOVScrollbar::DrawPicture()
     else
         DrawGradient(&b, first, FColorForeground1, inner, 255);
     DrawRoundedFrame(&b, s, Color32(FColorBorderSlider));
+    b.ResetClipRect();
     b.EndUpdate();
+}
+
+void TJOVScrollbar::RepaintSlider(const TRect &AOldSlider)
+{
+    // Only the slider moved: the track where it was and where it is now is drawn anew, the rest of
+    // the picture stays. A picture that is not on the screen, or not of the bar's size, is drawn
+    // whole.
+    if (!Visible() || !isVisible() || FPictureStale || FShowBitmap.Empty() ||
+        FImage->Bitmap().Width() != FShowBitmap.Width() ||
+        FImage->Bitmap().Height() != FShowBitmap.Height()) {
+        Repaint();
+        return;
+    }
+    const TRect &n = FSlideRect;
+    // One pixel more around both: the outlines keep to their rectangles, the margin is for safety.
+    TRect area{std::min(AOldSlider.Left, n.Left) - 1, std::min(AOldSlider.Top, n.Top) - 1,
+               std::max(AOldSlider.Right, n.Right) + 1, std::max(AOldSlider.Bottom, n.Bottom) + 1};
+    area = IntersectRect(area, FShowBitmap.BoundsRect());
+    if (area.IsEmpty())
+        return;
+    DrawPicture(area);
+    TBitmap32 &shown = FImage->Bitmap();
+    for (int y = area.Top; y < area.Bottom; ++y)
+        std::memcpy(shown.ScanLine(y) + area.Left, FShowBitmap.ScanLine(y) + area.Left,
+                    std::size_t(area.Width()) * sizeof(TColor32));
+    FImage->Changed(area);
 }
 
 void TJOVScrollbar::ShowPicture()
@@ -387,9 +424,10 @@ void TJOVScrollbar::DoOnScrollTimer()
         pos = LastPosition();
     if (pos < FMin)
         pos = FMin;
+    const TRect slider = FSlideRect;
     FPosition = pos;
     CalcRects();
-    Repaint();
+    RepaintSlider(slider);
     DoChange();
 }
 

@@ -104,6 +104,10 @@ protected:
 private:
     void CalcRects();
     void DrawPicture();
+    // Draws the part of the picture inside AArea (the rest stays as it is).
+    void DrawPicture(const TRect &AArea);
+    // After the position moved the slider from AOldSlider: draws and shows only what changed.
+    void RepaintSlider(const TRect &AOldSlider);
     void ShowPicture();
     // Draws the picture that waits for the first paint and hands it to the image.
     void DrawStalePicture();
