@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -367,6 +368,14 @@ void TJOVDLDataCacheThreadFile::DrawInto(const QString &AFileName, const TBitmap
     QString identifier;
     TBitmap32 *bitmap = AskBitmap(AFileName, identifier);
     if (!bitmap)
+        return;
+    // The very pixels the cache holds already change nothing: a photo smaller than a thumbnail
+    // keeps its own size, stays provisional by its height and is asked for at every range update,
+    // and its stored picture comes back unchanged each time; no cell is painted anew for it.
+    const TBitmap32 &held = *bitmap;
+    if (!held.Empty() && held.Width() == AThumb.Width() && held.Height() == AThumb.Height() &&
+        std::memcmp(held.Bits(), AThumb.Bits(),
+                    std::size_t(held.Width()) * std::size_t(held.Height()) * sizeof(TColor32)) == 0)
         return;
     bitmap->Assign(AThumb);
     if (OnThumbnailUpdate)

@@ -470,6 +470,15 @@ TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
     // Asked again, the finished ones are not asked for; the provisional and missing ones are.
     query->DoDataCacheUpdate(0, 6);
     EXPECT_EQ(query->ThumbnailThread()->ThumbnailPending(), 3);
+    // The small photo's picture is final at its own size: it comes back from the container (the
+    // stored picture, once), and then unchanged, which updates no cell.
+    for (const size_t expected : {1u, 1u}) {
+        while (query->ThumbnailThread()->RunCycle()) {
+        }
+        EXPECT_EQ(seen["5klein.jpg"].size(), expected + 1);
+        query->DoDataCacheUpdate(0, 6);
+    }
+    EXPECT_EQ(Entry(folder + "5klein.jpg")->Thumbnail()->Height(), 90);
 
     query.reset(); // the thread ends: every file of the container goes
     EXPECT_FALSE(QFileInfo::exists(base));
