@@ -6,6 +6,9 @@
 //
 //   bench_JOVSystemScroll [rounds, default 3] [--through]
 //
+// With JOV_BENCH_OTHER naming another build's program folder, that build's JOVSystem runs in each
+// round as well (an older build: the figures before and after a change in one run).
+//
 // Each run: the program starts with the folder, settles (its processor time stands still), the
 // window is made to fill the screen and the pointer put over the thumbnails; the wheel pattern runs
 // once unmeasured so that every thumbnail it reaches is loaded, the program settles again, and the
@@ -77,7 +80,8 @@ bool WaitQuiet(const QProcess &AProgram, int AQuietMs, int AMaxMs)
 }
 
 // Runs xdotool on the screen with the arguments; its standard output.
-QByteArray XDoTool(const QProcessEnvironment &AEnv, const QStringList &AArgs, int ATimeoutMs = 60000)
+QByteArray XDoTool(const QProcessEnvironment &AEnv, const QStringList &AArgs,
+                   int ATimeoutMs = 60000)
 {
     QProcess tool;
     tool.setProgram(QStringLiteral("xdotool"));
@@ -101,8 +105,9 @@ QString MainWindow(const QProcessEnvironment &AEnv, qint64 APid, QRect *AGeometr
     for (const QByteArray &id : ids) {
         if (id.trimmed().isEmpty())
             continue;
-        const QByteArray shell = XDoTool(AEnv, {QStringLiteral("getwindowgeometry"),
-                                                QStringLiteral("--shell"), QString::fromLatin1(id)});
+        const QByteArray shell =
+            XDoTool(AEnv, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                           QString::fromLatin1(id)});
         int x = 0, y = 0, w = 0, h = 0;
         for (const QByteArray &line : shell.split('\n')) {
             if (line.startsWith("X="))
@@ -257,8 +262,9 @@ bool MakeFolder(const QString &ASource, const QString &ATarget)
         return false;
     for (int i = 0; i < kPhotos; ++i) {
         const QString from = QDir(ASource).filePath(photos[i % photos.size()]);
-        const QString to = QDir(ATarget).filePath(
-            QStringLiteral("p%1_%2").arg(i, 4, 10, QLatin1Char('0')).arg(photos[i % photos.size()]));
+        const QString to = QDir(ATarget).filePath(QStringLiteral("p%1_%2")
+                                                      .arg(i, 4, 10, QLatin1Char('0'))
+                                                      .arg(photos[i % photos.size()]));
         if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0 &&
             !QFile::copy(from, to))
             return false;
@@ -350,9 +356,24 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Another build of the program, with settings of its own.
+    QTemporaryDir otherHome;
+    std::optional<TProgram> other;
+    if (const QString dir = qEnvironmentVariable("JOV_BENCH_OTHER"); !dir.isEmpty()) {
+        other = TProgram{QStringLiteral("JOVSystem (%1)").arg(dir),
+                         QDir(dir).filePath(QStringLiteral("JOVSystem")),
+                         {folder},
+                         screen.Environment(otherHome)};
+        if (!PrepareJOVSystem(*other, otherHome.filePath(QStringLiteral(".local/share")))) {
+            std::fprintf(stderr, "the other JOVSystem made no settings at its first start\n");
+            return 1;
+        }
+    }
+
     // gThumb talks to a session bus: a private one for its runs.
     QTemporaryDir peerHome;
-    TProgram peer{QStringLiteral("gThumb"), QStandardPaths::findExecutable(QStringLiteral("gthumb")),
+    TProgram peer{QStringLiteral("gThumb"),
+                  QStandardPaths::findExecutable(QStringLiteral("gthumb")),
                   {folder},
                   screen.Environment(peerHome)};
     QProcess bus;
@@ -381,30 +402,37 @@ int main(int argc, char **argv)
     if (through)
         std::printf("through the folder: 300 steps down from the top and 300 back up (the grid's "
                     "cache loads pictures again on the way)\n");
-    std::vector<double> jovLoaded, peerLoaded, jovThrough, peerThrough;
+    if (other)
+        std::printf("the other build: %s\n", qPrintable(other->Name));
+    std::vector<double> jovLoaded, peerLoaded, otherLoaded, jovThrough, peerThrough, otherThrough;
     for (int round = 1; round <= rounds; ++round) {
         const TRun j = RunOnce(jov, through);
-        TRun p;
+        TRun p, o;
         if (!peer.Path.isEmpty())
             p = RunOnce(peer, through);
+        if (other)
+            o = RunOnce(*other, through);
         std::printf("round %d: JOVSystem %s, gThumb %s", round, qPrintable(Seconds(j.Loaded)),
                     qPrintable(Seconds(p.Loaded)));
-        if (through)
+        if (other)
+            std::printf(", the other build %s", qPrintable(Seconds(o.Loaded)));
+        if (through) {
             std::printf("; through the folder: JOVSystem %s, gThumb %s",
                         qPrintable(Seconds(j.Through)), qPrintable(Seconds(p.Through)));
+            if (other)
+                std::printf(", the other build %s", qPrintable(Seconds(o.Through)));
+        }
         std::printf("; load average %s\n", qPrintable(programscreen::LoadAverage()));
         std::fflush(stdout);
-        if (j.Loaded)
-            jovLoaded.push_back(*j.Loaded);
-        if (p.Loaded)
-            peerLoaded.push_back(*p.Loaded);
-        if (j.Through)
-            jovThrough.push_back(*j.Through);
-        if (p.Through)
-            peerThrough.push_back(*p.Through);
+        for (const auto &[value, list] :
+             {std::pair{j.Loaded, &jovLoaded}, std::pair{p.Loaded, &peerLoaded},
+              std::pair{o.Loaded, &otherLoaded}, std::pair{j.Through, &jovThrough},
+              std::pair{p.Through, &peerThrough}, std::pair{o.Through, &otherThrough}})
+            if (value)
+                list->push_back(*value);
     }
     auto summary = [](const char *ATitle, const std::vector<double> &AJov,
-                      const std::vector<double> &APeer) {
+                      const std::vector<double> &APeer, const std::vector<double> &AOther) {
         if (AJov.empty())
             return;
         std::printf("%s, median of %zu: JOVSystem %.2f s of processor time", ATitle, AJov.size(),
@@ -412,11 +440,13 @@ int main(int argc, char **argv)
         if (!APeer.empty())
             std::printf(", gThumb %.2f s, ratio %.2f (aim: at most 1)", Median(APeer),
                         Median(AJov) / Median(APeer));
+        if (!AOther.empty())
+            std::printf("; the other build %.2f s", Median(AOther));
         std::printf("\n");
     };
-    summary("among loaded thumbnails", jovLoaded, peerLoaded);
+    summary("among loaded thumbnails", jovLoaded, peerLoaded, otherLoaded);
     if (through)
-        summary("through the folder", jovThrough, peerThrough);
+        summary("through the folder", jovThrough, peerThrough, otherThrough);
     std::printf("load average at the end: %s\n", qPrintable(programscreen::LoadAverage()));
     if (bus.state() != QProcess::NotRunning) {
         bus.terminate();

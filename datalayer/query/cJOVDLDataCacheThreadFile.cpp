@@ -133,6 +133,7 @@ bool TJOVDLDataCacheThreadFile::TakeRun(QStringList &AFiles, std::uint64_t &AGen
         FSeenGeneration = AGeneration;
         FHelpers.DropQueued();
         FInFlight.clear();
+        FFinalSizes.clear();
     }
     // A file whose decode is under way gets its picture from it; it is not taken twice.
     while (list->Count() > 0 && AFiles.size() < ARunSize) {
@@ -186,17 +187,7 @@ TBitmap32 *TJOVDLDataCacheThreadFile::AskBitmap(const QString &AFileName, QStrin
 void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::uint64_t AGeneration)
 {
     const int n = int(AFiles.size());
-    std::vector<std::unique_ptr<QBuffer>> streams;
-    streams.reserve(std::size_t(n));
-    std::vector<char> stored(std::size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        streams.push_back(std::make_unique<QBuffer>());
-        streams.back()->open(QIODevice::ReadWrite);
-        std::lock_guard<std::mutex> lock(FContainerLock);
-        stored[std::size_t(i)] =
-            Container()->GetStream(ContainerKey(AFiles[i]), streams.back().get()) == dcrOk;
-    }
-    std::vector<int> shown(std::size_t(n), 0);
+    std::vector<QSize> shown(static_cast<std::size_t>(n));
     bool stale = false;
     Synchronize([&] {
         // Files of a folder left meanwhile are not asked about.
@@ -204,15 +195,26 @@ void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::u
         for (int i = 0; i < n && !stale; ++i) {
             QString identifier;
             if (TBitmap32 *bitmap = AskBitmap(AFiles[i], identifier))
-                shown[std::size_t(i)] = bitmap->Height();
+                shown[std::size_t(i)] = QSize(bitmap->Width(), bitmap->Height());
         }
     });
     if (stale || Terminated())
         return;
     std::vector<TQuick> quick;
-    for (int i = 0; i < n; ++i)
-        MakeThumbnail(AFiles[i], stored[std::size_t(i)] != 0, *streams[std::size_t(i)],
-                      shown[std::size_t(i)], AGeneration, quick);
+    for (int i = 0; i < n; ++i) {
+        const QSize &cell = shown[std::size_t(i)];
+        // The cell shows the final picture handed over before: nothing to read or make.
+        if (!cell.isEmpty() && FFinalSizes.value(AFiles[i]) == cell)
+            continue;
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        bool stored = false;
+        {
+            std::lock_guard<std::mutex> lock(FContainerLock);
+            stored = Container()->GetStream(ContainerKey(AFiles[i]), &stream) == dcrOk;
+        }
+        MakeThumbnail(AFiles[i], stored, stream, cell, AGeneration, quick);
+    }
     HandOver(std::move(quick), AGeneration);
 }
 
@@ -233,7 +235,7 @@ void TJOVDLDataCacheThreadFile::HandOver(std::vector<TQuick> APictures, std::uin
 }
 
 void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool AStored,
-                                              QBuffer &AStream, int AShownHeight,
+                                              QBuffer &AStream, QSize AShown,
                                               std::uint64_t AGeneration,
                                               std::vector<TQuick> &AQuick)
 {
@@ -241,7 +243,9 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool ASt
     try {
         if (AStored) {
             DecodeJPEG(AStream.data(), jsFullSize, thumb);
-        } else if (AShownHeight != 0) {
+            if (!thumb.Empty())
+                FFinalSizes.insert(AFileName, QSize(thumb.Width(), thumb.Height()));
+        } else if (!AShown.isEmpty()) {
             PostFull(AFileName, ContainerKey(AFileName), AGeneration, true);
             return;
         } else {
@@ -349,8 +353,10 @@ bool TJOVDLDataCacheThreadFile::HandOverFinished()
     });
     std::vector<TQuick> pictures;
     pictures.reserve(done.size());
-    for (const TFullPtr &f : done)
+    for (const TFullPtr &f : done) {
         pictures.push_back(TQuick{f->FileName, f->Thumb}); // shares the pixels
+        FFinalSizes.insert(f->FileName, QSize(f->Thumb.Width(), f->Thumb.Height()));
+    }
     HandOver(std::move(pictures), current);
     if (Terminated())
         return true;

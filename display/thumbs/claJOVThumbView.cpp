@@ -379,17 +379,18 @@ void TJOVThumbView::CopyPicture()
 
 void TJOVThumbView::CopyPixels()
 {
+    // The surface shows the picture's own pixels, shared: nothing is copied now. A whole build and
+    // a scroll let go of them first (ReleaseShownPixels) and draw in place; a single cell painted
+    // meanwhile makes the picture copy them once, after which cells are copied to the surface one
+    // by one again.
+    FImage->Bitmap().Assign(FBitmap);
+}
+
+void TJOVThumbView::ReleaseShownPixels()
+{
     TBitmap32 &shown = FImage->Bitmap();
-    if (shown.Width() == FBitmap.Width() && shown.Height() == FBitmap.Height()) {
-        // Copied into the surface's own memory: sharing the picture would make the next paint
-        // allocate and copy a whole new one.
-        std::memcpy(shown.Bits(), FBitmap.Bits(),
-                    std::size_t(FBitmap.Width()) * std::size_t(FBitmap.Height()) *
-                        sizeof(TColor32));
-        shown.Changed();
-    } else {
-        shown.Assign(FBitmap);
-    }
+    if (!shown.Empty() && shown.Image().constBits() == FBitmap.Image().constBits())
+        shown.Delete();
 }
 
 void TJOVThumbView::BuildStalePicture()
@@ -435,6 +436,8 @@ void TJOVThumbView::Rebuild()
         return;
     }
     FPictureStale = false;
+    // Drawn in place: the surface is shown the new picture once it is built.
+    ReleaseShownPixels();
     BuildPicture();
     CopyPicture();
 }
@@ -700,12 +703,19 @@ bool TJOVThumbView::ScrollPicture(int AOldPosition)
     // The pixels that stay move along the axis: towards the near edge when the position grows.
     const int width = FBitmap.Width();
     const int height = FBitmap.Height();
+    // The surface lets go of the pixels it shares with the picture, so that they move in place
+    // (a shared picture would be copied whole at its first change).
+    ReleaseShownPixels();
     if (FAxis.Vertical) {
+        // Row by row, each a copy between two distinct rows, in the order that reads every row
+        // before it is written.
         const std::size_t row = std::size_t(width) * sizeof(TColor32);
         if (delta > 0)
-            std::memmove(FBitmap.ScanLine(0), FBitmap.ScanLine(shift), row * (height - shift));
+            for (int y = 0; y < height - shift; ++y)
+                std::memcpy(FBitmap.ScanLine(y), FBitmap.ScanLine(y + shift), row);
         else
-            std::memmove(FBitmap.ScanLine(shift), FBitmap.ScanLine(0), row * (height - shift));
+            for (int y = height - 1; y >= shift; --y)
+                std::memcpy(FBitmap.ScanLine(y), FBitmap.ScanLine(y - shift), row);
     } else {
         const std::size_t span = std::size_t(width - shift) * sizeof(TColor32);
         for (int y = 0; y < height; ++y) {

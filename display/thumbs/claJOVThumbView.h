@@ -257,8 +257,11 @@ private:
     // painted over it (AItemPainted) only the margin the cell painter leaves.
     void ClearCell(TPoint AOrigin, bool AItemPainted);
     void CopyPicture();
-    // The picture's pixels into the surface's bitmap, without telling the surface.
+    // The picture's pixels into the surface's bitmap.
     void CopyPixels();
+    // The surface lets go of the pixels it shares with the picture (it is shown them again before
+    // the next paint).
+    void ReleaseShownPixels();
     // Builds the picture that waits for the first paint and hands it to the surface.
     void BuildStalePicture();
     // Copies only a part of the picture (one cell that changed).

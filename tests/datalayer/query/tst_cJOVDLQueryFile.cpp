@@ -470,12 +470,12 @@ TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
     // Asked again, the finished ones are not asked for; the provisional and missing ones are.
     query->DoDataCacheUpdate(0, 6);
     EXPECT_EQ(query->ThumbnailThread()->ThumbnailPending(), 3);
-    // The small photo's picture is final at its own size: it comes back from the container (the
-    // stored picture, once), and then unchanged, which updates no cell.
-    for (const size_t expected : {1u, 1u}) {
+    // The small photo's picture is final at its own size: asked for again and again, it is not
+    // made again and updates no cell.
+    for (int round = 0; round < 2; ++round) {
         while (query->ThumbnailThread()->RunCycle()) {
         }
-        EXPECT_EQ(seen["5klein.jpg"].size(), expected + 1);
+        EXPECT_EQ(seen["5klein.jpg"].size(), 1u);
         query->DoDataCacheUpdate(0, 6);
     }
     EXPECT_EQ(Entry(folder + "5klein.jpg")->Thumbnail()->Height(), 90);
