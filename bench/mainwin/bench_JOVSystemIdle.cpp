@@ -56,25 +56,14 @@ bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProce
                  int ASettle, int ASeconds, TIdle &AOut)
 {
     QProcess program;
-    program.setProgram(AProgram);
-    program.setArguments(AArgs);
-    program.setProcessEnvironment(AEnv);
-    program.setStandardInputFile(QProcess::nullDevice());
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(QProcess::nullDevice());
-    program.start();
-    if (!program.waitForStarted(10000))
+    if (!programscreen::StartQuiet(program, AProgram, AArgs, AEnv))
         return false;
     QThread::sleep(ASettle);
     const auto before = ReadThreads(program.processId());
     QThread::sleep(ASeconds);
     const auto after = ReadThreads(program.processId());
     const bool alive = program.state() == QProcess::Running;
-    program.terminate();
-    if (!program.waitForFinished(20000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
+    programscreen::End(program);
     if (!alive)
         return false;
     const double msPerTick = programscreen::MsPerTick();

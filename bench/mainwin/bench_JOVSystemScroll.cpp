@@ -188,14 +188,7 @@ TRun RunOnce(const TProgram &AProgram, bool AThrough)
 {
     TRun run;
     QProcess program;
-    program.setProgram(AProgram.Path);
-    program.setArguments(AProgram.Args);
-    program.setProcessEnvironment(AProgram.Env);
-    program.setStandardInputFile(QProcess::nullDevice());
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(QProcess::nullDevice());
-    program.start();
-    if (!program.waitForStarted(10000))
+    if (!programscreen::StartQuiet(program, AProgram.Path, AProgram.Args, AProgram.Env))
         return run;
     WaitQuiet(program, 2000, 90000);
     QRect geometry;
@@ -230,11 +223,7 @@ TRun RunOnce(const TProgram &AProgram, bool AThrough)
             run.Through = MeasurePattern(program, AProgram.Env, WheelArgs(Through()), true);
         }
     }
-    program.terminate();
-    if (!program.waitForFinished(20000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
+    programscreen::End(program);
     return run;
 }
 
@@ -278,25 +267,14 @@ bool PrepareJOVSystem(const TProgram &AProgram, const QString &ADataHome)
     const QString settings = ADataHome + QStringLiteral("/JOVSystem/JOVSystem.ini");
     {
         QProcess first;
-        first.setProgram(AProgram.Path);
-        first.setArguments(AProgram.Args);
-        first.setProcessEnvironment(AProgram.Env);
-        first.setStandardInputFile(QProcess::nullDevice());
-        first.setStandardOutputFile(QProcess::nullDevice());
-        first.setStandardErrorFile(QProcess::nullDevice());
-        first.start();
-        if (!first.waitForStarted(10000))
+        if (!programscreen::StartQuiet(first, AProgram.Path, AProgram.Args, AProgram.Env))
             return false;
         QElapsedTimer wait;
         wait.start();
         while (!QFile::exists(settings) && wait.elapsed() < 60000)
             QThread::msleep(250);
         WaitQuiet(first, 2000, 60000);
-        first.terminate();
-        if (!first.waitForFinished(20000)) {
-            first.kill();
-            first.waitForFinished(5000);
-        }
+        programscreen::End(first);
     }
     QFile file(settings);
     if (!file.open(QIODevice::ReadOnly))

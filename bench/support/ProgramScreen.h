@@ -89,6 +89,30 @@ inline QString LoadAverage()
     return QString::fromLatin1(loadavg.readAll().split(' ').mid(0, 3).join(' '));
 }
 
+// Starts a program quietly (no input, its output thrown away); false when it did not start.
+inline bool StartQuiet(QProcess &AProgram, const QString &APath, const QStringList &AArgs,
+                       const QProcessEnvironment &AEnv)
+{
+    AProgram.setProgram(APath);
+    AProgram.setArguments(AArgs);
+    AProgram.setProcessEnvironment(AEnv);
+    AProgram.setStandardInputFile(QProcess::nullDevice());
+    AProgram.setStandardOutputFile(QProcess::nullDevice());
+    AProgram.setStandardErrorFile(QProcess::nullDevice());
+    AProgram.start();
+    return AProgram.waitForStarted(10000);
+}
+
+// Asks the program to end, and ends it when it does not within 20 s.
+inline void End(QProcess &AProgram)
+{
+    AProgram.terminate();
+    if (!AProgram.waitForFinished(20000)) {
+        AProgram.kill();
+        AProgram.waitForFinished(5000);
+    }
+}
+
 // An X screen of its own with a window manager, and the environment of a program started on it:
 // a fresh home (settings, data, cache and runtime folders inside it), no off-screen platform.
 class TScreen
