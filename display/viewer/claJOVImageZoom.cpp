@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <future>
 #include <thread>
@@ -280,12 +279,12 @@ void TJOVImage::DrawStaleShowImage()
 void TJOVImage::CopyShowImage()
 {
     TBitmap32 &surface = FImage32->Bitmap();
-    if (surface.Width() == FShowBitmap.Width() && surface.Height() == FShowBitmap.Height() &&
-        surface.Image().constBits() != FShowBitmap.Image().constBits()) {
-        // The surface shares the show bitmap's pixels instead of copying them; its own pixels
-        // wait for the show bitmap's next picture, so no new picture is made per frame either.
+    // The surface shares the show bitmap's pixels instead of copying them; its own pixels wait for
+    // the show bitmap's next picture, so no new picture is made per frame either.
+    if (surface.Width() != FShowBitmap.Width() || surface.Height() != FShowBitmap.Height())
+        FSpareShowBitmap = TBitmap32(); // of a size gone by
+    else if (surface.Image().constBits() != FShowBitmap.Image().constBits())
         FSpareShowBitmap = surface;
-    }
     surface.Assign(FShowBitmap);
 }
 
