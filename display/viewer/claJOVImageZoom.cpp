@@ -42,7 +42,7 @@ TJOVDLJobThreads &ViewerThreads()
 
 int ViewerBands()
 {
-    static const int bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    static const int bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     return bands;
 }
 
