@@ -535,10 +535,16 @@ void TJOVImage::LayoutTitle()
     const int room = std::max(0, right - FInfoLabel->Left());
     // A title too long for the room loses letters in its middle: its beginning, its end (a file
     // name's extension) and the zoom figure stay.
+    // The header holds one line: a line break in the title (a file name may hold one) shows as a
+    // blank.
+    QString title = FTitle;
+    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
+                                  QChar(QChar::ParagraphSeparator)})
+        title.replace(lineBreak, QLatin1Char(' '));
     const QFontMetrics metrics(QFontOf(FInfoLabel->Font()));
-    QString shown = FTitle + FTitleZoom;
+    QString shown = title + FTitleZoom;
     if (metrics.horizontalAdvance(shown) > room)
-        shown = metrics.elidedText(FTitle, Qt::ElideMiddle,
+        shown = metrics.elidedText(title, Qt::ElideMiddle,
                                    std::max(0, room - metrics.horizontalAdvance(FTitleZoom))) +
                 FTitleZoom;
     FInfoLabel->SetAutoSize(true);

@@ -81,6 +81,7 @@ void TLabel::SetShowAccelChar(bool Value)
 void TLabel::SetEndEllipsis(bool Value)
 {
     FEndEllipsis = Value;
+    AdjustBounds();
     update();
 }
 
@@ -125,7 +126,11 @@ void TLabel::AdjustBounds()
         SetBounds(Left(), Top(), Width(), need.height());
         return;
     }
-    const QSize need = fm.size(FShowAccelChar ? Qt::TextShowMnemonic : 0, text);
+    // Measured as it is drawn: a label that ends in an ellipsis draws one line.
+    int sizeFlags = FShowAccelChar ? Qt::TextShowMnemonic : 0;
+    if (FEndEllipsis)
+        sizeFlags |= Qt::TextSingleLine;
+    const QSize need = fm.size(sizeFlags, text);
     const int w = FCaption.isEmpty() ? 0 : need.width();
     int left = Left();
     if (FAlignment == taRightJustify)

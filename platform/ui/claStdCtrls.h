@@ -49,7 +49,8 @@ public:
     void SetTransparent(bool Value);
     bool ShowAccelChar() const { return FShowAccelChar; }
     void SetShowAccelChar(bool Value);
-    // Text that does not fit ends in "..." (single line only).
+    // The text is drawn and measured on one line (a line break shows as a blank); text that does
+    // not fit ends in "..." (without word wrap).
     bool EndEllipsis() const { return FEndEllipsis; }
     void SetEndEllipsis(bool Value);
 

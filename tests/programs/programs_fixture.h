@@ -51,6 +51,10 @@ constexpr int kDateDescending = 3;
 // The pin of the folder tree's side panel, from the top left of the client area.
 constexpr int kTreePinX = 41;
 constexpr int kTreePinY = 80;
+// The middle of the tab "Einzelbild" above the middle sheets, from the top left of the client area
+// of JOVSystem's window (maximised on the test's screen).
+constexpr int kSingleImageTabX = 900;
+constexpr int kCentreTabsY = 78;
 // openbox's close button: its middle from the frame's top right corner.
 constexpr int kTitleButton = 9;
 // JOVAdmin's tool bar login button (same row as JOVSystem's buttons), and the database field of
@@ -456,6 +460,26 @@ protected:
         if (check.Images < 0)
             check.Error = QStringLiteral("unexpected answer of isql-fb: ") + text;
         return check;
+    }
+
+    // A folder of three photos in the case's home ("strand.jpg", "berg.jpg", "see.jpg"); empty
+    // (and a failure) when it could not be made.
+    QString MakePhotoFolder() const
+    {
+        const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Urlaub"));
+        EXPECT_FALSE(photos.isEmpty());
+        const std::pair<const char *, const char *> files[] = {
+            {"camera/mei__Casio_EX-S1.jpg", "strand.jpg"},
+            {"camera/exif-samples__canon-ixus.jpg", "berg.jpg"},
+            {"camera/mei__HP_PhotoSmart_735.jpg", "see.jpg"}};
+        for (const auto &[source, name] : files) {
+            const bool copied = FHome->CopyIn(TestData(QLatin1String(source)),
+                                              photos + QLatin1Char('/') + QLatin1String(name));
+            EXPECT_TRUE(copied) << name;
+            if (!copied)
+                return QString();
+        }
+        return photos;
     }
 
     // The settings file of the programs in the case's home, with that text; false when it failed.

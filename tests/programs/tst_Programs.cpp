@@ -226,15 +226,8 @@ protected:
     void SetUp() override
     {
         Programs::SetUp();
-        FPhotos = FHome->MakeFolder(QStringLiteral("Bilder/Urlaub"));
+        FPhotos = MakePhotoFolder();
         ASSERT_FALSE(FPhotos.isEmpty());
-        const std::pair<const char *, const char *> files[] = {
-            {"camera/mei__Casio_EX-S1.jpg", "strand.jpg"},
-            {"camera/exif-samples__canon-ixus.jpg", "berg.jpg"},
-            {"camera/mei__HP_PhotoSmart_735.jpg", "see.jpg"}};
-        for (const auto &[source, name] : files)
-            ASSERT_TRUE(FHome->CopyIn(TestData(QLatin1String(source)),
-                                      FPhotos + QLatin1Char('/') + QLatin1String(name)));
     }
 
     // One day's hand-over: JOVSystem runs, a second start hands over the argument and ends; the

@@ -39,6 +39,7 @@
 #include "mainwin_program.h"
 #include "screens.h"
 #include "testenv.h"
+#include "toolpictures.h"
 #include "uFiles.h"
 #include "uRunOnce.h"
 #include "uStartup.h"
@@ -867,30 +868,6 @@ TEST_F(MainWindowTest, TheFavouritesButtonsShowTheirPicture)
 
 namespace {
 
-// How far the middle of a drawn button lies from a picture drawn there over the button's face:
-// the mean of the largest channel difference of each pixel under the picture.
-double FaceDistance(const QImage &AFace, const QImage &APicture)
-{
-    QImage expected(AFace.size(), QImage::Format_RGB32);
-    expected.fill(AFace.pixel(0, 0));
-    const QPoint at((AFace.width() - APicture.width()) / 2,
-                    (AFace.height() - APicture.height()) / 2);
-    {
-        QPainter p(&expected);
-        p.drawImage(at, APicture);
-    }
-    double sum = 0;
-    int count = 0;
-    for (int y = at.y(); y < at.y() + APicture.height(); ++y)
-        for (int x = at.x(); x < at.x() + APicture.width(); ++x) {
-            const QRgb a = AFace.pixel(x, y), b = expected.pixel(x, y);
-            sum += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b))});
-            ++count;
-        }
-    return count > 0 ? sum / count : 255;
-}
-
 // The bar a button stands on, by name for the failure table.
 QString BarName(TfrmMain &AMain, const QWidget *AButton)
 {
@@ -946,7 +923,7 @@ TEST_F(MainWindowTest, EveryToolBarButtonShowsThePictureOfItsCommand)
         int nearest = -1;
         double best = 1e9;
         for (int i = 0; i < pictures->Count(); ++i) {
-            const double d = FaceDistance(face, pictures->ToImage(i));
+            const double d = toolpictures::FaceDistance(face, pictures->ToImage(i));
             if (d < best) {
                 best = d;
                 nearest = i;

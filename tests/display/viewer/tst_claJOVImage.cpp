@@ -688,45 +688,76 @@ TEST_F(Viewer, ATitleRunsOnWhereNoStarsAreShown)
     }
 }
 
-// A file name too long for the header loses letters in its middle: the text shown fits the room
-// left of the stars, and its beginning, its extension and the zoom figure stay.
+// The header shows the title on one line: a file name too long for the room left of the stars
+// loses letters in its middle, its beginning, its extension and the zoom figure stay, and a name
+// that fits is shown whole with its zoom. A line break in a file name (a file manager makes such
+// names) shows as a blank, as under the film strip's pictures.
 TEST_F(Viewer, ALongFileNameLosesItsMiddleAndKeepsItsEndAndTheZoom)
 {
     JOV_NEED_TESTDATA();
-    const QString name =
+    struct TCase
+    {
+        const char *What;
+        QString Name;  // the file's name
+        QString Start; // what the shown title starts with
+        bool Whole;    // the name is shown whole at every width of the table
+    };
+    const QString longName =
         QStringLiteral("Urlaub_2024_Sommer_an_der_Ostsee_mit_der_ganzen_Familie_und_dem_Hund_"
                        "am_Strand_von_Binz_beim_Sonnenuntergang_0815.jpg");
-    const QString file = testenv::TempFolder() + name;
-    ASSERT_TRUE(
-        QFile::copy(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), file));
+    const TCase cases[] = {
+        {"a long name", longName, QStringLiteral("Urlaub_20"), false},
+        {"a short name with a line break", QStringLiteral("Neue\nZeile.jpg"),
+         QStringLiteral("Neue Zeile.jpg"), true},
+        {"a long name with a line break", QStringLiteral("Neue\n") + longName,
+         QStringLiteral("Neue Ur"), false},
+    };
     std::unique_ptr<TImageList> stars = JOVCreateViewStarList();
     FViewer->SetImageRatings(stars.get());
-    for (const int width : {400, 700, 1100}) {
-        SizeSurface(width, 300);
-        ASSERT_TRUE(Load(file, 0));
-        for (const TConfigRating mode : {conRatingNone, conRatingManuell}) {
-            FViewer->SetOptShowRating(mode);
-            TLabel *title = FViewer->InfoLabel();
-            const QString shown = title->Caption();
-            const int right = mode == conRatingNone ? FViewer->InfoOverlayConfig()->Left() - 10
-                                                    : FViewer->InfoImageRating()->Left() - 4;
-            const QFontMetrics metrics(QFontOf(title->Font()));
-            SCOPED_TRACE(QStringLiteral("%1 pixels, stars %2: \"%3\"")
-                             .arg(width)
-                             .arg(int(mode))
-                             .arg(shown)
-                             .toStdString());
-            EXPECT_LE(title->Left() + metrics.horizontalAdvance(shown), right);
-            EXPECT_LE(title->Left() + title->Width(), right);
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("Urlaub_20")));
-            EXPECT_TRUE(
-                shown.endsWith(QStringLiteral(".jpg [") +
-                               Format(QStringLiteral("%2f"), {FViewer->ZoomFaktor() * 100}) +
-                               QStringLiteral("%]")));
-            EXPECT_EQ(FViewer->HeaderCaption().startsWith(name), true) << "the whole title";
+    for (const TCase &c : cases) {
+        const QString file = testenv::TempFolder() + c.Name;
+        ASSERT_TRUE(QFile::copy(
+            TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), file));
+        for (const int width : {400, 700, 1100}) {
+            SizeSurface(width, 300);
+            ASSERT_TRUE(Load(file, 0));
+            for (const TConfigRating mode : {conRatingNone, conRatingManuell}) {
+                FViewer->SetOptShowRating(mode);
+                TLabel *title = FViewer->InfoLabel();
+                const QString shown = title->Caption();
+                const int right = mode == conRatingNone ? FViewer->InfoOverlayConfig()->Left() - 10
+                                                        : FViewer->InfoImageRating()->Left() - 4;
+                const QFontMetrics metrics(QFontOf(title->Font()));
+                const QString zoom = QStringLiteral(" [") +
+                                     Format(QStringLiteral("%2f"), {FViewer->ZoomFaktor() * 100}) +
+                                     QStringLiteral("%]");
+                SCOPED_TRACE(QStringLiteral("%1, %2 pixels, stars %3: \"%4\"")
+                                 .arg(QLatin1String(c.What))
+                                 .arg(width)
+                                 .arg(int(mode))
+                                 .arg(shown)
+                                 .toStdString());
+                // One line, within the room, and the label as wide as its text: nothing of it is
+                // cut at the label's edge.
+                EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
+                EXPECT_EQ(title->Height(), metrics.height());
+                EXPECT_LE(title->Left() + metrics.horizontalAdvance(shown), right);
+                EXPECT_LE(title->Left() + title->Width(), right);
+                EXPECT_GE(title->Width(), metrics.horizontalAdvance(shown));
+                EXPECT_TRUE(shown.startsWith(c.Start));
+                EXPECT_TRUE(shown.endsWith(QStringLiteral(".jpg") + zoom));
+                if (c.Whole) {
+                    EXPECT_EQ(shown,
+                              QString(c.Name).replace(QLatin1Char('\n'), QLatin1Char(' ')) + zoom);
+                }
+                EXPECT_EQ(FViewer->HeaderCaption().startsWith(c.Name), true) << "the whole title";
+            }
+            if (width == 400 && &c == &cases[0])
+                testscreens::Save(FViewer->InfoPanel(), QStringLiteral("viewer_header_long_name"));
+            if (width == 700 && &c == &cases[1])
+                testscreens::Save(FViewer->InfoPanel(),
+                                  QStringLiteral("viewer_header_name_with_line_break"));
         }
-        if (width == 400)
-            testscreens::Save(FViewer->InfoPanel(), QStringLiteral("viewer_header_long_name"));
     }
 }
 

@@ -216,6 +216,36 @@ TEST(Label, CaptionIsPlainTextAndSizesTheLabel)
     testscreens::Save(&parent, QStringLiteral("label"));
 }
 
+// A label measures its caption the way it draws it: on one line when it ends in an ellipsis (a
+// line break shows as a blank there), on as many lines as the caption has otherwise; so the text
+// it draws is never cut at its own edge.
+TEST(Label, MeasuresItsCaptionTheWayItDrawsIt)
+{
+    const QString caption = QStringLiteral("Neue\nZeile.jpg [110.42%]");
+    const QFontMetrics fm(QFontOf(DefaultFont()));
+    struct TCase
+    {
+        bool EndEllipsis;
+        QSize Size;
+    };
+    for (const TCase &c :
+         {TCase{true, fm.size(Qt::TextSingleLine, caption)}, TCase{false, fm.size(0, caption)}}) {
+        SCOPED_TRACE(c.EndEllipsis ? "ends in an ellipsis" : "as typed");
+        TPanel parent;
+        parent.SetBounds(0, 0, 300, 60);
+        auto *label = new TLabel(&parent);
+        label->SetShowAccelChar(false);
+        label->SetEndEllipsis(c.EndEllipsis);
+        label->SetCaption(caption);
+        EXPECT_EQ(label->Width(), c.Size.width());
+        EXPECT_EQ(label->Height(), c.Size.height());
+        if (c.EndEllipsis) {
+            EXPECT_EQ(label->Height(), fm.height()) << "one line";
+            testscreens::Save(&parent, QStringLiteral("label_line_break_one_line"));
+        }
+    }
+}
+
 TEST(SpeedButton, GroupStaysDownAndActionRuns)
 {
     TPanel bar;
