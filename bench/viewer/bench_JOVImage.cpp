@@ -207,7 +207,7 @@ int main(int argc, char **argv)
         // (opaque, so taken as Qt's own opaque format without a copy) into a 1920 x 1080 image.
         const TBitmap32 *full = data->BitmapOriginal();
         const QImage picture(reinterpret_cast<const uchar *>(full->Bits()), full->Width(),
-                             full->Height(), full->Width() * 4, QImage::Format_RGB32);
+                             full->Height(), qsizetype(full->Width()) * 4, QImage::Format_RGB32);
         QImage target(1920, 1080, QImage::Format_RGB32);
         target.fill(Qt::white);
         const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);

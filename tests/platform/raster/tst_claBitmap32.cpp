@@ -501,6 +501,7 @@ TEST(Bitmap32Draw, DrawingInBandsSideBySideGivesThePixelsOfOneDrawing)
             src.SetPixel(x, y, Color32(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
     const TParallelJobs sideBySide = [](const std::vector<std::function<void()>> &AJobs) {
         std::vector<std::thread> threads;
+        threads.reserve(AJobs.size());
         for (const std::function<void()> &job : AJobs)
             threads.emplace_back(job);
         for (std::thread &t : threads)
