@@ -1,9 +1,13 @@
 // What JOVSystem costs while nothing happens: the real program on an X screen of its own (Xvfb,
 // with openbox when it is installed), a folder of photos open, left alone; over a window of
 // seconds, the processor time and the wake-ups of every thread of the process, read from
-// /proc/<pid>/task/*/stat (user and system time) and /proc/<pid>/task/*/schedstat (times the
-// thread was put on a processor). The anchor in the same run is a bare Qt window (this program
-// started again as a child), which sleeps until an event comes.
+// /proc/<pid>/task/*/schedstat (nanoseconds on a processor, and times the thread was put on one;
+// /proc/<pid>/task/*/stat counts only whole clock ticks of 10 ms). The anchor in the same run is a
+// bare Qt window (this program started again as a child), which sleeps until an event comes. A
+// third run has the program's own catalogue open (an embedded Firebird file, made at the first
+// start; the login is given by keys through xdotool as a user gives it: Programm › Mit Katalog
+// verbinden …, Return), with the same folder of photos shown; it needs xdotool and is left out
+// without it.
 //
 //   bench_JOVSystemIdle [seconds measured, default 10] [seconds to settle first, default 20]
 //
@@ -11,7 +15,7 @@
 // time, or JOV_BENCH_FOLDER naming another folder). Each thread with a wake-up is listed by its
 // name (the program names its threads after their classes).
 
-#include "ProgramScreen.h"
+#include "XvfbStart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,17 +27,13 @@
 #include <QThread>
 #include <QWidget>
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace {
-
-using programscreen::ReadThreads;
-using programscreen::TThreadCost;
 
 int BareChild(int argc, char **argv)
 {
@@ -44,6 +44,36 @@ int BareChild(int argc, char **argv)
     return app.exec();
 }
 
+struct TThreadCost
+{
+    std::string Name;
+    long long RunNs = 0;   // time on a processor, in nanoseconds
+    long long Wakeups = 0; // times put on a processor
+};
+
+// Every thread of the process, by its id.
+std::map<int, TThreadCost> ReadThreads(qint64 APid)
+{
+    std::map<int, TThreadCost> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(APid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        TThreadCost cost;
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            cost.Name = comm.readAll().trimmed().toStdString();
+        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!sched.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> s = sched.readAll().trimmed().split(' ');
+        if (s.size() > 2) {
+            cost.RunNs = s[0].toLongLong();
+            cost.Wakeups = s[2].toLongLong();
+        }
+        threads[tid.toInt()] = cost;
+    }
+    return threads;
+}
+
 struct TIdle
 {
     double CpuMs = 0;
@@ -51,30 +81,122 @@ struct TIdle
     std::map<int, TThreadCost> PerThread; // the differences
 };
 
-// Starts the program, lets it settle, measures for ASeconds and ends it again.
+// Runs a tool with the program's environment and waits for its end; its standard output.
+QString RunTool(const QString &ATool, const QStringList &AArgs, const QProcessEnvironment &AEnv)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(AEnv);
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(ATool, AArgs);
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished(2000);
+        return QString();
+    }
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+// Polls ACondition every 200 ms for up to ATimeoutMs.
+bool WaitFor(const std::function<bool()> &ACondition, int ATimeoutMs)
+{
+    for (int waited = 0; waited <= ATimeoutMs; waited += 200) {
+        if (ACondition())
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// The shown windows of a process, by xdotool.
+QStringList WindowsOf(const QString &AXdotool, qint64 APid, const QProcessEnvironment &AEnv)
+{
+    return RunTool(AXdotool,
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(APid)},
+                   AEnv)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Logs the started program in to its own catalogue as a user does: waits until the first start
+// has made it and named it in the settings, opens Programm › Mit Katalog verbinden … by its keys
+// and confirms the login dialog (filled in from the settings) with Return.
+bool ConnectOwnCatalogue(const QString &AXdotool, const QString &ASettings, qint64 APid,
+                         const QProcessEnvironment &AEnv)
+{
+    const auto named = [&] {
+        QFile f(ASettings);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("\nDATENBANK=/");
+    };
+    QStringList windows;
+    if (!WaitFor([&] { return !(windows = WindowsOf(AXdotool, APid, AEnv)).isEmpty(); }, 60000)) {
+        std::printf("login: no window of the program\n");
+        return false;
+    }
+    if (!WaitFor(named, 180000)) {
+        std::printf("login: the own catalogue was not named in %s\n", qPrintable(ASettings));
+        return false;
+    }
+    const QString window = windows.front();
+    // Let the program take in the settings it just wrote before the login is asked.
+    QThread::sleep(2);
+    RunTool(AXdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, AEnv);
+    RunTool(AXdotool, {QStringLiteral("key"), QStringLiteral("alt+p")}, AEnv);
+    QThread::sleep(1);
+    RunTool(AXdotool, {QStringLiteral("key"), QStringLiteral("Return")}, AEnv);
+    if (!WaitFor([&] { return WindowsOf(AXdotool, APid, AEnv).size() > 1; }, 20000)) {
+        std::printf("login: no login dialog\n");
+        return false;
+    }
+    QThread::sleep(1);
+    RunTool(AXdotool, {QStringLiteral("key"), QStringLiteral("Return")}, AEnv);
+    if (!WaitFor([&] { return WindowsOf(AXdotool, APid, AEnv).size() == 1; }, 30000)) {
+        std::printf("login: the dialog or a box stayed open\n");
+        return false;
+    }
+    return true;
+}
+
+// Starts the program, lets it settle, measures for ASeconds and ends it again. APrepare, when
+// given, runs after the start and before the settling (false: the run does not count).
 bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProcessEnvironment &AEnv,
-                 int ASettle, int ASeconds, TIdle &AOut)
+                 int ASettle, int ASeconds, TIdle &AOut,
+                 const std::function<bool(qint64)> &APrepare = {})
 {
     QProcess program;
-    if (!programscreen::StartQuiet(program, AProgram, AArgs, AEnv))
+    program.setProgram(AProgram);
+    program.setArguments(AArgs);
+    program.setProcessEnvironment(AEnv);
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start();
+    if (!program.waitForStarted(10000))
         return false;
+    if (APrepare && !APrepare(program.processId())) {
+        program.kill();
+        program.waitForFinished(5000);
+        return false;
+    }
     QThread::sleep(ASettle);
     const auto before = ReadThreads(program.processId());
     QThread::sleep(ASeconds);
     const auto after = ReadThreads(program.processId());
     const bool alive = program.state() == QProcess::Running;
-    programscreen::End(program);
+    program.terminate();
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
     if (!alive)
         return false;
-    const double msPerTick = programscreen::MsPerTick();
     for (const auto &[tid, cost] : after) {
         const auto it = before.find(tid);
         TThreadCost d = cost;
         if (it != before.end()) {
-            d.Ticks -= it->second.Ticks;
+            d.RunNs -= it->second.RunNs;
             d.Wakeups -= it->second.Wakeups;
         }
-        AOut.CpuMs += double(d.Ticks) * msPerTick;
+        AOut.CpuMs += double(d.RunNs) / 1e6;
         AOut.Wakeups += d.Wakeups;
         if (d.Wakeups > 0)
             AOut.PerThread[tid] = d;
@@ -87,7 +209,8 @@ void Print(const char *ATitle, const TIdle &AIdle, int ASeconds)
     std::printf("%-36s %8.1f ms processor time, %6lld wake-ups (%.1f a second)\n", ATitle,
                 AIdle.CpuMs, AIdle.Wakeups, double(AIdle.Wakeups) / ASeconds);
     for (const auto &[tid, cost] : AIdle.PerThread)
-        std::printf("    thread %-7d %-16s %6lld wake-ups\n", tid, cost.Name.c_str(), cost.Wakeups);
+        std::printf("    thread %-7d %-16s %6lld wake-ups %8.2f ms\n", tid, cost.Name.c_str(),
+                    cost.Wakeups, double(cost.RunNs) / 1e6);
 }
 
 } // namespace
@@ -112,24 +235,60 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    programscreen::TScreen screen;
-    if (!screen.Start(1920, 1080)) {
+    QProcess server;
+    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
+    server.setStandardInputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    const QString display = xvfbstart::Start(server, 1920, 1080);
+    if (display.isEmpty()) {
         std::fprintf(stderr, "no X screen (Xvfb missing or failed)\n");
         return 1;
     }
-    const QProcessEnvironment &env = screen.Env();
-    const QString &display = screen.Display();
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    QDir().mkpath(home.filePath(QStringLiteral("run")));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    std::unique_ptr<QProcess> manager;
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (!openbox.isEmpty()) {
+        manager = std::make_unique<QProcess>();
+        manager->setProgram(openbox);
+        manager->setProcessEnvironment(env);
+        manager->setStandardOutputFile(QProcess::nullDevice());
+        manager->setStandardErrorFile(QProcess::nullDevice());
+        manager->start();
+        manager->waitForStarted(5000);
+        QThread::sleep(1);
+    }
 
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("JOVSystem"));
-    TIdle bare, folderIdle;
+    TIdle bare, folderIdle, catalogueIdle;
     const bool bareOk = MeasureIdle(QCoreApplication::applicationFilePath(),
                                     {QStringLiteral("--bare")}, env, 3, seconds, bare);
     const bool folderOk = MeasureIdle(program, {QDir(folder).filePath(photos.front())}, env, settle,
                                       seconds, folderIdle);
+    // The folder run was the first start in this home: its own catalogue was begun there; the
+    // catalogue run waits until it is named in the settings and logs in.
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString settings = home.filePath(QStringLiteral(".local/share/JOVSystem/JOVSystem.ini"));
+    bool catalogueOk = false;
+    if (!xdotool.isEmpty())
+        catalogueOk = MeasureIdle(
+            program, {QDir(folder).filePath(photos.front())}, env, settle, seconds, catalogueIdle,
+            [&](qint64 pid) { return ConnectOwnCatalogue(xdotool, settings, pid, env); });
     std::printf("idle for %d s on an X screen (%s), load average at the end:", seconds,
                 qPrintable(display));
-    std::printf(" %s", qPrintable(programscreen::LoadAverage()));
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf(" %s", loadavg.readAll().split(' ').mid(0, 3).join(' ').constData());
     std::printf("\n");
     if (bareOk)
         Print("a bare Qt window", bare, seconds);
@@ -137,9 +296,25 @@ int main(int argc, char **argv)
         Print("JOVSystem, a folder of photos open", folderIdle, seconds);
     else
         std::printf("JOVSystem did not run through the measurement\n");
+    if (catalogueOk)
+        Print("JOVSystem, its own catalogue open", catalogueIdle, seconds);
+    else if (xdotool.isEmpty())
+        std::printf("JOVSystem with its catalogue: left out (no xdotool)\n");
+    else
+        std::printf("JOVSystem with its catalogue: the login did not go through\n");
     if (bareOk && folderOk)
         std::printf("JOVSystem against the bare window: %.1f ms more processor time, %lld more "
                     "wake-ups (aims: under 10 ms and 200 wake-ups in 10 s)\n",
                     folderIdle.CpuMs - bare.CpuMs, folderIdle.Wakeups - bare.Wakeups);
-    return bareOk && folderOk ? 0 : 1;
+    if (bareOk && catalogueOk)
+        std::printf("JOVSystem with its catalogue against the bare window: %.1f ms more processor "
+                    "time, %lld more wake-ups\n",
+                    catalogueIdle.CpuMs - bare.CpuMs, catalogueIdle.Wakeups - bare.Wakeups);
+    if (manager) {
+        manager->terminate();
+        manager->waitForFinished(5000);
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+    return bareOk && folderOk && (catalogueOk || xdotool.isEmpty()) ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // A real program measured on an X screen of its own: an Xvfb server with openbox (when it is
-// installed), a fresh home for the programs started on it, the processor time of a process and of
-// its threads read from /proc, and the load average. Shared by the benchmarks that start the real
+// installed), a fresh home for the programs started on it, the processor time of a process read
+// from /proc, and the load average. Shared by the benchmarks that start the real
 // programs; header only.
 
 #include "XvfbStart.h"
@@ -18,9 +18,7 @@
 
 #include <unistd.h>
 
-#include <map>
 #include <memory>
-#include <string>
 
 namespace programscreen {
 
@@ -46,38 +44,6 @@ inline long long ProcessTicks(qint64 APid)
 inline double MsPerTick()
 {
     return 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-struct TThreadCost
-{
-    std::string Name;
-    long long Ticks = 0;   // user + system, in clock ticks
-    long long Wakeups = 0; // times put on a processor
-};
-
-// Every thread of the process, by its id: its name, processor time and the times it was put on a
-// processor (/proc/<pid>/task/*/schedstat).
-inline std::map<int, TThreadCost> ReadThreads(qint64 APid)
-{
-    std::map<int, TThreadCost> threads;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(APid));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        TThreadCost cost;
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly))
-            cost.Name = comm.readAll().trimmed().toStdString();
-        cost.Ticks = TicksOfStat(tasks.filePath(tid + QStringLiteral("/stat")));
-        if (cost.Ticks < 0)
-            continue;
-        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (sched.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> s = sched.readAll().trimmed().split(' ');
-            if (s.size() > 2)
-                cost.Wakeups = s[2].toLongLong();
-        }
-        threads[tid.toInt()] = cost;
-    }
-    return threads;
 }
 
 // The three load averages, as the kernel writes them ("1.02 0.98 0.77").

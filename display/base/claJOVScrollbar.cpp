@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -124,10 +125,9 @@ void TJOVScrollbar::SetPosition(int Value)
         Value = FMin;
     else if (Value >= LastPosition())
         Value = LastPosition();
-    const TRect slider = FSlideRect;
     FPosition = Value;
     CalcRects();
-    RepaintSlider(slider);
+    Repaint();
     DoChange();
 }
 
@@ -268,26 +268,46 @@ void TJOVScrollbar::Resize()
         return;
     FImage->SetBounds(0, 0, ClientWidth(), ClientHeight());
     FShowBitmap.SetSize(FImage->Width(), FImage->Height());
+    FDrawn = false; // the size's new pixels hold no picture yet
     CalcRects();
     Repaint();
 }
 
 // ---------------------------------------------------------------- painting
 
-void TJOVScrollbar::DrawPicture()
+TJOVScrollbar::TLook TJOVScrollbar::Look() const
 {
-    DrawPicture(FShowBitmap.BoundsRect());
+    TLook look;
+    look.Width = FShowBitmap.Width();
+    look.Height = FShowBitmap.Height();
+    look.Kind = FKind;
+    look.MinButton = FMinButtonRect;
+    look.MaxButton = FMaxButtonRect;
+    look.Bar = FBarRect;
+    look.Slide = FSlideRect;
+    const TColor colors[6] = {FColorForeground1, FColorForeground2, FColorForeground3,
+                              FColorBackground,  FColorBorder,      FColorBorderSlider};
+    std::copy(std::begin(colors), std::end(colors), std::begin(look.Colors));
+    look.Over = FMouseOver;
+    look.Down = FMouseDown;
+    return look;
 }
 
-void TJOVScrollbar::DrawPicture(const TRect &AArea)
+TJOVScrollbar::TLook TJOVScrollbar::TrackLook(TLook ALook)
 {
-    TBitmap32 &b = FShowBitmap;
-    if (b.Empty())
-        return;
+    ALook.Slide = TRect{};
+    auto button = [](TJOVScrollbarPart p) {
+        return p == spMinButton || p == spMaxButton ? p : spNone;
+    };
+    ALook.Over = button(ALook.Over);
+    ALook.Down = button(ALook.Down);
+    return ALook;
+}
+
+void TJOVScrollbar::DrawTrack(TBitmap32 &b) const
+{
     b.BeginUpdate();
-    // Every step keeps to the area, so that a part is drawn exactly as the whole picture draws it.
-    b.SetClipRect(AArea);
-    b.FillRectS(b.BoundsRect(), Color32(FColorBackground));
+    b.Clear(Color32(FColorBackground));
     for (auto [rect, part] :
          {std::pair{FMinButtonRect, spMinButton}, std::pair{FMaxButtonRect, spMaxButton}}) {
         TColor c = FColorForeground3;
@@ -312,6 +332,12 @@ void TJOVScrollbar::DrawPicture(const TRect &AArea)
         DrawGradient(&b, FColorForeground1, FColorForeground2,
                      Rect(t.Left, t.Top + 1, t.Right, t.Bottom - 1), 255);
     DrawFrame(&b, t, Color32(FColorBorder));
+    b.EndUpdate();
+}
+
+void TJOVScrollbar::DrawSlider(TBitmap32 &b) const
+{
+    b.BeginUpdate();
     const TColor first = FMouseOver == spSlider ? FColorForeground3 : FColorForeground2;
     const TRect &s = FSlideRect;
     const TRect inner = Rect(s.Left + 1, s.Top + 1, s.Right - 1, s.Bottom - 1);
@@ -320,34 +346,36 @@ void TJOVScrollbar::DrawPicture(const TRect &AArea)
     else
         DrawGradient(&b, first, FColorForeground1, inner, 255);
     DrawRoundedFrame(&b, s, Color32(FColorBorderSlider));
-    b.ResetClipRect();
     b.EndUpdate();
 }
 
-void TJOVScrollbar::RepaintSlider(const TRect &AOldSlider)
+bool TJOVScrollbar::DrawPicture()
 {
-    // Only the slider moved: the track where it was and where it is now is drawn anew, the rest of
-    // the picture stays. A picture that is not on the screen, or not of the bar's size, is drawn
-    // whole.
-    if (!Visible() || !isVisible() || FPictureStale || FShowBitmap.Empty() ||
-        FImage->Bitmap().Width() != FShowBitmap.Width() ||
-        FImage->Bitmap().Height() != FShowBitmap.Height()) {
-        Repaint();
-        return;
+    TBitmap32 &b = FShowBitmap;
+    if (b.Empty())
+        return false;
+    // The slider is drawn last over the rest, which changes far less often (its size, colours or
+    // a button under the mouse): that rest is kept and the slider drawn over a copy of it.
+    const TLook look = Look();
+    if (FDrawn && look == FDrawnLook)
+        return false;
+    const TLook track = TrackLook(look);
+    if (!FTrackDrawn || !(track == FTrackLook)) {
+        FTrack.SetSize(b.Width(), b.Height());
+        DrawTrack(FTrack);
+        FTrackLook = track;
+        FTrackDrawn = true;
     }
-    const TRect &n = FSlideRect;
-    // One pixel more around both: the outlines keep to their rectangles, the margin is for safety.
-    TRect area{std::min(AOldSlider.Left, n.Left) - 1, std::min(AOldSlider.Top, n.Top) - 1,
-               std::max(AOldSlider.Right, n.Right) + 1, std::max(AOldSlider.Bottom, n.Bottom) + 1};
-    area = IntersectRect(area, FShowBitmap.BoundsRect());
-    if (area.IsEmpty())
-        return;
-    DrawPicture(area);
-    TBitmap32 &shown = FImage->Bitmap();
-    for (int y = area.Top; y < area.Bottom; ++y)
-        std::memcpy(shown.ScanLine(y) + area.Left, FShowBitmap.ScanLine(y) + area.Left,
-                    std::size_t(area.Width()) * sizeof(TColor32));
-    FImage->Changed(area);
+    b.BeginUpdate();
+    if (b.Image().isDetached())
+        std::memcpy(b.Bits(), FTrack.Bits(), std::size_t(b.Width()) * std::size_t(b.Height()) * 4);
+    else
+        b.Assign(FTrack); // shared with the shown picture: the slider's drawing copies it
+    DrawSlider(b);
+    b.EndUpdate();
+    FDrawnLook = look;
+    FDrawn = true;
+    return true;
 }
 
 void TJOVScrollbar::ShowPicture()
@@ -360,8 +388,20 @@ void TJOVScrollbar::ShowPicture()
     FImage->EndUpdate();
 }
 
+void TJOVScrollbar::EndChanges()
+{
+    if (FChanges > 0 && --FChanges == 0 && FChangesRepaint) {
+        FChangesRepaint = false;
+        Repaint();
+    }
+}
+
 void TJOVScrollbar::Repaint()
 {
+    if (FChanges > 0) {
+        FChangesRepaint = true;
+        return;
+    }
     // A hidden bar draws when it shows again (a scroll box changes its bars many times while
     // rows are added); a bar whose window is not on the screen yet draws at its first paint.
     if (!Visible())
@@ -371,8 +411,10 @@ void TJOVScrollbar::Repaint()
         return;
     }
     FPictureStale = false;
-    DrawPicture();
-    ShowPicture();
+    // The image shows the bar's picture already when nothing in it changed.
+    if (DrawPicture() ||
+        (FImage && FImage->Bitmap().Image().constBits() != FShowBitmap.Image().constBits()))
+        ShowPicture();
 }
 
 void TJOVScrollbar::DrawStalePicture()
@@ -424,10 +466,9 @@ void TJOVScrollbar::DoOnScrollTimer()
         pos = LastPosition();
     if (pos < FMin)
         pos = FMin;
-    const TRect slider = FSlideRect;
     FPosition = pos;
     CalcRects();
-    RepaintSlider(slider);
+    Repaint();
     DoChange();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -485,6 +486,65 @@ TEST(Bitmap32Draw, ScalingInBandsGivesThePixelsOfOneWholeScaling)
                                       std::size_t(c.Target.cx) * 4),
                           0)
                     << "row " << y;
+        }
+    }
+}
+
+TEST(Bitmap32Draw, DrawingInBandsSideBySideGivesThePixelsOfOneDrawing)
+{
+    // Bands of target rows scaled on threads of their own at the same time: every pixel is the one
+    // the drawing in one piece gives, for every resampler, part of the source, placement and mode.
+    TBitmap32 src(211, 143);
+    std::mt19937 rng(11);
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x)
+            src.SetPixel(x, y, Color32(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
+    const TParallelJobs sideBySide = [](const std::vector<std::function<void()>> &AJobs) {
+        std::vector<std::thread> threads;
+        threads.reserve(AJobs.size());
+        for (const std::function<void()> &job : AJobs)
+            threads.emplace_back(job);
+        for (std::thread &t : threads)
+            t.join();
+    };
+    struct Case
+    {
+        const char *name;
+        const char *resampler;
+        TDrawMode mode;
+        TRect dst, src;
+    };
+    const Case cases[] = {
+        {"shrunk", "TLinearResampler", dmOpaque, Rect(0, 0, 120, 81), Rect(0, 0, 211, 143)},
+        {"enlarged, part", "TLinearResampler", dmOpaque, Rect(0, 0, 300, 200),
+         Rect(7, 9, 150, 101)},
+        {"reaching past the target", "TLinearResampler", dmOpaque, Rect(-13, -9, 260, 190),
+         Rect(20, 3, 211, 143)},
+        {"source reaching past the source", "TLinearResampler", dmOpaque, Rect(10, 5, 250, 170),
+         Rect(-10, -20, 230, 150)},
+        {"same size", "TLinearResampler", dmOpaque, Rect(5, 7, 216, 150), Rect(0, 0, 211, 143)},
+        {"nearest", "TNearestResampler", dmOpaque, Rect(0, 0, 277, 199), Rect(3, 3, 200, 140)},
+        {"blended", "TLinearResampler", dmBlend, Rect(0, 0, 240, 160), Rect(0, 0, 211, 143)},
+        {"transparent", "TNearestResampler", dmTransparent, Rect(2, 2, 230, 150),
+         Rect(0, 0, 211, 143)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        src.SetResamplerClassName(c.resampler);
+        src.SetDrawMode(c.mode);
+        src.SetMasterAlpha(160);
+        TBitmap32 whole(260, 180);
+        whole.Clear(Color32(90, 140, 200));
+        TBitmap32 banded(whole);
+        src.DrawTo(whole, c.dst, c.src);
+        for (const int bands : {2, 3, 4, 7}) {
+            TBitmap32 target(banded);
+            src.DrawTo(target, c.dst, c.src, bands, sideBySide);
+            for (int y = 0; y < whole.Height(); ++y)
+                ASSERT_EQ(std::memcmp(target.ScanLine(y), whole.ScanLine(y),
+                                      std::size_t(whole.Width()) * 4),
+                          0)
+                    << bands << " bands, row " << y;
         }
     }
 }
