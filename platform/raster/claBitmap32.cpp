@@ -913,10 +913,41 @@ void TBitmap32::Textout(TRect &dst, unsigned flags, const QString &text)
     }
     if (Empty() || shown.isEmpty())
         return;
-    QPainter p(&FImage);
     TRect clip = FClipRect;
     if (!(flags & DT_NOCLIP))
         clip = IntersectRect(clip, dst);
+    if (!(flags & DT_NOCLIP) && (dst.Left < 0 || dst.Top < 0)) {
+        // A rectangle that starts left of or above the bitmap: the text engine rounds positions
+        // left of or above the origin differently, so the text would not be the same as the text
+        // of the same rectangle further in. It is laid out in a picture of its own whose origin
+        // is the rectangle's corner, over a copy of the pixels it covers, and the visible part
+        // is copied back: the text cut by the edge is exactly the text moved there.
+        if (clip.IsEmpty())
+            return;
+        QImage part(clip.Right - dst.Left, clip.Bottom - dst.Top, FImage.format());
+        if (part.isNull())
+            return;
+        const int ox = clip.Left - dst.Left;
+        const int oy = clip.Top - dst.Top;
+        const std::size_t row = std::size_t(clip.Width()) * sizeof(TColor32);
+        for (int y = 0; y < clip.Height(); ++y)
+            std::memcpy(part.scanLine(oy + y) + std::size_t(ox) * sizeof(TColor32),
+                        FImage.constScanLine(clip.Top + y) +
+                            std::size_t(clip.Left) * sizeof(TColor32),
+                        row);
+        QPainter p(&part);
+        p.setClipRect(QRect(ox, oy, clip.Width(), clip.Height()));
+        p.setFont(font);
+        p.setPen(PenColor(FFont));
+        p.drawText(QRect(0, 0, dst.Width(), dst.Height()), QtTextFlags(flags), shown);
+        p.end();
+        for (int y = 0; y < clip.Height(); ++y)
+            std::memcpy(FImage.scanLine(clip.Top + y) + std::size_t(clip.Left) * sizeof(TColor32),
+                        part.constScanLine(oy + y) + std::size_t(ox) * sizeof(TColor32), row);
+        Changed();
+        return;
+    }
+    QPainter p(&FImage);
     p.setClipRect(ToQRect(clip));
     p.setFont(font);
     p.setPen(PenColor(FFont));

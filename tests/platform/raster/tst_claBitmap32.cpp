@@ -760,6 +760,54 @@ TEST(Bitmap32Text, RectangleTextCentresClipsAndMeasures)
     EXPECT_EQ(calc.Width(), c.TextWidth(QStringLiteral("ab")));
 }
 
+// Text in a rectangle that starts left of or above the bitmap is the text of the same rectangle
+// further in, moved: what a picture shows of a line of text cut by its edge does not depend on
+// where the line stands (centred text lies at fractions of a pixel).
+TEST(Bitmap32Text, TextCutByTheEdgeIsTheTextMoved)
+{
+    struct Case
+    {
+        const char *name;
+        int dx, dy; // where the rectangle of the cut text starts
+    };
+    const Case cases[] = {
+        {"cut on the left", -42, 6},
+        {"cut far on the left", -60, 6},
+        {"cut at the top", 4, -5},
+        {"cut on both", -50, -3},
+    };
+    // A title as a cell shortens it: its width makes the centred line start at a fraction.
+    const QString text = QStringLiteral("exif-sampl..s.jpg");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The whole line 113 x 24, centred, bold 9 points as a cell's title.
+        TBitmap32 whole = White(160, 40);
+        TFont32 font = whole.Font();
+        font.Bold = true;
+        font.Size = 9;
+        whole.SetFont(font);
+        TRect full = Rect(30, 10, 143, 34);
+        whole.Textout(full, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, text);
+        TBitmap32 cut = White(160, 40);
+        cut.SetFont(font);
+        TRect moved = Rect(c.dx, c.dy, c.dx + 113, c.dy + 24);
+        cut.Textout(moved, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, text);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const int wx = x - c.dx + 30;
+                const int wy = y - c.dy + 10;
+                const bool inside = x < c.dx + 113 && y < c.dy + 24;
+                const TColor32 expected = inside && wx >= 0 && wx < 160 && wy >= 0 && wy < 40
+                                              ? whole.Pixel(wx, wy)
+                                              : clWhite32;
+                differing += cut.Pixel(x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(PaintedBounds(cut).Width(), 0);
+    }
+}
+
 TEST(Bitmap32Text, WorkerThreadDrawsTheSamePixels)
 {
     auto render = [] {
