@@ -9,6 +9,11 @@
 //   - a zoom step (ZoomIn / ZoomOut) on the full-size picture between 1:1 and 2:1 and below 1:1;
 //   - a pan step: a mouse drag of 7 x 5 pixels over the picture at 1:1 (nearest-neighbour while
 //     dragging, as the viewer does).
+// Beside each, in the same run, the anchor: the same steps drawn by a bare QPainter from the same
+// full-size pixels into a 1920 x 1080 image (smooth scaling for the zoom steps, a plain copy for
+// the pan at 1:1), and the ratio of the viewer's median to the anchor's. The aim is a step within
+// one frame at 60 Hz (16.7 ms) and at most twice the anchor. The load average is printed with
+// each photo.
 // Memory: the resident size before the full-size picture is loaded, after it is loaded, and after
 // the zoom and pan steps, beside the picture's own size (width x height x 4): the viewer should add
 // no copy of the picture, only its surface-sized buffers.
@@ -25,6 +30,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +82,35 @@ void Button(QWidget *w, QEvent::Type type, QPoint p)
     QApplication::sendEvent(w, &e);
 }
 
+double LoadAverage()
+{
+    double load = 0;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// The bare anchor of one step: APicture at AZoom with the view's top-left corner at AView (in
+// zoomed pixels), drawn into ATarget as a plain Qt program would, centred where it is smaller.
+void BareStep(QImage &ATarget, const QImage &APicture, double AZoom, QPointF AView, bool ASmooth)
+{
+    QPainter p(&ATarget);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, ASmooth);
+    const double zw = APicture.width() * AZoom;
+    const double zh = APicture.height() * AZoom;
+    const double w = std::min(zw, double(ATarget.width()));
+    const double h = std::min(zh, double(ATarget.height()));
+    const QRectF dst((ATarget.width() - w) / 2, (ATarget.height() - h) / 2, w, h);
+    if (w < ATarget.width() || h < ATarget.height())
+        p.fillRect(ATarget.rect(), QColor(0xF8, 0xF1, 0xEC));
+    const double vx = zw > ATarget.width() ? AView.x() : 0;
+    const double vy = zh > ATarget.height() ? AView.y() : 0;
+    p.drawImage(dst, APicture, QRectF(vx / AZoom, vy / AZoom, w / AZoom, h / AZoom));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,8 +144,9 @@ int main(int argc, char **argv)
 
     std::printf("viewer 1920 x 1080, preview %d rows; times in ms (median), memory in MB\n",
                 previewHeight);
-    std::printf("%-40s %6s %9s %8s %8s %8s %8s %8s %8s %8s\n", "file", "MP", "preview", "zoom>1",
-                "zoom<1", "pan", "picture", "rss+pic", "rss+view", "views");
+    std::printf("%-40s %6s %9s %8s %8s %8s %8s %8s %8s %8s %7s %7s %7s %6s %6s %6s %5s\n", "file",
+                "MP", "preview", "zoom>1", "zoom<1", "pan", "picture", "rss+pic", "rss+view",
+                "views", "Qt>1", "Qt<1", "Qt-pan", "x>1", "x<1", "x-pan", "load");
     for (const QString &file : files) {
         auto load = [&](int preview) {
             TJOVDLQueryParamsImageFile params;
@@ -137,8 +173,8 @@ int main(int argc, char **argv)
         load(0); // the full-size picture, as the viewer's full-size request brings it
         viewer->RefreshData();
         const TJOVDLData *data = query.Data();
-        const double picture = double(data->BitmapOriginal()->Width()) *
-                               data->BitmapOriginal()->Height() * 4 / (1024.0 * 1024.0);
+        const double pictureMB = double(data->BitmapOriginal()->Width()) *
+                                 data->BitmapOriginal()->Height() * 4 / (1024.0 * 1024.0);
         const double rssPicture = ResidentMB();
 
         std::vector<double> zoomUp, zoomDown, pans;
@@ -167,16 +203,55 @@ int main(int argc, char **argv)
         Button(surface, QEvent::MouseButtonRelease, p);
         const double rssViewer = ResidentMB();
 
+        // The anchor: the same zoom factors and view steps drawn by QPainter from the same pixels
+        // (opaque, so taken as Qt's own opaque format without a copy) into a 1920 x 1080 image.
+        const TBitmap32 *full = data->BitmapOriginal();
+        const QImage picture(reinterpret_cast<const uchar *>(full->Bits()), full->Width(),
+                             full->Height(), qsizetype(full->Width()) * 4, QImage::Format_RGB32);
+        QImage target(1920, 1080, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        const QPointF centre(picture.width() / 2.0, picture.height() / 2.0);
+        auto centred = [&](double zoom) {
+            return QPointF(centre.x() * zoom - 960, centre.y() * zoom - 540);
+        };
+        std::vector<double> bareUp, bareDown, barePans;
+        double zoom = 1.0;
+        for (int i = 0; i < 12; ++i) {
+            zoom /= 0.95;
+            bareUp.push_back(TimeMs([&] { BareStep(target, picture, zoom, centred(zoom), true); }));
+        }
+        zoom = 1.0;
+        for (int i = 0; i < 12; ++i) {
+            zoom *= 0.95;
+            bareDown.push_back(
+                TimeMs([&] { BareStep(target, picture, zoom, centred(zoom), true); }));
+        }
+        QPointF view = centred(1.0);
+        for (int i = 0; i < 60; ++i) {
+            view += QPointF(7, 5);
+            barePans.push_back(TimeMs([&] { BareStep(target, picture, 1.0, view, false); }));
+        }
+        auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
+            const double mb = Median(b);
+            return mb > 0 ? Median(a) / mb : 0.0;
+        };
+
         const double mp = double(data->BitmapOriginalWidth()) * data->BitmapOriginalHeight() / 1e6;
-        std::printf("%-40s %6.1f %9.2f %8.2f %8.2f %8.2f %8.1f %8.1f %8.1f %8.1f\n",
+        std::printf("%-40s %6.1f %9.2f %8.2f %8.2f %8.2f %8.1f %8.1f %8.1f %8.1f %7.2f %7.2f "
+                    "%7.2f %6.2f %6.2f %6.2f %5.1f\n",
                     qPrintable(QFileInfo(file).fileName().left(40)), mp, Median(previews),
-                    Median(zoomUp), Median(zoomDown), Median(pans), picture, rssPicture - rssBefore,
-                    rssViewer - rssPicture,
-                    3.0 * surface->Width() * surface->Height() * 4 / (1024.0 * 1024.0));
+                    Median(zoomUp), Median(zoomDown), Median(pans), pictureMB,
+                    rssPicture - rssBefore, rssViewer - rssPicture,
+                    3.0 * surface->Width() * surface->Height() * 4 / (1024.0 * 1024.0),
+                    Median(bareUp), Median(bareDown), Median(barePans), ratio(zoomUp, bareUp),
+                    ratio(zoomDown, bareDown), ratio(pans, barePans), LoadAverage());
         std::fflush(stdout);
     }
     std::printf("picture: the full-size pixels; rss+pic: resident growth when it was loaded; "
                 "rss+view: growth over the zoom and pan steps;\nviews: the viewer's three "
-                "surface-sized pictures (show bitmap, surface bitmap, paint buffer)\n");
+                "surface-sized pictures (show bitmap, surface bitmap, paint buffer);\nQt>1, Qt<1, "
+                "Qt-pan: the same steps drawn by a bare QPainter into a 1920 x 1080 image; x>1, "
+                "x<1, x-pan: the viewer's median over the anchor's (aim: at most 2, and each step "
+                "under 16.7 ms); load: the 1-minute load average\n");
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -132,6 +133,7 @@ bool TJOVDLDataCacheThreadFile::TakeRun(QStringList &AFiles, std::uint64_t &AGen
         FSeenGeneration = AGeneration;
         FHelpers.DropQueued();
         FInFlight.clear();
+        FFinalSizes.clear();
     }
     // A file whose decode is under way gets its picture from it; it is not taken twice.
     while (list->Count() > 0 && AFiles.size() < ARunSize) {
@@ -185,17 +187,7 @@ TBitmap32 *TJOVDLDataCacheThreadFile::AskBitmap(const QString &AFileName, QStrin
 void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::uint64_t AGeneration)
 {
     const int n = int(AFiles.size());
-    std::vector<std::unique_ptr<QBuffer>> streams;
-    streams.reserve(std::size_t(n));
-    std::vector<char> stored(std::size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        streams.push_back(std::make_unique<QBuffer>());
-        streams.back()->open(QIODevice::ReadWrite);
-        std::lock_guard<std::mutex> lock(FContainerLock);
-        stored[std::size_t(i)] =
-            Container()->GetStream(ContainerKey(AFiles[i]), streams.back().get()) == dcrOk;
-    }
-    std::vector<int> shown(std::size_t(n), 0);
+    std::vector<QSize> shown(static_cast<std::size_t>(n));
     bool stale = false;
     Synchronize([&] {
         // Files of a folder left meanwhile are not asked about.
@@ -203,15 +195,26 @@ void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::u
         for (int i = 0; i < n && !stale; ++i) {
             QString identifier;
             if (TBitmap32 *bitmap = AskBitmap(AFiles[i], identifier))
-                shown[std::size_t(i)] = bitmap->Height();
+                shown[std::size_t(i)] = QSize(bitmap->Width(), bitmap->Height());
         }
     });
     if (stale || Terminated())
         return;
     std::vector<TQuick> quick;
-    for (int i = 0; i < n; ++i)
-        MakeThumbnail(AFiles[i], stored[std::size_t(i)] != 0, *streams[std::size_t(i)],
-                      shown[std::size_t(i)], AGeneration, quick);
+    for (int i = 0; i < n; ++i) {
+        const QSize &cell = shown[std::size_t(i)];
+        // The cell shows the final picture handed over before: nothing to read or make.
+        if (!cell.isEmpty() && FFinalSizes.value(AFiles[i]) == cell)
+            continue;
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        bool stored = false;
+        {
+            std::lock_guard<std::mutex> lock(FContainerLock);
+            stored = Container()->GetStream(ContainerKey(AFiles[i]), &stream) == dcrOk;
+        }
+        MakeThumbnail(AFiles[i], stored, stream, cell, AGeneration, quick);
+    }
     HandOver(std::move(quick), AGeneration);
 }
 
@@ -232,7 +235,7 @@ void TJOVDLDataCacheThreadFile::HandOver(std::vector<TQuick> APictures, std::uin
 }
 
 void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool AStored,
-                                              QBuffer &AStream, int AShownHeight,
+                                              QBuffer &AStream, QSize AShown,
                                               std::uint64_t AGeneration,
                                               std::vector<TQuick> &AQuick)
 {
@@ -240,7 +243,9 @@ void TJOVDLDataCacheThreadFile::MakeThumbnail(const QString &AFileName, bool ASt
     try {
         if (AStored) {
             DecodeJPEG(AStream.data(), jsFullSize, thumb);
-        } else if (AShownHeight != 0) {
+            if (!thumb.Empty())
+                FFinalSizes.insert(AFileName, QSize(thumb.Width(), thumb.Height()));
+        } else if (!AShown.isEmpty()) {
             PostFull(AFileName, ContainerKey(AFileName), AGeneration, true);
             return;
         } else {
@@ -348,8 +353,10 @@ bool TJOVDLDataCacheThreadFile::HandOverFinished()
     });
     std::vector<TQuick> pictures;
     pictures.reserve(done.size());
-    for (const TFullPtr &f : done)
+    for (const TFullPtr &f : done) {
         pictures.push_back(TQuick{f->FileName, f->Thumb}); // shares the pixels
+        FFinalSizes.insert(f->FileName, QSize(f->Thumb.Width(), f->Thumb.Height()));
+    }
     HandOver(std::move(pictures), current);
     if (Terminated())
         return true;
@@ -367,6 +374,14 @@ void TJOVDLDataCacheThreadFile::DrawInto(const QString &AFileName, const TBitmap
     QString identifier;
     TBitmap32 *bitmap = AskBitmap(AFileName, identifier);
     if (!bitmap)
+        return;
+    // The very pixels the cache holds already change nothing: a photo smaller than a thumbnail
+    // keeps its own size, stays provisional by its height and is asked for at every range update,
+    // and its stored picture comes back unchanged each time; no cell is painted anew for it.
+    const TBitmap32 &held = *bitmap;
+    if (!held.Empty() && held.Width() == AThumb.Width() && held.Height() == AThumb.Height() &&
+        std::memcmp(held.Bits(), AThumb.Bits(),
+                    std::size_t(held.Width()) * std::size_t(held.Height()) * sizeof(TColor32)) == 0)
         return;
     bitmap->Assign(AThumb);
     if (OnThumbnailUpdate)

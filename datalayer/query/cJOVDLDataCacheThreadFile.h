@@ -39,7 +39,9 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -153,7 +155,8 @@ private:
     // a whole decode are given to the helpers.
     void MakeThumbnails(const QStringList &AFiles, std::uint64_t AGeneration);
     // One file of a run: its quick picture (into AQuick) or its decode queued.
-    void MakeThumbnail(const QString &AFileName, bool AStored, QBuffer &AStream, int AShownHeight,
+    // AShown: the size of the picture its cell shows (empty when none).
+    void MakeThumbnail(const QString &AFileName, bool AStored, QBuffer &AStream, QSize AShown,
                        std::uint64_t AGeneration, std::vector<TQuick> &AQuick);
     // ALater: the cell shows a provisional picture already.
     void PostFull(const QString &AFileName, const QString &AKey, std::uint64_t AGeneration,
@@ -191,6 +194,11 @@ private:
     // has not been handed over yet.
     std::uint64_t FSeenGeneration = 0;
     QSet<QString> FInFlight;
+    // Thread side: the size of the final picture handed over for each file of that generation. A
+    // file asked for again whose cell shows a picture of that size has its final one already (a
+    // photo smaller than a thumbnail keeps its own size and stays provisional by its height, so
+    // every range update asks for it).
+    QHash<QString, QSize> FFinalSizes;
     // Decodes that have ended, waiting for the thread.
     std::mutex FFinishedLock;
     std::vector<TFullPtr> FFinished;

@@ -5,6 +5,9 @@
 #include "uFormat.h"
 #include "uJOVGR32Tools.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -265,17 +268,44 @@ void TJOVScrollbar::Resize()
         return;
     FImage->SetBounds(0, 0, ClientWidth(), ClientHeight());
     FShowBitmap.SetSize(FImage->Width(), FImage->Height());
+    FDrawn = false; // the size's new pixels hold no picture yet
     CalcRects();
     Repaint();
 }
 
 // ---------------------------------------------------------------- painting
 
-void TJOVScrollbar::DrawPicture()
+TJOVScrollbar::TLook TJOVScrollbar::Look() const
 {
-    TBitmap32 &b = FShowBitmap;
-    if (b.Empty())
-        return;
+    TLook look;
+    look.Width = FShowBitmap.Width();
+    look.Height = FShowBitmap.Height();
+    look.Kind = FKind;
+    look.MinButton = FMinButtonRect;
+    look.MaxButton = FMaxButtonRect;
+    look.Bar = FBarRect;
+    look.Slide = FSlideRect;
+    const TColor colors[6] = {FColorForeground1, FColorForeground2, FColorForeground3,
+                              FColorBackground,  FColorBorder,      FColorBorderSlider};
+    std::copy(std::begin(colors), std::end(colors), std::begin(look.Colors));
+    look.Over = FMouseOver;
+    look.Down = FMouseDown;
+    return look;
+}
+
+TJOVScrollbar::TLook TJOVScrollbar::TrackLook(TLook ALook)
+{
+    ALook.Slide = TRect{};
+    auto button = [](TJOVScrollbarPart p) {
+        return p == spMinButton || p == spMaxButton ? p : spNone;
+    };
+    ALook.Over = button(ALook.Over);
+    ALook.Down = button(ALook.Down);
+    return ALook;
+}
+
+void TJOVScrollbar::DrawTrack(TBitmap32 &b) const
+{
     b.BeginUpdate();
     b.Clear(Color32(FColorBackground));
     for (auto [rect, part] :
@@ -302,6 +332,12 @@ void TJOVScrollbar::DrawPicture()
         DrawGradient(&b, FColorForeground1, FColorForeground2,
                      Rect(t.Left, t.Top + 1, t.Right, t.Bottom - 1), 255);
     DrawFrame(&b, t, Color32(FColorBorder));
+    b.EndUpdate();
+}
+
+void TJOVScrollbar::DrawSlider(TBitmap32 &b) const
+{
+    b.BeginUpdate();
     const TColor first = FMouseOver == spSlider ? FColorForeground3 : FColorForeground2;
     const TRect &s = FSlideRect;
     const TRect inner = Rect(s.Left + 1, s.Top + 1, s.Right - 1, s.Bottom - 1);
@@ -311,6 +347,35 @@ void TJOVScrollbar::DrawPicture()
         DrawGradient(&b, first, FColorForeground1, inner, 255);
     DrawRoundedFrame(&b, s, Color32(FColorBorderSlider));
     b.EndUpdate();
+}
+
+bool TJOVScrollbar::DrawPicture()
+{
+    TBitmap32 &b = FShowBitmap;
+    if (b.Empty())
+        return false;
+    // The slider is drawn last over the rest, which changes far less often (its size, colours or
+    // a button under the mouse): that rest is kept and the slider drawn over a copy of it.
+    const TLook look = Look();
+    if (FDrawn && look == FDrawnLook)
+        return false;
+    const TLook track = TrackLook(look);
+    if (!FTrackDrawn || !(track == FTrackLook)) {
+        FTrack.SetSize(b.Width(), b.Height());
+        DrawTrack(FTrack);
+        FTrackLook = track;
+        FTrackDrawn = true;
+    }
+    b.BeginUpdate();
+    if (b.Image().isDetached())
+        std::memcpy(b.Bits(), FTrack.Bits(), std::size_t(b.Width()) * std::size_t(b.Height()) * 4);
+    else
+        b.Assign(FTrack); // shared with the shown picture: the slider's drawing copies it
+    DrawSlider(b);
+    b.EndUpdate();
+    FDrawnLook = look;
+    FDrawn = true;
+    return true;
 }
 
 void TJOVScrollbar::ShowPicture()
@@ -323,8 +388,20 @@ void TJOVScrollbar::ShowPicture()
     FImage->EndUpdate();
 }
 
+void TJOVScrollbar::EndChanges()
+{
+    if (FChanges > 0 && --FChanges == 0 && FChangesRepaint) {
+        FChangesRepaint = false;
+        Repaint();
+    }
+}
+
 void TJOVScrollbar::Repaint()
 {
+    if (FChanges > 0) {
+        FChangesRepaint = true;
+        return;
+    }
     // A hidden bar draws when it shows again (a scroll box changes its bars many times while
     // rows are added); a bar whose window is not on the screen yet draws at its first paint.
     if (!Visible())
@@ -334,8 +411,10 @@ void TJOVScrollbar::Repaint()
         return;
     }
     FPictureStale = false;
-    DrawPicture();
-    ShowPicture();
+    // The image shows the bar's picture already when nothing in it changed.
+    if (DrawPicture() ||
+        (FImage && FImage->Bitmap().Image().constBits() != FShowBitmap.Image().constBits()))
+        ShowPicture();
 }
 
 void TJOVScrollbar::DrawStalePicture()

@@ -73,8 +73,12 @@ public:
     void SetColorBorderSlider(TColor Value);
 
     // Draws the picture anew and shows it. A bar whose window is not on the screen draws when it
-    // first paints or its picture is asked for.
+    // first paints or its picture is asked for. Only what changed since the last picture is drawn
+    // again: nothing when the parts, their colours and the mouse's state are those drawn.
     void Repaint() override;
+    // Between these the bar is drawn once, at the end, however many of its values change.
+    void BeginChanges() { ++FChanges; }
+    void EndChanges();
 
     // The layout of the last computation, in the bar's coordinates (hidden buttons are
     // (-1, -1, -1, -1)).
@@ -103,7 +107,8 @@ protected:
 
 private:
     void CalcRects();
-    void DrawPicture();
+    // Draws what changed since the last picture; false when nothing did.
+    bool DrawPicture();
     void ShowPicture();
     // Draws the picture that waits for the first paint and hands it to the image.
     void DrawStalePicture();
@@ -150,5 +155,28 @@ private:
     int FLargeChange = 5;
     TJOVScrollbarPart FMouseOver = spNone;
     TJOVScrollbarPart FMouseDown = spNone;
-    bool FPictureStale = false; // drawn at the first paint or when asked for
+    bool FPictureStale = false;   // drawn at the first paint or when asked for
+    int FChanges = 0;             // BeginChanges without their EndChanges
+    bool FChangesRepaint = false; // a repaint waits for the end of the changes
+
+    // What a picture of the bar shows: the size, the parts, the colours and the mouse's state.
+    struct TLook
+    {
+        int Width = -1, Height = -1;
+        TScrollBarKind Kind = sbHorizontal;
+        TRect MinButton, MaxButton, Bar, Slide;
+        TColor Colors[6] = {};
+        TJOVScrollbarPart Over = spNone, Down = spNone;
+        bool operator==(const TLook &) const = default;
+    };
+    TLook Look() const;
+    // The look of the picture under the slider (no slider, the mouse only on a button).
+    static TLook TrackLook(TLook ALook);
+    void DrawTrack(TBitmap32 &b) const;
+    void DrawSlider(TBitmap32 &b) const;
+    TLook FDrawnLook;    // of FShowBitmap's picture
+    bool FDrawn = false; // FShowBitmap holds the picture of FDrawnLook
+    TBitmap32 FTrack;    // the picture under the slider, kept from one picture to the next
+    TLook FTrackLook;    // of FTrack's picture
+    bool FTrackDrawn = false;
 };

@@ -75,9 +75,16 @@ void DrawGradient(TBitmap32 *ABitmap, TColor AColor1, TColor AColor2, const TRec
         const int n = ARect.Right - ARect.Left;
         const TColor rgb1 = ColorToRGB(AColor1);
         const TColor rgb2 = ColorToRGB(AColor2);
-        for (int b = 0; b < n; ++b)
-            ABitmap->LineTS(ARect.Left + b, ARect.Top, ARect.Left + b, ARect.Bottom,
-                            Interpolate(rgb1, rgb2, b, n, AAlpha), false);
+        // One blended column per step: the pixels of a line from the top edge down to the bottom
+        // edge without its end point (a rectangle turned upside down takes the line itself).
+        for (int b = 0; b < n; ++b) {
+            const int x = ARect.Left + b;
+            const TColor32 c = Interpolate(rgb1, rgb2, b, n, AAlpha);
+            if (ARect.Bottom >= ARect.Top)
+                ABitmap->FillRectTS(x, ARect.Top, x + 1, ARect.Bottom, c);
+            else
+                ABitmap->LineTS(x, ARect.Top, x, ARect.Bottom, c, false);
+        }
         ABitmap->EndUpdate();
     });
 }
@@ -94,9 +101,16 @@ void DrawGradientVertical(TBitmap32 *ABitmap, TColor AColor1, TColor AColor2, co
         const int n = ARect.Bottom - ARect.Top;
         const TColor rgb1 = ColorToRGB(AColor1);
         const TColor rgb2 = ColorToRGB(AColor2);
-        for (int b = 0; b < n; ++b)
-            ABitmap->LineTS(ARect.Left, ARect.Top + b, ARect.Right, ARect.Top + b,
-                            Interpolate(rgb1, rgb2, b, n, AAlpha), false);
+        // One blended row per step: the pixels of a line from the left edge to the right edge
+        // without its end point (a rectangle turned right to left takes the line itself).
+        for (int b = 0; b < n; ++b) {
+            const int y = ARect.Top + b;
+            const TColor32 c = Interpolate(rgb1, rgb2, b, n, AAlpha);
+            if (ARect.Right >= ARect.Left)
+                ABitmap->FillRectTS(ARect.Left, y, ARect.Right, y + 1, c);
+            else
+                ABitmap->LineTS(ARect.Left, y, ARect.Right, y, c, false);
+        }
         ABitmap->EndUpdate();
     });
 }

@@ -161,10 +161,15 @@ void TJOVThumbView::PaintCell(int AIndex, int AActiveIndex)
 
 void TJOVThumbView::PaintCells(int AActiveIndex)
 {
+    PaintLines(FPosition / LineLength(), (FPosition + PictureLength()) / LineLength(),
+               AActiveIndex);
+}
+
+void TJOVThumbView::PaintLines(int AFirstLine, int ALastLine, int AActiveIndex)
+{
     const int count = ItemCount();
     const int perLine = CellsPerLine();
-    const int lastLine = (FPosition + PictureLength()) / LineLength();
-    for (int line = FPosition / LineLength(); line <= lastLine; ++line)
+    for (int line = AFirstLine; line <= ALastLine; ++line)
         for (int index = line * perLine; index < (line + 1) * perLine && index < count; ++index)
             PaintCell(index, AActiveIndex);
 }
@@ -184,14 +189,19 @@ void TJOVThumbView::BuildPicture()
     FBitmap.EndUpdate();
     ++FRebuilds;
     FNoted.clear();
-    // Noted for ShownItemsChanged and UpdateChangedCells.
+    NoteShown(active, focused);
+}
+
+void TJOVThumbView::NoteShown(int AActiveIndex, bool AFocused)
+{
+    // Noted for ShownItemsChanged, UpdateChangedCells and ScrollPicture.
     const int count = ItemCount();
     FShown.Count = count;
     FShown.First = FMinVisible;
-    FShown.Active = active;
+    FShown.Active = AActiveIndex;
     FShown.Position = FPosition;
     FShown.Layout = {FBitmap.Width(), FBitmap.Height(), FPanelWidth,
-                     FPanelHeight,    CellsPerLine(),   focused};
+                     FPanelHeight,    CellsPerLine(),   AFocused};
     FShown.Items.clear();
     FShown.Titles.clear();
     for (int i = std::max(0, FMinVisible); i <= std::min(FMaxVisible, count - 1); ++i) {
@@ -369,17 +379,18 @@ void TJOVThumbView::CopyPicture()
 
 void TJOVThumbView::CopyPixels()
 {
+    // The surface shows the picture's own pixels, shared: nothing is copied now. A whole build and
+    // a scroll let go of them first (ReleaseShownPixels) and draw in place; a single cell painted
+    // meanwhile makes the picture copy them once, after which cells are copied to the surface one
+    // by one again.
+    FImage->Bitmap().Assign(FBitmap);
+}
+
+void TJOVThumbView::ReleaseShownPixels()
+{
     TBitmap32 &shown = FImage->Bitmap();
-    if (shown.Width() == FBitmap.Width() && shown.Height() == FBitmap.Height()) {
-        // Copied into the surface's own memory: sharing the picture would make the next paint
-        // allocate and copy a whole new one.
-        std::memcpy(shown.Bits(), FBitmap.Bits(),
-                    std::size_t(FBitmap.Width()) * std::size_t(FBitmap.Height()) *
-                        sizeof(TColor32));
-        shown.Changed();
-    } else {
-        shown.Assign(FBitmap);
-    }
+    if (!shown.Empty() && shown.Image().constBits() == FBitmap.Image().constBits())
+        shown.Delete();
 }
 
 void TJOVThumbView::BuildStalePicture()
@@ -425,6 +436,8 @@ void TJOVThumbView::Rebuild()
         return;
     }
     FPictureStale = false;
+    // Drawn in place: the surface is shown the new picture once it is built.
+    ReleaseShownPixels();
     BuildPicture();
     CopyPicture();
 }
@@ -642,9 +655,161 @@ void TJOVThumbView::ScrollbarChanged()
     const int pos = FScrollbar->Position();
     if (pos > FScrollbar->Max() - FScrollbar->PageSize())
         return;
+    const int old = FPosition;
     FPosition = pos;
     CalcVisible();
-    Rebuild();
+    if (!ScrollPicture(old))
+        Rebuild();
+}
+
+bool TJOVThumbView::CanScrollPicture(int AOldPosition) const
+{
+    // The picture on the screen must be the whole build of the old position as the list is now:
+    // the same layout and focus, the same items with the same titles, the same active item, no
+    // item waiting for its cell; and every cell painted plain and inside its own rectangle, so
+    // that a cell that moves shows what a cell painted at its new place would.
+    const TJOVDLDataList *list = List();
+    if (!list || FPictureStale || FBitmap.Empty() || !isVisible() || !FNoted.empty())
+        return false;
+    const Shown::Frame now{FBitmap.Width(), FBitmap.Height(), FPanelWidth,
+                           FPanelHeight,    CellsPerLine(),   Focused()};
+    if (!(FShown.Layout == now) || FShown.Position != AOldPosition ||
+        FShown.Count != list->Count() || FShown.Active != list->ActiveItemIndex())
+        return false;
+    if (!FThumbnail->StatesClear() || !FThumbnail->PaintStaysInside() ||
+        FPanelWidth <= 2 * TJOVThumbnail::kCellMargin ||
+        FPanelHeight <= 2 * TJOVThumbnail::kCellMargin)
+        return false;
+    const int first = std::max(0, FShown.First);
+    for (size_t k = 0; k < FShown.Items.size(); ++k) {
+        const TJOVDLDataListItem *item = list->Get(first + int(k));
+        if (item != FShown.Items[k] || (item && item->Titel() != FShown.Titles[k]))
+            return false;
+    }
+    const TImage32 *surface = FImage;
+    return surface->Bitmap().Width() == FBitmap.Width() &&
+           surface->Bitmap().Height() == FBitmap.Height();
+}
+
+bool TJOVThumbView::ScrollPicture(int AOldPosition)
+{
+    const int delta = FPosition - AOldPosition;
+    const int length = PictureLength();
+    if (delta == 0 || std::abs(delta) >= length || !CanScrollPicture(AOldPosition))
+        return false;
+    const int shift = std::abs(delta);
+    const bool focused = FShown.Layout.Focused;
+    FBitmap.BeginUpdate();
+    // The pixels that stay move along the axis: towards the near edge when the position grows.
+    const int width = FBitmap.Width();
+    const int height = FBitmap.Height();
+    // The surface lets go of the pixels it shares with the picture, so that they move in place
+    // (a shared picture would be copied whole at its first change).
+    ReleaseShownPixels();
+    if (FAxis.Vertical) {
+        // Row by row, each a copy between two distinct rows, in the order that reads every row
+        // before it is written.
+        const std::size_t row = std::size_t(width) * sizeof(TColor32);
+        if (delta > 0)
+            for (int y = 0; y < height - shift; ++y)
+                std::memcpy(FBitmap.ScanLine(y), FBitmap.ScanLine(y + shift), row);
+        else
+            for (int y = height - 1; y >= shift; --y)
+                std::memcpy(FBitmap.ScanLine(y), FBitmap.ScanLine(y - shift), row);
+    } else {
+        const std::size_t span = std::size_t(width - shift) * sizeof(TColor32);
+        for (int y = 0; y < height; ++y) {
+            TColor32 *line = FBitmap.ScanLine(y);
+            if (delta > 0)
+                std::memmove(line, line + shift, span);
+            else
+                std::memmove(line + shift, line, span);
+        }
+    }
+    // What comes in, with the line of pixels beside it where the focus frame's edge stood before
+    // it moved inwards: the lines of cells it touches are built as a whole build builds them.
+    const int bandStart = delta > 0 ? length - shift - (focused ? 1 : 0) : 0;
+    const int bandEnd = delta > 0 ? length : shift + (focused ? 1 : 0);
+    const int firstLine = (FPosition + std::max(0, bandStart)) / LineLength();
+    const int lastLine = (FPosition + std::min(length, bandEnd) - 1) / LineLength();
+    const int areaStart = std::max(0, firstLine * LineLength() - FPosition);
+    const int areaEnd = std::min(length, (lastLine + 1) * LineLength() - FPosition);
+    const TRect area = AlongAxis(areaStart, areaEnd);
+    FBitmap.SetClipRect(area);
+    ClearBackground();
+    if (focused)
+        DrawFocusFrame();
+    FBitmap.ResetClipRect();
+    const int active = List()->ActiveItemIndex();
+    PaintLines(firstLine, lastLine, active);
+    // The focus frame's edges outside that area: the near or far edge across the axis, which the
+    // moved pixels left without the frame, and the two edges along the axis, whose dots moved
+    // with the pixels.
+    if (focused) {
+        const int edge = delta > 0 ? 0 : length - 1;
+        if (edge < areaStart || edge >= areaEnd)
+            RedrawFrameEdge(AlongAxis(edge, edge + 1));
+        for (const auto &[from, to] : {std::pair{0, areaStart}, std::pair{areaEnd, length}}) {
+            if (from >= to)
+                continue;
+            const TRect part = AlongAxis(from, to);
+            if (FAxis.Vertical) {
+                RedrawFrameEdge(TRect{0, part.Top, 1, part.Bottom});
+                RedrawFrameEdge(TRect{width - 1, part.Top, width, part.Bottom});
+            } else {
+                RedrawFrameEdge(TRect{part.Left, 0, part.Right, 1});
+                RedrawFrameEdge(TRect{part.Left, height - 1, part.Right, height});
+            }
+        }
+    }
+    AfterPaintCells();
+    FBitmap.EndUpdate();
+    NoteShown(active, focused);
+    CopyPicture();
+    return true;
+}
+
+TRect TJOVThumbView::AlongAxis(int AStart, int AEnd) const
+{
+    return FAxis.Vertical ? TRect{0, AStart, FBitmap.Width(), AEnd}
+                          : TRect{AStart, 0, AEnd, FBitmap.Height()};
+}
+
+void TJOVThumbView::RedrawFrameEdge(const TRect &AEdge)
+{
+    // The edge as a whole build leaves it: background and the frame's dots, then the cells painted
+    // over them; the pixels inside the cells' painted parts are right already and are kept.
+    const int x0 = AEdge.Left;
+    const int y0 = AEdge.Top;
+    const int w = AEdge.Width();
+    const int h = AEdge.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    std::vector<TColor32> kept(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&kept[std::size_t(y) * w], FBitmap.ScanLine(y0 + y) + x0,
+                    std::size_t(w) * sizeof(TColor32));
+    FBitmap.SetClipRect(AEdge);
+    ClearBackground();
+    DrawFocusFrame();
+    FBitmap.ResetClipRect();
+    const int m = TJOVThumbnail::kCellMargin;
+    const int count = ItemCount();
+    const int perLine = CellsPerLine();
+    const int lineStart = (FPosition + (FAxis.Vertical ? y0 : x0)) / LineLength();
+    const int lineEnd = (FPosition + (FAxis.Vertical ? y0 + h : x0 + w) - 1) / LineLength();
+    for (int line = lineStart; line <= lineEnd; ++line)
+        for (int index = line * perLine; index < (line + 1) * perLine && index < count; ++index) {
+            if (!ItemAt(index))
+                continue;
+            const TPoint o = CellOrigin(index);
+            const TRect painted = IntersectRect(
+                TRect{o.X + m, o.Y + m, o.X + FPanelWidth - m, o.Y + FPanelHeight - m}, AEdge);
+            for (int y = painted.Top; y < painted.Bottom; ++y)
+                std::memcpy(FBitmap.ScanLine(y) + painted.Left,
+                            &kept[std::size_t(y - y0) * w + (painted.Left - x0)],
+                            std::size_t(painted.Width()) * sizeof(TColor32));
+        }
 }
 
 void TJOVThumbView::Chanceposition(int AIndex)

@@ -238,12 +238,30 @@ private:
     // picture's, or whose item was noted; the layout is the picture's.
     void PaintChangedCells(const TJOVDLDataList &AList);
     void PaintCells(int AActiveIndex);
+    // Paints the listed cells of the lines AFirstLine to ALastLine.
+    void PaintLines(int AFirstLine, int ALastLine, int AActiveIndex);
+    // What the picture shows now, noted after it was built.
+    void NoteShown(int AActiveIndex, bool AFocused);
+    // After the position moved from AOldPosition: the pixels of the cells that stay move with it
+    // and only the lines of cells that come in are painted, the picture left as a whole build at
+    // the new position would make it, and shown. False (nothing done) where the picture shown is
+    // not the whole build of the old position as the list is now, or nothing of it stays.
+    bool ScrollPicture(int AOldPosition);
+    bool CanScrollPicture(int AOldPosition) const;
+    // The part of the picture from AStart to AEnd along the scroll axis, across its whole width.
+    TRect AlongAxis(int AStart, int AEnd) const;
+    // Draws an edge of the focus frame anew over the pixels of AEdge (outside the cells' painted
+    // parts).
+    void RedrawFrameEdge(const TRect &AEdge);
     // Clears the cell at AOrigin to the background within the clip rectangle; where an item is
     // painted over it (AItemPainted) only the margin the cell painter leaves.
     void ClearCell(TPoint AOrigin, bool AItemPainted);
     void CopyPicture();
-    // The picture's pixels into the surface's bitmap, without telling the surface.
+    // The picture's pixels into the surface's bitmap.
     void CopyPixels();
+    // The surface lets go of the pixels it shares with the picture (it is shown them again before
+    // the next paint).
+    void ReleaseShownPixels();
     // Builds the picture that waits for the first paint and hands it to the surface.
     void BuildStalePicture();
     // Copies only a part of the picture (one cell that changed).

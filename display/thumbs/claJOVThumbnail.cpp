@@ -156,6 +156,36 @@ TColor TJOVThumbnail::SampleColor(int AOffsetX, int AOffsetY, const TRect &ARect
     return ColorOf(FBitmap->Pixel(x, y));
 }
 
+bool TJOVThumbnail::StatesClear() const
+{
+    return FButtonDownInfo == tpClear && FButtonDownMark == tpClear &&
+           FButtonDownStatus == tpClear && FButtonDownRating == tpClear &&
+           FButtonDownTitel == tpClear;
+}
+
+bool TJOVThumbnail::PaintStaysInside() const
+{
+    // The widest layout: both columns' parts, the title and picture at their full width.
+    TJOVThumbnailRects rects = *FRects;
+    rects.SetVisibleLeft(true);
+    rects.SetVisibleRight(true);
+    const TRect filter = rects.RectFilter();
+    rects.SetVisibleLeft(false);
+    rects.SetVisibleRight(false);
+    rects.SetVisibleRating(false);
+    // One pixel more than the margin on the far sides: the filter strip's marker may end one
+    // pixel below the strip.
+    const TRect inside{kCellMargin, kCellMargin, FWidth - kCellMargin - 1,
+                       FHeight - kCellMargin - 1};
+    const auto within = [&inside](const TRect &r) {
+        return r.IsEmpty() || (r.Left >= inside.Left && r.Top >= inside.Top &&
+                               r.Right <= inside.Right && r.Bottom <= inside.Bottom);
+    };
+    return within(FRects->RectInfoButton()) && within(FRects->RectMarkButton()) &&
+           within(FRects->RectStatusButton()) && within(filter) && within(rects.RectRating()) &&
+           within(rects.RectTitel()) && within(rects.RectThumb());
+}
+
 void TJOVThumbnail::NotifyChange()
 {
     if (OnChangeBitmap)

@@ -86,6 +86,12 @@ public:
     TJOVThumbPaintMode ButtonDownStatus() const { return FButtonDownStatus; }
     TJOVThumbPaintMode ButtonDownTitel() const { return FButtonDownTitel; }
     TJOVThumbPaintMode ButtonDownRating() const { return FButtonDownRating; }
+    // Whether every button and area is in its plain state (no part of a cell shows pressed or
+    // raised).
+    bool StatesClear() const;
+    // Whether a cell painted at the present size stays inside the cell less its margin: every part
+    // of the layout lies there (the parts of a cell too small for them reach beyond it).
+    bool PaintStaysInside() const;
     // The cells' pictures as fitted last (the host sets their budget to its picture's size).
     TJOVFittedPictures &FittedPictures() { return FFittedPictures; }
 

@@ -203,6 +203,10 @@ public:
     void SetScrollbarValues();
     // The data bitmap's scale: screen pixels per data-bitmap pixel (0 without a usable bitmap).
     double GetDataBitmapZoom() const;
+    // The picture is scaled in bands side by side on threads kept for the viewers, with the
+    // background drawn only around it (the default); in one piece on this thread over the whole
+    // background when set. The pixels are the same; the one-piece way is there to compare.
+    void SetBuildInOnePiece(bool AValue) { FBuildInOnePiece = AValue; }
     // The navigation overlay's rectangle of the visible part.
     void OverlayNavigationChangeViewRect();
     // The loupe's source position from surface coordinates ((-1, -1): none).
@@ -249,8 +253,12 @@ private:
     // drawn); they set zoom, caption and picture origin as the picture's building does.
     bool PlaceFittedPicture(TRect &ADst, TRect &ASrc);
     bool PlaceFreePicture(TRect &ADst, TRect &ASrc);
-    // Clears the show bitmap to the background, with the focus frame where it belongs.
-    void DrawBackground();
+    // Clears the show bitmap to the background, with the focus frame where it belongs; with
+    // APicture, only around that rectangle, which the picture then covers.
+    void DrawBackground(const TRect *APicture = nullptr);
+    // Gives the show bitmap pixels of its own before it is drawn again: those the surface held
+    // until it took the show bitmap's (no copy of the old picture is made).
+    void TakeOwnShowPixels();
     bool FocusFrameDue() const;
     // The surface is about to paint: what is due of the background reaches it.
     void SurfaceBeforePaint();
@@ -303,6 +311,9 @@ private:
     TBitmap32 FShowBitmap;
     // The show bitmap and the surface still wait for the background (no picture to build).
     bool FShowStale = false;
+    // The surface's former pixels, kept for the show bitmap's next picture.
+    TBitmap32 FSpareShowBitmap;
+    bool FBuildInOnePiece = false;
     TBitmap32 FBitmap;
     TImage32 *FImage32 = nullptr; // child control
     std::unique_ptr<TJOVImageRatingStarImage> FStarImage;

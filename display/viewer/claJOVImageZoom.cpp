@@ -4,6 +4,7 @@
 #include "claJOVImage.h"
 
 #include "cJOVDLData.h"
+#include "cJOVDLJobThreads.h"
 #include "cJOVDLQuery.h"
 #include "claImage32.h"
 #include "claJOVImageInfoScreen.h"
@@ -15,7 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <exception>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 const char *const kModul = "Mureth.bpl";
@@ -24,6 +29,48 @@ const QString kNearest = QStringLiteral("TNearestResampler");
 QString Fn(const char *AName)
 {
     return QStringLiteral("TJOVImage.") + QString::fromLatin1(AName);
+}
+
+// The viewers' picture is scaled in bands side by side on threads kept for the process: made at
+// the first picture, waiting without work between pictures. The calling thread takes a band too
+// and returns when every band is done.
+TJOVDLJobThreads &ViewerThreads()
+{
+    static TJOVDLJobThreads threads;
+    return threads;
+}
+
+int ViewerBands()
+{
+    static const int bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    return bands;
+}
+
+void RunSideBySide(const std::vector<std::function<void()>> &AJobs)
+{
+    if (AJobs.empty())
+        return;
+    std::vector<std::future<void>> others;
+    others.reserve(AJobs.size() - 1);
+    for (std::size_t i = 1; i < AJobs.size(); ++i)
+        others.push_back(ViewerThreads().Run(AJobs[i]));
+    // Every band ends before an error of any of them goes on: they write into the caller's data.
+    std::exception_ptr error;
+    try {
+        AJobs[0]();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::future<void> &other : others) {
+        try {
+            other.get();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 // One direction of the free-scale picture: where the data bitmap's columns (or rows) land on the
@@ -81,9 +128,19 @@ void TJOVImage::BuildShowImage()
         if (!placed)
             return;
         FShowStale = false;
-        DrawBackground();
         FBasePos = Point(dst.Left, dst.Top);
-        FDataBitmap->DrawTo(FShowBitmap, dst, src);
+        // An opaque picture from inside the data bitmap sets every pixel of its rectangle: the
+        // background goes only around it.
+        const bool covers = FDataBitmap->DrawMode() == dmOpaque &&
+                            IntersectRect(src, FDataBitmap->BoundsRect()) == src;
+        if (FBuildInOnePiece || !covers) {
+            DrawBackground();
+            FDataBitmap->DrawTo(FShowBitmap, dst, src);
+        } else {
+            TakeOwnShowPixels();
+            DrawBackground(&dst);
+            FDataBitmap->DrawTo(FShowBitmap, dst, src, ViewerBands(), RunSideBySide);
+        }
         if (FShowGrayImage && FRastol)
             FRastol->GrayScaleRect(&FShowBitmap, IntersectRect(dst, FShowBitmap.BoundsRect()));
     });
@@ -149,9 +206,23 @@ bool TJOVImage::PlaceFreePicture(TRect &ADst, TRect &ASrc)
     return true;
 }
 
-void TJOVImage::DrawBackground()
+void TJOVImage::DrawBackground(const TRect *APicture)
 {
-    FShowBitmap.Clear(Color32(kBackground));
+    if (!APicture) {
+        FShowBitmap.Clear(Color32(kBackground));
+    } else {
+        const TRect all = FShowBitmap.BoundsRect();
+        const TRect p = IntersectRect(*APicture, all);
+        const TColor32 c = Color32(kBackground);
+        if (p.IsEmpty()) {
+            FShowBitmap.Clear(c);
+        } else {
+            FShowBitmap.FillRectS(all.Left, all.Top, all.Right, p.Top, c);
+            FShowBitmap.FillRectS(all.Left, p.Bottom, all.Right, all.Bottom, c);
+            FShowBitmap.FillRectS(all.Left, p.Top, p.Left, p.Bottom, c);
+            FShowBitmap.FillRectS(p.Right, p.Top, all.Right, p.Bottom, c);
+        }
+    }
     if (!FocusFrameDue())
         return;
     const int sw = FShowBitmap.Width();
@@ -208,13 +279,28 @@ void TJOVImage::DrawStaleShowImage()
 void TJOVImage::CopyShowImage()
 {
     TBitmap32 &surface = FImage32->Bitmap();
-    if (surface.Width() == FShowBitmap.Width() && surface.Height() == FShowBitmap.Height()) {
-        // Same size: the pixels go into the surface's own memory, no new picture per frame.
-        std::memcpy(surface.Bits(), FShowBitmap.Bits(),
-                    std::size_t(FShowBitmap.Width()) * FShowBitmap.Height() * 4);
-    } else {
-        surface.Assign(FShowBitmap);
+    // The surface shares the show bitmap's pixels instead of copying them; its own pixels wait for
+    // the show bitmap's next picture, so no new picture is made per frame either.
+    if (surface.Width() != FShowBitmap.Width() || surface.Height() != FShowBitmap.Height())
+        FSpareShowBitmap = TBitmap32(); // of a size gone by
+    else if (surface.Image().constBits() != FShowBitmap.Image().constBits())
+        FSpareShowBitmap = surface;
+    surface.Assign(FShowBitmap);
+}
+
+void TJOVImage::TakeOwnShowPixels()
+{
+    QImage &show = FShowBitmap.Image();
+    if (show.isNull() || show.isDetached())
+        return;
+    QImage &spare = FSpareShowBitmap.Image();
+    if (spare.isDetached() && spare.size() == show.size() && spare.format() == show.format()) {
+        std::swap(show, spare);
+        FSpareShowBitmap = TBitmap32();
+        return;
     }
+    // Fresh pixels rather than a copy of those every pixel of the next picture replaces.
+    FShowBitmap.SetSize(show.width(), show.height());
 }
 
 void TJOVImage::FitImage()
@@ -231,6 +317,9 @@ void TJOVImage::SetScrollbarValues()
     // A bar that shows or hides lays the viewer out again, and the layout comes back in here: the
     // bars' events stay ignored until the outermost call ends.
     const bool honoured = FScrollbarChange;
+    // Each bar draws once, when all its values and its place are settled.
+    FHScrollbar->BeginChanges();
+    FVScrollbar->BeginChanges();
     TraceGuard(kModul, Fn("SetScrollbarValues"), [&] {
         FScrollbarChange = false;
         const double s = GetDataBitmapZoom();
@@ -280,6 +369,8 @@ void TJOVImage::SetScrollbarValues()
             FSettlingBars = false;
         }
     });
+    FHScrollbar->EndChanges();
+    FVScrollbar->EndChanges();
     FScrollbarChange = honoured;
 }
 

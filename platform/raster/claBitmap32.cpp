@@ -388,10 +388,15 @@ void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 c)
 void TBitmap32::FillRectTS(int x1, int y1, int x2, int y2, TColor32 c)
 {
     const TRect r = IntersectRect(Rect(x1, y1, x2, y2), FClipRect);
-    for (int y = r.Top; y < r.Bottom; ++y) {
+    // Blending an opaque colour gives the colour, a fully transparent one the pixel as it was.
+    const std::uint32_t alpha = AlphaComponent(c);
+    for (int y = r.Top; y < r.Bottom && r.Left < r.Right && alpha != 0; ++y) {
         TColor32 *line = ScanLine(y);
-        for (int x = r.Left; x < r.Right; ++x)
-            line[x] = BlendColor32(c, line[x]);
+        if (alpha == 255)
+            std::fill(line + r.Left, line + r.Right, c);
+        else
+            for (int x = r.Left; x < r.Right; ++x)
+                line[x] = BlendColor32(c, line[x]);
     }
     Changed();
 }
@@ -652,12 +657,18 @@ void TBitmap32::DrawTo(TBitmap32 &dst, const TRect &dstRect) const
 
 void TBitmap32::DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect) const
 {
+    DrawTo(dst, dstRect, srcRect, 1, nullptr);
+}
+
+void TBitmap32::DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, int ABands,
+                       const TParallelJobs &ARunJobs) const
+{
     if (Empty() || dst.Empty() || dstRect.IsEmpty() || srcRect.IsEmpty())
         return;
     if (&dst == this) {
         // Source and target overlap: draw from a copy (shares memory until the target is written).
         const TBitmap32 copy(*this);
-        copy.DrawTo(dst, dstRect, srcRect);
+        copy.DrawTo(dst, dstRect, srcRect, ABands, ARunJobs);
         return;
     }
     // A source rectangle reaching outside the source shrinks the target rectangle in proportion.
@@ -683,28 +694,51 @@ void TBitmap32::DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRec
     const TColor32 master = FMasterAlpha;
     const TColor32 key = FOuterColor;
     const TPixelCombineEvent &combine = OnPixelCombine;
-    ResampleRect(*this, src, target, clip, FResampler == 0 ? rkNearest : rkLinear,
-                 [&](int y, int x, const TColor32 *pixels, int count) {
-                     TColor32 *out = dst.ScanLine(y) + x;
-                     switch (mode) {
-                     case dmOpaque:
-                         std::memcpy(out, pixels, std::size_t(count) * sizeof(TColor32));
-                         break;
-                     case dmBlend:
-                         for (int i = 0; i < count; ++i)
-                             out[i] = BlendColor32(pixels[i], out[i], std::uint8_t(master));
-                         break;
-                     case dmTransparent:
-                         for (int i = 0; i < count; ++i)
-                             if (pixels[i] != key)
-                                 out[i] = pixels[i];
-                         break;
-                     case dmCustom:
-                         for (int i = 0; i < count; ++i)
-                             combine(pixels[i], out[i], master);
-                         break;
-                     }
-                 });
+    // The target's rows are found from its first pixel: taking it here makes the pixels the
+    // target's own before any band writes into them.
+    TColor32 *const rows = dst.Bits();
+    const int stride = dst.Width();
+    const TResampleRowSink sink = [&](int y, int x, const TColor32 *pixels, int count) {
+        TColor32 *out = rows + std::size_t(y) * std::size_t(stride) + x;
+        switch (mode) {
+        case dmOpaque:
+            std::memcpy(out, pixels, std::size_t(count) * sizeof(TColor32));
+            break;
+        case dmBlend:
+            for (int i = 0; i < count; ++i)
+                out[i] = BlendColor32(pixels[i], out[i], std::uint8_t(master));
+            break;
+        case dmTransparent:
+            for (int i = 0; i < count; ++i)
+                if (pixels[i] != key)
+                    out[i] = pixels[i];
+            break;
+        case dmCustom:
+            for (int i = 0; i < count; ++i)
+                combine(pixels[i], out[i], master);
+            break;
+        }
+    };
+    const TResamplerKind kind = FResampler == 0 ? rkNearest : rkLinear;
+    // A band of fewer rows than this costs more in the source rows it filters again at its edges
+    // and in handing it over than it saves. A pixel handler of the caller's runs on one thread.
+    constexpr int kMinBandRows = 32;
+    const int bands = std::min(ABands, clip.Height() / kMinBandRows);
+    if (bands <= 1 || !ARunJobs || mode == dmCustom) {
+        ResampleRect(*this, src, target, clip, kind, sink);
+    } else {
+        std::vector<std::function<void()>> jobs;
+        jobs.reserve(std::size_t(bands));
+        for (int b = 0; b < bands; ++b) {
+            TRect band = clip;
+            band.Top = clip.Top + int(std::int64_t(clip.Height()) * b / bands);
+            band.Bottom = clip.Top + int(std::int64_t(clip.Height()) * (b + 1) / bands);
+            jobs.emplace_back([this, &src, &target, band, kind, &sink] {
+                ResampleRect(*this, src, target, band, kind, sink);
+            });
+        }
+        ARunJobs(jobs);
+    }
     dst.Changed();
 }
 
@@ -879,10 +913,41 @@ void TBitmap32::Textout(TRect &dst, unsigned flags, const QString &text)
     }
     if (Empty() || shown.isEmpty())
         return;
-    QPainter p(&FImage);
     TRect clip = FClipRect;
     if (!(flags & DT_NOCLIP))
         clip = IntersectRect(clip, dst);
+    if (!(flags & DT_NOCLIP) && (dst.Left < 0 || dst.Top < 0)) {
+        // A rectangle that starts left of or above the bitmap: the text engine rounds positions
+        // left of or above the origin differently, so the text would not be the same as the text
+        // of the same rectangle further in. It is laid out in a picture of its own whose origin
+        // is the rectangle's corner, over a copy of the pixels it covers, and the visible part
+        // is copied back: the text cut by the edge is exactly the text moved there.
+        if (clip.IsEmpty())
+            return;
+        QImage part(clip.Right - dst.Left, clip.Bottom - dst.Top, FImage.format());
+        if (part.isNull())
+            return;
+        const int ox = clip.Left - dst.Left;
+        const int oy = clip.Top - dst.Top;
+        const std::size_t row = std::size_t(clip.Width()) * sizeof(TColor32);
+        for (int y = 0; y < clip.Height(); ++y)
+            std::memcpy(part.scanLine(oy + y) + std::size_t(ox) * sizeof(TColor32),
+                        FImage.constScanLine(clip.Top + y) +
+                            std::size_t(clip.Left) * sizeof(TColor32),
+                        row);
+        QPainter p(&part);
+        p.setClipRect(QRect(ox, oy, clip.Width(), clip.Height()));
+        p.setFont(font);
+        p.setPen(PenColor(FFont));
+        p.drawText(QRect(0, 0, dst.Width(), dst.Height()), QtTextFlags(flags), shown);
+        p.end();
+        for (int y = 0; y < clip.Height(); ++y)
+            std::memcpy(FImage.scanLine(clip.Top + y) + std::size_t(clip.Left) * sizeof(TColor32),
+                        part.constScanLine(oy + y) + std::size_t(ox) * sizeof(TColor32), row);
+        Changed();
+        return;
+    }
+    QPainter p(&FImage);
     p.setClipRect(ToQRect(clip));
     p.setFont(font);
     p.setPen(PenColor(FFont));

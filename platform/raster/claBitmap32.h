@@ -45,6 +45,9 @@
 
 enum TDrawMode { dmOpaque, dmBlend, dmCustom, dmTransparent };
 
+// Runs the jobs it is given, side by side where it can, and returns when all of them have ended.
+using TParallelJobs = std::function<void(const std::vector<std::function<void()>> &)>;
+
 // Font of the bitmap's text operations. Size is in points at 96 dpi (pixel height = Size * 96 / 72,
 // rounded), independent of the screen, so that text-dependent geometry is the same everywhere.
 struct TFont32
@@ -235,6 +238,12 @@ public:
     void DrawTo(TBitmap32 &dst, int dstX, int dstY) const;
     void DrawTo(TBitmap32 &dst, const TRect &dstRect) const;
     void DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect) const;
+    // The same picture made in up to ABands bands of target rows that ARunJobs runs side by side
+    // (it returns once every job it was given has ended). Each band is scaled on its own from the
+    // source rows it needs, so the pixels are those of the call above. The target must not be
+    // shared with another bitmap's pixels while the jobs write into it; the source must not change.
+    void DrawTo(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, int ABands,
+                const TParallelJobs &ARunJobs) const;
     void Draw(int dstX, int dstY, const TBitmap32 &src) { src.DrawTo(*this, dstX, dstY); }
     void Draw(int dstX, int dstY, const TRect &srcRect, const TBitmap32 &src)
     {

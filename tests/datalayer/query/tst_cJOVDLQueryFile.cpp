@@ -470,6 +470,15 @@ TEST_F(FolderQuery, ThumbnailsFromExifFirstThenScaledDecodeCorruptFilesGetNone)
     // Asked again, the finished ones are not asked for; the provisional and missing ones are.
     query->DoDataCacheUpdate(0, 6);
     EXPECT_EQ(query->ThumbnailThread()->ThumbnailPending(), 3);
+    // The small photo's picture is final at its own size: asked for again and again, it is not
+    // made again and updates no cell.
+    for (int round = 0; round < 2; ++round) {
+        while (query->ThumbnailThread()->RunCycle()) {
+        }
+        EXPECT_EQ(seen["5klein.jpg"].size(), 1u);
+        query->DoDataCacheUpdate(0, 6);
+    }
+    EXPECT_EQ(Entry(folder + "5klein.jpg")->Thumbnail()->Height(), 90);
 
     query.reset(); // the thread ends: every file of the container goes
     EXPECT_FALSE(QFileInfo::exists(base));

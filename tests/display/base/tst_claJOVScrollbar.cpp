@@ -3,12 +3,16 @@
 #include "screens.h"
 #include "uJOVGR32Tools.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -320,4 +324,84 @@ TEST_F(ScrollbarTest, ALongRangeKeepsAGrabbableSlider)
     Move(4 + (143 - minimum) / 2, 10);
     EXPECT_NEAR(FBar->Position(), last / 2, last / (143 - minimum));
     Release(4 + (143 - minimum) / 2, 10);
+}
+
+// A bar draws again only what changed since its last picture; after any run of changes it shows
+// the picture that a new bar with the same values draws.
+TEST_F(ScrollbarTest, AfterAnyChangesThePictureIsThatOfANewBar)
+{
+    struct Final
+    {
+        const char *name;
+        TScrollBarKind kind;
+        TRect bounds;
+        int min, max, page, position;
+    };
+    const Final finals[] = {
+        {"horizontal, start", sbHorizontal, Bounds(10, 10, 185, 20), 0, 999, 100, 0},
+        {"horizontal, middle", sbHorizontal, Bounds(10, 10, 185, 20), 0, 5999, 800, 2600},
+        {"horizontal, end", sbHorizontal, Bounds(10, 10, 185, 20), 0, 5999, 800, 5200},
+        {"horizontal, wider", sbHorizontal, Bounds(10, 10, 260, 20), 1, 3000, 20, 700},
+        {"horizontal, no room for buttons", sbHorizontal, Bounds(10, 10, 60, 20), 0, 99, 30, 40},
+        {"vertical", sbVertical, Bounds(10, 10, 20, 185), 0, 3999, 600, 1700},
+        {"vertical, taller", sbVertical, Bounds(10, 10, 20, 240), 0, 3999, 2000, 1999},
+    };
+    // What the bar went through before: moves, pages, ranges, sizes, colours and the mouse.
+    const std::function<void(TJOVScrollbar &)> histories[] = {
+        [](TJOVScrollbar &) {},
+        [](TJOVScrollbar &b) {
+            for (int p = 0; p < 900; p += 37)
+                b.SetPosition(p);
+        },
+        [](TJOVScrollbar &b) {
+            b.SetParams(5, 0, 50);
+            b.SetPageSize(49);
+            b.SetBounds(b.Left(), b.Top(), b.Width() + 30, b.Height());
+            b.SetPosition(1);
+        },
+        [](TJOVScrollbar &b) {
+            b.SetColorForeground2(clRed);
+            b.SetPosition(b.Position() + 10);
+            b.SetColorForeground2(14740468);
+        },
+        [this](TJOVScrollbar &b) {
+            QWidget *s = b.Surface();
+            QTest::mouseMove(s, QPoint(b.MaxButtonRect().Left + 2, b.MaxButtonRect().Top + 2));
+            QTest::mouseMove(s, QPoint(3, 3));               // over the slider
+            QTest::mouseMove(FHost.get(), QPoint(290, 290)); // off the bar
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(s, &leave);
+        },
+    };
+    auto settle = [](TJOVScrollbar &b, const Final &f) {
+        b.SetKind(f.kind);
+        b.SetBounds(f.bounds.Left, f.bounds.Top, f.bounds.Width(), f.bounds.Height());
+        b.SetPageSize(1);
+        b.SetParams(f.position, f.min, f.max);
+        b.SetPageSize(f.page);
+        b.SetPosition(f.position);
+    };
+    for (const Final &f : finals) {
+        for (std::size_t h = 0; h < std::size(histories); ++h) {
+            SCOPED_TRACE(std::string(f.name) + ", history " + std::to_string(h));
+            histories[h](*FBar);
+            settle(*FBar, f);
+            QApplication::processEvents();
+            TJOVScrollbar fresh(FHost.get());
+            settle(fresh, f);
+            ASSERT_EQ(fresh.SlideRect(), FBar->SlideRect());
+            const TBitmap32 &a = FBar->Picture();
+            const TBitmap32 &b = fresh.Picture();
+            ASSERT_EQ(a.Width(), b.Width());
+            ASSERT_EQ(a.Height(), b.Height());
+            int differ = 0;
+            for (int y = 0; y < a.Height(); ++y)
+                for (int x = 0; x < a.Width(); ++x)
+                    differ += a.Pixel(x, y) != b.Pixel(x, y);
+            EXPECT_EQ(differ, 0);
+            // What the bar's image shows is its picture.
+            EXPECT_EQ(FBar->Surface()->Bitmap().Pixel(a.Width() / 2, a.Height() / 2),
+                      a.Pixel(a.Width() / 2, a.Height() / 2));
+        }
+    }
 }

@@ -13,7 +13,11 @@
 #include "claJOVThumbMatrix.h"
 #include "screens.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 using namespace thumbhost;
 
@@ -78,6 +82,7 @@ public:
     int Count() const { return FCount; }
     QWidget *Host() const { return FHost.get(); }
     TJOVDLDataList *List() const { return FQuery->DataList(); }
+    TJOVDLQuery *Query() const { return FQuery.get(); }
 
 private:
     QString FFolder;
@@ -244,5 +249,195 @@ TEST(ThumbViewScrolling, AViewOffTheScreenBuildsItsPictureWhenItPaintsOrIsAskedF
             testscreens::Save(host.Host(), c.view == View::Grid
                                                ? QStringLiteral("TJOVThumbMatrixShownLater")
                                                : QStringLiteral("TJOVFilmstreifenShownLater"));
+    }
+}
+
+namespace {
+
+// A turn of the wheel over the view's surface: towards the user (ASteps > 0) or away.
+void WheelSteps(TJOVThumbView *AView, int ASteps)
+{
+    for (int i = 0; i < std::abs(ASteps); ++i) {
+        const QPointF pos(50, 50);
+        QWheelEvent e(pos, AView->Surface()->mapToGlobal(pos), QPoint(),
+                      QPoint(0, ASteps > 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(AView->Surface(), &e);
+    }
+}
+
+// Where two pictures first differ, "" when they are the same.
+QString FirstDifference(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size())
+        return QStringLiteral("sizes %1 x %2 and %3 x %4")
+            .arg(A.width())
+            .arg(A.height())
+            .arg(B.width())
+            .arg(B.height());
+    const QImage a = A.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = B.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first at (%1, %2): %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(b.pixel(x, y), 8, 16);
+    return QString();
+}
+
+// The thumbnails of every visible item, waited for (bounded); the events they bring are handled.
+void LetVisibleThumbnailsArrive(TJOVThumbView *AView, TJOVDLQuery *AQuery)
+{
+    testenv::WaitUntil(
+        [&] {
+            const int last = std::min(AView->MaxVisible(), AQuery->DataList()->Count() - 1);
+            for (int i = std::max(0, AView->MinVisible()); i <= last; ++i)
+                if (!HasThumbnail(AQuery, i))
+                    return false;
+            return true;
+        },
+        10000);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// The picture after each scroll, by single wheel steps, by several, by a page of the scrollbar
+// and by jumps to odd places, forwards and backwards, with lines of cells cut at both edges, is
+// pixel for pixel the picture a whole build at the same place gives, on the surface too; and the
+// scrollbar shows what a whole drawing of it shows. With the focus frame, selected items, the
+// active item, cut marks and star rows, in the grid and in the strip.
+TEST(ThumbViewScrolling, AScrolledPictureIsTheWholeBuildAtItsPlace)
+{
+    enum TAction { actWheel, actPage, actTo };
+    struct Step
+    {
+        TAction action;
+        int amount; // wheel steps or pages (negative: back), or the position to go to
+    };
+    struct Case
+    {
+        const char *name;
+        View view;
+        bool dressed; // focus, selection, active item, cut marks and star rows
+    };
+    const Case cases[] = {
+        {"grid, plain", View::Grid, false},
+        {"grid, focused, selected, active, marked, rated", View::Grid, true},
+        {"strip, plain", View::Strip, false},
+        {"strip, focused, selected, active, marked, rated", View::Strip, true},
+    };
+    const Step steps[] = {
+        {actWheel, 1},  {actWheel, 1},  {actWheel, 3}, {actPage, 1},   {actTo, 37},
+        {actWheel, 1},  {actWheel, 2},  {actTo, 301},  {actWheel, -1}, {actWheel, -3},
+        {actPage, -1},  {actTo, 1003},  {actTo, 290},  {actWheel, 1},  {actWheel, 40},
+        {actWheel, -1}, {actWheel, -2}, {actPage, -2}, {actTo, 0},     {actWheel, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollHost host(c.view);
+        if (!host.Load())
+            GTEST_SKIP() << "no test data";
+        TJOVThumbView *view = host.Get();
+        TJOVScrollbar *bar = view->Scrollbar();
+        ASSERT_TRUE(bar->Visible());
+        if (c.dressed) {
+            view->SetOptShowRating(conRatingManuell);
+            host.List()->SelectedMulti(2, 9);
+            host.List()->SetActiveItemIndex(5);
+            view->OnPaintThumbnail = [](TObject *, TJOVDLDataListItem *AItem,
+                                        TJOVThumbMark &AMark) {
+                if (AItem->Titel().contains(QLatin1Char('D')))
+                    AMark = mCutImage;
+            };
+            host.Host()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.Host()));
+            view->SetFocus();
+            ASSERT_TRUE(testenv::WaitUntil([&] { return view->Focused(); }, 5000));
+        }
+        bar->SetPosition(0);
+        view->Repaint();
+        LetVisibleThumbnailsArrive(view, host.Query());
+        for (size_t k = 0; k < std::size(steps); ++k) {
+            const Step &s = steps[k];
+            SCOPED_TRACE(testing::Message() << "step " << k << " from " << view->Position());
+            switch (s.action) {
+            case actWheel:
+                WheelSteps(view, s.amount);
+                break;
+            case actPage:
+                bar->SetPosition(view->Position() + s.amount * bar->LargeChange());
+                break;
+            case actTo:
+                bar->SetPosition(s.amount);
+                break;
+            }
+            // Nothing runs in between: no thumbnail arrives before the whole build.
+            const QImage scrolled = view->Picture().ToImage().copy();
+            const QImage shown = view->Surface()->Bitmap().ToImage().copy();
+            const QImage barShown = bar->Surface()->Bitmap().ToImage().copy();
+            view->Repaint();
+            bar->Repaint();
+            const QImage whole = view->Picture().ToImage();
+            EXPECT_EQ(FirstDifference(scrolled, whole), QString()) << "the picture";
+            EXPECT_EQ(FirstDifference(shown, whole), QString()) << "the surface";
+            EXPECT_EQ(FirstDifference(barShown, bar->Surface()->Bitmap().ToImage()), QString())
+                << "the scrollbar";
+            LetVisibleThumbnailsArrive(view, host.Query());
+        }
+    }
+}
+
+// A wheel step paints only the lines of cells that come in: half a row of the grid (rows of 220
+// on a surface 600 high, three cells a row) brings in one or two rows, half a cell of the strip
+// (cells of 168 on a surface 900 wide) one or two cells; a whole build paints every line it shows.
+TEST(ThumbViewScrolling, AWheelStepPaintsTheLinesThatComeIn)
+{
+    struct Case
+    {
+        const char *name;
+        View view;
+        int start; // position before the step
+        int steps; // wheel steps (negative: back)
+        int cells; // cells painted by the step
+    };
+    const Case cases[] = {
+        // 0 -> 110: the band 600..710 of the rows of 220 touches rows 2 and 3.
+        {"grid, down from the top", View::Grid, 0, 1, 6},
+        // 110 -> 220: the band 710..820 lies in row 3.
+        {"grid, down by half a row more", View::Grid, 110, 1, 3},
+        // 330 -> 220: the band 220..330 lies in row 1.
+        {"grid, back up", View::Grid, 330, -1, 3},
+        // 300 -> 190: the band 190..300 touches rows 0 and 1.
+        {"grid, back up across a row's edge", View::Grid, 300, -1, 6},
+        // 0 -> 84: the band 900..984 touches cells 5 (840..1008).
+        {"strip, on from the start", View::Strip, 0, 1, 1},
+        // 800 -> 716: the band 716..800 touches cell 4 (672..840).
+        {"strip, back", View::Strip, 800, -1, 1},
+        // 1000 -> 1084: the band 1900..1984 touches cells 11 (1848..2016).
+        {"strip, on", View::Strip, 1000, 1, 1},
+        // 1008 -> 1092: the band 1908..1992 touches cell 11 only.
+        {"strip, on from a cell's edge", View::Strip, 1008, 1, 1},
+        // 900 -> 816: the band 816..900 touches cells 4 and 5.
+        {"strip, back across a cell's edge", View::Strip, 900, -1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollHost host(c.view);
+        if (!host.Load())
+            GTEST_SKIP() << "no test data";
+        TJOVThumbView *view = host.Get();
+        view->Scrollbar()->SetPosition(c.start);
+        view->Repaint();
+        ASSERT_EQ(view->Position(), c.start);
+        const int painted = view->CellsPainted();
+        const int builds = view->Rebuilds();
+        WheelSteps(view, c.steps);
+        ASSERT_NE(view->Position(), c.start);
+        EXPECT_EQ(view->CellsPainted() - painted, c.cells);
+        EXPECT_EQ(view->Rebuilds(), builds);
     }
 }

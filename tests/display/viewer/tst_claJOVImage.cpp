@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -813,4 +814,86 @@ TEST_F(Viewer, WithoutAPictureTheBackgroundShowsAtTheLastSizeHoweverItCameThere)
     EXPECT_EQ(FViewer->BasePos().Y, 38);
     EXPECT_NE(Shown().Pixel(405, 305), back);
     EXPECT_EQ(Shown().Pixel(4, 300), back);
+}
+
+namespace {
+
+// Pixels of two pictures that differ, and the largest difference of a channel among them.
+struct TPictureDiff
+{
+    int Pixels = 0;
+    int Worst = 0;
+};
+
+TPictureDiff Compare(const TBitmap32 &A, const TBitmap32 &B)
+{
+    TPictureDiff d;
+    if (A.Width() != B.Width() || A.Height() != B.Height())
+        return {-1, -1};
+    for (int y = 0; y < A.Height(); ++y)
+        for (int x = 0; x < A.Width(); ++x)
+            if (A.Pixel(x, y) != B.Pixel(x, y)) {
+                ++d.Pixels;
+                d.Worst = std::max({d.Worst, Distance(A.Pixel(x, y), B.Pixel(x, y)),
+                                    std::abs(int(AlphaComponent(A.Pixel(x, y))) -
+                                             int(AlphaComponent(B.Pixel(x, y))))});
+            }
+    return d;
+}
+
+} // namespace
+
+// The picture is scaled in bands side by side and its background drawn only around it; every
+// pixel is the one the whole picture drawn in one piece over the whole background gives, at fit,
+// 1:1, half and double size, after zoom steps and while and after a drag to the picture's edge, on
+// a landscape and an upright photo.
+TEST_F(Viewer, PictureInBandsIsThePictureInOnePiece)
+{
+    JOV_NEED_TESTDATA();
+    struct Step
+    {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"fit", [] {}},
+        {"100 %", [this] { FViewer->ZoomOrginalSize(); }},
+        {"50 %", [this] { FViewer->Zoom(0.5); }},
+        {"zoom step out from 50 %", [this] { FViewer->ZoomOut(); }},
+        {"200 %", [this] { FViewer->Zoom(2.0); }},
+        {"zoom step in from 200 %", [this] { FViewer->ZoomIn(); }},
+        {"dragging to the bottom right edge",
+         [this] {
+             QTest::mousePress(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(790, 590));
+             SendMove(Surface(), QPoint(0, 0), Qt::LeftButton);
+         }},
+        {"dragging on to the edge", [this] { SendMove(Surface(), QPoint(0, 0), Qt::LeftButton); }},
+        {"dropped at the edge",
+         [this] { QTest::mouseRelease(Surface(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 0)); }},
+        {"zoom step in at the edge", [this] { FViewer->ZoomIn(); }},
+        {"73 %", [this] { FViewer->Zoom(0.73); }},
+        {"fit again", [this] { FViewer->ZoomOptimalSize(); }},
+    };
+    const QString photos[] = {kSony, QStringLiteral("large/mei__Leica_T_(Typ_701).jpg")};
+    SizeSurface(800, 600);
+    for (const QString &photo : photos) {
+        ASSERT_TRUE(Load(TestFile(photo), 0)) << photo.toStdString();
+        for (const Step &step : steps) {
+            SCOPED_TRACE(photo.toStdString() + ": " + step.name);
+            step.run();
+            const TBitmap32 banded = FViewer->ShowBitmap();
+            const TBitmap32 shown = Shown();
+            // The same view built again the one-piece way (the grey-view switch rebuilds).
+            FViewer->SetBuildInOnePiece(true);
+            FViewer->SetShowGrayImage(false);
+            const TBitmap32 whole = FViewer->ShowBitmap();
+            FViewer->SetBuildInOnePiece(false);
+            FViewer->SetShowGrayImage(false);
+            ASSERT_EQ(whole.Width(), Surface()->Width());
+            const TPictureDiff d = Compare(banded, whole);
+            EXPECT_EQ(d.Pixels, 0) << "largest difference " << d.Worst;
+            const TPictureDiff s = Compare(shown, whole);
+            EXPECT_EQ(s.Pixels, 0) << "on the surface, largest difference " << s.Worst;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -489,6 +490,65 @@ TEST(Bitmap32Draw, ScalingInBandsGivesThePixelsOfOneWholeScaling)
     }
 }
 
+TEST(Bitmap32Draw, DrawingInBandsSideBySideGivesThePixelsOfOneDrawing)
+{
+    // Bands of target rows scaled on threads of their own at the same time: every pixel is the one
+    // the drawing in one piece gives, for every resampler, part of the source, placement and mode.
+    TBitmap32 src(211, 143);
+    std::mt19937 rng(11);
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x)
+            src.SetPixel(x, y, Color32(rng() & 0xFF, rng() & 0xFF, rng() & 0xFF, rng() & 0xFF));
+    const TParallelJobs sideBySide = [](const std::vector<std::function<void()>> &AJobs) {
+        std::vector<std::thread> threads;
+        threads.reserve(AJobs.size());
+        for (const std::function<void()> &job : AJobs)
+            threads.emplace_back(job);
+        for (std::thread &t : threads)
+            t.join();
+    };
+    struct Case
+    {
+        const char *name;
+        const char *resampler;
+        TDrawMode mode;
+        TRect dst, src;
+    };
+    const Case cases[] = {
+        {"shrunk", "TLinearResampler", dmOpaque, Rect(0, 0, 120, 81), Rect(0, 0, 211, 143)},
+        {"enlarged, part", "TLinearResampler", dmOpaque, Rect(0, 0, 300, 200),
+         Rect(7, 9, 150, 101)},
+        {"reaching past the target", "TLinearResampler", dmOpaque, Rect(-13, -9, 260, 190),
+         Rect(20, 3, 211, 143)},
+        {"source reaching past the source", "TLinearResampler", dmOpaque, Rect(10, 5, 250, 170),
+         Rect(-10, -20, 230, 150)},
+        {"same size", "TLinearResampler", dmOpaque, Rect(5, 7, 216, 150), Rect(0, 0, 211, 143)},
+        {"nearest", "TNearestResampler", dmOpaque, Rect(0, 0, 277, 199), Rect(3, 3, 200, 140)},
+        {"blended", "TLinearResampler", dmBlend, Rect(0, 0, 240, 160), Rect(0, 0, 211, 143)},
+        {"transparent", "TNearestResampler", dmTransparent, Rect(2, 2, 230, 150),
+         Rect(0, 0, 211, 143)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        src.SetResamplerClassName(c.resampler);
+        src.SetDrawMode(c.mode);
+        src.SetMasterAlpha(160);
+        TBitmap32 whole(260, 180);
+        whole.Clear(Color32(90, 140, 200));
+        TBitmap32 banded(whole);
+        src.DrawTo(whole, c.dst, c.src);
+        for (const int bands : {2, 3, 4, 7}) {
+            TBitmap32 target(banded);
+            src.DrawTo(target, c.dst, c.src, bands, sideBySide);
+            for (int y = 0; y < whole.Height(); ++y)
+                ASSERT_EQ(std::memcmp(target.ScanLine(y), whole.ScanLine(y),
+                                      std::size_t(whole.Width()) * 4),
+                          0)
+                    << bands << " bands, row " << y;
+        }
+    }
+}
+
 TEST(Bitmap32Draw, DrawPartlyOutsideTheTarget)
 {
     TBitmap32 src = Grey({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
@@ -698,6 +758,54 @@ TEST(Bitmap32Text, RectangleTextCentresClipsAndMeasures)
     c.Textout(calc, DT_CALCRECT | DT_SINGLELINE, QStringLiteral("ab"));
     EXPECT_EQ(calc.Left, 5);
     EXPECT_EQ(calc.Width(), c.TextWidth(QStringLiteral("ab")));
+}
+
+// Text in a rectangle that starts left of or above the bitmap is the text of the same rectangle
+// further in, moved: what a picture shows of a line of text cut by its edge does not depend on
+// where the line stands (centred text lies at fractions of a pixel).
+TEST(Bitmap32Text, TextCutByTheEdgeIsTheTextMoved)
+{
+    struct Case
+    {
+        const char *name;
+        int dx, dy; // where the rectangle of the cut text starts
+    };
+    const Case cases[] = {
+        {"cut on the left", -42, 6},
+        {"cut far on the left", -60, 6},
+        {"cut at the top", 4, -5},
+        {"cut on both", -50, -3},
+    };
+    // A title as a cell shortens it: its width makes the centred line start at a fraction.
+    const QString text = QStringLiteral("exif-sampl..s.jpg");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The whole line 113 x 24, centred, bold 9 points as a cell's title.
+        TBitmap32 whole = White(160, 40);
+        TFont32 font = whole.Font();
+        font.Bold = true;
+        font.Size = 9;
+        whole.SetFont(font);
+        TRect full = Rect(30, 10, 143, 34);
+        whole.Textout(full, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, text);
+        TBitmap32 cut = White(160, 40);
+        cut.SetFont(font);
+        TRect moved = Rect(c.dx, c.dy, c.dx + 113, c.dy + 24);
+        cut.Textout(moved, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, text);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const int wx = x - c.dx + 30;
+                const int wy = y - c.dy + 10;
+                const bool inside = x < c.dx + 113 && y < c.dy + 24;
+                const TColor32 expected = inside && wx >= 0 && wx < 160 && wy >= 0 && wy < 40
+                                              ? whole.Pixel(wx, wy)
+                                              : clWhite32;
+                differing += cut.Pixel(x, y) != expected ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(PaintedBounds(cut).Width(), 0);
+    }
 }
 
 TEST(Bitmap32Text, WorkerThreadDrawsTheSamePixels)
