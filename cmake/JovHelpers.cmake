@@ -68,8 +68,14 @@ endfunction()
 # compiler's separate runtime for it ignores log_path beside the address checker), where
 # scripts/test finds it in ctest's log of every run. Allocations keep their whole stack (also through Qt, which is built
 # without frame pointers), so that a suppression of a Qt function matches Qt's own blocks only.
-# The leak check runs only with JOV_ASAN_LEAKS: the leak checker's own tracer of this compiler's
-# runtime crashes now and then at a test's end, which would fail a run at random.
+# The runtime of this compiler (GCC 12) watches __tls_get_addr, and when a thread-local block of a
+# library loaded at run time (the embedded Firebird engine's plugins) happens to start 16 bytes
+# into a page, it takes the two words before the block for the header an old C library put there
+# and records them as the block's range: the leak checker's tracer then scans that made-up range
+# and dies at the test's end ("Tracer caught signal 11"). Today's C library allocates those blocks
+# on the heap and keeps them in the thread's vector, where the leak checker finds them (and what
+# they point to) without the watch, so it is switched off. JOV_ASAN_LEAKS=OFF leaves the leak
+# check out.
 set(JOV_SANITIZER_LOG ${CMAKE_BINARY_DIR}/sanitizer/@TEST@)
 if(JOV_ASAN_LEAKS)
   set(jov_detect_leaks 1)
@@ -77,7 +83,7 @@ else()
   set(jov_detect_leaks 0)
 endif()
 set(JOV_SANITIZER_ENV
-  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=${jov_detect_leaks}:exitcode=1:fast_unwind_on_malloc=0:log_path=${JOV_SANITIZER_LOG}"
+  "ASAN_OPTIONS=halt_on_error=1:detect_leaks=${jov_detect_leaks}:exitcode=1:fast_unwind_on_malloc=0:intercept_tls_get_addr=0:log_path=${JOV_SANITIZER_LOG}"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=${JOV_SANITIZER_LOG}")
 
