@@ -353,7 +353,7 @@ TJOVAnimationPanel::TJOVAnimationPanel(QWidget *AOwner) : TJOVShapePanel(AOwner)
     pageKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false);
     FFocusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
                                         [this](QWidget *, QWidget *) { FocusChanged(); });
-    TMouse::OnMayHaveMoved(this, [this] { WakeState(); });
+    TMouse::OnMayHaveMoved(&FMouseCalls, [this] { WakeState(); });
     SetBounds(Left(), Top(), 200, 200);
     ShowPinGlyph();
 }

@@ -213,4 +213,7 @@ private:
     bool FLoading = true;
     bool FDestroying = false;
     QMetaObject::Connection FFocusConnection;
+    // Owns the panel's calls on pointer moves: it goes with the panel's own members, before the
+    // children, whose going may still move the pointer as the program sees it.
+    QObject FMouseCalls;
 };

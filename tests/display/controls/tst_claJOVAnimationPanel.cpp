@@ -131,6 +131,32 @@ TEST_F(AnimationPanelTest, TheStateTimerSleepsWhileThePointerRestsInTheWindow)
     EXPECT_TRUE(FPanel->Open());
 }
 
+// A child that moves the pointer as it goes, as a page does that shows a box while it is freed
+// (the information view saving its layout on a full disk at the window's end). The panel's own
+// destructor has run by then; under the undefined-behaviour check a call into it fails the test.
+TEST_F(AnimationPanelTest, ChildrenThatGoAfterThePanelReachNoPartOfIt)
+{
+    class TMovesThePointerAsItGoes : public QWidget
+    {
+    public:
+        using QWidget::QWidget;
+        ~TMovesThePointerAsItGoes() override { TMouse::SetCursorPos(TPoint{5, 5}); }
+    };
+    new TMovesThePointerAsItGoes(FPanel->GetPage(0));
+    new TMovesThePointerAsItGoes(FPanel);
+    CursorTo(700, 200); // outside: the panel's state timer waits for a move
+    delete FPanel;
+    FPanel = nullptr;
+    // The host's other listeners are still told.
+    int told = 0;
+    {
+        QObject owner;
+        TMouse::OnMayHaveMoved(&owner, [&told] { ++told; });
+        CursorTo(10, 10);
+    }
+    EXPECT_EQ(1, told);
+}
+
 TEST_F(AnimationPanelTest, APinnedPanelStaysOpen)
 {
     CursorTo(10, 200);
