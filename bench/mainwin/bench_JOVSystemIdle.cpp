@@ -15,7 +15,7 @@
 // time, or JOV_BENCH_FOLDER naming another folder). Each thread with a wake-up is listed by its
 // name (the program names its threads after their classes).
 
-#include "XvfbStart.h"
+#include "ProgramScreen.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -163,14 +163,7 @@ bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProce
                  const std::function<bool(qint64)> &APrepare = {})
 {
     QProcess program;
-    program.setProgram(AProgram);
-    program.setArguments(AArgs);
-    program.setProcessEnvironment(AEnv);
-    program.setStandardInputFile(QProcess::nullDevice());
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(QProcess::nullDevice());
-    program.start();
-    if (!program.waitForStarted(10000))
+    if (!programscreen::StartQuiet(program, AProgram, AArgs, AEnv))
         return false;
     if (APrepare && !APrepare(program.processId())) {
         program.kill();
@@ -182,11 +175,7 @@ bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProce
     QThread::sleep(ASeconds);
     const auto after = ReadThreads(program.processId());
     const bool alive = program.state() == QProcess::Running;
-    program.terminate();
-    if (!program.waitForFinished(20000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
+    programscreen::End(program);
     if (!alive)
         return false;
     for (const auto &[tid, cost] : after) {
@@ -235,38 +224,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    QProcess server;
-    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("Xvfb")));
-    server.setStandardInputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    const QString display = xvfbstart::Start(server, 1920, 1080);
-    if (display.isEmpty()) {
+    programscreen::TScreen screen;
+    if (!screen.Start(1920, 1080)) {
         std::fprintf(stderr, "no X screen (Xvfb missing or failed)\n");
         return 1;
     }
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    QDir().mkpath(home.filePath(QStringLiteral("run")));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    std::unique_ptr<QProcess> manager;
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (!openbox.isEmpty()) {
-        manager = std::make_unique<QProcess>();
-        manager->setProgram(openbox);
-        manager->setProcessEnvironment(env);
-        manager->setStandardOutputFile(QProcess::nullDevice());
-        manager->setStandardErrorFile(QProcess::nullDevice());
-        manager->start();
-        manager->waitForStarted(5000);
-        QThread::sleep(1);
-    }
+    const QProcessEnvironment &env = screen.Env();
 
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("JOVSystem"));
@@ -278,18 +241,15 @@ int main(int argc, char **argv)
     // The folder run was the first start in this home: its own catalogue was begun there; the
     // catalogue run waits until it is named in the settings and logs in.
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    const QString settings = home.filePath(QStringLiteral(".local/share/JOVSystem/JOVSystem.ini"));
+    const QString settings =
+        env.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/JOVSystem/JOVSystem.ini");
     bool catalogueOk = false;
     if (!xdotool.isEmpty())
         catalogueOk = MeasureIdle(
             program, {QDir(folder).filePath(photos.front())}, env, settle, seconds, catalogueIdle,
             [&](qint64 pid) { return ConnectOwnCatalogue(xdotool, settings, pid, env); });
-    std::printf("idle for %d s on an X screen (%s), load average at the end:", seconds,
-                qPrintable(display));
-    QFile loadavg(QStringLiteral("/proc/loadavg"));
-    if (loadavg.open(QIODevice::ReadOnly))
-        std::printf(" %s", loadavg.readAll().split(' ').mid(0, 3).join(' ').constData());
-    std::printf("\n");
+    std::printf("idle for %d s on an X screen (%s), load average at the end: %s\n", seconds,
+                qPrintable(screen.Display()), qPrintable(programscreen::LoadAverage()));
     if (bareOk)
         Print("a bare Qt window", bare, seconds);
     if (folderOk)
@@ -310,11 +270,5 @@ int main(int argc, char **argv)
         std::printf("JOVSystem with its catalogue against the bare window: %.1f ms more processor "
                     "time, %lld more wake-ups\n",
                     catalogueIdle.CpuMs - bare.CpuMs, catalogueIdle.Wakeups - bare.Wakeups);
-    if (manager) {
-        manager->terminate();
-        manager->waitForFinished(5000);
-    }
-    server.terminate();
-    server.waitForFinished(5000);
     return bareOk && folderOk && (catalogueOk || xdotool.isEmpty()) ? 0 : 1;
 }
