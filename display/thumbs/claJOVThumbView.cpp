@@ -707,15 +707,13 @@ bool TJOVThumbView::ScrollPicture(int AOldPosition)
     // (a shared picture would be copied whole at its first change).
     ReleaseShownPixels();
     if (FAxis.Vertical) {
-        // Row by row, each a copy between two distinct rows, in the order that reads every row
-        // before it is written.
-        const std::size_t row = std::size_t(width) * sizeof(TColor32);
+        // The rows lie packed one after another: the rows that stay move as one block.
+        const std::size_t rows =
+            std::size_t(width) * std::size_t(height - shift) * sizeof(TColor32);
         if (delta > 0)
-            for (int y = 0; y < height - shift; ++y)
-                std::memcpy(FBitmap.ScanLine(y), FBitmap.ScanLine(y + shift), row);
+            std::memmove(FBitmap.ScanLine(0), FBitmap.ScanLine(shift), rows);
         else
-            for (int y = height - 1; y >= shift; --y)
-                std::memcpy(FBitmap.ScanLine(y), FBitmap.ScanLine(y - shift), row);
+            std::memmove(FBitmap.ScanLine(shift), FBitmap.ScanLine(0), rows);
     } else {
         const std::size_t span = std::size_t(width - shift) * sizeof(TColor32);
         for (int y = 0; y < height; ++y) {
