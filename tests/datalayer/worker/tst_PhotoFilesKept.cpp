@@ -57,7 +57,7 @@ QByteArray Read(const QString &APath)
 const QByteArray &PhotoBytes()
 {
     static const QByteArray bytes = [] {
-        QByteArray b(256 * 1024, Qt::Uninitialized);
+        QByteArray b(qsizetype(256) * 1024, Qt::Uninitialized);
         quint32 x = 20140517;
         for (char &c : b) {
             x = x * 1103515245U + 12345U;
@@ -324,7 +324,7 @@ std::vector<TCase> Cases()
              const QFileInfo moved(p.Here + "c/l.jpg");
              EXPECT_TRUE(moved.isSymLink());
              char text[256] = {};
-             ::readlink(QFile::encodeName(p.Here + "c/l.jpg").constData(), text, 255);
+             EXPECT_GT(::readlink(QFile::encodeName(p.Here + "c/l.jpg").constData(), text, 255), 0);
              EXPECT_STREQ(text, "../real/r.jpg"); // still relative
              EXPECT_EQ(Read(p.Here + "c/l.jpg"), PhotoBytes());
              EXPECT_EQ(Read(p.Here + "real/r.jpg"), PhotoBytes());
