@@ -13,6 +13,7 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "claZQWebDBConnection.h"
+#include "uFileSave.h"
 #include "uFormat.h"
 #include "uJOVDLTypes.h"
 
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cerrno>
 
 namespace {
 
@@ -794,22 +797,14 @@ int TJOVDLDBWorker::ExportImage(int AID, const QString &APath, TJOVExportSizeMod
     if (targetInfo.exists() || targetInfo.isSymLink())
         return 4;
     const QByteArray bytes = ExportBytes(stored, ASizeMode, AParamValue, AResizeMode);
-    QFile file(target);
-    // NewOnly creates the file or fails (O_EXCL): a file or link that appeared since the test
-    // above is never written through.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
-            return 4;
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht angelegt werden: %2")
-                              .arg(target, file.errorString()));
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.close();
-        file.remove();
-        throw EInOutError(
-            QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(target, error));
-    }
-    file.close();
+    // Written whole under a partial name and then given its name without replacing anything: a
+    // file or link that appeared since the test above is never written through, and a full disk
+    // or a cut-off run leaves no half picture under the export's name.
+    QString why;
+    const int err = SaveFileWhole(target, bytes, TSaveMode::smNoReplace, &why);
+    if (err == EEXIST)
+        return 4;
+    if (err != 0)
+        throw EFileWriteError(target, err, why);
     return 0;
 }

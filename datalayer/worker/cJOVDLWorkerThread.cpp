@@ -184,8 +184,8 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     }
     FTaskName = ATask->GetTaskName();
     FTaskParameter = ATask->GetTaskParameter();
-    // The other results name their cause themselves; an error tells it through its exception.
-    FTaskReason = FTaskResult == wtrException ? LastWorkerFailure() : QString();
+    // An executor may name the cause of any result; an error tells it through its exception.
+    FTaskReason = WorkerTaskReason(FTaskResult);
     // Ended by the owner because the server stopped answering, or failed while the owner waited
     // for it (closing, connecting anew, going read-only): the user learns that it was given up.
     const bool cut = FCut.exchange(false);

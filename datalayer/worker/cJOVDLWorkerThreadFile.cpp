@@ -11,6 +11,7 @@
 #include "claException.h"
 #include "claTrace.h"
 #include "claZQJPEGImage.h"
+#include "uFileSave.h"
 #include "uFiles.h"
 
 #include <QFile>
@@ -47,6 +48,27 @@ bool PathTaken(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// A result other than done, with what the user reads of it.
+int Refused(int AResult, const QString &AReason)
+{
+    SetWorkerResultReason(AReason);
+    return AResult;
+}
+
+QString CheckFailedText(const QString &AFileName)
+{
+    return AFileName.isEmpty() ? QStringLiteral("Kein Dateiname angegeben.")
+                               : QStringLiteral("Die Datei ist nicht mehr vorhanden.");
+}
+
+// Partial files of runs that ended while writing are removed from the folders a task works on.
+void TidyFolders(const QString &AFile, const QString &ATarget)
+{
+    RemoveStalePartFiles(ExtractFilePath(AFile));
+    if (!ATarget.isEmpty())
+        RemoveStalePartFiles(ExtractFilePath(ATarget));
 }
 
 QString TargetOf(const TJOVDLWorkerTaskFileImage *ATask, const QString &ADestination)
@@ -88,50 +110,58 @@ int TJOVDLWorkerThreadFile::DoFileDummy(TJOVDLWorkerTaskFileDummy *)
     });
 }
 
+int TJOVDLWorkerThreadFile::MoveOrCopy(TJOVDLWorkerTaskFileImage *ATask,
+                                       const QString &ADestination, bool AMove)
+{
+    const char *name = AMove ? "DoFileMoveImage" : "DoFileCopyImage";
+    return RunTraced(name, [&] {
+        if (!ATask->CheckTask())
+            return Refused(wtrCheckFailed, CheckFailedText(ATask->FileName()));
+        const QString target = TargetOf(ATask, ADestination);
+        TidyFolders(ATask->FileName(), target);
+        if (PathTaken(target))
+            return Refused(wtrTargetExists,
+                           QStringLiteral("Im Zielordner gibt es schon eine Datei dieses Namens."));
+        QString why;
+        const bool done = AMove ? MoveFileNoReplace(ATask->FileName(), target, &why)
+                                : CopyFileKeepTime(ATask->FileName(), target, true, &why);
+        if (done)
+            return int(wtrDone);
+        const int result = AMove ? wtrMoveFailed : wtrCopyFailed;
+        GlobalTrace()->DebugWriteMessage(kModul, Func(name), why, target, QString::number(result));
+        return Refused(result, (AMove ? QStringLiteral("Verschieben fehlgeschlagen: ")
+                                      : QStringLiteral("Kopieren fehlgeschlagen: ")) +
+                                   why);
+    });
+}
+
 int TJOVDLWorkerThreadFile::DoFileMoveImage(TJOVDLWorkerTaskFileMoveImage *ATask)
 {
-    return RunTraced("DoFileMoveImage", [&] {
-        if (!ATask->CheckTask())
-            return int(wtrCheckFailed);
-        const QString target = TargetOf(ATask, ATask->Destination());
-        if (PathTaken(target))
-            return int(wtrTargetExists);
-        QString why;
-        if (MoveFileNoReplace(ATask->FileName(), target, &why))
-            return int(wtrDone);
-        GlobalTrace()->DebugWriteMessage(kModul, Func("DoFileMoveImage"), why, target,
-                                         QString::number(wtrMoveFailed));
-        return int(wtrMoveFailed);
-    });
+    return MoveOrCopy(ATask, ATask->Destination(), true);
 }
 
 int TJOVDLWorkerThreadFile::DoFileCopyImage(TJOVDLWorkerTaskFileCopyImage *ATask)
 {
-    return RunTraced("DoFileCopyImage", [&] {
-        if (!ATask->CheckTask())
-            return int(wtrCheckFailed);
-        const QString target = TargetOf(ATask, ATask->Destination());
-        if (PathTaken(target))
-            return int(wtrTargetExists);
-        QString why;
-        if (CopyFileKeepTime(ATask->FileName(), target, true, &why))
-            return int(wtrDone);
-        GlobalTrace()->DebugWriteMessage(kModul, Func("DoFileCopyImage"), why, target,
-                                         QString::number(wtrCopyFailed));
-        return int(wtrCopyFailed);
-    });
+    return MoveOrCopy(ATask, ATask->Destination(), false);
 }
 
 int TJOVDLWorkerThreadFile::DoFileDeleteImage(TJOVDLWorkerTaskFileDelImage *ATask)
 {
     return RunTraced("DoFileDeleteImage", [&] {
         if (!ATask->CheckTask())
-            return int(wtrCheckFailed);
+            return Refused(wtrCheckFailed, CheckFailedText(ATask->FileName()));
+        TidyFolders(ATask->FileName(), QString());
+        // The user protected this photo against changes: it stays, and the user learns why.
+        if (FileWriteProtected(ATask->FileName()))
+            throw EInOutError(
+                QStringLiteral("Die Datei ist schreibgeschützt und wurde nicht gelöscht."));
         // A file that stays must not be reported as deleted: the folder view would drop an image
         // that is still there.
-        if (::unlink(QFile::encodeName(ATask->FileName()).constData()) != 0)
-            throw EInOutError(QStringLiteral("Datei kann nicht gelöscht werden: ") +
-                              QString::fromLocal8Bit(std::strerror(errno)));
+        if (::unlink(QFile::encodeName(ATask->FileName()).constData()) != 0) {
+            const int err = errno;
+            throw EInOutError(QStringLiteral("Die Datei kann nicht gelöscht werden: ") +
+                              FileErrorText(err));
+        }
         return int(wtrDone);
     });
 }
@@ -141,6 +171,7 @@ int TJOVDLWorkerThreadFile::DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATa
     return RunTraced("DoFileImageIndex", [&] {
         if (!ATask->CheckTask())
             return int(wtrCheckFailed);
+        RemoveStalePartFiles(ExtractFilePath(ATask->SaveFileName()));
         TJOVDLWorkerThreadImageIndex index;
         index.SetOptionen(FOptionen);
         const int count = ATask->GetItemCount();

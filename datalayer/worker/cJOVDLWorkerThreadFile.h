@@ -9,6 +9,7 @@ class TJOVDLWorkerTaskFileMoveImage;
 class TJOVDLWorkerTaskFileCopyImage;
 class TJOVDLWorkerTaskFileDelImage;
 class TJOVDLWorkerTaskFileImageIndex;
+class TJOVDLWorkerTaskFileImage;
 
 // Runs the file tasks of the write worker: move, copy and delete image files of folder mode and the
 // photo index of image files. No database is involved.
@@ -16,7 +17,11 @@ class TJOVDLWorkerTaskFileImageIndex;
 // Move and copy never replace a file: the target's existence is checked first (result 5), and the
 // move or copy itself refuses to replace, so a file that appears in between is not overwritten
 // either (result 7 or 6). A move to another file system copies (keeping the modification time) and
-// then deletes the source. A delete that fails is reported with result 1.
+// then deletes the source; a symbolic link is moved as a link that shows the same photo. A
+// write-protected file is not deleted; a delete that fails is reported with result 1. Every result
+// other than done carries its reason in German for the user (SetWorkerResultReason, or the
+// exception's text). Partial files that runs which ended mid-copy left in a task's folders are
+// removed first (uFileSave.h).
 //
 // Thread contract: created on the main thread with the worker thread; every Do operation runs on
 // the worker thread, one at a time.
@@ -38,5 +43,7 @@ public:
     static TJPEGScale IndexDecodeScale(int AHeight, int AThumbHeight);
 
 private:
+    int MoveOrCopy(TJOVDLWorkerTaskFileImage *ATask, const QString &ADestination, bool AMove);
+
     TJOVDLOptionen *FOptionen; // not owned
 };

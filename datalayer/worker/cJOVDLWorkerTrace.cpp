@@ -3,6 +3,7 @@
 #include "claADOException.h"
 #include "claException.h"
 #include "claTrace.h"
+#include "uFileSave.h"
 #include "uJPEGCodec.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 namespace {
 
 thread_local QString tLastFailure;
+thread_local QString tResultReason;
 
 struct TPlainText
 {
@@ -107,6 +109,8 @@ QString WorkerFailureReason(const std::exception &AException)
                    OneLine(message) + QLatin1Char(')');
         return QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + OneLine(message);
     }
+    if (const auto *write = dynamic_cast<const EFileWriteError *>(&AException))
+        return QStringLiteral("Die Datei lässt sich nicht schreiben: ") + write->Reason();
     if (dynamic_cast<const EInOutError *>(&AException)) {
         if (message.startsWith(QLatin1String("Cannot open")))
             return QStringLiteral("Die Datei lässt sich nicht öffnen.");
@@ -128,6 +132,19 @@ QString WorkerFailureReason(const std::exception &AException)
 void ClearWorkerFailure()
 {
     tLastFailure.clear();
+    tResultReason.clear();
+}
+
+void SetWorkerResultReason(const QString &AReason)
+{
+    tResultReason = AReason;
+}
+
+QString WorkerTaskReason(int AResult)
+{
+    if (AResult == 0)
+        return QString();
+    return tResultReason.isEmpty() && AResult == 1 ? tLastFailure : tResultReason;
 }
 
 QString LastWorkerFailure()

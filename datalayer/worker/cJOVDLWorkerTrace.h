@@ -30,3 +30,10 @@ bool WorkerConnectionLost(const EDatabaseError &AError);
 // guards inside it, so the last reason is that of the step's own failure.
 void ClearWorkerFailure();
 QString LastWorkerFailure();
+
+// An executor's own reason for a result it returns without an exception (a file that could not be
+// moved: "Verschieben fehlgeschlagen: Der Datenträger ist voll."); cleared with ClearWorkerFailure.
+void SetWorkerResultReason(const QString &AReason);
+// What the user reads of a task that ended with AResult: nothing for success, else the executor's
+// own reason, else for result 1 the reason of the exception caught last.
+QString WorkerTaskReason(int AResult);

@@ -1,5 +1,6 @@
 #include "claJPEGImage.h"
 
+#include "uFileSave.h"
 #include "uJPEGPixelPool.h"
 
 #include <QFile>
@@ -57,13 +58,9 @@ void TJPEGImage::LoadFromBytes(const QByteArray &data)
 
 void TJPEGImage::SaveToFile(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EInOutError(
-            QStringLiteral("Cannot create \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.write(FData) != FData.size() || !file.flush())
-        throw EInOutError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    QString why;
+    if (const int err = SaveFileWhole(fileName, FData, TSaveMode::smReplace, &why))
+        throw EFileWriteError(fileName, err, why);
 }
 
 void TJPEGImage::Clear()

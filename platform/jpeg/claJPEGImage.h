@@ -11,7 +11,10 @@
 //   which SaveToFile / SaveToBytes write; Bitmap() then gives the picture as the JPEG decodes.
 // - Decoding settings are fixed (uJPEGCodec.h), so the same file always gives the same pixels.
 // - Every failure throws: EJPEG for data that is no decodable JPEG or too large, EInOutError for a
-//   file that cannot be read or written. A failed load leaves the image as it was.
+//   file that cannot be read, EFileWriteError (uFileSave.h) with the German reason for one that
+//   cannot be written. A failed load leaves the image as it was.
+// - SaveToFile writes the whole file beside the target and only then gives it the target's name, so
+//   a failed or cut-off save leaves the file that was there as it was.
 //
 // Thread contract: an object is used by one thread at a time; separate objects may decode and
 // encode on separate threads at the same time.

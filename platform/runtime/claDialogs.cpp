@@ -21,7 +21,23 @@ int TDialogs::DefaultAnswer(int buttons)
     return mrNone;
 }
 
-int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, const QString &caption)
+namespace {
+
+int ShowRequest(const TDialogRequest &request)
+{
+    if (gPresenter)
+        return gPresenter(request, [&] {
+            return gMessageBox ? gMessageBox(request) : TDialogs::DefaultAnswer(request.Buttons);
+        });
+    if (gMessageBox)
+        return gMessageBox(request);
+    // No windows in this process: the message must still reach somebody.
+    std::fprintf(stderr, "%s\n", request.Text.toLocal8Bit().constData());
+    return TDialogs::DefaultAnswer(request.Buttons);
+}
+
+TDialogRequest MessageRequest(const QString &text, TMsgDlgType type, int buttons,
+                              const QString &caption)
 {
     TDialogRequest request;
     request.Kind = QStringLiteral("message");
@@ -29,15 +45,14 @@ int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, con
     request.Text = text;
     request.Type = type;
     request.Buttons = buttons;
-    if (gPresenter)
-        return gPresenter(request, [&] {
-            return gMessageBox ? gMessageBox(request) : TDialogs::DefaultAnswer(buttons);
-        });
-    if (gMessageBox)
-        return gMessageBox(request);
-    // No windows in this process: the message must still reach somebody.
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    return TDialogs::DefaultAnswer(buttons);
+    return request;
+}
+
+} // namespace
+
+int TDialogs::MessageDlg(const QString &text, TMsgDlgType type, int buttons, const QString &caption)
+{
+    return ShowRequest(MessageRequest(text, type, buttons, caption));
 }
 
 void TDialogs::ShowMessage(const QString &text)
@@ -48,6 +63,14 @@ void TDialogs::ShowMessage(const QString &text)
 bool TDialogs::Confirm(const QString &text, const QString &caption)
 {
     return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo, caption) == mrYes;
+}
+
+bool TDialogs::ConfirmDestructive(const QString &text, const QString &caption)
+{
+    TDialogRequest request =
+        MessageRequest(text, TMsgDlgType::mtConfirmation, mbYes | mbNo, caption);
+    request.DefaultButton = mbNo;
+    return ShowRequest(request) == mrYes;
 }
 
 int TDialogs::ShowModal(const TDialogRequest &request, const std::function<int()> &show)

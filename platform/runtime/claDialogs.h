@@ -35,6 +35,8 @@ struct TDialogRequest
     QString Text;    // message or main text
     TMsgDlgType Type = TMsgDlgType::mtInformation;
     int Buttons = mbOK;
+    // The button that Enter presses (one TMsgDlgBtn bit); 0: OK when offered, else Yes.
+    int DefaultButton = 0;
     // The window a form request shows (nullptr for message boxes and choosers): a scripted answer
     // may fill it in and press its buttons instead of running its modal loop, and then answers with
     // the window's modal result.
@@ -64,6 +66,9 @@ public:
     static void ShowMessage(const QString &text);
     // Yes/No question; true for Yes.
     static bool Confirm(const QString &text, const QString &caption = QString());
+    // Yes/No question before something that cannot be undone (a file destroyed): No is the
+    // default button, so Enter keeps the file. True for Yes.
+    static bool ConfirmDestructive(const QString &text, const QString &caption = QString());
     // Runs a modal window through the seam.
     static int ShowModal(const TDialogRequest &request, const std::function<int()> &show);
 

@@ -1,5 +1,7 @@
 #include "uFiles.h"
 
+#include "uFileSave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,11 +27,6 @@ QString gProgramName;
 QByteArray Native(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-QString ErrnoText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
 }
 
 QString ExecutablePath()
@@ -182,95 +179,156 @@ int CopyDescriptor(int AIn, int AOut)
 bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
                       QString *errorText)
 {
-    auto fail = [&](const QString &why) {
+    auto fail = [&](int err) {
         if (errorText)
-            *errorText = why;
+            *errorText = FileErrorText(err);
         return false;
     };
     const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return fail(ErrnoText(errno));
+        return fail(errno);
     struct stat st
     {
     };
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return fail(QStringLiteral("keine reguläre Datei"));
+        if (errorText)
+            *errorText = QStringLiteral("Die Quelle ist keine gewöhnliche Datei.");
+        return false;
     }
-    // Write into a temporary name beside the target and link it into place at the end, so a failed
-    // copy never leaves a partial target and "fail if exists" is decided atomically.
-    const QString tmpName = ExtractFilePath(target) + QStringLiteral(".") +
-                            ExtractFileName(target) + QStringLiteral(".%1.part").arg(::getpid());
-    const QByteArray tmp = Native(tmpName);
-    const int out =
-        ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    // Written under a short partial name beside the target and given the target's name only when
+    // whole: a failed copy never leaves a partial target, "fail if exists" is decided atomically,
+    // and a target name of any allowed length can be copied.
+    QString part;
+    const int out = CreatePartFile(ExtractFilePath(target), part, int(st.st_mode & 0777));
     if (out < 0) {
         const int err = errno;
         ::close(in);
-        return fail(ErrnoText(err));
+        return fail(err);
     }
     int err = CopyDescriptor(in, out);
-    bool ok = err == 0;
     ::close(in);
-    if (ok) {
+    if (err == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
-    }
-    if (::close(out) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok) {
-        const QByteArray dst = Native(target);
-        if (failIfExists) {
-            if (::link(tmp.constData(), dst.constData()) != 0) {
-                ok = false;
+        // A move deletes the source next: the copy must be on the disk first.
+        while (::fsync(out) != 0 && err == 0)
+            if (errno != EINTR)
                 err = errno;
-            }
-        } else if (::rename(tmp.constData(), dst.constData()) != 0) {
-            ok = false;
-            err = errno;
-        }
     }
-    ::unlink(tmp.constData());
-    return ok ? true : fail(ErrnoText(err));
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err == 0) {
+        if (failIfExists)
+            err = PlaceNoReplace(part, target);
+        else if (::rename(Native(part).constData(), Native(target).constData()) != 0)
+            err = errno;
+    }
+    if (err != 0) {
+        ::unlink(Native(part).constData());
+        return fail(err);
+    }
+    return true;
 }
+
+namespace {
+
+// The folder of a path as the kernel reaches it (links resolved), for relative link texts.
+QString RealFolderOf(const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QString real = folder.canonicalFilePath();
+    return real.isEmpty() ? folder.absoluteFilePath() : real;
+}
+
+// Moves a symbolic link: the link at the target shows what the old one showed. A relative link
+// text is rewritten for the target's folder; an absolute one stays as it is.
+bool MoveLinkNoReplace(const QString &source, const QString &target, QString *errorText)
+{
+    auto fail = [&](int err) {
+        if (errorText)
+            *errorText = FileErrorText(err);
+        return false;
+    };
+    const QByteArray src = Native(source);
+    const QByteArray dst = Native(target);
+    QByteArray text(4096, '\0');
+    const ssize_t n = ::readlink(src.constData(), text.data(), size_t(text.size()));
+    if (n < 0)
+        return fail(errno);
+    text.truncate(int(n));
+    QByteArray newText = text;
+    if (!text.startsWith('/')) {
+        const QString targetFolder = RealFolderOf(target);
+        const QString aim =
+            QDir::cleanPath(RealFolderOf(source) + QLatin1Char('/') + QFile::decodeName(text));
+        newText = Native(QDir(targetFolder).relativeFilePath(aim));
+        // The folder names the link text passes may be links themselves, after which ".." means
+        // something else: when the new text would not reach the same file, aim at the file.
+        struct stat was
+        {
+        };
+        struct stat now
+        {
+        };
+        if (::stat(src.constData(), &was) == 0 &&
+            (::stat(
+                 Native(targetFolder + QLatin1Char('/') + QFile::decodeName(newText)).constData(),
+                 &now) != 0 ||
+             now.st_dev != was.st_dev || now.st_ino != was.st_ino))
+            newText =
+                Native(QDir(targetFolder).relativeFilePath(QFileInfo(source).canonicalFilePath()));
+    }
+    if (::symlink(newText.constData(), dst.constData()) != 0)
+        return fail(errno);
+    if (::unlink(src.constData()) != 0) {
+        const int err = errno;
+        ::unlink(dst.constData());
+        return fail(err);
+    }
+    return true;
+}
+
+} // namespace
 
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText)
 {
     const QByteArray src = Native(source);
     const QByteArray dst = Native(target);
+    auto fail = [&](int err) {
+        if (errorText)
+            *errorText = FileErrorText(err);
+        return false;
+    };
+    struct stat st
+    {
+    };
+    if (::lstat(src.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return MoveLinkNoReplace(source, target, errorText);
 #ifdef SYS_renameat2
     if (::syscall(SYS_renameat2, AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(),
                   1 /* RENAME_NOREPLACE */) == 0)
         return true;
     const int err = errno;
-    if (err != EXDEV && err != EINVAL && err != ENOSYS) {
-        if (errorText)
-            *errorText = ErrnoText(err);
-        return false;
-    }
+    if (err != EXDEV && err != EINVAL && err != ENOSYS)
+        return fail(err);
     if (err != EXDEV) {
         // The file system cannot rename without replacing: link + unlink keeps the no-replace rule.
         if (::link(src.constData(), dst.constData()) == 0) {
             ::unlink(src.constData());
             return true;
         }
-        if (errno != EXDEV && errno != EPERM) {
-            if (errorText)
-                *errorText = ErrnoText(errno);
-            return false;
-        }
+        if (errno != EXDEV && errno != EPERM)
+            return fail(errno);
     }
 #endif
     // Another file system: copy (never replacing), then delete the source.
     if (!CopyFileKeepTime(source, target, true, errorText))
         return false;
     if (::unlink(src.constData()) != 0) {
-        if (errorText)
-            *errorText = ErrnoText(errno);
+        const int err2 = errno;
         ::unlink(dst.constData());
-        return false;
+        return fail(err2);
     }
     return true;
 }

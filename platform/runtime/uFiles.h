@@ -29,10 +29,13 @@ QString GetPrivateTempFolder();
 bool ForceDirectories(const QString &folder);
 
 // Copies a file and gives the copy the source's modification time. With failIfExists an existing
-// target is never touched. A failed copy leaves no partial target. errorText receives the reason.
+// target is never touched. A failed copy leaves no partial target (uFileSave.h: partial files).
+// errorText receives the reason in German.
 bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfExists,
                       QString *errorText = nullptr);
 // Moves a file without ever replacing an existing target (across file systems: copy, then delete).
+// A symbolic link is moved as a link that shows the same file from its new folder (a relative
+// link text is rewritten). errorText receives the reason in German.
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText = nullptr);
 // Modification time of a file; false when it does not exist.
 bool GetFileAge(const QString &fileName, QDateTime &age);

@@ -69,9 +69,11 @@ int EscapeBit(int buttons)
     return mbOK;
 }
 
-// Enter answers with OK when offered, else Yes.
-int DefaultBit(int buttons)
+// Enter answers with the button the request names, else OK when offered, else Yes.
+int DefaultBit(int buttons, int asked)
 {
+    if (asked != 0 && (buttons & asked) == asked)
+        return asked;
     return (buttons & mbOK) ? mbOK : mbYes;
 }
 
@@ -97,7 +99,7 @@ int ShowMessageBox(const TDialogRequest &request)
             continue;
         QPushButton *button = box->addButton(QString::fromUtf8(info.text), info.role);
         button->setProperty("jovModalResult", int(info.result));
-        if (info.bit == DefaultBit(buttons))
+        if (info.bit == DefaultBit(buttons, request.DefaultButton))
             box->setDefaultButton(button);
         if (info.bit == EscapeBit(buttons))
             escapeButton = button;

@@ -162,7 +162,9 @@ int TJOVFileCommands::Delete(const TImageCommandItems &AItems, bool AMarkedOnly,
         const int question = !AMarkedOnly         ? kErrDeleteActive
                              : chosen.size() == 1 ? kErrDeleteOneMarked
                                                   : kErrDeleteMarked;
-        if (!TDialogs::Confirm(FLanguage->ErrorText(question)))
+        // In folder mode the files themselves go: Enter must not destroy them.
+        const QString text = FLanguage->ErrorText(question);
+        if (!(ACatalogue ? TDialogs::Confirm(text) : TDialogs::ConfirmDestructive(text)))
             return;
         for (const TImageCommandItem &item : chosen) {
             if (ACatalogue) {

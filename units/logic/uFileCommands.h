@@ -38,7 +38,8 @@ public:
     int Paste(const QString &ADestination, const TNotifyEvent &AOnDone = {});
 
     // Asks (one active image, one marked, several marked), then queues one delete task per item:
-    // the file itself in folder mode, the catalogue entry in catalogue mode.
+    // the file itself in folder mode (the question's default button is No there), the catalogue
+    // entry in catalogue mode. A write-protected file is refused by the worker, which tells why.
     int Delete(const TImageCommandItems &AItems, bool AMarkedOnly, bool ACatalogue,
                const TNotifyEvent &AOnDone = {});
 

@@ -62,7 +62,7 @@ QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
         return QString();
     if (info.exists() || info.isSymLink()) {
         const QString question = ALanguage ? ALanguage->ErrorText(kErrFileExists) : QString();
-        if (!TDialogs::Confirm(FormatText(question, {name})))
+        if (!TDialogs::ConfirmDestructive(FormatText(question, {name})))
             return QString();
     }
     return file;

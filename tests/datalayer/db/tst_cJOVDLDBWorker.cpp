@@ -21,12 +21,17 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "testenv.h"
+#include "uFileSave.h"
 #include "uFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -752,6 +757,30 @@ TEST_P(DBWorker, ExportStaysInItsFolderAndNeverOverwrites)
     EXPECT_EQ(original.readAll(), source.readAll());
     EXPECT_TRUE(
         TxFails([&] { W()->ExportImage(image, out + "missing/", esmNormal, -1, ermNearest); }));
+
+    // No room for the export (a file-size limit refuses as a full disk does): nothing under the
+    // export's name, no partial file, and the reason in German.
+    Tx([&] { W()->IPTCSave(image, QStringLiteral("Voll"), {}, {}); });
+    QString reason;
+    Tx([&] {
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            W()->ExportImage(image, out, esmNormal, -1, ermNearest);
+        } catch (const EFileWriteError &e) {
+            reason = e.Reason();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+    });
+    EXPECT_EQ(reason, QStringLiteral("Die Datei ist zu groß für den Datenträger."));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              3); // the three exports above
+    EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("Voll.jpg"))));
 }
 
 TEST(DBWorkerExport, FileNamesAndSizes)

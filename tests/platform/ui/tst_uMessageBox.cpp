@@ -137,4 +137,30 @@ TEST(MessageBox, CaptionDefaultsToTheTypeAndIconFollowsIt)
     ShowMessageBox(own);
 }
 
+// Enter presses the default button: Yes for an ordinary question, No for one that destroys a file.
+TEST(MessageBox, EnterPressesTheDefaultButton)
+{
+    struct Case
+    {
+        const char *name;
+        int defaultButton;
+        int expected;
+    };
+    const Case cases[] = {{"ordinary question", 0, mrYes},
+                          {"question that destroys a file", mbNo, mrNo},
+                          {"default not among the buttons", mbOK, mrYes}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDialogRequest request;
+        request.Kind = QStringLiteral("message");
+        request.Text = QStringLiteral("Soll das gezeigte Bild gelöscht werden?");
+        request.Type = TMsgDlgType::mtConfirmation;
+        request.Buttons = mbYes | mbNo;
+        request.DefaultButton = c.defaultButton;
+        modaltest::AnswerNextModal(
+            [](QWidget *window) { QTest::keyClick(window, Qt::Key_Return); });
+        EXPECT_EQ(ShowMessageBox(request), c.expected);
+    }
+}
+
 } // namespace

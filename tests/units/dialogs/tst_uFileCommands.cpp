@@ -174,6 +174,13 @@ TEST_F(FileCommandsTest, DeleteAsksFirst)
         testenv::ScriptAnswers({mrNo});
         EXPECT_EQ(FCommands->Delete(chosen, c.MarkedOnly, false), 0);
         EXPECT_EQ(LastQuestion(), QString::fromUtf8(c.Question));
+        // The files themselves would go: Enter keeps them.
+        EXPECT_EQ(testenv::Dialogs().back().DefaultButton, int(mbNo));
+        // In catalogue mode only the entries go: the same text, the usual default.
+        testenv::ScriptAnswers({mrNo});
+        EXPECT_EQ(FCommands->Delete(chosen, c.MarkedOnly, true), 0);
+        EXPECT_EQ(LastQuestion(), QString::fromUtf8(c.Question));
+        EXPECT_EQ(testenv::Dialogs().back().DefaultButton, 0);
     }
     for (const TImageCommandItem &i : items)
         EXPECT_TRUE(QFileInfo::exists(i.FileName));

@@ -155,6 +155,8 @@ TEST_F(PhotoIndexFiles, TargetIsOneNameInTheChosenFolderAndNeverReplacedWithoutY
     ASSERT_EQ(testenv::Dialogs().size(), before + 2);
     EXPECT_EQ(testenv::Dialogs().back().Text,
               QStringLiteral("Die Datei „alt.jpg“ gibt es schon. Soll sie ersetzt werden?"));
+    // The question destroys a file: Enter keeps it.
+    EXPECT_EQ(testenv::Dialogs().back().DefaultButton, int(mbNo));
 }
 
 TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)

@@ -1,0 +1,297 @@
+#include "uFileSave.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString Folder(const QString &AFolder)
+{
+    const QString folder = AFolder.isEmpty() ? QStringLiteral(".") : AFolder;
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Eight hex digits naming this machine, so that a partial file of a run on another machine (a
+// shared network folder) is never taken for one of a run that ended here.
+const QString &HostTag()
+{
+    static const QString tag = [] {
+        char name[256] = {};
+        ::gethostname(name, sizeof(name) - 1);
+        quint32 hash = 2166136261U;
+        for (const char *p = name; *p; ++p)
+            hash = (hash ^ quint8(*p)) * 16777619U;
+        return QStringLiteral("%1").arg(hash, 8, 16, QLatin1Char('0'));
+    }();
+    return tag;
+}
+
+const QRegularExpression &PartPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.jov-([0-9a-f]{8})-([0-9]{1,10})-[A-Za-z0-9]{6}\\.part$"));
+    return pattern;
+}
+
+QString RandomPart()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof(kChars) - 1))]);
+    return text;
+}
+
+// Whether the process of that number is gone; a process of another user counts as living.
+bool RunEnded(qint64 APid)
+{
+    if (APid <= 0 || APid == ::getpid() || APid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(APid), 0) != 0 && errno == ESRCH;
+}
+
+std::mutex gCleanedLock;
+std::set<QByteArray> gCleaned;
+
+int WriteAll(int AFd, const QByteArray &AData)
+{
+    const char *p = AData.constData();
+    qsizetype left = AData.size();
+    while (left > 0) {
+        const ssize_t n = ::write(AFd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+int SyncFd(int AFd)
+{
+    while (::fsync(AFd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+void SyncFolder(const QString &AFolder)
+{
+    const int dir = ::open(Native(AFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+QString FileErrorText(int AErrno)
+{
+    switch (AErrno) {
+    case ENOSPC:
+        return QStringLiteral("Der Datenträger ist voll.");
+    case EDQUOT:
+        return QStringLiteral("Der zugeteilte Speicherplatz (Quota) ist aufgebraucht.");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß für den Datenträger.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Zugriff verweigert.");
+    case EROFS:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Dateiname ist zu lang.");
+    case ENOENT:
+        return QStringLiteral("Die Datei oder der Ordner ist nicht vorhanden.");
+    case ENOTDIR:
+        return QStringLiteral("Der Zielordner ist kein Ordner.");
+    case EISDIR:
+        return QStringLiteral("Unter diesem Namen steht ein Ordner.");
+    case EEXIST:
+        return QStringLiteral("Eine Datei dieses Namens ist schon vorhanden.");
+    case EIO:
+        return QStringLiteral("Ein Ein-/Ausgabefehler ist aufgetreten.");
+    case ELOOP:
+        return QStringLiteral("Zu viele symbolische Verknüpfungen im Pfad.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Die Datei wird gerade benutzt.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Zu viele Dateien sind geöffnet.");
+    case ENOMEM:
+        return QStringLiteral("Der Speicher reicht nicht.");
+    default:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(AErrno)) + QLatin1Char('.');
+}
+
+EFileWriteError::EFileWriteError(const QString &AFileName, int AErrno, const QString &AReason)
+    : EInOutError(QStringLiteral("Die Datei \"%1\" lässt sich nicht schreiben: %2")
+                      .arg(AFileName, AReason.isEmpty() ? FileErrorText(AErrno) : AReason)),
+      FErrno(AErrno), FReason(AReason.isEmpty() ? FileErrorText(AErrno) : AReason)
+{}
+
+bool FileWriteProtected(const QString &AFileName)
+{
+    const QByteArray path = Native(AFileName);
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return false;
+    if ((st.st_mode & 0222) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM);
+}
+
+bool IsPartFileName(const QString &AName)
+{
+    return PartPattern().match(AName).hasMatch();
+}
+
+int RemoveStalePartFiles(const QString &AFolder, bool ARescan)
+{
+    const QByteArray folder = Native(QFileInfo(Folder(AFolder)).absoluteFilePath());
+    {
+        std::lock_guard<std::mutex> lock(gCleanedLock);
+        if (!gCleaned.insert(folder).second && !ARescan)
+            return 0;
+    }
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        const QRegularExpressionMatch match = PartPattern().match(name);
+        if (!match.hasMatch() || match.captured(1) != HostTag() ||
+            !RunEnded(match.captured(2).toLongLong()))
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+int CreatePartFile(const QString &AFolder, QString &APath, int AMode)
+{
+    const QString folder = Folder(AFolder);
+    RemoveStalePartFiles(folder);
+    const QString lead = QStringLiteral(".jov-%1-%2-").arg(HostTag()).arg(::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = folder + lead + RandomPart() + QStringLiteral(".part");
+        const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              mode_t(AMode));
+        if (fd >= 0) {
+            APath = path;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int PlaceNoReplace(const QString &APart, const QString &ATarget)
+{
+    const QByteArray part = Native(APart);
+    const QByteArray target = Native(ATarget);
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, part.constData(), AT_FDCWD, target.constData(),
+                  1 /* RENAME_NOREPLACE */) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    // A file system that cannot rename without replacing: a hard link never replaces either.
+    if (::link(part.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(part.constData());
+    return 0;
+}
+
+int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode AMode,
+                  QString *AReason)
+{
+    auto fail = [&](int AErrno, const QString &AWhy = QString()) {
+        if (AReason)
+            *AReason = AWhy.isEmpty() ? FileErrorText(AErrno) : AWhy;
+        return AErrno;
+    };
+    const QByteArray target = Native(AFileName);
+    struct stat old
+    {
+    };
+    const bool existed = ::lstat(target.constData(), &old) == 0;
+    if (existed && S_ISDIR(old.st_mode))
+        return fail(EISDIR);
+    if (existed && AMode == TSaveMode::smNoReplace)
+        return fail(EEXIST);
+    if (existed && S_ISREG(old.st_mode) && FileWriteProtected(AFileName))
+        return fail(EACCES, QStringLiteral("Die Datei ist schreibgeschützt."));
+    const QString folder = QFileInfo(AFileName).absolutePath();
+    QString part;
+    const int fd = CreatePartFile(folder, part);
+    if (fd < 0)
+        return fail(errno);
+    int err = 0;
+    if (existed && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        err = errno;
+    if (!err)
+        err = WriteAll(fd, AData);
+    // Only what has reached the disk may take the name: a delayed allocation can still fail here.
+    if (!err)
+        err = SyncFd(fd);
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (!err) {
+        if (AMode == TSaveMode::smReplace)
+            err = ::rename(Native(part).constData(), target.constData()) == 0 ? 0 : errno;
+        else
+            err = PlaceNoReplace(part, AFileName);
+    }
+    if (err) {
+        ::unlink(Native(part).constData());
+        return fail(err);
+    }
+    SyncFolder(folder);
+    return 0;
+}
