@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -106,6 +107,15 @@ protected:
     {
         const int x = ARow->RatingRect().Left + ARow->Offset() + (AStar - 1) * 32 + 16;
         QTest::mouseClick(ARow, Qt::LeftButton, Qt::NoModifier, QPoint(x, ARow->Height() / 2));
+    }
+    // Whether star AStar (1 to 5) of a rating row is drawn filled, by the colour of its middle
+    // in the row's picture (the given stars are orange, empty ones grey-white).
+    static bool StarFilled(TJOVImageRatingViewItem *ARow, int AStar)
+    {
+        const QImage picture = ARow->grab().toImage();
+        const QColor c = picture.pixelColor(
+            ARow->RatingRect().Left + ARow->Offset() + (AStar - 1) * 32 + 18, ARow->Height() / 2);
+        return c.red() > 180 && c.blue() < 100 && c.red() - c.blue() > 120;
     }
     // A rating picked on the thumbnail popup of AItem.
     static void ThumbnailStars(TfrmMain &AMain, TJOVDLDataListItem *AItem, int AStars)
@@ -399,6 +409,18 @@ TEST_P(MainLateData, AnImageShowsTheStarsGivenLastWhenItsDataArriveLate)
     EXPECT_DOUBLE_EQ(stored.Rating(), 2.5);
     EXPECT_DOUBLE_EQ(rating->ItemByIdentifier(1)->Value(), 2.5);
     QApplication::processEvents();
+    // What the panel draws: two whole stars overall, one for the first and four for the second
+    // sub-rating.
+    const auto filled = [&](int AIdentifier) {
+        std::vector<bool> stars;
+        for (int star = 1; star <= 5; ++star)
+            stars.push_back(StarFilled(rating->ItemByIdentifier(AIdentifier), star));
+        return stars;
+    };
+    const std::vector<bool> overall = filled(1);
+    EXPECT_TRUE(overall[0] && overall[1] && !overall[3] && !overall[4]);
+    EXPECT_EQ(filled(2), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(filled(9), (std::vector<bool>{true, true, true, true, false}));
     testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_busy_stars"));
 }
 
