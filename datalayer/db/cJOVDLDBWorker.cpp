@@ -576,6 +576,53 @@ void TJOVDLDBWorker::ImageRatingSave(int AImageID, const TJOVDLDataDBImageRating
              .AddInteger(S().FieldSubSubs5(), s5));
 }
 
+void TJOVDLDBWorker::ImageRatingChange(int AImageID, TJOVDLDataDBImageRating &AImageRating,
+                                       const TJOVDLImageRatingChange &AChange)
+{
+    TJOVDLDataDBImageRating stored;
+    {
+        std::unique_ptr<TZQGeneralDBQuery> query = JOVDLOpenSQL(
+            *FCon, P(QStringLiteral("SELECT RATING, SUBS, SUBSUBS1, SUBSUBS2, SUBSUBS3, SUBSUBS4, "
+                                    "SUBSUBS5 FROM JOV_IMAGERATING WHERE IMAGE_ID = :ID:"))
+                       .AddInteger(S().FieldID(), AImageID));
+        const auto value = [&](const QString &AField) {
+            return query->FieldIsNull(AField) ? 0 : query->FieldAsInteger(AField);
+        };
+        if (!query->Eof())
+            stored.LoadRatingsFromDB(value(S().FieldRating()), value(S().FieldSubs()),
+                                     value(S().FieldSubSubs1()), value(S().FieldSubSubs2()),
+                                     value(S().FieldSubSubs3()), value(S().FieldSubSubs4()),
+                                     value(S().FieldSubSubs5()));
+    }
+    AChange.ApplyTo(stored, AImageRating);
+    ImageRatingSave(AImageID, &stored);
+    AImageRating.CopyFrom(stored);
+}
+
+void TJOVDLDBWorker::IPTCSaveFields(int AImageID, int AFields, const QString &ATitel,
+                                    const QString &AAutor, const QString &ADescription)
+{
+    int found = -1;
+    if (!SelectInt(P(QStringLiteral("SELECT IMAGEDATA FROM JOV_IMAGE WHERE IMAGEDATA = :ID:"))
+                       .AddInteger(S().FieldID(), AImageID),
+                   QStringLiteral("IMAGEDATA"), found))
+        throw EJOVDLDBWriteError(
+            QStringLiteral("Das Bild %1 ist nicht mehr im Katalog.").arg(AImageID));
+    // Each text by itself: what the task does not name stays as it is stored now.
+    if (AFields & 1)
+        Exec(P(QStringLiteral("UPDATE JOV_IMAGE SET IMAGENAME = :TITEL: WHERE IMAGEDATA = :ID:"))
+                 .AddString(S().FieldTitel(), ATitel)
+                 .AddInteger(S().FieldID(), AImageID));
+    if ((AFields & 2) && !AAutor.isEmpty())
+        Exec(P(QStringLiteral("UPDATE JOV_IMAGE SET AUTOR = :AUTOR: WHERE IMAGEDATA = :ID:"))
+                 .AddInteger(S().FieldAutor(), GetAutorID(AAutor))
+                 .AddInteger(S().FieldID(), AImageID));
+    if (AFields & 4)
+        Exec(P(QStringLiteral("UPDATE JOV_IMAGE SET ABSTRACT = :ABSTRACT: WHERE IMAGEDATA = :ID:"))
+                 .AddString(S().FieldAbstract(), ADescription)
+                 .AddInteger(S().FieldID(), AImageID));
+}
+
 void TJOVDLDBWorker::IPTCSave(int AImageID, const QString &ATitel, const QString &AAutor,
                               const QString &ADescription)
 {

@@ -34,6 +34,7 @@
 
 class TJOVDLCalcData;
 class TJOVDLDataDBImageRating;
+struct TJOVDLImageRatingChange;
 class TJOVDLMetaDecisionTree;
 class TJOVDLMetaParameter;
 class TZQExif;
@@ -130,9 +131,17 @@ public:
     void ImageDelete(int AImageID);
     void OrientationEdit(int AImageID, TJOVDLOrientation AOrientation);
     void ImageRatingSave(int AImageID, const TJOVDLDataDBImageRating *AImageRating);
+    // Only the part of the rating that AChange names: the rest is read from the catalogue first.
+    // AImageRating becomes the rating stored.
+    void ImageRatingChange(int AImageID, TJOVDLDataDBImageRating &AImageRating,
+                           const TJOVDLImageRatingChange &AChange);
     // Title and description always; the author only when not empty.
     void IPTCSave(int AImageID, const QString &ATitel, const QString &AAutor,
                   const QString &ADescription);
+    // Only the texts named in AFields (1 title, 2 author, 4 description; the author only when
+    // not empty); EJOVDLDBWriteError when the image is not in the catalogue.
+    void IPTCSaveFields(int AImageID, int AFields, const QString &ATitel, const QString &AAutor,
+                        const QString &ADescription);
 
     // --- Keyword categories (AParent -1: top level)
     int KeywordCategoryAdd(int AParent, const QString &ACategory, const QString &ASourceIdent);

@@ -68,3 +68,45 @@ void TJOVDLDataDBImageRating::SaveRatingsToDB(std::int32_t &ARating, std::int32_
         *targets[n] = std::int32_t(packed);
     }
 }
+
+double TJOVDLDataDBImageRating::ByIdentifier(int AIdentifier) const
+{
+    if (AIdentifier == 1)
+        return FRating;
+    if (AIdentifier < 2 || AIdentifier > 36)
+        return 0;
+    const int n = (AIdentifier - 2) / 7 + 1;
+    const int m = (AIdentifier - 2) % 7;
+    return m == 0 ? Sub(n) : SubSub(n, m);
+}
+
+void TJOVDLDataDBImageRating::SetByIdentifier(int AIdentifier, double AValue)
+{
+    if (AIdentifier == 1) {
+        FRating = AValue;
+        return;
+    }
+    if (AIdentifier < 2 || AIdentifier > 36)
+        return;
+    const int n = (AIdentifier - 2) / 7 + 1;
+    const int m = (AIdentifier - 2) % 7;
+    if (m == 0)
+        SetSub(n, AValue);
+    else
+        SetSubSub(n, m, AValue);
+}
+
+void TJOVDLImageRatingChange::ApplyTo(TJOVDLDataDBImageRating &ABase,
+                                      const TJOVDLDataDBImageRating &AEdited) const
+{
+    for (const int id : Given)
+        ABase.SetByIdentifier(id, AEdited.ByIdentifier(id));
+    for (const auto &[id, children] : Means) {
+        if (children.empty())
+            continue;
+        double sum = 0;
+        for (const int child : children)
+            sum += ABase.ByIdentifier(child);
+        ABase.SetByIdentifier(id, sum / double(children.size()));
+    }
+}

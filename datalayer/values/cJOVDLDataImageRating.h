@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // The manual rating of an image: one overall value, five sub-ratings and six sub-sub-ratings under
 // each, in stars. Stored in seven integer columns: RATING (quarter stars), SUBS (five 6-bit fields
@@ -25,6 +27,12 @@ public:
     void SaveRatingsToDB(std::int32_t &ARating, std::int32_t &ASubs, std::int32_t &ASubSubs1,
                          std::int32_t &ASubSubs2, std::int32_t &ASubSubs3, std::int32_t &ASubSubs4,
                          std::int32_t &ASubSubs5) const;
+
+    // A value by the identifier the rating editor gives it: 1 the overall rating, 2 + 7(n-1)
+    // sub-rating n (n = 1..5), 2 + 7(n-1) + m its sub-sub-rating m (m = 1..6); 0 for any other
+    // identifier, which SetByIdentifier ignores.
+    double ByIdentifier(int AIdentifier) const;
+    void SetByIdentifier(int AIdentifier, double AValue);
 
     double Rating() const { return FRating; }
     void SetRating(double v) { FRating = v; }
@@ -109,4 +117,20 @@ private:
     double FRating = 0;
     std::array<double, 5> FSub{};
     std::array<std::array<double, 6>, 5> FSubSub{};
+};
+
+// What one edit of a rating changes. Empty: the whole rating (stars given on the keys or a
+// thumbnail replace every value). Otherwise only the values Given (by identifier, see
+// TJOVDLDataDBImageRating::ByIdentifier), and the values that are the mean of their children
+// (Means, each an identifier with its children's, the deepest first): those are worked out anew
+// from the rating the change is laid over, so a value nobody touched is never written back from
+// an older copy.
+struct TJOVDLImageRatingChange
+{
+    std::vector<int> Given;
+    std::vector<std::pair<int, std::vector<int>>> Means;
+
+    bool Whole() const { return Given.empty() && Means.empty(); }
+    // ABase takes the given values of AEdited, then the means in their order.
+    void ApplyTo(TJOVDLDataDBImageRating &ABase, const TJOVDLDataDBImageRating &AEdited) const;
 };

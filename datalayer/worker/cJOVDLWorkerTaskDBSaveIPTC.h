@@ -2,7 +2,8 @@
 
 #include "cJOVDLWorkerTask.h"
 
-// Stores title, author and description of an image.
+// Stores title, author and description of an image, or only those of them the user changed: the
+// others stay as the catalogue holds them when the task runs, whatever was queued before it.
 class TJOVDLWorkerTaskDBSaveIPTC : public TJOVDLWorkerTask
 {
 public:
@@ -20,12 +21,18 @@ public:
     // In: the author.
     const QString &Autor() const { return FAutor; }
     void SetAutor(const QString &AValue) { FAutor = AValue; }
+    // In: which texts the task writes (a combination of the flags below; all three by default).
+    enum : int { ifTitel = 1, ifAutor = 2, ifDescription = 4, ifAll = 7 };
+    int Fields() const { return FFields; }
+    void SetFields(int AValue) { FFields = AValue & ifAll; }
+    bool Writes(int AField) const { return (FFields & AField) != 0; }
     // In: the description.
     const QString &Description() const { return FDescription; }
     void SetDescription(const QString &AValue) { FDescription = AValue; }
 
 private:
     int FImageID = -1;
+    int FFields = ifAll;
     QString FTitel;
     QString FAutor;
     QString FDescription;

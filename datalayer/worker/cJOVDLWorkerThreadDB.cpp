@@ -790,7 +790,11 @@ int TJOVDLWorkerThreadDB::DoDBDisConnectImageAlbum(TJOVDLWorkerTaskDBImageAlbumD
 int TJOVDLWorkerThreadDB::DoDBSaveImageRating(TJOVDLWorkerTaskDBSaveImageRating *ATask)
 {
     return RunInTransaction("DoDBSaveImageRating", ATask, [&] {
-        FDB->Worker()->ImageRatingSave(ATask->ImageID(), ATask->ImageRating());
+        if (ATask->Change().Whole())
+            FDB->Worker()->ImageRatingSave(ATask->ImageID(), ATask->ImageRating());
+        else
+            FDB->Worker()->ImageRatingChange(ATask->ImageID(), *ATask->ImageRating(),
+                                             ATask->Change());
         return int(wtrDone);
     });
 }
@@ -798,8 +802,12 @@ int TJOVDLWorkerThreadDB::DoDBSaveImageRating(TJOVDLWorkerTaskDBSaveImageRating 
 int TJOVDLWorkerThreadDB::DoDBSaveIPTC(TJOVDLWorkerTaskDBSaveIPTC *ATask)
 {
     return RunInTransaction("DoDBSaveIPTC", ATask, [&] {
-        FDB->Worker()->IPTCSave(ATask->ImageID(), ATask->Titel(), ATask->Autor(),
-                                ATask->Description());
+        if (ATask->Fields() == TJOVDLWorkerTaskDBSaveIPTC::ifAll)
+            FDB->Worker()->IPTCSave(ATask->ImageID(), ATask->Titel(), ATask->Autor(),
+                                    ATask->Description());
+        else
+            FDB->Worker()->IPTCSaveFields(ATask->ImageID(), ATask->Fields(), ATask->Titel(),
+                                          ATask->Autor(), ATask->Description());
         return int(wtrDone);
     });
 }

@@ -115,14 +115,35 @@ void TJOVIPTCView::ReadAuthors()
 
 void TJOVIPTCView::UpdateData()
 {
-    FUpdating = true;
     const TJOVDLData *data = Query() ? Query()->Data() : nullptr;
-    FEdtTitel->SetText(data ? data->Titel() : QString());
-    FEdtAutor->SetText(data ? data->Autor() : QString());
-    FCbxAutor->SetText(data ? data->Autor() : QString());
-    FMemAbstract->SetText(data ? data->Description() : QString());
+    const QString titel = data ? data->Titel() : QString();
+    const QString autor = data ? data->Autor() : QString();
+    const QString description = data ? data->Description() : QString();
+    const TJOVDLDataDB *image = CatalogueImage();
+    const int id = image ? image->ID() : -1;
+    // While an edit waits for Save, news of the same image (another edit of it was stored) reach
+    // only the fields the user has not changed; the changed ones keep what the user typed.
+    const bool keepEdits = !DataSaved() && id > 0 && id == FBaseID;
+    FUpdating = true;
+    if (!keepEdits || FEdtTitel->Text() == FBaseTitel)
+        FEdtTitel->SetText(titel);
+    if (!keepEdits || AutorText() == FBaseAutor) {
+        FEdtAutor->SetText(autor);
+        FCbxAutor->SetText(autor);
+    }
+    if (!keepEdits || FMemAbstract->Text() == FBaseDescription)
+        FMemAbstract->SetText(description);
     FUpdating = false;
+    FBaseID = id;
+    FBaseTitel = titel;
+    FBaseAutor = autor;
+    FBaseDescription = description;
     FCbxAutor->update();
+}
+
+QString TJOVIPTCView::AutorText() const
+{
+    return FCbxAutor->Visible() ? FCbxAutor->Text() : FEdtAutor->Text();
 }
 
 void TJOVIPTCView::DoOnChange(TObject *ASender)
@@ -150,15 +171,32 @@ std::unique_ptr<TJOVDLWorkerTask> TJOVIPTCView::NewSaveTask(TJOVDLDataDB &AImage
     task->SetTitel(FEdtTitel->Text());
     task->SetAutor(FCbxAutor->Text());
     task->SetDescription(FMemAbstract->Text());
+    // Only the texts the user changed are written: another edit of the image queued before this
+    // one (a title typed on a thumbnail) keeps what it wrote.
+    int fields = 0;
+    if (FEdtTitel->Text() != FBaseTitel)
+        fields |= TJOVDLWorkerTaskDBSaveIPTC::ifTitel;
+    if (FCbxAutor->Text() != FBaseAutor)
+        fields |= TJOVDLWorkerTaskDBSaveIPTC::ifAutor;
+    if (FMemAbstract->Text() != FBaseDescription)
+        fields |= TJOVDLWorkerTaskDBSaveIPTC::ifDescription;
+    task->SetFields(fields);
+    // What is saved is no edit any more: a next edit before this task is done does not send it
+    // again over a change that was queued in between.
+    FBaseTitel = FEdtTitel->Text();
+    FBaseAutor = FCbxAutor->Text();
+    FBaseDescription = FMemAbstract->Text();
     return task;
 }
 
 void TJOVIPTCView::TakeTexts(const TJOVDLWorkerTaskDBSaveIPTC &ATask, TJOVDLDataDB &AImage)
 {
-    AImage.SetTitel(ATask.Titel());
-    if (!ATask.Autor().isEmpty())
+    if (ATask.Writes(TJOVDLWorkerTaskDBSaveIPTC::ifTitel))
+        AImage.SetTitel(ATask.Titel());
+    if (ATask.Writes(TJOVDLWorkerTaskDBSaveIPTC::ifAutor) && !ATask.Autor().isEmpty())
         AImage.SetAutor(ATask.Autor());
-    AImage.SetDescription(ATask.Description());
+    if (ATask.Writes(TJOVDLWorkerTaskDBSaveIPTC::ifDescription))
+        AImage.SetDescription(ATask.Description());
 }
 
 void TJOVIPTCView::KeepWithoutWorker(const TJOVDLWorkerTask &ATask, TJOVDLDataDB &AImage)

@@ -200,11 +200,25 @@ void TJOVImageRatingView::UpdateData()
     const double autoValue =
         viewCountMax > 0 ? std::min(5.0, double(data->ViewCount()) / viewCountMax * 5) : 0.0;
     FAutoRating->SetValue(autoValue);
+    // While an edit waits for Save, a new rating of the same image (stars given another way were
+    // stored) reaches only the rows the user has not set; the means above the user's rows follow.
+    const bool keepEdits = !DataSaved() && data->ID() == FBaseID;
+    if (!keepEdits)
+        FEdited.clear();
+    FBaseID = data->ID();
     for (TJOVImageRatingViewItem *row : FRows) {
-        if (row == FAutoRating)
+        if (row == FAutoRating || FEdited.count(row->Identifier()) > 0)
             continue;
         row->SetValue(Field(*data->ImageRating(), row->Identifier()));
         row->SetNewValue(row->Value());
+    }
+    // Children before their parents: the tree order backwards.
+    for (int i = ItemCount() - 1; i >= 0; --i) {
+        TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        if (const auto it = FEdited.find(row->Identifier()); it != FEdited.end() && it->second) {
+            row->SetValue(GetChildAverage(i, false));
+            row->SetNewValue(row->Value());
+        }
     }
 }
 
@@ -220,7 +234,47 @@ std::unique_ptr<TJOVDLWorkerTask> TJOVImageRatingView::NewSaveTask(TJOVDLDataDB 
         SetField(edited, row->Identifier(), row->Value());
         row->SetNewValue(row->Value());
     }
+    task->SetChange(EditedChange());
+    FEdited.clear();
     return task;
+}
+
+TJOVDLImageRatingChange TJOVImageRatingView::EditedChange() const
+{
+    // The rows the user set are written as they stand; a row above them is the mean of its
+    // children as the catalogue holds them when the task runs; every other row keeps its stored
+    // value, whatever this editor showed.
+    TJOVDLImageRatingChange change;
+    std::vector<std::pair<int, int>> means; // level, row index
+    for (int i = 0; i < ItemCount(); ++i) {
+        const TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+        const auto it = FEdited.find(row->Identifier());
+        if (row == FAutoRating || it == FEdited.end())
+            continue;
+        if (!it->second)
+            change.Given.push_back(row->Identifier());
+        else
+            means.emplace_back(row->Level(), i);
+    }
+    std::stable_sort(means.begin(), means.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[level, index] : means) {
+        std::vector<int> children;
+        for (int i = index + 1; i < ItemCount(); ++i) {
+            const TJOVImageRatingViewItem *row = FRows[std::size_t(i)];
+            if (row->Level() <= level)
+                break;
+            if (row->Level() == level + 1)
+                children.push_back(row->Identifier());
+        }
+        change.Means.emplace_back(FRows[std::size_t(index)]->Identifier(), std::move(children));
+    }
+    if (change.Whole())
+        // Save without a row set (not reached by a click): the rows as they stand.
+        for (const TJOVImageRatingViewItem *row : FRows)
+            if (row != FAutoRating)
+                change.Given.push_back(row->Identifier());
+    return change;
 }
 
 void TJOVImageRatingView::KeepWithoutWorker(const TJOVDLWorkerTask &ATask, TJOVDLDataDB &AImage)
@@ -305,6 +359,21 @@ void TJOVImageRatingView::DoRatingClick(TObject *ASender, double AValue)
     HideRefusal();
     SetChildValues(row, false, AValue);
     UpdateParentValues(row, false);
+    // The row and its subtree are the user's values now, the rows above it means of theirs.
+    const int start = IndexOf(row);
+    FEdited[row->Identifier()] = false;
+    for (int i = start + 1; start >= 0 && i < ItemCount(); ++i) {
+        if (FRows[std::size_t(i)]->Level() <= row->Level())
+            break;
+        FEdited[FRows[std::size_t(i)]->Identifier()] = false;
+    }
+    int level = row->Level();
+    for (int i = start - 1; i >= 0 && level > 0; --i) {
+        if (FRows[std::size_t(i)]->Level() >= level)
+            continue;
+        level = FRows[std::size_t(i)]->Level();
+        FEdited[FRows[std::size_t(i)]->Identifier()] = true;
+    }
 }
 
 void TJOVImageRatingView::DoRatingMove(TObject *ASender, double AValue)
@@ -382,27 +451,10 @@ void TJOVImageRatingView::DoPopupRating(int AStars)
 
 double TJOVImageRatingView::Field(const TJOVDLDataDBImageRating &ARating, int AIdentifier)
 {
-    if (AIdentifier == 1)
-        return ARating.Rating();
-    if (AIdentifier < 2 || AIdentifier > 36)
-        return 0;
-    const int n = (AIdentifier - 2) / 7 + 1;
-    const int m = (AIdentifier - 2) % 7;
-    return m == 0 ? ARating.Sub(n) : ARating.SubSub(n, m);
+    return ARating.ByIdentifier(AIdentifier);
 }
 
 void TJOVImageRatingView::SetField(TJOVDLDataDBImageRating &ARating, int AIdentifier, double AValue)
 {
-    if (AIdentifier == 1) {
-        ARating.SetRating(AValue);
-        return;
-    }
-    if (AIdentifier < 2 || AIdentifier > 36)
-        return;
-    const int n = (AIdentifier - 2) / 7 + 1;
-    const int m = (AIdentifier - 2) % 7;
-    if (m == 0)
-        ARating.SetSub(n, AValue);
-    else
-        ARating.SetSubSub(n, m, AValue);
+    ARating.SetByIdentifier(AIdentifier, AValue);
 }

@@ -4,7 +4,8 @@
 // count), the overall rating and the sub-ratings and sub-sub-ratings named in the options, one
 // foldable row each. A click on a row's stars gives its whole subtree that value and makes every
 // row above it the mean of its children. Edits stay in the editor until Save (or EditDataSave);
-// saving queues a rating task with the write worker, and the shown image's rating in memory takes
+// saving queues a rating task with the write worker that changes only the rows the user set and the
+// means above them, and the shown image's rating in memory takes
 // the new values only in that task's done handler. A save the worker refuses puts the stored
 // rating back on the rows and says so below them (CheckFinishedTasks).
 //
@@ -14,6 +15,7 @@
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@ class TJOVScrollBox;
 class TJOVScrollBoxPanel;
 class TPopupMenu;
 class TJOVDLDataDBImageRating;
+struct TJOVDLImageRatingChange;
 
 class TJOVImageRatingView final : public TJOVSaveEditView
 {
@@ -68,6 +71,8 @@ private:
     void UpdateParentValues(TJOVImageRatingViewItem *ASender, bool AMoveMode);
     double GetChildAverage(int AIndex, bool AMoveMode) const;
     int IndexOf(TJOVImageRatingViewItem *ARow) const;
+    // What the edit since the last save changes (see FEdited).
+    TJOVDLImageRatingChange EditedChange() const;
     static double Field(const TJOVDLDataDBImageRating &ARating, int AIdentifier);
     static void SetField(TJOVDLDataDBImageRating &ARating, int AIdentifier, double AValue);
 
@@ -80,4 +85,8 @@ private:
     QPointer<TJOVImageRatingViewItem> FPopUpItem;
     std::unique_ptr<TJOVImageFunc> FImageFunc;
     bool FInit = false;
+    // The rows the user changed since the last save, by identifier: false for a value the user
+    // set (a clicked row and its subtree), true for a mean above such a row.
+    std::map<int, bool> FEdited;
+    int FBaseID = -1; // the image whose rating the rows show
 };

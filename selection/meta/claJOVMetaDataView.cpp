@@ -192,8 +192,11 @@ void TJOVMetaDataView::LoadStored(const QString &AName, int AGeneration,
             [this, document, AGeneration, AThen](bool AOk) {
                 if (AGeneration != FNameGeneration)
                     return;
-                if (AOk)
+                if (AOk) {
+                    FKeepOnImport.swap(FAddedWhileAwaited);
                     SetMetaData(*document);
+                    FKeepOnImport.clear();
+                }
                 AThen();
             }))
         AThen();
@@ -203,6 +206,7 @@ void TJOVMetaDataView::SetWarning(bool AVisible)
 {
     FPanWarning->SetVisible(AVisible);
     FWarningPending = false;
+    FAddedWhileAwaited.clear();
     std::vector<std::function<void()>> waiting;
     waiting.swap(FAfterWarning);
     for (std::function<void()> &done : waiting)
@@ -300,12 +304,22 @@ std::vector<TJOVMetaDataViewItem *> TJOVMetaDataView::Items() const
     return FRows->RowsAs<TJOVMetaDataViewItem>();
 }
 
-TJOVMetaDataViewItem *TJOVMetaDataView::AddItem()
+TJOVMetaDataViewItem *TJOVMetaDataView::NewRow()
 {
     auto *row = new TJOVMetaDataViewItem(FRows->Panel(), FOptionen, FDLQueryDB);
     row->SetRastol(FRastol);
     row->SetLanguage(FLanguage);
     FRows->Add(row);
+    return row;
+}
+
+TJOVMetaDataViewItem *TJOVMetaDataView::AddItem()
+{
+    TJOVMetaDataViewItem *row = NewRow();
+    // Criteria stored under the name just typed may still be on their way: the user's row stays
+    // when they arrive.
+    if (FWarningPending)
+        FAddedWhileAwaited.emplace_back(row);
     return row;
 }
 
@@ -365,12 +379,20 @@ bool TJOVMetaDataView::ImportXML(const QString &AText, QStringList *ASkipped)
         root && root->Name() == FXML.Root() ? root->FindChild(FXML.Elemente()) : nullptr;
     if (!elemente)
         return false;
-    ClearItems();
+    // The rows the user added while this document was awaited stay, below its rows; every other
+    // row goes.
+    std::vector<TJOVMetaDataViewItem *> keep;
+    for (const QPointer<TJOVMetaDataViewItem> &row : FKeepOnImport)
+        if (row && row->Visible())
+            keep.push_back(row);
+    for (TJOVMetaDataViewItem *row : Items())
+        if (std::find(keep.begin(), keep.end(), row) == keep.end())
+            delete row;
     for (int i = 0; i < elemente->ChildCount(); ++i) {
         const TJOVDLXMLElement *node = elemente->Child(i);
         const QString typ = node->Attribute(FXML.Typ());
         const QString name = QStringLiteral("%1 (%2)").arg(i + 1).arg(typ);
-        TJOVMetaDataViewItem *row = AddItem();
+        TJOVMetaDataViewItem *row = NewRow();
         try {
             if (!row->ImportXML(FXML, node) && ASkipped)
                 ASkipped->append(name); // a kind this program does not know
@@ -382,6 +404,9 @@ bool TJOVMetaDataView::ImportXML(const QString &AText, QStringList *ASkipped)
                 ASkipped->append(name);
         }
     }
+    // Children are stacked in their order: raising moves a kept row behind the stored ones.
+    for (TJOVMetaDataViewItem *row : keep)
+        row->raise();
     Restack();
     return true;
 }

@@ -31,6 +31,8 @@
 #include "cJOVDLMetaXMLDeskription.h"
 #include "claJOVShapePanel.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,7 +87,9 @@ public:
     void LoadNameList();
     // False when the document could not be read at all; ASkipped gets the criteria left out.
     bool ImportXML(const QString &AText, QStringList *ASkipped = nullptr);
-    // The add button: a new row without kind at the end of the list.
+    // The add button: a new row without kind at the end of the list. A row added while the
+    // criteria stored under the name just typed are awaited stays when they arrive: their rows
+    // come in above it.
     TJOVMetaDataViewItem *AddItem();
     // Every row goes.
     void ClearItems();
@@ -111,6 +115,8 @@ private:
     // failed), unless a newer name was set or typed meanwhile.
     void LoadStored(const QString &AName, int AGeneration, std::function<void()> AThen);
     void SetWarning(bool AVisible);
+    // A new row at the end of the list.
+    TJOVMetaDataViewItem *NewRow();
     void OnEdtNameChange();
     void Restack();
     void EnableAdd();
@@ -143,4 +149,7 @@ private:
     // The warning of the newest name waits for the catalogue; these run once it is decided.
     bool FWarningPending = false;
     std::vector<std::function<void()>> FAfterWarning;
+    // Rows the user added while the warning was awaited, and those a document being read keeps.
+    std::vector<QPointer<TJOVMetaDataViewItem>> FAddedWhileAwaited;
+    std::vector<QPointer<TJOVMetaDataViewItem>> FKeepOnImport;
 };

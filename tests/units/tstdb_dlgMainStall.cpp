@@ -5,11 +5,11 @@
 // server answers again, the tree opens its levels and the grid loads without a new login. The album
 // dialog, opened while the server hangs, waits for its lists without holding the window.
 //
-// The title of a thumbnail that is not shown (saved with the image's author and description as
-// the catalogue holds them) and the copy of a catalogue image for the external editor are read on
-// the catalogue query's read thread as well: while the server hangs the window answers, and the
-// title is stored and the editor starts once the server answers; past the read bound the user is
-// told once, and both work again afterwards.
+// The title of a thumbnail that is not shown (written by itself: the image's author and
+// description stay as stored) waits in the write worker, and the copy of a catalogue image for the
+// external editor is read on the catalogue query's read thread: while the server hangs the window
+// answers, and the title is stored and the editor starts once the server answers; past the read
+// bound the user is told once, nothing is stored, and both work again afterwards.
 //
 // A list whose reading reaches the read bound is given up then and told once; the grid shows the
 // busy cursor while the list is on its way, and the next click lists its images without a new
@@ -359,10 +359,11 @@ TEST_P(MainStall, ATitleAndAnEditorCopyWaitForAHangingServerWithoutHoldingTheWin
             if (!Answers(main))
                 ++slow;
         EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
-        // Both reads wait for the server; nothing is queued or written before they answer.
-        EXPECT_GE(main.QueryDB()->ReadThread()->Pending(), 2);
+        // The copy's read and the title's task wait for the server; nothing is written before
+        // it answers.
+        EXPECT_GE(main.QueryDB()->ReadThread()->Pending(), 1);
         EXPECT_EQ(main.Worker()->WorkerDoneCount(), before);
-        EXPECT_EQ(main.Worker()->WorkerTodoCount(), 0);
+        EXPECT_EQ(main.Worker()->WorkerTodoCount(), 1);
         EXPECT_TRUE(main.TempFiles().isEmpty());
         EXPECT_FALSE(pause.FailSafeFired());
     }
@@ -388,7 +389,8 @@ TEST_P(MainStall, ATitleAndAnEditorCopyPastTheReadBoundAreToldOnceAndWorkAfterwa
             main,
             [&] {
                 return !FErrors.isEmpty() && !main.QueryDB()->Reachable() &&
-                       main.QueryDB()->ReadThread()->Pending() == 0;
+                       main.QueryDB()->ReadThread()->Pending() == 0 &&
+                       main.Worker()->WorkerTodoCount() == 0;
             },
             slow))
             << "the reads did not end or the user was not told";

@@ -32,7 +32,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -652,12 +651,6 @@ private:
     // -- edit commands: private members below
     // A rating task of whole stars for one catalogue image of the list.
     void QueueImageRating(int AImageID, const QString &AIdentifier, int AStars);
-    // A title edited in place waits here until the author and description it is saved with are
-    // known (read on the catalogue query's read thread for an image that is not shown); the
-    // tasks go to the worker in the order the titles were edited.
-    struct TTitleEdit;
-    void QueueTitleEdits();
-    std::deque<std::shared_ptr<TTitleEdit>> FTitleEdits;
     // Ratings stored for an image whose data were on their way: those data may have been read
     // before the rating was stored, so the rating is laid over them when they arrive.
     std::map<int, std::shared_ptr<class TJOVDLDataDBImageRating>> FRatingsAhead;

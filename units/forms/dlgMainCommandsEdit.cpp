@@ -93,26 +93,6 @@ bool ReadKeepingFailure(TJOVDLDB *ADB, const QString &AFuncname, const std::func
     }
 }
 
-// What a title is saved with besides itself, as the catalogue holds it; read on the read thread.
-struct TStoredIPTC
-{
-    QString Autor, Description;
-    bool Found = false;
-};
-
-void ReadStoredIPTC(TJOVDLDB *ADB, int AImageID, TStoredIPTC &AStored)
-{
-    AStored = TStoredIPTC();
-    ReadKeepingFailure(ADB, QStringLiteral("TfrmMain.ReadStoredIPTC"), [&] {
-        TJOVDLDataDB stored(nullptr);
-        TJOVDLDBImagePictures pictures;
-        if (!ADB->Image()->SelectImageRow(AImageID, false, stored, pictures))
-            return;
-        AStored.Autor = stored.Autor();
-        AStored.Description = stored.Description();
-        AStored.Found = true;
-    });
-}
 } // namespace
 
 using namespace mainwindow;
@@ -154,16 +134,6 @@ struct TfrmMain::TEditorCopy
         if (File.isEmpty())
             Fault = TFault::Image;
     }
-};
-
-struct TfrmMain::TTitleEdit
-{
-    int ImageID = 0;
-    QString Identifier, Titel;
-    // The author and description to save with the title (valid once Ready and Ok).
-    TStoredIPTC Stored;
-    bool Ready = false; // the values are known, or their read ended without them
-    bool Ok = false;    // the read went through
 };
 
 void TfrmMain::WireEditCommands()
@@ -397,63 +367,15 @@ void TfrmMain::JOVThumbMatrixChangeTitel(TObject *Sender, TJOVDLDataListItem *AI
             return;
         if (FQueryDB->DataList()->FindRaw(item->Identifier()) != item)
             return;
-        // The title is saved together with author and description, so those are sent as the
-        // catalogue holds them: the shown image's, or read on the read thread for an image that
-        // is not shown. An edit waits behind those asked before it.
-        auto edit = std::make_shared<TTitleEdit>();
-        edit->ImageID = item->ID();
-        edit->Identifier = item->Identifier();
-        edit->Titel = popup->NewTitel();
-        FTitleEdits.push_back(edit);
-        const TJOVDLDataDB *shown = FQueryDB->DataDB();
-        if (shown && shown->ID() == item->ID()) {
-            edit->Stored.Autor = shown->Autor();
-            edit->Stored.Description = shown->Description();
-            edit->Stored.Found = true;
-            edit->Ready = edit->Ok = true;
-        } else {
-            const int id = edit->ImageID;
-            auto stored = std::make_shared<TStoredIPTC>();
-            const bool asked = FQueryDB->DoReadQuery(
-                [id, stored](TJOVDLDB *ADB) { ReadStoredIPTC(ADB, id, *stored); },
-                [this, alive = FAlive, edit, stored](bool AOk) {
-                    if (!*alive)
-                        return;
-                    edit->Stored = *stored;
-                    edit->Ok = AOk;
-                    edit->Ready = true;
-                    QueueTitleEdits();
-                });
-            if (!asked)
-                edit->Ready = true; // stopping: nothing is read any more
-        }
-        QueueTitleEdits();
+        // Only the title is written: the author and description stay as the catalogue holds
+        // them when the task runs, also after edits of them queued before this one.
+        auto task = std::make_unique<TJOVDLWorkerTaskDBSaveIPTC>(item->Identifier());
+        task->SetImageID(item->ID());
+        task->SetFields(TJOVDLWorkerTaskDBSaveIPTC::ifTitel);
+        task->SetTitel(popup->NewTitel());
+        task->OnTaskDone = [this](TObject *ASender) { TaskDoneTitel(ASender); };
+        FWorker->AddTask(std::move(task));
     });
-}
-
-void TfrmMain::QueueTitleEdits()
-{
-    while (!FTitleEdits.empty() && FTitleEdits.front()->Ready) {
-        const std::shared_ptr<TTitleEdit> edit = FTitleEdits.front();
-        FTitleEdits.pop_front();
-        TraceGuard(kModul, QStringLiteral("TfrmMain.QueueTitleEdits"), [&] {
-            if (!edit->Ok || !edit->Stored.Found) {
-                // A row that is gone, or a read that failed on a connection that stayed up.
-                if (!edit->Ok ? ReadFailureToTell() : FQueryDB && FQueryDB->Connected())
-                    ShowErrorOnce(MessageText(FLanguage, kErrorTitelNotSaved));
-                return;
-            }
-            if (!FWorker)
-                return;
-            auto task = std::make_unique<TJOVDLWorkerTaskDBSaveIPTC>(edit->Identifier);
-            task->SetImageID(edit->ImageID);
-            task->SetTitel(edit->Titel);
-            task->SetAutor(edit->Stored.Autor);
-            task->SetDescription(edit->Stored.Description);
-            task->OnTaskDone = [this](TObject *Sender) { TaskDoneTitel(Sender); };
-            FWorker->AddTask(std::move(task));
-        });
-    }
 }
 
 bool TfrmMain::ReadFailureToTell() const

@@ -90,6 +90,8 @@ void TfrmMain::ClearCatalogueData()
 {
     FQueryDB->Data()->Cleardata();
     FQueryDB->DataList()->Clear();
+    // Ratings kept for data on their way belong to this catalogue's images.
+    FRatingsAhead.clear();
 }
 
 void TfrmMain::ReleaseDataLayer()

@@ -258,15 +258,18 @@ void TfrmMain::TaskDoneImageRating(TObject *Sender)
         auto *task = dynamic_cast<TJOVDLWorkerTaskDBSaveImageRating *>(Sender);
         if (!task || !FQueryDB || FCurrent != FQueryDB)
             return;
-        if (TJOVDLDataDB *shown = FQueryDB->DataDB();
-            shown && shown->ID() == task->ImageID() && task->ImageRating()) {
+        if (!task->ImageRating())
+            return;
+        // Data of the image read before this rating was stored may still be on their way, also
+        // when the image is shown (it is being loaded again) or is no longer active (the user
+        // went on and comes back later): the rating is laid over them when they arrive, so the
+        // image always shows the rating given last.
+        auto ahead = std::make_shared<TJOVDLDataDBImageRating>();
+        ahead->CopyFrom(*task->ImageRating());
+        FRatingsAhead[task->ImageID()] = ahead;
+        if (TJOVDLDataDB *shown = FQueryDB->DataDB(); shown && shown->ID() == task->ImageID()) {
             shown->ImageRating()->CopyFrom(*task->ImageRating());
             UpdateImage();
-        } else if (const TJOVDLDataListItemDB *active = ActiveCatalogueImage();
-                   active && active->ID() == task->ImageID() && task->ImageRating()) {
-            auto ahead = std::make_shared<TJOVDLDataDBImageRating>();
-            ahead->CopyFrom(*task->ImageRating());
-            FRatingsAhead[active->ID()] = ahead;
         }
         auto *item =
             dynamic_cast<TJOVDLDataListItemDB *>(FQueryDB->DataList()->FindRaw(task->Identifier()));
@@ -286,7 +289,8 @@ void TfrmMain::TaskDoneIPTC(TObject *Sender)
             return;
         if (TJOVDLDataDB *shown = FQueryDB->DataDB(); shown && shown->ID() == task->ImageID())
             UpdateImage();
-        if (TJOVDLDataListItem *item = FQueryDB->DataList()->FindRaw(task->Identifier())) {
+        if (TJOVDLDataListItem *item = FQueryDB->DataList()->FindRaw(task->Identifier());
+            item && task->Writes(TJOVDLWorkerTaskDBSaveIPTC::ifTitel)) {
             item->SetTitel(task->Titel());
             Refilter(FFilter, item);
             UpdateImageList(true, true, false);

@@ -580,6 +580,54 @@ TEST_P(AlbumDialogLate, OkWaitsForTheCriteriaStoredUnderTheTypedName)
     EXPECT_EQ(dialog->MetaData(), dialog->MetaDataView()->MetaData());
 }
 
+// A new album given the name of stored criteria, and at once a row of the user's own before those
+// criteria arrived from the read thread: the stored rows come in above the user's row, which
+// stays; a row the dialog had before the name was typed gives way as ever. OK takes both rows,
+// and so does the album stored from them.
+TEST_P(AlbumDialogLate, ARowAddedBeforeTheStoredCriteriaArriveIsKept)
+{
+    const QString name = QStringLiteral("Vorlage frueh 'O'\\");
+    FSeed->Seed->AddMeta(
+        "MetaEarly", name,
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><metadata><name>x</name><elemente>"
+        "<element typ=\"FOCALLENGTH\"><a>35</a><b>50</b></element></elemente></metadata>");
+    FSeed->Seed->AddAlbum("AlEarly", "U1", QStringLiteral("Frühes Album"), {}, nullptr,
+                          "MetaEarly");
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    auto settled = std::make_shared<bool>(false);
+    dialog->MetaDataView()->AfterWarning([settled] { *settled = true; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return *settled; }, 10000));
+    Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
+
+    dialog->MetaDataView()->NameBox()->SetText(QString());
+    QTest::keyClicks(dialog->MetaDataView()->NameBox()->Editor(), name);
+    // The answer is handed over on this thread's event loop, which has not run since.
+    ASSERT_TRUE(dialog->MetaDataView()->Deciding());
+    Add<TJOVMetaDataViewItemISOSpeed>(*dialog, X::idISOSpeed);
+    auto decided = std::make_shared<bool>(false);
+    dialog->MetaDataView()->AfterWarning([decided] { *decided = true; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return *decided; }, 10000));
+
+    EXPECT_TRUE(dialog->MetaDataView()->Warnung());
+    std::vector<int> kinds;
+    for (TJOVMetaDataViewItem *row : dialog->MetaDataView()->Items())
+        kinds.push_back(row->ItemTyp());
+    EXPECT_EQ(kinds, (std::vector<int>{X::idFocalLength, X::idISOSpeed}));
+    dialog->EdtName()->SetText(QStringLiteral("Spätes Album"));
+    ASSERT_TRUE(dialog->btnOkClick());
+    const int album = AddAlbum(*dialog);
+    ASSERT_GT(album, 0);
+    TJOVDLDataFotoAlbum stored;
+    ASSERT_TRUE(FQuery->DB()->Catalogs()->SelectAlbumData(album, &stored));
+    EXPECT_EQ(stored.MetaName(), name);
+    TJOVDLMetaDocument doc;
+    doc.LoadFromText(stored.MetaData());
+    ASSERT_EQ(doc.Count(), 2);
+    EXPECT_EQ(doc.Criteria()[0].Typ, int(X::idFocalLength));
+    EXPECT_EQ(doc.Criteria()[1].Typ, int(X::idISOSpeed));
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, AlbumDialogLate,
                          testing::Values(System::MariaDB, System::Firebird),
                          [](const testing::TestParamInfo<System> &info) {
