@@ -1116,21 +1116,21 @@ TEST_F(MainWindowTest, TheViewBarsPicturesSayWhatTheirButtonsDo)
     }
     testscreens::Save(testscreens::Grab(bar), QStringLiteral("dlgMain_viewbar"));
 
-    // No crossing lines: the close command's cross covers both diagonals of the middle, the fit
-    // picture neither of them.
+    // No lines crossing in the middle: the middle pixel and the four diagonally next to it, all
+    // ink under the close command's cross, stay clear in the fit picture.
     const auto diagonalsInk = [](const QImage &APicture) {
         int ink = 0;
-        for (int i = 9; i <= 21; ++i)
-            ink += (qAlpha(APicture.pixel(i, i)) > 128 ? 1 : 0) +
-                   (qAlpha(APicture.pixel(30 - i, i)) > 128 ? 1 : 0);
+        for (const QPoint &p :
+             {QPoint(15, 15), QPoint(14, 14), QPoint(16, 14), QPoint(14, 16), QPoint(16, 16)})
+            ink += qAlpha(APicture.pixel(p)) > 128 ? 1 : 0;
         return ink;
     };
     const QImage fitPicture = fit->Images()->ToImage(fit->ImageIndex());
     ASSERT_EQ(fitPicture.size(), QSize(30, 30));
     const QImage closePicture =
         main.ToolBar()->Images()->ToImage(main.Command(QStringLiteral("AcPrgClose"))->ImageIndex());
-    EXPECT_GE(diagonalsInk(closePicture), 20) << "the measure sees a cross";
-    EXPECT_LE(diagonalsInk(fitPicture), 13);
+    EXPECT_GE(diagonalsInk(closePicture), 4) << "the measure sees a cross";
+    EXPECT_LE(diagonalsInk(fitPicture), 1);
     EXPECT_GT(toolpictures::FaceDistance(fitPicture, closePicture), 20);
 }
 
