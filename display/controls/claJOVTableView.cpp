@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Room a cell's text leaves at the sides of its column: texts start 2 pixels in and keep 2 pixels
+// to the next column; titles start 3 pixels in and keep 3.
+constexpr int kCellPadding = 4;
+constexpr int kTitlePadding = 6;
+} // namespace
+
 QString TJOVTableViewRow::Value(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FValues.size())
@@ -351,7 +358,10 @@ void TJOVTableView::DrawRow(int ARow, int AY)
             drawArea.Top = AY + (lines * FHeightRow - textHeight * counted) / 2;
             WrapText(FBitmap, drawArea, text, true);
         } else {
-            FBitmap.Textout(x + 2, AY + (FHeightRow - textHeight) / 2, text);
+            // A text wider than its cell ends in "…"; the cell's hint shows it whole.
+            TRect area = Rect(x + 2, AY + (FHeightRow - textHeight) / 2, x + width - 2,
+                              AY + (FHeightRow - textHeight) / 2 + textHeight);
+            FBitmap.Textout(area, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, text);
         }
         x += width;
     }
@@ -394,7 +404,9 @@ void TJOVTableView::BuildPicture()
     for (int c = 0; c < int(FColumns.size()); ++c) {
         const int width = FColumns[size_t(c)]->Width() == -1 ? FBitmap.Width() - x : ColumnWidth(c);
         FBitmap.FillRectS(x + 1, 1, x + width - 1, FHeightHeader - 1, Color32(kHeaderColor));
-        FBitmap.Textout(x + 3, (FHeightHeader - headerTextHeight) / 2,
+        TRect area = Rect(x + 3, (FHeightHeader - headerTextHeight) / 2, x + width - 3,
+                          (FHeightHeader - headerTextHeight) / 2 + headerTextHeight);
+        FBitmap.Textout(area, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX,
                         FColumns[size_t(c)]->Titel());
         x += width;
     }
@@ -442,17 +454,27 @@ void TJOVTableView::BuildStalePicture()
 
 QString TJOVTableView::CutCellText(int X, int Y)
 {
-    if (FCached || FRowCount <= 0)
+    if (FCached || Y < 0)
         return QString();
-    const int row = RowAt(Y);
-    if (row < 0 || row >= FRowCount)
+    const bool header = Y < FHeightHeader;
+    const int row = header ? -1 : RowAt(Y);
+    if (!header && (row < 0 || row >= FRowCount))
         return QString();
     int left = 0;
     for (int c = 0; c < ColumnCount(); ++c) {
         const int width = ColumnWidth(c);
         if (X >= left && X < left + width) {
-            const QString text = CellText(c, row);
-            return FBitmap.TextWidth(text) > width - 4 ? text : QString();
+            if (!header) {
+                const QString text = CellText(c, row);
+                return FBitmap.TextWidth(text) > width - kCellPadding ? text : QString();
+            }
+            // Titles are measured in the bold font they are drawn in.
+            TBitmap32 measure;
+            TFont32 font = Font();
+            font.Bold = true;
+            measure.SetFont(font);
+            const QString title = FColumns[size_t(c)]->Titel();
+            return measure.TextWidth(title) > width - kTitlePadding ? title : QString();
         }
         left += width;
     }

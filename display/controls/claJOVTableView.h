@@ -112,8 +112,9 @@ public:
     void VisibleRows(int &AFirst, int &AEnd) const;
     // The row at a point of the surface (-1: header or none).
     int RowAt(int Y) const;
-    // In direct mode the text of the cell at a point of the surface when it is wider than its
-    // column, else empty; the surface shows it as its hint while the mouse is over the cell.
+    // In direct mode the text of the cell or column title at a point of the surface when it is
+    // wider than its column (it shows cut, ending in "…"), else empty; the surface shows it as
+    // its hint while the mouse is over it.
     QString CutCellText(int X, int Y);
 
     // Lines a text needs when wrapped into a width; a width of 0 or less needs one line per word.

@@ -151,8 +151,8 @@ void TfrmJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
         FTvDone->AddColumn(QString(), 25);
         FTvDone->AddColumn(QStringLiteral("Name"), 300);
         FTvDone->AddColumn(QStringLiteral("Parameter"), 200);
-        // Every finished task shows its outcome here, the successful ones too.
-        FTvDone->AddColumn(QStringLiteral("Ergebnis"), -1);
+        // The error a task ended with; a task that succeeded says so here too.
+        FTvDone->AddColumn(QStringLiteral("Fehler"), -1);
     }
     // One line per task, its texts asked for only while it is in view: tens of thousands of
     // tasks after a large import open as fast as a few. The latest tasks, at the end, are in

@@ -75,6 +75,8 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
         }
         const int extent = Horizontal() ? parent->Height() : parent->Width();
         size = std::min(size, extent - taken - FMinSize);
+        if (FMaxSize > 0)
+            size = std::min(size, FMaxSize);
         size = std::max(size, FMinSize);
         if (Horizontal())
             FControl->SetHeight(size);
@@ -83,6 +85,15 @@ void TSplitter::MouseMove(TShiftState Shift, int X, int Y)
         parent->Realign();
     }
     TGraphicControl::MouseMove(Shift, X, Y);
+}
+
+void TSplitter::Resize()
+{
+    // The pointer over the bar shows the way it moves: up and down over a bar between controls
+    // stacked above each other, left and right over one between controls side by side. The
+    // alignment is known once the parent has placed the bar.
+    SetCursor(Horizontal() ? crVSplit : crHSplit);
+    TGraphicControl::Resize();
 }
 
 void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -38,6 +38,9 @@ public:
 
     int MinSize() const { return FMinSize; }
     void SetMinSize(int Value) { FMinSize = Value; }
+    // The largest size a drag gives the resized control (0: as large as the parent leaves room).
+    int MaxSize() const { return FMaxSize; }
+    void SetMaxSize(int Value) { FMaxSize = Value; }
     // The control the splitter resizes now (nullptr when none touches it).
     TControl *ResizeControl() const;
 
@@ -48,11 +51,13 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Resize() override;
 
 private:
     bool Horizontal() const { return Align() == alTop || Align() == alBottom; }
 
     int FMinSize = 30;
+    int FMaxSize = 0;
     bool FDragging = false;
     TPoint FDownAt;               // screen point of the press
     int FStartSize = 0;           // size of the resized control at the press

@@ -2,9 +2,78 @@
 
 #include "claDialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// The file list's column of the last change, in the dialog's detail view.
+constexpr int kDateColumn = 3;
+// The narrowest the name column becomes when the other columns take their room.
+constexpr int kNameMinWidth = 120;
+// Pixels a fitted column gives beyond its widest text.
+constexpr int kColumnAir = 8;
+
+// Qt's file list writes the time of the last change in the machine's language; the programs
+// write dates in German everywhere, so the list does too.
+class TGermanDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &AIndex, int ARole) const override
+    {
+        if (ARole == Qt::DisplayRole && AIndex.column() == kDateColumn)
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return QLocale(QLocale::German, QLocale::Germany)
+                    .toString(files->lastModified(mapToSource(AIndex)),
+                              QStringLiteral("dd.MM.yyyy HH:mm"));
+        return QIdentityProxyModel::data(AIndex, ARole);
+    }
+};
+
+// Size, type and date columns as wide as their widest text (Qt sizes them for English samples,
+// which German texts outgrow); the name takes the rest of the list, at least as much as before.
+void FitColumns(QTreeView *ATree)
+{
+    QHeaderView *header = ATree->header();
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c) {
+        ATree->resizeColumnToContents(c);
+        // a little air between the columns' texts
+        header->resizeSection(c, header->sectionSize(c) + kColumnAir);
+        others += header->sectionSize(c);
+    }
+    header->resizeSection(0, std::max(kNameMinWidth, ATree->viewport()->width() - others));
+}
+
+// Qt's own dialog (not the desktop's), with German dates and columns wide enough for their texts.
+void PrepareDialog(QFileDialog &ADialog)
+{
+    ADialog.setOption(QFileDialog::DontUseNativeDialog);
+    ADialog.setProxyModel(new TGermanDates(&ADialog));
+    auto *tree = ADialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *files = ADialog.findChild<QFileSystemModel *>();
+    if (!tree || !files)
+        return;
+    // Rows and their details arrive in steps; the columns follow once each step is shown.
+    const auto fit = [tree] { QTimer::singleShot(0, tree, [tree] { FitColumns(tree); }); };
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, tree, fit);
+    QObject::connect(files, &QAbstractItemModel::rowsInserted, tree, fit);
+    QObject::connect(files, &QAbstractItemModel::dataChanged, tree, fit);
+}
+
+} // namespace
 
 TOpenDialog::TOpenDialog(QObject *AOwner) : QObject(AOwner) {}
 
@@ -54,7 +123,7 @@ bool TOpenDialog::Execute(QWidget *Owner)
     request.Choose = [&chosen](const QString &path) { chosen = path; };
     const int result = TDialogs::ShowModal(request, [&] {
         QFileDialog dialog(Owner, FTitle, start);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        PrepareDialog(dialog);
         dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(IsSave() || !(FOptions & ofFileMustExist) ? QFileDialog::AnyFile
                                                                      : QFileDialog::ExistingFile);
@@ -92,7 +161,7 @@ bool SelectDirectory(const QString &Caption, QString &Directory, QWidget *Owner)
     request.Choose = [&chosen](const QString &path) { chosen = path; };
     const int result = TDialogs::ShowModal(request, [&] {
         QFileDialog dialog(Owner, Caption, Directory);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        PrepareDialog(dialog);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setFileMode(QFileDialog::Directory);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

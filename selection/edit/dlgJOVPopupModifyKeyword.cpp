@@ -183,11 +183,13 @@ void TfrmJOVPopupModifyKeyword::CreateMergePage()
     FLblSimilar->SetBounds(6, 97, 370, 15);
     FEdtKeyword = new TJOVKeywordEdit(mergePanel);
     FEdtKeyword->SetImages(FListEdit.get());
-    FEdtKeyword->SetBounds(65, 70, 216, 21);
+    // The merge button is as wide as its caption needs in the font drawn here; the keyword field
+    // leaves it the room.
+    FEdtKeyword->SetBounds(65, 70, 198, 21);
     FEdtKeyword->OnBeforePopup = [this](TObject *) { FOnPopup = true; };
     FEdtKeyword->OnAfterPopup = [this](TObject *) { FOnPopup = false; };
     FBtnMerge = new TButton(mergePanel);
-    FBtnMerge->SetBounds(285, 68, 92, 25);
+    FBtnMerge->SetBounds(267, 68, 110, 25);
     FBtnMerge->OnClick = [this](TObject *) { MergeClick(); };
     FTagCloudSimilar = new TJOVTagCloud(mergePanel);
     FTagCloudSimilar->SetBounds(6, 116, 371, 81);

@@ -18,6 +18,7 @@
 #include "claButtons.h"
 #include "claComCtrls.h"
 #include "claDialogs.h"
+#include "claExtCtrls.h"
 #include "claImageList.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVDropDownButton.h"
@@ -951,6 +952,186 @@ TEST_F(MainWindowTest, EveryToolBarButtonShowsThePictureOfItsCommand)
     main.ShowCentreSheet(1); // the film strip with its preview
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_strip_toolbar"));
+}
+
+// The window's layout by pixels: its smallest size; the grid and the information view 6 pixels
+// inside their sheet's edge, the sheet's colour in between and no frame of their own; the film
+// strip 265 high under a 3-pixel bar that the user drags with the up-down pointer between 200 and
+// 400.
+TEST_F(MainWindowTest, TheCentreSheetsAreLaidOutAsDrawnUp)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    // High enough that the preview keeps its 200 pixels above a strip of 400.
+    main.SetBounds(0, 0, 1200, 900);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_EQ(main.minimumSize(), QSize(1000, 750));
+    constexpr int kSheetColour = 14344679;
+    constexpr int kFrameColour = 10132122;
+
+    // A control 6 pixels inside its sheet on every side: the sheet's 1-pixel frame at its edge,
+    // then the sheet's colour up to the control, measured in the middle of each side.
+    const auto expectInset = [&](QWidget *AControl, const char *AName) {
+        QWidget *sheet = AControl->parentWidget();
+        while (sheet && !dynamic_cast<TJOVAnimationPanelTabsheet *>(sheet))
+            sheet = sheet->parentWidget();
+        ASSERT_NE(sheet, nullptr) << AName;
+        const QRect placed(AControl->mapTo(sheet, QPoint(0, 0)), AControl->size());
+        EXPECT_EQ(placed, sheet->rect().adjusted(6, 6, -6, -6)) << AName;
+        const QImage picture = testscreens::Grab(sheet);
+        const int mx = sheet->width() / 2, my = sheet->height() / 2;
+        const int w = sheet->width(), h = sheet->height();
+        EXPECT_EQ(testscreens::ColorAt(picture, 0, my), kFrameColour) << AName;
+        for (int d = 1; d < 6; ++d) {
+            EXPECT_EQ(testscreens::ColorAt(picture, d, my), kSheetColour) << AName << " left " << d;
+            EXPECT_EQ(testscreens::ColorAt(picture, mx, d), kSheetColour) << AName << " top " << d;
+            EXPECT_EQ(testscreens::ColorAt(picture, w - 1 - d, my), kSheetColour)
+                << AName << " right " << d;
+            EXPECT_EQ(testscreens::ColorAt(picture, mx, h - 1 - d), kSheetColour)
+                << AName << " bottom " << d;
+        }
+    };
+
+    main.ShowCentreSheet(0);
+    QApplication::processEvents();
+    expectInset(main.ThumbMatrix()->parentWidget(), "grid panel");
+    EXPECT_EQ(main.ThumbMatrix()->geometry(), main.ThumbMatrix()->parentWidget()->rect());
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_layout_grid"));
+
+    main.ShowCentreSheet(3);
+    QApplication::processEvents();
+    expectInset(main.Info(), "information view");
+    // The view draws no frame of its own, in the sheet's colour.
+    EXPECT_EQ(main.Info()->Border(), 0);
+    EXPECT_EQ(main.Info()->Color(), TColor(kSheetColour));
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_layout_info"));
+
+    main.ShowCentreSheet(1);
+    QApplication::processEvents();
+    TJOVFilmstreifen *strip = main.Filmstreifen();
+    TSplitter *bar = nullptr;
+    for (QObject *child : strip->parentWidget()->children())
+        if (auto *s = dynamic_cast<TSplitter *>(child))
+            bar = s;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(strip->Height(), 265);
+    EXPECT_EQ(bar->Height(), 3);
+    EXPECT_EQ(bar->Top() + bar->Height(), strip->Top());
+    EXPECT_EQ(bar->Width(), strip->Width());
+    EXPECT_EQ(bar->cursor().shape(), Qt::SizeVerCursor);
+    // Dragged with the mouse, anywhere along the bar, as a user drags it.
+    struct Drag
+    {
+        int AlongX, By, Height;
+    } drags[] = {
+        {10, -100, 365},               // up: the strip grows
+        {bar->Width() / 2, -100, 400}, // no higher than 400
+        {bar->Width() - 10, 300, 200}, // down: no lower than 200
+        {bar->Width() / 3, -65, 265},
+    };
+    for (const Drag &d : drags) {
+        const QPoint from(d.AlongX, 1);
+        // The pointer's way in the window's coordinates: the bar moves under it.
+        const QPoint start = bar->mapTo(&main, from);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+        const auto at = [&](int ADown) { return bar->mapFrom(&main, start + QPoint(0, ADown)); };
+        QTest::mouseMove(bar, at(d.By / 2));
+        QTest::mouseMove(bar, at(d.By));
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at(d.By));
+        QApplication::processEvents();
+        EXPECT_EQ(strip->Height(), d.Height) << "dragged by " << d.By << " at " << d.AlongX;
+        EXPECT_EQ(bar->Top() + bar->Height(), strip->Top());
+    }
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_layout_strip"));
+}
+
+namespace {
+
+// The colour pixels of a picture over white: counted by the colour they lean to (red, green,
+// blue) and in all (pixels whose channels differ by more than 40).
+struct THues
+{
+    int Red = 0, Green = 0, Blue = 0, Coloured = 0;
+};
+
+THues HuesOf(const QImage &APicture)
+{
+    QImage over(APicture.size(), QImage::Format_RGB32);
+    over.fill(Qt::white);
+    QPainter p(&over);
+    p.drawImage(0, 0, APicture);
+    p.end();
+    THues hues;
+    for (int y = 0; y < over.height(); ++y)
+        for (int x = 0; x < over.width(); ++x) {
+            const QColor c = over.pixelColor(x, y);
+            const int hi = std::max({c.red(), c.green(), c.blue()});
+            const int lo = std::min({c.red(), c.green(), c.blue()});
+            if (hi - lo <= 40)
+                continue;
+            ++hues.Coloured;
+            if (hi == c.red())
+                ++hues.Red;
+            else if (hi == c.green())
+                ++hues.Green;
+            else
+                ++hues.Blue;
+        }
+    return hues;
+}
+
+} // namespace
+
+// The view bar's pictures say what their buttons do in either state: the colour view's in colours
+// also while it is off (the picture is in colour then), the grey view's in greys only; fitting the
+// whole picture into the window shows no lines crossing in the middle (that reads as "close").
+TEST_F(MainWindowTest, TheViewBarsPicturesSayWhatTheirButtonsDo)
+{
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TJOVViewToolbar *bar = nullptr;
+    for (QWidget *w : main.findChildren<QWidget *>())
+        if (auto *b = dynamic_cast<TJOVViewToolbar *>(w);
+            b && b->Button(TJOVViewToolbar::btImgOrg)->Action())
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    TSpeedButton *colour = bar->Button(TJOVViewToolbar::btImgOrg);
+    TSpeedButton *grey = bar->Button(TJOVViewToolbar::btImgGray);
+    TSpeedButton *fit = bar->Button(TJOVViewToolbar::btZoomFit);
+
+    // Both pictures of each button, the one shown while it can be pressed and the one shown while
+    // it is off (the colour button is off while the picture is in colour).
+    for (const bool enabled : {true, false}) {
+        const auto picture = [&](TSpeedButton *AButton) {
+            TImageList *list = enabled ? AButton->Images() : AButton->DisabledImages();
+            return list->ToImage(AButton->ImageIndex());
+        };
+        const THues c = HuesOf(picture(colour));
+        EXPECT_GT(c.Red, 20) << "enabled " << enabled;
+        EXPECT_GT(c.Green, 20) << "enabled " << enabled;
+        EXPECT_GT(c.Blue, 20) << "enabled " << enabled;
+        EXPECT_EQ(HuesOf(picture(grey)).Coloured, 0) << "enabled " << enabled;
+    }
+    testscreens::Save(testscreens::Grab(bar), QStringLiteral("dlgMain_viewbar"));
+
+    // No lines crossing in the middle: the middle pixel and the four diagonally next to it, all
+    // ink under the close command's cross, stay clear in the fit picture.
+    const auto diagonalsInk = [](const QImage &APicture) {
+        int ink = 0;
+        for (const QPoint &p :
+             {QPoint(15, 15), QPoint(14, 14), QPoint(16, 14), QPoint(14, 16), QPoint(16, 16)})
+            ink += qAlpha(APicture.pixel(p)) > 128 ? 1 : 0;
+        return ink;
+    };
+    const QImage fitPicture = fit->Images()->ToImage(fit->ImageIndex());
+    ASSERT_EQ(fitPicture.size(), QSize(30, 30));
+    const QImage closePicture =
+        main.ToolBar()->Images()->ToImage(main.Command(QStringLiteral("AcPrgClose"))->ImageIndex());
+    EXPECT_GE(diagonalsInk(closePicture), 4) << "the measure sees a cross";
+    EXPECT_LE(diagonalsInk(fitPicture), 1);
+    EXPECT_GT(toolpictures::FaceDistance(fitPicture, closePicture), 20);
 }
 
 TEST(StartUp, ScanCommandLine)

@@ -83,7 +83,7 @@ TfrmMain::TfrmMain(TJOVOptionen *AOptionen, TJOVLanguage *ALanguage, QWidget *AO
     : TForm(AOwner), FOptionen(AOptionen), FLanguage(ALanguage)
 {
     SetFormClassName(QStringLiteral("TfrmMain"));
-    setMinimumSize(1000, 700);
+    setMinimumSize(kMinWidth, kMinHeight);
     SetBounds(0, 0, 1026, 766);
     FRastol = std::make_unique<TZQRastol>();
     FVarnok = std::make_unique<TJOVVarnok>();

@@ -10,6 +10,15 @@ inline constexpr TColor kSheetColor = 14344679;
 inline constexpr TColor kToolbarColor = 15528952;
 inline constexpr TColor kToolbarBorder = 10132122;
 inline constexpr int kSideWidth = 325;
+// The smallest window.
+inline constexpr int kMinWidth = 1000;
+inline constexpr int kMinHeight = 750;
+// Free space between a centre sheet's edge and the grid's panel or the information view.
+inline constexpr int kSheetMargin = 6;
+// The film strip's height at start and the heights its bar lets the user give it.
+inline constexpr int kStripHeight = 265;
+inline constexpr int kStripMinHeight = 200;
+inline constexpr int kStripMaxHeight = 400;
 inline constexpr int kCollapsed = 27;
 inline constexpr int kFilterStatusWidth = 125;
 inline constexpr int kViewLimitationWidth = 46;

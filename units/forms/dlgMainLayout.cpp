@@ -35,6 +35,18 @@ TJOVAnimationPanelTabsheet *NewSheet(TJOVAnimationPanel *APanel, TColor AColor)
     page->SetBorder(1);
     return page;
 }
+
+// Keeps a control kSheetMargin pixels inside its sheet on every side, the sheet's colour around it.
+void InsetInSheet(TControl *ASheet, TControl *AChild)
+{
+    const auto place = [ASheet, AChild] {
+        AChild->SetBounds(kSheetMargin, kSheetMargin,
+                          std::max(0, ASheet->Width() - 2 * kSheetMargin),
+                          std::max(0, ASheet->Height() - 2 * kSheetMargin));
+    };
+    ASheet->OnResize = [place](TObject *) { place(); };
+    place();
+}
 } // namespace
 
 void TfrmMain::CreateLayout()
@@ -114,18 +126,20 @@ void TfrmMain::CreateCentre()
     FTabInfo = NewSheet(FPageClient, kSheetColor);
 
     FPanMatrix = new TJOVShapePanel(FTabMatrix);
-    FPanMatrix->SetAlign(alClient);
     FPanMatrix->SetColor(kSheetColor);
+    InsetInSheet(FTabMatrix, FPanMatrix);
     FThumbMatrix = new TJOVThumbMatrix(FPanMatrix);
     FThumbMatrix->SetAlign(alClient);
 
     FFilmstreifen = new TJOVFilmstreifen(FTabStrip);
-    FFilmstreifen->SetHeight(265);
+    FFilmstreifen->SetHeight(kStripHeight);
     FFilmstreifen->SetAlign(alBottom);
+    // Aligned first: a bar still aligned to the left would take the sheet's whole height.
     FStripSplitter = new TSplitter(FTabStrip);
-    FStripSplitter->SetHeight(3);
     FStripSplitter->SetAlign(alBottom);
-    FStripSplitter->SetMinSize(200);
+    FStripSplitter->SetHeight(3);
+    FStripSplitter->SetMinSize(kStripMinHeight);
+    FStripSplitter->SetMaxSize(kStripMaxHeight);
     FImgToolbar = new TJOVViewToolbar(FTabStrip);
     FImgToolbar->SetHeight(55);
     FImgToolbar->SetAlign(alBottom);
@@ -139,7 +153,9 @@ void TfrmMain::CreateCentre()
     FImgBigPreview->SetAlign(alClient);
 
     FInfo = new TJOVInfo(FTabInfo);
-    FInfo->SetAlign(alClient);
+    FInfo->SetColor(kSheetColor);
+    FInfo->SetBorder(0);
+    InsetInSheet(FTabInfo, FInfo);
     FInfo->SetOptPersistence(true);
     FInfo->SetOptXMLFileName(QStringLiteral("InfoView.xml"));
 }

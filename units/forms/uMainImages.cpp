@@ -109,6 +109,31 @@ void Plug(QPainter &p, const QColor &ink, bool AConnected, bool ADisabled)
     }
 }
 
+// The whole picture fitted into the window: a landscape that fills the window's frame, and from
+// the four sides arrows pressing it into the frame (nothing of it crosses the middle as lines: a
+// cross there would read as "close").
+void FitPicture(QPainter &p, const QColor &ink)
+{
+    p.setPen(QPen(ink, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(7, 8, 16, 14));
+    // the landscape: a mountain range along the foot and the sun in the upper left corner
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPolygon(QPolygonF{QPointF(8, 21), QPointF(12, 15), QPointF(14.5, 18), QPointF(18, 13),
+                            QPointF(22, 19), QPointF(22, 21)});
+    p.drawEllipse(QRectF(9.5, 10, 3, 3));
+    // arrows from outside onto the middle of each side
+    const auto head = [&](QPointF ATip, QPointF ADir) {
+        const QPointF side(-ADir.y(), ADir.x());
+        p.drawPolygon(QPolygonF{ATip, ATip - 4 * ADir + 3.5 * side, ATip - 4 * ADir - 3.5 * side});
+    };
+    head(QPointF(15, 6), QPointF(0, 1));
+    head(QPointF(15, 24), QPointF(0, -1));
+    head(QPointF(5, 15), QPointF(1, 0));
+    head(QPointF(25, 15), QPointF(-1, 0));
+}
+
 // Program and catalogue commands: close, connect, meta data, sort order.
 void DrawProgramImage(QPainter &p, const QColor &ink, TIndex AIndex, bool ADisabled)
 {
@@ -190,15 +215,18 @@ void DrawNavigationImage(QPainter &p, const QColor &ink, TIndex AIndex)
         Text(p, ink, QStringLiteral("1:1"), 11);
         break;
     case imZoomFit:
-        p.setPen(QPen(ink, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(5, 7, 20, 16));
-        p.drawLine(QPointF(9, 11), QPointF(21, 19));
-        p.drawLine(QPointF(21, 11), QPointF(9, 19));
+        FitPicture(p, ink);
         break;
     default:
         break;
     }
+}
+
+// A colour half way to white: the look of a button that is off.
+QColor Paler(const QColor &AColour)
+{
+    return QColor((AColour.red() + 255) / 2, (AColour.green() + 255) / 2,
+                  (AColour.blue() + 255) / 2);
 }
 
 // How the picture is shown: colour or grey, full screen, slide show, editing.
@@ -206,19 +234,21 @@ void DrawViewImage(QPainter &p, const QColor &ink, TIndex AIndex, bool ADisabled
 {
     switch (AIndex) {
     case imColour: {
+        // Colours in both states: the button shown off while the picture is in colour still says
+        // what it does, in paler colours.
         const QColor colours[] = {QColor(220, 60, 60), QColor(60, 170, 70), QColor(60, 90, 210)};
         for (int c = 0; c < 3; ++c) {
             p.setPen(Qt::NoPen);
-            p.setBrush(ADisabled ? ink : colours[c]);
+            p.setBrush(ADisabled ? Paler(colours[c]) : colours[c]);
             p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
         }
         break;
     }
     case imGray:
         for (int c = 0; c < 3; ++c) {
-            const int g = ADisabled ? 170 : 60 + c * 60;
+            const int g = 60 + c * 60;
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(g, g, g));
+            p.setBrush(ADisabled ? Paler(QColor(g, g, g)) : QColor(g, g, g));
             p.drawEllipse(QRectF(4 + c * 7, 8 + (c % 2) * 5, 11, 11));
         }
         break;

@@ -232,3 +232,97 @@ TEST(TableViewWrap, ColumnsWithoutRoomEndAtOnce)
     EXPECT_EQ(TJOVTableView::WrapLineCount(bitmap, text, 3), 3);
     EXPECT_EQ(TJOVTableView::WrapLineCount(bitmap, text, 1000), 1);
 }
+
+namespace {
+
+// The runs of ink (dark pixels) along a band of a picture, left to right: for each run its first
+// and last column and the topmost and lowest row that holds ink in it.
+struct TInkRun
+{
+    int Left, Right, Top, Bottom;
+};
+
+std::vector<TInkRun> InkRuns(const QImage &APicture, const QRect &ABand)
+{
+    std::vector<TInkRun> runs;
+    for (int x = ABand.left(); x <= ABand.right(); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = ABand.top(); y <= ABand.bottom(); ++y) {
+            const QRgb p = APicture.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) < 150) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        if (top < 0)
+            continue;
+        if (!runs.empty() && runs.back().Right == x - 1) {
+            runs.back().Right = x;
+            runs.back().Top = std::min(runs.back().Top, top);
+            runs.back().Bottom = std::max(runs.back().Bottom, bottom);
+        } else {
+            runs.push_back({x, x, top, bottom});
+        }
+    }
+    return runs;
+}
+
+// The ink of a text that ends in "…": three small dots in a row at the foot of the text, the
+// last of them clear of the band's right edge.
+::testing::AssertionResult EndsInDots(const QImage &APicture, const QRect &ABand)
+{
+    const std::vector<TInkRun> runs = InkRuns(APicture, ABand);
+    if (runs.size() < 4)
+        return ::testing::AssertionFailure() << "only " << runs.size() << " runs of ink";
+    int letterBottom = 0;
+    for (const TInkRun &r : runs)
+        letterBottom = std::max(letterBottom, r.Bottom);
+    for (size_t i = runs.size() - 3; i < runs.size(); ++i) {
+        const TInkRun &r = runs[i];
+        if (r.Right - r.Left > 2 || r.Bottom - r.Top > 2 || r.Bottom < letterBottom - 2)
+            return ::testing::AssertionFailure()
+                   << "ink " << r.Left << ".." << r.Right << " x " << r.Top << ".." << r.Bottom
+                   << " is no dot at the foot of the text (foot " << letterBottom << ")";
+    }
+    if (runs.back().Right >= ABand.right() - 1)
+        return ::testing::AssertionFailure() << "the ink runs to the band's edge";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A text or a column title wider than its column ends in "…" inside the column, and the mouse
+// over it shows it whole as the hint; a text that fits shows as it is, without a hint.
+TEST_F(TableViewTest, ACutTextEndsInDotsAndShowsWholeAsItsHint)
+{
+    FLong = QStringLiteral("Bild schon im Katalog oder Zieldatei vorhanden: /home/nutzer/Bilder/"
+                           "Urlaub 2024/Sehr langer Ordnername/IMG_0001.jpg");
+    FTable->Column(1)->SetWidth(70);
+    FTable->Column(1)->SetTitel(QStringLiteral("Name der Aufgabe"));
+    FTable->SetRowCount(3);
+    const QImage picture = testscreens::Save(FHost.get(), QStringLiteral("TJOVTableView_cut"));
+    const int surfaceX = 10 + 1, surfaceY = 10 + 1;
+    const int row1 = surfaceY + 20 + 25;
+    const int parameterLeft = surfaceX + 25 + 70;
+    const int parameterRight = surfaceX + FTable->Surface()->Width() - 1;
+    EXPECT_TRUE(EndsInDots(picture, QRect(QPoint(parameterLeft + 1, row1 + 1),
+                                          QPoint(parameterRight - 1, row1 + 23))));
+    // the title of the narrow column
+    EXPECT_TRUE(EndsInDots(picture, QRect(QPoint(surfaceX + 25 + 1, surfaceY + 1),
+                                          QPoint(surfaceX + 25 + 70 - 2, surfaceY + 18))));
+
+    struct Case
+    {
+        int X, Y;
+        QString Hint;
+    } cases[] = {
+        {25 + 70 + 20, 20 + 25 + 10, FLong},               // the cut text
+        {25 + 70 + 20, 20 + 10, QString()},                // the title that fits
+        {25 + 20, 10, QStringLiteral("Name der Aufgabe")}, // the cut title
+        {25 + 70 + 20, 20 + 2 * 25 + 10, QString()},       // a text that fits
+        {25 + 10, 20 + 25 + 10, QString()},                // "Zeile 1" fits its 70 pixels
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FTable->CutCellText(c.X, c.Y), c.Hint) << c.X << "," << c.Y;
+}

@@ -1,8 +1,19 @@
 #include "claFileDialogs.h"
 
 #include "claDialogs.h"
+#include "modalanswer.h"
+#include "screens.h"
+#include "testenv.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +112,79 @@ TEST(FileDialogs, AnAnswerWithoutAPathCountsAsCancelled)
     QString folder = QStringLiteral("/x");
     EXPECT_FALSE(SelectDirectory(QString(), folder));
     EXPECT_EQ(folder, "/x");
+}
+
+// The dialogs as a user sees them at their first size, over a folder with a sub-folder and a
+// plan: the time of a change is written in German, and the size, type and date columns show
+// their titles and texts whole.
+TEST(FileDialogs, DatesAreGermanAndColumnsShowTheirTextsWhole)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("/plaene");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Unterordner mit Bildern")));
+    QFile plan(folder + QStringLiteral("/Testplan.xml"));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("<JOVTestProject/>");
+    plan.close();
+    const QDateTime changed = QFileInfo(plan.fileName()).lastModified();
+    testenv::ShowModalWindows();
+
+    for (const bool save : {false, true}) {
+        bool seen = false;
+        modaltest::AnswerNextModal([&](QWidget *window) {
+            auto *dialog = qobject_cast<QFileDialog *>(window);
+            ASSERT_NE(dialog, nullptr);
+            auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            ASSERT_NE(tree, nullptr);
+            QAbstractItemModel *model = tree->model();
+            const QModelIndex root = tree->rootIndex();
+            ASSERT_TRUE(testenv::WaitUntil([&] { return model->rowCount(root) == 2; }, 10000));
+            QApplication::processEvents();
+            seen = true;
+            // The texts that do not fit their column (details arrive in steps: bounded wait).
+            const QFontMetrics metrics(tree->font());
+            QHeaderView *header = tree->header();
+            const auto cut = [&] {
+                QStringList texts;
+                for (int row = 0; row < 2; ++row)
+                    for (int column = 1; column < 4; ++column) {
+                        const QString text = model->index(row, column, root).data().toString();
+                        // the text and the room a cell keeps at its sides
+                        if (tree->columnWidth(column) < metrics.horizontalAdvance(text) + 8)
+                            texts << text;
+                    }
+                const int margin =
+                    header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+                for (int column = 0; column < 4; ++column) {
+                    const QString title = model->headerData(column, Qt::Horizontal).toString();
+                    if (header->sectionSize(column) <
+                        header->fontMetrics().horizontalAdvance(title) + 2 * margin)
+                        texts << title;
+                }
+                return texts;
+            };
+            testenv::WaitUntil([&] { return cut().isEmpty(); }, 5000);
+            EXPECT_EQ(cut(), QStringList());
+            for (int row = 0; row < 2; ++row)
+                if (model->index(row, 0, root).data().toString() == QStringLiteral("Testplan.xml"))
+                    EXPECT_EQ(model->index(row, 3, root).data().toString(),
+                              changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+            testscreens::Save(dialog, save ? QStringLiteral("TSaveDialog_first_size")
+                                           : QStringLiteral("TOpenDialog_first_size"));
+            // Nothing lies beyond the list's right edge.
+            EXPECT_LE(header->length(), tree->viewport()->width() + 1);
+        });
+        if (save) {
+            TSaveDialog dialog;
+            dialog.SetFilter(QStringLiteral("XML-Dateien|*.xml"));
+            dialog.SetInitialDir(folder);
+            EXPECT_FALSE(dialog.Execute());
+        } else {
+            TOpenDialog dialog;
+            dialog.SetFilter(QStringLiteral("XML-Dateien|*.xml"));
+            dialog.SetInitialDir(folder);
+            dialog.SetOptions(ofFileMustExist);
+            EXPECT_FALSE(dialog.Execute());
+        }
+        EXPECT_TRUE(seen) << (save ? "save" : "open");
+    }
 }

@@ -161,7 +161,7 @@ TEST_P(MainFilesCatalogue, RefusedImportsReachTheUserWithTheirFilesAndReasons)
         dialog->resize(784, 444);
         QApplication::processEvents();
         TJOVTableView *table = dialog->TvDone();
-        EXPECT_EQ(table->Column(3)->Titel(), QStringLiteral("Ergebnis"));
+        EXPECT_EQ(table->Column(3)->Titel(), QStringLiteral("Fehler"));
         for (int y = done; y < table->RowCount(); ++y) {
             QString cells;
             for (int x = 1; x < 4; ++x) {
