@@ -7,8 +7,8 @@
 // Rights bind no administrator, so the cases run as an ordinary account (as root a throwaway one,
 // see unprivileged.h) in a child run of this program.
 
+#include "claIniFile.h"
 #include "claJOVOptionen.h"
-#include "claJOVOptionenDataJOV.h"
 #include "configtest.h"
 #include "uFileWrite.h"
 #include "unprivileged.h"
@@ -177,7 +177,16 @@ TEST_F(SettingsFileAsKept, DISABLED_EachCase)
          false,
          QStringLiteral("kann nicht gelesen werden: Ihr Benutzer hat kein Leserecht auf diese "
                         "Datei. Die Datei bleibt unverändert."),
-         [&](SettingsFileAsKept &t, const QStringList &) {
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             // A value written into it (as the administration program does) would leave the
+             // file with that value alone: refused, and told.
+             TIniFile ini(t.Settings());
+             EXPECT_THROW(ini.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"),
+                                          QStringLiteral("JOV")),
+                          EFileNotSaved);
+             ASSERT_EQ(ATold.size(), 1) << ATold.join(QLatin1Char('\n')).toStdString();
+             EXPECT_TRUE(ATold[0].contains(QStringLiteral("Die Datei kann nicht gelesen werden")))
+                 << ATold[0].toStdString();
              EXPECT_EQ(FileMode(t.Settings()), 0);
              ::chmod(QFile::encodeName(t.Settings()).constData(), 0600);
              EXPECT_EQ(ReadFile(t.Settings()), t.Delivered()) << "the unreadable file changed";
