@@ -77,8 +77,8 @@ QString MoveToFreeDamagedName(const QString &AFileName, QString &AWhy)
 {
     const QByteArray from = QFile::encodeName(AFileName);
     for (int n = 1; n < 1000; ++n) {
-        const QString kept = AFileName + QStringLiteral(".beschaedigt") +
-                             (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        QString kept = AFileName + QStringLiteral(".beschaedigt") +
+                       (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         const QByteArray to = QFile::encodeName(kept);
         int moved =
             ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);

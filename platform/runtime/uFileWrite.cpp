@@ -299,7 +299,7 @@ void SetFileNotSavedHandler(TFileNotSavedHandler AHandler)
 QString NoteFileNotSaved(const QString &AFileName, const QString &AWork,
                          const TFileWriteResult &AResult, bool APlural)
 {
-    const QString text = FileNotSavedText(AFileName, AWork, AResult, APlural);
+    QString text = FileNotSavedText(AFileName, AWork, AResult, APlural);
     TFileNotSavedHandler handler;
     {
         std::lock_guard<std::mutex> lock(gNoteLock);

@@ -101,7 +101,7 @@ TEST(FileWriteOnAFullDisk, DISABLED_Child)
     ASSERT_EQ(::link(QFile::encodeName(twin).constData(), QFile::encodeName(twinName).constData()),
               0);
     ASSERT_NO_FATAL_FAILURE(Fill(disk));
-    const QByteArray big(64 * 1024, 'n');
+    const QByteArray big(qsizetype(64) * 1024, 'n');
 
     // A file that was there: kept, and said so.
     const TFileWriteResult onOld = WriteFileWhole(old, big);
