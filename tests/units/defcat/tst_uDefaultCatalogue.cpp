@@ -366,8 +366,8 @@ TEST(DefaultCatalogueNoRoom, FiguresAreGermanAndNeverContradict)
     } cases[] = {
         {TDefaultCatalogue::kMinFreeBytes - 1, "nur 7,9 MB frei"}, // was "8.0" beside "8"
         {8345000, "nur 7,9 MB frei"},
-        {1024 * 1024, "nur 1,0 MB frei"},
-        {1024 * 1024 + 1024 * 1024 / 2, "nur 1,5 MB frei"},
+        {qint64(1024) * 1024, "nur 1,0 MB frei"},
+        {qint64(1024) * 1536, "nur 1,5 MB frei"},
         {0, "nur 0,0 MB frei"},
     };
     for (const auto &c : cases) {
