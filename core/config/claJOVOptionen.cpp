@@ -11,6 +11,7 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVOptionenDataODBC.h"
 #include "claTrace.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFormat.h"
 
@@ -20,7 +21,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TJOVOptionen *GlobalOptionen = nullptr;
 
@@ -39,10 +44,60 @@ constexpr int kTextMyFiles = 192;
 constexpr int kTextComputer = 193;
 constexpr int kTextNetwork = 194;
 
-// Settings, favourites and language files may hold a password and private paths: owner only.
+// Settings, favourites and language files may hold a password and private paths: the rights of
+// other accounts go. The owner's own rights stay as the user set them: a file the user protected
+// from writing stays protected.
 void MakeOwnerOnly(const QString &AFileName)
 {
-    ::chmod(QFile::encodeName(AFileName).constData(), 0600);
+    const QByteArray name = QFile::encodeName(AFileName);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(name.constData(), st.st_mode & 07700);
+}
+
+// Why a file cannot be opened for reading, in German; empty when it can.
+QString WhyUnreadable(const QString &AFileName)
+{
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return QString();
+    }
+    if (errno == EACCES || errno == EPERM)
+        return QStringLiteral("Ihr Benutzer hat kein Leserecht auf diese Datei");
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A free name beside AFileName for a damaged copy: ".beschaedigt", then ".beschaedigt-2" and on,
+// so that no copy kept before is ever replaced. The file is moved there without replacing
+// anything; the name it got, or empty with the reason in AWhy.
+QString MoveToFreeDamagedName(const QString &AFileName, QString &AWhy)
+{
+    const QByteArray from = QFile::encodeName(AFileName);
+    for (int n = 1; n < 1000; ++n) {
+        QString kept = AFileName + QStringLiteral(".beschaedigt") +
+                       (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QByteArray to = QFile::encodeName(kept);
+        int moved =
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that kind of rename: a second name, made only where none is,
+            // then the first goes.
+            moved = ::link(from.constData(), to.constData());
+            if (moved == 0)
+                ::unlink(from.constData());
+        }
+        if (moved == 0)
+            return kept;
+        if (errno != EEXIST) {
+            AWhy = QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+    }
+    AWhy = QString::fromLocal8Bit(std::strerror(EEXIST));
+    return QString();
 }
 
 QString BoolText(bool value)
@@ -91,18 +146,20 @@ QString TJOVOptionen::CanonicalSettingsFileName(const QString &AFileName)
 }
 
 // Brings a settings file into the data folder when it is not there yet: a copy of the delivered
-// file, whose bare language file name then becomes a full path in the data folder.
+// file, whose bare language file name then becomes a full path in the data folder. A symbolic link
+// whose file is missing gets that file, where it points.
 bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
 {
     const QString target = FAppDataFolder + AFileName;
-    if (FileExists(target))
+    const QString real = FileBehindLinks(target);
+    if (FileExists(real))
         return true;
     const QString delivered = GetProgramFolder() + AFileName;
     if (!FileExists(delivered))
         return false;
-    if (!CopyFileKeepTime(delivered, target, true))
-        return FileExists(target); // another program may have brought it just now
-    MakeOwnerOnly(target);
+    if (!CopyFileKeepTime(delivered, real, true))
+        return FileExists(real); // another program may have brought it just now
+    MakeOwnerOnly(real);
     TIniFile ini(target);
     if (ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("TYP"), QString()) ==
         QLatin1String("FILE")) {
@@ -116,20 +173,17 @@ bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
 }
 
 // A settings file without its [GLOBAL] section is damaged (empty or cut short, say by a full disk
-// in an older version): it is kept beside under another name and the delivered file takes its
-// place, so the program starts; the user is told which file it was. When that fails too, the
-// user is told which file is damaged and the program ends.
+// in an older version): it is kept beside under a name of its own (one kept before stays) and the
+// delivered file takes its place, so the program starts; the user is told which file it was. When
+// that fails too, the user is told which file is damaged and the program ends. Behind a symbolic
+// link the file it points to is kept and replaced, and the link stays.
 bool TJOVOptionen::ReplaceDamagedSettingsFile()
 {
     const QString fileName = FAppDataFolder + FIniFileName;
-    const QString kept = fileName + QStringLiteral(".beschaedigt");
     QString why;
     FIniFile.reset();
-    std::remove(QFile::encodeName(kept).constData());
-    if (std::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(kept).constData()) !=
-        0)
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!BringSettingsFile(FIniFileName))
+    const QString kept = MoveToFreeDamagedName(FileBehindLinks(fileName), why);
+    if (why.isEmpty() && !BringSettingsFile(FIniFileName))
         why = QStringLiteral("Die mitgelieferte Datei konnte nicht kopiert werden.");
     if (!why.isEmpty()) {
         TDialogs::ShowMessage(
@@ -154,9 +208,27 @@ bool TJOVOptionen::CheckSettingsFile()
 {
     const QString fileName = FAppDataFolder + FIniFileName;
     if (!FileExists(fileName)) {
+        const QString real = FileBehindLinks(fileName);
+        if (real != fileName)
+            TDialogs::ShowMessage(Format(
+                QStringLiteral("Die Konfigurationsdatei \"%s\" ist eine Verknüpfung auf \"%s\"; "
+                               "dort ist keine Datei, und die mitgelieferte konnte dort nicht "
+                               "angelegt werden. Bitte legen Sie den Ordner an oder entfernen Sie "
+                               "die Verknüpfung."),
+                {fileName, real}));
+        else
+            TDialogs::ShowMessage(Format(
+                QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
+                {fileName}));
+        return false;
+    }
+    // A file that cannot be read is not damaged: it stays as it is, and the user hears why.
+    if (const QString why = WhyUnreadable(fileName); !why.isEmpty()) {
         TDialogs::ShowMessage(
-            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
-                   {fileName}));
+            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" kann nicht gelesen werden: %s. "
+                                  "Die Datei bleibt unverändert. Bitte geben Sie Ihrem Benutzer "
+                                  "das Leserecht darauf."),
+                   {fileName, why}));
         return false;
     }
     MakeOwnerOnly(fileName);

@@ -4,11 +4,14 @@
 #include "cJOVDLWorkerTask.h"
 #include "cJOVDLWorkerTaskDone.h"
 #include "claButtons.h"
+#include "claDialogs.h"
 #include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "dlgJOVWorkThreadStatus.h"
+
+#include <QTimer>
 
 #include <memory>
 
@@ -24,6 +27,13 @@ constexpr int kTextFailed = 539;
 constexpr int kTextMoreFailed = 540;
 // Failures the hint names; older ones are counted only.
 constexpr int kHintLines = 8;
+// The task that imports one photo.
+const QString kImportTask = QStringLiteral("WORKERTASKDBADDIMAGE");
+
+QString Photos(int ACount)
+{
+    return ACount == 1 ? QStringLiteral("1 Foto") : QStringLiteral("%1 Fotos").arg(ACount);
+}
 } // namespace
 
 TJOVWorkThreadStatus::TJOVWorkThreadStatus(QWidget *AOwner) : TJOVShapePanel(AOwner)
@@ -102,6 +112,8 @@ void TJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
     FScanned = 0;
     FFailed = 0;
     FFailedLines.clear();
+    FImportReasons.clear();
+    FImportCounts.clear();
 }
 
 void TJOVWorkThreadStatus::ScanDone()
@@ -120,7 +132,38 @@ void TJOVWorkThreadStatus::ScanDone()
         FFailedLines.append(done->Parameter() + QStringLiteral(" – ") + why);
         if (FFailedLines.size() > kHintLines)
             FFailedLines.removeFirst();
+        if (done->Name() == kImportTask) {
+            const qsizetype at = FImportReasons.indexOf(why);
+            if (at < 0) {
+                FImportReasons << why;
+                FImportCounts << 1;
+            } else {
+                ++FImportCounts[at];
+            }
+        }
     }
+}
+
+void TJOVWorkThreadStatus::TellImportFailures()
+{
+    if (FImportReasons.isEmpty())
+        return;
+    int total = 0;
+    for (const int count : std::as_const(FImportCounts))
+        total += count;
+    QString text = Photos(total) + (total == 1 ? QStringLiteral(" wurde nicht importiert.")
+                                               : QStringLiteral(" wurden nicht importiert."));
+    if (FImportReasons.size() == 1)
+        text += QStringLiteral(" Grund: ") + FImportReasons.first();
+    else
+        for (qsizetype i = 0; i < FImportReasons.size(); ++i)
+            text += QStringLiteral("\n– ") + FImportReasons[i] + QStringLiteral(" (") +
+                    Photos(FImportCounts[i]) + QLatin1Char(')');
+    FImportReasons.clear();
+    FImportCounts.clear();
+    // Not inside the worker's notification: the box waits for the user in a loop of its own.
+    QTimer::singleShot(0, this,
+                       [text] { TDialogs::MessageDlg(text, TMsgDlgType::mtWarning, mbOK); });
 }
 
 QString TJOVWorkThreadStatus::FailedText() const
@@ -192,6 +235,7 @@ void TJOVWorkThreadStatus::UpdateStatus()
         break;
     case wsIdle:
         ShowGlyph(FFailed > 0 ? glError : glIdle);
+        TellImportFailures();
         break;
     case wsError:
         ShowGlyph(glError);
@@ -235,6 +279,8 @@ void TJOVWorkThreadStatus::ShowTaskDialog()
     ScanDone();
     FFailed = 0;
     FFailedLines.clear();
+    FImportReasons.clear();
+    FImportCounts.clear();
     if (OnDialogShown)
         OnDialogShown(dialog.get());
     dialog->ShowModal();

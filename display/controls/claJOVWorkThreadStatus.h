@@ -7,7 +7,9 @@
 //
 // Tasks that failed since the user last opened the dialog are counted in the text ("2 Fehler",
 // with the error glyph, once the worker is idle), and the hint names the latest of
-// them with their reasons, so that a refused import is seen without opening anything.
+// them with their reasons, so that a refused import is seen without opening anything. Photos an
+// import could not take are also told in one box once the worker is idle: how many, and why (a
+// full disk, a lost connection), unless the user has looked at the list meanwhile.
 //
 // Thread contract: main thread only (the worker reports its changes on the main thread).
 
@@ -72,6 +74,8 @@ private:
     // Counts the failures among the records that ended since the last call.
     void ScanDone();
     void ShowText(const QString &AText);
+    // The box about the photos not imported, once the main loop runs again.
+    void TellImportFailures();
 
     TSpeedButton *FStatusButton = nullptr;      // child
     TJOVShapePanel *FStatusTextPanel = nullptr; // child
@@ -81,9 +85,12 @@ private:
     TBitmap32 FImgRun;
     TBitmap32 FImgError;
     TGlyph FShownGlyph = glNone;
-    TJOVDLWorker *FWorker = nullptr;   // not owned
-    int FScanned = 0;                  // done records counted so far
-    int FFailed = 0;                   // failures among them not yet seen in the dialog
-    QStringList FFailedLines;          // the latest of them: what failed and why
+    TJOVDLWorker *FWorker = nullptr; // not owned
+    int FScanned = 0;                // done records counted so far
+    int FFailed = 0;                 // failures among them not yet seen in the dialog
+    QStringList FFailedLines;        // the latest of them: what failed and why
+    // Photos not imported since the last box, by reason, in the order the reasons came.
+    QStringList FImportReasons;
+    QList<int> FImportCounts;
     TJOVLanguage *FLanguage = nullptr; // not owned
 };

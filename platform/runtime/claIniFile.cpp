@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +23,8 @@ struct TIniFile::Content
     qint64 size = -1;
     qint64 mtimeNs = -1;
     quint64 inode = 0;
+    // The errno of a file that is there but could not be read; 0 otherwise.
+    int readErrno = 0;
 };
 
 namespace {
@@ -120,9 +124,17 @@ std::shared_ptr<TIniFile::Content> ReadContent(const QString &fileName)
     content->inode = stamp.inode;
     if (!stamp.exists)
         return content;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        content->readErrno = errno;
         return content;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        content->readErrno = EIO;
+        return content;
+    }
     QByteArray data = file.readAll();
     if (data.startsWith("\xEF\xBB\xBF")) {
         content->bom = true;
@@ -186,24 +198,33 @@ template <typename Change> void TIniFile::Modify(Change change)
     {
         WriteLock lock(FFileName);
         std::shared_ptr<Content> content = ReadContent(FFileName);
-        if (!change(content->lines))
-            return;
-        QByteArray data;
-        if (content->bom)
-            data.append("\xEF\xBB\xBF");
-        const QByteArray eol = content->crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-        for (const QString &line : std::as_const(content->lines)) {
-            data.append(line.toUtf8());
-            data.append(eol);
+        if (content->readErrno) {
+            // A file that cannot be read is not empty: written, it would lose all it holds.
+            written.Ok = false;
+            written.Errno = content->readErrno;
+            written.Reason = QStringLiteral("Die Datei kann nicht gelesen werden");
+            written.OldKept = true;
+        } else {
+            if (!change(content->lines))
+                return;
+            QByteArray data;
+            if (content->bom)
+                data.append("\xEF\xBB\xBF");
+            const QByteArray eol =
+                content->crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+            for (const QString &line : std::as_const(content->lines)) {
+                data.append(line.toUtf8());
+                data.append(eol);
+            }
+            // The old file stays until the new one is whole on the disk.
+            written = WriteFileWhole(FFileName, data);
         }
-        // The old file stays until the new one is whole on the disk.
-        written = WriteFileWhole(FFileName, data);
     }
     FCache.reset();
     // Told once the other programs may write the file again.
     if (!written.Ok)
         throw EFileNotSaved(
-            NoteFileNotSaved(FFileName, QStringLiteral("Die Einstellungen"), written));
+            NoteFileNotSaved(FFileName, QStringLiteral("Die Einstellungen"), written, true));
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &ident,

@@ -1,9 +1,12 @@
 #include "uFileWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -18,6 +21,8 @@ namespace {
 std::mutex gNoteLock;
 TFileNotSavedHandler gHandler;
 std::set<QString> gNoted;
+bool gGathering = false;
+QStringList gGathered;
 
 TFileWriteResult Failed(int AErrno)
 {
@@ -77,7 +82,102 @@ int SyncFd(int AFd)
     return 0;
 }
 
+// A file the user has taken the write right from, or one of another account: never written.
+// A file without any write bit counts even for the administrator, who may write anything.
+bool Protected(const QByteArray &ATarget, const struct stat &AOld, int &AErrno)
+{
+    if ((AOld.st_mode & 0222) == 0) {
+        AErrno = EACCES;
+        return true;
+    }
+    if (::access(ATarget.constData(), W_OK) != 0) {
+        AErrno = errno;
+        return true;
+    }
+    return false;
+}
+
+// Writes AData at the start of AFd and cuts the file there; 0 or the errno that failed.
+int OverwriteAll(int AFd, const QByteArray &AData)
+{
+    if (::lseek(AFd, 0, SEEK_SET) != 0)
+        return errno;
+    int err = WriteAll(AFd, AData);
+    while (!err && ::ftruncate(AFd, off_t(AData.size())) != 0)
+        if (errno != EINTR)
+            err = errno;
+    return err ? err : SyncFd(AFd);
+}
+
+// A file of several names keeps its one inode: the new content is written into it. The room is
+// taken before a byte changes, and a failure after that writes the old content back.
+TFileWriteResult WriteInPlace(const QByteArray &ATarget, const QByteArray &AData)
+{
+    const int fd = ::open(ATarget.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Failed(errno);
+    QByteArray old;
+    int err = 0;
+    for (char buf[65536];;) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        old.append(buf, n);
+    }
+    if (!err && AData.size() > old.size()) {
+        // A file system that cannot reserve room goes on without; the write-back covers it.
+        int reserved = 0;
+        do
+            reserved = ::fallocate(fd, 0, 0, off_t(AData.size()));
+        while (reserved != 0 && errno == EINTR);
+        if (reserved != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+            err = errno;
+            while (::ftruncate(fd, off_t(old.size())) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    if (!err) {
+        err = OverwriteAll(fd, AData);
+        if (err)
+            OverwriteAll(fd, old);
+    }
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (!err)
+        return {};
+    TFileWriteResult r = Failed(err);
+    r.OldKept = true;
+    return r;
+}
+
 } // namespace
+
+QString FileBehindLinks(const QString &AFileName)
+{
+    QString name = AFileName;
+    // As many links as the system follows itself; a longer chain fails the write with ELOOP.
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray native = QFile::encodeName(name);
+        struct stat st
+        {
+        };
+        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return name;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(native.constData(), buf, sizeof(buf));
+        if (n <= 0 || size_t(n) >= sizeof(buf))
+            return name;
+        QString target = QFile::decodeName(QByteArray(buf, int(n)));
+        if (QDir::isRelativePath(target))
+            target = QFileInfo(name).absolutePath() + QLatin1Char('/') + target;
+        name = target;
+    }
+    return name;
+}
 
 bool TFileWriteResult::DiskFull() const
 {
@@ -86,16 +186,33 @@ bool TFileWriteResult::DiskFull() const
 
 TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &AData, int AMode)
 {
-    const QByteArray target = QFile::encodeName(AFileName);
+    const QString fileName = FileBehindLinks(AFileName);
+    const QByteArray target = QFile::encodeName(fileName);
     struct stat old
     {
     };
     const bool existed = ::stat(target.constData(), &old) == 0;
+    auto failed = [existed](int AErrno) {
+        TFileWriteResult r = Failed(AErrno);
+        r.OldKept = existed;
+        return r;
+    };
+    if (existed) {
+        int refused = 0;
+        if (Protected(target, old, refused)) {
+            TFileWriteResult r = failed(refused);
+            if (refused == EACCES || refused == EPERM)
+                r.Reason = QStringLiteral("Die Datei ist schreibgeschützt");
+            return r;
+        }
+        if (S_ISREG(old.st_mode) && old.st_nlink > 1)
+            return WriteInPlace(target, AData);
+    }
     const mode_t mode = existed ? (old.st_mode & 07777) : mode_t(AMode);
     QByteArray temp = target + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return Failed(errno);
+        return failed(errno);
     int err = 0;
     if (::fchmod(fd, mode) != 0)
         err = errno;
@@ -111,10 +228,10 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         err = errno;
     if (err) {
         ::unlink(temp.constData());
-        return Failed(err);
+        return failed(err);
     }
     // The rename itself lasts once the folder is on the disk; a failure here loses nothing.
-    const QByteArray folder = QFile::encodeName(QFileInfo(AFileName).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -150,21 +267,27 @@ TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &ADa
     ::flock(fd, LOCK_UN);
     if (::close(fd) != 0 && !err)
         err = errno;
-    return err ? Failed(err) : TFileWriteResult{};
+    if (!err)
+        return {};
+    TFileWriteResult r = Failed(err);
+    r.OldKept = st.st_size > 0;
+    return r;
 }
 
 QString FileNotSavedText(const QString &AFileName, const QString &AWork,
-                         const TFileWriteResult &AResult)
+                         const TFileWriteResult &AResult, bool APlural)
 {
     const QString work = AWork.isEmpty() ? QStringLiteral("Der Inhalt") : AWork;
+    const QString verb = APlural ? QStringLiteral("wurden") : QStringLiteral("wurde");
+    const QString kept = AResult.OldKept
+                             ? QStringLiteral(" Die bisherige Fassung der Datei bleibt erhalten.")
+                             : QString();
     if (AResult.DiskFull())
-        return QStringLiteral("Der Datenträger ist voll: %1 wurde nicht gespeichert (Datei "
-                              "\"%2\"). Die bisherige Fassung der Datei bleibt erhalten. Bitte "
-                              "schaffen Sie Platz auf dem Datenträger.")
-            .arg(work, AFileName);
-    return QStringLiteral("%1 wurde nicht gespeichert (Datei \"%2\"): %3. Die bisherige Fassung "
-                          "der Datei bleibt erhalten.")
-        .arg(work, AFileName, AResult.Reason);
+        return QStringLiteral("Der Datenträger ist voll: %1 %2 nicht gespeichert (Datei "
+                              "\"%3\").%4 Bitte schaffen Sie Platz auf dem Datenträger.")
+            .arg(work, verb, AFileName, kept);
+    return QStringLiteral("%1 %2 nicht gespeichert (Datei \"%3\"): %4.%5")
+        .arg(work, verb, AFileName, AResult.Reason, kept);
 }
 
 void SetFileNotSavedHandler(TFileNotSavedHandler AHandler)
@@ -174,19 +297,48 @@ void SetFileNotSavedHandler(TFileNotSavedHandler AHandler)
 }
 
 QString NoteFileNotSaved(const QString &AFileName, const QString &AWork,
-                         const TFileWriteResult &AResult)
+                         const TFileWriteResult &AResult, bool APlural)
 {
-    const QString text = FileNotSavedText(AFileName, AWork, AResult);
+    QString text = FileNotSavedText(AFileName, AWork, AResult, APlural);
     TFileNotSavedHandler handler;
     {
         std::lock_guard<std::mutex> lock(gNoteLock);
         if (!gNoted.insert(QFileInfo(AFileName).absoluteFilePath()).second)
             return text;
+        if (gGathering) {
+            gGathered << text;
+            return text;
+        }
         handler = gHandler;
     }
     if (handler)
         handler(text);
     return text;
+}
+
+TFileNotSavedGathering::TFileNotSavedGathering(QString AHeading) : FHeading(std::move(AHeading))
+{
+    std::lock_guard<std::mutex> lock(gNoteLock);
+    gGathering = true;
+    gGathered.clear();
+}
+
+TFileNotSavedGathering::~TFileNotSavedGathering()
+{
+    QStringList texts;
+    TFileNotSavedHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(gNoteLock);
+        gGathering = false;
+        texts.swap(gGathered);
+        handler = gHandler;
+    }
+    if (!handler || texts.isEmpty())
+        return;
+    if (texts.size() == 1)
+        handler(texts.first());
+    else
+        handler(FHeading + QStringLiteral("\n\n– ") + texts.join(QStringLiteral("\n\n– ")));
 }
 
 void ResetFileNotSavedNotes()

@@ -6,6 +6,14 @@
 // - WriteFileWhole replaces a file: the new content goes to a temporary file beside it, every
 //   write, the flush to the disk and the close are checked, and only a complete file is renamed
 //   over the old one. On any failure the temporary file goes and the old file stays as it was.
+//   The file is the one the name stands for as the user keeps it:
+//   - a symbolic link stays a link; the file it points to gets the content (written beside that
+//     file and renamed over it), and a link whose file is missing gets that file made;
+//   - a file of several names (a hard link) is written in place, so that every name keeps the
+//     one content: the room for the new content is taken first, and on a failure half-way the
+//     old content is written back;
+//   - a file without a write right (the user protected it, or it belongs to another account) is
+//     never written, and no right is ever added to a file or folder.
 // - AppendFileWhole adds to the end of a file under an exclusive lock: a write that fails half-way
 //   is cut off again, so the file keeps exactly what it had.
 // - A file that could not be saved is told to the user once per file and run, through the handler
@@ -29,26 +37,47 @@ struct TFileWriteResult
     bool Ok = true;
     int Errno = 0;  // of the call that failed
     QString Reason; // German, for the user and the log; empty when Ok
+    // Whether an earlier version of the file is there and stays as it was.
+    bool OldKept = false;
     // Whether the failure means no room: a full file system, a quota or a file-size limit.
     bool DiskFull() const;
 };
 
-// AMode is used for a new file; an existing file keeps its permissions.
+// AMode is used for a new file; an existing file keeps its permissions. The content may be any
+// file's, the user's own pictures too.
 TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &AData,
                                 int AMode = 0600);
 TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &AData,
                                  int AMode = 0600);
 
+// The file a name stands for: symbolic links followed to the end, also to a file that does not
+// exist yet; the name itself when it is no link.
+QString FileBehindLinks(const QString &AFileName);
+
 // What the user is told about a file that was not saved; AWork names the work that was lost
-// ("Die Einstellungen", "Das Fehlerprotokoll").
+// ("Die Einstellungen", "Das Fehlerprotokoll"), APlural says it is a plural word.
 QString FileNotSavedText(const QString &AFileName, const QString &AWork,
-                         const TFileWriteResult &AResult);
+                         const TFileWriteResult &AResult, bool APlural = false);
 
 // The handler gets the finished message text; it is called once per file name per run.
 using TFileNotSavedHandler = std::function<void(const QString &AText)>;
 void SetFileNotSavedHandler(TFileNotSavedHandler AHandler);
 // Tells the user once (per file name and run) that AFileName was not saved. Returns the text.
 QString NoteFileNotSaved(const QString &AFileName, const QString &AWork,
-                         const TFileWriteResult &AResult);
+                         const TFileWriteResult &AResult, bool APlural = false);
+// While an object of this class lives, the files not saved (on any thread) are gathered instead of
+// told one by one; when it goes, they are told together in one message under AHeading (one file
+// alone as its own message). Made and destroyed on one thread; one at a time.
+class TFileNotSavedGathering
+{
+public:
+    explicit TFileNotSavedGathering(QString AHeading);
+    ~TFileNotSavedGathering();
+    TFileNotSavedGathering(const TFileNotSavedGathering &) = delete;
+    TFileNotSavedGathering &operator=(const TFileNotSavedGathering &) = delete;
+
+private:
+    QString FHeading;
+};
 // Tests: forget which files were told.
 void ResetFileNotSavedNotes();

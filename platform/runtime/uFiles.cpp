@@ -119,7 +119,14 @@ QString ForceUserDataFolder(const QString &name)
     const QString folder = GetUserDataRoot() + name;
     if (!ForceDirectories(folder))
         return QString();
-    ::chmod(Native(folder).constData(), 0700);
+    // The folder holds a password: other accounts lose their rights on it. The owner's own rights
+    // stay as the user set them; a folder the user made read-only stays read-only.
+    const QByteArray native = Native(folder);
+    struct stat st
+    {
+    };
+    if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(native.constData(), st.st_mode & 07700);
     return IncludeTrailingPathDelimiter(folder);
 }
 

@@ -1,12 +1,13 @@
 #include "claJOVTestProject.h"
 
 #include "claException.h"
+#include "uFileWrite.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,21 +86,21 @@ void TJOVTestProject::SaveToXML(const QString &aFileName)
     const QByteArray bytes = doc.toByteArray(-1);
 
     // Written beside the target and renamed over it, so a failed write never leaves half a plan;
-    // the new file is made with the owner's rights alone when it holds a password.
-    const QString temp = aFileName + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EInOutError(QStringLiteral("Die Datei kann nicht geschrieben werden: ") + aFileName);
-    if (HoldsPassword(&FTasks))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(temp).constData(),
-                                QFile::encodeName(aFileName).constData()) != 0) {
-        QFile::remove(temp);
-        throw EInOutError(QStringLiteral("Die Datei kann nicht geschrieben werden: ") + aFileName);
+    // a link stays a link, a plan the user protected is not written. A plan that holds a password
+    // is the owner's alone: other accounts lose their rights on it before it is written.
+    const bool secret = HoldsPassword(&FTasks);
+    if (secret) {
+        const QByteArray real = QFile::encodeName(FileBehindLinks(aFileName));
+        struct stat st
+        {
+        };
+        if (::stat(real.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+            ::chmod(real.constData(), st.st_mode & 07700);
     }
+    const TFileWriteResult written = WriteFileWhole(aFileName, bytes, secret ? 0600 : 0644);
+    if (!written.Ok)
+        throw EInOutError(QStringLiteral("Die Datei kann nicht geschrieben werden: ") + aFileName +
+                          QStringLiteral(" (") + written.Reason + QLatin1Char(')'));
     FProjectChanged = false;
 }
 

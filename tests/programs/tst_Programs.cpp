@@ -12,6 +12,7 @@
 
 #include <iostream>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using namespace desk;
@@ -583,6 +584,141 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
     if (second)
         CloseThroughBoxes(*again, second);
     ExpectEnded(*again, QStringLiteral("JOVSystem started again with a full data folder"));
+}
+
+// ---------------------------------------------------------------- the settings file as kept
+
+// The settings file as users keep it, each in a home of its own: JOVSystem starts, the user changes
+// nothing and closes with Alt+F4, confirming what the program says meanwhile. The user's file stays
+// what the user made it: a link stays a link and its file gets the settings, a file of two names
+// keeps one content, nothing the user protected is written or opened up, an unreadable file is
+// left as it is (the start ends after a box).
+TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
+{
+    struct TCase
+    {
+        QString Name;
+        // Run by the account's shell: $d is the data folder, $f a dotfiles folder, $1 the
+        // delivered settings file.
+        QString Prepare;
+        bool Window;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("link"),
+         QStringLiteral("cp \"$1\" \"$f/JOVSystem.ini\" && ln -s ../../../dotfiles/JOVSystem.ini "
+                        "\"$d/\""),
+         true},
+        {QStringLiteral("dangling"),
+         QStringLiteral("ln -s ../../../dotfiles/JOVSystem.ini \"$d/\""), true},
+        {QStringLiteral("protected"),
+         QStringLiteral("cp \"$1\" \"$d/\" && chmod 0444 \"$d/JOVSystem.ini\""), true},
+        {QStringLiteral("hardlink"),
+         QStringLiteral("cp \"$1\" \"$f/JOVSystem.ini\" && ln \"$f/JOVSystem.ini\" \"$d/\""), true},
+        {QStringLiteral("folder"),
+         QStringLiteral(
+             "cp \"$1\" \"$d/\" && chmod 0600 \"$d/JOVSystem.ini\" && chmod 0555 \"$d\""),
+         true},
+        {QStringLiteral("unreadable"),
+         QStringLiteral("cp \"$1\" \"$d/\" && chmod 0 \"$d/JOVSystem.ini\""), false},
+    };
+    const QString delivered = ProgramFolder() + QStringLiteral("/JOVSystem.ini");
+    auto read = [](const QString &AFile) {
+        QFile f(AFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray original = read(delivered);
+    ASSERT_FALSE(original.isEmpty());
+    auto statOf = [](const QString &AFile, bool AFollow) {
+        struct stat st
+        {
+        };
+        const QByteArray name = QFile::encodeName(AFile);
+        if ((AFollow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
+            st.st_ino = 0;
+        return st;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + c.Name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        const QString dotfiles = home.Path() + QStringLiteral("/dotfiles");
+        const QString settings = data + QStringLiteral("/JOVSystem.ini");
+        const QString kept = dotfiles + QStringLiteral("/JOVSystem.ini");
+        QByteArray out;
+        ASSERT_EQ(home.Run(QStringLiteral("sh"),
+                           {QStringLiteral("-c"),
+                            QStringLiteral("d=\"%1\"; f=\"%2\"; mkdir -p \"$d\" \"$f\" && %3")
+                                .arg(data, dotfiles, c.Prepare),
+                            QStringLiteral("sh"), delivered},
+                           &out),
+                  0)
+            << out.toStdString();
+        TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
+        ASSERT_TRUE(program.Start());
+        if (c.Window) {
+            // A file that cannot be saved is told in a box, which may stand before the window.
+            quint64 window = 0;
+            WaitFor(
+                [&] {
+                    for (const char *title : {"Warnung", "Information", "Fehler"})
+                        if (const quint64 box = program.WaitForWindow(QLatin1String(title), 0, 1))
+                            Activate(box) && Key(QStringLiteral("Return"));
+                    window = program.WaitForWindow(QStringLiteral("JOVSystem"), 900, 1);
+                    return window != 0;
+                },
+                kWindowMs, 500);
+            EXPECT_NE(window, 0u) << program.LogTail().toStdString();
+            if (!window)
+                continue;
+            // The own catalogue is made behind the window: entered in the settings, or a box
+            // tells why not.
+            WaitFor(
+                [&] {
+                    return !IniValue(settings, QStringLiteral("DATENBANK"),
+                                     QStringLiteral("DATENBANK"))
+                                .isEmpty() ||
+                           program.Windows().size() > 1;
+                },
+                kCatalogueMs, 500);
+            Screenshot(FName + QLatin1Char('_') + c.Name);
+            CloseThroughBoxes(program, window);
+        } else {
+            // The box that tells why, then the end.
+            const quint64 box = program.WaitForWindow(QStringLiteral("Information"), 0, kWindowMs);
+            EXPECT_NE(box, 0u) << "no box about the unreadable file";
+            Screenshot(FName + QLatin1Char('_') + c.Name);
+            if (box)
+                Confirm(program, box);
+        }
+        ExpectEnded(program, QStringLiteral("JOVSystem with the settings file: ") + c.Name);
+
+        if (c.Name == QLatin1String("link") || c.Name == QLatin1String("dangling")) {
+            EXPECT_TRUE(S_ISLNK(statOf(settings, false).st_mode)) << "the link was replaced";
+            EXPECT_FALSE(
+                IniValue(kept, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty())
+                << "the dotfiles copy never got the settings";
+        } else if (c.Name == QLatin1String("protected")) {
+            EXPECT_EQ(read(settings), original) << "a protected file was written";
+            EXPECT_EQ(statOf(settings, true).st_mode & 0222, 0u) << "the file was made writable";
+        } else if (c.Name == QLatin1String("hardlink")) {
+            EXPECT_EQ(statOf(settings, true).st_ino, statOf(kept, true).st_ino)
+                << "the two names now differ";
+            EXPECT_FALSE(
+                IniValue(kept, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty());
+        } else if (c.Name == QLatin1String("folder")) {
+            EXPECT_EQ(statOf(data, true).st_mode & 0777, 0500u)
+                << "a right the user took away was given back";
+            EXPECT_EQ(read(settings), original);
+            ::chmod(QFile::encodeName(data).constData(), 0700);
+        } else {
+            EXPECT_EQ(statOf(settings, true).st_mode & 0777, 0u);
+            EXPECT_EQ(read(settings), original) << "the unreadable file changed";
+            EXPECT_FALSE(QFileInfo::exists(settings + QStringLiteral(".beschaedigt")));
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "testenv.h"
 #include "uJOVTestGlobal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -210,6 +211,52 @@ TEST(TestProjectFile, RoundTripKeepsTasksNamesAndParameters)
     EXPECT_EQ(la->ParamImage, img->Name());
     auto *lo = static_cast<TJOVTestProjectTasksItemDisConnectDB *>(loaded.Tasks()->GetTask(4));
     EXPECT_EQ(lo->ParamDBCon, QStringLiteral("DB"));
+}
+
+// A plan kept as a link into a folder of dotfiles stays a link, and the file it points to gets the
+// plan (its password for the owner alone); a plan the user protected is not written.
+TEST(TestProjectFile, APlanAsTheUserKeepsItStaysSo)
+{
+    TJOVTestProject project;
+    auto *c =
+        static_cast<TJOVTestProjectTasksItemConnectDB *>(project.Tasks()->AddItem(ttDBConnect));
+    c->ParamPassword = QStringLiteral("geheim");
+    const QString dotfiles = testenv::TempFolder() + QStringLiteral("dotfiles/");
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    {
+        QFile kept(dotfiles + QStringLiteral("plan.xml"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("<alt/>");
+        kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    const QString link = testenv::TempFolder() + QStringLiteral("plan.xml");
+    ASSERT_TRUE(QFile::link(QStringLiteral("dotfiles/plan.xml"), link));
+    project.SaveToXML(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced";
+    EXPECT_TRUE(ReadAll(dotfiles + QStringLiteral("plan.xml")).contains("geheim"));
+    EXPECT_EQ(QFileInfo(dotfiles + QStringLiteral("plan.xml")).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions())
+        << "a plan with a password is readable by its owner only";
+
+    const QString guarded = testenv::TempFolder() + QStringLiteral("geschuetzt.xml");
+    {
+        QFile file(guarded);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<alt/>");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    }
+    try {
+        project.SaveToXML(guarded);
+        ADD_FAILURE() << "a protected plan was written";
+    } catch (const EInOutError &e) {
+        EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("schreibgeschützt")))
+            << ExceptionMessage(e).toStdString();
+    }
+    EXPECT_EQ(ReadAll(guarded), QByteArray("<alt/>"));
+    EXPECT_EQ(QFileInfo(guarded).permissions() & QFileDevice::WriteOwner,
+              QFileDevice::Permissions());
 }
 
 TEST(TestProjectFile, ReadingOddFiles)

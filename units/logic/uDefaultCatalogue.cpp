@@ -28,6 +28,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -79,6 +80,23 @@ QString ErrorText(const std::vector<TJOVAdminScriptLogEntry> &AEntries)
 }
 
 } // namespace
+
+QString TDefaultCatalogue::NoRoomText(const QString &AFolder, qint64 AFreeBytes)
+{
+    constexpr qint64 kMB = qint64(1024) * 1024;
+    // Tenths of a megabyte, down for what is free and up for what is needed.
+    const qint64 freeTenths = std::max<qint64>(AFreeBytes, 0) * 10 / kMB;
+    const qint64 needTenths = (kMinFreeBytes * 10 + kMB - 1) / kMB;
+    auto german = [](qint64 ATenths, bool AWhole) {
+        if (AWhole && ATenths % 10 == 0)
+            return QString::number(ATenths / 10);
+        return QStringLiteral("%1,%2").arg(ATenths / 10).arg(ATenths % 10);
+    };
+    return QStringLiteral("Auf dem Datenträger des Ordners „%1“ sind nur %2 MB frei; der Katalog "
+                          "braucht mindestens %3 MB. Bitte Platz schaffen und JOVSystem neu "
+                          "starten.")
+        .arg(AFolder, german(freeTenths, false), german(needTenths, true));
+}
 
 TDefaultCatalogue::TDefaultCatalogue(TJOVOptionen *AOptionen)
     : FOptionen(AOptionen), FScriptRoot(GetProgramFolder() + QStringLiteral("db"))
@@ -158,12 +176,7 @@ bool TDefaultCatalogue::Begin(TDefaultCatalogueResult &AResult)
         const QStorageInfo storage(folder);
         if (storage.isValid() && storage.bytesAvailable() >= 0 &&
             storage.bytesAvailable() < kMinFreeBytes)
-            return fail(QStringLiteral("Auf dem Datenträger des Ordners „%1“ sind nur %2 MB frei; "
-                                       "der Katalog braucht mindestens %3 MB. Bitte Platz "
-                                       "schaffen und JOVSystem neu starten.")
-                            .arg(folder)
-                            .arg(double(storage.bytesAvailable()) / (1024.0 * 1024.0), 0, 'f', 1)
-                            .arg(kMinFreeBytes / (1024 * 1024)));
+            return fail(NoRoomText(folder, storage.bytesAvailable()));
         if (!FOptionen->ODBC()->TemplateOf(kProtocol, FTemplate) || FTemplate.isEmpty())
             return fail(
                 QStringLiteral("Für „%1“ ist keine Verbindungsvorlage eingetragen (odbc.ini).")

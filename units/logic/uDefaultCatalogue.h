@@ -58,6 +58,11 @@ public:
     // with room to spare for its first writes.
     static constexpr qint64 kMinFreeBytes = qint64(8) * 1024 * 1024;
 
+    // What the user reads when the disk of AFolder has only AFreeBytes free (less than
+    // kMinFreeBytes): the figures in German form, the free room rounded down and the need up, so
+    // that the one shown is always less than the other.
+    static QString NoRoomText(const QString &AFolder, qint64 AFreeBytes);
+
     // The options must have read their settings (ReadConfig).
     explicit TDefaultCatalogue(TJOVOptionen *AOptionen);
 

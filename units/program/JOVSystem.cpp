@@ -24,6 +24,7 @@
 #include "dlgMain.h"
 #include "dlgStartLogo.h"
 #include "uDefaultCatalogue.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,6 +83,9 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
             TakeDefaultCatalogue(window, options, AResult);
     });
     startmarks::Mark("window");
+    // What could not be saved at the close (settings, layouts, favourites) is told in one box
+    // once the window has gone; made before the window, so that it goes after it.
+    std::optional<TFileNotSavedGathering> closing;
     TfrmMain main(options, language);
     startmarks::Mark("made");
     startmarks::TFirstPaint marks(&main);
@@ -104,6 +109,7 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     // over the window it belongs to.
     HandleCommandLineParameters(args, [&main](const QStringList &a) { main.HandleParameters(a); });
     const int result = TApplication::Run();
+    closing.emplace(QStringLiteral("Beim Beenden wurde nicht alles gespeichert:"));
     window = nullptr;
     // A hand-over that arrives from now on finds no window to open it.
     if (TRunOnce *guard = GlobalRunOnce())

@@ -158,6 +158,8 @@ TEST_F(OptionenTest, ConfigurationTypeAndVersionAreChecked)
         testenv::ScriptAnswers({});
         const size_t before = testenv::Dialogs().size();
         WriteFile(Settings(), c.content);
+        // Each case as the only damage: a copy kept before would give the next one another name.
+        QFile::remove(Settings() + QStringLiteral(".beschaedigt"));
         TJOVOptionen options;
         EXPECT_EQ(options.ReadConfig(), c.ok) << c.content.toStdString();
         if (c.ok && c.message.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTask.h"
 #include "cJOVDLWorkerTaskDBAddImage.h"
+#include "cJOVDLWorkerTaskDone.h"
 #include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDummy.h"
 #include "claActnMenus.h"
@@ -229,6 +230,39 @@ TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
     EXPECT_EQ(FStatus->FailedCount(), 0);
     EXPECT_EQ(FStatus->StatusText(), QStringLiteral("Keine Aufgaben"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
+}
+
+// Photos an import could not take are told in one box once the worker is idle: how many and why.
+// Other failed tasks are not counted there, and a box is not told twice.
+TEST_F(WorkThreadStatusTest, PhotosNotImportedAreToldInOneBoxWithTheirReason)
+{
+    FWorker->Pause();
+    // No catalogue is connected: the worker refuses each photo for that reason.
+    for (int i = 0; i < 3; ++i)
+        FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskDBAddImage>(
+            testenv::TempFolder() + QStringLiteral("bild_%1.jpg").arg(i)));
+    FWorker->AddTask(CopyOntoExisting());
+    FWorker->Resume();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return FWorker->WorkerDoneCount() == 4 && FWorker->WorkerStatus() == wsIdle; },
+        20000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !testenv::Dialogs().empty(); }, 20000));
+    EXPECT_EQ(FStatus->StatusText(), QStringLiteral("4 Fehler"));
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    // The reason as the list of finished tasks shows it.
+    const QString reason =
+        TfrmJOVWorkThreadStatus::ResultText(&FLanguage, FWorker->GetTaskDone(0)->Return());
+    EXPECT_EQ(FWorker->GetTaskDone(0)->Return(), wtrNotConnected);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(testenv::Dialogs()[0].Text,
+              QStringLiteral("3 Fotos wurden nicht importiert. Grund: ") + reason);
+    // The next status change tells nothing new.
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return FWorker->WorkerDoneCount() == 5 && FWorker->WorkerStatus() == wsIdle; },
+        20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testenv::Dialogs().size(), 1u);
 }
 
 TEST_F(WorkThreadStatusTest, TheCloseButtonEndsTheDialogAndTheWorkerGoesOn)

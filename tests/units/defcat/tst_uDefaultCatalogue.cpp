@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -345,10 +346,37 @@ TEST_F(DefaultCatalogue, DISABLED_StartOnTheFullDisk)
     EXPECT_TRUE(box.Text.startsWith(
         QStringLiteral("Der eigene Katalog im Datenordner konnte nicht angelegt werden.")))
         << box.Text.toStdString();
-    EXPECT_TRUE(box.Text.contains(QStringLiteral("MB frei"))) << box.Text.toStdString();
+    // What is free is less than the 1 MB of the disk, as the settings file took some of it.
+    EXPECT_TRUE(box.Text.contains(QRegularExpression(
+        QStringLiteral("sind nur 0,[0-9] MB frei; der Katalog braucht mindestens 8 MB\\."))))
+        << box.Text.toStdString();
     EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
     EXPECT_FALSE(QFileInfo::exists(File()));
     EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+}
+
+// The figures of a disk without room, in German form, and never saying that the free room is as
+// large as what is needed: free room rounded down, the need up.
+TEST(DefaultCatalogueNoRoom, FiguresAreGermanAndNeverContradict)
+{
+    const struct
+    {
+        qint64 Free;
+        const char *Shown;
+    } cases[] = {
+        {TDefaultCatalogue::kMinFreeBytes - 1, "nur 7,9 MB frei"}, // was "8.0" beside "8"
+        {8345000, "nur 7,9 MB frei"},
+        {qint64(1024) * 1024, "nur 1,0 MB frei"},
+        {qint64(1024) * 1536, "nur 1,5 MB frei"},
+        {0, "nur 0,0 MB frei"},
+    };
+    for (const auto &c : cases) {
+        const QString text = TDefaultCatalogue::NoRoomText(QStringLiteral("/daten"), c.Free);
+        EXPECT_EQ(text, QStringLiteral("Auf dem Datenträger des Ordners „/daten“ sind %1; der "
+                                       "Katalog braucht mindestens 8 MB. Bitte Platz schaffen und "
+                                       "JOVSystem neu starten.")
+                            .arg(QLatin1String(c.Shown)));
+    }
 }
 
 // The program's start: the window first, the catalogue made on a thread behind it. The settings

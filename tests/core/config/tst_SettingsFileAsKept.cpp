@@ -1,0 +1,258 @@
+// The settings file as users keep it: a symbolic link into a folder of dotfiles (also one whose
+// file is missing), a hard link, a file or data folder the user protected, a file the program may
+// not read, a damaged file beside a damaged copy kept before. Each case starts the options, lets
+// the close write what it writes (changing nothing) and looks at what became of the user's files
+// and what the user was told.
+//
+// Rights bind no administrator, so the cases run as an ordinary account (as root a throwaway one,
+// see unprivileged.h) in a child run of this program.
+
+#include "claIniFile.h"
+#include "claJOVOptionen.h"
+#include "configtest.h"
+#include "uFileWrite.h"
+#include "unprivileged.h"
+
+#include <QDir>
+
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace configtest;
+
+namespace {
+
+struct stat StatOf(const QString &APath, bool AFollow = true)
+{
+    struct stat st
+    {
+    };
+    const QByteArray name = QFile::encodeName(APath);
+    if ((AFollow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
+QString LinkText(const QString &APath)
+{
+    return QFileInfo(APath).symLinkTarget();
+}
+
+class SettingsFileAsKept : public ProgramFixture
+{
+public:
+    using ProgramFixture::Data;
+    using ProgramFixture::Program;
+    // A fresh place for one case: its data root (XDG_DATA_HOME) and a dotfiles folder beside it.
+    void NewPlace(int ACase)
+    {
+        FPlace = testenv::TempFolder() + QStringLiteral("case%1/").arg(ACase);
+        ASSERT_TRUE(QDir().mkpath(FPlace + QStringLiteral("data")));
+        ASSERT_TRUE(QDir().mkpath(Dotfiles()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FPlace + QStringLiteral("data")));
+        ASSERT_TRUE(QDir().mkpath(Data()));
+    }
+    QString Dotfiles() const { return FPlace + QStringLiteral("dotfiles/"); }
+    QString Settings() const { return Data() + QStringLiteral("JOVSystem.ini"); }
+    QString Kept() const { return Dotfiles() + QStringLiteral("JOVSystem.ini"); }
+    QByteArray Delivered() const { return ReadFile(Program() + QStringLiteral("JOVSystem.ini")); }
+
+    QString FPlace;
+};
+
+struct TCase
+{
+    const char *Name;
+    std::function<void(SettingsFileAsKept &)> Prepare;
+    bool Starts;
+    QString StartBox; // a text the one box at the start holds; empty: no box
+    // After the close; ATold: what the user was told about files not saved.
+    std::function<void(SettingsFileAsKept &, const QStringList &ATold)> Check;
+};
+
+// The cases themselves, as the ordinary account.
+TEST_F(SettingsFileAsKept, DISABLED_EachCase)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
+    // The settings as the close writes them: the local database's file is filled in at the start.
+    const QString written = QStringLiteral("DBFILE=");
+    const std::vector<TCase> cases = {
+        {"a symbolic link into the dotfiles",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Kept(), t.Delivered());
+             ASSERT_TRUE(QFile::link(QStringLiteral("../../dotfiles/JOVSystem.ini"), t.Settings()));
+         },
+         true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode)) << "the link was replaced";
+             EXPECT_EQ(LinkText(t.Settings()), QDir::cleanPath(t.Kept()));
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Kept())).contains(written))
+                 << "the dotfiles copy never got the settings";
+             EXPECT_EQ(FileMode(t.Kept()), 0600);
+             EXPECT_EQ(ATold, QStringList());
+         }},
+        {"a symbolic link whose file is missing",
+         [](SettingsFileAsKept &t) {
+             ASSERT_TRUE(QFile::link(QStringLiteral("../../dotfiles/JOVSystem.ini"), t.Settings()));
+         },
+         true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode));
+             const QString made = QString::fromUtf8(ReadFile(t.Kept()));
+             EXPECT_TRUE(made.contains(QStringLiteral("[GLOBAL]"))) << "the file was not made";
+             EXPECT_TRUE(made.contains(written));
+             EXPECT_EQ(FileMode(t.Kept()), 0600);
+             EXPECT_EQ(ATold, QStringList());
+         }},
+        {"a symbolic link into a folder that is missing",
+         [](SettingsFileAsKept &t) {
+             ASSERT_TRUE(QFile::link(QStringLiteral("../../nirgends/JOVSystem.ini"), t.Settings()));
+         },
+         false, QStringLiteral("ist eine Verknüpfung auf"),
+         [&](SettingsFileAsKept &t, const QStringList &) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode));
+             EXPECT_FALSE(QFileInfo::exists(t.FPlace + QStringLiteral("nirgends")));
+         }},
+        {"a file the user protected (0444)",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Settings(), t.Delivered());
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Settings()).constData(), 0444), 0);
+         },
+         true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_EQ(ReadFile(t.Settings()), t.Delivered()) << "a protected file was written";
+             // Other accounts lose their rights on it (it may hold a password); none is added.
+             EXPECT_EQ(FileMode(t.Settings()), 0400) << "the protection was taken away";
+             ASSERT_EQ(ATold.size(), 1) << ATold.join(QLatin1Char('\n')).toStdString();
+             EXPECT_EQ(ATold[0],
+                       QStringLiteral("Die Einstellungen wurden nicht gespeichert (Datei \"%1\"): "
+                                      "Die Datei ist schreibgeschützt. Die bisherige Fassung der "
+                                      "Datei bleibt erhalten.")
+                           .arg(t.Settings()));
+         }},
+        {"a hard link",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Kept(), t.Delivered());
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Kept()).constData(), 0600), 0);
+             ASSERT_EQ(::link(QFile::encodeName(t.Kept()).constData(),
+                              QFile::encodeName(t.Settings()).constData()),
+                       0);
+         },
+         true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             const struct stat own = StatOf(t.Settings());
+             EXPECT_EQ(own.st_ino, StatOf(t.Kept()).st_ino) << "the two names now differ";
+             EXPECT_EQ(own.st_nlink, 2u);
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Kept())).contains(written));
+             EXPECT_EQ(ATold, QStringList());
+         }},
+        {"a data folder the user protected (0555)",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Settings(), t.Delivered());
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Settings()).constData(), 0600), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Data()).constData(), 0555), 0);
+         },
+         true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             // Only the rights of other accounts go; the owner's stay as the user set them.
+             EXPECT_EQ(FileMode(t.Data()), 0500) << "a right the user took away was given back";
+             EXPECT_EQ(ReadFile(t.Settings()), t.Delivered());
+             const QString settings =
+                 QStringLiteral("Die Einstellungen wurden nicht gespeichert (Datei \"%1\"): Der "
+                                "Zugriff wurde verweigert. Die bisherige Fassung der Datei bleibt "
+                                "erhalten.")
+                     .arg(t.Settings());
+             EXPECT_TRUE(ATold.contains(settings)) << ATold.join(QLatin1Char('\n')).toStdString();
+             ::chmod(QFile::encodeName(t.Data()).constData(), 0700);
+         }},
+        {"a file the program may not read (000)",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Settings(), t.Delivered());
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Settings()).constData(), 0), 0);
+         },
+         false,
+         QStringLiteral("kann nicht gelesen werden: Ihr Benutzer hat kein Leserecht auf diese "
+                        "Datei. Die Datei bleibt unverändert."),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             // A value written into it (as the administration program does) would leave the
+             // file with that value alone: refused, and told.
+             TIniFile ini(t.Settings());
+             EXPECT_THROW(ini.WriteString(QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"),
+                                          QStringLiteral("JOV")),
+                          EFileNotSaved);
+             ASSERT_EQ(ATold.size(), 1) << ATold.join(QLatin1Char('\n')).toStdString();
+             EXPECT_TRUE(ATold[0].contains(QStringLiteral("Die Datei kann nicht gelesen werden")))
+                 << ATold[0].toStdString();
+             EXPECT_EQ(FileMode(t.Settings()), 0);
+             ::chmod(QFile::encodeName(t.Settings()).constData(), 0600);
+             EXPECT_EQ(ReadFile(t.Settings()), t.Delivered()) << "the unreadable file changed";
+             EXPECT_FALSE(QFileInfo::exists(t.Settings() + QStringLiteral(".beschaedigt")))
+                 << "an unreadable file was taken for a damaged one";
+         }},
+        {"a damaged file beside a damaged copy kept before",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Settings(), QByteArray());
+             WriteFile(t.Settings() + QStringLiteral(".beschaedigt"), "die frühere Kopie\n");
+         },
+         true, QStringLiteral(".beschaedigt-2\""),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_EQ(ReadFile(t.Settings() + QStringLiteral(".beschaedigt")),
+                       QByteArray("die frühere Kopie\n"))
+                 << "a kept copy was deleted";
+             EXPECT_TRUE(QFileInfo::exists(t.Settings() + QStringLiteral(".beschaedigt-2")));
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Settings())).contains(written));
+             EXPECT_EQ(ATold, QStringList());
+         }},
+    };
+    QStringList told;
+    SetFileNotSavedHandler([&told](const QString &AText) { told << AText; });
+    int number = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NewPlace(++number);
+        c.Prepare(*this);
+        ResetFileNotSavedNotes();
+        told.clear();
+        const size_t dialogs = testenv::Dialogs().size();
+        auto options = std::make_unique<TJOVOptionen>();
+        EXPECT_EQ(options->ReadConfig(), c.Starts);
+        if (c.StartBox.isEmpty()) {
+            EXPECT_EQ(testenv::Dialogs().size(), dialogs) << DialogText(dialogs).toStdString();
+        } else {
+            ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+            EXPECT_TRUE(DialogText(dialogs).contains(c.StartBox))
+                << DialogText(dialogs).toStdString();
+        }
+        if (c.Starts) {
+            // The close writes what it writes, twice over: a file not saved is told once.
+            for (int i = 0; i < 2; ++i) {
+                options->WriteJOVOverlayConfig();
+                options->WriteJOVConfig();
+            }
+        }
+        options.reset();
+        c.Check(*this, told);
+    }
+    SetFileNotSavedHandler(nullptr);
+}
+
+} // namespace
+
+TEST(SettingsFileAsKeptByAUser, EachCaseKeepsTheUsersFileAndTellsTheTruth)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    unpriv::THome home(account);
+    ASSERT_TRUE(home.Valid());
+    const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+        account, home, QStringLiteral("SettingsFileAsKept.DISABLED_EachCase"), {}, 120000);
+    EXPECT_TRUE(run.Finished) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << run.Output.toStdString();
+}
