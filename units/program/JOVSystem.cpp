@@ -30,6 +30,7 @@
 #include "uRunOnce.h"
 #include "uStartMarks.h"
 #include "uStartup.h"
+#include "uThreadLimit.h"
 
 #include <QDir>
 #include <QScreen>
@@ -90,6 +91,11 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     main.AutoDBConnect(!building);
     if (building)
         main.ProgramActions().DBConnect->SetEnabled(false);
+    // A window that lacks a thread it needs would be half a window: the start ends and says why.
+    if (ThreadLimitEndsStart(QStringLiteral("JOVSystem"))) {
+        TApplication::SetMainForm(nullptr);
+        return 1;
+    }
     window = &main;
     logo->Close();
     if (TRunOnce *guard = GlobalRunOnce())
@@ -145,6 +151,7 @@ int Run(int argc, char **argv)
     startmarks::Mark("main");
     TApplication app(argc, argv);
     startmarks::Mark("application");
+    ThreadLimitStartBegins();
     SetProgramName(QStringLiteral("JOVSystem"));
     InstallLoggerWindows();
     // Paths are meant in the working folder of this start, also when they are handed over.
@@ -183,8 +190,14 @@ int Run(int argc, char **argv)
     int result = 0;
     const bool read = options->ReadConfig();
     startmarks::Mark("settings");
-    if (read)
-        result = RunWithLogs(app, args, options.get(), language.get(), logo.get());
+    if (read) {
+        try {
+            result = RunWithLogs(app, args, options.get(), language.get(), logo.get());
+        } catch (const EThreadLimit &) {
+            ThreadLimitEndsStart(QStringLiteral("JOVSystem"));
+            result = 1;
+        }
+    }
     logo.reset();
     GlobalLanguage = nullptr;
     GlobalOptionen = nullptr;
