@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,22 @@ std::mutex gNoteLock;
 TFileNotSavedHandler gHandler;
 std::set<QString> gNoted;
 
+// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
+// the signal it would raise): the reason names the limit.
+QString FileSizeLimitReason()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
+    const qulonglong bytes = lim.rlim_cur;
+    const QString size = bytes % (1024 * 1024) == 0
+                             ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
+                             : QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
+                          "(Grenze der Dateigröße: %1, ulimit -f)")
+        .arg(size);
+}
+
 TFileWriteResult Failed(int AErrno)
 {
     TFileWriteResult r;
@@ -27,8 +44,10 @@ TFileWriteResult Failed(int AErrno)
     switch (AErrno) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         r.Reason = QStringLiteral("Der Datenträger ist voll");
+        break;
+    case EFBIG:
+        r.Reason = FileSizeLimitReason();
         break;
     case EACCES:
     case EPERM:
@@ -157,7 +176,7 @@ QString FileNotSavedText(const QString &AFileName, const QString &AWork,
                          const TFileWriteResult &AResult)
 {
     const QString work = AWork.isEmpty() ? QStringLiteral("Der Inhalt") : AWork;
-    if (AResult.DiskFull())
+    if (AResult.DiskFull() && AResult.Errno != EFBIG)
         return QStringLiteral("Der Datenträger ist voll: %1 wurde nicht gespeichert (Datei "
                               "\"%2\"). Die bisherige Fassung der Datei bleibt erhalten. Bitte "
                               "schaffen Sie Platz auf dem Datenträger.")
