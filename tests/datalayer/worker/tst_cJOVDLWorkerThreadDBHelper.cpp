@@ -149,7 +149,7 @@ TEST(ImportPictures, DISABLED_WithoutFurtherThreadsThePicturesAreTheSame)
     ASSERT_TRUE(unpriv::RefuseFurtherThreads());
     const TImportResults alone = MakeImportResults(options, bytes);
     EXPECT_EQ(alone.FingerPrint, threaded.FingerPrint);
-    EXPECT_TRUE(SamePixels(alone.Shrunk, threaded.Shrunk));
+    EXPECT_TRUE(testpictures::SamePixels(alone.Shrunk, threaded.Shrunk));
     EXPECT_EQ(alone.Preview, threaded.Preview);
     EXPECT_EQ(alone.Thumb, threaded.Thumb);
     EXPECT_FALSE(alone.Thumb.isEmpty());
