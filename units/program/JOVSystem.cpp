@@ -75,9 +75,9 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     // Settings that name no catalogue get the program's own. Making it takes seconds, so the
     // window comes first and the file is made behind it: until it is entered, the window is not
     // connected and offers no login; then it connects as at any start (a failure is shown once).
-    TDefaultCatalogueStart catalogue(options, language);
+    auto catalogue = std::make_unique<TDefaultCatalogueStart>(options, language);
     TfrmMain *window = nullptr;
-    const bool building = catalogue.Start([&](const TDefaultCatalogueResult &AResult) {
+    const bool building = catalogue->Start([&](const TDefaultCatalogueResult &AResult) {
         if (window)
             TakeDefaultCatalogue(window, options, AResult);
     });
@@ -91,8 +91,11 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     main.AutoDBConnect(!building);
     if (building)
         main.ProgramActions().DBConnect->SetEnabled(false);
-    // A window that lacks a thread it needs would be half a window: the start ends and says why.
-    if (ThreadLimitEndsStart(QStringLiteral("JOVSystem"))) {
+    // A window that lacks a thread it needs would be half a window: the start ends and says why,
+    // in one message (the catalogue is not begun behind it).
+    if (ThreadLimitReached()) {
+        catalogue.reset();
+        ThreadLimitEndsStart(QStringLiteral("JOVSystem"));
         TApplication::SetMainForm(nullptr);
         return 1;
     }
