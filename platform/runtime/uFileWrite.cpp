@@ -27,10 +27,11 @@ QString FileSizeLimitReason()
     rlimit lim{};
     if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
         return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
+    constexpr qulonglong kKB = 1024;
+    constexpr qulonglong kMB = kKB * kKB;
     const qulonglong bytes = lim.rlim_cur;
-    const QString size = bytes % (1024 * 1024) == 0
-                             ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
-                             : QStringLiteral("%1 KB").arg(bytes / 1024);
+    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
+                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
     return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
                           "(Grenze der Dateigröße: %1, ulimit -f)")
         .arg(size);

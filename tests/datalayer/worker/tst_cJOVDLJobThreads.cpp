@@ -115,6 +115,7 @@ TEST(JobThreads, DISABLED_WithoutFurtherThreadsEveryJobStillRuns)
     });
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<std::future<std::thread::id>> more;
+    more.reserve(3);
     for (int i = 0; i < 3; ++i)
         more.push_back(threads.Run([] { return std::this_thread::get_id(); }));
     for (std::future<std::thread::id> &f : more) {
