@@ -18,6 +18,7 @@
 #include "dlgAdminMain.h"
 #include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
+#include "uThreadLimit.h"
 
 #include <memory>
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
                 GlobalTrace()->OnUnknownException(kModul,
                                                   QStringLiteral("TApplication.HandleException"));
         };
+        ThreadLimitStartBegins();
         InstallLoggerWindows();
         TApplication::InstallTerminationSignals();
         if (optionen->ReadConfig(QStringLiteral("JOVSystem"))) {
@@ -57,12 +59,18 @@ int main(int argc, char **argv)
                     QStringLiteral("JOVSystem Administrationstool"));
                 auto modul = std::make_unique<TJOVAdminDataModul>();
                 modul->SetOptionen(optionen.get());
-                {
+                try {
                     TfrmAdminMain window(modul.get(), optionen.get(), language.get());
-                    TApplication::SetMainForm(&window);
-                    window.Show();
-                    result = TApplication::Run();
-                    TApplication::SetMainForm(nullptr);
+                    // Without a thread it needs the window would be half a window: the start
+                    // ends and says why.
+                    if (!ThreadLimitEndsStart(QStringLiteral("JOVAdmin"))) {
+                        TApplication::SetMainForm(&window);
+                        window.Show();
+                        result = TApplication::Run();
+                        TApplication::SetMainForm(nullptr);
+                    }
+                } catch (const EThreadLimit &) {
+                    ThreadLimitEndsStart(QStringLiteral("JOVAdmin"));
                 }
             }
         }

@@ -27,6 +27,7 @@
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
 #include "uJOVAdminUI.h"
+#include "uThreadLimit.h"
 
 #include <QDir>
 #include <QPainter>
@@ -452,7 +453,14 @@ void TfrmAdminMain::StartRun(std::unique_ptr<TForm> ADialog, TAdminRun ARun,
     FRun->Thread = std::make_unique<TAdminRunThread>(
         [modul, ARun, AParams] { return (modul->*ARun)(AParams); },
         [this, log](bool AResult) { log->After([this, AResult] { FinishRun(AResult); }); });
-    FRun->Thread->Start();
+    try {
+        FRun->Thread->Start();
+    } catch (const EThreadLimit &) {
+        // The system refused the thread: nothing runs, the commands come back.
+        FRun.reset();
+        BusyChanged(false);
+        throw;
+    }
 }
 
 // On the window's thread, after the run's last line: the commands come back, the outcome is

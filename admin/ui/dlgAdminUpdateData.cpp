@@ -13,6 +13,7 @@
 #include "claThread.h"
 #include "claTimer.h"
 #include "uJOVAdminUI.h"
+#include "uThreadLimit.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -248,9 +249,11 @@ void TfrmAdminUpdateData::RunStep(std::function<bool()> AStep,
                                   void (TfrmAdminUpdateData::*AThen)(bool))
 {
     if (!FSteps) {
-        FSteps = std::make_unique<TSteps>(FModul ? FModul->Log() : nullptr,
-                                          FModul ? &FModul->DataCon() : nullptr);
-        FSteps->Start();
+        // Kept only once its thread runs (the system may refuse it: EThreadLimit).
+        auto steps = std::make_unique<TSteps>(FModul ? FModul->Log() : nullptr,
+                                              FModul ? &FModul->DataCon() : nullptr);
+        steps->Start();
+        FSteps = std::move(steps);
     }
     const QPointer<TfrmAdminUpdateData> self(this);
     FSteps->Post(std::move(AStep), [self, AThen](bool AResult, const std::exception_ptr &AError) {

@@ -5,6 +5,7 @@
 #include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFormat.h"
+#include "uThreadLimit.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -84,7 +85,12 @@ struct TTrace::Channel
 TTrace::TTrace() : FTrace(std::make_unique<Channel>()), FDBLog(std::make_unique<Channel>())
 {
     FThread = std::make_unique<TThreadException>();
-    FThread->Start();
+    // Without its thread the errors of other threads are only written to the logs; the limit
+    // that refused it is marked, so that a start ends with one message that says why.
+    try {
+        FThread->Start();
+    } catch (const EThreadLimit &) {
+    }
 }
 
 TTrace::~TTrace()
@@ -417,6 +423,12 @@ void TTrace::ReportException(const QString &aModul, const QString &aFuncname,
     // A file of the program's own that was not saved has been told to the user once already.
     if (className == QLatin1String("EFileNotSaved"))
         return;
+    // A thread the system would not make is no fault of the program: the user reads the limit
+    // and what helps, once.
+    if (className == QLatin1String("EThreadLimit")) {
+        TellThreadLimit();
+        return;
+    }
     if (SilentMode()) {
         std::lock_guard<std::mutex> lock(FLastErrorLock);
         FLastError = TError{aModul, aFuncname, className + QStringLiteral(": ") + message};

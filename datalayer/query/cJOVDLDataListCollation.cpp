@@ -147,7 +147,8 @@ TJOVDLListPrimaryTable BuildPrimaryTable()
 const std::shared_future<TJOVDLListPrimaryTable> &PrimaryTableReady()
 {
     static const std::shared_future<TJOVDLListPrimaryTable> ready =
-        std::async(std::launch::async, BuildPrimaryTable).share();
+        // The first key to wait for it builds it when the system makes no further thread.
+        std::async(std::launch::async | std::launch::deferred, BuildPrimaryTable).share();
     return ready;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 TJOVDLDecodeHelpers::TJOVDLDecodeHelpers(int AHelpers) : FHelpers(std::max(0, AHelpers)) {}
@@ -28,8 +29,13 @@ void TJOVDLDecodeHelpers::EnsureStarted()
     if (!FThreads.empty() || FHelpers == 0)
         return;
     FThreads.reserve(std::size_t(FHelpers));
-    for (int i = 0; i < FHelpers; ++i)
-        FThreads.emplace_back([this] { HelperLoop(); });
+    // The system may refuse threads (this user's limit of processes and threads): the helpers
+    // made so far serve, and without any the owner's thread does the work (Post, RunAll).
+    try {
+        for (int i = 0; i < FHelpers; ++i)
+            FThreads.emplace_back([this] { HelperLoop(); });
+    } catch (const std::system_error &) {
+    }
 }
 
 bool TJOVDLDecodeHelpers::CanBegin() const
@@ -78,9 +84,17 @@ void TJOVDLDecodeHelpers::Post(std::function<void()> AJob, bool ALater)
     {
         std::lock_guard<std::mutex> lock(FLock);
         EnsureStarted();
-        (ALater ? FLater : FUrgent).push_back(std::move(AJob));
+        if (!FThreads.empty() || FHelpers == 0) {
+            (ALater ? FLater : FUrgent).push_back(std::move(AJob));
+            AJob = nullptr;
+        }
     }
-    FWork.notify_one();
+    if (!AJob) {
+        FWork.notify_one();
+        return;
+    }
+    // No helper could be made: the job is done here, before the caller goes on.
+    AJob();
 }
 
 bool TJOVDLDecodeHelpers::RunOne()

@@ -144,14 +144,16 @@ bool TJOVDLImageLoadThreadDB::LoadRequest(int AID, int APreviewHeight)
         TJOVDLDBImagePictures stored;
         const bool found = DB()->Image()->SelectImageRow(AID, original, *FPrivate, stored);
         // The picture's decode, the longest part of a load, runs beside the keyword statement and
-        // the thumbnail's decode. The future waits for it also when one of them throws.
+        // the thumbnail's decode. The future waits for it also when one of them throws. When the
+        // system makes no further thread, the decode waits for the get below.
         std::future<TBitmap32> picture;
         if (!stored.Picture.isEmpty())
-            picture = std::async(std::launch::async, [bytes = stored.Picture] {
-                TBitmap32 decoded;
-                TJOVDLDBImage::DecodePicture(bytes, decoded);
-                return decoded;
-            });
+            picture =
+                std::async(std::launch::async | std::launch::deferred, [bytes = stored.Picture] {
+                    TBitmap32 decoded;
+                    TJOVDLDBImage::DecodePicture(bytes, decoded);
+                    return decoded;
+                });
         DB()->Keywords()->SelectKeywords4Image(AID, FPrivate->KeywordList());
         if (found) {
             TBitmap32 thumb;

@@ -1,5 +1,6 @@
 #include "cJOVDLJobThreads.h"
 
+#include <system_error>
 #include <utility>
 
 TJOVDLJobThreads::~TJOVDLJobThreads()
@@ -25,17 +26,26 @@ int TJOVDLJobThreads::WaitingCount() const
     return FWaiting;
 }
 
-void TJOVDLJobThreads::Post(std::function<void()> AJob)
+bool TJOVDLJobThreads::Post(std::function<void()> AJob)
 {
     std::lock_guard<std::mutex> lock(FLock);
-    FQueue.push_back(std::move(AJob));
     // Every queued job has a thread of its own to come: a waiting one, or a new one when there are
     // more jobs than waiting threads, so that jobs waiting for each other never wait for a thread.
     // (A thread made for a job that another took meanwhile simply waits for the next.)
-    if (int(FQueue.size()) <= FWaiting)
+    if (int(FQueue.size()) < FWaiting) {
+        FQueue.push_back(std::move(AJob));
         FWake.notify_one();
-    else
+        return true;
+    }
+    FThreads.reserve(FThreads.size() + 1);
+    try {
         FThreads.emplace_back([this] { Loop(); });
+    } catch (const std::system_error &) {
+        // No thread for it (the user's limit of processes and threads): nothing is queued.
+        return false;
+    }
+    FQueue.push_back(std::move(AJob));
+    return true;
 }
 
 void TJOVDLJobThreads::Loop()

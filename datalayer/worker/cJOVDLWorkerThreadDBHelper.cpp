@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -44,7 +45,16 @@ int ThreadCount(qint64 APixels)
     return int(std::clamp<qint64>(APixels / kPixelsPerThread, 1, std::min(cores, 16)));
 }
 
+// Runs its action when the scope ends, whichever way (stops and waits for helper threads).
+struct TAtExit
+{
+    std::function<void()> Action;
+    ~TAtExit() { Action(); }
+};
+
 // Runs ABody(first, last) over [0, ACount) in AThreads contiguous parts, the first on the caller.
+// A part for which the system makes no thread (this user's limit of processes and threads) runs on
+// the caller too. Every thread is joined before the parts' data may go, also when a part throws.
 void RunInParts(int ACount, int AThreads, const std::function<void(int, int)> &ABody)
 {
     AThreads = std::clamp(AThreads, 1, std::max(1, ACount));
@@ -54,12 +64,20 @@ void RunInParts(int ACount, int AThreads, const std::function<void(int, int)> &A
     }
     std::vector<std::thread> threads;
     threads.reserve(std::size_t(AThreads - 1));
+    const TAtExit join{[&] {
+        for (std::thread &t : threads)
+            t.join();
+    }};
     const auto bound = [&](int i) { return int(qint64(ACount) * i / AThreads); };
-    for (int i = 1; i < AThreads; ++i)
-        threads.emplace_back(ABody, bound(i), bound(i + 1));
+    int made = 1;
+    try {
+        for (; made < AThreads; ++made)
+            threads.emplace_back(ABody, bound(made), bound(made + 1));
+    } catch (const std::system_error &) {
+    }
     ABody(0, bound(1));
-    for (std::thread &t : threads)
-        t.join();
+    if (made < AThreads)
+        ABody(bound(made), ACount);
 }
 
 // A count of finished rows (or bands) handed from the thread that makes them to one that uses them.
@@ -111,13 +129,6 @@ private:
     int FReady = 0;
     int FWanted = INT_MAX; // the fewest rows a sleeping waiter needs
     bool FStopped = false;
-};
-
-// Runs its action when the scope ends, whichever way (stops and waits for helper threads).
-struct TAtExit
-{
-    std::function<void()> Action;
-    ~TAtExit() { Action(); }
 };
 
 // APicture of that size over a block of the process's pixel pool, which keeps the blocks of the
@@ -465,12 +476,12 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFromBytes(const QByteArray &ABytes
     TPreviewShrink shrink(source, previewBits, APrevWidth, APrevHeight, previewRows);
     const int quality = PreviewQuality();
     if (quality > 0)
-        encoded = FStages->Run([&, quality, previewBits] {
+        encoded = FStages->RunOrDefer([&, quality, previewBits] {
             return EncodePreviewRows(previewBits, APrevWidth, APrevHeight, previewRows, quality);
         });
     // Thumbnail and work image band by band, each band as soon as the preview rows it reads are
     // there; then the thumbnail's compression and the image values.
-    derived = FStages->Run([&] {
+    derived = FStages->RunOrDefer([&] {
         TBitmap32 thumb;
         TakePooled(thumb, thumbWidth, thumbHeight);
         TBitmap32 workImage;
@@ -568,8 +579,10 @@ void TJOVDLWorkerThreadDBHelper::BuildPicturesFrom(const TBitmap32 &ASource, int
     // The preview is compressed on another core while thumbnail and work image are drawn from
     // it here; both only read it.
     const int quality = PreviewQuality();
-    std::future<QByteArray> encoded = std::async(
-        std::launch::async, [&preview, quality] { return EncodeStream(preview, quality); });
+    // Deferred to the get below when the system makes no further thread.
+    std::future<QByteArray> encoded =
+        std::async(std::launch::async | std::launch::deferred,
+                   [&preview, quality] { return EncodeStream(preview, quality); });
 
     int tw = 0;
     int th = 0;

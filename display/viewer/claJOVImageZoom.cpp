@@ -46,17 +46,19 @@ int ViewerBands()
     return bands;
 }
 
+// A band for which the system makes no thread (this user's limit of processes and threads) is
+// scaled on the calling thread: the picture is whole, only made more slowly. Whatever happens, the
+// call returns only once no band runs any more: they write into the caller's data.
 void RunSideBySide(const std::vector<std::function<void()>> &AJobs)
 {
     if (AJobs.empty())
         return;
     std::vector<std::future<void>> others;
-    others.reserve(AJobs.size() - 1);
-    for (std::size_t i = 1; i < AJobs.size(); ++i)
-        others.push_back(ViewerThreads().Run(AJobs[i]));
-    // Every band ends before an error of any of them goes on: they write into the caller's data.
     std::exception_ptr error;
     try {
+        others.reserve(AJobs.size() - 1);
+        for (std::size_t i = 1; i < AJobs.size(); ++i)
+            others.push_back(ViewerThreads().Run(AJobs[i]));
         AJobs[0]();
     } catch (...) {
         error = std::current_exception();

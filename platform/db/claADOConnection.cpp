@@ -3,6 +3,7 @@
 #include "claADOQuery.h"
 #include "uDBConnectionString.h"
 #include "uDBDriver.h"
+#include "uThreadLimit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,35 +131,46 @@ void TADOConnection::SetConnected(bool value)
     // The connect holds the only other reference: when it was abandoned, it closes its own
     // session and frees the driver connection there.
     auto underWay = std::make_unique<TConnectUnderWay>(); // counted from before the thread starts
-    std::thread([pending, underWay = std::move(underWay)] {
-        const TPendingConnectReference reference{pending};
-        std::exception_ptr error;
-        try {
-            pending->Driver->Connect();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::unique_ptr<TDBDriverConnection> left;
-        {
-            std::lock_guard<std::mutex> lock(pending->Lock);
-            // Moved, not copied, here and by the waiter: the exception then belongs to one thread
-            // at a time, and no thread drops a share of it while another still reads it (its
-            // count lives in the runtime library, which thread checkers do not see into).
-            pending->Error = std::move(error);
-            pending->Finished = true;
-            if (pending->Abandoned)
-                left = std::move(pending->Driver);
-            // Woken under the lock: the waiter may drop the last reference, and with it the
-            // condition, as soon as it holds the lock again.
-            pending->Changed.notify_all();
-        }
-        if (left) {
+    std::thread connect;
+    try {
+        connect = MakeThread([pending, underWay = std::move(underWay)] {
+            const TPendingConnectReference reference{pending};
+            std::exception_ptr error;
             try {
-                left->Disconnect();
-            } catch (...) { // nobody waits for this session any more
+                pending->Driver->Connect();
+            } catch (...) {
+                error = std::current_exception();
             }
+            std::unique_ptr<TDBDriverConnection> left;
+            {
+                std::lock_guard<std::mutex> lock(pending->Lock);
+                // Moved, not copied, here and by the waiter: the exception then belongs to one
+                // thread at a time, and no thread drops a share of it while another still reads it
+                // (its count lives in the runtime library, which thread checkers do not see into).
+                pending->Error = std::move(error);
+                pending->Finished = true;
+                if (pending->Abandoned)
+                    left = std::move(pending->Driver);
+                // Woken under the lock: the waiter may drop the last reference, and with it the
+                // condition, as soon as it holds the lock again.
+                pending->Changed.notify_all();
+            }
+            if (left) {
+                try {
+                    left->Disconnect();
+                } catch (...) { // nobody waits for this session any more
+                }
+            }
+        });
+    } catch (const EThreadLimit &e) {
+        // No connect under way: nothing may reach the pending connect after it goes.
+        {
+            std::lock_guard<std::mutex> lock(FDriverLock);
+            FConnecting = nullptr;
         }
-    }).detach();
+        throw EDatabaseError(e.Message(), QStringLiteral("08001"));
+    }
+    connect.detach();
     {
         std::unique_lock<std::mutex> wait(pending->Lock);
         pending->Changed.wait(wait, [&] { return pending->Finished || pending->Abandoned; });

@@ -268,7 +268,16 @@ void TFBConnection::Connect()
         FBoundMs = qint64(ok && secs >= 0 ? secs : kDBReadTimeoutSecs) * 1000;
         if (FBoundMs > 0) {
             FWatchedDb = FDb;
-            TFBWatchdog::Instance().Add(this);
+            try {
+                TFBWatchdog::Instance().Add(this);
+            } catch (...) {
+                // Unwatched, a call could wait for ever: the connection is not kept.
+                ISC_STATUS_ARRAY status;
+                isc_detach_database(status, &FDb);
+                FDb = 0;
+                FWatchedDb = 0;
+                throw;
+            }
             FWatched = true;
         }
     }

@@ -3,6 +3,8 @@
 
 #include "uFBDriver_p.h"
 
+#include "uThreadLimit.h"
+
 #include <algorithm>
 
 namespace fbdriver {
@@ -34,9 +36,12 @@ TFBWatchdog::~TFBWatchdog()
 void TFBWatchdog::Add(TFBConnection *connection)
 {
     std::lock_guard<std::mutex> lock(FLock);
-    FConnections.insert(connection);
+    // The thread first: a connection the watchdog cannot watch is never kept in its set, where it
+    // would stay after its end (its owner removes only a watched one). Without the watchdog a call
+    // could wait for ever, so such a connection fails (EThreadLimit).
     if (!FThread.joinable())
-        FThread = std::thread([this] { Run(); });
+        FThread = MakeThread([this] { Run(); });
+    FConnections.insert(connection);
     FWake.notify_all();
 }
 

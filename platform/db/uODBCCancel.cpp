@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -50,8 +51,16 @@ public:
             if (FStop)
                 return;
             FQueue.push_back(session);
-            if (!FThread.joinable())
-                FThread = std::thread([this] { Run(); });
+            if (!FThread.joinable()) {
+                try {
+                    FThread = std::thread([this] { Run(); });
+                } catch (const std::system_error &) {
+                    // No thread for it (this user's limit of processes and threads): the server
+                    // is not told; the session's socket is still shut down under the driver.
+                    FQueue.pop_back();
+                    return;
+                }
+            }
         }
         FWake.notify_all();
     }

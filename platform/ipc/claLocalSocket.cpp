@@ -15,16 +15,48 @@
 
 namespace {
 
-// The socket address of APath; false when the path does not fit into one.
-bool MakeAddress(const QByteArray &APath, sockaddr_un &AAddress)
+// The socket address of a path. A path longer than an address holds (a deep runtime or home
+// folder) is reached through a descriptor of its folder, "/proc/self/fd/N/name", which always
+// fits; the descriptor stays open while the address is used (as long as this object lives).
+class TAddress
 {
-    AAddress = sockaddr_un{};
-    AAddress.sun_family = AF_UNIX;
-    if (APath.isEmpty() || size_t(APath.size()) >= sizeof(AAddress.sun_path))
-        return false;
-    std::memcpy(AAddress.sun_path, APath.constData(), size_t(APath.size()));
-    return true;
-}
+public:
+    TAddress() = default;
+    ~TAddress()
+    {
+        if (FFolder >= 0)
+            ::close(FFolder);
+    }
+    TAddress(const TAddress &) = delete;
+    TAddress &operator=(const TAddress &) = delete;
+
+    // False when the path is empty or even its short form does not fit.
+    bool Make(const QByteArray &APath, sockaddr_un &AAddress)
+    {
+        AAddress = sockaddr_un{};
+        AAddress.sun_family = AF_UNIX;
+        if (APath.isEmpty())
+            return false;
+        QByteArray path = APath;
+        if (size_t(path.size()) >= sizeof(AAddress.sun_path)) {
+            const qsizetype slash = path.lastIndexOf('/');
+            if (slash < 0)
+                return false;
+            const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+            FFolder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (FFolder < 0)
+                return false;
+            path = "/proc/self/fd/" + QByteArray::number(FFolder) + path.mid(slash);
+            if (size_t(path.size()) >= sizeof(AAddress.sun_path))
+                return false;
+        }
+        std::memcpy(AAddress.sun_path, path.constData(), size_t(path.size()));
+        return true;
+    }
+
+private:
+    int FFolder = -1;
+};
 
 int NewSocket()
 {
@@ -75,7 +107,8 @@ TLocalSocket::~TLocalSocket()
 std::unique_ptr<TLocalSocket> TLocalSocket::Connect(const QString &APath, int ATimeoutMs)
 {
     sockaddr_un address;
-    if (!MakeAddress(QFile::encodeName(APath), address))
+    TAddress name;
+    if (!name.Make(QFile::encodeName(APath), address))
         return nullptr;
     auto socket = std::make_unique<TLocalSocket>(NewSocket());
     if (socket->FDescriptor < 0)
@@ -161,17 +194,25 @@ bool TLocalServer::Listen(const QString &APath)
     Close();
     const QByteArray path = QFile::encodeName(APath);
     sockaddr_un address;
-    if (!MakeAddress(path, address))
+    TAddress name;
+    errno = 0;
+    if (!name.Make(path, address)) {
+        FError = errno ? errno : ENAMETOOLONG;
         return false;
+    }
     const int descriptor = NewSocket();
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        FError = errno;
         return false;
+    }
     ::unlink(path.constData());
     if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0 ||
         ::chmod(path.constData(), 0600) != 0 || ::listen(descriptor, 16) != 0) {
+        FError = errno;
         ::close(descriptor);
         return false;
     }
+    FError = 0;
     FDescriptor = descriptor;
     FPath = path;
     FNotifier = std::make_unique<QSocketNotifier>(qintptr(descriptor), QSocketNotifier::Read);

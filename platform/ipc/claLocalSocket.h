@@ -6,7 +6,8 @@
 //
 // The socket file lives in a private folder (PrivateSocketFolder: this user's, rights 0700, not a
 // link): nobody else can reach the file's name. Each end can still ask for the other's user
-// (PeerUid, from the kernel), since a descriptor can be handed on.
+// (PeerUid, from the kernel), since a descriptor can be handed on. A path of any length serves: one
+// too long for a socket address is reached through a descriptor of its folder.
 //
 // Thread contract: a TLocalServer lives on the thread whose event loop serves it (the main
 // thread); a TLocalSocket is used by one thread at a time. Nothing here raises a signal: writes
@@ -73,11 +74,14 @@ public:
     // Stops listening and removes the socket file.
     void Close();
     bool IsListening() const { return FDescriptor >= 0; }
+    // The errno of the last Listen that failed.
+    int Error() const { return FError; }
 
 private:
     void Accept();
 
     int FDescriptor = -1;
+    int FError = 0;
     QByteArray FPath;
     std::unique_ptr<QSocketNotifier> FNotifier;
 };

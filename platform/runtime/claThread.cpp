@@ -1,5 +1,7 @@
 #include "claThread.h"
 
+#include "uThreadLimit.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -202,10 +204,11 @@ void TThread::RemoveQueuedCalls()
 
 void TThread::Start()
 {
+    // EThreadLimit, and not started, when the system makes no further thread.
     if (FStarted)
         return;
+    FThread = MakeThread([this] { Run(); });
     FStarted = true;
-    FThread = std::thread([this] { Run(); });
 }
 
 void TThread::Run()

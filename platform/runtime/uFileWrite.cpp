@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,23 @@ std::set<QString> gNoted;
 bool gGathering = false;
 QStringList gGathered;
 
+// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
+// the signal it would raise): the reason names the limit.
+QString FileSizeLimitReason()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
+    constexpr qulonglong kKB = 1024;
+    constexpr qulonglong kMB = kKB * kKB;
+    const qulonglong bytes = lim.rlim_cur;
+    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
+                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
+    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
+                          "(Grenze der Dateigröße: %1, ulimit -f)")
+        .arg(size);
+}
+
 TFileWriteResult Failed(int AErrno)
 {
     TFileWriteResult r;
@@ -32,8 +50,10 @@ TFileWriteResult Failed(int AErrno)
     switch (AErrno) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         r.Reason = QStringLiteral("Der Datenträger ist voll");
+        break;
+    case EFBIG:
+        r.Reason = FileSizeLimitReason();
         break;
     case EACCES:
     case EPERM:
@@ -282,7 +302,7 @@ QString FileNotSavedText(const QString &AFileName, const QString &AWork,
     const QString kept = AResult.OldKept
                              ? QStringLiteral(" Die bisherige Fassung der Datei bleibt erhalten.")
                              : QString();
-    if (AResult.DiskFull())
+    if (AResult.DiskFull() && AResult.Errno != EFBIG)
         return QStringLiteral("Der Datenträger ist voll: %1 %2 nicht gespeichert (Datei "
                               "\"%3\").%4 Bitte schaffen Sie Platz auf dem Datenträger.")
             .arg(work, verb, AFileName, kept);

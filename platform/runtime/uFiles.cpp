@@ -130,24 +130,81 @@ QString ForceUserDataFolder(const QString &name)
     return IncludeTrailingPathDelimiter(folder);
 }
 
+namespace {
+
+// Whether a live process of this user has a file open inside AFolder or works in it.
+bool FolderInUse(const QByteArray &AFolder)
+{
+    const QByteArray inside = AFolder + '/';
+    const auto within = [&](const QByteArray &ALink) {
+        char target[4096];
+        const ssize_t n = ::readlink(ALink.constData(), target, sizeof target - 1);
+        if (n <= 0)
+            return false;
+        const QByteArray path(target, int(n));
+        return path == AFolder || path.startsWith(inside);
+    };
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.isEmpty() || !pid.front().isDigit())
+            continue;
+        const QByteArray root = "/proc/" + pid.toLatin1();
+        struct stat st
+        {
+        };
+        if (::stat(root.constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        if (within(root + "/cwd"))
+            return true;
+        const QDir fds(QString::fromLatin1(root + "/fd"));
+        for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (within(root + "/fd/" + fd.toLatin1()))
+                return true;
+    }
+    return false;
+}
+
+// Removes the temporary folders that earlier runs made for themselves alone (named
+// "jov-<uid>-XXXXXX") once no live process uses them: what a killed or crashed run left behind.
+void RemoveLeftTempFolders(const QString &ABase)
+{
+    const QString prefix = QStringLiteral("jov-%1-").arg(::geteuid());
+    const QDir base(ABase);
+    for (const QString &name :
+         base.entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden)) {
+        const QByteArray native = Native(base.filePath(name));
+        if (IsPrivateFolder(native) && !FolderInUse(native))
+            QDir(base.filePath(name)).removeRecursively();
+    }
+}
+
+} // namespace
+
 QString GetPrivateTempFolder()
 {
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QStringLiteral("/tmp");
+    {
+        static std::mutex lock;
+        static QStringList tidied;
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!tidied.contains(base)) {
+            tidied << base;
+            RemoveLeftTempFolders(base);
+        }
+    }
     const QString folder =
         IncludeTrailingPathDelimiter(base) + QStringLiteral("jov-%1").arg(::geteuid());
     const QByteArray native = Native(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     if (!IsPrivateFolder(native)) {
-        // Someone else's folder, a link, or open to others: never use it. A fresh unique folder
-        // instead.
-        QByteArray templ = Native(IncludeTrailingPathDelimiter(base) +
-                                  QStringLiteral("jov-%1-XXXXXX").arg(::geteuid()));
-        if (!::mkdtemp(templ.data()))
-            return QString();
-        return IncludeTrailingPathDelimiter(QFile::decodeName(templ));
+        // Someone else's folder, a link, or open to others: never used. This user's own data
+        // folder holds the temporary folder instead, the same one for every process of the user
+        // (their programs share what lies there, the database engine's locks among it).
+        const QString own = ForceUserDataFolder(QStringLiteral("jov-tmp"));
+        return !own.isEmpty() && IsPrivateFolder(Native(own.chopped(1))) ? own : QString();
     }
     return IncludeTrailingPathDelimiter(folder);
 }

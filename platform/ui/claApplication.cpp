@@ -84,6 +84,9 @@ void InstallQtGermanTexts(QCoreApplication *app)
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // A write past this user's file-size limit (ulimit -f) then fails with EFBIG and is told like
+    // a full disk, the old file kept, instead of the signal ending the process in the middle of it.
+    ::signal(SIGXFSZ, SIG_IGN);
     InstallQtGermanTexts(this);
     InstallUIDefaults();
     InstallMessageBox();

@@ -8,6 +8,7 @@
 #include "claJOVTestProject.h"
 #include "claJOVTestRunReport.h"
 #include "claThread.h"
+#include "uThreadLimit.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -107,33 +108,42 @@ void TJOVTestProjectRun::Start(TJOVTestProject *aProject, TJOVTestRunReport *aRe
     FRun = run;
     FProject = aProject;
     FRunning = true;
-    FThread = std::thread([this, run, receiver, aProject, aReport] {
-        QString error;
-        {
-            const TADOCancelScope cancel(run->Cancel);
-            TPostedReport report(receiver, run, aReport);
-            try {
-                aProject->Run(&report);
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            } catch (...) {
-                error = QStringLiteral("Unbekannter Fehler");
+    try {
+        FThread = MakeThread([this, run, receiver, aProject, aReport] {
+            QString error;
+            {
+                const TADOCancelScope cancel(run->Cancel);
+                TPostedReport report(receiver, run, aReport);
+                try {
+                    aProject->Run(&report);
+                } catch (const std::exception &e) {
+                    error = QString::fromUtf8(e.what());
+                } catch (...) {
+                    error = QStringLiteral("Unbekannter Fehler");
+                }
             }
-        }
-        // The receiver outlives this thread (Finish waits for it); the call dies with it.
-        QMetaObject::invokeMethod(
-            receiver,
-            [this, run, aProject, error] {
-                if (run != FRun)
-                    return;
-                aProject->Tasks()->OnTaskStart = nullptr;
-                FRunning = false;
-                if (OnFinished)
-                    OnFinished(TResult{run->Cancel.Cancelled(), error});
-            },
-            Qt::QueuedConnection);
-        run->Ended.store(true);
-    });
+            // The receiver outlives this thread (Finish waits for it); the call dies with it.
+            QMetaObject::invokeMethod(
+                receiver,
+                [this, run, aProject, error] {
+                    if (run != FRun)
+                        return;
+                    aProject->Tasks()->OnTaskStart = nullptr;
+                    FRunning = false;
+                    if (OnFinished)
+                        OnFinished(TResult{run->Cancel.Cancelled(), error});
+                },
+                Qt::QueuedConnection);
+            run->Ended.store(true);
+        });
+    } catch (const EThreadLimit &) {
+        // No run under way: the plan stays as it was and the window can start it again.
+        aProject->Tasks()->OnTaskStart = nullptr;
+        FRun.reset();
+        FProject = nullptr;
+        FRunning = false;
+        throw;
+    }
 }
 
 void TJOVTestProjectRun::Cancel()

@@ -9,10 +9,12 @@
 #include "uFiles.h"
 #include "uFreeUtilities.h"
 #include "uLoggerWindows.h"
+#include "uThreadLimit.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    ThreadLimitStartBegins();
     SetProgramName(QStringLiteral("JOVTest"));
     InstallLoggerWindows();
     TApplication::InstallTerminationSignals();
@@ -24,13 +26,19 @@ int main(int argc, char **argv)
             GlobalTrace()->OnUnknownException(QStringLiteral("JOVTest"),
                                               QStringLiteral("TApplication.HandleException"));
     };
-    int result = 0;
-    {
+    int result = 1;
+    try {
         TfrmMain main;
-        TApplication::SetMainForm(&main);
-        main.Show();
-        result = TApplication::Run();
-        TApplication::SetMainForm(nullptr);
+        // Without a thread it needs the window would be half a window: the start ends and says
+        // why.
+        if (!ThreadLimitEndsStart(QStringLiteral("JOVTest"))) {
+            TApplication::SetMainForm(&main);
+            main.Show();
+            result = TApplication::Run();
+            TApplication::SetMainForm(nullptr);
+        }
+    } catch (const EThreadLimit &) {
+        ThreadLimitEndsStart(QStringLiteral("JOVTest"));
     }
     // Whatever still waits for deferred freeing goes before the logger.
     FreeGlobalFreeManager();

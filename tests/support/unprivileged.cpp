@@ -11,6 +11,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,36 @@ THome::~THome()
 bool IsChild()
 {
     return qEnvironmentVariable("JOV_UNPRIVILEGED_CHILD") == QLatin1String("1");
+}
+
+::testing::AssertionResult ChildTestPasses(const QString &ATestName, int ATimeoutMs)
+{
+    TAccount account;
+    QString error;
+    if (!Account(account, &error))
+        return ::testing::AssertionFailure() << "no account: " << error.toStdString();
+    const THome home(account);
+    if (!home.Valid())
+        return ::testing::AssertionFailure() << "no home for " << account.Name.toStdString();
+    const TRunResult run = RunTestAsAccount(account, home, ATestName, {}, ATimeoutMs);
+    if (!run.Finished || run.ExitCode != 0 ||
+        !run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        return ::testing::AssertionFailure()
+               << ATestName.toStdString() << " as " << account.Name.toStdString()
+               << (run.Finished ? "" : " did not end") << ", exit code " << run.ExitCode << ":\n"
+               << run.Output.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+bool RefuseFurtherThreads()
+{
+    if (::geteuid() == 0)
+        return false;
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NPROC, &lim) != 0)
+        return false;
+    lim.rlim_cur = 1;
+    return ::setrlimit(RLIMIT_NPROC, &lim) == 0;
 }
 
 TRunResult RunAsAccount(const TAccount &AAccount, const THome &AHome, const QString &AProgram,

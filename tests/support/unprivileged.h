@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <sys/types.h>
 
@@ -76,8 +78,17 @@ TRunResult RunAsAccount(const TAccount &AAccount, const THome &AHome, const QStr
 TRunResult RunTestAsAccount(const TAccount &AAccount, const THome &AHome, const QString &ATestName,
                             const QProcessEnvironment &AExtra, int ATimeoutMs);
 
+// Runs the child test ATestName as the account in a fresh home of its own: success when it ran
+// and passed, else the reason with the child's output.
+::testing::AssertionResult ChildTestPasses(const QString &ATestName, int ATimeoutMs);
+
 // True in the child run.
 bool IsChild();
+
+// The child run: from now on the system makes no further process or thread for the account (its
+// limit, RLIMIT_NPROC, set below what it has already; that limit binds no root process). False
+// when the limit cannot be set or would not bind.
+bool RefuseFurtherThreads();
 
 // Files and folders under the roots that belong to AUid and lie outside every allowed folder
 // (jov-unpriv-* folders under /tmp of other runs count as allowed too).

@@ -12,7 +12,9 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return 3;
-    TRunOnce::PauseMs = 100;
+    TRunOnce::PauseMs = qEnvironmentVariableIntValue("JOV_RUNONCE_PAUSE_MS");
+    if (TRunOnce::PauseMs <= 0)
+        TRunOnce::PauseMs = 100;
     TRunOnce guard(args.takeFirst());
     if (!guard.AlreadyRunning())
         return 2;

@@ -3,8 +3,12 @@
 
 #include "uRunOnce.h"
 
+#include "claTrace.h"
+#include "uStartup.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -286,6 +290,124 @@ TEST(RunOnce, RecordLayout)
     EXPECT_EQ(three, Record(3, QStringLiteral("x") + QChar(0) + QStringLiteral("-TRACE") +
                                    QChar(0) + QStringLiteral("y") + QChar(0)));
     EXPECT_TRUE(TRunOnce::BuildRecord({}).isEmpty());
+}
+
+// Sets an environment variable (or removes it, for a null value) for one scope.
+class TEnvScope
+{
+public:
+    TEnvScope(const char *AName, const QByteArray &AValue)
+        : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName))
+    {
+        if (AValue.isNull())
+            qunsetenv(AName);
+        else
+            qputenv(AName, AValue);
+    }
+    ~TEnvScope()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TEnvScope(const TEnvScope &) = delete;
+    TEnvScope &operator=(const TEnvScope &) = delete;
+
+private:
+    const char *FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// The runtime folders of users' machines: none (su, cron, ssh without a session) while another
+// account made the usual temporary folder first, and one too deep for a socket's address. The
+// first process serves, and a later start (a process of its own) finds it and hands over.
+TEST(RunOnce, EveryStartFindsTheFirstWithoutARuntimeFolderOrWithALongOne)
+{
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/jov-%1").arg(::geteuid()));
+    const QString deep = temp + QStringLiteral("/laufzeit/") + QString(120, QLatin1Char('x'));
+    struct Case
+    {
+        const char *Name;
+        QByteArray Runtime;
+    } cases[] = {
+        {"no runtime folder, the temporary folder taken", QByteArray()},
+        {"a runtime folder of 150 characters", QFile::encodeName(deep)},
+    };
+    ::mkdir(taken.constData(), 0700);
+    ASSERT_EQ(::chown(taken.constData(), 65534, 65534), 0) << "another account's";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ::chmod(QFile::encodeName(deep).constData(), 0700);
+    for (const Case &c : cases) {
+        const TEnvScope runtime("XDG_RUNTIME_DIR", c.Runtime);
+        TRunOnce first(kName);
+        ASSERT_FALSE(first.AlreadyRunning()) << c.Name;
+        QStringList received;
+        ASSERT_TRUE(first.Listen([&](const QStringList &a) { received << a; })) << c.Name;
+        EXPECT_GE(QFile::encodeName(first.SocketPath()).size(), c.Runtime.isNull() ? 1 : 108)
+            << c.Name;
+        EXPECT_EQ(RunSender({QStringLiteral("/Fotos/Urlaub/")}), 0) << c.Name;
+        EXPECT_EQ(received, QStringList{QStringLiteral("/Fotos/Urlaub/")}) << c.Name;
+        // Nothing of the user's lies in the other account's folder, and no start made a folder
+        // for itself alone.
+        EXPECT_FALSE(first.SocketPath().startsWith(QFile::decodeName(taken))) << c.Name;
+        EXPECT_EQ(QDir(temp).entryList({QStringLiteral("jov-*-*")}, QDir::Dirs), QStringList())
+            << c.Name;
+    }
+    ::chown(taken.constData(), ::geteuid(), ::getegid());
+}
+
+// A first process that cannot listen says so in its error log and in its lock file: a later
+// start does not wait for a listener that will never come (the sender here would wait ten
+// minutes between its attempts).
+TEST(RunOnce, AFirstProcessThatCannotListenIsNotWaitedFor)
+{
+    const QString log = qEnvironmentVariable("TMPDIR") + QStringLiteral("/joverror.log");
+    GlobalTrace()->ErrorInitialize(log);
+    {
+        TRunOnce first(kName);
+        ASSERT_FALSE(first.AlreadyRunning());
+        // Something that is no socket holds the name: binding there fails.
+        ASSERT_TRUE(QDir().mkpath(first.SocketPath() + QStringLiteral("/belegt")));
+        EXPECT_FALSE(first.Listen([](const QStringList &) {}));
+        const TEnvScope pause("JOV_RUNONCE_PAUSE_MS", "600000");
+        EXPECT_EQ(RunSender({QStringLiteral("/Fotos/")}), 1) << "not answered, at once";
+        QDir(first.SocketPath()).removeRecursively();
+    }
+    GlobalTrace()->ErrorFree();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Übergabestelle")));
+}
+
+// What a later start tells about paths the running program did not take: a folder is a folder.
+TEST(RunOnce, WhatWasNotHandedOverIsNamedFileOrFolder)
+{
+    const QString folder = qEnvironmentVariable("TMPDIR");
+    struct Case
+    {
+        QStringList Paths;
+        QString Start;
+    } cases[] = {
+        {{QStringLiteral("/Fotos/a.jpg")},
+         QStringLiteral("diese Datei nicht übernommen, sie wurde")},
+        {{QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")},
+         QStringLiteral("diese Dateien nicht übernommen, sie wurden")},
+        {{folder}, QStringLiteral("diesen Ordner nicht übernommen, er wurde")},
+        {{QStringLiteral("/Fotos/Urlaub/"), folder},
+         QStringLiteral("diese Ordner nicht übernommen, sie wurden")},
+        {{QStringLiteral("/a.jpg"), QStringLiteral("/Fotos/Urlaub/")},
+         QStringLiteral("diese Dateien und Ordner nicht übernommen, sie wurden")},
+    };
+    for (const Case &c : cases) {
+        const QString text = NotHandedOverText(c.Paths);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Das bereits laufende Programm hat ") + c.Start +
+                                    QStringLiteral(" nicht geöffnet:")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(c.Paths.join(QLatin1Char('\n')))) << text.toStdString();
+    }
 }
 
 TEST(RunOnce, ProgramGuardOnlyOncePerProcess)

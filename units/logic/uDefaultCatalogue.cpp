@@ -16,6 +16,7 @@
 #include "claZQScriptParams.h"
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
+#include "uThreadLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -410,28 +411,39 @@ void TDefaultCatalogueStart::BuildBehind(
         if (!alive.expired())
             BoundPassed();
     });
-    FThread = std::thread([this, alive, started, ready = std::move(AReady)]() mutable {
-        TDefaultCatalogueResult built = started;
-        FCatalogue.Build(built);
-        // Back on the main thread: entered there, as the options and the settings belong to it.
-        // The token is looked at there too, where it is dropped: nothing arrives once it is gone.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive, built, ready]() mutable {
-                if (alive.expired())
-                    return;
-                FThread.join();
-                FBuilding = false;
-                // Reported and handed over when the bound passed; the building file went.
-                if (FBoundPassed)
-                    return;
-                FCatalogue.Finish(built);
-                FResult = built;
-                if (FResult.State == TDefaultCatalogueState::dcFailed)
-                    ReportDefaultCatalogueFailure(FResult, FLanguage);
-                if (ready)
-                    ready(FResult);
-            },
-            Qt::QueuedConnection);
-    });
+    try {
+        FThread = MakeThread([this, alive, started, ready = std::move(AReady)]() mutable {
+            TDefaultCatalogueResult built = started;
+            FCatalogue.Build(built);
+            // Back on the main thread: entered there, as the options and the settings belong to it.
+            // The token is looked at there too, where it is dropped: nothing arrives once it is
+            // gone.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this, alive, built, ready]() mutable {
+                    if (alive.expired())
+                        return;
+                    FThread.join();
+                    FBuilding = false;
+                    // Reported and handed over when the bound passed; the building file went.
+                    if (FBoundPassed)
+                        return;
+                    FCatalogue.Finish(built);
+                    FResult = built;
+                    if (FResult.State == TDefaultCatalogueState::dcFailed)
+                        ReportDefaultCatalogueFailure(FResult, FLanguage);
+                    if (ready)
+                        ready(FResult);
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const EThreadLimit &e) {
+        // Nothing is being built: the user reads why, and the window offers the login as usual.
+        FBuilding = false;
+        FResult.State = TDefaultCatalogueState::dcFailed;
+        FResult.Error = e.Message();
+        ReportDefaultCatalogueFailure(FResult, FLanguage);
+        if (FReady)
+            FReady(FResult);
+    }
 }

@@ -1,6 +1,7 @@
 #include "uRunOnce.h"
 
 #include "claLocalSocket.h"
+#include "claTrace.h"
 #include "uFiles.h"
 
 #include <QDeadlineTimer>
@@ -65,8 +66,9 @@ constexpr int kHeaderSize = 12;
 constexpr int kConnectTimeoutMs = 1000;
 
 // A folder of this program's own inside the user's runtime folder (when that is a real folder of
-// this user that nobody else may write), else inside the private temp folder. Empty when it
-// cannot be made private.
+// this user that nobody else may write), else inside the user's private temporary folder, which
+// is one per user (another account cannot take it) and found by every start. Empty when it cannot
+// be made private.
 QString RuntimeFolder()
 {
     const QByteArray env = qgetenv("XDG_RUNTIME_DIR");
@@ -86,6 +88,19 @@ QString RuntimeFolder()
         return QString();
     const QString folder = base + QStringLiteral("jovsystem");
     return PrivateSocketFolder(folder) ? folder + QLatin1Char('/') : QString();
+}
+
+// What the first process writes into its lock file once it knows whether it serves hand-overs: a
+// later start that finds "none" does not wait for a listener that will never come.
+const QByteArray kListening = QByteArrayLiteral("listening\n");
+const QByteArray kNoListener = QByteArrayLiteral("none\n");
+
+void WriteListenerState(int ALockFd, const QByteArray &AState)
+{
+    if (ALockFd < 0 || ::ftruncate(ALockFd, 0) != 0)
+        return;
+    const ssize_t written = ::pwrite(ALockFd, AState.constData(), size_t(AState.size()), 0);
+    (void)written; // only a hint for later starts: they wait as before without it
 }
 
 bool PeerIsSameUser(const TLocalSocket &socket)
@@ -143,7 +158,28 @@ bool TRunOnce::Listen(TParameterCallback onParameter)
         Accept(std::move(socket));
     };
     // Holding the lock, a socket file left by a crashed first process is ours to replace.
-    return FServer->Listen(SocketPath());
+    const bool listening = FServer->Listen(SocketPath());
+    WriteListenerState(FLockFd, listening ? kListening : kNoListener);
+    if (!listening)
+        GlobalTrace()->ErrorWriteMessage(
+            QStringLiteral("JOVSystem"), QStringLiteral("TRunOnce.Listen"),
+            QStringLiteral("Später gestartete Programme können ihre Dateien und Ordner nicht an "
+                           "dieses übergeben: Die Übergabestelle „%1“ kann nicht geöffnet werden "
+                           "(%2).")
+                .arg(SocketPath(), QString::fromLocal8Bit(std::strerror(FServer->Error()))));
+    return listening;
+}
+
+bool TRunOnce::NoListener() const
+{
+    const int fd =
+        ::open(QFile::encodeName(LockPath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    char state[16] = {};
+    const ssize_t n = ::read(fd, state, sizeof state);
+    ::close(fd);
+    return n == kNoListener.size() && QByteArray(state, int(n)) == kNoListener;
 }
 
 void TRunOnce::Accept(std::unique_ptr<TLocalSocket> socket)
@@ -310,8 +346,9 @@ bool TRunOnce::Send(const QByteArray &record)
                     return false;
             return answer.at(0) == 1;
         }
-        // The first process may still be starting and not listen yet.
-        if (++failures > Retries)
+        // The first process may still be starting and not listen yet; one that could not listen
+        // has said so.
+        if (NoListener() || ++failures > Retries)
             return false;
         QThread::msleep(PauseMs);
     }

@@ -62,6 +62,8 @@ public:
     // that a broken runtime folder never keeps the program from starting.
     bool AlreadyRunning();
     // The first process: serves hand-overs, one callback per record with its arguments in order.
+    // Whether it listens is written into the lock file, so that a later start never waits for a
+    // listener that cannot come; a failure is written to the error log.
     // The callback runs from the event loop after the record has arrived and was answered (never
     // inside the socket's delivery), so it may show a modal window.
     bool Listen(TParameterCallback onParameter);
@@ -86,6 +88,8 @@ private:
     void Serve(TRunOnceConnection *connection);
     void Handle(TRunOnceConnection *connection);
     bool Send(const QByteArray &record);
+    // A later process: the first one said that it could not listen (it serves no hand-over).
+    bool NoListener() const;
 
     QString FFolder; // ends with "/"; empty when no private folder could be had
     QString FBaseName;

@@ -1,6 +1,7 @@
 #include "uStartup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TCommandLineSwitches ScanCommandLine(const QStringList &args)
 {
@@ -56,7 +57,23 @@ QString NotHandedOverText(const QStringList &ANotHandedOver)
             paths << a;
     if (paths.isEmpty())
         return QString();
-    return TextWithNames(QStringLiteral("Das bereits laufende Programm hat diese Dateien nicht "
-                                        "übernommen, sie wurden nicht geöffnet:"),
-                         paths);
+    // A folder is named a folder: a path that ends with a slash or is a folder on the disk.
+    qsizetype folders = 0;
+    for (const QString &p : std::as_const(paths))
+        if (p.endsWith(QLatin1Char('/')) || QFileInfo(p).isDir())
+            ++folders;
+    const qsizetype files = paths.size() - folders;
+    QString what;
+    if (files > 0 && folders > 0)
+        what = QStringLiteral("diese Dateien und Ordner nicht übernommen, sie wurden");
+    else if (folders > 1)
+        what = QStringLiteral("diese Ordner nicht übernommen, sie wurden");
+    else if (folders == 1)
+        what = QStringLiteral("diesen Ordner nicht übernommen, er wurde");
+    else if (files > 1)
+        what = QStringLiteral("diese Dateien nicht übernommen, sie wurden");
+    else
+        what = QStringLiteral("diese Datei nicht übernommen, sie wurde");
+    return TextWithNames(
+        QStringLiteral("Das bereits laufende Programm hat %1 nicht geöffnet:").arg(what), paths);
 }

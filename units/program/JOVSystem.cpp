@@ -31,6 +31,7 @@
 #include "uRunOnce.h"
 #include "uStartMarks.h"
 #include "uStartup.h"
+#include "uThreadLimit.h"
 
 #include <QDir>
 #include <QScreen>
@@ -76,9 +77,9 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     // Settings that name no catalogue get the program's own. Making it takes seconds, so the
     // window comes first and the file is made behind it: until it is entered, the window is not
     // connected and offers no login; then it connects as at any start (a failure is shown once).
-    TDefaultCatalogueStart catalogue(options, language);
+    auto catalogue = std::make_unique<TDefaultCatalogueStart>(options, language);
     TfrmMain *window = nullptr;
-    const bool building = catalogue.Start([&](const TDefaultCatalogueResult &AResult) {
+    const bool building = catalogue->Start([&](const TDefaultCatalogueResult &AResult) {
         if (window)
             TakeDefaultCatalogue(window, options, AResult);
     });
@@ -95,6 +96,14 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     main.AutoDBConnect(!building);
     if (building)
         main.ProgramActions().DBConnect->SetEnabled(false);
+    // A window that lacks a thread it needs would be half a window: the start ends and says why,
+    // in one message (the catalogue is not begun behind it).
+    if (ThreadLimitReached()) {
+        catalogue.reset();
+        ThreadLimitEndsStart(QStringLiteral("JOVSystem"));
+        TApplication::SetMainForm(nullptr);
+        return 1;
+    }
     window = &main;
     logo->Close();
     if (TRunOnce *guard = GlobalRunOnce())
@@ -151,6 +160,7 @@ int Run(int argc, char **argv)
     startmarks::Mark("main");
     TApplication app(argc, argv);
     startmarks::Mark("application");
+    ThreadLimitStartBegins();
     SetProgramName(QStringLiteral("JOVSystem"));
     InstallLoggerWindows();
     // Paths are meant in the working folder of this start, also when they are handed over.
@@ -189,8 +199,14 @@ int Run(int argc, char **argv)
     int result = 0;
     const bool read = options->ReadConfig();
     startmarks::Mark("settings");
-    if (read)
-        result = RunWithLogs(app, args, options.get(), language.get(), logo.get());
+    if (read) {
+        try {
+            result = RunWithLogs(app, args, options.get(), language.get(), logo.get());
+        } catch (const EThreadLimit &) {
+            ThreadLimitEndsStart(QStringLiteral("JOVSystem"));
+            result = 1;
+        }
+    }
     logo.reset();
     GlobalLanguage = nullptr;
     GlobalOptionen = nullptr;

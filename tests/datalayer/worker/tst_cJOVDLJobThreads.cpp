@@ -4,6 +4,7 @@
 
 #include "cJOVDLJobThreads.h"
 #include "testenv.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,52 @@ TEST(JobThreads, TheOwnersEndJoinsEveryThread)
             f.get();
     }
     EXPECT_EQ(ended.load(), 4);
+}
+
+// When the system makes no further thread (this user's limit of processes and threads), a job that
+// finds no waiting thread runs on the caller before Run returns, and RunOrDefer's job runs on the
+// thread that waits for it, after what the caller made meanwhile: nothing stays queued without a
+// thread, and no job is lost.
+TEST(JobThreadsAsAUser, WithoutFurtherThreadsEveryJobStillRuns)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral("JobThreads.DISABLED_WithoutFurtherThreadsEveryJobStillRuns"), 120000));
+}
+
+TEST(JobThreads, DISABLED_WithoutFurtherThreadsEveryJobStillRuns)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    TJOVDLJobThreads threads;
+    // One thread made while threads could still be made, waiting for work.
+    threads.Run([] {}).get();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return threads.WaitingCount() == 1; }));
+    ASSERT_TRUE(unpriv::RefuseFurtherThreads());
+
+    // The waiting thread takes the first job, which holds it; the others find no thread.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<std::thread::id> held = threads.Run([released] {
+        released.wait();
+        return std::this_thread::get_id();
+    });
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::future<std::thread::id>> more;
+    more.reserve(3);
+    for (int i = 0; i < 3; ++i)
+        more.push_back(threads.Run([] { return std::this_thread::get_id(); }));
+    for (std::future<std::thread::id> &f : more) {
+        ASSERT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+            << "ran before Run returned";
+        EXPECT_EQ(f.get(), caller);
+    }
+    // A stage that reads what the caller makes after handing it over.
+    std::atomic<bool> made{false};
+    std::future<bool> stage = threads.RunOrDefer([&made] { return made.load(); });
+    made = true;
+    EXPECT_TRUE(stage.get());
+
+    release.set_value();
+    ASSERT_EQ(held.wait_for(kBound), std::future_status::ready);
+    EXPECT_NE(held.get(), caller);
+    EXPECT_EQ(threads.ThreadCount(), 1);
 }

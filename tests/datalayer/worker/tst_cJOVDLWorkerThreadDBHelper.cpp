@@ -6,6 +6,8 @@
 #include "cJOVDLOptionen.h"
 #include "claJPEGImage.h"
 #include "extremeaspect.h"
+#include "pictures.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -83,3 +85,72 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ImportAspect, ::testing::ValuesIn(kShapes),
                          });
 
 } // namespace
+
+namespace {
+
+// What the import makes of one picture: fingerprint, a shrunken copy, preview and thumbnail.
+struct TImportResults
+{
+    QString FingerPrint;
+    TBitmap32 Shrunk;
+    QByteArray Preview, Thumb;
+};
+
+TImportResults MakeImportResults(const TJOVDLOptionen &AOptions, const QByteArray &ABytes)
+{
+    TImportResults r;
+    TBitmap32 source;
+    DecodeJPEG(ABytes, jsFullSize, source);
+    r.FingerPrint = TJOVDLWorkerThreadDBHelper::FingerPrint(source);
+    TJOVDLWorkerThreadDBHelper::StretchLinear(source, r.Shrunk, 1000, 667, 0);
+    TJOVDLWorkerThreadDBHelper helper(&AOptions);
+    TJPEGImage jpg;
+    jpg.LoadFromBytes(ABytes);
+    int pw = 0;
+    int ph = 0;
+    helper.PreviewSize(jpg.Width(), jpg.Height(), pw, ph);
+    helper.BuildPicturesFromBytes(ABytes,
+                                  TJOVDLWorkerThreadDBHelper::PreviewDecodeScale(jpg, pw, ph), pw,
+                                  ph, r.Thumb, r.Preview, nullptr, kJPEGDefaultMaxPixels, nullptr);
+    return r;
+}
+
+} // namespace
+
+// When the system makes no further thread (this user's limit of processes and threads), the parts
+// and stages the import shares out between threads run on the import's own thread: the pictures
+// and the fingerprint are those made with threads, byte for byte.
+TEST(ImportPicturesAsAUser, WithoutFurtherThreadsThePicturesAreTheSame)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral("ImportPictures.DISABLED_WithoutFurtherThreadsThePicturesAreTheSame"),
+        180000));
+}
+
+TEST(ImportPictures, DISABLED_WithoutFurtherThreadsThePicturesAreTheSame)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    TJOVDLOptionen options;
+    options.SetLoadImageSize(kPreview);
+    options.SetCompressionImage(80);
+    options.SetLoadThumbSize(kThumb);
+    options.SetCompressionThumbnail(70);
+    // A 3000 x 2000 picture: enough pixels for the import to share its work out.
+    TBitmap32 picture;
+    picture.SetSize(3000, 2000);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.SetPixel(
+                x, y,
+                Color32(std::uint8_t(x % 251), std::uint8_t(y % 241), std::uint8_t((x + y) % 239)));
+    const QByteArray bytes = TJOVDLWorkerThreadDBHelper::EncodeStream(picture, 90);
+    const TImportResults threaded = MakeImportResults(options, bytes);
+
+    ASSERT_TRUE(unpriv::RefuseFurtherThreads());
+    const TImportResults alone = MakeImportResults(options, bytes);
+    EXPECT_EQ(alone.FingerPrint, threaded.FingerPrint);
+    EXPECT_TRUE(testpictures::SamePixels(alone.Shrunk, threaded.Shrunk));
+    EXPECT_EQ(alone.Preview, threaded.Preview);
+    EXPECT_EQ(alone.Thumb, threaded.Thumb);
+    EXPECT_FALSE(alone.Thumb.isEmpty());
+}

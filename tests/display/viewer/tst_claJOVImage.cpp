@@ -3,6 +3,7 @@
 // photos stand upright, and the host hears of every change.
 
 #include "ViewerHost.h"
+#include "unprivileged.h"
 
 #include "claImage32.h"
 #include "claJOVImageOverlayConfig.h"
@@ -896,4 +897,39 @@ TEST_F(Viewer, PictureInBandsIsThePictureInOnePiece)
             EXPECT_EQ(s.Pixels, 0) << "on the surface, largest difference " << s.Worst;
         }
     }
+}
+
+// When the system makes no further thread (this user's limit of processes and threads), the bands
+// of the zoomed picture are scaled on the viewer's own thread: the picture is whole at every step,
+// and the user sees no error.
+TEST(ViewerAsAUser, WithoutFurtherThreadsThePictureIsWholeAtEveryZoom)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral("Viewer.DISABLED_WithoutFurtherThreadsThePictureIsWholeAtEveryZoom"),
+        180000));
+}
+
+TEST_F(Viewer, DISABLED_WithoutFurtherThreadsThePictureIsWholeAtEveryZoom)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    JOV_NEED_TESTDATA();
+    SizeSurface(400, 300);
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), 0));
+    ASSERT_TRUE(unpriv::RefuseFurtherThreads());
+    const TBitmap32 *full = Data()->BitmapOriginal();
+    Data()->BitmapOriginal()->SetResamplerClassName(QStringLiteral("TNearestResampler"));
+    for (const int zoom : {4, 2, 3}) {
+        FViewer->Zoom(double(zoom));
+        ASSERT_DOUBLE_EQ(FViewer->ZoomFaktor(), double(zoom));
+        FViewer->HScrollbar()->SetPosition(101 * zoom);
+        FViewer->VScrollbar()->SetPosition(53 * zoom);
+        FViewer->RefreshData();
+        // Surface pixel (x, y) lies in picture pixel ((ViewPos + (x, y)) / zoom), every row.
+        const TPoint v = FViewer->ViewPos();
+        for (int y = 0; y < Surface()->Height(); ++y)
+            for (int x = 0; x < Surface()->Width(); x += 17)
+                ASSERT_EQ(Shown().Pixel(x, y), full->Pixel((v.X + x) / zoom, (v.Y + y) / zoom))
+                    << "zoom " << zoom << " at " << x << "," << y;
+    }
+    EXPECT_TRUE(testenv::Dialogs().empty()) << testenv::Dialogs().front().Text.toStdString();
 }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -37,7 +39,10 @@ TEST(uFiles, UserDataFolderIsPrivateUnderXdgDataHome)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST(uFiles, PrivateTempFolderRefusesAFolderThatIsNotPrivate)
+// The usual temporary folder made first by someone else (another account, open to others, a
+// link): never used. Every process of the user takes the same folder inside the user's own data
+// folder instead, and none makes a folder for itself alone.
+TEST(uFiles, PrivateTempFolderTakenByOthersGivesOneOwnFolderForEveryStart)
 {
     const QString normal = GetPrivateTempFolder();
     EXPECT_TRUE(normal.startsWith(qEnvironmentVariable("TMPDIR")));
@@ -48,12 +53,64 @@ TEST(uFiles, PrivateTempFolderRefusesAFolderThatIsNotPrivate)
     ASSERT_EQ(::stat(QFile::encodeName(normal).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    // Somebody made the usual folder readable by others (or planted a link): never use it.
-    ::chmod(QFile::encodeName(normal).constData(), 0755);
-    const QString other = GetPrivateTempFolder();
-    EXPECT_NE(other, normal);
-    ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const QByteArray usual = QFile::encodeName(normal.chopped(1));
+    const QString elsewhere = testenv::TempFolder() + QStringLiteral("elsewhere");
+    QDir().mkpath(elsewhere);
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Squat;
+    } cases[] = {
+        {"open to others", [&] { ::chmod(usual.constData(), 0755); }},
+        {"another account's", [&] { ASSERT_EQ(::chown(usual.constData(), 65534, 65534), 0); }},
+        {"a link",
+         [&] {
+             QDir(normal).removeRecursively();
+             ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), usual.constData()), 0);
+         }},
+    };
+    const QString own = GetUserDataRoot() + QStringLiteral("jov-tmp/");
+    const QDir base(qEnvironmentVariable("TMPDIR"));
+    for (const Case &c : cases) {
+        ::unlink(usual.constData());
+        QDir(normal).removeRecursively();
+        ASSERT_EQ(::mkdir(usual.constData(), 0700), 0) << c.Name;
+        c.Squat();
+        EXPECT_EQ(GetPrivateTempFolder(), own) << c.Name;
+        EXPECT_EQ(GetPrivateTempFolder(), own) << c.Name << ": the same for every start";
+        ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << c.Name;
+        EXPECT_EQ(base.entryList({QStringLiteral("jov-*-*")}, QDir::Dirs | QDir::Hidden),
+                  QStringList())
+            << c.Name;
+    }
+    ::unlink(usual.constData());
+}
+
+// Folders that earlier runs made for themselves alone go at the next start, unless a live process
+// still uses one.
+TEST(uFiles, LeftTemporaryFoldersOfEndedRunsGoAtStart)
+{
+    // A temporary root of its own: the tidying runs once per root and process.
+    const QString root = testenv::TempFolder() + QStringLiteral("tmproot/");
+    QDir().mkpath(root);
+    const QString prefix = root + QStringLiteral("jov-%1-").arg(::geteuid());
+    for (const char *name : {"a1B2c3", "InUse1"})
+        ASSERT_EQ(::mkdir(QFile::encodeName(prefix + name).constData(), 0700), 0);
+    MakeFile(prefix + "a1B2c3/firebird", "lock");
+    QFile held(MakeFile(prefix + "InUse1/offen", "x"));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    // Another account's folder of that pattern is not this user's to remove.
+    ASSERT_EQ(::mkdir(QFile::encodeName(prefix + "Fremd1").constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(prefix + "Fremd1").constData(), 65534, 65534), 0);
+
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(root));
+    EXPECT_EQ(GetPrivateTempFolder(), root + QStringLiteral("jov-%1/").arg(::geteuid()));
+    qputenv("TMPDIR", tmpdir);
+    EXPECT_FALSE(QFileInfo::exists(prefix + "a1B2c3"));
+    EXPECT_TRUE(QFileInfo::exists(prefix + "InUse1/offen"));
+    EXPECT_TRUE(QFileInfo::exists(prefix + "Fremd1"));
 }
 
 TEST(uFiles, CopyKeepsTheTimeAndNeverReplacesWhenAsked)

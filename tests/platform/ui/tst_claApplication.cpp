@@ -10,8 +10,10 @@
 #include "modalanswer.h"
 #include "screens.h"
 #include "testenv.h"
+#include "uFileWrite.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,9 +22,11 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 
@@ -350,6 +354,35 @@ TEST(EndingTheProgram, TerminationSignalsCloseTheMainForm)
         EXPECT_EQ(modalResult, mrCancel);
         EXPECT_TRUE(program.seen.isEmpty()) << "no close query";
     }
+}
+
+// A user's limit on the size of files (ulimit -f) does not end the program: a write past it fails
+// like one to a full disk, the old file stays, and the reason names the limit.
+TEST(FileSizeLimit, AWritePastItFailsAndKeepsTheOldFile)
+{
+    const QString file = testenv::TempFolder() + QStringLiteral("Einstellungen.ini");
+    ASSERT_TRUE(WriteFileWhole(file, QByteArray("[ALT]\nWERT=1\n")).Ok);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QByteArray big(100 * 1024, 'x');
+    const TFileWriteResult replaced = WriteFileWhole(file, big);
+    const TFileWriteResult appended = AppendFileWhole(file, big);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    for (const TFileWriteResult &r : {replaced, appended}) {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Errno, EFBIG);
+        EXPECT_TRUE(r.DiskFull()) << "goes the way of a full disk";
+        EXPECT_TRUE(r.Reason.contains(QStringLiteral("64 KB"))) << r.Reason.toStdString();
+    }
+    const QString told = FileNotSavedText(file, QStringLiteral("Die Einstellungen"), replaced);
+    EXPECT_TRUE(told.contains(QStringLiteral("64 KB, ulimit -f"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("Datenträger ist voll"))) << told.toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("[ALT]\nWERT=1\n"));
 }
 
 } // namespace
