@@ -14,6 +14,7 @@
 namespace {
 
 thread_local QString tLastFailure;
+thread_local bool tLastFailureCatalogueGone = false;
 
 struct TPlainText
 {
@@ -70,6 +71,15 @@ bool DiskFull(const QString &AText)
            AText.contains(QLatin1String("Disk full"), Qt::CaseInsensitive);
 }
 
+// The statement names a table (or the database) the server does not have: MariaDB's "no such
+// table" (1146) and "unknown database" (1049), ODBC's SQLSTATE 42S02, Firebird's SQL code -204.
+bool MissingTableError(const EDatabaseError &AError)
+{
+    const int native = AError.NativeError();
+    return AError.SQLState() == QLatin1String("42S02") || native == 1146 || native == 1049 ||
+           (AError.SQLState().isEmpty() && native == -204);
+}
+
 } // namespace
 
 bool WorkerConnectionLost(const EDatabaseError &AError)
@@ -101,6 +111,10 @@ QString WorkerFailureReason(const std::exception &AException)
     if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException)) {
         if (WorkerConnectionLost(*db))
             return QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
+        if (MissingTableError(*db))
+            return QStringLiteral(
+                       "Der Katalog ist nicht mehr vorhanden (seine Tabellen fehlen): ") +
+                   OneLine(message);
         if (DiskFull(message))
             return QStringLiteral("Die Datenbank kann nicht schreiben: Auf dem Datenträger ist "
                                   "kein Platz mehr frei (") +
@@ -128,6 +142,12 @@ QString WorkerFailureReason(const std::exception &AException)
 void ClearWorkerFailure()
 {
     tLastFailure.clear();
+    tLastFailureCatalogueGone = false;
+}
+
+bool LastWorkerFailureCatalogueGone()
+{
+    return tLastFailureCatalogueGone;
 }
 
 QString LastWorkerFailure()
@@ -145,6 +165,8 @@ bool WorkerGuard(const QString &AModul, const QString &AFuncname,
     } catch (const std::exception &e) {
         text = WorkerExceptionText(e);
         tLastFailure = WorkerFailureReason(e);
+        const auto *db = dynamic_cast<const EDatabaseError *>(&e);
+        tLastFailureCatalogueGone = db && MissingTableError(*db);
     } catch (...) {
         text = QStringLiteral("Exception (unbekannt)");
         tLastFailure = QStringLiteral("Unerwarteter Fehler");

@@ -30,3 +30,5 @@ bool WorkerConnectionLost(const EDatabaseError &AError);
 // guards inside it, so the last reason is that of the step's own failure.
 void ClearWorkerFailure();
 QString LastWorkerFailure();
+// Whether that exception said that the catalogue's tables (or its database) are not there.
+bool LastWorkerFailureCatalogueGone();
