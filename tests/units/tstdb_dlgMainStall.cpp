@@ -476,6 +476,7 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
                     if (endNow)
                         wait->BtnEndNow()->Click();
                 });
+                testenv::ExpectModalWindow();
                 return show();
             }
             if (r.Type == TMsgDlgType::mtConfirmation) {
