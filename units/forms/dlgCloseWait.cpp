@@ -74,8 +74,8 @@ void TfrmCloseWait::Poll()
 
 void TfrmCloseWait::UpdateTexts()
 {
-    const bool server = FWorker && (FWorker->WaitingForServer() ||
-                                    FWorker->ServerWaitMs() > kServerSlowMs);
+    const bool server =
+        FWorker && (FWorker->WaitingForServer() || FWorker->ServerWaitMs() > kServerSlowMs);
     QString text;
     if (FEndNow)
         text = QStringLiteral("Die laufende Aufgabe wird abgebrochen …");

@@ -417,9 +417,8 @@ TEST_P(WorkerStall, AServerKilledDuringAnImportLeavesEveryPhotoToldTruly)
                 ++imported;
             if (killed.load() || imported != 2)
                 return;
-            if (at == At::MidTransaction && AStep == QLatin1String("ImageAddMainData")) {
-                killAndRestart();
-            } else if (at == At::BeforeCommit && AStep == QLatin1String("Commit")) {
+            if ((at == At::MidTransaction && AStep == QLatin1String("ImageAddMainData")) ||
+                (at == At::BeforeCommit && AStep == QLatin1String("Commit"))) {
                 killAndRestart();
             } else if (at == At::AnswerLost && AStep == QLatin1String("Commit")) {
                 // The server takes the commit but answers only after the worker gave up waiting.
@@ -457,6 +456,7 @@ TEST_P(WorkerStall, AServerKilledDuringAnImportLeavesEveryPhotoToldTruly)
         ASSERT_TRUE(testsrv::TServerCrash::Running()) << crash.LastOutput().toStdString();
         // The done records are in the order the photos were queued.
         std::vector<std::pair<int, QString>> results;
+        results.reserve(kPhotos);
         for (int i = 0; i < kPhotos; ++i)
             results.emplace_back(worker->GetTaskDone(i)->Return(),
                                  worker->GetTaskDone(i)->Reason());
