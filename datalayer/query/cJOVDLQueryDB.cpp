@@ -407,6 +407,13 @@ void TJOVDLQueryDB::DoOnImageThreadRefresh(TObject *ASender)
 
 void TJOVDLQueryDB::DoOnImageThreadFailed(TObject *ASender)
 {
+    // The image asked for could not be read: what the views hold is the image before it, which
+    // is no longer the active one. They show none rather than that one.
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnImageThreadFailed"), [&] {
+        Data()->Cleardata();
+        if (Data()->OnImage)
+            Data()->OnImage(this);
+    });
     // The request is over; views that wait for the image must not wait for ever.
     FImageReady = true;
 }

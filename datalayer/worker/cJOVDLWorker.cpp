@@ -33,6 +33,11 @@ TJOVDLWorker::TJOVDLWorker(TJOVDLOptionen *AOptionen,
             WorkerGuard(kModul, Func("OnTaskGivenUp"),
                         [&] { OnTaskGivenUp(AName, AParameter, AReason); });
     };
+    FWorkerThread->OnWaitingChange = [this] { FireStatusChange(this); };
+    FWorkerThread->OnCatalogueGone = [this] {
+        if (OnCatalogueGone)
+            WorkerGuard(kModul, Func("OnCatalogueGone"), [&] { OnCatalogueGone(); });
+    };
     FWorkerThread->SetTasks(FTodoList.get());
     FWorkerThread->SetDones(FDoneList.get());
     FWorkerThread->Start();
@@ -76,9 +81,12 @@ void TJOVDLWorker::FireStatusChange(TObject *Sender)
         WorkerGuard(kModul, Func("OnWorkerStatusChange"), [&] { OnWorkerStatusChange(Sender); });
 }
 
-void TJOVDLWorker::OnTaskDone(TObject *Sender, int aTaskCount)
+void TJOVDLWorker::OnTaskDone(TObject *Sender, int)
 {
-    if (aTaskCount == 0)
+    // The thread counted the queue before this notice reached the main thread; a task added in
+    // between is queued (or already the next to run). Idle is decided here, by the live queue: the
+    // finished task has left it, and no other task can start while the thread waits for this call.
+    if (WorkerTodoCount() == 0)
         FWorkerStatus = wsIdle;
     FireStatusChange(Sender);
 }
@@ -118,6 +126,11 @@ int TJOVDLWorker::WorkerTodoCount() const
     return FTodoList ? FTodoList->Count() : -1;
 }
 
+bool TJOVDLWorker::WaitingForServer() const
+{
+    return FWorkerThread && FWorkerThread->WaitingForServer();
+}
+
 int TJOVDLWorker::WorkerDoneCount() const
 {
     return FDoneList ? FDoneList->Count() : -1;
@@ -132,6 +145,33 @@ void TJOVDLWorker::Shutdown()
     FTodoList->Clear();
     FWorkerStatus = wsIdle;
     trace.SetResult(QStringLiteral("-"));
+}
+
+void TJOVDLWorker::BeginShutdown()
+{
+    FShutDown = true;
+    if (FWorkerThread)
+        FWorkerThread->StopWaited();
+}
+
+bool TJOVDLWorker::ShutdownWaitDone() const
+{
+    return !FWorkerThread || !FWorkerThread->Started() || FWorkerThread->Finished();
+}
+
+void TJOVDLWorker::ServeShutdown()
+{
+    WorkerGuard(kModul, Func("ServeShutdown"), [&] { FWorkerThread->CutIfStalled(); });
+}
+
+void TJOVDLWorker::EndNow()
+{
+    WorkerGuard(kModul, Func("EndNow"), [&] { FWorkerThread->GiveUpRunningTask(); });
+}
+
+qint64 TJOVDLWorker::ServerWaitMs() const
+{
+    return FWorkerThread ? FWorkerThread->ServerWaitMs() : 0;
 }
 
 void TJOVDLWorker::Pause()

@@ -55,6 +55,10 @@ public:
     // Queued tasks (the running one included); -1 without list.
     int WorkerTodoCount() const;
     int WorkerDoneCount() const;
+    // The running task waits for the database server to answer again (after the connection was
+    // lost as it stored its work), bounded by the read bound; OnWorkerStatusChange fires when
+    // such a wait begins and ends.
+    bool WaitingForServer() const;
 
     // Takes ownership of the task (nullptr is ignored).
     void AddTask(TJOVDLWorkerTask *ATask);
@@ -72,6 +76,18 @@ public:
     // take the running task's notifications): the running task finishes, the queued ones are freed
     // without running, and tasks added later are freed at once.
     void Shutdown();
+    // The same end in steps, for an owner that waits in a window of its own (its event loop
+    // serves the thread's notifications): BeginShutdown stops the taking of tasks (the running
+    // one goes on; tasks added later are freed at once), ShutdownWaitDone says whether the
+    // thread has ended, and ServeShutdown (called now and then meanwhile) ends the running
+    // task's wait for a server that has not answered for longer than the read bound. EndNow
+    // ends that wait at once. Shutdown afterwards frees the queued tasks.
+    void BeginShutdown();
+    bool ShutdownWaitDone() const;
+    void ServeShutdown();
+    void EndNow();
+    // How long the running task has waited so far for the server's current answer (ms).
+    qint64 ServerWaitMs() const;
 
     // Sender: the worker after AddTask, the worker thread after a finished task.
     TNotifyEvent OnWorkerStatusChange;
@@ -79,6 +95,10 @@ public:
     // record: its name literal, parameter text and plain reason; for telling the user.
     std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
         OnTaskGivenUp;
+
+    // A task failed because the catalogue's tables (or its database) are not there any more
+    // (after the task's done record; once for each such task).
+    std::function<void()> OnCatalogueGone;
 
     // The thread, for the status display and tests.
     TJOVDLWorkerThread *WorkerThread() const { return FWorkerThread.get(); }

@@ -37,8 +37,19 @@ TJOVDLWorkerThread::TJOVDLWorkerThread(bool ACreateSuspended, TJOVDLOptionen *AO
             return QString();
         return static_cast<const TJOVDLWorkerTaskDBAddImage *>(next)->FileName();
     };
+    FDB->OnWaitingChange = [this] {
+        Synchronize([this] {
+            if (OnWaitingChange)
+                WorkerGuard(kModul, Func("OnWaitingChange"), [&] { OnWaitingChange(); });
+        });
+    };
     if (!ACreateSuspended)
         Start();
+}
+
+bool TJOVDLWorkerThread::WaitingForServer() const
+{
+    return FDB->WaitingForServer();
 }
 
 TJOVDLWorkerThread::~TJOVDLWorkerThread()
@@ -62,12 +73,34 @@ void TJOVDLWorkerThread::WaitServing(const std::function<bool()> &ADone)
         CheckSynchronize(10);
         // The running task keeps its time as long as the server answers; only a wait for one
         // answer beyond the read bound is ended (the task fails).
-        if (!FCut.load() && FDB->Stalled()) {
-            FCut.store(true);
-            FDB->AbortConnection();
-        }
+        CutIfStalled();
     }
     FOwnerWaiting.store(false);
+}
+
+void TJOVDLWorkerThread::StopWaited()
+{
+    FOwnerWaiting.store(true);
+    Stop();
+}
+
+bool TJOVDLWorkerThread::CutIfStalled()
+{
+    if (FCut.load() || !FDB->Stalled())
+        return false;
+    GiveUpRunningTask();
+    return true;
+}
+
+void TJOVDLWorkerThread::GiveUpRunningTask()
+{
+    FCut.store(true);
+    FDB->AbortConnection();
+}
+
+qint64 TJOVDLWorkerThread::ServerWaitMs() const
+{
+    return FDB->ServerWaitMs();
 }
 
 void TJOVDLWorkerThread::Stop()
@@ -188,6 +221,7 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     FTaskReason = WorkerTaskReason(FTaskResult);
     // Ended by the owner because the server stopped answering, or failed while the owner waited
     // for it (closing, connecting anew, going read-only): the user learns that it was given up.
+    const bool gone = FTaskResult == wtrException && LastWorkerFailureCatalogueGone();
     const bool cut = FCut.exchange(false);
     const bool givenUp = FTaskResult == wtrException && (cut || ownerWaited);
     if (cut && FTaskResult == wtrException)
@@ -215,7 +249,7 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     const QString name = FTaskName;
     const QString parameter = FTaskParameter;
     const QString reason = FTaskReason;
-    Synchronize([this, owned, record, count, givenUp, name, parameter, reason] {
+    Synchronize([this, owned, record, count, givenUp, gone, name, parameter, reason] {
         owned->reset();
         if (FDones)
             FDones->Add(std::move(*record));
@@ -224,6 +258,8 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
         if (givenUp && OnTaskGivenUp)
             WorkerGuard(kModul, Func("OnTaskGivenUp"),
                         [&] { OnTaskGivenUp(name, parameter, reason); });
+        if (gone && OnCatalogueGone)
+            WorkerGuard(kModul, Func("OnCatalogueGone"), [&] { OnCatalogueGone(); });
     });
 }
 

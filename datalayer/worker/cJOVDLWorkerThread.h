@@ -62,12 +62,32 @@ public:
     std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
         OnTaskGivenUp;
 
+    // Main thread, after the task's done record: the task failed because the catalogue's tables
+    // (or its database) are not there any more.
+    std::function<void()> OnCatalogueGone;
+    // Main thread: the running task's wait for the server began or ended (WaitingForServer).
+    std::function<void()> OnWaitingChange;
+    // Any thread: the running task waits for the database server to answer again.
+    bool WaitingForServer() const;
+
     bool DBWriteable() const;
     void SetDBWriteable(bool AValue);
     bool ConnectDB();
     void DisConnectDB();
 
     void Stop();
+    // Stop, for an owner that waits for the thread in a window of its own: a task that fails
+    // from now on is reported as given up (OnTaskGivenUp), as while StopAndWait waits.
+    void StopWaited();
+    // Main thread, while the owner waits for the thread to end without serving in WaitServing
+    // (e.g. in a window of its own): ends the running task's wait once the server has not
+    // answered for longer than the read bound; true when it did so now.
+    bool CutIfStalled();
+    // Main thread: ends the running task's wait for the server at once (the task fails and is
+    // reported as given up).
+    void GiveUpRunningTask();
+    // Any thread: how long the running task has waited for the server's current answer (ms).
+    qint64 ServerWaitMs() const;
     // Stop, then wait for the thread to end: the running task finishes first, unless the server
     // stopped answering (see the class comment). The destructor does the same.
     void StopAndWait();

@@ -28,6 +28,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -66,6 +67,9 @@ qint64 StallBoundMs(const QString &AConnectionString)
     return (ok && secs > 0 ? secs * 1000 : kDefaultReadBoundMs) + kStallMarginMs;
 }
 
+// A commit whose answer was lost and whose outcome is known or could not be learnt.
+JOV_DECLARE_EXCEPTION(EJOVDLCommitUnknown, Exception);
+
 } // namespace
 
 TJOVDLWorkerThreadDB::TJOVDLWorkerThreadDB(TJOVDLOptionen *AOptionen)
@@ -91,8 +95,11 @@ bool TJOVDLWorkerThreadDB::ConnectDB()
     // made; the writer takes the protocol (which decides how new ids are read back) from now.
     FDB->Worker()->SetDBProtocol(FOptionen->DBProtocol());
     FStallBoundMs.store(StallBoundMs(FOptionen->FormatODBC()));
+    FGiveUp.store(false);
     FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
     FConnected = FDB->Connected();
+    if (FConnected)
+        NoteSession();
     return FConnected;
 }
 
@@ -106,6 +113,11 @@ void TJOVDLWorkerThreadDB::DisConnectDB()
 
 void TJOVDLWorkerThreadDB::AbortConnection()
 {
+    {
+        std::lock_guard<std::mutex> lock(FLookLock);
+        FGiveUp.store(true);
+    }
+    FLookCond.notify_all();
     FDB->Con()->Abort();
 }
 
@@ -113,6 +125,11 @@ bool TJOVDLWorkerThreadDB::Stalled() const
 {
     const qint64 bound = FStallBoundMs.load();
     return bound > 0 && FDB->Con()->WaitingMs() > bound;
+}
+
+qint64 TJOVDLWorkerThreadDB::ServerWaitMs() const
+{
+    return FDB->Con()->WaitingMs();
 }
 
 void TJOVDLWorkerThreadDB::SetWritable(bool AValue)
@@ -142,6 +159,8 @@ void TJOVDLWorkerThreadDB::ReopenLostConnection(const char *AName)
     if (!FDB->Connected()) {
         FReopenFailed = true;
         FReopenFailedAt = now;
+    } else {
+        NoteSession();
     }
 }
 
@@ -172,9 +191,11 @@ void TJOVDLWorkerThreadDB::ReportRefusal(const char *AName, int AResult) const
 
 int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                                            const std::function<int()> &ASteps, int ARollbackResult,
-                                           const std::function<bool()> &AStored)
+                                           const std::function<int()> &AStored)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
+    // An earlier task's wait was given up; this one has its own.
+    FGiveUp.store(false);
     ReopenLostConnection(AName);
     int result = PreCheck(ATask);
     ReportRefusal(AName, result);
@@ -202,9 +223,8 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
                     throw;
                 // Whether the server committed is learnt on a new connection only.
                 GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
-                if (!StoredAfterAll(AName, AStored))
-                    throw;
-                result = stepResult;
+                const int stored = StoredAfterAll(AName, AStored);
+                result = stored == wtrDone ? stepResult : stored;
             } catch (...) {
                 WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });
                 throw;
@@ -215,24 +235,109 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
     return result;
 }
 
-bool TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<bool()> &AStored)
+int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<int()> &AStored)
 {
     Step("CommitUnanswered");
-    // The old session may still be ending on the server (its commit comes first): a few looks
-    // within a short bound.
-    for (int attempt = 0; attempt < kStoredLooks; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(kStoredLookPause);
+    const qint64 oldSession = FSessionID;
+    // A server that was killed takes some seconds to start again (its recovery first): the wait
+    // lasts as long as the wait for one answer may, and at least the default of that bound, since a
+    // short read bound says nothing about how long a start takes. The owner may end it at once.
+    const qint64 bound = std::max(FStallBoundMs.load(), kDefaultReadBoundMs + kStallMarginMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
+    SetWaitingForServer(true);
+    bool reached = false;
+    try {
+        reached = ReachServerAgain(AName, deadline);
+        if (reached)
+            WaitForOldSession(oldSession);
+    } catch (...) {
+        SetWaitingForServer(false);
+        throw;
+    }
+    SetWaitingForServer(false);
+    if (!reached)
+        throw EJOVDLCommitUnknown(
+            FGiveUp.load()
+                ? QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgerissen, und "
+                                 "das Warten auf den Datenbankserver wurde abgebrochen. Ob die "
+                                 "Änderung gespeichert ist, ließ sich nicht prüfen.")
+                : QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgerissen, und "
+                                 "der Datenbankserver war danach nicht wieder erreichbar. Ob die "
+                                 "Änderung gespeichert ist, ließ sich nicht prüfen."));
+    const int stored = AStored();
+    if (stored < 0)
+        throw EJOVDLCommitUnknown(
+            QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgerissen; die "
+                           "Änderung ist nicht gespeichert."));
+    return stored;
+}
+
+bool TJOVDLWorkerThreadDB::ReachServerAgain(const char *AName,
+                                            std::chrono::steady_clock::time_point ADeadline)
+{
+    for (;;) {
         try {
             FDB->DisConnect();
             FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
-            if (FDB->Connected() && AStored())
+            if (FDB->Connected()) {
+                NoteSession();
                 return true;
+            }
         } catch (const std::exception &e) {
             GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
         }
+        if (!PauseBeforeNextLook(ADeadline))
+            return false;
     }
-    return false;
+}
+
+bool TJOVDLWorkerThreadDB::PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline)
+{
+    std::unique_lock<std::mutex> lock(FLookLock);
+    const auto until = std::min(ADeadline, std::chrono::steady_clock::now() + kServerLookPause);
+    FLookCond.wait_until(lock, until, [this] { return FGiveUp.load(); });
+    return !FGiveUp.load() && std::chrono::steady_clock::now() < ADeadline;
+}
+
+void TJOVDLWorkerThreadDB::NoteSession()
+{
+    FSessionID = 0;
+    if (!FOptionen || FOptionen->DBDriver() != gdADO ||
+        !FOptionen->DBProtocol().startsWith(QLatin1String("mysql"), Qt::CaseInsensitive))
+        return;
+    try {
+        int id = 0;
+        if (FDB->Con()->SelectOneValue(id, QStringLiteral("SELECT CONNECTION_ID() AS ID"),
+                                       QStringLiteral("ID")))
+            FSessionID = id;
+    } catch (const std::exception &) {
+        // Without it the look after a lost answer does not wait for the old session.
+        FSessionID = 0;
+    }
+}
+
+void TJOVDLWorkerThreadDB::WaitForOldSession(qint64 AOldSession)
+{
+    if (AOldSession <= 0)
+        return;
+    // A server that was restarted may give the old number to a new session: the wait is short.
+    const auto deadline = std::chrono::steady_clock::now() + kOldSessionBound;
+    const QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM information_schema.PROCESSLIST "
+                                       "WHERE ID = %1 AND ID <> CONNECTION_ID()")
+                            .arg(AOldSession);
+    for (;;) {
+        int count = 0;
+        if (!FDB->Con()->SelectOneValue(count, sql, QStringLiteral("N")) || count == 0)
+            return;
+        if (!PauseBeforeNextLook(deadline))
+            return;
+    }
+}
+
+void TJOVDLWorkerThreadDB::SetWaitingForServer(bool AValue)
+{
+    if (FWaitingForServer.exchange(AValue) != AValue && OnWaitingChange)
+        OnWaitingChange();
 }
 
 int TJOVDLWorkerThreadDB::RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
@@ -623,21 +728,28 @@ int TJOVDLWorkerThreadDB::ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImport
 
     AssignMetaAlbums(imageID, fileName, jpg, decodes.Calc);
     AOut.ImageID = imageID;
+    AOut.FingerPrint = fingerPrint;
     return wtrDone;
 }
 
 int TJOVDLWorkerThreadDB::DoDBAddImage(TJOVDLWorkerTaskDBAddImage *ATask)
 {
     TImportOut out;
-    // A commit whose answer is lost: the image is stored when its row is there.
+    // A commit whose answer is lost: the photo is known by its fingerprint, as the duplicate
+    // check knows it. Stored under the id this import gave it, the import is done; stored under
+    // another (an import of the same photo elsewhere), it is one already in the catalogue.
     const int result = RunInTransaction(
         "DoDBAddImage", ATask, [&] { return ImportImage(ATask, out); }, wtrExists,
         [&] {
+            if (out.FingerPrint.isEmpty() || !FDB->Worker()->IsFingerPrintInDB(out.FingerPrint))
+                return -1;
             int day = 0;
             int month = 0;
             int year = 0;
             return out.ImageID > 0 &&
-                   FDB->Image()->SelectCreationTime(out.ImageID, day, month, year);
+                           FDB->Image()->SelectCreationTime(out.ImageID, day, month, year)
+                       ? int(wtrDone)
+                       : int(wtrExists);
         });
     if (result == wtrDone) {
         ATask->SetImageID(out.ImageID);

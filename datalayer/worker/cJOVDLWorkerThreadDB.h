@@ -39,8 +39,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TJOVDLCalcData;
 class TJOVDLDB;
@@ -76,6 +78,10 @@ public:
     // The connection's read bound (its READ_TIMEOUT, else the default of 60 s) and a short
     // margin, so that where the connection holds its own bound that one ends the wait first.
     bool Stalled() const override;
+    // A commit's answer was lost and the task waits for the server to answer again, to learn
+    // whether its work was stored.
+    bool WaitingForServer() const override { return FWaitingForServer.load(); }
+    qint64 ServerWaitMs() const override;
 
     int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) override;
     int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) override;
@@ -128,8 +134,11 @@ public:
 
 private:
     static constexpr std::chrono::seconds kReopenPause{5};
-    static constexpr int kStoredLooks = 5;
-    static constexpr std::chrono::milliseconds kStoredLookPause{400};
+    // Between two tries to reach the server again after a commit whose answer was lost.
+    static constexpr std::chrono::milliseconds kServerLookPause{250};
+    // The longest wait for the old session to be gone from the server before the catalogue is
+    // looked at (its commit, when it took one, ends first).
+    static constexpr std::chrono::seconds kOldSessionBound{5};
     // Worker thread, before a task: see Connected().
     void ReopenLostConnection(const char *AName);
 
@@ -140,6 +149,7 @@ private:
         QString Year, Month, Day;
         int YearID = 0, MonthID = 0, DayID = 0;
         int Owner = 0;
+        QString FingerPrint; // set once the import's rows are all written
     };
     // The import's steps inside its transaction; wtrDone, or wtrExists for a duplicate.
     int ImportImage(TJOVDLWorkerTaskDBAddImage *ATask, TImportOut &AOut);
@@ -171,14 +181,26 @@ private:
     // Pre-check, then ASteps inside one transaction; 1 on any exception (rolled back). A step
     // result equal to ARollbackResult is returned with the transaction rolled back. When the
     // connection is lost in the commit, the server may have committed without its answer
-    // arriving: with AStored given, a new connection is opened and AStored asked whether the
-    // task's rows are in the catalogue; if so the task did what it was to do.
+    // arriving: with AStored given, a new connection is opened (see StoredAfterAll) and AStored
+    // asked what is in the catalogue: the task's result, or -1 when its work is not stored.
     int RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                          const std::function<int()> &ASteps, int ARollbackResult = -1,
-                         const std::function<bool()> &AStored = {});
-    // After a commit whose answer was lost: AStored on a new connection (bounded tries); false
-    // when no connection came or the rows are not there.
-    bool StoredAfterAll(const char *AName, const std::function<bool()> &AStored);
+                         const std::function<int()> &AStored = {});
+    // After a commit whose answer was lost: waits for the server (it may be starting again) up to
+    // the read bound, then for the old session to be gone (its commit, if it took one, is then
+    // done), and asks AStored on the new connection: its answer when the work is stored; raises
+    // with the reason otherwise (not stored, or the server did not come back, so not known).
+    int StoredAfterAll(const char *AName, const std::function<int()> &AStored);
+    // Worker thread: opens a new connection, trying again until it is open, the bound is reached
+    // or the owner gives up the wait (AbortConnection); true when open.
+    bool ReachServerAgain(const char *AName, std::chrono::steady_clock::time_point ADeadline);
+    // Waits a little for the next try; false when the owner gave up the wait.
+    bool PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline);
+    // MariaDB/MySQL: the server's id of the connection just opened (0 elsewhere or unknown).
+    void NoteSession();
+    // Waits (bounded) until the session AOldSession is no longer on the server.
+    void WaitForOldSession(qint64 AOldSession);
+    void SetWaitingForServer(bool AValue);
     // Pre-check, then ASteps without a transaction; 1 on any exception.
     int RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                               const std::function<int()> &ASteps);
@@ -201,6 +223,13 @@ private:
     bool FReopenFailed = false;
     // The longest wait for one answer before the task counts as stalled (set by ConnectDB).
     std::atomic<qint64> FStallBoundMs{0};
+    // The server's id of the open session (MariaDB/MySQL), for the look after a lost answer.
+    qint64 FSessionID = 0;
+    // The owner gave up the running task's wait for the server (AbortConnection).
+    std::atomic<bool> FGiveUp{false};
+    std::atomic<bool> FWaitingForServer{false};
+    std::mutex FLookLock;
+    std::condition_variable FLookCond;
     std::chrono::steady_clock::time_point FReopenFailedAt{};
 };
 

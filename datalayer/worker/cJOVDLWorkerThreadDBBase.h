@@ -56,6 +56,14 @@ public:
     // for longer than the connection's read bound allows, i.e. the server stopped answering (a
     // long task that keeps getting answers is never stalled).
     virtual bool Stalled() const { return false; }
+    // Any thread: the running task waits for the database server to answer again (after a lost
+    // connection), bounded by the connection's read bound.
+    virtual bool WaitingForServer() const { return false; }
+    // Any thread: how long the running task has waited so far for the server's current answer
+    // (ms; 0 while it waits for none).
+    virtual qint64 ServerWaitMs() const { return 0; }
+    // Set by the worker thread: called on the worker thread when such a wait begins and ends.
+    std::function<void()> OnWaitingChange;
 
     // Set by the worker thread: the file of the import queued right behind the running task, or
     // empty when the task after it is no import (or none, or the thread is stopping). Called on

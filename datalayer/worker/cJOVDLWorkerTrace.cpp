@@ -16,6 +16,7 @@ namespace {
 
 thread_local QString tLastFailure;
 thread_local QString tResultReason;
+thread_local bool tLastFailureCatalogueGone = false;
 
 struct TPlainText
 {
@@ -72,6 +73,15 @@ bool DiskFull(const QString &AText)
            AText.contains(QLatin1String("Disk full"), Qt::CaseInsensitive);
 }
 
+// The statement names a table (or the database) the server does not have: MariaDB's "no such
+// table" (1146) and "unknown database" (1049), ODBC's SQLSTATE 42S02, Firebird's SQL code -204.
+bool MissingTableError(const EDatabaseError &AError)
+{
+    const int native = AError.NativeError();
+    return AError.SQLState() == QLatin1String("42S02") || native == 1146 || native == 1049 ||
+           (AError.SQLState().isEmpty() && native == -204);
+}
+
 } // namespace
 
 bool WorkerConnectionLost(const EDatabaseError &AError)
@@ -103,6 +113,10 @@ QString WorkerFailureReason(const std::exception &AException)
     if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException)) {
         if (WorkerConnectionLost(*db))
             return QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
+        if (MissingTableError(*db))
+            return QStringLiteral(
+                       "Der Katalog ist nicht mehr vorhanden (seine Tabellen fehlen): ") +
+                   OneLine(message);
         if (DiskFull(message))
             return QStringLiteral("Die Datenbank kann nicht schreiben: Auf dem Datenträger ist "
                                   "kein Platz mehr frei (") +
@@ -133,6 +147,7 @@ void ClearWorkerFailure()
 {
     tLastFailure.clear();
     tResultReason.clear();
+    tLastFailureCatalogueGone = false;
 }
 
 void SetWorkerResultReason(const QString &AReason)
@@ -145,6 +160,11 @@ QString WorkerTaskReason(int AResult)
     if (AResult == 0)
         return QString();
     return tResultReason.isEmpty() && AResult == 1 ? tLastFailure : tResultReason;
+}
+
+bool LastWorkerFailureCatalogueGone()
+{
+    return tLastFailureCatalogueGone;
 }
 
 QString LastWorkerFailure()
@@ -162,6 +182,8 @@ bool WorkerGuard(const QString &AModul, const QString &AFuncname,
     } catch (const std::exception &e) {
         text = WorkerExceptionText(e);
         tLastFailure = WorkerFailureReason(e);
+        const auto *db = dynamic_cast<const EDatabaseError *>(&e);
+        tLastFailureCatalogueGone = db && MissingTableError(*db);
     } catch (...) {
         text = QStringLiteral("Exception (unbekannt)");
         tLastFailure = QStringLiteral("Unerwarteter Fehler");

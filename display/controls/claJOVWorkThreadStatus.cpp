@@ -178,6 +178,10 @@ void TJOVWorkThreadStatus::ShowText(const QString &AText)
 {
     FStatusText->SetCaption(AText);
     QString hint = Text(kTextHint);
+    if (FWorker && FWorker->WaitingForServer())
+        hint += QStringLiteral("\nDie Verbindung zum Datenbankserver ist beim Speichern "
+                               "abgerissen. Es wird gewartet, bis er wieder antwortet, um zu "
+                               "prüfen, ob die Aufgabe gespeichert ist.");
     if (FFailed > 0) {
         hint += QLatin1Char('\n') + FailedText() + QLatin1Char(':');
         for (const QString &line : FFailedLines)
@@ -208,6 +212,9 @@ QString TJOVWorkThreadStatus::TaskCountText() const
 {
     switch (FWorker->WorkerStatus()) {
     case wsRun: {
+        // The running task lost the server as it stored its work and waits for it to answer.
+        if (FWorker->WaitingForServer())
+            return QStringLiteral("Wartet auf den Server");
         const int count = FWorker->WorkerTodoCount();
         // The count goes into the text's number place; the text itself is never a format.
         QString text = count == 1 ? Text(kTextOneTask) : Text(kTextTasks);

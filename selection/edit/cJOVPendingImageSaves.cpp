@@ -12,7 +12,8 @@ void TJOVPendingImageSaves::Done(int AImageID)
         FPending.erase(it);
 }
 
-bool TJOVPendingImageSaves::FailedFor(const TJOVDLWorker &AWorker, int AShownImageID)
+bool TJOVPendingImageSaves::FailedFor(const TJOVDLWorker &AWorker, int AShownImageID,
+                                      QString *AReason)
 {
     // A save task names its image as "ImageID: " followed by the id.
     const QString prefix = QStringLiteral("ImageID: ");
@@ -26,8 +27,11 @@ bool TJOVPendingImageSaves::FailedFor(const TJOVDLWorker &AWorker, int AShownIma
         if (it == FPending.end())
             continue;
         FPending.erase(it);
-        if (id == AShownImageID)
+        if (id == AShownImageID) {
             failed = true;
+            if (AReason)
+                *AReason = done->Reason();
+        }
     }
     return failed;
 }

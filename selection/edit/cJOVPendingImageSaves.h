@@ -23,8 +23,9 @@ public:
     void Done(int AImageID);
     int Count() const { return int(FPending.size()); }
     // Looks at the tasks the worker finished since the last call: every failed save of this
-    // editor is forgotten; true when one of them was a save of AShownImageID.
-    bool FailedFor(const TJOVDLWorker &AWorker, int AShownImageID);
+    // editor is forgotten; true when one of them was a save of AShownImageID. AReason (when
+    // given) takes that save's reason as the worker tells it (empty when it gives none).
+    bool FailedFor(const TJOVDLWorker &AWorker, int AShownImageID, QString *AReason = nullptr);
 
 private:
     QString FTaskName;

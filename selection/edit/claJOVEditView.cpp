@@ -80,9 +80,12 @@ void TJOVEditView::CreateStatusLabel(QWidget *AParent, bool AWordWrap)
     FLblStatus->SetVisible(false);
 }
 
-void TJOVEditView::ShowRefusal()
+void TJOVEditView::ShowRefusal(const QString &AReason)
 {
-    FLblStatus->SetCaption(JOVText(FLanguage, kTextRefused));
+    const QString text = JOVText(FLanguage, kTextRefused);
+    FLblStatus->SetCaption(AReason.isEmpty() ? text : text + QStringLiteral(": ") + AReason);
+    FLblStatus->SetHint(AReason);
+    FLblStatus->SetShowHint(!AReason.isEmpty());
     FLblStatus->SetVisible(true);
     LayoutParts();
 }

@@ -57,8 +57,9 @@ protected:
     // Makes the (hidden) refusal note on AParent; each view calls it once, where the note stands
     // in its layout. The view is laid out only from then on.
     void CreateStatusLabel(QWidget *AParent, bool AWordWrap);
-    // Shows the note that the catalogue refused a change and makes room for it.
-    void ShowRefusal();
+    // Shows the note that the catalogue refused a change, with the reason the worker gave (when
+    // it gave one), and makes room for it.
+    void ShowRefusal(const QString &AReason = QString());
     // Takes a shown note away and gives its room back.
     void HideRefusal();
     // Queues ATask with the worker, which must be set. ADone runs when the worker reports the

@@ -249,6 +249,7 @@ void TJOVKeywordView::CheckFinishedTasks()
         return;
     const int count = Worker()->WorkerDoneCount();
     bool failed = false;
+    QString reason;
     for (; FDoneSeen < count; ++FDoneSeen) {
         const TJOVDLWorkerTaskDone *done = Worker()->GetTaskDone(FDoneSeen);
         if (!done || done->Return() == 0 ||
@@ -262,11 +263,13 @@ void TJOVKeywordView::CheckFinishedTasks()
             continue;
         FPending.erase(it);
         // Attaching a keyword the image carries already changes nothing worth a word.
-        if (done->Return() != wtrKeywordExists)
+        if (done->Return() != wtrKeywordExists) {
             failed = true;
+            reason = done->Reason();
+        }
     }
     if (failed)
-        ShowRefusal();
+        ShowRefusal(reason);
 }
 
 void TJOVKeywordView::CopyKeywords()

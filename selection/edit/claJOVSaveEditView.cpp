@@ -91,12 +91,13 @@ void TJOVSaveEditView::CheckFinishedTasks()
     if (!Worker())
         return;
     TJOVDLDataDB *shown = CatalogueImage();
-    if (!FSaves.FailedFor(*Worker(), shown ? shown->ID() : -1))
+    QString reason;
+    if (!FSaves.FailedFor(*Worker(), shown ? shown->ID() : -1, &reason))
         return;
     // The shown image never took the refused values: showing it again shows what is stored.
     if (!FBtnSave->Visible())
         UpdateData();
-    ShowRefusal();
+    ShowRefusal(reason);
 }
 
 void TJOVSaveEditView::LanguageChanged()

@@ -834,6 +834,53 @@ TEST_F(MainWindowTest, ClosingWithQueuedTasksAsksFirst)
     TDialogs::SetPresenter(nullptr);
 }
 
+// A task is added after the worker thread has taken the finished one out of its queue (and counted
+// none left) but before the main thread has handled that end: the main thread, which does not
+// serve the thread's notice meanwhile, is the gate that holds it exactly there. Once the notice is
+// handled the worker still runs, the status shows the queued task, and closing asks about it; No
+// keeps it, and it runs afterwards.
+TEST_F(MainWindowTest, ATaskAddedWhileTheLastEndIsReportedKeepsTheWorkerRunningAndIsAskedFor)
+{
+    auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+    main->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    TApplication::SetMainForm(main.get());
+    TJOVDLWorker *worker = main->Worker();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerTodoCount() == 0; }, 10000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerStatus() == wsIdle; }, 10000));
+    QStringList questions;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        questions << r.Text;
+        return int(mrNo);
+    });
+    const int done = worker->WorkerDoneCount();
+    worker->AddTask(std::make_unique<TJOVDLWorkerTaskDBDummy>());
+    // The first task ends and leaves the queue; its end notice waits for the main thread.
+    ASSERT_TRUE(testenv::SpinUntil([&] { return worker->WorkerTodoCount() == 0; }, 20000));
+    ASSERT_EQ(worker->WorkerDoneCount(), done) << "the end notice was handled too early";
+    worker->Pause(); // the second task stays queued
+    bool ran = false;
+    auto second = std::make_unique<TJOVDLWorkerTaskDBDummy>();
+    second->OnTaskDone = [&](TObject *) { ran = true; };
+    worker->AddTask(std::move(second));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerDoneCount() == done + 1; }, 20000));
+    EXPECT_EQ(worker->WorkerTodoCount(), 1);
+    EXPECT_EQ(worker->WorkerStatus(), wsRun) << "idle while a task is queued";
+
+    main->Command(QStringLiteral("AcPrgClose"))->Execute();
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral(
+                  "Es sind noch Aufgaben offen. Soll das Programm trotzdem beendet werden?")});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(worker->WorkerTodoCount(), 1) << "the queued task was dropped";
+    worker->Resume();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return ran; }, 20000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerStatus() == wsIdle; }, 20000));
+    TApplication::SetMainForm(nullptr);
+    main.reset();
+    TDialogs::SetPresenter(nullptr);
+}
+
 // The favourites button of both tree tool bars shows its picture: a star beside the drop-down
 // arrow, not an empty face.
 TEST_F(MainWindowTest, TheFavouritesButtonsShowTheirPicture)

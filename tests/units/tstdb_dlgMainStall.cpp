@@ -24,13 +24,20 @@
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLReadThreadDB.h"
 #include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAlbumAdd.h"
+#include "cJOVDLWorkerTaskDone.h"
+#include "claApplication.h"
+#include "claButtons.h"
 #include "claDialogs.h"
+#include "claExtCtrls.h"
+#include "claJOVImage.h"
 #include "claJOVMetaDataView.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVThumbnail.h"
 #include "claJOVTreeView.h"
 #include "claStdCtrls.h"
 #include "claTrace.h"
+#include "dlgCloseWait.h"
 #include "dlgFotoalbum.h"
 #include "dlgJOVPopupEditTitel.h"
 #include "dlgMain.h"
@@ -43,6 +50,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +420,170 @@ TEST_P(MainStall, ATitleAndAnEditorCopyPastTheReadBoundAreToldOnceAndWorkAfterwa
     EXPECT_TRUE(main.QueryDB()->Reachable());
     EXPECT_EQ(FErrors, QStringList{kUnreachable});
     EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+}
+
+// The window is closed while the server is stopped, one task waiting for it and two queued: the
+// question about the open tasks comes first; then, at once, a window says that the program waits
+// for the server, names the running task and the tasks that will not run, counts the seconds
+// (it repaints) and offers to end now. Ending now, or the read bound, ends the wait; the user is
+// told which tasks were not done. What the server acknowledged before stays stored.
+TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotDone)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    // A read bound that leaves the user time to end the wait first.
+    FLogin = testmain::LoginOf(FSeed.Cat->ConnectionString() +
+                               QStringLiteral(";READ_TIMEOUT=6;CONN_TIMEOUT=2"));
+    FOptions.GEN()->SetDBODBC(FLogin.Template);
+    for (const bool endNow : {true, false}) {
+        SCOPED_TRACE(endNow ? "end now" : "read bound");
+        const QString tag = endNow ? QStringLiteral("jetzt") : QStringLiteral("grenze");
+        auto main = OpenMain();
+        ASSERT_TRUE(LoginOK(*main));
+        TApplication::SetMainForm(main.get());
+        TJOVDLWorker *worker = main->Worker();
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return worker->WorkerTodoCount() == 0; }, kTestBoundMs));
+        auto album = [](const QString &AName) {
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
+            task->SetName(AName);
+            return task;
+        };
+        const int done = worker->WorkerDoneCount();
+        worker->AddTask(album(QStringLiteral("vorher-") + tag));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerDoneCount() == done + 1; },
+                                       kTestBoundMs));
+        ASSERT_EQ(worker->GetTaskDone(done)->Return(), 0);
+
+        QStringList questions;
+        QStringList messages;
+        QStringList listed;
+        QString waitText;
+        QString elapsedText;
+        bool finishedWhenShown = true;
+        bool shown = false;
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &show) {
+            if (r.Kind == QLatin1String("TfrmCloseWait")) {
+                auto *wait = dynamic_cast<TfrmCloseWait *>(r.Window);
+                if (!wait)
+                    return int(mrCancel);
+                shown = true;
+                finishedWhenShown = worker->ShutdownWaitDone();
+                listed = wait->LstTasks()->Items();
+                // Looked at once it has waited for more than a second: the count goes on.
+                QTimer::singleShot(1500, wait, [&, wait] {
+                    waitText = wait->LblWait()->Caption();
+                    elapsedText = wait->LblElapsed()->Caption();
+                    testscreens::Save(testscreens::Grab(wait),
+                                      QStringLiteral("dlgCloseWait_server_stopped"));
+                    if (endNow)
+                        wait->BtnEndNow()->Click();
+                });
+                testenv::ExpectModalWindow();
+                return show();
+            }
+            if (r.Type == TMsgDlgType::mtConfirmation) {
+                questions << r.Text;
+                return int(mrYes);
+            }
+            messages << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        });
+        {
+            testsrv::TServerPause pause(pid, std::chrono::seconds(kTestBoundMs / 1000));
+            for (int i = 1; i <= 3; ++i)
+                worker->AddTask(album(QStringLiteral("wartet-%1-%2").arg(tag).arg(i)));
+            ASSERT_TRUE(
+                testenv::WaitUntil([&] { return worker->ServerWaitMs() > 0; }, kTestBoundMs));
+            main->Command(QStringLiteral("AcPrgClose"))->Execute();
+            EXPECT_FALSE(pause.FailSafeFired());
+        }
+        EXPECT_EQ(questions.size(), 1);
+        ASSERT_TRUE(shown) << "no window said what the program waits for";
+        EXPECT_FALSE(finishedWhenShown);
+        ASSERT_EQ(listed.size(), 3);
+        EXPECT_TRUE(listed[0].startsWith(QStringLiteral("Läuft: "))) << listed[0].toStdString();
+        EXPECT_TRUE(listed[0].contains(QStringLiteral("wartet-%1-1").arg(tag)))
+            << listed[0].toStdString();
+        EXPECT_TRUE(listed[2].contains(QStringLiteral("wartet-%1-3").arg(tag)))
+            << listed[2].toStdString();
+        EXPECT_TRUE(waitText.contains(QStringLiteral("Datenbankserver"))) << waitText.toStdString();
+        EXPECT_NE(elapsedText, QStringLiteral("Gewartet: 0 s")) << "the window did not repaint";
+        ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_TRUE(messages[0].contains(QStringLiteral("wartet-%1-%2").arg(tag).arg(i)))
+                << messages[0].toStdString();
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_TRUE(TApplication::Terminated());
+        EXPECT_EQ(TApplication::Run(), 0);
+        TApplication::SetMainForm(nullptr);
+        main.reset();
+        TDialogs::SetPresenter(nullptr);
+        // The server answers again: what it acknowledged is there, nothing of the given-up tasks.
+        auto count = [&](const QString &APattern) {
+            int n = -1;
+            FSeed.Con.SelectOneValue(n,
+                                     QStringLiteral("SELECT COUNT(*) AS N FROM JOV_ALBUM WHERE "
+                                                    "CAPTION LIKE '%1'")
+                                         .arg(APattern),
+                                     QStringLiteral("N"));
+            return n;
+        };
+        EXPECT_EQ(count(QStringLiteral("vorher-") + tag), 1);
+        EXPECT_EQ(count(QStringLiteral("wartet-") + tag + QStringLiteral("%")), 0);
+    }
+}
+
+// The catalogue is deleted (its database dropped) while the window shows it. Another
+// thumbnail is clicked: its data cannot be read, and the preview does not go on showing the image
+// before it. Stars are given: the refused change carries the server's reason into the list of
+// finished tasks, the user is told once that the catalogue is no longer there, and the window
+// shows itself not connected.
+TEST_P(MainStall, ACatalogueDeletedMeanwhileIsToldOnceAndTheWindowShowsItselfNotConnected)
+{
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(*main);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() > 0; }, kTestBoundMs));
+    const int shownID = main->QueryDB()->DataDB()->ID();
+    TJOVDLDataListItem *other = nullptr;
+    for (int i = 0; i < list->Count() && !other; ++i)
+        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(i));
+            item && item->ID() != shownID)
+            other = item;
+    ASSERT_NE(other, nullptr);
+    {
+        // As JOVAdmin deletes a catalogue on MariaDB: its database goes.
+        auto admin = FSeed.Cat->Connect();
+        admin->Execute(QStringLiteral("DROP DATABASE `%1`").arg(FSeed.Cat->DatabaseName()));
+    }
+
+    list->SetActiveItem(other);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() != shownID; },
+                                   kTestBoundMs))
+        << "the preview keeps the image before the active one";
+    const TBitmap32 *picture = main->ImgPreview()->DataBitmap();
+    EXPECT_TRUE(!picture || picture->Empty()) << "the preview shows another image";
+
+    const int before = main->Worker()->WorkerDoneCount();
+    QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerDoneCount() > before; },
+                                   kTestBoundMs));
+    const TJOVDLWorkerTaskDone *done = main->Worker()->GetTaskDone(before);
+    EXPECT_NE(done->Return(), 0);
+    EXPECT_TRUE(done->Reason().startsWith(
+        QStringLiteral("Der Katalog ist nicht mehr vorhanden (seine Tabellen fehlen): ")))
+        << done->Reason().toStdString();
+    EXPECT_TRUE(done->Reason().contains(QLatin1String("doesn't exist")))
+        << done->Reason().toStdString();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->Connected(); }, kTestBoundMs));
+    // Further edits find no catalogue to write to and say nothing more.
+    QTest::keyClick(main.get(), Qt::Key_4, Qt::ControlModifier);
+    EXPECT_TRUE(testwin::HandlesAnEvent(*main));
+    EXPECT_EQ(FErrors, QStringList{Error(62)});
+    EXPECT_EQ(main->StatusText(0), QStringLiteral("Nicht verbunden"));
+    testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_gone"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MainStall, testing::Values(testcat::System::MariaDB),

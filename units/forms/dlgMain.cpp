@@ -13,6 +13,7 @@
 #include "cJOVDLQueryParams.h"
 #include "cJOVDLSQLiteSetup.h"
 #include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTask.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "cJOVVarnok.h"
 #include "claActnMenus.h"
@@ -42,8 +43,11 @@
 #include "claJOVWorkThreadStatus.h"
 #include "claMenus.h"
 #include "claStringList.h"
+#include "claThread.h"
 #include "claTrace.h"
 #include "claZQRastol.h"
+#include "dlgCloseWait.h"
+#include "dlgJOVWorkThreadStatus.h"
 #include "dlgMainConst.h"
 #include "dlgVollbild.h"
 #include "uGlobal.h"
@@ -52,6 +56,7 @@
 #include "uStartup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -62,6 +67,9 @@ using namespace mainimages;
 using namespace mainwindow;
 
 namespace {
+// How long closing waits for the worker's running task before it shows what it waits for.
+constexpr qint64 kCloseWaitGraceMs = 300;
+
 TCentreSheet SheetKind(int AIndex)
 {
     switch (AIndex) {
@@ -247,14 +255,72 @@ bool TfrmMain::CloseQuery()
 {
     bool canClose = true;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FormCloseQuery"), [&] {
-        if (FWorker && FWorker->WorkerStatus() == wsRun && FWorker->WorkerTodoCount() > 0 &&
-            FLanguage) {
+        // The live queue decides (the running task included), not the state last reported.
+        if (FWorker && FWorker->WorkerTodoCount() > 0 && FLanguage) {
             const int answer = TDialogs::MessageDlg(FLanguage->ErrorText(kErrorTasksOpenOnClose),
                                                     TMsgDlgType::mtConfirmation, mbYes | mbNo);
             canClose = answer == mrYes;
         }
     });
-    return canClose && TForm::CloseQuery();
+    if (!canClose || !TForm::CloseQuery())
+        return false;
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.FinishWorkerOnClose"),
+               [&] { FinishWorkerOnClose(); });
+    return true;
+}
+
+QString TfrmMain::WorkerTaskText(const QString &AName, const QString &AParameter) const
+{
+    QString task = FLanguage ? TfrmJOVWorkThreadStatus::TaskNameText(FLanguage, AName) : AName;
+    if (!AParameter.isEmpty())
+        task += QStringLiteral(" (") + AParameter + QLatin1Char(')');
+    return task;
+}
+
+void TfrmMain::FinishWorkerOnClose()
+{
+    if (!FWorker || FWorker->WorkerTodoCount() <= 0)
+        return;
+    QString running;
+    QStringList queued;
+    for (int i = 0; TJOVDLWorkerTask *task = FWorker->GetTask(i); ++i) {
+        const QString text = WorkerTaskText(task->GetTaskName(), task->GetTaskParameter());
+        if (i == 0)
+            running = text;
+        else
+            queued << text;
+    }
+    FClosingWait = true;
+    FNotDone.clear();
+    FWorker->BeginShutdown();
+    // A task that ends at once needs no window of its own.
+    QElapsedTimer grace;
+    grace.start();
+    while (!FWorker->ShutdownWaitDone() && grace.elapsed() < kCloseWaitGraceMs) {
+        CheckSynchronize(10);
+        FWorker->ServeShutdown();
+    }
+    bool shown = false;
+    if (!FWorker->ShutdownWaitDone()) {
+        shown = true;
+        TfrmCloseWait wait(this, FWorker, running, queued);
+        wait.ShowModal();
+        // A window nobody answered (no widgets) leaves the wait to the worker's own bound.
+        while (!FWorker->ShutdownWaitDone()) {
+            CheckSynchronize(10);
+            FWorker->ServeShutdown();
+        }
+    }
+    FClosingWait = false;
+    if (!shown || (FNotDone.isEmpty() && queued.isEmpty()))
+        return;
+    QString text = QStringLiteral("Diese Aufgaben wurden nicht ausgeführt; ihre Änderungen sind "
+                                  "nicht gespeichert:");
+    for (const QString &task : std::as_const(FNotDone))
+        text += QStringLiteral("\n– ") + task;
+    for (const QString &task : std::as_const(queued))
+        text += QStringLiteral("\n– ") + task + QStringLiteral(": nicht mehr begonnen");
+    TDialogs::MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
 }
 
 bool TfrmMain::TreeSheetCatalogue() const

@@ -394,6 +394,13 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // The window is to close: the worker takes no further task, and the running one is waited
+    // for; when it does not end at once, a window says what the program waits for and offers to
+    // end now. The tasks not done are named to the user afterwards.
+    void FinishWorkerOnClose();
+    // A task of the worker as the user reads it: its name and its parameter text.
+    QString WorkerTaskText(const QString &AName, const QString &AParameter) const;
+
     // The commands by group, in the order of the action list (dlgMainActions.cpp).
     void CreateActions();
     void CreateProgramActions();
@@ -482,6 +489,9 @@ private:
     void OnChangeViewLimitation();
     // The catalogue server stopped answering (told once, status "not connected") or answers again.
     void OnCatalogueReachable(bool AReachable);
+    // The catalogue's tables (or its database) are gone: the user is told once and the window
+    // ends the session, showing itself not connected.
+    void OnCatalogueGone();
     void PageLeftOldChange();
     void PageClientChange();
 
@@ -510,6 +520,9 @@ private:
     std::unique_ptr<TZQRastol> FRastol;
     std::unique_ptr<TJOVVarnok> FVarnok;
     TJOVDLWorker *FWorker = nullptr;
+    // While the close waits for the worker: the tasks given up, with their reasons.
+    bool FClosingWait = false;
+    QStringList FNotDone;
     TJOVDLFilter *FFilter = nullptr;
     TJOVDLQueryFile *FQueryFile = nullptr;
     TJOVDLQueryDB *FQueryDB = nullptr;

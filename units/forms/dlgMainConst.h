@@ -87,4 +87,5 @@ inline constexpr int kErrorEditorTempFolder = 58; // "… „%s“ …" (the tem
 inline constexpr int kErrorEditorNoCopy = 59;
 inline constexpr int kErrorTaskGivenUp = 60; // "… „%s“ …" (the task and its parameter)
 inline constexpr int kErrorImageNotLoaded = 61;
+inline constexpr int kErrorCatalogueGone = 62;
 } // namespace mainwindow

@@ -64,6 +64,17 @@ void TfrmMain::OnCatalogueReachable(bool AReachable)
     });
 }
 
+void TfrmMain::OnCatalogueGone()
+{
+    TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnCatalogueGone"), [&] {
+        // Told once: the session ends with it, so the tasks and reads behind it say no more.
+        if (!Connected())
+            return;
+        DisConnectDB();
+        ShowError(kErrorCatalogueGone);
+    });
+}
+
 bool TfrmMain::Connecting() const
 {
     return FLogin && FLogin->Pending();

@@ -187,20 +187,27 @@ void TfrmMain::WireStatusPanes()
     FWorkThreadStatus->SetWorker(FWorker);
     // A task the worker gave up (the server stopped answering while the window waited for it,
     // e.g. on closing) is named to the user with its reason.
-    FHooks.Hook(FWorker->OnTaskGivenUp,
-                [this](const QString &AName, const QString &AParameter, const QString &AReason) {
-                    if (!FLanguage || !FLanguage->Errors())
-                        return;
-                    QString task = TfrmJOVWorkThreadStatus::TaskNameText(FLanguage, AName);
-                    if (!AParameter.isEmpty())
-                        task += QStringLiteral(" (") + AParameter + QLatin1Char(')');
-                    QString message = FormatText(FLanguage->ErrorText(kErrorTaskGivenUp), {task});
-                    if (!AReason.isEmpty())
-                        message += QLatin1Char('\n') + AReason;
-                    GlobalTrace()->OnError(message, JOVText(FLanguage, kTextErrorBoxTitle),
-                                           JOVText(FLanguage, kTextErrorBoxIntro),
-                                           JOVText(FLanguage, kTextErrorBoxButton));
-                });
+    FHooks.Hook(FWorker->OnTaskGivenUp, [this](const QString &AName, const QString &AParameter,
+                                               const QString &AReason) {
+        // While the close waits, the tasks not done are named together at its end.
+        if (FClosingWait) {
+            FNotDone << WorkerTaskText(AName, AParameter) +
+                            (AReason.isEmpty() ? QString() : QStringLiteral(": ") + AReason);
+            return;
+        }
+        if (!FLanguage || !FLanguage->Errors())
+            return;
+        QString task = TfrmJOVWorkThreadStatus::TaskNameText(FLanguage, AName);
+        if (!AParameter.isEmpty())
+            task += QStringLiteral(" (") + AParameter + QLatin1Char(')');
+        QString message = FormatText(FLanguage->ErrorText(kErrorTaskGivenUp), {task});
+        if (!AReason.isEmpty())
+            message += QLatin1Char('\n') + AReason;
+        GlobalTrace()->OnError(message, JOVText(FLanguage, kTextErrorBoxTitle),
+                               JOVText(FLanguage, kTextErrorBoxIntro),
+                               JOVText(FLanguage, kTextErrorBoxButton));
+    });
+    FHooks.Hook(FWorker->OnCatalogueGone, [this] { OnCatalogueGone(); });
     FHooks.Hook(FWorker->OnWorkerStatusChange, [this](TObject *) {
         FWorkThreadStatus->UpdateStatus();
         // A save of the information view that the worker refused is shown there.

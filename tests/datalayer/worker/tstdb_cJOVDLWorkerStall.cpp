@@ -16,10 +16,12 @@
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
 #include "mariadb_pause.h"
+#include "mariadb_restart.h"
 #include "testenv.h"
 #include "uJPEGCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -27,7 +29,9 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <thread>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 using testcat::System;
@@ -360,6 +364,146 @@ TEST_P(WorkerStall, ImageStoredByACommitWhoseAnswerWasLostIsReportedStored)
     EXPECT_EQ(worker->GetTaskDone(1)->Return(), int(wtrExists));
     EXPECT_EQ(images(), before + 1);
     worker->DisConnectDB();
+}
+
+// A folder of photos is imported while the server is killed (SIGKILL) at one point of the second
+// photo's import and started again: mid-transaction, right before its commit, and after a commit
+// the server carried out but whose answer never arrived. Every photo's result tells the catalogue's
+// truth: done means stored once, anything else means not stored and says why; no photo is stored
+// twice. The photo whose commit went through is reported stored, after the worker waited for the
+// server to come back (and said so meanwhile).
+TEST_P(WorkerStall, AServerKilledDuringAnImportLeavesEveryPhotoToldTruly)
+{
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
+    enum class At { MidTransaction, BeforeCommit, AnswerLost };
+    const std::pair<At, const char *> cases[] = {
+        {At::MidTransaction, "mitten"}, {At::BeforeCommit, "vorher"}, {At::AnswerLost, "danach"}};
+    constexpr int kPhotos = 4;
+    for (const auto &kase : cases) {
+        const At at = kase.first;
+        const char *const label = kase.second;
+        SCOPED_TRACE(label);
+        testsrv::TServerCrash crash;
+        std::atomic<bool> killed{false};
+        std::atomic<bool> committed{false};
+        std::unique_ptr<testsrv::TServerPause> held;
+        QStringList files;
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString file =
+                testenv::TempFolder() + QStringLiteral("kill-%1-%2.jpg").arg(label).arg(i);
+            TBitmap32 picture(64, 48);
+            picture.Clear(0xFF000000u | QRandomGenerator::global()->bounded(0x1000000u));
+            picture.FillRect(0, 0, 16 + 8 * i, 24, 0xFFFFFFFFu);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(EncodeJPEG(picture, 90));
+            files << file;
+        }
+        int imported = 0; // imports that reached their steps
+        bool sawWaiting = false;
+        std::map<QString, int> ids;
+        auto worker = NewWorker();
+        ASSERT_TRUE(worker->ConnectDB());
+        worker->OnWorkerStatusChange = [&](TObject *) {
+            sawWaiting = sawWaiting || worker->WaitingForServer();
+        };
+        auto killAndRestart = [&] {
+            ASSERT_TRUE(crash.Kill());
+            killed.store(true);
+            crash.RestartInBackground();
+        };
+        FExec->OnImportStep = [&](const QString &AStep) {
+            if (AStep == QLatin1String("ImageDataAdd"))
+                ++imported;
+            if (killed.load() || imported != 2)
+                return;
+            if ((at == At::MidTransaction && AStep == QLatin1String("ImageAddMainData")) ||
+                (at == At::BeforeCommit && AStep == QLatin1String("Commit"))) {
+                killAndRestart();
+            } else if (at == At::AnswerLost && AStep == QLatin1String("Commit")) {
+                // The server takes the commit but answers only after the worker gave up waiting.
+                // The server of this moment: an earlier case started it anew, under a new pid.
+                held = std::make_unique<testsrv::TServerPause>(testsrv::PrivateMariaDBPid(),
+                                                               std::chrono::seconds(30));
+            } else if (at == At::AnswerLost && AStep == QLatin1String("CommitUnanswered")) {
+                held.reset(); // the server goes on and carries out the commit it took
+                auto admin = FCat->Connect();
+                committed.store(testenv::SpinUntil(
+                    [&] {
+                        TADOQuery count;
+                        count.SetConnection(admin.get());
+                        count.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGE WHERE "
+                                                    "IMAGENAME = 'kill-danach-1.jpg'"));
+                        count.Open();
+                        return count.FieldByName(QStringLiteral("N")).AsInteger() == 1;
+                    },
+                    kTestBoundMs));
+                admin.reset();
+                killAndRestart();
+            }
+        };
+        for (const QString &file : files) {
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+            task->SetFileName(file);
+            task->OnTaskDone = [&ids, file](TObject *ASender) {
+                ids[file] = static_cast<TJOVDLWorkerTaskDBAddImage *>(ASender)->ImageID();
+            };
+            worker->AddTask(std::move(task));
+        }
+        ASSERT_TRUE(WaitDone(*worker, kPhotos));
+        crash.WaitForRestart();
+        ASSERT_TRUE(killed.load());
+        ASSERT_TRUE(testsrv::TServerCrash::Running()) << crash.LastOutput().toStdString();
+        // The done records are in the order the photos were queued.
+        std::vector<std::pair<int, QString>> results;
+        results.reserve(kPhotos);
+        for (int i = 0; i < kPhotos; ++i)
+            results.emplace_back(worker->GetTaskDone(i)->Return(),
+                                 worker->GetTaskDone(i)->Reason());
+        worker->DisConnectDB();
+        worker.reset();
+
+        std::map<QString, int> stored;
+        {
+            auto admin = FCat->Connect();
+            TADOQuery query;
+            query.SetConnection(admin.get());
+            query.SetSQL(QStringLiteral("SELECT IMAGENAME, COUNT(*) AS N FROM JOV_IMAGE WHERE "
+                                        "IMAGENAME LIKE 'kill-%' GROUP BY IMAGENAME"));
+            query.Open();
+            while (!query.Eof()) {
+                stored[query.FieldByName(QStringLiteral("IMAGENAME")).AsString()] =
+                    query.FieldByName(QStringLiteral("N")).AsInteger();
+                query.Next();
+            }
+            query.Close();
+        }
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString name = QFileInfo(files[i]).fileName();
+            SCOPED_TRACE(name.toStdString());
+            const auto &[result, reason] = results[i];
+            const int count = stored.count(name) ? stored[name] : 0;
+            std::cout << label << ": " << name.toStdString() << " result " << result << " ("
+                      << reason.toStdString() << "), stored " << count << std::endl;
+            EXPECT_LE(count, 1) << "stored twice";
+            if (result == wtrDone) {
+                EXPECT_EQ(count, 1) << "reported stored, but it is not";
+                EXPECT_GT(ids[files[i]], 0);
+            } else {
+                EXPECT_EQ(count, 0) << "stored, but reported as not: " << reason.toStdString();
+                if (result == wtrException)
+                    EXPECT_FALSE(reason.isEmpty());
+            }
+        }
+        // The second photo met the kill: stored only where its commit went through.
+        if (at == At::AnswerLost) {
+            EXPECT_TRUE(committed.load()) << "the commit did not go through";
+            EXPECT_EQ(results[1].first, int(wtrDone)) << results[1].second.toStdString();
+            EXPECT_TRUE(sawWaiting) << "the wait for the server was not shown";
+        } else {
+            EXPECT_EQ(results[1].first, int(wtrException));
+        }
+    }
 }
 
 TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndOpenedAnewForTheNextTask)

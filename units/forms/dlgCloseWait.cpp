@@ -1,0 +1,91 @@
+#include "dlgCloseWait.h"
+
+#include "cJOVDLWorker.h"
+#include "claButtons.h"
+#include "claDialogs.h"
+#include "claExtCtrls.h"
+#include "claStdCtrls.h"
+#include "claTimer.h"
+#include "uControlTypes.h"
+
+namespace {
+// The wait counts as one for the server once an answer has been due for this long.
+constexpr qint64 kServerSlowMs = 1000;
+} // namespace
+
+TfrmCloseWait::TfrmCloseWait(QWidget *AOwner, TJOVDLWorker *AWorker, const QString &ARunning,
+                             const QStringList &AQueued)
+    : TForm(AOwner), FWorker(AWorker)
+{
+    SetFormClassName(QStringLiteral("TfrmCloseWait"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    SetCaption(QStringLiteral("JOVSystem wird beendet"));
+    SetBounds(0, 0, 480, 300);
+    FLblWait = new TLabel(this);
+    FLblWait->SetAutoSize(false);
+    FLblWait->SetWordWrap(true);
+    FLblWait->SetBounds(16, 12, 448, 64);
+    FLblElapsed = new TLabel(this);
+    FLblElapsed->SetAutoSize(false);
+    FLblElapsed->SetBounds(16, 80, 448, 20);
+    FLstTasks = new TListBox(this);
+    FLstTasks->SetBounds(16, 104, 448, 140);
+    QStringList items{QStringLiteral("Läuft: ") + ARunning};
+    for (const QString &task : AQueued)
+        items << QStringLiteral("Wird nicht mehr ausgeführt: ") + task;
+    FLstTasks->SetItems(items);
+    FBtnEndNow = new TButton(this);
+    FBtnEndNow->SetCaption(QStringLiteral("Jetzt beenden"));
+    FBtnEndNow->SetBounds(480 - 16 - 140, 254, 140, 30);
+    FBtnEndNow->SetCancel(true);
+    FBtnEndNow->OnClick = [this](TObject *) {
+        FEndNow = true;
+        FBtnEndNow->SetEnabled(false);
+        if (FWorker)
+            FWorker->EndNow();
+        Poll();
+    };
+    // Closing the window by its frame is the same as ending now.
+    OnCloseQuery = [this](TObject *, bool &CanClose) {
+        if (ModalResult() == mrNone) {
+            CanClose = false;
+            if (!FEndNow)
+                FBtnEndNow->Click();
+        }
+    };
+    FSince.start();
+    FTimer = new TTimer(this);
+    FTimer->SetInterval(100);
+    FTimer->OnTimer = [this](TObject *) { Poll(); };
+    UpdateTexts();
+}
+
+void TfrmCloseWait::Poll()
+{
+    if (!FWorker || FWorker->ShutdownWaitDone()) {
+        FTimer->SetEnabled(false);
+        SetModalResult(FEndNow ? mrAbort : mrOk);
+        return;
+    }
+    FWorker->ServeShutdown();
+    UpdateTexts();
+}
+
+void TfrmCloseWait::UpdateTexts()
+{
+    const bool server =
+        FWorker && (FWorker->WaitingForServer() || FWorker->ServerWaitMs() > kServerSlowMs);
+    QString text;
+    if (FEndNow)
+        text = QStringLiteral("Die laufende Aufgabe wird abgebrochen …");
+    else if (server)
+        text = QStringLiteral("Das Programm wartet auf den Datenbankserver, der nicht antwortet: "
+                              "Die laufende Aufgabe ist noch nicht gespeichert. Das Warten endet "
+                              "spätestens mit dem Zeitlimit der Verbindung.");
+    else
+        text = QStringLiteral("Das Programm wartet, bis die laufende Aufgabe fertig ist.");
+    FLblWait->SetCaption(text);
+    const qint64 seconds = FSince.elapsed() / 1000;
+    FLblElapsed->SetCaption(QStringLiteral("Gewartet: %1 s").arg(seconds));
+}

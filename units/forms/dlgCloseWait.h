@@ -1,0 +1,48 @@
+#pragma once
+
+// The window shown while the program ends and waits for the write worker's running task (a save
+// that waits for the database server): it names what the program waits for (the server, the task
+// that runs, the tasks that will not run any more) and how long it has waited, repaints and
+// answers meanwhile, and offers to end now. It closes by itself once the worker has ended
+// (mrOk); "Jetzt beenden" ends the running task's wait at once and answers mrAbort once the
+// worker has ended. The wait is bounded by the worker itself (the connection's read bound).
+//
+// Thread contract: main thread only.
+
+#include "claForm.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+class TButton;
+class TJOVDLWorker;
+class TLabel;
+class TListBox;
+class TTimer;
+
+class TfrmCloseWait : public TForm
+{
+public:
+    // ARunning: the running task as the user knows it; AQueued: the tasks that will not run.
+    TfrmCloseWait(QWidget *AOwner, TJOVDLWorker *AWorker, const QString &ARunning,
+                  const QStringList &AQueued);
+
+    TLabel *LblWait() const { return FLblWait; }
+    TLabel *LblElapsed() const { return FLblElapsed; }
+    TListBox *LstTasks() const { return FLstTasks; }
+    TButton *BtnEndNow() const { return FBtnEndNow; }
+    // One step of the wait (the timer's): serves the worker, closes once it has ended.
+    void Poll();
+
+private:
+    void UpdateTexts();
+
+    TJOVDLWorker *FWorker; // not owned
+    TLabel *FLblWait = nullptr;
+    TLabel *FLblElapsed = nullptr;
+    TListBox *FLstTasks = nullptr;
+    TButton *FBtnEndNow = nullptr;
+    TTimer *FTimer = nullptr;
+    QElapsedTimer FSince;
+    bool FEndNow = false;
+};
