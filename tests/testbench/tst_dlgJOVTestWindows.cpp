@@ -354,7 +354,7 @@ TEST(MainWindow, ClosingAsksOnlyWhenEditsWouldBeLost)
             QLineEdit *name = main.ProjectView()->NameEdit()->Editor();
             name->setFocus();
             name->selectAll();
-            QTest::keyClicks(name, QStringLiteral("Geändert"));
+            QTest::keyClicks(name, QStringLiteral("Neuer Plan"));
             ASSERT_TRUE(main.TestProject()->ProjectChanged()) << c.Name;
         }
         if (c.From == SavedAfterEdit) {
@@ -379,12 +379,12 @@ TEST(MainWindow, ClosingAsksOnlyWhenEditsWouldBeLost)
         EXPECT_EQ(!main.isVisible(), c.Closed) << c.Name;
         if (!c.Closed) {
             EXPECT_TRUE(main.TestProject()->ProjectChanged()) << c.Name << ": the edits stay";
-            EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Geändert"));
+            EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Neuer Plan"));
         }
         if (!saved.isEmpty()) {
             TJOVTestProject back;
             back.LoadFromXML(saved);
-            EXPECT_EQ(back.ProjectName(), QStringLiteral("Geändert")) << c.Name;
+            EXPECT_EQ(back.ProjectName(), QStringLiteral("Neuer Plan")) << c.Name;
         }
         // The close command asks as the close button does.
         if (!c.Closed) {

@@ -48,7 +48,7 @@ const char *const kSchemaExists = "Ein Schema mit diesem Namen gibt es bereits."
 const char *const kAskFolder = "Bitte geben Sie den Ordner der Datenbankdatei an.";
 const char *const kFolderNotAbsolute = "Der Ordner ist kein gültiger absoluter Pfad.";
 // The refusal of a database file that is there names it.
-QString FileExists(const QString &aFile)
+QString FileExistsRefusal(const QString &aFile)
 {
     return QStringLiteral("Die Datenbankdatei \"%1\" gibt es bereits; ein vorhandener Katalog wird "
                           "nie überschrieben. Bitte geben Sie einen anderen Namen oder Ordner an.")
@@ -265,7 +265,7 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
 
-    const QString kFileExists = FileExists(folder + QStringLiteral("/alt.fdb"));
+    const QString kFileExists = FileExistsRefusal(folder + QStringLiteral("/alt.fdb"));
     struct Case
     {
         QString admin, password, schema, folder, user, userPassword;
@@ -389,7 +389,8 @@ TEST_F(AdminDialogs, FirebirdFileDialogProposesAFileThatIsNotThereYet)
                 QString name = c.there.value(0);
                 name.chop(4);
                 dialog.SchemaEdit()->SetText(name);
-                ExpectOKAnswer(dialog, script, FileExists(folder + name + QStringLiteral(".fdb")));
+                ExpectOKAnswer(dialog, script,
+                               FileExistsRefusal(folder + name + QStringLiteral(".fdb")));
                 script.Clear();
                 dialog.SchemaEdit()->SetText(QLatin1String(c.proposed));
             }

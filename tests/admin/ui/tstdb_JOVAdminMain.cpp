@@ -448,6 +448,11 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListKeepsTheProposedNames)
                 admin.Execute(QStringLiteral("GRANT CREATE USER ON *.* TO %1").arg(who));
                 admin.Execute(
                     QStringLiteral("GRANT ALL PRIVILEGES ON `jovtest\\_%`.* TO %1").arg(who));
+                // The test's own database: a schema the account sees in the list.
+                admin.Execute(QStringLiteral("GRANT SELECT ON `%1`.* TO %2")
+                                  .arg(qEnvironmentVariable("JOV_MARIADB_DATABASE",
+                                                            QStringLiteral("jovtest")),
+                                       who));
                 if (a.MayReadUsers)
                     admin.Execute(QStringLiteral("GRANT SELECT ON mysql.user TO %1").arg(who));
             }
