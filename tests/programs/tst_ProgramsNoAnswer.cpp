@@ -63,7 +63,8 @@ bool TypeText(const QString &text)
     static const QMap<QChar, QString> names = {{QLatin1Char('.'), QStringLiteral("period")},
                                                {QLatin1Char('/'), QStringLiteral("slash")},
                                                {QLatin1Char(':'), QStringLiteral("colon")},
-                                               {QLatin1Char('_'), QStringLiteral("underscore")}};
+                                               {QLatin1Char('_'), QStringLiteral("underscore")},
+                                               {QLatin1Char(' '), QStringLiteral("space")}};
     for (const QChar c : text)
         if (!Key(names.value(c, QString(c))))
             return false;
