@@ -180,10 +180,11 @@ void TfrmAdminCreateDatabase::ConnectSuccess()
     FExistingSchema->SetItemIndex(-1);
     for (TAdminUserPanel *panel : {&FNewOwner, &FNewDefault, &FExistingOwner, &FExistingDefault})
         panel->User->SetItems(reads.Users);
-    FNewOwner.SelectUser(FParams->OwnerUser());
-    FExistingOwner.SelectUser(FParams->OwnerUser());
-    FNewDefault.SelectUser(FParams->DefaultUser());
-    FExistingDefault.SelectUser(FParams->DefaultUser());
+    // Without the server's list the proposed names stay, so that the user can go on with them.
+    FNewOwner.SelectUser(FParams->OwnerUser(), reads.UsersRead);
+    FExistingOwner.SelectUser(FParams->OwnerUser(), reads.UsersRead);
+    FNewDefault.SelectUser(FParams->DefaultUser(), reads.UsersRead);
+    FExistingDefault.SelectUser(FParams->DefaultUser(), reads.UsersRead);
     FOK->SetEnabled(true);
     ShowAdminErrors(reads.Failures);
 }

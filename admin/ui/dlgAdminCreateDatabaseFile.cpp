@@ -46,6 +46,31 @@ QString WithTrailingDelimiter(const QString &AFolder)
     return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
 }
 
+namespace {
+
+QString DatabaseFileIn(const QString &AFolder, const QString &ASchema)
+{
+    return WithTrailingDelimiter(AFolder) + ASchema + QStringLiteral(".fdb");
+}
+
+// Any entry of that name, also a link that leads nowhere: nothing there is ever replaced.
+bool Taken(const QString &AFile)
+{
+    return QFileInfo::exists(AFile) || QFileInfo(AFile).isSymLink();
+}
+
+// "jov", else the first of "jov2", "jov3", ... without a file in the folder.
+QString FreeSchemaName(const QString &AFolder)
+{
+    const QString stem = QStringLiteral("jov");
+    QString name = stem;
+    for (int n = 2; !AFolder.isEmpty() && Taken(DatabaseFileIn(AFolder, name)); ++n)
+        name = stem + QString::number(n);
+    return name;
+}
+
+} // namespace
+
 TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const QString &AProtocol,
                                                          const QString &AAppDataFolder,
                                                          bool AServer)
@@ -105,7 +130,7 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     // the login name is the file's owner, the one JOVSystem logs in with.
     InitFirebirdLogin(*p.DB(), FServer);
     p.SetNewSchema(true);
-    p.SetSchema(QStringLiteral("jov"));
+    p.SetSchema(FreeSchemaName(FAppDataFolder));
     p.SetSchemaPfad(FAppDataFolder);
     p.SetOwnerCreate(false);
     p.SetOwnerIsNewUser(true);
@@ -170,9 +195,9 @@ bool TfrmAdminCreateDatabaseFile::Check()
         ShowAdminError(kErrorInvalidFolder);
         return false;
     }
-    if (QFileInfo::exists(WithTrailingDelimiter(folder) + FSchema->Text() +
-                          QStringLiteral(".fdb"))) {
-        ShowAdminError(kErrorFileExists);
+    const QString file = DatabaseFileIn(folder, FSchema->Text());
+    if (Taken(file)) {
+        ShowAdminError(kErrorFileExists, {file});
         return false;
     }
     if (FDefault.Check->Checked() && FDefault.User->Text().isEmpty()) {

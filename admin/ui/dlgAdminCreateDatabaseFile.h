@@ -12,6 +12,11 @@
 // - a Firebird server (AServer true): host "localhost" at first and editable, the administrator's
 //   name and password, the default user set up as a new user of the server.
 //
+// The proposed database name is "jov", or the first of "jov2", "jov3", ... whose file is not in
+// the proposed folder yet: the dialog never proposes a catalogue that is there (JOVSystem's own,
+// after its first start). A file that is there is refused, named with its path; a catalogue is
+// never overwritten.
+//
 // Thread contract: main thread only.
 
 #include "claForm.h"

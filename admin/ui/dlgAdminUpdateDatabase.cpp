@@ -116,7 +116,7 @@ void TfrmAdminUpdateDatabase::ConnectSuccess()
     FSchemaPanel.Schema->SetItems(reads.Schemas);
     FSchemaPanel.Schema->SetItemIndex(-1);
     FOwner.User->SetItems(reads.Users);
-    FOwner.SelectUser(FParams->OwnerUser());
+    FOwner.SelectUser(FParams->OwnerUser(), reads.UsersRead);
     SetSchemaControls(true);
     FOK->SetEnabled(true);
     ShowAdminErrors(reads.Failures);

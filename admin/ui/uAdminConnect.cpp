@@ -34,7 +34,9 @@ void TAdminLoginReads::Run(TJOVAdminDataModul &AModul)
     }
     if (ReadUsers) {
         TStringList items;
-        Failures << TryAdminRead(kErrorUserList, [&] { AModul.GetUsers(&items); });
+        const QString failure = TryAdminRead(kErrorUserList, [&] { AModul.GetUsers(&items); });
+        UsersRead = failure.isEmpty();
+        Failures << failure;
         Users = items.ToQStringList();
     }
     if (!VersionOf.isEmpty())

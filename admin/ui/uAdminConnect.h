@@ -45,6 +45,7 @@ struct TAdminLoginReads
 
     QStringList Schemas;
     QStringList Users;
+    bool UsersRead = false; // the server gave its user list (it may be empty)
     int Version = -1;
     QStringList Failures;
 

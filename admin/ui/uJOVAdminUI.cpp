@@ -163,13 +163,13 @@ void TAdminUserPanel::ApplyCheck()
     Password->SetEnabled(on);
 }
 
-void TAdminUserPanel::SelectUser(const QString &AUser)
+void TAdminUserPanel::SelectUser(const QString &AUser, bool AListRead)
 {
     const QStringList items = User->Items();
     const int index = int(items.indexOf(AUser));
     User->SetItemIndex(index);
     if (index < 0)
-        User->SetText(QString());
+        User->SetText(AListRead ? QString() : AUser);
 }
 
 void TAdminUserPanel::SetEnabledAll(bool AEnabled)

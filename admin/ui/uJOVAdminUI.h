@@ -81,8 +81,10 @@ struct TAdminUserPanel
     void SetTexts(int ACheck, int ADescription, int AUser, int APassword);
     // Applies the rule above (the check box's click runs it too).
     void ApplyCheck();
-    // Selects the entry equal to AUser; a combo without it ends with no selection and no text.
-    void SelectUser(const QString &AUser);
+    // With a list read from the server (AListRead): selects the entry equal to AUser; a combo
+    // without it ends with no selection and no text. Without a list the name stays as proposed,
+    // to be used or typed over.
+    void SelectUser(const QString &AUser, bool AListRead = true);
     void SetEnabledAll(bool AEnabled);
 };
 

@@ -54,6 +54,9 @@ constexpr int kTextMarkedImagesKeywords = 487;
 
 constexpr int kErrCategoryNameMissing = 35;
 constexpr int kErrCategoryExists = 36;
+constexpr int kErrWordsNotKeywords = 63;
+
+const char *const kModul = "Mureth.bpl";
 
 TJOVShapePanel *ShapePanel(QWidget *AOwner, int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -252,9 +255,60 @@ bool TfrmKeywordCategory::CheckData()
         return refuse(kErrCategoryExists, name);
     if (FMode == kcmEdit && name.toUpper() != FCategoryName.toUpper() && siblingNamed(name))
         return refuse(kErrCategoryExists, name);
-    FCategoryName = name;
+    if (FCheckingKeywords)
+        return false;
+    QStringList words;
+    for (int i = 0; i < FCategoryKeywords->Count(); ++i)
+        words << FCategoryKeywords->Get(i)->Keyword();
+    auto *query = dynamic_cast<TJOVDLQueryDB *>(FQuery);
+    if (words.isEmpty() || !query || !query->Connected()) {
+        Accept(name, {});
+        return true;
+    }
+    // The category is linked to the words the catalogue knows as keywords (looked up as the
+    // worker does); the others are named before the dialog closes.
+    auto unknown = std::make_shared<QStringList>();
+    QPointer<TfrmKeywordCategory> self(this);
+    FCheckingKeywords = true;
+    FBtnOk->SetEnabled(false);
+    const bool asked = query->DoReadQuery(
+        [words, unknown](TJOVDLDB *ADB) {
+            for (const QString &word : words)
+                if (ADB->Keywords()->SelectKeywordID(word) < 0)
+                    *unknown << word;
+        },
+        [self, name, unknown](bool AOk) {
+            if (!self)
+                return;
+            TraceGuard(kModul, QStringLiteral("TfrmKeywordCategory.CheckData"), [&] {
+                self->FCheckingKeywords = false;
+                self->FBtnOk->SetEnabled(true);
+                // A catalogue that could not answer has reported that itself; the worker then
+                // links what it finds.
+                self->Accept(name, AOk ? *unknown : QStringList());
+            });
+        });
+    if (!asked) {
+        FCheckingKeywords = false;
+        FBtnOk->SetEnabled(true);
+        Accept(name, {});
+        return true;
+    }
+    return false;
+}
+
+void TfrmKeywordCategory::Accept(const QString &AName, const QStringList &AUnknown)
+{
+    if (!AUnknown.isEmpty()) {
+        QStringList quoted;
+        for (const QString &word : AUnknown)
+            quoted << QStringLiteral("„%1“").arg(word);
+        const QString message = FLanguage ? FLanguage->ErrorText(kErrWordsNotKeywords) : QString();
+        TDialogs::MessageDlg(JOVFillPlaces(message, {quoted.join(QStringLiteral(", "))}),
+                             TMsgDlgType::mtInformation, mbOK);
+    }
+    FCategoryName = AName;
     SetModalResult(mrOk);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

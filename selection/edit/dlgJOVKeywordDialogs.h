@@ -5,7 +5,9 @@
 // TfrmKeywordCategory collects the name and the member keywords of a keyword category, to insert
 // a new one under a parent category or to edit one. OK checks the name: not empty, and not the
 // name of another category of the same parent in any letter case (a change of case alone is
-// allowed when editing).
+// allowed when editing). Only words that are keywords of the catalogue already are linked to the
+// category; before the dialog closes, OK reads on the catalogue query's read thread which of the
+// listed words are not, and names them in a notice (the dialog closes after it, with the others).
 //
 // TfrmKeywordSelect lets the user choose the keywords of the shown image (ksmSingle) or of all
 // marked images (ksmMulti, where only the keywords all of them carry start as chosen); the main
@@ -56,8 +58,12 @@ public:
 
     void AddKeyword(const QString &AKeyword);
     void RemoveKeyword(const QString &AKeyword);
-    // The OK button: true (and modal result OK) when the entries pass the checks.
+    // The OK button: true (and modal result OK) when the entries pass the checks. False also while
+    // the catalogue is asked which words are keywords (with words listed and a catalogue
+    // connected): the dialog then closes, or stays open on a refusal, once it has answered.
     bool CheckData();
+    // OK has been pressed and waits for the catalogue's answer.
+    bool CheckingKeywords() const { return FCheckingKeywords; }
 
     TEdit *EdtName() const { return FEdtName; }
     TJOVKeywordEdit *KeywordEdit() const { return FKeywordEdit; }
@@ -65,9 +71,14 @@ public:
     TButton *BtnOk() const { return FBtnOk; }
 
 private:
+    // Closes with the name, after naming the words of AUnknown that no keyword of the catalogue
+    // has (they are not linked).
+    void Accept(const QString &AName, const QStringList &AUnknown);
+
     TJOVLanguage *FLanguage; // not owned
     TJOVDLQuery *FQuery;     // not owned
     TJOVDlgKeywordCategoryMode FMode = kcmInsert;
+    bool FCheckingKeywords = false;
     TJOVDLDataTreeItem *FParentCategory = nullptr; // not owned
     QString FCategoryName;
     QString FLangInitKeywordKategorie;

@@ -6,6 +6,8 @@
 #include "cJOVDLQuery.h"
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claException.h"
+#include "claFileDialogs.h"
 #include "claJOVFlatTreeView.h"
 #include "claJOVLanguage.h"
 #include "claJOVMetaDataImages.h"
@@ -14,6 +16,8 @@
 #include "claStdCtrls.h"
 #include "claTrace.h"
 #include "dlgJOVPopupModifyKeyword.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -107,6 +111,15 @@ TfrmFotoalbum::TfrmFotoalbum(QWidget *AOwner, TJOVLanguage *ALanguage, TJOVOptio
     FBtnAbort = new TButton(this);
     FBtnAbort->SetBounds(600, 411, 95, 30);
     FBtnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
+
+    FButton1 = new TButton(this);
+    FButton1->SetBounds(3, 414, 94, 25);
+    FButton1->SetCaption(QStringLiteral("Test XML-Save"));
+    FButton1->SetVisible(false);
+    FButton1->OnClick = [this](TObject *) { Button1Click(); };
+    FSaveDialog1 = new TSaveDialog(this);
+    FSaveDialog1->SetFilter(QStringLiteral("*.xml|*.xml"));
+    FSaveDialog1->SetOptions(ofOverwritePrompt);
 }
 
 TfrmFotoalbum::~TfrmFotoalbum() = default;
@@ -268,4 +281,22 @@ bool TfrmFotoalbum::btnOkClick()
     FMetaData = FMetaDataView->MetaData();
     SetModalResult(mrOk);
     return true;
+}
+
+void TfrmFotoalbum::Button1Click()
+{
+    TraceGuard(kModul, QStringLiteral("TfrmFotoalbum.Button1Click"), [&] {
+        if (!FSaveDialog1->Execute(this))
+            return;
+        QFile file(FSaveDialog1->FileName());
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw EInOutError(QStringLiteral("Die Datei kann nicht angelegt werden: ") +
+                              file.fileName());
+        // The description holds Latin-1 characters only (others as character references).
+        const QByteArray bytes = FMetaDataView->MetaData().toLatin1();
+        if (file.write(bytes) != bytes.size() || !file.flush() || !file.seek(0))
+            throw EInOutError(QStringLiteral("Die Datei kann nicht geschrieben werden: ") +
+                              file.fileName());
+        FMetaDataView->SetMetaData(QString::fromLatin1(file.readAll()));
+    });
 }

@@ -18,6 +18,9 @@
 // the name of another album under the same parent, in any letter case (a change of case alone is
 // allowed when editing).
 //
+// A developer aid that no user reaches: the invisible button "Test XML-Save" writes the criteria
+// description into a file chosen in the save dialog and reads the rows back from that file.
+//
 // Thread contract: main thread only.
 
 #include "claForm.h"
@@ -34,6 +37,7 @@ class TJOVMetaDataView;
 class TJOVOptionen;
 class TLabel;
 class TMemo;
+class TSaveDialog;
 class TZQRastol;
 
 enum TJOVDlgFotoAlbumMode { famInsert = 0, famEdit = 1 };
@@ -69,6 +73,12 @@ public:
     TJOVFlatTreeView *EdtParentAlbum() const { return FEdtParentAlbum; }
     TButton *BtnOk() const { return FBtnOk; }
     TButton *BtnAbort() const { return FBtnAbort; }
+    TButton *Button1() const { return FButton1; }
+    TSaveDialog *SaveDialog1() const { return FSaveDialog1; }
+
+    // The developer aid: asks for a file with SaveDialog1, writes the criteria description into
+    // it and reads the rows back from it. A file that cannot be written is reported.
+    void Button1Click();
 
 private:
     void InitLanguage();
@@ -96,4 +106,6 @@ private:
     TJOVMetaDataView *FMetaDataView = nullptr;
     TButton *FBtnOk = nullptr;
     TButton *FBtnAbort = nullptr;
+    TButton *FButton1 = nullptr;         // invisible
+    TSaveDialog *FSaveDialog1 = nullptr; // child object
 };

@@ -108,6 +108,11 @@ TfrmMain::TfrmMain(QWidget *aOwner)
     FSaveDialog->SetOptions(ofOverwritePrompt);
     SetBounds(0, 0, 1062, 695);
     SetPosition(poScreenCenter);
+    // Closing asks about edits not saved, as a new or opened plan does; Cancel keeps the window.
+    OnCloseQuery = [this](TObject *, bool &aCanClose) {
+        aCanClose = false;
+        Guarded([&] { aCanClose = AskToSave(); });
+    };
     // Closing gives a run up at once; the window's end waits only for its thread to let go.
     OnClose = [this](TObject *, TCloseAction &) {
         if (FRun)
@@ -260,8 +265,10 @@ bool TfrmMain::AskToSave()
         TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, QStringLiteral("JOVTest"));
     if (answer == mrCancel)
         return false;
+    // "Ja" and then no file chosen: the edits are not saved, so the command does not throw them
+    // away either. (A plan that cannot be written ends the command with its message.)
     if (answer == mrYes)
-        SaveTest();
+        return SaveTest();
     return true;
 }
 
@@ -290,10 +297,12 @@ void TfrmMain::OpenTest()
     FProjectView->RefreshData();
 }
 
-void TfrmMain::SaveTest()
+bool TfrmMain::SaveTest()
 {
-    if (FSaveDialog->Execute(this))
-        FTestProject->SaveToXML(FSaveDialog->FileName());
+    if (!FSaveDialog->Execute(this))
+        return false;
+    FTestProject->SaveToXML(FSaveDialog->FileName());
+    return true;
 }
 
 void TfrmMain::ShowOptionen()

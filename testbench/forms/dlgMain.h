@@ -52,9 +52,13 @@ public:
     TActionMainMenuBar *MainMenu() const { return FMenu; }
     TToolBar *ToolBar() const { return FToolBar; }
 
+    // New, open and closing the window first ask whether to save edits made since the plan was
+    // made, opened or saved (none for a new plan left as it is); "Abbrechen", or "Ja" and then
+    // no file chosen, ends the command and keeps the plan.
     void NewTest();
     void OpenTest();
-    void SaveTest();
+    // False when no file was chosen.
+    bool SaveTest();
     void ShowOptionen();
     // Starts the plan's run and returns; nothing while a run lasts.
     void TestRun();
@@ -66,7 +70,7 @@ private:
     void MakeActions();
     void MakeMenuAndToolBar();
     void MakePanels();
-    // False when the user cancelled.
+    // False when the command must not go on: the user cancelled, or chose to save and did not.
     bool AskToSave();
     void SetRunning(bool aValue);
     void SetStatus(const QString &aText);

@@ -61,11 +61,11 @@ void TJOVTestProject::SetProjectDescription(const QString &aValue)
 
 void TJOVTestProject::Clear()
 {
-    FProjectChanged = true;
     FProjectAutor = QStringLiteral("unbekannt");
     FProjectName = QStringLiteral("JOVTest");
     FProjectDescription.clear();
     FTasks.Clear();
+    FProjectChanged = false;
 }
 
 void TJOVTestProject::SaveToXML(const QString &aFileName)

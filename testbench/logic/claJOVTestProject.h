@@ -2,9 +2,9 @@
 
 // A test plan: name, author, description and the task list, its file (XML) and its run.
 //
-// ProjectChanged: true for a new or cleared plan and after any change of name, author or
-// description, an added task or saved task parameters (MarkChanged); false after the plan was
-// saved or read from its file.
+// ProjectChanged: true after any change of name, author or description, an added task or saved
+// task parameters (MarkChanged); false for a new or cleared plan, which holds nothing to lose, and
+// after the plan was saved or read from its file.
 //
 // Plan file: UTF-8 XML, root "JOVTestProject" with "header" (name, author, description) and
 // "tasks" (empty "taskinit" and "taskdone", then one element per task). A file whose tasks hold a
@@ -48,6 +48,6 @@ private:
     QString FProjectName;
     QString FProjectAutor;
     QString FProjectDescription;
-    bool FProjectChanged = true;
+    bool FProjectChanged = false;
     TJOVTestProjectTasks FTasks;
 };

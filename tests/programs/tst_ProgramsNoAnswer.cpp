@@ -1,6 +1,7 @@
 // The programs against a catalogue server that takes the connection and never answers (a
 // listener of the test's own): each window shows and answers while its connect waits, and
-// closing it ends the program at once, without waiting for the connect's own bound.
+// closing it ends the program at once, without waiting for the connect's own bound. And JOVTest
+// closed over a plan with edits not saved: it asks first.
 //
 // Pictures: build/screens/programs_<case>.png.
 
@@ -62,7 +63,8 @@ bool TypeText(const QString &text)
     static const QMap<QChar, QString> names = {{QLatin1Char('.'), QStringLiteral("period")},
                                                {QLatin1Char('/'), QStringLiteral("slash")},
                                                {QLatin1Char(':'), QStringLiteral("colon")},
-                                               {QLatin1Char('_'), QStringLiteral("underscore")}};
+                                               {QLatin1Char('_'), QStringLiteral("underscore")},
+                                               {QLatin1Char(' '), QStringLiteral("space")}};
     for (const QChar c : text)
         if (!Key(names.value(c, QString(c))))
             return false;
@@ -114,8 +116,9 @@ TEST_F(Programs, JOVAdminClosedWhileItConnectsToAServerThatNeverAnswersEnds)
 }
 
 // A plan whose one task connects to a server that takes the connection and never answers (a
-// listener of the test's own), opened and run as a user does (Datei › Testplan öffnen, the
-// question about the unsaved new plan answered "Nein", the file typed into the file dialog, F9):
+// listener of the test's own), opened and run as a user does (Datei › Testplan öffnen right after
+// the start, which asks nothing about the untouched new plan, the file typed into the file
+// dialog, F9):
 // the window shows while the connect waits, no box opens, and closing the window ends the
 // program at once, without waiting for the connect's bound (set far beyond the wait for the
 // end), with exit code 0.
@@ -159,14 +162,11 @@ TEST_F(Programs, JOVTestClosedWhileItsPlanConnectsToAServerThatNeverAnswersEnds)
     };
     ASSERT_TRUE(Key(QStringLiteral("alt+d")));
     ASSERT_TRUE(Key(QStringLiteral("t")));
-    ASSERT_TRUE(WaitFor([&] { return above() != 0; }, 10000)) << "no question about the plan";
-    const quint64 question = above();
-    // "Ja" has the focus; the next button is "Nein".
-    ASSERT_TRUE(Key(QStringLiteral("Tab")));
-    ASSERT_TRUE(Key(QStringLiteral("space")));
-    ASSERT_TRUE(WaitFor([&] { return above() != 0 && above() != question; }, 10000))
-        << "no file dialog";
+    // The new plan, untouched, holds nothing to lose: the file dialog comes without a question.
+    ASSERT_TRUE(WaitFor([&] { return above() != 0; }, 10000)) << "no file dialog";
     Screenshot(FName + QStringLiteral("_file_dialog"));
+    EXPECT_FALSE(WindowName(above()).contains(QStringLiteral("JOVTest")))
+        << "a question about the new plan";
     for (const char *key : {"p", "l", "a", "n", "period", "x", "m", "l", "Return"})
         ASSERT_TRUE(Key(QLatin1String(key)));
     ASSERT_TRUE(WaitFor([&] { return above() == 0; }, 10000)) << "the file dialog stays";
@@ -182,6 +182,46 @@ TEST_F(Programs, JOVTestClosedWhileItsPlanConnectsToAServerThatNeverAnswersEnds)
     CloseWithAltF4(*program, window, QStringLiteral("JOVTest while its plan connects"));
     std::cout << "[          ] JOVTest ended " << timer.elapsed()
               << " ms after it was closed while its plan connected" << std::endl;
+}
+
+// ---------------------------------------------------------------- edits not saved
+
+// JOVTest closed with Alt+F4 after the user typed a plan name: the program asks whether to save
+// the plan; Escape (Abbrechen) keeps the window; the next Alt+F4 asks again and "Nein" ends the
+// program with exit code 0.
+TEST_F(Programs, JOVTestAsksBeforeItsClosingLosesAnEditedPlan)
+{
+    auto program = Make(QStringLiteral("JOVTest"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("Automatisierte Tests"), 300);
+    ASSERT_NE(window, 0u) << program->LogTail().toStdString();
+    ASSERT_TRUE(Activate(window));
+    // The plan's name field: below the menu bar and the tool bar, in the plan editor's head.
+    ASSERT_TRUE(Click(ClientGeometry(window).topLeft() + QPoint(160, 87)));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(TypeText(QStringLiteral("Mein Plan")));
+    Screenshot(FName + QStringLiteral("_edited"));
+    auto question = [&] {
+        EXPECT_TRUE(Activate(window));
+        EXPECT_TRUE(Key(QStringLiteral("alt+F4")));
+        return WaitForBox(*program, window, 10000);
+    };
+    const quint64 first = question();
+    ASSERT_NE(first, 0u) << "closing asked nothing";
+    EXPECT_EQ(WindowName(first), QStringLiteral("JOVTest"));
+    Screenshot(FName + QStringLiteral("_question"));
+    ASSERT_TRUE(Activate(first));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(first); }, 10000));
+    EXPECT_TRUE(program->Running()) << "Abbrechen ended the program";
+    EXPECT_EQ(program->Windows(), QList<quint64>{window});
+
+    const quint64 second = question();
+    ASSERT_NE(second, 0u) << "the second close asked nothing";
+    ASSERT_TRUE(Activate(second));
+    // "Ja" has the focus; the next button is "Nein".
+    ASSERT_TRUE(Key(QStringLiteral("Tab")));
+    ASSERT_TRUE(Key(QStringLiteral("space")));
+    ExpectEnded(*program, QStringLiteral("JOVTest closed without saving its plan"));
 }
 
 } // namespace

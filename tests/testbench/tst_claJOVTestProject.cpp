@@ -130,7 +130,12 @@ TEST(TestProject, TaskNamesIndexesAndObjects)
 TEST(TestProject, ChangeFlagFollowsEdits)
 {
     TJOVTestProject project;
+    EXPECT_FALSE(project.ProjectChanged()) << "a new plan holds nothing to lose";
+    project.SetProjectDescription(QStringLiteral("Neu"));
     EXPECT_TRUE(project.ProjectChanged());
+    project.Clear();
+    EXPECT_FALSE(project.ProjectChanged()) << "a cleared plan holds nothing to lose";
+    project.SetProjectDescription(QStringLiteral("Neu"));
     const QString file = testenv::TempFolder() + QStringLiteral("plan.xml");
     project.SaveToXML(file);
     EXPECT_FALSE(project.ProjectChanged());

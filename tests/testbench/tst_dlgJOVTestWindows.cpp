@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 
 class ProjectEditor : public testing::Test
@@ -240,22 +242,29 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
         EXPECT_EQ(row->Width(), row->parentWidget()->width()) << "row " << i + 1;
     }
     testscreens::Save(&main, QStringLiteral("jovtest_main_new"));
-    EXPECT_TRUE(main.TestProject()->ProjectChanged());
-    // "New" at once asks about the new, unchanged plan; No leaves an empty plan.
-    dialogs.Answers = {mrNo};
+    // The new plan, left as it is, holds nothing to lose: "New" and "Open" ask nothing about it.
+    EXPECT_FALSE(main.TestProject()->ProjectChanged());
     main.AcNewTest->Execute();
-    EXPECT_EQ(dialogs.LastText(),
-              QStringLiteral("Sollen die Änderungen am aktuellen Projekt \"JOVTest\" gespeichert "
-                             "werden?"));
+    main.AcOpenTest->Execute();
+    ASSERT_EQ(dialogs.Seen.size(), 1u);
+    EXPECT_EQ(dialogs.Seen.back().Kind, QStringLiteral("TOpenDialog")) << "no question first";
+    dialogs.Seen.clear();
     main.ProjectView()->TaskView()->AddTask(QStringLiteral("Hilfsfunktionen"),
                                             QStringLiteral("Testbild erzeugen"));
     main.ProjectView()->NameEdit()->SetText(QStringLiteral("Mein Plan"));
     EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan"));
 
-    // Cancel ends the command and keeps the plan.
-    dialogs.Answers = {mrCancel};
-    main.AcNewTest->Execute();
-    EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1);
+    // Cancel ends the command and keeps the plan, as "Ja" does when no file is chosen.
+    for (int answer : {int(mrCancel), int(mrYes)}) {
+        dialogs.Answers = {answer};
+        main.AcNewTest->Execute();
+        EXPECT_EQ(dialogs.Seen.front().Text,
+                  QStringLiteral("Sollen die Änderungen am aktuellen Projekt \"Mein Plan\" "
+                                 "gespeichert werden?"));
+        EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1) << answer;
+        EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan")) << answer;
+        dialogs.Seen.clear();
+    }
     // Yes saves first, through the save dialog, which adds the extension.
     const QString file = testenv::TempFolder() + QStringLiteral("plan");
     dialogs.Answers = {mrYes};
@@ -265,10 +274,11 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
     EXPECT_TRUE(QFile::exists(file + QStringLiteral(".xml")));
     EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 0);
 
-    // Opening replaces the plan by the file's.
-    dialogs.Answers = {mrNo};
+    // Opening replaces the plan by the file's (the new plan, untouched, is not asked about).
+    dialogs.Seen.clear();
     dialogs.Paths = {file + QStringLiteral(".xml")};
     main.AcOpenTest->Execute();
+    EXPECT_EQ(dialogs.Seen.front().Kind, QStringLiteral("TOpenDialog"));
     EXPECT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Mein Plan"));
     EXPECT_EQ(main.TestProject()->Tasks()->GetTaskCount(), 1);
     EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Mein Plan"));
@@ -295,6 +305,96 @@ TEST(MainWindow, NewOpenSaveAskAndRun)
     EXPECT_TRUE(QTest::qWaitFor([&] { return main.RunView()->ItemCount() == 2; }, 2000));
     EXPECT_FALSE(main.Running());
     testscreens::Save(&main, QStringLiteral("jovtest_main_window"));
+}
+
+// Closing the window asks about edits made since the plan was made, opened or saved, as "New" and
+// "Open" do: "Abbrechen", or "Ja" without a file chosen, keeps the window and the plan; "Ja" with
+// a file saves it first; "Nein" closes. A plan left as it was made or read asks nothing.
+TEST(MainWindow, ClosingAsksOnlyWhenEditsWouldBeLost)
+{
+    const QString plan = testenv::TempFolder() + QStringLiteral("gelesen.xml");
+    {
+        TJOVTestProject written;
+        written.SetProjectName(QStringLiteral("Gelesen"));
+        written.Tasks()->AddItem(ttImageCreate);
+        written.SaveToXML(plan);
+    }
+    enum Start { NewPlan, NewPlanEdited, ReadPlan, ReadPlanEdited, SavedAfterEdit };
+    struct Case
+    {
+        const char *Name;
+        Start From;
+        std::deque<int> Answers;
+        std::deque<QString> Paths;
+        bool Asked;
+        bool Closed;
+        const char *Saved; // file written by the question's "Ja", or null
+    } cases[] = {
+        {"new plan as made", NewPlan, {}, {}, false, true, nullptr},
+        {"plan as read", ReadPlan, {}, {}, false, true, nullptr},
+        {"plan saved after its edit", SavedAfterEdit, {}, {}, false, true, nullptr},
+        {"edited, Abbrechen", NewPlanEdited, {mrCancel}, {}, true, false, nullptr},
+        {"edited, Ja without a file", NewPlanEdited, {mrYes}, {}, true, false, nullptr},
+        {"edited, Ja with a file", NewPlanEdited, {mrYes}, {"neu"}, true, true, "neu.xml"},
+        {"edited, Nein", NewPlanEdited, {mrNo}, {}, true, true, nullptr},
+        {"read and edited, Nein", ReadPlanEdited, {mrNo}, {}, true, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        TScriptedDialogs dialogs;
+        TfrmMain main;
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main)) << c.Name;
+        if (c.From == ReadPlan || c.From == ReadPlanEdited) {
+            dialogs.Paths = {plan};
+            main.AcOpenTest->Execute();
+            ASSERT_EQ(main.TestProject()->ProjectName(), QStringLiteral("Gelesen")) << c.Name;
+        }
+        if (c.From != NewPlan && c.From != ReadPlan) {
+            // Typed into the plan's name field, as a user does.
+            QLineEdit *name = main.ProjectView()->NameEdit()->Editor();
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Neuer Plan"));
+            ASSERT_TRUE(main.TestProject()->ProjectChanged()) << c.Name;
+        }
+        if (c.From == SavedAfterEdit) {
+            dialogs.Paths = {testenv::TempFolder() + QStringLiteral("gespeichert")};
+            main.AcSaveTest->Execute();
+        }
+        dialogs.Seen.clear();
+        dialogs.Answers = c.Answers;
+        for (const QString &path : c.Paths)
+            dialogs.Paths.push_back(testenv::TempFolder() + path);
+        const QString saved = c.Saved ? testenv::TempFolder() + QLatin1String(c.Saved) : QString();
+        // The window's close button (the window manager's close), as the user ends the program.
+        main.close();
+        const bool asked =
+            !dialogs.Seen.empty() && dialogs.Seen.front().Kind != QStringLiteral("TSaveDialog");
+        EXPECT_EQ(asked, c.Asked) << c.Name;
+        if (asked) {
+            EXPECT_TRUE(dialogs.Seen.front().Text.startsWith(
+                QStringLiteral("Sollen die Änderungen am aktuellen Projekt \"")))
+                << c.Name;
+        }
+        EXPECT_EQ(!main.isVisible(), c.Closed) << c.Name;
+        if (!c.Closed) {
+            EXPECT_TRUE(main.TestProject()->ProjectChanged()) << c.Name << ": the edits stay";
+            EXPECT_EQ(main.ProjectView()->NameEdit()->Text(), QStringLiteral("Neuer Plan"));
+        }
+        if (!saved.isEmpty()) {
+            TJOVTestProject back;
+            back.LoadFromXML(saved);
+            EXPECT_EQ(back.ProjectName(), QStringLiteral("Neuer Plan")) << c.Name;
+        }
+        // The close command asks as the close button does.
+        if (!c.Closed) {
+            dialogs.Seen.clear();
+            dialogs.Answers = {mrNo};
+            main.AcMainClose->Execute();
+            EXPECT_EQ(dialogs.Seen.size(), 1u) << c.Name;
+            EXPECT_FALSE(main.isVisible()) << c.Name;
+        }
+    }
 }
 
 TEST(SettingsDialog, RefusesMissingFoldersAndStoresValidOnes)

@@ -206,6 +206,8 @@ TEST_P(MainStallConnect, AConnectThatGetsNoAnswerHoldsNoWindow)
                 *main, [&] { return !main->Running(); }, slow));
             break;
         case TEnding::Close:
+            // The plan made for the test was never saved: closing asks first; "Nein" closes.
+            dialogs.Answers = {mrNo};
             main->close();
             main.reset();
             break;
@@ -215,7 +217,8 @@ TEST_P(MainStallConnect, AConnectThatGetsNoAnswerHoldsNoWindow)
                   << SecondsSince(start) << " s after its start" << std::endl;
         EXPECT_EQ(slow, 0) << slow << " events waited longer than " << kAnswerBoundMs << " ms";
         EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(dialogs.Seen.empty()) << dialogs.LastText().toStdString();
+        EXPECT_EQ(dialogs.Seen.size(), c.Ending == TEnding::Close ? 1u : 0u)
+            << dialogs.LastText().toStdString();
 
         if (c.Ending == TEnding::BoundReached) {
             // Told once, in German, with the reason; the run went on to its end.

@@ -611,7 +611,8 @@ private:
     void CreateVollbild();
     // The application-wide message hook; true keeps the event from its receiver.
     bool ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent);
-    bool CheckSelectAllKey(QEvent *AEvent);
+    // Ctrl+A marks every thumbnail, unless the keys go to a text field (AReceiver).
+    bool CheckSelectAllKey(QObject *AReceiver, QEvent *AEvent);
     void ImgPreviewZoomChanged();
     void ImgPreviewBeforeLoadOriginalImage();
     void Zoom(int ACommand);

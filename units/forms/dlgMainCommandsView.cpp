@@ -43,6 +43,13 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 #include <cmath>
 
 namespace {
@@ -62,6 +69,24 @@ constexpr int kInfosWidthWithLog = 175;
 constexpr int kLogSize = 38;
 // The slide show's tool buttons form a group of their own, so they come up when the show stops.
 constexpr int kSlideShowButtonGroup = 100;
+
+// A control whose text the user edits or marks with the keys (or a part of one, such as the view
+// of a multi-line field): Ctrl+A, Ctrl+C and Ctrl+V there act on its text.
+bool TakesTextKeys(const QObject *AObject)
+{
+    for (const auto *w = qobject_cast<const QWidget *>(AObject); w;
+         w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w) ||
+            qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w))
+            return true;
+        if (const auto *combo = qobject_cast<const QComboBox *>(w); combo && combo->isEditable())
+            return true;
+        if (const auto *label = qobject_cast<const QLabel *>(w);
+            label && label->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard))
+            return true;
+    }
+    return false;
+}
 
 // Texts of the help command and its failure.
 constexpr int kTextHelpCaption = 65;
@@ -388,15 +413,19 @@ bool TfrmMain::ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent)
                 handled = true;
             }
         }
-        if (!handled && CheckSelectAllKey(AEvent))
+        if (!handled && CheckSelectAllKey(AReceiver, AEvent))
             handled = true;
     });
     return handled;
 }
 
-bool TfrmMain::CheckSelectAllKey(QEvent *AEvent)
+bool TfrmMain::CheckSelectAllKey(QObject *AReceiver, QEvent *AEvent)
 {
     if (AEvent->type() != QEvent::KeyPress)
+        return false;
+    // In a text field (also one of a popup, such as the title editor over a thumbnail, which never
+    // becomes the active window) Ctrl+A marks the field's text.
+    if (TakesTextKeys(AReceiver))
         return false;
     const int sheet = CentreSheet();
     if (sheet != kGrid && sheet != kStrip)

@@ -47,7 +47,13 @@ const char *const kAskSchema = "Bitte geben Sie ein Schema an.";
 const char *const kSchemaExists = "Ein Schema mit diesem Namen gibt es bereits.";
 const char *const kAskFolder = "Bitte geben Sie den Ordner der Datenbankdatei an.";
 const char *const kFolderNotAbsolute = "Der Ordner ist kein gültiger absoluter Pfad.";
-const char *const kFileExists = "Die Datenbankdatei gibt es bereits.";
+// The refusal of a database file that is there names it.
+QString FileExistsRefusal(const QString &aFile)
+{
+    return QStringLiteral("Die Datenbankdatei \"%1\" gibt es bereits; ein vorhandener Katalog wird "
+                          "nie überschrieben. Bitte geben Sie einen anderen Namen oder Ordner an.")
+        .arg(aFile);
+}
 const char *const kAskOwner = "Bitte geben Sie den Namen des Eigentümers ein.";
 const char *const kAskOwnerPassword = "Bitte geben Sie das Passwort des Eigentümers ein.";
 const char *const kAskUser = "Bitte geben Sie den Namen des Standardbenutzers ein.";
@@ -58,16 +64,22 @@ const char *const kAskFileOwner =
 // Clicks the dialog's OK: without aRefusal it closes with OK and says nothing; with one it
 // stays open and shows exactly that message.
 template <class TDialog>
-void ExpectOKAnswer(TDialog &aDialog, const DialogScript &aScript, const char *aRefusal)
+void ExpectOKAnswer(TDialog &aDialog, const DialogScript &aScript, const QString &aRefusal)
 {
     aDialog.OKButton()->Click();
-    if (!aRefusal) {
+    if (aRefusal.isEmpty()) {
         EXPECT_EQ(aDialog.ModalResult(), mrOk);
         EXPECT_TRUE(aScript.Texts().isEmpty());
     } else {
-        EXPECT_EQ(aDialog.ModalResult(), mrNone) << aRefusal;
-        EXPECT_EQ(aScript.Texts(), QStringList{QString::fromUtf8(aRefusal)});
+        EXPECT_EQ(aDialog.ModalResult(), mrNone) << aRefusal.toStdString();
+        EXPECT_EQ(aScript.Texts(), QStringList{aRefusal});
     }
+}
+
+template <class TDialog>
+void ExpectOKAnswer(TDialog &aDialog, const DialogScript &aScript, const char *aRefusal)
+{
+    ExpectOKAnswer(aDialog, aScript, aRefusal ? QString::fromUtf8(aRefusal) : QString());
 }
 
 class AdminDialogs : public testing::Test
@@ -253,10 +265,11 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
 
+    const QString kFileExists = FileExistsRefusal(folder + QStringLiteral("/alt.fdb"));
     struct Case
     {
         QString admin, password, schema, folder, user, userPassword;
-        const char *error; // null: accepted
+        QString error; // empty: accepted
     };
     for (bool server : {true, false}) {
         DialogScript script;
@@ -282,13 +295,13 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
             {"JOV", "pw", "alt", folder, "anna", "x", kFileExists},
             {"JOV", "pw", "jov", folder, "", "x", kAskUser},
             {"JOV", "pw", "jov", folder, "anna", "", kAskUserPassword},
-            {"JOV", "pw", "neu", folder, "anna", "x", nullptr},
+            {"JOV", "pw", "neu", folder, "anna", "x", {}},
         };
         const std::vector<Case> fileCases = {
             {" ", "", "jov", folder, "", "", kAskFileOwner},
             {"JOV", "", "", folder, "", "", kAskSchema},
             {"JOV", "", "alt", folder, "", "", kFileExists},
-            {"JOV", "", "neu", folder, "", "", nullptr},
+            {"JOV", "", "neu", folder, "", "", {}},
         };
         for (const Case &c : server ? serverCases : fileCases) {
             script.Clear();
@@ -329,6 +342,68 @@ TEST_F(AdminDialogs, FirebirdFileDialogChecksItsInputOneErrorAtATime)
         dialog.Show();
         testscreens::Save(&dialog, server ? QStringLiteral("TfrmAdminCreateDatabaseFile")
                                           : QStringLiteral("TfrmAdminCreateDatabaseFile_noserver"));
+    }
+}
+
+// The proposed catalogue file is one that is not there yet (after JOVSystem's first start its own
+// "jov.fdb" is in the proposed folder): OK with the proposal passes; a file that is there, also a
+// link that leads nowhere, is refused by its path and stays as it was.
+TEST_F(AdminDialogs, FirebirdFileDialogProposesAFileThatIsNotThereYet)
+{
+    struct Case
+    {
+        QStringList there;
+        const char *proposed;
+    } cases[] = {
+        {{}, "jov"},
+        {{"jov.fdb"}, "jov2"},
+        {{"jov.fdb", "jov2.fdb", "jov4.fdb"}, "jov3"},
+        {{"jov2.fdb"}, "jov"},
+        {{"jov.fdb", "jov2.fdb@"}, "jov3"}, // "@": a link to nowhere
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString folder = testenv::TempFolder() + QStringLiteral("vorschlag%1/").arg(++n);
+        QDir().mkpath(folder);
+        for (QString name : c.there) {
+            if (name.endsWith(QLatin1Char('@'))) {
+                name.chop(1);
+                ASSERT_TRUE(QFile::link(folder + QStringLiteral("fehlt"), folder + name));
+                continue;
+            }
+            QFile f(folder + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Katalog");
+        }
+        for (bool server : {false, true}) {
+            DialogScript script;
+            TfrmAdminCreateDatabaseFile dialog(nullptr, QStringLiteral("firebird-2"), folder,
+                                               server);
+            EXPECT_EQ(dialog.SchemaEdit()->Text(), QLatin1String(c.proposed)) << c.proposed;
+            if (server) {
+                dialog.AdminEdit()->SetText(QStringLiteral("SYSDBA"));
+                dialog.PasswordEdit()->SetText(QStringLiteral("pw"));
+                dialog.Default().Password->SetText(QStringLiteral("x"));
+            }
+            if (!c.there.isEmpty()) {
+                QString name = c.there.value(0);
+                name.chop(4);
+                dialog.SchemaEdit()->SetText(name);
+                ExpectOKAnswer(dialog, script,
+                               FileExistsRefusal(folder + name + QStringLiteral(".fdb")));
+                script.Clear();
+                dialog.SchemaEdit()->SetText(QLatin1String(c.proposed));
+            }
+            ExpectOKAnswer(dialog, script, QString());
+            EXPECT_EQ(dialog.Params()->Schema(), QLatin1String(c.proposed));
+        }
+        for (const QString &name : c.there) {
+            if (name.endsWith(QLatin1Char('@')))
+                continue;
+            QFile f(folder + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "Katalog") << name.toStdString();
+        }
     }
 }
 

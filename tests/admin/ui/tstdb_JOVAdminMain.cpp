@@ -395,56 +395,142 @@ TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)
     EXPECT_FALSE(texts[0].contains(wrong)) << "no password in the window";
 }
 
-// A login that may not read the server's user list (an ordinary MariaDB account cannot read
-// mysql.user): the reason is shown once, the dialog stays logged in with the schemas it could read
-// and an empty user list (names can be typed), and logging out still works.
-TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListGetsAUsableDialog)
+// An administrator that may make catalogues and users but may not read the server's user list:
+// the reason is shown once, the dialog stays logged in with the schemas it could read, an empty
+// user list, and the proposed names in every user field (owner "jov_admin", the default user), so
+// the user can go on with them; logging out still works. With the list read, each user field
+// selects its proposed name when the list holds it and is empty otherwise.
+TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListKeepsTheProposedNames)
 {
-    const Login login = LoginOf(qEnvironmentVariable("JOV_MARIADB_ODBC"));
-    if (login.Template.isEmpty() || login.User.isEmpty())
-        GTEST_SKIP() << "no MariaDB server";
-    UseMariaDB(login);
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    const Login server = LoginOf(qEnvironmentVariable("JOV_MARIADB_ODBC"));
+    if (adminCs.isEmpty() || server.Template.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    UseMariaDB(server);
+    struct Account
+    {
+        const char *Kind;
+        bool MayReadUsers;
+        QString Name;
+    } accounts[] = {{"no user list", false, Unique("jovnolist")},
+                    {"user list", true, Unique("jovlist")}};
+    const QString password = QStringLiteral("Adm1nPw%1").arg(getpid());
+    FSecrets << password;
+    struct Drop
+    {
+        QString AdminCs;
+        QStringList Names;
+        ~Drop()
+        {
+            try {
+                TADOConnection admin;
+                admin.SetLoginPrompt(false);
+                admin.SetConnectionString(AdminCs);
+                admin.Open();
+                for (const QString &name : Names)
+                    for (const char *host : {"127.0.0.1", "localhost"})
+                        admin.Execute(QStringLiteral("DROP USER IF EXISTS '%1'@'%2'")
+                                          .arg(name, QLatin1String(host)));
+            } catch (const std::exception &) {
+            }
+        }
+    } drop{adminCs, {accounts[0].Name, accounts[1].Name}};
+    {
+        TADOConnection admin;
+        admin.SetLoginPrompt(false);
+        admin.SetConnectionString(adminCs);
+        admin.Open();
+        for (const Account &a : accounts) {
+            for (const char *host : {"127.0.0.1", "localhost"}) {
+                const QString who = QStringLiteral("'%1'@'%2'").arg(a.Name, QLatin1String(host));
+                admin.Execute(
+                    QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(who, password));
+                admin.Execute(QStringLiteral("GRANT CREATE USER ON *.* TO %1").arg(who));
+                admin.Execute(
+                    QStringLiteral("GRANT ALL PRIVILEGES ON `jovtest\\_%`.* TO %1").arg(who));
+                // The test's own database: a schema the account sees in the list.
+                admin.Execute(QStringLiteral("GRANT SELECT ON `%1`.* TO %2")
+                                  .arg(qEnvironmentVariable("JOV_MARIADB_DATABASE",
+                                                            QStringLiteral("jovtest")),
+                                       who));
+                if (a.MayReadUsers)
+                    admin.Execute(QStringLiteral("GRANT SELECT ON mysql.user TO %1").arg(who));
+            }
+        }
+    }
     const QString lead = QStringLiteral("Die Liste der Datenbankbenutzer konnte nicht gelesen "
                                         "werden; Benutzernamen können eingetippt werden.");
-    for (const char *kind : {"TfrmAdminCreateDatabase", "TfrmAdminUpdateDatabase"}) {
-        FScript.Clear();
-        FScript.On(QLatin1String(kind), [&](TForm *form) {
-            TFrameAdminAdmLogin *frame = nullptr;
-            TComboBox *schemas = nullptr;
-            TComboBox *users = nullptr;
-            if (auto *create = dynamic_cast<TfrmAdminCreateDatabase *>(form)) {
-                frame = create->LoginFrame();
-                schemas = create->ExistingSchemaCombo();
-                users = create->NewOwner().User;
-            } else {
-                auto *update = static_cast<TfrmAdminUpdateDatabase *>(form);
-                frame = update->LoginFrame();
-                schemas = update->SchemaCombo();
-                users = update->Owner().User;
-            }
-            LogIn(frame, login, login.Password);
-            const QStringList texts = FScript.Texts();
-            EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
-            EXPECT_TRUE(texts.value(0).startsWith(lead)) << texts.value(0).toStdString();
-            EXPECT_GT(texts.value(0).size(), lead.size() + 10) << "with the server's reason";
-            EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden")) << "logged in";
-            EXPECT_TRUE(frame->ToggleButton()->Enabled());
-            EXPECT_FALSE(frame->AdminEdit()->Enabled());
-            EXPECT_GT(schemas->ItemCount(), 0) << "the schemas it may see";
-            EXPECT_EQ(users->ItemCount(), 0);
-            EXPECT_TRUE(users->Enabled()) << "a name can be typed";
-            testscreens::Save(form, QLatin1String(kind) + QStringLiteral("_nouserlist"));
-            frame->ToggleButton()->Click();
-            EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Anmelden"))
-                << "logged out again";
-            EXPECT_TRUE(frame->AdminEdit()->Enabled());
-            return int(mrAbort);
-        });
-        if (QLatin1String(kind) == QLatin1String("TfrmAdminCreateDatabase"))
-            ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
-        else
-            ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
-        EXPECT_FALSE(FModul.AdminConnected());
+    for (const Account &a : accounts) {
+        Login login = server;
+        login.User = a.Name;
+        login.Password = password;
+        for (const char *kind : {"TfrmAdminCreateDatabase", "TfrmAdminUpdateDatabase"}) {
+            SCOPED_TRACE(std::string(a.Kind) + ", " + kind);
+            FScript.Clear();
+            FScript.On(QLatin1String(kind), [&](TForm *form) {
+                TFrameAdminAdmLogin *frame = nullptr;
+                TComboBox *schemas = nullptr;
+                // Each user field with the name proposed for it.
+                std::vector<std::pair<TComboBox *, QString>> users;
+                if (auto *create = dynamic_cast<TfrmAdminCreateDatabase *>(form)) {
+                    frame = create->LoginFrame();
+                    schemas = create->ExistingSchemaCombo();
+                    const QString owner = create->Params()->OwnerUser();
+                    const QString user = create->Params()->DefaultUser();
+                    EXPECT_EQ(owner, QStringLiteral("jov_admin"));
+                    EXPECT_FALSE(user.isEmpty());
+                    users = {{create->NewOwner().User, owner},
+                             {create->ExistingOwner().User, owner},
+                             {create->NewDefault().User, user},
+                             {create->ExistingDefault().User, user}};
+                } else {
+                    auto *update = static_cast<TfrmAdminUpdateDatabase *>(form);
+                    frame = update->LoginFrame();
+                    schemas = update->SchemaCombo();
+                    users = {{update->Owner().User, QStringLiteral("jov_admin")}};
+                }
+                LogIn(frame, login, login.Password);
+                const QStringList texts = FScript.Texts();
+                if (a.MayReadUsers) {
+                    EXPECT_TRUE(texts.isEmpty()) << texts.join(" / ").toStdString();
+                } else {
+                    EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+                    EXPECT_TRUE(texts.value(0).startsWith(lead)) << texts.value(0).toStdString();
+                    EXPECT_GT(texts.value(0).size(), lead.size() + 10) << "with the reason";
+                }
+                EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden"))
+                    << "logged in";
+                EXPECT_TRUE(frame->ToggleButton()->Enabled());
+                EXPECT_FALSE(frame->AdminEdit()->Enabled());
+                EXPECT_GT(schemas->ItemCount(), 0) << "the schemas it may see";
+                for (const auto &[combo, proposed] : users) {
+                    EXPECT_TRUE(combo->Enabled()) << "a name can be typed";
+                    if (!a.MayReadUsers) {
+                        EXPECT_EQ(combo->ItemCount(), 0);
+                        EXPECT_EQ(combo->Text(), proposed) << "the proposal stays";
+                        continue;
+                    }
+                    EXPECT_GT(combo->ItemCount(), 0);
+                    const int index = combo->IndexOf(proposed);
+                    EXPECT_EQ(combo->ItemIndex(), index) << proposed.toStdString();
+                    EXPECT_EQ(combo->Text(), index >= 0 ? proposed : QString())
+                        << proposed.toStdString();
+                }
+                testscreens::Save(form, QLatin1String(kind) +
+                                            (a.MayReadUsers ? QStringLiteral("_userlist")
+                                                            : QStringLiteral("_nouserlist")));
+                frame->ToggleButton()->Click();
+                EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Anmelden"))
+                    << "logged out again";
+                EXPECT_TRUE(frame->AdminEdit()->Enabled());
+                return int(mrAbort);
+            });
+            if (QLatin1String(kind) == QLatin1String("TfrmAdminCreateDatabase"))
+                ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+            else
+                ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseUpdate));
+            EXPECT_FALSE(FModul.AdminConnected());
+        }
     }
 }
 

@@ -115,6 +115,56 @@ TEST_P(KeywordDialogs, ACategoryNameIsCheckedAgainstItsSiblingsInAnyLetterCase)
     EXPECT_TRUE(edit.CheckData()); // only the letter case changes
 }
 
+// Only words that are keywords of the catalogue already are linked to a category. OK asks the
+// catalogue (on the query's read thread) which listed words are not; while it waits the dialog
+// stays open and a second OK asks nothing more; the answer names those words in one notice, and
+// the dialog then closes with every listed word (the worker links the known ones).
+TEST_P(KeywordDialogs, WordsThatAreNoKeywordsYetAreNamedBeforeTheDialogCloses)
+{
+    const QString lead = QStringLiteral("|Diese Wörter sind noch keine Stichwörter und werden der "
+                                        "Kategorie nicht zugeordnet: ");
+    struct Case
+    {
+        const char *Name;
+        QStringList Words;
+        QStringList Unknown;
+    } cases[] = {
+        {"two new words beside a keyword",
+         {QStringLiteral("Haus"), QStringLiteral("Wasserfall"), QStringLiteral("Neu'; --")},
+         {QStringLiteral("Wasserfall"), QStringLiteral("Neu'; --")}},
+        {"keywords only, in other letter case", {QStringLiteral("haus")}, {}},
+    };
+    for (const Case &c : cases) {
+        Messages box;
+        TfrmKeywordCategory dlg(FForm.get(), &FLanguage, FQuery.get());
+        dlg.EdtName()->SetText(QStringLiteral("Flüsse"));
+        for (const QString &word : c.Words)
+            dlg.AddKeyword(word);
+        EXPECT_FALSE(dlg.CheckData()) << c.Name << ": the answer comes from the read thread";
+        EXPECT_TRUE(dlg.CheckingKeywords()) << c.Name;
+        EXPECT_FALSE(dlg.BtnOk()->Enabled()) << c.Name;
+        EXPECT_EQ(dlg.ModalResult(), mrNone) << c.Name;
+        EXPECT_FALSE(dlg.CheckData()) << c.Name << ": OK again while waiting";
+        ASSERT_TRUE(testenv::WaitUntil([&] { return dlg.ModalResult() != mrNone; }, 20000))
+            << c.Name;
+        EXPECT_EQ(dlg.ModalResult(), mrOk) << c.Name;
+        EXPECT_EQ(dlg.CategoryName(), QStringLiteral("Flüsse")) << c.Name;
+        EXPECT_EQ(dlg.CategoryKeywords()->Count(), c.Words.size()) << c.Name;
+        if (c.Unknown.isEmpty()) {
+            EXPECT_TRUE(box.texts.isEmpty()) << c.Name << ": " << box.texts.join('/').toStdString();
+            continue;
+        }
+        ASSERT_EQ(box.texts.size(), 1) << c.Name;
+        EXPECT_TRUE(box.texts[0].startsWith(lead)) << box.texts[0].toStdString();
+        for (const QString &word : c.Words)
+            EXPECT_EQ(box.texts[0].contains(QStringLiteral("„%1“").arg(word)),
+                      c.Unknown.contains(word))
+                << c.Name << ": " << word.toStdString();
+        EXPECT_TRUE(box.texts[0].contains(QStringLiteral("sobald es einem Bild zugeordnet ist")))
+            << "the reason";
+    }
+}
+
 TEST_P(KeywordDialogs, TypedKeywordsHaveIdsOfTheirOwnAndRemovingOneLeavesTheOthers)
 {
     TfrmKeywordCategory dlg(FForm.get(), &FLanguage, FQuery.get());

@@ -21,6 +21,7 @@
 #include "cJOVDLWorkerThreadDB.h"
 #include "cJOVDLWorkerThreadDBHelper.h"
 #include "catalogue_seed.h"
+#include "claButtons.h"
 #include "claDialogs.h"
 #include "claJOVDateTimePicker.h"
 #include "claJOVFlatTreeView.h"
@@ -48,6 +49,9 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
 
 using testcat::System;
 using testcat::TSeededCatalogue;
@@ -481,6 +485,73 @@ TEST_P(AlbumDialog, TextsThatBreakPastedSqlAreStoredAsTyped)
     auto *fresh = Add<TJOVMetaDataViewItemOwner>(*edit, X::idOwner);
     EXPECT_GE(fresh->Owner()->IndexOf(TSeededCatalogue::kOBrien), 0);
     EXPECT_EQ(fresh->Owner()->Text(), kUser);
+}
+
+// The developer aid "Test XML-Save" is on no user path: the button stays hidden when the dialog
+// shows. Its handler writes the criteria description into the file chosen in its save dialog and
+// reads the rows back from that file: the file holds the description, the rows are the same
+// afterwards. A cancelled choice writes nothing; a file that cannot be made is reported and the
+// rows stay.
+TEST_P(AlbumDialog, TheHiddenXmlSaveWritesTheCriteriaAndReadsThemBack)
+{
+    std::vector<TDialogRequest> seen;
+    std::deque<QString> paths;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        seen.push_back(r);
+        if (!r.Choose || paths.empty())
+            return r.Choose ? int(mrCancel) : TDialogs::DefaultAnswer(r.Buttons);
+        r.Choose(paths.front());
+        paths.pop_front();
+        return int(mrOk);
+    });
+    auto dialog = Dialog();
+    dialog->SetMode(famInsert);
+    dialog->SetParentAlbum(AlbumRoot());
+    auto *focal = Add<TJOVMetaDataViewItemFocalLength>(*dialog, X::idFocalLength);
+    focal->MinFocalLength()->SetValue(20);
+    focal->MaxFocalLength()->SetValue(30);
+    Add<TJOVMetaDataViewItemOwner>(*dialog, X::idOwner);
+    dialog->MetaDataView()->NameBox()->SetText(QStringLiteral("Brennweite 20–30 mm"));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(dialog->Button1()->Caption(), QStringLiteral("Test XML-Save"));
+    EXPECT_FALSE(dialog->Button1()->isVisible()) << "no user reaches it";
+    const QString before = dialog->MetaDataView()->MetaData();
+    ASSERT_FALSE(before.isEmpty());
+    const std::size_t rows = dialog->MetaDataView()->Items().size();
+
+    struct Case
+    {
+        const char *Name;
+        QString Path; // empty: the choice is cancelled
+        bool Written;
+    } cases[] = {
+        {"a new file", testenv::TempFolder() + QStringLiteral("kriterien.xml"), true},
+        {"cancelled", QString(), false},
+        {"a folder that is not there", testenv::TempFolder() + QStringLiteral("fehlt/k.xml"),
+         false},
+    };
+    for (const Case &c : cases) {
+        seen.clear();
+        if (!c.Path.isEmpty())
+            paths = {c.Path};
+        dialog->Button1Click();
+        ASSERT_FALSE(seen.empty()) << c.Name;
+        EXPECT_EQ(seen.front().Kind, QStringLiteral("TSaveDialog")) << c.Name;
+        EXPECT_EQ(seen.front().Filter, QStringLiteral("*.xml|*.xml")) << c.Name;
+        EXPECT_EQ(QFile::exists(c.Path), c.Written) << c.Name;
+        if (c.Written) {
+            QFile file(c.Path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before.toLatin1()) << c.Name;
+            EXPECT_EQ(seen.size(), 1u) << c.Name << ": no box";
+        }
+        if (!c.Path.isEmpty() && !c.Written)
+            EXPECT_GE(seen.size(), 2u) << c.Name << ": the failure is reported";
+        EXPECT_EQ(dialog->MetaDataView()->Items().size(), rows) << c.Name;
+        EXPECT_EQ(dialog->MetaDataView()->MetaData(), before) << c.Name;
+        EXPECT_EQ(dialog->ModalResult(), mrNone) << c.Name;
+    }
 }
 
 namespace {

@@ -409,6 +409,8 @@ TEST_P(TreeCommands, KeywordCategoriesAddedEditedAndDeleted)
         dlg->AddKeyword(TSeededCatalogue::kOBrien);
         Screen(dlg, "dlgMain_TfrmKeywordCategory", GetParam());
         dlg->BtnOk()->Click();
+        // Which words are keywords is read beside the dialog; it closes with the answer.
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dlg->ModalResult() != mrNone; }, 20000));
         return dlg->ModalResult();
     });
     Run(*main, "AcTreeKeywordCategoryAdd");
@@ -436,6 +438,7 @@ TEST_P(TreeCommands, KeywordCategoriesAddedEditedAndDeleted)
         dlg->RemoveKeyword(QStringLiteral("Haus"));
         dlg->AddKeyword(QStringLiteral("50%"));
         dlg->BtnOk()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return dlg->ModalResult() != mrNone; }, 20000));
         return dlg->ModalResult();
     });
     Run(*main, "AcTreeKeywordCategoryEdit");

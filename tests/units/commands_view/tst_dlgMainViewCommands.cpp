@@ -23,6 +23,7 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVShapePanel.h"
 #include "claJOVThumbMatrix.h"
+#include "claJOVThumbnail.h"
 #include "claJOVViewToolbar.h"
 #include "claMenus.h"
 #include "claStdCtrls.h"
@@ -30,6 +31,7 @@
 #include "claTimer.h"
 #include "claTrace.h"
 #include "dlgAbout.h"
+#include "dlgJOVPopupEditTitel.h"
 #include "dlgMain.h"
 #include "dlgTest.h"
 #include "dlgVollbild.h"
@@ -44,13 +46,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +351,67 @@ TEST_F(ViewCommandsTest, CtrlAMarksAllOnGridAndStrip)
                                          : static_cast<QWidget *>(main.get());
         QTest::keyClick(target, Qt::Key_A, c.Keys);
         EXPECT_EQ(list->SelectionCount(), c.Marked) << c.Name;
+    }
+}
+
+// Ctrl+A, Ctrl+C and Ctrl+V in a text field act on its text, also in the title editor over a
+// thumbnail (a popup, which never becomes the active window) while the grid or the strip shows:
+// the keys reach the window as a user's keys do, and no thumbnail is marked.
+TEST_F(ViewCommandsTest, CtrlAInATextFieldMarksItsTextAndNoThumbnail)
+{
+    const QString folder = Photos(QStringLiteral("Texte"), 3);
+    auto main = OpenMain();
+    ASSERT_TRUE(ShowFolder(*main, folder, 3));
+    TJOVDLDataList *list = main->QueryFile()->DataList();
+    struct Case
+    {
+        const char *Name;
+        int Sheet;
+        TJOVThumbView *View;
+    } cases[] = {
+        {"the title editor over a thumbnail of the grid", 0, main->ThumbMatrix()},
+        {"the title editor over a thumbnail of the strip", 1, main->Filmstreifen()},
+    };
+    const QString typed = QStringLiteral("Sonnenuntergang am See");
+    for (const Case &c : cases) {
+        main->ShowCentreSheet(c.Sheet);
+        list->SetSelectedNone();
+        TfrmJOVPopupEditTitel *popup = c.View->Thumbnail()->PopupEditTitel();
+        const QString title = list->ActiveItem()->Titel();
+        c.View->Thumbnail()->ShowPopupEditTitel(c.View, list->ActiveItem());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return popup->isVisible(); })) << c.Name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup)) << c.Name;
+        QLineEdit *field = popup->edtTitel->Editor();
+        ASSERT_TRUE(testenv::WaitUntil([&] { return field->hasFocus(); })) << c.Name;
+        field->setText(typed);
+        ASSERT_FALSE(field->hasSelectedText());
+        // The keys go to the main window, as the screen delivers them; the open popup takes them.
+        QWindow *window = main->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), typed) << c.Name;
+        EXPECT_EQ(list->SelectionCount(), 0) << c.Name;
+        QApplication::processEvents();
+        const QImage picture =
+            testscreens::Save(popup, QStringLiteral("dlgMain_title_editor_ctrl_a_%1").arg(c.Sheet));
+        const QRgb highlight = field->palette().color(QPalette::Highlight).rgb();
+        int marked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                marked += (picture.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF);
+        EXPECT_GT(marked, 100) << c.Name << ": the marked text shows";
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), typed) << c.Name;
+        QGuiApplication::clipboard()->setText(QStringLiteral("Meer"));
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QStringLiteral("Meer")) << c.Name;
+        EXPECT_EQ(list->SelectionCount(), 0) << c.Name;
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !popup->isVisible(); })) << c.Name;
+        EXPECT_EQ(list->ActiveItem()->Titel(), title) << c.Name << ": Esc changes nothing";
+        // With the popup closed, Ctrl+A on the sheet marks every thumbnail again.
+        c.View->setFocus();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(list->SelectionCount(), 3) << c.Name;
     }
 }
 
