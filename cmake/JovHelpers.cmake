@@ -153,6 +153,7 @@ function(jov_add_sanitized_test name)
   endforeach()
   jov_sanitized_objects(support ${ARG_SANITIZER} tests_support
     SOURCES ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp
+            ${PROJECT_SOURCE_DIR}/tests/support/unprivileged.cpp
     INCS ${incs} LIBS ${ARG_LIBS})
   set(objects ${support})
   foreach(dir ${ARG_DIRS})
