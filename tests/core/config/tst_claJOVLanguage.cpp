@@ -54,7 +54,7 @@ TEST_F(LanguageTest, FirstInitCopiesTheDeliveredFileAndReadsItByPosition)
     EXPECT_EQ(FileDate(Working()), FileDate(Delivered()));
     EXPECT_EQ(FileMode(Working()), 0600);
     EXPECT_EQ(FLanguage.Strings()->Count(), 542);
-    EXPECT_EQ(FLanguage.Errors()->Count(), 62);
+    EXPECT_EQ(FLanguage.Errors()->Count(), 64);
     EXPECT_EQ(FLanguage.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
     EXPECT_EQ(FLanguage.Strings()->Strings(194), QStringLiteral("Netzwerkumgebung"));
     EXPECT_EQ(FLanguage.Strings()->Strings(5), QStringLiteral("Fehler"));
@@ -120,7 +120,7 @@ TEST_F(LanguageTest, TheDeliveredFileHoldsAWrittenPlainTextAtEveryPosition)
 {
     ASSERT_TRUE(FLanguage.Init());
     ASSERT_EQ(FLanguage.Strings()->Count(), 542);
-    ASSERT_EQ(FLanguage.Errors()->Count(), 62);
+    ASSERT_EQ(FLanguage.Errors()->Count(), 64);
     // Markup a label would take for rich text: a tag or a character entity.
     const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&[A-Za-z]+;|&#"));
     const std::pair<const TStringList *, const char *> sections[] = {

@@ -166,8 +166,9 @@ TEST_F(WorkThreadStatusTest, DialogListsTasksWhileTheWorkerWaitsAndTheWorkerGoes
         TJOVTableView *done = dialog->TvDone();
         EXPECT_EQ(done->RowCount(), 2);
         EXPECT_EQ(done->ColumnCount(), 4);
-        EXPECT_EQ(Cell(done, 1, 0), QStringLiteral("Bild kopieren"));       // copy
-        EXPECT_EQ(Cell(done, 3, 0), QStringLiteral("Zieldatei vorhanden")); // target exists
+        EXPECT_EQ(Cell(done, 1, 0), QStringLiteral("Bild kopieren")); // copy
+        EXPECT_EQ(Cell(done, 3, 0),
+                  QStringLiteral("Im Zielordner gibt es schon eine Datei dieses Namens."));
         EXPECT_EQ(Cell(done, 1, 1), QStringLiteral("Testaufgabe (Datei)")); // test task
         EXPECT_EQ(Cell(done, 3, 1), QStringLiteral("Erledigt"));            // done
         EXPECT_EQ(Cell(done, 1, 7), QString());                             // no such record
@@ -204,7 +205,8 @@ TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
     EXPECT_EQ(FStatus->StatusLabel()->Hint(),
               QStringLiteral("Aufgaben anzeigen\n"
                              "1 Fehler:\n"
-                             "Datei: bild.jpg – Zieldatei vorhanden"));
+                             "Datei: bild.jpg – Im Zielordner gibt es schon eine Datei dieses "
+                             "Namens."));
 
     FWorker->Pause();
     for (int i = 0; i < 9; ++i)

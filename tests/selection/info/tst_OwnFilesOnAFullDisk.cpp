@@ -169,10 +169,13 @@ TEST_F(OwnFilesOnAFullDisk, EveryWriterKeepsTheOldFileAndTellsOnce)
         }
         EXPECT_EQ(ReadAll(path), before) << "the old file did not stay whole";
         ASSERT_EQ(FTold.size(), 1) << FTold.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(FTold[0].startsWith(QStringLiteral("Der Datenträger ist voll: ") + w.Work +
-                                        (w.Work == QLatin1String("Die Einstellungen")
-                                             ? QStringLiteral(" wurden nicht gespeichert")
-                                             : QStringLiteral(" wurde nicht gespeichert"))))
+        // The room is bounded by a file-size limit here, so the text names that limit.
+        EXPECT_TRUE(
+            FTold[0].startsWith(w.Work + (w.Work == QLatin1String("Die Einstellungen")
+                                              ? QStringLiteral(" wurden nicht gespeichert")
+                                              : QStringLiteral(" wurde nicht gespeichert"))))
+            << FTold[0].toStdString();
+        EXPECT_TRUE(FTold[0].contains(QStringLiteral("Grenze der Dateigröße")))
             << FTold[0].toStdString();
         EXPECT_TRUE(FTold[0].contains(w.File)) << FTold[0].toStdString();
         // Room again: the same write goes through.
