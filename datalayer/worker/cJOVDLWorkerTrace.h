@@ -37,5 +37,6 @@ void SetWorkerResultReason(const QString &AReason);
 // What the user reads of a task that ended with AResult: nothing for success, else the executor's
 // own reason, else for result 1 the reason of the exception caught last.
 QString WorkerTaskReason(int AResult);
-// Whether the exception caught last said that the catalogue's tables (or its database) are not there.
+// Whether the exception caught last said that the catalogue's tables (or its database) are not
+// there.
 bool LastWorkerFailureCatalogueGone();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdlib>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -134,6 +135,18 @@ bool IsChild()
     return ::testing::AssertionSuccess();
 }
 
+namespace {
+rlimit gThreadsBefore{};
+
+// The leak check of the sanitizer build runs at exit and needs a thread of its own: the limit
+// goes back to what it was before (the hard limit was never lowered) before that check runs,
+// since a handler registered later runs earlier.
+void AllowThreadsAgain()
+{
+    ::setrlimit(RLIMIT_NPROC, &gThreadsBefore);
+}
+} // namespace
+
 bool RefuseFurtherThreads()
 {
     if (::geteuid() == 0)
@@ -141,6 +154,11 @@ bool RefuseFurtherThreads()
     rlimit lim{};
     if (::getrlimit(RLIMIT_NPROC, &lim) != 0)
         return false;
+    static const bool registered = [&lim] {
+        gThreadsBefore = lim;
+        return std::atexit(AllowThreadsAgain) == 0;
+    }();
+    (void)registered;
     lim.rlim_cur = 1;
     return ::setrlimit(RLIMIT_NPROC, &lim) == 0;
 }
