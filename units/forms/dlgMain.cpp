@@ -312,7 +312,9 @@ void TfrmMain::FinishWorkerOnClose()
         }
     }
     FClosingWait = false;
-    if (!shown || (FNotDone.isEmpty() && queued.isEmpty()))
+    // The user agreed to drop the waiting tasks when the close asked; only a running task that
+    // was cut (ended now, or the server's bound reached) is news, and with it what waited.
+    if (!shown || FNotDone.isEmpty())
         return;
     QString text = QStringLiteral("Diese Aufgaben wurden nicht ausgeführt; ihre Änderungen sind "
                                   "nicht gespeichert:");

@@ -365,9 +365,9 @@ TEST(FileSizeLimit, AWritePastItFailsAndKeepsTheOldFile)
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     rlimit limited = before;
-    limited.rlim_cur = 64 * 1024;
+    limited.rlim_cur = rlim_t{64} * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const QByteArray big(100 * 1024, 'x');
+    const QByteArray big(qsizetype{100} * 1024, 'x');
     const TFileWriteResult replaced = WriteFileWhole(file, big);
     const TFileWriteResult appended = AppendFileWhole(file, big);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
