@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -110,6 +111,23 @@ void SyncFolder(const QString &AFolder)
     }
 }
 
+// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
+// the signal it would raise): the reason names the limit. Empty when there is no limit.
+QString FileSizeLimitText()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return {};
+    constexpr qulonglong kKB = 1024;
+    constexpr qulonglong kMB = kKB * kKB;
+    const qulonglong bytes = lim.rlim_cur;
+    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
+                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
+    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
+                          "(Grenze der Dateigröße: %1, ulimit -f).")
+        .arg(size);
+}
+
 } // namespace
 
 QString FileErrorText(int AErrno)
@@ -119,11 +137,14 @@ QString FileErrorText(int AErrno)
         return QStringLiteral("Der Datenträger ist voll.");
     case EDQUOT:
         return QStringLiteral("Der zugeteilte Speicherplatz (Quota) ist aufgebraucht.");
-    case EFBIG:
-        return QStringLiteral("Die Datei ist zu groß für den Datenträger.");
+    case EFBIG: {
+        const QString limit = FileSizeLimitText();
+        return limit.isEmpty() ? QStringLiteral("Die Datei ist zu groß für den Datenträger.")
+                               : limit;
+    }
     case EACCES:
     case EPERM:
-        return QStringLiteral("Zugriff verweigert.");
+        return QStringLiteral("Der Zugriff wurde verweigert.");
     case EROFS:
         return QStringLiteral("Der Datenträger ist schreibgeschützt.");
     case ENAMETOOLONG:

@@ -10,7 +10,8 @@
 //   target name that a file system allows can be written, and they name the run that made them:
 //   partial files of a run that no longer lives on this machine are removed the first time this
 //   run writes into or works on their folder. Files of any other name are never touched.
-// - Failures carry the reason in German ("Der Datenträger ist voll.", "Zugriff verweigert."); the
+// - Failures carry the reason in German ("Der Datenträger ist voll.", "Der Zugriff wurde
+// verweigert."); the
 //   system's own text only where no German one is known.
 //
 // Thread contract: every function may run on any thread.

@@ -1,5 +1,7 @@
 #include "uFileWrite.h"
 
+#include "uFileSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,50 +27,15 @@ std::set<QString> gNoted;
 bool gGathering = false;
 QStringList gGathered;
 
-// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
-// the signal it would raise): the reason names the limit.
-QString FileSizeLimitReason()
-{
-    rlimit lim{};
-    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
-        return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
-    constexpr qulonglong kKB = 1024;
-    constexpr qulonglong kMB = kKB * kKB;
-    const qulonglong bytes = lim.rlim_cur;
-    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
-                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
-    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
-                          "(Grenze der Dateigröße: %1, ulimit -f)")
-        .arg(size);
-}
-
 TFileWriteResult Failed(int AErrno)
 {
     TFileWriteResult r;
     r.Ok = false;
     r.Errno = AErrno;
-    switch (AErrno) {
-    case ENOSPC:
-    case EDQUOT:
-        r.Reason = QStringLiteral("Der Datenträger ist voll");
-        break;
-    case EFBIG:
-        r.Reason = FileSizeLimitReason();
-        break;
-    case EACCES:
-    case EPERM:
-        r.Reason = QStringLiteral("Der Zugriff wurde verweigert");
-        break;
-    case EROFS:
-        r.Reason = QStringLiteral("Der Datenträger ist schreibgeschützt");
-        break;
-    case EIO:
-        r.Reason = QStringLiteral("Ein Ein-/Ausgabefehler ist aufgetreten");
-        break;
-    default:
-        r.Reason = QString::fromLocal8Bit(std::strerror(AErrno));
-        break;
-    }
+    // One wording for a cause everywhere; here it ends a clause, so without the full stop.
+    r.Reason = FileErrorText(AErrno);
+    if (r.Reason.endsWith(QLatin1Char('.')))
+        r.Reason.chop(1);
     return r;
 }
 

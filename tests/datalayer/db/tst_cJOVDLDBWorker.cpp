@@ -777,7 +777,8 @@ TEST_P(DBWorker, ExportStaysInItsFolderAndNeverOverwrites)
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldSignal);
     });
-    EXPECT_EQ(reason, QStringLiteral("Die Datei ist zu groß für den Datenträger."));
+    EXPECT_EQ(reason, QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer "
+                                     "erlaubt (Grenze der Dateigröße: 1 KB, ulimit -f)."));
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
               3); // the three exports above
     EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("Voll.jpg"))));

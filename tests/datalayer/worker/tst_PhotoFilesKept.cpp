@@ -426,7 +426,7 @@ std::vector<TCase> Cases()
              return FileTask<TJOVDLWorkerTaskFileCopyImage>(Photo(p.Here + "src/bild.jpg"),
                                                             p.Here + "dst/");
          },
-         6, "Kopieren fehlgeschlagen: Zugriff verweigert.",
+         6, "Kopieren fehlgeschlagen: Der Zugriff wurde verweigert.",
          [](const TPlace &p) {
              EXPECT_EQ(Read(p.Here + "src/bild.jpg"), PhotoBytes());
              EXPECT_TRUE(Entries(p.Here + "dst/").isEmpty());
@@ -438,7 +438,7 @@ std::vector<TCase> Cases()
              Chmod(p.Here + "src/", 0500);
              return FileTask<TJOVDLWorkerTaskFileMoveImage>(photo, p.Here + "dst/");
          },
-         7, "Verschieben fehlgeschlagen: Zugriff verweigert.",
+         7, "Verschieben fehlgeschlagen: Der Zugriff wurde verweigert.",
          [](const TPlace &p) {
              EXPECT_EQ(Read(p.Here + "src/bild.jpg"), PhotoBytes());
              EXPECT_TRUE(Entries(p.Here + "dst/").isEmpty());
@@ -450,7 +450,7 @@ std::vector<TCase> Cases()
              Chmod(photo, 0200);
              return FileTask<TJOVDLWorkerTaskFileCopyImage>(photo, p.Here + "dst/");
          },
-         6, "Kopieren fehlgeschlagen: Zugriff verweigert.",
+         6, "Kopieren fehlgeschlagen: Der Zugriff wurde verweigert.",
          [](const TPlace &p) { EXPECT_TRUE(Entries(p.Here + "dst/").isEmpty()); }},
         {"a delete in a write-protected folder", TNeeds::OrdinaryUser,
          [](const TPlace &p) {
@@ -458,7 +458,7 @@ std::vector<TCase> Cases()
              Chmod(p.Here + "src/", 0500);
              return DeleteTask(photo);
          },
-         1, "Die Datei kann nicht gelöscht werden: Zugriff verweigert.",
+         1, "Die Datei kann nicht gelöscht werden: Der Zugriff wurde verweigert.",
          [](const TPlace &p) { EXPECT_EQ(Read(p.Here + "src/bild.jpg"), PhotoBytes()); }},
     };
 }

@@ -102,7 +102,9 @@ TEST(FileSave, OnlyAWholeFileTakesTheName)
          "Unter diesem Namen steht ein Ordner.", "<fehlt>"},
         {"no room for the new file", "alt.jpg",
          [](const QString &f) { Write(f + "alt.jpg", kOld); }, TSaveMode::smReplace, EFBIG,
-         "Die Datei ist zu groß für den Datenträger.", kOld},
+         "Die Datei wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: "
+         "4 KB, ulimit -f).",
+         kOld},
     };
     int index = 0;
     for (const Case &c : cases) {
