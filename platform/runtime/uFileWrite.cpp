@@ -25,9 +25,11 @@ std::set<QString> gNoted;
 bool gGathering = false;
 QStringList gGathered;
 
+} // namespace
+
 // A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
 // the signal it would raise): the reason names the limit.
-QString FileSizeLimitReason()
+QString FileSizeLimitText()
 {
     rlimit lim{};
     if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
@@ -42,6 +44,8 @@ QString FileSizeLimitReason()
         .arg(size);
 }
 
+namespace {
+
 TFileWriteResult Failed(int AErrno)
 {
     TFileWriteResult r;
@@ -53,7 +57,7 @@ TFileWriteResult Failed(int AErrno)
         r.Reason = QStringLiteral("Der Datenträger ist voll");
         break;
     case EFBIG:
-        r.Reason = FileSizeLimitReason();
+        r.Reason = FileSizeLimitText();
         break;
     case EACCES:
     case EPERM:

@@ -21,6 +21,7 @@
 #include "uDefaultCatalogue.h"
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
+#include "unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -350,6 +354,83 @@ TEST_F(DefaultCatalogue, DISABLED_StartOnTheFullDisk)
     EXPECT_TRUE(box.Text.contains(QRegularExpression(
         QStringLiteral("sind nur 0,[0-9] MB frei; der Katalog braucht mindestens 8 MB\\."))))
         << box.Text.toStdString();
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+    EXPECT_FALSE(QFileInfo::exists(File()));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+}
+
+// A first start under a tight limit of this user's (root's processes are bound by neither, so the
+// start runs as an ordinary account): the embedded engine can make neither its threads nor its
+// files. The program is not killed, and the user reads the cause in German, once, with the
+// engine's own words only after it; nothing is left half made.
+TEST_F(DefaultCatalogue, ATightLimitOfTheSystemIsToldOnceWithItsCause)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    struct Case
+    {
+        const char *Limit;
+        QString Cause;
+    } cases[] = {
+        // Below the engine's lock file.
+        {"ulimit -f 64", QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer "
+                                        "erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)")},
+        // Room for the lock file, but the catalogue grows past it while it is made.
+        {"ulimit -f 1024", QStringLiteral("(Grenze der Dateigröße: 1 MB, ulimit -f)")},
+        {"no further thread",
+         QStringLiteral("Das System erlaubt diesem Benutzer keine weiteren Threads")},
+    };
+    for (const Case &c : cases) {
+        const unpriv::THome home(account);
+        ASSERT_TRUE(home.Valid());
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_TEST_LIMIT"), QString::fromLatin1(c.Limit));
+        extra.insert(QStringLiteral("JOV_TEST_CAUSE"), c.Cause);
+        const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+            account, home, QStringLiteral("DefaultCatalogue.DISABLED_FirstStartUnderALimit"), extra,
+            180000);
+        EXPECT_TRUE(run.Finished && run.ExitCode == 0 &&
+                    run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << c.Limit << ": exit code " << run.ExitCode << "\n"
+            << run.Output.toStdString();
+    }
+}
+
+TEST_F(DefaultCatalogue, DISABLED_FirstStartUnderALimit)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    const QByteArray limit = qgetenv("JOV_TEST_LIMIT");
+    const QString cause = qEnvironmentVariable("JOV_TEST_CAUSE");
+    auto start = std::make_unique<TStart>();
+    start->Language->SetJOVOptionen(start->Options.get());
+    ASSERT_TRUE(start->Options->ReadConfig());
+    ASSERT_TRUE(start->Language->Init());
+    const size_t dialogs = testenv::Dialogs().size();
+    if (limit.startsWith("ulimit -f ")) {
+        // As the programs do: a write past the limit fails instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = limit.mid(10).toULong() * 1024;
+        const rlimit tight{bytes, bytes};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    } else {
+        ASSERT_TRUE(unpriv::RefuseFurtherThreads());
+    }
+    start->Result = PrepareDefaultCatalogue(start->Options.get(), start->Language.get());
+    EXPECT_EQ(start->Result.State, TDefaultCatalogueState::dcFailed);
+    ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    const QString text = testenv::Dialogs().back().Text;
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Der eigene Katalog im Datenordner konnte nicht angelegt werden.")))
+        << text.toStdString();
+    // The cause, once, before anything the engine said.
+    EXPECT_EQ(text.count(cause), 1) << text.toStdString();
+    const qsizetype at = text.indexOf(cause);
+    const QStringList english = {QStringLiteral("pthread_create"), QStringLiteral("thread"),
+                                 QStringLiteral("I/O error"), QStringLiteral("File too large")};
+    for (const QString &word : english)
+        EXPECT_FALSE(text.indexOf(word) >= 0 && text.indexOf(word) < at)
+            << word.toStdString() << " before the cause: " << text.toStdString();
     EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
     EXPECT_FALSE(QFileInfo::exists(File()));
     EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
