@@ -378,7 +378,10 @@ TProgram::~TProgram()
 bool TProgram::Start(const QStringList &args, const QString &workingFolder)
 {
     FProcess = std::make_unique<QProcess>();
-    FProcess->setProcessEnvironment(FHome.Environment());
+    QProcessEnvironment env = FHome.Environment();
+    for (const QString &variable : std::as_const(FUnset))
+        env.remove(variable);
+    FProcess->setProcessEnvironment(env);
     FProcess->setWorkingDirectory(workingFolder.isEmpty() ? FHome.Path() : workingFolder);
     FProcess->setStandardInputFile(QProcess::nullDevice());
     FProcess->setProcessChannelMode(QProcess::MergedChannels);

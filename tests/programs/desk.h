@@ -115,6 +115,9 @@ public:
     ~TProgram();
 
     bool Start(const QStringList &args = {}, const QString &workingFolder = QString());
+    // The next Start runs without the variable in its environment (a start from su, cron or ssh
+    // has no XDG_RUNTIME_DIR).
+    void Unset(const QString &variable) { FUnset << variable; }
     qint64 Pid() const;
     bool Running() const;
     // Waits until the process has ended; false when it still runs after timeoutMs.
@@ -138,6 +141,7 @@ private:
     const THome &FHome;
     QString FName;
     QString FLogFile;
+    QStringList FUnset;
     std::unique_ptr<QProcess> FProcess;
 };
 

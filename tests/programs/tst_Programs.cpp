@@ -237,6 +237,8 @@ protected:
     {
         const QString shot = FName + QLatin1Char('_') + QLatin1String(c.Name);
         auto first = Make(QStringLiteral("JOVSystem"));
+        if (FFirstWithoutRuntime)
+            first->Unset(QStringLiteral("XDG_RUNTIME_DIR"));
         const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
         ASSERT_NE(window, 0u);
         const QRect centre = CentreOf(window);
@@ -261,6 +263,8 @@ protected:
             break;
         }
         auto second = Make(QStringLiteral("JOVSystem"));
+        if (FSecondWithoutRuntime)
+            second->Unset(QStringLiteral("XDG_RUNTIME_DIR"));
         ASSERT_TRUE(second->Start(args, workingFolder));
 
         if (c.ErrorBox) {
@@ -311,7 +315,30 @@ protected:
     }
 
     QString FPhotos;
+    // Starts without a runtime folder (su, cron, ssh without a session).
+    bool FFirstWithoutRuntime = false;
+    bool FSecondWithoutRuntime = false;
 };
+
+// A start from a terminal of su or ssh has no runtime folder, one from the desktop has one: in
+// either order, the later start finds the running program and hands its folder over.
+TEST_F(SecondStart, StartsWithAndWithoutARuntimeFolderFindEachOther)
+{
+    const struct
+    {
+        THandOverCase Case;
+        bool FirstWithout;
+    } cases[] = {
+        {{"LaterWithoutRuntimeFolder", THandOverKind::Folder, false}, false},
+        {{"FirstWithoutRuntimeFolder", THandOverKind::Folder, false}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case.Name);
+        FFirstWithoutRuntime = c.FirstWithout;
+        FSecondWithoutRuntime = !c.FirstWithout;
+        HandOver(c.Case);
+    }
+}
 
 // With JOVSystem running, a second start hands its argument over and ends with exit code 0; the
 // first process shows the photo or the folder, or the error box for a missing file, and goes on
