@@ -359,6 +359,30 @@ TEST_F(DefaultCatalogue, DISABLED_StartOnTheFullDisk)
     EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
 }
 
+// From now on the system makes AMore further processes or threads for this user, and no more
+// (RLIMIT_NPROC counts all of the user's threads); false when the limit cannot be set.
+bool AllowFurtherThreads(int AMore)
+{
+    int threads = 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        struct stat st
+        {
+        };
+        if (pid.front().isDigit() &&
+            ::stat(QFile::encodeName(proc.filePath(pid)).constData(), &st) == 0 &&
+            st.st_uid == ::getuid())
+            threads += int(QDir(proc.filePath(pid) + QStringLiteral("/task"))
+                               .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                               .size());
+    }
+    rlimit lim{};
+    if (threads == 0 || ::getrlimit(RLIMIT_NPROC, &lim) != 0)
+        return false;
+    lim.rlim_cur = rlim_t(threads + AMore);
+    return ::setrlimit(RLIMIT_NPROC, &lim) == 0;
+}
+
 // A first start under a tight limit of this user's (root's processes are bound by neither, so the
 // start runs as an ordinary account): the embedded engine can make neither its threads nor its
 // files. The program is not killed, and the user reads the cause in German, once, with the
@@ -379,6 +403,10 @@ TEST_F(DefaultCatalogue, ATightLimitOfTheSystemIsToldOnceWithItsCause)
         // Room for the lock file, but the catalogue grows past it while it is made.
         {"ulimit -f 1024", QStringLiteral("(Grenze der Dateigröße: 1 MB, ulimit -f)")},
         {"no further thread",
+         QStringLiteral("Das System erlaubt diesem Benutzer keine weiteren Threads")},
+        // The engine starts some of its threads, then no more ("cannot start cache writer
+        // thread").
+        {"three further threads",
          QStringLiteral("Das System erlaubt diesem Benutzer keine weiteren Threads")},
     };
     for (const Case &c : cases) {
@@ -413,6 +441,8 @@ TEST_F(DefaultCatalogue, DISABLED_FirstStartUnderALimit)
         const rlim_t bytes = limit.mid(10).toULong() * 1024;
         const rlimit tight{bytes, bytes};
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    } else if (limit == "three further threads") {
+        ASSERT_TRUE(AllowFurtherThreads(3));
     } else {
         ASSERT_TRUE(unpriv::RefuseFurtherThreads());
     }
