@@ -8,6 +8,7 @@
 #include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "claADOConnection.h"
+#include "claADOException.h"
 #include "claADOQuery.h"
 #include "claIniFile.h"
 #include "claJOVAdminScriptRunner.h"
@@ -396,6 +397,7 @@ TEST_F(DefaultCatalogue, ATightLimitOfTheSystemIsToldOnceWithItsCause)
     {
         const char *Limit;
         QString Cause;
+        const char *Test = "DefaultCatalogue.DISABLED_FirstStartUnderALimit";
     } cases[] = {
         // Below the engine's lock file.
         {"ulimit -f 64", QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer "
@@ -408,6 +410,9 @@ TEST_F(DefaultCatalogue, ATightLimitOfTheSystemIsToldOnceWithItsCause)
         // thread").
         {"three further threads",
          QStringLiteral("Das System erlaubt diesem Benutzer keine weiteren Threads")},
+        // The catalogue made at an earlier start; this start logs in to it.
+        {"ulimit -f 64", QStringLiteral("(Grenze der Dateigröße: 64 KB, ulimit -f)"),
+         "DefaultCatalogue.DISABLED_LoginUnderALimit"},
     };
     for (const Case &c : cases) {
         const unpriv::THome home(account);
@@ -415,12 +420,11 @@ TEST_F(DefaultCatalogue, ATightLimitOfTheSystemIsToldOnceWithItsCause)
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("JOV_TEST_LIMIT"), QString::fromLatin1(c.Limit));
         extra.insert(QStringLiteral("JOV_TEST_CAUSE"), c.Cause);
-        const unpriv::TRunResult run = unpriv::RunTestAsAccount(
-            account, home, QStringLiteral("DefaultCatalogue.DISABLED_FirstStartUnderALimit"), extra,
-            180000);
+        const unpriv::TRunResult run =
+            unpriv::RunTestAsAccount(account, home, QString::fromLatin1(c.Test), extra, 180000);
         EXPECT_TRUE(run.Finished && run.ExitCode == 0 &&
                     run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
-            << c.Limit << ": exit code " << run.ExitCode << "\n"
+            << c.Test << ", " << c.Limit << ": exit code " << run.ExitCode << "\n"
             << run.Output.toStdString();
     }
 }
@@ -464,6 +468,28 @@ TEST_F(DefaultCatalogue, DISABLED_FirstStartUnderALimit)
     EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
     EXPECT_FALSE(QFileInfo::exists(File()));
     EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+}
+
+TEST_F(DefaultCatalogue, DISABLED_LoginUnderALimit)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    auto start = Start();
+    ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated);
+    const QString user = Value("DATENBANK", "NUTZER");
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tight{64 * 1024, 64 * 1024};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    try {
+        SchemaVersionAs(user);
+        ADD_FAILURE() << "the login went through";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Katalogdatei „%1“ kann nicht "
+                                                          "geöffnet werden")
+                                               .arg(File())))
+            << e.Message().toStdString();
+        EXPECT_EQ(e.Message().count(qEnvironmentVariable("JOV_TEST_CAUSE")), 1)
+            << e.Message().toStdString();
+    }
 }
 
 // The figures of a disk without room, in German form, and never saying that the free room is as
