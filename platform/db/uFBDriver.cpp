@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -189,17 +190,19 @@ enum class TSystemLimit {
 
 TSystemLimit SystemLimitNamed(const ISC_STATUS *status)
 {
+    static_assert(sizeof(ISC_STATUS) == sizeof(const char *));
     for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         if (kind == isc_arg_unix && *p == EFBIG)
             return TSystemLimit::slFileSize;
         // The engine names a refused thread by the call that failed ("pthread_create") or by
         // the thread it could not start ("cannot start cache writer thread").
+        // The vector holds a text as its address (isc_arg_cstring: its length, then the address).
         const char *text = nullptr;
         if (kind == isc_arg_string || kind == isc_arg_interpreted)
-            text = reinterpret_cast<const char *>(*p);
+            std::memcpy(&text, p, sizeof text);
         else if (kind == isc_arg_cstring)
-            text = reinterpret_cast<const char *>(p[1]);
+            std::memcpy(&text, p + 1, sizeof text);
         if (text) {
             const QByteArray words(text, int(qstrnlen(text, 1024)));
             if (words.contains("pthread_create") ||

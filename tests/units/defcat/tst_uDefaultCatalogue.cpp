@@ -380,7 +380,7 @@ bool AllowFurtherThreads(int AMore)
     rlimit lim{};
     if (threads == 0 || ::getrlimit(RLIMIT_NPROC, &lim) != 0)
         return false;
-    lim.rlim_cur = rlim_t(threads + AMore);
+    lim.rlim_cur = rlim_t(threads) + rlim_t(AMore);
     return ::setrlimit(RLIMIT_NPROC, &lim) == 0;
 }
 
@@ -477,7 +477,8 @@ TEST_F(DefaultCatalogue, DISABLED_LoginUnderALimit)
     ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated);
     const QString user = Value("DATENBANK", "NUTZER");
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit tight{64 * 1024, 64 * 1024};
+    constexpr rlim_t kLimit = rlim_t(64) * 1024;
+    const rlimit tight{kLimit, kLimit};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
     try {
         SchemaVersionAs(user);
