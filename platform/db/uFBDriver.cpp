@@ -4,14 +4,20 @@
 
 #include "uFBDatabase.h"
 #include "uFBDriver_p.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
+#include "uThreadLimit.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
+
+#include <sys/resource.h>
 
 namespace fbdriver {
 
@@ -173,6 +179,59 @@ void RefuseColonPath(const QString &AName)
             .arg(AName));
 }
 
+// A limit of the system that the status vector names as its cause: a thread the engine could not
+// start (this user's limit of processes and threads), or a file it could not write past this
+// user's file-size limit.
+enum class TSystemLimit {
+    slNone,
+    slThreads,
+    slFileSize,
+};
+
+TSystemLimit SystemLimitNamed(const ISC_STATUS *status)
+{
+    static_assert(sizeof(ISC_STATUS) == sizeof(const char *));
+    for (const ISC_STATUS *p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_unix && *p == EFBIG)
+            return TSystemLimit::slFileSize;
+        // The engine names a refused thread by the call that failed ("pthread_create") or by
+        // the thread it could not start ("cannot start cache writer thread").
+        // The vector holds a text as its address (isc_arg_cstring: its length, then the address).
+        const char *text = nullptr;
+        if (kind == isc_arg_string || kind == isc_arg_interpreted)
+            std::memcpy(&text, p, sizeof text);
+        else if (kind == isc_arg_cstring)
+            std::memcpy(&text, p + 1, sizeof text);
+        if (text) {
+            const QByteArray words(text, int(qstrnlen(text, 1024)));
+            if (words.contains("pthread_create") ||
+                (words.contains("cannot start") && words.contains("thread")))
+                return TSystemLimit::slThreads;
+        }
+        p += kind == isc_arg_cstring ? 2 : 1;
+    }
+    return TSystemLimit::slNone;
+}
+
+// The embedded engine makes a lock file of 1 MB (its lock table, as the engine is delivered) for
+// every database it opens and maps it into memory. Below that file-size limit it cannot make the
+// file, does not notice, and the process dies by SIGBUS when it first touches the mapping; the
+// database file itself would not fit either. Such a limit is told before the engine is called.
+void RefuseTightFileSizeLimit(const QString &AName, bool ACreate)
+{
+    constexpr rlim_t kLockFileBytes = rlim_t(1) << 20;
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY ||
+        lim.rlim_cur >= kLockFileBytes)
+        return;
+    throw EDatabaseError(
+        QStringLiteral("Die Katalogdatei „%1“ kann nicht %2 werden: Die Datenbank legt dafür "
+                       "eine Sperrdatei von 1 MB an. %3. Bitte lassen Sie die Grenze erhöhen.")
+            .arg(AName, ACreate ? QStringLiteral("angelegt") : QStringLiteral("geöffnet"),
+                 FileSizeLimitText()));
+}
+
 } // namespace
 
 [[noreturn]] void Raise(const ISC_STATUS *status, const QString &secret)
@@ -193,6 +252,18 @@ void RefuseColonPath(const QString &AName)
         lines.isEmpty() ? QStringLiteral("Firebird-Fehler.") : lines.join(QLatin1Char('\n'));
     if (secret.size() >= 3)
         message.replace(secret, QStringLiteral("***"));
+    // A limit of the system is the cause the user can act on: said in German first, the engine's
+    // own words follow.
+    switch (SystemLimitNamed(status)) {
+    case TSystemLimit::slThreads:
+        message = ThreadLimitText() + QLatin1Char('\n') + message;
+        break;
+    case TSystemLimit::slFileSize:
+        message = FileSizeLimitText() + QStringLiteral(".\n") + message;
+        break;
+    case TSystemLimit::slNone:
+        break;
+    }
     // A session that is gone (network, server or attachment shut down) is raised as a lost
     // connection, as the ODBC driver does.
     QString state;
@@ -225,6 +296,8 @@ void TFBConnection::Connect()
         throw EDatabaseError(
             QStringLiteral("Die Verbindungsdaten nennen keine Datenbank (DbName)."));
     RefuseColonPath(database);
+    if (!IsRemoteDatabase(database))
+        RefuseTightFileSizeLimit(database, false);
     TParamBlock dpb(isc_dpb_version1);
     if (!user.isEmpty())
         dpb.AddString(isc_dpb_user_name, user.toUtf8());
@@ -424,6 +497,8 @@ void FBCreateDatabase(const TFBCreateDatabaseParams &params)
     if (params.DatabaseName.isEmpty())
         throw EDatabaseError(QStringLiteral("Kein Datenbankname angegeben."));
     fbdriver::RefuseColonPath(params.DatabaseName);
+    if (!fbdriver::TFBConnection::IsRemoteDatabase(params.DatabaseName))
+        fbdriver::RefuseTightFileSizeLimit(params.DatabaseName, true);
     TParamBlock dpb(isc_dpb_version1);
     if (!params.User.isEmpty())
         dpb.AddString(isc_dpb_user_name, params.User.toUtf8());

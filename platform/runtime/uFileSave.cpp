@@ -1,5 +1,7 @@
 #include "uFileSave.h"
 
+#include "uFileWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -111,21 +113,10 @@ void SyncFolder(const QString &AFolder)
     }
 }
 
-// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
-// the signal it would raise): the reason names the limit. Empty when there is no limit.
-QString FileSizeLimitText()
+bool HasFileSizeLimit()
 {
     rlimit lim{};
-    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
-        return {};
-    constexpr qulonglong kKB = 1024;
-    constexpr qulonglong kMB = kKB * kKB;
-    const qulonglong bytes = lim.rlim_cur;
-    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
-                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
-    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
-                          "(Grenze der Dateigröße: %1, ulimit -f).")
-        .arg(size);
+    return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY;
 }
 
 } // namespace
@@ -137,11 +128,10 @@ QString FileErrorText(int AErrno)
         return QStringLiteral("Der Datenträger ist voll.");
     case EDQUOT:
         return QStringLiteral("Der zugeteilte Speicherplatz (Quota) ist aufgebraucht.");
-    case EFBIG: {
-        const QString limit = FileSizeLimitText();
-        return limit.isEmpty() ? QStringLiteral("Die Datei ist zu groß für den Datenträger.")
-                               : limit;
-    }
+    case EFBIG:
+        // With a file-size limit set (ulimit -f) that limit is the likely cause: name it.
+        return HasFileSizeLimit() ? FileSizeLimitText() + QLatin1Char('.')
+                                  : QStringLiteral("Die Datei ist zu groß für den Datenträger.");
     case EACCES:
     case EPERM:
         return QStringLiteral("Der Zugriff wurde verweigert.");

@@ -50,6 +50,10 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
 TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &AData,
                                  int AMode = 0600);
 
+// Why a write past this user's file-size limit failed (ulimit -f), naming the limit: "Die Datei
+// wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)".
+QString FileSizeLimitText();
+
 // The file a name stands for: symbolic links followed to the end, also to a file that does not
 // exist yet; the name itself when it is no link.
 QString FileBehindLinks(const QString &AFileName);

@@ -378,20 +378,29 @@ TProgram::~TProgram()
 bool TProgram::Start(const QStringList &args, const QString &workingFolder)
 {
     FProcess = std::make_unique<QProcess>();
-    FProcess->setProcessEnvironment(FHome.Environment());
+    QProcessEnvironment env = FHome.Environment();
+    for (const QString &variable : std::as_const(FUnset))
+        env.remove(variable);
+    FProcess->setProcessEnvironment(env);
     FProcess->setWorkingDirectory(workingFolder.isEmpty() ? FHome.Path() : workingFolder);
     FProcess->setStandardInputFile(QProcess::nullDevice());
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
     FProcess->setStandardOutputFile(FLogFile, QIODevice::Append);
-    const QString program = ProgramFolder() + QLatin1Char('/') + FName;
+    QString program = ProgramFolder() + QLatin1Char('/') + FName;
+    QStringList arguments = args;
+    if (!FLimits.isEmpty()) {
+        // prlimit sets the limits and replaces itself with the program, as setpriv does.
+        arguments = FLimits + QStringList{program} + args;
+        program = Tool(QStringLiteral("prlimit"));
+    }
     const TAccount &account = FHome.Account();
     if (account.Dropped) {
         // setpriv replaces itself with the program: the process is the program.
         FProcess->setProgram(Tool(QStringLiteral("setpriv")));
-        FProcess->setArguments(AsAccount(account) << program << args);
+        FProcess->setArguments(AsAccount(account) << program << arguments);
     } else {
         FProcess->setProgram(program);
-        FProcess->setArguments(args);
+        FProcess->setArguments(arguments);
         DieWithParent(*FProcess);
     }
     FProcess->start();

@@ -115,6 +115,12 @@ public:
     ~TProgram();
 
     bool Start(const QStringList &args = {}, const QString &workingFolder = QString());
+    // The next Start runs without the variable in its environment (a start from su, cron or ssh
+    // has no XDG_RUNTIME_DIR).
+    void Unset(const QString &variable) { FUnset << variable; }
+    // The next Start runs under a limit of the system, as prlimit names it ("--fsize=65536",
+    // "--nproc=33"): the limits an ordinary account may have.
+    void Limit(const QString &prlimitOption) { FLimits << prlimitOption; }
     qint64 Pid() const;
     bool Running() const;
     // Waits until the process has ended; false when it still runs after timeoutMs.
@@ -138,6 +144,8 @@ private:
     const THome &FHome;
     QString FName;
     QString FLogFile;
+    QStringList FUnset;
+    QStringList FLimits;
     std::unique_ptr<QProcess> FProcess;
 };
 

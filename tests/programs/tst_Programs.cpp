@@ -203,6 +203,35 @@ TEST_F(Programs, JOVSystemFirstStartShowsItsWindowThenMakesItsCatalogueAndConnec
     EXPECT_EQ(check.Images, 0);
 }
 
+// ---------------------------------------------------------------- tight limits of the account
+
+// A first start under a file-size limit an ordinary account may have (ulimit -f 64), below the
+// catalogue engine's lock file: the window shows, one box says why the own catalogue could not be
+// made (its picture shows the German text with the limit), and after it the window runs on and
+// closes normally: the program is never killed by the limit. (A limit of processes and threads is
+// tried by the catalogue's own test: here the account's count depends on whatever else runs as
+// it.)
+TEST_F(Programs, JOVSystemFirstStartUnderAFileSizeLimitTellsTheLimitOnce)
+{
+    auto program = Make(QStringLiteral("JOVSystem"));
+    program->Limit(QStringLiteral("--fsize=65536"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900);
+    ASSERT_NE(window, 0u);
+    const quint64 box = WaitForBox(*program, window, kCatalogueMs);
+    Screenshot(FName);
+    QFile errors(FHome->DataFolder() + QStringLiteral("/JOVSystem/joverror.log"));
+    ASSERT_NE(box, 0u) << "no box; the process: " << program->Describe().toStdString() << "\n"
+                       << program->LogTail().toStdString() << "\nthe error log:\n"
+                       << (errors.open(QIODevice::ReadOnly) ? errors.readAll().toStdString()
+                                                            : std::string("(none)"));
+    EXPECT_TRUE(Confirm(*program, box)) << "the box did not close on Return";
+    // One box only: the window stays alone.
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a second box";
+    EXPECT_TRUE(IniValue(SettingsFile(), QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"))
+                    .isEmpty());
+    CloseWithAltF4(*program, window, QStringLiteral("JOVSystem under a file-size limit"));
+}
+
 // ---------------------------------------------------------------- second start
 
 enum class THandOverKind { File, Folder, Relative, Missing };
@@ -237,6 +266,8 @@ protected:
     {
         const QString shot = FName + QLatin1Char('_') + QLatin1String(c.Name);
         auto first = Make(QStringLiteral("JOVSystem"));
+        if (FFirstWithoutRuntime)
+            first->Unset(QStringLiteral("XDG_RUNTIME_DIR"));
         const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
         ASSERT_NE(window, 0u);
         const QRect centre = CentreOf(window);
@@ -261,6 +292,8 @@ protected:
             break;
         }
         auto second = Make(QStringLiteral("JOVSystem"));
+        if (FSecondWithoutRuntime)
+            second->Unset(QStringLiteral("XDG_RUNTIME_DIR"));
         ASSERT_TRUE(second->Start(args, workingFolder));
 
         if (c.ErrorBox) {
@@ -311,7 +344,30 @@ protected:
     }
 
     QString FPhotos;
+    // Starts without a runtime folder (su, cron, ssh without a session).
+    bool FFirstWithoutRuntime = false;
+    bool FSecondWithoutRuntime = false;
 };
+
+// A start from a terminal of su or ssh has no runtime folder, one from the desktop has one: in
+// either order, the later start finds the running program and hands its folder over.
+TEST_F(SecondStart, StartsWithAndWithoutARuntimeFolderFindEachOther)
+{
+    const struct
+    {
+        THandOverCase Case;
+        bool FirstWithout;
+    } cases[] = {
+        {{"LaterWithoutRuntimeFolder", THandOverKind::Folder, false}, false},
+        {{"FirstWithoutRuntimeFolder", THandOverKind::Folder, false}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case.Name);
+        FFirstWithoutRuntime = c.FirstWithout;
+        FSecondWithoutRuntime = !c.FirstWithout;
+        HandOver(c.Case);
+    }
+}
 
 // With JOVSystem running, a second start hands its argument over and ends with exit code 0; the
 // first process shows the photo or the folder, or the error box for a missing file, and goes on

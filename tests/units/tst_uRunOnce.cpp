@@ -5,6 +5,7 @@
 
 #include "claTrace.h"
 #include "uStartup.h"
+#include "unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -320,21 +322,25 @@ private:
     QByteArray FOld;
 };
 
-// The runtime folders of users' machines: none (su, cron, ssh without a session) while another
-// account made the usual temporary folder first, and one too deep for a socket's address. The
-// first process serves, and a later start (a process of its own) finds it and hands over.
-TEST(RunOnce, EveryStartFindsTheFirstWithoutARuntimeFolderOrWithALongOne)
+// The folders of users' machines: no runtime folder (su, cron, ssh without a session) while
+// another account made the usual temporary folder first, a runtime folder or a data folder too
+// deep for a socket's address. The first process serves, and a later start (a process of its own)
+// finds it and hands over.
+TEST(RunOnce, EveryStartFindsTheFirstWithoutARuntimeFolderOrWithLongFolders)
 {
     const QString temp = qEnvironmentVariable("TMPDIR");
     const QByteArray taken = QFile::encodeName(temp + QStringLiteral("/jov-%1").arg(::geteuid()));
-    const QString deep = temp + QStringLiteral("/laufzeit/") + QString(120, QLatin1Char('x'));
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QString deep = temp + QStringLiteral("/tief/") + QString(120, QLatin1Char('x'));
     struct Case
     {
         const char *Name;
         QByteArray Runtime;
+        QByteArray Data;
     } cases[] = {
-        {"no runtime folder, the temporary folder taken", QByteArray()},
-        {"a runtime folder of 150 characters", QFile::encodeName(deep)},
+        {"no runtime folder, the temporary folder taken", QByteArray(), data},
+        {"a runtime folder of 150 characters", QFile::encodeName(deep), data},
+        {"a data folder of 150 characters", QByteArray(), QFile::encodeName(deep)},
     };
     ::mkdir(taken.constData(), 0700);
     ASSERT_EQ(::chown(taken.constData(), 65534, 65534), 0) << "another account's";
@@ -342,12 +348,11 @@ TEST(RunOnce, EveryStartFindsTheFirstWithoutARuntimeFolderOrWithALongOne)
     ::chmod(QFile::encodeName(deep).constData(), 0700);
     for (const Case &c : cases) {
         const TEnvScope runtime("XDG_RUNTIME_DIR", c.Runtime);
+        const TEnvScope home("XDG_DATA_HOME", c.Data);
         TRunOnce first(kName);
         ASSERT_FALSE(first.AlreadyRunning()) << c.Name;
         QStringList received;
         ASSERT_TRUE(first.Listen([&](const QStringList &a) { received << a; })) << c.Name;
-        EXPECT_GE(QFile::encodeName(first.SocketPath()).size(), c.Runtime.isNull() ? 1 : 108)
-            << c.Name;
         EXPECT_EQ(RunSender({QStringLiteral("/Fotos/Urlaub/")}), 0) << c.Name;
         EXPECT_EQ(received, QStringList{QStringLiteral("/Fotos/Urlaub/")}) << c.Name;
         // Nothing of the user's lies in the other account's folder, and no start made a folder
@@ -355,8 +360,80 @@ TEST(RunOnce, EveryStartFindsTheFirstWithoutARuntimeFolderOrWithALongOne)
         EXPECT_FALSE(first.SocketPath().startsWith(QFile::decodeName(taken))) << c.Name;
         EXPECT_EQ(QDir(temp).entryList({QStringLiteral("jov-*-*")}, QDir::Dirs), QStringList())
             << c.Name;
+        if (c.Data != data) {
+            EXPECT_GE(QFile::encodeName(first.SocketPath()).size(), 108) << c.Name;
+        }
     }
     ::chown(taken.constData(), ::geteuid(), ::getegid());
+}
+
+// One user's starts in different environments: a window opened from the desktop (with a runtime
+// folder) and a start from a terminal of su or ssh (without one), in either order. The later
+// start finds the first and hands over.
+TEST(RunOnce, StartsWithAndWithoutARuntimeFolderFindEachOther)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct Case
+    {
+        const char *Name;
+        QByteArray First;
+        QByteArray Later;
+    } cases[] = {
+        {"first with a runtime folder, the later without", runtime, QByteArray()},
+        {"first without a runtime folder, the later with", QByteArray(), runtime},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TRunOnce> first;
+        {
+            const TEnvScope env("XDG_RUNTIME_DIR", c.First);
+            first = std::make_unique<TRunOnce>(kName);
+        }
+        ASSERT_FALSE(first->AlreadyRunning()) << c.Name;
+        QStringList received;
+        ASSERT_TRUE(first->Listen([&](const QStringList &a) { received << a; })) << c.Name;
+        const TEnvScope env("XDG_RUNTIME_DIR", c.Later);
+        EXPECT_EQ(RunSender({QStringLiteral("/Fotos/Urlaub/")}), 0) << c.Name;
+        EXPECT_EQ(received, QStringList{QStringLiteral("/Fotos/Urlaub/")}) << c.Name;
+    }
+}
+
+// Another account on the same machine: its start neither reaches this user's first process (not
+// even when it names this user's data folder) nor is kept from starting by it.
+TEST(RunOnce, AnotherAccountNeitherHandsOverNorIsHeldBack)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    if (!account.Dropped)
+        GTEST_SKIP() << "another account needs root to run as";
+    TRunOnce first(kName);
+    ASSERT_FALSE(first.AlreadyRunning());
+    ASSERT_TRUE(first.Listen([](const QStringList &) {}));
+    // This user's data folder and the test's folder above it are open to others (as a home often
+    // is), so that only the guard's own folder keeps the other account out.
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    for (const QString &folder : {data, QFileInfo(data).path()})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    struct Case
+    {
+        const char *Name;
+        bool OwnData;
+    } cases[] = {
+        {"in its own folders", true},
+        {"naming this user's data folder", false},
+    };
+    for (const Case &c : cases) {
+        const unpriv::THome home(account);
+        ASSERT_TRUE(home.Valid());
+        QProcessEnvironment extra;
+        if (!c.OwnData)
+            extra.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        const unpriv::TRunResult run = unpriv::RunAsAccount(
+            account, home, SenderProgram(), {kName, QStringLiteral("/x/")}, extra, 30000);
+        // 2: it found no first process it could hand over to, and would start itself.
+        EXPECT_TRUE(run.Finished) << c.Name << run.Output.toStdString();
+        EXPECT_EQ(run.ExitCode, 2) << c.Name << run.Output.toStdString();
+    }
 }
 
 // A first process that cannot listen says so in its error log and in its lock file: a later

@@ -60,10 +60,12 @@ bool OwnerOnly(const QString &APath, mode_t AMode)
     return ::chmod(QFile::encodeName(APath).constData(), AMode) == 0;
 }
 
-// The runner's error lines as plain text (the log texts themselves belong to JOVAdmin).
+// The runner's first error as plain text (the log texts themselves belong to JOVAdmin). The runner
+// goes on after a failed instruction, and what fails after it fails because of it (a table that
+// could not be made has no index either): the first error names the cause, and the user reads it
+// once.
 QString ErrorText(const std::vector<TJOVAdminScriptLogEntry> &AEntries)
 {
-    QStringList lines;
     for (const TJOVAdminScriptLogEntry &entry : AEntries) {
         if (!entry.Error)
             continue;
@@ -75,9 +77,9 @@ QString ErrorText(const std::vector<TJOVAdminScriptLogEntry> &AEntries)
             if (!text.isEmpty())
                 parts << text;
         }
-        lines << parts.join(QStringLiteral(": "));
+        return parts.join(QStringLiteral(": "));
     }
-    return lines.join(QLatin1Char('\n'));
+    return QString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
@@ -65,29 +66,29 @@ constexpr int kHeaderSize = 12;
 // How long a later process waits for the first one to take its connection.
 constexpr int kConnectTimeoutMs = 1000;
 
-// A folder of this program's own inside the user's runtime folder (when that is a real folder of
-// this user that nobody else may write), else inside the user's private temporary folder, which
-// is one per user (another account cannot take it) and found by every start. Empty when it cannot
-// be made private.
-QString RuntimeFolder()
+// The one place every start of this user finds, whatever its environment: a folder of its own in
+// the user's data folder (not the runtime folder, which a start from su, cron or ssh lacks, nor
+// the temporary folder, which TMPDIR may move). Nobody else can make or enter it (rights 0700,
+// this user's, not a link). Empty when it cannot be had.
+QString HandOverFolder()
 {
-    const QByteArray env = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st
-    {
-    };
-    QString base;
-    if (!env.isEmpty() && env.startsWith('/') && ::lstat(env.constData(), &st) == 0 &&
-        S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-        base = QString::fromLocal8Bit(env);
-        if (!base.endsWith(QLatin1Char('/')))
-            base += QLatin1Char('/');
-    } else {
-        base = GetPrivateTempFolder();
-    }
-    if (base.isEmpty())
+    const QString root = GetUserDataRoot();
+    if (!ForceDirectories(root))
         return QString();
-    const QString folder = base + QStringLiteral("jovsystem");
+    const QString folder = root + QStringLiteral("jov-run");
     return PrivateSocketFolder(folder) ? folder + QLatin1Char('/') : QString();
+}
+
+// A home folder may be shared by several machines (a network home): each machine's starts have a
+// lock and a socket of their own, as a process of one machine can serve no other.
+QString MachineName()
+{
+    QString name;
+    for (const QChar c : QSysInfo::machineHostName())
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+            c == QLatin1Char('.'))
+            name += c;
+    return name.isEmpty() ? QStringLiteral("host") : name.left(64);
 }
 
 // What the first process writes into its lock file once it knows whether it serves hand-overs: a
@@ -113,13 +114,14 @@ std::unique_ptr<TRunOnce> gRunOnce;
 
 } // namespace
 
-TRunOnce::TRunOnce(const QString &instanceName) : FFolder(RuntimeFolder())
+TRunOnce::TRunOnce(const QString &instanceName) : FFolder(HandOverFolder())
 {
     // The name becomes part of a file name: keep letters, digits and a few harmless characters.
     for (const QChar c : instanceName)
         if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
             FBaseName += c.toLower();
-    FBaseName = QStringLiteral("jovsystem-") + FBaseName.left(64);
+    FBaseName =
+        QStringLiteral("jovsystem-") + MachineName() + QLatin1Char('-') + FBaseName.left(64);
 }
 
 TRunOnce::~TRunOnce()

@@ -1,8 +1,10 @@
 #pragma once
 
 // One running JOVSystem per user. The first process takes an exclusive lock on a file in a private
-// folder (rights 0700) inside the user's runtime folder and listens on a local socket beside it; a
-// later process finds the lock taken, connects, hands over its command-line arguments and ends.
+// folder (rights 0700) inside the user's data folder, "jov-run", and listens on a local socket
+// beside it; a later process finds the lock taken, connects, hands over its command-line arguments
+// and ends. Every start of the user finds that folder, with a runtime folder or without one (su,
+// cron, ssh without a session), and no other account can make, take or enter it.
 // Holding the lock, the first process takes over a socket file that a crashed one left behind.
 //
 // Record on the socket (all numbers little-endian):

@@ -98,9 +98,13 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
         main.ProgramActions().DBConnect->SetEnabled(false);
     // A window that lacks a thread it needs would be half a window: the start ends and says why,
     // in one message (the catalogue is not begun behind it).
-    if (ThreadLimitReached()) {
+    // The catalogue goes before the message, whose event loop would begin making it.
+    if (ThreadLimitReached())
         catalogue.reset();
-        ThreadLimitEndsStart(QStringLiteral("JOVSystem"));
+    // Else the start is over: a thread refused from now on (the login's, the catalogue's) is told
+    // when it is refused, once.
+    if (ThreadLimitEndsStart(QStringLiteral("JOVSystem"))) {
+        catalogue.reset();
         TApplication::SetMainForm(nullptr);
         return 1;
     }

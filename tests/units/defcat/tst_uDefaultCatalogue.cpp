@@ -8,6 +8,7 @@
 #include "cJOVDLWorkerTasks.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "claADOConnection.h"
+#include "claADOException.h"
 #include "claADOQuery.h"
 #include "claIniFile.h"
 #include "claJOVAdminScriptRunner.h"
@@ -21,6 +22,7 @@
 #include "uDefaultCatalogue.h"
 #include "uFiles.h"
 #include "uJOVAdminSchemaVersion.h"
+#include "unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <memory>
 
@@ -353,6 +358,139 @@ TEST_F(DefaultCatalogue, DISABLED_StartOnTheFullDisk)
     EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
     EXPECT_FALSE(QFileInfo::exists(File()));
     EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+}
+
+// From now on the system makes AMore further processes or threads for this user, and no more
+// (RLIMIT_NPROC counts all of the user's threads); false when the limit cannot be set.
+bool AllowFurtherThreads(int AMore)
+{
+    int threads = 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        struct stat st
+        {
+        };
+        if (pid.front().isDigit() &&
+            ::stat(QFile::encodeName(proc.filePath(pid)).constData(), &st) == 0 &&
+            st.st_uid == ::getuid())
+            threads += int(QDir(proc.filePath(pid) + QStringLiteral("/task"))
+                               .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                               .size());
+    }
+    rlimit lim{};
+    if (threads == 0 || ::getrlimit(RLIMIT_NPROC, &lim) != 0)
+        return false;
+    lim.rlim_cur = rlim_t(threads) + rlim_t(AMore);
+    return ::setrlimit(RLIMIT_NPROC, &lim) == 0;
+}
+
+// A first start under a tight limit of this user's (root's processes are bound by neither, so the
+// start runs as an ordinary account): the embedded engine can make neither its threads nor its
+// files. The program is not killed, and the user reads the cause in German, once, with the
+// engine's own words only after it; nothing is left half made.
+TEST_F(DefaultCatalogue, ATightLimitOfTheSystemIsToldOnceWithItsCause)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    struct Case
+    {
+        const char *Limit;
+        QString Cause;
+        const char *Test = "DefaultCatalogue.DISABLED_FirstStartUnderALimit";
+    } cases[] = {
+        // Below the engine's lock file.
+        {"ulimit -f 64", QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer "
+                                        "erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)")},
+        // Room for the lock file, but the catalogue grows past it while it is made.
+        {"ulimit -f 1024", QStringLiteral("(Grenze der Dateigröße: 1 MB, ulimit -f)")},
+        {"no further thread",
+         QStringLiteral("Das System erlaubt diesem Benutzer keine weiteren Threads")},
+        // The engine starts some of its threads, then no more ("cannot start cache writer
+        // thread").
+        {"three further threads",
+         QStringLiteral("Das System erlaubt diesem Benutzer keine weiteren Threads")},
+        // The catalogue made at an earlier start; this start logs in to it.
+        {"ulimit -f 64", QStringLiteral("(Grenze der Dateigröße: 64 KB, ulimit -f)"),
+         "DefaultCatalogue.DISABLED_LoginUnderALimit"},
+    };
+    for (const Case &c : cases) {
+        const unpriv::THome home(account);
+        ASSERT_TRUE(home.Valid());
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_TEST_LIMIT"), QString::fromLatin1(c.Limit));
+        extra.insert(QStringLiteral("JOV_TEST_CAUSE"), c.Cause);
+        const unpriv::TRunResult run =
+            unpriv::RunTestAsAccount(account, home, QString::fromLatin1(c.Test), extra, 180000);
+        EXPECT_TRUE(run.Finished && run.ExitCode == 0 &&
+                    run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << c.Test << ", " << c.Limit << ": exit code " << run.ExitCode << "\n"
+            << run.Output.toStdString();
+    }
+}
+
+TEST_F(DefaultCatalogue, DISABLED_FirstStartUnderALimit)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    const QByteArray limit = qgetenv("JOV_TEST_LIMIT");
+    const QString cause = qEnvironmentVariable("JOV_TEST_CAUSE");
+    auto start = std::make_unique<TStart>();
+    start->Language->SetJOVOptionen(start->Options.get());
+    ASSERT_TRUE(start->Options->ReadConfig());
+    ASSERT_TRUE(start->Language->Init());
+    const size_t dialogs = testenv::Dialogs().size();
+    if (limit.startsWith("ulimit -f ")) {
+        // As the programs do: a write past the limit fails instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = limit.mid(10).toULong() * 1024;
+        const rlimit tight{bytes, bytes};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    } else if (limit == "three further threads") {
+        ASSERT_TRUE(AllowFurtherThreads(3));
+    } else {
+        ASSERT_TRUE(unpriv::RefuseFurtherThreads());
+    }
+    start->Result = PrepareDefaultCatalogue(start->Options.get(), start->Language.get());
+    EXPECT_EQ(start->Result.State, TDefaultCatalogueState::dcFailed);
+    ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    const QString text = testenv::Dialogs().back().Text;
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Der eigene Katalog im Datenordner konnte nicht angelegt werden.")))
+        << text.toStdString();
+    // The cause, once, before anything the engine said.
+    EXPECT_EQ(text.count(cause), 1) << text.toStdString();
+    const qsizetype at = text.indexOf(cause);
+    const QStringList english = {QStringLiteral("pthread_create"), QStringLiteral("thread"),
+                                 QStringLiteral("I/O error"), QStringLiteral("File too large")};
+    for (const QString &word : english)
+        EXPECT_FALSE(text.indexOf(word) >= 0 && text.indexOf(word) < at)
+            << word.toStdString() << " before the cause: " << text.toStdString();
+    EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
+    EXPECT_FALSE(QFileInfo::exists(File()));
+    EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
+}
+
+TEST_F(DefaultCatalogue, DISABLED_LoginUnderALimit)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    auto start = Start();
+    ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated);
+    const QString user = Value("DATENBANK", "NUTZER");
+    std::signal(SIGXFSZ, SIG_IGN);
+    constexpr rlim_t kLimit = rlim_t(64) * 1024;
+    const rlimit tight{kLimit, kLimit};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    try {
+        SchemaVersionAs(user);
+        ADD_FAILURE() << "the login went through";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Die Katalogdatei „%1“ kann nicht "
+                                                          "geöffnet werden")
+                                               .arg(File())))
+            << e.Message().toStdString();
+        EXPECT_EQ(e.Message().count(qEnvironmentVariable("JOV_TEST_CAUSE")), 1)
+            << e.Message().toStdString();
+    }
 }
 
 // The figures of a disk without room, in German form, and never saying that the free room is as
