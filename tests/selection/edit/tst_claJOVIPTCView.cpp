@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -143,6 +144,40 @@ TEST_P(IPTCView, ARefusedSaveLeavesTheStoredTextsOnShowAndSaysSo)
     testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused"));
     Reload();
     EXPECT_EQ(title, FQuery->Data()->Titel());
+}
+
+// The server refuses the change with a reason of its own (a rule on the image table, as an
+// administrator may set one): the editor says that the task failed and why, in the words the user
+// reads, and keeps the stored title on show.
+TEST_P(IPTCView, ASaveTheServerRefusesTellsTheServersReason)
+{
+    const QString reason =
+        QStringLiteral("Bilder dieses Katalogs sind schreibgeschützt (für Änderungen gesperrt)");
+    FSeed->Con.ExecSQL(QStringLiteral("CREATE TRIGGER JOV_TEST_REFUSE BEFORE UPDATE ON JOV_IMAGE "
+                                      "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '") +
+                       reason + QLatin1Char('\''));
+    struct TDropTrigger
+    {
+        TZQGeneralDB &Con;
+        ~TDropTrigger() { Con.ExecSQL(QStringLiteral("DROP TRIGGER IF EXISTS JOV_TEST_REFUSE")); }
+    } drop{FSeed->Con};
+    const QString title = FQuery->Data()->Titel();
+    TitleEditor()->setText(QStringLiteral("abgelehnt"));
+    const int before = FWorker->WorkerDoneCount();
+    QTest::mouseClick(FView->BtnSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitWorker(before + 1));
+    ASSERT_TRUE(WaitFor([&] { return !FView->StatusText().isEmpty(); }));
+    // The driver puts its own name and the server's version in brackets before the server's
+    // words; nothing follows them.
+    const QRegularExpression told(
+        QRegularExpression::anchoredPattern(QStringLiteral("Fehler bei einer Aufgabe: Die "
+                                                           "Datenbank hat die Änderung abgelehnt: "
+                                                           "(\\[[^\\]\\n]*\\])*") +
+                                            QRegularExpression::escape(reason)));
+    EXPECT_TRUE(told.match(FView->StatusText()).hasMatch()) << FView->StatusText().toStdString();
+    EXPECT_EQ(title, FView->EdtTitel()->Text());
+    EXPECT_EQ(title, FQuery->Data()->Titel());
+    testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused_reason"));
 }
 
 TEST_P(IPTCView, WithoutAWorkerASavedNewAuthorJoinsTheListOnce)
