@@ -11,9 +11,12 @@
 #include "claButtons.h"
 #include "claJOVIPTCView.h"
 #include "claStdCtrls.h"
+#include "uControlTypes.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -177,7 +180,30 @@ TEST_P(IPTCView, ASaveTheServerRefusesTellsTheServersReason)
     EXPECT_TRUE(told.match(FView->StatusText()).hasMatch()) << FView->StatusText().toStdString();
     EXPECT_EQ(title, FView->EdtTitel()->Text());
     EXPECT_EQ(title, FQuery->Data()->Titel());
-    testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused_reason"));
+    // The note is drawn whole: it is as tall as the lines its text takes at its width, and the
+    // last of them shows.
+    TLabel *note = nullptr;
+    for (QWidget *child : FView->findChildren<QWidget *>())
+        if (auto *label = dynamic_cast<TLabel *>(child);
+            label && label->isVisible() && label->Caption() == FView->StatusText())
+            note = label;
+    ASSERT_NE(note, nullptr);
+    QApplication::processEvents();
+    const QImage picture = testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused_reason"));
+    const QRect place(note->mapTo(FView, QPoint(0, 0)), note->size());
+    ASSERT_TRUE(picture.rect().contains(place));
+    const QFontMetrics metrics(QFontOf(note->Font()));
+    const QRect need =
+        metrics.boundingRect(QRect(0, 0, note->width(), 1 << 20),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note->Caption());
+    EXPECT_GE(need.height(), 3 * metrics.lineSpacing()) << "the reason is meant to take lines";
+    EXPECT_GE(note->height(), need.height()) << "the note is cut";
+    int lastLineInk = 0;
+    for (int y = place.top() + need.height() - metrics.lineSpacing();
+         y < std::min(place.top() + need.height(), place.bottom() + 1); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            lastLineInk += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
+    EXPECT_GT(lastLineInk, 0) << "the last line of the note is not drawn";
 }
 
 TEST_P(IPTCView, WithoutAWorkerASavedNewAuthorJoinsTheListOnce)
