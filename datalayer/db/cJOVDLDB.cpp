@@ -9,6 +9,7 @@
 #include "cJOVDLDBWorker.h"
 #include "cJOVDLDBWorkerKeywords.h"
 #include "cJOVDLOptionen.h"
+#include "claADOException.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
 
@@ -111,4 +112,14 @@ void TJOVDLDB::RollbackTrans()
 {
     if (FCon)
         FCon->RollbackTrans();
+}
+
+bool CatalogueTablesMissing(const std::exception &AError)
+{
+    const auto *db = dynamic_cast<const EDatabaseError *>(&AError);
+    if (!db)
+        return false;
+    const int native = db->NativeError();
+    return db->SQLState() == QLatin1String("42S02") || native == 1146 || native == 1049 ||
+           (db->SQLState().isEmpty() && native == -204);
 }

@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 class TJOVDLDBCatalogs;
@@ -79,3 +80,8 @@ private:
     std::unique_ptr<TJOVDLDBWorker> FWorker;
     std::unique_ptr<TJOVDLDBWorkerKeywords> FWorkerKeywords;
 };
+
+// Whether the error says that the catalogue's tables (or its whole database) are not there, as
+// after the catalogue was deleted: MariaDB's "no such table" (1146) and "unknown database" (1049),
+// ODBC's SQLSTATE 42S02, Firebird's SQL code -204. Any other exception answers false.
+bool CatalogueTablesMissing(const std::exception &AError);

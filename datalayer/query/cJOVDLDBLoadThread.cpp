@@ -122,6 +122,7 @@ int TJOVDLDBLoadThread::ConnectDB(TZQGeneralDBDriver ADriver, const QString &ACo
         }
         return result;
     }
+    FGoneTold.store(false);
     FDBConnected.store(true);
     SetReachable(true);
     return result;
@@ -144,6 +145,24 @@ void TJOVDLDBLoadThread::SetReachable(bool AReachable)
         if (OnReachableChange)
             OnReachableChange(this, AReachable);
     });
+}
+
+bool TJOVDLDBLoadThread::TellIfCatalogueGone(const char *AFuncname, const std::exception &AError)
+{
+    if (!CatalogueTablesMissing(AError))
+        return false;
+    GlobalTrace()->ErrorWriteMessage(kModul, QString::fromLatin1(AFuncname),
+                                     QStringLiteral("Exception: (") + ExceptionClassName(AError) +
+                                         QLatin1Char(' ') + ExceptionMessage(AError) +
+                                         QLatin1Char(')'));
+    if (FGoneTold.exchange(true))
+        return true;
+    // Queued, not waited for, as the news of the server's reach.
+    Queue([this] {
+        if (OnCatalogueGone)
+            OnCatalogueGone(this);
+    });
+    return true;
 }
 
 bool TJOVDLDBLoadThread::EnsureConnection(const char *AFuncname)
@@ -192,7 +211,8 @@ TJOVDLDBLoadThread::TReadResult TJOVDLDBLoadThread::GuardedRead(const char *AFun
             return TReadResult::Done;
         } catch (const std::exception &e) {
             if (FDB->Connected()) {
-                GlobalTrace()->OnException(kModul, func, e);
+                if (!TellIfCatalogueGone(AFuncname, e))
+                    GlobalTrace()->OnException(kModul, func, e);
                 return TReadResult::Failed;
             }
             // The connection went with the read: the reason belongs in the error log; the user

@@ -23,6 +23,9 @@
 //   given up and the owner told at once. It never repeats anything that writes.
 //   OnReachableChange tells the owner (main thread) when the server stops or starts answering this
 //   thread.
+// - A read that fails because the catalogue's tables (or its database) are gone, as after the
+//   catalogue was deleted, is no fault of the program: it goes to the error log, and
+//   OnCatalogueGone tells the owner (main thread), once per connection.
 
 #include "claObject.h"
 #include "claThread.h"
@@ -31,6 +34,7 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,6 +68,8 @@ public:
     bool Reachable() const { return FReachable.load(); }
     // Main thread; sender: the thread.
     std::function<void(TObject *Sender, bool AReachable)> OnReachableChange;
+    // Main thread; sender: the thread.
+    std::function<void(TObject *Sender)> OnCatalogueGone;
 
     // The thread's own catalogue object; only the thread (or a test stepping a suspended thread).
     TJOVDLDB *DB() const { return FDB.get(); }
@@ -85,6 +91,10 @@ protected:
     // Thread side, connection lock held: a connection the owner wants but the server lost is
     // opened anew. True when the connection is usable afterwards.
     bool EnsureConnection(const char *AFuncname);
+    // Thread side: when AError says that the catalogue's tables are gone, it is written to the
+    // error log and the owner is told (once per connection); true then. Any other error answers
+    // false and is left to the caller.
+    bool TellIfCatalogueGone(const char *AFuncname, const std::exception &AError);
 
 private:
     // The owner's side: waits for the lock while serving the synchronise queue.
@@ -98,6 +108,8 @@ private:
     std::unique_ptr<TJOVDLDB> FDB;
     std::atomic<bool> FDBConnected{false};
     std::atomic<bool> FReachable{true};
+    // Set once the owner was told that the catalogue's tables are gone; cleared by ConnectDB.
+    std::atomic<bool> FGoneTold{false};
     // Set while the owner waits for the connection lock: the connection is about to go, so a
     // failing read is not retried on a new one.
     std::atomic<bool> FOwnerWaiting{false};

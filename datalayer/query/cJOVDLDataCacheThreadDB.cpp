@@ -104,6 +104,7 @@ bool TJOVDLDataCacheThreadDB::ReadBatch(std::vector<TThumb> &ABatch)
         EnsureConnection("TJOVDLDataCacheThreadDB.Execute");
         stored = DB()->Image()->SelectThumbnailsBytes(ids);
     } catch (const std::exception &e) {
+        TellIfCatalogueGone("TJOVDLDataCacheThreadDB.Execute", e);
         error = QString::fromUtf8(e.what());
     }
     for (const int id : ids) {

@@ -168,6 +168,7 @@ bool TJOVDLImageLoadThreadDB::LoadRequest(int AID, int APreviewHeight)
         }
         return true;
     } catch (const std::exception &e) {
+        TellIfCatalogueGone("TJOVDLImageLoadThreadDB.Execute", e);
         TraceException(typeid(e).name(), QString::fromUtf8(e.what()));
     } catch (...) {
         TraceException("unknown", QString());

@@ -66,8 +66,10 @@ TJOVDLQueryDB::TJOVDLQueryDB(TJOVDLOptionen *AOptionen, bool AStartThreads)
     FReadThread->DB()->Tree()->SetRaiseErrors(true);
     for (TJOVDLDBLoadThread *t : std::initializer_list<TJOVDLDBLoadThread *>{
              FImageThread.get(), FListThread.get(), FLookupThread.get(), FCacheThread.get(),
-             FReadThread.get()})
+             FReadThread.get()}) {
         t->OnReachableChange = [this](TObject *, bool r) { DoOnThreadReachable(r); };
+        t->OnCatalogueGone = [this](TObject *) { DoOnThreadCatalogueGone(); };
+    }
 
     FTreeLoader = std::make_unique<TJOVDLTreeLoadDB>();
     FTreeLoader->SetOptionen(AOptionen);
@@ -341,6 +343,16 @@ void TJOVDLQueryDB::DoOnThreadReachable(bool AReachable)
     TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnThreadReachable"), [&] {
         if (OnReachableChange)
             OnReachableChange(this, AReachable);
+    });
+}
+
+void TJOVDLQueryDB::DoOnThreadCatalogueGone()
+{
+    if (!FConnected)
+        return;
+    TraceGuard(kModul, QStringLiteral("TJOVDLQueryDB.DoOnThreadCatalogueGone"), [&] {
+        if (OnCatalogueGone)
+            OnCatalogueGone(this);
     });
 }
 

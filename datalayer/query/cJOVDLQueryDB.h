@@ -149,6 +149,9 @@ public:
     // The catalogue server stopped answering (a connection lost and no new one coming up) or
     // answers again. Only on a change, while connected.
     std::function<void(TObject *Sender, bool AReachable)> OnReachableChange;
+    // A read of one of the threads found the catalogue's tables gone (the catalogue was deleted).
+    // While connected; each thread tells it once per connection.
+    TNotifyEvent OnCatalogueGone;
     // ImageListQueryPending changed (main thread).
     TNotifyEvent OnImageListPendingChange;
 
@@ -181,6 +184,7 @@ private:
     // One level asked for has arrived (or failed); the waiters run once none is pending.
     void TreeLevelDone();
     void DoOnThreadReachable(bool AReachable);
+    void DoOnThreadCatalogueGone();
 
     // A node whose level is being read; Alive turns false when the node is freed meanwhile.
     struct TTreeTarget

@@ -1,5 +1,6 @@
 #include "cJOVDLWorkerTrace.h"
 
+#include "cJOVDLDB.h"
 #include "claADOException.h"
 #include "claException.h"
 #include "claTrace.h"
@@ -73,15 +74,6 @@ bool DiskFull(const QString &AText)
            AText.contains(QLatin1String("Disk full"), Qt::CaseInsensitive);
 }
 
-// The statement names a table (or the database) the server does not have: MariaDB's "no such
-// table" (1146) and "unknown database" (1049), ODBC's SQLSTATE 42S02, Firebird's SQL code -204.
-bool MissingTableError(const EDatabaseError &AError)
-{
-    const int native = AError.NativeError();
-    return AError.SQLState() == QLatin1String("42S02") || native == 1146 || native == 1049 ||
-           (AError.SQLState().isEmpty() && native == -204);
-}
-
 } // namespace
 
 bool WorkerConnectionLost(const EDatabaseError &AError)
@@ -113,7 +105,7 @@ QString WorkerFailureReason(const std::exception &AException)
     if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException)) {
         if (WorkerConnectionLost(*db))
             return QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
-        if (MissingTableError(*db))
+        if (CatalogueTablesMissing(*db))
             return QStringLiteral(
                        "Der Katalog ist nicht mehr vorhanden (seine Tabellen fehlen): ") +
                    OneLine(message);
@@ -182,8 +174,7 @@ bool WorkerGuard(const QString &AModul, const QString &AFuncname,
     } catch (const std::exception &e) {
         text = WorkerExceptionText(e);
         tLastFailure = WorkerFailureReason(e);
-        const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-        tLastFailureCatalogueGone = db && MissingTableError(*db);
+        tLastFailureCatalogueGone = CatalogueTablesMissing(e);
     } catch (...) {
         text = QStringLiteral("Exception (unbekannt)");
         tLastFailure = QStringLiteral("Unerwarteter Fehler");

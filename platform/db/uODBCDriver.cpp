@@ -48,8 +48,12 @@ EDatabaseError Diagnostics(SQLSMALLINT type, SQLHANDLE handle, const QString &fa
         const SQLRETURN rc = SQLGetDiagRecW(type, handle, rec, state, &native, text, 1024, &len);
         if (!SQL_SUCCEEDED(rc))
             break;
-        const QString msg =
-            QString::fromUtf16(reinterpret_cast<const char16_t *>(text), qMin<int>(len, 1023));
+        // The text ends at its terminating zero: MariaDB's driver counts the length of a text
+        // with letters beyond ASCII in UTF-8 bytes, more than the characters it wrote.
+        int chars = 0;
+        while (chars < qMin<int>(len, 1023) && text[chars] != 0)
+            ++chars;
+        const QString msg = QString::fromUtf16(reinterpret_cast<const char16_t *>(text), chars);
         if (rec == 1) {
             firstState = QString::fromUtf16(reinterpret_cast<const char16_t *>(state), 5);
             firstNative = int(native);

@@ -7,7 +7,9 @@
 #include "claJOVLanguage.h"
 #include "claJOVShapePanel.h"
 #include "claStdCtrls.h"
+#include "uControlTypes.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 
 #include <algorithm>
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int kStripWidth = 40;
 constexpr int kTextRefused = 202; // "Fehler bei einer Aufgabe"
+// The most lines a word-wrapped note takes from the view.
+constexpr int kStatusMaxLines = 5;
 
 } // namespace
 
@@ -74,8 +78,13 @@ TJOVDLDataDB *TJOVEditView::CatalogueImage() const
 void TJOVEditView::CreateStatusLabel(QWidget *AParent, bool AWordWrap)
 {
     FLblStatus = new TLabel(AParent);
+    // A server's reason is shown as it stands ("&" too); one that does not fit one line ends in
+    // an ellipsis.
+    FLblStatus->SetShowAccelChar(false);
     if (AWordWrap)
         FLblStatus->SetWordWrap(true);
+    else
+        FLblStatus->SetEndEllipsis(true);
     FLblStatus->SetAutoSize(false);
     FLblStatus->SetVisible(false);
 }
@@ -96,6 +105,19 @@ void TJOVEditView::HideRefusal()
         return;
     FLblStatus->SetVisible(false);
     LayoutParts();
+}
+
+int TJOVEditView::StatusHeight(int AWidth, int AMinHeight) const
+{
+    if (!FLblStatus || !FLblStatus->Visible())
+        return 0;
+    if (!FLblStatus->WordWrap())
+        return AMinHeight;
+    const QFontMetrics fm(QFontOf(FLblStatus->Font()));
+    const QRect need =
+        fm.boundingRect(QRect(0, 0, std::max(1, AWidth), 1 << 20),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FLblStatus->Caption());
+    return std::clamp(need.height() + 2, AMinHeight, kStatusMaxLines * fm.lineSpacing() + 2);
 }
 
 void TJOVEditView::HandOver(std::unique_ptr<TJOVDLWorkerTask> ATask, TNotifyEvent ADone)

@@ -62,6 +62,9 @@ protected:
     void ShowRefusal(const QString &AReason = QString());
     // Takes a shown note away and gives its room back.
     void HideRefusal();
+    // The height of the note at AWidth: 0 while it is hidden; a word-wrapped note as tall as its
+    // lines (at least AMinHeight, at most a few lines: the whole reason is its hint too).
+    int StatusHeight(int AWidth, int AMinHeight) const;
     // Queues ATask with the worker, which must be set. ADone runs when the worker reports the
     // task done (succeeded), and only while this view lives.
     void HandOver(std::unique_ptr<TJOVDLWorkerTask> ATask, TNotifyEvent ADone);

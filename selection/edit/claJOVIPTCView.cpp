@@ -261,7 +261,7 @@ void TJOVIPTCView::OnPanIPTCResize()
                          FLblAutor->Width(), FLblAutor->Height());
     const int memoTop = autorTop + FCbxAutor->Height() + margin;
     FLblAbstract->SetBounds(margin, memoTop, FLblAbstract->Width(), FLblAbstract->Height());
-    const int status = StatusLabel()->Visible() ? kStatusHeight : 0;
+    const int status = StatusHeight(std::max(0, FPanIPTC->Width() - 2 * margin), kStatusHeight);
     FMemAbstract->SetBounds(inputLeft, memoTop, w,
                             std::max(0, FPanIPTC->Height() - memoTop - margin - status));
     StatusLabel()->SetBounds(margin, FPanIPTC->Height() - margin - status + 2,

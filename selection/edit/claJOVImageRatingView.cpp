@@ -297,7 +297,7 @@ void TJOVImageRatingView::SaveDone(TJOVDLWorkerTask &ATask, TJOVDLDataDB *AShown
 void TJOVImageRatingView::LayoutParts()
 {
     TJOVSaveEditView::LayoutParts();
-    const int status = StatusLabel()->Visible() ? kStatusHeight : 0;
+    const int status = StatusHeight(std::max(0, PanClient()->Width() - 9), kStatusHeight);
     FBoxItems->SetBounds(3, 0, std::max(0, PanClient()->Width() - 3),
                          std::max(0, PanClient()->Height() - status));
     StatusLabel()->SetBounds(6, PanClient()->Height() - status,

@@ -49,12 +49,19 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -69,6 +76,104 @@ const QString kUnreachable =
     QStringLiteral("Der Katalog ist nicht erreichbar: Der Datenbankserver antwortet nicht, oder "
                    "die Verbindung zu ihm ist abgerissen. Beim nächsten Zugriff auf den Katalog "
                    "wird die Verbindung neu aufgebaut; eine neue Anmeldung ist nicht nötig.");
+
+// Where a control of a window lies in the window's picture.
+QRect PlaceIn(QWidget *AWindow, QWidget *AControl)
+{
+    return QRect(AControl->mapTo(AWindow, QPoint(0, 0)), AControl->size());
+}
+
+// A pixel drawn as text or a line: clearly darker than any background of the window.
+bool Ink(const QImage &APicture, int x, int y)
+{
+    return qGray(APicture.pixel(x, y)) < 110;
+}
+
+// The rows of ARect that hold ink, as runs of rows (one for each line of text): their first and
+// last row.
+QList<QPair<int, int>> InkRows(const QImage &APicture, const QRect &ARect)
+{
+    QList<QPair<int, int>> runs;
+    for (int y = ARect.top(); y <= ARect.bottom(); ++y) {
+        bool inked = false;
+        for (int x = ARect.left(); x <= ARect.right() && !inked; ++x)
+            inked = Ink(APicture, x, y);
+        if (!inked)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == y - 1)
+            runs.last().second = y;
+        else
+            runs.append({y, y});
+    }
+    return runs;
+}
+
+// The smallest rectangle around the ink of ARect; empty without ink.
+QRect InkBounds(const QImage &APicture, const QRect &ARect)
+{
+    QRect bounds;
+    for (int y = ARect.top(); y <= ARect.bottom(); ++y)
+        for (int x = ARect.left(); x <= ARect.right(); ++x)
+            if (Ink(APicture, x, y))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The close-wait window as the user saw it, with the places of its parts.
+struct TCloseWaitLook
+{
+    QImage Picture;
+    QRect Wait, Elapsed, Tasks, EndNow;
+};
+
+// What the close-wait window must show, checked by its pixels region by region (not against a
+// stored picture, so that another font does not fail it): the wait's text in lines of its own
+// inside its place, the seconds beneath, each of the three tasks as a line of the list, and the
+// button to end now drawn with its caption in its middle.
+void ExpectCloseWaitDrawn(const TCloseWaitLook &ALook)
+{
+    const QImage &p = ALook.Picture;
+    ASSERT_FALSE(p.isNull()) << "no picture of the close-wait window";
+    const QRect window = p.rect();
+    for (const QRect &r : {ALook.Wait, ALook.Elapsed, ALook.Tasks, ALook.EndNow})
+        ASSERT_TRUE(window.contains(r)) << "a part lies outside the window";
+    // The text says at length what the program waits for: several lines, none cut at the
+    // label's foot (its last line ends above the bottom row).
+    const QList<QPair<int, int>> waitLines = InkRows(p, ALook.Wait);
+    EXPECT_GE(waitLines.size(), 2) << "the wait's text is not drawn in lines";
+    if (!waitLines.isEmpty()) {
+        EXPECT_LT(waitLines.last().second, ALook.Wait.bottom()) << "the wait's text is cut";
+    }
+    EXPECT_EQ(InkRows(p, ALook.Elapsed).size(), 1) << "the seconds waited are not drawn";
+    // No text runs between the label and the seconds.
+    EXPECT_TRUE(InkBounds(p, QRect(ALook.Wait.left(), ALook.Wait.bottom() + 1, ALook.Wait.width(),
+                                   ALook.Elapsed.top() - ALook.Wait.bottom() - 1))
+                    .isEmpty());
+    // The list shows the three tasks, one line each, from its left edge on.
+    const QRect inside = ALook.Tasks.adjusted(3, 3, -20, -20);
+    const QList<QPair<int, int>> taskLines = InkRows(p, inside);
+    EXPECT_EQ(taskLines.size(), 3) << "the tasks are not listed one a line";
+    for (const auto &line : taskLines) {
+        const QRect ink = InkBounds(
+            p, QRect(inside.left(), line.first, inside.width(), line.second - line.first + 1));
+        EXPECT_LT(ink.left() - ALook.Tasks.left(), 12) << "a task's line does not start left";
+        EXPECT_GT(ink.width(), inside.width() / 2) << "a task's line is short of its text";
+    }
+    // The button: a frame that sets it off from the window and its caption in its middle.
+    const QRect button = ALook.EndNow;
+    const QRgb outside = p.pixel(button.center().x(), button.top() - 4);
+    int edge = 0;
+    for (int x = button.left() + 4; x < button.right() - 4; ++x)
+        if (p.pixel(x, button.top()) != outside || p.pixel(x, button.top() + 1) != outside)
+            ++edge;
+    EXPECT_GT(edge, button.width() / 2) << "the button has no drawn edge";
+    const QRect caption = InkBounds(p, button.adjusted(3, 3, -3, -3));
+    ASSERT_FALSE(caption.isEmpty()) << "the button's caption is not drawn";
+    EXPECT_LE(std::abs(caption.center().x() - button.center().x()), 4);
+    EXPECT_LE(std::abs(caption.center().y() - button.center().y()), 4);
+    EXPECT_GT(caption.width(), button.width() / 3) << "the caption is not the whole text";
+    EXPECT_EQ(InkRows(p, button.adjusted(3, 3, -3, -3)).size(), 1);
+}
 
 class MainStall : public testmain::TMainWindowCatalogue
 {
@@ -91,6 +196,42 @@ protected:
     }
 
     QStringList FExceptions;
+
+    // The window logged in and prepared by ABefore; the catalogue is deleted; ARead reads as the
+    // user does. The user is told once, by the read, that the catalogue is gone.
+    void ExpectToldByTheReadThatMissesIt(const char *AName,
+                                         const std::function<void(TfrmMain &)> &ABefore,
+                                         const std::function<void(TfrmMain &)> &ARead)
+    {
+        auto main = OpenMain();
+        ASSERT_TRUE(LoginOK(*main));
+        ASSERT_NO_FATAL_FAILURE(ABefore(*main));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main->DBTree()->Loading(); }, kTestBoundMs));
+        const int tasks = main->Worker()->WorkerDoneCount();
+        DeleteCatalogue();
+
+        ASSERT_NO_FATAL_FAILURE(ARead(*main));
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !main->Connected(); }, kTestBoundMs))
+            << "the window still shows itself connected to a catalogue that is gone";
+        EXPECT_TRUE(testwin::HandlesAnEvent(*main));
+        EXPECT_EQ(main->Worker()->WorkerDoneCount(), tasks) << "a task told it, not the read";
+        EXPECT_EQ(FErrors, QStringList{Error(62)});
+        EXPECT_TRUE(FExceptions.isEmpty()) << FExceptions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(main->StatusText(0), QStringLiteral("Nicht verbunden"));
+        EXPECT_FALSE(main->TreeSheetCatalogue()) << "the catalogue tree is still shown";
+        EXPECT_EQ(main->QueryDB()->DataList()->Count(), 0) << "the catalogue's list is still shown";
+        const TBitmap32 *picture = main->ImgPreview()->DataBitmap();
+        EXPECT_TRUE(!picture || picture->Empty()) << "the preview shows an image of the catalogue";
+        testscreens::Save(testscreens::Grab(main.get()),
+                          QStringLiteral("dlgMain_catalogue_gone_") + QLatin1String(AName));
+    }
+
+    // As JOVAdmin deletes a catalogue on MariaDB, from a connection of its own: its database goes.
+    void DeleteCatalogue()
+    {
+        auto admin = FSeed.Cat->Connect();
+        admin->Execute(QStringLiteral("DROP DATABASE `%1`").arg(FSeed.Cat->DatabaseName()));
+    }
 
     // Image B with an author and a description, a recording editor on a temporary folder of the
     // test, the window logged in and showing the day, B not shown.
@@ -461,6 +602,7 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
         QString elapsedText;
         bool finishedWhenShown = true;
         bool shown = false;
+        TCloseWaitLook look;
         TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &show) {
             if (r.Kind == QLatin1String("TfrmCloseWait")) {
                 auto *wait = dynamic_cast<TfrmCloseWait *>(r.Window);
@@ -473,8 +615,12 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
                 QTimer::singleShot(1500, wait, [&, wait] {
                     waitText = wait->LblWait()->Caption();
                     elapsedText = wait->LblElapsed()->Caption();
-                    testscreens::Save(testscreens::Grab(wait),
-                                      QStringLiteral("dlgCloseWait_server_stopped"));
+                    look.Picture = testscreens::Grab(wait);
+                    testscreens::Save(look.Picture, QStringLiteral("dlgCloseWait_server_stopped"));
+                    look.Wait = PlaceIn(wait, wait->LblWait());
+                    look.Elapsed = PlaceIn(wait, wait->LblElapsed());
+                    look.Tasks = PlaceIn(wait, wait->LstTasks());
+                    look.EndNow = PlaceIn(wait, wait->BtnEndNow());
                     if (endNow)
                         wait->BtnEndNow()->Click();
                 });
@@ -508,6 +654,7 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
             << listed[2].toStdString();
         EXPECT_TRUE(waitText.contains(QStringLiteral("Datenbankserver"))) << waitText.toStdString();
         EXPECT_NE(elapsedText, QStringLiteral("Gewartet: 0 s")) << "the window did not repaint";
+        ExpectCloseWaitDrawn(look);
         ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
         for (int i = 1; i <= 3; ++i)
             EXPECT_TRUE(messages[0].contains(QStringLiteral("wartet-%1-%2").arg(tag).arg(i)))
@@ -533,38 +680,17 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
     }
 }
 
-// The catalogue is deleted (its database dropped) while the window shows it. Another
-// thumbnail is clicked: its data cannot be read, and the preview does not go on showing the image
-// before it. Stars are given: the refused change carries the server's reason into the list of
-// finished tasks, the user is told once that the catalogue is no longer there, and the window
-// shows itself not connected.
+// The catalogue is deleted (its database dropped) while the window shows it, and stars are
+// given: the refused change carries the server's reason into the list of finished tasks, the user
+// is told once that the catalogue is no longer there, and the window shows itself not connected.
 TEST_P(MainStall, ACatalogueDeletedMeanwhileIsToldOnceAndTheWindowShowsItselfNotConnected)
 {
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
-    TJOVDLDataList *list = ShowCatalogueDay(*main);
-    ASSERT_NE(list, nullptr);
+    ASSERT_NE(ShowCatalogueDay(*main), nullptr);
     ASSERT_TRUE(
         testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() > 0; }, kTestBoundMs));
-    const int shownID = main->QueryDB()->DataDB()->ID();
-    TJOVDLDataListItem *other = nullptr;
-    for (int i = 0; i < list->Count() && !other; ++i)
-        if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(i));
-            item && item->ID() != shownID)
-            other = item;
-    ASSERT_NE(other, nullptr);
-    {
-        // As JOVAdmin deletes a catalogue on MariaDB: its database goes.
-        auto admin = FSeed.Cat->Connect();
-        admin->Execute(QStringLiteral("DROP DATABASE `%1`").arg(FSeed.Cat->DatabaseName()));
-    }
-
-    list->SetActiveItem(other);
-    ASSERT_TRUE(testenv::WaitUntil([&] { return main->QueryDB()->DataDB()->ID() != shownID; },
-                                   kTestBoundMs))
-        << "the preview keeps the image before the active one";
-    const TBitmap32 *picture = main->ImgPreview()->DataBitmap();
-    EXPECT_TRUE(!picture || picture->Empty()) << "the preview shows another image";
+    DeleteCatalogue();
 
     const int before = main->Worker()->WorkerDoneCount();
     QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
@@ -584,6 +710,66 @@ TEST_P(MainStall, ACatalogueDeletedMeanwhileIsToldOnceAndTheWindowShowsItselfNot
     EXPECT_EQ(FErrors, QStringList{Error(62)});
     EXPECT_EQ(main->StatusText(0), QStringLiteral("Nicht verbunden"));
     testscreens::Save(testscreens::Grab(main.get()), QStringLiteral("dlgMain_catalogue_gone"));
+}
+
+// The catalogue is deleted while the window shows it, and the user only looks: a tree level is
+// opened, a day is chosen, another image is made active. The read that finds the catalogue's
+// tables gone tells it as a refused change does: once, in plain words (no exception window); the
+// window shows itself not connected, and no catalogue tree, list or image is left on screen as if
+// it were the catalogue's.
+TEST_P(MainStall, ACatalogueDeletedMeanwhileIsToldByTheTreeLevelThatMissesIt)
+{
+    ExpectToldByTheReadThatMissesIt(
+        "tree_level", [](TfrmMain &AMain) { AMain.ShowTreeSheet(true); },
+        [](TfrmMain &AMain) {
+            const int year = RowOf(AMain.DBTree(), QStringLiteral("2024"));
+            ASSERT_GE(year, 0);
+            AMain.DBTree()->Expand(year);
+        });
+}
+
+TEST_P(MainStall, ACatalogueDeletedMeanwhileIsToldByTheListThatMissesIt)
+{
+    ExpectToldByTheReadThatMissesIt(
+        "day_list",
+        [](TfrmMain &AMain) {
+            AMain.ShowTreeSheet(true);
+            TJOVTreeView *tree = AMain.DBTree();
+            ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, kTestBoundMs));
+            for (const QString &caption : {QStringLiteral("2024"), QStringLiteral("05.2024")}) {
+                const int row = RowOf(tree, caption);
+                ASSERT_GE(row, 0);
+                const int count = tree->Count();
+                tree->Expand(row);
+                ASSERT_TRUE(
+                    testenv::WaitUntil([&] { return tree->Count() > count; }, kTestBoundMs));
+            }
+        },
+        [](TfrmMain &AMain) {
+            const int day = RowOf(AMain.DBTree(), QStringLiteral("17.05.2024"));
+            ASSERT_GE(day, 0);
+            ClickRow(AMain.DBTree(), day);
+        });
+}
+
+TEST_P(MainStall, ACatalogueDeletedMeanwhileIsToldByTheImageDataThatMissIt)
+{
+    TJOVDLDataListItem *other = nullptr;
+    ExpectToldByTheReadThatMissesIt(
+        "image_data",
+        [&](TfrmMain &AMain) {
+            TJOVDLDataList *list = ShowCatalogueDay(AMain);
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(testenv::WaitUntil([&] { return AMain.QueryDB()->DataDB()->ID() > 0; },
+                                           kTestBoundMs));
+            const int shownID = AMain.QueryDB()->DataDB()->ID();
+            for (int i = 0; i < list->Count() && !other; ++i)
+                if (auto *item = dynamic_cast<TJOVDLDataListItemDB *>(list->Get(i));
+                    item && item->ID() != shownID)
+                    other = item;
+            ASSERT_NE(other, nullptr);
+        },
+        [&](TfrmMain &AMain) { AMain.QueryDB()->DataList()->SetActiveItem(other); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MainStall, testing::Values(testcat::System::MariaDB),

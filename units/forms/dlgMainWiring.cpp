@@ -173,6 +173,8 @@ void TfrmMain::WireQueryEvents()
     FHooks.Hook(FQueryDB->DataList()->OnKeywordsChange, [this](TObject *) { OnKeywordChange(); });
     FHooks.Hook(FQueryDB->OnReachableChange,
                 [this](TObject *, bool AReachable) { OnCatalogueReachable(AReachable); });
+    // A read that found the catalogue's tables gone tells it as a refused change does: once.
+    FHooks.Hook(FQueryDB->OnCatalogueGone, [this](TObject *) { OnCatalogueGone(); });
     // While a catalogue list is on its way the grid and the film strip show the busy cursor: what
     // they show is not yet the list of the node the user chose.
     FHooks.Hook(FQueryDB->OnImageListPendingChange, [this](TObject *) {

@@ -11,10 +11,14 @@
 #include "claButtons.h"
 #include "claJOVIPTCView.h"
 #include "claStdCtrls.h"
+#include "uControlTypes.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -143,6 +147,63 @@ TEST_P(IPTCView, ARefusedSaveLeavesTheStoredTextsOnShowAndSaysSo)
     testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused"));
     Reload();
     EXPECT_EQ(title, FQuery->Data()->Titel());
+}
+
+// The server refuses the change with a reason of its own (a rule on the image table, as an
+// administrator may set one): the editor says that the task failed and why, in the words the user
+// reads, and keeps the stored title on show.
+TEST_P(IPTCView, ASaveTheServerRefusesTellsTheServersReason)
+{
+    const QString reason =
+        QStringLiteral("Bilder dieses Katalogs sind schreibgeschützt (für Änderungen gesperrt)");
+    FSeed->Con.ExecSQL(QStringLiteral("CREATE TRIGGER JOV_TEST_REFUSE BEFORE UPDATE ON JOV_IMAGE "
+                                      "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '") +
+                       reason + QLatin1Char('\''));
+    struct TDropTrigger
+    {
+        TZQGeneralDB &Con;
+        ~TDropTrigger() { Con.ExecSQL(QStringLiteral("DROP TRIGGER IF EXISTS JOV_TEST_REFUSE")); }
+    } drop{FSeed->Con};
+    const QString title = FQuery->Data()->Titel();
+    TitleEditor()->setText(QStringLiteral("abgelehnt"));
+    const int before = FWorker->WorkerDoneCount();
+    QTest::mouseClick(FView->BtnSave(), Qt::LeftButton);
+    ASSERT_TRUE(WaitWorker(before + 1));
+    ASSERT_TRUE(WaitFor([&] { return !FView->StatusText().isEmpty(); }));
+    // The driver puts its own name and the server's version in brackets before the server's
+    // words; nothing follows them.
+    const QRegularExpression told(
+        QRegularExpression::anchoredPattern(QStringLiteral("Fehler bei einer Aufgabe: Die "
+                                                           "Datenbank hat die Änderung abgelehnt: "
+                                                           "(\\[[^\\]\\n]*\\])*") +
+                                            QRegularExpression::escape(reason)));
+    EXPECT_TRUE(told.match(FView->StatusText()).hasMatch()) << FView->StatusText().toStdString();
+    EXPECT_EQ(title, FView->EdtTitel()->Text());
+    EXPECT_EQ(title, FQuery->Data()->Titel());
+    // The note is drawn whole: it is as tall as the lines its text takes at its width, and the
+    // last of them shows.
+    TLabel *note = nullptr;
+    for (QWidget *child : FView->findChildren<QWidget *>())
+        if (auto *label = dynamic_cast<TLabel *>(child);
+            label && label->isVisible() && label->Caption() == FView->StatusText())
+            note = label;
+    ASSERT_NE(note, nullptr);
+    QApplication::processEvents();
+    const QImage picture = testscreens::Save(FView, QStringLiteral("TJOVIPTCView_refused_reason"));
+    const QRect place(note->mapTo(FView, QPoint(0, 0)), note->size());
+    ASSERT_TRUE(picture.rect().contains(place));
+    const QFontMetrics metrics(QFontOf(note->Font()));
+    const QRect need =
+        metrics.boundingRect(QRect(0, 0, note->width(), 1 << 20),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note->Caption());
+    EXPECT_GE(need.height(), 3 * metrics.lineSpacing()) << "the reason is meant to take lines";
+    EXPECT_GE(note->height(), need.height()) << "the note is cut";
+    int lastLineInk = 0;
+    for (int y = place.top() + need.height() - metrics.lineSpacing();
+         y < std::min(place.top() + need.height(), place.bottom() + 1); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            lastLineInk += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
+    EXPECT_GT(lastLineInk, 0) << "the last line of the note is not drawn";
 }
 
 TEST_P(IPTCView, WithoutAWorkerASavedNewAuthorJoinsTheListOnce)
