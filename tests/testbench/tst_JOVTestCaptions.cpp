@@ -1,0 +1,51 @@
+// Every window of JOVTest offscreen, as the program shows it: the main window with a plan that
+// holds each kind of task with its parameter editor open, the settings dialog and the popup that
+// adds a task. No caption is wider than its control in the font the program draws with; each
+// window's picture goes to build/screens.
+
+#include "captionfit.h"
+#include "claJOVTestProjectView.h"
+#include "dlgJOVTestProjectViewTaskAddPopup.h"
+#include "dlgMain.h"
+#include "dlgOptionen.h"
+#include "screens.h"
+#include "scripted_dialogs.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(JOVTestCaptions, NoCaptionOfAnyWindowIsWiderThanItsControl)
+{
+    TScriptedDialogs dialogs;
+    std::string all;
+    const auto check = [&](QWidget *AWindow, const QString &AName) {
+        captionfit::CheckWindow(AWindow, AName, all);
+    };
+
+    TfrmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TJOVTestProjectViewTasks *tasks = main.ProjectView()->TaskView();
+    const std::pair<const char *, const char *> kinds[] = {
+        {"Allgemeine Datenbankfunktionen", "Datenbankverbindung herstellen"},
+        {"Allgemeine Datenbankfunktionen", "Datenbankverbindung trennen"},
+        {"Hilfsfunktionen", "Testbild erzeugen"},
+        {"Worker-Tasks", "Bild in Datenbank speichern"},
+        {"Worker-Tasks", "Bild aus der Datenbank löschen"},
+    };
+    for (const auto &[category, task] : kinds)
+        tasks->AddTask(QString::fromUtf8(category), QString::fromUtf8(task));
+    for (int row = 2; row < tasks->RowCount(); ++row)
+        tasks->Row(row)->ClickParams();
+    check(&main, QStringLiteral("jovtest_main"));
+
+    TfrmOptionen options;
+    check(&options, QStringLiteral("jovtest_options"));
+    TfrmJOVTestProjectViewTaskAddPopup popup;
+    popup.Prepare();
+    check(&popup, QStringLiteral("jovtest_add_task"));
+    EXPECT_TRUE(all.empty()) << "captions wider than their controls:\n" << all;
+}
