@@ -8,6 +8,8 @@
 // - label: its own width, a word-wrapped label its height for the wrapped lines (a label that
 //   ends in "…" by design is left alone); text that runs under a control placed over it is cut;
 // - check box and radio button: the style's width for mark, spacing and text;
+// - the message windows' plain Qt push buttons, one-line labels and group box titles: as the
+//   framework's buttons, the text's own width, the style's least width for the title;
 // - group box: the title starts 8 pixels in with a blank at each side, and keeps 8 pixels before
 //   the right edge;
 // - tabs (the Qt tab row and the own page control): every tab as wide as its text wants, the
@@ -32,6 +34,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -43,8 +48,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace captionfit {
@@ -192,6 +197,20 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
             add(c, title,
                 8 + PaintedWidth(g, QStringLiteral(" ") + title + QStringLiteral(" ")) + 8,
                 RoomInParent(c));
+        } else if (auto *q = qobject_cast<QPushButton *>(c)) {
+            const QString text = Drawn(q->text());
+            const int margins = styleMetric(c, QStyle::PM_ButtonMargin) +
+                                2 * styleMetric(c, QStyle::PM_DefaultFrameWidth);
+            add(c, text, QFontMetrics(c->font()).horizontalAdvance(text) + margins,
+                RoomInParent(c));
+        } else if (auto *ql = qobject_cast<QLabel *>(c)) {
+            if (ql->text().isEmpty() || ql->wordWrap() || ql->textFormat() == Qt::RichText)
+                continue;
+            add(c, ql->text(), QFontMetrics(c->font()).size(0, ql->text()).width(),
+                RoomInParent(c));
+        } else if (auto *qg = qobject_cast<QGroupBox *>(c)) {
+            if (!qg->title().isEmpty())
+                add(c, qg->title(), qg->minimumSizeHint().width(), RoomInParent(c));
         } else if (auto *x = qobject_cast<QCheckBox *>(c)) {
             add(c, x->text(), x->sizeHint().width(), RoomInParent(c));
         } else if (auto *r = qobject_cast<QRadioButton *>(c)) {
@@ -222,7 +241,8 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
                 const QString text = panel->GetPage(panel->GetIndexOfVisiblePage(e))->Caption();
                 const int need = PaintedWidth(strip, text, true) + 10;
                 if (!text.isEmpty() && need > slot)
-                    cuts.push_back({NameOf(c) + QStringLiteral(" tab %1").arg(e), text, need, slot});
+                    cuts.push_back(
+                        {NameOf(c) + QStringLiteral(" tab %1").arg(e), text, need, slot});
             }
         } else if (auto *v = dynamic_cast<TJOVTableView *>(c)) {
             int fixed = 0;
@@ -245,8 +265,8 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
 // CutCaptions of AWindow with every page of every page control in it shown in turn (an own
 // sliding panel only while it is open), each cut once. AOnPage runs for each page once it shows
 // (its caption given), e.g. to save the window's picture.
-inline std::vector<TCut> CutCaptionsOnEveryPage(
-    QWidget *AWindow, const std::function<void(const QString &)> &AOnPage = {})
+inline std::vector<TCut>
+CutCaptionsOnEveryPage(QWidget *AWindow, const std::function<void(const QString &)> &AOnPage = {})
 {
     std::vector<TCut> cuts;
     const auto measure = [&](const QString &APage) {
@@ -277,7 +297,8 @@ inline std::vector<TCut> CutCaptionsOnEveryPage(
                 measure(j->Pages(i)->Caption());
             }
             j->SetActivePageIndex(was);
-        } else if (auto *a = dynamic_cast<TJOVAnimationPanel *>(c); a && (a->Open() || a->Typ() == apClient)) {
+        } else if (auto *a = dynamic_cast<TJOVAnimationPanel *>(c);
+                   a && (a->Open() || a->Typ() == apClient)) {
             TJOVAnimationPanelTabsheet *was = a->ActivePage();
             for (int i = 0; i < a->PageCount(); ++i) {
                 TJOVAnimationPanelTabsheet *page = a->GetPage(i);
@@ -312,12 +333,10 @@ inline void CheckWindow(QWidget *AWindow, const QString &AName, std::string &ARe
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("_"));
     AWindow->show();
     int page = 0;
-    const std::vector<TCut> cuts =
-        CutCaptionsOnEveryPage(AWindow, [&](const QString &) {
-            testscreens::Save(AWindow,
-                              page == 0 ? file : file + QStringLiteral("_p%1").arg(page));
-            ++page;
-        });
+    const std::vector<TCut> cuts = CutCaptionsOnEveryPage(AWindow, [&](const QString &) {
+        testscreens::Save(AWindow, page == 0 ? file : file + QStringLiteral("_p%1").arg(page));
+        ++page;
+    });
     if (!cuts.empty())
         AReport += AName.toStdString() + ":\n" + Describe(cuts);
 }

@@ -1,9 +1,11 @@
 // Every window of JOVTest offscreen, as the program shows it: the main window with a plan that
-// holds each kind of task with its parameter editor open, the settings dialog and the popup that
-// adds a task. No caption is wider than its control in the font the program draws with; each
-// window's picture goes to build/screens.
+// holds each kind of task with its parameter editor open and every kind of a run's findings
+// opened, the settings dialog and the popup that adds a task. No caption is wider than its control
+// in the font the program draws with; each window's picture goes to build/screens.
 
 #include "captionfit.h"
+#include "claJOVTestProjectRunView.h"
+#include "claJOVTestProjectRunViewItem.h"
 #include "claJOVTestProjectView.h"
 #include "dlgJOVTestProjectViewTaskAddPopup.h"
 #include "dlgMain.h"
@@ -38,8 +40,22 @@ TEST(JOVTestCaptions, NoCaptionOfAnyWindowIsWiderThanItsControl)
     };
     for (const auto &[category, task] : kinds)
         tasks->AddTask(QString::fromUtf8(category), QString::fromUtf8(task));
-    for (int row = 2; row < tasks->RowCount(); ++row)
+    for (int row = 1; row < tasks->RowCount(); ++row)
         tasks->Row(row)->ClickParams();
+    // The findings of a run, every kind of them open.
+    TJOVTestProjectRunView *run = main.RunView();
+    run->AddStartMessage(QStringLiteral("JOVTest"), QStringLiteral("unbekannt"),
+                         QStringLiteral("Alle Aufgaben einmal"));
+    run->AddTaskDone(ttWorkerDelImage, true);
+    run->AddTaskDone(ttWorkerAddImage, false);
+    run->AddExceptionMessage(
+        ttDBConnect, TError{QStringLiteral("claJOVTestProjectTasksItem"), QStringLiteral("Execute"),
+                            QStringLiteral("Die Verbindung wurde abgelehnt.")});
+    run->AddEndMessage(TJOVTestProjectResults{3, 1, 1, 1});
+    for (int i = 0; i < run->ItemCount(); ++i)
+        run->Item(i)->SetOpen(true);
+    // Tall enough that every opened parameter editor shows.
+    main.resize(main.width(), 1400);
     check(&main, QStringLiteral("jovtest_main"));
 
     TfrmOptionen options;

@@ -2,11 +2,19 @@
 // texts, as the program shows it (the main window as its owner, the fonts the program draws with):
 // no caption is wider than its control. Each window's picture goes to build/screens.
 
+#include "cJOVDLMetaXMLDeskription.h"
+#include "cJOVDLViewLimatationXMLDeskription.h"
 #include "captionfit.h"
 #include "claJOVInfoViewList.h"
+#include "claJOVMetaDataView.h"
+#include "claJOVMetaDataViewItem.h"
+#include "claJOVViewLimitationView.h"
+#include "claJOVViewLimitationViewItem.h"
 #include "claZQRastol.h"
 #include "dlgAbout.h"
 #include "dlgCloseWait.h"
+#include "dlgError.h"
+#include "dlgException.h"
 #include "dlgExport.h"
 #include "dlgFotoalbum.h"
 #include "dlgFotoalbumSelect.h"
@@ -22,6 +30,7 @@
 #include "dlgJOVPopupViewLimitation.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "dlgLogin.h"
+#include "dlgMainConst.h"
 #include "dlgSaveFotoIndex.h"
 #include "dlgTest.h"
 #include "dlgVollbild.h"
@@ -29,6 +38,7 @@
 #include "screens.h"
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -53,7 +63,7 @@ TEST_P(CaptionsFit, NoCaptionOfAnyDialogIsWiderThanItsControl)
     TZQRastol rastol;
     const QString folder = testenv::TempFolder();
 
-    const std::vector<TDialogCase> dialogs = {
+    std::vector<TDialogCase> dialogs = {
         {"TfrmLogin",
          [&](TfrmMain &m) {
              return std::make_unique<TfrmLogin>(&m, QStringLiteral("mysql-5"), language);
@@ -66,8 +76,7 @@ TEST_P(CaptionsFit, NoCaptionOfAnyDialogIsWiderThanItsControl)
          }},
         {"TfrmSaveFotoIndex (Weitere Optionen)",
          [&](TfrmMain &m) {
-             auto dialog =
-                 std::make_unique<TfrmSaveFotoIndex>(&m, language, 200, 0, 0, 0, folder);
+             auto dialog = std::make_unique<TfrmSaveFotoIndex>(&m, language, 200, 0, 0, 0, folder);
              dialog->Image1Click();
              EXPECT_TRUE(dialog->Expanded());
              return dialog;
@@ -82,7 +91,11 @@ TEST_P(CaptionsFit, NoCaptionOfAnyDialogIsWiderThanItsControl)
          }},
         {"TfrmFotoalbum",
          [&](TfrmMain &m) {
-             return std::make_unique<TfrmFotoalbum>(&m, language, options, m.QueryDB(), &rastol);
+             auto dialog =
+                 std::make_unique<TfrmFotoalbum>(&m, language, options, m.QueryDB(), &rastol);
+             dialog->SetMode(famInsert);
+             dialog->SetBeschreibung(QString());
+             return dialog;
          }},
         {"TfrmKeywordCategory",
          [&](TfrmMain &m) {
@@ -154,6 +167,23 @@ TEST_P(CaptionsFit, NoCaptionOfAnyDialogIsWiderThanItsControl)
              return dialog;
          }},
         {"TfrmTest", [&](TfrmMain &m) { return std::make_unique<TfrmTest>(&m, m.Worker()); }},
+        {"TfrmError",
+         [&](TfrmMain &m) {
+             auto window = std::make_unique<TfrmError>(&m);
+             window->SetErrorMessage(
+                 QStringLiteral("Die Datenbankdatei gibt es bereits: /home/anna/Bilder/jov.fdb"),
+                 JOVText(language, mainwindow::kTextErrorBoxTitle),
+                 JOVText(language, mainwindow::kTextErrorBoxIntro),
+                 JOVText(language, mainwindow::kTextErrorBoxButton));
+             return window;
+         }},
+        {"TfrmException",
+         [&](TfrmMain &m) {
+             auto window = std::make_unique<TfrmException>(&m);
+             window->SetErrorMessage(QStringLiteral("Modul: dlgMain\nFunktion: ACPrgDBConnect\n"
+                                                    "Fehler: std::bad_alloc"));
+             return window;
+         }},
         {"TfrmCloseWait",
          [&](TfrmMain &m) {
              return std::make_unique<TfrmCloseWait>(
@@ -172,21 +202,45 @@ TEST_P(CaptionsFit, NoCaptionOfAnyDialogIsWiderThanItsControl)
              popup->SetShowRect(Rect(203, 303, 303, 323));
              return popup;
          }},
-        {"TfrmVollBild",
-         [&](TfrmMain &m) { return std::make_unique<TfrmVollBild>(&m, language); }},
+        {"TfrmVollBild", [&](TfrmMain &m) { return std::make_unique<TfrmVollBild>(&m, language); }},
         {"TfrmJOVInfoViewPanelDebug",
          [&](TfrmMain &m) { return std::make_unique<TfrmJOVInfoViewPanelDebug>(&m); }},
     };
+
+    // The album dialog and the view limitation with each kind of criterion chosen in a row.
+    for (int kind = 0; kind < TJOVDLMetaXMLDeskription::ElementCount; ++kind)
+        dialogs.push_back(
+            {"TfrmFotoalbum criterion", [&, kind](TfrmMain &m) -> std::unique_ptr<QWidget> {
+                 auto dialog =
+                     std::make_unique<TfrmFotoalbum>(&m, language, options, m.QueryDB(), &rastol);
+                 dialog->SetMode(famInsert);
+                 dialog->MetaDataView()->AddItem()->ChooseItemTyp(kind);
+                 return dialog;
+             }});
+    for (int kind = 0; kind < TJOVDLViewLimatationXMLDeskription::ElementCount; ++kind)
+        dialogs.push_back({"TfrmJOVPopupViewLimitation criterion",
+                           [&, kind](TfrmMain &m) -> std::unique_ptr<QWidget> {
+                               auto popup = std::make_unique<TfrmJOVPopupViewLimitation>(&m);
+                               popup->SetLanguage(language);
+                               popup->SetOptionen(options);
+                               popup->SetQuery(m.QueryDB());
+                               popup->ViewLimitationView()->AddItem()->ChooseItemTyp(kind);
+                               return popup;
+                           }});
 
     std::string all;
     // The main window itself with a day of the catalogue shown and both side panels open.
     ASSERT_NE(ShowCatalogueDay(*main), nullptr);
     main->PageRight()->SetFixed(true);
     captionfit::CheckWindow(main.get(), QStringLiteral("TfrmMain"), all);
+    std::map<std::string, int> seen;
     for (const TDialogCase &d : dialogs) {
         std::unique_ptr<QWidget> window = d.Make(*main);
         ASSERT_NE(window, nullptr) << d.Name;
-        captionfit::CheckWindow(window.get(), QString::fromLatin1(d.Name), all);
+        const int n = seen[d.Name]++;
+        captionfit::CheckWindow(
+            window.get(),
+            QString::fromLatin1(d.Name) + (n > 0 ? QStringLiteral(" %1").arg(n) : QString()), all);
         window->hide();
     }
     EXPECT_TRUE(all.empty()) << "captions wider than their controls:\n" << all;
