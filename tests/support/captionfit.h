@@ -1,7 +1,8 @@
 #pragma once
 
 // Whether the captions of a window fit their controls in the fonts the controls really draw with.
-// Each kind of control is measured the way it draws its text:
+// A text's width is its horizontal advance in the control's font; each kind of control adds the
+// room it draws around its text:
 // - push button: the style's label area (its frame and button margin off the width);
 // - speed and tool button: glyph, spacing and text centred inside a 1-pixel frame, a pixel of air
 //   at each side;
@@ -178,7 +179,10 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
                 add(c, text, need.width(), RoomInParent(c));
                 continue;
             }
-            const int need = fm.size(flags, l->Caption()).width();
+            // the widest line's advance
+            int need = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                need = std::max(need, fm.horizontalAdvance(line));
             add(c, text, need, RoomInParent(c));
             // The text's own span in the parent: it ends under a control stacked over it.
             int left = l->x();
@@ -206,8 +210,10 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
         } else if (auto *ql = qobject_cast<QLabel *>(c)) {
             if (ql->text().isEmpty() || ql->wordWrap() || ql->textFormat() == Qt::RichText)
                 continue;
-            add(c, ql->text(), QFontMetrics(c->font()).size(0, ql->text()).width(),
-                RoomInParent(c));
+            int need = 0;
+            for (const QString &line : ql->text().split(QLatin1Char('\n')))
+                need = std::max(need, QFontMetrics(c->font()).horizontalAdvance(line));
+            add(c, ql->text(), need, RoomInParent(c));
         } else if (auto *qg = qobject_cast<QGroupBox *>(c)) {
             if (!qg->title().isEmpty())
                 add(c, qg->title(), qg->minimumSizeHint().width(), RoomInParent(c));

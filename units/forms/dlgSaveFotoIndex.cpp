@@ -125,11 +125,9 @@ void TfrmSaveFotoIndex::CreateFolderPanel()
     panButtom->SetBorder(1);
     panButtom->SetBounds(4, 4, 542, 249);
     lblUserInfo = NewLabel(panButtom, 5, 5, 530);
-    // The labels are as wide as "Dateiname:" in the programs' font, the fields start 6 pixels
-    // after them.
-    lblSaveAt = NewLabel(panButtom, 4, 29, 68);
+    lblSaveAt = NewLabel(panButtom, 4, 29, 64);
     edtFolder = new TEdit(panButtom);
-    edtFolder->SetBounds(78, 24, 456, 22);
+    edtFolder->SetBounds(70, 24, 464, 22);
     edtFolder->OnKeyUp = [this](TObject *, int &Key, TShiftState) {
         if (Key == VK_RETURN && DirectoryExists(edtFolder->Text()))
             SetFolder(edtFolder->Text());
@@ -152,9 +150,9 @@ void TfrmSaveFotoIndex::CreateFolderPanel()
             [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), false); });
     connect(FList, &QListView::doubleClicked, this,
             [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), true); });
-    lblFileName = NewLabel(panButtom, 4, 220, 68);
+    lblFileName = NewLabel(panButtom, 4, 220, 64);
     edtName = new TEdit(panButtom);
-    edtName->SetBounds(78, 217, 456, 21);
+    edtName->SetBounds(70, 217, 464, 21);
     edtName->SetText(QStringLiteral("fotoindex.jpg"));
 }
 
