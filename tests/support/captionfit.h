@@ -3,7 +3,8 @@
 // Whether the captions of a window fit their controls in the fonts the controls really draw with.
 // A text's width is its horizontal advance in the control's font; each kind of control adds the
 // room it draws around its text:
-// - push button: the style's label area (its frame and button margin off the width);
+// - push button: the style's label area (its frame and button margin off the width); its picture
+//   shows no ink of the caption in the two columns inside its frame;
 // - speed and tool button: glyph, spacing and text centred inside a 1-pixel frame, a pixel of air
 //   at each side;
 // - label: its own width, a word-wrapped label its height for the wrapped lines (a label that
@@ -135,6 +136,26 @@ inline bool ShowsAnything(const QWidget *AControl, const QWidget *AWindow)
     return !shown.isEmpty();
 }
 
+// Whether a button's caption leaves ink next to its frame: the button is drawn once with and once
+// without its caption, and the two pictures differ in the two pixel columns inside the frame at
+// either side (a caption wider than the face runs into them).
+inline bool InkAtButtonEdges(TButton *AButton)
+{
+    const int w = AButton->width();
+    if (w < 8)
+        return false;
+    const QString caption = AButton->Caption();
+    const QImage with = testscreens::Grab(AButton);
+    AButton->SetCaption(QString());
+    const QImage without = testscreens::Grab(AButton);
+    AButton->SetCaption(caption);
+    for (const int x : {2, 3, w - 4, w - 3})
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                return true;
+    return false;
+}
+
 // Every caption of AWindow's shown controls that needs more room than its control gives it.
 inline std::vector<TCut> CutCaptions(QWidget *AWindow)
 {
@@ -155,6 +176,11 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
                                 2 * styleMetric(c, QStyle::PM_DefaultFrameWidth);
             add(c, text, QFontMetrics(c->font()).horizontalAdvance(text) + margins,
                 RoomInParent(c));
+            // the same seen in the picture
+            if (!text.isEmpty() && InkAtButtonEdges(b))
+                cuts.push_back({NameOf(c) + QStringLiteral(" (ink at the frame)"), text,
+                                QFontMetrics(c->font()).horizontalAdvance(text) + margins,
+                                b->Width()});
         } else if (auto *s = dynamic_cast<TSpeedButton *>(c)) {
             const QString text = Drawn(s->Caption());
             if (text.isEmpty())
