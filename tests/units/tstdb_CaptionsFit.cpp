@@ -8,6 +8,9 @@
 #include "claJOVInfoViewList.h"
 #include "claJOVMetaDataView.h"
 #include "claJOVMetaDataViewItem.h"
+#include "claJOVOptionenDataFavorit.h"
+#include "claJOVOptionenDataFavoritList.h"
+#include "claJOVTreeViewToolbar.h"
 #include "claJOVViewLimitationView.h"
 #include "claJOVViewLimitationViewItem.h"
 #include "claZQRastol.h"
@@ -25,6 +28,7 @@
 #include "dlgJOVPopupEditKeyword.h"
 #include "dlgJOVPopupEditRating.h"
 #include "dlgJOVPopupEditTitel.h"
+#include "dlgJOVPopupFavoritSelection.h"
 #include "dlgJOVPopupModifyKeyword.h"
 #include "dlgJOVPopupPasteKeywords.h"
 #include "dlgJOVPopupViewLimitation.h"
@@ -243,6 +247,14 @@ TEST_P(CaptionsFit, NoCaptionOfAnyDialogIsWiderThanItsControl)
             QString::fromLatin1(d.Name) + (n > 0 ? QStringLiteral(" %1").arg(n) : QString()), all);
         window->hide();
     }
+    // The favourites of the catalogue tree, dropped down from its tool bar.
+    FOptions.Favorits()->Add(std::make_unique<TJOVOptionenDataFavorit>(
+        QStringLiteral("1"), odfDB, QStringLiteral("Familienfeier im Mai 2024"),
+        QStringLiteral("1;2;3")));
+    main->DBTree()->Toolbar()->DropDownFavorits();
+    captionfit::CheckWindow(main->DBTree()->Toolbar()->FavoritsPopup(),
+                            QStringLiteral("TfrmJOVPopupFavoritSelection"), all);
+
     EXPECT_TRUE(all.empty()) << "captions wider than their controls:\n" << all;
 }
 
