@@ -16,7 +16,8 @@
 //   the right edge;
 // - tabs (the Qt tab row and the own page control): every tab as wide as its text wants, the
 //   last one inside the control;
-// - table columns: the bold title with 3 pixels at each side of the column;
+// - table columns: the own table's bold title with 3 pixels at each side of the column; a Qt
+//   header's title with the style's header margin at each side (and its sort mark where shown);
 // - the sliding panels' tab strips: every page shares the strip evenly and its bold title starts
 //   5 pixels into its slot and keeps 5 pixels before the slot's end.
 // Every control also needs that room inside its parent: what sticks out is cut off.
@@ -37,6 +38,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -247,6 +249,24 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
             add(c, x->text(), x->sizeHint().width(), RoomInParent(c));
         } else if (auto *r = qobject_cast<QRadioButton *>(c)) {
             add(c, r->text(), r->sizeHint().width(), RoomInParent(c));
+        } else if (auto *h = qobject_cast<QHeaderView *>(c)) {
+            if (h->orientation() != Qt::Horizontal || !h->model())
+                continue;
+            const int margin = styleMetric(c, QStyle::PM_HeaderMargin);
+            const int viewport = h->viewport()->width();
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i))
+                    continue;
+                const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
+                int need = QFontMetrics(h->font()).horizontalAdvance(title) + 2 * margin;
+                if (h->isSortIndicatorShown() && h->sortIndicatorSection() == i)
+                    need += styleMetric(c, QStyle::PM_HeaderMarkSize) + margin;
+                const int room =
+                    std::min(h->sectionSize(i), viewport - h->sectionViewportPosition(i));
+                if (!title.isEmpty() && need > room)
+                    cuts.push_back(
+                        {NameOf(c) + QStringLiteral(" column %1").arg(i), title, need, room});
+            }
         } else if (auto *t = qobject_cast<QTabBar *>(c)) {
             QStringList texts;
             for (int i = 0; i < t->count(); ++i)
