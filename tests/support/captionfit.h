@@ -24,6 +24,7 @@
 
 #include "claButtons.h"
 #include "claComCtrls.h"
+#include "claDialogs.h"
 #include "claExtCtrls.h"
 #include "claImage32.h"
 #include "claJOVAnimationPanel.h"
@@ -31,20 +32,26 @@
 #include "claJOVTableView.h"
 #include "claStdCtrls.h"
 #include "screens.h"
+#include "testenv.h"
 #include "uControlTypes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cxxabi.h>
@@ -391,6 +398,44 @@ inline void CheckWindow(QWidget *AWindow, const QString &AName, std::string &ARe
     });
     if (!cuts.empty())
         AReport += AName.toStdString() + ":\n" + Describe(cuts);
+}
+
+// Runs ACommand, which opens one of the programs' file or folder dialogs (Qt's own, in Qt's German
+// texts as the programs load them); the dialog is shown for real, turned to AFolder, measured by
+// CheckWindow once it lists ARows rows, and cancelled. Other questions are answered "Nein".
+inline void CheckFileDialogs(const std::function<void()> &ACommand, const QString &AName,
+                             const QString &AFolder, int ARows, std::string &AReport)
+{
+    QTranslator german;
+    if (german.load(QStringLiteral("qtbase_de"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&german);
+    int shown = 0;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &run) {
+        if (!r.Choose)
+            return int(mrNo);
+        ++shown;
+        testenv::ExpectModalWindow();
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no file dialog shows";
+                return;
+            }
+            dialog->setDirectory(AFolder);
+            auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            EXPECT_TRUE(testenv::WaitUntil(
+                [&] { return tree && tree->model()->rowCount(tree->rootIndex()) >= ARows; },
+                10000));
+            CheckWindow(dialog, AName, AReport);
+            dialog->reject();
+        });
+        return run();
+    });
+    ACommand();
+    TDialogs::SetPresenter(nullptr);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(shown, 1) << AName.toStdString();
 }
 
 } // namespace captionfit

@@ -4,7 +4,6 @@
 // in the font the program draws with; each window's picture goes to build/screens.
 
 #include "captionfit.h"
-#include "claDialogs.h"
 #include "claJOVTestProject.h"
 #include "claJOVTestProjectRunView.h"
 #include "claJOVTestProjectRunViewItem.h"
@@ -18,12 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QLibraryInfo>
 #include <QTest>
-#include <QTimer>
-#include <QTranslator>
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -66,40 +60,15 @@ TEST(JOVTestCaptions, NoCaptionOfAnyWindowIsWiderThanItsControl)
     main.resize(main.width(), 1400);
     check(&main, QStringLiteral("jovtest_main"));
 
-    // The open and save dialogs as the commands show them, in Qt's German texts as the program
-    // loads them, over a folder with a plan and a
-    // subfolder; measured once their rows are listed, then cancelled. Edits are not saved first.
+    // The open and save dialogs as the commands show them, over a folder with a plan and a
+    // subfolder (edits are not saved first).
     const QString folder = testenv::TempFolder() + QStringLiteral("plans/");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Unterordner")));
     main.TestProject()->SaveToXML(folder + QStringLiteral("Testplan.xml"));
-    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &run) {
-        if (!r.Choose)
-            return int(mrNo);
-        QTimer::singleShot(0, [&, kind = r.Kind] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                ADD_FAILURE() << "no file dialog shows";
-                return;
-            }
-            dialog->setDirectory(folder);
-            auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-            EXPECT_TRUE(testenv::WaitUntil(
-                [&] { return tree && tree->model()->rowCount(tree->rootIndex()) >= 2; }, 10000));
-            check(dialog, QStringLiteral("jovtest_") + kind);
-            dialog->reject();
-        });
-        return run();
-    });
-    QTranslator german;
-    if (german.load(QStringLiteral("qtbase_de"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&german);
-    testenv::ExpectModalWindow();
-    main.OpenTest();
-    testenv::ExpectModalWindow();
-    main.SaveTest();
-    TDialogs::SetPresenter(nullptr);
-    QCoreApplication::removeTranslator(&german);
+    captionfit::CheckFileDialogs([&] { main.OpenTest(); }, QStringLiteral("jovtest_open"), folder,
+                                 2, all);
+    captionfit::CheckFileDialogs([&] { main.SaveTest(); }, QStringLiteral("jovtest_save"), folder,
+                                 2, all);
 
     TfrmOptionen options;
     check(&options, QStringLiteral("jovtest_options"));

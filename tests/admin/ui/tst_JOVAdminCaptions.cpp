@@ -17,6 +17,7 @@
 #include "screens.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -70,5 +71,14 @@ TEST(AdminCaptions, NoCaptionOfAnyWindowIsWiderThanItsControl)
         captionfit::CheckWindow(window.get(), QString::fromLatin1(w.Name), all);
         window->hide();
     }
+    // The folder picker of the catalogue file dialog, over a folder with two subfolders.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Kataloge/Alt")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Kataloge/Neu")));
+    TfrmAdminCreateDatabaseFile create(nullptr, "firebird-2", folder);
+    create.show();
+    captionfit::CheckFileDialogs([&] { create.FolderButton()->Click(); },
+                                 QStringLiteral("TfrmAdminCreateDatabaseFile_folder"),
+                                 folder + QStringLiteral("Kataloge/"), 2, all);
+
     EXPECT_TRUE(all.empty()) << "captions wider than their controls:\n" << all;
 }
