@@ -1,7 +1,8 @@
 // Every window of JOVTest offscreen, as the program shows it: the main window with a plan that
 // holds each kind of task with its parameter editor open and every kind of a run's findings
-// opened, the settings dialog and the popup that adds a task. No caption is wider than its control
-// in the font the program draws with; each window's picture goes to build/screens.
+// opened, the open and save dialogs, the settings dialog and the popup that adds a task. No caption
+// is wider than its control in the font the program draws with; each window's picture goes to
+// build/screens.
 
 #include "captionfit.h"
 #include "claJOVTestProject.h"
