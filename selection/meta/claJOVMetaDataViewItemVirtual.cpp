@@ -23,6 +23,7 @@
 #include "uJOVCatalogueRead.h"
 #include "uJOVDLXMLDocument.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPointer>
 
@@ -34,6 +35,12 @@
 namespace {
 
 const char *const kModul = "Mureth.bpl";
+
+// A check box's width: 200 pixels, or more when its mark and caption need more in its font.
+int CheckBoxWidth(const TCheckBox *ABox)
+{
+    return std::max(200, ABox->Editor()->sizeHint().width());
+}
 
 constexpr int kTextOK = 1;
 constexpr int kTextErrorCaption = 5;
@@ -562,8 +569,9 @@ void TJOVMetaDataViewItemExposureRating::SetLanguage(TJOVLanguage *Value)
     include->AdjustBounds();
     include->SetBounds(4, 42, include->Width(), include->Height());
     const int x = include->Left() + include->Width() + 4;
-    FOverExposure->SetBounds(x, 42, 200, FOverExposure->Height());
-    FUnderExposure->SetBounds(x, FOverExposure->Height() + 46, 200, FUnderExposure->Height());
+    FOverExposure->SetBounds(x, 42, CheckBoxWidth(FOverExposure), FOverExposure->Height());
+    FUnderExposure->SetBounds(x, FOverExposure->Height() + 46, CheckBoxWidth(FUnderExposure),
+                              FUnderExposure->Height());
 }
 
 void TJOVMetaDataViewItemExposureRating::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
@@ -850,7 +858,7 @@ void TJOVMetaDataViewItemFilenameMatch::SetLanguage(TJOVLanguage *Value)
     const int ch = FChxCase->Height();
     FLblCase->SetBounds(4, top2 + (ch - FLblCase->Height()) / 2, FLblCase->Width(),
                         FLblCase->Height());
-    FChxCase->SetBounds(x, top2, 200, ch);
+    FChxCase->SetBounds(x, top2, CheckBoxWidth(FChxCase), ch);
     FLblInfo->SetBounds(4, top2 + ch + 4, FLblInfo->Width(), FLblInfo->Height());
 }
 
