@@ -414,7 +414,7 @@ TEST_F(AdminDialogs, FirebirdFileDialogProposesAFreeNameForTheFolderChosen)
 {
     const QString root = testenv::TempFolder() + QStringLiteral("ordnerwahl/");
     const auto folderWith = [&](const QString &AName, const QStringList &AFiles) {
-        const QString folder = root + AName;
+        QString folder = root + AName;
         EXPECT_TRUE(QDir().mkpath(folder));
         for (const QString &file : AFiles) {
             QFile f(folder + QLatin1Char('/') + file);

@@ -149,7 +149,7 @@ TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
             return QString();
         QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
         QApplication::sendEvent(under, &help);
-        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
         return shown;
