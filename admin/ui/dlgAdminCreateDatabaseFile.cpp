@@ -103,6 +103,7 @@ TfrmAdminCreateDatabaseFile::TfrmAdminCreateDatabaseFile(QWidget *AOwner, const 
     PlaceButtons(FOK, FCancel, server->Left() + server->Width(), 298, 120, 30);
     InitLanguage();
     InitValues();
+    FFolder->OnChange = [this](TObject *) { ProposeSchemaForFolder(); };
     FServerPanel.ProtocolValue->SetCaption(FProtocol);
 }
 
@@ -130,7 +131,8 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     // the login name is the file's owner, the one JOVSystem logs in with.
     InitFirebirdLogin(*p.DB(), FServer);
     p.SetNewSchema(true);
-    p.SetSchema(FreeSchemaName(FAppDataFolder));
+    FProposedSchema = FreeSchemaName(FAppDataFolder);
+    p.SetSchema(FProposedSchema);
     p.SetSchemaPfad(FAppDataFolder);
     p.SetOwnerCreate(false);
     p.SetOwnerIsNewUser(true);
@@ -159,6 +161,15 @@ void TfrmAdminCreateDatabaseFile::InitValues()
     FDefault.Password->SetText(p.DefaultPasswort());
     if (!FServer)
         FDefault.SetEnabledAll(false);
+}
+
+void TfrmAdminCreateDatabaseFile::ProposeSchemaForFolder()
+{
+    // A name the user typed stays as it is: OK names the file when it is there already.
+    if (FSchema->Text() != FProposedSchema)
+        return;
+    FProposedSchema = FreeSchemaName(FFolder->Text());
+    FSchema->SetText(FProposedSchema);
 }
 
 void TfrmAdminCreateDatabaseFile::FolderClick()

@@ -14,8 +14,9 @@
 //
 // The proposed database name is "jov", or the first of "jov2", "jov3", ... whose file is not in
 // the proposed folder yet: the dialog never proposes a catalogue that is there (JOVSystem's own,
-// after its first start). A file that is there is refused, named with its path; a catalogue is
-// never overwritten.
+// after its first start). Another folder, chosen or typed, gets its own proposal as long as the
+// name is still the proposed one; a name the user typed stays. A file that is there is refused,
+// named with its path; a catalogue is never overwritten.
 //
 // Thread contract: main thread only.
 
@@ -55,12 +56,15 @@ private:
     void InitLanguage();
     void InitValues();
     void FolderClick();
+    // The name field still holding the proposal gets the proposal for the folder now shown.
+    void ProposeSchemaForFolder();
     bool Check();
     void OKClick();
 
     QString FProtocol;
     QString FAppDataFolder;
     bool FServer;
+    QString FProposedSchema; // the name last proposed
     std::unique_ptr<TZQScriptParams> FParams;
     TAdminServerPanel FServerPanel;
     TLabel *FSchemaLabel;

@@ -3,7 +3,24 @@
 #include "claJOVFormatData.h"
 #include "claStdCtrls.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
+
+namespace {
+
+// A text wider than its label ends in an ellipsis; the label's hint then shows it whole (a '|'
+// would end a hint early).
+void ShowWholeWhenCut(TLabel *ALabel)
+{
+    QString text = ALabel->Caption();
+    const bool cut =
+        QFontMetrics(QFontOf(ALabel->Font())).horizontalAdvance(text) > ALabel->Width();
+    ALabel->SetHint(cut ? text.replace(QLatin1Char('|'), QChar(0x00A6)) : QString());
+    ALabel->SetShowHint(cut);
+}
+
+} // namespace
 
 TJOVImgInformationItem::TJOVImgInformationItem(QWidget *AOwner) : TJOVShapePanel(AOwner)
 {
@@ -13,8 +30,10 @@ TJOVImgInformationItem::TJOVImgInformationItem(QWidget *AOwner) : TJOVShapePanel
     FLblCaption->SetAutoSize(false);
     FLblCaption->SetAlignment(taRightJustify);
     FLblCaption->SetHeight(15);
+    FLblCaption->SetEndEllipsis(true);
     FLblValue = new TLabel(FPanClient);
     FLblValue->SetAutoSize(false);
+    FLblValue->SetEndEllipsis(true);
     FLblValue->SetHeight(15);
     SetHeight(kRowHeight);
     Resize();
@@ -26,6 +45,7 @@ void TJOVImgInformationItem::SetItemTyp(TImgInformationTyp Value)
         return;
     FItemTyp = Value;
     FLblCaption->SetCaption(JOVLanguageText(FLanguage, kCaptionTextBase + int(Value)));
+    ShowWholeWhenCut(FLblCaption);
 }
 
 QString TJOVImgInformationItem::ItemValue() const
@@ -36,6 +56,7 @@ QString TJOVImgInformationItem::ItemValue() const
 void TJOVImgInformationItem::SetItemValue(const QString &Value)
 {
     FLblValue->SetCaption(Value);
+    ShowWholeWhenCut(FLblValue);
 }
 
 TColor TJOVImgInformationItem::ItemColor() const
@@ -61,4 +82,6 @@ void TJOVImgInformationItem::Resize()
     // A clear gap keeps the right-aligned caption from running into its value.
     FLblValue->SetBounds(kValueGap + captionWidth, top,
                          std::max(0, inner - kValueGap - 4 - captionWidth), FLblValue->Height());
+    ShowWholeWhenCut(FLblCaption);
+    ShowWholeWhenCut(FLblValue);
 }

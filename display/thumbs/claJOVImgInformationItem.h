@@ -1,7 +1,8 @@
 #pragma once
 
 // One row of an image information list: a caption, right-aligned over two fifths of the row, and
-// the value beside it, on an inner panel of the row's colour inside a one-pixel frame.
+// the value beside it, on an inner panel of the row's colour inside a one-pixel frame. A caption
+// or value too wide for its place ends in "…" and shows whole as its hint.
 //
 // Thread contract: main thread only.
 

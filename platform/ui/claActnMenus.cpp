@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 TActionMainMenuBar::TActionMainMenuBar(QWidget *AParent)
     : TControl(AParent), FBar(new QMenuBar), FItems(std::make_unique<TMenuItem>())
 {
@@ -169,5 +171,6 @@ void TActionMainMenuBar::Rebuild()
         menu->setEnabled(category->Enabled());
         Fill(menu, category);
     }
-    SetHeight(FBar->sizeHint().height());
+    // Never lower than the bar's minimum height, when one is set.
+    SetHeight(std::max(FBar->sizeHint().height(), FBar->minimumHeight()));
 }

@@ -1,11 +1,10 @@
 #include "claJOVImageRatingViewItem.h"
 
-#include "claBitmap32.h"
-#include "claJOVImageFunc.h"
 #include "claJOVImageRatingImages.h"
 #include "claJOVLanguage.h"
 #include "claStringList.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QPen>
@@ -156,13 +155,10 @@ void TJOVImageRatingViewItem::PaintCaption(TCanvas &c)
     const int captionWidth = Width() - 2 * FOffset - FBtnOpenCloseRect.Right - 168;
     if (captionWidth <= 0)
         return;
-    QString caption = FCaption;
-    if (FImageFunc) {
-        TBitmap32 scratch;
-        scratch.SetSize(4, 4);
-        scratch.Font() = c.Font;
-        caption = FImageFunc->FitImageName(&scratch, FCaption, captionWidth);
-    }
+    // A caption wider than its place ends in "…"; the mouse over it shows it whole.
+    const QString caption =
+        QFontMetrics(QFontOf(c.Font)).elidedText(FCaption, Qt::ElideRight, captionWidth);
+    FCaptionCut = caption != FCaption;
     c.Brush.Style = TCanvas::bsClear;
     c.TextOut(captionLeft, (Height() - c.TextHeight(QStringLiteral("Ag"))) / 2, caption);
     c.Brush.Style = TCanvas::bsSolid;
@@ -220,13 +216,14 @@ void TJOVImageRatingViewItem::MouseDown(TMouseButton Button, TShiftState Shift, 
 void TJOVImageRatingViewItem::MouseMove(TShiftState Shift, int X, int Y)
 {
     const bool inStars = InRect(FRatingRect, X, Y);
-    if (FLanguage) {
-        if (inStars) {
-            const QString unit = FLanguage->Text(FValue == 1 ? kTextStar : kTextStars);
-            SetHint(QLocale().toString(FValue, 'g', 2) + QLatin1Char(' ') + unit);
-        } else {
-            SetHint(QString());
-        }
+    if (inStars && FLanguage) {
+        const QString unit = FLanguage->Text(FValue == 1 ? kTextStar : kTextStars);
+        SetHint(QLocale().toString(FValue, 'g', 2) + QLatin1Char(' ') + unit);
+    } else if (!inStars && FCaptionCut && X < FRatingRect.Left + FOffset) {
+        // A '|' would end a hint early.
+        SetHint(QString(FCaption).replace(QLatin1Char('|'), QChar(0x00A6)));
+    } else {
+        SetHint(QString());
     }
     if (FEnabled) {
         const int s = inStars ? StarAt(X) : 0;

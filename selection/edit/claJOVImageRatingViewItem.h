@@ -70,7 +70,8 @@ protected:
     void MouseLeave() override;
 
 private:
-    // The steps of Paint: tree guide lines and open/close box, the fitted caption, the stars.
+    // The steps of Paint: tree guide lines and open/close box, the caption (ending in "…" when it
+    // does not fit), the stars.
     void PaintTreeLines(TCanvas &c, QPainter *p);
     void PaintCaption(TCanvas &c);
     void PaintStars(TCanvas &c);
@@ -78,6 +79,7 @@ private:
 
     TJOVImageRatingImages *FImages;      // not owned
     TJOVImageFunc *FImageFunc = nullptr; // not owned
+    bool FCaptionCut = false;            // the caption did not fit when last drawn
     TJOVLanguage *FLanguage = nullptr;   // not owned
     int FOffset = 0;
     int FLevel;

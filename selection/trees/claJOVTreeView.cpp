@@ -75,12 +75,15 @@ TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
     FImage->OnMouseMove = [this](TObject *, TShiftState, int X, int Y, TCustomLayer *) {
         FImage->SetShowHint(false);
         FImage->SetHint(QString());
-        if (!FLanguage)
-            return;
         int index = -1;
         int area = -1;
         GetSelectedItemArea(X, Y, index, area);
-        if (area == 2 || area == 3) {
+        // A caption cut to its row shows whole as the hint (a '|' would end a hint early).
+        if (area == 1 && FList[std::size_t(index)]->Cut) {
+            QString whole = FList[std::size_t(index)]->Item->Caption();
+            FImage->SetHint(whole.replace(QLatin1Char('|'), QChar(0x00A6)));
+            FImage->SetShowHint(true);
+        } else if (FLanguage && (area == 2 || area == 3)) {
             FImage->SetHint(FLanguage->Text(area == 2 ? kTextCollapseBranch : kTextExpandBranch));
             FImage->SetShowHint(true);
         }
@@ -866,10 +869,11 @@ void TJOVTreeView::BuildBitmap()
     FBitmap.SetStippleStep(1);
     auto middleOf = [&](int i) { return i * h - FPosition + 2 + h / 2; };
     for (int i = 0; i < Count(); ++i) {
-        const TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+        TJOVTreeViewItem *row = FList[std::size_t(i)].get();
         const int L = row->Level;
         const int T = i * h - FPosition;
         const int M = middleOf(i);
+        row->Cut = false;
         if (T > FBitmap.Height() || T + h + 2 < 0)
             continue;
         // connector up to the previous sibling (or the parent's row)
@@ -909,9 +913,15 @@ void TJOVTreeView::BuildBitmap()
         FBitmap.SetFont(font);
         if (i == FAktivItem)
             FBitmap.FillRectS(L * 16 + 37, T + 2, width - 3, T + h + 2, Color32(TColor(11451850)));
-        const QString caption =
-            FImageFunc.FitImageName(&FBitmap, row->Item->Caption(), width - L * 16 - 43);
-        FBitmap.Textout(L * 16 + 40, T + 2 + (h - FBitmap.TextHeight(caption)) / 2, caption);
+        // A caption wider than its row ends in an ellipsis at the row's right end.
+        const QString caption = row->Item->Caption();
+        const int textLeft = L * 16 + 40;
+        const int textTop = T + 2 + (h - FBitmap.TextHeight(caption)) / 2;
+        const int room = width - L * 16 - 43;
+        row->Cut = FBitmap.TextWidth(caption) > room;
+        TRect place = Rect(textLeft, textTop, textLeft + std::max(0, room),
+                           textTop + FBitmap.TextHeight(caption));
+        FBitmap.Textout(place, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, caption);
     }
     if (Focused()) {
         FBitmap.ResetStippleCounter();

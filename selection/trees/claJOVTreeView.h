@@ -17,7 +17,6 @@
 
 #include "cJOVDLDataTreeItem.h"
 #include "claBitmap32.h"
-#include "claJOVImageFunc.h"
 #include "claJOVOptionenDataFavorit.h"
 #include "claJOVShapePanel.h"
 
@@ -48,6 +47,7 @@ public:
     TJOVDLDataTreeItem *Item; // not owned
     int Level;
     bool Open = false;
+    bool Cut = false; // the caption was too wide for its row when last drawn
 };
 
 class TJOVTreeView : public TJOVShapePanel
@@ -206,7 +206,6 @@ private:
     TImage32 *FImage = nullptr;              // child control
     TBitmap32 FBitmap;
     bool FPictureStale = false; // sized while hidden: the picture waits for the first paint
-    TJOVImageFunc FImageFunc;
     std::unique_ptr<TPopupMenu> FPopupMenu;
     std::deque<std::function<void()>> FSteps;
     bool FRunningSteps = false;

@@ -23,7 +23,10 @@
 #include "claJOVAnimationPanel.h"
 #include "claJOVDropDownButton.h"
 #include "claJOVFilmstreifen.h"
+#include "claJOVImage.h"
 #include "claJOVInfo.h"
+#include "claJOVInfoViewList.h"
+#include "claJOVInfoViewPanel.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
@@ -1001,10 +1004,13 @@ TEST_F(MainWindowTest, EveryToolBarButtonShowsThePictureOfItsCommand)
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_strip_toolbar"));
 }
 
-// The window's layout by pixels: its smallest size; the grid and the information view 6 pixels
-// inside their sheet's edge, the sheet's colour in between and no frame of their own; the film
-// strip 265 high under a 3-pixel bar that the user drags with the up-down pointer between 200 and
-// 400.
+// The window's layout by pixels: its smallest size; the menu bar, the tool bar area with its row
+// 4 pixels inside it (the tool bar's 1-pixel frame, 6 pixels of space, the status panes) and the
+// status bar; every centre sheet's 1-pixel frame around what fills it; the grid and the
+// information view 6 pixels inside their sheet's edge, the sheet's colour in between and no frame
+// of their own; the view tool bars without a frame; the information view's two button rows in
+// their frame; the film strip 265 high under a 3-pixel bar that the user drags with the up-down
+// pointer between 200 and 400.
 TEST_F(MainWindowTest, TheCentreSheetsAreLaidOutAsDrawnUp)
 {
     TfrmMain main(&FOptions, &FLanguage);
@@ -1015,6 +1021,104 @@ TEST_F(MainWindowTest, TheCentreSheetsAreLaidOutAsDrawnUp)
     EXPECT_EQ(main.minimumSize(), QSize(1000, 750));
     constexpr int kSheetColour = 14344679;
     constexpr int kFrameColour = 10132122;
+    constexpr int kToolbarColour = 15528952;
+    constexpr int kPaneColour = 15263976;
+
+    // Heights and widths of the window's parts.
+    struct Size
+    {
+        const char *What;
+        int Shown, Drawn;
+    } sizes[] = {
+        {"menu bar height", main.MenuBar()->Height(), 25},
+        {"menu bar top", main.MenuBar()->Top(), 0},
+        {"tool bar area height", main.PanMainToolbar()->Height(), 48},
+        {"tool bar area top", main.PanMainToolbar()->Top(), 25},
+        {"status bar height", main.StatusBar()->Height(), 19},
+        {"status bar bottom", main.StatusBar()->Top() + 19, main.ClientHeight()},
+        {"connection panel", main.StatusBar()->Panels(0)->Width(), 300},
+        {"folder panel", main.StatusBar()->Panels(1)->Width(), main.ClientWidth() - 300 - 250},
+        {"list position panel", main.StatusBar()->Panels(2)->Width(), 250},
+    };
+    for (const Size &z : sizes)
+        EXPECT_EQ(z.Shown, z.Drawn) << z.What;
+    EXPECT_EQ(main.PageLeft()->Color(), TColor(kPaneColour));
+    EXPECT_EQ(main.PageRight()->Color(), TColor(kPaneColour));
+    EXPECT_EQ(main.PageClient()->Color(), TColor(kPaneColour));
+
+    // The tool bar area by its pixels, measured across its row at the middle and down the middle
+    // of the tool bar: 4 pixels of the area, the tool bar's frame, its fill; at the right end the
+    // frame, 6 pixels of space and the worker status pane 4 pixels from the window's edge.
+    const QImage window = testscreens::Grab(&main);
+    const int area = 25, row = area + 4, middle = row + 20, right = main.ClientWidth() - 4;
+    const int panes = main.PanToolbarInfos()->Width();
+    EXPECT_EQ(panes, 125) << "the worker status alone while nothing is logged";
+    struct Pixel
+    {
+        const char *What;
+        int X, Y, Colour;
+    } pixels[] = {
+        {"area above the row", 500, area, kPaneColour},
+        {"area above the row", 500, row - 1, kPaneColour},
+        {"tool bar frame, top", 500, row, kFrameColour},
+        {"tool bar fill", 500, row + 1, kToolbarColour},
+        {"tool bar fill", 500, row + 38, kToolbarColour},
+        {"tool bar frame, bottom", 500, row + 39, kFrameColour},
+        {"area below the row", 500, row + 40, kPaneColour},
+        {"area below the row", 500, area + 47, kPaneColour},
+        {"area left of the row", 0, middle, kPaneColour},
+        {"area left of the row", 3, middle, kPaneColour},
+        {"tool bar frame, left", 4, middle, kFrameColour},
+        {"tool bar fill, right end", right - panes - 6 - 2, middle, kToolbarColour},
+        {"tool bar frame, right", right - panes - 6 - 1, middle, kFrameColour},
+        {"space before the panes", right - panes - 6, middle, kPaneColour},
+        {"space before the panes", right - panes - 1, middle, kPaneColour},
+        {"area right of the panes", right, middle, kPaneColour},
+        {"area right of the panes", right + 3, middle, kPaneColour},
+    };
+    for (const Pixel &p : pixels)
+        EXPECT_EQ(testscreens::ColorAt(window, p.X, p.Y), p.Colour)
+            << p.What << " at " << p.X << "," << p.Y;
+    EXPECT_EQ(main.PanToolbarInfos()->Left() + panes, right);
+    EXPECT_EQ(main.PanToolbarInfos()->Height(), 40);
+
+    // Every centre sheet's 1-pixel frame shows in the middle of each of its sides, also where a
+    // tool bar, a picture or the film strip fills the sheet.
+    const auto expectFramed = [&](QWidget *AControl, int AFrame, const char *AName,
+                                  int ASidesAt = -1) {
+        const QImage picture = testscreens::Grab(AControl);
+        const int mx = AControl->width() / 2;
+        const int my = ASidesAt >= 0 ? ASidesAt : AControl->height() / 2;
+        const int w = AControl->width(), h = AControl->height();
+        EXPECT_EQ(testscreens::ColorAt(picture, 0, my), AFrame) << AName << " left";
+        EXPECT_EQ(testscreens::ColorAt(picture, w - 1, my), AFrame) << AName << " right";
+        EXPECT_EQ(testscreens::ColorAt(picture, mx, 0), AFrame) << AName << " top";
+        EXPECT_EQ(testscreens::ColorAt(picture, mx, h - 1), AFrame) << AName << " bottom";
+    };
+    const char *const sheetNames[] = {"grid sheet", "strip sheet", "image sheet", "info sheet"};
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        main.ShowCentreSheet(sheet);
+        QApplication::processEvents();
+        QWidget *shown = nullptr;
+        for (QWidget *w : main.PageClient()->findChildren<QWidget *>())
+            if (dynamic_cast<TJOVAnimationPanelTabsheet *>(w) && w->isVisible())
+                shown = w;
+        ASSERT_NE(shown, nullptr) << sheetNames[sheet];
+        expectFramed(shown, kFrameColour, sheetNames[sheet]);
+    }
+
+    // The view tool bars, 55 high, have no frame: their fill reaches every edge.
+    for (QWidget *w : main.findChildren<QWidget *>()) {
+        auto *bar = dynamic_cast<TJOVViewToolbar *>(w);
+        if (!bar || (bar->parentWidget() != main.ImgPreview()->parentWidget() &&
+                     bar->parentWidget() != main.ImgBigPreview()->parentWidget()))
+            continue;
+        main.ShowCentreSheet(bar->parentWidget() == main.ImgPreview()->parentWidget() ? 1 : 2);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->Height(), 55);
+        EXPECT_EQ(bar->Width(), bar->parentWidget()->width() - 2) << "inside the sheet's frame";
+        expectFramed(bar, kToolbarColour, "view tool bar");
+    }
 
     // A control 6 pixels inside its sheet on every side: the sheet's 1-pixel frame at its edge,
     // then the sheet's colour up to the control, measured in the middle of each side.
@@ -1051,6 +1155,17 @@ TEST_F(MainWindowTest, TheCentreSheetsAreLaidOutAsDrawnUp)
     // The view draws no frame of its own, in the sheet's colour.
     EXPECT_EQ(main.Info()->Border(), 0);
     EXPECT_EQ(main.Info()->Color(), TColor(kSheetColour));
+    // Its two button rows, the named views' and the panels', each in a 1-pixel frame (measured
+    // at the sides above the buttons: the panels' row cuts its last buttons at its right end).
+    int rows = 0;
+    for (QWidget *w : main.Info()->findChildren<QWidget *>()) {
+        if (!w->isVisible() ||
+            (!dynamic_cast<TJOVInfoViewList *>(w) && !dynamic_cast<TJOVInfoViewPanelList *>(w)))
+            continue;
+        ++rows;
+        expectFramed(w, kFrameColour, "information view button row", 2);
+    }
+    EXPECT_EQ(rows, 2);
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_layout_info"));
 
     main.ShowCentreSheet(1);
@@ -1090,6 +1205,13 @@ TEST_F(MainWindowTest, TheCentreSheetsAreLaidOutAsDrawnUp)
         EXPECT_EQ(bar->Top() + bar->Height(), strip->Top());
     }
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_layout_strip"));
+
+    // The side panels, pinned open, are 325 wide.
+    for (TJOVAnimationPanel *side : {main.PageLeft(), main.PageRight()}) {
+        side->SetFixed(true);
+        QApplication::processEvents();
+        EXPECT_EQ(side->Width(), 325) << (side == main.PageLeft() ? "left" : "right");
+    }
 }
 
 namespace {

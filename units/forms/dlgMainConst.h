@@ -13,6 +13,13 @@ inline constexpr int kSideWidth = 325;
 // The smallest window.
 inline constexpr int kMinWidth = 1000;
 inline constexpr int kMinHeight = 750;
+// The menu bar; the tool bar area, its row inside it and the free space left of the status panes.
+inline constexpr int kMenuBarHeight = 25;
+inline constexpr int kToolbarAreaHeight = 48;
+inline constexpr int kToolbarAreaBorder = 4;
+inline constexpr int kToolbarSpacer = 6;
+// The view tool bars under the preview and the single image.
+inline constexpr int kViewToolbarHeight = 55;
 // Free space between a centre sheet's edge and the grid's panel or the information view.
 inline constexpr int kSheetMargin = 6;
 // The film strip's height at start and the heights its bar lets the user give it.

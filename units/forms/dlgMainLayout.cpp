@@ -68,9 +68,11 @@ void TfrmMain::CreateLayout()
 
 void TfrmMain::CreateToolbarArea()
 {
+    // One row of 40 pixels, 4 pixels inside the area on every side.
     FPanMainToolbar = new TJOVShapePanel(this);
     FPanMainToolbar->SetAlign(alTop);
-    FPanMainToolbar->SetHeight(48);
+    FPanMainToolbar->SetHeight(kToolbarAreaHeight);
+    FPanMainToolbar->SetBorderWidth(kToolbarAreaBorder);
     FPanMainToolbar->SetColor(kSideColor);
     FPanToolbarInfos = new TJOVShapePanel(FPanMainToolbar);
     FPanToolbarInfos->SetBounds(0, 4, 175, 40);
@@ -96,11 +98,18 @@ void TfrmMain::CreateToolbarArea()
     FViewLimitationStatus = new TJOVViewLimitationStatus(FPanViewLimitationStatus);
     FViewLimitationStatus->SetBounds(0, 0, 40, 40);
     FViewLimitationStatus->SetLanguage(FLanguage);
+    // Free space between the tool bar's frame and the panes right of it.
+    auto *spacer = new TJOVShapePanel(FPanMainToolbar);
+    spacer->SetWidth(kToolbarSpacer);
+    spacer->SetAlign(alRight);
+    spacer->SetColor(kSideColor);
     FPanToolbar = new TJOVShapePanel(FPanMainToolbar);
     FPanToolbar->SetAlign(alClient);
     FPanToolbar->SetColor(kToolbarColor);
     FPanToolbar->SetBorder(1);
     FPanToolbar->SetBorderColor(kToolbarBorder);
+    // The buttons stay inside the frame.
+    FPanToolbar->SetBorderWidth(1);
     FToolBar = new TToolBar(FPanToolbar);
     FToolBar->SetBounds(2, 1, 900, 38);
     FToolBar->SetButtonSize(37, 37);
@@ -124,6 +133,9 @@ void TfrmMain::CreateCentre()
     FTabStrip = NewSheet(FPageClient, kSheetColor);
     FTabImage = NewSheet(FPageClient, kSheetColor);
     FTabInfo = NewSheet(FPageClient, kSheetColor);
+    // What fills a sheet stays inside the sheet's frame.
+    for (TJOVAnimationPanelTabsheet *sheet : {FTabMatrix, FTabStrip, FTabImage, FTabInfo})
+        sheet->SetBorderWidth(1);
 
     FPanMatrix = new TJOVShapePanel(FTabMatrix);
     FPanMatrix->SetColor(kSheetColor);
@@ -141,13 +153,13 @@ void TfrmMain::CreateCentre()
     FStripSplitter->SetMinSize(kStripMinHeight);
     FStripSplitter->SetMaxSize(kStripMaxHeight);
     FImgToolbar = new TJOVViewToolbar(FTabStrip);
-    FImgToolbar->SetHeight(55);
+    FImgToolbar->SetHeight(kViewToolbarHeight);
     FImgToolbar->SetAlign(alBottom);
     FImgPreview = new TJOVImage(FTabStrip);
     FImgPreview->SetAlign(alClient);
 
     FImgBigToolbar = new TJOVViewToolbar(FTabImage);
-    FImgBigToolbar->SetHeight(55);
+    FImgBigToolbar->SetHeight(kViewToolbarHeight);
     FImgBigToolbar->SetAlign(alBottom);
     FImgBigPreview = new TJOVImage(FTabImage);
     FImgBigPreview->SetAlign(alClient);

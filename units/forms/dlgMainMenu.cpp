@@ -7,6 +7,9 @@
 #include "claImageList.h"
 #include "claJOVShapePanel.h"
 #include "claMenus.h"
+#include "dlgMainConst.h"
+
+#include <QMenuBar>
 
 namespace {
 void AddEntries(TMenuItem *AMenu, std::initializer_list<TAction *> AEntries)
@@ -33,6 +36,8 @@ void TfrmMain::CreateMenu()
     FMenuHelp = FMenuBar->AddCategory(QString());
     AddEntries(FMenuHelp, {FAcHelp.Debug, FAcHelp.DBLog, nullptr, FAcHelp.Info});
     FMenuBar->SetAlign(alTop);
+    FMenuBar->MenuBar()->setMinimumHeight(mainwindow::kMenuBarHeight);
+    FMenuBar->SetHeight(mainwindow::kMenuBarHeight);
     FMenuBar->SendToBack();
     // The menu bar stands above the tool bar area.
     FPanMainToolbar->SetParent(nullptr);

@@ -407,6 +407,79 @@ TEST_F(AdminDialogs, FirebirdFileDialogProposesAFileThatIsNotThereYet)
     }
 }
 
+// Another folder, chosen with the folder button or typed, gets its own proposal: the first name
+// without a file there. A name the user typed stays when the folder changes, and OK refuses it by
+// its path when its file is in the new folder.
+TEST_F(AdminDialogs, FirebirdFileDialogProposesAFreeNameForTheFolderChosen)
+{
+    const QString root = testenv::TempFolder() + QStringLiteral("ordnerwahl/");
+    const auto folderWith = [&](const QString &AName, const QStringList &AFiles) {
+        QString folder = root + AName;
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (const QString &file : AFiles) {
+            QFile f(folder + QLatin1Char('/') + file);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        return folder;
+    };
+    const QString start = folderWith(QStringLiteral("start"), {QStringLiteral("jov.fdb")});
+    const QString empty = folderWith(QStringLiteral("leer"), {});
+    const QString full =
+        folderWith(QStringLiteral("voll"), {QStringLiteral("jov.fdb"), QStringLiteral("jov2.fdb"),
+                                            QStringLiteral("meins.fdb")});
+
+    struct Step
+    {
+        enum { Choose, TypeFolder, TypeName } What;
+        QString Text;     // the folder chosen or typed, or the name typed
+        QString Proposed; // the name field afterwards
+    } steps[] = {
+        {Step::Choose, empty, QStringLiteral("jov")},
+        {Step::Choose, full, QStringLiteral("jov3")},
+        {Step::TypeFolder, start, QStringLiteral("jov2")},
+        {Step::Choose, empty, QStringLiteral("jov")},
+        {Step::TypeName, QStringLiteral("meins"), QStringLiteral("meins")},
+        {Step::Choose, full, QStringLiteral("meins")},
+        {Step::TypeFolder, start, QStringLiteral("meins")},
+        {Step::Choose, full, QStringLiteral("meins")},
+    };
+    for (bool server : {false, true}) {
+        SCOPED_TRACE(server ? "server" : "file");
+        TfrmAdminCreateDatabaseFile dialog(nullptr, QStringLiteral("firebird-2"), start, server);
+        EXPECT_EQ(dialog.SchemaEdit()->Text(), QStringLiteral("jov2"));
+        for (const Step &s : steps) {
+            switch (s.What) {
+            case Step::Choose:
+                TDialogs::SetPresenter(
+                    [&](const TDialogRequest &request, const std::function<int()> &) {
+                        request.Choose(s.Text);
+                        return int(mrOk);
+                    });
+                dialog.FolderButton()->Click();
+                TDialogs::SetPresenter(nullptr);
+                break;
+            case Step::TypeFolder:
+                dialog.FolderEdit()->SetText(s.Text);
+                break;
+            case Step::TypeName:
+                dialog.SchemaEdit()->SetText(s.Text);
+                break;
+            }
+            if (s.What != Step::TypeName) {
+                EXPECT_EQ(dialog.FolderEdit()->Text(), s.Text);
+            }
+            EXPECT_EQ(dialog.SchemaEdit()->Text(), s.Proposed) << s.Text.toStdString();
+        }
+        if (server) {
+            dialog.AdminEdit()->SetText(QStringLiteral("SYSDBA"));
+            dialog.PasswordEdit()->SetText(QStringLiteral("pw"));
+            dialog.Default().Password->SetText(QStringLiteral("x"));
+        }
+        const DialogScript script;
+        ExpectOKAnswer(dialog, script, FileExistsRefusal(full + QStringLiteral("/meins.fdb")));
+    }
+}
+
 TEST_F(AdminDialogs, MainWindowRefusesWhatTheSystemDoesNotOfferAndKeepsTheNewestLineOnTop)
 {
     DialogScript script;

@@ -9,13 +9,19 @@
 #include "cJOVDLDataImageRating.h"
 #include "cJOVDLSQLStatement.h"
 #include "claButtons.h"
+#include "claJOVImageRatingImages.h"
 #include "claJOVImageRatingView.h"
 #include "claJOVImageRatingViewItem.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVOptionenDataJOVImageRating.h"
+#include "screens.h"
+#include "textink.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -198,3 +204,47 @@ TEST_P(ImageRatingView, FoldingHidesTheSubtreeAndUnfoldingShowsOnlyTheChildren)
 INSTANTIATE_TEST_SUITE_P(Systems, ImageRatingView, testing::Values(System::MariaDB), SystemName);
 
 } // namespace
+
+// A criterion's caption wider than its place ends in "…" before the stars, and the mouse over it
+// shows it whole as the hint; a caption that fits shows as it is, without a hint.
+TEST(ImageRatingRow, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
+{
+    const struct
+    {
+        QString Caption;
+        bool Cut;
+    } cases[] = {
+        {QStringLiteral("Störende Elemente am Bildrand und im Hintergrund des Bildes"), true},
+        {QStringLiteral("Schärfe"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Caption.toStdString());
+        QWidget host;
+        host.resize(420, 40);
+        auto *row = new TJOVImageRatingViewItem(&host, JOVImageRatingImages(), 2);
+        row->SetBounds(0, 0, 420, row->Height());
+        row->SetCaption(c.Caption);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        const QImage picture = testscreens::Grab(row);
+        if (c.Cut)
+            testscreens::Save(picture, QStringLiteral("TJOVImageRatingViewItem_cut"));
+        // The caption's place: from the fold box to the stars.
+        const int left = row->BtnOpenCloseRect().Right + row->Offset() + 8;
+        const QRect band(QPoint(left, 0),
+                         QPoint(row->RatingRect().Left + row->Offset() - 1, row->Height() - 1));
+        EXPECT_EQ(bool(textink::EndsInDots(picture, band)), c.Cut);
+
+        const QPoint at(left + 20, row->Height() / 2);
+        QTest::mouseMove(row, at);
+        QApplication::processEvents();
+        QHelpEvent help(QEvent::ToolTip, at, row->mapToGlobal(at));
+        QApplication::sendEvent(row, &help);
+        EXPECT_EQ(QToolTip::isVisible(), c.Cut);
+        if (c.Cut) {
+            EXPECT_EQ(QToolTip::text(), c.Caption);
+        }
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    }
+}

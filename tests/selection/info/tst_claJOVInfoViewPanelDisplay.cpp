@@ -18,8 +18,11 @@
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
+#include "textink.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,70 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
     EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("40D"))
         << Values(pkExifKamera).join('|').toStdString();
     EXPECT_NE(Values(pkExifKamera), exif);
+}
+
+// In a narrow view, a caption or value wider than its place ends in "…" and the mouse over it shows
+// it whole as the hint; a text that fits shows as it is, ends inside its place and has no hint.
+TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
+{
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no shared test photos";
+    ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
+    FView->SetBounds(0, 0, 420, 800);
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanels_narrow");
+
+    // What the mouse shows over the middle of a label, asked as the application asks the widget
+    // under the pointer after the pointer moved there.
+    const auto hintOver = [&](TLabel *ALabel) {
+        const QPoint at(ALabel->Width() / 2, ALabel->Height() / 2);
+        QTest::mouseMove(ALabel, at);
+        QApplication::processEvents();
+        const QPoint global = ALabel->mapToGlobal(at);
+        QWidget *under = FHost->childAt(FHost->mapFromGlobal(global));
+        EXPECT_EQ(under, ALabel);
+        if (!under)
+            return QString();
+        QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
+        QApplication::sendEvent(under, &help);
+        QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        return shown;
+    };
+    int cut = 0, whole = 0;
+    for (TJOVInfoPanelKind kind : {pkExifKamera, pkCalcParams}) {
+        TJOVImgInformation *list = List(kind);
+        for (int i = 0; i < list->ItemCount(); ++i) {
+            for (TLabel *label : {list->Item(i)->Caption(), list->Item(i)->ValueLabel()}) {
+                const QString text = label->Caption();
+                SCOPED_TRACE(text.toStdString());
+                if (text.isEmpty())
+                    continue;
+                // The label in its row, with the row's free pixels right of it.
+                const QImage picture = testscreens::Grab(label->parentWidget());
+                const QRect band = label->geometry().adjusted(0, 0, 3, 0);
+                if (textink::EndsInDots(picture, band)) {
+                    ++cut;
+                    EXPECT_EQ(hintOver(label), text);
+                } else {
+                    ++whole;
+                    const std::vector<textink::TInkRun> runs = textink::InkRuns(picture, band);
+                    ASSERT_FALSE(runs.empty());
+                    // Nothing runs off the side the text grows to: the caption's left (it keeps
+                    // to the right), the value's right.
+                    if (label == list->Item(i)->Caption()) {
+                        EXPECT_GT(runs.front().Left, band.left()) << "cut without dots";
+                    } else {
+                        EXPECT_LT(runs.back().Right, band.right()) << "cut without dots";
+                    }
+                    EXPECT_EQ(hintOver(label), QString());
+                }
+            }
+        }
+    }
+    EXPECT_GE(cut, 2);
+    EXPECT_GE(whole, 2);
 }
 
 TEST_F(InfoPanelsTest, ALanguageChangeKeepsTheRows)

@@ -24,12 +24,14 @@
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
+#include "textink.h"
 #include "uFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,65 @@ TEST_F(FolderTreeView, ExpandingAndSelectingRowsAsksForThatFoldersImages)
 
     view->show();
     testscreens::Save(view.get(), "TJOVTreeView");
+}
+
+// A caption wider than its row ends in "…" inside the row, and the mouse over it shows it whole as
+// the hint; a caption that fits shows as it is, without a hint. The open box keeps its own hint.
+TEST_F(FolderTreeView, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
+{
+    const QString longName =
+        QStringLiteral("Sommerurlaub an der Nordsee mit der ganzen Familie und dem Hund 2024");
+    // A level is read when its grandparent opens: the folder goes two levels below the top.
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("Bilder/2024/") + longName));
+    view->Expand(0);
+    view->Expand(RowOf(QStringLiteral("Bilder")));
+    view->Expand(RowOf(QStringLiteral("2024")));
+    view->clearFocus();
+    const int cut = RowOf(longName), whole = RowOf(QStringLiteral("Bilder"));
+    ASSERT_GE(cut, 0);
+    ASSERT_GE(whole, 0);
+    TImage32 *image = view->Image();
+    const QImage picture = testscreens::Grab(image);
+    testscreens::Save(picture, QStringLiteral("TJOVTreeView_cut"));
+    // The caption's band: from the text's start to the row's right end.
+    const auto band = [&](int ARow) {
+        const int level = view->GetItem(ARow)->Level;
+        const int top = ARow * TJOVTreeView::kItemHeight - view->Position() + 2;
+        return QRect(QPoint(level * 16 + 40, top + 1),
+                     QPoint(image->Width() - 3, top + TJOVTreeView::kItemHeight - 1));
+    };
+    EXPECT_TRUE(textink::EndsInDots(picture, band(cut)));
+    EXPECT_FALSE(textink::EndsInDots(picture, band(whole)));
+    // The cut caption keeps to its row: nothing drawn in the last pixels before the frame.
+    const std::vector<textink::TInkRun> runs = textink::InkRuns(picture, band(cut));
+    ASSERT_FALSE(runs.empty());
+    EXPECT_LT(runs.back().Right, image->Width() - 3);
+
+    const int middle = 2 + TJOVTreeView::kItemHeight / 2;
+    struct Case
+    {
+        const char *Where;
+        QPoint At;
+        QString Hint;
+    } cases[] = {
+        {"cut caption", QPoint(120, cut * TJOVTreeView::kItemHeight + middle), longName},
+        {"caption that fits", QPoint(70, whole * TJOVTreeView::kItemHeight + middle), QString()},
+        {"open box", QPoint(9, middle), language.Text(186)},
+        {"cut caption again", QPoint(200, cut * TJOVTreeView::kItemHeight + middle), longName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Where);
+        QTest::mouseMove(image, c.At);
+        QApplication::processEvents();
+        QHelpEvent help(QEvent::ToolTip, c.At, image->mapToGlobal(c.At));
+        QApplication::sendEvent(image, &help);
+        EXPECT_EQ(QToolTip::isVisible(), !c.Hint.isEmpty());
+        if (!c.Hint.isEmpty()) {
+            EXPECT_EQ(QToolTip::text(), c.Hint);
+        }
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    }
 }
 
 TEST_F(FolderTreeView, HitTestKeepsToTheRowsAndTheirParts)
