@@ -274,6 +274,28 @@ inline bool ConfirmABox(TProgram &program, quint64 window)
     return false;
 }
 
+// Reads a box the program shows over its window (as the user copies it with Ctrl+C) and confirms
+// it with Return; empty when no box is open. Of boxes one over the other only the top one takes
+// the focus: that one is read.
+inline QString ReadAndConfirmABox(TProgram &program, quint64 window)
+{
+    QList<quint64> boxes = program.Windows();
+    boxes.removeAll(window);
+    std::reverse(boxes.begin(), boxes.end());
+    for (quint64 box : boxes) {
+        const QString text = BoxText(box);
+        if (text.isEmpty() || ActiveWindow() != box)
+            continue;
+        Key(QStringLiteral("Return"));
+        WaitFor([&] { return !program.Windows().contains(box); }, 5000);
+        return text;
+    }
+    if (boxes.isEmpty())
+        return QString();
+    ConfirmABox(program, window);
+    return QStringLiteral("(unreadable box)");
+}
+
 // Closes the program whatever boxes it shows meanwhile: each box is confirmed, the window is asked
 // to close again.
 inline void CloseThroughBoxes(TProgram &program, quint64 window)

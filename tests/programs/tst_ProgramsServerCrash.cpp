@@ -32,7 +32,7 @@ public:
     QStringList Column(const QString &ASql, bool *AOk = nullptr) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("JOV_MARIADB_PASS"));
+        env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("JOV_MARIADB_PASSWORD"));
         QByteArray out;
         const int code = desk::Run(
             QStringLiteral("mariadb"),
@@ -99,9 +99,9 @@ TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
         const QString source = (i % 2 == 0 && l < large.size())
                                    ? QStringLiteral("large/") + large[l++]
                                    : QStringLiteral("camera/") + small[s++];
-        ASSERT_TRUE(FHome->CopyIn(TestData(source),
-                                  photos + QStringLiteral("/foto_%1.jpg")
-                                               .arg(i, 2, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(
+            FHome->CopyIn(TestData(source),
+                          photos + QStringLiteral("/foto_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
     }
 
     const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
@@ -119,7 +119,7 @@ TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
          {QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"),
           qEnvironmentVariable("JOV_MARIADB_USER")},
          {QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"),
-          qEnvironmentVariable("JOV_MARIADB_PASS")}});
+          qEnvironmentVariable("JOV_MARIADB_PASSWORD")}});
     ASSERT_TRUE(WriteSettings(settings));
 
     auto program = Make(QStringLiteral("JOVSystem"));
@@ -127,7 +127,27 @@ TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
                                         {photos + QStringLiteral("/foto_00.jpg")});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(ConnectCatalogue(*program, window)) << program->LogTail().toStdString();
-    ASSERT_TRUE(StartFolderImport(*program, window));
+    // The connect goes on behind the window; Baum › Ordner importieren is offered once it is
+    // there: the box with the number of queued photos shows then.
+    const bool queued = WaitFor(
+        [&] {
+            if (!ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                                {QStringLiteral("Down"), QStringLiteral("Return")}))
+                return false;
+            const quint64 box = WaitForBox(*program, window, 3000);
+            if (!box)
+                return false;
+            Screenshot(FName + QStringLiteral("_queued"));
+            return Confirm(*program, box);
+        },
+        60000, 500);
+    if (!queued) {
+        Screenshot(FName + QStringLiteral("_not_queued"));
+        QFile log(data + QStringLiteral("/joverror.log"));
+        log.open(QIODevice::ReadOnly);
+        FAIL() << "the import did not start; error log: " << log.readAll().toStdString()
+               << program->LogTail().toStdString();
+    }
 
     const QString stored = QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE");
     testsrv::TServerCrash crash;
@@ -138,8 +158,8 @@ TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
     const int before = server.Number(stored);
     ASSERT_TRUE(crash.Kill());
     crash.RestartInBackground();
-    std::cout << "[          ] server killed after " << before << " photos, "
-              << timer.elapsed() << " ms into the import" << std::endl;
+    std::cout << "[          ] server killed after " << before << " photos, " << timer.elapsed()
+              << " ms into the import" << std::endl;
     Screenshot(FName + QStringLiteral("_killed"));
 
     // The import ends with all photos stored, or with the box about those that were not; every
@@ -184,8 +204,9 @@ TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
             },
             5000, 250);
     Screenshot(FName + QStringLiteral("_over"));
-    std::cout << "[          ] import over " << timer.elapsed() << " ms after it began; boxes: "
-              << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    std::cout << "[          ] import over " << timer.elapsed()
+              << " ms after it began; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
+              << std::endl;
 
     const int images = server.Number(stored);
     const int distinct = server.Number(QStringLiteral("SELECT COUNT(DISTINCT FINGERPRINT) FROM "

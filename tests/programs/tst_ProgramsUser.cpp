@@ -15,17 +15,19 @@ using namespace programs;
 
 namespace {
 
-// A folder of copies of the large camera photos in the case's home; the names and their sizes.
-QMap<QString, qint64> LargePhotos(const THome &AHome, const QString &AFolder, int ACopies)
+// A folder of every large and every smaller camera photo, each a photo of its own (no duplicates);
+// the names and their sizes.
+QMap<QString, qint64> DistinctPhotos(const THome &AHome, const QString &AFolder)
 {
     QMap<QString, qint64> sizes;
-    const QStringList large = QDir(TestData(QStringLiteral("large")))
-                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    for (int copy = 0; copy < ACopies; ++copy)
-        for (int i = 0; i < large.size(); ++i) {
-            const QString name =
-                QStringLiteral("bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'));
-            if (!AHome.CopyIn(TestData(QStringLiteral("large/") + large[i]),
+    int n = 0;
+    for (const QString &kind : {QStringLiteral("large"), QStringLiteral("camera")})
+        for (const QString &file :
+             QDir(TestData(kind))
+                 .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files,
+                            QDir::Name)) {
+            const QString name = QStringLiteral("foto_%1.jpg").arg(n++, 2, 10, QLatin1Char('0'));
+            if (!AHome.CopyIn(TestData(kind + QLatin1Char('/') + file),
                               AFolder + QLatin1Char('/') + name))
                 return {};
             sizes[name] = QFileInfo(AFolder + QLatin1Char('/') + name).size();
@@ -43,12 +45,12 @@ TEST_F(Programs, JOVSystemClosedWhileTasksWaitAndKeptOpenImportsEveryPhoto)
 {
     const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
     ASSERT_FALSE(photos.isEmpty());
-    const QMap<QString, qint64> sizes = LargePhotos(*FHome, photos, kImportCopies);
+    const QMap<QString, qint64> sizes = DistinctPhotos(*FHome, photos);
     ASSERT_FALSE(sizes.isEmpty());
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {photos + QStringLiteral("/bild_0_00.jpg")});
+                                        {photos + QStringLiteral("/foto_00.jpg")});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(ConnectCatalogue(*program, window));
     ASSERT_TRUE(StartFolderImport(*program, window));
@@ -121,12 +123,12 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
         GTEST_SKIP() << "no small file system can be mounted here (needs root)";
     const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
     ASSERT_FALSE(photos.isEmpty());
-    const QMap<QString, qint64> sizes = LargePhotos(*FHome, photos, kImportCopies);
+    const QMap<QString, qint64> sizes = DistinctPhotos(*FHome, photos);
     ASSERT_FALSE(sizes.isEmpty());
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
-                                        {photos + QStringLiteral("/bild_0_00.jpg")});
+                                        {photos + QStringLiteral("/foto_00.jpg")});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(ConnectCatalogue(*program, window));
     ASSERT_TRUE(StartFolderImport(*program, window));
@@ -138,38 +140,40 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
     timer.start();
     const bool over = WaitFor(
         [&] {
-            for (quint64 w : program->Windows())
-                if (w != window) {
-                    const QString text = BoxText(w);
-                    Screenshot(FName + QStringLiteral("_box%1").arg(boxes.size()));
-                    boxes << text;
-                    if (text.contains(QStringLiteral("nicht importiert")))
-                        told = text;
-                    ConfirmABox(*program, window);
-                    break;
-                }
+            Screenshot(FName + QStringLiteral("_box%1").arg(boxes.size()));
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty())
+                boxes << text;
+            if (text.contains(QStringLiteral("nicht importiert")))
+                told = text;
             return !told.isEmpty() || !program->Running();
         },
-        240000, 500);
-    std::cout << "[          ] import over after " << timer.elapsed() << " ms, "
-              << disk.Free() << " bytes free; boxes: "
-              << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+        120000, 500);
+    // Boxes that came with it (one over the other) are read and confirmed as well.
+    while (WaitForBox(*program, window, 2000) != 0)
+        boxes << ReadAndConfirmABox(*program, window);
+    std::cout << "[          ] import over after " << timer.elapsed() << " ms, " << disk.Free()
+              << " bytes free; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
+              << std::endl;
     ASSERT_TRUE(over && program->Running())
         << "no box about photos not imported; the process: " << program->Describe().toStdString()
         << "; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(boxes.filter(QStringLiteral("nicht importiert")).size(), 1)
         << "the import's failure was told more than once";
 
+    // "N Fotos wurden nicht importiert. Grund: …", or one line for each reason with its count.
     const QRegularExpression re(
-        QStringLiteral("(\\d+) (Foto wurde|Fotos wurden) nicht importiert\\. Grund: ([^\\n]+)"));
+        QStringLiteral("(\\d+) (Foto wurde|Fotos wurden) nicht importiert\\.(.*)\\n-{20,}"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(told);
     ASSERT_TRUE(m.hasMatch()) << told.toStdString();
     const int notImported = m.captured(1).toInt();
-    EXPECT_EQ(notImported == 1, m.captured(2) == QLatin1String("Foto wurde"))
-        << told.toStdString();
-    EXPECT_TRUE(m.captured(3).contains(QStringLiteral("Platz")) ||
+    EXPECT_EQ(notImported == 1, m.captured(2) == QLatin1String("Foto wurde")) << told.toStdString();
+    EXPECT_TRUE(m.captured(3).contains(QStringLiteral("kein Platz")) ||
                 m.captured(3).contains(QStringLiteral("voll")))
         << "the reason is not the full disk: " << m.captured(3).toStdString();
+    EXPECT_FALSE(m.captured(3).contains(QStringLiteral("schon im Katalog")))
+        << "distinct photos told as duplicates: " << told.toStdString();
 
     // The close: what could not be saved, in one box.
     ASSERT_TRUE(Activate(window));
@@ -177,13 +181,10 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
     QStringList atClose;
     WaitFor(
         [&] {
-            for (quint64 w : program->Windows())
-                if (w != window) {
-                    atClose << BoxText(w);
-                    Screenshot(FName + QStringLiteral("_close%1").arg(atClose.size()));
-                    ConfirmABox(*program, window);
-                    break;
-                }
+            Screenshot(FName + QStringLiteral("_close%1").arg(atClose.size()));
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty())
+                atClose << text;
             return !program->Running();
         },
         kExitMs * 3, 250);
@@ -196,8 +197,7 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
     EXPECT_TRUE(closing.contains(QStringLiteral("Beim Beenden wurde nicht alles gespeichert:")))
         << closing.toStdString();
     // Subject and verb agree.
-    EXPECT_FALSE(closing.contains(QStringLiteral("Einstellungen wurde ")))
-        << closing.toStdString();
+    EXPECT_FALSE(closing.contains(QStringLiteral("Einstellungen wurde "))) << closing.toStdString();
 
     const TCatalogueCheck check = CheckCatalogue();
     ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
@@ -264,8 +264,8 @@ TEST_F(Programs, JOVSystemKeepsAWriteProtectedPhotoAndTidiesItsFolder)
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900, {photo});
     ASSERT_NE(window, 0u);
     // The photo shows before the command is given.
-    ASSERT_TRUE(WaitFor(
-        [&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; }, 20000, 250));
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
 
     // Bildliste › Aktuelles Bild › Löschen: in folder mode the submenu holds Ausschneiden,
     // Kopieren, Löschen (and the external editor, off here).
