@@ -332,4 +332,78 @@ TEST_F(Programs, JOVSystemKeepsAWriteProtectedPhotoAndTidiesItsFolder)
     ExpectEnded(*program, QStringLiteral("JOVSystem after the delete"));
 }
 
+// Folder mode: the user copies a photo (Bildliste › Aktuelles Bild › Kopieren), opens a folder
+// the account may not write in (handed over by a second start, as a file manager does) and pastes
+// (Bildliste › Einfügen). The copy fails, nothing is left in either folder, and the status names
+// the failure; its hint tells why.
+TEST_F(Programs, JOVSystemPastingIntoAReadOnlyFolderTellsWhy)
+{
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    const QString locked = FHome->MakeFolder(QStringLiteral("Bilder/Archiv"));
+    ASSERT_FALSE(locked.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
+                              locked + QStringLiteral("/alt.jpg")));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/berg.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
+    // Bildliste › Aktuelles Bild › Kopieren.
+    ASSERT_TRUE(ChooseFromMenu(
+        *program, window, QStringLiteral("alt+l"),
+        {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    const QImage before = Screenshot().copy(strip);
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({locked}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != before; }, 20000, 250))
+        << "the folder was not shown";
+    // Bildliste › Einfügen: below Aktuelles Bild, Markieren, Alle markieren, Keine markieren.
+    const QRect status(ClientGeometry(window).right() - 180, ClientGeometry(window).top() + 10, 180,
+                       50);
+    const QImage quiet = Screenshot().copy(status);
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+l")));
+    const quint64 menu = WaitForBox(*program, window, 10000);
+    ASSERT_NE(menu, 0u);
+    for (int i = 0; i < 4; ++i)
+        Key(QStringLiteral("Down"));
+    Screenshot(FName + QStringLiteral("_menu"));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    // The question whether to paste into the folder, answered "Ja" (its default).
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question before the paste";
+    const QString asked = BoxText(question);
+    EXPECT_TRUE(asked.contains(QStringLiteral("eingefügt werden?"))) << asked.toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
+    // The status at the top right turns to the failure.
+    EXPECT_TRUE(WaitFor([&] { return Screenshot().copy(status) != quiet; }, 20000, 250))
+        << "the status did not change";
+    EXPECT_EQ(WaitForBox(*program, window, 2000), 0u) << "a box after the paste";
+    const QRect client = ClientGeometry(window);
+    const QRect below(client.right() - 700, client.top() + kToolBarY + 10, 700, 120);
+    const QImage plain = Screenshot().copy(below);
+    desk::Run(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(client.right() - 60),
+               QString::number(client.top() + kToolBarY)},
+              Screen()->ToolEnv());
+    EXPECT_TRUE(WaitFor([&] { return Screenshot().copy(below) != plain; }, 10000, 250))
+        << "no hint under the worker's status";
+    Screenshot(FName + QStringLiteral("_hint"));
+
+    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/berg.jpg")));
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << QDir(locked).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("/berg.jpg")));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the paste"));
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
 } // namespace
