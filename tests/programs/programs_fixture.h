@@ -275,8 +275,8 @@ inline bool ConfirmABox(TProgram &program, quint64 window)
 }
 
 // Reads a box the program shows over its window (as the user copies it with Ctrl+C) and confirms
-// it with Return; empty when no box is open. Of boxes one over the other only the top one takes
-// the focus: that one is read.
+// it with Return; empty when no box could be read (none is open, or it does not take the focus
+// yet). Of boxes one over the other only the top one takes the focus: that one is read.
 inline QString ReadAndConfirmABox(TProgram &program, quint64 window)
 {
     QList<quint64> boxes = program.Windows();
@@ -290,10 +290,8 @@ inline QString ReadAndConfirmABox(TProgram &program, quint64 window)
         WaitFor([&] { return !program.Windows().contains(box); }, 5000);
         return text;
     }
-    if (boxes.isEmpty())
-        return QString();
-    ConfirmABox(program, window);
-    return QStringLiteral("(unreadable box)");
+    // A box that has only just opened may not take the focus yet: it stays for the next look.
+    return QString();
 }
 
 // Closes the program whatever boxes it shows meanwhile: each box is confirmed, the window is asked

@@ -150,8 +150,19 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
         },
         120000, 500);
     // Boxes that came with it (one over the other) are read and confirmed as well.
-    while (WaitForBox(*program, window, 2000) != 0)
-        boxes << ReadAndConfirmABox(*program, window);
+    QElapsedTimer quiet;
+    quiet.start();
+    WaitFor(
+        [&] {
+            if (WaitForBox(*program, window, 1) == 0)
+                return quiet.elapsed() > 2000;
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty())
+                boxes << text;
+            quiet.restart();
+            return false;
+        },
+        60000, 250);
     std::cout << "[          ] import over after " << timer.elapsed() << " ms, " << disk.Free()
               << " bytes free; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
               << std::endl;
