@@ -283,7 +283,7 @@ inline QString ReadAndConfirmABox(TProgram &program, quint64 window)
     boxes.removeAll(window);
     std::reverse(boxes.begin(), boxes.end());
     for (quint64 box : boxes) {
-        const QString text = BoxText(box);
+        QString text = BoxText(box);
         if (text.isEmpty() || ActiveWindow() != box)
             continue;
         Key(QStringLiteral("Return"));
