@@ -63,7 +63,7 @@ private:
 struct TCrashCase
 {
     const char *Name;
-    int KillAfter; // photos stored when the server is killed
+    int KillAfter; // photos stored when the server is killed (0: as soon as the import is queued)
 };
 
 void PrintTo(const TCrashCase &c, std::ostream *os)
@@ -246,6 +246,7 @@ TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
 }
 
 const TCrashCase kCrashCases[] = {
+    {"AtTheStart", 0},
     {"Early", 1},
     {"Late", 9},
 };
