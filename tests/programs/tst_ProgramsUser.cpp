@@ -343,19 +343,53 @@ TEST_F(Programs, JOVSystemKeepsAWriteProtectedPhotoAndTidiesItsFolder)
     ExpectEnded(*program, QStringLiteral("JOVSystem after the delete"));
 }
 
-// Folder mode: the user copies a photo (Bildliste › Aktuelles Bild › Kopieren), opens a folder
-// the account may not write in (handed over by a second start, as a file manager does) and pastes
-// (Bildliste › Einfügen). The copy fails, nothing is left in either folder, and the status names
-// the failure; its hint tells why.
-TEST_F(Programs, JOVSystemPastingIntoAReadOnlyFolderTellsWhy)
+enum class TTargetKind { ReadOnly, Full };
+
+struct TPasteCase
 {
+    const char *Name;
+    TTargetKind Kind;
+};
+
+void PrintTo(const TPasteCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class PasteInto : public Programs, public ::testing::WithParamInterface<TPasteCase>
+{
+};
+
+// Folder mode: the user copies a photo (Bildliste › Aktuelles Bild › Kopieren), opens a folder
+// the account may not write in, or one on a disk without room (handed over by a second start, as a
+// file manager does) and pastes (Bildliste › Einfügen). The copy fails, nothing is left in either
+// folder (no partial file either), and the status names the failure; its hint tells why.
+TEST_P(PasteInto, FolderThatCannotTakeThePhotoTellsWhy)
+{
+    const TPasteCase &c = GetParam();
     const QString photos = MakePhotoFolder();
     ASSERT_FALSE(photos.isEmpty());
     const QString locked = FHome->MakeFolder(QStringLiteral("Bilder/Archiv"));
     ASSERT_FALSE(locked.isEmpty());
+    std::unique_ptr<TSmallFileSystem> disk;
+    if (c.Kind == TTargetKind::Full) {
+        disk = std::make_unique<TSmallFileSystem>(locked, FHome->Account(), 1);
+        if (!disk->Mounted())
+            GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    }
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
                               locked + QStringLiteral("/alt.jpg")));
-    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    if (c.Kind == TTargetKind::ReadOnly) {
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    } else {
+        // Room for a few kilobytes, less than the photo.
+        QFile filler(locked + QStringLiteral("/.fueller"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (disk->Free() > 16 * 1024 && filler.write(block) == block.size())
+            filler.flush();
+    }
+    const QStringList held = QDir(locked).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
@@ -408,13 +442,22 @@ TEST_F(Programs, JOVSystemPastingIntoAReadOnlyFolderTellsWhy)
         << "no hint under the worker's status";
     Screenshot(FName + QStringLiteral("_hint"));
 
-    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/berg.jpg")));
-    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden).size(), 1)
-        << QDir(locked).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden, QDir::Name), held)
+        << "the folder that could not take the photo changed";
     EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("/berg.jpg")));
     CloseThroughBoxes(*program, window);
     ExpectEnded(*program, QStringLiteral("JOVSystem after the paste"));
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
+
+const TPasteCase kPasteCases[] = {
+    {"ReadOnlyFolder", TTargetKind::ReadOnly},
+    {"FullDisk", TTargetKind::Full},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, PasteInto, ::testing::ValuesIn(kPasteCases),
+                         [](const ::testing::TestParamInfo<TPasteCase> &info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace
