@@ -386,7 +386,7 @@ TEST_P(PasteInto, FolderThatCannotTakeThePhotoTellsWhy)
         QFile filler(locked + QStringLiteral("/.fueller"));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
-        while (disk->Free() > 16 * 1024 && filler.write(block) == block.size())
+        while (disk->Free() > qint64(16) * 1024 && filler.write(block) == block.size())
             filler.flush();
     }
     const QStringList held = QDir(locked).entryList(QDir::Files | QDir::Hidden, QDir::Name);
