@@ -2,6 +2,9 @@
 
 #include "claApplication.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -77,6 +80,41 @@ int DefaultBit(int buttons, int asked)
     return (buttons & mbOK) ? mbOK : mbYes;
 }
 
+// What the box says as a user copies it into a report: its title, its text and its buttons, each
+// part between lines of dashes.
+QString CopiedText(const QMessageBox &ABox)
+{
+    const QString line = QStringLiteral("---------------------------\n");
+    QString text = line + ABox.windowTitle() + QLatin1Char('\n') + line + ABox.text() +
+                   QLatin1Char('\n') + line;
+    QStringList buttons;
+    for (const QAbstractButton *button : ABox.buttons())
+        buttons << button->text();
+    return text + buttons.join(QStringLiteral("   ")) + QLatin1Char('\n') + line;
+}
+
+// Ctrl+C in the box (on whichever of its widgets has the focus) copies the message; the box stays
+// open. A box's text cannot be selected otherwise.
+class TCopyMessage : public QObject
+{
+public:
+    explicit TCopyMessage(QMessageBox *ABox) : QObject(ABox), FBox(ABox) {}
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(AEvent)->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(CopiedText(*FBox));
+            return true;
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    QMessageBox *FBox;
+};
+
 } // namespace
 
 int ShowMessageBox(const TDialogRequest &request)
@@ -105,6 +143,7 @@ int ShowMessageBox(const TDialogRequest &request)
             escapeButton = button;
     }
     box->setEscapeButton(escapeButton);
+    box->installEventFilter(new TCopyMessage(box));
 
     box->exec();
     if (!box)

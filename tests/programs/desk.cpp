@@ -613,3 +613,32 @@ int ColourCount(const QImage &picture, const QRect &area)
 }
 
 } // namespace desk
+
+namespace desk {
+
+QString ClipboardText()
+{
+    QByteArray out;
+    if (Run(QStringLiteral(JOV_CLIPBOARD_TOOL), {}, gScreen->ToolEnv(), &out, 10000) != 0)
+        return QString();
+    return QString::fromUtf8(out);
+}
+
+QString BoxText(quint64 box)
+{
+    // What the clipboard held before, so that the copy of this box is told from it.
+    const QString before = ClipboardText();
+    if (!Activate(box) || !Key(QStringLiteral("ctrl+c")))
+        return QString();
+    QString text;
+    WaitFor(
+        [&] {
+            text = ClipboardText();
+            return !text.isEmpty() && text != before;
+        },
+        5000, 100);
+    // A box copied twice in a row gives the same text again.
+    return text.isEmpty() ? before : text;
+}
+
+} // namespace desk

@@ -169,4 +169,10 @@ QImage Screenshot(const QString &name = QString());
 // hundreds, the program's own surfaces a few dozen.
 int ColourCount(const QImage &picture, const QRect &area);
 
+// The text of the screen's clipboard (empty when it holds none).
+QString ClipboardText();
+// What a message box says, as the user copies it with Ctrl+C: its title, its text and its
+// buttons, each between lines of dashes. Empty when nothing was copied.
+QString BoxText(quint64 box);
+
 } // namespace desk

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,6 +218,95 @@ inline QString SettingsWith(const QString &delivered, const std::vector<TIniSett
             lines.insert(end, s.Key + QLatin1Char('=') + s.Value);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// A small file system of its own at the folder (a tmpfs of that size owned by the account, which
+// only root can mount): a full disk for the programs. Unmounted when the object goes.
+class TSmallFileSystem
+{
+public:
+    TSmallFileSystem(const QString &folder, const TAccount &account, int megabytes)
+        : FFolder(folder)
+    {
+        FMounted = ::geteuid() == 0 &&
+                   desk::Run(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=%1m,mode=0700,uid=%2,gid=%3")
+                                  .arg(megabytes)
+                                  .arg(account.Uid)
+                                  .arg(account.Gid),
+                              QStringLiteral("jovsmall"), folder},
+                             QProcessEnvironment::systemEnvironment()) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted)
+            desk::Run(QStringLiteral("umount"), {QStringLiteral("-l"), FFolder},
+                      QProcessEnvironment::systemEnvironment());
+    }
+    bool Mounted() const { return FMounted; }
+    qint64 Free() const
+    {
+        struct statvfs st
+        {
+        };
+        return ::statvfs(QFile::encodeName(FFolder).constData(), &st) == 0
+                   ? qint64(st.f_bavail) * qint64(st.f_frsize)
+                   : -1;
+    }
+
+private:
+    QString FFolder;
+    bool FMounted = false;
+};
+
+// Confirms with Return the box the program shows over its window, if any (the number of queued
+// photos, a full disk, open tasks); the latest box first, as a box may open over another.
+inline bool ConfirmABox(TProgram &program, quint64 window)
+{
+    const QList<quint64> windows = program.Windows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it != window) {
+            Activate(*it);
+            Key(QStringLiteral("Return"));
+            return true;
+        }
+    return false;
+}
+
+// Reads a box the program shows over its window (as the user copies it with Ctrl+C) and confirms
+// it with Return; empty when no box could be read (none is open, or it does not take the focus
+// yet). Of boxes one over the other only the top one takes the focus: that one is read.
+inline QString ReadAndConfirmABox(TProgram &program, quint64 window)
+{
+    QList<quint64> boxes = program.Windows();
+    boxes.removeAll(window);
+    std::reverse(boxes.begin(), boxes.end());
+    for (quint64 box : boxes) {
+        QString text = BoxText(box);
+        if (text.isEmpty() || ActiveWindow() != box)
+            continue;
+        Key(QStringLiteral("Return"));
+        WaitFor([&] { return !program.Windows().contains(box); }, 5000);
+        return text;
+    }
+    // A box that has only just opened may not take the focus yet: it stays for the next look.
+    return QString();
+}
+
+// Closes the program whatever boxes it shows meanwhile: each box is confirmed, the window is asked
+// to close again.
+inline void CloseThroughBoxes(TProgram &program, quint64 window)
+{
+    WaitFor(
+        [&] {
+            if (!ConfirmABox(program, window) && program.Windows().contains(window)) {
+                Activate(window);
+                Key(QStringLiteral("alt+F4"));
+            }
+            return !program.Running();
+        },
+        kExitMs * 3, 1000);
 }
 
 class Programs : public ::testing::Test

@@ -2,6 +2,8 @@
 
 #include "modalanswer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -161,6 +163,29 @@ TEST(MessageBox, EnterPressesTheDefaultButton)
             [](QWidget *window) { QTest::keyClick(window, Qt::Key_Return); });
         EXPECT_EQ(ShowMessageBox(request), c.expected);
     }
+}
+
+// Ctrl+C copies what the box says, title, text and buttons, and leaves the box open.
+TEST(MessageBox, CtrlCCopiesTheMessage)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    TDialogRequest request;
+    request.Kind = QStringLiteral("message");
+    request.Text = QStringLiteral("3 Fotos wurden nicht importiert.\nGrund: kein Platz");
+    request.Type = TMsgDlgType::mtWarning;
+    request.Buttons = mbYes | mbNo;
+    bool open = false;
+    modaltest::AnswerNextModal([&](QWidget *window) {
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        open = window->isVisible();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowMessageBox(request), mrNo);
+    EXPECT_TRUE(open) << "the box closed on Ctrl+C";
+    const QString line = QStringLiteral("---------------------------\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line + QStringLiteral("Warnung\n") + line +
+                                                        request.Text + QLatin1Char('\n') + line +
+                                                        QStringLiteral("Ja   Nein\n") + line);
 }
 
 } // namespace

@@ -1,0 +1,259 @@
+// JOVSystem as a process over a catalogue on the private MariaDB server, the server killed
+// (SIGKILL, as a crash or a power cut) in the middle of an import and started again at once: what
+// the user reads afterwards tells each photo's state truly.
+//
+// The test kills the shared private server: it runs alone.
+// Pictures: build/screens/programs_<case>.png.
+
+#include "catalogue_fixture.h"
+#include "mariadb_restart.h"
+#include "programs_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace desk;
+using namespace programs;
+
+namespace {
+
+// Photos of the import: the large camera photos (their decoding takes long enough that the import
+// still runs when the server dies) between smaller ones; each a photo of its own (no duplicates).
+constexpr int kPhotos = 14;
+
+// The catalogue on the server, read by the server's own command-line client as the test's user.
+class TServerCatalogue
+{
+public:
+    explicit TServerCatalogue(const QString &ADatabase) : FDatabase(ADatabase) {}
+
+    // The first column of the answer's rows; empty (and ok false) when the server did not answer.
+    QStringList Column(const QString &ASql, bool *AOk = nullptr) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("JOV_MARIADB_PASSWORD"));
+        QByteArray out;
+        const int code = desk::Run(
+            QStringLiteral("mariadb"),
+            {QStringLiteral("--protocol=TCP"), QStringLiteral("-h"),
+             qEnvironmentVariable("JOV_MARIADB_HOST", QStringLiteral("127.0.0.1")),
+             QStringLiteral("-P"), qEnvironmentVariable("JOV_MARIADB_PORT"), QStringLiteral("-u"),
+             qEnvironmentVariable("JOV_MARIADB_USER"), QStringLiteral("--connect-timeout=2"),
+             QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"), ASql, FDatabase},
+            env, &out, 10000);
+        if (AOk)
+            *AOk = code == 0;
+        if (code != 0)
+            return {};
+        return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The number the statement answers; -1 when the server did not answer.
+    int Number(const QString &ASql) const
+    {
+        bool ok = false;
+        const QStringList rows = Column(ASql, &ok);
+        return ok && !rows.isEmpty() ? rows.first().toInt() : -1;
+    }
+
+private:
+    QString FDatabase;
+};
+
+struct TCrashCase
+{
+    const char *Name;
+    int KillAfter; // photos stored when the server is killed (0: as soon as the import is queued)
+};
+
+void PrintTo(const TCrashCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class ServerKilled : public Programs, public ::testing::WithParamInterface<TCrashCase>
+{
+};
+
+// The user imports a folder of 14 photos into a MariaDB catalogue; the server is killed while the
+// import runs and started again at once. When the import is over, each photo stored whole is
+// counted as imported, no photo is stored twice, and the box the user reads names as many photos
+// not imported as are missing from the catalogue, with their reason (no box when all are there).
+TEST_P(ServerKilled, ImportTellsEachPhotosStateTruly)
+{
+    const TCrashCase &c = GetParam();
+    if (qEnvironmentVariable("JOV_MARIADB_SOCKET").isEmpty() || !testsrv::TServerCrash::Running())
+        GTEST_SKIP() << "no private MariaDB server of this checkout (scripts/services)";
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, testcat::System::MariaDB, 4);
+    const TServerCatalogue server(cat->DatabaseName());
+
+    const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
+    ASSERT_FALSE(photos.isEmpty());
+    const QStringList large = QDir(TestData(QStringLiteral("large")))
+                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList small = QDir(TestData(QStringLiteral("camera")))
+                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_GE(large.size() + small.size(), kPhotos);
+    for (int i = 0, l = 0, s = 0; i < kPhotos; ++i) {
+        const QString source = (i % 2 == 0 && l < large.size())
+                                   ? QStringLiteral("large/") + large[l++]
+                                   : QStringLiteral("camera/") + small[s++];
+        ASSERT_TRUE(
+            FHome->CopyIn(TestData(source),
+                          photos + QStringLiteral("/foto_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+    }
+
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    const QString settings = SettingsWith(
+        ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+        {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+          data + QStringLiteral("/JOVSystem_de.lng")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), QStringLiteral("mysql-5")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"),
+          QStringLiteral("%1:%2").arg(
+              qEnvironmentVariable("JOV_MARIADB_HOST", QStringLiteral("127.0.0.1")),
+              qEnvironmentVariable("JOV_MARIADB_PORT"))},
+         {QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"), cat->DatabaseName()},
+         {QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"),
+          qEnvironmentVariable("JOV_MARIADB_USER")},
+         {QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"),
+          qEnvironmentVariable("JOV_MARIADB_PASSWORD")}});
+    ASSERT_TRUE(WriteSettings(settings));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/foto_00.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window)) << program->LogTail().toStdString();
+    // The connect goes on behind the window; Baum › Ordner importieren is offered once it is
+    // there: the box with the number of queued photos shows then.
+    const bool queued = WaitFor(
+        [&] {
+            if (!ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                                {QStringLiteral("Down"), QStringLiteral("Return")}))
+                return false;
+            const quint64 box = WaitForBox(*program, window, 3000);
+            if (!box)
+                return false;
+            Screenshot(FName + QStringLiteral("_queued"));
+            return Confirm(*program, box);
+        },
+        60000, 500);
+    if (!queued) {
+        Screenshot(FName + QStringLiteral("_not_queued"));
+        QFile log(data + QStringLiteral("/joverror.log"));
+        log.open(QIODevice::ReadOnly);
+        FAIL() << "the import did not start; error log: " << log.readAll().toStdString()
+               << program->LogTail().toStdString();
+    }
+
+    const QString stored = QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGE");
+    testsrv::TServerCrash crash;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(WaitFor([&] { return server.Number(stored) >= c.KillAfter; }, 120000, 20))
+        << "the import did not store " << c.KillAfter << " photos";
+    const int before = server.Number(stored);
+    ASSERT_TRUE(crash.Kill());
+    crash.RestartInBackground();
+    std::cout << "[          ] server killed after " << before << " photos, " << timer.elapsed()
+              << " ms into the import" << std::endl;
+    Screenshot(FName + QStringLiteral("_killed"));
+
+    // The import ends with all photos stored, or with the box about those that were not; every
+    // other box is read and confirmed on the way.
+    QStringList boxes;
+    QString told;
+    const bool over = WaitFor(
+        [&] {
+            const QList<quint64> windows = program->Windows();
+            for (quint64 w : windows)
+                if (w != window) {
+                    const QString text = BoxText(w);
+                    Screenshot(FName + QStringLiteral("_box%1").arg(boxes.size()));
+                    boxes << text;
+                    if (text.contains(QStringLiteral("nicht importiert")))
+                        told = text;
+                    ConfirmABox(*program, window);
+                    return !told.isEmpty();
+                }
+            return !program->Running() || server.Number(stored) == kPhotos;
+        },
+        180000, 250);
+    crash.WaitForRestart();
+    ASSERT_TRUE(testsrv::TServerCrash::Running()) << crash.LastOutput().toStdString();
+    ASSERT_TRUE(over) << "the import did not end within 3 minutes; boxes: "
+                      << boxes.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(program->Running()) << program->Describe().toStdString() << "\n"
+                                    << program->LogTail().toStdString();
+    // A box about photos not imported comes when the import is over, which may be a moment after
+    // the last photo was stored.
+    if (told.isEmpty())
+        WaitFor(
+            [&] {
+                for (quint64 w : program->Windows())
+                    if (w != window) {
+                        told = BoxText(w);
+                        boxes << told;
+                        ConfirmABox(*program, window);
+                        return true;
+                    }
+                return false;
+            },
+            5000, 250);
+    Screenshot(FName + QStringLiteral("_over"));
+    std::cout << "[          ] import over " << timer.elapsed()
+              << " ms after it began; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
+              << std::endl;
+
+    const int images = server.Number(stored);
+    const int distinct = server.Number(QStringLiteral("SELECT COUNT(DISTINCT FINGERPRINT) FROM "
+                                                      "JOV_IMAGE"));
+    const int broken = server.Number(
+        QStringLiteral("SELECT COUNT(*) FROM JOV_IMAGEDATA d LEFT JOIN JOV_IMAGE i ON "
+                       "i.IMAGEDATA = d.ID WHERE i.IMAGEDATA IS NULL OR i.FINGERPRINT IS NULL OR "
+                       "d.ORGIMAGE IS NULL OR d.THUMBNAIL IS NULL OR d.PREVIEWIMAGE IS NULL OR "
+                       "LENGTH(d.THUMBNAIL) = 0 OR LENGTH(d.PREVIEWIMAGE) = 0"));
+    const QStringList names =
+        server.Column(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE ORDER BY IMAGENAME"));
+    std::cout << "[          ] catalogue: " << images << " photos ("
+              << names.join(QLatin1Char(' ')).toStdString() << ")" << std::endl;
+    EXPECT_EQ(images, distinct) << "a photo is stored twice";
+    EXPECT_EQ(broken, 0) << "photos stored without their bytes or pictures";
+
+    int notImported = 0;
+    if (!told.isEmpty()) {
+        const QRegularExpression re(
+            QStringLiteral("(\\d+) (Foto wurde|Fotos wurden) nicht importiert\\.(.*)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = re.match(told);
+        ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+        notImported = m.captured(1).toInt();
+        EXPECT_EQ(notImported == 1, m.captured(2) == QLatin1String("Foto wurde"))
+            << told.toStdString();
+        EXPECT_TRUE(m.captured(3).contains(QStringLiteral("Grund: ")) ||
+                    m.captured(3).contains(QStringLiteral("\n– ")))
+            << "no reason: " << told.toStdString();
+    }
+    EXPECT_EQ(images + notImported, kPhotos)
+        << "stored and told not imported do not add up to the photos of the folder: " << images
+        << " stored, " << notImported << " told not imported";
+
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the server came back"));
+}
+
+const TCrashCase kCrashCases[] = {
+    {"AtTheStart", 0},
+    {"Early", 1},
+    {"Late", 9},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, ServerKilled, ::testing::ValuesIn(kCrashCases),
+                         [](const ::testing::TestParamInfo<TCrashCase> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace

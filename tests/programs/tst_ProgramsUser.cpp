@@ -1,0 +1,463 @@
+// JOVSystem as a process, judged by what the user reads: the boxes of a close with tasks still
+// waiting, and of a data folder that fills during an import, read as the user copies a box's
+// text (Ctrl+C).
+//
+// Pictures: build/screens/programs_<case>.png.
+
+#include "programs_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace desk;
+using namespace programs;
+
+namespace {
+
+// A folder of every large and every smaller camera photo, each a photo of its own (no duplicates);
+// the names and their sizes.
+QMap<QString, qint64> DistinctPhotos(const THome &AHome, const QString &AFolder)
+{
+    QMap<QString, qint64> sizes;
+    int n = 0;
+    for (const QString &kind : {QStringLiteral("large"), QStringLiteral("camera")})
+        for (const QString &file :
+             QDir(TestData(kind))
+                 .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files,
+                            QDir::Name)) {
+            const QString name = QStringLiteral("foto_%1.jpg").arg(n++, 2, 10, QLatin1Char('0'));
+            if (!AHome.CopyIn(TestData(kind + QLatin1Char('/') + file),
+                              AFolder + QLatin1Char('/') + name))
+                return {};
+            sizes[name] = QFileInfo(AFolder + QLatin1Char('/') + name).size();
+        }
+    return sizes;
+}
+
+// ---------------------------------------------------------------- a close while tasks wait
+
+// The user imports a folder and closes the program while most photos still wait for the worker.
+// Asked whether to end with tasks still open, the user answers "Nein": the program goes on, and
+// once the import is over the close asks nothing and the program ends. Every photo the user
+// queued is in the catalogue whole.
+TEST_F(Programs, JOVSystemClosedWhileTasksWaitAndKeptOpenImportsEveryPhoto)
+{
+    const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
+    ASSERT_FALSE(photos.isEmpty());
+    const QMap<QString, qint64> sizes = DistinctPhotos(*FHome, photos);
+    ASSERT_FALSE(sizes.isEmpty());
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/foto_00.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    ASSERT_TRUE(StartFolderImport(*program, window));
+
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4")));
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question about the open tasks; the process: "
+                            << program->Describe().toStdString();
+    const QString asked = BoxText(question);
+    Screenshot(FName + QStringLiteral("_question"));
+    std::cout << "[          ] asked: " << asked.toStdString() << std::endl;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Ja")) && asked.contains(QStringLiteral("Nein")))
+        << asked.toStdString();
+    // "Nein": the program goes on with its tasks.
+    ASSERT_TRUE(Activate(question));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(question); }, 10000));
+    ASSERT_TRUE(program->Running());
+    EXPECT_TRUE(program->Windows().contains(window)) << "the window went after \"Nein\"";
+
+    // Closed again and again until the program no longer asks: each time while tasks are open it
+    // asks, and "Nein" keeps it; then it ends without a question.
+    int asks = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ended = WaitFor(
+        [&] {
+            if (!program->Running())
+                return true;
+            const quint64 box = WaitForBox(*program, window, 1);
+            if (box) {
+                const QString text = BoxText(box);
+                EXPECT_EQ(text, asked) << "another box than the question";
+                ++asks;
+                Activate(box) && Key(QStringLiteral("Escape"));
+                WaitFor([&] { return !program->Windows().contains(box); }, 10000);
+            }
+            if (Activate(window))
+                Key(QStringLiteral("alt+F4"));
+            return false;
+        },
+        240000, 3000);
+    ASSERT_TRUE(ended) << "the program did not end within 4 minutes of closing";
+    std::cout << "[          ] asked " << asks << " times; ended " << timer.elapsed()
+              << " ms after the first answer" << std::endl;
+    EXPECT_FALSE(program->Crashed()) << program->Describe().toStdString();
+    EXPECT_EQ(program->ExitCode(), 0) << program->LogTail().toStdString();
+
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Broken, 0) << "images without their bytes, pictures or fingerprint";
+    EXPECT_EQ(check.Images, sizes.size()) << "photos the user kept queued were lost";
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        EXPECT_EQ(check.Sizes.value(it.key(), -1), it.value()) << it.key().toStdString();
+}
+
+// ---------------------------------------------------------------- a data folder that fills
+
+// The program's data folder on a 20 MB file system of its own, filled by an import. When the
+// import is over the user reads one box that tells how many photos were not imported and why (the
+// disk is full), as many as are missing from the catalogue; at the close one box lists what could
+// not be saved, in sentences that fit their subject, and nothing else is told.
+TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
+{
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    TSmallFileSystem disk(data, FHome->Account(), 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
+    ASSERT_FALSE(photos.isEmpty());
+    const QMap<QString, qint64> sizes = DistinctPhotos(*FHome, photos);
+    ASSERT_FALSE(sizes.isEmpty());
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/foto_00.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    ASSERT_TRUE(StartFolderImport(*program, window));
+
+    // Every box is read, then confirmed, until the one about the import has come.
+    QStringList boxes;
+    QString told;
+    QElapsedTimer timer;
+    timer.start();
+    const bool over = WaitFor(
+        [&] {
+            Screenshot(FName + QStringLiteral("_box%1").arg(boxes.size()));
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty())
+                boxes << text;
+            if (text.contains(QStringLiteral("nicht importiert")))
+                told = text;
+            return !told.isEmpty() || !program->Running();
+        },
+        120000, 500);
+    // Boxes that came with it (one over the other) are read and confirmed as well.
+    QElapsedTimer quiet;
+    quiet.start();
+    WaitFor(
+        [&] {
+            if (WaitForBox(*program, window, 1) == 0)
+                return quiet.elapsed() > 2000;
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty())
+                boxes << text;
+            quiet.restart();
+            return false;
+        },
+        60000, 250);
+    std::cout << "[          ] import over after " << timer.elapsed() << " ms, " << disk.Free()
+              << " bytes free; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
+              << std::endl;
+    ASSERT_TRUE(over && program->Running())
+        << "no box about photos not imported; the process: " << program->Describe().toStdString()
+        << "; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(boxes.filter(QStringLiteral("nicht importiert")).size(), 1)
+        << "the import's failure was told more than once";
+
+    // "N Fotos wurden nicht importiert. Grund: …", or one line for each reason with its count.
+    const QRegularExpression re(
+        QStringLiteral("(\\d+) (Foto wurde|Fotos wurden) nicht importiert\\.(.*)\\n-{20,}"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(told);
+    ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+    const int notImported = m.captured(1).toInt();
+    EXPECT_EQ(notImported == 1, m.captured(2) == QLatin1String("Foto wurde")) << told.toStdString();
+    EXPECT_TRUE(m.captured(3).contains(QStringLiteral("kein Platz")) ||
+                m.captured(3).contains(QStringLiteral("voll")))
+        << "the reason is not the full disk: " << m.captured(3).toStdString();
+    EXPECT_FALSE(m.captured(3).contains(QStringLiteral("schon im Katalog")))
+        << "distinct photos told as duplicates: " << told.toStdString();
+
+    // The close: what could not be saved, in one box.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4")));
+    QStringList atClose;
+    WaitFor(
+        [&] {
+            Screenshot(FName + QStringLiteral("_close%1").arg(atClose.size()));
+            const QString text = ReadAndConfirmABox(*program, window);
+            if (!text.isEmpty())
+                atClose << text;
+            return !program->Running();
+        },
+        kExitMs * 3, 250);
+    ExpectEnded(*program, QStringLiteral("JOVSystem with a full data folder"));
+    std::cout << "[          ] at the close: " << atClose.join(QStringLiteral(" | ")).toStdString()
+              << std::endl;
+    ASSERT_EQ(atClose.size(), 1) << "boxes at the close: "
+                                 << atClose.join(QStringLiteral(" | ")).toStdString();
+    const QString closing = atClose.first();
+    EXPECT_TRUE(closing.contains(QStringLiteral("Beim Beenden wurde nicht alles gespeichert:")))
+        << closing.toStdString();
+    // Subject and verb agree.
+    EXPECT_FALSE(closing.contains(QStringLiteral("Einstellungen wurde "))) << closing.toStdString();
+
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Broken, 0) << "images without their bytes, pictures or fingerprint";
+    EXPECT_EQ(check.Images + notImported, sizes.size())
+        << check.Images << " photos imported, " << notImported << " told not imported, of "
+        << sizes.size();
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the user's photo files
+
+// The name the programs give a partial file of this machine's run pid ("<tag>": the host's tag).
+QString PartFileName(qint64 APid, const QString &ARandom)
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof(name) - 1);
+    quint32 hash = 2166136261U;
+    for (const char *p = name; *p; ++p)
+        hash = (hash ^ quint8(*p)) * 16777619U;
+    return QStringLiteral(".jov-%1-%2-%3.part")
+        .arg(hash, 8, 16, QLatin1Char('0'))
+        .arg(APid)
+        .arg(ARandom);
+}
+
+// A pid that no process has: one past the kernel's largest.
+qint64 DeadPid()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/pid_max"));
+    const qint64 max = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    return max > 0 ? max + 1 : 4194304 + 1;
+}
+
+// Folder mode: the user deletes a write-protected photo (Bildliste › Aktuelles Bild › Löschen).
+// The question's default button is "Nein" (Return keeps the photo); after "Ja" the photo is still
+// there, and the task that tried it removed the partial files a killed run of the program left in
+// the folder, and no file of the user's own.
+TEST_F(Programs, JOVSystemKeepsAWriteProtectedPhotoAndTidiesItsFolder)
+{
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    const QString photo = photos + QStringLiteral("/berg.jpg");
+    ASSERT_EQ(::chmod(QFile::encodeName(photo).constData(), 0444), 0);
+    const QString stale = PartFileName(DeadPid(), QStringLiteral("Ab12Cd"));
+    const QString live = PartFileName(::getpid(), QStringLiteral("Ef34Gh"));
+    const QStringList own = {QStringLiteral(".jov-notizen.part"),
+                             QStringLiteral(".jov-00000000-%1-Ab12Cd.part").arg(DeadPid()), live};
+    const QStringList leftovers = QStringList(own) << stale;
+    for (const QString &name : leftovers) {
+        QFile f(photos + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("halb");
+    }
+    const QByteArray before = [&] {
+        QFile f(photo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900, {photo});
+    ASSERT_NE(window, 0u);
+    // The photo shows before the command is given.
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
+
+    // Bildliste › Aktuelles Bild › Löschen: in folder mode the submenu holds Ausschneiden,
+    // Kopieren, Löschen (and the external editor, off here).
+    auto askDelete = [&]() -> quint64 {
+        if (!Activate(window) || !Key(QStringLiteral("alt+l")))
+            return 0;
+        const quint64 menu = WaitForBox(*program, window, 10000);
+        if (!menu || !Key(QStringLiteral("Right")))
+            return 0;
+        // The submenu opens beside the menu.
+        WaitFor([&] { return program->Windows().size() > 2; }, 10000);
+        Key(QStringLiteral("Down"));
+        Key(QStringLiteral("Down"));
+        Screenshot(FName + QStringLiteral("_menu"));
+        if (!Key(QStringLiteral("Return")) ||
+            !WaitFor([&] { return !program->Windows().contains(menu); }, 10000))
+            return 0;
+        return WaitForBox(*program, window, 10000);
+    };
+    const quint64 question = askDelete();
+    ASSERT_NE(question, 0u) << "no question before the delete";
+    const QString asked = BoxText(question);
+    Screenshot(FName + QStringLiteral("_question"));
+    std::cout << "[          ] asked: " << asked.toStdString() << std::endl;
+    EXPECT_TRUE(asked.contains(QStringLiteral("gelöscht"))) << asked.toStdString();
+    // Return answers with the default button.
+    ASSERT_TRUE(Confirm(*program, question));
+    EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "a box after the question";
+    EXPECT_TRUE(QFileInfo::exists(photos + QLatin1Char('/') + stale))
+        << "Return deleted: a task ran on the folder";
+
+    // "Ja": the button left of the default one.
+    const quint64 again = askDelete();
+    ASSERT_NE(again, 0u) << "no question the second time";
+    ASSERT_TRUE(Activate(again));
+    ASSERT_TRUE(Key(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(Key(QStringLiteral("space")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(again); }, 10000));
+    const bool tidied =
+        WaitFor([&] { return !QFileInfo::exists(photos + QLatin1Char('/') + stale); }, 20000);
+    Screenshot(FName + QStringLiteral("_after"));
+    EXPECT_TRUE(tidied) << "the partial file of a run that no longer lives is still there";
+    {
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the write-protected photo was deleted";
+        EXPECT_EQ(f.readAll(), before);
+    }
+    for (const QString &name : own)
+        EXPECT_TRUE(QFileInfo::exists(photos + QLatin1Char('/') + name))
+            << name.toStdString() << " was removed";
+    // What the user reads of it: no box; the hint of the worker's status at the top right.
+    EXPECT_EQ(WaitForBox(*program, window, 2000), 0u) << "a box after the delete";
+    const QRect client = ClientGeometry(window);
+    const QRect below(client.right() - 600, client.top() + kToolBarY + 10, 600, 100);
+    const QImage quiet = Screenshot().copy(below);
+    desk::Run(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(client.right() - 60),
+               QString::number(client.top() + kToolBarY)},
+              Screen()->ToolEnv());
+    EXPECT_TRUE(WaitFor([&] { return Screenshot().copy(below) != quiet; }, 10000, 250))
+        << "no hint under the worker's status";
+    Screenshot(FName + QStringLiteral("_hint"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the delete"));
+}
+
+enum class TTargetKind { ReadOnly, Full };
+
+struct TPasteCase
+{
+    const char *Name;
+    TTargetKind Kind;
+};
+
+void PrintTo(const TPasteCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class PasteInto : public Programs, public ::testing::WithParamInterface<TPasteCase>
+{
+};
+
+// Folder mode: the user copies a photo (Bildliste › Aktuelles Bild › Kopieren), opens a folder
+// the account may not write in, or one on a disk without room (handed over by a second start, as a
+// file manager does) and pastes (Bildliste › Einfügen). The copy fails, nothing is left in either
+// folder (no partial file either), and the status names the failure; its hint tells why.
+TEST_P(PasteInto, FolderThatCannotTakeThePhotoTellsWhy)
+{
+    const TPasteCase &c = GetParam();
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    const QString locked = FHome->MakeFolder(QStringLiteral("Bilder/Archiv"));
+    ASSERT_FALSE(locked.isEmpty());
+    std::unique_ptr<TSmallFileSystem> disk;
+    if (c.Kind == TTargetKind::Full) {
+        disk = std::make_unique<TSmallFileSystem>(locked, FHome->Account(), 1);
+        if (!disk->Mounted())
+            GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    }
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
+                              locked + QStringLiteral("/alt.jpg")));
+    if (c.Kind == TTargetKind::ReadOnly) {
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    } else {
+        // Room for a few kilobytes, less than the photo.
+        QFile filler(locked + QStringLiteral("/.fueller"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (disk->Free() > qint64(16) * 1024 && filler.write(block) == block.size())
+            filler.flush();
+    }
+    const QStringList held = QDir(locked).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {photos + QStringLiteral("/berg.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
+    // Bildliste › Aktuelles Bild › Kopieren.
+    ASSERT_TRUE(ChooseFromMenu(
+        *program, window, QStringLiteral("alt+l"),
+        {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    const QImage before = Screenshot().copy(strip);
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({locked}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != before; }, 20000, 250))
+        << "the folder was not shown";
+    // Bildliste › Einfügen: below Aktuelles Bild, Markieren, Alle markieren, Keine markieren.
+    const QRect status(ClientGeometry(window).right() - 180, ClientGeometry(window).top() + 10, 180,
+                       50);
+    const QImage quiet = Screenshot().copy(status);
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+l")));
+    const quint64 menu = WaitForBox(*program, window, 10000);
+    ASSERT_NE(menu, 0u);
+    for (int i = 0; i < 4; ++i)
+        Key(QStringLiteral("Down"));
+    Screenshot(FName + QStringLiteral("_menu"));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    // The question whether to paste into the folder, answered "Ja" (its default).
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question before the paste";
+    const QString asked = BoxText(question);
+    EXPECT_TRUE(asked.contains(QStringLiteral("eingefügt werden?"))) << asked.toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
+    // The status at the top right turns to the failure.
+    EXPECT_TRUE(WaitFor([&] { return Screenshot().copy(status) != quiet; }, 20000, 250))
+        << "the status did not change";
+    EXPECT_EQ(WaitForBox(*program, window, 2000), 0u) << "a box after the paste";
+    const QRect client = ClientGeometry(window);
+    const QRect below(client.right() - 700, client.top() + kToolBarY + 10, 700, 120);
+    const QImage plain = Screenshot().copy(below);
+    desk::Run(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(client.right() - 60),
+               QString::number(client.top() + kToolBarY)},
+              Screen()->ToolEnv());
+    EXPECT_TRUE(WaitFor([&] { return Screenshot().copy(below) != plain; }, 10000, 250))
+        << "no hint under the worker's status";
+    Screenshot(FName + QStringLiteral("_hint"));
+
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden, QDir::Name), held)
+        << "the folder that could not take the photo changed";
+    EXPECT_TRUE(QFileInfo::exists(photos + QStringLiteral("/berg.jpg")));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the paste"));
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+const TPasteCase kPasteCases[] = {
+    {"ReadOnlyFolder", TTargetKind::ReadOnly},
+    {"FullDisk", TTargetKind::Full},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, PasteInto, ::testing::ValuesIn(kPasteCases),
+                         [](const ::testing::TestParamInfo<TPasteCase> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
