@@ -44,23 +44,25 @@ constexpr int kCatalogueMs = 180000;
 
 // JOVSystem's tool bar, from the top left of the window's client area: the row of the buttons'
 // middles, the middle of the first sort button and the width of a button.
-constexpr int kToolBarY = 36;
-constexpr int kCloseButtonX = 18;
-constexpr int kSortButtonX = 228;
+// (A menu bar of 25, then the row 4 pixels inside its area and inside the bar's own frame.)
+constexpr int kToolBarY = 49;
+constexpr int kCloseButtonX = 23;
+constexpr int kSortButtonX = 233;
 constexpr int kToolButton = 37;
 constexpr int kDateDescending = 3;
 // The pin of the folder tree's side panel, from the top left of the client area.
 constexpr int kTreePinX = 41;
-constexpr int kTreePinY = 80;
+constexpr int kTreePinY = 87;
 // The middle of the tab "Einzelbild" above the middle sheets, from the top left of the client area
 // of JOVSystem's window (maximised on the test's screen).
 constexpr int kSingleImageTabX = 900;
-constexpr int kCentreTabsY = 78;
+constexpr int kCentreTabsY = 85;
 // openbox's close button: its middle from the frame's top right corner.
 constexpr int kTitleButton = 9;
-// JOVAdmin's tool bar login button (same row as JOVSystem's buttons), and the database field of
-// its data login dialog, from the top left of the client areas.
+// JOVAdmin's tool bar login button, and the database field of its data login dialog, from the top
+// left of the client areas.
 constexpr int kAdminLoginButtonX = 66;
+constexpr int kAdminToolBarY = 36;
 constexpr int kAdminDatabaseX = 276;
 constexpr int kAdminDatabaseY = 56;
 

@@ -90,7 +90,8 @@ TEST_F(Programs, JOVAdminClosedWhileItConnectsToAServerThatNeverAnswersEnds)
     ASSERT_NE(window, 0u) << program->LogTail().toStdString();
     // The tool bar's login button, right of the close button and its separator.
     ASSERT_TRUE(Activate(window));
-    ASSERT_TRUE(Click(ClientGeometry(window).topLeft() + QPoint(kAdminLoginButtonX, kToolBarY)));
+    ASSERT_TRUE(
+        Click(ClientGeometry(window).topLeft() + QPoint(kAdminLoginButtonX, kAdminToolBarY)));
     quint64 dialog = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
