@@ -131,6 +131,11 @@ bool TJOVDLWorker::WaitingForServer() const
     return FWorkerThread && FWorkerThread->WaitingForServer();
 }
 
+bool TJOVDLWorker::WaitingBeforeTask() const
+{
+    return FWorkerThread && FWorkerThread->WaitingBeforeTask();
+}
+
 int TJOVDLWorker::WorkerDoneCount() const
 {
     return FDoneList ? FDoneList->Count() : -1;

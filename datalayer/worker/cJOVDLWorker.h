@@ -56,9 +56,12 @@ public:
     int WorkerTodoCount() const;
     int WorkerDoneCount() const;
     // The running task waits for the database server to answer again (after the connection was
-    // lost as it stored its work), bounded by the read bound; OnWorkerStatusChange fires when
-    // such a wait begins and ends.
+    // lost as it stored its work, or by an earlier task), bounded by the read bound;
+    // OnWorkerStatusChange fires when such a wait begins and ends.
     bool WaitingForServer() const;
+    // That wait comes before the running task wrote anything: an earlier task lost the
+    // connection, and this one waits for the server to take a new one.
+    bool WaitingBeforeTask() const;
 
     // Takes ownership of the task (nullptr is ignored).
     void AddTask(TJOVDLWorkerTask *ATask);

@@ -37,6 +37,7 @@ TJOVDLWorkerThread::TJOVDLWorkerThread(bool ACreateSuspended, TJOVDLOptionen *AO
             return QString();
         return static_cast<const TJOVDLWorkerTaskDBAddImage *>(next)->FileName();
     };
+    FDB->OwnerWaits = [this] { return FOwnerWaiting.load() || FStop.load(); };
     FDB->OnWaitingChange = [this] {
         Synchronize([this] {
             if (OnWaitingChange)
@@ -50,6 +51,11 @@ TJOVDLWorkerThread::TJOVDLWorkerThread(bool ACreateSuspended, TJOVDLOptionen *AO
 bool TJOVDLWorkerThread::WaitingForServer() const
 {
     return FDB->WaitingForServer();
+}
+
+bool TJOVDLWorkerThread::WaitingBeforeTask() const
+{
+    return FDB->WaitingBeforeTask();
 }
 
 TJOVDLWorkerThread::~TJOVDLWorkerThread()

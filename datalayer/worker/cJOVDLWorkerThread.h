@@ -69,6 +69,9 @@ public:
     std::function<void()> OnWaitingChange;
     // Any thread: the running task waits for the database server to answer again.
     bool WaitingForServer() const;
+    // Any thread: that wait comes before the running task wrote anything (a lost connection
+    // opened anew), not after its commit.
+    bool WaitingBeforeTask() const;
 
     bool DBWriteable() const;
     void SetDBWriteable(bool AValue);

@@ -87,6 +87,7 @@ bool TJOVDLWorkerThreadDB::ConnectDB()
 {
     FConnected = false;
     FReopenFailed = false;
+    FReopenGivenUp = false;
     if (!FOptionen || !FWritable)
         return false;
     if (FDB->Connected())
@@ -139,28 +140,46 @@ void TJOVDLWorkerThreadDB::SetWritable(bool AValue)
         DisConnectDB();
 }
 
+qint64 TJOVDLWorkerThreadDB::ServerComeBackBoundMs() const
+{
+    return std::max(FStallBoundMs.load(), kDefaultReadBoundMs + kStallMarginMs);
+}
+
 void TJOVDLWorkerThreadDB::ReopenLostConnection(const char *AName)
 {
     if (!FConnected || !FWritable || FDB->Connected())
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (FReopenFailed && now - FReopenFailedAt < kReopenPause)
+    if (FReopenFailed) {
+        // The server stayed away for a whole wait: one try now and then, without waiting.
+        if (now - FReopenFailedAt < kReopenPause)
+            return;
+        FReopenGivenUp = false;
+        if (ReachServerAgain(AName, now))
+            FReopenFailed = false;
+        else
+            FReopenFailedAt = now;
         return;
-    FReopenFailed = false;
-    try {
-        FDB->DisConnect();
-        FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
-    } catch (const std::exception &e) {
-        GlobalTrace()->ErrorWriteMessage(kModul, Func(AName),
-                                         QStringLiteral("Exception: (") + ExceptionClassName(e) +
-                                             QLatin1Char(' ') + ExceptionMessage(e) +
-                                             QLatin1Char(')'));
     }
-    if (!FDB->Connected()) {
+    // Nothing of this task is written yet: waiting costs nothing but time, and a server that is
+    // starting again takes the task a few seconds later.
+    const auto deadline = now + std::chrono::milliseconds(ServerComeBackBoundMs());
+    FWaitingBeforeTask.store(true);
+    SetWaitingForServer(true);
+    bool reached = false;
+    try {
+        reached = ReachServerAgain(AName, deadline, true);
+    } catch (...) {
+        SetWaitingForServer(false);
+        FWaitingBeforeTask.store(false);
+        throw;
+    }
+    SetWaitingForServer(false);
+    FWaitingBeforeTask.store(false);
+    if (!reached) {
         FReopenFailed = true;
-        FReopenFailedAt = now;
-    } else {
-        NoteSession();
+        FReopenGivenUp = FGiveUp.load() || (OwnerWaits && OwnerWaits());
+        FReopenFailedAt = std::chrono::steady_clock::now();
     }
 }
 
@@ -187,6 +206,17 @@ void TJOVDLWorkerThreadDB::ReportRefusal(const char *AName, int AResult) const
     GlobalTrace()->DebugWriteMessage(kModul, Func(AName), text, QStringLiteral("-"),
                                      QString::number(AResult));
     GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), text);
+    if (!FConnected)
+        return;
+    // The user reads why the task did not run: the server went away and did not come back.
+    SetWorkerResultReason(
+        FReopenGivenUp
+            ? QStringLiteral("Die Verbindung zur Datenbank ist abgerissen, und das Warten auf den "
+                             "Datenbankserver wurde abgebrochen; die Aufgabe wurde nicht "
+                             "ausgeführt.")
+            : QStringLiteral("Die Verbindung zur Datenbank ist abgerissen, und der "
+                             "Datenbankserver war nicht wieder erreichbar; die Aufgabe wurde "
+                             "nicht ausgeführt."));
 }
 
 int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
@@ -239,11 +269,10 @@ int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<
 {
     Step("CommitUnanswered");
     const qint64 oldSession = FSessionID;
-    // A server that was killed takes some seconds to start again (its recovery first): the wait
-    // lasts as long as the wait for one answer may, and at least the default of that bound, since a
-    // short read bound says nothing about how long a start takes. The owner may end it at once.
-    const qint64 bound = std::max(FStallBoundMs.load(), kDefaultReadBoundMs + kStallMarginMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
+    // A server that was killed takes some seconds to start again (its recovery first). The owner
+    // may end the wait at once.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ServerComeBackBoundMs());
     SetWaitingForServer(true);
     bool reached = false;
     try {
@@ -273,7 +302,8 @@ int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<
 }
 
 bool TJOVDLWorkerThreadDB::ReachServerAgain(const char *AName,
-                                            std::chrono::steady_clock::time_point ADeadline)
+                                            std::chrono::steady_clock::time_point ADeadline,
+                                            bool AOwnerEnds)
 {
     for (;;) {
         try {
@@ -286,17 +316,21 @@ bool TJOVDLWorkerThreadDB::ReachServerAgain(const char *AName,
         } catch (const std::exception &e) {
             GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
         }
-        if (!PauseBeforeNextLook(ADeadline))
+        if (!PauseBeforeNextLook(ADeadline, AOwnerEnds))
             return false;
     }
 }
 
-bool TJOVDLWorkerThreadDB::PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline)
+bool TJOVDLWorkerThreadDB::PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline,
+                                               bool AOwnerEnds)
 {
+    const auto ownerEnds = [&] { return AOwnerEnds && OwnerWaits && OwnerWaits(); };
+    if (ownerEnds())
+        return false;
     std::unique_lock<std::mutex> lock(FLookLock);
     const auto until = std::min(ADeadline, std::chrono::steady_clock::now() + kServerLookPause);
     FLookCond.wait_until(lock, until, [this] { return FGiveUp.load(); });
-    return !FGiveUp.load() && std::chrono::steady_clock::now() < ADeadline;
+    return !FGiveUp.load() && !ownerEnds() && std::chrono::steady_clock::now() < ADeadline;
 }
 
 void TJOVDLWorkerThreadDB::NoteSession()

@@ -69,8 +69,12 @@ public:
     // Open and not lost (a session the server dropped, or one AbortConnection ended, counts as
     // closed). A connection the server lost is opened anew before the next task, as long as the
     // owner has not disconnected: the task that met the loss is not repeated (the server rolled
-    // its transaction back with the session). A reopen that failed is not tried again for the
-    // tasks of the next few seconds, so that a queue of tasks during an outage ends at once.
+    // its transaction back with the session). The next task waits for the server to take a new
+    // connection (a killed server takes some seconds to start again) as long as the wait after a
+    // lost commit answer may last, and runs once it is open; the owner ends that wait at once
+    // when it waits for the task (closing, connecting anew) or gives the task up. When the wait
+    // ran out, the tasks behind it fail at once (3, saying that the server was not reachable)
+    // and a new connection is tried again only every few seconds, until one is open.
     bool Connected() const override;
     bool Writable() const override { return FWritable; }
     void SetWritable(bool AValue) override;
@@ -81,6 +85,7 @@ public:
     // A commit's answer was lost and the task waits for the server to answer again, to learn
     // whether its work was stored.
     bool WaitingForServer() const override { return FWaitingForServer.load(); }
+    bool WaitingBeforeTask() const override { return FWaitingBeforeTask.load(); }
     qint64 ServerWaitMs() const override;
 
     int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) override;
@@ -141,6 +146,10 @@ private:
     static constexpr std::chrono::seconds kOldSessionBound{5};
     // Worker thread, before a task: see Connected().
     void ReopenLostConnection(const char *AName);
+    // How long a wait for a server that went away may last: as long as the wait for one answer,
+    // and at least the default of that bound, since a short read bound says nothing about how
+    // long a server takes to start again.
+    qint64 ServerComeBackBoundMs() const;
 
     // What an import hands to its task once committed.
     struct TImportOut
@@ -193,9 +202,13 @@ private:
     int StoredAfterAll(const char *AName, const std::function<int()> &AStored);
     // Worker thread: opens a new connection, trying again until it is open, the bound is reached
     // or the owner gives up the wait (AbortConnection); true when open.
-    bool ReachServerAgain(const char *AName, std::chrono::steady_clock::time_point ADeadline);
-    // Waits a little for the next try; false when the owner gave up the wait.
-    bool PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline);
+    // With AOwnerEnds, the owner's wait for the task (OwnerWaits) ends it as well.
+    bool ReachServerAgain(const char *AName, std::chrono::steady_clock::time_point ADeadline,
+                          bool AOwnerEnds = false);
+    // Waits a little for the next try; false when the owner gave up the wait (or, with
+    // AOwnerEnds, waits for the task) or the deadline is reached.
+    bool PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline,
+                             bool AOwnerEnds = false);
     // MariaDB/MySQL: the server's id of the connection just opened (0 elsewhere or unknown).
     void NoteSession();
     // Waits (bounded) until the session AOldSession is no longer on the server.
@@ -220,7 +233,11 @@ private:
     TJOVDLOptionen *FOptionen;                                // not owned
     bool FWritable = true;
     bool FConnected = false;
+    // The wait for the server before a task ran out (or was ended): the tasks behind fail at
+    // once until a new connection is open.
     bool FReopenFailed = false;
+    // How that wait ended: given up by the owner, not the bound.
+    bool FReopenGivenUp = false;
     // The longest wait for one answer before the task counts as stalled (set by ConnectDB).
     std::atomic<qint64> FStallBoundMs{0};
     // The server's id of the open session (MariaDB/MySQL), for the look after a lost answer.
@@ -228,6 +245,7 @@ private:
     // The owner gave up the running task's wait for the server (AbortConnection).
     std::atomic<bool> FGiveUp{false};
     std::atomic<bool> FWaitingForServer{false};
+    std::atomic<bool> FWaitingBeforeTask{false};
     std::mutex FLookLock;
     std::condition_variable FLookCond;
     std::chrono::steady_clock::time_point FReopenFailedAt{};

@@ -59,6 +59,9 @@ public:
     // Any thread: the running task waits for the database server to answer again (after a lost
     // connection), bounded by the connection's read bound.
     virtual bool WaitingForServer() const { return false; }
+    // Any thread: that wait comes before the task wrote anything (the connection was lost by an
+    // earlier task, and this one waits for the server to take a new one), not after a commit.
+    virtual bool WaitingBeforeTask() const { return false; }
     // Any thread: how long the running task has waited so far for the server's current answer
     // (ms; 0 while it waits for none).
     virtual qint64 ServerWaitMs() const { return 0; }
@@ -70,6 +73,10 @@ public:
     // the worker thread only, while a task runs, so that an executor may start reading and
     // decoding that file while it writes the running one.
     std::function<QString()> NextImportFile;
+    // Set by the worker thread: whether the owner waits for the running task to end (closing,
+    // connecting anew, disconnecting) or the thread is to stop. Called on the worker thread; a
+    // wait for the server before a task has written anything ends then, as nobody needs it.
+    std::function<bool()> OwnerWaits;
     // The worker thread ends (worker thread): work started for a task that will not run now is
     // stopped and let go.
     virtual void EndLookAhead() {}

@@ -178,7 +178,11 @@ void TJOVWorkThreadStatus::ShowText(const QString &AText)
 {
     FStatusText->SetCaption(AText);
     QString hint = Text(kTextHint);
-    if (FWorker && FWorker->WaitingForServer())
+    if (FWorker && FWorker->WaitingBeforeTask())
+        hint += QStringLiteral("\nDie Verbindung zum Datenbankserver ist abgerissen. Es wird "
+                               "gewartet, bis er wieder antwortet; dann laufen die Aufgaben "
+                               "weiter.");
+    else if (FWorker && FWorker->WaitingForServer())
         hint += QStringLiteral("\nDie Verbindung zum Datenbankserver ist beim Speichern "
                                "abgerissen. Es wird gewartet, bis er wieder antwortet, um zu "
                                "prüfen, ob die Aufgabe gespeichert ist.");

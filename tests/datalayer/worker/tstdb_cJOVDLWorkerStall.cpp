@@ -1,7 +1,8 @@
 // The write worker against a MariaDB catalogue whose server stops answering (SIGSTOP on the
-// private server, resumed whatever way a test ends) or drops the worker's session (KILL
-// CONNECTION from a second connection): the tasks fail with their usual codes and say why in the
-// error log, the task after a dropped session runs on a new one. Disconnecting and shutting down
+// private server, resumed whatever way a test ends), is killed (SIGKILL, started again or not) or
+// drops the worker's session (KILL CONNECTION from a second connection): the tasks fail with their
+// usual codes and say why, the task after a lost session waits for the server and runs on a new
+// one. Disconnecting and shutting down
 // let a healthy long task finish, and end a task that waits for a stopped server only at the read
 // bound, naming it as given up; the next ConnectDB works.
 
@@ -122,31 +123,41 @@ protected:
     TJOVDLWorkerThreadDB *FExec = nullptr; // owned by the worker
 };
 
-TEST_P(WorkerStall, TasksOnAStoppedServerFailAtTheReadBoundAndSayWhy)
+// The first task meets the stopped server and fails at the read bound, saying why; the task
+// behind it finds the session lost, waits for the server (shown as such) and runs once the server
+// goes on.
+TEST_P(WorkerStall, ATaskOnAStoppedServerFailsAtTheReadBoundAndTheNextWaitsForTheServer)
 {
     Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
     auto worker = NewWorker();
     ASSERT_TRUE(worker->ConnectDB());
     double took = 0;
+    bool waitedBeforeTask = false;
     {
-        testsrv::TServerPause pause(FPid);
+        testsrv::TServerPause pause(FPid, std::chrono::seconds(60));
         const Clock::time_point start = Clock::now();
         worker->AddTask(Album(QStringLiteral("stall-a")));
         worker->AddTask(Album(QStringLiteral("stall-b")));
-        ASSERT_TRUE(WaitDone(*worker, 2));
+        ASSERT_TRUE(WaitDone(*worker, 1));
         took = SecondsSince(start);
+        // The second task found the session lost and waits for the server to take a new one.
+        waitedBeforeTask = testenv::WaitUntil(
+            [&] { return worker->WaitingForServer() && worker->WaitingBeforeTask(); },
+            kTestBoundMs);
     }
-    std::cout << "two tasks on a stopped server ended after " << took << " s (read bound 2 s)"
+    std::cout << "the first task on a stopped server ended after " << took << " s (read bound 2 s)"
               << std::endl;
-    // The first task met the stopped server (exception), the second found the session lost and
-    // no new one coming up.
+    EXPECT_TRUE(waitedBeforeTask) << "the wait for the server was not shown";
+    // The server goes on: the second task runs on a new connection.
+    ASSERT_TRUE(WaitDone(*worker, 2));
     EXPECT_EQ(worker->GetTaskDone(0)->Return(), 1);
-    EXPECT_EQ(worker->GetTaskDone(1)->Return(), 3);
-    EXPECT_FALSE(FExec->Connected());
+    EXPECT_EQ(worker->GetTaskDone(1)->Return(), 0)
+        << worker->GetTaskDone(1)->Reason().toStdString();
+    EXPECT_FALSE(worker->WaitingForServer());
+    EXPECT_TRUE(FExec->Connected());
     const QString log = ErrorLog();
     EXPECT_TRUE(log.contains(QLatin1String("Lost connection"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("Die Verbindung zur Datenbank ist unterbrochen.")))
-        << log.toStdString();
+    EXPECT_FALSE(worker->GetTaskDone(0)->Reason().isEmpty());
 
     ASSERT_TRUE(worker->ConnectDB());
     worker->AddTask(Album(QStringLiteral("stall-c")));
@@ -504,6 +515,155 @@ TEST_P(WorkerStall, AServerKilledDuringAnImportLeavesEveryPhotoToldTruly)
             EXPECT_EQ(results[1].first, int(wtrException));
         }
     }
+}
+
+// The server is killed in the middle of the first of several imports. The photos queued behind it
+// wait for the server (the worker shows that it waits) and are stored once each when it is back
+// a few seconds later; when it stays away past the wait's bound, each of them fails and says that
+// the server was not reachable. Nothing is stored twice; the photo that met the kill fails.
+TEST_P(WorkerStall, PhotosQueuedBehindAKilledServerWaitForItAndAreStoredOnce)
+{
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
+    // The wait's bound (past the default read bound of 60 s) and the server's start.
+    constexpr int kDownBoundMs = 150000;
+    constexpr int kPhotos = 4;
+    const std::pair<bool, const char *> cases[] = {{true, "zurueck"}, {false, "weg"}};
+    for (const auto &[restart, label] : cases) {
+        SCOPED_TRACE(label);
+        testsrv::TServerCrash crash;
+        std::atomic<bool> killed{false};
+        QStringList files;
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString file =
+                testenv::TempFolder() + QStringLiteral("queued-%1-%2.jpg").arg(label).arg(i);
+            TBitmap32 picture(64, 48);
+            picture.Clear(0xFF000000u | QRandomGenerator::global()->bounded(0x1000000u));
+            picture.FillRect(0, 0, 16 + 8 * i, 24, 0xFFFFFFFFu);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(EncodeJPEG(picture, 90));
+            files << file;
+        }
+        bool sawWaitBeforeTask = false;
+        auto worker = NewWorker();
+        ASSERT_TRUE(worker->ConnectDB());
+        worker->OnWorkerStatusChange = [&](TObject *) {
+            sawWaitBeforeTask = sawWaitBeforeTask || worker->WaitingBeforeTask();
+        };
+        FExec->OnImportStep = [&, restart = restart](const QString &AStep) {
+            if (killed.load() || AStep != QLatin1String("ImageAddMainData"))
+                return;
+            ASSERT_TRUE(crash.Kill());
+            killed.store(true);
+            if (restart)
+                crash.RestartInBackground();
+        };
+        for (const QString &file : files) {
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+            task->SetFileName(file);
+            worker->AddTask(std::move(task));
+        }
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return worker->WorkerDoneCount() == kPhotos; }, kDownBoundMs));
+        ASSERT_TRUE(killed.load());
+        std::vector<std::pair<int, QString>> results;
+        results.reserve(kPhotos);
+        for (int i = 0; i < kPhotos; ++i)
+            results.emplace_back(worker->GetTaskDone(i)->Return(),
+                                 worker->GetTaskDone(i)->Reason());
+        worker->DisConnectDB();
+        worker.reset();
+        crash.WaitForRestart();
+        if (!restart) {
+            ASSERT_TRUE(crash.Restart()) << crash.LastOutput().toStdString();
+        }
+
+        std::map<QString, int> stored;
+        {
+            auto admin = FCat->Connect();
+            TADOQuery query;
+            query.SetConnection(admin.get());
+            query.SetSQL(QStringLiteral("SELECT IMAGENAME, COUNT(*) AS N FROM JOV_IMAGE WHERE "
+                                        "IMAGENAME LIKE 'queued-%' GROUP BY IMAGENAME"));
+            query.Open();
+            while (!query.Eof()) {
+                stored[query.FieldByName(QStringLiteral("IMAGENAME")).AsString()] =
+                    query.FieldByName(QStringLiteral("N")).AsInteger();
+                query.Next();
+            }
+            query.Close();
+        }
+        EXPECT_TRUE(sawWaitBeforeTask) << "the wait for the server was not shown";
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString name = QFileInfo(files[i]).fileName();
+            SCOPED_TRACE(name.toStdString());
+            const auto &[result, reason] = results[i];
+            const int count = stored.count(name) ? stored[name] : 0;
+            std::cout << label << ": " << name.toStdString() << " result " << result << " ("
+                      << reason.toStdString() << "), stored " << count << std::endl;
+            if (i == 0) {
+                EXPECT_EQ(result, int(wtrException));
+                EXPECT_EQ(count, 0);
+            } else if (restart) {
+                EXPECT_EQ(result, int(wtrDone)) << reason.toStdString();
+                EXPECT_EQ(count, 1);
+            } else {
+                EXPECT_EQ(result, int(wtrNotConnected));
+                EXPECT_TRUE(reason.contains(QStringLiteral("nicht wieder erreichbar")))
+                    << reason.toStdString();
+                EXPECT_EQ(count, 0);
+            }
+        }
+    }
+}
+
+// The server is killed and stays away while photos wait in the queue, and the owner closes: the
+// queued photo's wait for the server ends at once (nothing of it is written), long before the
+// wait's bound of more than 60 s, and it says that the wait was ended. Nothing is stored.
+TEST_P(WorkerStall, ClosingEndsAQueuedPhotosWaitForAKilledServer)
+{
+    Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=2;CONN_TIMEOUT=2"));
+    testsrv::TServerCrash crash;
+    std::atomic<bool> killed{false};
+    auto worker = NewWorker();
+    ASSERT_TRUE(worker->ConnectDB());
+    FExec->OnImportStep = [&](const QString &AStep) {
+        if (killed.load() || AStep != QLatin1String("ImageAddMainData"))
+            return;
+        ASSERT_TRUE(crash.Kill());
+        killed.store(true);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString file = testenv::TempFolder() + QStringLiteral("queued-close-%1.jpg").arg(i);
+        TBitmap32 picture(64, 48);
+        picture.Clear(0xFF000000u | QRandomGenerator::global()->bounded(0x1000000u));
+        picture.FillRect(0, 0, 16 + 8 * i, 24, 0xFFFFFFFFu);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(EncodeJPEG(picture, 90));
+        out.close();
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(file);
+        worker->AddTask(std::move(task));
+    }
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WaitingBeforeTask(); }, kTestBoundMs));
+    worker->BeginShutdown();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->ShutdownWaitDone(); }, kTestBoundMs))
+        << "the close waited for the server";
+    ASSERT_EQ(worker->WorkerDoneCount(), 2);
+    EXPECT_EQ(worker->GetTaskDone(0)->Return(), int(wtrException));
+    EXPECT_EQ(worker->GetTaskDone(1)->Return(), int(wtrNotConnected));
+    EXPECT_TRUE(worker->GetTaskDone(1)->Reason().contains(QStringLiteral("abgebrochen")))
+        << worker->GetTaskDone(1)->Reason().toStdString();
+    worker.reset();
+    ASSERT_TRUE(crash.Restart()) << crash.LastOutput().toStdString();
+    auto admin = FCat->Connect();
+    TADOQuery count;
+    count.SetConnection(admin.get());
+    count.SetSQL(QStringLiteral(
+        "SELECT COUNT(*) AS N FROM JOV_IMAGE WHERE IMAGENAME LIKE 'queued-close-%'"));
+    count.Open();
+    EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 0);
 }
 
 TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndOpenedAnewForTheNextTask)
