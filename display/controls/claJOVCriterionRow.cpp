@@ -120,8 +120,10 @@ void TJOVCriterionRow::Layout()
     FKindLabel->AdjustBounds();
     FKindLabel->SetBounds(4, (barHeight - FKindLabel->Height()) / 2 + FStyle.LabelDrop,
                           FKindLabel->Width(), FKindLabel->Height());
+    // wider than its set width where the font needs it for the longest kind
     FKindBox->SetBounds(FKindLabel->Left() + FKindLabel->Width() + 4,
-                        (barHeight - FKindBox->Height()) / 2, kKindBoxWidth, FKindBox->Height());
+                        (barHeight - FKindBox->Height()) / 2,
+                        std::max(kKindBoxWidth, FKindBox->WidthForItems()), FKindBox->Height());
     FBtnClose->SetBounds(FBar->Width() - 24, (barHeight - kButtonSize) / 2, kButtonSize,
                          kButtonSize);
     if (FEditor)

@@ -73,6 +73,12 @@ void PrepareDialog(QFileDialog &ADialog)
     QObject::connect(files, &QAbstractItemModel::dataChanged, tree, fit);
 }
 
+// The window title a dialog shows when its caller gave none: Qt's own would be English.
+QString TitleOr(const QString &ATitle, const char *AGerman)
+{
+    return ATitle.isEmpty() ? QString::fromUtf8(AGerman) : ATitle;
+}
+
 } // namespace
 
 TOpenDialog::TOpenDialog(QObject *AOwner) : QObject(AOwner) {}
@@ -113,16 +119,17 @@ bool TOpenDialog::Execute(QWidget *Owner)
     if (!FInitialDir.isEmpty() && (start.isEmpty() || QFileInfo(start).isRelative()))
         start = QDir(FInitialDir).filePath(start);
     QString chosen;
+    const QString title = TitleOr(FTitle, IsSave() ? "Speichern unter" : "Öffnen");
     TDialogRequest request;
     request.Kind = IsSave() ? QStringLiteral("TSaveDialog") : QStringLiteral("TOpenDialog");
-    request.Caption = FTitle;
+    request.Caption = title;
     request.Path = start;
     request.Filter = FFilter;
     request.DefaultExt = FDefaultExt;
     request.Buttons = mbOK | mbCancel;
     request.Choose = [&chosen](const QString &path) { chosen = path; };
     const int result = TDialogs::ShowModal(request, [&] {
-        QFileDialog dialog(Owner, FTitle, start);
+        QFileDialog dialog(Owner, title, start);
         PrepareDialog(dialog);
         dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(IsSave() || !(FOptions & ofFileMustExist) ? QFileDialog::AnyFile
@@ -153,14 +160,15 @@ bool TOpenDialog::Execute(QWidget *Owner)
 bool SelectDirectory(const QString &Caption, QString &Directory, QWidget *Owner)
 {
     QString chosen;
+    const QString title = TitleOr(Caption, "Ordner wählen");
     TDialogRequest request;
     request.Kind = QStringLiteral("TFolderDialog");
-    request.Caption = Caption;
+    request.Caption = title;
     request.Path = Directory;
     request.Buttons = mbOK | mbCancel;
     request.Choose = [&chosen](const QString &path) { chosen = path; };
     const int result = TDialogs::ShowModal(request, [&] {
-        QFileDialog dialog(Owner, Caption, Directory);
+        QFileDialog dialog(Owner, title, Directory);
         PrepareDialog(dialog);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setFileMode(QFileDialog::Directory);

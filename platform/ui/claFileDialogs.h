@@ -3,6 +3,8 @@
 // The open and save file dialogs and the folder picker. Each goes through the dialog seam
 // (TDialogs::ShowModal) like every modal window, so that a test scripts the chosen path.
 //
+// Title: the dialog's window title; without one the dialogs are titled "Öffnen", "Speichern
+// unter" and "Ordner wählen".
 // Filter: pairs of description and patterns separated by '|', patterns separated by ';'
 // ("Testpläne|*.xml|Alle Dateien|*.*"); FilterIndex (1-based) picks the pair shown first.
 // DefaultExt (without the dot) is appended to a chosen file name that has no extension.

@@ -9,7 +9,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace {
 
@@ -531,6 +535,21 @@ void TComboBox::SetDroppedDown(bool Value)
         FEditor->showPopup();
     else
         FEditor->hidePopup();
+}
+
+int TComboBox::WidthForItems() const
+{
+    int text = 0;
+    for (int i = 0; i < FEditor->count(); ++i)
+        text = std::max(text, FEditor->fontMetrics().horizontalAdvance(FEditor->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(FEditor);
+    option.editable = FEditor->isEditable();
+    option.frame = FEditor->hasFrame();
+    return FEditor->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                           QSize(text, FEditor->fontMetrics().height()), FEditor)
+        .width();
 }
 
 void TComboBox::Change()

@@ -180,6 +180,9 @@ public:
     void SetColor(TColor Value) override;
     bool DroppedDown() const;
     void SetDroppedDown(bool Value);
+    // The width at which the widest item shows whole in the box, beside the arrow, in the font
+    // the box draws with.
+    int WidthForItems() const;
 
     QComboBox *Editor() const { return FEditor; }
     TNotifyEvent OnChange;

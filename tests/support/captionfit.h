@@ -18,6 +18,10 @@
 //   last one inside the control;
 // - table columns: the own table's bold title with 3 pixels at each side of the column; a Qt
 //   header's title with the style's header margin at each side (and its sort mark where shown);
+// - combo box: the shown text inside the field left of the arrow (an editable one's editor keeps
+//   2 pixels at each side of its text, a list-only one's label 1 pixel); its drop-down list,
+//   opened for real, shows each item whole: the item's text and the room its painter keeps
+//   around a text, against the list's width;
 // - the sliding panels' tab strips: every page shares the strip evenly and its bold title starts
 //   5 pixels into its slot and keeps 5 pixels before the slot's end.
 // Every control also needs that room inside its parent: what sticks out is cut off.
@@ -38,16 +42,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
@@ -165,6 +174,58 @@ inline bool InkAtButtonEdges(TButton *AButton)
     return false;
 }
 
+// The shown text of a combo box against the field left of its arrow, then every item of its list
+// against the list as it drops down.
+inline void CutComboTexts(QComboBox *ACombo, std::vector<TCut> &ACuts)
+{
+    // named by the control around Qt's combo box, where there is one
+    const QObject *control = ACombo;
+    if (dynamic_cast<const TComboBox *>(ACombo->parentWidget()))
+        control = ACombo->parentWidget();
+    const QFontMetrics fm(ACombo->font());
+    const QString text = ACombo->currentText();
+    int room = 0;
+    if (const QLineEdit *editor = ACombo->lineEdit(); editor && ACombo->isEditable()) {
+        const QMargins margins = editor->textMargins();
+        room = editor->contentsRect().width() - margins.left() - margins.right() - 4;
+    } else {
+        QStyleOptionComboBox option;
+        option.initFrom(ACombo);
+        option.editable = false;
+        option.frame = ACombo->hasFrame();
+        const QRect field = ACombo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxEditField, ACombo);
+        room = std::min(field.width(), RoomInParent(ACombo) - field.x()) - 2;
+    }
+    if (!text.isEmpty() && fm.horizontalAdvance(text) > room)
+        ACuts.push_back({NameOf(control), text, fm.horizontalAdvance(text), room});
+    if (ACombo->count() == 0 || !ACombo->isEnabled())
+        return;
+    ACombo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *list = ACombo->view();
+    // The room the list's items keep around their text, from the item size its painter asks for
+    // a text longer than any least width it keeps.
+    QStandardItemModel probe;
+    const QString longText(200, QLatin1Char('W'));
+    probe.appendRow(new QStandardItem(longText));
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = ACombo->font();
+    const int around = list->itemDelegate()->sizeHint(option, probe.index(0, 0)).width() -
+                       fm.horizontalAdvance(longText);
+    for (int row = 0; row < ACombo->count(); ++row) {
+        const QModelIndex index = list->model()->index(row, ACombo->modelColumn());
+        const int need = fm.horizontalAdvance(ACombo->itemText(row)) + around;
+        const int has = std::min(list->visualRect(index).width(), list->viewport()->width());
+        if (need > has)
+            ACuts.push_back(
+                {NameOf(control) + QStringLiteral(" list"), ACombo->itemText(row), need, has});
+    }
+    ACombo->hidePopup();
+    QApplication::processEvents();
+}
+
 // Every caption of AWindow's shown controls that needs more room than its control gives it.
 inline std::vector<TCut> CutCaptions(QWidget *AWindow)
 {
@@ -256,6 +317,8 @@ inline std::vector<TCut> CutCaptions(QWidget *AWindow)
             add(c, x->text(), x->sizeHint().width(), RoomInParent(c));
         } else if (auto *r = qobject_cast<QRadioButton *>(c)) {
             add(c, r->text(), r->sizeHint().width(), RoomInParent(c));
+        } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
+            CutComboTexts(combo, cuts);
         } else if (auto *h = qobject_cast<QHeaderView *>(c)) {
             if (h->orientation() != Qt::Horizontal || !h->model())
                 continue;

@@ -4,6 +4,11 @@
 
 #include "adminwin_fixture.h"
 #include "captionfit.h"
+#ifdef JOV_ADMIN_CAPTIONS_LOGIN
+#include "catalogue_fixture.h"
+#include "frmAdminAdmLogin.h"
+#include "uDBConnectionString.h"
+#endif
 #include "claJOVAdminDataModul.h"
 #include "dlgAdminCreateDatabase.h"
 #include "dlgAdminCreateDatabaseFile.h"
@@ -82,3 +87,84 @@ TEST(AdminCaptions, NoCaptionOfAnyWindowIsWiderThanItsControl)
 
     EXPECT_TRUE(all.empty()) << "captions wider than their controls:\n" << all;
 }
+
+#ifdef JOV_ADMIN_CAPTIONS_LOGIN
+// The catalogue dialogs after an administrator logged in to the MariaDB server: the schema, user
+// and character-set lists filled, a catalogue chosen and its version read. Their texts fit too.
+TEST(AdminCaptions, TextsShownAfterAServerLoginFitTheirControls)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    std::unique_ptr<testcat::TTestCatalogue> catalogue;
+    JOV_MAKE_CATALOGUE(catalogue, testcat::System::MariaDB, 4);
+    admwin::AdminSetting setting;
+    ASSERT_TRUE(setting.Read());
+    // The login's server and name go into the dialogs; the rest of the connection is the template.
+    QString host, user, password;
+    TDBConnectionString server;
+    for (const auto &item : TDBConnectionString::Parse(adminCs).Items) {
+        const QString key = item.first.toUpper();
+        if (key == QLatin1String("SERVER"))
+            host = item.second;
+        else if (key == QLatin1String("UID") || key == QLatin1String("USER"))
+            user = item.second;
+        else if (key == QLatin1String("PWD") || key == QLatin1String("PASSWORD"))
+            password = item.second;
+        else if (key != QLatin1String("DATABASE"))
+            server.Items.push_back(item);
+    }
+    server.Items.emplace_back(QStringLiteral("SERVER"), QStringLiteral("::SERVER::"));
+    server.Items.emplace_back(QStringLiteral("DATABASE"), QStringLiteral("::DATABASE::"));
+    server.Items.emplace_back(QStringLiteral("UID"), QStringLiteral("::USER::"));
+    server.Items.emplace_back(QStringLiteral("PWD"), QStringLiteral("::PASSWORD::"));
+    setting.Optionen->ChangeDBODBC(QStringLiteral("mysql-5"));
+    setting.Optionen->GEN()->SetDBODBC(server.Build());
+    TJOVAdminDataModul modul;
+    modul.SetOptionen(setting.Optionen.get());
+    // Each dialog logs in anew, as after the previous one closed.
+    const auto logIn = [&](TFrameAdminAdmLogin *frame) {
+        if (modul.AdminConnected())
+            modul.DisConnectAdmin();
+        frame->HostEdit()->SetText(host);
+        frame->AdminEdit()->SetText(user);
+        frame->PasswordEdit()->SetText(password);
+        frame->ToggleButton()->Click();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !frame->Connecting(); }, 60000));
+        EXPECT_FALSE(frame->AdminEdit()->Enabled()) << "logged in";
+    };
+    const auto choose = [&](auto *dialog) {
+        TComboBox *combo = dialog->SchemaCombo();
+        combo->SetItemIndex(combo->IndexOf(catalogue->DatabaseName()));
+        EXPECT_GE(combo->ItemIndex(), 0);
+        dialog->SchemaSelected();
+        EXPECT_TRUE(
+            testenv::WaitUntil([&] { return !dialog->LoginFrame()->ReadingVersion(); }, 60000));
+    };
+
+    std::string all;
+    {
+        TfrmAdminCreateDatabase create(nullptr, &modul, "mysql-5");
+        create.show();
+        logIn(create.LoginFrame());
+        captionfit::CheckWindow(&create, QStringLiteral("TfrmAdminCreateDatabase_loggedin"), all);
+    }
+    {
+        TfrmAdminUpdateDatabase update(nullptr, &modul, "mysql-5");
+        update.show();
+        logIn(update.LoginFrame());
+        choose(&update);
+        EXPECT_FALSE(update.CurrentVersionLabel()->Caption().isEmpty());
+        captionfit::CheckWindow(&update, QStringLiteral("TfrmAdminUpdateDatabase_loggedin"), all);
+    }
+    {
+        TfrmAdminDeleteDatabase remove(nullptr, &modul, "mysql-5");
+        remove.show();
+        logIn(remove.LoginFrame());
+        choose(&remove);
+        EXPECT_FALSE(remove.VersionLabel()->Caption().isEmpty());
+        captionfit::CheckWindow(&remove, QStringLiteral("TfrmAdminDeleteDatabase_loggedin"), all);
+    }
+    EXPECT_TRUE(all.empty()) << "captions wider than their controls:\n" << all;
+}
+#endif

@@ -92,6 +92,8 @@ TEST(FileDialogs, ChoosersGoThroughTheSeamAndReturnTheScriptedPath)
     ASSERT_TRUE(open.Execute());
     EXPECT_EQ(open.FileName(), "/data/alt.xml");
     EXPECT_EQ(script.seen[2].Kind, "TOpenDialog");
+    EXPECT_EQ(script.seen[2].Caption, QStringLiteral("Öffnen"))
+        << "a dialog without a title of its own";
 
     QString folder = QStringLiteral("/start");
     ASSERT_TRUE(SelectDirectory(QStringLiteral("Ordner wählen"), folder));
@@ -115,8 +117,8 @@ TEST(FileDialogs, AnAnswerWithoutAPathCountsAsCancelled)
 }
 
 // The dialogs as a user sees them at their first size, over a folder with a sub-folder and a
-// plan: the time of a change is written in German, and the size, type and date columns show
-// their titles and texts whole.
+// plan: titled in German when the caller gives no title, the time of a change is written in
+// German, and the size, type and date columns show their titles and texts whole.
 TEST(FileDialogs, DatesAreGermanAndColumnsShowTheirTextsWhole)
 {
     const QString folder = testenv::TempFolder() + QStringLiteral("/plaene");
@@ -133,6 +135,8 @@ TEST(FileDialogs, DatesAreGermanAndColumnsShowTheirTextsWhole)
         modaltest::AnswerNextModal([&](QWidget *window) {
             auto *dialog = qobject_cast<QFileDialog *>(window);
             ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(),
+                      save ? QStringLiteral("Speichern unter") : QStringLiteral("Öffnen"));
             auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
             ASSERT_NE(tree, nullptr);
             QAbstractItemModel *model = tree->model();
