@@ -172,7 +172,7 @@ void TJOVWorkThreadStatus::TellImportFailures()
 
 QString TJOVWorkThreadStatus::TakeNotSaved()
 {
-    const QString text = FNotSaved ? FNotSaved->TakeText() : QString();
+    QString text = FNotSaved ? FNotSaved->TakeText() : QString();
     FNotSaved.reset();
     return text;
 }
