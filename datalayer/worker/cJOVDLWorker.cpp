@@ -71,8 +71,10 @@ void TJOVDLWorker::AddTask(std::unique_ptr<TJOVDLWorkerTask> ATask)
             FWorkerStatus = wsRun;
         }))
         return;
-    FWorkerThread->Wake();
+    // Told before the thread wakes, so that a listener sees the worker running before the task
+    // can do anything (and so hears of what the task does as the worker's work).
     FireStatusChange(this);
+    FWorkerThread->Wake();
 }
 
 void TJOVDLWorker::FireStatusChange(TObject *Sender)

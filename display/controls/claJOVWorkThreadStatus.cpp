@@ -146,8 +146,12 @@ void TJOVWorkThreadStatus::ScanDone()
 
 void TJOVWorkThreadStatus::TellImportFailures()
 {
-    if (FImportReasons.isEmpty())
+    // What could not be saved meanwhile goes into the same box, after the photos.
+    const QString notSaved = TakeNotSaved();
+    if (FImportReasons.isEmpty()) {
+        ShowLater(notSaved);
         return;
+    }
     int total = 0;
     for (const int count : std::as_const(FImportCounts))
         total += count;
@@ -159,11 +163,27 @@ void TJOVWorkThreadStatus::TellImportFailures()
         for (qsizetype i = 0; i < FImportReasons.size(); ++i)
             text += QStringLiteral("\n– ") + FImportReasons[i] + QStringLiteral(" (") +
                     Photos(FImportCounts[i]) + QLatin1Char(')');
+    if (!notSaved.isEmpty())
+        text += QStringLiteral("\n\n") + notSaved;
     FImportReasons.clear();
     FImportCounts.clear();
+    ShowLater(text);
+}
+
+QString TJOVWorkThreadStatus::TakeNotSaved()
+{
+    QString text = FNotSaved ? FNotSaved->TakeText() : QString();
+    FNotSaved.reset();
+    return text;
+}
+
+void TJOVWorkThreadStatus::ShowLater(const QString &AText)
+{
+    if (AText.isEmpty())
+        return;
     // Not inside the worker's notification: the box waits for the user in a loop of its own.
     QTimer::singleShot(0, this,
-                       [text] { TDialogs::MessageDlg(text, TMsgDlgType::mtWarning, mbOK); });
+                       [AText] { TDialogs::MessageDlg(AText, TMsgDlgType::mtWarning, mbOK); });
 }
 
 QString TJOVWorkThreadStatus::FailedText() const
@@ -243,6 +263,9 @@ void TJOVWorkThreadStatus::UpdateStatus()
     switch (FWorker->WorkerStatus()) {
     case wsRun:
         ShowGlyph(glRun);
+        if (!FNotSaved)
+            FNotSaved.emplace(
+                QStringLiteral("Bei der Arbeit im Hintergrund wurde nicht alles gespeichert:"));
         break;
     case wsIdle:
         ShowGlyph(FFailed > 0 ? glError : glIdle);
@@ -250,6 +273,8 @@ void TJOVWorkThreadStatus::UpdateStatus()
         break;
     case wsError:
         ShowGlyph(glError);
+        // The worker stopped: what was held is told now, on its own.
+        ShowLater(TakeNotSaved());
         break;
     }
     ShowText(TaskCountText());

@@ -9,17 +9,22 @@
 // with the error glyph, once the worker is idle), and the hint names the latest of
 // them with their reasons, so that a refused import is seen without opening anything. Photos an
 // import could not take are also told in one box once the worker is idle: how many, and why (a
-// full disk, a lost connection), unless the user has looked at the list meanwhile.
+// full disk, a lost connection), unless the user has looked at the list meanwhile. A file of the
+// program's own that could not be saved while the worker ran (the error log on a disk that filled
+// with the import) is held back and told in that same box, or in a box of its own when no import
+// failed: one cause, one box.
 //
 // Thread contract: main thread only (the worker reports its changes on the main thread).
 
 #include "claBitmap32.h"
 #include "claJOVShapePanel.h"
+#include "uFileWrite.h"
 
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TImageList;
 class TJOVDLWorker;
@@ -76,6 +81,10 @@ private:
     void ShowText(const QString &AText);
     // The box about the photos not imported, once the main loop runs again.
     void TellImportFailures();
+    // The message of the files not saved while the worker ran (empty when none); ends holding.
+    QString TakeNotSaved();
+    // A box once the main loop runs again; nothing for an empty text.
+    void ShowLater(const QString &AText);
 
     TSpeedButton *FStatusButton = nullptr;      // child
     TJOVShapePanel *FStatusTextPanel = nullptr; // child
@@ -93,4 +102,6 @@ private:
     QStringList FImportReasons;
     QList<int> FImportCounts;
     TJOVLanguage *FLanguage = nullptr; // not owned
+    // The files not saved while the worker runs, held for the box at its end.
+    std::optional<TFileNotSavedGathering> FNotSaved;
 };

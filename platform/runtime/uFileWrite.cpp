@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,8 +25,8 @@ namespace {
 std::mutex gNoteLock;
 TFileNotSavedHandler gHandler;
 std::set<QString> gNoted;
-bool gGathering = false;
-QStringList gGathered;
+// The gatherings that live, the newest last: a note goes to the newest.
+std::vector<TFileNotSavedGathering *> gGatherings;
 
 } // namespace
 
@@ -313,8 +314,8 @@ QString NoteFileNotSaved(const QString &AFileName, const QString &AWork,
         std::lock_guard<std::mutex> lock(gNoteLock);
         if (!gNoted.insert(QFileInfo(AFileName).absoluteFilePath()).second)
             return text;
-        if (gGathering) {
-            gGathered << text;
+        if (!gGatherings.empty()) {
+            gGatherings.back()->FTexts << text;
             return text;
         }
         handler = gHandler;
@@ -327,8 +328,7 @@ QString NoteFileNotSaved(const QString &AFileName, const QString &AWork,
 TFileNotSavedGathering::TFileNotSavedGathering(QString AHeading) : FHeading(std::move(AHeading))
 {
     std::lock_guard<std::mutex> lock(gNoteLock);
-    gGathering = true;
-    gGathered.clear();
+    gGatherings.push_back(this);
 }
 
 TFileNotSavedGathering::~TFileNotSavedGathering()
@@ -337,16 +337,34 @@ TFileNotSavedGathering::~TFileNotSavedGathering()
     TFileNotSavedHandler handler;
     {
         std::lock_guard<std::mutex> lock(gNoteLock);
-        gGathering = false;
-        texts.swap(gGathered);
+        std::erase(gGatherings, this);
+        texts.swap(FTexts);
+        // Another gathering lives on: the notes are told with its own.
+        if (!gGatherings.empty()) {
+            gGatherings.back()->FTexts << texts;
+            return;
+        }
         handler = gHandler;
     }
-    if (!handler || texts.isEmpty())
-        return;
-    if (texts.size() == 1)
-        handler(texts.first());
-    else
-        handler(FHeading + QStringLiteral("\n\n– ") + texts.join(QStringLiteral("\n\n– ")));
+    if (handler && !texts.isEmpty())
+        handler(Joined(FHeading, texts));
+}
+
+QString TFileNotSavedGathering::TakeText()
+{
+    QStringList texts;
+    {
+        std::lock_guard<std::mutex> lock(gNoteLock);
+        texts.swap(FTexts);
+    }
+    return texts.isEmpty() ? QString() : Joined(FHeading, texts);
+}
+
+QString TFileNotSavedGathering::Joined(const QString &AHeading, const QStringList &ATexts)
+{
+    if (ATexts.size() == 1)
+        return ATexts.first();
+    return AHeading + QStringLiteral("\n\n– ") + ATexts.join(QStringLiteral("\n\n– "));
 }
 
 void ResetFileNotSavedNotes()

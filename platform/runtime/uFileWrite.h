@@ -26,6 +26,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -71,7 +72,9 @@ QString NoteFileNotSaved(const QString &AFileName, const QString &AWork,
                          const TFileWriteResult &AResult, bool APlural = false);
 // While an object of this class lives, the files not saved (on any thread) are gathered instead of
 // told one by one; when it goes, they are told together in one message under AHeading (one file
-// alone as its own message). Made and destroyed on one thread; one at a time.
+// alone as its own message). Several may live at once: a note goes to the newest, and one that
+// goes while another lives hands its notes on to the newest of the others, so that they are told
+// once, together with that one's. Each is made and destroyed on one thread.
 class TFileNotSavedGathering
 {
 public:
@@ -79,9 +82,17 @@ public:
     ~TFileNotSavedGathering();
     TFileNotSavedGathering(const TFileNotSavedGathering &) = delete;
     TFileNotSavedGathering &operator=(const TFileNotSavedGathering &) = delete;
+    // The message of the notes gathered so far, for the caller to tell in a message of its own
+    // (empty when there are none); they are no longer told when this object goes.
+    QString TakeText();
 
 private:
+    static QString Joined(const QString &AHeading, const QStringList &ATexts);
+    friend QString NoteFileNotSaved(const QString &, const QString &, const TFileWriteResult &,
+                                    bool);
+
     QString FHeading;
+    QStringList FTexts; // guarded by the notes' lock
 };
 // Tests: forget which files were told.
 void ResetFileNotSavedNotes();

@@ -171,6 +171,10 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
         << "; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(boxes.filter(QStringLiteral("nicht importiert")).size(), 1)
         << "the import's failure was told more than once";
+    // One cause, one box: what could not be saved meanwhile (the error log) is told in the same
+    // box, never in a second one over it.
+    EXPECT_EQ(boxes.size(), 1) << "boxes at the import: "
+                               << boxes.join(QStringLiteral(" | ")).toStdString();
 
     // "N Fotos wurden nicht importiert. Grund: …", or one line for each reason with its count.
     const QRegularExpression re(

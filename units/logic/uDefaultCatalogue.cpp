@@ -82,6 +82,23 @@ QString ErrorText(const std::vector<TJOVAdminScriptLogEntry> &AEntries)
     return QString();
 }
 
+// What the user reads of the first failed step: the cause as the engine or the system gave it,
+// without the step's name, and with the catalogue file under the name it will have, not the
+// name it is built under.
+QString UserErrorText(const std::vector<TJOVAdminScriptLogEntry> &AEntries,
+                      const QString &ABuilding, const QString &AFile)
+{
+    for (const TJOVAdminScriptLogEntry &entry : AEntries) {
+        if (!entry.Error)
+            continue;
+        QString text = entry.Args.isEmpty() ? QString() : entry.Args.last().toString().trimmed();
+        text.replace(ABuilding, AFile);
+        text.replace(QFileInfo(ABuilding).fileName(), QFileInfo(AFile).fileName());
+        return text;
+    }
+    return QString();
+}
+
 } // namespace
 
 QString TDefaultCatalogue::NoRoomText(const QString &AFolder, qint64 AFreeBytes)
@@ -283,11 +300,19 @@ bool TDefaultCatalogue::BuildFile(const QString &AFile, QString &AError) const
             }
             connection.Close();
         }
-        if (!ok)
-            AError = ErrorText(log);
+        if (!ok) {
+            // The step that failed is for the error log; the user reads the cause alone.
+            const QString step = ErrorText(log);
+            if (!step.isEmpty())
+                GlobalTrace()->ErrorWriteMessage(QString::fromLatin1(kModul),
+                                                 QStringLiteral("TDefaultCatalogue.BuildFile"),
+                                                 step);
+            AError = UserErrorText(log, building, AFile);
+        }
     } catch (const std::exception &e) {
         ok = false;
         AError = ExceptionMessage(e);
+        AError.replace(building, AFile);
     }
     if (ok && !QFile::rename(building, AFile)) {
         ok = false;

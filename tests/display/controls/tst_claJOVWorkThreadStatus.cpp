@@ -12,6 +12,7 @@
 #include "claActnMenus.h"
 #include "claButtons.h"
 #include "claComCtrls.h"
+#include "claDialogs.h"
 #include "claImageList.h"
 #include "claJOVLanguage.h"
 #include "claJOVPageControl.h"
@@ -20,14 +21,18 @@
 #include "claMenus.h"
 #include "claStdCtrls.h"
 #include "claStringList.h"
+#include "claTrace.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uControlTypes.h"
+#include "uFileWrite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 #include <QTextStream>
@@ -35,9 +40,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -265,6 +274,84 @@ TEST_F(WorkThreadStatusTest, PhotosNotImportedAreToldInOneBoxWithTheirReason)
         20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(testenv::Dialogs().size(), 1u);
+}
+
+// The disk fills during an import: the photos are refused, and the error log that should record
+// why cannot be written either. The user reads one box with both, never a second box over the
+// first; a note while no photo fails is told on its own once the worker is idle. A file-size
+// limit stands in for the full disk: the write past it fails with "File too large".
+TEST_F(WorkThreadStatusTest, AnErrorLogNotSavedDuringAnImportIsToldInTheImportsBox)
+{
+    ResetFileNotSavedNotes();
+    // As the program tells a file not saved on the worker's thread: a box once the main loop runs.
+    SetFileNotSavedHandler([](const QString &AText) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [AText] { TDialogs::MessageDlg(AText, TMsgDlgType::mtWarning, mbOK); },
+            Qt::QueuedConnection);
+    });
+    const QString log = testenv::TempFolder() + QStringLiteral("joverror.log");
+    TTrace trace;
+    trace.ErrorInitialize(log);
+    trace.ErrorWriteMessage(QStringLiteral("M"), QStringLiteral("F"), QStringLiteral("früher"));
+    // A write to the log on another thread, as the worker's is, while the disk is full; the
+    // cause as the user reads it.
+    QString cause;
+    const auto writeLogOnAFullDisk = [&] {
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tight = old;
+        ASSERT_LT(QFileInfo(log).size(), 1000);
+        tight.rlim_cur = 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        cause = FileSizeLimitText();
+        std::thread([&] {
+            trace.ErrorWriteMessage(QStringLiteral("M"), QStringLiteral("F"),
+                                    QString(2000, QLatin1Char('e')));
+        }).join();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+    };
+    const auto note = [&] {
+        return QStringLiteral("Das Fehlerprotokoll wurde nicht gespeichert (Datei \"%1\"): %2. "
+                              "Die bisherige Fassung der Datei bleibt erhalten.")
+            .arg(log, cause);
+    };
+
+    FWorker->Pause();
+    for (int i = 0; i < 3; ++i)
+        FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskDBAddImage>(
+            testenv::TempFolder() + QStringLiteral("bild_%1.jpg").arg(i)));
+    writeLogOnAFullDisk();
+    FWorker->Resume();
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return FWorker->WorkerDoneCount() == 3 && FWorker->WorkerStatus() == wsIdle; },
+        20000));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !testenv::Dialogs().empty(); }, 20000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(testenv::Dialogs().size(), 1u);
+    const QString reason =
+        TfrmJOVWorkThreadStatus::ResultText(&FLanguage, FWorker->GetTaskDone(0)->Return());
+    EXPECT_EQ(testenv::Dialogs()[0].Text,
+              QStringLiteral("3 Fotos wurden nicht importiert. Grund: ") + reason +
+                  QStringLiteral("\n\n") + note());
+
+    // No photo fails: the note is held while the worker runs and told alone at its end.
+    ResetFileNotSavedNotes();
+    FWorker->Pause();
+    FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskFileDummy>());
+    writeLogOnAFullDisk();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testenv::Dialogs().size(), 1u);
+    FWorker->Resume();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return testenv::Dialogs().size() == 2; }, 20000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(testenv::Dialogs().size(), 2u);
+    EXPECT_EQ(testenv::Dialogs()[1].Text, note());
+    SetFileNotSavedHandler(nullptr);
+    ResetFileNotSavedNotes();
+    trace.ErrorFree();
 }
 
 TEST_F(WorkThreadStatusTest, TheCloseButtonEndsTheDialogAndTheWorkerGoesOn)

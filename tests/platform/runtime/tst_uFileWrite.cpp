@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,4 +165,55 @@ TEST(FileWriteOnAFullDisk, DISABLED_Child)
     EXPECT_EQ(InodeOf(twin), inode) << "the two names now differ";
     EXPECT_EQ(InodeOf(twinName), inode);
     EXPECT_EQ(ReadAll(twinName), big);
+}
+
+// Notes held by the background work and by the close at the same time: each note is told once,
+// in one box; work that ends while the close gathers hands its notes to the close's box, and a
+// note the work took for a box of its own is not told again.
+TEST(FileNotSavedGathering, GatheringsSideBySideTellEachNoteOnce)
+{
+    QStringList told;
+    SetFileNotSavedHandler([&told](const QString &AText) { told << AText; });
+    ResetFileNotSavedNotes();
+    TFileWriteResult full;
+    full.Ok = false;
+    full.Errno = ENOSPC;
+    full.Reason = QStringLiteral("kein Platz");
+    const auto note = [&](const QString &AFile) {
+        NoteFileNotSaved(AFile, QStringLiteral("Die Liste"), full);
+    };
+    {
+        TFileNotSavedGathering closing(QStringLiteral("Beim Beenden:"));
+        {
+            TFileNotSavedGathering work(QStringLiteral("Bei der Arbeit:"));
+            note(QStringLiteral("/daten/a"));
+            EXPECT_EQ(work.TakeText(), FileNotSavedText(QStringLiteral("/daten/a"),
+                                                        QStringLiteral("Die Liste"), full));
+            note(QStringLiteral("/daten/b"));
+        }
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+        note(QStringLiteral("/daten/c"));
+    }
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Beim Beenden:"))) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("/daten/a"))) << told[0].toStdString();
+    EXPECT_EQ(told[0].count(QStringLiteral("/daten/b")), 1) << told[0].toStdString();
+    EXPECT_EQ(told[0].count(QStringLiteral("/daten/c")), 1) << told[0].toStdString();
+
+    // The older one ends first: what it held goes to the newer one, still told once.
+    told.clear();
+    {
+        auto work = std::make_unique<TFileNotSavedGathering>(QStringLiteral("Bei der Arbeit:"));
+        note(QStringLiteral("/daten/d"));
+        TFileNotSavedGathering closing(QStringLiteral("Beim Beenden:"));
+        note(QStringLiteral("/daten/e"));
+        work.reset();
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Beim Beenden:"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("/daten/d"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("/daten/e"))) << told[0].toStdString();
+    SetFileNotSavedHandler(nullptr);
+    ResetFileNotSavedNotes();
 }

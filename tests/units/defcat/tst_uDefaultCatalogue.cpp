@@ -465,6 +465,12 @@ TEST_F(DefaultCatalogue, DISABLED_FirstStartUnderALimit)
     for (const QString &word : english)
         EXPECT_FALSE(text.indexOf(word) >= 0 && text.indexOf(word) < at)
             << word.toStdString() << " before the cause: " << text.toStdString();
+    // Plain German about the file the user will have: neither the script step that failed nor
+    // the name the file is built under.
+    EXPECT_TRUE(text.contains(File())) << text.toStdString();
+    for (const QString &inner : {QStringLiteral("jov_neu"), QStringLiteral("CREATE_"),
+                                 QStringLiteral("SCHEMA"), QStringLiteral("\r")})
+        EXPECT_FALSE(text.contains(inner)) << inner.toStdString() << ": " << text.toStdString();
     EXPECT_EQ(Value("DATENBANK", "DATENBANK"), QString());
     EXPECT_FALSE(QFileInfo::exists(File()));
     EXPECT_FALSE(QFileInfo::exists(Folder() + QStringLiteral("jov_neu.fdb")));
