@@ -116,6 +116,29 @@ protected:
         return id;
     }
 
+    // How often each image whose name starts with APrefix is in the catalogue, asked on a
+    // connection of its own.
+    std::map<QString, int> StoredImages(const QString &APrefix) const
+    {
+        std::map<QString, int> stored;
+        auto admin = FCat->Connect();
+        TADOQuery query;
+        query.SetConnection(admin.get());
+        query.SetSQL(QStringLiteral("SELECT IMAGENAME, COUNT(*) AS N FROM JOV_IMAGE WHERE "
+                                    "IMAGENAME LIKE :PREFIX GROUP BY IMAGENAME"));
+        query.Parameters()
+            .ParamByName(QStringLiteral("PREFIX"))
+            .SetString(APrefix + QLatin1Char('%'));
+        query.Open();
+        while (!query.Eof()) {
+            stored[query.FieldByName(QStringLiteral("IMAGENAME")).AsString()] =
+                query.FieldByName(QStringLiteral("N")).AsInteger();
+            query.Next();
+        }
+        query.Close();
+        return stored;
+    }
+
     pid_t FPid = 0;
     testcat::TTestCatalogue *FCat = nullptr;
     QString FErrorLog;
@@ -474,26 +497,12 @@ TEST_P(WorkerStall, AServerKilledDuringAnImportLeavesEveryPhotoToldTruly)
         worker->DisConnectDB();
         worker.reset();
 
-        std::map<QString, int> stored;
-        {
-            auto admin = FCat->Connect();
-            TADOQuery query;
-            query.SetConnection(admin.get());
-            query.SetSQL(QStringLiteral("SELECT IMAGENAME, COUNT(*) AS N FROM JOV_IMAGE WHERE "
-                                        "IMAGENAME LIKE 'kill-%' GROUP BY IMAGENAME"));
-            query.Open();
-            while (!query.Eof()) {
-                stored[query.FieldByName(QStringLiteral("IMAGENAME")).AsString()] =
-                    query.FieldByName(QStringLiteral("N")).AsInteger();
-                query.Next();
-            }
-            query.Close();
-        }
+        const std::map<QString, int> stored = StoredImages(QStringLiteral("kill-"));
         for (int i = 0; i < kPhotos; ++i) {
             const QString name = QFileInfo(files[i]).fileName();
             SCOPED_TRACE(name.toStdString());
             const auto &[result, reason] = results[i];
-            const int count = stored.count(name) ? stored[name] : 0;
+            const int count = stored.count(name) ? stored.at(name) : 0;
             std::cout << label << ": " << name.toStdString() << " result " << result << " ("
                       << reason.toStdString() << "), stored " << count << std::endl;
             EXPECT_LE(count, 1) << "stored twice";
@@ -578,27 +587,13 @@ TEST_P(WorkerStall, PhotosQueuedBehindAKilledServerWaitForItAndAreStoredOnce)
             ASSERT_TRUE(crash.Restart()) << crash.LastOutput().toStdString();
         }
 
-        std::map<QString, int> stored;
-        {
-            auto admin = FCat->Connect();
-            TADOQuery query;
-            query.SetConnection(admin.get());
-            query.SetSQL(QStringLiteral("SELECT IMAGENAME, COUNT(*) AS N FROM JOV_IMAGE WHERE "
-                                        "IMAGENAME LIKE 'queued-%' GROUP BY IMAGENAME"));
-            query.Open();
-            while (!query.Eof()) {
-                stored[query.FieldByName(QStringLiteral("IMAGENAME")).AsString()] =
-                    query.FieldByName(QStringLiteral("N")).AsInteger();
-                query.Next();
-            }
-            query.Close();
-        }
+        const std::map<QString, int> stored = StoredImages(QStringLiteral("queued-"));
         EXPECT_TRUE(sawWaitBeforeTask) << "the wait for the server was not shown";
         for (int i = 0; i < kPhotos; ++i) {
             const QString name = QFileInfo(files[i]).fileName();
             SCOPED_TRACE(name.toStdString());
             const auto &[result, reason] = results[i];
-            const int count = stored.count(name) ? stored[name] : 0;
+            const int count = stored.count(name) ? stored.at(name) : 0;
             std::cout << label << ": " << name.toStdString() << " result " << result << " ("
                       << reason.toStdString() << "), stored " << count << std::endl;
             if (i == 0) {
