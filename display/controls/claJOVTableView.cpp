@@ -2,6 +2,7 @@
 
 #include "claImage32.h"
 #include "claJOVScrollbar.h"
+#include "uControlTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -483,9 +484,8 @@ QString TJOVTableView::CutCellText(int X, int Y)
 
 void TJOVTableView::ShowCellHint(int X, int Y)
 {
-    // A text wider than its cell shows whole as the hint (a '|' would end a hint early).
-    QString hint = CutCellText(X, Y);
-    hint.replace(QLatin1Char('|'), QChar(0x00A6));
+    // A text wider than its cell shows whole as the hint.
+    const QString hint = WholeTextHint(CutCellText(X, Y));
     if (hint != FImage->Hint()) {
         FImage->SetHint(hint);
         FImage->SetShowHint(!hint.isEmpty());

@@ -10,6 +10,7 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "dlgJOVWorkThreadStatus.h"
+#include "uControlTypes.h"
 
 #include <QTimer>
 
@@ -217,9 +218,8 @@ void TJOVWorkThreadStatus::ShowText(const QString &AText)
                                  QString::number(FFailed - int(FFailedLines.size())));
         }
     }
-    // A hint ends at its first '|' (the rest would be a status-bar text); file names keep theirs.
-    hint.replace(QLatin1Char('|'), QChar(0x00A6));
-    FStatusButton->SetHint(hint);
+    // File names keep their '|' in the hint.
+    FStatusButton->SetHint(WholeTextHint(hint));
     FStatusButton->SetShowHint(true);
     FStatusText->SetHint(hint);
     FStatusText->SetShowHint(true);

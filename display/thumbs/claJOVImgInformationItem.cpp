@@ -2,6 +2,7 @@
 
 #include "claJOVFormatData.h"
 #include "claStdCtrls.h"
+#include "uControlTypes.h"
 
 #include <QFontMetrics>
 
@@ -9,14 +10,13 @@
 
 namespace {
 
-// A text wider than its label ends in an ellipsis; the label's hint then shows it whole (a '|'
-// would end a hint early).
+// A text wider than its label ends in an ellipsis; the label's hint then shows it whole.
 void ShowWholeWhenCut(TLabel *ALabel)
 {
-    QString text = ALabel->Caption();
+    const QString text = ALabel->Caption();
     const bool cut =
         QFontMetrics(QFontOf(ALabel->Font())).horizontalAdvance(text) > ALabel->Width();
-    ALabel->SetHint(cut ? text.replace(QLatin1Char('|'), QChar(0x00A6)) : QString());
+    ALabel->SetHint(cut ? WholeTextHint(text) : QString());
     ALabel->SetShowHint(cut);
 }
 

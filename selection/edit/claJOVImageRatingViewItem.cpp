@@ -3,6 +3,7 @@
 #include "claJOVImageRatingImages.h"
 #include "claJOVLanguage.h"
 #include "claStringList.h"
+#include "uControlTypes.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -220,8 +221,7 @@ void TJOVImageRatingViewItem::MouseMove(TShiftState Shift, int X, int Y)
         const QString unit = FLanguage->Text(FValue == 1 ? kTextStar : kTextStars);
         SetHint(QLocale().toString(FValue, 'g', 2) + QLatin1Char(' ') + unit);
     } else if (!inStars && FCaptionCut && X < FRatingRect.Left + FOffset) {
-        // A '|' would end a hint early.
-        SetHint(QString(FCaption).replace(QLatin1Char('|'), QChar(0x00A6)));
+        SetHint(WholeTextHint(FCaption));
     } else {
         SetHint(QString());
     }

@@ -15,6 +15,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "uColor32.h"
+#include "uControlTypes.h"
 #include "uFiles.h"
 
 #include <QPointer>
@@ -78,10 +79,9 @@ TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
         int index = -1;
         int area = -1;
         GetSelectedItemArea(X, Y, index, area);
-        // A caption cut to its row shows whole as the hint (a '|' would end a hint early).
+        // A caption cut to its row shows whole as the hint.
         if (area == 1 && FList[std::size_t(index)]->Cut) {
-            QString whole = FList[std::size_t(index)]->Item->Caption();
-            FImage->SetHint(whole.replace(QLatin1Char('|'), QChar(0x00A6)));
+            FImage->SetHint(WholeTextHint(FList[std::size_t(index)]->Item->Caption()));
             FImage->SetShowHint(true);
         } else if (FLanguage && (area == 2 || area == 3)) {
             FImage->SetHint(FLanguage->Text(area == 2 ? kTextCollapseBranch : kTextExpandBranch));
