@@ -276,12 +276,12 @@ bool TJOVOptionen::ReadConfig(const QString &AAppPath)
     trace.Guard([&] {
         const QString programName = GetProgramName();
         const QString folderName = AAppPath.isEmpty() ? programName : AAppPath;
-        FAppDataFolder = ForceUserDataFolder(folderName);
+        QString whyNot;
+        FAppDataFolder = ForceUserDataFolder(folderName, &whyNot);
         FIniFileName = SettingsFileNameOf(programName);
         if (FAppDataFolder.isEmpty()) {
-            TDialogs::ShowMessage(Format(
-                QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
-                {GetUserDataRoot() + folderName + QLatin1Char('/') + FIniFileName}));
+            TDialogs::MessageDlg(UserDataFolderFailureText(folderName, whyNot),
+                                 TMsgDlgType::mtError, mbOK);
             return;
         }
         FFavoritFileName = FAppDataFolder + kFavoritFile;

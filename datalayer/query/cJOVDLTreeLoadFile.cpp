@@ -145,7 +145,7 @@ TJOVDLTreeLoadFile::~TJOVDLTreeLoadFile() = default;
 
 QString TJOVDLTreeLoadFile::OwnFilesFolder()
 {
-    const QString home = QDir::homePath();
+    const QString home = GetUserHomeFolder();
     return home.isEmpty() ? QString() : IncludeTrailingPathDelimiter(home);
 }
 

@@ -1,5 +1,7 @@
 #include "claLocalSocket.h"
 
+#include "uFileSave.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -85,15 +87,33 @@ bool WaitFor(int ADescriptor, short AEvents, QDeadlineTimer ADeadline)
 
 bool PrivateSocketFolder(const QString &AFolder)
 {
+    return PrivateSocketFolderWhyNot(AFolder).isEmpty();
+}
+
+QString PrivateSocketFolderWhyNot(const QString &AFolder)
+{
     const QByteArray path = QFile::encodeName(AFolder);
-    if (path.isEmpty() || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
-        return false;
+    if (path.isEmpty())
+        return QStringLiteral("Es ist kein Ordner angegeben.");
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2")
+            .arg(AFolder, FileErrorText(errno));
     struct stat st
     {
     };
     if (::lstat(path.constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
+        return QStringLiteral("Der Ordner „%1“ kann nicht geprüft werden: %2")
+            .arg(AFolder, FileErrorText(errno));
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("„%1“ ist eine Verknüpfung, kein eigener Ordner.").arg(AFolder);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("„%1“ ist kein Ordner.").arg(AFolder);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(AFolder);
+    if ((st.st_mode & 0077) != 0)
+        return QStringLiteral("Auf den Ordner „%1“ haben auch andere Benutzer Rechte.")
+            .arg(AFolder);
+    return QString();
 }
 
 TLocalSocket::TLocalSocket(int ADescriptor) : FDescriptor(ADescriptor) {}

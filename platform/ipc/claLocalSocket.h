@@ -27,6 +27,9 @@ class QSocketNotifier;
 // Makes AFolder (mode 0700) when it is missing; true when it then is a real folder of this user
 // that nobody else may enter (not a link, no rights for group or others).
 bool PrivateSocketFolder(const QString &AFolder);
+// The same; empty when the folder is private, else why it is not, in German (another account's,
+// open to others, a link, no folder, or why it could not be made).
+QString PrivateSocketFolderWhyNot(const QString &AFolder);
 
 // One connected end of a local stream socket; owns its descriptor.
 class TLocalSocket

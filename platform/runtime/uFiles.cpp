@@ -18,6 +18,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 std::mutex gOverrideLock;
@@ -86,19 +88,75 @@ void SetProgramName(const QString &name)
     gProgramName = name;
 }
 
-QString GetUserDataRoot()
+QString GetUserHomeFolder()
 {
-    QString root = qEnvironmentVariable("XDG_DATA_HOME");
-    if (root.isEmpty() || !QDir::isAbsolutePath(root))
-        root = QDir::homePath() + QStringLiteral("/.local/share");
-    return IncludeTrailingPathDelimiter(root);
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return ExcludeTrailingPathDelimiter(QDir::cleanPath(home));
+    struct passwd pwd
+    {
+    };
+    struct passwd *result = nullptr;
+    std::vector<char> buf(16384);
+    int err = 0;
+    while ((err = ::getpwuid_r(::geteuid(), &pwd, buf.data(), buf.size(), &result)) == ERANGE &&
+           buf.size() < (size_t(1) << 20))
+        buf.resize(buf.size() * 2);
+    if (err != 0 || !result || !result->pw_dir)
+        return QString();
+    const QString dir = QFile::decodeName(result->pw_dir);
+    return QDir::isAbsolutePath(dir) ? ExcludeTrailingPathDelimiter(QDir::cleanPath(dir))
+                                     : QString();
 }
 
-bool ForceDirectories(const QString &folder)
+QString GetUserDataRoot()
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!data.isEmpty() && QDir::isAbsolutePath(data))
+        return IncludeTrailingPathDelimiter(data);
+    const QString home = GetUserHomeFolder();
+    if (home.isEmpty())
+        return QString();
+    return IncludeTrailingPathDelimiter(QDir::cleanPath(home + QStringLiteral("/.local/share")));
+}
+
+namespace {
+
+// Why the folder could not be made, after its mkdir answered AErrno: the nearest path on the way
+// that is there but is no folder (a file, a link to nothing), or else the system's answer.
+QString WhyNoFolder(const QString &AFolder, int AErrno)
+{
+    for (QString path = AFolder;;) {
+        struct stat st
+        {
+        };
+        if (::lstat(Native(path).constData(), &st) == 0) {
+            if (::stat(Native(path).constData(), &st) != 0)
+                return QStringLiteral("\"%1\" ist eine Verknüpfung, die ins Leere zeigt "
+                                      "(\"%2\").")
+                    .arg(path, QFile::symLinkTarget(path));
+            if (!S_ISDIR(st.st_mode))
+                return QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(path);
+            break;
+        }
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return AErrno ? FileErrorText(AErrno) : QStringLiteral("Der Ordner fehlt.");
+}
+
+} // namespace
+
+bool ForceDirectories(const QString &folder, QString *whyNot)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (clean.isEmpty())
+    if (clean.isEmpty()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("Es ist kein Ordner angegeben.");
         return false;
+    }
     QStringList missing;
     QString path = clean;
     while (!QFileInfo(path).exists()) {
@@ -108,16 +166,30 @@ bool ForceDirectories(const QString &folder)
             break;
         path = parent;
     }
+    int err = 0;
     for (const QString &dir : std::as_const(missing))
-        if (::mkdir(Native(dir).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    return QFileInfo(clean).isDir();
+        if (::mkdir(Native(dir).constData(), 0700) != 0 && errno != EEXIST) {
+            err = errno;
+            break;
+        }
+    if (err == 0 && QFileInfo(clean).isDir())
+        return true;
+    if (whyNot)
+        *whyNot = WhyNoFolder(clean, err);
+    return false;
 }
 
-QString ForceUserDataFolder(const QString &name)
+QString ForceUserDataFolder(const QString &name, QString *whyNot)
 {
-    const QString folder = GetUserDataRoot() + name;
-    if (!ForceDirectories(folder))
+    const QString root = GetUserDataRoot();
+    if (root.isEmpty()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("Der Ordner des Benutzers ist unbekannt: HOME ist nicht "
+                                     "gesetzt, und die Benutzerverwaltung nennt keinen.");
+        return QString();
+    }
+    const QString folder = root + name;
+    if (!ForceDirectories(folder, whyNot))
         return QString();
     // The folder holds a password: other accounts lose their rights on it. The owner's own rights
     // stay as the user set them; a folder the user made read-only stays read-only.
@@ -128,6 +200,16 @@ QString ForceUserDataFolder(const QString &name)
     if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0)
         ::chmod(native.constData(), st.st_mode & 07700);
     return IncludeTrailingPathDelimiter(folder);
+}
+
+QString UserDataFolderFailureText(const QString &name, const QString &whyNot)
+{
+    const QString root = GetUserDataRoot();
+    const QString folder =
+        root.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(root + name + QLatin1Char('/'));
+    return QStringLiteral("Der Datenordner%1 kann nicht angelegt werden: %2 Ohne ihn kann das "
+                          "Programm seine Einstellungen nicht lesen und nicht starten.")
+        .arg(folder, whyNot);
 }
 
 namespace {

@@ -14,19 +14,27 @@ void SetProgramFolder(const QString &folder);
 QString GetProgramName();
 void SetProgramName(const QString &name);
 
-// $XDG_DATA_HOME (or ~/.local/share), the root of the per-user data folders.
+// The user's home folder, without a trailing "/": $HOME when it names an absolute path, else the
+// home the system's user database gives the account (a start from cron, `env -i` or a service
+// manager has no HOME). Empty when neither knows one.
+QString GetUserHomeFolder();
+// $XDG_DATA_HOME when it is an absolute path, else the home folder + "/.local/share": the root of
+// the per-user data folders. Empty when no home folder is known.
 QString GetUserDataRoot();
 // Root + name + "/", created with its parents; the folder itself gets mode 0700.
-// Returns an empty string when it cannot be created.
-QString ForceUserDataFolder(const QString &name);
+// Returns an empty string when it cannot be created; whyNot then receives the cause in German.
+QString ForceUserDataFolder(const QString &name, QString *whyNot = nullptr);
+// What a program tells when its data folder (root + name) cannot be made, with the cause.
+QString UserDataFolderFailureText(const QString &name, const QString &whyNot);
 
 // A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to
 // be a real folder owned by the user; when the usual one is taken by someone else a fresh unique
 // folder is made instead. Empty on failure.
 QString GetPrivateTempFolder();
 
-// Creates the folder with its parents (mode 0700 for the ones it makes).
-bool ForceDirectories(const QString &folder);
+// Creates the folder with its parents (mode 0700 for the ones it makes). When it cannot, whyNot
+// receives the cause in German: the path in the way that is no folder, or the system's answer.
+bool ForceDirectories(const QString &folder, QString *whyNot = nullptr);
 
 // Copies a file and gives the copy the source's modification time. With failIfExists an existing
 // target is never touched. A failed copy leaves no partial target (uFileSave.h: partial files).

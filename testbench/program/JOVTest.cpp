@@ -1,9 +1,11 @@
-// JOVTest: edits and runs test plans of the catalogue's data layer. Closing the main window (or
+// JOVTest: edits and runs test plans of the catalogue's data layer. Without its data folder it
+// ends at once with an error box that names the cause (exit code 1). Closing the main window (or
 // SIGTERM, SIGINT) ends the message loop; the window goes before the logger. A connect that a
 // run gave up may still wait for its server in the background: the program does not wait for it.
 
 #include "claADOConnection.h"
 #include "claApplication.h"
+#include "claDialogs.h"
 #include "claTrace.h"
 #include "dlgMain.h"
 #include "uFiles.h"
@@ -27,18 +29,26 @@ int main(int argc, char **argv)
                                               QStringLiteral("TApplication.HandleException"));
     };
     int result = 1;
-    try {
-        TfrmMain main;
-        // Without a thread it needs the window would be half a window: the start ends and says
-        // why.
-        if (!ThreadLimitEndsStart(QStringLiteral("JOVTest"))) {
-            TApplication::SetMainForm(&main);
-            main.Show();
-            result = TApplication::Run();
-            TApplication::SetMainForm(nullptr);
+    // The settings live in the data folder: without it the program does not start, and the user
+    // reads why (the window would otherwise read and write them in the working folder).
+    QString whyNot;
+    if (ForceUserDataFolder(GetProgramName(), &whyNot).isEmpty()) {
+        TDialogs::MessageDlg(UserDataFolderFailureText(GetProgramName(), whyNot),
+                             TMsgDlgType::mtError, mbOK);
+    } else {
+        try {
+            TfrmMain main;
+            // Without a thread it needs the window would be half a window: the start ends and
+            // says why.
+            if (!ThreadLimitEndsStart(QStringLiteral("JOVTest"))) {
+                TApplication::SetMainForm(&main);
+                main.Show();
+                result = TApplication::Run();
+                TApplication::SetMainForm(nullptr);
+            }
+        } catch (const EThreadLimit &) {
+            ThreadLimitEndsStart(QStringLiteral("JOVTest"));
         }
-    } catch (const EThreadLimit &) {
-        ThreadLimitEndsStart(QStringLiteral("JOVTest"));
     }
     // Whatever still waits for deferred freeing goes before the logger.
     FreeGlobalFreeManager();

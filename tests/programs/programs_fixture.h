@@ -372,7 +372,8 @@ protected:
         ExpectEnded(program, what);
     }
 
-    void ExpectEnded(TProgram &program, const QString &what)
+    // A start that ends for want of what it needs ends with exitCode 1.
+    void ExpectEnded(TProgram &program, const QString &what, int exitCode = 0)
     {
         const bool ended = program.WaitForExit(kExitMs);
         EXPECT_TRUE(ended) << what.toStdString() << ": the process still runs " << kExitMs / 1000
@@ -385,8 +386,8 @@ protected:
         EXPECT_FALSE(program.Crashed())
             << what.toStdString() << ": " << program.Describe().toStdString() << "\n"
             << program.LogTail().toStdString();
-        EXPECT_EQ(program.ExitCode(), 0) << what.toStdString() << "\n"
-                                         << program.LogTail().toStdString();
+        EXPECT_EQ(program.ExitCode(), exitCode) << what.toStdString() << "\n"
+                                                << program.LogTail().toStdString();
     }
 
     // ---- JOVSystem's main window

@@ -581,7 +581,7 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
 // nothing and closes with Alt+F4, confirming what the program says meanwhile. The user's file stays
 // what the user made it: a link stays a link and its file gets the settings, a file of two names
 // keeps one content, nothing the user protected is written or opened up, an unreadable file is
-// left as it is (the start ends after a box).
+// left as it is (the start ends after a box, with exit code 1).
 TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
 {
     struct TCase
@@ -682,7 +682,9 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
             if (box)
                 Confirm(program, box);
         }
-        ExpectEnded(program, QStringLiteral("JOVSystem with the settings file: ") + c.Name);
+        // A file that cannot be read ends the start: not a success.
+        ExpectEnded(program, QStringLiteral("JOVSystem with the settings file: ") + c.Name,
+                    c.Window ? 0 : 1);
 
         if (c.Name == QLatin1String("link") || c.Name == QLatin1String("dangling")) {
             EXPECT_TRUE(S_ISLNK(statOf(settings, false).st_mode)) << "the link was replaced";

@@ -10,6 +10,8 @@
 
 #include <iostream>
 
+#include <pwd.h>
+
 using namespace desk;
 using namespace programs;
 
@@ -461,6 +463,103 @@ const TPasteCase kPasteCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Programs, PasteInto, ::testing::ValuesIn(kPasteCases),
                          [](const ::testing::TestParamInfo<TPasteCase> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- a start without a home
+
+struct TNoHomeCase
+{
+    const char *Name;
+    const char *Program;
+    // The window's title; empty: the start ends with an error box.
+    const char *Window;
+    // Also without the XDG folders, as cron and `env -i` start a program.
+    bool WithoutXdg;
+};
+
+void PrintTo(const TNoHomeCase &c, std::ostream *os)
+{
+    *os << c.Name;
+}
+
+class StartWithoutHome : public Programs, public ::testing::WithParamInterface<TNoHomeCase>
+{
+};
+
+// A program started without HOME (from cron, `env -i`, a service manager). With the data folder
+// still named (XDG_DATA_HOME) the window comes and the program ends as usual. Without it the home
+// comes from the user database; where the data folder cannot be made there, a box titled "Fehler"
+// names the folder and the cause, and the start ends with exit code 1. The test's account has no
+// home of its own in the user database (it names one that is not there).
+TEST_P(StartWithoutHome, WindowOrATrueErrorBox)
+{
+    const TNoHomeCase &c = GetParam();
+    auto program = Make(QLatin1String(c.Program));
+    program->Unset(QStringLiteral("HOME"));
+    QString expected;
+    if (c.WithoutXdg) {
+        // Only a throwaway account: for the test's own account the data folder would lie in its
+        // real home.
+        if (!FHome->Account().Dropped)
+            GTEST_SKIP() << "needs root to run as an account of its own";
+        const passwd *pw = ::getpwuid(FHome->Account().Uid);
+        ASSERT_NE(pw, nullptr);
+        const QString home = QFile::decodeName(pw->pw_dir);
+        // A home that exists for the account would take the data folder: the window would come.
+        ASSERT_FALSE(QFileInfo(home).isDir()) << home.toStdString();
+        const QString folder = QLatin1String(c.Program) == QLatin1String("JOVTest")
+                                   ? QStringLiteral("JOVTest")
+                                   : QStringLiteral("JOVSystem");
+        expected = QStringLiteral("Der Datenordner \"%1/.local/share/%2/\" kann nicht angelegt "
+                                  "werden: ")
+                       .arg(QDir::cleanPath(home), folder);
+        for (const char *variable :
+             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+            program->Unset(QLatin1String(variable));
+    }
+    ASSERT_TRUE(program->Start());
+    if (!expected.isEmpty()) {
+        const quint64 box = program->WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
+        Screenshot(FName);
+        ASSERT_NE(box, 0u) << "no error box; the process: " << program->Describe().toStdString()
+                           << "; other windows: " << program->Windows().size() << "\n"
+                           << program->LogTail().toStdString();
+        const QString text = BoxText(box);
+        std::cout << "[          ] " << c.Name << ": " << text.toStdString() << std::endl;
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("konnte nicht gefunden werden")))
+            << text.toStdString();
+        EXPECT_TRUE(Confirm(*program, box));
+        ExpectEnded(*program, QLatin1String(c.Name), 1);
+        EXPECT_EQ(program->Windows(), QList<quint64>()) << "a window after the box";
+        return;
+    }
+    const quint64 window = StartAndWait(*program, QLatin1String(c.Window), 900);
+    ASSERT_NE(window, 0u);
+    Screenshot(FName);
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QLatin1String(c.Name));
+    EXPECT_TRUE(QFileInfo::exists(FHome->DataFolder() + QLatin1Char('/') +
+                                  (QLatin1String(c.Program) == QLatin1String("JOVTest")
+                                       ? QStringLiteral("JOVTest")
+                                       : QStringLiteral("JOVSystem"))))
+        << "the data folder is not where XDG_DATA_HOME names it";
+}
+
+const TNoHomeCase kNoHomeCases[] = {
+    {"JOVSystemWithItsDataFolder", "JOVSystem", "JOVSystem", false},
+    {"JOVSystemFromCron", "JOVSystem", "", true},
+    {"JOVAdminFromCron", "JOVAdmin", "", true},
+    {"JOVTestFromCron", "JOVTest", "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, StartWithoutHome, ::testing::ValuesIn(kNoHomeCases),
+                         [](const ::testing::TestParamInfo<TNoHomeCase> &info) {
                              return std::string(info.param.Name);
                          });
 

@@ -4,6 +4,7 @@
 #include "uRunOnce.h"
 
 #include "claTrace.h"
+#include "envscope.h"
 #include "uStartup.h"
 #include "unprivileged.h"
 
@@ -294,34 +295,6 @@ TEST(RunOnce, RecordLayout)
     EXPECT_TRUE(TRunOnce::BuildRecord({}).isEmpty());
 }
 
-// Sets an environment variable (or removes it, for a null value) for one scope.
-class TEnvScope
-{
-public:
-    TEnvScope(const char *AName, const QByteArray &AValue)
-        : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName))
-    {
-        if (AValue.isNull())
-            qunsetenv(AName);
-        else
-            qputenv(AName, AValue);
-    }
-    ~TEnvScope()
-    {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TEnvScope(const TEnvScope &) = delete;
-    TEnvScope &operator=(const TEnvScope &) = delete;
-
-private:
-    const char *FName;
-    bool FHad;
-    QByteArray FOld;
-};
-
 // The folders of users' machines: no runtime folder (su, cron, ssh without a session) while
 // another account made the usual temporary folder first, a runtime folder or a data folder too
 // deep for a socket's address. The first process serves, and a later start (a process of its own)
@@ -395,6 +368,67 @@ TEST(RunOnce, StartsWithAndWithoutARuntimeFolderFindEachOther)
         EXPECT_EQ(RunSender({QStringLiteral("/Fotos/Urlaub/")}), 0) << c.Name;
         EXPECT_EQ(received, QStringList{QStringLiteral("/Fotos/Urlaub/")}) << c.Name;
     }
+}
+
+// A data folder open to every account (rights 1777) in which another account made "jov-run"
+// first: the user's starts meet in a place of the user's own instead, with or without a runtime
+// folder. Where no such place is left, the start is told why later ones cannot find it, and it
+// still starts.
+TEST(RunOnce, AHandOverFolderMadeByAnotherAccountIsNotUsedAndStartsStillMeet)
+{
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    const QString shared = temp + QStringLiteral("/gemeinsam");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString squat = shared + QStringLiteral("/jov-run");
+    ASSERT_EQ(::mkdir(QFile::encodeName(squat).constData(), 0700), 0);
+    if (::chown(QFile::encodeName(squat).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "another account's folder needs root to make";
+    // The private temporary folder and its stand-in in the data folder, when taken as well.
+    const QByteArray usualTemp =
+        QFile::encodeName(temp + QStringLiteral("/jov-%1").arg(::geteuid()));
+    const QByteArray dataTemp = QFile::encodeName(shared + QStringLiteral("/jov-tmp"));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct Case
+    {
+        const char *Name;
+        QByteArray Runtime;
+        bool TempTaken;
+        bool Found;
+    } cases[] = {
+        {"with a runtime folder", runtime, false, true},
+        {"without a runtime folder", QByteArray(), false, true},
+        {"the temporary folder taken too, with a runtime folder", runtime, true, true},
+        {"the temporary folder taken too, without a runtime folder", QByteArray(), true, false},
+    };
+    const TEnvScope data("XDG_DATA_HOME", QFile::encodeName(shared));
+    for (const Case &c : cases) {
+        const uid_t tempOwner = c.TempTaken ? 65534 : ::geteuid();
+        for (const QByteArray &folder : {usualTemp, dataTemp}) {
+            ::mkdir(folder.constData(), 0700);
+            ASSERT_EQ(::chown(folder.constData(), tempOwner, tempOwner), 0) << c.Name;
+        }
+        const TEnvScope env("XDG_RUNTIME_DIR", c.Runtime);
+        TRunOnce first(kName);
+        EXPECT_FALSE(first.AlreadyRunning()) << c.Name << ": the start is never held back";
+        if (!c.Found) {
+            EXPECT_TRUE(first.HandOverProblem().contains(
+                QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(squat)))
+                << c.Name << ": " << first.HandOverProblem().toStdString();
+            continue;
+        }
+        EXPECT_EQ(first.HandOverProblem(), QString()) << c.Name;
+        EXPECT_FALSE(first.SocketPath().startsWith(shared)) << c.Name;
+        QStringList received;
+        ASSERT_TRUE(first.Listen([&](const QStringList &a) { received << a; })) << c.Name;
+        EXPECT_EQ(RunSender({QStringLiteral("/Fotos/Urlaub/")}), 0) << c.Name;
+        EXPECT_EQ(received, QStringList{QStringLiteral("/Fotos/Urlaub/")}) << c.Name;
+    }
+    for (const QByteArray &folder : {usualTemp, dataTemp})
+        ::chown(folder.constData(), ::geteuid(), ::getegid());
+    // The other account's folder is as it was: nothing of the user's went into it.
+    EXPECT_EQ(QDir(squat).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 // Another account on the same machine: its start neither reaches this user's first process (not

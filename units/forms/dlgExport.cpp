@@ -216,7 +216,7 @@ QString TfrmExport::DefaultFolder()
 {
     for (const QString &folder :
          {LastFolder(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-          QDir::homePath()})
+          GetUserHomeFolder()})
         if (!folder.isEmpty() && DirectoryExists(folder))
             return IncludeTrailingPathDelimiter(folder);
     return QString();

@@ -112,7 +112,7 @@ TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, i
         Image1Click();
         InitLanguage();
         InitSizes(ALoadThumbSize, AFIWidth, AFIThumbWidth, AFIThumbHeight);
-        SetFolder(AFolder.isEmpty() ? QDir::homePath() : AFolder);
+        SetFolder(AFolder.isEmpty() ? GetUserHomeFolder() : AFolder);
     });
 }
 

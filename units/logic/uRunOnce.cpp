@@ -5,7 +5,9 @@
 #include "uFiles.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -69,14 +71,35 @@ constexpr int kConnectTimeoutMs = 1000;
 // The one place every start of this user finds, whatever its environment: a folder of its own in
 // the user's data folder (not the runtime folder, which a start from su, cron or ssh lacks, nor
 // the temporary folder, which TMPDIR may move). Nobody else can make or enter it (rights 0700,
-// this user's, not a link). Empty when it cannot be had.
-QString HandOverFolder()
+// this user's, not a link).
+// A data folder open to every account (rights 1777) lets another account make that folder first.
+// Then the user's private temporary folder holds it: every start of the user takes the same one
+// (the owner checked, the same with or without a runtime folder); failing that the runtime
+// folder when it is the user's own. Empty when no such place can be had: whyNot then tells why.
+QString HandOverFolder(QString &whyNot)
 {
+    const QString name = QStringLiteral("jov-run");
     const QString root = GetUserDataRoot();
-    if (!ForceDirectories(root))
-        return QString();
-    const QString folder = root + QStringLiteral("jov-run");
-    return PrivateSocketFolder(folder) ? folder + QLatin1Char('/') : QString();
+    if (root.isEmpty()) {
+        whyNot = QStringLiteral("Der Datenordner des Benutzers ist unbekannt.");
+    } else if (!ForceDirectories(root, &whyNot)) {
+        whyNot = QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2").arg(root, whyNot);
+    } else {
+        whyNot = PrivateSocketFolderWhyNot(root + name);
+        if (whyNot.isEmpty())
+            return root + name + QLatin1Char('/');
+    }
+    const QString temp = GetPrivateTempFolder();
+    if (!temp.isEmpty() && PrivateSocketFolder(temp + name))
+        return temp + name + QLatin1Char('/');
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir() &&
+        PrivateSocketFolder(runtime)) {
+        const QString folder = IncludeTrailingPathDelimiter(runtime) + name;
+        if (PrivateSocketFolder(folder))
+            return folder + QLatin1Char('/');
+    }
+    return QString();
 }
 
 // A home folder may be shared by several machines (a network home): each machine's starts have a
@@ -114,8 +137,16 @@ std::unique_ptr<TRunOnce> gRunOnce;
 
 } // namespace
 
-TRunOnce::TRunOnce(const QString &instanceName) : FFolder(HandOverFolder())
+TRunOnce::TRunOnce(const QString &instanceName)
 {
+    QString whyNot;
+    FFolder = HandOverFolder(whyNot);
+    if (FFolder.isEmpty())
+        FHandOverProblem =
+            QStringLiteral("Ein späterer Start des Programms findet dieses nicht: Statt ihm seine "
+                           "Dateien und Ordner zu übergeben, öffnet er ein weiteres Fenster. "
+                           "Der Grund: %1")
+                .arg(whyNot);
     // The name becomes part of a file name: keep letters, digits and a few harmless characters.
     for (const QChar c : instanceName)
         if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))

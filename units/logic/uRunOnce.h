@@ -4,7 +4,9 @@
 // folder (rights 0700) inside the user's data folder, "jov-run", and listens on a local socket
 // beside it; a later process finds the lock taken, connects, hands over its command-line arguments
 // and ends. Every start of the user finds that folder, with a runtime folder or without one (su,
-// cron, ssh without a session), and no other account can make, take or enter it.
+// cron, ssh without a session), and no other account can take or enter it. Where another account
+// made "jov-run" first (a data folder open to all), the user's private temporary folder holds it
+// instead; where no place of the user's own can be had, the program is told why.
 // Holding the lock, the first process takes over a socket file that a crashed one left behind.
 //
 // Record on the socket (all numbers little-endian):
@@ -80,6 +82,9 @@ public:
     QString LockPath() const { return FFolder + FBaseName + QStringLiteral(".lock"); }
     QString SocketPath() const { return FFolder + FBaseName + QStringLiteral(".sock"); }
     bool IsFirst() const { return FLockFd >= 0; }
+    // Empty when later starts find this process; else, in German, that they cannot and why (no
+    // place of the user's own for the lock and the socket could be had).
+    QString HandOverProblem() const { return FHandOverProblem; }
 
     // The record for the arguments (empty for none). Arguments no record may carry are left out
     // and put into skipped (when given).
@@ -94,6 +99,7 @@ private:
     bool NoListener() const;
 
     QString FFolder; // ends with "/"; empty when no private folder could be had
+    QString FHandOverProblem;
     QString FBaseName;
     int FLockFd = -1;
     std::unique_ptr<TLocalServer> FServer;

@@ -5,11 +5,12 @@
 // options have told the user why), the error log, the command-line switches, the language texts
 // (no window without them), the main window and the start of its connection (it connects behind
 // the window, on a thread of its own), the logo goes, the window shows, the own arguments, the
-// message loop. Closing the main window (or SIGTERM, SIGINT) ends the loop, also while the
-// connection is still being made: it is given up. At exit the window goes while the logs are
-// still open, then the logs close, the options and the language go, then whatever still waits for
-// deferred freeing, the guard is released and the logger goes last; a connect given up that still
-// waits for its server is not waited for.
+// message loop. A start that ends for want of its settings or texts ends with exit code 1.
+// Closing the main window (or SIGTERM, SIGINT) ends the loop, also while the connection is still
+// being made: it is given up. At exit the window goes while the logs are still open, then the
+// logs close, the options and the language go, then whatever still waits for deferred freeing,
+// the guard is released and the logger goes last; a connect given up that still waits for its
+// server is not waited for.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVVarnok.h"
@@ -118,6 +119,10 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     else
         main.showMaximized();
     startmarks::Mark("shown");
+    // A later start that cannot find this one would open a second window without a word: the
+    // user reads why, over the window.
+    if (const TRunOnce *guard = GlobalRunOnce(); guard && !guard->HandOverProblem().isEmpty())
+        TDialogs::MessageDlg(guard->HandOverProblem(), TMsgDlgType::mtWarning, mbOK);
     // The own arguments once the window is there: a box about files that cannot be opened stands
     // over the window it belongs to.
     HandleCommandLineParameters(args, [&main](const QStringList &a) { main.HandleParameters(a); });
@@ -144,7 +149,8 @@ int RunWithLogs(TApplication &app, const QStringList &args, TJOVOptionen *option
         GlobalTrace()->DebugInitialize(data + QStringLiteral("jovtrace.log"));
     if (switches.DBLog)
         GlobalTrace()->DBLogInitialize(data + QStringLiteral("jovdblog.log"));
-    int result = 0;
+    // Without the language texts the start ends (the user has read why): not a success.
+    int result = 1;
     const bool texts = language->Init();
     startmarks::Mark("texts");
     if (texts)
@@ -200,7 +206,8 @@ int Run(int argc, char **argv)
     language->SetJOVOptionen(options.get());
     GlobalOptionen = options.get();
     GlobalLanguage = language.get();
-    int result = 0;
+    // Settings that cannot be read end the start with the box that told why, and exit code 1.
+    int result = 1;
     const bool read = options->ReadConfig();
     startmarks::Mark("settings");
     if (read) {

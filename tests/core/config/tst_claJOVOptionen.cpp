@@ -340,16 +340,21 @@ TEST_F(OptionenTest, WritersWithoutAReadSetWriteNothing)
     EXPECT_FALSE(DirectoryExists(Data()));
 }
 
-TEST_F(OptionenTest, AnUnusableDataFolderGivesTheMessageAndFalse)
+// A data folder that cannot be made is an error with its true cause, not a settings file that
+// was not found.
+TEST_F(OptionenTest, AnUnusableDataFolderGivesAnErrorWithItsCauseAndFalse)
 {
     const QString blocker = testenv::TempFolder() + QStringLiteral("kein-ordner");
     WriteFile(blocker, "eine Datei, kein Ordner");
     qputenv("XDG_DATA_HOME", blocker.toUtf8());
     auto options = Read(false);
     ASSERT_EQ(testenv::Dialogs().size(), 1u);
-    EXPECT_EQ(DialogText(), QStringLiteral("Die Konfigurationsdatei \"%1/JOVSystem/JOVSystem.ini\" "
-                                           "konnte nicht gefunden werden.")
-                                .arg(blocker));
+    EXPECT_EQ(testenv::Dialogs()[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(DialogText(),
+              QStringLiteral("Der Datenordner \"%1/JOVSystem/\" kann nicht angelegt werden: \"%1\" "
+                             "ist eine Datei, kein Ordner. Ohne ihn kann das Programm seine "
+                             "Einstellungen nicht lesen und nicht starten.")
+                  .arg(blocker));
 }
 
 TEST_F(OptionenTest, FailedWritesAnswerFalseAndRaiseNothing)

@@ -55,23 +55,40 @@ TEST(LocalSocket, PrivateFolderIsMadeOrRefused)
     QFile file(base + QStringLiteral("file"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
+    // Another account's folder (needs root to make).
+    const QString foreign = base + QStringLiteral("foreign");
+    QDir().mkpath(foreign);
+    ::chmod(QFile::encodeName(foreign).constData(), 0700);
+    const bool foreignMade = ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
 
     struct Case
     {
         const char *Name;
         QString Folder;
-        bool Private;
+        QString WhyNot; // empty: private
     } cases[] = {
-        {"missing: made", base + QStringLiteral("new"), true},
-        {"own, 0700", own, true},
-        {"open to others", shared, false},
-        {"a link to a private folder", base + QStringLiteral("link"), false},
-        {"a file", base + QStringLiteral("file"), false},
-        {"below a missing folder", base + QStringLiteral("no/such"), false},
-        {"empty name", QString(), false},
+        {"missing: made", base + QStringLiteral("new"), QString()},
+        {"own, 0700", own, QString()},
+        {"open to others", shared,
+         QStringLiteral("Auf den Ordner „%1“ haben auch andere Benutzer Rechte.").arg(shared)},
+        {"a link to a private folder", base + QStringLiteral("link"),
+         QStringLiteral("„%1link“ ist eine Verknüpfung, kein eigener Ordner.").arg(base)},
+        {"a file", base + QStringLiteral("file"),
+         QStringLiteral("„%1file“ ist kein Ordner.").arg(base)},
+        {"below a missing folder", base + QStringLiteral("no/such"),
+         QStringLiteral("Der Ordner „%1no/such“ kann nicht angelegt werden: Die Datei oder der "
+                        "Ordner ist nicht vorhanden.")
+             .arg(base)},
+        {"another account's", foreign,
+         QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(foreign)},
+        {"empty name", QString(), QStringLiteral("Es ist kein Ordner angegeben.")},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(PrivateSocketFolder(c.Folder), c.Private) << c.Name;
+    for (const Case &c : cases) {
+        if (c.Folder == foreign && !foreignMade)
+            continue;
+        EXPECT_EQ(PrivateSocketFolderWhyNot(c.Folder), c.WhyNot) << c.Name;
+        EXPECT_EQ(PrivateSocketFolder(c.Folder), c.WhyNot.isEmpty()) << c.Name;
+    }
     struct stat st
     {
     };
