@@ -256,7 +256,7 @@ QString Hover(QWidget *APart)
     QTest::mouseMove(under, local);
     QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
     QApplication::sendEvent(under, &help);
-    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;
 }
