@@ -112,9 +112,10 @@ void TfrmAdminDeleteDatabase::OKClick()
         ShowAdminError(kErrorNotNewest);
         return;
     }
-    if (TDialogs::MessageDlg(AdminErrorText(kErrorConfirmDelete, {FSchemaPanel.Schema->Text()}),
-                             TMsgDlgType::mtConfirmation, mbYes | mbNo,
-                             JOVText(GlobalLanguage, kTextCaption)) != mrYes)
+    // Dropping a catalogue cannot be undone: Enter answers No, only Yes drops it.
+    if (!TDialogs::ConfirmDestructive(
+            AdminErrorText(kErrorConfirmDelete, {FSchemaPanel.Schema->Text()}),
+            JOVText(GlobalLanguage, kTextCaption)))
         return;
     FParams->SetSchema(FSchemaPanel.Schema->Text());
     SetModalResult(mrOk);

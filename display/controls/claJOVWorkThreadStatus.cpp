@@ -218,10 +218,11 @@ void TJOVWorkThreadStatus::ShowText(const QString &AText)
                                  QString::number(FFailed - int(FFailedLines.size())));
         }
     }
-    // File names keep their '|' in the hint.
-    FStatusButton->SetHint(WholeTextHint(hint));
+    // Both parts show the whole text: file names keep their '|' in the hint.
+    const QString whole = WholeTextHint(hint);
+    FStatusButton->SetHint(whole);
     FStatusButton->SetShowHint(true);
-    FStatusText->SetHint(hint);
+    FStatusText->SetHint(whole);
     FStatusText->SetShowHint(true);
 }
 

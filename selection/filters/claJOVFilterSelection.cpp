@@ -247,11 +247,9 @@ void TJOVFilterSelectionPanelItem::CheckboxClick()
 
 void TJOVFilterSelectionPanelItem::ParameterChange()
 {
-    // A star clicked on a ticked rating row adds to or takes from the set the row filters by, so
-    // the row stays ticked under its new set (unless no star is left). Any other change unticks
-    // the row; the user ticks it again to apply the new values.
-    const bool rating = FTyp == fstUserRatingMan || FTyp == fstCalcRatingAuto;
-    const bool keep = rating && Aktiv();
+    // Every change of a parameter unticks the row, so what the filter found for the old values no
+    // longer counts; the user ticks the row again to apply the new values. The item is filed under
+    // its new ident.
     SetAktiv(false);
     if (!FFilterItem || !FParameter)
         return;
@@ -260,10 +258,6 @@ void TJOVFilterSelectionPanelItem::ParameterChange()
     const int at = FFilter ? FFilter->Find(old) : -1;
     if (at >= 0)
         FFilter->UpdateIdent(at, FFilterItem->Ident());
-    const auto *stars = dynamic_cast<const TJOVDLFilterItemAbstractRating *>(FFilterItem);
-    if (keep && stars &&
-        (stars->Star1 || stars->Star2 || stars->Star3 || stars->Star4 || stars->Star5))
-        SetAktiv(true);
 }
 
 void TJOVFilterSelectionPanelItem::ReInit()

@@ -6,9 +6,9 @@
 // a panel holds rows and a button that adds a row. A row is a tick box, the kind's parameter editor
 // and a delete button, and owns one filter item that it registers in the shared filter when it is
 // made. Ticking the box checks the item (the filter then checks the list again); changing a
-// parameter unticks the row and gives its item a new ident under which the filter lists it. A
-// star clicked on a ticked rating row is the exception: the row stays ticked under the new set
-// of stars (while any star is left).
+// parameter (a range, a date, a list pick, the title, a keyword, a star) unticks the row and gives
+// its item a new ident under which the filter lists it; the user ticks the row again to apply the
+// new values.
 //
 // Thread contract: main thread only.
 

@@ -665,9 +665,13 @@ private:
     // -- edit commands: private members below
     // A rating task of whole stars for one catalogue image of the list.
     void QueueImageRating(int AImageID, const QString &AIdentifier, int AStars);
-    // Ratings stored for an image whose data were on their way: those data may have been read
-    // before the rating was stored, so the rating is laid over them when they arrive.
+    // Ratings stored while the data of an image were on their way: those data may have been read
+    // before the rating was stored, so the rating is laid over them when they arrive. Data asked
+    // for after the rating was stored are read as the catalogue holds them (also another
+    // session's newer rating): every new request of image data drops the entries.
     std::map<int, std::shared_ptr<class TJOVDLDataDBImageRating>> FRatingsAhead;
+    // Lays the rating stored ahead over the arrived data of the shown catalogue image.
+    void LayRatingAhead();
     // The external editor for one item of an editor command (see EditImageExtern).
     struct TEditorBatch;
     bool StartEditor(class TJOVDLDataListItem *AItem, const std::shared_ptr<TEditorBatch> &ABatch);

@@ -73,12 +73,7 @@ void TfrmMain::OnImageUpdate()
     if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageUpdate"), [&] {
-        if (TJOVDLDataDB *shown = FCurrent == FQueryDB ? FQueryDB->DataDB() : nullptr) {
-            if (const auto ahead = FRatingsAhead.find(shown->ID()); ahead != FRatingsAhead.end()) {
-                shown->ImageRating()->CopyFrom(*ahead->second);
-                FRatingsAhead.erase(ahead);
-            }
-        }
+        LayRatingAhead();
         UpdateImage();
         SyncFilterLayers();
         EnableDisableImageFkt(FCurrent->DataList()->Count() > 0 ? 1 : 0);
@@ -87,11 +82,25 @@ void TfrmMain::OnImageUpdate()
     });
 }
 
+void TfrmMain::LayRatingAhead()
+{
+    TJOVDLDataDB *shown = FCurrent == FQueryDB && FQueryDB ? FQueryDB->DataDB() : nullptr;
+    if (!shown)
+        return;
+    if (const auto ahead = FRatingsAhead.find(shown->ID()); ahead != FRatingsAhead.end()) {
+        shown->ImageRating()->CopyFrom(*ahead->second);
+        FRatingsAhead.erase(ahead);
+    }
+}
+
 void TfrmMain::OnImageRefresh()
 {
     if (!FCurrent)
         return;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.OnImageRefresh"), [&] {
+        // The same image read again (its full size after the preview) may also have been read
+        // before a rating was stored.
+        LayRatingAhead();
         if (FCurrent->DataList()->ActiveItem()) {
             FAcImage.RotateLeft->SetEnabled(true);
             FAcImage.RotateRight->SetEnabled(true);

@@ -156,7 +156,11 @@ void TfrmMain::WireQueryEvents()
         FHooks.Hook(list->OnUpdateData, [this](TObject *, int i) { OnUpdateData(i); });
         FHooks.Hook(list->OnActiveChange, [this](TObject *) { OnActiveChange(); });
     }
-    FHooks.Hook(FQueryDB->OnBeforeImageQuery, [this](TObject *) { CheckInfoDataSaved(); });
+    FHooks.Hook(FQueryDB->OnBeforeImageQuery, [this](TObject *) {
+        CheckInfoDataSaved();
+        // What is asked for from now on is read after every rating stored so far.
+        FRatingsAhead.clear();
+    });
     FHooks.Hook(FQueryDB->OnBeforeImageListQuery, [this](TObject *) { CheckInfoDataSaved(); });
     FHooks.Hook(FQueryDB->OnChangeViewLimitation, [this](TObject *) { OnChangeViewLimitation(); });
     FHooks.Hook(FQueryDB->ManualTreeOnAddItem,

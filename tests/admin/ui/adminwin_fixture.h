@@ -50,31 +50,34 @@ public:
 
     DialogScript()
     {
-        TDialogs::SetPresenter([this](const TDialogRequest &request, const std::function<int()> &) {
-            Seen.push_back({request.Kind, request.Text});
-            if (auto *form = dynamic_cast<TForm *>(request.Window)) {
-                auto it = Scripts.find(request.Kind);
-                if (it == Scripts.end() || it->second.empty()) {
-                    ADD_FAILURE() << "no script for " << request.Kind.toStdString();
-                    return int(mrCancel);
+        TDialogs::SetPresenter(
+            [this](const TDialogRequest &request, const std::function<int()> &show) {
+                Seen.push_back({request.Kind, request.Text});
+                if (auto *form = dynamic_cast<TForm *>(request.Window)) {
+                    auto it = Scripts.find(request.Kind);
+                    if (it == Scripts.end() || it->second.empty()) {
+                        ADD_FAILURE() << "no script for " << request.Kind.toStdString();
+                        return int(mrCancel);
+                    }
+                    Script script = it->second.front();
+                    it->second.erase(it->second.begin());
+                    // The window shows while it is answered, as it would for the user.
+                    form->Show();
+                    QApplication::processEvents();
+                    testscreens::Save(form, request.Kind);
+                    const int result = script(form);
+                    form->Hide();
+                    return result;
                 }
-                Script script = it->second.front();
-                it->second.erase(it->second.begin());
-                // The window shows while it is answered, as it would for the user.
-                form->Show();
-                QApplication::processEvents();
-                testscreens::Save(form, request.Kind);
-                const int result = script(form);
-                form->Hide();
-                return result;
-            }
-            if (request.Kind == QLatin1String("message") && !Confirmations.empty()) {
-                const int answer = Confirmations.front();
-                Confirmations.erase(Confirmations.begin());
-                return answer;
-            }
-            return TDialogs::DefaultAnswer(request.Buttons);
-        });
+                if (request.Kind == QLatin1String("message") && OnMessage)
+                    return OnMessage(request, show);
+                if (request.Kind == QLatin1String("message") && !Confirmations.empty()) {
+                    const int answer = Confirmations.front();
+                    Confirmations.erase(Confirmations.begin());
+                    return answer;
+                }
+                return TDialogs::DefaultAnswer(request.Buttons);
+            });
     }
     ~DialogScript() { TDialogs::SetPresenter(nullptr); }
 
@@ -92,6 +95,8 @@ public:
 
     std::vector<Answer> Seen;
     std::vector<int> Confirmations; // answers to the next message boxes
+    // When set, answers every message box in place of Confirmations; `show` shows the real box.
+    std::function<int(const TDialogRequest &request, const std::function<int()> &show)> OnMessage;
     std::map<QString, std::vector<Script>> Scripts;
 };
 

@@ -2,15 +2,16 @@
 // and answered as a user would. A catalogue created from the window has the structure of the
 // schema; a second create of the same name is refused; a version-1 catalogue is upgraded to the
 // newest; the image sizes of imported pictures are filled in after a data login; a catalogue is
-// deleted after its confirmation; a wrong administrator password logs in nobody and changes
-// nothing; a login that may not read the server's user list still gets a usable dialog. A Firebird
-// catalogue file without a server is made, opened and upgraded with the dialogs' defaults by an
-// ordinary user, and nothing outside that user's folders is written; the way through a Firebird
-// server asks for the server and its administrator and, on a server of the test's own, makes the
-// file with its alias and its user. While a run goes on every command is off, and
-// no password reaches the log pane.
+// deleted after its confirmation, and Enter on that question keeps it; a wrong administrator
+// password logs in nobody and changes nothing; a login that may not read the server's user list
+// still gets a usable dialog. A Firebird catalogue file without a server is made, opened and
+// upgraded with the dialogs' defaults by an ordinary user, and nothing outside that user's folders
+// is written; the way through a Firebird server asks for the server and its administrator and, on a
+// server of the test's own, makes the file with its alias and its user. While a run goes on every
+// command is off, and no password reaches the log pane.
 
 #include "../../platform/db/dbtestenv.h"
+#include "../../platform/ui/modalanswer.h"
 #include "../core/catalogue_import.h"
 #include "../core/catalogue_inspect.h"
 #include "adminwin_fixture.h"
@@ -38,12 +39,15 @@
 #include "uDBConnectionString.h"
 #include "uJOVAdminSchemaVersion.h"
 #include "uJOVAdminUI.h"
+#include "uMessageBox.h"
 #include "unprivileged.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -352,6 +356,59 @@ TEST_F(AdminWindow, MariaDBCreateFromTheWindowThenASecondOfTheSameNameThenDelete
     q.Parameters().ParamByName(QStringLiteral("S")).SetValue(schema);
     q.Open();
     EXPECT_EQ(q.Fields(0).AsInteger(), 0) << "the catalogue is gone";
+}
+
+// The question before a catalogue is dropped, shown as the real box: Enter presses "Nein", the
+// dialog stays open with the catalogue chosen, and the catalogue is still there after Cancel.
+TEST_F(AdminWindow, EnterOnTheQuestionBeforeADeleteKeepsTheCatalogue)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    JOV_MAKE_CATALOGUE(cat, System::MariaDB, 4);
+    const Login admin = LoginOf(adminCs);
+    UseMariaDB(admin);
+    InstallMessageBox();
+
+    QString question;
+    QString focused;
+    FScript.OnMessage = [&](const TDialogRequest &request, const std::function<int()> &show) {
+        modaltest::AnswerNextModal([&](QWidget *window) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            if (box->defaultButton())
+                focused = box->defaultButton()->text();
+            testscreens::Save(window, QStringLiteral("JOVAdmin_delete_question"));
+            QTest::keyClick(window, Qt::Key_Return);
+        });
+        return show();
+    };
+    int answered = -1;
+    FScript.On(QStringLiteral("TfrmAdminDeleteDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminDeleteDatabase *>(form);
+        LogIn(dialog->LoginFrame(), admin, admin.Password);
+        TComboBox *combo = dialog->SchemaCombo();
+        const int index = combo->Items().indexOf(QRegularExpression(
+            QRegularExpression::escape(cat->Schema()), QRegularExpression::CaseInsensitiveOption));
+        EXPECT_GE(index, 0) << cat->Schema().toStdString();
+        ChooseSchema(dialog, combo->Items().value(index));
+        EXPECT_TRUE(dialog->OKButton()->Enabled());
+        dialog->OKButton()->Click();
+        answered = dialog->ModalResult();
+        EXPECT_EQ(combo->Text().toLower(), cat->Schema().toLower()) << "still chosen";
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseDelete));
+    TDialogs::SetMessageBoxImpl(nullptr);
+
+    EXPECT_EQ(answered, mrNone) << "Enter confirmed the delete";
+    EXPECT_EQ(focused, QStringLiteral("Nein"));
+    EXPECT_TRUE(question.contains(cat->Schema(), Qt::CaseInsensitive)) << question.toStdString();
+    EXPECT_EQ(Top(), QStringLiteral("Das Löschen des Katalogs wurde abgebrochen.")) << Pane();
+    EXPECT_EQ(cat->SchemaVersion(), 4) << "the catalogue was dropped";
 }
 
 TEST_F(AdminWindow, WrongAdministratorPasswordLogsInNobodyAndChangesNothing)

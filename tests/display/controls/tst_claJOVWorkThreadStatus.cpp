@@ -29,14 +29,17 @@
 #include "uControlTypes.h"
 #include "uFileWrite.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -91,19 +94,20 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 10));
     }
     // A copy task whose target already exists: the file executor refuses it with result 5.
-    std::unique_ptr<TJOVDLWorkerTask> CopyOntoExisting()
+    std::unique_ptr<TJOVDLWorkerTask>
+    CopyOntoExisting(const QString &AName = QStringLiteral("bild.jpg"))
     {
         const QString src = testenv::TempFolder() + QStringLiteral("src/");
         const QString dst = testenv::TempFolder() + QStringLiteral("dst/");
         QDir().mkpath(src);
         QDir().mkpath(dst);
         for (const QString &folder : {src, dst}) {
-            QFile f(folder + QStringLiteral("bild.jpg"));
+            QFile f(folder + AName);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("bytes");
         }
         auto copy = std::make_unique<TJOVDLWorkerTaskFileCopyImage>();
-        copy->SetFileName(src + QStringLiteral("bild.jpg"));
+        copy->SetFileName(src + AName);
         copy->SetDestination(dst);
         return copy;
     }
@@ -241,6 +245,42 @@ TEST_F(WorkThreadStatusTest, FailuresAreCountedAndNamedUntilTheListWasSeen)
     EXPECT_EQ(FStatus->FailedCount(), 0);
     EXPECT_EQ(FStatus->StatusText(), QStringLiteral("Keine Aufgaben"));
     EXPECT_EQ(FStatus->ShownGlyph(), TJOVWorkThreadStatus::glIdle);
+}
+
+// What the user reads when the mouse rests on APart: the tooltip it shows ("" for none).
+QString Hover(QWidget *APart)
+{
+    const QPoint at(APart->width() / 2, APart->height() / 2);
+    QWidget *under = APart->childAt(at) ? APart->childAt(at) : APart;
+    const QPoint local = under->mapFrom(APart, at);
+    QTest::mouseMove(under, local);
+    QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
+    QApplication::sendEvent(under, &help);
+    QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// A failed file whose name holds a '|': the button and the text of the status both show the
+// whole hint when the mouse rests on them, the name with its bar and the reason after it.
+TEST_F(WorkThreadStatusTest, BothPartsShowTheWholeHintOfAFileNameWithABar)
+{
+    FWorker->AddTask(CopyOntoExisting(QStringLiteral("a|b.jpg")));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FWorker->WorkerDoneCount() == 1; }, 20000));
+    ASSERT_EQ(FStatus->StatusText(), QStringLiteral("1 Fehler"));
+    const QString whole = QStringLiteral("Aufgaben anzeigen\n"
+                                         "1 Fehler:\n"
+                                         "Datei: a\u00A6b.jpg – Im Zielordner gibt es schon eine "
+                                         "Datei dieses Namens.");
+    const struct
+    {
+        const char *Name;
+        QWidget *Part;
+    } parts[] = {{"button", FStatus->StatusButton()}, {"text", FStatus->StatusLabel()}};
+    for (const auto &p : parts) {
+        SCOPED_TRACE(p.Name);
+        EXPECT_EQ(Hover(p.Part), whole);
+    }
 }
 
 // Photos an import could not take are told in one box once the worker is idle: how many and why.

@@ -1,25 +1,36 @@
-// The filter selection's panels and rows without a catalogue: what a reset of the only row does to
-// the row's filter item for every kind of editor (value editors hand their defaults to the item,
-// list and star editors leave the item as it was), the header caption before and after a
-// language, the selection's colour on its tool bar and view, and a panel's height rule (a taller
-// height is the height it opens to and opens a closed panel).
+// The filter selection's panels and rows without a catalogue: a value changed on a ticked row of
+// any kind (a star of a rating row too) unticks the row once and files its item under a new
+// ident; what a reset of the only row does to the row's filter item for every kind of editor
+// (value editors hand their defaults to the item, list and star editors leave the item as it
+// was), the header caption before and after a language, the selection's colour on its tool bar and
+// view, and a panel's height rule (a taller height is the height it opens to and opens a closed
+// panel).
 
 #include "cJOVDLFilter.h"
 #include "cJOVDLFilterItemAbstractRating.h"
 #include "cJOVDLFilterItemUserImageTitel.h"
 #include "cJOVDLOptionen.h"
 #include "claButtons.h"
+#include "claJOVDualTrackbar.h"
+#include "claJOVDualTrackbarISOSpeed.h"
+#include "claJOVDualTrackbarLinear.h"
 #include "claJOVFilterSelection.h"
 #include "claJOVFilterSelectionImages.h"
 #include "claJOVFilterSelectionParams.h"
 #include "claJOVImageRatingSingleStarImage.h"
+#include "claJOVKeywordFilterView.h"
 #include "claJOVLanguage.h"
 #include "claStdCtrls.h"
 #include "languagefile.h"
 #include "screens.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -30,12 +41,148 @@ QColor ColorOf(TColor AColor)
     return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
 }
 
+// Clicks box ABox (1 to 5) of a star picker as the user does.
+void ClickStar(TJOVImageRatingSingleStarImage *APicker, int ABox)
+{
+    const double box = (APicker->Width() - 12) / 5.0;
+    const QPoint at(int((ABox - 1) * (box + 3) + box / 2), APicker->Height() / 2);
+    QWidget *surface = APicker->childAt(at);
+    ASSERT_NE(nullptr, surface);
+    const QPoint local = surface->mapFrom(APicker, at);
+    QTest::mousePress(surface, Qt::LeftButton, {}, local);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, local);
+}
+
+template <typename T> T *EditorOf(TJOVFilterSelectionPanelItem *ARow)
+{
+    return dynamic_cast<T *>(ARow->Parameter());
+}
+
 class FilterSelectionPanel : public testing::Test
 {
 protected:
     TJOVDLOptionen FOptionen;
     TJOVDLFilter FFilter{&FOptionen, false};
 };
+
+// A value changed on a ticked row, whatever its kind, unticks the row: the filter is told once
+// (with the row's item), the item is unchecked and listed under its new ident, and the old ident
+// is gone. A further change of the unticked row tells the filter nothing.
+TEST_F(FilterSelectionPanel, AChangeOnATickedRowOfAnyKindUnticksItOnce)
+{
+    // Picks the next entry of a list with the arrow key (the entries a catalogue would give).
+    const auto pickNext = [](TJOVFilterSelectionPanelItem *ARow) {
+        auto *list = EditorOf<TJOVFilterSelectionParamsList>(ARow);
+        if (list->Combo()->Items().isEmpty()) {
+            const QString sep = TJOVFilterSelectionParamsKamera::kSeparator;
+            list->Combo()->SetItems({QStringLiteral("CANON") + sep + QStringLiteral("EOS 5D"),
+                                     QStringLiteral("NIKON") + sep + QStringLiteral("D700"),
+                                     QStringLiteral("O'Brien") + sep + QStringLiteral("50%")});
+        }
+        QTest::keyClick(list->Combo()->Editor(), Qt::Key_Down);
+    };
+    struct Case
+    {
+        TJOVFilterSelectionTyp Typ;
+        // Changes one value as the user does; called twice, each call changes the value again.
+        std::function<void(TJOVFilterSelectionPanelItem *, int)> Change;
+    };
+    const Case cases[] = {
+        {fstMetaImageSize,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             EditorOf<TJOVFilterSelectionParamsImageSize>(row)->Selector()->SetLeftValue(10 + n);
+         }},
+        {fstMetaShootingDate,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             EditorOf<TJOVFilterSelectionParamsShootingDate>(row)->SetPeriod(
+                 n == 0 ? TJOVFilterSelectionParamsShootingDate::pMonth
+                        : TJOVFilterSelectionParamsShootingDate::pYear);
+         }},
+        {fstMetaFocalLength,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             EditorOf<TJOVFilterSelectionParamsFocalLength>(row)->Selector()->SetLeftValue(20 + n);
+         }},
+        {fstMetaISOSpeed,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             EditorOf<TJOVFilterSelectionParamsISOSpeed>(row)->Selector()->SetLeftValue(
+                 n == 0 ? 100 : 200);
+         }},
+        {fstMetaKamera, [&](TJOVFilterSelectionPanelItem *row, int) { pickNext(row); }},
+        {fstUserOwner, [&](TJOVFilterSelectionPanelItem *row, int) { pickNext(row); }},
+        {fstUserImageTitel,
+         [](TJOVFilterSelectionPanelItem *row, int) {
+             // Every key typed changes the pattern.
+             QTest::keyClicks(EditorOf<TJOVFilterSelectionParamsImageTitel>(row)->Edit()->Editor(),
+                              QStringLiteral("Urlaub"));
+         }},
+        {fstUserKeywords,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             TJOVKeywordFilterView *view = EditorOf<TJOVFilterSelectionParamsKeywords>(row)->View();
+             view->EditLine()->Edit()->SetText(n == 0 ? QStringLiteral("Haus")
+                                                      : QStringLiteral("Garten"));
+             QTest::keyClick(view->EditLine()->Edit()->Editor(), Qt::Key_Return);
+         }},
+        {fstUserRatingMan,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             ClickStar(EditorOf<TJOVFilterSelectionParamsRating>(row)->Picker(), 3 + n);
+         }},
+        {fstCalcAverageLightness,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             EditorOf<TJOVFilterSelectionParamsAverageLightness>(row)->Trackbar()->SetLeftValue(
+                 100 + n);
+         }},
+        {fstCalcRatingAuto,
+         [](TJOVFilterSelectionPanelItem *row, int n) {
+             ClickStar(EditorOf<TJOVFilterSelectionParamsRating>(row)->Picker(), 3 + n);
+         }},
+    };
+    QWidget form;
+    form.resize(320, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.Typ));
+        TJOVFilterSelectionPanel panel(&form, &FFilter, c.Typ);
+        panel.SetBounds(0, 0, 310, panel.Height());
+        panel.show();
+        QApplication::processEvents();
+        TJOVFilterSelectionPanelItem *row = panel.Row(0);
+        TJOVDLFilterItem *item = row->FilterItem();
+        std::vector<TObject *> told;
+        panel.OnFilterChange = [&](TObject *Sender) { told.push_back(Sender); };
+        // A star clicked on an unticked rating row leaves it unticked, as any change does.
+        if (c.Typ == fstUserRatingMan || c.Typ == fstCalcRatingAuto) {
+            ClickStar(EditorOf<TJOVFilterSelectionParamsRating>(row)->Picker(), 5);
+            EXPECT_FALSE(row->Aktiv());
+            EXPECT_TRUE(told.empty());
+        }
+        row->SetAktiv(true);
+        ASSERT_TRUE(item->Checked());
+        told.clear();
+
+        const QString before = item->Ident();
+        c.Change(row, 0);
+        EXPECT_FALSE(row->Aktiv());
+        EXPECT_FALSE(item->Checked());
+        EXPECT_EQ(told, std::vector<TObject *>{item});
+        EXPECT_NE(before, item->Ident());
+        EXPECT_GE(FFilter.Find(item->Ident()), 0);
+        EXPECT_EQ(-1, FFilter.Find(before));
+
+        const QString second = item->Ident();
+        c.Change(row, 1);
+        EXPECT_FALSE(row->Aktiv());
+        EXPECT_EQ(told.size(), 1u) << "an unticked row told the filter of a change";
+        EXPECT_NE(second, item->Ident());
+        EXPECT_GE(FFilter.Find(item->Ident()), 0);
+
+        // Ticked again, the row filters by the new values.
+        row->SetAktiv(true);
+        EXPECT_TRUE(item->Checked());
+        EXPECT_EQ(told.size(), 2u);
+        panel.OnFilterChange = nullptr;
+    }
+}
 
 TEST_F(FilterSelectionPanel, AResetRowsItemTakesTheDefaultsOnlyFromValueEditors)
 {

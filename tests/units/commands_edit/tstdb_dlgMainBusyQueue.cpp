@@ -2,17 +2,21 @@
 // window against real catalogues (MariaDB server, embedded Firebird): a title typed on a thumbnail
 // and the author and description saved in the information view keep each other in either order;
 // stars given on the keys, on a thumbnail and in the rating panel end as the user gave them last,
-// also when the image's data arrive late, and a sub-rating saved after stars that were still
+// also when the image's data arrive late, a newer rating stored by another session shows as soon
+// as the image's data are read again, and a sub-rating saved after stars that were still
 // queued keeps the stars of the sub-ratings the user did not touch. The queue is busy with real
 // tasks (the worker held while they wait, as its status dialog holds it) or because another
 // session of the server holds the image's row or the picture tables. What counts is what the
 // catalogue holds once the queue has drained and what the window shows.
 
+#include "cJOVDLDB.h"
 #include "cJOVDLDBImage.h"
+#include "cJOVDLDBWorker.h"
 #include "cJOVDLData.h"
 #include "cJOVDLDataImageRating.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDone.h"
 #include "claJOVDropDownButton.h"
@@ -343,6 +347,63 @@ TEST_P(MainBusyQueue, ASubRatingSavedAfterQueuedStarsKeepsTheOtherSubRatings)
     EXPECT_DOUBLE_EQ(rating->ItemByIdentifier(2)->Value(), 4.0);
     EXPECT_DOUBLE_EQ(rating->ItemByIdentifier(9)->Value(), 5.0);
     EXPECT_DOUBLE_EQ(a->Rating(), 4.5);
+}
+
+// The user gives the shown image three stars; once they are stored, another session of the
+// catalogue stores five. The user goes to the next image and back: the image's data are read
+// anew and show the five stars the catalogue holds, in the data and in the rating panel, at the
+// first return already.
+TEST_P(MainBusyQueue, AnotherSessionsNewerRatingShowsWhenTheImageIsReadAgain)
+{
+    auto main = OpenMain();
+    TJOVDLDataList *list = ShownDay(*main);
+    ASSERT_NE(list, nullptr);
+    auto *a = dynamic_cast<TJOVDLDataListItemDB *>(list->ActiveItem());
+    TJOVDLDataListItemDB *next = ItemOf(list, Id("B"));
+    ASSERT_TRUE(a && next && a != next);
+    TJOVImageRatingView *rating = RatingView(*main);
+    ASSERT_NE(rating, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    const int before = main->Worker()->WorkerDoneCount();
+    QTest::keyClick(main.get(), Qt::Key_3, Qt::ControlModifier);
+    ASSERT_TRUE(Drained(*main, before, 1));
+    EXPECT_EQ(ResultsSince(*main, before), QList<int>{0});
+    EXPECT_DOUBLE_EQ(StoredRating(a->ID()).Rating(), 3.0);
+    EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), 3.0);
+
+    // The other session: a data layer of its own on its own connection, as another JOVSystem.
+    TJOVDLOptionen otherOptions;
+    otherOptions.SetDBProtocol(FSeed.Cat->Protocol());
+    otherOptions.SetDBDatabase(FSeed.Cat->DatabaseName());
+    otherOptions.SetDBUser(QStringLiteral("andere Sitzung"));
+    TJOVDLDB other(&otherOptions);
+    ASSERT_EQ(other.Connect(FSeed.Cat->Driver(), FSeed.Cat->ConnectionString()), 0);
+    TJOVDLDataDBImageRating five;
+    five.FillWith(5);
+    other.BeginTrans();
+    other.Worker()->ImageRatingSave(a->ID(), &five);
+    other.CommitTrans();
+    ASSERT_DOUBLE_EQ(StoredRating(a->ID()).Rating(), 5.0);
+
+    const auto showAndWait = [&](TJOVDLDataListItemDB *AItem) {
+        list->SetActiveItem(AItem);
+        return testenv::WaitUntil(
+            [&] {
+                return main->QueryDB()->ImageQueryReady() &&
+                       main->QueryDB()->DataDB()->ID() == AItem->ID();
+            },
+            30000);
+    };
+    ASSERT_TRUE(showAndWait(next));
+    ASSERT_TRUE(showAndWait(a));
+    EXPECT_DOUBLE_EQ(main->QueryDB()->DataDB()->ImageRating()->Rating(), 5.0);
+    EXPECT_DOUBLE_EQ(rating->ItemByIdentifier(1)->Value(), 5.0);
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(main.get()),
+                      QStringLiteral("dlgMain_rating_other_session_") +
+                          QLatin1String(testcat::SystemName(GetParam())));
 }
 
 JOV_MAINWIN_SYSTEMS(MainBusyQueue);

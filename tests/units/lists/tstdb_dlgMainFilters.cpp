@@ -1,8 +1,9 @@
 // The main window's filter sheets against real catalogues (MariaDB server, embedded Firebird): a
 // day of four images that differ in every filter kind, and one row of each kind set and ticked
 // through the window's own sheets, as a user does. Each row leaves exactly the images in its
-// range; unticking it brings every image back. A ticked rating row stays ticked while stars are
-// clicked on it, and the filter sort order the help page names puts the best matches first.
+// range; unticking it brings every image back. A star clicked on a ticked rating row unticks it
+// (every image is back) until the user ticks it again under the new stars, as the help page says,
+// and the filter sort order the help page names puts the best matches first.
 
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
@@ -243,7 +244,7 @@ TEST_P(MainFilters, EveryKindOfRowLeavesExactlyTheImagesInItsRange)
     }
 }
 
-TEST_P(MainFilters, ARatingRowStaysTickedAndTheFilterOrderPutsTheBestFirst)
+TEST_P(MainFilters, AStarOnATickedRatingRowUnticksItAndTheFilterOrderPutsTheBestFirst)
 {
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
@@ -262,21 +263,31 @@ TEST_P(MainFilters, ARatingRowStaysTickedAndTheFilterOrderPutsTheBestFirst)
     EXPECT_FALSE(row->Aktiv()); // an unticked row is not ticked by a star
     row->SetAktiv(true);
     EXPECT_TRUE(Settled(*main, kD)) << Passing(*main).toStdString();
+    // A star added unticks the row: every image is back until the row is ticked again.
     ClickStar(picker, 3);
-    EXPECT_TRUE(row->Aktiv());
+    EXPECT_FALSE(row->Aktiv());
+    EXPECT_TRUE(Settled(*main, all)) << Passing(*main).toStdString();
+    row->SetAktiv(true);
     EXPECT_TRUE(Settled(*main, kA + QLatin1Char('|') + kD)) << Passing(*main).toStdString();
     ClickStar(picker, 5);
-    EXPECT_TRUE(row->Aktiv());
+    EXPECT_FALSE(row->Aktiv());
+    EXPECT_TRUE(Settled(*main, all)) << Passing(*main).toStdString();
+    row->SetAktiv(true);
     EXPECT_TRUE(Settled(*main, kA)) << Passing(*main).toStdString();
+
+    // The help page says so.
+    QFile help(TJOVHelp::HelpFile(testenv::BuildProgramFolder()));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll()).simplified();
+    EXPECT_TRUE(page.contains(QStringLiteral("Ändern Sie einen Wert eines eingeschalteten Filters "
+                                             "(auch einen Stern eines Bewertungsfilters), nimmt "
+                                             "das Programm sein Häkchen weg")));
 
     // The order that the help page says puts the best matches first does so.
     TAction *order = main->Command(QStringLiteral("AcSubSortFilterAsc"));
     order->Execute();
     EXPECT_TRUE(testenv::WaitUntil([&] { return list->Get(0)->Titel() == kA; }, 10000))
         << list->Get(0)->Titel().toStdString();
-    QFile help(TJOVHelp::HelpFile(testenv::BuildProgramFolder()));
-    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(help.readAll()).simplified();
     const QString caption = QString(order->Caption()).remove(QLatin1Char('&'));
     const QRegularExpression best(QStringLiteral("<span class=\"ui\">([^<]*)</span> stellt die "
                                                  "Bilder, die am besten passen, an den Anfang"));
@@ -284,7 +295,7 @@ TEST_P(MainFilters, ARatingRowStaysTickedAndTheFilterOrderPutsTheBestFirst)
     ASSERT_TRUE(match.hasMatch());
     EXPECT_EQ(caption, match.captured(1));
 
-    // The last star taken away leaves no set to filter by: the row unticks.
+    // The last star taken away: the row is unticked as well.
     ClickStar(picker, 3);
     EXPECT_FALSE(row->Aktiv());
     EXPECT_TRUE(Settled(*main, all)) << Passing(*main).toStdString();
