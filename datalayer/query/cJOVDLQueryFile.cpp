@@ -164,6 +164,7 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
         DataList()->Clear();
         // The thumbnails still being made for the folder before are of no use any more.
         FThumbnailThread->ThumbnailCancel();
+        FListedFolder = params->Path();
         FListThread->SetPfad(params->Path());
     });
     trace.SetResult(QString::number(result));

@@ -35,6 +35,9 @@ public:
 
     int DoImageQuery(TJOVDLQueryParams *AFilter) override;
     int DoImageListQuery(TJOVDLQueryParams *AFilter) override;
+    // The folder whose list was asked for last, as it was asked for: the folder the list shows
+    // (or is on its way to show). Empty before the first list.
+    const QString &ListedFolder() const { return FListedFolder; }
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
     int DoDataCacheUpdate(int aMin, int aMax) override;
 
@@ -82,4 +85,5 @@ private:
     std::unique_ptr<TJOVDLCopyPasteList> FCopyPasteList;
     bool FImageReady = true;
     bool FConnected = false;
+    QString FListedFolder;
 };

@@ -30,6 +30,8 @@ public:
     // None is ignored. Otherwise the node becomes active and, when QueryImageListOnActiveChange is
     // on and there is an owner, its image-list request (200 pixels) goes to the owner.
     void SetAktItem(TJOVDLDataTreeItem *Value);
+    // No node is active any more; nothing is asked of the owner.
+    void ClearAktItem() { FAktItem = nullptr; }
 
     // Told of every node of this tree that is being freed (its children follow it), so that views
     // and pending loads drop what points at it. A listener that returns false is dropped. Not

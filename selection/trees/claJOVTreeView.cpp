@@ -562,6 +562,89 @@ void TJOVTreeView::SetOpenList(const std::vector<std::unique_ptr<TJOVDLDataTreeI
     WhenLoaded([this] { Rebuild(); });
 }
 
+void TJOVTreeView::ReadLevelAgain(TJOVDLDataTreeItem *ANode)
+{
+    if (!ANode || !FQuery)
+        return;
+    // The rows open and marked below the node's row, as copies: their nodes go with the reading.
+    // Only rows below it are looked at, so that a row of the same folder elsewhere in the tree
+    // (under "own files" and under its volume) keeps to itself.
+    auto rowOf = [this](const TJOVDLDataTreeItem *ANodeOfRow) {
+        for (int i = 0; i < Count(); ++i)
+            if (FList[std::size_t(i)]->Item == ANodeOfRow)
+                return i;
+        return -1;
+    };
+    auto below = [this](int ARow, int AIndex) {
+        return ARow >= 0 && AIndex > ARow && AIndex < Count() &&
+               FList[std::size_t(AIndex)]->Level > FList[std::size_t(ARow)]->Level;
+    };
+    std::vector<std::shared_ptr<TJOVDLDataTreeItem>> open;
+    std::shared_ptr<TJOVDLDataTreeItem> marked;
+    bool treeActive = false;
+    const int at = rowOf(ANode);
+    for (int i = at + 1; below(at, i); ++i) {
+        const TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+        if (row->Open)
+            open.push_back(CopyNode(row->Item));
+        if (i == FAktivItem) {
+            marked = CopyNode(row->Item);
+            treeActive = FTree && FTree->AktItem() == row->Item;
+        }
+    }
+    TJOVDLQueryParamsTreeFile params;
+    params.SetNode(ANode);
+    params.SetInit(false);
+    FQuery->DoImageTreeQuery(&params);
+    // The node itself stays (only its children are read anew).
+    WhenLoaded([this, ANode, rowOf, below, open, marked, treeActive] {
+        const int at = rowOf(ANode);
+        if (at < 0)
+            return;
+        TJOVTreeViewItem *row = FList[std::size_t(at)].get();
+        // The row, still open, shows the new children; then the rows open before open again, a
+        // parent before its children.
+        if (row->Open && !below(at, at + 1)) {
+            row->Open = false;
+            ExpandItem(at);
+        }
+        for (const auto &copy : open)
+            for (int i = at + 1; below(at, i); ++i)
+                if (!FList[std::size_t(i)]->Open &&
+                    SameNode(FList[std::size_t(i)]->Item, copy.get())) {
+                    ExpandItem(i);
+                    break;
+                }
+        if (marked && !Valid(FAktivItem))
+            for (int i = at + 1; below(at, i); ++i) {
+                TJOVDLDataTreeItem *node = FList[std::size_t(i)]->Item;
+                if (!SameNode(node, marked.get()))
+                    continue;
+                FAktivItem = i;
+                // The list shown is still that folder's: it is not asked for again.
+                if (treeActive && FTree && !FTree->AktItem()) {
+                    const bool query = FTree->QueryImageListOnActiveChange();
+                    FTree->SetQueryImageListOnActiveChange(false);
+                    FTree->SetAktItem(node);
+                    FTree->SetQueryImageListOnActiveChange(query);
+                }
+                break;
+            }
+        UpdateScrollbar();
+        Rebuild();
+    });
+}
+
+void TJOVTreeView::ClearAktivItem()
+{
+    FAktivItem = -1;
+    if (FTree)
+        FTree->ClearAktItem();
+    if (FUseToolbar)
+        FToolbar->EnableDisableFavoritButton(nullptr);
+    Rebuild();
+}
+
 void TJOVTreeView::GetCopyFromAktivItem(TJOVDLDataTreeItem *AItem) const
 {
     if (!AItem || !Valid(FAktivItem))

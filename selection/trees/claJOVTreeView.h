@@ -110,6 +110,15 @@ public:
     void GetCopyFromAktivItem(TJOVDLDataTreeItem *AItem) const;
     // Opens a favourite: a folder path or a catalogue favourite path.
     void SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &APath);
+    // Opens the folder tree down to the folder APath and marks it (its node becomes the tree's
+    // active node, which asks for its list). A level that does not list the next folder on the
+    // way is read once more, so that a folder made after its parent level was read is found too;
+    // the rows open before stay open. Once the walk has ended (after the levels it asked for have
+    // arrived) ADone learns whether the folder was found and marked; when it was not, the mark is
+    // left as it was.
+    void SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone = {});
+    // No row is marked any more and the tree has no active node (nothing is asked for).
+    void ClearAktivItem();
     // "DBDatumRoot\DBDatumJahr:12\DBDatumMonat:40\" for a month node; empty for none.
     QString GenerateDBFavItemString(const TJOVDLDataTreeItem *AItem) const;
     bool IsFavorit(int AIndex) const;
@@ -172,7 +181,14 @@ private:
     int VisibleChildCount(const TJOVDLDataTreeItem *AItem) const;
     int IconIndex(const TJOVDLDataTreeItem *AItem) const;
     void ShowPopUpMenu(int X, int Y, int AIndex);
-    void SelectFileItem(const QString &APath);
+    // One pass of SelectFolder from the root over the levels present: the walk holds the folder,
+    // the levels read (or read once more) on the way so far, and the answer to give.
+    struct TFolderWalk;
+    void SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk);
+    // Reads the node's level once more: the rows open before stay open, and the marked row keeps
+    // its mark (and the tree its active node, without asking for its list) while its folder is
+    // still there.
+    void ReadLevelAgain(TJOVDLDataTreeItem *ANode);
     void SelectDBItem(const QString &APath);
     void SelectDBItemPart(const QString &APart, bool ALast);
     bool Valid(int AIndex) const { return AIndex >= 0 && AIndex < Count(); }

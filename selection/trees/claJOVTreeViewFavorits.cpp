@@ -15,6 +15,9 @@
 #include "claTrace.h"
 #include "uFiles.h"
 
+#include <QDir>
+#include <QSet>
+
 namespace {
 
 const char *const kModul = "Mureth.bpl";
@@ -91,7 +94,7 @@ void TJOVTreeView::SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &AP
     TTraceScope trace(kModul, "TJOVTreeView.SelectItem", APath);
     trace.Guard([&] {
         if (ATyp == odfFile)
-            SelectFileItem(APath);
+            SelectFolder(APath);
         else
             SelectDBItem(APath);
         WhenLoaded([this] {
@@ -101,30 +104,75 @@ void TJOVTreeView::SelectItem(TJOVOptionenDataFavoritTyp ATyp, const QString &AP
     });
 }
 
-void TJOVTreeView::SelectFileItem(const QString &APath)
+struct TJOVTreeView::TFolderWalk
 {
-    if (!FQuery || !FQuery->DataTree() || APath.isEmpty())
+    QString Path;
+    // The levels read in this walk, by folder (a top node without a folder by its kind): each is
+    // read at most once more.
+    QSet<QString> Read;
+    std::function<void(bool)> Done;
+
+    void Finish(bool AFound) const
+    {
+        if (Done)
+            Done(AFound);
+    }
+};
+
+namespace {
+
+QString LevelKey(const TJOVDLDataTreeItem *ANode)
+{
+    const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(ANode);
+    return file && !file->ItemPath().isEmpty()
+               ? file->ItemPath()
+               : QLatin1Char('#') + QString::number(int(ANode->ItemTyp()));
+}
+
+} // namespace
+
+void TJOVTreeView::SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone)
+{
+    auto walk = std::make_shared<TFolderWalk>();
+    walk->Path = APath;
+    walk->Done = std::move(ADone);
+    if (!FQuery || !FQuery->DataTree() || APath.isEmpty()) {
+        walk->Finish(false);
         return;
-    TJOVDLDataTree *tree = FQuery->DataTree();
+    }
+    // After the levels and steps already on their way.
+    WhenLoaded([this, walk] { SelectFolderPass(walk); });
+}
+
+void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
+{
+    TJOVDLDataTree *tree = FQuery ? FQuery->DataTree() : nullptr;
+    if (!tree) {
+        AWalk->Finish(false);
+        return;
+    }
+    const QString wanted = QDir::cleanPath(AWalk->Path);
     TJOVDLDataTreeItem *node = tree->RootNode();
     while (node) {
+        TJOVDLDataTreeItemFile *folder = nullptr;
         TJOVDLDataTreeItem *candidate = nullptr;
-        bool found = false;
         for (int i = 0; i < node->Childs()->Count(); ++i) {
             auto *child = dynamic_cast<TJOVDLDataTreeItemFile *>(node->Childs()->Get(i));
             if (!child)
                 continue;
-            if (!child->ItemPath().isEmpty() && JOVPathOnTheWay(child->ItemPath(), APath) &&
-                JOVPathOnTheWay(APath, child->ItemPath())) {
-                tree->SetAktItem(child);
-                SetAktivItem(child);
-                found = true;
+            const QString &path = child->ItemPath();
+            if (!path.isEmpty() && JOVPathOnTheWay(path, AWalk->Path) &&
+                JOVPathOnTheWay(AWalk->Path, path)) {
+                // Names that differ in case only are two folders here: the one of the exact name
+                // is the folder.
+                if (!folder || QDir::cleanPath(path) == wanted)
+                    folder = child;
                 continue;
             }
             // Whole path components, so that "/home/a/" does not lead to "/home/ab/".
-            const bool onTheWay = JOVPathOnTheWay(child->ItemPath(), APath);
-            if (onTheWay || child->ItemTyp() == tIFileRootWorkspace) {
+            if (JOVPathOnTheWay(path, AWalk->Path) || child->ItemTyp() == tIFileRootWorkspace) {
                 if (child->ItemTyp() != tIFileRootWorkspace && child->Childs()->Count() == 0) {
+                    AWalk->Read.insert(LevelKey(child));
                     TJOVDLQueryParamsTreeFile params;
                     params.SetNode(child);
                     params.SetInit(false);
@@ -134,10 +182,28 @@ void TJOVTreeView::SelectFileItem(const QString &APath)
                 candidate = child;
             }
         }
-        if (found || !candidate)
-            break;
+        if (folder) {
+            tree->SetAktItem(folder);
+            SetAktivItem(folder);
+            AWalk->Finish(true);
+            return;
+        }
+        if (!candidate) {
+            // No folder of this level lies on the way: the level may have been read before the
+            // folder was made. It is read once more, and the walk starts again.
+            const QString key = LevelKey(node);
+            if (node != tree->RootNode() && !AWalk->Read.contains(key)) {
+                AWalk->Read.insert(key);
+                ReadLevelAgain(node);
+                WhenLoaded([this, AWalk] { SelectFolderPass(AWalk); });
+                return;
+            }
+            AWalk->Finish(false);
+            return;
+        }
         node = candidate;
     }
+    AWalk->Finish(false);
 }
 
 void TJOVTreeView::SelectDBItem(const QString &APath)

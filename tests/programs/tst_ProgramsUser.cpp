@@ -466,6 +466,132 @@ INSTANTIATE_TEST_SUITE_P(Programs, PasteInto, ::testing::ValuesIn(kPasteCases),
                              return std::string(info.param.Name);
                          });
 
+// ---------------------------------------------------------------- a folder made meanwhile
+
+// The folder tree's mark as the screen shows it: the band of its colour, where the band begins
+// (the row's indentation) and where the dark caption on it ends; Top is -1 when no row is marked.
+struct TTreeMark
+{
+    int Top = -1;
+    int Left = -1;
+    int TextRight = -1;
+};
+
+TTreeMark TreeMarkOf(const QImage &AShot, const QRect &ATree)
+{
+    // The marked row's background.
+    const QRgb mark = qRgb(202, 189, 174);
+    TTreeMark found;
+    int bottom = -1;
+    for (int y = ATree.top(); y <= ATree.bottom(); ++y) {
+        int count = 0;
+        int left = -1;
+        for (int x = ATree.left(); x <= ATree.right(); ++x)
+            if ((AShot.pixel(x, y) & 0xFFFFFF) == (mark & 0xFFFFFF)) {
+                ++count;
+                if (left < 0)
+                    left = x;
+            }
+        if (count < 30) {
+            if (found.Top >= 0)
+                break;
+            continue;
+        }
+        if (found.Top < 0) {
+            found.Top = y;
+            found.Left = left;
+        }
+        bottom = y;
+    }
+    if (found.Top < 0)
+        return found;
+    for (int y = found.Top; y <= bottom; ++y)
+        for (int x = found.Left; x <= ATree.right(); ++x) {
+            const QColor c = AShot.pixelColor(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                found.TextRight = std::max(found.TextRight, x);
+        }
+    return found;
+}
+
+// JOVSystem shows a folder; outside the program the user makes a folder beside it with a photo in
+// it and starts JOVSystem again with that photo, as a file manager does. The tree, which had read
+// the level of both folders before the new one was made, marks the new folder (the row of the same
+// level whose caption is the old one's and one more character), and a photo copied before is pasted
+// into it with Bildliste › Einfügen: the question names the new folder and the photo lands there.
+TEST_F(Programs, JOVSystemMarksAHandedOverNewFolderAndPastesIntoIt)
+{
+    const QString deeper = FHome->MakeFolder(QStringLiteral("Bilder/k/one/deeper"));
+    ASSERT_FALSE(deeper.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+                              deeper + QStringLiteral("/a.jpg")));
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {deeper + QStringLiteral("/a.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250));
+    // The folder tree on its pinned side panel, without its tool bar and scroll bar.
+    const QRect client = ClientGeometry(window);
+    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+    TTreeMark before;
+    ASSERT_TRUE(
+        WaitFor([&] { return (before = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 10000, 250))
+        << "the tree marks no folder";
+    Screenshot(FName + QStringLiteral("_shown"));
+    // Bildliste › Aktuelles Bild › Kopieren.
+    ASSERT_TRUE(ChooseFromMenu(
+        *program, window, QStringLiteral("alt+l"),
+        {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")}));
+
+    const QString deeper2 = FHome->MakeFolder(QStringLiteral("Bilder/k/one/deeper2"));
+    ASSERT_FALSE(deeper2.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              deeper2 + QStringLiteral("/b.jpg")));
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({deeper2 + QStringLiteral("/b.jpg")}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    TTreeMark after;
+    const bool moved = WaitFor(
+        [&] {
+            after = TreeMarkOf(Screenshot(), tree);
+            return after.Top >= 0 && after.TextRight != before.TextRight;
+        },
+        20000, 250);
+    Screenshot(FName + QStringLiteral("_handed_over"));
+    ASSERT_TRUE(moved) << "the tree still marks the folder shown before (mark at " << after.Top
+                       << ", was at " << before.Top << ")";
+    EXPECT_EQ(after.Left, before.Left) << "the mark is not on a folder beside the one before";
+    // "deeper2" is "deeper" and one digit.
+    EXPECT_GE(after.TextRight - before.TextRight, 4);
+    EXPECT_LE(after.TextRight - before.TextRight, 12);
+
+    // Bildliste › Einfügen: below Aktuelles Bild, Markieren, Alle markieren, Keine markieren.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+l")));
+    const quint64 menu = WaitForBox(*program, window, 10000);
+    ASSERT_NE(menu, 0u);
+    for (int i = 0; i < 4; ++i)
+        Key(QStringLiteral("Down"));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question before the paste";
+    const QString asked = BoxText(question);
+    // The box's text as copied: its caption, the text and its buttons, each on lines of their own.
+    EXPECT_TRUE(
+        asked.split(QLatin1Char('\n'))
+            .contains(QStringLiteral("Soll die Datei nach „%1/“ eingefügt werden?").arg(deeper2)))
+        << asked.toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
+    EXPECT_TRUE(
+        WaitFor([&] { return QFileInfo::exists(deeper2 + QStringLiteral("/a.jpg")); }, 20000, 250))
+        << "the photo did not land in the new folder";
+    EXPECT_EQ(QDir(deeper).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
+    Screenshot(FName + QStringLiteral("_pasted"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the paste"));
+}
+
 } // namespace
 
 namespace {

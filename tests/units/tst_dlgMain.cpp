@@ -11,6 +11,7 @@
 #include "cJOVDLExifData.h"
 #include "cJOVDLFileLoadHelpers.h"
 #include "cJOVDLQueryFile.h"
+#include "cJOVDLTreeLoadFile.h"
 #include "cJOVDLWorker.h"
 #include "cJOVDLWorkerTaskDBDummy.h"
 #include "claActnMenus.h"
@@ -370,6 +371,108 @@ TEST_F(MainWindowTest, LaterStartWithAMissingFileAndAFolder)
     EXPECT_TRUE(main.FindImage().isEmpty());
     ASSERT_TRUE(
         testenv::WaitUntil([&] { return main.QueryFile()->DataList()->Count() == 1; }, 20000));
+}
+
+// The window shows a folder; outside the program a new folder is made (after the folder tree had
+// read the level it lies in) and a later start hands it, or a photo in it, over. The tree finds
+// the new folder and marks it, and the photo copied before is pasted into the folder shown: the
+// question names that folder and the file lands there. A folder the tree cannot reach is shown
+// with no folder marked, and the paste goes into the folder shown all the same.
+TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsLevelIsMarkedAndTakesThePaste)
+{
+    const QString one = testenv::TempFolder() + QStringLiteral("k/one/");
+    const QString shown = one + QStringLiteral("deeper/");
+    const QString copied = Photo(shown, QStringLiteral("a.jpg"), 0);
+    QFile source(copied);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    QStringList questions;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        questions << r.Text;
+        return int(mrYes);
+    });
+    TfrmMain main(&FOptions, &FLanguage);
+    main.Show();
+    TRunOnce guard(JOVSystemInstanceName());
+    ASSERT_FALSE(guard.AlreadyRunning());
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    TJOVTreeView *tree = main.FileTree();
+    auto marked = [&]() -> QString {
+        const TJOVTreeViewItem *row = tree->GetItem(tree->AktivItem());
+        const auto *node =
+            dynamic_cast<const TJOVDLDataTreeItemFile *>(main.QueryFile()->DataTree()->AktItem());
+        if (!row && !node)
+            return QString();
+        return row && row->Item == node ? node->ItemPath()
+                                        : QStringLiteral("<row and node differ>");
+    };
+
+    const struct
+    {
+        const char *Name;
+        QString Folder; // made with b.jpg in it after the tree read the level it lies in
+        bool AsFolder;  // the folder handed over, else its photo
+        bool Reached;   // the tree reaches it
+    } cases[] = {
+        {"beside the folder shown, its photo handed over", one + QStringLiteral("deeper2/"), false,
+         true},
+        {"below a new folder, handed over itself", one + QStringLiteral("two/x/"), true, true},
+        {"not reached by the tree", one + QStringLiteral("deeper3/"), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Reached) {
+            // The tree is read again from a mount table without the folder's volume.
+            const QString table = testenv::TempFolder() + QStringLiteral("mountinfo");
+            QFile f(table);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("22 1 8:1 / /nirgends rw - ext4 /dev/sda1 rw\n");
+            f.close();
+            TJOVDLMountSources sources;
+            sources.MountInfoFile = table;
+            main.QueryFile()->TreeLoader()->SetMountSources(sources);
+            ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
+        }
+        // The folder shown, its photo copied.
+        ASSERT_EQ(RunLaterStart({copied}), 0);
+        ASSERT_EQ(ActivePhotoOnceListed(main, 1), copied);
+        EXPECT_EQ(marked(), c.Reached ? shown : QString());
+        ASSERT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCopy"))->Execute());
+
+        const QString photo = Photo(c.Folder, QStringLiteral("b.jpg"), 1);
+        ASSERT_EQ(RunLaterStart({c.AsFolder ? c.Folder : photo}), 0);
+        EXPECT_EQ(main.ShownFolder(), c.Folder);
+        EXPECT_EQ(main.StatusText(1), c.Folder);
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                return main.FindImage().isEmpty() && main.QueryFile()->DataList()->Count() == 1;
+            },
+            20000));
+        EXPECT_EQ(marked(), c.Reached ? c.Folder : QString());
+
+        questions.clear();
+        ASSERT_TRUE(main.Command(QStringLiteral("AcListPaste"))->Execute());
+        EXPECT_EQ(questions,
+                  QStringList{
+                      QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(c.Folder)});
+        const QString pasted = c.Folder + QStringLiteral("a.jpg");
+        ASSERT_TRUE(testenv::WaitUntil([&] { return QFileInfo::exists(pasted); }, 20000));
+        QFile landed(pasted);
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                landed.close();
+                return landed.open(QIODevice::ReadOnly) && landed.readAll() == bytes;
+            },
+            20000));
+        EXPECT_EQ(QDir(shown).entryList(QDir::Files), QStringList{QStringLiteral("a.jpg")});
+        // The copy joins the list of the folder shown.
+        EXPECT_TRUE(
+            testenv::WaitUntil([&] { return main.QueryFile()->DataList()->Count() == 2; }, 20000));
+        QApplication::processEvents();
+        if (c.Reached)
+            testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_new_folder"));
+    }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
 // A window closed while its folder's list and thumbnails are still being loaded: whatever the

@@ -827,11 +827,20 @@ void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
     FShownFolder = AFolder;
     FFindImage = AImage;
     FStatusBar->Panels(kPanelFolder)->SetText(FShownFolder);
-    // The folder tree opens down to the folder and marks it.
-    FFileTree->SelectItem(odfFile, FShownFolder);
-    TJOVDLQueryParamsImageListFile params;
-    params.SetPath(FShownFolder);
-    FQueryFile->DoImageListQuery(&params);
+    // The folder tree opens down to the folder and marks it, which asks for the folder's list.
+    // A folder the tree does not reach is shown all the same, and then the tree marks no folder
+    // rather than another one.
+    FFileTree->SelectFolder(FShownFolder, [this, folder = FShownFolder](bool AFound) {
+        if (!AFound && FShownFolder == folder)
+            FFileTree->ClearAktivItem();
+        EnableDisableTreeFkt();
+    });
+    // Unless the tree's mark has asked for the list already.
+    if (FQueryFile->ListedFolder() != FShownFolder || !FQueryFile->DataTree()->AktItem()) {
+        TJOVDLQueryParamsImageListFile params;
+        params.SetPath(FShownFolder);
+        FQueryFile->DoImageListQuery(&params);
+    }
 }
 
 // ---------------------------------------------------------------- task-done handlers

@@ -289,8 +289,10 @@ public:
     void AcSubImageSelectionCopyExecute();
     void AcSubImageAktivCutExecute();
     void AcSubImageAktivCopyExecute();
-    // Folder mode: after a question, one copy or move task per listed file into the folder that
-    // is active in the folder tree. A file of the same name there is never replaced.
+    // Folder mode: after a question, one copy or move task per listed file into the folder the
+    // list shows (whichever row the folder tree marks). A file of the same name there is never
+    // replaced. Without that folder (none shown, or gone meanwhile) nothing is pasted, and the
+    // user is told why.
     void AcPasteExecute();
     // Refreshes the list and the captions after a thumbnail's mark was toggled (the grid and the
     // strip toggle it themselves); run from the menu it changes no mark.
@@ -463,7 +465,7 @@ private:
     void ShowLoginFailure(int AResult, const QString &AReason, bool AAutomatic);
     void ShowStartRatingView();
     // Shows the folder (ending with "/") in folder mode and selects the image when its list
-    // arrives.
+    // arrives. The folder tree marks that folder, or none when it cannot reach it.
     void OpenParamFolder(const QString &AFolder, const QString &AImage);
     // The text (connected to, connecting to) with the catalogue's place.
     QString ConnectionText(int AText) const;

@@ -446,7 +446,7 @@ void TfrmMain::AcListFotoIndexExecute()
         TfrmSaveFotoIndex dlg(this, FLanguage, FOptionen->GEN()->LoadThumbSize(),
                               FOptionen->JOV()->FIWidth(), FOptionen->JOV()->FIThumbWidth(),
                               FOptionen->JOV()->FIThumbHeight(),
-                              catalogue ? QString() : FShownFolder);
+                              catalogue ? QString() : FQueryFile->ListedFolder());
         if (dlg.ShowModal() != mrOk)
             return;
         TJOVPhotoIndex::StoreSizes(FOptionen, FVarnok ? FVarnok->Optionen() : nullptr,

@@ -25,6 +25,8 @@
 #include "uFileCommands.h"
 #include "uImageCommandItem.h"
 
+#include <QFileInfo>
+
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
 
@@ -204,13 +206,19 @@ void TfrmMain::AcPasteExecute()
     TraceGuard(kModul, QStringLiteral("TfrmMain.AcPasteExecute"), [&] {
         if (!FCurrent || FCurrent != FQueryFile || FQueryFile->CopyPasteCount() <= 0)
             return;
-        const auto *node =
-            dynamic_cast<const TJOVDLDataTreeItemFile *>(FQueryFile->DataTree()->AktItem());
-        if (!node)
+        // Into the folder the list shows, whichever row the folder tree marks.
+        const QString folder = FQueryFile->ListedFolder();
+        if (folder.isEmpty()) {
+            ShowErrorText(QStringLiteral("Es wurde nichts eingefügt: Es wird kein Ordner gezeigt. "
+                                         "Bitte den Zielordner im Ordnerbaum wählen."));
             return;
+        }
+        if (!QFileInfo(folder).isDir()) {
+            ShowError(kErrorTargetFolderMissing, folder);
+            return;
+        }
         TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-        if (commands.Paste(node->ItemPath(),
-                           [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
+        if (commands.Paste(folder, [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
             RefreshAfterFileCommand();
     });
 }

@@ -87,6 +87,7 @@ inline constexpr int kErrorAutoVersionUnreadable = 13;
 inline constexpr int kErrorOtherSchema = 14;
 inline constexpr int kErrorImagesLeaveAlbum = 23; // "%d Bilder werden aus dem Album entfernt."
 inline constexpr int kErrorImageLeavesAlbum = 24;
+inline constexpr int kErrorTargetFolderMissing = 37; // "Der Zielordner existiert nicht."
 inline constexpr int kErrorInfoUnsaved = 28;
 inline constexpr int kErrorCatalogueUnreachable = 56;
 inline constexpr int kErrorTitelNotSaved = 57;

@@ -36,6 +36,7 @@
 #include "cJOVDLWorkerTaskFileMoveImage.h"
 #include "claJOVInfo.h"
 #include "claTrace.h"
+#include "uFiles.h"
 
 #include <QFileInfo>
 
@@ -130,10 +131,11 @@ void TfrmMain::TaskDonePasteImage(TObject *Sender)
         }
         if (FCurrent != FQueryFile)
             return;
-        const auto *node =
-            dynamic_cast<const TJOVDLDataTreeItemFile *>(FQueryFile->DataTree()->AktItem());
-        // Only a paste into the folder shown adds to its list (paths compared exactly).
-        if (!node || node->ItemPath() != destination)
+        // Only a paste into the folder the list shows adds to its list (paths compared
+        // exactly).
+        const QString listed = FQueryFile->ListedFolder();
+        if (listed.isEmpty() ||
+            IncludeTrailingPathDelimiter(listed) != IncludeTrailingPathDelimiter(destination))
             return;
         FQueryFile->ManualAddImage(destination + QFileInfo(fileName).fileName());
         Filter()->CheckFilter(false);

@@ -354,6 +354,70 @@ TEST_F(FolderTreeView, FolderFavouritesAreSavedWrittenReadAndOpened)
     EXPECT_EQ(ActivePath(), shown);
 }
 
+// A folder is looked for down the levels the tree has read. One made after its parent's level
+// was read (beside the marked folder, or below a folder that is new itself) is found all the same
+// and marked; the rows open before stay open. A folder that is not there is not marked: the
+// folder marked before keeps its mark and its node, and its list is not asked for again.
+TEST_F(FolderTreeView, AFolderMadeAfterItsLevelWasReadIsFoundAndMarked)
+{
+    // The answer of the walk; none while it has not ended.
+    auto select = [&](const QString &folder) {
+        int found = -1;
+        view->SelectFolder(folder, [&](bool AFound) { found = AFound ? 1 : 0; });
+        return found;
+    };
+    ASSERT_EQ(select(home + "Bilder/2024/"), 1);
+    ASSERT_EQ(ActivePath(), home + "Bilder/2024/");
+    const struct
+    {
+        const char *Name;
+        const char *Made; // made now, after the levels on the way were read
+        const char *Wanted;
+        bool Found;
+    } cases[] = {
+        {"beside the marked folder", "Bilder/2025", "Bilder/2025/", true},
+        {"below a new folder", "Neu/Tief", "Neu/Tief/", true},
+        {"back to a folder the tree knew", "", "Bilder/2024/", true},
+        {"a folder that is not there", "", "Bilder/fehlt/", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (*c.Made) {
+            ASSERT_TRUE(QDir().mkpath(home + c.Made));
+        }
+        const QString before = ActivePath();
+        const int beforeRow = view->AktivItem();
+        const int requests = listRequests;
+        ASSERT_EQ(select(home + c.Wanted), c.Found ? 1 : 0);
+        EXPECT_FALSE(view->Loading());
+        if (c.Found) {
+            EXPECT_EQ(ActivePath(), home + c.Wanted);
+            EXPECT_EQ(listRequests, requests + 1);
+        } else {
+            EXPECT_EQ(ActivePath(), before);
+            EXPECT_EQ(listRequests, requests);
+        }
+        // The row marked is the tree's active node, and the rows on the way to it are open.
+        ASSERT_GE(view->AktivItem(), 0);
+        const TJOVTreeViewItem *row = view->GetItem(view->AktivItem());
+        EXPECT_EQ(row->Item, query->DataTree()->AktItem());
+        for (int i = view->AktivItem() - 1, level = row->Level; i >= 0 && level > 0; --i)
+            if (view->GetItem(i)->Level < level) {
+                EXPECT_TRUE(view->GetItem(i)->Open)
+                    << view->GetItem(i)->Item->Caption().toStdString();
+                level = view->GetItem(i)->Level;
+            }
+        if (!c.Found) {
+            EXPECT_EQ(view->AktivItem(), beforeRow);
+        }
+    }
+    // Nothing to mark: no row and no node are marked any more.
+    view->ClearAktivItem();
+    EXPECT_EQ(view->AktivItem(), -1);
+    EXPECT_EQ(query->DataTree()->AktItem(), nullptr);
+    testscreens::Save(view.get(), "TJOVTreeView_new_folder");
+}
+
 namespace {
 
 TJOVDLDataTreeItemDB *AddNode(TJOVDLDataTreeItem *parent, TJOVDLDataTreeItemTyp kind, int id,
