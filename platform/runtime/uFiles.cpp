@@ -468,7 +468,7 @@ bool KeptApartByte(const QString &AName, qsizetype AIndex)
 
 QString FileNameFromBytes(const QByteArray &bytes)
 {
-    const QString decoded = QFile::decodeName(bytes);
+    QString decoded = QFile::decodeName(bytes);
     if (QFile::encodeName(decoded) == bytes)
         return decoded;
     QString name;

@@ -192,7 +192,7 @@ TEST(uFiles, NamesThatAreNotUtf8AreKeptApart)
         bool usable;
         QString shown;
     };
-    const QString fffd(QChar(QChar::ReplacementCharacter));
+    const QString fffd = QString(QChar(QChar::ReplacementCharacter));
     const Case cases[] = {
         {"plain", "a_ok.jpg", true, QStringLiteral("a_ok.jpg")},
         {"UTF-8 umlaut",
