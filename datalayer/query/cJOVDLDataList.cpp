@@ -435,6 +435,8 @@ void TJOVDLDataList::RequestImage()
         FActiveItem->BuildQueryImageParams(size, thumbSize);
     if (params)
         FOwner->DoImageQuery(params.get());
+    else
+        FOwner->DoImageNotRequestable(FActiveItem);
 }
 
 void TJOVDLDataList::SetActiveItemIndex(int Value)

@@ -148,7 +148,9 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
             const dirent *entry = readdir(dir);
             if (!entry)
                 break;
-            const QString name = QFile::decodeName(entry->d_name);
+            // A name that is not UTF-8 is listed under a name of its own that leads to no file:
+            // the photo shows as not loadable with its reason, and nothing acts on another file.
+            const QString name = FileNameFromBytes(QByteArray(entry->d_name));
             if (entry->d_type == DT_DIR || !MatchesPattern(name))
                 continue;
             struct stat st;
@@ -156,9 +158,10 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
             if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
                 continue;
             const QString file = APath + name;
-            auto item = NewItem(name, file);
+            auto item = NewItem(FileNameShown(name), file);
             item->SetFileAge(FileTime(st));
-            FExifLoadList.Add(file);
+            if (FileNameUsable(file))
+                FExifLoadList.Add(file);
             batch.push_back(std::move(item));
             if (int(batch.size()) >= cHandOverBatch)
                 handOver();

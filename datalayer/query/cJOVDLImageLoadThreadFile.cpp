@@ -120,6 +120,7 @@ void TJOVDLImageLoadThreadFile::SaveData(Loaded &AResult)
     FData->SetDateiName(AResult.FileName);
     FData->SetTitel(ExtractFileName(AResult.FileName));
     FData->SetImageState(AResult.State);
+    FData->SetErrorText(QString());
 
     TJOVDLOrientation orientation = AResult.Orientation;
     if (orientation != dlOrientationUnknown) {
@@ -164,6 +165,7 @@ void TJOVDLImageLoadThreadFile::SaveError(const QString &AFileName)
     }
     // The same file asked for at full size keeps the preview it showed.
     FData->SetImageState(dlImageStateError);
+    FData->SetErrorText(QString());
     const TNotifyEvent &event = isNew ? OnImage : OnRefresh;
     if (event)
         event(this);

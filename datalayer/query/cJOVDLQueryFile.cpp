@@ -139,6 +139,8 @@ int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
         }
         TJOVDLQueryParamsImageFile *params = nullptr;
         result = CheckRequest(AFilter, params);
+        if (ShowCheckFailure(params, result))
+            return;
         if (result != kQueryOk)
             return;
         FImageThread->Abort();
@@ -149,6 +151,53 @@ int TJOVDLQueryFile::DoImageQuery(TJOVDLQueryParams *AFilter)
     });
     trace.SetResult(QString::number(result));
     return result;
+}
+
+void TJOVDLQueryFile::DoImageNotRequestable(const TJOVDLDataListItem *AItem)
+{
+    TTraceScope trace(kModul, "TJOVDLQueryFile.DoImageNotRequestable", QStringLiteral("-"));
+    trace.Guard([&] {
+        const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(AItem);
+        if (!item)
+            return;
+        TJOVDLQueryParamsImageFile params;
+        params.SetFilename(item->DateiName());
+        if (!ShowCheckFailure(&params, params.CheckQueryParams()))
+            DoImageQuery(nullptr);
+    });
+}
+
+bool TJOVDLQueryFile::ShowCheckFailure(const TJOVDLQueryParamsImageFile *AParams, int ACheck)
+{
+    if (!AParams)
+        return false;
+    if (ACheck == kQueryParamsFileNameUnusable)
+        ShowFileError(AParams->Filename(), FileNameUnusableText(AParams->Filename()));
+    else if (ACheck == kQueryParamsImageFileMissing)
+        ShowFileError(AParams->Filename(), QStringLiteral("Die Datei ist nicht mehr vorhanden."));
+    else
+        return false;
+    return true;
+}
+
+void TJOVDLQueryFile::ShowFileError(const QString &AFileName, const QString &AReason)
+{
+    // The picture asked for cannot come: the one shown before must not stand for it. The file
+    // shown before keeps its picture when it is asked for again (its full size) and has gone.
+    FImageThread->Abort();
+    FImageReady = true;
+    TJOVDLDataFile *data = FileData();
+    const bool isNew = data->DateiName() != AFileName;
+    if (isNew) {
+        data->Cleardata();
+        data->SetDateiName(AFileName);
+        data->SetTitel(FileNameShown(ExtractFileName(AFileName)));
+    }
+    data->SetImageState(dlImageStateError);
+    data->SetErrorText(AReason);
+    const TNotifyEvent &event = isNew ? data->OnImage : data->OnRefresh;
+    if (event)
+        RaiseLogged("TJOVDLQueryFile.ShowFileError", [&] { event(this); });
 }
 
 int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
@@ -204,7 +253,10 @@ int TJOVDLQueryFile::DoDataCacheUpdate(int aMin, int aMax)
                 const TJOVDLImageCacheItem *entry = cache->Get(i);
                 if (!entry || entry->Visible() != visible || entry->State() != state)
                     continue;
-                if (auto *item = dynamic_cast<TJOVDLDataListItemFile *>(entry->Item()))
+                // A name that is not UTF-8 has no picture to make (its bytes would name
+                // another file or none).
+                auto *item = dynamic_cast<TJOVDLDataListItemFile *>(entry->Item());
+                if (item && FileNameUsable(item->DateiName()))
                     FThumbnailThread->ThumbnailLoad(item->DateiName());
             }
         }

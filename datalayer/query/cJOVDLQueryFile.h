@@ -34,6 +34,8 @@ public:
     void SetFilter(TJOVDLFilter *Value) override;
 
     int DoImageQuery(TJOVDLQueryParams *AFilter) override;
+    // Shows the item's file in the error state with the reason.
+    void DoImageNotRequestable(const TJOVDLDataListItem *AItem) override;
     int DoImageListQuery(TJOVDLQueryParams *AFilter) override;
     // The folder whose list was asked for last, as it was asked for: the folder the list shows
     // (or is on its way to show). Empty before the first list.
@@ -61,6 +63,11 @@ public:
 
 private:
     TJOVDLDataFile *FileData() const;
+    // A request whose file cannot be read under its name (not UTF-8, or gone) shows that file in
+    // the error state with the reason; true when it did.
+    bool ShowCheckFailure(const TJOVDLQueryParamsImageFile *AParams, int ACheck);
+    // The file asked for shows in the error state with the reason, in place of any other picture.
+    void ShowFileError(const QString &AFileName, const QString &AReason);
     bool CopyPasteAdd(const QString &AIdentifier, const QString &AFileName,
                       TJOVDLCopyPasteTyp ATyp);
     // The list item of that file (the last over the raw positions) and its raw index.

@@ -54,6 +54,7 @@ void TJOVDLData::ClearBase()
     FAutor.clear();
     FDescription.clear();
     FImageState = dlImageStateUnknown;
+    FErrorText.clear();
     FOrientation = dlOrientationUnknown;
     FBitmapPreview->Delete();
     FBitmapOriginal->Delete();
@@ -80,6 +81,7 @@ void TJOVDLData::CopyFrom(const TJOVDLData *ASource)
         return;
     trace.Guard([&] {
         FImageState = ASource->FImageState;
+        FErrorText = ASource->FErrorText;
         FBitmapOriginalWidth = ASource->FBitmapOriginalWidth;
         FBitmapOriginalHeight = ASource->FBitmapOriginalHeight;
         FTitel = ASource->FTitel;
@@ -98,6 +100,8 @@ void TJOVDLData::CopyFrom(const TJOVDLData *ASource)
 
 QString TJOVDLData::GetHintString() const
 {
+    if (FImageState == dlImageStateError && !FErrorText.isEmpty())
+        return FTitel + QLatin1Char('\n') + FErrorText;
     return FTitel;
 }
 

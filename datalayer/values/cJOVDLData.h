@@ -50,6 +50,10 @@ public:
     TJOVDLFilterInfo *FilterInfo() const { return FFilterInfo.get(); }
     TJOVDLImageState ImageState() const { return FImageState; }
     void SetImageState(TJOVDLImageState v) { FImageState = v; }
+    // In the error state: why the picture cannot be shown, for the user; empty when the reason is
+    // not known (a damaged or unreadable file).
+    const QString &ErrorText() const { return FErrorText; }
+    void SetErrorText(const QString &v) { FErrorText = v; }
     TBitmap32 *BitmapThumb() const { return FBitmapThumb.get(); }
     TBitmap32 *BitmapPreview() const { return FBitmapPreview.get(); }
     TBitmap32 *BitmapOriginal() const { return FBitmapOriginal.get(); }
@@ -85,6 +89,7 @@ private:
 
     std::unique_ptr<TJOVDLFilterInfo> FFilterInfo;
     TJOVDLImageState FImageState = dlImageStateUnknown;
+    QString FErrorText;
     std::unique_ptr<TBitmap32> FBitmapThumb;
     std::unique_ptr<TBitmap32> FBitmapPreview;
     std::unique_ptr<TBitmap32> FBitmapOriginal;

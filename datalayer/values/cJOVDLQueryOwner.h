@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only, like every request to a query.
 
+class TJOVDLDataListItem;
 class TJOVDLOptionen;
 class TJOVDLQueryParams;
 
@@ -18,6 +19,9 @@ public:
     // The image request of the active list item; none clears the shown image. The caller keeps
     // ownership of the parameter object and frees it after the call.
     virtual int DoImageQuery(TJOVDLQueryParams *AFilter) = 0;
+    // The active list item built no image request (its check failed): the image shown before
+    // must not stand for it. The default clears the shown image.
+    virtual void DoImageNotRequestable(const TJOVDLDataListItem *AItem) { DoImageQuery(nullptr); }
     // The image-list request of the active tree node; none is answered with 1000.
     virtual int DoImageListQuery(TJOVDLQueryParams *AFilter) = 0;
     // The data-layer options (preview and thumbnail height of an image request); may be none.

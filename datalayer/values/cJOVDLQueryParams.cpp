@@ -19,6 +19,8 @@ int TJOVDLQueryParamsImageListDB::CheckQueryParams() const
 
 int TJOVDLQueryParamsImageFile::CheckQueryParams() const
 {
+    if (!FileNameUsable(FFilename))
+        return kQueryParamsFileNameUnusable;
     if (!FileExists(FFilename))
         return kQueryParamsImageFileMissing;
     const QString ext = ExtractFileExt(FFilename).toUpper();

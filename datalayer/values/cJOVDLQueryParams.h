@@ -15,6 +15,8 @@ constexpr int kQueryParamsNoJPEGExtension = 1002;
 constexpr int kQueryParamsNoImageID = 1003;
 constexpr int kQueryParamsFolderMissing = 1004;
 constexpr int kQueryParamsTreeListInvalid = 1005;
+// The file's name is not UTF-8: it cannot be opened under that name (uFiles.h).
+constexpr int kQueryParamsFileNameUnusable = 1006;
 
 // A request to a query: the caller creates, fills, passes and frees it; the query copies what it
 // needs.

@@ -1,5 +1,7 @@
 #include "uMD5.h"
 
+#include "uFiles.h"
+
 #include <cstring>
 
 namespace {
@@ -106,7 +108,7 @@ QString MD5DigestToHex(const TMD5Digest &digest)
 
 QString CalcIdentifier(const QString &fileName)
 {
-    return MD5DigestToHex(CalcMD5(fileName.toUtf8()));
+    return MD5DigestToHex(CalcMD5(FileNameBytes(fileName)));
 }
 
 QString CalcIdentifier(std::int64_t imageId)

@@ -17,7 +17,8 @@ TMD5Digest CalcMD5(const QByteArray &bytes);
 // 32 upper-case hexadecimal digits.
 QString MD5DigestToHex(const TMD5Digest &digest);
 
-// The identifier of an item: the digest of a file name's UTF-8 bytes (so two different Linux file
-// names never share one) or of an image id in decimal.
+// The identifier of an item: the digest of the bytes a file name stands for (its UTF-8 bytes, or
+// the bytes of a name that is not UTF-8, uFiles.h; so two different Linux file names never share
+// one) or of an image id in decimal.
 QString CalcIdentifier(const QString &fileName);
 QString CalcIdentifier(std::int64_t imageId);

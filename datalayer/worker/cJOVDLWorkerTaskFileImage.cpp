@@ -13,10 +13,21 @@ QString TJOVDLWorkerTaskFileImage::GetTaskName() const
 
 QString TJOVDLWorkerTaskFileImage::GetTaskParameter() const
 {
-    return QStringLiteral("Datei: ") + ExtractFileName(FFileName);
+    return QStringLiteral("Datei: ") + FileNameShown(ExtractFileName(FFileName));
 }
 
 bool TJOVDLWorkerTaskFileImage::CheckTask() const
 {
-    return !FFileName.isEmpty() && FileExists(FFileName);
+    return CheckFailureText().isEmpty();
+}
+
+QString TJOVDLWorkerTaskFileImage::CheckFailureText() const
+{
+    if (FFileName.isEmpty())
+        return QStringLiteral("Kein Dateiname angegeben.");
+    if (!FileNameUsable(FFileName))
+        return FileNameUnusableText(FFileName);
+    if (!FileExists(FFileName))
+        return QStringLiteral("Die Datei ist nicht mehr vorhanden.");
+    return QString();
 }

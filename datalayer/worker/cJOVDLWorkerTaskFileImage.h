@@ -11,6 +11,10 @@ public:
     QString GetTaskName() const override;
     QString GetTaskParameter() const override;
     bool CheckTask() const override;
+    // Why CheckTask fails, for the user; empty when it passes. A name that is not UTF-8 is
+    // refused before its file is looked for: under the name the task holds, the system would find
+    // another file or none.
+    QString CheckFailureText() const;
 
     // Full path of the image file.
     const QString &FileName() const { return FFileName; }

@@ -189,8 +189,11 @@ int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
         return wtrReadOnly;
     if (!FConnected || !FDB->Connected())
         return wtrNotConnected;
-    if (!ATask || !ATask->CheckTask())
+    if (!ATask || !ATask->CheckTask()) {
+        if (const auto *file = dynamic_cast<const TJOVDLWorkerTaskFileImage *>(ATask))
+            SetWorkerResultReason(file->CheckFailureText());
         return wtrCheckFailed;
+    }
     return wtrDone;
 }
 
@@ -623,7 +626,8 @@ void TJOVDLWorkerThreadDB::StartLookAhead(const TJOVDLWorkerThreadDBHelper *ABus
 {
     FAhead.reset();
     const QString next = NextImportFile ? NextImportFile() : QString();
-    if (next.isEmpty())
+    // A name that is not UTF-8 leads to another file or none; its own task refuses it.
+    if (next.isEmpty() || !FileNameUsable(next))
         return;
     TJOVDLWorkerThreadDBHelper *helper =
         ABusy == FHelper.get() ? FAheadHelper.get() : FHelper.get();

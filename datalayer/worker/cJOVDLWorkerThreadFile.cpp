@@ -57,12 +57,6 @@ int Refused(int AResult, const QString &AReason)
     return AResult;
 }
 
-QString CheckFailedText(const QString &AFileName)
-{
-    return AFileName.isEmpty() ? QStringLiteral("Kein Dateiname angegeben.")
-                               : QStringLiteral("Die Datei ist nicht mehr vorhanden.");
-}
-
 // Partial files of runs that ended while writing are removed from the folders a task works on.
 void TidyFolders(const QString &AFile, const QString &ATarget)
 {
@@ -116,7 +110,7 @@ int TJOVDLWorkerThreadFile::MoveOrCopy(TJOVDLWorkerTaskFileImage *ATask,
     const char *name = AMove ? "DoFileMoveImage" : "DoFileCopyImage";
     return RunTraced(name, [&] {
         if (!ATask->CheckTask())
-            return Refused(wtrCheckFailed, CheckFailedText(ATask->FileName()));
+            return Refused(wtrCheckFailed, ATask->CheckFailureText());
         const QString target = TargetOf(ATask, ADestination);
         TidyFolders(ATask->FileName(), target);
         if (PathTaken(target))
@@ -149,7 +143,7 @@ int TJOVDLWorkerThreadFile::DoFileDeleteImage(TJOVDLWorkerTaskFileDelImage *ATas
 {
     return RunTraced("DoFileDeleteImage", [&] {
         if (!ATask->CheckTask())
-            return Refused(wtrCheckFailed, CheckFailedText(ATask->FileName()));
+            return Refused(wtrCheckFailed, ATask->CheckFailureText());
         TidyFolders(ATask->FileName(), QString());
         // The user protected this photo against changes: it stays, and the user learns why.
         if (FileWriteProtected(ATask->FileName()))
@@ -171,10 +165,18 @@ int TJOVDLWorkerThreadFile::DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATa
     return RunTraced("DoFileImageIndex", [&] {
         if (!ATask->CheckTask())
             return int(wtrCheckFailed);
+        const int count = ATask->GetItemCount();
+        // A file whose name is not UTF-8 cannot be read: the sheet would miss it.
+        for (int i = 0; i < count; ++i) {
+            QString item;
+            QString name;
+            ATask->GetItem(i, item, name);
+            if (!FileNameUsable(item))
+                return Refused(wtrCheckFailed, FileNameUnusableText(item));
+        }
         RemoveStalePartFiles(ExtractFilePath(ATask->SaveFileName()));
         TJOVDLWorkerThreadImageIndex index;
         index.SetOptionen(FOptionen);
-        const int count = ATask->GetItemCount();
         if (!index.NewImageIndex(count))
             return int(wtrException);
         const int thumbHeight = FOptionen ? FOptionen->FIThumbHeight() : 0;

@@ -305,6 +305,11 @@ TJOVDLImageState TJOVImage::HeaderImageState() const
     return FInfoState ? FInfoState->State() : dlImageStateUnknown;
 }
 
+QString TJOVImage::HeaderErrorText() const
+{
+    return FInfoState ? FInfoState->ErrorText() : QString();
+}
+
 void TJOVImage::SetOrientation(TJOVDLOrientation Value)
 {
     TraceGuard(kModul, Fn("SetOrientation"), [&] {
@@ -477,6 +482,7 @@ void TJOVImage::UpdateData()
         TJOVDLData *data = FQuery->Data();
         FDataBitmap =
             !data->BitmapPreview()->Empty() ? data->BitmapPreview() : data->BitmapOriginal();
+        FInfoState->SetErrorText(data->ErrorText());
         FInfoState->SetState(data->ImageState());
         if (OnChangeHeader)
             OnChangeHeader(this);
@@ -496,6 +502,7 @@ void TJOVImage::RefreshData()
             return;
         TJOVDLData *data = FQuery->Data();
         FDataBitmap = data->GetBitmap(FZoomFaktor);
+        FInfoState->SetErrorText(data->ErrorText());
         FInfoState->SetState(data->ImageState());
         if (OnChangeHeader)
             OnChangeHeader(this);

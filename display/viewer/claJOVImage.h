@@ -103,6 +103,8 @@ public:
     // The title label's text and the state icon's state.
     QString HeaderCaption() const;
     TJOVDLImageState HeaderImageState() const;
+    // The state icon's reason for the error state (empty for the general one).
+    QString HeaderErrorText() const;
 
     // ---- overlay layouts: "VISIBLE|" plus the open overlay's layout, or "INVISIBLE|" plus the
     // stored one. Writing opens or closes the overlay by the leading word (only "VISIBLE" at the

@@ -38,6 +38,20 @@ void TJOVImageState::SetState(TJOVDLImageState Value)
     PaintIcon();
 }
 
+void TJOVImageState::SetErrorText(const QString &Value)
+{
+    if (FErrorText == Value)
+        return;
+    FErrorText = Value;
+    UpdateHint();
+}
+
+QString TJOVImageState::ErrorMessage() const
+{
+    return JOVViewerError(FLanguage, 30) + QStringLiteral("\r\n\r\n") +
+           (FErrorText.isEmpty() ? JOVViewerError(FLanguage, 31) : FErrorText);
+}
+
 void TJOVImageState::SetBackground(TColor Value)
 {
     FColor = Value;
@@ -101,7 +115,10 @@ void TJOVImageState::UpdateHint()
     default:
         break;
     }
-    FImage->SetHint(JOVViewerString(FLanguage, text));
+    QString hint = JOVViewerString(FLanguage, text);
+    if (FState == dlImageStateError && !FErrorText.isEmpty())
+        hint += QLatin1Char('\n') + FErrorText;
+    FImage->SetHint(hint);
 }
 
 void TJOVImageState::ImageClick()
@@ -111,10 +128,8 @@ void TJOVImageState::ImageClick()
             if (OnClick)
                 OnClick(this);
         } else if (FState == dlImageStateError && FLanguage) {
-            GlobalTrace()->OnError(JOVViewerError(FLanguage, 30) + QStringLiteral("\r\n\r\n") +
-                                       JOVViewerError(FLanguage, 31),
-                                   JOVViewerError(FLanguage, 29), JOVViewerString(FLanguage, 415),
-                                   JOVViewerString(FLanguage, 1));
+            GlobalTrace()->OnError(ErrorMessage(), JOVViewerError(FLanguage, 29),
+                                   JOVViewerString(FLanguage, 415), JOVViewerString(FLanguage, 1));
         }
     });
 }

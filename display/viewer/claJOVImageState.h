@@ -31,6 +31,12 @@ public:
     void SetBackground(TColor Value);
     TJOVImageImages *Icons() const { return FIcons; }
     void SetIcons(TJOVImageImages *Value);
+    // In the error state: the known reason (the data object's ErrorText), told by the hint and by
+    // the click in place of the general one; empty for the general reason.
+    const QString &ErrorText() const { return FErrorText; }
+    void SetErrorText(const QString &Value);
+    // The text the error click shows.
+    QString ErrorMessage() const;
 
     // The icon shown now (-1: none), from the state, the mouse and the background.
     int IconIndex() const;
@@ -51,6 +57,7 @@ private:
     TJOVImageImages *FIcons = nullptr; // not owned
     TJOVLanguage *FLanguage = nullptr; // not owned
     TJOVDLImageState FState = dlImageStateUnknown;
+    QString FErrorText;
     TColor FColor = kDefaultBackground;
     bool FMouseAktiv = false;
 };

@@ -50,6 +50,23 @@ bool GetFileAge(const QString &fileName, QDateTime &age);
 bool FileExists(const QString &fileName); // a regular file (or a link to one)
 bool DirectoryExists(const QString &folder);
 
+// Names from a folder listing are bytes; the program's texts are UTF-8. A name whose bytes are
+// not UTF-8 (an old archive's Latin-1 "M\xfcnchen.jpg", "b_bad\xff\xfe.jpg") cannot be turned into
+// a text that leads back to the same file. Such a name is kept apart from every real name: each
+// byte that is not part of a UTF-8 sequence stands as the lone surrogate U+DC80 + (byte - 0x80),
+// which no valid name ever holds. FileNameUsable tells such a name, so that nothing is done to
+// the file under a name that is not its own (the bytes Qt would send name another file or none).
+QString FileNameFromBytes(const QByteArray &bytes);
+// The bytes a name stands for: FileNameFromBytes backwards (UTF-8 for every other name). A digest
+// of a file's name is taken over these, so that two names that differ in their bytes differ.
+QByteArray FileNameBytes(const QString &fileName);
+// True when the name reaches the system as exactly the bytes it stands for.
+bool FileNameUsable(const QString &fileName);
+// The name as the user reads it: every byte kept apart shows as "\uFFFD".
+QString FileNameShown(const QString &fileName);
+// Why a file with such a name cannot be shown or worked on, naming the file, in German.
+QString FileNameUnusableText(const QString &fileName);
+
 // Login name of the user running the program; empty when unknown.
 QString GetLoginUserName();
 // A new random GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.

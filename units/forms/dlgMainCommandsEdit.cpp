@@ -43,6 +43,7 @@
 #include "dlgSaveFotoIndex.h"
 #include "uExport.h"
 #include "uExtEditor.h"
+#include "uFiles.h"
 #include "uGlobal.h"
 #include "uImageCommandItem.h"
 #include "uMD5.h"
@@ -505,6 +506,13 @@ bool TfrmMain::StartEditor(TJOVDLDataListItem *AItem, const std::shared_ptr<TEdi
         if (!AItem || !FOptionen)
             return;
         if (const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(AItem)) {
+            // The editor would be handed a name that leads to another file or none.
+            if (!FileNameUsable(file->DateiName())) {
+                const QString message = FileNameUnusableText(file->DateiName());
+                if (!ABatch->Messages.contains(message))
+                    ABatch->Messages << message;
+                return;
+            }
             TJOVExtEditor editor(FOptionen->JOV()->EditProgram(), FOptionen->JOV()->EditParams(),
                                  FOptionen->GEN()->PathTemp());
             started = editor.EditFile(file->DateiName());

@@ -122,6 +122,7 @@ void TfrmVollBild::CreateImage()
     FImage->SetParamStrOverlayHistogramm(QStringLiteral("INVISIBLE|"));
     FImage->OnChangeHeader = [this](TObject *) {
         FLblCaption->SetCaption(FImage->HeaderCaption());
+        FImageState->SetErrorText(FImage->HeaderErrorText());
         FImageState->SetState(FImage->HeaderImageState());
         LayoutCaption();
     };

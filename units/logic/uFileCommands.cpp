@@ -55,6 +55,39 @@ QString TJOVFileCommands::TargetOf(const QString &AFileName, const QString &ADes
     return QDir(ADestination).absoluteFilePath(QFileInfo(AFileName).fileName());
 }
 
+int TJOVFileCommands::LeaveOutUnusableNames(TImageCommandItems &AItems)
+{
+    QStringList names;
+    QString first;
+    std::erase_if(AItems, [&](const TImageCommandItem &AItem) {
+        if (AItem.FileName.isEmpty() || FileNameUsable(AItem.FileName))
+            return false;
+        if (first.isEmpty())
+            first = AItem.FileName;
+        names << FileNameShown(ExtractFileName(AItem.FileName));
+        return true;
+    });
+    if (names.isEmpty())
+        return 0;
+    QString text = FileNameUnusableText(first);
+    if (names.size() > 1)
+        text += QStringLiteral("\n\nEbenso ist es mit: ") + names.mid(1).join(QStringLiteral(", "));
+    TDialogs::MessageDlg(text, TMsgDlgType::mtError, mbOK);
+    return int(names.size());
+}
+
+namespace {
+TImageCommandItems Chosen(const TImageCommandItems &AItems, bool AMarkedOnly)
+{
+    TImageCommandItems chosen;
+    for (const TImageCommandItem &item : AItems)
+        if (!AMarkedOnly || item.Marked)
+            chosen.push_back(item);
+    TJOVFileCommands::LeaveOutUnusableNames(chosen);
+    return chosen;
+}
+} // namespace
+
 int TJOVFileCommands::Fill(const TImageCommandItems &AItems, bool AMarkedOnly,
                            TJOVDLCopyPasteTyp ATyp)
 {
@@ -62,9 +95,7 @@ int TJOVFileCommands::Fill(const TImageCommandItems &AItems, bool AMarkedOnly,
         return 0;
     FQuery->CopyPasteClear();
     int listed = 0;
-    for (const TImageCommandItem &item : AItems) {
-        if (AMarkedOnly && !item.Marked)
-            continue;
+    for (const TImageCommandItem &item : Chosen(AItems, AMarkedOnly)) {
         const bool added = ATyp == cpMove
                                ? FQuery->CopyPasteAddImageCut(item.Identifier, item.FileName)
                                : FQuery->CopyPasteAddImageCopy(item.Identifier, item.FileName);
@@ -153,10 +184,7 @@ int TJOVFileCommands::Delete(const TImageCommandItems &AItems, bool AMarkedOnly,
     trace.Guard([&] {
         if (!FWorker)
             return;
-        TImageCommandItems chosen;
-        for (const TImageCommandItem &item : AItems)
-            if (!AMarkedOnly || item.Marked)
-                chosen.push_back(item);
+        const TImageCommandItems chosen = Chosen(AItems, AMarkedOnly);
         if (chosen.empty())
             return;
         const int question = !AMarkedOnly         ? kErrDeleteActive
@@ -192,9 +220,7 @@ int TJOVFileCommands::Import(const TImageCommandItems &AItems, bool AMarkedOnly,
     trace.Guard([&] {
         if (!FWorker)
             return;
-        for (const TImageCommandItem &item : AItems) {
-            if (AMarkedOnly && !item.Marked)
-                continue;
+        for (const TImageCommandItem &item : Chosen(AItems, AMarkedOnly)) {
             auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>(item.Identifier);
             task->SetFileName(item.FileName);
             task->SetOrientation(item.Orientation);

@@ -4,6 +4,9 @@
 // into a folder, and delete. Every change is a worker task; the commands return at once and the
 // caller's done handlers patch the views when a task has succeeded.
 //
+// A file whose name is not UTF-8 is never worked on: the command tells why and goes on with the
+// other files.
+//
 // Nothing is ever overwritten: before a paste, every file whose name is already taken in the
 // target folder is named in a question (through the dialog seam): Yes leaves that file out and
 // goes on, No drops the whole paste and keeps the cut/copy list. The worker refuses a name that
@@ -50,6 +53,11 @@ public:
 
     // The target a paste writes for a file.
     static QString TargetOf(const QString &AFileName, const QString &ADestination);
+
+    // A file whose name is not UTF-8 cannot be reached under its name (uFiles.h): every command
+    // leaves it out and tells why, once for all such files of the command. Takes them out of
+    // AItems and answers how many went.
+    static int LeaveOutUnusableNames(TImageCommandItems &AItems);
 
 private:
     int Fill(const TImageCommandItems &AItems, bool AMarkedOnly, TJOVDLCopyPasteTyp ATyp);

@@ -8,6 +8,7 @@
 #include "cJOVDLOptionen.h"
 #include "claZQDataContainer.h"
 #include "localzone.h"
+#include "rawnames.h"
 #include "testenv.h"
 #include "uFiles.h"
 #include "uFormat.h"
@@ -382,6 +383,96 @@ TEST_F(FolderQuery, AFailedLoadEndsTheWaitAndShowsTheFileInTheErrorState)
     EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), bad);
     EXPECT_EQ(query->Data()->Titel(), "kaputt.jpg");
     EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_TRUE(query->Data()->BitmapPreview()->Empty());
+    EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
+}
+
+// A photo whose name is not UTF-8 is listed with what can be read of its name, gets neither
+// EXIF pass nor thumbnail, and asked for it shows in the error state with the reason: never the
+// photo shown before it, nor the file whose real name is the lossy reading of its name.
+TEST_F(FolderQuery, ANameThatIsNotUtf8ShowsItsErrorStateAndReason)
+{
+    const QByteArray okPhoto = JpegWithExif(64, 32, 1);
+    ASSERT_TRUE(WriteFile(folder + "a_ok.jpg", okPhoto));
+    ASSERT_TRUE(rawnames::Write(folder, rawnames::DecoyName(), JpegWithExif(48, 48, 1)));
+    struct Case
+    {
+        QByteArray Name;
+        QString Shown;
+    };
+    const Case cases[] = {{rawnames::Latin1Name(), QStringLiteral(u"M\uFFFDnchen.jpg")},
+                          {rawnames::NoUtf8Name(), QStringLiteral(u"b_bad\uFFFD\uFFFD.jpg")}};
+    for (const Case &c : cases)
+        ASSERT_TRUE(rawnames::Write(folder, c.Name, okPhoto));
+
+    EXPECT_EQ(ListFolder(folder), 0);
+    ASSERT_EQ(query->DataList()->Count(), 4);
+    EXPECT_EQ(updates.size(), 2u) << "the EXIF pass reads the two files it can reach";
+    FillThumbnails();
+    QSet<QString> identifiers;
+    for (int i = 0; i < query->DataList()->Count(); ++i)
+        identifiers << query->DataList()->GetRaw(i)->Identifier();
+    EXPECT_EQ(identifiers.size(), 4) << "the decoy and the bad name are two photos";
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        TJOVDLDataListItemFile *item = nullptr;
+        for (int i = 0; i < query->DataList()->Count(); ++i) {
+            auto *file = static_cast<TJOVDLDataListItemFile *>(query->DataList()->GetRaw(i));
+            if (FileNameBytes(file->DateiName()) == rawnames::Path(folder, c.Name))
+                item = file;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Titel(), c.Shown);
+        EXPECT_FALSE(FileNameUsable(item->DateiName()));
+        const TBitmap32 *thumb = query->DataCache()->GetThumbnail(item->Identifier());
+        EXPECT_TRUE(!thumb || thumb->Empty());
+
+        ASSERT_EQ(AskImage(folder + "a_ok.jpg", 0), 0);
+        query->ImageThread()->RunCycle();
+        ASSERT_EQ(query->Data()->Titel(), "a_ok.jpg");
+        const int before = images;
+        // Chosen in the list, as the user does: the item builds no request for its name.
+        EXPECT_EQ(item->BuildQueryImageParams(800, 50), nullptr);
+        query->DataList()->SetActiveItem(item);
+        EXPECT_FALSE(query->ImageThread()->RunCycle()) << "nothing is read under that name";
+        EXPECT_TRUE(query->ImageQueryReady());
+        EXPECT_EQ(images, before + 1);
+        const auto *data = static_cast<TJOVDLDataFile *>(query->Data());
+        EXPECT_EQ(data->DateiName(), item->DateiName());
+        EXPECT_EQ(data->Titel(), c.Shown);
+        EXPECT_EQ(data->ImageState(), dlImageStateError);
+        EXPECT_TRUE(data->ErrorText().contains("UTF-8")) << data->ErrorText().toStdString();
+        EXPECT_TRUE(data->ErrorText().contains(c.Shown)) << data->ErrorText().toStdString();
+        EXPECT_TRUE(data->BitmapPreview()->Empty());
+        EXPECT_TRUE(data->BitmapOriginal()->Empty());
+        EXPECT_TRUE(data->BitmapThumb()->Empty());
+    }
+    // Asked for directly, the request says why it was refused and shows the same.
+    const QString latin1 = FileNameFromBytes(rawnames::Path(folder, rawnames::Latin1Name()));
+    EXPECT_EQ(AskImage(latin1, 0), kQueryParamsFileNameUnusable);
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_EQ(rawnames::Read(folder, rawnames::Latin1Name()), okPhoto);
+    EXPECT_EQ(rawnames::Read(folder, rawnames::NoUtf8Name()), okPhoto);
+}
+
+// A file that went after it was listed shows in the error state when it is asked for, not under
+// the picture shown before it.
+TEST_F(FolderQuery, AFileGoneSinceListingShowsTheErrorState)
+{
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(64, 32, 1)));
+    AskImage(folder + "a.jpg", 0);
+    query->ImageThread()->RunCycle();
+    ASSERT_EQ(query->Data()->Titel(), "a.jpg");
+    ASSERT_TRUE(WriteFile(folder + "weg.jpg", JpegWithExif(64, 32, 1)));
+    EXPECT_EQ(ListFolder(folder), 0);
+    ASSERT_TRUE(QFile::remove(folder + "weg.jpg"));
+    query->DataList()->SetActiveItem(
+        query->DataList()->FindRaw(CalcIdentifier(folder + "weg.jpg")));
+    EXPECT_FALSE(query->ImageThread()->RunCycle());
+    EXPECT_EQ(query->Data()->Titel(), "weg.jpg");
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+    EXPECT_EQ(query->Data()->ErrorText(), "Die Datei ist nicht mehr vorhanden.");
     EXPECT_TRUE(query->Data()->BitmapPreview()->Empty());
     EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
 }

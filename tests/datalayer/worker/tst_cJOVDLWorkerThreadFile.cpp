@@ -1,12 +1,17 @@
 // File tasks in temporary folders: move and copy never replace a file, copy keeps the modification
-// time, a failed delete is reported, and a move to another file system still arrives whole.
+// time, a failed delete is reported, a move to another file system still arrives whole, and a file
+// whose name is not UTF-8 is refused with that reason.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDelImage.h"
+#include "cJOVDLWorkerTaskFileImageIndex.h"
 #include "cJOVDLWorkerTaskFileMoveImage.h"
 #include "cJOVDLWorkerThreadFile.h"
+#include "cJOVDLWorkerTrace.h"
+#include "rawnames.h"
 #include "testenv.h"
+#include "uFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -156,6 +161,54 @@ TEST_F(FileTasks, DeleteReportsAFileThatStays)
     ::chmod(QFile::encodeName(src).constData(), 0700);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(QFile::exists(task.FileName()));
+}
+
+// A task on a photo whose name is not UTF-8 (as the folder listing names it) is refused with that
+// reason and changes nothing: neither the file, nor its neighbour, nor the file whose real name
+// is the lossy reading of its name, nor the destination.
+TEST_F(FileTasks, ANameThatIsNotUtf8IsRefusedWithItsReason)
+{
+    ASSERT_TRUE(rawnames::Write(src, rawnames::DecoyName(), "decoy bytes"));
+    const QByteArray names[] = {rawnames::Latin1Name(), rawnames::NoUtf8Name()};
+    for (const QByteArray &name : names)
+        ASSERT_TRUE(rawnames::Write(src, name, "photo bytes"));
+    const QList<QByteArray> before = rawnames::List(src);
+    const std::pair<const char *, std::function<int(const QString &)>> commands[] = {
+        {"move", [&](const QString &f) { return Run<TJOVDLWorkerTaskFileMoveImage>(f, dst); }},
+        {"copy", [&](const QString &f) { return Run<TJOVDLWorkerTaskFileCopyImage>(f, dst); }},
+        {"delete",
+         [&](const QString &f) {
+             TJOVDLWorkerTaskFileDelImage task;
+             task.SetFileName(f);
+             return executor.DoFileDeleteImage(&task);
+         }},
+        {"photo index",
+         [&](const QString &f) {
+             TJOVDLWorkerTaskFileImageIndex task;
+             task.AddItem(source, QStringLiteral("bild.jpg"));
+             task.AddItem(f, FileNameShown(ExtractFileName(f)));
+             task.SetSaveFileName(dst + QStringLiteral("index.jpg"));
+             return executor.DoFileImageIndex(&task);
+         }},
+    };
+    for (const QByteArray &name : names) {
+        const QString file = FileNameFromBytes(rawnames::Path(src, name));
+        for (const auto &[label, command] : commands) {
+            SCOPED_TRACE(std::string(label) + " " + name.toHex().toStdString());
+            ClearWorkerFailure();
+            EXPECT_EQ(command(file), wtrCheckFailed);
+            const QString reason = WorkerTaskReason(wtrCheckFailed);
+            EXPECT_TRUE(reason.contains(QStringLiteral("kein gültiger UTF-8-Text")))
+                << reason.toStdString();
+            EXPECT_TRUE(reason.contains(FileNameShown(ExtractFileName(file))))
+                << reason.toStdString();
+            EXPECT_EQ(rawnames::List(src), before);
+            EXPECT_EQ(rawnames::Read(src, name), "photo bytes");
+            EXPECT_EQ(rawnames::Read(src, rawnames::DecoyName()), "decoy bytes");
+            EXPECT_EQ(Read(source), "source bytes");
+            EXPECT_TRUE(rawnames::List(dst).isEmpty());
+        }
+    }
 }
 
 TEST_F(FileTasks, MoveAcrossFileSystems)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -176,4 +177,55 @@ TEST(uFiles, ProgramFolderCanBeOverridden)
     SetProgramFolder("/opt/jov");
     EXPECT_EQ(GetProgramFolder(), "/opt/jov/");
     SetProgramFolder(testenv::BuildProgramFolder());
+}
+
+// Names from a folder listing: UTF-8 names stay as Qt reads them; a name with bytes that are not
+// UTF-8 gets a name of its own that is told as unusable, shows its bad bytes as "\uFFFD" and leads
+// back to exactly its bytes, so that two such names never meet, nor meet the real name that the
+// lossy reading gives.
+TEST(uFiles, NamesThatAreNotUtf8AreKeptApart)
+{
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        bool usable;
+        QString shown;
+    };
+    const QString fffd = QString(QChar(QChar::ReplacementCharacter));
+    const Case cases[] = {
+        {"plain", "a_ok.jpg", true, QStringLiteral("a_ok.jpg")},
+        {"UTF-8 umlaut",
+         "M\xc3\xbc"
+         "nchen.jpg",
+         true, QStringLiteral(u"M\u00fcnchen.jpg")},
+        // A pair whose low half lies among the values that stand for bad bytes.
+        {"UTF-8 outside the basic plane", "\xf0\x9f\x93\xb7.jpg", true,
+         QStringLiteral(u"\U0001F4F7.jpg")},
+        {"real replacement characters", "b_bad\xef\xbf\xbd\xef\xbf\xbd.jpg", true,
+         "b_bad" + fffd + fffd + ".jpg"},
+        {"Latin-1 umlaut",
+         "M\xfc"
+         "nchen.jpg",
+         false, "M" + fffd + "nchen.jpg"},
+        {"bytes that begin no sequence", "b_bad\xff\xfe.jpg", false,
+         "b_bad" + fffd + fffd + ".jpg"},
+        {"sequence cut short", "x\xe2\x82.jpg", false, "x" + fffd + fffd + ".jpg"},
+        {"overlong slash", "x\xc0\xaf.jpg", false, "x" + fffd + fffd + ".jpg"},
+        {"encoded surrogate", "x\xed\xa0\x80.jpg", false, "x" + fffd + fffd + fffd + ".jpg"},
+    };
+    QSet<QString> names;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString name = FileNameFromBytes(c.bytes);
+        EXPECT_EQ(FileNameUsable(name), c.usable);
+        EXPECT_EQ(FileNameShown(name), c.shown);
+        EXPECT_EQ(FileNameBytes(name), c.bytes);
+        if (c.usable)
+            EXPECT_EQ(name, QFile::decodeName(c.bytes));
+        else
+            EXPECT_TRUE(FileNameUnusableText("/x/" + name).contains("„" + c.shown + "“"));
+        names << name;
+    }
+    EXPECT_EQ(names.size(), int(std::size(cases)));
 }

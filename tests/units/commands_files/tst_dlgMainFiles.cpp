@@ -5,6 +5,8 @@
 
 #include "cJOVDLWorker.h"
 #include "claJOVFilmstreifen.h"
+#include "claJOVImage.h"
+#include "claJOVImageState.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
@@ -13,6 +15,7 @@
 #include "claTrace.h"
 #include "files_helpers.h"
 #include "mainwin_program.h"
+#include "rawnames.h"
 #include "screens.h"
 #include "uFiles.h"
 
@@ -344,6 +347,113 @@ TEST_F(MainFilesTest, ListContextMenuOffersTheCommandsOfTheMoment)
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(markAll).center());
     EXPECT_TRUE(testenv::WaitUntil([&] { return list->SelectionCount() == 2; }, 5000));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A photo whose name is not UTF-8 (from an old archive) beside a readable one, chosen with a click
+// on the grid: both viewers show its own name in the error state with the reason, never the photo
+// before it; every command on it tells the reason and changes nothing on the disk.
+TEST_F(MainFilesTest, APhotoWhoseNameIsNotUtf8IsNeverReplacedByAnother)
+{
+    const QString reason = QStringLiteral("kein gültiger UTF-8-Text");
+    // An editor that leaves a trace of each start: it must never be started on such a name.
+    const QString tools = testenv::TempFolder() + QStringLiteral("werkzeug/");
+    ASSERT_TRUE(QDir().mkpath(tools));
+    const QString started = tools + QStringLiteral("gestartet.txt");
+    const QString editor = tools + QStringLiteral("editor.sh");
+    {
+        QFile f(editor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/gestartet.txt\"\n");
+    }
+    QFile::setPermissions(editor,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    FOptions.JOV()->SetEditProgram(editor);
+    struct Kind
+    {
+        const char *label;
+        QByteArray Name;
+    };
+    const Kind kinds[] = {{"latin1", rawnames::Latin1Name()}, {"no_utf8", rawnames::NoUtf8Name()}};
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.label);
+        const QString folder = testenv::TempFolder() + QStringLiteral("Archiv_%1/").arg(kind.label);
+        const QString ok = Photo(folder, QStringLiteral("a_ok.jpg"), 0);
+        const QByteArray photo = Read(
+            Photo(testenv::TempFolder() + QStringLiteral("vorlage/"), QStringLiteral("b.jpg"), 1));
+        ASSERT_TRUE(rawnames::Write(folder, kind.Name, photo));
+        const QList<QByteArray> files = rawnames::List(folder);
+        const QString shown = FileNameShown(FileNameFromBytes(kind.Name));
+
+        auto main = std::make_unique<TfrmMain>(&FOptions, &FLanguage);
+        main->SetBounds(0, 0, 1200, 800);
+        main->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        main->HandleParameter(ok);
+        TJOVDLQueryFile *query = main->QueryFile();
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                return main->FindImage().isEmpty() && query->DataList()->Count() == 2 &&
+                       query->ImageQueryReady() && query->Data()->Titel() == "a_ok.jpg" &&
+                       main->Worker()->WorkerTodoCount() == 0;
+            },
+            20000));
+        int bad = -1;
+        for (int i = 0; i < query->DataList()->Count(); ++i)
+            if (query->DataList()->Get(i)->Titel() == shown)
+                bad = i;
+        ASSERT_GE(bad, 0);
+        ClickPicture(*main, bad);
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                return query->ImageQueryReady() && query->Data()->Titel() == shown &&
+                       query->Data()->ImageState() == dlImageStateError;
+            },
+            20000))
+            << query->Data()->Titel().toStdString();
+        EXPECT_EQ(main->StatusText(2), QStringLiteral("Bild %1 von 2").arg(bad + 1));
+        for (int sheet : {1, 2}) {
+            SCOPED_TRACE(sheet);
+            main->ShowCentreSheet(sheet);
+            QApplication::processEvents();
+            TJOVImage *view = sheet == 1 ? main->ImgPreview() : main->ImgBigPreview();
+            EXPECT_TRUE(view->HeaderCaption().startsWith(shown))
+                << view->HeaderCaption().toStdString();
+            EXPECT_EQ(view->InfoState()->State(), dlImageStateError);
+            EXPECT_TRUE(view->InfoState()->ErrorMessage().contains(reason))
+                << view->InfoState()->ErrorMessage().toStdString();
+            EXPECT_TRUE(!view->DataBitmap() || view->DataBitmap()->Empty());
+            testscreens::Save(testscreens::Grab(main.get()),
+                              QStringLiteral("dlgMain_not_utf8_%1_%2").arg(kind.label).arg(sheet));
+        }
+        main->ShowCentreSheet(0);
+        QApplication::processEvents();
+
+        // Every command on it: one message with the reason, no question, no task, no change.
+        const int doneBefore = main->Worker()->WorkerDoneCount();
+        for (const char *command : {"AcSubImageAktivDelete", "AcSubImageAktivCut",
+                                    "AcSubImageAktivCopy", "AcSubImageAktivImport"}) {
+            SCOPED_TRACE(command);
+            FQuestions.Expect({mrYes});
+            main->Command(QString::fromLatin1(command))->Execute();
+            QApplication::processEvents();
+            ASSERT_EQ(FQuestions.Texts.size(), 1) << FQuestions.Texts.join('\n').toStdString();
+            EXPECT_TRUE(FQuestions.Texts.first().contains(reason));
+            EXPECT_TRUE(FQuestions.Texts.first().contains(shown));
+            EXPECT_EQ(main->Worker()->WorkerTodoCount(), 0);
+            EXPECT_EQ(query->CopyPasteCount(), 0);
+        }
+        FErrors.clear();
+        main->Command(QStringLiteral("AcSubImageAktivEdit"))->Execute();
+        EXPECT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 5000));
+        EXPECT_TRUE(FErrors.join('\n').contains(reason)) << FErrors.join('\n').toStdString();
+        FErrors.clear();
+        EXPECT_FALSE(QFile::exists(started));
+        EXPECT_EQ(main->Worker()->WorkerDoneCount(), doneBefore);
+        EXPECT_EQ(rawnames::List(folder), files);
+        EXPECT_EQ(rawnames::Read(folder, kind.Name), photo);
+        EXPECT_EQ(query->DataList()->Count(), 2);
+        EXPECT_EQ(query->Data()->Titel(), shown) << "the photo shown is still the chosen one";
+    }
 }
 
 } // namespace
