@@ -191,10 +191,8 @@ TEST_F(SaveFotoIndexTest, ReturnInTheFolderFieldOpensTheFolderAndNeverSaves)
         const QString listed = QDir::cleanPath(FFolder + QLatin1String(c.Listed));
         const auto *model = static_cast<const TFolderListModel *>(dlg.ListView()->model());
         EXPECT_EQ(model->FilePath(dlg.ListView()->rootIndex()), listed);
-        if (*c.Listed)
-            EXPECT_EQ(dlg.Folder(), listed);
-        else
-            EXPECT_EQ(dlg.Folder(), FFolder + QLatin1String(c.Typed));
+        // The field shows the folder listed, or what was typed when there is no such folder.
+        EXPECT_EQ(dlg.Folder(), *c.Listed ? listed : FFolder + QLatin1String(c.Typed));
     }
 }
 
