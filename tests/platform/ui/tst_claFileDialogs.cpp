@@ -200,18 +200,22 @@ TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
             EXPECT_EQ(titles,
                       (QStringList{QStringLiteral("Name"), QStringLiteral("Größe"),
                                    QStringLiteral("Typ"), QStringLiteral("Änderungsdatum")}));
-            for (int row = 0; row < 2; ++row) {
-                const auto cell = [&](int column) {
-                    return model->index(row, column, root).data().toString();
-                };
+            // Each row's texts as the list shows them, in the order of the table above (the
+            // types arrive from Qt's background reader: bounded wait).
+            const auto shown = [&] {
+                QStringList texts;
                 for (const Row &r : rows)
-                    if (r.Name == cell(0)) {
-                        SCOPED_TRACE(r.Name.toStdString());
-                        EXPECT_EQ(cell(1), r.Size);
-                        EXPECT_EQ(cell(2), r.Type);
-                        EXPECT_EQ(cell(3), r.Date);
-                    }
-            }
+                    for (int row = 0; row < 2; ++row)
+                        if (model->index(row, 0, root).data().toString() == r.Name)
+                            for (int column = 0; column < 4; ++column)
+                                texts << model->index(row, column, root).data().toString();
+                return texts;
+            };
+            QStringList expected;
+            for (const Row &r : rows)
+                expected << r.Name << r.Size << r.Type << r.Date;
+            testenv::WaitUntil([&] { return shown() == expected; }, 5000);
+            EXPECT_EQ(shown(), expected);
             testscreens::Save(dialog, save ? QStringLiteral("TSaveDialog_first_size")
                                            : QStringLiteral("TOpenDialog_first_size"));
             // Nothing lies beyond the list's right edge.
