@@ -822,11 +822,9 @@ QByteArray TJOVDLDBWorker::ExportBytes(const QByteArray &AStored, TJOVExportSize
 }
 
 int TJOVDLDBWorker::ExportImage(int AID, const QString &APath, TJOVExportSizeMode ASizeMode,
-                                int AParamValue, TJOVExportResizeMode AResizeMode)
+                                int AParamValue, TJOVExportResizeMode AResizeMode,
+                                const std::function<void(const QString &)> &ANamed)
 {
-    const QFileInfo folderInfo(APath);
-    if (APath.isEmpty() || !folderInfo.isDir())
-        throw EInOutError(QStringLiteral("Der Exportordner %1 existiert nicht.").arg(APath));
     QByteArray stored;
     QString titel;
     {
@@ -836,8 +834,15 @@ int TJOVDLDBWorker::ExportImage(int AID, const QString &APath, TJOVExportSizeMod
         stored = query->FieldAsBytes(S().FieldOrgImage());
         titel = query->FieldAsString(S().FieldImagename());
     }
+    // Named before anything can fail, so that every failure names the photo's file.
+    const QString name = ExportFileName(titel, AID);
+    if (ANamed)
+        ANamed(name);
+    const QFileInfo folderInfo(APath);
+    if (APath.isEmpty() || !folderInfo.isDir())
+        throw EInOutError(QStringLiteral("Der Exportordner %1 existiert nicht.").arg(APath));
     const QDir folder(folderInfo.absoluteFilePath());
-    const QString target = folder.absoluteFilePath(ExportFileName(titel, AID));
+    const QString target = folder.absoluteFilePath(name);
     if (QFileInfo(target).absolutePath() != folder.absolutePath())
         throw EJOVDLDBWriteError(QStringLiteral("Der Exportname verlässt den Ordner."));
     const QFileInfo targetInfo(target);

@@ -30,6 +30,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TJOVDLCalcData;
@@ -154,9 +155,11 @@ public:
     // Writes the stored image into the folder APath as one file named after the image's title
     // (reduced to a single safe file-name component, ".jpg" added unless it ends in ".jpg" or
     // ".jpeg"), never overwriting: 0 written, 4 a file of that name exists. Raises when the folder
-    // is missing, the image has no stored file or writing fails.
+    // is missing, the image has no stored file or writing fails. ANamed is told the file's name as
+    // soon as the stored image is read, before the folder is checked or anything is written.
     int ExportImage(int AID, const QString &APath, TJOVExportSizeMode ASizeMode, int AParamValue,
-                    TJOVExportResizeMode AResizeMode);
+                    TJOVExportResizeMode AResizeMode,
+                    const std::function<void(const QString &)> &ANamed = {});
     // The file name an image title becomes: no folder parts, no control characters, no leading
     // dots or blanks, at most 200 characters; "Bild<AID>" when nothing is left.
     static QString ExportFileName(const QString &ATitel, int AID);

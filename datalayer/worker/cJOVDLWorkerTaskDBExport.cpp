@@ -11,5 +11,20 @@ QString TJOVDLWorkerTaskDBExport::GetTaskName() const
 
 QString TJOVDLWorkerTaskDBExport::GetTaskParameter() const
 {
-    return QStringLiteral("Foto:") + QString::number(FID);
+    const QString name = FileName();
+    if (name.isEmpty())
+        return QStringLiteral("Foto:") + QString::number(FID);
+    return QStringLiteral("Datei: ") + name;
+}
+
+QString TJOVDLWorkerTaskDBExport::FileName() const
+{
+    std::lock_guard<std::mutex> lock(FFileNameLock);
+    return FFileName;
+}
+
+void TJOVDLWorkerTaskDBExport::SetFileName(const QString &AValue)
+{
+    std::lock_guard<std::mutex> lock(FFileNameLock);
+    FFileName = AValue;
 }

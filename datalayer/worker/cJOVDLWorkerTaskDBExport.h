@@ -3,7 +3,11 @@
 #include "cJOVDLWorkerTask.h"
 #include "uJOVDLTypes.h"
 
-// Exports a stored image as a resized JPEG file.
+#include <mutex>
+
+// Exports a stored image as a resized JPEG file. Its parameter names the photo by the file it
+// is exported to ("Datei: " and that name) once the worker has read it from the catalogue, and
+// by its catalogue number until then ("Foto:" and the id).
 class TJOVDLWorkerTaskDBExport : public TJOVDLWorkerTask
 {
 public:
@@ -27,6 +31,11 @@ public:
     // In: pixels or percent for the size mode.
     int ParamValue() const { return FParamValue; }
     void SetParamValue(int AValue) { FParamValue = AValue; }
+    // Out: the name of the photo's file in the target folder, set by the worker as soon as it
+    // knows it (also when the export then fails); the main thread may read the parameter of the
+    // running task, hence the lock.
+    QString FileName() const;
+    void SetFileName(const QString &AValue);
 
 private:
     int FID = -1;
@@ -34,4 +43,6 @@ private:
     TJOVExportSizeMode FSizeMode = esmNormal;
     TJOVExportResizeMode FResizeMode = ermInterpolation;
     int FParamValue = -1;
+    mutable std::mutex FFileNameLock;
+    QString FFileName; // guarded by FFileNameLock
 };

@@ -873,8 +873,9 @@ int TJOVDLWorkerThreadDB::DoDBImageIndex(TJOVDLWorkerTaskDBImageIndex *ATask)
 int TJOVDLWorkerThreadDB::DoDBExport(TJOVDLWorkerTaskDBExport *ATask)
 {
     return RunInTransaction("DoDBExport", ATask, [&] {
-        return FDB->Worker()->ExportImage(ATask->ID(), ATask->Path(), ATask->SizeMode(),
-                                          ATask->ParamValue(), ATask->ResizeMode());
+        return FDB->Worker()->ExportImage(
+            ATask->ID(), ATask->Path(), ATask->SizeMode(), ATask->ParamValue(), ATask->ResizeMode(),
+            [ATask](const QString &AName) { ATask->SetFileName(AName); });
     });
 }
 

@@ -105,15 +105,17 @@ QString WorkerFailureReason(const std::exception &AException)
     if (const auto *db = dynamic_cast<const EDatabaseError *>(&AException)) {
         if (WorkerConnectionLost(*db))
             return QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
+        // The user reads the server's own words; the driver's tags stay in the error log.
+        const QString words = OneLine(db->ServerText());
         if (CatalogueTablesMissing(*db))
             return QStringLiteral(
                        "Der Katalog ist nicht mehr vorhanden (seine Tabellen fehlen): ") +
-                   OneLine(message);
+                   words;
         if (DiskFull(message))
             return QStringLiteral("Die Datenbank kann nicht schreiben: Auf dem Datenträger ist "
                                   "kein Platz mehr frei (") +
-                   OneLine(message) + QLatin1Char(')');
-        return QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + OneLine(message);
+                   words + QLatin1Char(')');
+        return QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + words;
     }
     if (const auto *write = dynamic_cast<const EFileWriteError *>(&AException))
         return QStringLiteral("Die Datei lässt sich nicht schreiben: ") + write->Reason();

@@ -482,10 +482,27 @@ QString TJOVTableView::CutCellText(int X, int Y)
     return QString();
 }
 
+QString TJOVTableView::HintAt(int X, int Y)
+{
+    const int row = FRowHints && !FCached && Y >= FHeightHeader ? RowAt(Y) : -1;
+    if (row < 0 || row >= FRowCount)
+        return CutCellText(X, Y);
+    QStringList texts;
+    bool cut = false;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const QString text = CellText(c, row);
+        if (text.isEmpty())
+            continue;
+        texts << text;
+        cut = cut || FBitmap.TextWidth(text) > ColumnWidth(c) - kCellPadding;
+    }
+    return cut ? texts.join(QLatin1Char('\n')) : QString();
+}
+
 void TJOVTableView::ShowCellHint(int X, int Y)
 {
     // A text wider than its cell shows whole as the hint.
-    const QString hint = WholeTextHint(CutCellText(X, Y));
+    const QString hint = WholeTextHint(HintAt(X, Y));
     if (hint != FImage->Hint()) {
         FImage->SetHint(hint);
         FImage->SetShowHint(!hint.isEmpty());

@@ -116,6 +116,13 @@ public:
     // wider than its column (it shows cut, ending in "…"), else empty; the surface shows it as
     // its hint while the mouse is over it.
     QString CutCellText(int X, int Y);
+    // With row hints on (off by default), the hint over a row of which any text shows cut holds
+    // every text of the row whole, one per line, wherever the mouse is on the row; in direct mode.
+    bool RowHints() const { return FRowHints; }
+    void SetRowHints(bool Value) { FRowHints = Value; }
+    // The hint the surface shows with the mouse at a point: the row's texts (row hints) or the
+    // cut text at the point; empty when everything there shows whole.
+    QString HintAt(int X, int Y);
 
     // Lines a text needs when wrapped into a width; a width of 0 or less needs one line per word.
     static int WrapLineCount(const TBitmap32 &ABitmap, const QString &AText, int AWidth);
@@ -162,5 +169,6 @@ private:
     int FLines = 0; // lines the scroll bar was computed for
     int FPageSize = -1;
     bool FRowSelect = false;
+    bool FRowHints = false;
     int FMouseOver = -1;
 };

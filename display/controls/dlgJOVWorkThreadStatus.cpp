@@ -79,6 +79,8 @@ TJOVTableView *MakeTable(TJOVTabSheet *APage)
     table->SetHeightHeader(20);
     table->SetHeightRow(25);
     table->SetRowSelect(false);
+    // A long file name or the server's reason for a refusal is read whole over its row.
+    table->SetRowHints(true);
     return table;
 }
 

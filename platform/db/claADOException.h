@@ -17,6 +17,10 @@ public:
     const QString &SQLState() const { return FSQLState; }
     // The server's error number (MariaDB) or Firebird's SQL code.
     int NativeError() const { return FNativeError; }
+    // The message as the user reads it: the server's own words, without the tags the ODBC driver
+    // and its manager put before each line ("[ma-3.1.15][10.11.19-MariaDB]", "[unixODBC][Driver
+    // Manager]"). Message() keeps them for the error log.
+    QString ServerText() const;
 
 private:
     QString FSQLState;

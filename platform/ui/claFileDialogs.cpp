@@ -4,40 +4,138 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
-// The file list's column of the last change, in the dialog's detail view.
+// The file list's columns of the size and of the last change, in the dialog's detail view.
+constexpr int kSizeColumn = 1;
 constexpr int kDateColumn = 3;
 // The narrowest the name column becomes when the other columns take their room.
 constexpr int kNameMinWidth = 120;
 // Pixels a fitted column gives beyond its widest text.
 constexpr int kColumnAir = 8;
 
-// Qt's file list writes the time of the last change in the machine's language; the programs
-// write dates in German everywhere, so the list does too.
-class TGermanDates : public QIdentityProxyModel
+// Qt's file list writes sizes, types and times of the last change in the machine's language (or
+// in English where Qt's German texts lack them); the programs write German everywhere, so the
+// list does too.
+QString GermanSize(qint64 ABytes)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    if (ABytes < 1024)
+        return german.toString(ABytes) + QStringLiteral(" Byte");
+    return german.formattedDataSize(ABytes);
+}
+
+// The German name of a file type as the system's file type catalogue (shared-mime-info) gives
+// it, "" when it has none.
+QString GermanTypeComment(const QString &AMimeName)
+{
+    const QStringList files =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("mime/") + AMimeName + QStringLiteral(".xml"));
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader xml(&file);
+        QString german;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement ||
+                xml.name() != QLatin1String("comment"))
+                continue;
+            const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+            if (lang == QLatin1String("de_DE"))
+                return xml.readElementText().trimmed();
+            if (lang == QLatin1String("de") && german.isEmpty())
+                german = xml.readElementText().trimmed();
+        }
+        if (!german.isEmpty())
+            return german;
+    }
+    return QString();
+}
+
+// The type column's texts; Qt asks for them on its background reader of the folder.
+class TGermanTypes : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &AInfo) const override
+    {
+        if (AInfo.isRoot())
+            return QStringLiteral("Laufwerk");
+        if (AInfo.isDir())
+            return QStringLiteral("Ordner");
+        if (!AInfo.isFile())
+            return AInfo.isSymLink() ? QStringLiteral("Verknüpfung") : QStringLiteral("Unbekannt");
+        const QString mime = FMimes.mimeTypeForFile(AInfo).name();
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            const auto known = FComments.constFind(mime);
+            if (known != FComments.constEnd())
+                return Typed(*known, AInfo);
+        }
+        const QString comment = GermanTypeComment(mime);
+        std::lock_guard<std::mutex> lock(FLock);
+        FComments.insert(mime, comment);
+        return Typed(comment, AInfo);
+    }
+
+private:
+    // A type the catalogue has no German name for is named after the file's extension.
+    static QString Typed(const QString &AComment, const QFileInfo &AInfo)
+    {
+        if (!AComment.isEmpty())
+            return AComment;
+        const QString suffix = AInfo.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Datei")
+                                : suffix.toUpper() + QStringLiteral("-Datei");
+    }
+
+    QMimeDatabase FMimes;
+    mutable std::mutex FLock;
+    mutable QHash<QString, QString> FComments; // by type name; guarded by FLock
+};
+
+// One for every dialog of the program: its German names are looked up once each.
+QFileIconProvider *GermanTypes()
+{
+    static TGermanTypes types;
+    return &types;
+}
+
+class TGermanColumns : public QIdentityProxyModel
 {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex &AIndex, int ARole) const override
     {
-        if (ARole == Qt::DisplayRole && AIndex.column() == kDateColumn)
-            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (ARole == Qt::DisplayRole && files) {
+            const QModelIndex source = mapToSource(AIndex);
+            if (AIndex.column() == kSizeColumn && !files->isDir(source))
+                return GermanSize(files->size(source));
+            if (AIndex.column() == kDateColumn)
                 return QLocale(QLocale::German, QLocale::Germany)
-                    .toString(files->lastModified(mapToSource(AIndex)),
-                              QStringLiteral("dd.MM.yyyy HH:mm"));
+                    .toString(files->lastModified(source), QStringLiteral("dd.MM.yyyy HH:mm"));
+        }
         return QIdentityProxyModel::data(AIndex, ARole);
     }
 };
@@ -57,11 +155,13 @@ void FitColumns(QTreeView *ATree)
     header->resizeSection(0, std::max(kNameMinWidth, ATree->viewport()->width() - others));
 }
 
-// Qt's own dialog (not the desktop's), with German dates and columns wide enough for their texts.
+// Qt's own dialog (not the desktop's), with German sizes, types and dates and columns wide
+// enough for their texts.
 void PrepareDialog(QFileDialog &ADialog)
 {
     ADialog.setOption(QFileDialog::DontUseNativeDialog);
-    ADialog.setProxyModel(new TGermanDates(&ADialog));
+    ADialog.setIconProvider(GermanTypes());
+    ADialog.setProxyModel(new TGermanColumns(&ADialog));
     auto *tree = ADialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     auto *files = ADialog.findChild<QFileSystemModel *>();
     if (!tree || !files)

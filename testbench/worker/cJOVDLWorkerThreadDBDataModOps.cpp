@@ -677,6 +677,7 @@ int TJOVDLWorkerThreadDBDataMod::ExportImage(TJOVDLWorkerTaskDBExport *ATask)
         // The stored title becomes one safe file-name component inside the target folder.
         const QString name = TJOVDLDBWorker::ExportFileName(
             q->FieldByName(QStringLiteral("IMAGENAME")).AsString(), ATask->ID());
+        ATask->SetFileName(name);
         const QString target = QDir(ATask->Path()).filePath(name);
         if (QFileInfo::exists(target)) {
             result = wtrExists;

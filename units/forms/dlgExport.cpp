@@ -165,13 +165,8 @@ void TfrmExport::CreatePathPanel(const QString &ARoot)
     lblPath = Label(panPath, 4, 320);
     edtPath = new TEdit(panPath);
     edtPath->SetBounds(112, 317, 357, 21);
-    // Return in the field only shows the typed folder in the tree; it never reaches the OK
-    // button, so a half-typed path never starts an export.
-    edtPath->OnKeyDown = [](TObject *, int &Key, TShiftState) {
-        if (Key == VK_RETURN)
-            Key = 0;
-    };
-    edtPath->OnKeyUp = [this](TObject *, int &Key, TShiftState) { edtPathKeyUp(Key); };
+    // Return in the field only shows the typed folder in the tree; it never starts an export.
+    OpenFolderOnReturn(edtPath, [this](const QString &AFolder) { SelectFolder(AFolder); });
 }
 
 // The size choice with its three sliders and the resampling choice.
@@ -308,12 +303,6 @@ void TfrmExport::SelectFolder(const QString &AFolder)
         return;
     FTree->setCurrentIndex(index);
     FTree->scrollTo(index);
-}
-
-void TfrmExport::edtPathKeyUp(int &Key)
-{
-    if (Key == VK_RETURN && DirectoryExists(edtPath->Text()))
-        SelectFolder(edtPath->Text());
 }
 
 void TfrmExport::btnOKClick()

@@ -75,7 +75,6 @@ private:
     // event loop turns, after the tree's rows changed.
     void ShowStartFolder();
     void FollowStartFolder();
-    void edtPathKeyUp(int &Key);
 
     TJOVLanguage *FLanguage; // not owned
     TExportSettings FSettings;

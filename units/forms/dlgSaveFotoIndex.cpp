@@ -128,10 +128,8 @@ void TfrmSaveFotoIndex::CreateFolderPanel()
     lblSaveAt = NewLabel(panButtom, 4, 29, 64);
     edtFolder = new TEdit(panButtom);
     edtFolder->SetBounds(70, 24, 464, 22);
-    edtFolder->OnKeyUp = [this](TObject *, int &Key, TShiftState) {
-        if (Key == VK_RETURN && DirectoryExists(edtFolder->Text()))
-            SetFolder(edtFolder->Text());
-    };
+    // Return in the field lists the typed folder; it never saves the index.
+    OpenFolderOnReturn(edtFolder, [this](const QString &AFolder) { SetFolder(AFolder); });
     // Folders are always listed, with ".." to go up; files only as JPEG pictures (in any case of
     // the extension). ".." first, then the folders, then the pictures, each by name.
     FModel = new TFolderListModel(this, QDir::AllDirs | QDir::Files | QDir::NoDot,

@@ -1,5 +1,9 @@
 #include "uFolderList.h"
 
+#include "claStdCtrls.h"
+#include "uControlTypes.h"
+#include "uFiles.h"
+
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QPainter>
@@ -125,4 +129,16 @@ bool TFolderListModel::filterAcceptsRow(int ARow, const QModelIndex &AParent) co
     if (IsUp(name) && QDir::cleanPath(FFiles->filePath(AParent)) == QDir::rootPath())
         return false;
     return true;
+}
+
+void OpenFolderOnReturn(TEdit *AField, const std::function<void(const QString &)> &AOpen)
+{
+    AField->OnKeyDown = [](TObject *, int &Key, TShiftState) {
+        if (Key == VK_RETURN)
+            Key = 0;
+    };
+    AField->OnKeyUp = [AField, AOpen](TObject *, int &Key, TShiftState) {
+        if (Key == VK_RETURN && DirectoryExists(AField->Text()))
+            AOpen(AField->Text());
+    };
 }

@@ -4,14 +4,22 @@
 // folders in the background (a slow or network folder never holds the window), seen through a
 // proxy that keeps the rows in order from the first row on, as they arrive: ".." first, then the
 // folders, then the files, each by name with case ignored, as a file manager lists them; with a
-// drawn picture for a folder, a file and the way up.
+// drawn picture for a folder, a file and the way up. And the folder field both dialogs share.
 //
 // Thread contract: main thread only.
 
 #include <QDir>
 #include <QSortFilterProxyModel>
 
+#include <functional>
+
 class QFileSystemModel;
+class TEdit;
+
+// Return (or Enter) in a dialog's folder field opens the typed folder, when it exists, through
+// AOpen, and goes no further: it never reaches the dialog's default button, so a half-typed path
+// neither starts nor saves anything.
+void OpenFolderOnReturn(TEdit *AField, const std::function<void(const QString &)> &AOpen);
 
 class TFolderListModel : public QSortFilterProxyModel
 {

@@ -90,6 +90,11 @@ std::vector<TaskCase> Cases(const QString &existing)
          S("WORKERTASKDBMODORIENTATION"), S("BildID: 7 Orientierung: 270 Grad"), true},
         {"export", With<TJOVDLWorkerTaskDBExport>([](auto &t) { t.SetID(31); }),
          S("WORKERTASKDBEXPORT"), S("Foto:31"), true},
+        {"export of a named photo", With<TJOVDLWorkerTaskDBExport>([](auto &t) {
+             t.SetID(31);
+             t.SetFileName(S("Hafen am Abend.jpg"));
+         }),
+         S("WORKERTASKDBEXPORT"), S("Datei: Hafen am Abend.jpg"), true},
         {"album", Plain<TJOVDLWorkerTaskDBAlbum>(), S("WORKERTASKDBALBUM"), kNone, true},
         {"album add", With<TJOVDLWorkerTaskDBAlbumAdd>([](auto &t) { t.SetName(S("Urlaub")); }),
          S("WORKERTASKDBALBUMADD"), S("Name: Urlaub Elternalbum: -1"), true},

@@ -1,4 +1,5 @@
-// The reason a failed task shows: one plain line, whose parts (what failed, then why) stay apart.
+// The reason a failed task shows: one plain line, whose parts (what failed, then why) stay apart,
+// in the server's own words without the driver's tags.
 
 #include "cJOVDLWorkerTrace.h"
 
@@ -25,9 +26,21 @@ TEST(WorkerFailureReason, EnginesTextOfSeveralLinesStaysApartOnOneLine)
          "Problematic key value is (\"IDENTIFIER\" = 'x')",
          "Die Datenbank hat die Änderung abgelehnt: violation of PRIMARY or UNIQUE KEY constraint "
          "\"PK_IMAGE\": Problematic key value is (\"IDENTIFIER\" = 'x')"},
+        // The driver's tags before the server's words (the driver alone, then with the server's
+        // version, then the driver manager's) are left out; brackets of the server's own stay.
         {"[ma-3.1.21]Duplicate entry 'x' for key 'PRIMARY'",
-         "Die Datenbank hat die Änderung abgelehnt: [ma-3.1.21]Duplicate entry 'x' for key "
-         "'PRIMARY'"},
+         "Die Datenbank hat die Änderung abgelehnt: Duplicate entry 'x' for key 'PRIMARY'"},
+        {"[ma-3.1.15][10.11.19-MariaDB-0+deb12u1]Bewertungen sind gesperrt: [Regel 7] seit Mai",
+         "Die Datenbank hat die Änderung abgelehnt: Bewertungen sind gesperrt: [Regel 7] seit "
+         "Mai"},
+        {"[unixODBC][Driver Manager]Function sequence error",
+         "Die Datenbank hat die Änderung abgelehnt: Function sequence error"},
+        {"[ma-3.1.15][10.11.19-MariaDB]Got error 28 \"No space left on device\" from storage "
+         "engine",
+         "Die Datenbank kann nicht schreiben: Auf dem Datenträger ist kein Platz mehr frei (Got "
+         "error 28 \"No space left on device\" from storage engine)"},
+        {"[Regel 7] Bilder sind gesperrt",
+         "Die Datenbank hat die Änderung abgelehnt: [Regel 7] Bilder sind gesperrt"},
     };
     // The first is the embedded engine's text of a write to a full disk, as it gives it.
     for (const Case &c : cases)

@@ -6,13 +6,16 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QStyle>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -116,18 +119,41 @@ TEST(FileDialogs, AnAnswerWithoutAPathCountsAsCancelled)
     EXPECT_EQ(folder, "/x");
 }
 
-// The dialogs as a user sees them at their first size, over a folder with a sub-folder and a
-// plan: titled in German when the caller gives no title, the time of a change is written in
-// German, and the size, type and date columns show their titles and texts whole.
-TEST(FileDialogs, DatesAreGermanAndColumnsShowTheirTextsWhole)
+// The dialogs as a user sees them at their first size, with Qt's German texts loaded as the
+// programs load them, over a folder with a sub-folder and a plan of 199 bytes: titled in German
+// when the caller gives no title, every column in German (titles, sizes, types, the time of a
+// change), and the size, type and date columns show their titles and texts whole.
+TEST(FileDialogs, EveryColumnIsGermanAndShowsItsTextWhole)
 {
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral("qtbase_de"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&german);
+    struct TTranslatorOff
+    {
+        QTranslator &Translator;
+        ~TTranslatorOff() { QCoreApplication::removeTranslator(&Translator); }
+    } translatorOff{german};
     const QString folder = testenv::TempFolder() + QStringLiteral("/plaene");
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Unterordner mit Bildern")));
     QFile plan(folder + QStringLiteral("/Testplan.xml"));
     ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
-    plan.write("<JOVTestProject/>");
+    const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<JOVTestProject>";
+    plan.write(text + QByteArray(199 - text.size() - 18, ' ') + "</JOVTestProject>\n");
     plan.close();
-    const QDateTime changed = QFileInfo(plan.fileName()).lastModified();
+    ASSERT_EQ(QFileInfo(plan.fileName()).size(), 199);
+    struct Row
+    {
+        QString Name, Size, Type, Date;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Unterordner mit Bildern"), QString(), QStringLiteral("Ordner"),
+         QFileInfo(folder + QStringLiteral("/Unterordner mit Bildern"))
+             .lastModified()
+             .toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
+        {QStringLiteral("Testplan.xml"), QStringLiteral("199 Byte"), QStringLiteral("XML-Dokument"),
+         QFileInfo(plan.fileName()).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
+    };
     testenv::ShowModalWindows();
 
     for (const bool save : {false, true}) {
@@ -168,10 +194,28 @@ TEST(FileDialogs, DatesAreGermanAndColumnsShowTheirTextsWhole)
             };
             testenv::WaitUntil([&] { return cut().isEmpty(); }, 5000);
             EXPECT_EQ(cut(), QStringList());
-            for (int row = 0; row < 2; ++row)
-                if (model->index(row, 0, root).data().toString() == QStringLiteral("Testplan.xml"))
-                    EXPECT_EQ(model->index(row, 3, root).data().toString(),
-                              changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+            QStringList titles;
+            for (int column = 0; column < 4; ++column)
+                titles << model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_EQ(titles,
+                      (QStringList{QStringLiteral("Name"), QStringLiteral("Größe"),
+                                   QStringLiteral("Typ"), QStringLiteral("Änderungsdatum")}));
+            // Each row's texts as the list shows them, in the order of the table above (the
+            // types arrive from Qt's background reader: bounded wait).
+            const auto shown = [&] {
+                QStringList texts;
+                for (const Row &r : rows)
+                    for (int row = 0; row < 2; ++row)
+                        if (model->index(row, 0, root).data().toString() == r.Name)
+                            for (int column = 0; column < 4; ++column)
+                                texts << model->index(row, column, root).data().toString();
+                return texts;
+            };
+            QStringList expected;
+            for (const Row &r : rows)
+                expected << r.Name << r.Size << r.Type << r.Date;
+            testenv::WaitUntil([&] { return shown() == expected; }, 5000);
+            EXPECT_EQ(shown(), expected);
             testscreens::Save(dialog, save ? QStringLiteral("TSaveDialog_first_size")
                                            : QStringLiteral("TOpenDialog_first_size"));
             // Nothing lies beyond the list's right edge.

@@ -9,12 +9,17 @@
 
 #include "cJOVDLQueryFile.h"
 #include "claButtons.h"
+#include "claImage32.h"
 #include "claJOVIPTCView.h"
+#include "claJOVTableView.h"
 #include "claStdCtrls.h"
+#include "claTrace.h"
+#include "dlgJOVWorkThreadStatus.h"
 #include "uControlTypes.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
@@ -150,12 +155,20 @@ TEST_P(IPTCView, ARefusedSaveLeavesTheStoredTextsOnShowAndSaysSo)
 }
 
 // The server refuses the change with a reason of its own (a rule on the image table, as an
-// administrator may set one): the editor says that the task failed and why, in the words the user
-// reads, and keeps the stored title on show.
+// administrator may set one): the editor says that the task failed and why, in the server's own
+// words without the driver's tags, and keeps the stored title on show; the list of finished tasks
+// shows the whole reason over its row; the error log keeps the driver's tags.
 TEST_P(IPTCView, ASaveTheServerRefusesTellsTheServersReason)
 {
-    const QString reason =
-        QStringLiteral("Bilder dieses Katalogs sind schreibgeschützt (für Änderungen gesperrt)");
+    const QString errorLog = testenv::TempFolder() + QStringLiteral("refused-error.log");
+    GlobalTrace()->ErrorInitialize(errorLog);
+    struct TErrorLogOff
+    {
+        ~TErrorLogOff() { GlobalTrace()->ErrorFree(); }
+    } errorLogOff;
+    const QString reason = QStringLiteral(
+        "Bilder dieses Katalogs sind bis zum Ende der Inventur schreibgeschützt (für "
+        "Änderungen gesperrt)");
     FSeed->Con.ExecSQL(QStringLiteral("CREATE TRIGGER JOV_TEST_REFUSE BEFORE UPDATE ON JOV_IMAGE "
                                       "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '") +
                        reason + QLatin1Char('\''));
@@ -170,14 +183,8 @@ TEST_P(IPTCView, ASaveTheServerRefusesTellsTheServersReason)
     QTest::mouseClick(FView->BtnSave(), Qt::LeftButton);
     ASSERT_TRUE(WaitWorker(before + 1));
     ASSERT_TRUE(WaitFor([&] { return !FView->StatusText().isEmpty(); }));
-    // The driver puts its own name and the server's version in brackets before the server's
-    // words; nothing follows them.
-    const QRegularExpression told(
-        QRegularExpression::anchoredPattern(QStringLiteral("Fehler bei einer Aufgabe: Die "
-                                                           "Datenbank hat die Änderung abgelehnt: "
-                                                           "(\\[[^\\]\\n]*\\])*") +
-                                            QRegularExpression::escape(reason)));
-    EXPECT_TRUE(told.match(FView->StatusText()).hasMatch()) << FView->StatusText().toStdString();
+    const QString refused = QStringLiteral("Die Datenbank hat die Änderung abgelehnt: ") + reason;
+    EXPECT_EQ(FView->StatusText(), QStringLiteral("Fehler bei einer Aufgabe: ") + refused);
     EXPECT_EQ(title, FView->EdtTitel()->Text());
     EXPECT_EQ(title, FQuery->Data()->Titel());
     // The note is drawn whole: it is as tall as the lines its text takes at its width, and the
@@ -204,6 +211,52 @@ TEST_P(IPTCView, ASaveTheServerRefusesTellsTheServersReason)
         for (int x = place.left(); x <= place.right(); ++x)
             lastLineInk += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
     EXPECT_GT(lastLineInk, 0) << "the last line of the note is not drawn";
+
+    // The list of finished tasks as it opens: the reason shows cut in its column and whole as
+    // the hint over its row, wherever the mouse is on the row.
+    FWorker->Pause();
+    struct TResume
+    {
+        TJOVDLWorker &Worker;
+        ~TResume() { Worker.Resume(); }
+    } resume{*FWorker};
+    TfrmJOVWorkThreadStatus dialog;
+    dialog.SetLanguage(&FLanguage);
+    dialog.SetWorker(FWorker.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TJOVTableView *done = dialog.TvDone();
+    const int row = before;
+    QString name;
+    done->OnGetCellText(done, 1, row, name);
+    ASSERT_FALSE(name.isEmpty());
+    done->SetScrollPosition(row);
+    QApplication::processEvents();
+    testscreens::Save(&dialog, QStringLiteral("TfrmJOVWorkThreadStatus_refused"));
+    const int y = done->HeightHeader() + (row - done->ScrollPosition()) * done->HeightRow() +
+                  done->HeightRow() / 2;
+    ASSERT_EQ(done->RowAt(y), row) << "the refused task's row is not in view";
+    int left = 0;
+    for (int c = 0; c < done->ColumnCount(); ++c) {
+        SCOPED_TRACE(c);
+        const int width = c + 1 < done->ColumnCount() ? done->Column(c)->Width()
+                                                      : done->Surface()->width() - left;
+        QTest::mouseMove(done->Surface(), QPoint(left + width / 2, y));
+        QApplication::processEvents();
+        EXPECT_EQ(done->Surface()->toolTip().split(QLatin1Char('\n')).last(), refused);
+        left += width;
+    }
+    EXPECT_NE(done->CutCellText(left - 5, y), QString()) << "the reason fits its cell";
+
+    // The error log has the server's text as the driver gave it, tags first.
+    QFile log(errorLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\[ma-[^\\]]*\\](\\[[^\\]]*\\])?") +
+                                   QRegularExpression::escape(reason))
+                    .match(logged)
+                    .hasMatch())
+        << logged.toStdString();
 }
 
 TEST_P(IPTCView, WithoutAWorkerASavedNewAuthorJoinsTheListOnce)

@@ -21,7 +21,9 @@
 #include "claJOVImage.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVThumbnail.h"
+#include "claJOVWorkThreadStatus.h"
 #include "claJPEGImage.h"
+#include "claStdCtrls.h"
 #include "dlgExport.h"
 #include "dlgJOVKeywordDialogs.h"
 #include "dlgJOVPopupEditRating.h"
@@ -663,6 +665,74 @@ TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
     EXPECT_EQ(notices, QStringList{QStringLiteral("2 Bilder werden exportiert.")});
     ASSERT_TRUE(WorkerEnded(*main, before, 2));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+// An export that fails names the photo by its file, as every failure in the list of finished
+// tasks and in the status hint does: the target folder went away after it was chosen (a card
+// pulled), or a file of the photo's name is already there.
+TEST_P(EditCommands, AnExportThatFailsNamesThePhotosFile)
+{
+    FSeed.Seed->AddImage("F", {.Titel = QStringLiteral("Hafen am Abend.jpg")});
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TJOVDLDataList *list = ShowCatalogueDay(
+        *main, QStringLiteral("2024"), QStringLiteral("05.2024"), QStringLiteral("17.05.2024"), 4);
+    ASSERT_NE(list, nullptr);
+    TJOVDLDataListItemDB *f = ItemOf(list, Id("F"));
+    ASSERT_NE(f, nullptr);
+    list->SetActiveItem(f);
+
+    const QString named = QStringLiteral("Datei: Hafen am Abend.jpg");
+    struct Case
+    {
+        const char *Folder;
+        bool Removed; // the folder goes after the dialog accepted it
+        int Return;
+        const char *Reason; // "%1": the folder
+    } cases[] = {
+        {"weg", true, 1, "Der Exportordner %1 existiert nicht."},
+        {"belegt", false, 4, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString folder = testenv::TempFolder() + QLatin1String(c.Folder) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.Removed) {
+            QFile there(folder + QStringLiteral("Hafen am Abend.jpg"));
+            ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+        }
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+            auto *dlg = dynamic_cast<TfrmExport *>(r.Window);
+            if (!dlg)
+                return TDialogs::DefaultAnswer(r.Buttons);
+            dlg->EdtPath()->SetText(folder);
+            dlg->BtnOK()->Click();
+            if (c.Removed) {
+                EXPECT_TRUE(QDir(folder).removeRecursively());
+            }
+            return dlg->ModalResult();
+        });
+        const int before = main->Worker()->WorkerDoneCount();
+        main->Command(QStringLiteral("AcSubImageAktivExport"))->Execute();
+        TDialogs::SetPresenter(nullptr);
+        ASSERT_TRUE(WorkerEnded(*main, before, 1));
+        ASSERT_EQ(ResultsSince(*main, before), QList<int>{c.Return});
+        const TJOVDLWorkerTaskDone *done = nullptr;
+        for (int i = before; i < main->Worker()->WorkerDoneCount(); ++i)
+            if (main->Worker()->GetTaskDone(i)->Name() == QLatin1String("WORKERTASKDBEXPORT"))
+                done = main->Worker()->GetTaskDone(i);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->Parameter(), named);
+        if (*c.Reason) {
+            EXPECT_EQ(done->Reason(), QString::fromUtf8(c.Reason).arg(folder));
+        }
+        // The status part's hint lists the failure under the photo's file.
+        ASSERT_TRUE(testenv::WaitUntil([&] {
+            return main->WorkThreadStatus()->StatusLabel()->Hint().contains(named);
+        })) << main->WorkThreadStatus()->StatusLabel()->Hint().toStdString();
+        EXPECT_FALSE(
+            main->WorkThreadStatus()->StatusLabel()->Hint().contains(QStringLiteral("Foto:")));
+    }
 }
 
 // The editor of a catalogue image gets a copy in the temporary folder as one argument; the copy

@@ -13,11 +13,13 @@
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
+#include "uFolderList.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -153,6 +155,45 @@ TEST_F(SaveFotoIndexTest, ListsTheWayUpThenFoldersThenPicturesEachByName)
     EXPECT_EQ(dlg.Folder(), QDir::cleanPath(testenv::TempFolder()));
     EXPECT_TRUE(testenv::WaitUntil([&] { return rows().contains(QStringLiteral("fotos")); }))
         << rows().join(QLatin1Char(' ')).toStdString();
+}
+
+// Return (or Enter) typed in the folder field lists the typed folder when it exists and leaves
+// the dialog open: the index is never saved from that field under the name it happens to show.
+TEST_F(SaveFotoIndexTest, ReturnInTheFolderFieldOpensTheFolderAndNeverSaves)
+{
+    struct Case
+    {
+        Qt::Key Key;
+        const char *Typed; // relative to the pictures folder
+        const char *Listed;
+    } cases[] = {
+        {Qt::Key_Return, "Unterordner", "Unterordner"},
+        {Qt::Key_Enter, "Unterordner", "Unterordner"},
+        // A folder that does not exist: the field keeps the text, the list stays where it was.
+        {Qt::Key_Return, "gibt es nicht", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+        dlg.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        const int boxes = int(testenv::Dialogs().size());
+        QLineEdit *field = dlg.EdtFolder()->Editor();
+        field->setFocus();
+        field->setText(FFolder + QLatin1String(c.Typed));
+        QTest::keyClick(field, c.Key);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_EQ(dlg.FIName(), QString());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(int(testenv::Dialogs().size()), boxes) << "no box over the dialog";
+        EXPECT_FALSE(QFile::exists(FFolder + QStringLiteral("fotoindex.jpg")));
+        const QString listed = QDir::cleanPath(FFolder + QLatin1String(c.Listed));
+        const auto *model = static_cast<const TFolderListModel *>(dlg.ListView()->model());
+        EXPECT_EQ(model->FilePath(dlg.ListView()->rootIndex()), listed);
+        // The field shows the folder listed, or what was typed when there is no such folder.
+        EXPECT_EQ(dlg.Folder(), *c.Listed ? listed : FFolder + QLatin1String(c.Typed));
+    }
 }
 
 TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
