@@ -262,6 +262,20 @@ private:
     bool FMounted = false;
 };
 
+// Types a text into the focused field, key by key, as the user does.
+inline bool TypeText(const QString &text)
+{
+    static const QMap<QChar, QString> names = {{QLatin1Char('.'), QStringLiteral("period")},
+                                               {QLatin1Char('/'), QStringLiteral("slash")},
+                                               {QLatin1Char(':'), QStringLiteral("colon")},
+                                               {QLatin1Char('_'), QStringLiteral("underscore")},
+                                               {QLatin1Char(' '), QStringLiteral("space")}};
+    for (const QChar c : text)
+        if (!Key(names.value(c, QString(c))))
+            return false;
+    return true;
+}
+
 // Confirms with Return the box the program shows over its window, if any (the number of queued
 // photos, a full disk, open tasks); the latest box first, as a box may open over another.
 inline bool ConfirmABox(TProgram &program, quint64 window)
@@ -575,21 +589,23 @@ protected:
         return photos;
     }
 
-    // The settings file of the programs in the case's home, with that text; false when it failed.
-    bool WriteSettings(const QString &ASettings) const
+    // A settings file of the programs in the case's home (JOVSystem's, or JOVAdmin's own
+    // "JOVAdmin.ini"), with that text; false when it failed.
+    bool WriteSettings(const QString &ASettings,
+                       const QString &AFileName = QStringLiteral("JOVSystem.ini")) const
     {
-        const QString written = FFolder + QStringLiteral("/JOVSystem.ini");
+        const QString written = FFolder + QLatin1Char('/') + AFileName;
         QFile f(written);
         if (ASettings.isEmpty() || !f.open(QIODevice::WriteOnly) ||
             f.write(ASettings.toUtf8()) != ASettings.toUtf8().size())
             return false;
         f.close();
-        return FHome->CopyIn(written, SettingsFile());
+        return FHome->CopyIn(written, SettingsFile(AFileName));
     }
 
-    QString SettingsFile() const
+    QString SettingsFile(const QString &AFileName = QStringLiteral("JOVSystem.ini")) const
     {
-        return FHome->DataFolder() + QStringLiteral("/JOVSystem/JOVSystem.ini");
+        return FHome->DataFolder() + QStringLiteral("/JOVSystem/") + AFileName;
     }
 
     QString FName;

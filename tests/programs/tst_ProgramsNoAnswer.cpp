@@ -57,20 +57,6 @@ TEST_F(Programs, JOVSystemClosedWhileItConnectsToAServerThatNeverAnswersEnds)
               << " ms after it was closed while it connected" << std::endl;
 }
 
-// Types a text into the focused field, key by key, as the user does.
-bool TypeText(const QString &text)
-{
-    static const QMap<QChar, QString> names = {{QLatin1Char('.'), QStringLiteral("period")},
-                                               {QLatin1Char('/'), QStringLiteral("slash")},
-                                               {QLatin1Char(':'), QStringLiteral("colon")},
-                                               {QLatin1Char('_'), QStringLiteral("underscore")},
-                                               {QLatin1Char(' '), QStringLiteral("space")}};
-    for (const QChar c : text)
-        if (!Key(names.value(c, QString(c))))
-            return false;
-    return true;
-}
-
 // JOVAdmin's data login to a catalogue server that takes the connection and never answers: the
 // user types the server's catalogue into the login dialog; the window shows while the connect
 // waits, no box opens, and closing the window ends the program at once, without waiting for the
