@@ -11,6 +11,7 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVOptionenDataODBC.h"
 #include "claTrace.h"
+#include "uFileSave.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFormat.h"
@@ -19,12 +20,8 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 TJOVOptionen *GlobalOptionen = nullptr;
@@ -44,20 +41,7 @@ constexpr int kTextMyFiles = 192;
 constexpr int kTextComputer = 193;
 constexpr int kTextNetwork = 194;
 
-// Settings, favourites and language files may hold a password and private paths: the rights of
-// other accounts go. The owner's own rights stay as the user set them: a file the user protected
-// from writing stays protected.
-void MakeOwnerOnly(const QString &AFileName)
-{
-    const QByteArray name = QFile::encodeName(AFileName);
-    struct stat st
-    {
-    };
-    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) != 0)
-        ::chmod(name.constData(), st.st_mode & 07700);
-}
-
-// Why a file cannot be opened for reading, in German; empty when it can.
+// Why a file cannot be opened for reading, in German and without a full stop; empty when it can.
 QString WhyUnreadable(const QString &AFileName)
 {
     const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
@@ -67,36 +51,29 @@ QString WhyUnreadable(const QString &AFileName)
     }
     if (errno == EACCES || errno == EPERM)
         return QStringLiteral("Ihr Benutzer hat kein Leserecht auf diese Datei");
-    return QString::fromLocal8Bit(std::strerror(errno));
+    QString why = FileErrorText(errno);
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why;
 }
 
 // A free name beside AFileName for a damaged copy: ".beschaedigt", then ".beschaedigt-2" and on,
 // so that no copy kept before is ever replaced. The file is moved there without replacing
-// anything; the name it got, or empty with the reason in AWhy.
+// anything; the name it got, or empty with the reason (German, a whole sentence) in AWhy.
 QString MoveToFreeDamagedName(const QString &AFileName, QString &AWhy)
 {
-    const QByteArray from = QFile::encodeName(AFileName);
     for (int n = 1; n < 1000; ++n) {
         QString kept = AFileName + QStringLiteral(".beschaedigt") +
                        (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        const QByteArray to = QFile::encodeName(kept);
-        int moved =
-            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without that kind of rename: a second name, made only where none is,
-            // then the first goes.
-            moved = ::link(from.constData(), to.constData());
-            if (moved == 0)
-                ::unlink(from.constData());
-        }
-        if (moved == 0)
+        const int err = RenameNoReplace(AFileName, kept);
+        if (err == 0)
             return kept;
-        if (errno != EEXIST) {
-            AWhy = QString::fromLocal8Bit(std::strerror(errno));
+        if (err != EEXIST) {
+            AWhy = FileErrorText(err);
             return QString();
         }
     }
-    AWhy = QString::fromLocal8Bit(std::strerror(EEXIST));
+    AWhy = FileErrorText(EEXIST);
     return QString();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -18,7 +19,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -76,43 +76,6 @@ bool RunEnded(qint64 APid)
 std::mutex gCleanedLock;
 std::set<QByteArray> gCleaned;
 
-int WriteAll(int AFd, const QByteArray &AData)
-{
-    const char *p = AData.constData();
-    qsizetype left = AData.size();
-    while (left > 0) {
-        const ssize_t n = ::write(AFd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        p += n;
-        left -= n;
-    }
-    return 0;
-}
-
-int SyncFd(int AFd)
-{
-    while (::fsync(AFd) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-void SyncFolder(const QString &AFolder)
-{
-    const int dir = ::open(Native(AFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
 bool HasFileSizeLimit()
 {
     rlimit lim{};
@@ -159,6 +122,8 @@ QString FileErrorText(int AErrno)
         return QStringLiteral("Zu viele Dateien sind geöffnet.");
     case ENOMEM:
         return QStringLiteral("Der Speicher reicht nicht.");
+    case EOPNOTSUPP:
+        return QStringLiteral("Das Dateisystem kann das nicht.");
     default:
         break;
     }
@@ -171,18 +136,88 @@ EFileWriteError::EFileWriteError(const QString &AFileName, int AErrno, const QSt
       FErrno(AErrno), FReason(AReason.isEmpty() ? FileErrorText(AErrno) : AReason)
 {}
 
-bool FileWriteProtected(const QString &AFileName)
+int WriteAll(int AFd, const QByteArray &AData)
+{
+    const char *p = AData.constData();
+    qsizetype left = AData.size();
+    while (left > 0) {
+        const ssize_t n = ::write(AFd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+int SyncFd(int AFd)
+{
+    while (::fsync(AFd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+void SyncFolder(const QString &AFolder)
+{
+    const int dir = ::open(Native(AFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+int RenameNoReplace(const QString &AFrom, const QString &ATo)
+{
+    const QByteArray from = Native(AFrom);
+    const QByteArray to = Native(ATo);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot rename without replacing: a second name is only ever made where
+    // none is, then the first one goes.
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno == EPERM ? EOPNOTSUPP : errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+void MakeOwnerOnly(const QString &AFileName)
+{
+    const QByteArray name = Native(AFileName);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::chmod(name.constData(), st.st_mode & 07700);
+}
+
+QString FileWriteProtectedText(const QString &AFileName)
 {
     const QByteArray path = Native(AFileName);
     struct stat st
     {
     };
     if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))
-        return false;
+        return QString();
     if ((st.st_mode & 0222) == 0)
-        return true;
-    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 &&
-           (errno == EACCES || errno == EPERM);
+        return QStringLiteral("Die Datei ist schreibgeschützt.");
+    if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM))
+        return QStringLiteral("Ihr Benutzer hat kein Schreibrecht auf diese Datei.");
+    return QString();
+}
+
+bool FileWriteProtected(const QString &AFileName)
+{
+    return !FileWriteProtectedText(AFileName).isEmpty();
 }
 
 bool IsPartFileName(const QString &AName)
@@ -241,24 +276,6 @@ int CreatePartFile(const QString &AFolder, QString &APath, int AMode)
     return -1;
 }
 
-int PlaceNoReplace(const QString &APart, const QString &ATarget)
-{
-    const QByteArray part = Native(APart);
-    const QByteArray target = Native(ATarget);
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, part.constData(), AT_FDCWD, target.constData(),
-                  1 /* RENAME_NOREPLACE */) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-#endif
-    // A file system that cannot rename without replacing: a hard link never replaces either.
-    if (::link(part.constData(), target.constData()) != 0)
-        return errno;
-    ::unlink(part.constData());
-    return 0;
-}
-
 int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode AMode,
                   QString *AReason)
 {
@@ -276,8 +293,10 @@ int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode A
         return fail(EISDIR);
     if (existed && AMode == TSaveMode::smNoReplace)
         return fail(EEXIST);
-    if (existed && S_ISREG(old.st_mode) && FileWriteProtected(AFileName))
-        return fail(EACCES, QStringLiteral("Die Datei ist schreibgeschützt."));
+    if (existed && S_ISREG(old.st_mode)) {
+        if (const QString why = FileWriteProtectedText(AFileName); !why.isEmpty())
+            return fail(EACCES, why);
+    }
     const QString folder = QFileInfo(AFileName).absolutePath();
     QString part;
     const int fd = CreatePartFile(folder, part);
@@ -297,7 +316,7 @@ int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode A
         if (AMode == TSaveMode::smReplace)
             err = ::rename(Native(part).constData(), target.constData()) == 0 ? 0 : errno;
         else
-            err = PlaceNoReplace(part, AFileName);
+            err = RenameNoReplace(part, AFileName);
     }
     if (err) {
         ::unlink(Native(part).constData());

@@ -11,8 +11,7 @@
 //   partial files of a run that no longer lives on this machine are removed the first time this
 //   run writes into or works on their folder. Files of any other name are never touched.
 // - Failures carry the reason in German ("Der Datenträger ist voll.", "Der Zugriff wurde
-// verweigert."); the
-//   system's own text only where no German one is known.
+//   verweigert."); the system's own text only where no German one is known.
 //
 // Thread contract: every function may run on any thread.
 
@@ -39,8 +38,35 @@ private:
     QString FReason;
 };
 
-// Whether a file is write-protected: no write permission in its mode, or one that this user may
-// not write. A symbolic link is judged by itself (it has no protection of its own), so never.
+// The small steps of every writer of files, each in this one place.
+//
+// Writes all of AData to AFd: 0, or the errno of the call that failed (a write that makes no
+// progress counts as a full disk).
+int WriteAll(int AFd, const QByteArray &AData);
+// Flushes what was written to AFd to the disk: 0 or the errno.
+int SyncFd(int AFd);
+// Flushes a folder, so that a name given in it lasts; a failure here loses nothing.
+void SyncFolder(const QString &AFolder);
+// Gives the file AFrom the name ATo without ever replacing anything of that name, decided
+// atomically: 0 or the errno (EEXIST when the name is taken, EXDEV when the two lie on different
+// file systems, EOPNOTSUPP when the file system can neither rename without replacing nor give a
+// file a second name). A symbolic link is renamed as the link. AFrom stays on failure.
+int RenameNoReplace(const QString &AFrom, const QString &ATo);
+// Takes every right of other accounts (group and others) from a file or folder that may hold a
+// password or private paths; the owner's own rights stay as the user set them, so a file the user
+// protected stays protected. A symbolic link is followed. Not this user's file: left as it is.
+void MakeOwnerOnly(const QString &AFileName);
+
+// Why this user may not write the file AFileName: "Die Datei ist schreibgeschützt." when its mode
+// gives nobody the write right (the user protected it; this counts even for the administrator),
+// "Ihr Benutzer hat kein Schreibrecht auf diese Datei." when it gives the right to others only.
+// Empty when it may be written, or when it is not there.
+// The name is judged by itself: a symbolic link has no protection of its own (its mode says
+// nothing), so a link is never protected. What is judged is always the file that the work would
+// change: the photo saver replaces a link and deleting removes it, so the file it points to stays
+// untouched and does not count; the writer of own files writes through a link, so it asks about
+// the file behind it (FileBehindLinks).
+QString FileWriteProtectedText(const QString &AFileName);
 bool FileWriteProtected(const QString &AFileName);
 
 // A new, empty partial file beside AFolder's future file (AFolder ends with "/" or not), created
@@ -63,7 +89,3 @@ enum class TSaveMode {
 // when given, gets the German reason).
 int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode AMode,
                   QString *AReason = nullptr);
-
-// Gives a finished partial file (APart) the name ATarget without ever replacing anything there:
-// 0 or the errno (EEXIST when the name is taken). The partial file stays on failure.
-int PlaceNoReplace(const QString &APart, const QString &ATarget);

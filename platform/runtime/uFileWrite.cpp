@@ -61,51 +61,6 @@ TFileWriteResult Failed(int AErrno)
     return r;
 }
 
-// Writes all of AData; 0 or the errno of the call that failed (a short write that makes no
-// progress counts as a full disk).
-int WriteAll(int AFd, const QByteArray &AData)
-{
-    const char *p = AData.constData();
-    qsizetype left = AData.size();
-    while (left > 0) {
-        const ssize_t n = ::write(AFd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return ENOSPC;
-        p += n;
-        left -= n;
-    }
-    return 0;
-}
-
-int SyncFd(int AFd)
-{
-    while (::fsync(AFd) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-// A file the user has taken the write right from, or one of another account: never written.
-// A file without any write bit counts even for the administrator, who may write anything.
-bool Protected(const QByteArray &ATarget, const struct stat &AOld, int &AErrno)
-{
-    if ((AOld.st_mode & 0222) == 0) {
-        AErrno = EACCES;
-        return true;
-    }
-    if (::access(ATarget.constData(), W_OK) != 0) {
-        AErrno = errno;
-        return true;
-    }
-    return false;
-}
-
 // Writes AData at the start of AFd and cuts the file there; 0 or the errno that failed.
 int OverwriteAll(int AFd, const QByteArray &AData)
 {
@@ -207,21 +162,34 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         return r;
     };
     if (existed) {
-        int refused = 0;
-        if (Protected(target, old, refused)) {
-            TFileWriteResult r = failed(refused);
-            if (refused == EACCES || refused == EPERM)
-                r.Reason = QStringLiteral("Die Datei ist schreibgeschützt");
+        if (QString why = FileWriteProtectedText(fileName); !why.isEmpty()) {
+            TFileWriteResult r = failed(EACCES);
+            why.chop(1); // the reason ends a clause
+            r.Reason = why;
             return r;
         }
         if (S_ISREG(old.st_mode) && old.st_nlink > 1)
             return WriteInPlace(target, AData);
     }
+    const QString folder = QFileInfo(fileName).absolutePath();
+    QString temp;
+    const int fd = CreatePartFile(folder, temp, existed ? 0600 : AMode);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM) {
+            // The folder takes no new file (a shared configuration folder, a folder the user
+            // protected), but the file itself may be written: it gets the content in place.
+            if (existed && S_ISREG(old.st_mode))
+                return WriteInPlace(target, AData);
+            TFileWriteResult r = failed(err);
+            r.Reason = QStringLiteral("Ihr Benutzer darf im Ordner \"%1\" keine Datei anlegen")
+                           .arg(folder);
+            return r;
+        }
+        return failed(err);
+    }
+    const QByteArray tempName = QFile::encodeName(temp);
     const mode_t mode = existed ? (old.st_mode & 07777) : mode_t(AMode);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failed(errno);
     int err = 0;
     if (::fchmod(fd, mode) != 0)
         err = errno;
@@ -233,19 +201,14 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         err = SyncFd(fd);
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(temp.constData(), target.constData()) != 0)
+    if (!err && ::rename(tempName.constData(), target.constData()) != 0)
         err = errno;
     if (err) {
-        ::unlink(temp.constData());
+        ::unlink(tempName.constData());
         return failed(err);
     }
     // The rename itself lasts once the folder is on the disk; a failure here loses nothing.
-    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(folder);
     return {};
 }
 

@@ -3,17 +3,21 @@
 // Writing the program's own files (settings, lists, layouts, logs) so that a full disk, a file-size
 // limit or any other failed write never shortens or empties what was there before.
 //
-// - WriteFileWhole replaces a file: the new content goes to a temporary file beside it, every
-//   write, the flush to the disk and the close are checked, and only a complete file is renamed
-//   over the old one. On any failure the temporary file goes and the old file stays as it was.
-//   The file is the one the name stands for as the user keeps it:
+// - WriteFileWhole replaces a file: the new content goes to a partial file beside it (of the short
+//   name the photo saver uses, so that a target of any name the file system allows can be
+//   written), every write, the flush to the disk and the close are checked, and only a complete
+//   file is renamed over the old one. On any failure the partial file goes and the old file stays
+//   as it was. The file is the one the name stands for as the user keeps it:
 //   - a symbolic link stays a link; the file it points to gets the content (written beside that
 //     file and renamed over it), and a link whose file is missing gets that file made;
 //   - a file of several names (a hard link) is written in place, so that every name keeps the
 //     one content: the room for the new content is taken first, and on a failure half-way the
 //     old content is written back;
+//   - a file the user may write in a folder that takes no new file (a shared configuration
+//     folder, a file an administrator placed) is written in place the same way;
 //   - a file without a write right (the user protected it, or it belongs to another account) is
-//     never written, and no right is ever added to a file or folder.
+//     never written, and no right is ever added to a file or folder. A refusal names its cause:
+//     the file's protection, the missing right on the file, or the folder that takes no new file.
 // - AppendFileWhole adds to the end of a file under an exclusive lock: a write that fails half-way
 //   is cut off again, so the file keeps exactly what it had.
 // - A file that could not be saved is told to the user once per file and run, through the handler

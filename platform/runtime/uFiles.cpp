@@ -15,7 +15,6 @@
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <vector>
@@ -307,16 +306,8 @@ int CopyDescriptor(int AIn, int AOut)
                 continue;
             return errno;
         }
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(AOut, buf + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += w;
-        }
+        if (const int err = WriteAll(AOut, QByteArray::fromRawData(buf, qsizetype(n))))
+            return err;
     }
 }
 
@@ -358,15 +349,13 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
         // A move deletes the source next: the copy must be on the disk first.
-        while (::fsync(out) != 0 && err == 0)
-            if (errno != EINTR)
-                err = errno;
+        err = SyncFd(out);
     }
     if (::close(out) != 0 && err == 0)
         err = errno;
     if (err == 0) {
         if (failIfExists)
-            err = PlaceNoReplace(part, target);
+            err = RenameNoReplace(part, target);
         else if (::rename(Native(part).constData(), Native(target).constData()) != 0)
             err = errno;
     }
@@ -451,23 +440,11 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
     };
     if (::lstat(src.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         return MoveLinkNoReplace(source, target, errorText);
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(),
-                  1 /* RENAME_NOREPLACE */) == 0)
+    const int err = RenameNoReplace(source, target);
+    if (err == 0)
         return true;
-    const int err = errno;
-    if (err != EXDEV && err != EINVAL && err != ENOSYS)
+    if (err != EXDEV && err != EOPNOTSUPP)
         return fail(err);
-    if (err != EXDEV) {
-        // The file system cannot rename without replacing: link + unlink keeps the no-replace rule.
-        if (::link(src.constData(), dst.constData()) == 0) {
-            ::unlink(src.constData());
-            return true;
-        }
-        if (errno != EXDEV && errno != EPERM)
-            return fail(errno);
-    }
-#endif
     // Another file system: copy (never replacing), then delete the source.
     if (!CopyFileKeepTime(source, target, true, errorText))
         return false;

@@ -1,13 +1,12 @@
 #include "claJOVTestProject.h"
 
 #include "claException.h"
+#include "uFileSave.h"
 #include "uFileWrite.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -89,14 +88,8 @@ void TJOVTestProject::SaveToXML(const QString &aFileName)
     // a link stays a link, a plan the user protected is not written. A plan that holds a password
     // is the owner's alone: other accounts lose their rights on it before it is written.
     const bool secret = HoldsPassword(&FTasks);
-    if (secret) {
-        const QByteArray real = QFile::encodeName(FileBehindLinks(aFileName));
-        struct stat st
-        {
-        };
-        if (::stat(real.constData(), &st) == 0 && (st.st_mode & 077) != 0)
-            ::chmod(real.constData(), st.st_mode & 07700);
-    }
+    if (secret)
+        MakeOwnerOnly(aFileName);
     const TFileWriteResult written = WriteFileWhole(aFileName, bytes, secret ? 0600 : 0644);
     if (!written.Ok)
         throw EInOutError(QStringLiteral("Die Datei kann nicht geschrieben werden: ") + aFileName +

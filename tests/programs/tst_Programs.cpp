@@ -580,8 +580,9 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
 // The settings file as users keep it, each in a home of its own: JOVSystem starts, the user changes
 // nothing and closes with Alt+F4, confirming what the program says meanwhile. The user's file stays
 // what the user made it: a link stays a link and its file gets the settings, a file of two names
-// keeps one content, nothing the user protected is written or opened up, an unreadable file is
-// left as it is (the start ends after a box, with exit code 1).
+// keeps one content, nothing the user protected is written or opened up, a file the user may
+// write in a folder that takes no new file gets the settings, an unreadable file is left as it is
+// (the start ends after a box, with exit code 1).
 TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
 {
     struct TCase
@@ -606,6 +607,10 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         {QStringLiteral("folder"),
          QStringLiteral(
              "cp \"$1\" \"$d/\" && chmod 0600 \"$d/JOVSystem.ini\" && chmod 0555 \"$d\""),
+         true},
+        {QStringLiteral("shared"),
+         QStringLiteral("cp \"$1\" \"$f/JOVSystem.ini\" && chmod 0600 \"$f/JOVSystem.ini\" && "
+                        "ln -s ../../../dotfiles/JOVSystem.ini \"$d/\" && chmod 0555 \"$f\""),
          true},
         {QStringLiteral("unreadable"),
          QStringLiteral("cp \"$1\" \"$d/\" && chmod 0 \"$d/JOVSystem.ini\""), false},
@@ -702,8 +707,20 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         } else if (c.Name == QLatin1String("folder")) {
             EXPECT_EQ(statOf(data, true).st_mode & 0777, 0500u)
                 << "a right the user took away was given back";
-            EXPECT_EQ(read(settings), original);
+            // The folder takes no new file, but the file may be written: it gets the settings.
+            EXPECT_FALSE(
+                IniValue(settings, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty())
+                << "the settings were not saved";
+            EXPECT_EQ(statOf(settings, true).st_mode & 0777, 0600u);
             ::chmod(QFile::encodeName(data).constData(), 0700);
+        } else if (c.Name == QLatin1String("shared")) {
+            EXPECT_TRUE(S_ISLNK(statOf(settings, false).st_mode)) << "the link was replaced";
+            EXPECT_FALSE(
+                IniValue(kept, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty())
+                << "the shared file never got the settings";
+            EXPECT_EQ(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("JOVSystem.ini")});
+            ::chmod(QFile::encodeName(dotfiles).constData(), 0700);
         } else {
             EXPECT_EQ(statOf(settings, true).st_mode & 0777, 0u);
             EXPECT_EQ(read(settings), original) << "the unreadable file changed";

@@ -264,6 +264,41 @@ TEST(TestProjectFile, APlanAsTheUserKeepsItStaysSo)
               QFileDevice::Permissions());
 }
 
+// A plan under the longest names the file system allows (255 bytes; with umlauts about 125
+// letters) is saved and read back, a new one and one written over an old file.
+TEST(TestProjectFile, APlanUnderALongNameIsSaved)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("lange-plaene/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const int bytes : {249, 252, 255}) {
+        QString name = QStringLiteral("Prüfplan für die Übernahme der Urlaubsfotos ");
+        while (name.toUtf8().size() + 4 < bytes)
+            name += name.toUtf8().size() + 5 < bytes ? QStringLiteral("ö") : QStringLiteral("x");
+        name += QStringLiteral(".xml");
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        const QString file = folder + name;
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes, %2")
+                             .arg(bytes)
+                             .arg(existed ? "old" : "new")
+                             .toStdString());
+            TJOVTestProject project;
+            project.SetProjectName(QStringLiteral("Urlaub %1").arg(existed));
+            try {
+                project.SaveToXML(file);
+            } catch (const EInOutError &e) {
+                ADD_FAILURE() << ExceptionMessage(e).toStdString();
+            }
+            TJOVTestProject loaded;
+            loaded.LoadFromXML(file);
+            EXPECT_EQ(loaded.ProjectName(), project.ProjectName());
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << "a partial file was left beside the plan";
+        QFile::remove(file);
+    }
+}
+
 TEST(TestProjectFile, ReadingOddFiles)
 {
     // Unknown elements are skipped, texts that do not convert read as 0 and False.

@@ -1,8 +1,9 @@
 // The settings file as users keep it: a symbolic link into a folder of dotfiles (also one whose
-// file is missing), a hard link, a file or data folder the user protected, a file the program may
-// not read, a damaged file beside a damaged copy kept before. Each case starts the options, lets
-// the close write what it writes (changing nothing) and looks at what became of the user's files
-// and what the user was told.
+// file is missing, and one into a shared folder the user may not write), a hard link, a file or
+// data folder the user protected, a file the program may not read, a damaged file beside a
+// damaged copy kept before or in a folder where it cannot be kept. Each case starts the options,
+// lets the close write what it writes (changing nothing) and looks at what became of the user's
+// files and what the user was told.
 //
 // Rights bind no administrator, so the cases run as an ordinary account (as root a throwaway one,
 // see unprivileged.h) in a child run of this program.
@@ -160,14 +161,46 @@ TEST_F(SettingsFileAsKept, DISABLED_EachCase)
          [&](SettingsFileAsKept &t, const QStringList &ATold) {
              // Only the rights of other accounts go; the owner's stay as the user set them.
              EXPECT_EQ(FileMode(t.Data()), 0500) << "a right the user took away was given back";
-             EXPECT_EQ(ReadFile(t.Settings()), t.Delivered());
-             const QString settings =
-                 QStringLiteral("Die Einstellungen wurden nicht gespeichert (Datei \"%1\"): Der "
-                                "Zugriff wurde verweigert. Die bisherige Fassung der Datei bleibt "
-                                "erhalten.")
-                     .arg(t.Settings());
-             EXPECT_TRUE(ATold.contains(settings)) << ATold.join(QLatin1Char('\n')).toStdString();
+             // The folder takes no new file, but the file may be written: it gets the settings.
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Settings())).contains(written))
+                 << "the settings were not saved";
+             EXPECT_EQ(FileMode(t.Settings()), 0600);
+             for (const QString &text : ATold)
+                 EXPECT_FALSE(text.contains(t.Settings())) << text.toStdString();
              ::chmod(QFile::encodeName(t.Data()).constData(), 0700);
+         }},
+        {"a symbolic link into a shared configuration folder the user may not write",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Kept(), t.Delivered());
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Kept()).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(QStringLiteral("../../dotfiles/JOVSystem.ini"), t.Settings()));
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Dotfiles()).constData(), 0555), 0);
+         },
+         true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode)) << "the link was replaced";
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Kept())).contains(written))
+                 << "the shared file never got the settings";
+             EXPECT_EQ(FileMode(t.Kept()), 0600);
+             EXPECT_EQ(QDir(t.Dotfiles()).entryList(QDir::Files | QDir::Hidden),
+                       QStringList{QStringLiteral("JOVSystem.ini")});
+             EXPECT_EQ(ATold, QStringList());
+             ::chmod(QFile::encodeName(t.Dotfiles()).constData(), 0700);
+         }},
+        {"a damaged file behind a link into a folder the user may not write",
+         [](SettingsFileAsKept &t) {
+             WriteFile(t.Kept(), QByteArray());
+             ASSERT_TRUE(QFile::link(QStringLiteral("../../dotfiles/JOVSystem.ini"), t.Settings()));
+             ASSERT_EQ(::chmod(QFile::encodeName(t.Dotfiles()).constData(), 0555), 0);
+         },
+         false,
+         QStringLiteral("ist beschädigt (leer oder unvollständig) und konnte nicht ersetzt "
+                        "werden: Der Zugriff wurde verweigert."),
+         [&](SettingsFileAsKept &t, const QStringList &) {
+             EXPECT_EQ(ReadFile(t.Kept()), QByteArray());
+             EXPECT_EQ(QDir(t.Dotfiles()).entryList(QDir::Files | QDir::Hidden),
+                       QStringList{QStringLiteral("JOVSystem.ini")});
+             ::chmod(QFile::encodeName(t.Dotfiles()).constData(), 0700);
          }},
         {"a file the program may not read (000)",
          [](SettingsFileAsKept &t) {

@@ -3,9 +3,13 @@
 // program writes. What the user reads must be true: an earlier version is said to be kept only
 // where there is one, the verb agrees with the work, and the failures of one close come in one
 // message. A file of two names keeps one content, on failure and on success.
+// Names as long as the file system allows are written; a file the user may write in a folder that
+// takes no new file is written in place, and a refusal names its real cause.
 
 #include "testenv.h"
+#include "uFileSave.h"
 #include "uFileWrite.h"
+#include "unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -56,7 +61,157 @@ void Fill(const QString &AFolder)
     }
 }
 
+mode_t ModeOf(const QString &AFileName)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(AFileName).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+QStringList Entries(const QString &AFolder)
+{
+    return QDir(AFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                   QDir::NoDotAndDotDot);
+}
+
+// A file name of exactly ABytes bytes in UTF-8, most of it umlauts (two bytes each).
+QString NameOfBytes(int ABytes)
+{
+    QString name = QStringLiteral("Prüfplan-");
+    const QString end = QStringLiteral(".xml");
+    while (name.toUtf8().size() + end.toUtf8().size() + 2 <= ABytes)
+        name += QStringLiteral("ä");
+    if (name.toUtf8().size() + end.toUtf8().size() < ABytes)
+        name += QLatin1Char('x');
+    return name + end;
+}
+
 } // namespace
+
+// Every name the file system allows (255 bytes) is written, new and over an old file: the
+// partial file beside it has a short name of its own, and none is left behind.
+TEST(FileWriteUnderALongName, EveryAllowedLengthIsWritten)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("lange-namen/");
+    for (int bytes = 249; bytes <= 255; ++bytes) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes, %2")
+                             .arg(bytes)
+                             .arg(existed ? "old" : "new")
+                             .toStdString());
+            QDir(folder).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString name = NameOfBytes(bytes);
+            ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+            const QString file = folder + name;
+            if (existed) {
+                Write(file, "<alt/>");
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+            }
+            const QByteArray plan =
+                "<JOVTestProject>" + QByteArray(5000, 'p') + "</JOVTestProject>";
+            const TFileWriteResult written = WriteFileWhole(file, plan);
+            ASSERT_TRUE(written.Ok) << written.Reason.toStdString();
+            EXPECT_EQ(ReadAll(file), plan);
+            EXPECT_EQ(ModeOf(file), existed ? 0640u : 0600u);
+            EXPECT_EQ(Entries(folder), QStringList{name});
+        }
+    }
+}
+
+namespace {
+
+struct TPlaceCase
+{
+    const char *Name;
+    // Prepares the file in AShared (which then takes no new file) and returns the name written.
+    std::function<QString(const QString &AShared, const QString &AOwn)> Prepare;
+    bool Saved;
+    QString Reason; // for a refusal; "%1" stands for the shared folder
+    bool OldKept;
+};
+
+} // namespace
+
+// As an ordinary account (rights bind no administrator): a folder that takes no new file, with
+// files of every kind of right in it.
+TEST(FileWriteInAFolderThatTakesNoNewFile, DISABLED_EachCase)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
+    const QByteArray old = "[GLOBAL]\nKonfigTyp=FILE\n";
+    const QByteArray fresh = "[GLOBAL]\nKonfigTyp=FILE\nDBFILE=/daten/jov.fdb\n";
+    const auto file = [&old](const QString &AName, mode_t AMode) {
+        Write(AName, old);
+        EXPECT_EQ(::chmod(QFile::encodeName(AName).constData(), AMode), 0);
+        return AName;
+    };
+    const std::vector<TPlaceCase> cases = {
+        {"a file the user may write",
+         [&](const QString &AShared, const QString &) {
+             return file(AShared + QStringLiteral("JOVSystem.ini"), 0640);
+         },
+         true, QString(), false},
+        {"a link from the data folder to a file the user may write",
+         [&](const QString &AShared, const QString &AOwn) {
+             file(AShared + QStringLiteral("JOVSystem.ini"), 0600);
+             EXPECT_TRUE(QFile::link(AShared + QStringLiteral("JOVSystem.ini"),
+                                     AOwn + QStringLiteral("JOVSystem.ini")));
+             return AOwn + QStringLiteral("JOVSystem.ini");
+         },
+         true, QString(), false},
+        {"a file the user protected (0400)",
+         [&](const QString &AShared, const QString &) {
+             return file(AShared + QStringLiteral("JOVSystem.ini"), 0400);
+         },
+         false, QStringLiteral("Die Datei ist schreibgeschützt"), true},
+        {"a file only its group may write (0460)",
+         [&](const QString &AShared, const QString &) {
+             return file(AShared + QStringLiteral("JOVSystem.ini"), 0460);
+         },
+         false, QStringLiteral("Ihr Benutzer hat kein Schreibrecht auf diese Datei"), true},
+        {"a file that is not there",
+         [&](const QString &AShared, const QString &) {
+             return AShared + QStringLiteral("JOVSystem.ini");
+         },
+         false, QStringLiteral("Ihr Benutzer darf im Ordner \"%1\" keine Datei anlegen"), false},
+    };
+    int number = 0;
+    for (const TPlaceCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString place = testenv::TempFolder() + QStringLiteral("fall%1/").arg(++number);
+        const QString shared = place + QStringLiteral("gemeinsam");
+        const QString own = place + QStringLiteral("daten/");
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_TRUE(QDir().mkpath(own));
+        const QString name = c.Prepare(shared + QLatin1Char('/'), own);
+        const QString real = FileBehindLinks(name);
+        const ino_t inode = InodeOf(real);
+        const mode_t mode = ModeOf(real);
+        const QStringList before = Entries(shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0555), 0);
+
+        const TFileWriteResult written = WriteFileWhole(name, fresh);
+        EXPECT_EQ(written.Ok, c.Saved) << written.Reason.toStdString();
+        const QString reason =
+            c.Reason.contains(QStringLiteral("%1")) ? c.Reason.arg(shared) : c.Reason;
+        EXPECT_EQ(written.Reason.toStdString(), reason.toStdString());
+        EXPECT_EQ(written.OldKept, c.OldKept);
+        EXPECT_EQ(ReadAll(real), inode ? (c.Saved ? fresh : old) : QByteArray());
+        EXPECT_EQ(InodeOf(real), inode) << "the file was replaced, not written";
+        EXPECT_EQ(ModeOf(real), mode) << "a right was changed";
+        EXPECT_EQ(Entries(shared), before);
+        EXPECT_EQ(QFileInfo(name).isSymLink(), name != real) << "the link was replaced";
+        ::chmod(QFile::encodeName(shared).constData(), 0700);
+    }
+}
+
+TEST(FileWriteInAFolderThatTakesNoNewFile, AWritableFileIsWrittenInPlaceARefusalNamesItsCause)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral("FileWriteInAFolderThatTakesNoNewFile.DISABLED_EachCase"), 60000));
+}
 
 TEST(FileWriteOnAFullDisk, TellsTheTruthAndKeepsEveryName)
 {
