@@ -1,6 +1,7 @@
 #include "claLocalSocket.h"
 
 #include "uFileSave.h"
+#include "uFiles.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -98,22 +99,7 @@ QString PrivateSocketFolderWhyNot(const QString &AFolder)
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2")
             .arg(AFolder, FileErrorText(errno));
-    struct stat st
-    {
-    };
-    if (::lstat(path.constData(), &st) != 0)
-        return QStringLiteral("Der Ordner „%1“ kann nicht geprüft werden: %2")
-            .arg(AFolder, FileErrorText(errno));
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("„%1“ ist eine Verknüpfung, kein eigener Ordner.").arg(AFolder);
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("„%1“ ist kein Ordner.").arg(AFolder);
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(AFolder);
-    if ((st.st_mode & 0077) != 0)
-        return QStringLiteral("Auf den Ordner „%1“ haben auch andere Benutzer Rechte.")
-            .arg(AFolder);
-    return QString();
+    return PrivateFolderWhyNot(AFolder);
 }
 
 TLocalSocket::TLocalSocket(int ADescriptor) : FDescriptor(ADescriptor) {}

@@ -39,15 +39,9 @@ QString ExecutablePath()
     return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QString();
 }
 
-// Is the folder a real directory of ours that nobody else can enter?
 bool IsPrivateFolder(const QByteArray &path)
 {
-    struct stat st
-    {
-    };
-    if (::lstat(path.constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
+    return PrivateFolderWhyNot(QFile::decodeName(path)).isEmpty();
 }
 
 } // namespace
@@ -192,12 +186,7 @@ QString ForceUserDataFolder(const QString &name, QString *whyNot)
         return QString();
     // The folder holds a password: other accounts lose their rights on it. The owner's own rights
     // stay as the user set them; a folder the user made read-only stays read-only.
-    const QByteArray native = Native(folder);
-    struct stat st
-    {
-    };
-    if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0)
-        ::chmod(native.constData(), st.st_mode & 07700);
+    MakeOwnerOnly(folder);
     return IncludeTrailingPathDelimiter(folder);
 }
 
@@ -260,6 +249,27 @@ void RemoveLeftTempFolders(const QString &ABase)
 }
 
 } // namespace
+
+QString PrivateFolderWhyNot(const QString &AFolder)
+{
+    const QByteArray path = Native(AFolder);
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &st) != 0)
+        return QStringLiteral("Der Ordner „%1“ kann nicht geprüft werden: %2")
+            .arg(AFolder, FileErrorText(errno));
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("„%1“ ist eine Verknüpfung, kein eigener Ordner.").arg(AFolder);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("„%1“ ist kein Ordner.").arg(AFolder);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("Der Ordner „%1“ gehört einem anderen Benutzer.").arg(AFolder);
+    if ((st.st_mode & 0077) != 0)
+        return QStringLiteral("Auf den Ordner „%1“ haben auch andere Benutzer Rechte.")
+            .arg(AFolder);
+    return QString();
+}
 
 QString GetPrivateTempFolder()
 {

@@ -27,6 +27,10 @@ QString ForceUserDataFolder(const QString &name, QString *whyNot = nullptr);
 // What a program tells when its data folder (root + name) cannot be made, with the cause.
 QString UserDataFolderFailureText(const QString &name, const QString &whyNot);
 
+// Empty when the folder is a real folder (no link) of this user that no other account may enter;
+// else why not, in German.
+QString PrivateFolderWhyNot(const QString &AFolder);
+
 // A private temporary folder of this user ($TMPDIR or /tmp + "jov-<uid>/"), mode 0700, checked to
 // be a real folder owned by the user; when the usual one is taken by someone else a fresh unique
 // folder is made instead. Empty on failure.
