@@ -84,11 +84,11 @@ QString TfrmCloseWait::WaitText() const
     if (FEndNow)
         return QStringLiteral("Die laufende Aufgabe wird abgebrochen …");
     const qint64 waited = FWorker ? FWorker->ServerWaitMs() : 0;
-    const bool afterCommit =
-        FWorker && FWorker->WaitingForServer() && !FWorker->WaitingBeforeTask();
-    if (!afterCommit && !(FWorker && FWorker->WaitingForServer()) && waited <= kServerSlowMs)
+    const bool forServer = FWorker && FWorker->WaitingForServer();
+    if (!forServer && waited <= kServerSlowMs)
         return QStringLiteral("Das Programm wartet, bis die laufende Aufgabe fertig ist.");
-    const QString what =
+    const bool afterCommit = forServer && !FWorker->WaitingBeforeTask();
+    QString what =
         afterCommit ? QStringLiteral(
                           "Die Verbindung zum Datenbankserver ist beim Speichern abgerissen; das "
                           "Programm versucht zu prüfen, ob die laufende Aufgabe gespeichert ist.")
