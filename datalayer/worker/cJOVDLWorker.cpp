@@ -33,6 +33,12 @@ TJOVDLWorker::TJOVDLWorker(TJOVDLOptionen *AOptionen,
             WorkerGuard(kModul, Func("OnTaskGivenUp"),
                         [&] { OnTaskGivenUp(AName, AParameter, AReason); });
     };
+    FWorkerThread->OnTaskOutcomeUnknown = [this](const QString &AName, const QString &AParameter,
+                                                 const QString &AReason) {
+        if (OnTaskOutcomeUnknown)
+            WorkerGuard(kModul, Func("OnTaskOutcomeUnknown"),
+                        [&] { OnTaskOutcomeUnknown(AName, AParameter, AReason); });
+    };
     FWorkerThread->OnWaitingChange = [this] { FireStatusChange(this); };
     FWorkerThread->OnCatalogueGone = [this] {
         if (OnCatalogueGone)
@@ -179,6 +185,11 @@ void TJOVDLWorker::EndNow()
 qint64 TJOVDLWorker::ServerWaitMs() const
 {
     return FWorkerThread ? FWorkerThread->ServerWaitMs() : 0;
+}
+
+qint64 TJOVDLWorker::ServerWaitBoundMs() const
+{
+    return FWorkerThread ? FWorkerThread->StallBoundMs() : 0;
 }
 
 void TJOVDLWorker::Pause()

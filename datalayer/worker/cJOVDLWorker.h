@@ -29,7 +29,9 @@ enum TJOVDLWorkerStatus { wsRun, wsIdle, wsError };
 // takes as long as it needs while the database server answers; only a wait for one answer beyond
 // the connection's read bound is ended (the task fails), so a server that stopped answering never
 // holds the program for longer. A task that fails while the shut-down (or ConnectDB, DisConnectDB,
-// SetDBWritable) waits for it is reported through OnTaskGivenUp.
+// SetDBWritable) waits for it is reported through OnTaskGivenUp, or through OnTaskOutcomeUnknown
+// when its commit was sent and the answer lost (the wait for that answer, through the look on a new
+// connection, is held to the same read bound).
 //
 // Thread contract: every public operation and every event on the main thread only. The task
 // queue and the done list have a lock each; the worker thread takes them only briefly and never
@@ -89,8 +91,12 @@ public:
     bool ShutdownWaitDone() const;
     void ServeShutdown();
     void EndNow();
-    // How long the running task has waited so far for the server's current answer (ms).
+    // How long the running task has waited so far for the server's current answer (ms); after a
+    // commit whose answer was lost, since that commit was sent.
     qint64 ServerWaitMs() const;
+    // While the owner waits (ServeShutdown), the longest ServerWaitMs before the wait is ended
+    // (ms; 0 without bound): the connection's read bound and a short margin.
+    qint64 ServerWaitBoundMs() const;
 
     // Sender: the worker after AddTask, the worker thread after a finished task.
     TNotifyEvent OnWorkerStatusChange;
@@ -98,6 +104,10 @@ public:
     // record: its name literal, parameter text and plain reason; for telling the user.
     std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
         OnTaskGivenUp;
+    // In place of OnTaskGivenUp for a task given up after its commit was sent and the answer
+    // lost, before the catalogue could be looked at: whether its work is stored is not known.
+    std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
+        OnTaskOutcomeUnknown;
 
     // A task failed because the catalogue's tables (or its database) are not there any more
     // (after the task's done record; once for each such task).

@@ -75,6 +75,7 @@ void TJOVDLWorkerThread::WaitServing(const std::function<bool()> &ADone)
 {
     // A task that fails while the owner waits for it is told as given up (see OnTaskGivenUp).
     FOwnerWaiting.store(true);
+    FDB->OwnerWaitsNow();
     while (!ADone()) {
         CheckSynchronize(10);
         // The running task keeps its time as long as the server answers; only a wait for one
@@ -109,6 +110,11 @@ qint64 TJOVDLWorkerThread::ServerWaitMs() const
     return FDB->ServerWaitMs();
 }
 
+qint64 TJOVDLWorkerThread::StallBoundMs() const
+{
+    return FDB->StallBoundMs();
+}
+
 void TJOVDLWorkerThread::Stop()
 {
     {
@@ -117,6 +123,7 @@ void TJOVDLWorkerThread::Stop()
     }
     FPauseCond.notify_all();
     Wake();
+    FDB->OwnerWaitsNow();
 }
 
 void TJOVDLWorkerThread::Pause()
@@ -230,7 +237,9 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     const bool gone = FTaskResult == wtrException && LastWorkerFailureCatalogueGone();
     const bool cut = FCut.exchange(false);
     const bool givenUp = FTaskResult == wtrException && (cut || ownerWaited);
-    if (cut && FTaskResult == wtrException)
+    // A commit whose answer was lost may have stored the work: that is told as it is.
+    const bool unknown = FTaskResult == wtrException && WorkerOutcomeUnknown();
+    if (cut && FTaskResult == wtrException && !unknown)
         FTaskReason = QStringLiteral("Der Datenbankserver hat nicht mehr geantwortet.");
 
     if (FTaskResult == wtrDone && ATask->OnTaskDone) {
@@ -255,13 +264,16 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     const QString name = FTaskName;
     const QString parameter = FTaskParameter;
     const QString reason = FTaskReason;
-    Synchronize([this, owned, record, count, givenUp, gone, name, parameter, reason] {
+    Synchronize([this, owned, record, count, givenUp, unknown, gone, name, parameter, reason] {
         owned->reset();
         if (FDones)
             FDones->Add(std::move(*record));
         if (OnTaskDone)
             WorkerGuard(kModul, Func("OnTaskDone"), [&] { OnTaskDone(this, count); });
-        if (givenUp && OnTaskGivenUp)
+        if (givenUp && unknown && OnTaskOutcomeUnknown)
+            WorkerGuard(kModul, Func("OnTaskOutcomeUnknown"),
+                        [&] { OnTaskOutcomeUnknown(name, parameter, reason); });
+        else if (givenUp && !unknown && OnTaskGivenUp)
             WorkerGuard(kModul, Func("OnTaskGivenUp"),
                         [&] { OnTaskGivenUp(name, parameter, reason); });
         if (gone && OnCatalogueGone)

@@ -62,6 +62,12 @@ public:
     std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
         OnTaskGivenUp;
 
+    // Main thread, after the task's done record, in place of OnTaskGivenUp: the task was given
+    // up after its commit had been sent and its answer lost, before the catalogue could be looked
+    // at, so nobody knows whether its work is stored. Same arguments.
+    std::function<void(const QString &AName, const QString &AParameter, const QString &AReason)>
+        OnTaskOutcomeUnknown;
+
     // Main thread, after the task's done record: the task failed because the catalogue's tables
     // (or its database) are not there any more.
     std::function<void()> OnCatalogueGone;
@@ -91,6 +97,8 @@ public:
     void GiveUpRunningTask();
     // Any thread: how long the running task has waited for the server's current answer (ms).
     qint64 ServerWaitMs() const;
+    // Any thread: the longest such wait before the owner ends it (ms; 0 without bound).
+    qint64 StallBoundMs() const;
     // Stop, then wait for the thread to end: the running task finishes first, unless the server
     // stopped answering (see the class comment). The destructor does the same.
     void StopAndWait();
@@ -99,6 +107,9 @@ public:
     void Resume();
     // True while the thread sits in Pause's hold.
     bool Holding() const;
+
+    // The database executor (owned by the thread), for tests that watch its steps.
+    TJOVDLWorkerThreadDBBase *DBExecutor() const { return FDB.get(); }
 
     // The executor's operation for the task's exact class; raises for a class without executor.
     int RunTask(TJOVDLWorkerTask *ATask);

@@ -18,6 +18,7 @@
 #include "cJOVDLWorkerThreadImageIndex.h"
 #include "cJOVDLWorkerTrace.h"
 #include "claADOException.h"
+#include "claCancel.h"
 #include "claException.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
@@ -59,7 +60,7 @@ constexpr qint64 kDefaultReadBoundMs = 60000;
 // Past the read bound, so that a connection that holds its bound itself ends the wait first.
 constexpr qint64 kStallMarginMs = 2000;
 
-qint64 StallBoundMs(const QString &AConnectionString)
+qint64 StallBoundOf(const QString &AConnectionString)
 {
     bool ok = false;
     const qint64 secs =
@@ -69,6 +70,13 @@ qint64 StallBoundMs(const QString &AConnectionString)
 
 // A commit whose answer was lost and whose outcome is known or could not be learnt.
 JOV_DECLARE_EXCEPTION(EJOVDLCommitUnknown, Exception);
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -86,8 +94,7 @@ bool TJOVDLWorkerThreadDB::Connected() const
 bool TJOVDLWorkerThreadDB::ConnectDB()
 {
     FConnected = false;
-    FReopenFailed = false;
-    FReopenGivenUp = false;
+    MoveTo(TServerWait::None);
     if (!FOptionen || !FWritable)
         return false;
     if (FDB->Connected())
@@ -95,8 +102,8 @@ bool TJOVDLWorkerThreadDB::ConnectDB()
     // The options are complete only once the program has filled them, after this executor was
     // made; the writer takes the protocol (which decides how new ids are read back) from now.
     FDB->Worker()->SetDBProtocol(FOptionen->DBProtocol());
-    FStallBoundMs.store(StallBoundMs(FOptionen->FormatODBC()));
-    FGiveUp.store(false);
+    FStallBoundMs.store(StallBoundOf(FOptionen->FormatODBC()));
+    NewCancellation();
     FDB->Connect(FOptionen->DBDriver(), FOptionen->FormatODBC());
     FConnected = FDB->Connected();
     if (FConnected)
@@ -112,24 +119,72 @@ void TJOVDLWorkerThreadDB::DisConnectDB()
     FConnected = false;
 }
 
+void TJOVDLWorkerThreadDB::MoveTo(TServerWait AWait)
+{
+    const auto waiting = [](TServerWait AState) {
+        return AState == TServerWait::BeforeTask || AState == TServerWait::AfterCommit;
+    };
+    TServerWait was;
+    {
+        std::lock_guard<std::mutex> lock(FLookLock);
+        was = FWait.exchange(AWait);
+    }
+    if (waiting(was) != waiting(AWait) && OnWaitingChange)
+        OnWaitingChange();
+}
+
+void TJOVDLWorkerThreadDB::NewCancellation()
+{
+    auto fresh = std::make_unique<TCancellation>();
+    std::lock_guard<std::mutex> lock(FLookLock);
+    FCancel = std::move(fresh);
+}
+
+bool TJOVDLWorkerThreadDB::Cancelled() const
+{
+    std::lock_guard<std::mutex> lock(FLookLock);
+    return FCancel && FCancel->Cancelled();
+}
+
 void TJOVDLWorkerThreadDB::AbortConnection()
 {
     {
         std::lock_guard<std::mutex> lock(FLookLock);
-        FGiveUp.store(true);
+        if (FCancel)
+            FCancel->Cancel();
     }
     FLookCond.notify_all();
     FDB->Con()->Abort();
 }
 
+void TJOVDLWorkerThreadDB::OwnerWaitsNow()
+{
+    {
+        std::lock_guard<std::mutex> lock(FLookLock);
+        if (FWait.load() != TServerWait::BeforeTask || !FCancel)
+            return;
+        FCancel->Cancel();
+    }
+    FLookCond.notify_all();
+}
+
+bool TJOVDLWorkerThreadDB::WaitingForServer() const
+{
+    const TServerWait wait = FWait.load();
+    return wait == TServerWait::BeforeTask || wait == TServerWait::AfterCommit;
+}
+
 bool TJOVDLWorkerThreadDB::Stalled() const
 {
     const qint64 bound = FStallBoundMs.load();
-    return bound > 0 && FDB->Con()->WaitingMs() > bound;
+    return bound > 0 && ServerWaitMs() > bound;
 }
 
 qint64 TJOVDLWorkerThreadDB::ServerWaitMs() const
 {
+    const qint64 sent = FCommitSentMs.load();
+    if (sent > 0 && FWait.load() == TServerWait::AfterCommit)
+        return std::max<qint64>(0, SteadyMs() - sent);
     return FDB->Con()->WaitingMs();
 }
 
@@ -150,37 +205,31 @@ void TJOVDLWorkerThreadDB::ReopenLostConnection(const char *AName)
     if (!FConnected || !FWritable || FDB->Connected())
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (FReopenFailed) {
-        // The server stayed away for a whole wait: one try now and then, without waiting.
-        if (now - FReopenFailedAt < kReopenPause)
-            return;
-        FReopenGivenUp = false;
-        if (ReachServerAgain(AName, now))
-            FReopenFailed = false;
-        else
-            FReopenFailedAt = now;
-        return;
-    }
-    // Nothing of this task is written yet: waiting costs nothing but time, and a server that is
+    const TServerWait was = FWait.load();
+    const bool ranOut = was == TServerWait::RanOut || was == TServerWait::EndedByOwner;
+    // The server stayed away for a whole wait: one try now and then, without waiting. Otherwise
+    // nothing of this task is written yet: waiting costs nothing but time, and a server that is
     // starting again takes the task a few seconds later.
-    const auto deadline = now + std::chrono::milliseconds(ServerComeBackBoundMs());
-    FWaitingBeforeTask.store(true);
-    SetWaitingForServer(true);
+    if (ranOut && now - FTriedAt < kReopenPause)
+        return;
+    const auto deadline = ranOut ? now : now + std::chrono::milliseconds(ServerComeBackBoundMs());
+    MoveTo(TServerWait::BeforeTask);
+    // The owner may have begun to wait for the task just before the wait began (OwnerWaitsNow
+    // found no wait to end then).
     bool reached = false;
     try {
-        reached = ReachServerAgain(AName, deadline, true);
+        reached = !(OwnerWaits && OwnerWaits()) && ReachServerAgain(AName, deadline);
     } catch (...) {
-        SetWaitingForServer(false);
-        FWaitingBeforeTask.store(false);
+        MoveTo(TServerWait::None);
         throw;
     }
-    SetWaitingForServer(false);
-    FWaitingBeforeTask.store(false);
-    if (!reached) {
-        FReopenFailed = true;
-        FReopenGivenUp = FGiveUp.load() || (OwnerWaits && OwnerWaits());
-        FReopenFailedAt = std::chrono::steady_clock::now();
+    if (reached) {
+        MoveTo(TServerWait::None);
+        return;
     }
+    FTriedAt = std::chrono::steady_clock::now();
+    MoveTo(!ranOut && (Cancelled() || (OwnerWaits && OwnerWaits())) ? TServerWait::EndedByOwner
+                                                                    : TServerWait::RanOut);
 }
 
 int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
@@ -213,7 +262,7 @@ void TJOVDLWorkerThreadDB::ReportRefusal(const char *AName, int AResult) const
         return;
     // The user reads why the task did not run: the server went away and did not come back.
     SetWorkerResultReason(
-        FReopenGivenUp
+        FWait.load() == TServerWait::EndedByOwner
             ? QStringLiteral("Die Verbindung zur Datenbank ist abgerissen, und das Warten auf den "
                              "Datenbankserver wurde abgebrochen; die Aufgabe wurde nicht "
                              "ausgeführt.")
@@ -227,8 +276,7 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
                                            const std::function<int()> &AStored)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
-    // An earlier task's wait was given up; this one has its own.
-    FGiveUp.store(false);
+    NewCancellation();
     ReopenLostConnection(AName);
     int result = PreCheck(ATask);
     ReportRefusal(AName, result);
@@ -244,7 +292,9 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
                 } else {
                     if (AStored)
                         Step("Commit");
+                    FCommitSentMs.store(SteadyMs());
                     FDB->CommitTrans();
+                    FCommitSentMs.store(0);
                 }
                 result = stepResult;
             } catch (const EDatabaseError &e) {
@@ -252,13 +302,16 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
                 WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });
                 const bool unanswered = AStored && stepResult != wtrException &&
                                         stepResult != ARollbackResult && WorkerConnectionLost(e);
-                if (!unanswered)
+                if (!unanswered) {
+                    FCommitSentMs.store(0);
                     throw;
+                }
                 // Whether the server committed is learnt on a new connection only.
                 GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
                 const int stored = StoredAfterAll(AName, AStored);
                 result = stored == wtrDone ? stepResult : stored;
             } catch (...) {
+                FCommitSentMs.store(0);
                 WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });
                 throw;
             }
@@ -270,26 +323,32 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
 
 int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<int()> &AStored)
 {
+    // Until the catalogue has been looked at on a new connection, nobody knows whether the work
+    // is stored: whatever ends the look early leaves the task's outcome open.
+    SetWorkerOutcomeUnknown(true);
     Step("CommitUnanswered");
     const qint64 oldSession = FSessionID;
     // A server that was killed takes some seconds to start again (its recovery first). The owner
-    // may end the wait at once.
+    // ends the wait at once (Jetzt beenden), or once the wait since the commit was sent is past
+    // the read bound while it waits for the task (Stalled).
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(ServerComeBackBoundMs());
-    SetWaitingForServer(true);
+    MoveTo(TServerWait::AfterCommit);
     bool reached = false;
     try {
         reached = ReachServerAgain(AName, deadline);
         if (reached)
             WaitForOldSession(oldSession);
     } catch (...) {
-        SetWaitingForServer(false);
+        FCommitSentMs.store(0);
+        MoveTo(TServerWait::None);
         throw;
     }
-    SetWaitingForServer(false);
+    FCommitSentMs.store(0);
+    MoveTo(TServerWait::None);
     if (!reached)
         throw EJOVDLCommitUnknown(
-            FGiveUp.load()
+            Cancelled()
                 ? QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgerissen, und "
                                  "das Warten auf den Datenbankserver wurde abgebrochen. Ob die "
                                  "Änderung gespeichert ist, ließ sich nicht prüfen.")
@@ -297,6 +356,7 @@ int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<
                                  "der Datenbankserver war danach nicht wieder erreichbar. Ob die "
                                  "Änderung gespeichert ist, ließ sich nicht prüfen."));
     const int stored = AStored();
+    SetWorkerOutcomeUnknown(false);
     if (stored < 0)
         throw EJOVDLCommitUnknown(
             QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgerissen; die "
@@ -305,9 +365,18 @@ int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<
 }
 
 bool TJOVDLWorkerThreadDB::ReachServerAgain(const char *AName,
-                                            std::chrono::steady_clock::time_point ADeadline,
-                                            bool AOwnerEnds)
+                                            std::chrono::steady_clock::time_point ADeadline)
 {
+    // The connect tries join the task's cancellation: the owner's end reaches a try under way
+    // (the try is left to end on its own thread) as well as the pause between two.
+    TCancellation *cancel = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(FLookLock);
+        cancel = FCancel.get();
+    }
+    if (!cancel || cancel->Cancelled())
+        return false;
+    const TCancelScope scope(*cancel);
     for (;;) {
         try {
             FDB->DisConnect();
@@ -319,21 +388,18 @@ bool TJOVDLWorkerThreadDB::ReachServerAgain(const char *AName,
         } catch (const std::exception &e) {
             GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
         }
-        if (!PauseBeforeNextLook(ADeadline, AOwnerEnds))
+        if (!PauseBeforeNextLook(ADeadline))
             return false;
     }
 }
 
-bool TJOVDLWorkerThreadDB::PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline,
-                                               bool AOwnerEnds)
+bool TJOVDLWorkerThreadDB::PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline)
 {
-    const auto ownerEnds = [&] { return AOwnerEnds && OwnerWaits && OwnerWaits(); };
-    if (ownerEnds())
-        return false;
     std::unique_lock<std::mutex> lock(FLookLock);
+    const auto ended = [this] { return FCancel && FCancel->Cancelled(); };
     const auto until = std::min(ADeadline, std::chrono::steady_clock::now() + kServerLookPause);
-    FLookCond.wait_until(lock, until, [this] { return FGiveUp.load(); });
-    return !FGiveUp.load() && !ownerEnds() && std::chrono::steady_clock::now() < ADeadline;
+    FLookCond.wait_until(lock, until, ended);
+    return !ended() && std::chrono::steady_clock::now() < ADeadline;
 }
 
 void TJOVDLWorkerThreadDB::NoteSession()
@@ -371,16 +437,11 @@ void TJOVDLWorkerThreadDB::WaitForOldSession(qint64 AOldSession)
     }
 }
 
-void TJOVDLWorkerThreadDB::SetWaitingForServer(bool AValue)
-{
-    if (FWaitingForServer.exchange(AValue) != AValue && OnWaitingChange)
-        OnWaitingChange();
-}
-
 int TJOVDLWorkerThreadDB::RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                                                 const std::function<int()> &ASteps)
 {
     TTraceScope trace(kModul, Func(AName), ATask ? ATask->GetTaskParameter() : QString());
+    NewCancellation();
     ReopenLostConnection(AName);
     int result = PreCheck(ATask);
     ReportRefusal(AName, result);

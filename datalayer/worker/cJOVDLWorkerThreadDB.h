@@ -44,6 +44,7 @@
 #include <memory>
 #include <mutex>
 
+class TCancellation;
 class TJOVDLCalcData;
 class TJOVDLDB;
 class TJOVDLJobThreads;
@@ -78,15 +79,20 @@ public:
     bool Connected() const override;
     bool Writable() const override { return FWritable; }
     void SetWritable(bool AValue) override;
+    // Ends the running task's wait for the server at once, a connect try under way included.
     void AbortConnection() override;
     // The connection's read bound (its READ_TIMEOUT, else the default of 60 s) and a short
     // margin, so that where the connection holds its own bound that one ends the wait first.
+    // After a lost commit answer the wait for that answer goes on through the look on a new
+    // connection: it counts from the commit and is held to the same bound.
     bool Stalled() const override;
+    qint64 StallBoundMs() const override { return FStallBoundMs.load(); }
     // A commit's answer was lost and the task waits for the server to answer again, to learn
-    // whether its work was stored.
-    bool WaitingForServer() const override { return FWaitingForServer.load(); }
-    bool WaitingBeforeTask() const override { return FWaitingBeforeTask.load(); }
+    // whether its work was stored; or the task waits for a new connection before it runs.
+    bool WaitingForServer() const override;
+    bool WaitingBeforeTask() const override { return FWait.load() == TServerWait::BeforeTask; }
     qint64 ServerWaitMs() const override;
+    void OwnerWaitsNow() override;
 
     int DoDBDummy(TJOVDLWorkerTaskDBDummy *ATask) override;
     int DoDBMetaInit(TJOVDLWorkerTaskDBMetaInit *ATask) override;
@@ -138,6 +144,26 @@ public:
     std::function<void(const QString &AStep)> OnImportStep;
 
 private:
+    // Where the executor stands with a server that went away. MoveTo is the one place that
+    // changes it; the owner's end of a wait is the running task's cancellation (FCancel), which
+    // ends the pause between two connect tries and a try under way alike. The moves:
+    //   None -> BeforeTask      a task finds the connection lost (ReopenLostConnection)
+    //   BeforeTask -> None      a new connection is open
+    //   BeforeTask -> RanOut    the bound is reached, or a single later try failed
+    //   BeforeTask -> EndedByOwner  the owner gave the task up or waits for it
+    //   RanOut, EndedByOwner -> BeforeTask  a single try, every few seconds, without waiting
+    //   None -> AfterCommit -> None  a commit's answer was lost and the catalogue is looked at
+    //                                (StoredAfterAll; the task's result tells what was learnt)
+    //   any -> None             ConnectDB
+    enum class TServerWait {
+        None,         // no wait: the connection is open, or closed by the owner
+        BeforeTask,   // the connection was lost; the task waits for a new one (nothing written)
+        AfterCommit,  // a commit's answer was lost; the task waits for a new connection to look
+        RanOut,       // the wait before a task ran out: tasks fail at once, a try now and then
+        EndedByOwner, // as RanOut, but the owner ended the wait
+    };
+    void MoveTo(TServerWait AWait);
+
     static constexpr std::chrono::seconds kReopenPause{5};
     // Between two tries to reach the server again after a commit whose answer was lost.
     static constexpr std::chrono::milliseconds kServerLookPause{250};
@@ -150,6 +176,10 @@ private:
     // and at least the default of that bound, since a short read bound says nothing about how
     // long a server takes to start again.
     qint64 ServerComeBackBoundMs() const;
+    // Worker thread, as a task begins: a cancellation of its own (an earlier one's end is over).
+    void NewCancellation();
+    // The running task's wait was ended by the owner.
+    bool Cancelled() const;
 
     // What an import hands to its task once committed.
     struct TImportOut
@@ -201,19 +231,16 @@ private:
     // with the reason otherwise (not stored, or the server did not come back, so not known).
     int StoredAfterAll(const char *AName, const std::function<int()> &AStored);
     // Worker thread: opens a new connection, trying again until it is open, the bound is reached
-    // or the owner gives up the wait (AbortConnection); true when open.
-    // With AOwnerEnds, the owner's wait for the task (OwnerWaits) ends it as well.
-    bool ReachServerAgain(const char *AName, std::chrono::steady_clock::time_point ADeadline,
-                          bool AOwnerEnds = false);
-    // Waits a little for the next try; false when the owner gave up the wait (or, with
-    // AOwnerEnds, waits for the task) or the deadline is reached.
-    bool PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline,
-                             bool AOwnerEnds = false);
+    // or the owner ends the wait (the task's cancellation, which also ends a connect try under
+    // way); true when open.
+    bool ReachServerAgain(const char *AName, std::chrono::steady_clock::time_point ADeadline);
+    // Waits a little for the next try; false when the owner ended the wait or the deadline is
+    // reached.
+    bool PauseBeforeNextLook(std::chrono::steady_clock::time_point ADeadline);
     // MariaDB/MySQL: the server's id of the connection just opened (0 elsewhere or unknown).
     void NoteSession();
     // Waits (bounded) until the session AOldSession is no longer on the server.
     void WaitForOldSession(qint64 AOldSession);
-    void SetWaitingForServer(bool AValue);
     // Pre-check, then ASteps without a transaction; 1 on any exception.
     int RunWithoutTransaction(const char *AName, const TJOVDLWorkerTask *ATask,
                               const std::function<int()> &ASteps);
@@ -233,22 +260,19 @@ private:
     TJOVDLOptionen *FOptionen;                                // not owned
     bool FWritable = true;
     bool FConnected = false;
-    // The wait for the server before a task ran out (or was ended): the tasks behind fail at
-    // once until a new connection is open.
-    bool FReopenFailed = false;
-    // How that wait ended: given up by the owner, not the bound.
-    bool FReopenGivenUp = false;
     // The longest wait for one answer before the task counts as stalled (set by ConnectDB).
     std::atomic<qint64> FStallBoundMs{0};
     // The server's id of the open session (MariaDB/MySQL), for the look after a lost answer.
     qint64 FSessionID = 0;
-    // The owner gave up the running task's wait for the server (AbortConnection).
-    std::atomic<bool> FGiveUp{false};
-    std::atomic<bool> FWaitingForServer{false};
-    std::atomic<bool> FWaitingBeforeTask{false};
-    std::mutex FLookLock;
+    std::atomic<TServerWait> FWait{TServerWait::None};
+    // Guards the state's moves and the cancellation's exchange against the owner's end.
+    mutable std::mutex FLookLock;
     std::condition_variable FLookCond;
-    std::chrono::steady_clock::time_point FReopenFailedAt{};
+    std::unique_ptr<TCancellation> FCancel; // owned; the running task's, under FLookLock
+    // When the commit whose answer is awaited was sent (steady clock, ms; 0 none).
+    std::atomic<qint64> FCommitSentMs{0};
+    // When the last try after a wait that ran out failed.
+    std::chrono::steady_clock::time_point FTriedAt{};
 };
 
 // Makes TJOVDLWorkerThreadDB the database executor of every worker created from now on (program

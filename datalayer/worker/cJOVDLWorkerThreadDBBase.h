@@ -56,6 +56,8 @@ public:
     // for longer than the connection's read bound allows, i.e. the server stopped answering (a
     // long task that keeps getting answers is never stalled).
     virtual bool Stalled() const { return false; }
+    // Any thread: the wait for one answer that Stalled measures against (ms; 0 none).
+    virtual qint64 StallBoundMs() const { return 0; }
     // Any thread: the running task waits for the database server to answer again (after a lost
     // connection), bounded by the connection's read bound.
     virtual bool WaitingForServer() const { return false; }
@@ -65,6 +67,10 @@ public:
     // Any thread: how long the running task has waited so far for the server's current answer
     // (ms; 0 while it waits for none).
     virtual qint64 ServerWaitMs() const { return 0; }
+    // Main thread, now and then while the owner waits for the running task: a wait for the
+    // server before the task wrote anything ends at once (a connect try under way included), as
+    // nobody needs it any more.
+    virtual void OwnerWaitsNow() {}
     // Set by the worker thread: called on the worker thread when such a wait begins and ends.
     std::function<void()> OnWaitingChange;
 

@@ -18,6 +18,7 @@ namespace {
 thread_local QString tLastFailure;
 thread_local QString tResultReason;
 thread_local bool tLastFailureCatalogueGone = false;
+thread_local bool tOutcomeUnknown = false;
 
 struct TPlainText
 {
@@ -142,6 +143,17 @@ void ClearWorkerFailure()
     tLastFailure.clear();
     tResultReason.clear();
     tLastFailureCatalogueGone = false;
+    tOutcomeUnknown = false;
+}
+
+void SetWorkerOutcomeUnknown(bool AValue)
+{
+    tOutcomeUnknown = AValue;
+}
+
+bool WorkerOutcomeUnknown()
+{
+    return tOutcomeUnknown;
 }
 
 void SetWorkerResultReason(const QString &AReason)

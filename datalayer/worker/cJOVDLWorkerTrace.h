@@ -40,3 +40,8 @@ QString WorkerTaskReason(int AResult);
 // Whether the exception caught last said that the catalogue's tables (or its database) are not
 // there.
 bool LastWorkerFailureCatalogueGone();
+// Whether the running task's work may be stored though the task did not learn it: its commit was
+// sent but the answer was lost, and the catalogue could not be looked at since. Set and cleared by
+// the executor; cleared with ClearWorkerFailure.
+void SetWorkerOutcomeUnknown(bool AValue);
+bool WorkerOutcomeUnknown();

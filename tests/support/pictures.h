@@ -4,8 +4,12 @@
 
 #include "claBitmap32.h"
 #include "uColor32.h"
+#include "uJPEGCodec.h"
 
+#include <QFile>
 #include <QLatin1String>
+#include <QRandomGenerator>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +18,17 @@
 #include <cstring>
 
 namespace testpictures {
+
+// Writes a small JPEG photo of its own to AFile: a random background, so that no other photo of a
+// catalogue has its fingerprint, with a white block of AMarkWidth; false when it cannot be written.
+inline bool WriteOwnPhoto(const QString &AFile, int AMarkWidth = 24)
+{
+    TBitmap32 picture(64, 48);
+    picture.Clear(0xFF000000u | QRandomGenerator::global()->bounded(0x1000000u));
+    picture.FillRect(0, 0, AMarkWidth, 24, 0xFFFFFFFFu);
+    QFile out(AFile);
+    return out.open(QIODevice::WriteOnly) && out.write(EncodeJPEG(picture, 90)) > 0;
+}
 
 // Same size and the same bytes in every pixel (alpha included).
 inline bool SamePixels(const TBitmap32 &A, const TBitmap32 &B)

@@ -24,8 +24,11 @@
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLReadThreadDB.h"
 #include "cJOVDLWorker.h"
+#include "cJOVDLWorkerTaskDBAddImage.h"
 #include "cJOVDLWorkerTaskDBAlbumAdd.h"
 #include "cJOVDLWorkerTaskDone.h"
+#include "cJOVDLWorkerThread.h"
+#include "cJOVDLWorkerThreadDB.h"
 #include "claApplication.h"
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -43,25 +46,31 @@
 #include "dlgMain.h"
 #include "mainwin_fixture.h"
 #include "mariadb_pause.h"
+#include "pictures.h"
 #include "screens.h"
 #include "testenv.h"
 #include "window_answers.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <QPair>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,11 +135,23 @@ struct TCloseWaitLook
     QRect Wait, Elapsed, Tasks, EndNow;
 };
 
+// The close-wait window's picture as it is now, with the places of its parts.
+TCloseWaitLook LookAt(TfrmCloseWait *AWait)
+{
+    TCloseWaitLook look;
+    look.Picture = testscreens::Grab(AWait);
+    look.Wait = PlaceIn(AWait, AWait->LblWait());
+    look.Elapsed = PlaceIn(AWait, AWait->LblElapsed());
+    look.Tasks = PlaceIn(AWait, AWait->LstTasks());
+    look.EndNow = PlaceIn(AWait, AWait->BtnEndNow());
+    return look;
+}
+
 // What the close-wait window must show, checked by its pixels region by region (not against a
 // stored picture, so that another font does not fail it): the wait's text in lines of its own
-// inside its place, the seconds beneath, each of the three tasks as a line of the list, and the
+// inside its place, the seconds beneath, each of the ATasks tasks as a line of the list, and the
 // button to end now drawn with its caption in its middle.
-void ExpectCloseWaitDrawn(const TCloseWaitLook &ALook)
+void ExpectCloseWaitDrawn(const TCloseWaitLook &ALook, int ATasks = 3)
 {
     const QImage &p = ALook.Picture;
     ASSERT_FALSE(p.isNull()) << "no picture of the close-wait window";
@@ -149,10 +170,10 @@ void ExpectCloseWaitDrawn(const TCloseWaitLook &ALook)
     EXPECT_TRUE(InkBounds(p, QRect(ALook.Wait.left(), ALook.Wait.bottom() + 1, ALook.Wait.width(),
                                    ALook.Elapsed.top() - ALook.Wait.bottom() - 1))
                     .isEmpty());
-    // The list shows the three tasks, one line each, from its left edge on.
+    // The list shows the tasks, one line each, from its left edge on.
     const QRect inside = ALook.Tasks.adjusted(3, 3, -20, -20);
     const QList<QPair<int, int>> taskLines = InkRows(p, inside);
-    EXPECT_EQ(taskLines.size(), 3) << "the tasks are not listed one a line";
+    EXPECT_EQ(taskLines.size(), ATasks) << "the tasks are not listed one a line";
     for (const auto &line : taskLines) {
         const QRect ink = InkBounds(
             p, QRect(inside.left(), line.first, inside.width(), line.second - line.first + 1));
@@ -615,12 +636,8 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
                 QTimer::singleShot(1500, wait, [&, wait] {
                     waitText = wait->LblWait()->Caption();
                     elapsedText = wait->LblElapsed()->Caption();
-                    look.Picture = testscreens::Grab(wait);
+                    look = LookAt(wait);
                     testscreens::Save(look.Picture, QStringLiteral("dlgCloseWait_server_stopped"));
-                    look.Wait = PlaceIn(wait, wait->LblWait());
-                    look.Elapsed = PlaceIn(wait, wait->LblElapsed());
-                    look.Tasks = PlaceIn(wait, wait->LstTasks());
-                    look.EndNow = PlaceIn(wait, wait->BtnEndNow());
                     if (endNow)
                         wait->BtnEndNow()->Click();
                 });
@@ -678,6 +695,131 @@ TEST_P(MainStall, ClosingWhileTheServerIsStoppedShowsTheWaitAndNamesTheTasksNotD
         EXPECT_EQ(count(QStringLiteral("vorher-") + tag), 1);
         EXPECT_EQ(count(QStringLiteral("wartet-") + tag + QStringLiteral("%")), 0);
     }
+}
+
+// The window is closed while the server is stopped exactly at an import's commit, an album task
+// queued behind it. The commit's answer is lost and the server stays stopped: the close ends
+// within the connection's read bound, and every text of the close-wait window is true: each
+// "ends at the latest in N s" it shows is kept, and once the commit's answer is lost it says that
+// the program tries to learn whether the task was stored. At the end the photo is named under a
+// heading of its own (not known whether stored), the album as not done; once the server goes on,
+// the photo is stored.
+TEST_P(MainStall, ClosingWhileTheServerStopsAtACommitKeepsEveryTextTrueAndTellsThePhotoApart)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    FLogin = testmain::LoginOf(FSeed.Cat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=4"));
+    FOptions.GEN()->SetDBODBC(FLogin.Template);
+    const QString name = QStringLiteral("commit-close.jpg");
+    const QString file = testenv::TempFolder() + name;
+    ASSERT_TRUE(testpictures::WriteOwnPhoto(file));
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    TApplication::SetMainForm(main.get());
+    TJOVDLWorker *worker = main->Worker();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return worker->WorkerTodoCount() == 0; }, kTestBoundMs));
+    auto *exec = dynamic_cast<TJOVDLWorkerThreadDB *>(worker->WorkerThread()->DBExecutor());
+    ASSERT_NE(exec, nullptr);
+    std::atomic<bool> stopped{false};
+    std::unique_ptr<testsrv::TServerPause> held;
+    exec->OnImportStep = [&](const QString &AStep) {
+        if (AStep == QLatin1String("Commit") && !stopped.load()) {
+            held = std::make_unique<testsrv::TServerPause>(pid, std::chrono::seconds(120));
+            stopped.store(true);
+        }
+    };
+
+    // What the window said, and when: its wait's text every 200 ms.
+    struct TSaid
+    {
+        qint64 AtMs;
+        QString Text;
+    };
+    std::vector<TSaid> said;
+    QElapsedTimer clock;
+    qint64 closedAtMs = -1;
+    QStringList messages;
+    TCloseWaitLook look;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &show) {
+        if (r.Kind == QLatin1String("TfrmCloseWait")) {
+            auto *wait = dynamic_cast<TfrmCloseWait *>(r.Window);
+            if (!wait)
+                return int(mrCancel);
+            auto *sample = new QTimer(wait);
+            QObject::connect(sample, &QTimer::timeout, wait, [&, wait] {
+                said.push_back({clock.elapsed(), wait->LblWait()->Caption()});
+                if (look.Picture.isNull() && worker->WaitingForServer() &&
+                    !worker->WaitingBeforeTask()) {
+                    look = LookAt(wait);
+                    testscreens::Save(look.Picture, QStringLiteral("dlgCloseWait_commit_lost"));
+                }
+            });
+            sample->start(200);
+            testenv::ExpectModalWindow();
+            const int answer = show();
+            closedAtMs = clock.elapsed();
+            return answer;
+        }
+        if (r.Type == TMsgDlgType::mtConfirmation)
+            return int(mrYes);
+        messages << r.Text;
+        return TDialogs::DefaultAnswer(r.Buttons);
+    });
+    auto import = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+    import->SetFileName(file);
+    worker->AddTask(std::move(import));
+    auto album = std::make_unique<TJOVDLWorkerTaskDBAlbumAdd>();
+    album->SetName(QStringLiteral("danach-commit"));
+    worker->AddTask(std::move(album));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return stopped.load(); }, kTestBoundMs));
+    clock.start();
+    main->Command(QStringLiteral("AcPrgClose"))->Execute();
+    const double took = clock.elapsed() / 1000.0;
+    std::cout << "the close waited " << took << " s (read bound 4 s)" << std::endl;
+    EXPECT_FALSE(held->FailSafeFired()) << "the close waited for the server to go on";
+    EXPECT_LT(took, 4 + 10.0) << "the close waited far past the read bound";
+
+    ASSERT_FALSE(said.empty()) << "no close-wait window";
+    bool toldLook = false;
+    const QRegularExpression promise(QStringLiteral("spätestens in (\\d+) s"));
+    for (const TSaid &s : said) {
+        SCOPED_TRACE(s.Text.toStdString());
+        EXPECT_FALSE(s.Text.contains(QStringLiteral("spätestens mit dem Zeitlimit")));
+        toldLook = toldLook || s.Text.contains(QStringLiteral("beim Speichern abgerissen"));
+        const QRegularExpressionMatch m = promise.match(s.Text);
+        // A promise is kept: the window closed within the seconds it named (and a little).
+        if (m.hasMatch())
+            EXPECT_LE(closedAtMs - s.AtMs, m.captured(1).toLongLong() * 1000 + 1500);
+    }
+    EXPECT_TRUE(toldLook) << "the window did not say that it tries to learn whether it is stored";
+    ExpectCloseWaitDrawn(look, 2);
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+    const QString &told = messages[0];
+    const qsizetype notKnown = told.indexOf(QStringLiteral("nicht bekannt, ob"));
+    const qsizetype notDone = told.indexOf(QStringLiteral("nicht ausgeführt"));
+    EXPECT_GE(notKnown, 0) << told.toStdString();
+    EXPECT_GT(notDone, notKnown) << told.toStdString();
+    const qsizetype photo = told.indexOf(name);
+    EXPECT_GT(photo, notKnown) << told.toStdString();
+    EXPECT_LT(photo, notDone) << "the photo is named as not done: " << told.toStdString();
+    EXPECT_GT(told.indexOf(QStringLiteral("danach-commit")), notDone) << told.toStdString();
+    EXPECT_TRUE(TApplication::Terminated());
+    EXPECT_EQ(TApplication::Run(), 0);
+    TApplication::SetMainForm(nullptr);
+    main.reset();
+    TDialogs::SetPresenter(nullptr);
+    held.reset(); // the server goes on and carries out the commit it took
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] {
+            int n = -1;
+            FSeed.Con.SelectOneValue(n,
+                                     QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGE WHERE "
+                                                    "IMAGENAME = '%1'")
+                                         .arg(name),
+                                     QStringLiteral("N"));
+            return n == 1;
+        },
+        kTestBoundMs))
+        << "the photo whose commit the server took is not stored";
 }
 
 // The catalogue is deleted (its database dropped) while the window shows it, and stars are

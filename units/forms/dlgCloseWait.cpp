@@ -74,18 +74,37 @@ void TfrmCloseWait::Poll()
 
 void TfrmCloseWait::UpdateTexts()
 {
-    const bool server =
-        FWorker && (FWorker->WaitingForServer() || FWorker->ServerWaitMs() > kServerSlowMs);
-    QString text;
-    if (FEndNow)
-        text = QStringLiteral("Die laufende Aufgabe wird abgebrochen …");
-    else if (server)
-        text = QStringLiteral("Das Programm wartet auf den Datenbankserver, der nicht antwortet: "
-                              "Die laufende Aufgabe ist noch nicht gespeichert. Das Warten endet "
-                              "spätestens mit dem Zeitlimit der Verbindung.");
-    else
-        text = QStringLiteral("Das Programm wartet, bis die laufende Aufgabe fertig ist.");
-    FLblWait->SetCaption(text);
+    FLblWait->SetCaption(WaitText());
     const qint64 seconds = FSince.elapsed() / 1000;
     FLblElapsed->SetCaption(QStringLiteral("Gewartet: %1 s").arg(seconds));
+}
+
+QString TfrmCloseWait::WaitText() const
+{
+    if (FEndNow)
+        return QStringLiteral("Die laufende Aufgabe wird abgebrochen …");
+    const qint64 waited = FWorker ? FWorker->ServerWaitMs() : 0;
+    const bool forServer = FWorker && FWorker->WaitingForServer();
+    if (!forServer && waited <= kServerSlowMs)
+        return QStringLiteral("Das Programm wartet, bis die laufende Aufgabe fertig ist.");
+    const bool afterCommit = forServer && !FWorker->WaitingBeforeTask();
+    QString what =
+        afterCommit ? QStringLiteral(
+                          "Die Verbindung zum Datenbankserver ist beim Speichern abgerissen; das "
+                          "Programm versucht zu prüfen, ob die laufende Aufgabe gespeichert ist.")
+                    : QStringLiteral(
+                          "Das Programm wartet auf den Datenbankserver, der nicht antwortet: Die "
+                          "laufende Aufgabe ist noch nicht als gespeichert bestätigt.");
+    // What bounds the wait: the server's silence since the request (since the commit was sent,
+    // after a lost answer) is held to the connection's read bound.
+    const qint64 bound = FWorker ? FWorker->ServerWaitBoundMs() : 0;
+    if (bound <= 0)
+        return what;
+    if (waited < bound)
+        return what + QStringLiteral(" Das Warten endet spätestens in %1 s (Zeitlimit der "
+                                     "Verbindung).")
+                          .arg((bound - waited + 999) / 1000);
+    return what + QStringLiteral(" Das Zeitlimit der Verbindung (%1 s) ist erreicht; das Warten "
+                                 "wird beendet …")
+                      .arg((bound + 999) / 1000);
 }

@@ -5,7 +5,9 @@
 // that runs, the tasks that will not run any more) and how long it has waited, repaints and
 // answers meanwhile, and offers to end now. It closes by itself once the worker has ended
 // (mrOk); "Jetzt beenden" ends the running task's wait at once and answers mrAbort once the
-// worker has ended. The wait is bounded by the worker itself (the connection's read bound).
+// worker has ended. A wait for a server that does not answer is bounded by the connection's read
+// bound (the worker's ServerWaitBoundMs, counted from the request, or from the commit whose answer
+// was lost): the window names the seconds left, and says so once that bound is reached.
 //
 // Thread contract: main thread only.
 
@@ -36,6 +38,8 @@ public:
 
 private:
     void UpdateTexts();
+    // What the program waits for, and what ends that wait at the latest.
+    QString WaitText() const;
 
     TJOVDLWorker *FWorker; // not owned
     TLabel *FLblWait = nullptr;

@@ -292,6 +292,7 @@ void TfrmMain::FinishWorkerOnClose()
     }
     FClosingWait = true;
     FNotDone.clear();
+    FNotKnown.clear();
     FWorker->BeginShutdown();
     // A task that ends at once needs no window of its own.
     QElapsedTimer grace;
@@ -313,15 +314,29 @@ void TfrmMain::FinishWorkerOnClose()
     }
     FClosingWait = false;
     // The user agreed to drop the waiting tasks when the close asked; only a running task that
-    // was cut (ended now, or the server's bound reached) is news, and with it what waited.
-    if (!shown || FNotDone.isEmpty())
+    // was cut (ended now, or the server's bound reached) is news, and with it what waited. A task
+    // whose commit was sent but not answered may be stored: it is told apart, never as not done.
+    if (!shown || (FNotDone.isEmpty() && FNotKnown.isEmpty()))
         return;
-    QString text = QStringLiteral("Diese Aufgaben wurden nicht ausgeführt; ihre Änderungen sind "
-                                  "nicht gespeichert:");
-    for (const QString &task : std::as_const(FNotDone))
-        text += QStringLiteral("\n– ") + task;
-    for (const QString &task : std::as_const(queued))
-        text += QStringLiteral("\n– ") + task + QStringLiteral(": nicht mehr begonnen");
+    QString text;
+    if (!FNotKnown.isEmpty()) {
+        text = QStringLiteral("Bei diesen Aufgaben ist nicht bekannt, ob ihre Änderungen "
+                              "gespeichert sind (die Verbindung zum Datenbankserver ist beim "
+                              "Speichern abgerissen; bitte nach dem nächsten Start im Katalog "
+                              "nachsehen):");
+        for (const QString &task : std::as_const(FNotKnown))
+            text += QStringLiteral("\n– ") + task;
+    }
+    if (!FNotDone.isEmpty() || !queued.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("Diese Aufgaben wurden nicht ausgeführt; ihre Änderungen sind "
+                               "nicht gespeichert:");
+        for (const QString &task : std::as_const(FNotDone))
+            text += QStringLiteral("\n– ") + task;
+        for (const QString &task : std::as_const(queued))
+            text += QStringLiteral("\n– ") + task + QStringLiteral(": nicht mehr begonnen");
+    }
     TDialogs::MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
 }
 

@@ -525,6 +525,7 @@ private:
     // While the close waits for the worker: the tasks given up, with their reasons.
     bool FClosingWait = false;
     QStringList FNotDone;
+    QStringList FNotKnown; // tasks whose commit answer was lost, while the close waits
     TJOVDLFilter *FFilter = nullptr;
     TJOVDLQueryFile *FQueryFile = nullptr;
     TJOVDLQueryDB *FQueryDB = nullptr;

@@ -192,13 +192,14 @@ void TfrmMain::WireStatusPanes()
 {
     FWorkThreadStatus->SetWorker(FWorker);
     // A task the worker gave up (the server stopped answering while the window waited for it,
-    // e.g. on closing) is named to the user with its reason.
-    FHooks.Hook(FWorker->OnTaskGivenUp, [this](const QString &AName, const QString &AParameter,
-                                               const QString &AReason) {
-        // While the close waits, the tasks not done are named together at its end.
+    // e.g. on closing) is named to the user with its reason; one whose commit answer was lost
+    // says that it is not known whether it is stored.
+    const auto givenUp = [this](QStringList *AClosingList, const QString &AName,
+                                const QString &AParameter, const QString &AReason) {
+        // While the close waits, the tasks are named together at its end.
         if (FClosingWait) {
-            FNotDone << WorkerTaskText(AName, AParameter) +
-                            (AReason.isEmpty() ? QString() : QStringLiteral(": ") + AReason);
+            *AClosingList << WorkerTaskText(AName, AParameter) +
+                                 (AReason.isEmpty() ? QString() : QStringLiteral(": ") + AReason);
             return;
         }
         if (!FLanguage || !FLanguage->Errors())
@@ -212,7 +213,17 @@ void TfrmMain::WireStatusPanes()
         GlobalTrace()->OnError(message, JOVText(FLanguage, kTextErrorBoxTitle),
                                JOVText(FLanguage, kTextErrorBoxIntro),
                                JOVText(FLanguage, kTextErrorBoxButton));
-    });
+    };
+    FHooks.Hook(
+        FWorker->OnTaskGivenUp,
+        [this, givenUp](const QString &AName, const QString &AParameter, const QString &AReason) {
+            givenUp(&FNotDone, AName, AParameter, AReason);
+        });
+    FHooks.Hook(
+        FWorker->OnTaskOutcomeUnknown,
+        [this, givenUp](const QString &AName, const QString &AParameter, const QString &AReason) {
+            givenUp(&FNotKnown, AName, AParameter, AReason);
+        });
     FHooks.Hook(FWorker->OnCatalogueGone, [this] { OnCatalogueGone(); });
     FHooks.Hook(FWorker->OnWorkerStatusChange, [this](TObject *) {
         FWorkThreadStatus->UpdateStatus();

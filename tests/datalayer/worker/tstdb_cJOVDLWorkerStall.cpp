@@ -18,6 +18,7 @@
 #include "claZQGeneralDB.h"
 #include "mariadb_pause.h"
 #include "mariadb_restart.h"
+#include "pictures.h"
 #include "testenv.h"
 #include "uJPEGCodec.h"
 
@@ -659,6 +660,117 @@ TEST_P(WorkerStall, ClosingEndsAQueuedPhotosWaitForAKilledServer)
         "SELECT COUNT(*) AS N FROM JOV_IMAGE WHERE IMAGENAME LIKE 'queued-close-%'"));
     count.Open();
     EXPECT_EQ(count.FieldByName(QStringLiteral("N")).AsInteger(), 0);
+}
+
+// The server stops (SIGSTOP) while an import's commit is under way and stays stopped while the
+// owner closes, as the main window does (it stops the worker and serves it now and then): the
+// commit's answer is lost, and the look on a new connection whether the photo was stored cannot
+// be made. The close ends within the connection's read bound, whether that bound ends it or the
+// user ends the wait while a connect try to the stopped server is under way (such a try would
+// wait for the connect bound of 15 s). The import is reported as one whose outcome is not known,
+// never as one not done; once the server goes on it carries out the commit it took, and the
+// photo is stored once.
+TEST_P(WorkerStall, ACloseWhileTheServerStopsAtTheCommitEndsInBoundAndTellsTheOutcomeUnknown)
+{
+    struct Case
+    {
+        const char *Name;
+        bool EndNow; // the user ends the wait once the worker tries to reach the server again
+    };
+    const Case cases[] = {{"the read bound ends the close", false},
+                          {"the user ends the close", true}};
+    // The read bound is short; the connect bound is left at its default.
+    constexpr double kReadBoundS = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Configure(FCat->ConnectionString() + QStringLiteral(";READ_TIMEOUT=3"));
+        const QString name = QStringLiteral("commit-stop-%1.jpg").arg(c.EndNow ? 1 : 0);
+        const QString file = testenv::TempFolder() + name;
+        ASSERT_TRUE(testpictures::WriteOwnPhoto(file));
+        // Declared before the worker: its thread may still call the hook until the worker goes.
+        std::atomic<bool> stopped{false};
+        std::unique_ptr<testsrv::TServerPause> held;
+        QStringList givenUp;
+        QStringList unknown;
+        auto worker = NewWorker();
+        ASSERT_TRUE(worker->ConnectDB());
+        worker->OnTaskGivenUp = [&](const QString &AName, const QString &AParameter,
+                                    const QString &) {
+            givenUp << AName + QLatin1Char('|') + AParameter;
+        };
+        worker->OnTaskOutcomeUnknown = [&](const QString &AName, const QString &AParameter,
+                                           const QString &AReason) {
+            unknown << AName + QLatin1Char('|') + AParameter + QLatin1Char('|') + AReason;
+        };
+        FExec->OnImportStep = [&](const QString &AStep) {
+            if (AStep == QLatin1String("Commit") && !stopped.load()) {
+                held = std::make_unique<testsrv::TServerPause>(FPid, std::chrono::seconds(120));
+                stopped.store(true);
+            }
+        };
+        auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        task->SetFileName(file);
+        worker->AddTask(std::move(task));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return stopped.load(); }, kTestBoundMs));
+
+        const Clock::time_point start = Clock::now();
+        worker->BeginShutdown();
+        double endNowTook = 0;
+        if (c.EndNow) {
+            // Served without the owner's bound, so that only the user's end can end the look.
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] { return worker->WaitingForServer() && !worker->WaitingBeforeTask(); },
+                kTestBoundMs));
+            // The first connect try to the stopped server is under way by now.
+            testenv::WaitUntil([] { return false; }, 1000);
+            ASSERT_FALSE(worker->ShutdownWaitDone());
+            const Clock::time_point pressed = Clock::now();
+            worker->EndNow();
+            ASSERT_TRUE(
+                testenv::WaitUntil([&] { return worker->ShutdownWaitDone(); }, kTestBoundMs));
+            endNowTook = SecondsSince(pressed);
+        } else {
+            ASSERT_TRUE(testenv::WaitUntil(
+                [&] {
+                    worker->ServeShutdown();
+                    return worker->ShutdownWaitDone();
+                },
+                kTestBoundMs));
+        }
+        const double took = SecondsSince(start);
+        std::cout << c.Name << ": the close waited " << took << " s (read bound " << kReadBoundS
+                  << " s)";
+        if (c.EndNow)
+            std::cout << ", ended " << endNowTook << " s after the user's end";
+        std::cout << std::endl;
+        EXPECT_FALSE(held->FailSafeFired()) << "the close waited for the server to go on";
+        if (c.EndNow) {
+            EXPECT_LT(endNowTook, 5.0) << "the user's end waited for the connect try";
+        } else {
+            // The commit's own wait for its answer runs to the read bound; the look afterwards
+            // adds no more than the margin of the owner's bound.
+            EXPECT_GE(took, kReadBoundS - 0.5);
+            EXPECT_LT(took, kReadBoundS + 10.0) << "the close waited far past the read bound";
+        }
+        ASSERT_EQ(worker->WorkerDoneCount(), 1);
+        EXPECT_EQ(worker->GetTaskDone(0)->Return(), int(wtrException));
+        EXPECT_TRUE(worker->GetTaskDone(0)->Reason().contains(QStringLiteral("nicht prüfen")))
+            << worker->GetTaskDone(0)->Reason().toStdString();
+        EXPECT_TRUE(givenUp.isEmpty()) << givenUp.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(unknown.size(), 1);
+        EXPECT_TRUE(unknown[0].contains(name)) << unknown[0].toStdString();
+        worker.reset();
+        held.reset(); // the server goes on and carries out the commit it took
+        std::map<QString, int> stored;
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                stored = StoredImages(name);
+                return stored.count(name) != 0;
+            },
+            kTestBoundMs))
+            << "the photo whose commit the server took is not stored";
+        EXPECT_EQ(stored.count(name) ? stored.at(name) : 0, 1);
+    }
 }
 
 TEST_P(WorkerStall, SessionKilledByTheServerIsNoticedAndOpenedAnewForTheNextTask)
