@@ -787,8 +787,9 @@ TEST_P(MainStall, ClosingWhileTheServerStopsAtACommitKeepsEveryTextTrueAndTellsT
         toldLook = toldLook || s.Text.contains(QStringLiteral("beim Speichern abgerissen"));
         const QRegularExpressionMatch m = promise.match(s.Text);
         // A promise is kept: the window closed within the seconds it named (and a little).
-        if (m.hasMatch())
+        if (m.hasMatch()) {
             EXPECT_LE(closedAtMs - s.AtMs, m.captured(1).toLongLong() * 1000 + 1500);
+        }
     }
     EXPECT_TRUE(toldLook) << "the window did not say that it tries to learn whether it is stored";
     ExpectCloseWaitDrawn(look, 2);

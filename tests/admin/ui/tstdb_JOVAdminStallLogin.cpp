@@ -678,9 +678,9 @@ struct VersionScript
     const testcat::TTestCatalogue &Older;
     const testcat::TTestCatalogue &Newest;
     int Slow = 0;
-    std::optional<TableLock> HoldOlder;
-    std::optional<TableLock> HoldNewest;
-    Clock::time_point GivenUp;
+    std::optional<TableLock> HoldOlder{};
+    std::optional<TableLock> HoldNewest{};
+    Clock::time_point GivenUp{};
 
     int Run(TForm *form)
     {
@@ -839,8 +839,8 @@ struct ImageSizeScript
     const QString &AdminCs;
     QString Images; // the held table
     int Slow = 0;
-    std::optional<TableLock> Hold;
-    Clock::time_point GivenUp;
+    std::optional<TableLock> Hold{};
+    Clock::time_point GivenUp{};
 
     int Run(TForm *form)
     {
@@ -917,8 +917,9 @@ TEST_F(AdminStallLogin, ThePictureSizeUpdateWaitsForTheServerBesideTheWindow)
         EXPECT_TRUE(testenv::WaitUntil([&] { return FWindow->LogPane()->Text().contains(stopped); },
                                        testwin::kQueueBoundMs))
             << Pane();
-        if (c.Abort)
+        if (c.Abort) {
             EXPECT_EQ(Top(), stopped) << Pane();
+        }
         EXPECT_FALSE(FModul.UpdateImageSizeActive()) << "the list is closed";
         EXPECT_EQ(Filled(*con), c.Abort ? 2 : 1)
             << (c.Abort ? "the image in hand is finished" : "the image given up is not written");

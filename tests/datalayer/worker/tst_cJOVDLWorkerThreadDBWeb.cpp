@@ -311,7 +311,7 @@ TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
 {
     const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
-    for (const QByteArray reply :
+    for (const QByteArray &reply :
          {QByteArray("invalid"), QByteArray("false"), QByteArray("error: deadlock")}) {
         SCOPED_TRACE(reply.toStdString());
         FPeer->Reset();

@@ -512,8 +512,9 @@ TEST_P(WorkerStall, AServerKilledDuringAnImportLeavesEveryPhotoToldTruly)
                 EXPECT_GT(ids[files[i]], 0);
             } else {
                 EXPECT_EQ(count, 0) << "stored, but reported as not: " << reason.toStdString();
-                if (result == wtrException)
+                if (result == wtrException) {
                     EXPECT_FALSE(reason.isEmpty());
+                }
             }
         }
         // The second photo met the kill: stored only where its commit went through.

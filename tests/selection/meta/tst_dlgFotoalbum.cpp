@@ -546,8 +546,9 @@ TEST_P(AlbumDialog, TheHiddenXmlSaveWritesTheCriteriaAndReadsThemBack)
             EXPECT_EQ(file.readAll(), before.toLatin1()) << c.Name;
             EXPECT_EQ(seen.size(), 1u) << c.Name << ": no box";
         }
-        if (!c.Path.isEmpty() && !c.Written)
+        if (!c.Path.isEmpty() && !c.Written) {
             EXPECT_GE(seen.size(), 2u) << c.Name << ": the failure is reported";
+        }
         EXPECT_EQ(dialog->MetaDataView()->Items().size(), rows) << c.Name;
         EXPECT_EQ(dialog->MetaDataView()->MetaData(), before) << c.Name;
         EXPECT_EQ(dialog->ModalResult(), mrNone) << c.Name;
