@@ -87,9 +87,9 @@ struct TStart
 {
     bool Started = false;
     bool Quiet = false;
-    double QuietAfterS = 0;   // since the start
-    double CpuBeforeMs = 0;   // until quiet (or the bound)
-    double CpuAfterMs = 0;    // over the measured window once quiet
+    double QuietAfterS = 0; // since the start
+    double CpuBeforeMs = 0; // until quiet (or the bound)
+    double CpuAfterMs = 0;  // over the measured window once quiet
     long long WakeupsAfter = 0;
     std::map<int, programscreen::TThreadCost> Threads; // the measured window, or the last
 };
@@ -188,10 +188,9 @@ int main(int argc, char **argv)
 
     QTemporaryDir temp;
     const QString folder = PhotoFolder(temp);
-    const QStringList photos =
-        folder.isEmpty()
-            ? QStringList()
-            : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList photos = folder.isEmpty() ? QStringList()
+                                                : QDir(folder).entryList({QStringLiteral("*.jpg")},
+                                                                         QDir::Files, QDir::Name);
     if (photos.isEmpty()) {
         std::fprintf(stderr, "no photos: name a folder in JOV_BENCH_FOLDER (make-bulk needs "
                              "convert and exiftool)\n");
