@@ -44,35 +44,7 @@ int BareChild(int argc, char **argv)
     return app.exec();
 }
 
-struct TThreadCost
-{
-    std::string Name;
-    long long RunNs = 0;   // time on a processor, in nanoseconds
-    long long Wakeups = 0; // times put on a processor
-};
-
-// Every thread of the process, by its id.
-std::map<int, TThreadCost> ReadThreads(qint64 APid)
-{
-    std::map<int, TThreadCost> threads;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(APid));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        TThreadCost cost;
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly))
-            cost.Name = comm.readAll().trimmed().toStdString();
-        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (!sched.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> s = sched.readAll().trimmed().split(' ');
-        if (s.size() > 2) {
-            cost.RunNs = s[0].toLongLong();
-            cost.Wakeups = s[2].toLongLong();
-        }
-        threads[tid.toInt()] = cost;
-    }
-    return threads;
-}
+using programscreen::TThreadCost;
 
 struct TIdle
 {
@@ -171,20 +143,14 @@ bool MeasureIdle(const QString &AProgram, const QStringList &AArgs, const QProce
         return false;
     }
     QThread::sleep(ASettle);
-    const auto before = ReadThreads(program.processId());
+    const auto before = programscreen::ReadThreads(program.processId());
     QThread::sleep(ASeconds);
-    const auto after = ReadThreads(program.processId());
+    const auto after = programscreen::ReadThreads(program.processId());
     const bool alive = program.state() == QProcess::Running;
     programscreen::End(program);
     if (!alive)
         return false;
-    for (const auto &[tid, cost] : after) {
-        const auto it = before.find(tid);
-        TThreadCost d = cost;
-        if (it != before.end()) {
-            d.RunNs -= it->second.RunNs;
-            d.Wakeups -= it->second.Wakeups;
-        }
+    for (const auto &[tid, d] : programscreen::ThreadsSince(before, after)) {
         AOut.CpuMs += double(d.RunNs) / 1e6;
         AOut.Wakeups += d.Wakeups;
         if (d.Wakeups > 0)

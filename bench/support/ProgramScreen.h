@@ -18,7 +18,9 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace programscreen {
 
@@ -33,6 +35,55 @@ inline long long TicksOfStat(const QString &AStatFile)
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// One thread of a process: its name (the program names its threads after their classes), its time
+// on a processor and the times it was put on one (read from /proc/<pid>/task/<tid>/schedstat:
+// nanoseconds, where the stat file counts only whole clock ticks).
+struct TThreadCost
+{
+    std::string Name;
+    long long RunNs = 0;   // time on a processor, in nanoseconds
+    long long Wakeups = 0; // times put on a processor
+};
+
+// Every thread of the process, by its id.
+inline std::map<int, TThreadCost> ReadThreads(qint64 APid)
+{
+    std::map<int, TThreadCost> threads;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(APid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        TThreadCost cost;
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            cost.Name = comm.readAll().trimmed().toStdString();
+        QFile sched(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!sched.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> s = sched.readAll().trimmed().split(' ');
+        if (s.size() > 2) {
+            cost.RunNs = s[0].toLongLong();
+            cost.Wakeups = s[2].toLongLong();
+        }
+        threads[tid.toInt()] = cost;
+    }
+    return threads;
+}
+
+// What each thread cost between two readings (threads that began meanwhile count whole).
+inline std::map<int, TThreadCost> ThreadsSince(const std::map<int, TThreadCost> &ABefore,
+                                               const std::map<int, TThreadCost> &AAfter)
+{
+    std::map<int, TThreadCost> diff;
+    for (const auto &[tid, cost] : AAfter) {
+        TThreadCost d = cost;
+        if (const auto it = ABefore.find(tid); it != ABefore.end()) {
+            d.RunNs -= it->second.RunNs;
+            d.Wakeups -= it->second.Wakeups;
+        }
+        diff[tid] = d;
+    }
+    return diff;
 }
 
 // The processor time of the whole process (every thread, ended ones included), in clock ticks.

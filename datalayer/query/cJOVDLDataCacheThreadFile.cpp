@@ -188,20 +188,30 @@ void TJOVDLDataCacheThreadFile::MakeThumbnails(const QStringList &AFiles, std::u
 {
     const int n = int(AFiles.size());
     std::vector<QSize> shown(static_cast<std::size_t>(n));
+    std::vector<bool> hasCell(static_cast<std::size_t>(n), false);
     bool stale = false;
     Synchronize([&] {
         // Files of a folder left meanwhile are not asked about.
         stale = FGeneration.load() != AGeneration;
         for (int i = 0; i < n && !stale; ++i) {
             QString identifier;
-            if (TBitmap32 *bitmap = AskBitmap(AFiles[i], identifier))
+            if (TBitmap32 *bitmap = AskBitmap(AFiles[i], identifier)) {
+                hasCell[std::size_t(i)] = true;
                 shown[std::size_t(i)] = QSize(bitmap->Width(), bitmap->Height());
+            }
         }
     });
     if (stale || Terminated())
         return;
     std::vector<TQuick> quick;
     for (int i = 0; i < n; ++i) {
+        // The file left the cache's range after it was asked for (a file whose embedded picture
+        // was shown comes back to the list by itself, also after the query emptied the list):
+        // nothing is read or made for it, and it is not queued again. The query asks for it anew
+        // when it comes back into the range. Taken for a cell that shows nothing, it would have
+        // its embedded picture read and queued again turn after turn, with no cell to draw into.
+        if (!hasCell[std::size_t(i)])
+            continue;
         const QSize &cell = shown[std::size_t(i)];
         // The cell shows the final picture handed over before: nothing to read or make.
         if (!cell.isEmpty() && FFinalSizes.value(AFiles[i]) == cell)

@@ -12,7 +12,8 @@
 // waits for one. The decodes of cells that show nothing yet come before those of cells with a
 // provisional picture. A few files are taken per turn (more with each turn): one synchronised call
 // asks what their cells show, and their quick pictures go to the main thread in one queued call
-// that the thread does not wait for; finished decodes likewise.
+// that the thread does not wait for; finished decodes likewise. A file whose cell has gone by the
+// time it is asked about (it left the cache's range) is dropped: nothing is read for it.
 //
 // The container lies in a fresh folder inside the user's private temporary folder (never a fixed
 // name in a shared folder); every file of it is deleted when the thread object goes.

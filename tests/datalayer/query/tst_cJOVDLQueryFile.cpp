@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -97,6 +99,46 @@ protected:
     int images = 0;
     int imageRefreshes = 0;
     std::vector<int> updates;
+};
+
+// How often each file of a folder is opened, as the kernel reports it: every read of a file (its
+// EXIF data with the embedded picture, or the whole file for its real thumbnail) opens it once.
+class FileOpens
+{
+public:
+    explicit FileOpens(const QString &AFolder)
+        : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          FWatch(FFd < 0 ? -1
+                         : inotify_add_watch(FFd, QFile::encodeName(AFolder).constData(), IN_OPEN))
+    {}
+    ~FileOpens()
+    {
+        if (FFd >= 0)
+            close(FFd);
+    }
+    FileOpens(const FileOpens &) = delete;
+    FileOpens &operator=(const FileOpens &) = delete;
+
+    bool Watching() const { return FWatch >= 0; }
+    // The opens per file name so far.
+    const std::map<QString, int> &Counts()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(FFd, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->len > 0)
+                    ++FCounts[QFile::decodeName(event->name)];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return FCounts;
+    }
+
+private:
+    int FFd;
+    int FWatch;
+    std::map<QString, int> FCounts;
 };
 
 } // namespace
@@ -613,6 +655,99 @@ TEST_F(FolderQuery, SecondVisitTakesTheThumbnailsFromTheContainer)
         EXPECT_EQ(entry->State(), dlICThumb) << f.toStdString();
         // The stored JPEG of quality 80, not the picture itself: close, same size.
         EXPECT_EQ(entry->Thumbnail()->ToImage().size(), first[f].size());
+    }
+}
+
+// The main window's film strip and its hidden grid both report their ranges to the folder query:
+// the strip's few cells, the grid's screenful (the cache then reaches position 37), the strip's
+// again. When the strip's report comes while the thread makes the pictures of files only the grid
+// needed, those files lose their cache entries between the thread's question and its picture. Each
+// photo is still read at most twice (its embedded picture, then the whole file) and the thread
+// ends its work, whatever the kind of photo it held.
+TEST_F(FolderQuery, FilesThatLeaveTheRangeWhileTheirPicturesAreMadeAreNotReadAgain)
+{
+    const QString data = testenv::TestDataFolder();
+    if (data.isEmpty())
+        GTEST_SKIP() << "no test data";
+    struct Case
+    {
+        const char *source; // of the files the thread holds when the range shrinks
+        const char *what;
+    };
+    const Case cases[] = {
+        {"camera/exif-samples__Pentax_K10D.jpg", "tiny embedded picture, smaller than a cell"},
+        {"large/mei__Samsung_SM-J327T1.jpg", "turned 90 degrees, embedded picture above a cell"},
+        {"large/npm-exif__sony-alpha-6000.jpg", "24 megapixels, embedded picture"},
+        {"camera/exif-samples__sony-d700.jpg", "no embedded picture"},
+    };
+    constexpr int kFiles = 40;
+    const int strip[2] = {0, 5}; // the strip's visible cells: the cache holds 0 to 7
+    const int grid[2] = {0, 25}; // the grid's: the cache holds 0 to 37
+    constexpr int kStripLast = 7;
+    // Asked for this often, a file is being read in a circle: the thread is stopped.
+    constexpr int kTooOften = 50;
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = folder + QString::fromLatin1(c.what).left(12).simplified() + "/";
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (int i = 0; i < kFiles; ++i) {
+            const char *source =
+                i <= kStripLast ? "camera/exif-samples__fujifilm-dx10.jpg" : c.source;
+            ASSERT_TRUE(CopyFile(data + "jpeg/" + source,
+                                 dir + QString("b%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
+        }
+        query = std::make_unique<TJOVDLQueryFile>(&options, true);
+        ListFolder(dir);
+        ASSERT_EQ(query->DataList()->Count(), kFiles);
+        TJOVDLDataCacheThreadFile *thread = query->ThumbnailThread();
+
+        // The strip's cells are finished first, as the window shows them after the list.
+        query->DoDataCacheUpdate(strip[0], strip[1]);
+        query->DoDataCacheUpdate(strip[0], strip[1]);
+        while (thread->RunCycle() || thread->DecodesOutstanding() > 0) {
+        }
+
+        // The thread's question about a file beyond the strip's range is answered; the strip's
+        // report follows at once, before the thread makes that file's picture.
+        const TThumbnailGetEvent answer = thread->OnThumbnailGet;
+        std::map<QString, int> asked;
+        bool stripAgain = false;
+        thread->OnThumbnailGet = [&](TObject *s, const QString &f, QString &id, TBitmap32 *&b) {
+            answer(s, f, id, b);
+            if (++asked[f] > kTooOften)
+                thread->Terminate();
+            const TJOVDLDataListItem *item = query->DataList()->FindRaw(CalcIdentifier(f));
+            if (!stripAgain && item && query->DataList()->SortIndexOf(item) > kStripLast) {
+                stripAgain = true;
+                query->DoDataCacheUpdate(strip[0], strip[1]);
+            }
+        };
+        FileOpens opens(dir);
+        ASSERT_TRUE(opens.Watching());
+        query->DoDataCacheUpdate(grid[0], grid[1]);
+        query->DoDataCacheUpdate(grid[0], grid[1]);
+        while (!thread->Terminated() && (thread->RunCycle() || thread->DecodesOutstanding() > 0)) {
+        }
+        EXPECT_TRUE(stripAgain);
+        EXPECT_FALSE(thread->Terminated())
+            << "a file was asked for more than " << kTooOften << " times";
+        // The strip reports its range again (as at each repaint): nothing more to read.
+        query->DoDataCacheUpdate(strip[0], strip[1]);
+        while (!thread->Terminated() && (thread->RunCycle() || thread->DecodesOutstanding() > 0)) {
+        }
+        EXPECT_FALSE(thread->RunCycle());
+        EXPECT_EQ(thread->ThumbnailPending(), 0);
+        for (const auto &[file, count] : opens.Counts())
+            EXPECT_LE(count, 2) << file.toStdString();
+        for (int i = 0; i <= kStripLast; ++i) {
+            const TJOVDLDataListItem *item = query->DataList()->Get(i);
+            const TJOVDLImageCacheItem *entry = query->DataCache()->Find(item->Identifier());
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->State(), dlICThumb) << item->Titel().toStdString();
+        }
+        thread->OnThumbnailGet = answer;
+        query.reset();
     }
 }
 
