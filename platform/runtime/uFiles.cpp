@@ -140,6 +140,56 @@ QString WhyNoFolder(const QString &AFolder, int AErrno)
     return AErrno ? FileErrorText(AErrno) : QStringLiteral("Der Ordner fehlt.");
 }
 
+// Why the data folder is not the user's own, empty when it is. Settings planted there by another
+// account would be read (a catalogue's connection and login among them), and the user's own would
+// be written where that account reads them: the folder (or the folder a link names) must belong
+// to the user, and no other account may write into it. A link counts as the user's when the user
+// (or the system's administrator) made it: another account could later aim its own link
+// elsewhere. The rights of others are looked at once they were taken (DataFolderOpenText).
+QString DataFolderNotOwnText(const QString &AFolder)
+{
+    const QByteArray path = Native(AFolder);
+    struct stat link
+    {
+    };
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &link) != 0 || ::stat(path.constData(), &st) != 0)
+        return FileErrorText(errno);
+    const uid_t user = ::geteuid();
+    if (S_ISLNK(link.st_mode)) {
+        const QString target = QFileInfo(AFolder).canonicalFilePath();
+        if (link.st_uid != user && link.st_uid != 0)
+            return QStringLiteral("\"%1\" ist eine Verknüpfung, die ein anderer Benutzer angelegt "
+                                  "hat (sie zeigt auf \"%2\").")
+                .arg(AFolder, target);
+        if (st.st_uid != user)
+            return QStringLiteral("\"%1\" ist eine Verknüpfung auf den Ordner \"%2\", der einem "
+                                  "anderen Benutzer gehört.")
+                .arg(AFolder, target);
+    } else if (st.st_uid != user) {
+        return QStringLiteral("Der Ordner \"%1\" gehört einem anderen Benutzer.").arg(AFolder);
+    }
+    return QString();
+}
+
+// Why others may still write into the user's own data folder once their rights were taken (a file
+// system that keeps no rights of its own), empty when they may not.
+QString DataFolderOpenText(const QString &AFolder)
+{
+    struct stat st
+    {
+    };
+    if (::stat(Native(AFolder).constData(), &st) != 0)
+        return FileErrorText(errno);
+    if ((st.st_mode & 0022) == 0)
+        return QString();
+    return QStringLiteral("In den Ordner \"%1\" dürfen auch andere Benutzer schreiben, und "
+                          "dieses Recht lässt sich ihnen nicht entziehen.")
+        .arg(QFileInfo(AFolder).canonicalFilePath());
+}
+
 } // namespace
 
 bool ForceDirectories(const QString &folder, QString *whyNot)
@@ -184,10 +234,18 @@ QString ForceUserDataFolder(const QString &name, QString *whyNot)
     const QString folder = root + name;
     if (!ForceDirectories(folder, whyNot))
         return QString();
-    // The folder holds a password: other accounts lose their rights on it. The owner's own rights
-    // stay as the user set them; a folder the user made read-only stays read-only.
-    MakeOwnerOnly(folder);
-    return IncludeTrailingPathDelimiter(folder);
+    QString notOwn = DataFolderNotOwnText(folder);
+    if (notOwn.isEmpty()) {
+        // The folder holds a password: other accounts lose their rights on it. The owner's own
+        // rights stay as the user set them; a folder the user made read-only stays read-only.
+        MakeOwnerOnly(folder);
+        notOwn = DataFolderOpenText(folder);
+    }
+    if (notOwn.isEmpty())
+        return IncludeTrailingPathDelimiter(folder);
+    if (whyNot)
+        *whyNot = notOwn;
+    return QString();
 }
 
 QString UserDataFolderFailureText(const QString &name, const QString &whyNot)

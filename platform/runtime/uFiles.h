@@ -21,8 +21,11 @@ QString GetUserHomeFolder();
 // $XDG_DATA_HOME when it is an absolute path, else the home folder + "/.local/share": the root of
 // the per-user data folders. Empty when no home folder is known.
 QString GetUserDataRoot();
-// Root + name + "/", created with its parents; the folder itself gets mode 0700.
-// Returns an empty string when it cannot be created; whyNot then receives the cause in German.
+// Root + name + "/", created with its parents; other accounts lose their rights on the folder.
+// Returns an empty string when it cannot be created, or when it is not the user's own: another
+// account's folder, a link another account made or one to another account's folder, or a folder
+// others may write into whose rights the user cannot take away. A link of the user's own to a
+// folder of the user's own is used. whyNot then receives the cause in German.
 QString ForceUserDataFolder(const QString &name, QString *whyNot = nullptr);
 // What a program tells when its data folder (root + name) cannot be made, with the cause.
 QString UserDataFolderFailureText(const QString &name, const QString &whyNot);

@@ -11,6 +11,8 @@
 #include <iostream>
 
 #include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace desk;
 using namespace programs;
@@ -690,3 +692,40 @@ INSTANTIATE_TEST_SUITE_P(Programs, StartWithoutHome, ::testing::ValuesIn(kNoHome
                          });
 
 } // namespace
+
+// ---------------------------------------------------------------- a data folder of another account
+
+// The data root is open to every account (rights 1777), and another account made JOVSystem's data
+// folder there first, open to all, so that the user's start would copy its settings into it and
+// read what that account put there. The start shows a box titled "Fehler" that names the folder
+// and its owner as the cause, ends with exit code 1, and writes nothing into that folder.
+TEST_F(Programs, JOVSystemRefusesADataFolderAnotherAccountMadeFirst)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "another account's folder needs root to make";
+    const QString data = FHome->DataFolder();
+    const QString squat = data + QStringLiteral("/JOVSystem");
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 01777), 0);
+    ASSERT_EQ(::mkdir(QFile::encodeName(squat).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(squat).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(squat).constData(), 0777), 0);
+    auto program = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(program->Start());
+    const quint64 box = program->WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
+    Screenshot(FName);
+    ASSERT_NE(box, 0u) << "no error box; the process: " << program->Describe().toStdString()
+                       << "; other windows: " << program->Windows().size() << "\n"
+                       << program->LogTail().toStdString();
+    const QString text = BoxText(box);
+    std::cout << "[          ] " << text.toStdString() << std::endl;
+    EXPECT_TRUE(text.contains(QStringLiteral("Der Datenordner \"%1/\" kann nicht angelegt werden: "
+                                             "Der Ordner \"%1\" gehört einem anderen Benutzer.")
+                                  .arg(squat)))
+        << text.toStdString();
+    EXPECT_TRUE(Confirm(*program, box));
+    ExpectEnded(*program, QStringLiteral("JOVSystem in another account's data folder"), 1);
+    EXPECT_EQ(program->Windows(), QList<quint64>()) << "a window after the box";
+    EXPECT_EQ(QDir(squat).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList())
+        << "the user's settings went into the other account's folder";
+}
