@@ -522,7 +522,7 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
         auto entry = std::make_unique<TJOVOptionenDataFavorit>(
             QStringLiteral("{6f1c1f4e-0d3b-4a5e-9d2a-5b7f00000001}"), odfFile,
             QStringLiteral("Favorit"), AFolder);
-        const QString key = entry->GetIdentifier();
+        QString key = entry->GetIdentifier();
         EXPECT_TRUE(FOptions.Favorits()->Add(std::move(entry)));
         return key;
     };
