@@ -584,12 +584,21 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
         c.Show();
         if (HasFatalFailure())
             return;
+        // The list holds the folder's own photos (not those of the folder shown before).
+        auto listed = [&] {
+            const TJOVDLDataList *list = main.QueryFile()->DataList();
+            if (list->Count() != c.Count)
+                return false;
+            for (int i = 0; i < list->Count(); ++i) {
+                const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(i));
+                if (!item ||
+                    QFileInfo(item->DateiName()).absolutePath() + QLatin1Char('/') != c.Folder)
+                    return false;
+            }
+            return true;
+        };
         ASSERT_TRUE(testenv::WaitUntil(
-            [&] {
-                return main.FindImage().isEmpty() && !tree->Loading() &&
-                       main.QueryFile()->DataList()->Count() == c.Count;
-            },
-            20000));
+            [&] { return main.FindImage().isEmpty() && !tree->Loading() && listed(); }, 20000));
         QApplication::processEvents();
         EXPECT_EQ(main.QueryFile()->ListedFolder(), c.Folder);
         EXPECT_EQ(main.StatusText(1), c.Folder);
@@ -597,6 +606,15 @@ TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeSh
         EXPECT_TRUE(main.Command(QStringLiteral("AcTreeDirImport"))->Visible());
         EXPECT_FALSE(main.Command(QStringLiteral("AcTreeDirImport"))->Enabled());
     }
+    // The picture shown is the last folder's photo.
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.ListRefreshPending() &&
+                   main.QueryFile()->Data()->Titel() == QStringLiteral("f.jpg");
+        },
+        20000))
+        << main.QueryFile()->Data()->Titel().toStdString();
+    QApplication::processEvents();
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_status_folder"));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
