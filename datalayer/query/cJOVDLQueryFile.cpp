@@ -215,6 +215,8 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
         FThumbnailThread->ThumbnailCancel();
         FListedFolder = params->Path();
         FListThread->SetPfad(params->Path());
+        if (OnListedFolder)
+            OnListedFolder(this);
     });
     trace.SetResult(QString::number(result));
     return result;

@@ -40,6 +40,9 @@ public:
     // The folder whose list was asked for last, as it was asked for: the folder the list shows
     // (or is on its way to show). Empty before the first list.
     const QString &ListedFolder() const { return FListedFolder; }
+    // Raised after every list request that was taken, with ListedFolder already naming its
+    // folder: the one place that learns of every folder the list comes to show, whoever asked.
+    TNotifyEvent OnListedFolder;
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
     int DoDataCacheUpdate(int aMin, int aMax) override;
 

@@ -30,6 +30,8 @@
 #include "claJOVInfoViewPanel.h"
 #include "claJOVLanguage.h"
 #include "claJOVOptionen.h"
+#include "claJOVOptionenDataFavorit.h"
+#include "claJOVOptionenDataFavoritList.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVShapePanel.h"
 #include "claJOVThumbMatrix.h"
@@ -40,6 +42,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "claZQExif.h"
+#include "dlgJOVPopupFavoritSelection.h"
 #include "dlgMain.h"
 #include "mainwin_program.h"
 #include "screens.h"
@@ -472,6 +475,147 @@ TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsLevelIsMarkedAndTakesThePas
         if (c.Reached)
             testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_new_folder"));
     }
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// However a folder comes to be shown (a later start, a click on its tree row, a folder favourite,
+// the tree read again, a later start with a folder the tree had not read yet or cannot reach at
+// all), the status bar names the folder the list shows. The folder import needs the catalogue, so
+// without it the command stays off throughout.
+TEST_F(MainWindowTest, TheStatusBarNamesTheFolderTheListShowsHoweverItCameToBeShown)
+{
+    const QString base = testenv::TempFolder() + QStringLiteral("s/");
+    const QString start = base + QStringLiteral("Start/");
+    const QString clicked = base + QStringLiteral("Klick/");
+    const QString favourite = base + QStringLiteral("Favorit/");
+    const QString made = base + QStringLiteral("Neu/");
+    const QString unreached = base + QStringLiteral("Fern/");
+    const QString first = Photo(start, QStringLiteral("a.jpg"), 0);
+    Photo(clicked, QStringLiteral("b.jpg"), 1);
+    Photo(clicked, QStringLiteral("c.jpg"), 2);
+    Photo(favourite, QStringLiteral("d.jpg"), 0);
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TRunOnce guard(JOVSystemInstanceName());
+    ASSERT_FALSE(guard.AlreadyRunning());
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    TJOVTreeView *tree = main.FileTree();
+    // The folder of the tree's marked row; empty when no row is marked.
+    auto marked = [&]() -> QString {
+        const TJOVTreeViewItem *row = tree->GetItem(tree->AktivItem());
+        const auto *node = row ? dynamic_cast<const TJOVDLDataTreeItemFile *>(row->Item) : nullptr;
+        return node ? node->ItemPath() : QString();
+    };
+    auto rowOf = [&](const QString &AFolder) {
+        for (int i = 0; i < tree->Count(); ++i) {
+            const auto *node = dynamic_cast<const TJOVDLDataTreeItemFile *>(tree->GetItem(i)->Item);
+            if (node && node->ItemPath() == AFolder)
+                return i;
+        }
+        return -1;
+    };
+    auto favouriteKey = [&](const QString &AFolder) {
+        auto entry = std::make_unique<TJOVOptionenDataFavorit>(
+            QStringLiteral("{6f1c1f4e-0d3b-4a5e-9d2a-5b7f00000001}"), odfFile,
+            QStringLiteral("Favorit"), AFolder);
+        QString key = entry->GetIdentifier();
+        EXPECT_TRUE(FOptions.Favorits()->Add(std::move(entry)));
+        return key;
+    };
+
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Show;
+        QString Folder; // the folder the list shows afterwards
+        int Count;      // its photos
+        bool Marked;    // the tree marks it
+    } cases[] = {
+        {"a later start hands over a photo", [&] { ASSERT_EQ(RunLaterStart({first}), 0); }, start,
+         1, true},
+        {"a click on the folder's tree row",
+         [&] {
+             const int row = rowOf(clicked);
+             ASSERT_GE(row, 0);
+             tree->ImageMouseUp(mbLeft, tree->GetItem(row)->Level * 16 + 60,
+                                row * TJOVTreeView::kItemHeight - tree->Position() + 11);
+         },
+         clicked, 2, true},
+        {"a folder favourite opened from the tree's tool bar",
+         [&] {
+             const QString key = favouriteKey(favourite);
+             tree->Toolbar()->DropDownFavorits();
+             tree->Toolbar()->FavoritsPopup()->DoOnSelectItem(nullptr, key);
+         },
+         favourite, 1, true},
+        {"the tree read again",
+         [&] { ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute()); }, favourite,
+         1, true},
+        {"a later start hands over a folder made after the tree read its level",
+         [&] {
+             Photo(made, QStringLiteral("e.jpg"), 1);
+             ASSERT_EQ(RunLaterStart({made}), 0);
+         },
+         made, 1, true},
+        {"a later start hands over a folder the tree cannot reach",
+         [&] {
+             // The tree is read again from a mount table without the folder's volume.
+             const QString table = testenv::TempFolder() + QStringLiteral("mountinfo");
+             QFile f(table);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("22 1 8:1 / /nirgends rw - ext4 /dev/sda1 rw\n");
+             f.close();
+             TJOVDLMountSources sources;
+             sources.MountInfoFile = table;
+             main.QueryFile()->TreeLoader()->SetMountSources(sources);
+             ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
+             ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, 20000));
+             Photo(unreached, QStringLiteral("f.jpg"), 2);
+             ASSERT_EQ(RunLaterStart({unreached}), 0);
+         },
+         unreached, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Show();
+        if (HasFatalFailure())
+            return;
+        // The list holds the folder's own photos (not those of the folder shown before).
+        auto listed = [&] {
+            const TJOVDLDataList *list = main.QueryFile()->DataList();
+            if (list->Count() != c.Count)
+                return false;
+            for (int i = 0; i < list->Count(); ++i) {
+                const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(i));
+                if (!item ||
+                    QFileInfo(item->DateiName()).absolutePath() + QLatin1Char('/') != c.Folder)
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] { return main.FindImage().isEmpty() && !tree->Loading() && listed(); }, 20000));
+        QApplication::processEvents();
+        EXPECT_EQ(main.QueryFile()->ListedFolder(), c.Folder);
+        EXPECT_EQ(main.StatusText(1), c.Folder);
+        EXPECT_EQ(marked(), c.Marked ? c.Folder : QString());
+        EXPECT_TRUE(main.Command(QStringLiteral("AcTreeDirImport"))->Visible());
+        EXPECT_FALSE(main.Command(QStringLiteral("AcTreeDirImport"))->Enabled());
+    }
+    // The picture shown is the last folder's photo.
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] {
+            return !main.ListRefreshPending() &&
+                   main.QueryFile()->Data()->Titel() == QStringLiteral("f.jpg");
+        },
+        20000))
+        << main.QueryFile()->Data()->Titel().toStdString();
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_status_folder"));
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 

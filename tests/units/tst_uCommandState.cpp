@@ -33,7 +33,7 @@ TCommandStateInput FolderBase()
     s.Connection = TJOVDBConnection::conEnabled;
     s.Current = TCurrentQuery::Folder;
     s.TreeSheet = TTreeSheet::Folder;
-    s.FolderTreeHasActiveItem = true;
+    s.FolderShown = true;
     s.ActiveNode = TActiveNodeKind::Other;
     s.CentreSheet = TCentreSheet::Grid;
     s.ListCount = 5;
@@ -69,6 +69,15 @@ const std::vector<Row> kRows = {
       {"AcTreeDirImport", true, true},
       {"AcTreeFotoalbumAdd", false, true},
       {"SepListAktivKeyword", false, true}}},
+    {"folder mode connected with no folder shown: no folder import",
+     [](TCommandStateInput &s) {
+         s.FolderShown = false;
+         s.ListCount = 0;
+         s.ActiveIndex = -1;
+     },
+     0,
+     1,
+     {{"AcTreeDirImport", true, false}}},
     {"catalogue mode with an empty list: paste and navigation off",
      [](TCommandStateInput &s) {
          ToCatalogue(s);

@@ -542,7 +542,7 @@ TCommandStateInput TfrmMain::CommandInput() const
                 : FCurrent == FQueryDB ? TCurrentQuery::Catalogue
                                        : TCurrentQuery::Folder;
     s.TreeSheet = TreeSheetCatalogue() ? TTreeSheet::Catalogue : TTreeSheet::Folder;
-    s.FolderTreeHasActiveItem = FFileTree && FFileTree->AktivItem() >= 0;
+    s.FolderShown = !ShownFolder().isEmpty();
     s.CatalogueTreeHasActiveItem = FDBTree && FDBTree->AktivItem() >= 0;
     s.ActiveNode = TActiveNodeKind::None;
     if (FCurrent) {
@@ -686,9 +686,7 @@ void TfrmMain::PageLeftOldChange()
                 SetRatingView(FOptionen->JOV()->InitRatingImage(),
                               FOptionen->JOV()->InitRatingThumb(), true);
         }
-        // The folder path belongs to folder mode only.
-        FStatusBar->Panels(kPanelFolder)
-            ->SetText(FCurrent == FQueryFile ? FShownFolder : QString());
+        ShowListedFolder();
         EnableDisableTreeFkt();
         TJOVDLDataList *list = FCurrent->DataList();
         EnableDisableImageListFkt(list->Count() > 0 && list->ActiveItemIndex() >= 0 ? 1 : 0);
@@ -721,6 +719,19 @@ void TfrmMain::PageClientChange()
 }
 
 // ---------------------------------------------------------------- command line
+
+QString TfrmMain::ShownFolder() const
+{
+    return FQueryFile ? FQueryFile->ListedFolder() : QString();
+}
+
+void TfrmMain::ShowListedFolder()
+{
+    // The folder path belongs to folder mode only.
+    if (FStatusBar && FStatusBar->PanelCount() > kPanelFolder)
+        FStatusBar->Panels(kPanelFolder)
+            ->SetText(FCurrent && FCurrent == FQueryFile ? ShownFolder() : QString());
+}
 
 QString TfrmMain::StatusText(int APanel) const
 {
@@ -839,21 +850,19 @@ void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
     // The argument opens in folder mode.
     if (TreeSheetCatalogue())
         ShowTreeSheet(false);
-    FShownFolder = AFolder;
     FFindImage = AImage;
-    FStatusBar->Panels(kPanelFolder)->SetText(FShownFolder);
     // The folder tree opens down to the folder and marks it, which asks for the folder's list.
     // A folder the tree does not reach is shown all the same, and then the tree marks no folder
     // rather than another one.
-    FFileTree->SelectFolder(FShownFolder, [this, folder = FShownFolder](bool AFound) {
-        if (!AFound && FShownFolder == folder)
+    FFileTree->SelectFolder(AFolder, [this, AFolder](bool AFound) {
+        if (!AFound && ShownFolder() == AFolder)
             FFileTree->ClearAktivItem();
         EnableDisableTreeFkt();
     });
     // Unless the tree's mark has asked for the list already.
-    if (FQueryFile->ListedFolder() != FShownFolder || !FQueryFile->DataTree()->AktItem()) {
+    if (FQueryFile->ListedFolder() != AFolder || !FQueryFile->DataTree()->AktItem()) {
         TJOVDLQueryParamsImageListFile params;
-        params.SetPath(FShownFolder);
+        params.SetPath(AFolder);
         FQueryFile->DoImageListQuery(&params);
     }
 }

@@ -126,7 +126,8 @@ public:
     // ---- state for the program and the tests
     QString CommandLineImage() const { return FCommandLineImage; }
     QString FindImage() const { return FFindImage; }
-    QString ShownFolder() const { return FShownFolder; }
+    // The folder the folder list shows (as its list was asked for); empty before the first.
+    QString ShownFolder() const;
     QString StatusText(int APanel) const;
     TJOVDLQueryFile *QueryFile() const { return FQueryFile; }
     TJOVDLQueryDB *QueryDB() const { return FQueryDB; }
@@ -467,6 +468,9 @@ private:
     // Shows the folder (ending with "/") in folder mode and selects the image when its list
     // arrives. The folder tree marks that folder, or none when it cannot reach it.
     void OpenParamFolder(const QString &AFolder, const QString &AImage);
+    // The status bar names the folder the folder list shows (in folder mode only), whoever asked
+    // for that list: a tree click, a favourite, a later start or a refresh.
+    void ShowListedFolder();
     // The text (connected to, connecting to) with the catalogue's place.
     QString ConnectionText(int AText) const;
     void LoadFolderTreeRoot();
@@ -515,7 +519,6 @@ private:
     TJOVImageStatus FImgMode = TJOVImageStatus::isOrg;
     QString FCommandLineImage;
     QString FFindImage;
-    QString FShownFolder;
     QStringList FTempFiles;
 
     // Data layer (owned by the root object).

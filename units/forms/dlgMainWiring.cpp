@@ -162,6 +162,12 @@ void TfrmMain::WireQueryEvents()
         FRatingsAhead.clear();
     });
     FHooks.Hook(FQueryDB->OnBeforeImageListQuery, [this](TObject *) { CheckInfoDataSaved(); });
+    // Whatever asked for the folder list, the status bar and the commands that act on the folder
+    // shown follow the folder it lists.
+    FHooks.Hook(FQueryFile->OnListedFolder, [this](TObject *) {
+        ShowListedFolder();
+        EnableDisableTreeFkt();
+    });
     FHooks.Hook(FQueryDB->OnChangeViewLimitation, [this](TObject *) { OnChangeViewLimitation(); });
     FHooks.Hook(FQueryDB->ManualTreeOnAddItem,
                 [this](TObject *, TJOVDLDataTreeItem *p, TJOVDLDataTreeItem *n) {
@@ -306,12 +312,7 @@ void TfrmMain::WireTrees()
         level.SetInit(false);
         FQueryFile->DoImageTreeQuery(&level);
     });
-    FHooks.Hook(FFileTree->OnChange, [this](TObject *) {
-        if (auto *node = dynamic_cast<TJOVDLDataTreeItemFile *>(FQueryFile->DataTree()->AktItem()))
-            FShownFolder = node->ItemPath();
-        FStatusBar->Panels(kPanelFolder)->SetText(FShownFolder);
-        EnableDisableTreeFkt();
-    });
+    FHooks.Hook(FFileTree->OnChange, [this](TObject *) { EnableDisableTreeFkt(); });
     FDBTree->SetQuery(FQueryDB);
     FDBTree->SetUseToolbar(true);
     FDBTree->AcRefresh = FAcTree.Refresh;

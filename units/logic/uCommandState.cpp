@@ -69,8 +69,9 @@ void EnableDisableTreeFkt(const TCommandStateInput &s, TCommandStates &out)
         out.SetVisible(QStringLiteral("AcTreeDirImport"), true);
         SetVisible(out, kAlbumCommands, false);
         SetVisible(out, kCategoryCommands, false);
-        out.SetEnabled(QStringLiteral("AcTreeDirImport"),
-                       s.FolderTreeHasActiveItem && s.Connected());
+        // The folder import takes the photos the list shows: it needs a folder shown, not a
+        // marked tree row.
+        out.SetEnabled(QStringLiteral("AcTreeDirImport"), s.FolderShown && s.Connected());
         return;
     }
     out.SetVisible(QStringLiteral("AcTreeDirImport"), false);

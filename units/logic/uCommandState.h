@@ -27,7 +27,8 @@ struct TCommandStateInput
     bool DBAutoConnect = false;
     TCurrentQuery Current = TCurrentQuery::None;
     TTreeSheet TreeSheet = TTreeSheet::Folder;
-    bool FolderTreeHasActiveItem = false;
+    // The folder list shows a folder (whether or not the folder tree could mark it).
+    bool FolderShown = false;
     bool CatalogueTreeHasActiveItem = false;
     TActiveNodeKind ActiveNode = TActiveNodeKind::None;
     TCentreSheet CentreSheet = TCentreSheet::Grid;

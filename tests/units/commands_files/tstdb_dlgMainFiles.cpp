@@ -3,11 +3,13 @@
 // rows they write, delete of marked catalogue images, and the context menus in catalogue mode.
 
 #include "cJOVDLSQLStatement.h"
+#include "cJOVDLTreeLoadFile.h"
 #include "cJOVDLWorker.h"
 #include "catalogue_seed.h"
 #include "claJOVAnimationPanel.h"
 #include "claJOVImage.h"
 #include "claJOVTableView.h"
+#include "claJOVTreeView.h"
 #include "claJOVWorkThreadStatus.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "files_helpers.h"
@@ -92,6 +94,58 @@ TEST_P(MainFilesCatalogue, ImportOfAFolderTheMarkedImagesAndTheActiveImage)
               QStringList{QStringLiteral("Das Bild wird in den Katalog aufgenommen.")});
     ASSERT_TRUE(WaitDone(*main, done += 1));
     EXPECT_EQ(Count("JOV_IMAGE"), rows + 4);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A folder handed over that the folder tree cannot reach (its volume is not in the tree) is shown
+// with no tree row marked: the status bar names it, and the folder import, which takes the photos
+// the list shows, is offered and imports exactly those; it stays offered after a visit of the
+// catalogue sheet.
+TEST_P(MainFilesCatalogue, TheFolderImportTakesAShownFolderTheTreeCannotMark)
+{
+    const QString folder = testenv::TempFolder() + QStringLiteral("Fern 'weg'/");
+    const QString first = Photo(folder, QStringLiteral("a.jpg"), 12);
+    Photo(folder, QStringLiteral("b.jpg"), 13);
+
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(false);
+    // The tree is read again from a mount table without the folder's volume.
+    const QString table = testenv::TempFolder() + QStringLiteral("mountinfo");
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("22 1 8:1 / /nirgends rw - ext4 /dev/sda1 rw\n");
+    f.close();
+    TJOVDLMountSources sources;
+    sources.MountInfoFile = table;
+    main->QueryFile()->TreeLoader()->SetMountSources(sources);
+    ASSERT_TRUE(main->Command(QStringLiteral("AcTreeRefresh"))->Execute());
+    FQuestions.Install();
+    ShowFolder(*main, first, 2);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    int done = Settle(*main);
+    const int rows = Count("JOV_IMAGE");
+
+    // No folder is marked (at most a top row that stands for no folder).
+    const TJOVTreeViewItem *row = main->FileTree()->GetItem(main->FileTree()->AktivItem());
+    const auto *node = row ? dynamic_cast<const TJOVDLDataTreeItemFile *>(row->Item) : nullptr;
+    EXPECT_TRUE(!node || node->ItemPath().isEmpty()) << node->ItemPath().toStdString();
+    EXPECT_EQ(main->StatusText(1), folder);
+    ASSERT_TRUE(main->Command(QStringLiteral("AcTreeDirImport"))->Visible());
+    ASSERT_TRUE(main->Command(QStringLiteral("AcTreeDirImport"))->Enabled());
+    FQuestions.Expect({});
+    main->Command(QStringLiteral("AcTreeDirImport"))->Execute();
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("2 Bilder werden in den Katalog aufgenommen.")});
+    ASSERT_TRUE(WaitDone(*main, done += 2));
+    EXPECT_EQ(Count("JOV_IMAGE"), rows + 2);
+    // The folder's path belongs to folder mode: the catalogue sheet shows none, and back on the
+    // folder sheet the status bar names the folder shown again.
+    main->ShowTreeSheet(true);
+    EXPECT_EQ(main->StatusText(1), QString());
+    main->ShowTreeSheet(false);
+    EXPECT_EQ(main->StatusText(1), folder);
+    EXPECT_TRUE(main->Command(QStringLiteral("AcTreeDirImport"))->Enabled());
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
