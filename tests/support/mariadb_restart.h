@@ -10,6 +10,7 @@
 
 #include "mariadb_pause.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -57,15 +58,19 @@ public:
         }
         ::kill(pid, SIGCONT); // a paused server dies as well
         ::kill(pid, SIGKILL);
-        // Not our child: gone once /proc no longer lists it as running (a zombie counts as gone).
+        // Not our child: gone once /proc no longer lists it as running. A zombie counts as gone
+        // only when its last thread has ended too: the main thread turns zombie first, while
+        // the others may still hold the server's files and its port.
         const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
         for (int i = 0; i < 5000; ++i) {
             QFile f(stat);
             if (!f.open(QIODevice::ReadOnly))
                 return true;
             const QByteArray line = f.readAll();
             const qsizetype close = line.lastIndexOf(')');
-            if (close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z')
+            if (close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z' &&
+                QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
