@@ -45,6 +45,7 @@
 #include "dlgJOVPopupFavoritSelection.h"
 #include "dlgMain.h"
 #include "mainwin_program.h"
+#include "rawnames.h"
 #include "screens.h"
 #include "testenv.h"
 #include "toolpictures.h"
@@ -228,6 +229,10 @@ TEST_F(MainWindowTest, CommandLineArguments)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString notFound = QStringLiteral("Die angegebene Bilddatei wurde nicht gefunden.\n");
     const QString notAPhoto = QStringLiteral("Die angegebene Datei ist kein JPEG-Bild.\n");
+    // A photo whose name is Latin-1, as the system hands its bytes to the program: it is there,
+    // but no text leads back to it.
+    ASSERT_TRUE(rawnames::Write(folder, rawnames::Latin1Name(), QByteArray("\xff\xd8\xff")));
+    const QString latin1 = FileNameFromBytes(rawnames::Path(folder, rawnames::Latin1Name()));
     struct Case
     {
         const char *Name;
@@ -257,6 +262,14 @@ TEST_F(MainWindowTest, CommandLineArguments)
          {}},
         {"a folder is shown without an image to select", folder, {}, folder, {}},
         {"a folder without its last slash", folder.chopped(1), {}, folder, {}},
+        {"a name that is not UTF-8 is told as such, not as missing",
+         latin1,
+         QStringLiteral("Der Name der Datei „M\uFFFDnchen.jpg“ ist kein gültiger UTF-8-Text (er "
+                        "stammt wohl von einem anderen System). Das Programm kann die Datei unter "
+                        "diesem Namen weder zeigen noch verschieben, kopieren, löschen oder "
+                        "importieren. Bitte benennen Sie die Datei außerhalb des Programms um."),
+         {},
+         {}},
     };
     for (const Case &c : cases) {
         TfrmMain main(&FOptions, &FLanguage);

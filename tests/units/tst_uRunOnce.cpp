@@ -5,6 +5,7 @@
 
 #include "claTrace.h"
 #include "envscope.h"
+#include "uFiles.h"
 #include "uStartup.h"
 #include "unprivileged.h"
 
@@ -519,6 +520,25 @@ TEST(RunOnce, WhatWasNotHandedOverIsNamedFileOrFolder)
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(c.Paths.join(QLatin1Char('\n')))) << text.toStdString();
     }
+}
+
+// A name whose bytes are not UTF-8 cannot travel as text: it stays with the later start, which
+// names it as the user reads it and says why the running program did not open it.
+TEST(RunOnce, ANameThatIsNotUtf8IsNotHandedOverAndTheLaterStartSaysWhy)
+{
+    const QString bad = FileNameFromBytes(QByteArray("/Fotos/M\xfc"
+                                                     "nchen.jpg"));
+    const QString good = QStringLiteral("/Fotos/a.jpg");
+    QStringList skipped;
+    EXPECT_FALSE(TRunOnce::BuildRecord({good, bad}, &skipped).isEmpty());
+    EXPECT_EQ(skipped, QStringList{bad});
+    const QString text = NotHandedOverText(skipped);
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "Das bereits laufende Programm hat diese Datei nicht übernommen, sie wurde")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n/Fotos/M\uFFFDnchen.jpg\nDer Name der Datei "
+                                             "„M\uFFFDnchen.jpg“ ist kein gültiger UTF-8-Text")))
+        << text.toStdString();
 }
 
 TEST(RunOnce, ProgramGuardOnlyOncePerProcess)

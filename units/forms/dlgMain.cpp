@@ -50,6 +50,7 @@
 #include "dlgJOVWorkThreadStatus.h"
 #include "dlgMainConst.h"
 #include "dlgVollbild.h"
+#include "uFiles.h"
 #include "uGlobal.h"
 #include "uMainImages.h"
 #include "uSlideShow.h"
@@ -764,10 +765,16 @@ void TfrmMain::HandleParameters(const QStringList &AParams)
         QString open;
         QStringList missing;
         QStringList notPhotos;
+        QStringList unusable;
         for (const QString &param : AParams) {
             // A switch belongs to the start of the program, not to what it shows.
             if (param.isEmpty() || param.startsWith(QLatin1Char('-')))
                 continue;
+            // A name whose bytes are not UTF-8 would be looked up under another name.
+            if (!FileNameUsable(param)) {
+                unusable << param;
+                continue;
+            }
             // Only the file's entry is looked at: a pipe or a device is never opened.
             const QFileInfo info(param);
             if (info.isDir()) {
@@ -789,6 +796,8 @@ void TfrmMain::HandleParameters(const QStringList &AParams)
             parts << TextWithNames(ErrorText(kErrorImageNotFound), missing);
         if (!notPhotos.isEmpty())
             parts << TextWithNames(ErrorText(kErrorNotAJpeg), notPhotos);
+        for (const QString &name : std::as_const(unusable))
+            parts << FileNameUnusableText(name);
         if (!parts.isEmpty())
             ShowErrorText(parts.join(QLatin1Char('\n')));
     });

@@ -87,10 +87,10 @@ void TfrmMain::LayRatingAhead()
     TJOVDLDataDB *shown = FCurrent == FQueryDB && FQueryDB ? FQueryDB->DataDB() : nullptr;
     if (!shown)
         return;
-    if (const auto ahead = FRatingsAhead.find(shown->ID()); ahead != FRatingsAhead.end()) {
+    // Kept for every answer of the request in hand (the preview, then the full size); the next
+    // request drops it.
+    if (const auto ahead = FRatingsAhead.find(shown->ID()); ahead != FRatingsAhead.end())
         shown->ImageRating()->CopyFrom(*ahead->second);
-        FRatingsAhead.erase(ahead);
-    }
 }
 
 void TfrmMain::OnImageRefresh()

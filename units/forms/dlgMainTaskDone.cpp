@@ -263,15 +263,13 @@ void TfrmMain::TaskDoneImageRating(TObject *Sender)
         if (!task->ImageRating())
             return;
         // Data of the image read before this rating was stored may still be on their way (the
-        // image is being loaded, also again while it is shown): the rating is laid over them when
-        // they arrive, so the image shows the rating given last. Data asked for later are read
-        // after the rating was stored and show what the catalogue holds then, also a newer
-        // rating of another session.
-        if (!FQueryDB->GetImageQueryReady()) {
-            auto ahead = std::make_shared<TJOVDLDataDBImageRating>();
-            ahead->CopyFrom(*task->ImageRating());
-            FRatingsAhead[task->ImageID()] = ahead;
-        }
+        // image is being loaded, the full size after its preview too): the rating is laid over
+        // them when they arrive, so the image shows the rating given last. The next image request
+        // drops what is kept: data asked for then are read after the rating was stored and show
+        // what the catalogue holds, also a newer rating of another session.
+        auto ahead = std::make_shared<TJOVDLDataDBImageRating>();
+        ahead->CopyFrom(*task->ImageRating());
+        FRatingsAhead[task->ImageID()] = ahead;
         if (TJOVDLDataDB *shown = FQueryDB->DataDB(); shown && shown->ID() == task->ImageID()) {
             shown->ImageRating()->CopyFrom(*task->ImageRating());
             UpdateImage();

@@ -1,5 +1,7 @@
 #include "uStartup.h"
 
+#include "uFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -52,9 +54,13 @@ QString TextWithNames(const QString &AText, const QStringList &ANames)
 QString NotHandedOverText(const QStringList &ANotHandedOver)
 {
     QStringList paths;
+    QString unusable; // why the first name that is not UTF-8 could not be handed over
     for (const QString &a : ANotHandedOver)
-        if (!a.isEmpty() && !a.startsWith(QLatin1Char('-')))
-            paths << a;
+        if (!a.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
+            paths << FileNameShown(a);
+            if (unusable.isEmpty() && !FileNameUsable(a))
+                unusable = FileNameUnusableText(a);
+        }
     if (paths.isEmpty())
         return QString();
     // A folder is named a folder: a path that ends with a slash or is a folder on the disk.
@@ -74,6 +80,7 @@ QString NotHandedOverText(const QStringList &ANotHandedOver)
         what = QStringLiteral("diese Dateien nicht übernommen, sie wurden");
     else
         what = QStringLiteral("diese Datei nicht übernommen, sie wurde");
-    return TextWithNames(
+    const QString text = TextWithNames(
         QStringLiteral("Das bereits laufende Programm hat %1 nicht geöffnet:").arg(what), paths);
+    return unusable.isEmpty() ? text : text + QLatin1Char('\n') + unusable;
 }

@@ -174,7 +174,12 @@ int Run(int argc, char **argv)
     SetProgramName(QStringLiteral("JOVSystem"));
     InstallLoggerWindows();
     // Paths are meant in the working folder of this start, also when they are handed over.
-    const QStringList args = AbsoluteArguments(app.arguments().mid(1), QDir::currentPath());
+    // Taken from the bytes (the application has removed its own switches from them), so that a
+    // name that is not UTF-8 stays recognisable as such instead of turning into another name.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << FileNameFromBytes(QByteArray(argv[i]));
+    const QStringList args = AbsoluteArguments(given, QDir::currentPath());
 
     QStringList notHandedOver;
     if (AlreadyRunning(JOVSystemInstanceName(), args, true, &notHandedOver)) {
