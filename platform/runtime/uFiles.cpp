@@ -595,9 +595,9 @@ bool KeptApartByte(const QString &AName, qsizetype AIndex)
 
 QString FileNameFromBytes(const QByteArray &bytes)
 {
-    QString decoded = QFile::decodeName(bytes);
-    if (QFile::encodeName(decoded) == bytes)
-        return decoded;
+    // Nearly every name is UTF-8: it is decoded once, without a check by encoding it again.
+    if (QByteArrayView(bytes).isValidUtf8())
+        return QString::fromUtf8(bytes);
     QString name;
     name.reserve(bytes.size());
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
@@ -634,7 +634,9 @@ QByteArray FileNameBytes(const QString &fileName)
 
 bool FileNameUsable(const QString &fileName)
 {
-    return QFile::decodeName(QFile::encodeName(fileName)) == fileName;
+    // Every other text goes to the system as its UTF-8 bytes and back unchanged; only a byte kept
+    // apart (a surrogate without its other half) does not.
+    return QStringView(fileName).isValidUtf16();
 }
 
 QString FileNameShown(const QString &fileName)
