@@ -18,8 +18,11 @@
 //
 // Default folder /work/bulk-jpeg (made by testdata/make-bulk). Needs the private MariaDB server
 // (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the source tree
-// (the catalogue scripts), djpeg on the PATH and the build's libRastol.so beside the program
-// (bin/). Pin it with taskset to measure on fewer cores: djpeg inherits the same cores.
+// (the catalogue scripts) and djpeg on the PATH. The image functions (libRastol.so) are looked
+// up where the programs find them, in the program folder: the build's bin/ (JOV_PROGRAM_FOLDER
+// names another); without them the import would skip lightness, histogram and exposure rating,
+// so the benchmark refuses to run. Pin it with taskset to measure on fewer cores: djpeg inherits
+// the same cores.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
@@ -28,6 +31,7 @@
 #include "cJOVDLWorkerThreadDB.h"
 #include "catalogue_fixture.h"
 #include "claThread.h"
+#include "claZQRastol.h"
 #include "uFiles.h"
 #include "uJPEGCodec.h"
 
@@ -277,6 +281,17 @@ std::unique_ptr<TJOVDLWorker> ConnectedWorker(TJOVDLOptionen &AOptions,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The benchmark lies in bench/, the programs and their image functions in bin/.
+    if (qEnvironmentVariableIsEmpty("JOV_PROGRAM_FOLDER"))
+        SetProgramFolder(QStringLiteral(JOV_BIN_DIR));
+    if (!TZQRastol().Loaded()) {
+        std::fprintf(stderr,
+                     "the image functions %s cannot be loaded: without them the import skips "
+                     "lightness, histogram and exposure rating and measures less than the "
+                     "program does (build the Rastol target or set JOV_PROGRAM_FOLDER)\n",
+                     qPrintable(TZQRastol::LibraryFileName()));
+        return 1;
+    }
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/bulk-jpeg");
     const int previewLimit = argc > 2 ? atoi(argv[2]) : 1200;

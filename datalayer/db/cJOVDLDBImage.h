@@ -78,8 +78,9 @@ public:
     // never overwritten: " (2)", " (3)" ... are tried before the extension.
     QString ExportDBImage(int AImageID, const QString &APath);
     // The file-name component used for a title: path separators, control characters and the
-    // characters <>:"|?* become "_", blanks and points at both ends go, at most 200 UTF-8 bytes;
-    // AFallback when nothing is left.
+    // characters <>:"|?* become "_", blanks and points at both ends go; cut between whole
+    // characters so that with " (99).jpg" it fits a file name's 255 bytes; AFallback when nothing
+    // is left.
     static QString SafeFileNameComponent(const QString &ATitel, const QString &AFallback);
 
     // Raises the view count by one; false when not connected or the id is not above 0.

@@ -7,6 +7,7 @@
 #include "cJOVDLDBSQL.h"
 #include "claJPEGImage.h"
 #include "claZQGeneralDB.h"
+#include "uFileNameBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,9 @@
 
 namespace {
 
-constexpr int kMaxNameBytes = 200; // below NAME_MAX (255) with room for " (99).jpg"
 constexpr int kMaxTries = 99;
+// What the export adds to the title: the largest suffix of a taken name and the extension.
+constexpr QLatin1String kLongestTail(" (99).jpg");
 
 bool IsUnsafeChar(QChar c)
 {
@@ -26,27 +28,6 @@ bool IsUnsafeChar(QChar c)
 bool IsTrimmedChar(QChar c)
 {
     return c == QLatin1Char('.') || c.isSpace();
-}
-
-// The longest start of AText whose UTF-8 form has at most AMaxBytes, never splitting a pair of
-// surrogates.
-QString CutToUtf8Bytes(const QString &AText, int AMaxBytes)
-{
-    QString result;
-    int bytes = 0;
-    for (int i = 0; i < AText.size(); ++i) {
-        int len = 1;
-        if (AText.at(i).isHighSurrogate() && i + 1 < AText.size() &&
-            AText.at(i + 1).isLowSurrogate())
-            len = 2;
-        const int add = int(AText.mid(i, len).toUtf8().size());
-        if (bytes + add > AMaxBytes)
-            break;
-        bytes += add;
-        result += AText.mid(i, len);
-        i += len - 1;
-    }
-    return result;
 }
 
 QString Trimmed(const QString &AText)
@@ -68,8 +49,10 @@ QString TJOVDLDBImage::SafeFileNameComponent(const QString &ATitel, const QStrin
     name.reserve(ATitel.size());
     for (const QChar c : ATitel)
         name += IsUnsafeChar(c) ? QLatin1Char('_') : c;
-    // Points at the ends would make "." or ".." or a hidden file; cutting can leave new ones.
-    name = Trimmed(CutToUtf8Bytes(Trimmed(name), kMaxNameBytes));
+    // Points at the ends would make "." or ".." or a hidden file; cutting can leave new ones. Every
+    // name the export may try, with its suffix and extension, fits the file system.
+    name = Trimmed(
+        CutToFileNameBytes(Trimmed(name), kMaxFileNameBytes - FileNameByteCount(kLongestTail)));
     return name.isEmpty() ? AFallback : name;
 }
 

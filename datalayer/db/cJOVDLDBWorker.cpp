@@ -13,6 +13,7 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "claZQWebDBConnection.h"
+#include "uFileNameBytes.h"
 #include "uFileSave.h"
 #include "uFormat.h"
 #include "uJOVDLTypes.h"
@@ -723,7 +724,7 @@ void TJOVDLDBWorker::KeywordCategoryDisconnectKeywords(int ACategoryID)
 
 // --- Export
 
-QString TJOVDLDBWorker::ExportFileName(const QString &ATitel, int AID)
+QString TJOVDLDBWorker::ExportFileName(const QString &ATitel, int AID, int AMaxBytes)
 {
     // The title is typed by any catalogue user: it must not name a folder, climb out of the
     // target folder or carry characters that file systems or shells treat specially.
@@ -739,24 +740,31 @@ QString TJOVDLDBWorker::ExportFileName(const QString &ATitel, int AID)
         else
             name += c;
     }
-    int start = 0;
-    while (start < name.size() && (name.at(start) == QLatin1Char('.') || name.at(start).isSpace()))
-        ++start;
-    name = name.mid(start);
-    while (!name.isEmpty() && (name.endsWith(QLatin1Char('.')) || name.back().isSpace()))
-        name.chop(1);
-    constexpr int kMaxLength = 200; // leaves room for ".jpg" within every file system's 255
-    if (name.size() > kMaxLength) {
-        name.truncate(kMaxLength);
-        if (name.back().isHighSurrogate())
-            name.chop(1);
-    }
+    // Points and blanks at the ends would hide the file or be lost by the file system.
+    const auto trimmed = [](const QString &AText) {
+        qsizetype from = 0, to = AText.size();
+        while (from < to && (AText.at(from) == QLatin1Char('.') || AText.at(from).isSpace()))
+            ++from;
+        while (to > from && (AText.at(to - 1) == QLatin1Char('.') || AText.at(to - 1).isSpace()))
+            --to;
+        return AText.mid(from, to - from);
+    };
+    name = trimmed(name);
+    // A title that names its own JPEG extension keeps it; any other gets ".jpg". The name is
+    // bounded in bytes with the extension kept whole, and what the cut leaves at its end is
+    // trimmed again.
+    QString extension = QStringLiteral(".jpg");
+    const QString upper = JOVDLUpperAZ(name);
+    for (const QLatin1String own : {QLatin1String(".JPG"), QLatin1String(".JPEG")})
+        if (upper.endsWith(own) && name.size() > own.size()) {
+            extension = name.right(own.size());
+            name.chop(own.size());
+            break;
+        }
+    name = trimmed(CutToFileNameBytes(name, AMaxBytes - FileNameByteCount(extension)));
     if (name.isEmpty())
         name = QStringLiteral("Bild%1").arg(AID);
-    const QString upper = JOVDLUpperAZ(name);
-    if (!upper.endsWith(QLatin1String(".JPG")) && !upper.endsWith(QLatin1String(".JPEG")))
-        name += QLatin1String(".jpg");
-    return name;
+    return name + extension;
 }
 
 void TJOVDLDBWorker::ExportSize(TJOVExportSizeMode ASizeMode, int AParamValue, int AWidth,
@@ -835,7 +843,7 @@ int TJOVDLDBWorker::ExportImage(int AID, const QString &APath, TJOVExportSizeMod
         titel = query->FieldAsString(S().FieldImagename());
     }
     // Named before anything can fail, so that every failure names the photo's file.
-    const QString name = ExportFileName(titel, AID);
+    const QString name = ExportFileName(titel, AID, FileNameMaxBytes(APath));
     if (ANamed)
         ANamed(name);
     const QFileInfo folderInfo(APath);

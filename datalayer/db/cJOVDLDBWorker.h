@@ -24,6 +24,7 @@
 
 #include "cJOVDLSQLStatement.h"
 #include "claObject.h"
+#include "uFileNameBytes.h"
 #include "uJOVDLTypes.h"
 
 #include <QByteArray>
@@ -160,9 +161,11 @@ public:
     int ExportImage(int AID, const QString &APath, TJOVExportSizeMode ASizeMode, int AParamValue,
                     TJOVExportResizeMode AResizeMode,
                     const std::function<void(const QString &)> &ANamed = {});
-    // The file name an image title becomes: no folder parts, no control characters, no leading
-    // dots or blanks, at most 200 characters; "Bild<AID>" when nothing is left.
-    static QString ExportFileName(const QString &ATitel, int AID);
+    // The file name an image title becomes: no folder parts, no control characters, no dots or
+    // blanks at its ends, at most AMaxBytes bytes with its extension (cut between whole
+    // characters); "Bild<AID>" when nothing is left.
+    static QString ExportFileName(const QString &ATitel, int AID,
+                                  int AMaxBytes = kMaxFileNameBytes);
     // The picture size an export writes from a stored w x h picture (esmNormal: w x h).
     static void ExportSize(TJOVExportSizeMode ASizeMode, int AParamValue, int AWidth, int AHeight,
                            int &ANewWidth, int &ANewHeight);

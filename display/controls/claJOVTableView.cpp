@@ -502,9 +502,9 @@ QString TJOVTableView::HintAt(int X, int Y)
 void TJOVTableView::ShowCellHint(int X, int Y)
 {
     // A text wider than its cell shows whole as the hint.
-    const QString hint = WholeTextHint(HintAt(X, Y));
+    const QString hint = HintAt(X, Y);
     if (hint != FImage->Hint()) {
-        FImage->SetHint(hint);
+        FImage->SetDataHint(hint);
         FImage->SetShowHint(!hint.isEmpty());
     }
 }

@@ -218,11 +218,10 @@ void TJOVWorkThreadStatus::ShowText(const QString &AText)
                                  QString::number(FFailed - int(FFailedLines.size())));
         }
     }
-    // Both parts show the whole text: file names keep their '|' in the hint.
-    const QString whole = WholeTextHint(hint);
-    FStatusButton->SetHint(whole);
+    // Both parts show the whole text, the failed files' names exactly as they are.
+    FStatusButton->SetDataHint(hint);
     FStatusButton->SetShowHint(true);
-    FStatusText->SetHint(whole);
+    FStatusText->SetDataHint(hint);
     FStatusText->SetShowHint(true);
 }
 

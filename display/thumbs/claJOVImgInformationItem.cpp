@@ -16,7 +16,7 @@ void ShowWholeWhenCut(TLabel *ALabel)
     const QString text = ALabel->Caption();
     const bool cut =
         QFontMetrics(QFontOf(ALabel->Font())).horizontalAdvance(text) > ALabel->Width();
-    ALabel->SetHint(cut ? WholeTextHint(text) : QString());
+    ALabel->SetDataHint(cut ? text : QString());
     ALabel->SetShowHint(cut);
 }
 

@@ -960,9 +960,10 @@ QString TJOVThumbView::HintOf(TJOVDLDataListItem *AItem, TJOVThumbArea AArea) co
 
 void TJOVThumbView::ShowHint(const QString &AHint)
 {
-    FImage->SetHint(AHint);
+    FImage->SetDataHint(AHint);
     if (!AHint.isEmpty() && FImage->isVisible())
-        QToolTip::showText(QPoint(TMouse::CursorPos().X, TMouse::CursorPos().Y), AHint, FImage);
+        QToolTip::showText(QPoint(TMouse::CursorPos().X, TMouse::CursorPos().Y),
+                           PlainToolTip(AHint), FImage);
 }
 
 void TJOVThumbView::SurfaceMouseMove(int AX, int AY)

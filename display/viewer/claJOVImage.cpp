@@ -599,9 +599,9 @@ void TJOVImage::DefineHint()
         if (at >= 0)
             hint.replace(at, 2, JOVViewerString(FLanguage, 179));
     }
-    SetHint(hint);
+    SetDataHint(hint);
     FImage32->SetShowHint(true);
-    FImage32->SetHint(hint);
+    FImage32->SetDataHint(hint);
 }
 
 void TJOVImage::RechargeOrgImage()

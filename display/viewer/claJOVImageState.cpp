@@ -118,7 +118,8 @@ void TJOVImageState::UpdateHint()
     QString hint = JOVViewerString(FLanguage, text);
     if (FState == dlImageStateError && !FErrorText.isEmpty())
         hint += QLatin1Char('\n') + FErrorText;
-    FImage->SetHint(hint);
+    // The reason may quote a file name: shown exactly.
+    FImage->SetDataHint(hint);
 }
 
 void TJOVImageState::ImageClick()

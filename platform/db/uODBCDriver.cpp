@@ -107,9 +107,11 @@ QString CheckedODBCString(const QString &text, const TDSNEntry *dsn)
     return WithServerTimeouts(cs, dsn).Build();
 }
 
-// The MariaDB driver trims blanks, tabs and line ends from both ends of every value of the
+// The MariaDB driver trims blanks, tabs and line ends from both ends of every value of a
 // connection string, braced or not, so such a password would reach the server changed and the
-// login fail without saying why. It is refused with the reason instead.
+// login fail without saying why. Only the driver's login through a data source (SQLConnect with a
+// DSN from the driver manager's files) hands a password over unchanged; the programs log in with
+// a connection string, so such a password is refused with the reason instead.
 void CheckPasswordKeptWhole(const QString &password)
 {
     auto isBlank = [](QChar c) {
@@ -118,10 +120,11 @@ void CheckPasswordKeptWhole(const QString &password)
     };
     if (!password.isEmpty() && (isBlank(password.front()) || isBlank(password.back())))
         throw EDatabaseError(QStringLiteral(
-            "Das Kennwort beginnt oder endet mit einem Leerzeichen. Der MariaDB-Treiber kann "
-            "ein solches Kennwort nicht unverändert an den Server übergeben; die Anmeldung ist "
-            "damit nicht möglich. Bitte ein Kennwort ohne Leerzeichen am Anfang und Ende "
-            "verwenden."));
+            "Das Kennwort beginnt oder endet mit einem Leerzeichen. Der MariaDB-Treiber "
+            "entfernt Leerzeichen, Tabulatoren und Zeilenenden am Anfang und Ende jedes Werts "
+            "der Verbindungsdaten, auch in geschweiften Klammern; so käme das Kennwort verändert "
+            "beim Server an, und die Anmeldung ist damit nicht möglich. Bitte ein Kennwort ohne "
+            "Leerzeichen am Anfang und Ende verwenden."));
 }
 
 } // namespace

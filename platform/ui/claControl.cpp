@@ -393,13 +393,29 @@ void TControl::PropagateParentFont()
 void TControl::SetHint(const QString &Value)
 {
     FHint = Value;
-    setToolTip(FShowHint ? PlainToolTip(GetShortHint(Value)) : QString());
+    FHintIsData = false;
+    ApplyHint();
+}
+
+void TControl::SetDataHint(const QString &Value)
+{
+    FHint = Value;
+    FHintIsData = true;
+    ApplyHint();
+}
+
+void TControl::ApplyHint()
+{
+    if (!FShowHint)
+        setToolTip(QString());
+    else
+        setToolTip(PlainToolTip(FHintIsData ? FHint : GetShortHint(FHint)));
 }
 
 void TControl::SetShowHint(bool Value)
 {
     FShowHint = Value;
-    SetHint(FHint);
+    ApplyHint();
 }
 
 void TControl::SetCursor(TCursor Value)

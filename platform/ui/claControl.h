@@ -17,7 +17,9 @@
 // - Color is a colour number (0x00BBGGRR or a system colour); a control with ParentColor (the
 //   default) shows its parent's colour. Font is a bitmap font (DejaVu Sans 8 pt by default),
 //   inherited from the parent until set.
-// - Hint is shown as a tooltip, the part before a '|', always as plain text.
+// - Hint is shown as a tooltip, always as plain text. A hint set with SetHint is the control's own
+//   text and shows its part before a '|'; one set with SetDataHint (a file name, a title, any text
+//   the user or a file brought) shows exactly as given, every '|' included.
 // - Mouse events carry the button and the shift state; a left press and release inside the
 //   control raise OnClick; a double click raises OnDblClick and then OnMouseDown with ssDouble.
 //   Mouse moves are reported also without a button held. A pressed button captures the mouse
@@ -129,7 +131,13 @@ public:
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
     QString Hint() const { return FHint; }
+    // The control's own hint: the tooltip shows the part before the first '|'.
     void SetHint(const QString &Value);
+    // A hint that shows data (a file name, a title, a reason that quotes one): the tooltip shows
+    // it exactly as given.
+    void SetDataHint(const QString &Value);
+    // Whether the hint is shown whole (set by SetDataHint).
+    bool HintIsData() const { return FHintIsData; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value);
     TCursor Cursor() const { return FCursor; }
@@ -252,6 +260,7 @@ private:
     void ChildBoundsChanged(TControl *Child);
     void RememberAnchorOrigin();
     void ApplyColor();
+    void ApplyHint();
     void PropagateParentColor();
     void PropagateParentFont();
     void HandlePress(QMouseEvent *e, const QPoint &pos, bool doubleClick);
@@ -269,6 +278,7 @@ private:
     TFont32 FFont;
     bool FParentFont = true;
     QString FHint;
+    bool FHintIsData = false;
     bool FShowHint = true;
     TCursor FCursor = crDefault;
     std::intptr_t FTag = 0;

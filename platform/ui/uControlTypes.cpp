@@ -147,11 +147,6 @@ QString GetShortHint(const QString &hint)
     return bar < 0 ? hint : hint.left(bar);
 }
 
-QString WholeTextHint(const QString &AText)
-{
-    return QString(AText).replace(QLatin1Char('|'), QChar(0x00A6));
-}
-
 QString PlainToolTip(const QString &text)
 {
     if (text.isEmpty() || !Qt::mightBeRichText(text))

@@ -126,8 +126,6 @@ TFont32 DefaultFont();
 
 // The part of a hint before the first '|' (the part a tooltip shows).
 QString GetShortHint(const QString &hint);
-// A hint that shows AText whole: its '|' (which would end the hint) drawn as the broken bar.
-QString WholeTextHint(const QString &AText);
 // A tooltip text that Qt shows exactly as given: texts that Qt would take for rich text are
 // escaped, so data in a tooltip is never formatted.
 QString PlainToolTip(const QString &text);

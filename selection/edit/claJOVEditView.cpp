@@ -93,7 +93,7 @@ void TJOVEditView::ShowRefusal(const QString &AReason)
 {
     const QString text = JOVText(FLanguage, kTextRefused);
     FLblStatus->SetCaption(AReason.isEmpty() ? text : text + QStringLiteral(": ") + AReason);
-    FLblStatus->SetHint(AReason);
+    FLblStatus->SetDataHint(AReason);
     FLblStatus->SetShowHint(!AReason.isEmpty());
     FLblStatus->SetVisible(true);
     LayoutParts();

@@ -221,7 +221,7 @@ void TJOVImageRatingViewItem::MouseMove(TShiftState Shift, int X, int Y)
         const QString unit = FLanguage->Text(FValue == 1 ? kTextStar : kTextStars);
         SetHint(QLocale().toString(FValue, 'g', 2) + QLatin1Char(' ') + unit);
     } else if (!inStars && FCaptionCut && X < FRatingRect.Left + FOffset) {
-        SetHint(WholeTextHint(FCaption));
+        SetDataHint(FCaption);
     } else {
         SetHint(QString());
     }

@@ -81,7 +81,7 @@ TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
         GetSelectedItemArea(X, Y, index, area);
         // A caption cut to its row shows whole as the hint.
         if (area == 1 && FList[std::size_t(index)]->Cut) {
-            FImage->SetHint(WholeTextHint(FList[std::size_t(index)]->Item->Caption()));
+            FImage->SetDataHint(FList[std::size_t(index)]->Item->Caption());
             FImage->SetShowHint(true);
         } else if (FLanguage && (area == 2 || area == 3)) {
             FImage->SetHint(FLanguage->Text(area == 2 ? kTextCollapseBranch : kTextExpandBranch));

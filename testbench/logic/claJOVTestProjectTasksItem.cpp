@@ -9,6 +9,7 @@
 #include "claJOVTestObjectListItem.h"
 #include "claJOVTestOptionen.h"
 #include "claJPEGImage.h"
+#include "uFileNameBytes.h"
 #include "uFiles.h"
 #include "uJOVTestGlobal.h"
 
@@ -321,8 +322,10 @@ TJOVTestProjectResult TJOVTestProjectTasksItemHelpImageCreate::Run(TJOVTestRunRe
         const QString folder = options ? options->WorkDir() : QString();
         if (folder.isEmpty())
             throw Exception(QStringLiteral("Kein Arbeitsverzeichnis."));
+        // A long task name is cut to what the work folder's file system stores.
         const QString fileName =
-            IncludeTrailingPathDelimiter(folder) + Name() + QStringLiteral(".jpg");
+            IncludeTrailingPathDelimiter(folder) +
+            BoundFileName(Name(), QStringLiteral(".jpg"), FileNameMaxBytes(folder));
         QRandomGenerator random{quint32(QDateTime::currentMSecsSinceEpoch())};
         TBitmap32 picture;
         picture.SetSize(ParamWidth, ParamHeight);

@@ -160,6 +160,39 @@ TEST_P(PlanRunDB, RefusedConnectionIsTheTasksFailureAndTheRunGoesOn)
     EXPECT_EQ(exceptions, odbc ? 4 : 3);
 }
 
+// An image task named longer than a file name may be makes its picture under the name cut between
+// whole characters to 255 bytes, and the plan stores it.
+TEST_P(PlanRunDB, AnImageTaskWithALongNameMakesItsPicture)
+{
+    const int before = ImageRows();
+    Connect(QStringLiteral("DB"), FCat->ConnectionString());
+    auto *img = static_cast<TJOVTestProjectTasksItemHelpImageCreate *>(
+        FProject.Tasks()->AddItem(ttImageCreate));
+    QString name;
+    for (int i = 0; i < 130; ++i)
+        name += QStringLiteral("ü");
+    img->SetName(name + QStringLiteral(" Hafen"));
+    img->ParamWidth = 320;
+    img->ParamHeight = 240;
+    auto *add = static_cast<TJOVTestProjectTasksItemWorkerAddImage *>(
+        FProject.Tasks()->AddItem(ttWorkerAddImage));
+    add->ParamDBCon = QStringLiteral("DB");
+    add->ParamImage = img->Name();
+    add->Return = QStringLiteral("cTRSucsess");
+    static_cast<TJOVTestProjectTasksItemDisConnectDB *>(FProject.Tasks()->AddItem(ttDBDisConnect))
+        ->ParamDBCon = QStringLiteral("DB");
+
+    FProject.Run(&FLog);
+    ASSERT_FALSE(FLog.Entries().empty());
+    const auto &end = FLog.Entries().back();
+    ASSERT_EQ(end.Kind, TJOVTestRunLog::rkEnd);
+    EXPECT_EQ(end.Results.CountSuccess, FProject.Tasks()->GetTaskCount());
+    EXPECT_EQ(end.Results.CountUnexpectedResults, 0);
+    EXPECT_EQ(QFileInfo(img->Image()->FileName()).fileName(),
+              name.left(125) + QStringLiteral(".jpg"));
+    EXPECT_EQ(ImageRows(), before + 1);
+}
+
 // The same plan run on a thread of its own: every finding reaches the report through the event
 // loop, in the order of the tasks, the task about to start is told before its finding, and the end
 // comes once, after the last finding; a second start while it runs is refused.

@@ -8,6 +8,7 @@
 #include "claJOVOptionen.h"
 #include "claJOVOptionenDataJOV.h"
 #include "claTrace.h"
+#include "uFileNameBytes.h"
 #include "uFiles.h"
 #include "uGlobal.h"
 
@@ -53,9 +54,15 @@ TImageCommandItems TJOVPhotoIndex::Chosen(const TImageCommandItems &AItems)
 QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
                                    const TJOVLanguage *ALanguage)
 {
-    const QString name = OneFileNameComponent(AName);
+    QString name = OneFileNameComponent(AName);
     if (!CheckFileName(name) || AFolder.isEmpty() || !DirectoryExists(AFolder))
         return QString();
+    // A name longer than the folder's file system stores is cut between whole characters, its
+    // extension kept.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    name = BoundFileName(name.left(name.size() - extension.size()), extension,
+                         FileNameMaxBytes(AFolder));
     const QString file = QDir(AFolder).absoluteFilePath(name);
     const QFileInfo info(file);
     if (info.isDir())

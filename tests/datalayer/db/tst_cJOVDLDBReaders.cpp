@@ -565,7 +565,9 @@ TEST_P(CatalogueReaders, ExportTurnsHostileTitlesIntoOneNewFileInTheFolder)
         {QStringLiteral(":TITEL:"), QStringLiteral("_TITEL_.jpg")},
         {QStringLiteral("Taken"), QStringLiteral("Taken (2).jpg")},
         {QStringLiteral("Link"), QStringLiteral("Link (2).jpg")},
-        {longTitel, QString(100, QChar(u'ü')) + QStringLiteral(".jpg")},
+        // Cut between whole characters so that with " (99).jpg" it would have 255 bytes.
+        {longTitel, QString(123, QChar(u'ü')) + QStringLiteral(".jpg")},
+        {longTitel, QString(123, QChar(u'ü')) + QStringLiteral(" (2).jpg")},
     };
     for (const auto &[titel, expected] : cases) {
         SCOPED_TRACE(titel.toStdString());

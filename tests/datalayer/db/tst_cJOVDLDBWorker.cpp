@@ -712,6 +712,46 @@ TEST_P(DBWorker, ImageDeletionLeavesNothingAndDropsEmptyDateNodes)
         EXPECT_EQ(Count(QStringLiteral("JOV_CREATIONTREE"), QStringLiteral("ID"), node), 0);
 }
 
+// A photo titled with more bytes than a file name may have (2-, 3- and 4-byte characters) is
+// exported under its title cut to the byte limit, and the file holds the photo.
+TEST_P(DBWorker, ExportUnderALongTitleMakesTheFile)
+{
+    const int image = NewImage();
+    QTemporaryDir root(QDir(testenv::TempFolder()).filePath(QStringLiteral("exportXXXXXX")));
+    ASSERT_TRUE(root.isValid());
+    const QString out = root.path() + QLatin1Char('/');
+    const auto times = [](const QString &AUnit, int ACount) {
+        QString s;
+        for (int i = 0; i < ACount; ++i)
+            s += AUnit;
+        return s;
+    };
+    const QString titles[] = {times(QStringLiteral("ü"), 130) + QStringLiteral(" Hafen"),
+                              times(QStringLiteral("港"), 90),
+                              times(QStringLiteral("\U0001F30A"), 70)};
+    for (const QString &titel : titles) {
+        SCOPED_TRACE(titel.toStdString());
+        Tx([&] { W()->IPTCSave(image, titel, {}, {}); });
+        QString named;
+        int rc = -1;
+        Tx([&] {
+            rc = W()->ExportImage(image, out, esmNormal, -1, ermNearest,
+                                  [&](const QString &AName) { named = AName; });
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_LE(QFile::encodeName(named).size(), 255);
+        EXPECT_GT(QFile::encodeName(named).size(),
+                  255 - 4 - 4); // as long as whole characters allow
+        EXPECT_TRUE(titel.startsWith(named.chopped(4)));
+        QFile written(out + named);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QFile source(JpegFile());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), source.readAll());
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
 TEST_P(DBWorker, ExportStaysInItsFolderAndNeverOverwrites)
 {
     const int image = NewImage();
@@ -799,7 +839,36 @@ TEST(DBWorkerExport, FileNamesAndSizes)
         EXPECT_EQ(TJOVDLDBWorker::ExportFileName(QString::fromUtf8(n.titel), 7),
                   QString::fromUtf8(n.file))
             << n.titel;
-    EXPECT_EQ(TJOVDLDBWorker::ExportFileName(QString(300, QLatin1Char('x')), 1).size(), 204);
+    // Long titles are bounded in bytes with their extension: 255 in all, cut between whole
+    // characters of 1 to 4 bytes, and what the cut leaves at the end is trimmed.
+    const auto times = [](const QString &AUnit, int ACount) {
+        QString s;
+        for (int i = 0; i < ACount; ++i)
+            s += AUnit;
+        return s;
+    };
+    const struct
+    {
+        const char *What;
+        QString Titel;
+        QString File;
+    } longNames[] = {
+        {"1-byte", QString(300, QLatin1Char('x')), QString(251, QLatin1Char('x')) + ".jpg"},
+        {"2-byte", times(QStringLiteral("ü"), 130) + QStringLiteral(" Hafen"),
+         times(QStringLiteral("ü"), 125) + ".jpg"},
+        {"3-byte", times(QStringLiteral("港"), 90), times(QStringLiteral("港"), 83) + ".jpg"},
+        {"4-byte", times(QStringLiteral("\U0001F30A"), 70),
+         times(QStringLiteral("\U0001F30A"), 62) + ".jpg"},
+        {"own extension", times(QStringLiteral("ü"), 130) + QStringLiteral(".JPEG"),
+         times(QStringLiteral("ü"), 125) + ".JPEG"},
+        {"blank at the cut", QString(250, QLatin1Char('x')) + QStringLiteral(" Hafen"),
+         QString(250, QLatin1Char('x')) + ".jpg"},
+    };
+    for (const auto &n : longNames) {
+        const QString file = TJOVDLDBWorker::ExportFileName(n.Titel, 1);
+        EXPECT_EQ(file, n.File) << n.What;
+        EXPECT_LE(QFile::encodeName(file).size(), 255) << n.What;
+    }
 
     const struct
     {

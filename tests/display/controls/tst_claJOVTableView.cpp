@@ -10,7 +10,9 @@
 #include "textink.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -269,4 +271,52 @@ TEST_F(TableViewTest, ACutTextEndsInDotsAndShowsWholeAsItsHint)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FTable->CutCellText(c.X, c.Y), c.Hint) << c.X << "," << c.Y;
+}
+
+namespace {
+
+// The tooltip the user reads when the mouse rests at AAt on the table's surface ("" for none).
+QString HoverTable(TJOVTableView *ATable, QPoint AAt)
+{
+    QWidget *surface = ATable->Surface();
+    QTest::mouseMove(surface, AAt);
+    QApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, AAt, surface->mapToGlobal(AAt));
+    QApplication::sendEvent(surface, &help);
+    QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    return shown;
+}
+
+} // namespace
+
+// A row whose file name holds a '|' (and so a cut cell and a cut title) shows, as its hint, the
+// texts exactly as they are: no character stands for the bar, and nothing after it is lost.
+TEST_F(TableViewTest, AHintShowsAFileNameWithABarExactly)
+{
+    FLong = QStringLiteral("Datei vorhanden: /home/nutzer/Bilder/Hafen | Nord/"
+                           "Sehr langer Ordnername/a|b.jpg");
+    FTable->Column(1)->SetWidth(70);
+    FTable->Column(1)->SetTitel(QStringLiteral("Name|Aufgabe der Zeile"));
+    FTable->SetRowCount(3);
+    QApplication::processEvents();
+    const struct
+    {
+        const char *Where;
+        bool RowHints;
+        QPoint At;
+        QString Hint;
+    } cases[] = {
+        {"cut cell", false, QPoint(25 + 70 + 20, 20 + 25 + 10), FLong},
+        {"cut title", false, QPoint(25 + 20, 10), QStringLiteral("Name|Aufgabe der Zeile")},
+        {"row", true, QPoint(25 + 10, 20 + 25 + 10), QStringLiteral("Zeile 1\n") + FLong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Where);
+        FTable->SetRowHints(c.RowHints);
+        // From outside the table, so that the hint is made anew for the place.
+        HoverTable(FTable, QPoint(2, FTable->Surface()->height() - 2));
+        EXPECT_EQ(HoverTable(FTable, c.At), c.Hint);
+    }
 }

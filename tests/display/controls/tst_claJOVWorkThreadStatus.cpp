@@ -262,7 +262,8 @@ QString Hover(QWidget *APart)
 }
 
 // A failed file whose name holds a '|': the button and the text of the status both show the
-// whole hint when the mouse rests on them, the name with its bar and the reason after it.
+// whole hint when the mouse rests on them, the name exactly as it is (its bar is no other
+// character) and the reason after it.
 TEST_F(WorkThreadStatusTest, BothPartsShowTheWholeHintOfAFileNameWithABar)
 {
     FWorker->AddTask(CopyOntoExisting(QStringLiteral("a|b.jpg")));
@@ -270,7 +271,7 @@ TEST_F(WorkThreadStatusTest, BothPartsShowTheWholeHintOfAFileNameWithABar)
     ASSERT_EQ(FStatus->StatusText(), QStringLiteral("1 Fehler"));
     const QString whole = QStringLiteral("Aufgaben anzeigen\n"
                                          "1 Fehler:\n"
-                                         "Datei: a\u00A6b.jpg – Im Zielordner gibt es schon eine "
+                                         "Datei: a|b.jpg – Im Zielordner gibt es schon eine "
                                          "Datei dieses Namens.");
     const struct
     {

@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -760,6 +762,29 @@ TEST_F(Viewer, ALongFileNameLosesItsMiddleAndKeepsItsEndAndTheZoom)
                                   QStringLiteral("viewer_header_name_with_line_break"));
         }
     }
+}
+
+// The mouse resting on the picture shows the file's name as it is, a '|' in it too.
+TEST_F(Viewer, TheHintShowsAFileNameWithABarExactly)
+{
+    JOV_NEED_TESTDATA();
+    SizeSurface(600, 400);
+    const QString name = QStringLiteral("Hafen|Nord am Abend.jpg");
+    const QString file = testenv::TempFolder() + name;
+    ASSERT_TRUE(
+        QFile::copy(TestFile(QStringLiteral("orientation/exif-samples__landscape_3.jpg")), file));
+    ASSERT_TRUE(Load(file, 0));
+    QApplication::processEvents();
+    TImage32 *surface = Surface();
+    const QPoint at(surface->width() / 2, surface->height() / 2);
+    QTest::mouseMove(surface, at);
+    QApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, at, surface->mapToGlobal(at));
+    QApplication::sendEvent(surface, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 }
 
 // Without a picture the viewer shows its background at whatever size it came to last, whether the

@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, ImageRatingView, testing::Values(System::Maria
 } // namespace
 
 // A criterion's caption wider than its place ends in "…" before the stars, and the mouse over it
-// shows it whole as the hint; a caption that fits shows as it is, without a hint.
+// shows it whole as the hint, a '|' in it as it is; a caption that fits shows as it is, without a
+// hint.
 TEST(ImageRatingRow, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
 {
     const struct
@@ -215,6 +216,7 @@ TEST(ImageRatingRow, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
         bool Cut;
     } cases[] = {
         {QStringLiteral("Störende Elemente am Bildrand und im Hintergrund des Bildes"), true},
+        {QStringLiteral("Bildaufbau | Linien, Flächen und Farben im Vordergrund"), true},
         {QStringLiteral("Schärfe"), false},
     };
     for (const auto &c : cases) {
@@ -236,6 +238,9 @@ TEST(ImageRatingRow, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
         EXPECT_EQ(bool(textink::EndsInDots(picture, band)), c.Cut);
 
         const QPoint at(left + 20, row->Height() / 2);
+        // Each row lies where the one before lay: the pointer moves within the place first, so
+        // that the row sees a move.
+        QTest::mouseMove(row, at + QPoint(1, 0));
         QTest::mouseMove(row, at);
         QApplication::processEvents();
         QHelpEvent help(QEvent::ToolTip, at, row->mapToGlobal(at));

@@ -21,6 +21,8 @@
 #include "textink.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -65,8 +67,12 @@ protected:
     }
     bool Load(const QString &ARelative)
     {
+        return LoadFile(testenv::TestDataFolder() + "jpeg/" + ARelative);
+    }
+    bool LoadFile(const QString &AFile)
+    {
         TJOVDLQueryParamsImageFile params;
-        params.SetFilename(testenv::TestDataFolder() + "jpeg/" + ARelative);
+        params.SetFilename(AFile);
         params.SetPreviewSize(400);
         params.SetThumbSize(120);
         if (FQuery->DoImageQuery(&params) != 0)
@@ -187,6 +193,50 @@ TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
     }
     EXPECT_GE(cut, 2);
     EXPECT_GE(whole, 2);
+}
+
+// A camera whose name holds a '|' (as its file writes it): the cut row's hint shows the name as it
+// is, its bar and all that follows it.
+TEST_F(InfoPanelsTest, ACutRowShowsACameraNameWithABarExactly)
+{
+    if (testenv::TestDataFolder().isEmpty())
+        GTEST_SKIP() << "no shared test photos";
+    QFile source(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Canon_40D.jpg");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // The model's text in the file, changed in place to one of the same length.
+    const int at = int(bytes.indexOf("Canon EOS 40D"));
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 13, "Canon EOS|40D");
+    const QString file = testenv::TempFolder() + "bar.jpg";
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(bytes), bytes.size());
+    copy.close();
+    ASSERT_TRUE(LoadFile(file));
+    FView->SetBounds(0, 0, 300, 800);
+    QApplication::processEvents();
+
+    TJOVImgInformation *list = List(pkExifKamera);
+    TLabel *label = nullptr;
+    for (int i = 0; i < list->ItemCount() && !label; ++i)
+        if (list->Item(i)->ValueLabel()->Caption().contains(QStringLiteral("EOS|40D")))
+            label = list->Item(i)->ValueLabel();
+    ASSERT_NE(label, nullptr);
+    const QString text = label->Caption();
+    const QImage picture = testscreens::Grab(label->parentWidget());
+    ASSERT_TRUE(textink::EndsInDots(picture, label->geometry().adjusted(0, 0, 3, 0)))
+        << text.toStdString();
+
+    const QPoint hover(label->Width() / 2, label->Height() / 2);
+    QTest::mouseMove(label, hover);
+    QApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, hover, label->mapToGlobal(hover));
+    QApplication::sendEvent(label, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), text);
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 }
 
 TEST_F(InfoPanelsTest, ALanguageChangeKeepsTheRows)

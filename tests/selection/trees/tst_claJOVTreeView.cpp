@@ -160,13 +160,17 @@ TEST_F(FolderTreeView, ExpandingAndSelectingRowsAsksForThatFoldersImages)
 }
 
 // A caption wider than its row ends in "…" inside the row, and the mouse over it shows it whole as
-// the hint; a caption that fits shows as it is, without a hint. The open box keeps its own hint.
+// the hint, a '|' in the folder's name as it is; a caption that fits shows as it is, without a
+// hint. The open box keeps its own hint.
 TEST_F(FolderTreeView, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
 {
     const QString longName =
         QStringLiteral("Sommerurlaub an der Nordsee mit der ganzen Familie und dem Hund 2024");
+    const QString barName =
+        QStringLiteral("Wattwanderung | Hafen Nord mit der ganzen Familie und dem Hund 2024");
     // A level is read when its grandparent opens: the folder goes two levels below the top.
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("Bilder/2024/") + longName));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("Bilder/2024/") + barName));
     view->Expand(0);
     view->Expand(RowOf(QStringLiteral("Bilder")));
     view->Expand(RowOf(QStringLiteral("2024")));
@@ -202,6 +206,8 @@ TEST_F(FolderTreeView, ACutCaptionEndsInDotsAndShowsWholeAsItsHint)
         {"caption that fits", QPoint(70, whole * TJOVTreeView::kItemHeight + middle), QString()},
         {"open box", QPoint(9, middle), language.Text(186)},
         {"cut caption again", QPoint(200, cut * TJOVTreeView::kItemHeight + middle), longName},
+        {"cut caption with a bar", QPoint(120, RowOf(barName) * TJOVTreeView::kItemHeight + middle),
+         barName},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Where);

@@ -142,6 +142,29 @@ TEST_F(PhotoIndexFiles, TargetIsOneNameInTheChosenFolderAndNeverReplacedWithoutY
                                            QStringLiteral("i.jpg"), &FLanguage)
                     .isEmpty());
 
+    // A name longer than a file name may be is cut between whole characters to 255 bytes with
+    // its extension, and the file can be made.
+    const struct
+    {
+        QString Unit;
+        int Kept;
+    } longNames[] = {
+        {QStringLiteral("ü"), 125}, {QStringLiteral("港"), 83}, {QStringLiteral("\U0001F30A"), 62}};
+    for (const auto &n : longNames) {
+        QString typed;
+        for (int i = 0; i < 130; ++i)
+            typed += n.Unit;
+        QString kept;
+        for (int i = 0; i < n.Kept; ++i)
+            kept += n.Unit;
+        const QString target =
+            TJOVPhotoIndex::TargetFile(FFolder, typed + QStringLiteral(".jpg"), &FLanguage);
+        EXPECT_EQ(target, FFolder + kept + QStringLiteral(".jpg")) << n.Kept;
+        QFile made(target);
+        EXPECT_TRUE(made.open(QIODevice::WriteOnly)) << made.errorString().toStdString();
+        made.remove();
+    }
+
     // An existing file: the question names it; No keeps it, Yes lets it be replaced.
     QFile existing(FFolder + QStringLiteral("alt.jpg"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
