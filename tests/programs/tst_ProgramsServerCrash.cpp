@@ -10,6 +10,7 @@
 
 #include "catalogue_fixture.h"
 #include "commit_stop_relay.h"
+#include "mariadb_account.h"
 #include "mariadb_restart.h"
 #include "programs_fixture.h"
 
@@ -65,8 +66,10 @@ private:
 };
 
 // JOVSystem's settings for the catalogue ADatabase on the server at AHostPort ("host:port"), the
-// language file in the data folder AData.
-QString MariaDBSettings(const QString &AData, const QString &ADatabase, const QString &AHostPort)
+// language file in the data folder AData; the tests' own login unless another is given.
+QString MariaDBSettings(const QString &AData, const QString &ADatabase, const QString &AHostPort,
+                        const QString &AUser = qEnvironmentVariable("JOV_MARIADB_USER"),
+                        const QString &APassword = qEnvironmentVariable("JOV_MARIADB_PASSWORD"))
 {
     return SettingsWith(
         ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
@@ -75,10 +78,8 @@ QString MariaDBSettings(const QString &AData, const QString &ADatabase, const QS
          {QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"), QStringLiteral("mysql-5")},
          {QStringLiteral("DATENBANK"), QStringLiteral("HOSTNAME"), AHostPort},
          {QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"), ADatabase},
-         {QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"),
-          qEnvironmentVariable("JOV_MARIADB_USER")},
-         {QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"),
-          qEnvironmentVariable("JOV_MARIADB_PASSWORD")}});
+         {QStringLiteral("DATENBANK"), QStringLiteral("NUTZER"), AUser},
+         {QStringLiteral("DATENBANK"), QStringLiteral("PASSWORT"), APassword}});
 }
 
 QString MariaDBHost()
@@ -315,11 +316,19 @@ TEST_P(ServerStopsAtCommit, TheWaitWindowEndsByItsFrameAndTheReportTellsWhy)
 {
     const TStopCase &c = GetParam();
     const pid_t pid = testsrv::PrivateMariaDBPid();
-    if (pid == 0)
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (pid == 0 || adminCs.isEmpty())
         GTEST_SKIP() << "no private MariaDB server of this checkout (scripts/services)";
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, testcat::System::MariaDB, 4);
     const TServerCatalogue server(cat->DatabaseName());
+    // The program logs in through the relay, which the server sees as another loopback address.
+    const QString password = QStringLiteral("Halt%1").arg(::getpid());
+    const testsrv::TMariaDBAccount login(
+        adminCs, QStringLiteral("jovhalt%1").arg(::getpid()), password,
+        {QStringLiteral("ALL PRIVILEGES ON `%1`.*").arg(cat->DatabaseName())},
+        {QLatin1String(testsrv::TCommitStopRelay::kSourceAddress)});
+    ASSERT_TRUE(login.Error().isEmpty()) << login.Error().toStdString();
     testsrv::TCommitStopRelay relay(pid, MariaDBHost(),
                                     qEnvironmentVariable("JOV_MARIADB_PORT").toInt());
     ASSERT_GT(relay.Port(), 0);
@@ -329,7 +338,8 @@ TEST_P(ServerStopsAtCommit, TheWaitWindowEndsByItsFrameAndTheReportTellsWhy)
     const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
     ASSERT_FALSE(data.isEmpty());
     ASSERT_TRUE(WriteSettings(MariaDBSettings(data, cat->DatabaseName(),
-                                              QStringLiteral("127.0.0.1:%1").arg(relay.Port()))));
+                                              QStringLiteral("127.0.0.1:%1").arg(relay.Port()),
+                                              login.Name(), password)));
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
                                         {photos + QStringLiteral("/strand.jpg")});

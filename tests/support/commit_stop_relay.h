@@ -9,6 +9,11 @@
 // commit only when it goes on, and answers nothing meanwhile, as a server that hangs right then.
 // The server goes on (SIGCONT) with Resume or when the object goes.
 //
+// The server sees each connection come from the client's own port, as over a direct connection
+// (so that a program that finds its session's socket by the port the server reports finds it),
+// from the loopback address kSourceAddress, where that port is free: the login must be allowed
+// from there.
+//
 // Tests that use it run alone (RUN_SERIAL), so no other test waits on the stopped server.
 
 #include "mariadb_pause.h"
@@ -35,6 +40,8 @@ namespace testsrv {
 class TCommitStopRelay
 {
 public:
+    static constexpr const char *kSourceAddress = "127.0.0.2";
+
     // The server to pass on to (its pid, address and port).
     TCommitStopRelay(pid_t AServerPid, const QString &AHost, int APort)
         : FServerPid(AServerPid), FHost(AHost), FPort(APort)
@@ -129,12 +136,16 @@ private:
         if (client < 0)
             return;
         const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        ::getpeername(client, reinterpret_cast<sockaddr *>(&from), &len);
+        ::inet_pton(AF_INET, kSourceAddress, &from.sin_addr);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(quint16(FPort));
         ::inet_pton(AF_INET, FHost.toLatin1().constData(), &addr.sin_addr);
         // The kernel takes the connection even while the server is stopped.
-        if (server < 0 ||
+        if (server < 0 || ::bind(server, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0 ||
             ::connect(server, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
             ::close(client);
             if (server >= 0)
