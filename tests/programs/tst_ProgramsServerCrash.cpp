@@ -383,11 +383,21 @@ TEST_P(ServerStopsAtCommit, TheWaitWindowEndsByItsFrameAndTheReportTellsWhy)
     case TWaitEnd::Bound:
         break;
     }
-    // The read bound (60 s) counts from the commit; the wait ends a little after it.
-    const bool gone = WaitFor([&] { return !program->Windows().contains(wait); }, 90000, 50);
+    // The wait is over when the report shows. The read bound (60 s) counts from the commit; the
+    // wait ends a little after it.
+    quint64 report = 0;
+    const bool over = WaitFor(
+        [&] {
+            for (quint64 w : program->Windows())
+                if (w != window && w != wait)
+                    report = w;
+            return report != 0 || !program->Running();
+        },
+        90000, 50);
     const qint64 endedMs = ended.elapsed();
     Screenshot(FName + QStringLiteral("_ended"));
-    ASSERT_TRUE(gone) << "the wait did not end";
+    ASSERT_TRUE(over && report != 0) << "the wait did not end with a report";
+    EXPECT_FALSE(program->Windows().contains(wait)) << "the wait window stays over the report";
     std::cout << "[          ] " << c.Name << ": the wait ended " << endedMs
               << " ms after the user's end (" << waited.elapsed() << " ms after it began)"
               << std::endl;
@@ -397,8 +407,6 @@ TEST_P(ServerStopsAtCommit, TheWaitWindowEndsByItsFrameAndTheReportTellsWhy)
         EXPECT_GE(endedMs, 30000) << "something else than the bound ended the wait";
     }
 
-    const quint64 report = WaitForBox(*program, window, 10000);
-    ASSERT_NE(report, 0u) << "no report of the tasks";
     const QString told = BoxText(report);
     Screenshot(FName + QStringLiteral("_report"));
     const qsizetype notKnown = told.indexOf(QStringLiteral("nicht bekannt, ob"));
