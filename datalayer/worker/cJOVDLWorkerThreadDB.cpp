@@ -138,6 +138,7 @@ void TJOVDLWorkerThreadDB::NewCancellation()
     auto fresh = std::make_unique<TCancellation>();
     std::lock_guard<std::mutex> lock(FLookLock);
     FCancel = std::move(fresh);
+    FEndedByBound.store(false);
 }
 
 bool TJOVDLWorkerThreadDB::Cancelled() const
@@ -148,8 +149,13 @@ bool TJOVDLWorkerThreadDB::Cancelled() const
 
 void TJOVDLWorkerThreadDB::AbortConnection()
 {
+    const bool ranOut = Stalled();
     {
         std::lock_guard<std::mutex> lock(FLookLock);
+        // Noted before the cancellation, so that the task that sees itself cancelled also sees
+        // why; the first end counts.
+        if (FCancel && !FCancel->Cancelled())
+            FEndedByBound.store(ranOut);
         if (FCancel)
             FCancel->Cancel();
     }
@@ -228,8 +234,10 @@ void TJOVDLWorkerThreadDB::ReopenLostConnection(const char *AName)
         return;
     }
     FTriedAt = std::chrono::steady_clock::now();
-    MoveTo(!ranOut && (Cancelled() || (OwnerWaits && OwnerWaits())) ? TServerWait::EndedByOwner
-                                                                    : TServerWait::RanOut);
+    // A wait the bound ended ran out, even while the owner waits for the task.
+    const bool byOwner =
+        !ranOut && !FEndedByBound.load() && (Cancelled() || (OwnerWaits && OwnerWaits()));
+    MoveTo(byOwner ? TServerWait::EndedByOwner : TServerWait::RanOut);
 }
 
 int TJOVDLWorkerThreadDB::PreCheck(const TJOVDLWorkerTask *ATask) const
@@ -348,7 +356,7 @@ int TJOVDLWorkerThreadDB::StoredAfterAll(const char *AName, const std::function<
     MoveTo(TServerWait::None);
     if (!reached)
         throw EJOVDLCommitUnknown(
-            Cancelled()
+            OwnerEndedWait()
                 ? QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgerissen, und "
                                  "das Warten auf den Datenbankserver wurde abgebrochen. Ob die "
                                  "Änderung gespeichert ist, ließ sich nicht prüfen.")

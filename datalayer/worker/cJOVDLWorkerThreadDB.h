@@ -79,7 +79,9 @@ public:
     bool Connected() const override;
     bool Writable() const override { return FWritable; }
     void SetWritable(bool AValue) override;
-    // Ends the running task's wait for the server at once, a connect try under way included.
+    // Ends the running task's wait for the server at once, a connect try under way included. A
+    // wait that had already run past its bound (Stalled) counts as ended by the server's silence,
+    // any other as ended by the owner: the task's reason says which.
     void AbortConnection() override;
     // The connection's read bound (its READ_TIMEOUT, else the default of 60 s) and a short
     // margin, so that where the connection holds its own bound that one ends the wait first.
@@ -178,8 +180,10 @@ private:
     qint64 ServerComeBackBoundMs() const;
     // Worker thread, as a task begins: a cancellation of its own (an earlier one's end is over).
     void NewCancellation();
-    // The running task's wait was ended by the owner.
+    // The running task's wait was ended (by the owner or by the bound).
     bool Cancelled() const;
+    // It was ended by the owner before the bound was reached.
+    bool OwnerEndedWait() const { return Cancelled() && !FEndedByBound.load(); }
 
     // What an import hands to its task once committed.
     struct TImportOut
@@ -268,6 +272,7 @@ private:
     // Guards the state's moves and the cancellation's exchange against the owner's end.
     mutable std::mutex FLookLock;
     std::condition_variable FLookCond;
+    std::atomic<bool> FEndedByBound{false}; // the running task's wait ran out of its bound
     std::unique_ptr<TCancellation> FCancel; // owned; the running task's, under FLookLock
     // When the commit whose answer is awaited was sent (steady clock, ms; 0 none).
     std::atomic<qint64> FCommitSentMs{0};

@@ -23,10 +23,13 @@ namespace testsrv {
 class TMariaDBAccount
 {
 public:
-    // Each entry of grants is what follows "GRANT" up to "TO" ("SELECT ON `db`.*").
+    // Each entry of grants is what follows "GRANT" up to "TO" ("SELECT ON `db`.*"); AHosts are
+    // the hosts the login may come from.
     TMariaDBAccount(const QString &AAdminCs, const QString &AName, const QString &APassword,
-                    const QStringList &AGrants)
-        : FAdminCs(AAdminCs), FName(AName)
+                    const QStringList &AGrants,
+                    const QStringList &AHosts = {QStringLiteral("127.0.0.1"),
+                                                 QStringLiteral("localhost")})
+        : FAdminCs(AAdminCs), FName(AName), FHosts(AHosts)
     {
         try {
             TADOConnection admin;
@@ -70,17 +73,19 @@ private:
         return AText.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
             .replace(QLatin1Char('\''), QStringLiteral("''"));
     }
-    // The account for a connection over TCP to the loopback address and one over the socket.
+    // The account for each host (by default a connection over TCP to the loopback address and
+    // one over the socket).
     QStringList Logins() const
     {
         QStringList logins;
-        for (const char *host : {"127.0.0.1", "localhost"})
-            logins << QStringLiteral("'%1'@'%2'").arg(Quoted(FName), QLatin1String(host));
+        for (const QString &host : FHosts)
+            logins << QStringLiteral("'%1'@'%2'").arg(Quoted(FName), Quoted(host));
         return logins;
     }
 
     QString FAdminCs;
     QString FName;
+    QStringList FHosts;
     QString FError;
 };
 

@@ -59,8 +59,10 @@
 #include <QPair>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,25 @@ const QString kUnreachable =
 QRect PlaceIn(QWidget *AWindow, QWidget *AControl)
 {
     return QRect(AControl->mapTo(AWindow, QPoint(0, 0)), AControl->size());
+}
+
+// The window as it was last put on the screen by its own painting (not a picture painted anew for
+// the test): a window that no longer paints keeps showing what it showed before.
+QImage OnScreen(QWidget *AWindow)
+{
+    QScreen *screen = AWindow->screen();
+    if (!screen)
+        return QImage();
+    return screen->grabWindow(AWindow->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The line of the report at close that names the task with the photo AName.
+QString LineOf(const QString &AReport, const QString &AName)
+{
+    for (const QString &line : AReport.split(QLatin1Char('\n')))
+        if (line.contains(AName))
+            return line;
+    return QString();
 }
 
 // A pixel drawn as text or a line: clearly darker than any background of the window.
@@ -803,6 +824,11 @@ TEST_P(MainStall, ClosingWhileTheServerStopsAtACommitKeepsEveryTextTrueAndTellsT
     EXPECT_GT(photo, notKnown) << told.toStdString();
     EXPECT_LT(photo, notDone) << "the photo is named as not done: " << told.toStdString();
     EXPECT_GT(told.indexOf(QStringLiteral("danach-commit")), notDone) << told.toStdString();
+    // The bound ended the wait, not the user: the reason says so.
+    const QString photoLine = LineOf(told, name);
+    EXPECT_TRUE(photoLine.contains(QStringLiteral("nicht wieder erreichbar")))
+        << photoLine.toStdString();
+    EXPECT_FALSE(photoLine.contains(QStringLiteral("abgebrochen"))) << photoLine.toStdString();
     EXPECT_TRUE(TApplication::Terminated());
     EXPECT_EQ(TApplication::Run(), 0);
     TApplication::SetMainForm(nullptr);
@@ -821,6 +847,135 @@ TEST_P(MainStall, ClosingWhileTheServerStopsAtACommitKeepsEveryTextTrueAndTellsT
         },
         kTestBoundMs))
         << "the photo whose commit the server took is not stored";
+}
+
+// The window is closed while the server is stopped exactly at an import's commit, far from the
+// connection's read bound, and 1.5 s into the wait the user closes the close-wait window by its
+// frame (the close event that the window manager sends for the title bar's close button and for
+// Alt+F4; once, or twice in a row). That does what "Jetzt beenden" does: the wait ends at once;
+// until the worker has ended, the window stays and shows, painted on the screen, that the running
+// task is being ended; the photo is then named under its own heading, its reason saying that the
+// wait was ended.
+TEST_P(MainStall, ClosingTheWaitWindowByItsFrameEndsTheWaitAsEndingNowDoes)
+{
+    JOV_REQUIRE_PRIVATE_MARIADB_PID(pid);
+    // Only the user's end can end the wait within the test's patience.
+    constexpr int kReadBoundS = 30;
+    FLogin = testmain::LoginOf(FSeed.Cat->ConnectionString() +
+                               QStringLiteral(";READ_TIMEOUT=%1").arg(kReadBoundS));
+    FOptions.GEN()->SetDBODBC(FLogin.Template);
+    for (const int closes : {1, 2}) {
+        SCOPED_TRACE(closes == 1 ? "closed once" : "closed twice");
+        const QString name = QStringLiteral("frame-close-%1.jpg").arg(closes);
+        const QString file = testenv::TempFolder() + name;
+        ASSERT_TRUE(testpictures::WriteOwnPhoto(file));
+        std::atomic<bool> stopped{false};
+        std::unique_ptr<testsrv::TServerPause> held;
+        auto main = OpenMain();
+        ASSERT_TRUE(LoginOK(*main));
+        TApplication::SetMainForm(main.get());
+        TJOVDLWorker *worker = main->Worker();
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return worker->WorkerTodoCount() == 0; }, kTestBoundMs));
+        auto *exec = dynamic_cast<TJOVDLWorkerThreadDB *>(worker->WorkerThread()->DBExecutor());
+        ASSERT_NE(exec, nullptr);
+        exec->OnImportStep = [&](const QString &AStep) {
+            if (AStep == QLatin1String("Commit") && !stopped.load()) {
+                held = std::make_unique<testsrv::TServerPause>(pid, std::chrono::seconds(120));
+                stopped.store(true);
+            }
+        };
+
+        QElapsedTimer clock;
+        qint64 closedAtMs = -1;
+        qint64 toldAtMs = -1;
+        bool shownAfterClose = false;
+        bool endedWhenGone = false;
+        QString saidAfterClose;
+        QImage before;
+        QImage last;
+        QImage drawn;
+        QRect waitPlace;
+        QStringList messages;
+        TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &show) {
+            if (r.Kind == QLatin1String("TfrmCloseWait")) {
+                auto *wait = dynamic_cast<TfrmCloseWait *>(r.Window);
+                if (!wait)
+                    return int(mrCancel);
+                QTimer::singleShot(1500, wait, [&, wait] {
+                    before = OnScreen(wait);
+                    closedAtMs = clock.elapsed();
+                    for (int i = 0; i < closes; ++i)
+                        wait->windowHandle()->close();
+                    shownAfterClose = wait->isVisible();
+                    saidAfterClose = wait->LblWait()->Caption();
+                });
+                testenv::ExpectModalWindow();
+                const int answer = show();
+                endedWhenGone = worker->ShutdownWaitDone();
+                // What the screen showed last, against what the window has to show now.
+                waitPlace = PlaceIn(wait, wait->LblWait());
+                last = OnScreen(wait);
+                drawn = testscreens::Grab(wait);
+                return answer;
+            }
+            if (r.Type == TMsgDlgType::mtConfirmation)
+                return int(mrYes);
+            toldAtMs = clock.elapsed();
+            messages << r.Text;
+            return TDialogs::DefaultAnswer(r.Buttons);
+        });
+        auto import = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+        import->SetFileName(file);
+        worker->AddTask(std::move(import));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return stopped.load(); }, kTestBoundMs));
+        clock.start();
+        main->Command(QStringLiteral("AcPrgClose"))->Execute();
+        EXPECT_FALSE(held->FailSafeFired()) << "the close waited for the server to go on";
+
+        ASSERT_GE(closedAtMs, 0) << "the close-wait window was not shown";
+        EXPECT_TRUE(shownAfterClose) << "the window went at once, before the wait had ended";
+        EXPECT_EQ(saidAfterClose, QStringLiteral("Die laufende Aufgabe wird abgebrochen …"));
+        EXPECT_TRUE(endedWhenGone) << "the window went before the wait had ended";
+        ASSERT_GE(toldAtMs, 0) << "the user was not told";
+        const qint64 endedMs = toldAtMs - closedAtMs;
+        std::cout << "closed " << closes << "x by the frame: the wait ended " << endedMs
+                  << " ms later (read bound " << kReadBoundS << " s)" << std::endl;
+        EXPECT_LT(endedMs, kReadBoundS * 1000 / 3) << "the frame's close did not end the wait";
+        // The window painted its new text after the close: the screen shows what the label
+        // draws now, and no longer what it showed before.
+        ASSERT_FALSE(last.isNull());
+        ASSERT_FALSE(before.isNull());
+        EXPECT_EQ(last.copy(waitPlace), drawn.copy(waitPlace))
+            << "the screen does not show the window's text after the close";
+        EXPECT_NE(last.copy(waitPlace), before.copy(waitPlace)) << "the window did not repaint";
+        testscreens::Save(last, QStringLiteral("dlgCloseWait_closed_by_frame_%1").arg(closes));
+
+        ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+        const QString &told = messages[0];
+        EXPECT_GE(told.indexOf(QStringLiteral("nicht bekannt, ob")), 0) << told.toStdString();
+        const QString photoLine = LineOf(told, name);
+        EXPECT_TRUE(photoLine.contains(QStringLiteral("wurde abgebrochen")))
+            << photoLine.toStdString();
+        EXPECT_TRUE(TApplication::Terminated());
+        EXPECT_EQ(TApplication::Run(), 0);
+        TApplication::SetMainForm(nullptr);
+        main.reset();
+        TDialogs::SetPresenter(nullptr);
+        held.reset(); // the server goes on and carries out the commit it took
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                int n = -1;
+                FSeed.Con.SelectOneValue(n,
+                                         QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGE "
+                                                        "WHERE IMAGENAME = '%1'")
+                                             .arg(name),
+                                         QStringLiteral("N"));
+                return n == 1;
+            },
+            kTestBoundMs))
+            << "the photo whose commit the server took is not stored";
+    }
 }
 
 // The catalogue is deleted (its database dropped) while the window shows it, and stars are

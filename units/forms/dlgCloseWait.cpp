@@ -40,20 +40,19 @@ TfrmCloseWait::TfrmCloseWait(QWidget *AOwner, TJOVDLWorker *AWorker, const QStri
     FBtnEndNow->SetBounds(480 - 16 - 140, 254, 140, 30);
     FBtnEndNow->SetCancel(true);
     FBtnEndNow->OnClick = [this](TObject *) {
-        FEndNow = true;
-        FBtnEndNow->SetEnabled(false);
-        if (FWorker)
-            FWorker->EndNow();
+        EndNow();
         Poll();
     };
-    // Closing the window by its frame is the same as ending now.
+    // The window goes only once the worker has ended: closing it by its frame or Alt+F4 (which
+    // answers Cancel before this query runs) is the same as ending now, and the window goes on
+    // showing the wait until its end.
     OnCloseQuery = [this](TObject *, bool &CanClose) {
-        if (ModalResult() == mrNone) {
-            CanClose = false;
-            if (!FEndNow)
-                FBtnEndNow->Click();
-        }
+        if (!FWorker || FWorker->ShutdownWaitDone())
+            return;
+        CanClose = false;
+        EndNow();
     };
+    OnClose = [this](TObject *, TCloseAction &) { FTimer->SetEnabled(false); };
     FSince.start();
     FTimer = new TTimer(this);
     FTimer->SetInterval(100);
@@ -61,10 +60,22 @@ TfrmCloseWait::TfrmCloseWait(QWidget *AOwner, TJOVDLWorker *AWorker, const QStri
     UpdateTexts();
 }
 
+void TfrmCloseWait::EndNow()
+{
+    if (FEndNow)
+        return;
+    FEndNow = true;
+    FBtnEndNow->SetEnabled(false);
+    if (FWorker)
+        FWorker->EndNow();
+    UpdateTexts();
+}
+
 void TfrmCloseWait::Poll()
 {
+    // The timer goes on until the window has really closed: a close that the form could not take
+    // at this moment is tried again at the next step.
     if (!FWorker || FWorker->ShutdownWaitDone()) {
-        FTimer->SetEnabled(false);
         SetModalResult(FEndNow ? mrAbort : mrOk);
         return;
     }

@@ -4,8 +4,9 @@
 // that waits for the database server): it names what the program waits for (the server, the task
 // that runs, the tasks that will not run any more) and how long it has waited, repaints and
 // answers meanwhile, and offers to end now. It closes by itself once the worker has ended
-// (mrOk); "Jetzt beenden" ends the running task's wait at once and answers mrAbort once the
-// worker has ended. A wait for a server that does not answer is bounded by the connection's read
+// (mrOk); "Jetzt beenden", Escape, the frame's close button and Alt+F4 end the running task's wait
+// at once and answer mrAbort once the worker has ended: the window stays, and goes on counting,
+// until then. A wait for a server that does not answer is bounded by the connection's read
 // bound (the worker's ServerWaitBoundMs, counted from the request, or from the commit whose answer
 // was lost): the window names the seconds left, and says so once that bound is reached.
 //
@@ -37,6 +38,8 @@ public:
     void Poll();
 
 private:
+    // Ends the running task's wait at once (the button, or closing the window by its frame).
+    void EndNow();
     void UpdateTexts();
     // What the program waits for, and what ends that wait at the latest.
     QString WaitText() const;

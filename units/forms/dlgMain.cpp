@@ -58,6 +58,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -295,23 +296,26 @@ void TfrmMain::FinishWorkerOnClose()
     FNotDone.clear();
     FNotKnown.clear();
     FWorker->BeginShutdown();
+    // Outside the wait window's own loop the windows still paint and take the window manager's
+    // events, but no key or click reaches them: the closing window starts no new work.
+    const auto serve = [this] {
+        CheckSynchronize(10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        FWorker->ServeShutdown();
+    };
     // A task that ends at once needs no window of its own.
     QElapsedTimer grace;
     grace.start();
-    while (!FWorker->ShutdownWaitDone() && grace.elapsed() < kCloseWaitGraceMs) {
-        CheckSynchronize(10);
-        FWorker->ServeShutdown();
-    }
+    while (!FWorker->ShutdownWaitDone() && grace.elapsed() < kCloseWaitGraceMs)
+        serve();
     bool shown = false;
     if (!FWorker->ShutdownWaitDone()) {
         shown = true;
         TfrmCloseWait wait(this, FWorker, running, queued);
         wait.ShowModal();
         // A window nobody answered (no widgets) leaves the wait to the worker's own bound.
-        while (!FWorker->ShutdownWaitDone()) {
-            CheckSynchronize(10);
-            FWorker->ServeShutdown();
-        }
+        while (!FWorker->ShutdownWaitDone())
+            serve();
     }
     FClosingWait = false;
     // The user agreed to drop the waiting tasks when the close asked; only a running task that

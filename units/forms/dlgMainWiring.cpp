@@ -232,6 +232,10 @@ void TfrmMain::WireStatusPanes()
         });
     FHooks.Hook(FWorker->OnCatalogueGone, [this] { OnCatalogueGone(); });
     FHooks.Hook(FWorker->OnWorkerStatusChange, [this](TObject *) {
+        // While the close waits, its own report names what was not done: the status pane tells
+        // no failure of its own then (the user would read it twice).
+        if (FClosingWait)
+            return;
         FWorkThreadStatus->UpdateStatus();
         // A save of the information view that the worker refused is shown there.
         FInfo->CheckFinishedTasks();

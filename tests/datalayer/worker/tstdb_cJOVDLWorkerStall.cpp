@@ -669,17 +669,22 @@ TEST_P(WorkerStall, ClosingEndsAQueuedPhotosWaitForAKilledServer)
 // be made. The close ends within the connection's read bound, whether that bound ends it or the
 // user ends the wait while a connect try to the stopped server is under way (such a try would
 // wait for the connect bound of 15 s). The import is reported as one whose outcome is not known,
-// never as one not done; once the server goes on it carries out the commit it took, and the
-// photo is stored once.
+// never as one not done, and its reason says what ended the wait: the server that did not answer
+// again (the bound), or the user; once the server goes on it carries out the commit it took, and
+// the photo is stored once.
 TEST_P(WorkerStall, ACloseWhileTheServerStopsAtTheCommitEndsInBoundAndTellsTheOutcomeUnknown)
 {
     struct Case
     {
         const char *Name;
         bool EndNow; // the user ends the wait once the worker tries to reach the server again
+        // What the reason says about the end of the wait, and what it must not say.
+        const char *Told;
+        const char *NotTold;
     };
-    const Case cases[] = {{"the read bound ends the close", false},
-                          {"the user ends the close", true}};
+    const Case cases[] = {
+        {"the read bound ends the close", false, "nicht wieder erreichbar", "abgebrochen"},
+        {"the user ends the close", true, "wurde abgebrochen", "nicht wieder erreichbar"}};
     // The read bound is short; the connect bound is left at its default.
     constexpr double kReadBoundS = 3;
     for (const Case &c : cases) {
@@ -755,11 +760,14 @@ TEST_P(WorkerStall, ACloseWhileTheServerStopsAtTheCommitEndsInBoundAndTellsTheOu
         }
         ASSERT_EQ(worker->WorkerDoneCount(), 1);
         EXPECT_EQ(worker->GetTaskDone(0)->Return(), int(wtrException));
-        EXPECT_TRUE(worker->GetTaskDone(0)->Reason().contains(QStringLiteral("nicht prüfen")))
-            << worker->GetTaskDone(0)->Reason().toStdString();
+        const QString reason = worker->GetTaskDone(0)->Reason();
+        EXPECT_TRUE(reason.contains(QStringLiteral("nicht prüfen"))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.Told))) << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QString::fromUtf8(c.NotTold))) << reason.toStdString();
         EXPECT_TRUE(givenUp.isEmpty()) << givenUp.join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(unknown.size(), 1);
         EXPECT_TRUE(unknown[0].contains(name)) << unknown[0].toStdString();
+        EXPECT_TRUE(unknown[0].endsWith(reason)) << unknown[0].toStdString();
         worker.reset();
         held.reset(); // the server goes on and carries out the commit it took
         std::map<QString, int> stored;
