@@ -173,8 +173,11 @@ bool TDefaultCatalogue::Begin(TDefaultCatalogueResult &AResult)
 
         const QString folder = Folder();
         const QString file = FileName();
-        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-            return fail(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder));
+        // Where the data folder takes no new folder (a run as root left it behind) the reason
+        // names its owner and the way to take it back.
+        if (QString why; !ForceDirectories(folder, &why))
+            return fail(
+                QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2").arg(folder, why));
         if (!OwnerOnly(folder, 0700))
             return fail(QStringLiteral("Der Ordner „%1“ kann nicht geschützt werden.").arg(folder));
         // The engine reads a path with a colon as "host:path" and can open no file there.
