@@ -201,7 +201,7 @@ QString TJOVOptionen::DeliveredSettingsInstead()
     // Read from a copy of the user's own: reading may fill in a missing value and write it back,
     // and the program folder is never written.
     const QString temp = GetPrivateTempFolder();
-    const QString copy = temp + FIniFileName;
+    QString copy = temp + FIniFileName;
     if (temp.isEmpty() || !CopyFileKeepTime(delivered, copy, false))
         return QString();
     const QString why = err == EACCES || err == EPERM

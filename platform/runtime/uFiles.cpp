@@ -175,7 +175,7 @@ QString OtherMemberOf(gid_t AGid)
             buf.resize(buf.size() * 2);
         if (err == 0 && result && result->gr_mem)
             for (char **member = result->gr_mem; *member; ++member) {
-                const QString name = QFile::decodeName(*member);
+                QString name = QFile::decodeName(*member);
                 if (name != self && name != QLatin1String("root"))
                     return name;
             }

@@ -799,9 +799,9 @@ void CloseReadingBoxes(TProgram &AProgram, quint64 AWindow, QStringList &ABoxes)
 // The data folder as root made it, as an administrator's skeleton or a run with sudo and the
 // user's HOME leaves it: root's folder (0755) with the delivered settings (naming the language
 // file beside them) and the language file, the settings root's (0644) or handed to the user
-// (0600). JOVSystem starts; what it cannot make or save in root's folder (its own catalogue, the
-// settings it may not write) is told with the command that gives the folder back, and the program
-// ends with exit code 0. The settings file of the user's own gets the settings.
+// (0600). JOVSystem starts; what it cannot save in root's folder (a new file there, the settings
+// it may not write) is told with the command that gives the folder back, and the program ends
+// with exit code 0. The settings file of the user's own gets the settings.
 TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
 {
     if (!FHome->Account().Dropped)
@@ -852,23 +852,16 @@ TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
             QStringLiteral("Der Ordner \"%1\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
                            "Benutzer zurück: sudo chown -R %2: \"%1\".")
                 .arg(data, home.Account().Name);
-        // The own catalogue cannot be made in root's folder: a box says so, with the way out.
-        WaitFor(
-            [&] {
-                const QString text = ReadAndConfirmABox(program, window);
-                if (!text.isEmpty())
-                    boxes << text;
-                return boxes.join(QLatin1Char('\n')).contains(handBack);
-            },
-            kCatalogueMs, 500);
         CloseReadingBoxes(program, window, boxes);
         std::cout << "[          ] " << c.Name.toStdString() << ": "
                   << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
         ExpectEnded(program, QStringLiteral("JOVSystem in root's data folder: ") + c.Name);
         const QString all = boxes.join(QLatin1Char('\n'));
-        EXPECT_TRUE(all.contains(QStringLiteral("Der Ordner \"%1/Katalog\" kann nicht angelegt "
-                                                "werden: Ihr Benutzer darf im Ordner \"%1\" "
-                                                "nichts anlegen. ")
+        // A file that the folder cannot take is told with the way out.
+        EXPECT_TRUE(all.contains(QStringLiteral("Die Anordnung der Informationsanzeige wurde nicht "
+                                                "gespeichert (Datei \"%1/InfoView.xml\"): Ihr "
+                                                "Benutzer darf im Ordner \"%1\" keine Datei "
+                                                "anlegen. ")
                                      .arg(data) +
                                  handBack))
             << all.toStdString();
