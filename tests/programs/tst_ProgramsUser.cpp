@@ -10,10 +10,12 @@
 
 #include <QStandardPaths>
 
+#include <cstring>
 #include <iostream>
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace desk;
@@ -755,6 +757,25 @@ bool PrepareAsRoot(const THome &AHome, const QString &ACommand, QString *AOutput
     return code == 0;
 }
 
+// The text of the program's error window ("Fehler" with its message in a field of its own), as
+// the user copies it: into the field with Tab, all of it selected and copied; empty when nothing
+// new reached the clipboard.
+QString ErrorWindowText(quint64 AWindow)
+{
+    const QString before = ClipboardText();
+    if (!Activate(AWindow) || !Key(QStringLiteral("Tab")) || !Key(QStringLiteral("ctrl+a")) ||
+        !Key(QStringLiteral("ctrl+c")))
+        return QString();
+    QString text;
+    WaitFor(
+        [&] {
+            text = ClipboardText();
+            return !text.isEmpty() && text != before;
+        },
+        5000, 100);
+    return text != before ? text : QString();
+}
+
 // Starts the program and reads every box it shows until its main window is there (a box may come
 // before the window); the window, or 0.
 quint64 StartReadingBoxes(TProgram &AProgram, const QString &ATitle, int AMinWidth,
@@ -767,7 +788,9 @@ quint64 StartReadingBoxes(TProgram &AProgram, const QString &ATitle, int AMinWid
         [&] {
             for (const char *title : {"Warnung", "Information", "Fehler"})
                 if (const quint64 box = AProgram.WaitForWindow(QLatin1String(title), 0, 1)) {
-                    const QString text = BoxText(box);
+                    // The error window keeps its message in a field of its own.
+                    const QString text =
+                        qstrcmp(title, "Fehler") == 0 ? ErrorWindowText(box) : BoxText(box);
                     if (!text.isEmpty() && !ABoxes.contains(text))
                         ABoxes << text;
                     Activate(box) && Key(QStringLiteral("Return"));
@@ -799,9 +822,10 @@ void CloseReadingBoxes(TProgram &AProgram, quint64 AWindow, QStringList &ABoxes)
 // The data folder as root made it, as an administrator's skeleton or a run with sudo and the
 // user's HOME leaves it: root's folder (0755) with the delivered settings (naming the language
 // file beside them) and the language file, the settings root's (0644) or handed to the user
-// (0600). JOVSystem starts; what it cannot save in root's folder (a new file there, the settings
-// it may not write) is told with the command that gives the folder back, and the program ends
-// with exit code 0. The settings file of the user's own gets the settings.
+// (0600). JOVSystem shows its window; then one box over it says that its own catalogue cannot be
+// made there, why, and the command that gives the folder back. What it cannot save in root's
+// folder (a new file there, the settings it may not write) is told the same way, and the program
+// ends with exit code 0. The settings file of the user's own gets the settings.
 TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
 {
     if (!FHome->Account().Dropped)
@@ -842,16 +866,39 @@ TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
                                   &out))
             << out.toStdString();
         TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
-        QStringList boxes;
-        const quint64 window = StartReadingBoxes(program, QStringLiteral("JOVSystem"), 900, boxes);
-        Screenshot(FName + QLatin1Char('_') + c.Name);
-        ASSERT_NE(window, 0u) << "no window; boxes: "
-                              << boxes.join(QStringLiteral(" | ")).toStdString() << "\n"
+        ASSERT_TRUE(program.Start());
+        // Nothing holds the window back: it shows first, the box about the catalogue over it.
+        const quint64 window = program.WaitForWindow(QStringLiteral("JOVSystem"), 900, kWindowMs);
+        QStringList before;
+        for (const quint64 w : program.Windows())
+            before << WindowName(w);
+        ASSERT_NE(window, 0u) << "no window; windows: "
+                              << before.join(QStringLiteral(" | ")).toStdString() << "\n"
                               << program.LogTail().toStdString();
+        const quint64 error = WaitForBox(program, window, kWindowMs);
+        Screenshot(FName + QLatin1Char('_') + c.Name);
+        ASSERT_NE(error, 0u) << "no box about the own catalogue\n"
+                             << program.LogTail().toStdString();
+        EXPECT_EQ(WindowName(error), QStringLiteral("Fehler"));
+        const QString catalogue = ErrorWindowText(error);
+        EXPECT_TRUE(Confirm(program, error));
         const QString handBack =
             QStringLiteral("Der Ordner \"%1\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
                            "Benutzer zurück: sudo chown -R %2: \"%1\".")
                 .arg(data, home.Account().Name);
+        EXPECT_TRUE(catalogue.startsWith(QStringLiteral("Der eigene Katalog im Datenordner konnte "
+                                                        "nicht angelegt werden.")))
+            << catalogue.toStdString();
+        EXPECT_TRUE(
+            catalogue.contains(QStringLiteral("Der Ordner „%1/Katalog/“ kann nicht angelegt "
+                                              "werden: Ihr Benutzer darf im Ordner \"%1\" "
+                                              "nichts anlegen. ")
+                                   .arg(data) +
+                               handBack))
+            << catalogue.toStdString();
+        // Told once: no second box about it while the window runs, nor at its close.
+        EXPECT_EQ(WaitForBox(program, window, 2000), 0u);
+        QStringList boxes;
         CloseReadingBoxes(program, window, boxes);
         std::cout << "[          ] " << c.Name.toStdString() << ": "
                   << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
@@ -867,6 +914,7 @@ TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
             << all.toStdString();
         EXPECT_FALSE(all.contains(QStringLiteral("kann nicht verwendet werden")))
             << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Katalog"))) << all.toStdString();
         if (c.SettingsSaved) {
             EXPECT_FALSE(IniValue(data + QStringLiteral("/JOVSystem.ini"), QStringLiteral("SQLITE"),
                                   QStringLiteral("DBFILE"))
@@ -880,6 +928,118 @@ TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
                                          .arg(data) +
                                      handBack))
                 << all.toStdString();
+        }
+        PrepareAsRoot(home, QStringLiteral("rm -rf \"$d\""), &out);
+    }
+}
+
+// An access list as the system stores it (the attribute system.posix_acl_access): the owner rwx,
+// the account rwx, the owning group r-x, the mask rwx, others r-x.
+QByteArray AclLettingWrite(uid_t AAccount)
+{
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        put32(quint32(tag) | (quint32(perm) << 16));
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 7, 0xffffffff);
+    entry(0x02, 7, AAccount);
+    entry(0x04, 5, 0xffffffff);
+    entry(0x10, 7, 0xffffffff);
+    entry(0x20, 5, 0xffffffff);
+    return acl;
+}
+
+// Root made the data folder, empty, and lets the user write into it: through the user's own group
+// (0775, as a system with a group per account gives it) or through an access list that names the
+// user. No other account can plant a file there, so it serves as any data folder of the user's:
+// the first start brings the settings file in and makes and enters the own catalogue; the second
+// start reads the settings file now there and logs in to that catalogue. Neither shows a box, and
+// both end with exit code 0.
+TEST_F(Programs, JOVSystemUsesAFolderOfRootsTheUserMayWriteInto)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "root's folders need root to make";
+    struct TCase
+    {
+        QString Name;
+        QString Prepare;
+        bool Acl;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("group"),
+         QStringLiteral("mkdir -m 0775 \"$d\" && chown 0:$g \"$d\" && chmod 0775 \"$d\""), false},
+        {QStringLiteral("acl"), QStringLiteral("mkdir -m 0755 \"$d\""), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + c.Name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        const QString settings = data + QStringLiteral("/JOVSystem.ini");
+        QString out;
+        ASSERT_TRUE(PrepareAsRoot(home, c.Prepare, &out)) << out.toStdString();
+        if (c.Acl) {
+            const QByteArray acl = AclLettingWrite(home.Account().Uid);
+            ASSERT_EQ(::setxattr(QFile::encodeName(data).constData(), "system.posix_acl_access",
+                                 acl.constData(), size_t(acl.size()), 0),
+                      0)
+                << std::strerror(errno);
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start");
+            TProgram program(home, QStringLiteral("JOVSystem"),
+                             folder + QStringLiteral("/run-%1.log").arg(start));
+            QStringList boxes;
+            const quint64 window =
+                StartReadingBoxes(program, QStringLiteral("JOVSystem"), 900, boxes);
+            ASSERT_NE(window, 0u) << "no window; boxes: "
+                                  << boxes.join(QStringLiteral(" | ")).toStdString() << "\n"
+                                  << program.LogTail().toStdString();
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return !IniValue(settings, QStringLiteral("DATENBANK"),
+                                     QStringLiteral("DATENBANK"))
+                                .isEmpty() ||
+                           WaitForBox(program, window, 1) != 0;
+                },
+                kCatalogueMs))
+                << "the own catalogue was not entered";
+            Screenshot(FName + QStringLiteral("_%1_%2").arg(c.Name).arg(start));
+            EXPECT_EQ(program.Windows(), QList<quint64>{window}) << "a box over the window";
+            if (start == 2) {
+                // Programm › Mit Katalog verbinden …, the login dialog as the settings fill it.
+                ASSERT_TRUE(ChooseFromMenu(program, window, QStringLiteral("alt+p"),
+                                           {QStringLiteral("Return")}));
+                const quint64 login = WaitForBox(program, window, 10000);
+                ASSERT_NE(login, 0u) << "no login dialog";
+                ASSERT_TRUE(Activate(login) && Key(QStringLiteral("Return")));
+                EXPECT_TRUE(
+                    WaitFor([&] { return program.Windows() == QList<quint64>{window}; }, 20000))
+                    << "the login did not end (a box or the dialog is still open)";
+                Screenshot(FName + QStringLiteral("_%1_connected").arg(c.Name));
+            }
+            CloseReadingBoxes(program, window, boxes);
+            std::cout << "[          ] " << c.Name.toStdString() << " " << start << ": "
+                      << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+            ExpectEnded(program, QStringLiteral("JOVSystem in root's folder the user may write "
+                                                "into: ") +
+                                     c.Name);
+            EXPECT_EQ(boxes, QStringList());
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, home.Account().Uid) << "the settings file is not the user's";
+            EXPECT_EQ(IniValue(settings, QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK")),
+                      data + QStringLiteral("/Katalog/jov.fdb"));
         }
         PrepareAsRoot(home, QStringLiteral("rm -rf \"$d\""), &out);
     }

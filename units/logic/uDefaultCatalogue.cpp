@@ -395,7 +395,7 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
         if (go)
             FCatalogue.Finish(FResult);
         if (FResult.State == TDefaultCatalogueState::dcFailed)
-            ReportDefaultCatalogueFailure(FResult, FLanguage);
+            ReportWhenServing();
         trace.SetResult(QString::number(int(FResult.State)));
         return false;
     }
@@ -413,6 +413,27 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
         Qt::QueuedConnection);
     trace.SetResult(QStringLiteral("building"));
     return true;
+}
+
+// A box shown now would stand before the window and hold it back until the user answered it
+// (the window is made after this start): the failure is told once the program serves its events,
+// over the window shown meanwhile. A start that ends before then tells nothing.
+void TDefaultCatalogueStart::ReportWhenServing()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        ReportDefaultCatalogueFailure(FResult, FLanguage);
+        return;
+    }
+    FAlive = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive = FAlive;
+    QMetaObject::invokeMethod(
+        app,
+        [this, alive] {
+            if (!alive.expired())
+                ReportDefaultCatalogueFailure(FResult, FLanguage);
+        },
+        Qt::QueuedConnection);
 }
 
 void TDefaultCatalogueStart::BoundPassed()

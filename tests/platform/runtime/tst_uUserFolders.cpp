@@ -254,8 +254,9 @@ struct TSetUpCase
 {
     const char *Name;
     const char *Prepare;
-    // Root's access list on the data folder: another account ("nobody") may write.
-    bool AclForOther;
+    // Root's access list on the data folder names an account that may write: "nobody", or the
+    // user.
+    enum { aclNone, aclOther, aclUser } Acl;
     const char *Cause;
     // For a folder that is used: its rights afterwards (0: not looked at), and what a save of
     // the settings file there gives: "" saved, else the text the user reads.
@@ -274,23 +275,23 @@ const std::vector<TSetUpCase> &SetUpCases()
         {"root's folder (0755) with the user's settings file",
          "mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && "
          "chown $u:$g \"$d/JOVSystem.ini\" && chmod 0600 \"$d/JOVSystem.ini\"",
-         false, "", 0755, ""},
+         TSetUpCase::aclNone, "", 0755, ""},
         {"root's folder with root's settings file (0644)",
          "mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && "
          "chmod 0644 \"$d/JOVSystem.ini\"",
-         false, "", 0755,
+         TSetUpCase::aclNone, "", 0755,
          "Die Einstellungen wurden nicht gespeichert (Datei \"%1/.local/share/JOVSystem/"
          "JOVSystem.ini\"): Ihr Benutzer hat kein Schreibrecht auf diese Datei. Die bisherige "
          "Fassung der Datei bleibt erhalten. Der Ordner \"%1/.local/share/JOVSystem\" gehört dem "
          "Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
          "\"%1/.local/share/JOVSystem\"."},
-        {"a folder a run as root left behind (0700)", "mkdir -m 0700 \"$d\"", false,
+        {"a folder a run as root left behind (0700)", "mkdir -m 0700 \"$d\"", TSetUpCase::aclNone,
          "Ihr Benutzer darf den Ordner \"%1/.local/share/JOVSystem\" nicht öffnen. Der Ordner "
          "\"%1/.local/share/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
          "Benutzer zurück: sudo chown -R %2: \"%1/.local/share/JOVSystem\".",
          0, ""},
         {"root made ~/.local/share",
-         "rmdir \"$h/.local/share\" && mkdir -m 0755 \"$h/.local/share\"", false,
+         "rmdir \"$h/.local/share\" && mkdir -m 0755 \"$h/.local/share\"", TSetUpCase::aclNone,
          "Ihr Benutzer darf im Ordner \"%1/.local/share\" nichts anlegen. Der Ordner "
          "\"%1/.local/share\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer "
          "zurück: sudo chown -R %2: \"%1/.local/share\".",
@@ -298,7 +299,7 @@ const std::vector<TSetUpCase> &SetUpCases()
         {"root made ~/.local (0700)",
          "rmdir \"$h/.local/share\" \"$h/.local\" && mkdir -m 0700 \"$h/.local\" && "
          "mkdir -m 0700 \"$h/.local/share\"",
-         false,
+         TSetUpCase::aclNone,
          "Ihr Benutzer darf den Ordner \"%1/.local\" nicht öffnen. Der Ordner \"%1/.local\" gehört "
          "dem Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
          "\"%1/.local\".",
@@ -307,12 +308,12 @@ const std::vector<TSetUpCase> &SetUpCases()
          "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
          "bindfs -o allow_other --force-user=$u --force-group=$g --perms=0775 --chmod-ignore "
          "\"$h/quelle\" \"$d\"",
-         false, "", 0775, ""},
+         TSetUpCase::aclNone, "", 0775, ""},
         {"a group with another member (0775) on a mount that ignores chmod",
          "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
          "bindfs -o allow_other --force-user=$u --force-group=65534 --perms=0775 --chmod-ignore "
          "\"$h/quelle\" \"$d\"",
-         false,
+         TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der "
          "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. ",
          0, ""},
@@ -320,22 +321,22 @@ const std::vector<TSetUpCase> &SetUpCases()
          "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
          "bindfs -o allow_other --force-user=$u --force-group=$g --perms=0777 --chmod-ignore "
          "\"$h/quelle\" \"$d\"",
-         false, "In den Ordner \"%1/.local/share/JOVSystem\" darf jeder Benutzer schreiben. ", 0,
-         ""},
+         TSetUpCase::aclNone,
+         "In den Ordner \"%1/.local/share/JOVSystem\" darf jeder Benutzer schreiben. ", 0, ""},
         {"the user's folder open to a group with another member (0775), bound read-only",
          "mkdir -m 0775 \"$d\" && chown $u:65534 \"$d\" && chmod 0775 \"$d\" && "
          "mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\"",
-         false, "", 0775, ""},
+         TSetUpCase::aclNone, "", 0775, ""},
         {"the user's folder open to all (0777), bound read-only",
          "mkdir -m 0777 \"$d\" && chown $u:$g \"$d\" && chmod 0777 \"$d\" && "
          "mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\"",
-         false, "", 0777, ""},
+         TSetUpCase::aclNone, "", 0777, ""},
         {"a tmpfs mounted with uid=, gid= and mode=0775",
          "mkdir -m 0700 \"$d\" && mount -t tmpfs -o size=1m,uid=$u,gid=$g,mode=0775 jovdaten "
          "\"$d\"",
-         false, "", 0700, ""},
+         TSetUpCase::aclNone, "", 0700, ""},
         {"root's folder open to a group with another member (0775)",
-         "mkdir -m 0775 \"$d\" && chown 0:65534 \"$d\" && chmod 0775 \"$d\"", false,
+         "mkdir -m 0775 \"$d\" && chown 0:65534 \"$d\" && chmod 0775 \"$d\"", TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der Gruppe "
          "\"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. Ihr Benutzer "
          "kann ihnen dieses Recht nicht entziehen. Der Ordner \"%1/.local/share/JOVSystem\" gehört "
@@ -343,7 +344,23 @@ const std::vector<TSetUpCase> &SetUpCases()
          "\"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
          "\"%1/.local/share/JOVSystem\".",
          0, ""},
-        {"root's folder whose access list lets another account write", "mkdir -m 0755 \"$d\"", true,
+        // Root's file that the user may not write is not replaced, though the folder would let
+        // it: the user reads why, and how to take the folder back.
+        {"root's folder open to the user's own group alone (0775) with root's settings file",
+         "mkdir -m 0775 \"$d\" && chown 0:$g \"$d\" && chmod 0775 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chmod 0644 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0775,
+         "Die Einstellungen wurden nicht gespeichert (Datei \"%1/.local/share/JOVSystem/"
+         "JOVSystem.ini\"): Ihr Benutzer hat kein Schreibrecht auf diese Datei. Die bisherige "
+         "Fassung der Datei bleibt erhalten. Der Ordner \"%1/.local/share/JOVSystem\" gehört dem "
+         "Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
+         "\"%1/.local/share/JOVSystem\"."},
+        {"root's folder whose access list lets the user write, with the user's settings file",
+         "mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && "
+         "chown $u:$g \"$d/JOVSystem.ini\" && chmod 0600 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclUser, "", 0775, ""},
+        {"root's folder whose access list lets another account write", "mkdir -m 0755 \"$d\"",
+         TSetUpCase::aclOther,
          "In den Ordner \"%1/.local/share/JOVSystem\" darf auch der Benutzer \"nobody\" schreiben. "
          "Ihr Benutzer kann ihnen dieses Recht nicht entziehen. Der Ordner "
          "\"%1/.local/share/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
@@ -366,9 +383,9 @@ QString SetUpHome(const QString &AHome, size_t AIndex)
     return QDir::cleanPath(AHome) + QStringLiteral("/heime/%1").arg(AIndex);
 }
 
-// An access list as the system stores it: the owner rwx, the owning group r-x, "nobody" rwx, the
-// mask rwx, others r-x.
-QByteArray AclLettingNobodyWrite()
+// An access list as the system stores it: the owner rwx, the owning group r-x, the account rwx,
+// the mask rwx, others r-x.
+QByteArray AclLettingWrite(uid_t AAccount)
 {
     QByteArray acl;
     const auto put32 = [&acl](quint32 v) {
@@ -381,7 +398,7 @@ QByteArray AclLettingNobodyWrite()
     };
     put32(2);
     entry(0x01, 7, 0xffffffff);
-    entry(0x02, 7, kOther);
+    entry(0x02, 7, AAccount);
     entry(0x04, 5, 0xffffffff);
     entry(0x10, 7, 0xffffffff);
     entry(0x20, 5, 0xffffffff);
@@ -454,8 +471,9 @@ TEST(UserFoldersAsAUser, ADataFolderIsRefusedOnlyWhereAnotherAccountCanPlantAFil
         prepare.start();
         ASSERT_TRUE(prepare.waitForFinished(30000)) << c.Name;
         ASSERT_EQ(prepare.exitCode(), 0) << c.Name << ": " << prepare.readAll().toStdString();
-        if (c.AclForOther) {
-            const QByteArray acl = AclLettingNobodyWrite();
+        if (c.Acl != TSetUpCase::aclNone) {
+            const QByteArray acl =
+                AclLettingWrite(c.Acl == TSetUpCase::aclOther ? kOther : account.Uid);
             ASSERT_EQ(::setxattr(QFile::encodeName(data).constData(), "system.posix_acl_access",
                                  acl.constData(), size_t(acl.size()), 0),
                       0)
