@@ -22,6 +22,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TJOVOptionen *GlobalOptionen = nullptr;
@@ -180,10 +181,45 @@ bool TJOVOptionen::ReplaceDamagedSettingsFile()
     return true;
 }
 
+// A data folder that takes no new file (the user protected it, a read-only mount, a folder of
+// root's) where the settings file was never brought: the delivered settings are read, and the
+// user is told why, and that what is changed is not saved. The name of the copy read, or empty
+// when the data folder's own file is read (or its lack is told on).
+QString TJOVOptionen::DeliveredSettingsInstead()
+{
+    const QString fileName = FAppDataFolder + FIniFileName;
+    const QString delivered = GetProgramFolder() + FIniFileName;
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(fileName).constData(), &st) == 0 || errno != ENOENT ||
+        !FileExists(delivered))
+        return QString();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(FAppDataFolder).constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    const int err = errno;
+    // Read from a copy of the user's own: reading may fill in a missing value and write it back,
+    // and the program folder is never written.
+    const QString temp = GetPrivateTempFolder();
+    QString copy = temp + FIniFileName;
+    if (temp.isEmpty() || !CopyFileKeepTime(delivered, copy, false))
+        return QString();
+    const QString why = err == EACCES || err == EPERM
+                            ? NoAccessText(ExcludeTrailingPathDelimiter(FAppDataFolder), false)
+                            : FileErrorText(err);
+    TDialogs::ShowMessage(
+        Format(QStringLiteral("Die Konfigurationsdatei \"%s\" kann nicht angelegt werden: %s "
+                              "Das Programm startet mit den mitgelieferten Einstellungen "
+                              "(\"%s\"); was Sie daran ändern, wird nicht gespeichert."),
+               {fileName, why, delivered}));
+    return copy;
+}
+
 // Steps 3 to 5 of the reading: the file is there, of a known type and of version 1.
 bool TJOVOptionen::CheckSettingsFile()
 {
-    const QString fileName = FAppDataFolder + FIniFileName;
+    const QString fileName = FSettingsRead;
+    const bool delivered = fileName != FAppDataFolder + FIniFileName;
     if (!FileExists(fileName)) {
         const QString real = FileBehindLinks(fileName);
         if (real != fileName)
@@ -208,10 +244,14 @@ bool TJOVOptionen::CheckSettingsFile()
                    {fileName, why}));
         return false;
     }
-    MakeOwnerOnly(fileName);
-    FIniFile = std::make_unique<TIniFile>(fileName);
-    if (!FIniFile->SectionExists(QStringLiteral("GLOBAL")) && !ReplaceDamagedSettingsFile())
-        return false;
+    if (delivered) {
+        FIniFile = std::make_unique<TIniFile>(fileName);
+    } else {
+        MakeOwnerOnly(fileName);
+        FIniFile = std::make_unique<TIniFile>(fileName);
+        if (!FIniFile->SectionExists(QStringLiteral("GLOBAL")) && !ReplaceDamagedSettingsFile())
+            return false;
+    }
     FKonfigTyp =
         FIniFile->ReadString(QStringLiteral("GLOBAL"), QStringLiteral("KonfigTyp"), QString());
     const QString typ = FKonfigTyp.toUpper();
@@ -263,6 +303,10 @@ bool TJOVOptionen::ReadConfig(const QString &AAppPath)
         }
         FFavoritFileName = FAppDataFolder + kFavoritFile;
         BringSettingsFile(FIniFileName);
+        FSettingsRead = DeliveredSettingsInstead();
+        const bool delivered = !FSettingsRead.isEmpty();
+        if (!delivered)
+            FSettingsRead = FAppDataFolder + FIniFileName;
         if (!CheckSettingsFile())
             return;
 
@@ -270,8 +314,14 @@ bool TJOVOptionen::ReadConfig(const QString &AAppPath)
         FFileOptionen->ReadODBC(programFolder + QStringLiteral("odbc.ini"), FODBC.get());
         ReadFavoritFiles();
         FFileOptionen->ReadLists(programFolder + QStringLiteral("listen.ini"), FJOV.get());
-        const QString settings = FAppDataFolder + FIniFileName;
+        const QString settings = FSettingsRead;
         FFileOptionen->ReadOptionen(settings, FGEN.get());
+        // The delivered file names its language file without a folder: the copy in the data
+        // folder when there is one, else the delivered one beside the settings.
+        const QString language = FGEN->LangConfig();
+        if (delivered && !language.isEmpty() && QDir::isRelativePath(language))
+            FGEN->SetLangConfig(FileExists(FAppDataFolder + language) ? FAppDataFolder + language
+                                                                      : programFolder + language);
         QString odbc;
         if (FODBC->TemplateOf(FGEN->DBProtocol(), odbc))
             FGEN->SetDBODBC(odbc);

@@ -81,11 +81,15 @@ public:
 private:
     bool BringSettingsFile(const QString &AFileName);
     void ReadFavoritFiles();
+    QString DeliveredSettingsInstead();
     bool CheckSettingsFile();
     bool ReplaceDamagedSettingsFile();
 
     QString FAppDataFolder;
     QString FIniFileName;
+    // The file the settings are read from: the data folder's, or a copy of the delivered one where
+    // the data folder takes no new file.
+    QString FSettingsRead;
     QString FFavoritFileName;
     QString FKonfigTyp;
     std::unique_ptr<TIniFile> FIniFile;

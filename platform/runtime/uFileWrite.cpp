@@ -1,6 +1,7 @@
 #include "uFileWrite.h"
 
 #include "uFileSave.h"
+#include "uFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,12 +255,19 @@ QString FileNotSavedText(const QString &AFileName, const QString &AWork,
     const QString kept = AResult.OldKept
                              ? QStringLiteral(" Die bisherige Fassung der Datei bleibt erhalten.")
                              : QString();
+    // A file or folder in the user's home that another account holds (a run as root left it):
+    // the refusal ends with the way to take it back.
+    QString back;
+    if (AResult.Errno == EACCES || AResult.Errno == EPERM)
+        back = HandBackText(FileBehindLinks(AFileName));
+    if (!back.isEmpty())
+        back.prepend(QLatin1Char(' '));
     if (AResult.DiskFull() && AResult.Errno != EFBIG)
         return QStringLiteral("Der Datenträger ist voll: %1 %2 nicht gespeichert (Datei "
                               "\"%3\").%4 Bitte schaffen Sie Platz auf dem Datenträger.")
             .arg(work, verb, AFileName, kept);
     return QStringLiteral("%1 %2 nicht gespeichert (Datei \"%3\"): %4.%5")
-        .arg(work, verb, AFileName, AResult.Reason, kept);
+        .arg(work, verb, AFileName, AResult.Reason, kept + back);
 }
 
 void SetFileNotSavedHandler(TFileNotSavedHandler AHandler)

@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
+#include <cstring>
 #include <iostream>
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace desk;
@@ -718,8 +722,10 @@ TEST_F(Programs, JOVSystemRefusesADataFolderAnotherAccountMadeFirst)
                        << program->LogTail().toStdString();
     const QString text = BoxText(box);
     std::cout << "[          ] " << text.toStdString() << std::endl;
-    EXPECT_TRUE(text.contains(QStringLiteral("Der Datenordner \"%1/\" kann nicht angelegt werden: "
-                                             "Der Ordner \"%1\" gehört einem anderen Benutzer.")
+    EXPECT_TRUE(text.contains(QStringLiteral("Der Datenordner \"%1/\" kann nicht verwendet "
+                                             "werden: Der Ordner \"%1\" gehört einem anderen "
+                                             "Benutzer (\"nobody\"). Bitte lassen Sie ihn von ihm "
+                                             "oder einem Administrator entfernen.")
                                   .arg(squat)))
         << text.toStdString();
     EXPECT_TRUE(Confirm(*program, box));
@@ -729,3 +735,461 @@ TEST_F(Programs, JOVSystemRefusesADataFolderAnotherAccountMadeFirst)
               QStringList())
         << "the user's settings went into the other account's folder";
 }
+
+namespace {
+
+// ---------------------------------------------------------------- data folders as they are set up
+
+// Runs a shell command as root (the test), with $d the data folder, $h the home, $u and $g the
+// account's numbers and $1 the program folder; false (and the output) when it failed.
+bool PrepareAsRoot(const THome &AHome, const QString &ACommand, QString *AOutput)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("h"), AHome.Path());
+    env.insert(QStringLiteral("d"), AHome.DataFolder() + QStringLiteral("/JOVSystem"));
+    env.insert(QStringLiteral("u"), QString::number(AHome.Account().Uid));
+    env.insert(QStringLiteral("g"), QString::number(AHome.Account().Gid));
+    QByteArray out;
+    const int code = desk::Run(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), ACommand, QStringLiteral("sh"), ProgramFolder()}, env, &out, 30000);
+    *AOutput = QString::fromLocal8Bit(out);
+    return code == 0;
+}
+
+// The text of the program's error window ("Fehler" with its message in a field of its own), as
+// the user copies it: into the field with Tab, all of it selected and copied; empty when nothing
+// new reached the clipboard.
+QString ErrorWindowText(quint64 AWindow)
+{
+    const QString before = ClipboardText();
+    if (!Activate(AWindow) || !Key(QStringLiteral("Tab")) || !Key(QStringLiteral("ctrl+a")) ||
+        !Key(QStringLiteral("ctrl+c")))
+        return QString();
+    QString text;
+    WaitFor(
+        [&] {
+            text = ClipboardText();
+            return !text.isEmpty() && text != before;
+        },
+        5000, 100);
+    return text != before ? text : QString();
+}
+
+// Starts the program and reads every box it shows until its main window is there (a box may come
+// before the window); the window, or 0.
+quint64 StartReadingBoxes(TProgram &AProgram, const QString &ATitle, int AMinWidth,
+                          QStringList &ABoxes)
+{
+    if (!AProgram.Start())
+        return 0;
+    quint64 window = 0;
+    WaitFor(
+        [&] {
+            for (const char *title : {"Warnung", "Information", "Fehler"})
+                if (const quint64 box = AProgram.WaitForWindow(QLatin1String(title), 0, 1)) {
+                    // The error window keeps its message in a field of its own.
+                    const QString text =
+                        qstrcmp(title, "Fehler") == 0 ? ErrorWindowText(box) : BoxText(box);
+                    if (!text.isEmpty() && !ABoxes.contains(text))
+                        ABoxes << text;
+                    Activate(box) && Key(QStringLiteral("Return"));
+                }
+            window = AProgram.WaitForWindow(ATitle, AMinWidth, 1);
+            return window != 0 || !AProgram.Running();
+        },
+        kWindowMs, 500);
+    return window;
+}
+
+// Closes the program and reads every box it shows meanwhile.
+void CloseReadingBoxes(TProgram &AProgram, quint64 AWindow, QStringList &ABoxes)
+{
+    Activate(AWindow) && Key(QStringLiteral("alt+F4"));
+    WaitFor(
+        [&] {
+            const QString text = ReadAndConfirmABox(AProgram, AWindow);
+            if (!text.isEmpty())
+                ABoxes << text;
+            else if (AProgram.Running() && AProgram.Windows() == QList<quint64>{AWindow} &&
+                     Activate(AWindow))
+                Key(QStringLiteral("alt+F4"));
+            return !AProgram.Running();
+        },
+        kExitMs * 6, 500);
+}
+
+// The data folder as root made it, as an administrator's skeleton or a run with sudo and the
+// user's HOME leaves it: root's folder (0755) with the delivered settings (naming the language
+// file beside them) and the language file, the settings root's (0644) or handed to the user
+// (0600). JOVSystem shows its window; then one box over it says that its own catalogue cannot be
+// made there, why, and the command that gives the folder back. What it cannot save in root's
+// folder (a new file there, the settings it may not write) is told the same way, and the program
+// ends with exit code 0. The settings file of the user's own gets the settings.
+TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "root's folders need root to make";
+    struct TCase
+    {
+        QString Name;
+        QString Hand; // run after the folder was made
+        bool SettingsSaved;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("rootsfile"), QStringLiteral("chmod 0644 \"$d/JOVSystem.ini\""), false},
+        {QStringLiteral("usersfile"),
+         QStringLiteral("chown $u:$g \"$d/JOVSystem.ini\" && chmod 0600 \"$d/JOVSystem.ini\""),
+         true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + c.Name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        const QString settings = SettingsWith(ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+                                              {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+                                                data + QStringLiteral("/JOVSystem_de.lng")}});
+        ASSERT_FALSE(settings.isEmpty());
+        QFile staged(folder + QStringLiteral("/JOVSystem.ini"));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write(settings.toUtf8());
+        staged.close();
+        QString out;
+        ASSERT_TRUE(PrepareAsRoot(home,
+                                  QStringLiteral("mkdir -m 0755 \"$d\" && cp \"%1\" \"$d/\" && "
+                                                 "cp \"$1/JOVSystem_de.lng\" \"$d/\" && "
+                                                 "chmod 0644 \"$d/JOVSystem_de.lng\" && %2")
+                                      .arg(staged.fileName(), c.Hand),
+                                  &out))
+            << out.toStdString();
+        TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
+        ASSERT_TRUE(program.Start());
+        // Nothing holds the window back: it shows first, the box about the catalogue over it.
+        const quint64 window = program.WaitForWindow(QStringLiteral("JOVSystem"), 900, kWindowMs);
+        QStringList before;
+        for (const quint64 w : program.Windows())
+            before << WindowName(w);
+        ASSERT_NE(window, 0u) << "no window; windows: "
+                              << before.join(QStringLiteral(" | ")).toStdString() << "\n"
+                              << program.LogTail().toStdString();
+        const quint64 error = WaitForBox(program, window, kWindowMs);
+        Screenshot(FName + QLatin1Char('_') + c.Name);
+        ASSERT_NE(error, 0u) << "no box about the own catalogue\n"
+                             << program.LogTail().toStdString();
+        EXPECT_EQ(WindowName(error), QStringLiteral("Fehler"));
+        const QString catalogue = ErrorWindowText(error);
+        EXPECT_TRUE(Confirm(program, error));
+        const QString handBack =
+            QStringLiteral("Der Ordner \"%1\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
+                           "Benutzer zurück: sudo chown -R %2: \"%1\".")
+                .arg(data, home.Account().Name);
+        EXPECT_TRUE(catalogue.startsWith(QStringLiteral("Der eigene Katalog im Datenordner konnte "
+                                                        "nicht angelegt werden.")))
+            << catalogue.toStdString();
+        EXPECT_TRUE(
+            catalogue.contains(QStringLiteral("Der Ordner „%1/Katalog/“ kann nicht angelegt "
+                                              "werden: Ihr Benutzer darf im Ordner \"%1\" "
+                                              "nichts anlegen. ")
+                                   .arg(data) +
+                               handBack))
+            << catalogue.toStdString();
+        // Told once: no second box about it while the window runs, nor at its close.
+        EXPECT_EQ(WaitForBox(program, window, 2000), 0u);
+        QStringList boxes;
+        CloseReadingBoxes(program, window, boxes);
+        std::cout << "[          ] " << c.Name.toStdString() << ": "
+                  << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+        ExpectEnded(program, QStringLiteral("JOVSystem in root's data folder: ") + c.Name);
+        const QString all = boxes.join(QLatin1Char('\n'));
+        // A file that the folder cannot take is told with the way out.
+        EXPECT_TRUE(all.contains(QStringLiteral("Die Anordnung der Informationsanzeige wurde nicht "
+                                                "gespeichert (Datei \"%1/InfoView.xml\"): Ihr "
+                                                "Benutzer darf im Ordner \"%1\" keine Datei "
+                                                "anlegen. ")
+                                     .arg(data) +
+                                 handBack))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("kann nicht verwendet werden")))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Katalog"))) << all.toStdString();
+        if (c.SettingsSaved) {
+            EXPECT_FALSE(IniValue(data + QStringLiteral("/JOVSystem.ini"), QStringLiteral("SQLITE"),
+                                  QStringLiteral("DBFILE"))
+                             .isEmpty())
+                << "the user's settings file in root's folder was not saved";
+        } else {
+            EXPECT_TRUE(all.contains(QStringLiteral("Die Einstellungen wurden nicht gespeichert "
+                                                    "(Datei \"%1/JOVSystem.ini\"): Ihr Benutzer "
+                                                    "hat kein Schreibrecht auf diese Datei. Die "
+                                                    "bisherige Fassung der Datei bleibt erhalten. ")
+                                         .arg(data) +
+                                     handBack))
+                << all.toStdString();
+        }
+        PrepareAsRoot(home, QStringLiteral("rm -rf \"$d\""), &out);
+    }
+}
+
+// An access list as the system stores it (the attribute system.posix_acl_access): the owner rwx,
+// the account rwx, the owning group r-x, the mask rwx, others r-x.
+QByteArray AclLettingWrite(uid_t AAccount)
+{
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        put32(quint32(tag) | (quint32(perm) << 16));
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 7, 0xffffffff);
+    entry(0x02, 7, AAccount);
+    entry(0x04, 5, 0xffffffff);
+    entry(0x10, 7, 0xffffffff);
+    entry(0x20, 5, 0xffffffff);
+    return acl;
+}
+
+// Root made the data folder, empty, and lets the user write into it: through the user's own group
+// (0775, as a system with a group per account gives it) or through an access list that names the
+// user. No other account can plant a file there, so it serves as any data folder of the user's:
+// the first start brings the settings file in and makes and enters the own catalogue; the second
+// start reads the settings file now there and logs in to that catalogue. Neither shows a box, and
+// both end with exit code 0.
+TEST_F(Programs, JOVSystemUsesAFolderOfRootsTheUserMayWriteInto)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "root's folders need root to make";
+    struct TCase
+    {
+        QString Name;
+        QString Prepare;
+        bool Acl;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("group"),
+         QStringLiteral("mkdir -m 0775 \"$d\" && chown 0:$g \"$d\" && chmod 0775 \"$d\""), false},
+        {QStringLiteral("acl"), QStringLiteral("mkdir -m 0755 \"$d\""), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + c.Name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        const QString settings = data + QStringLiteral("/JOVSystem.ini");
+        QString out;
+        ASSERT_TRUE(PrepareAsRoot(home, c.Prepare, &out)) << out.toStdString();
+        if (c.Acl) {
+            const QByteArray acl = AclLettingWrite(home.Account().Uid);
+            ASSERT_EQ(::setxattr(QFile::encodeName(data).constData(), "system.posix_acl_access",
+                                 acl.constData(), size_t(acl.size()), 0),
+                      0)
+                << std::strerror(errno);
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start == 1 ? "first start" : "second start");
+            TProgram program(home, QStringLiteral("JOVSystem"),
+                             folder + QStringLiteral("/run-%1.log").arg(start));
+            QStringList boxes;
+            const quint64 window =
+                StartReadingBoxes(program, QStringLiteral("JOVSystem"), 900, boxes);
+            ASSERT_NE(window, 0u) << "no window; boxes: "
+                                  << boxes.join(QStringLiteral(" | ")).toStdString() << "\n"
+                                  << program.LogTail().toStdString();
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return !IniValue(settings, QStringLiteral("DATENBANK"),
+                                     QStringLiteral("DATENBANK"))
+                                .isEmpty() ||
+                           WaitForBox(program, window, 1) != 0;
+                },
+                kCatalogueMs))
+                << "the own catalogue was not entered";
+            Screenshot(FName + QStringLiteral("_%1_%2").arg(c.Name).arg(start));
+            EXPECT_EQ(program.Windows(), QList<quint64>{window}) << "a box over the window";
+            if (start == 2) {
+                // Programm › Mit Katalog verbinden …, the login dialog as the settings fill it.
+                ASSERT_TRUE(ChooseFromMenu(program, window, QStringLiteral("alt+p"),
+                                           {QStringLiteral("Return")}));
+                const quint64 login = WaitForBox(program, window, 10000);
+                ASSERT_NE(login, 0u) << "no login dialog";
+                ASSERT_TRUE(Activate(login) && Key(QStringLiteral("Return")));
+                EXPECT_TRUE(
+                    WaitFor([&] { return program.Windows() == QList<quint64>{window}; }, 20000))
+                    << "the login did not end (a box or the dialog is still open)";
+                Screenshot(FName + QStringLiteral("_%1_connected").arg(c.Name));
+            }
+            CloseReadingBoxes(program, window, boxes);
+            std::cout << "[          ] " << c.Name.toStdString() << " " << start << ": "
+                      << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+            ExpectEnded(program, QStringLiteral("JOVSystem in root's folder the user may write "
+                                                "into: ") +
+                                     c.Name);
+            EXPECT_EQ(boxes, QStringList());
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, home.Account().Uid) << "the settings file is not the user's";
+            EXPECT_EQ(IniValue(settings, QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK")),
+                      data + QStringLiteral("/Katalog/jov.fdb"));
+        }
+        PrepareAsRoot(home, QStringLiteral("rm -rf \"$d\""), &out);
+    }
+}
+
+// The data folder on a mount no other account can write into, though its rights show 0775: a
+// folder that ignores chmod and shows the user's own group (a data partition mounted with uid=,
+// gid=, umask=002), and a folder of the user's (0775, with settings) bound read-only. JOVSystem
+// starts on each, and ends with exit code 0.
+TEST_F(Programs, JOVSystemStartsOnAMountNoOtherAccountCanWriteInto)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "the mounts need root";
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
+    struct TCase
+    {
+        QString Name;
+        QString Mount;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("ignoreschmod"),
+         QStringLiteral("mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
+                        "bindfs -o allow_other --force-user=$u --force-group=$g --perms=0775 "
+                        "--chmod-ignore \"$h/quelle\" \"$d\"")},
+        {QStringLiteral("readonly"),
+         QStringLiteral("mkdir -m 0775 \"$d\" && cp \"%1\" \"$d/\" && "
+                        "cp \"$1/JOVSystem_de.lng\" \"$d/\" && chown -R $u:$g \"$d\" && "
+                        "chmod 0775 \"$d\" && mount --bind \"$d\" \"$d\" && "
+                        "mount -o remount,bind,ro \"$d\"")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + c.Name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        QFile staged(folder + QStringLiteral("/JOVSystem.ini"));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write(SettingsWith(ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+                                  {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+                                    data + QStringLiteral("/JOVSystem_de.lng")}})
+                         .toUtf8());
+        staged.close();
+        QString out;
+        ASSERT_TRUE(PrepareAsRoot(
+            home, QString(c.Mount).replace(QStringLiteral("%1"), staged.fileName()), &out))
+            << out.toStdString();
+        struct TUnmount
+        {
+            QString Folder;
+            ~TUnmount()
+            {
+                desk::Run(QStringLiteral("umount"), {QStringLiteral("-l"), Folder},
+                          QProcessEnvironment::systemEnvironment());
+            }
+        } unmount{data};
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0775u) << "the mount does not show what the case is about";
+        TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
+        QStringList boxes;
+        const quint64 window = StartReadingBoxes(program, QStringLiteral("JOVSystem"), 900, boxes);
+        Screenshot(FName + QLatin1Char('_') + c.Name);
+        EXPECT_NE(window, 0u) << "no window; boxes: "
+                              << boxes.join(QStringLiteral(" | ")).toStdString() << "\n"
+                              << program.LogTail().toStdString();
+        if (window)
+            CloseReadingBoxes(program, window, boxes);
+        std::cout << "[          ] " << c.Name.toStdString() << ": "
+                  << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+        ExpectEnded(program, QStringLiteral("JOVSystem on the mount: ") + c.Name);
+        EXPECT_FALSE(boxes.join(QLatin1Char('\n')).contains(QStringLiteral("schreiben")))
+            << boxes.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// The user protected the data folder (0555) after JOVSystem had made its settings there; JOVAdmin
+// has never run, so its own settings file cannot be copied in. JOVAdmin says so, with the reason
+// and the way out, starts on its delivered settings and ends with exit code 0.
+TEST_F(Programs, JOVAdminStartsInAProtectedDataFolderWithoutItsSettingsFile)
+{
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(WriteSettings(SettingsWith(ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+                                           {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+                                             data + QStringLiteral("/JOVSystem_de.lng")}})));
+    ASSERT_TRUE(FHome->CopyIn(ProgramFolder() + QStringLiteral("/JOVSystem_de.lng"),
+                              data + QStringLiteral("/JOVSystem_de.lng")));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0555), 0);
+    auto program = Make(QStringLiteral("JOVAdmin"));
+    QStringList boxes;
+    const quint64 window =
+        StartReadingBoxes(*program, QStringLiteral("Administrationstool"), 300, boxes);
+    Screenshot(FName);
+    std::cout << "[          ] " << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    EXPECT_NE(window, 0u) << "no window; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
+                          << "\n"
+                          << program->LogTail().toStdString();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(
+        QStringLiteral("Die Konfigurationsdatei \"%1/JOVAdmin.ini\" kann nicht angelegt werden: "
+                       "Ihr Benutzer darf im Ordner \"%1\" nichts anlegen. Der Ordner gehört "
+                       "Ihrem Benutzer; so erhält er die Rechte darauf zurück: chmod u+rwx "
+                       "\"%1\". Das Programm startet mit den mitgelieferten Einstellungen "
+                       "(\"%2/JOVAdmin.ini\"); was Sie daran ändern, wird nicht gespeichert.")
+            .arg(data, ProgramFolder())))
+        << boxes.first().toStdString();
+    if (window)
+        CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVAdmin in a protected data folder"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files),
+              (QStringList{QStringLiteral("JOVSystem.ini"), QStringLiteral("JOVSystem_de.lng")}));
+    ::chmod(QFile::encodeName(data).constData(), 0755);
+}
+
+// Root made ~/.local (a run with sudo and the user's HOME does, 0700): the data folder cannot be
+// made. The "Fehler" box names that folder, its owner and the command that gives it back; the
+// start ends with exit code 1.
+TEST_F(Programs, JOVSystemNamesTheFolderOnTheWayThatRootMade)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "root's folders need root to make";
+    QString out;
+    ASSERT_TRUE(PrepareAsRoot(
+        *FHome, QStringLiteral("rm -rf \"$h/.local\" && mkdir -m 0700 \"$h/.local\""), &out))
+        << out.toStdString();
+    auto program = Make(QStringLiteral("JOVSystem"));
+    program->Unset(QStringLiteral("XDG_DATA_HOME"));
+    ASSERT_TRUE(program->Start());
+    const quint64 box = program->WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
+    Screenshot(FName);
+    ASSERT_NE(box, 0u) << "no error box; the process: " << program->Describe().toStdString() << "\n"
+                       << program->LogTail().toStdString();
+    const QString text = BoxText(box);
+    std::cout << "[          ] " << text.toStdString() << std::endl;
+    const QString local = FHome->Path() + QStringLiteral("/.local");
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Der Datenordner \"%1/share/JOVSystem/\" kann nicht angelegt werden: Ihr "
+                       "Benutzer darf den Ordner \"%1\" nicht öffnen. Der Ordner \"%1\" gehört dem "
+                       "Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R "
+                       "%2: \"%1\".")
+            .arg(local, FHome->Account().Name)))
+        << text.toStdString();
+    EXPECT_TRUE(Confirm(*program, box));
+    ExpectEnded(*program, QStringLiteral("JOVSystem with root's ~/.local"), 1);
+    PrepareAsRoot(*FHome, QStringLiteral("rm -rf \"$h/.local\""), &out);
+}
+
+} // namespace

@@ -173,8 +173,11 @@ bool TDefaultCatalogue::Begin(TDefaultCatalogueResult &AResult)
 
         const QString folder = Folder();
         const QString file = FileName();
-        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-            return fail(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(folder));
+        // Where the data folder takes no new folder (a run as root left it behind) the reason
+        // names its owner and the way to take it back.
+        if (QString why; !ForceDirectories(folder, &why))
+            return fail(
+                QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2").arg(folder, why));
         if (!OwnerOnly(folder, 0700))
             return fail(QStringLiteral("Der Ordner „%1“ kann nicht geschützt werden.").arg(folder));
         // The engine reads a path with a colon as "host:path" and can open no file there.
@@ -392,7 +395,7 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
         if (go)
             FCatalogue.Finish(FResult);
         if (FResult.State == TDefaultCatalogueState::dcFailed)
-            ReportDefaultCatalogueFailure(FResult, FLanguage);
+            ReportWhenServing();
         trace.SetResult(QString::number(int(FResult.State)));
         return false;
     }
@@ -410,6 +413,27 @@ bool TDefaultCatalogueStart::Start(std::function<void(const TDefaultCatalogueRes
         Qt::QueuedConnection);
     trace.SetResult(QStringLiteral("building"));
     return true;
+}
+
+// A box shown now would stand before the window and hold it back until the user answered it
+// (the window is made after this start): the failure is told once the program serves its events,
+// over the window shown meanwhile. A start that ends before then tells nothing.
+void TDefaultCatalogueStart::ReportWhenServing()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        ReportDefaultCatalogueFailure(FResult, FLanguage);
+        return;
+    }
+    FAlive = std::make_shared<bool>(true);
+    std::weak_ptr<bool> alive = FAlive;
+    QMetaObject::invokeMethod(
+        app,
+        [this, alive] {
+            if (!alive.expired())
+                ReportDefaultCatalogueFailure(FResult, FLanguage);
+        },
+        Qt::QueuedConnection);
 }
 
 void TDefaultCatalogueStart::BoundPassed()

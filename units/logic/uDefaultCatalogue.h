@@ -127,7 +127,8 @@ public:
     void SetScriptRoot(const QString &value) { FCatalogue.SetScriptRoot(value); }
 
     // Does at once what needs no file to be made (settings that name a catalogue, a file that is
-    // there already, a failure before building; a failure is reported) and returns false. Else
+    // there already, a failure before building) and returns false; such a failure is reported once
+    // the program serves its events, over the window it shows meanwhile. Else
     // makes the file, starting once the program serves its events (behind the window it shows
     // meanwhile), on a thread of its own, and returns true: AReady then runs
     // once, on the main thread, after the catalogue was entered or its failure was reported.
@@ -145,6 +146,7 @@ public:
     const TDefaultCatalogueResult &Result() const { return FResult; }
 
 private:
+    void ReportWhenServing();
     void BuildBehind(std::function<void(const TDefaultCatalogueResult &)> AReady);
     void BoundPassed();
 
@@ -155,7 +157,7 @@ private:
     int FBuildBoundMs = kBuildBoundMs;
     bool FBoundPassed = false; // the failure was reported; the late end of the making is not
     std::function<void(const TDefaultCatalogueResult &)> FReady;
-    std::shared_ptr<bool> FAlive; // while it lives, a finished build is handed over
+    std::shared_ptr<bool> FAlive; // while it lives, a finished build or a failure is handed over
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };

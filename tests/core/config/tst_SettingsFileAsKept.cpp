@@ -10,8 +10,10 @@
 
 #include "claIniFile.h"
 #include "claJOVOptionen.h"
+#include "claJOVOptionenDataGEN.h"
 #include "configtest.h"
 #include "uFileWrite.h"
+#include "uFiles.h"
 #include "unprivileged.h"
 
 #include <QDir>
@@ -288,4 +290,53 @@ TEST(SettingsFileAsKeptByAUser, EachCaseKeepsTheUsersFileAndTellsTheTruth)
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
         << run.Output.toStdString();
+}
+
+// A data folder that takes no new file (the user protected it, a read-only mount) where the
+// program's settings file was never brought, as for JOVAdmin after JOVSystem alone ran: the start
+// says that the file cannot be made there and why, reads the delivered settings where they lie
+// (its language file from the program folder, where the data folder has none), and goes on.
+// Nothing is written into the program folder; what the close writes is told as not saved.
+TEST_F(SettingsFileAsKept, DISABLED_AProtectedFolderWithoutTheFileStartsOnTheDeliveredOne)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
+    NewPlace(1);
+    const QString delivered = Program() + QStringLiteral("JOVSystem.ini");
+    const QByteArray before = ReadFile(delivered);
+    ASSERT_FALSE(before.isEmpty());
+    const QString folder = ExcludeTrailingPathDelimiter(Data());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    QStringList told;
+    SetFileNotSavedHandler([&told](const QString &AText) { told << AText; });
+    ResetFileNotSavedNotes();
+    const size_t dialogs = testenv::Dialogs().size();
+    auto options = std::make_unique<TJOVOptionen>();
+    EXPECT_TRUE(options->ReadConfig());
+    ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    EXPECT_EQ(DialogText(dialogs),
+              QStringLiteral("Die Konfigurationsdatei \"%1\" kann nicht angelegt werden: Ihr "
+                             "Benutzer darf im Ordner \"%2\" nichts anlegen. Der Ordner gehört "
+                             "Ihrem Benutzer; so erhält er die Rechte darauf zurück: chmod u+rwx "
+                             "\"%2\". Das Programm startet mit den mitgelieferten Einstellungen "
+                             "(\"%3\"); was Sie daran ändern, wird nicht gespeichert.")
+                  .arg(Settings(), folder, delivered));
+    EXPECT_EQ(options->GEN()->LangConfig(), Program() + QStringLiteral("JOVSystem_de.lng"));
+    EXPECT_EQ(options->AppDataFolder(), Data());
+    options->WriteJOVConfig();
+    options.reset();
+    SetFileNotSavedHandler(nullptr);
+    EXPECT_EQ(ReadFile(delivered), before) << "the delivered file was written";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    EXPECT_TRUE(told.join(QLatin1Char('\n')).contains(Settings())) << told.join('\n').toStdString();
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+}
+
+TEST(SettingsFileAsKeptByAUser, AProtectedFolderWithoutTheFileStartsOnTheDeliveredOne)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral(
+            "SettingsFileAsKept.DISABLED_AProtectedFolderWithoutTheFileStartsOnTheDeliveredOne"),
+        60000));
 }

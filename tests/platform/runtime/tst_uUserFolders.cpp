@@ -3,6 +3,7 @@
 // manager); the cause a data folder that cannot be made is told with; and that a data folder
 // is used only when it is the user's own.
 
+#include "uFileWrite.h"
 #include "uFiles.h"
 
 #include "envscope.h"
@@ -11,13 +12,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -53,13 +59,18 @@ const std::vector<TOwnCase> &OwnCases()
 {
     static const std::vector<TOwnCase> cases = {
         {"another account made the folder", true, false, false,
-         "Der Ordner \"%1/JOVSystem\" gehört einem anderen Benutzer."},
+         "Der Ordner \"%1/JOVSystem\" gehört einem anderen Benutzer (\"nobody\"). Bitte lassen Sie "
+         "ihn von ihm oder einem Administrator entfernen. Oder wählen Sie mit XDG_DATA_HOME einen "
+         "anderen Ort für die Datenordner."},
         {"the user's link to another account's folder", true, true, false,
          "\"%1/JOVSystem\" ist eine Verknüpfung auf den Ordner \"%1/ordner\", der einem "
-         "anderen Benutzer gehört."},
+         "anderen Benutzer (\"nobody\") gehört. Bitte richten Sie die Verknüpfung auf einen "
+         "Ordner Ihres Benutzers."},
         {"another account's link to the user's folder", false, true, true,
-         "\"%1/JOVSystem\" ist eine Verknüpfung, die ein anderer Benutzer angelegt hat (sie zeigt "
-         "auf \"%1/ordner\")."},
+         "\"%1/JOVSystem\" ist eine Verknüpfung, die ein anderer Benutzer (\"nobody\") angelegt "
+         "hat (sie zeigt auf \"%1/ordner\"). Bitte lassen Sie sie von ihm oder einem "
+         "Administrator entfernen. Oder wählen Sie mit XDG_DATA_HOME einen anderen Ort für die "
+         "Datenordner."},
         {"the user's link to the user's folder", false, true, false, ""},
         {"the user's folder, open to all", false, false, false, ""},
     };
@@ -231,5 +242,301 @@ TEST(UserFoldersAsAUser, DISABLED_EachCase)
                       QStringList())
                 << c.Name;
         }
+    }
+}
+
+namespace {
+
+// A data folder as users and administrators set it up, in a home of its own ($h; $d the data
+// folder, $u and $g the account's user and group, $n its name): made by root (rights, owners,
+// mounts). The cause (%1 the home, %2 the account's name) is empty when the folder is used.
+struct TSetUpCase
+{
+    const char *Name;
+    const char *Prepare;
+    // Root's access list on the data folder names an account that may write: "nobody", or the
+    // user.
+    enum { aclNone, aclOther, aclUser } Acl;
+    const char *Cause;
+    // For a folder that is used: its rights afterwards (0: not looked at), and what a save of
+    // the settings file there gives: "" saved, else the text the user reads.
+    unsigned Mode;
+    const char *Saved;
+};
+
+const char *const kElsewhereMount = "Dieses Recht lässt sich ihnen nicht entziehen: Das "
+                                    "Dateisystem hält keine Rechte. Bitte binden Sie es so ein, "
+                                    "dass nur Ihr Benutzer darin schreiben darf, oder wählen Sie "
+                                    "mit XDG_DATA_HOME einen anderen Ort für die Datenordner.";
+
+const std::vector<TSetUpCase> &SetUpCases()
+{
+    static const std::vector<TSetUpCase> cases = {
+        {"root's folder (0755) with the user's settings file",
+         "mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && "
+         "chown $u:$g \"$d/JOVSystem.ini\" && chmod 0600 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0755, ""},
+        {"root's folder with root's settings file (0644)",
+         "mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && "
+         "chmod 0644 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0755,
+         "Die Einstellungen wurden nicht gespeichert (Datei \"%1/.local/share/JOVSystem/"
+         "JOVSystem.ini\"): Ihr Benutzer hat kein Schreibrecht auf diese Datei. Die bisherige "
+         "Fassung der Datei bleibt erhalten. Der Ordner \"%1/.local/share/JOVSystem\" gehört dem "
+         "Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
+         "\"%1/.local/share/JOVSystem\"."},
+        {"a folder a run as root left behind (0700)", "mkdir -m 0700 \"$d\"", TSetUpCase::aclNone,
+         "Ihr Benutzer darf den Ordner \"%1/.local/share/JOVSystem\" nicht öffnen. Der Ordner "
+         "\"%1/.local/share/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
+         "Benutzer zurück: sudo chown -R %2: \"%1/.local/share/JOVSystem\".",
+         0, ""},
+        {"root made ~/.local/share",
+         "rmdir \"$h/.local/share\" && mkdir -m 0755 \"$h/.local/share\"", TSetUpCase::aclNone,
+         "Ihr Benutzer darf im Ordner \"%1/.local/share\" nichts anlegen. Der Ordner "
+         "\"%1/.local/share\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer "
+         "zurück: sudo chown -R %2: \"%1/.local/share\".",
+         0, ""},
+        {"root made ~/.local (0700)",
+         "rmdir \"$h/.local/share\" \"$h/.local\" && mkdir -m 0700 \"$h/.local\" && "
+         "mkdir -m 0700 \"$h/.local/share\"",
+         TSetUpCase::aclNone,
+         "Ihr Benutzer darf den Ordner \"%1/.local\" nicht öffnen. Der Ordner \"%1/.local\" gehört "
+         "dem Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
+         "\"%1/.local\".",
+         0, ""},
+        {"the user's own group alone (0775) on a mount that ignores chmod",
+         "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
+         "bindfs -o allow_other --force-user=$u --force-group=$g --perms=0775 --chmod-ignore "
+         "\"$h/quelle\" \"$d\"",
+         TSetUpCase::aclNone, "", 0775, ""},
+        {"a group with another member (0775) on a mount that ignores chmod",
+         "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
+         "bindfs -o allow_other --force-user=$u --force-group=65534 --perms=0775 --chmod-ignore "
+         "\"$h/quelle\" \"$d\"",
+         TSetUpCase::aclNone,
+         "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der "
+         "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. ",
+         0, ""},
+        {"all may write (0777) on a mount that ignores chmod",
+         "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
+         "bindfs -o allow_other --force-user=$u --force-group=$g --perms=0777 --chmod-ignore "
+         "\"$h/quelle\" \"$d\"",
+         TSetUpCase::aclNone,
+         "In den Ordner \"%1/.local/share/JOVSystem\" darf jeder Benutzer schreiben. ", 0, ""},
+        {"the user's folder open to a group with another member (0775), bound read-only",
+         "mkdir -m 0775 \"$d\" && chown $u:65534 \"$d\" && chmod 0775 \"$d\" && "
+         "mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\"",
+         TSetUpCase::aclNone, "", 0775, ""},
+        {"the user's folder open to all (0777), bound read-only",
+         "mkdir -m 0777 \"$d\" && chown $u:$g \"$d\" && chmod 0777 \"$d\" && "
+         "mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\"",
+         TSetUpCase::aclNone, "", 0777, ""},
+        {"a tmpfs mounted with uid=, gid= and mode=0775",
+         "mkdir -m 0700 \"$d\" && mount -t tmpfs -o size=1m,uid=$u,gid=$g,mode=0775 jovdaten "
+         "\"$d\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"root's folder open to a group with another member (0775)",
+         "mkdir -m 0775 \"$d\" && chown 0:65534 \"$d\" && chmod 0775 \"$d\"", TSetUpCase::aclNone,
+         "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der Gruppe "
+         "\"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. Ihr Benutzer "
+         "kann ihnen dieses Recht nicht entziehen. Der Ordner \"%1/.local/share/JOVSystem\" gehört "
+         "dem Benutzer "
+         "\"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
+         "\"%1/.local/share/JOVSystem\".",
+         0, ""},
+        // Root's file that the user may not write is not replaced, though the folder would let
+        // it: the user reads why, and how to take the folder back.
+        {"root's folder open to the user's own group alone (0775) with root's settings file",
+         "mkdir -m 0775 \"$d\" && chown 0:$g \"$d\" && chmod 0775 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chmod 0644 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0775,
+         "Die Einstellungen wurden nicht gespeichert (Datei \"%1/.local/share/JOVSystem/"
+         "JOVSystem.ini\"): Ihr Benutzer hat kein Schreibrecht auf diese Datei. Die bisherige "
+         "Fassung der Datei bleibt erhalten. Der Ordner \"%1/.local/share/JOVSystem\" gehört dem "
+         "Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
+         "\"%1/.local/share/JOVSystem\"."},
+        {"root's folder whose access list lets the user write, with the user's settings file",
+         "mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && "
+         "chown $u:$g \"$d/JOVSystem.ini\" && chmod 0600 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclUser, "", 0775, ""},
+        {"root's folder whose access list lets another account write", "mkdir -m 0755 \"$d\"",
+         TSetUpCase::aclOther,
+         "In den Ordner \"%1/.local/share/JOVSystem\" darf auch der Benutzer \"nobody\" schreiben. "
+         "Ihr Benutzer kann ihnen dieses Recht nicht entziehen. Der Ordner "
+         "\"%1/.local/share/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
+         "Benutzer zurück: sudo chown -R %2: \"%1/.local/share/JOVSystem\".",
+         0, ""},
+    };
+    return cases;
+}
+
+// A text of the table with its home (%1) and the account's name (%2).
+QString Filled(const char *AText, const QString &AHome, const QString &AUser)
+{
+    return QString::fromUtf8(AText)
+        .replace(QStringLiteral("%1"), AHome)
+        .replace(QStringLiteral("%2"), AUser);
+}
+
+QString SetUpHome(const QString &AHome, size_t AIndex)
+{
+    return QDir::cleanPath(AHome) + QStringLiteral("/heime/%1").arg(AIndex);
+}
+
+// An access list as the system stores it: the owner rwx, the owning group r-x, the account rwx,
+// the mask rwx, others r-x.
+QByteArray AclLettingWrite(uid_t AAccount)
+{
+    QByteArray acl;
+    const auto put32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        put32(quint32(tag) | (quint32(perm) << 16));
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 7, 0xffffffff);
+    entry(0x02, 7, AAccount);
+    entry(0x04, 5, 0xffffffff);
+    entry(0x10, 7, 0xffffffff);
+    entry(0x20, 5, 0xffffffff);
+    return acl;
+}
+
+// Mounts under the folder, deepest first (what a case's set-up mounted).
+QStringList MountsUnder(const QString &AFolder)
+{
+    QStringList mounts;
+    QFile f(QStringLiteral("/proc/self/mounts"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() > 1 &&
+                QString::fromLocal8Bit(fields[1]).startsWith(QDir::cleanPath(AFolder) + '/'))
+                mounts.prepend(QString::fromLocal8Bit(fields[1]));
+        }
+    return mounts;
+}
+
+} // namespace
+
+// A data folder is refused only where another account can really plant a file in it, and root is
+// trusted as the system itself is. Root's folder (an administrator's skeleton, what a run with sudo
+// left) is used; a save it refuses tells the way to take the folder back. Where nobody else can
+// write (a group of the user's alone on a file system that keeps no rights, a read-only mount)
+// the folder is used. A folder the user may not enter, and one that another account may still
+// write into (all accounts, a group with another member, an access list), is refused with the
+// folder, the cause and the way out; a folder on the way that root made is named with its owner.
+TEST(UserFoldersAsAUser, ADataFolderIsRefusedOnlyWhereAnotherAccountCanPlantAFile)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    if (!account.Dropped)
+        GTEST_SKIP() << "root's folders and the mounts need root to make";
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
+    const unpriv::THome home(account);
+    ASSERT_TRUE(home.Valid());
+    ASSERT_EQ(::mkdir(QFile::encodeName(home.Path() + QStringLiteral("heime")).constData(), 0755),
+              0);
+    struct TUnmount
+    {
+        QString Folder;
+        ~TUnmount()
+        {
+            for (const QString &mount : MountsUnder(Folder))
+                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mount});
+        }
+    } unmount{home.Path()};
+    for (size_t i = 0; i < SetUpCases().size(); ++i) {
+        const TSetUpCase &c = SetUpCases()[i];
+        const QString caseHome = SetUpHome(home.Path(), i);
+        const QString data = caseHome + QStringLiteral("/.local/share/JOVSystem");
+        ASSERT_TRUE(QDir().mkpath(caseHome + QStringLiteral("/.local/share"))) << c.Name;
+        QProcess prepare;
+        prepare.setProcessChannelMode(QProcess::MergedChannels);
+        prepare.setProgram(QStringLiteral("/bin/sh"));
+        prepare.setArguments(
+            {QStringLiteral("-c"),
+             QStringLiteral("chown -R $u:$g \"$h\" && %1").arg(QLatin1String(c.Prepare))});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("h"), caseHome);
+        env.insert(QStringLiteral("d"), data);
+        env.insert(QStringLiteral("u"), QString::number(account.Uid));
+        env.insert(QStringLiteral("g"), QString::number(account.Gid));
+        prepare.setProcessEnvironment(env);
+        prepare.start();
+        ASSERT_TRUE(prepare.waitForFinished(30000)) << c.Name;
+        ASSERT_EQ(prepare.exitCode(), 0) << c.Name << ": " << prepare.readAll().toStdString();
+        if (c.Acl != TSetUpCase::aclNone) {
+            const QByteArray acl =
+                AclLettingWrite(c.Acl == TSetUpCase::aclOther ? kOther : account.Uid);
+            ASSERT_EQ(::setxattr(QFile::encodeName(data).constData(), "system.posix_acl_access",
+                                 acl.constData(), size_t(acl.size()), 0),
+                      0)
+                << c.Name << ": " << std::strerror(errno);
+        }
+    }
+    const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+        account, home, QStringLiteral("UserFoldersAsAUser.DISABLED_EachSetUp"), {}, 60000);
+    EXPECT_TRUE(run.Finished) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << run.Output.toStdString();
+}
+
+TEST(UserFoldersAsAUser, DISABLED_EachSetUp)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    const QString home = qEnvironmentVariable("HOME");
+    const passwd *pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const QString user = QFile::decodeName(pw->pw_name);
+    for (size_t i = 0; i < SetUpCases().size(); ++i) {
+        const TSetUpCase &c = SetUpCases()[i];
+        const QString caseHome = SetUpHome(home, i);
+        const QString data = caseHome + QStringLiteral("/.local/share/JOVSystem");
+        const TEnvScope homeScope("HOME", QFile::encodeName(caseHome));
+        const TEnvScope dataScope("XDG_DATA_HOME", QByteArray());
+        QString why;
+        const QString folder = ForceUserDataFolder(QStringLiteral("JOVSystem"), &why);
+        QString cause = Filled(c.Cause, caseHome, user);
+        // A file system that keeps no rights: the way out follows the cause.
+        if (cause.endsWith(QLatin1Char(' ')))
+            cause += QString::fromUtf8(kElsewhereMount);
+        EXPECT_EQ(why.toStdString(), cause.toStdString()) << c.Name;
+        if (!cause.isEmpty()) {
+            EXPECT_EQ(folder, QString()) << c.Name;
+            // A folder that is there is refused for what it is; one that could not be made says so.
+            EXPECT_TRUE(UserDataFolderFailureText(QStringLiteral("JOVSystem"), why)
+                            .startsWith(QStringLiteral("Der Datenordner \"%1/\" %2: ")
+                                            .arg(data, QFileInfo(data).isDir()
+                                                           ? QStringLiteral("kann nicht verwendet "
+                                                                            "werden")
+                                                           : QStringLiteral("kann nicht angelegt "
+                                                                            "werden"))))
+                << c.Name << ": "
+                << UserDataFolderFailureText(QStringLiteral("JOVSystem"), why).toStdString();
+            continue;
+        }
+        EXPECT_EQ(folder, data + QLatin1Char('/')) << c.Name;
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &st), 0) << c.Name;
+        if (c.Mode != 0) {
+            EXPECT_EQ(st.st_mode & 0777, c.Mode) << c.Name;
+        }
+        const QString settings = data + QStringLiteral("/JOVSystem.ini");
+        if (!QFileInfo::exists(settings))
+            continue;
+        const TFileWriteResult saved = WriteFileWhole(settings, "[GLOBAL]\nKonfigTyp=FILE\n");
+        const QString told =
+            saved.Ok ? QString()
+                     : FileNotSavedText(settings, QStringLiteral("Die Einstellungen"), saved, true);
+        EXPECT_EQ(told.toStdString(), Filled(c.Saved, caseHome, user).toStdString()) << c.Name;
     }
 }

@@ -39,6 +39,7 @@
 
 #include <csignal>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -497,6 +498,105 @@ TEST_F(DefaultCatalogue, DISABLED_LoginUnderALimit)
         EXPECT_EQ(e.Message().count(qEnvironmentVariable("JOV_TEST_CAUSE")), 1)
             << e.Message().toStdString();
     }
+}
+
+// A data folder this user may read but not write into: one the user made read-only, and one that
+// root made (an administrator's skeleton, a run with sudo and the user's HOME), each with the
+// settings in it. The start that does not wait for the catalogue tells the user once, in German,
+// why it cannot be made and how to get the folder back, and only once the program serves its
+// events (over the window, which is shown meanwhile); it makes and enters nothing. The start runs
+// as an ordinary account, as root may write anywhere.
+TEST_F(DefaultCatalogue, AFolderTheUserCannotWriteIntoIsToldOnceOverTheWindowWithTheWayOut)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    struct Case
+    {
+        const char *Name;
+        bool Root; // root's folder (0755), else the user's (0555)
+    } cases[] = {{"the user's folder, read-only", false}, {"root's folder", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Root && !account.Dropped) {
+            std::cout << "[          ] skipped without root: " << c.Name << std::endl;
+            continue;
+        }
+        const unpriv::THome home(account);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.Path() + QStringLiteral("data/JOVSystem");
+        QByteArray settings = ReadAll(FProgram + QStringLiteral("JOVSystem.ini"));
+        settings.replace("CONFIG=JOVSystem_de.lng",
+                         "CONFIG=" + (data + QStringLiteral("/JOVSystem_de.lng")).toUtf8());
+        WriteAll(data + QStringLiteral("/JOVSystem.ini"), settings);
+        WriteAll(data + QStringLiteral("/JOVSystem_de.lng"),
+                 ReadAll(FProgram + QStringLiteral("JOVSystem_de.lng")));
+        const uid_t owner = c.Root ? 0 : account.Uid;
+        const gid_t group = c.Root ? 0 : account.Gid;
+        for (const QString &file : {data + QStringLiteral("/JOVSystem.ini"),
+                                    data + QStringLiteral("/JOVSystem_de.lng"), data}) {
+            const QByteArray path = QFile::encodeName(file);
+            ASSERT_EQ(::chown(path.constData(), owner, group), 0) << file.toStdString();
+            ASSERT_EQ(::chmod(path.constData(), file == data ? (c.Root ? 0755 : 0555) : 0644), 0);
+        }
+        const QString way =
+            c.Root ? QStringLiteral("Der Ordner \"%1\" gehört dem Benutzer \"root\"; so geben Sie "
+                                    "ihn Ihrem Benutzer zurück: sudo chown -R %2: \"%1\".")
+                         .arg(data, account.Name)
+                   : QStringLiteral("Der Ordner gehört Ihrem Benutzer; so erhält er die Rechte "
+                                    "darauf zurück: chmod u+rwx \"%1\".")
+                         .arg(data);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("JOV_TEST_DATA"), home.Path() + QStringLiteral("data"));
+        extra.insert(QStringLiteral("JOV_TEST_CAUSE"),
+                     QStringLiteral("Der Ordner „%1/Katalog/“ kann nicht angelegt werden: Ihr "
+                                    "Benutzer darf im Ordner \"%1\" nichts anlegen. ")
+                             .arg(data) +
+                         way);
+        const QString test =
+            QStringLiteral("DefaultCatalogue.DISABLED_StartInAFolderTheUserCannotWriteInto");
+        const unpriv::TRunResult run = unpriv::RunTestAsAccount(account, home, test, extra, 180000);
+        EXPECT_TRUE(run.Finished && run.ExitCode == 0 &&
+                    run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << c.Name << ": exit code " << run.ExitCode << "\n"
+            << run.Output.toStdString();
+        ::chmod(QFile::encodeName(data).constData(), 0755);
+    }
+}
+
+TEST_F(DefaultCatalogue, DISABLED_StartInAFolderTheUserCannotWriteInto)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    qputenv("XDG_DATA_HOME", qgetenv("JOV_TEST_DATA"));
+    TStart start;
+    start.Language->SetJOVOptionen(start.Options.get());
+    ASSERT_TRUE(start.Options->ReadConfig());
+    ASSERT_TRUE(start.Language->Init());
+    const QByteArray settings = ReadAll(Settings());
+    ASSERT_FALSE(settings.isEmpty()) << Settings().toStdString();
+    const size_t dialogs = testenv::Dialogs().size();
+    int ready = 0;
+    {
+        TDefaultCatalogueStart behind(start.Options.get(), start.Language.get());
+        EXPECT_FALSE(behind.Start([&](const TDefaultCatalogueResult &) { ++ready; }));
+        EXPECT_EQ(behind.Result().State, TDefaultCatalogueState::dcFailed);
+        // Nothing stands before the window, which is made after the start.
+        EXPECT_EQ(testenv::Dialogs().size(), dialogs);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(testenv::Dialogs().size(), dialogs + 1);
+    }
+    const TDialogRequest &box = testenv::Dialogs().back();
+    EXPECT_EQ(box.Kind, QStringLiteral("TfrmError"));
+    EXPECT_EQ(box.Caption, QStringLiteral("Fehler"));
+    EXPECT_TRUE(box.Text.startsWith(
+        QStringLiteral("Der eigene Katalog im Datenordner konnte nicht angelegt werden.")))
+        << box.Text.toStdString();
+    const QString cause = qEnvironmentVariable("JOV_TEST_CAUSE");
+    EXPECT_EQ(box.Text.count(cause), 1) << box.Text.toStdString() << "\n" << cause.toStdString();
+    EXPECT_EQ(ready, 0);
+    EXPECT_TRUE(ReadAll(Settings()) == settings);
+    EXPECT_FALSE(QFileInfo::exists(Folder()));
 }
 
 // The figures of a disk without room, in German form, and never saying that the free room is as
