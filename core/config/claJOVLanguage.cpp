@@ -33,7 +33,7 @@ void Info(const QString &AInfo, const QString &AResult = QString())
 // started from. Empty when it cannot be had.
 QString LanguageFileName(const TJOVOptionen &AOptionen)
 {
-    const QString name = AOptionen.GEN()->LangConfig();
+    QString name = AOptionen.GEN()->LangConfig();
     if (name.isEmpty() || !QDir::isRelativePath(name))
         return name;
     const QString folder = AOptionen.AppDataFolder();

@@ -225,7 +225,7 @@ QString FileBehindLinks(const QString &AFileName, QString *AWhyNot)
         const QString folder = RealFolder(FolderText(name));
         if (folder.isEmpty())
             return name; // a folder that is not there: the write tells why
-        const QString path = Joined(folder, NameText(name));
+        QString path = Joined(folder, NameText(name));
         const QByteArray native = Native(path);
         struct stat st
         {
