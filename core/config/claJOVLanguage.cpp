@@ -6,9 +6,11 @@
 #include "claJOVOptionenDataGEN.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 #include "uFormat.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -26,12 +28,26 @@ void Info(const QString &AInfo, const QString &AResult = QString())
                                      QString(), AResult);
 }
 
+// The language file the settings name: a name without a folder (or with a relative one), as a
+// settings file placed by hand keeps it, is the data folder's whatever folder the program was
+// started from. Empty when it cannot be had.
+QString LanguageFileName(const TJOVOptionen &AOptionen)
+{
+    QString name = AOptionen.GEN()->LangConfig();
+    if (name.isEmpty() || !QDir::isRelativePath(name))
+        return name;
+    const QString folder = AOptionen.AppDataFolder();
+    return folder.isEmpty() ? QString() : IncludeTrailingPathDelimiter(folder) + name;
+}
+
 // The working copy is replaced only by a delivered copy that is there and carries another file
-// date; the copy lands atomically, so a failed copy leaves the working copy as it was.
+// date; the copy lands atomically, so a failed copy leaves the working copy as it was. A working
+// copy kept as a symbolic link gets the copy where the link leads, and the link stays.
 void BringLanguageFile(const QString &AWorking)
 {
     const QString delivered = GetProgramFolder() + ExtractFileName(AWorking);
-    if (!FileExists(delivered))
+    const QString real = FileBehindLinks(AWorking);
+    if (!FileExists(delivered) || real.isEmpty())
         return;
     bool copy = false;
     if (FileExists(AWorking)) {
@@ -42,8 +58,8 @@ void BringLanguageFile(const QString &AWorking)
         Info(QStringLiteral("Kopiere Standardsprachdatei."));
         copy = true;
     }
-    if (copy && CopyFileKeepTime(delivered, AWorking, false))
-        ::chmod(QFile::encodeName(AWorking).constData(), 0600);
+    if (copy && CopyFileKeepTime(delivered, real, false))
+        ::chmod(QFile::encodeName(real).constData(), 0600);
 }
 
 } // namespace
@@ -95,16 +111,25 @@ bool TJOVLanguage::Init()
         }
         Info(QStringLiteral("Erzeuge FileLanguage"));
         auto fileLanguage = std::make_unique<TJOVFileLanguage>();
-        fileLanguage->SetFilename(FJOVOptionen->GEN()->LangConfig());
+        fileLanguage->SetFilename(LanguageFileName(*FJOVOptionen));
         Info(QStringLiteral("FileLanguage.Filename"),
              QLatin1Char('"') + fileLanguage->Filename() + QLatin1Char('"'));
-        if (!fileLanguage->Filename().isEmpty())
-            BringLanguageFile(fileLanguage->Filename());
+        const QString working = fileLanguage->Filename();
+        if (!working.isEmpty())
+            BringLanguageFile(working);
+        // A data folder that takes no copy (the user protected it) still has the texts: the
+        // delivered file is read where it lies.
+        const QString delivered = GetProgramFolder() + ExtractFileName(working);
+        if (!working.isEmpty() && !FileExists(working) && FileExists(delivered)) {
+            Info(QStringLiteral("Lese Standardsprachdatei."),
+                 QLatin1Char('"') + delivered + QLatin1Char('"'));
+            fileLanguage->SetFilename(delivered);
+        }
         if (!FileExists(fileLanguage->Filename())) {
             // Without this the program would end before its first window without a word.
             TDialogs::ShowMessage(
                 Format(QStringLiteral("Die Sprachdatei \"%s\" konnte nicht gefunden werden."),
-                       {fileLanguage->Filename()}));
+                       {working.isEmpty() ? FJOVOptionen->GEN()->LangConfig() : working}));
             return;
         }
         Info(QStringLiteral("Rufe Funktion FileLanguage.ReadLanguage() auf."));

@@ -78,6 +78,14 @@ QString MoveToFreeDamagedName(const QString &AFileName, QString &AWhy)
     return QString();
 }
 
+bool IsSymbolicLink(const QString &AFileName)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(AFileName).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -125,11 +133,14 @@ QString TJOVOptionen::CanonicalSettingsFileName(const QString &AFileName)
 
 // Brings a settings file into the data folder when it is not there yet: a copy of the delivered
 // file, whose bare language file name then becomes a full path in the data folder. A symbolic link
-// whose file is missing gets that file, where it points.
+// whose file is missing gets that file, where it points; a link another account could aim
+// elsewhere gets nothing.
 bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
 {
     const QString target = FAppDataFolder + AFileName;
     const QString real = FileBehindLinks(target);
+    if (real.isEmpty())
+        return FileExists(target);
     if (FileExists(real))
         return true;
     const QString delivered = GetProgramFolder() + AFileName;
@@ -160,7 +171,10 @@ bool TJOVOptionen::ReplaceDamagedSettingsFile()
     const QString fileName = FAppDataFolder + FIniFileName;
     QString why;
     FIniFile.reset();
-    const QString kept = MoveToFreeDamagedName(FileBehindLinks(fileName), why);
+    const QString real = FileBehindLinks(fileName, &why);
+    if (!why.isEmpty())
+        why += QLatin1Char('.');
+    const QString kept = real.isEmpty() ? QString() : MoveToFreeDamagedName(real, why);
     if (why.isEmpty() && !BringSettingsFile(FIniFileName))
         why = QStringLiteral("Die mitgelieferte Datei konnte nicht kopiert werden.");
     if (!why.isEmpty()) {
@@ -221,8 +235,14 @@ bool TJOVOptionen::CheckSettingsFile()
     const QString fileName = FSettingsRead;
     const bool delivered = fileName != FAppDataFolder + FIniFileName;
     if (!FileExists(fileName)) {
-        const QString real = FileBehindLinks(fileName);
-        if (real != fileName)
+        QString whyNot;
+        const QString real = FileBehindLinks(fileName, &whyNot);
+        if (real.isEmpty())
+            TDialogs::ShowMessage(
+                Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht angelegt "
+                                      "werden: %s."),
+                       {fileName, whyNot}));
+        else if (IsSymbolicLink(fileName))
             TDialogs::ShowMessage(Format(
                 QStringLiteral("Die Konfigurationsdatei \"%s\" ist eine Verknüpfung auf \"%s\"; "
                                "dort ist keine Datei, und die mitgelieferte konnte dort nicht "

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -78,7 +79,16 @@ int OverwriteAll(int AFd, const QByteArray &AData)
 // taken before a byte changes, and a failure after that writes the old content back.
 TFileWriteResult WriteInPlace(const QByteArray &ATarget, const QByteArray &AData)
 {
-    const int fd = ::open(ATarget.constData(), O_RDWR | O_CLOEXEC);
+    // The name was found to be no link a moment ago: one that stands there now was put there
+    // meanwhile, and the content does not go where it leads.
+    const int fd = ::open(ATarget.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) {
+        TFileWriteResult r = Failed(ELOOP);
+        r.Reason = QStringLiteral("An Stelle der Datei steht inzwischen eine Verknüpfung; ihr "
+                                  "wird nicht gefolgt");
+        r.OldKept = true;
+        return r;
+    }
     if (fd < 0)
         return Failed(errno);
     QByteArray old;
@@ -121,25 +131,120 @@ TFileWriteResult WriteInPlace(const QByteArray &ATarget, const QByteArray &AData
 
 } // namespace
 
-QString FileBehindLinks(const QString &AFileName)
+namespace {
+
+QByteArray Native(const QString &APath)
+{
+    return QFile::encodeName(APath);
+}
+
+// The folder part of a name as it stands: nothing is cleaned away, since ".." after a folder that
+// is a link leads where the system leads, not to the folder the text names before it.
+QString FolderText(const QString &AName)
+{
+    const qsizetype slash = AName.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : AName.left(slash);
+}
+
+QString NameText(const QString &AName)
+{
+    return AName.mid(AName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString Joined(const QString &AFolder, const QString &AName)
+{
+    return AFolder.endsWith(QLatin1Char('/')) ? AFolder + AName
+                                              : AFolder + QLatin1Char('/') + AName;
+}
+
+// The folder as the system reaches it: every link on the way resolved, "." and ".." taken as the
+// system takes them. Empty when it cannot be reached.
+QString RealFolder(const QString &AFolder)
+{
+    char *real = ::realpath(Native(AFolder).constData(), nullptr);
+    if (!real)
+        return QString();
+    QString result = QFile::decodeName(real);
+    ::free(real);
+    return result;
+}
+
+// Why the link ALink (lying in the real folder AFolder) is not followed, empty when it may be.
+// Whoever may put another link in its place decides which file the user's content overwrites:
+// that is the owner of the folder, in a folder every account may write anybody, and in such a
+// folder with the sticky bit the link's owner. Only the user and the administrator are trusted.
+// (The system itself follows no link of another account in a folder open to all when it is set
+// to protect them; this writer reads the links itself, so it keeps that rule on its own.)
+QString LinkOthersMayAimText(const QString &ALink, const struct stat &ALinkStat,
+                             const QString &AFolder)
+{
+    struct stat folder
+    {
+    };
+    if (::stat(Native(AFolder).constData(), &folder) != 0)
+        return QString();
+    const uid_t user = ::geteuid();
+    const auto trusted = [user](uid_t AOwner) { return AOwner == user || AOwner == 0; };
+    if (!trusted(folder.st_uid))
+        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" eines anderen "
+                              "Benutzers, der sie jederzeit auf eine andere Datei richten kann; "
+                              "ihr wird nicht gefolgt")
+            .arg(ALink, AFolder);
+    if ((folder.st_mode & S_IWOTH) == 0)
+        return QString();
+    if ((folder.st_mode & S_ISVTX) == 0)
+        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\", in dem jeder "
+                              "Benutzer sie jederzeit auf eine andere Datei richten kann; ihr "
+                              "wird nicht gefolgt")
+            .arg(ALink, AFolder);
+    if (!trusted(ALinkStat.st_uid))
+        return QStringLiteral("Die Verknüpfung \"%1\" gehört einem anderen Benutzer, der sie im "
+                              "für alle offenen Ordner \"%2\" jederzeit auf eine andere Datei "
+                              "richten kann; ihr wird nicht gefolgt")
+            .arg(ALink, AFolder);
+    return QString();
+}
+
+// A link on the way to AFileName is not followed (AWhy, from FileBehindLinks): nothing changed.
+TFileWriteResult Refused(const QString &AFileName, const QString &AWhy)
+{
+    TFileWriteResult r = Failed(EPERM);
+    r.Reason = AWhy;
+    r.OldKept = ::access(Native(AFileName).constData(), F_OK) == 0;
+    return r;
+}
+
+} // namespace
+
+QString FileBehindLinks(const QString &AFileName, QString *AWhyNot)
 {
     QString name = AFileName;
     // As many links as the system follows itself; a longer chain fails the write with ELOOP.
     for (int i = 0; i < 40; ++i) {
-        const QByteArray native = QFile::encodeName(name);
+        const QString folder = RealFolder(FolderText(name));
+        if (folder.isEmpty())
+            return name; // a folder that is not there: the write tells why
+        QString path = Joined(folder, NameText(name));
+        const QByteArray native = Native(path);
         struct stat st
         {
         };
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return name;
+            return path;
+        if (QString why = LinkOthersMayAimText(path, st, folder); !why.isEmpty()) {
+            if (AWhyNot)
+                *AWhyNot = std::move(why);
+            return QString();
+        }
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(native.constData(), buf, sizeof(buf));
         if (n <= 0 || size_t(n) >= sizeof(buf))
-            return name;
-        QString target = QFile::decodeName(QByteArray(buf, int(n)));
-        if (QDir::isRelativePath(target))
-            target = QFileInfo(name).absolutePath() + QLatin1Char('/') + target;
-        name = target;
+            return path;
+        const QString target = QFile::decodeName(QByteArray(buf, int(n)));
+        // A relative link text counts from the folder the link lies in.
+        name = QDir::isRelativePath(target) ? Joined(folder, target) : target;
     }
     return name;
 }
@@ -151,17 +256,23 @@ bool TFileWriteResult::DiskFull() const
 
 TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &AData, int AMode)
 {
-    const QString fileName = FileBehindLinks(AFileName);
-    const QByteArray target = QFile::encodeName(fileName);
+    QString whyNot;
+    const QString fileName = FileBehindLinks(AFileName, &whyNot);
+    if (fileName.isEmpty())
+        return Refused(AFileName, whyNot);
+    const QByteArray target = Native(fileName);
     struct stat old
     {
     };
-    const bool existed = ::stat(target.constData(), &old) == 0;
+    const bool existed = ::lstat(target.constData(), &old) == 0;
     auto failed = [existed](int AErrno) {
         TFileWriteResult r = Failed(AErrno);
         r.OldKept = existed;
         return r;
     };
+    // Still a link: a chain longer than the system follows.
+    if (existed && S_ISLNK(old.st_mode))
+        return failed(ELOOP);
     if (existed) {
         if (QString why = FileWriteProtectedText(fileName); !why.isEmpty()) {
             TFileWriteResult r = failed(EACCES);
@@ -172,7 +283,8 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         if (S_ISREG(old.st_mode) && old.st_nlink > 1)
             return WriteInPlace(target, AData);
     }
-    const QString folder = QFileInfo(fileName).absolutePath();
+    // The real folder (FileBehindLinks resolved it): the partial file lies beside the file.
+    const QString folder = FolderText(fileName);
     QString temp;
     const int fd = CreatePartFile(folder, temp, existed ? 0600 : AMode);
     if (fd < 0) {
@@ -202,10 +314,19 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         err = SyncFd(fd);
     if (::close(fd) != 0 && !err)
         err = errno;
-    if (!err && ::rename(tempName.constData(), target.constData()) != 0)
-        err = errno;
     if (err) {
         ::unlink(tempName.constData());
+        return failed(err);
+    }
+    if (::rename(tempName.constData(), target.constData()) != 0) {
+        err = errno;
+        ::unlink(tempName.constData());
+        // The folder takes new files, but the system does not let this one be replaced: another
+        // account's file in a folder open to all (its sticky bit lets only the owner replace
+        // it), or a file mounted over its name. The user may write it: it gets the content in
+        // place.
+        if ((err == EPERM || err == EACCES || err == EBUSY) && existed && S_ISREG(old.st_mode))
+            return WriteInPlace(target, AData);
         return failed(err);
     }
     // The rename itself lasts once the folder is on the disk; a failure here loses nothing.
@@ -215,8 +336,14 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
 
 TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &AData, int AMode)
 {
-    const QByteArray target = QFile::encodeName(AFileName);
-    const int fd = ::open(target.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, AMode);
+    QString whyNot;
+    const QString fileName = FileBehindLinks(AFileName, &whyNot);
+    if (fileName.isEmpty())
+        return Refused(AFileName, whyNot);
+    const QByteArray target = Native(fileName);
+    // The name was found to be no link: one put there meanwhile is not followed.
+    const int fd =
+        ::open(target.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, AMode);
     if (fd < 0)
         return Failed(errno);
     // Two programs may append to the same log: the lock keeps the size read here the file's end

@@ -9,12 +9,15 @@
 //   file is renamed over the old one. On any failure the partial file goes and the old file stays
 //   as it was. The file is the one the name stands for as the user keeps it:
 //   - a symbolic link stays a link; the file it points to gets the content (written beside that
-//     file and renamed over it), and a link whose file is missing gets that file made;
+//     file and renamed over it), and a link whose file is missing gets that file made. Links are
+//     followed as the system follows them (FileBehindLinks), but never one that another account
+//     could aim at a file of its choosing;
 //   - a file of several names (a hard link) is written in place, so that every name keeps the
 //     one content: the room for the new content is taken first, and on a failure half-way the
 //     old content is written back;
 //   - a file the user may write in a folder that takes no new file (a shared configuration
-//     folder, a file an administrator placed) is written in place the same way;
+//     folder, a file an administrator placed), or that the system does not let the user replace
+//     (another account's file in a folder open to all), is written in place the same way;
 //   - a file without a write right (the user protected it, or it belongs to another account) is
 //     never written, and no right is ever added to a file or folder. A refusal names its cause:
 //     the file's protection, the missing right on the file, or the folder that takes no new file.
@@ -59,9 +62,14 @@ TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &ADa
 // wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)".
 QString FileSizeLimitText();
 
-// The file a name stands for: symbolic links followed to the end, also to a file that does not
-// exist yet; the name itself when it is no link.
-QString FileBehindLinks(const QString &AFileName);
+// The file a name stands for, as the system reaches it: symbolic links followed to the end, also
+// to a file that does not exist yet, a relative link text counted from the real folder its link
+// lies in; the result is the real folder of that file and its name. A name in a folder that is not
+// there comes back as it stands. A link that another account could aim elsewhere at any moment
+// (it lies in that account's folder or in a folder every account may write, or it is another
+// account's link in a folder open to all) is not followed: the result is empty and AWhyNot, when
+// given, says why (German, ending a clause).
+QString FileBehindLinks(const QString &AFileName, QString *AWhyNot = nullptr);
 
 // What the user is told about a file that was not saved; AWork names the work that was lost
 // ("Die Einstellungen", "Das Fehlerprotokoll"), APlural says it is a plural word.

@@ -582,16 +582,23 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
 // what the user made it: a link stays a link and its file gets the settings, a file of two names
 // keeps one content, nothing the user protected is written or opened up, a file the user may
 // write in a folder that takes no new file gets the settings, an unreadable file is left as it is
-// (the start ends after a box, with exit code 1).
+// (the start ends after a box, with exit code 1). Links as a stow-like dotfile manager makes them
+// (the data folder a relative link, in it the settings a relative link with "..") and root's file
+// open to all in a folder open to all (1777) get the own catalogue entered without a warning; the
+// shared file is written in place and stays root's.
 TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
 {
     struct TCase
     {
         QString Name;
-        // Run by the account's shell: $d is the data folder, $f a dotfiles folder, $1 the
-        // delivered settings file.
+        // Run by the account's shell: $d is the data folder, $f a dotfiles folder, $h the home,
+        // $1 the delivered settings file.
         QString Prepare;
         bool Window;
+        // Run by root's shell before, with $h and $1 as above; empty when nothing is needed.
+        QString AsRoot = QString();
+        // The own catalogue is entered in the settings, and no "Warnung" shows.
+        bool Entered = false;
     };
     const TCase cases[] = {
         {QStringLiteral("link"),
@@ -614,6 +621,16 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
          true},
         {QStringLiteral("unreadable"),
          QStringLiteral("cp \"$1\" \"$d/\" && chmod 0 \"$d/JOVSystem.ini\""), false},
+        {QStringLiteral("stow"),
+         QStringLiteral("mkdir -p \"$f/real/JOVSystem\" \"$f/real/shared\" && "
+                        "cp \"$1\" \"$f/real/shared/JOVSystem.ini\" && rmdir \"$d\" && "
+                        "ln -s ../../dotfiles/real/JOVSystem \"$d\" && "
+                        "ln -s ../shared/JOVSystem.ini \"$f/real/JOVSystem/JOVSystem.ini\""),
+         true, QString(), true},
+        {QStringLiteral("sticky"), QStringLiteral("ln -s \"$h/st/JOVSystem.ini\" \"$d/\""), true,
+         QStringLiteral("mkdir \"$h/st\" && chmod 1777 \"$h/st\" && "
+                        "cp \"$1\" \"$h/st/JOVSystem.ini\" && chmod 0666 \"$h/st/JOVSystem.ini\""),
+         true},
     };
     const QString delivered = ProgramFolder() + QStringLiteral("/JOVSystem.ini");
     auto read = [](const QString &AFile) {
@@ -641,25 +658,46 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         const QString dotfiles = home.Path() + QStringLiteral("/dotfiles");
         const QString settings = data + QStringLiteral("/JOVSystem.ini");
         const QString kept = dotfiles + QStringLiteral("/JOVSystem.ini");
+        const QString shared = home.Path() + QStringLiteral("/st/JOVSystem.ini");
         QByteArray out;
-        ASSERT_EQ(home.Run(QStringLiteral("sh"),
-                           {QStringLiteral("-c"),
-                            QStringLiteral("d=\"%1\"; f=\"%2\"; mkdir -p \"$d\" \"$f\" && %3")
-                                .arg(data, dotfiles, c.Prepare),
-                            QStringLiteral("sh"), delivered},
-                           &out),
-                  0)
+        if (!c.AsRoot.isEmpty()) {
+            if (!gDesk->Account().Dropped) {
+                std::cout << "[          ] " << c.Name.toStdString()
+                          << ": skipped, root's files need root to make" << std::endl;
+                continue;
+            }
+            ASSERT_EQ(desk::Run(QStringLiteral("sh"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("h=\"%1\"; %2").arg(home.Path(), c.AsRoot),
+                                 QStringLiteral("sh"), delivered},
+                                QProcessEnvironment::systemEnvironment(), &out),
+                      0)
+                << out.toStdString();
+        }
+        ASSERT_EQ(
+            home.Run(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("d=\"%1\"; f=\"%2\"; h=\"%3\"; mkdir -p \"$d\" \"$f\" && %4")
+                          .arg(data, dotfiles, home.Path(), c.Prepare),
+                      QStringLiteral("sh"), delivered},
+                     &out),
+            0)
             << out.toStdString();
+        const struct stat sharedBefore = statOf(shared, false);
         TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
         ASSERT_TRUE(program.Start());
+        // The titles of the boxes shown before the close.
+        QStringList boxes;
         if (c.Window) {
             // A file that cannot be saved is told in a box, which may stand before the window.
             quint64 window = 0;
             WaitFor(
                 [&] {
                     for (const char *title : {"Warnung", "Information", "Fehler"})
-                        if (const quint64 box = program.WaitForWindow(QLatin1String(title), 0, 1))
+                        if (const quint64 box = program.WaitForWindow(QLatin1String(title), 0, 1)) {
+                            boxes << QLatin1String(title);
                             Activate(box) && Key(QStringLiteral("Return"));
+                        }
                     window = program.WaitForWindow(QStringLiteral("JOVSystem"), 900, 1);
                     return window != 0;
                 },
@@ -677,7 +715,18 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
                            program.Windows().size() > 1;
                 },
                 kCatalogueMs, 500);
+            for (const quint64 box : program.Windows())
+                if (box != window)
+                    boxes << WindowName(box);
             Screenshot(FName + QLatin1Char('_') + c.Name);
+            if (c.Entered) {
+                EXPECT_FALSE(
+                    IniValue(settings, QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"))
+                        .isEmpty())
+                    << "the own catalogue was not entered in the settings";
+                EXPECT_FALSE(boxes.contains(QStringLiteral("Warnung")))
+                    << boxes.join(QStringLiteral(", ")).toStdString();
+            }
             CloseThroughBoxes(program, window);
         } else {
             // The box that tells why, then the end.
@@ -713,6 +762,31 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
                 << "the settings were not saved";
             EXPECT_EQ(statOf(settings, true).st_mode & 0777, 0600u);
             ::chmod(QFile::encodeName(data).constData(), 0700);
+        } else if (c.Name == QLatin1String("stow")) {
+            EXPECT_TRUE(S_ISLNK(statOf(data, false).st_mode)) << "the folder link was replaced";
+            EXPECT_TRUE(S_ISLNK(statOf(settings, false).st_mode)) << "the link was replaced";
+            const QString real = dotfiles + QStringLiteral("/real/shared/JOVSystem.ini");
+            EXPECT_FALSE(
+                IniValue(real, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty())
+                << "the file behind the links never got the settings";
+            EXPECT_EQ(QDir(dotfiles + QStringLiteral("/real/shared"))
+                          .entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("JOVSystem.ini")});
+            // The language file named without a folder is the data folder's.
+            EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/JOVSystem_de.lng")));
+            EXPECT_FALSE(QFileInfo::exists(home.Path() + QStringLiteral("/JOVSystem_de.lng")));
+        } else if (c.Name == QLatin1String("sticky")) {
+            EXPECT_TRUE(S_ISLNK(statOf(settings, false).st_mode)) << "the link was replaced";
+            const struct stat after = statOf(shared, false);
+            EXPECT_EQ(after.st_ino, sharedBefore.st_ino) << "the shared file was replaced";
+            EXPECT_EQ(after.st_uid, 0u);
+            EXPECT_EQ(after.st_mode & 07777, 0666u);
+            EXPECT_FALSE(
+                IniValue(shared, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty())
+                << "the shared file never got the settings";
+            EXPECT_EQ(QDir(home.Path() + QStringLiteral("/st"))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("JOVSystem.ini")});
         } else if (c.Name == QLatin1String("shared")) {
             EXPECT_TRUE(S_ISLNK(statOf(settings, false).st_mode)) << "the link was replaced";
             EXPECT_FALSE(
@@ -726,6 +800,85 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
             EXPECT_EQ(read(settings), original) << "the unreadable file changed";
             EXPECT_FALSE(QFileInfo::exists(settings + QStringLiteral(".beschaedigt")));
         }
+    }
+}
+
+// ---------------------------------------------------------------- a settings file placed by hand
+
+// The delivered settings file placed into the data folder by hand (an administrator's skeleton, a
+// dotfiles repository), so that it names its language file without a folder. Started from "/" and
+// from the home: the window shows, the language file is brought into the data folder from the
+// program folder, nothing is written into the working folder, and the name in the settings stays
+// as the user wrote it. JOVSystem and JOVAdmin alike.
+TEST_F(Programs, AHandPlacedSettingsFileFindsItsLanguageFileFromAnyWorkingFolder)
+{
+    struct TCase
+    {
+        QString Program, Title;
+        int MinWidth;
+        bool FromRoot; // started from "/", else from the home
+    };
+    const TCase cases[] = {
+        {QStringLiteral("JOVSystem"), QStringLiteral("JOVSystem"), 900, true},
+        {QStringLiteral("JOVSystem"), QStringLiteral("JOVSystem"), 900, false},
+        {QStringLiteral("JOVAdmin"), QStringLiteral("Administrationstool"), 300, true},
+        {QStringLiteral("JOVAdmin"), QStringLiteral("Administrationstool"), 300, false},
+    };
+    for (const TCase &c : cases) {
+        const QString name =
+            c.Program + (c.FromRoot ? QStringLiteral("_root") : QStringLiteral("_home"));
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        const QString settings = data + QLatin1Char('/') + c.Program + QStringLiteral(".ini");
+        const QString language = c.Program + QStringLiteral("_de.lng");
+        QByteArray out;
+        ASSERT_EQ(
+            home.Run(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("mkdir -p \"$1\" && cp \"$2\" \"$1/\""),
+                      QStringLiteral("sh"), data,
+                      ProgramFolder() + QLatin1Char('/') + c.Program + QStringLiteral(".ini")},
+                     &out),
+            0)
+            << out.toStdString();
+        ASSERT_EQ(IniValue(settings, QStringLiteral("SPRACHE"), QStringLiteral("CONFIG")),
+                  language);
+        const QString working = c.FromRoot ? QStringLiteral("/") : home.Path();
+        const QStringList before =
+            QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        TProgram program(home, c.Program, folder + QStringLiteral("/run.log"));
+        ASSERT_TRUE(program.Start({}, working));
+        // The window, or the box that says why the start ends.
+        quint64 window = 0;
+        QString told;
+        WaitFor(
+            [&] {
+                window = program.WaitForWindow(c.Title, c.MinWidth, 1);
+                for (const quint64 box : program.Windows())
+                    if (box != window && told.isEmpty())
+                        told = BoxText(box);
+                return window != 0 || !told.isEmpty() || !program.Running();
+            },
+            kWindowMs, 500);
+        Screenshot(FName + QLatin1Char('_') + name);
+        EXPECT_NE(window, 0u) << told.toStdString() << program.LogTail().toStdString();
+        if (window) {
+            CloseThroughBoxes(program, window);
+            ExpectEnded(program, name);
+        } else {
+            program.Kill();
+        }
+        EXPECT_TRUE(QFileInfo::exists(data + QLatin1Char('/') + language))
+            << "the language file was not brought into the data folder";
+        EXPECT_EQ(QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  before)
+            << "something was written into the working folder";
+        EXPECT_EQ(IniValue(settings, QStringLiteral("SPRACHE"), QStringLiteral("CONFIG")),
+                  language);
     }
 }
 

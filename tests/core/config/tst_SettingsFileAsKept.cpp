@@ -59,6 +59,22 @@ public:
         ASSERT_TRUE(QDir().mkpath(Data()));
     }
     QString Dotfiles() const { return FPlace + QStringLiteral("dotfiles/"); }
+    // As stow-like dotfile managers make it: the data folder a relative link into a folder of
+    // the user's, and in it the settings a relative link with ".." to the file in a folder
+    // beside. Returns that file.
+    QString Stow()
+    {
+        const QString real = FPlace + QStringLiteral("X/real/");
+        EXPECT_TRUE(QDir().mkpath(real + QStringLiteral("JOVSystem")));
+        EXPECT_TRUE(QDir().mkpath(real + QStringLiteral("shared")));
+        EXPECT_TRUE(QDir().rmdir(Data()));
+        EXPECT_TRUE(QFile::link(QStringLiteral("../X/real/JOVSystem"),
+                                FPlace + QStringLiteral("data/JOVSystem")));
+        EXPECT_TRUE(QFile::link(QStringLiteral("../shared/JOVSystem.ini"),
+                                real + QStringLiteral("JOVSystem/JOVSystem.ini")));
+        return real + QStringLiteral("shared/JOVSystem.ini");
+    }
+    QString Stowed() const { return FPlace + QStringLiteral("X/real/shared/JOVSystem.ini"); }
     QString Settings() const { return Data() + QStringLiteral("JOVSystem.ini"); }
     QString Kept() const { return Dotfiles() + QStringLiteral("JOVSystem.ini"); }
     QByteArray Delivered() const { return ReadFile(Program() + QStringLiteral("JOVSystem.ini")); }
@@ -119,6 +135,38 @@ TEST_F(SettingsFileAsKept, DISABLED_EachCase)
          [&](SettingsFileAsKept &t, const QStringList &) {
              EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode));
              EXPECT_FALSE(QFileInfo::exists(t.FPlace + QStringLiteral("nirgends")));
+         }},
+        {"stow: the data folder a relative link, the settings a relative link with \"..\"",
+         [](SettingsFileAsKept &t) { WriteFile(t.Stow(), t.Delivered()); }, true, QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode)) << "the link was replaced";
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Stowed())).contains(written))
+                 << "the file behind the links never got the settings";
+             EXPECT_EQ(QDir(t.FPlace + QStringLiteral("X/real/shared"))
+                           .entryList(QDir::Files | QDir::Hidden),
+                       QStringList{QStringLiteral("JOVSystem.ini")});
+             EXPECT_EQ(ATold, QStringList());
+         }},
+        {"stow, the file behind the links missing", [](SettingsFileAsKept &t) { t.Stow(); }, true,
+         QString(),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode));
+             const QString made = QString::fromUtf8(ReadFile(t.Stowed()));
+             EXPECT_TRUE(made.contains(QStringLiteral("[GLOBAL]"))) << "the file was not made";
+             EXPECT_TRUE(made.contains(written));
+             EXPECT_TRUE(made.contains(QStringLiteral("CONFIG=") + t.Data() +
+                                       QStringLiteral("JOVSystem_de.lng")));
+             EXPECT_EQ(FileMode(t.Stowed()), 0600);
+             EXPECT_EQ(ATold, QStringList());
+         }},
+        {"stow, the file behind the links damaged",
+         [](SettingsFileAsKept &t) { WriteFile(t.Stow(), QByteArray()); }, true,
+         QStringLiteral("JOVSystem.ini.beschaedigt\""),
+         [&](SettingsFileAsKept &t, const QStringList &ATold) {
+             EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode));
+             EXPECT_EQ(ReadFile(t.Stowed() + QStringLiteral(".beschaedigt")), QByteArray());
+             EXPECT_TRUE(QString::fromUtf8(ReadFile(t.Stowed())).contains(written));
+             EXPECT_EQ(ATold, QStringList());
          }},
         {"a file the user protected (0444)",
          [](SettingsFileAsKept &t) {

@@ -7,9 +7,13 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claStringList.h"
 #include "configtest.h"
+#include "unprivileged.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 using namespace configtest;
 
@@ -319,6 +323,88 @@ TEST_F(LanguageTest, SetDLOptionenCopiesSettingsAndTreeCaptions)
     FOptions.SetDLOptionen(&partial, &shortLanguage);
     EXPECT_EQ(partial.DBHostName(), QStringLiteral("db.example"));
     EXPECT_TRUE(partial.LangAufnahmeDatum().isEmpty());
+}
+
+// The delivered settings file placed into the data folder by hand (an administrator's skeleton, a
+// dotfiles repository), so that its language file stays named without a folder: whatever folder
+// the program is started from, the language file is the data folder's, brought there from the
+// program folder when it is missing; where the data folder takes no copy (the user protected it),
+// the delivered file is read where it lies. Nothing is written into the working folder, and the
+// name in the user's settings file stays as the user wrote it. As an ordinary account, which may
+// not write into "/" and is bound by the rights of its own folders.
+class LanguageFromAnyWorkingFolder : public ProgramFixture
+{
+};
+
+TEST_F(LanguageFromAnyWorkingFolder, DISABLED_EachCase)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    ASSERT_NE(::geteuid(), 0u) << "an administrator may write into \"/\"";
+    const QString home = qEnvironmentVariable("HOME");
+    const QByteArray handPlaced = ReadFile(Program() + QStringLiteral("JOVSystem.ini"));
+    ASSERT_TRUE(handPlaced.contains("\nCONFIG=JOVSystem_de.lng"));
+    const QString working = Data() + QStringLiteral("JOVSystem_de.lng");
+    const auto entries = [](const QString &AFolder) {
+        return QDir(AFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                       QDir::NoDotAndDotDot);
+    };
+    char before[4096] = {};
+    ASSERT_NE(::getcwd(before, sizeof(before)), nullptr);
+    const QByteArray delivered = ReadFile(Program() + QStringLiteral("JOVSystem_de.lng"));
+    enum TKind { kThere, kMissing, kFolderProtected };
+    for (const QString &folder : {QStringLiteral("/"), home}) {
+        for (const TKind kind : {kThere, kMissing, kFolderProtected}) {
+            SCOPED_TRACE(QStringLiteral("started from %1, the language file %2")
+                             .arg(folder, kind == kThere     ? "there"
+                                          : kind == kMissing ? "missing"
+                                                             : "missing in a protected data folder")
+                             .toStdString());
+            ::chmod(QFile::encodeName(Data()).constData(), 0700);
+            QDir(Data()).removeRecursively();
+            WriteFile(Data() + QStringLiteral("JOVSystem.ini"), handPlaced);
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(Data() + QStringLiteral("JOVSystem.ini")).constData(),
+                        0600),
+                0);
+            if (kind == kThere)
+                WriteFile(working, delivered);
+            if (kind == kFolderProtected) {
+                ASSERT_EQ(::chmod(QFile::encodeName(Data()).constData(), 0500), 0);
+            }
+            ASSERT_EQ(::chdir(QFile::encodeName(folder).constData()), 0);
+            const QStringList own = entries(folder);
+            const size_t dialogs = testenv::Dialogs().size();
+
+            TJOVOptionen options;
+            ASSERT_TRUE(options.ReadConfig());
+            TJOVLanguage language;
+            language.SetJOVOptionen(&options);
+            EXPECT_TRUE(language.Init()) << DialogText(dialogs).toStdString();
+            EXPECT_EQ(testenv::Dialogs().size(), dialogs) << DialogText(dialogs).toStdString();
+            EXPECT_EQ(language.Strings()->Count(), 542);
+            EXPECT_EQ(language.Strings()->Strings(187), QStringLiteral("Aufnahmedatum"));
+            EXPECT_EQ(entries(folder), own) << "something was written into the working folder";
+            if (kind == kFolderProtected) {
+                EXPECT_FALSE(QFileInfo::exists(working));
+            } else {
+                EXPECT_EQ(ReadFile(working), delivered);
+                EXPECT_EQ(FileMode(working), 0600);
+            }
+            EXPECT_EQ(
+                TIniFile(Data() + QStringLiteral("JOVSystem.ini"))
+                    .ReadString(QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"), QString()),
+                QStringLiteral("JOVSystem_de.lng"))
+                << "the name the user wrote was changed";
+            ASSERT_EQ(::chdir(before), 0);
+        }
+    }
+    ::chmod(QFile::encodeName(Data()).constData(), 0700);
+}
+
+TEST(LanguageFromAnyWorkingFolderAsAUser, FindsTheDataFoldersFileAndWritesNothingThere)
+{
+    EXPECT_TRUE(unpriv::ChildTestPasses(
+        QStringLiteral("LanguageFromAnyWorkingFolder.DISABLED_EachCase"), 60000));
 }
 
 } // namespace

@@ -1,0 +1,345 @@
+// The writer of the program's own files behind symbolic links as users and their dotfile managers
+// make them, and in folders shared with other accounts.
+//
+// A link is followed as the system follows it: a relative link text counts from the folder the
+// link lies in as the system reaches it, so ".." after a folder that is itself a link leads where
+// the system leads, not where a cleaned-up text would. Each case writes through the name the
+// program uses and looks at every file of the place afterwards: the file behind the links got the
+// content, every link is still the link it was, nothing else changed, nothing was left beside.
+//
+// In a folder shared with other accounts (rights 1777) a file the user may write is written in
+// place where the system refuses to replace another account's file; a link that another account
+// could aim elsewhere at any moment is not followed, and the refusal says so.
+
+#include "testenv.h"
+#include "uFileWrite.h"
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &AFileName)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString &AFileName, const QByteArray &AData)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(AFileName).path())) << AFileName.toStdString();
+    QFile file(AFileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << AFileName.toStdString();
+    ASSERT_EQ(file.write(AData), AData.size());
+}
+
+void Link(const QString &AText, const QString &AAt)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(AAt).path())) << AAt.toStdString();
+    ASSERT_EQ(::symlink(QFile::encodeName(AText).constData(), QFile::encodeName(AAt).constData()),
+              0)
+        << AAt.toStdString();
+}
+
+struct stat LstatOf(const QString &APath)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(APath).constData(), &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
+// Every name under the place (links not followed), each with what it is: a link's text, a file's
+// content, or a folder.
+std::map<QString, QByteArray> Everything(const QString &APlace)
+{
+    std::map<QString, QByteArray> all;
+    QDirIterator it(APlace, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = path.mid(APlace.size());
+        if (info.isSymLink())
+            all[name] = "-> " + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            all[name] = "folder";
+        else
+            all[name] = ReadAll(path);
+    }
+    return all;
+}
+
+struct TLinkCase
+{
+    const char *Name;
+    // Builds the case in APlace (ends with "/"): the program's data folder is
+    // APlace + "home/data/JOVSystem", the file written its "JOVSystem.ini".
+    std::function<void(const QString &APlace)> Prepare;
+    // Where the content must land, under APlace.
+    const char *Real;
+};
+
+const QByteArray kOld = "[GLOBAL]\nKonfigTyp=FILE\n";
+const QByteArray kFresh = "[GLOBAL]\nKonfigTyp=FILE\n[SQLITE]\nDBFILE=/daten/JOV.db\n";
+
+} // namespace
+
+TEST(FileWriteThroughLinks, EachLinkIsFollowedAsTheSystemFollowsIt)
+{
+    const std::vector<TLinkCase> cases = {
+        {"stow: the data folder a relative link, the file a relative link with \"..\"",
+         [](const QString &P) {
+             Write(P + "X/real/shared/JOVSystem.ini", kOld);
+             ASSERT_TRUE(QDir().mkpath(P + "X/real/JOVSystem"));
+             Link("../../X/real/JOVSystem", P + "home/data/JOVSystem");
+             Link("../shared/JOVSystem.ini", P + "X/real/JOVSystem/JOVSystem.ini");
+         },
+         "X/real/shared/JOVSystem.ini"},
+        {"the data folder an absolute link, the file a relative link with \"..\"",
+         [](const QString &P) {
+             Write(P + "X/real/shared/JOVSystem.ini", kOld);
+             ASSERT_TRUE(QDir().mkpath(P + "X/real/JOVSystem"));
+             Link(P + "X/real/JOVSystem", P + "home/data/JOVSystem");
+             Link("../shared/JOVSystem.ini", P + "X/real/JOVSystem/JOVSystem.ini");
+         },
+         "X/real/shared/JOVSystem.ini"},
+        {"the data folder a chain of two links, the file a relative link with \"..\"",
+         [](const QString &P) {
+             Write(P + "X/real/shared/JOVSystem.ini", kOld);
+             ASSERT_TRUE(QDir().mkpath(P + "X/real/JOVSystem"));
+             Link("X/real", P + "zwischen");
+             Link("../../zwischen/JOVSystem", P + "home/data/JOVSystem");
+             Link("../shared/JOVSystem.ini", P + "X/real/JOVSystem/JOVSystem.ini");
+         },
+         "X/real/shared/JOVSystem.ini"},
+        {"a plain data folder, the file an absolute link",
+         [](const QString &P) {
+             Write(P + "dotfiles/JOVSystem.ini", kOld);
+             Link(P + "dotfiles/JOVSystem.ini", P + "home/data/JOVSystem/JOVSystem.ini");
+         },
+         "dotfiles/JOVSystem.ini"},
+        {"a chain of relative links through a folder that is a link",
+         [](const QString &P) {
+             Write(P + "X/shared/JOVSystem.ini", kOld);
+             Link("X/store/dotfiles", P + "dotfiles");
+             Link("../../../dotfiles/jov.ini", P + "home/data/JOVSystem/JOVSystem.ini");
+             Link("../../shared/JOVSystem.ini", P + "X/store/dotfiles/jov.ini");
+         },
+         "X/shared/JOVSystem.ini"},
+        {"a relative link text that passes a folder link before \"..\"",
+         [](const QString &P) {
+             Write(P + "X/shared/JOVSystem.ini", kOld);
+             ASSERT_TRUE(QDir().mkpath(P + "X/store/tief"));
+             Link(P + "X/store/tief", P + "home/data/JOVSystem/ablage");
+             Link("ablage/../../shared/JOVSystem.ini", P + "home/data/JOVSystem/JOVSystem.ini");
+         },
+         "X/shared/JOVSystem.ini"},
+        {"an absolute link text that passes a folder link before \"..\"",
+         [](const QString &P) {
+             Write(P + "X/shared/JOVSystem.ini", kOld);
+             ASSERT_TRUE(QDir().mkpath(P + "X/store/tief"));
+             Link(P + "X/store/tief", P + "home/data/JOVSystem/ablage");
+             Link(P + "home/data/JOVSystem/ablage/../../shared/JOVSystem.ini",
+                  P + "home/data/JOVSystem/JOVSystem.ini");
+         },
+         "X/shared/JOVSystem.ini"},
+        {"stow, the file behind the links still missing: it is made where they lead",
+         [](const QString &P) {
+             ASSERT_TRUE(QDir().mkpath(P + "X/real/shared"));
+             ASSERT_TRUE(QDir().mkpath(P + "X/real/JOVSystem"));
+             Link("../../X/real/JOVSystem", P + "home/data/JOVSystem");
+             Link("../shared/JOVSystem.ini", P + "X/real/JOVSystem/JOVSystem.ini");
+         },
+         "X/real/shared/JOVSystem.ini"},
+    };
+    int number = 0;
+    for (const TLinkCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString place = testenv::TempFolder() + QStringLiteral("links%1/").arg(++number);
+        ASSERT_TRUE(QDir().mkpath(place + QStringLiteral("home/data")));
+        ASSERT_NO_FATAL_FAILURE(c.Prepare(place));
+        const QString name = place + QStringLiteral("home/data/JOVSystem/JOVSystem.ini");
+        const QString real = QFileInfo(place).canonicalFilePath() + QLatin1Char('/') +
+                             QString::fromUtf8(c.Real);
+        const struct stat before = LstatOf(real);
+        std::map<QString, QByteArray> expected = Everything(place);
+        expected[QString::fromUtf8(c.Real)] = kFresh;
+
+        EXPECT_EQ(FileBehindLinks(name).toStdString(), real.toStdString());
+        const TFileWriteResult written = WriteFileWhole(name, kFresh);
+        EXPECT_TRUE(written.Ok) << written.Reason.toStdString();
+        EXPECT_EQ(ReadAll(name), kFresh);
+        // Every link is the link it was, nothing else changed, no partial file is left.
+        EXPECT_EQ(Everything(place), expected);
+        const struct stat after = LstatOf(real);
+        ASSERT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(after.st_mode & 07777, before.st_ino ? before.st_mode & 07777 : 0600u);
+    }
+}
+
+namespace {
+
+// An account that is neither the test's nor root ("nobody").
+constexpr uid_t kOther = 65534;
+
+struct TSharedCase
+{
+    const char *Name;
+    const char *Written; // the name written, under the home
+    const char *Real;    // the file behind it, under the home
+    bool Saved;
+    // For a refusal; "%1" stands for the home.
+    const char *Reason;
+    // Written into its inode: the system lets nobody but root replace root's file there.
+    bool InPlace;
+};
+
+} // namespace
+
+// Root makes what other accounts and the administrator would have made in the account's home: a
+// folder open to all (1777) with root's files of several rights and links of three owners, a
+// folder every account may write (0777, not sticky), and another account's folder with a link.
+TEST(FileWriteInASharedFolder, WritableFilesInPlaceLinksOthersMayAimAreNotFollowed)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    if (!account.Dropped)
+        GTEST_SKIP() << "the files of other accounts need root to make";
+    const unpriv::THome home(account);
+    ASSERT_TRUE(home.Valid());
+    const QString h = home.Path();
+    const auto native = [](const QString &APath) { return QFile::encodeName(APath); };
+    const auto folder = [&](const QString &APath, uid_t AOwner, gid_t AGroup, mode_t AMode) {
+        ASSERT_EQ(::mkdir(native(APath).constData(), 0700), 0) << APath.toStdString();
+        ASSERT_EQ(::chown(native(APath).constData(), AOwner, AGroup), 0);
+        ASSERT_EQ(::chmod(native(APath).constData(), AMode), 0);
+    };
+    const auto file = [&](const QString &APath, gid_t AGroup, mode_t AMode) {
+        Write(APath, kOld);
+        ASSERT_EQ(::chown(native(APath).constData(), 0, AGroup), 0);
+        ASSERT_EQ(::chmod(native(APath).constData(), AMode), 0);
+    };
+    const auto link = [&](const QString &AText, const QString &AAt, uid_t AOwner) {
+        Link(AText, AAt);
+        ASSERT_EQ(::lchown(native(AAt).constData(), AOwner, AOwner == 0 ? 0 : AOwner), 0);
+    };
+    folder(h + "st", 0, 0, 01777);
+    file(h + "st/JOVSystem.ini", 0, 0666);
+    file(h + "st/gruppe.ini", account.Gid, 0660);
+    file(h + "st/lesen.ini", 0, 0644);
+    link(h + "dot/ziel-eigen.ini", h + "st/eigen.ini", account.Uid);
+    link(h + "dot/ziel-wurzel.ini", h + "st/wurzel.ini", 0);
+    link(h + "dot/ziel-fremd.ini", h + "st/fremd.ini", kOther);
+    folder(h + "offen", 0, 0, 0777);
+    link(h + "dot/ziel-offen.ini", h + "offen/eigen.ini", account.Uid);
+    folder(h + "anderer", kOther, kOther, 0755);
+    link(h + "dot/ziel-anderer.ini", h + "anderer/JOVSystem.ini", kOther);
+
+    const unpriv::TRunResult run = unpriv::RunTestAsAccount(
+        account, home, QStringLiteral("FileWriteInASharedFolder.DISABLED_EachCase"), {}, 60000);
+    EXPECT_TRUE(run.Finished) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+        << run.Output.toStdString();
+}
+
+TEST(FileWriteInASharedFolder, DISABLED_EachCase)
+{
+    JOV_UNPRIVILEGED_CHILD_ONLY();
+    ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
+    const QString h = QDir::cleanPath(qEnvironmentVariable("HOME")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(h + "dot"));
+    for (const char *target : {"eigen", "wurzel", "fremd", "offen", "anderer"}) {
+        const QString name = h + QStringLiteral("dot/ziel-%1.ini").arg(QLatin1String(target));
+        Write(name, kOld);
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
+    }
+    // The user keeps the settings as a link from the data folder to the shared file.
+    Link(h + "st/JOVSystem.ini", h + "data/JOVSystem/JOVSystem.ini");
+
+    const std::vector<TSharedCase> cases = {
+        {"root's file open to all (0666), behind the user's link", "data/JOVSystem/JOVSystem.ini",
+         "st/JOVSystem.ini", true, "", true},
+        {"root's file the user's group may write (0660)", "st/gruppe.ini", "st/gruppe.ini", true,
+         "", true},
+        {"root's file only root may write (0644)", "st/lesen.ini", "st/lesen.ini", false,
+         "Ihr Benutzer hat kein Schreibrecht auf diese Datei", false},
+        {"the user's own link in the folder open to all", "st/eigen.ini", "dot/ziel-eigen.ini",
+         true, "", false},
+        {"root's link in the folder open to all", "st/wurzel.ini", "dot/ziel-wurzel.ini", true, "",
+         false},
+        {"another account's link in the folder open to all", "st/fremd.ini", "dot/ziel-fremd.ini",
+         false,
+         "Die Verknüpfung \"%1st/fremd.ini\" gehört einem anderen Benutzer, der sie im für alle "
+         "offenen Ordner \"%1st\" jederzeit auf eine andere Datei richten kann; ihr wird nicht "
+         "gefolgt",
+         false},
+        {"the user's link in a folder every account may write (0777)", "offen/eigen.ini",
+         "dot/ziel-offen.ini", false,
+         "Die Verknüpfung \"%1offen/eigen.ini\" liegt im Ordner \"%1offen\", in dem jeder "
+         "Benutzer sie jederzeit auf eine andere Datei richten kann; ihr wird nicht gefolgt",
+         false},
+        {"another account's link in that account's folder", "anderer/JOVSystem.ini",
+         "dot/ziel-anderer.ini", false,
+         "Die Verknüpfung \"%1anderer/JOVSystem.ini\" liegt im Ordner \"%1anderer\" eines anderen "
+         "Benutzers, der sie jederzeit auf eine andere Datei richten kann; ihr wird nicht "
+         "gefolgt",
+         false},
+    };
+    for (const TSharedCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = h + QString::fromUtf8(c.Written);
+        const QString real = h + QString::fromUtf8(c.Real);
+        const QString realFolder = QFileInfo(real).path() + QLatin1Char('/');
+        const struct stat before = LstatOf(real);
+        const struct stat linkBefore = LstatOf(name);
+        const std::map<QString, QByteArray> shared = Everything(realFolder);
+        ASSERT_NE(before.st_ino, 0u);
+
+        const TFileWriteResult written = WriteFileWhole(name, kFresh);
+        EXPECT_EQ(written.Ok, c.Saved) << written.Reason.toStdString();
+        const QString reason = QString::fromUtf8(c.Reason);
+        EXPECT_EQ(written.Reason.toStdString(),
+                  (reason.isEmpty() ? reason : reason.arg(h)).toStdString());
+        EXPECT_EQ(written.OldKept, !c.Saved);
+        EXPECT_EQ(ReadAll(real), c.Saved ? kFresh : kOld);
+        // The file keeps its owner and rights (and its inode where it was written in place or not
+        // at all); its folder holds what it held.
+        const struct stat after = LstatOf(real);
+        if (c.InPlace || !c.Saved) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        }
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        std::map<QString, QByteArray> expected = shared;
+        if (c.Saved)
+            expected[QFileInfo(real).fileName()] = kFresh;
+        EXPECT_EQ(Everything(realFolder), expected);
+        EXPECT_EQ(LstatOf(name).st_ino, linkBefore.st_ino) << "the link was replaced";
+
+        // A log kept behind such a link: its lines are added where the file was written, or
+        // refused for the same reason.
+        if (LstatOf(name).st_ino && S_ISLNK(LstatOf(name).st_mode)) {
+            const TFileWriteResult appended = AppendFileWhole(name, "eine Zeile\n");
+            EXPECT_EQ(appended.Ok, c.Saved) << appended.Reason.toStdString();
+            EXPECT_EQ(appended.Reason.toStdString(), written.Reason.toStdString());
+            EXPECT_EQ(ReadAll(real), c.Saved ? kFresh + "eine Zeile\n" : kOld);
+        }
+    }
+}
