@@ -215,6 +215,7 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
         FThumbnailThread->ThumbnailCancel();
         FListedFolder = params->Path();
         FListThread->SetPfad(params->Path());
+        SetListPending(true);
         if (OnListedFolder)
             OnListedFolder(this);
     });
@@ -316,9 +317,21 @@ void TJOVDLQueryFile::DoThreadImageAdd(TObject *, std::unique_ptr<TJOVDLDataList
         DataList()->Add(std::move(AItem));
 }
 
+void TJOVDLQueryFile::SetListPending(bool APending)
+{
+    if (FListPending == APending)
+        return;
+    FListPending = APending;
+    if (OnImageListPendingChange)
+        RaiseLogged("TJOVDLQueryFile.SetListPending", [&] { OnImageListPendingChange(this); });
+}
+
 void TJOVDLQueryFile::DoThreadImageList(TObject *, bool ARefresh)
 {
     DataCache()->ResetViewRange();
+    // The folder's list is whole before anyone hears of it.
+    if (!ARefresh)
+        SetListPending(false);
     const TNotifyEvent &event = ARefresh ? DataList()->OnRefresh : DataList()->OnChange;
     if (event)
         RaiseLogged("TJOVDLQueryFile.DoThreadImageList", [&] { event(this); });

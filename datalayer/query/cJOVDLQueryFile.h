@@ -43,6 +43,11 @@ public:
     // Raised after every list request that was taken, with ListedFolder already naming its
     // folder: the one place that learns of every folder the list comes to show, whoever asked.
     TNotifyEvent OnListedFolder;
+    // True from a list request that was taken until the folder has been read and its list handed
+    // over (the pictures' EXIF data may still follow).
+    bool ImageListQueryPending() const { return FListPending; }
+    // ImageListQueryPending changed.
+    TNotifyEvent OnImageListPendingChange;
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
     int DoDataCacheUpdate(int aMin, int aMax) override;
 
@@ -76,6 +81,7 @@ private:
     // The list item of that file (the last over the raw positions) and its raw index.
     TJOVDLDataListItemFile *FindFileItem(const QString &AFileName, int &ARawIndex) const;
     void BindThreads();
+    void SetListPending(bool APending);
 
     void DoThreadImage(TObject *Sender, bool ARefresh);
     void DoThreadImageFailed(TObject *Sender);
@@ -96,4 +102,5 @@ private:
     bool FImageReady = true;
     bool FConnected = false;
     QString FListedFolder;
+    bool FListPending = false;
 };

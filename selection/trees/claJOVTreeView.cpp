@@ -353,6 +353,8 @@ void TJOVTreeView::WatchLoading()
 
 void TJOVTreeView::DoOnItemFreed(const TJOVDLDataTreeItem *AItem)
 {
+    if (FMenuNode == AItem)
+        FMenuNode = nullptr;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count() || FList[std::size_t(i)]->Item != AItem)
             continue;
@@ -1029,17 +1031,28 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
 {
     if (!Valid(AIndex))
         return;
-    const TJOVDLDataTreeItemTyp kind = FList[std::size_t(AIndex)]->Item->ItemTyp();
+    TJOVDLDataTreeItem *node = FList[std::size_t(AIndex)]->Item;
+    const TJOVDLDataTreeItemTyp kind = node->ItemTyp();
     const bool album = kind == tIDBAlbumRoot || kind == tIDBAlbumItem || kind == tIDBNoAlbum;
     const bool category =
         kind == tIDBKeywordKatRoot || kind == tIDBKeywordKatItem || kind == tIDBNoKeywordKat;
     TMenuItem *items = FPopupMenu->Items();
+    FPopupMenu->ClosePopup();
     items->Clear();
+    FMenuNode = nullptr;
+    // The commands act on the marked row. An entry chosen after the mark has moved on (a second
+    // start marked its folder, the row's node went) would act on another row than the one the
+    // menu was opened on: it does nothing then.
     auto add = [&](TAction *action) {
         if (!action)
             return;
         TMenuItem *item = items->Add();
         item->SetAction(action);
+        item->OnClick = [this, node, action](TObject *) {
+            const TJOVTreeViewItem *marked = GetItem(FAktivItem);
+            if (FMenuNode == node && marked && marked->Item == node)
+                action->Execute();
+        };
     };
     if (AcRefresh) {
         add(AcRefresh);
@@ -1059,8 +1072,18 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
             add(AcKeywordCategoryDelete);
         }
     }
-    if (items->Count() > 0)
-        FPopupMenu->Popup(X, Y);
+    if (items->Count() == 0)
+        return;
+    // As in a file manager, the row right-clicked is marked first: the user sees which row the
+    // entries act on (its photos show), and what they offer follows that row. A change the owner
+    // refuses opens no menu.
+    SelectItemIntern(AIndex);
+    if (FAktivItem != AIndex || !Valid(AIndex) || FList[std::size_t(AIndex)]->Item != node) {
+        items->Clear();
+        return;
+    }
+    FMenuNode = node;
+    FPopupMenu->Popup(X, Y);
 }
 
 void TJOVTreeView::EnableDisableToolbarButtons()

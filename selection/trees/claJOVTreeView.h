@@ -135,7 +135,9 @@ public:
     // Hit test in image coordinates: the row index (-1 none) and the area (1 caption, 2 open box,
     // 3 closed box, -1 elsewhere).
     void GetSelectedItemArea(int X, int Y, int &AIndex, int &AArea) const;
-    // The row a mouse release at (X, Y) of the image acts on, as the left button would.
+    // A mouse release at (X, Y) of the image. The left button acts on the row hit; the right
+    // button marks the row hit (as a left click on its caption would) and opens its context menu,
+    // whose entries act on that marked row. A tree without any menu entries is left as it is.
     void ImageMouseUp(TMouseButton Button, int X, int Y);
     void ImageDblClick(int X, int Y);
 
@@ -223,6 +225,8 @@ private:
     TBitmap32 FBitmap;
     bool FPictureStale = false; // sized while hidden: the picture waits for the first paint
     std::unique_ptr<TPopupMenu> FPopupMenu;
+    // The node of the row the menu was last opened on (not owned; cleared when it is freed).
+    const TJOVDLDataTreeItem *FMenuNode = nullptr;
     std::deque<std::function<void()>> FSteps;
     bool FRunningSteps = false;
     bool FWatching = false;

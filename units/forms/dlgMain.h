@@ -646,6 +646,14 @@ private:
     // The images a command works on, in the list's storage order.
     enum class TFileItems { All, Marked, Active };
     void RunImport(TFileItems AWhich);
+    // The folder import's photos are those of the folder the tree marks (the folder a right-click
+    // chose), else, with no folder marked, of the folder shown. True when the list holds that
+    // folder's photos whole; while it is still being read, the import is due once it is there.
+    bool FolderImportReady();
+    // Runs the folder import that waited for its folder's list.
+    void RunDueFolderImport();
+    // The folder whose import waits for its list; empty for none.
+    QString FFolderImportDue;
     void RunDelete(TFileItems AWhich);
     void RunCutCopy(TFileItems AWhich, bool ACut);
     // Repaints the list's content and recomputes the list commands (the paste command follows

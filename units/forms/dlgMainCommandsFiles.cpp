@@ -14,10 +14,12 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
+#include "claDialogs.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVImage.h"
 #include "claJOVLanguage.h"
 #include "claJOVThumbMatrix.h"
+#include "claJOVTreeView.h"
 #include "claMenus.h"
 #include "claStringList.h"
 #include "claTrace.h"
@@ -26,6 +28,8 @@
 #include "uImageCommandItem.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
@@ -87,6 +91,8 @@ void TfrmMain::RunImport(TFileItems AWhich)
     if (!FCurrent || FCurrent != FQueryFile)
         return;
     TJOVDLDataList *list = FCurrent->DataList();
+    if (AWhich == TFileItems::All && !FolderImportReady())
+        return;
     if (AWhich == TFileItems::Marked && list->SelectionCount() <= 0)
         return;
     if (AWhich == TFileItems::Active && !list->ActiveItem())
@@ -95,6 +101,57 @@ void TfrmMain::RunImport(TFileItems AWhich)
     commands.Import(ImageCommandItemsOf(list, AWhich == TFileItems::Active),
                     AWhich == TFileItems::Marked,
                     [this](TObject *Sender) { TaskDoneAddImage(Sender); });
+}
+
+namespace {
+// Folder names as the folder query and the tree write them, with or without the closing "/".
+bool SameFolder(const QString &A, const QString &B)
+{
+    auto closed = [](const QString &AFolder) {
+        return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
+    };
+    return !A.isEmpty() && !B.isEmpty() && closed(A) == closed(B);
+}
+} // namespace
+
+bool TfrmMain::FolderImportReady()
+{
+    const TJOVTreeViewItem *row = FFileTree->GetItem(FFileTree->AktivItem());
+    const auto *node = row ? dynamic_cast<const TJOVDLDataTreeItemFile *>(row->Item) : nullptr;
+    const QString folder = node && !node->ItemPath().isEmpty() ? node->ItemPath() : ShownFolder();
+    // A list of another folder than the one the user chose is never imported in its place.
+    if (!SameFolder(folder, ShownFolder())) {
+        FFolderImportDue.clear();
+        return false;
+    }
+    // Marking a folder (a right-click too) has only just asked for its list.
+    if (FQueryFile->ImageListQueryPending()) {
+        FFolderImportDue = ShownFolder();
+        return false;
+    }
+    FFolderImportDue.clear();
+    return true;
+}
+
+void TfrmMain::RunDueFolderImport()
+{
+    TraceGuard(kModul, QStringLiteral("TfrmMain.RunDueFolderImport"), [&] {
+        if (FFolderImportDue.isEmpty())
+            return;
+        if (FCurrent == FQueryFile && SameFolder(FFolderImportDue, ShownFolder())) {
+            if (!FQueryFile->ImageListQueryPending())
+                RunImport(TFileItems::All);
+            return;
+        }
+        // The user went on before the folder had been read: its photos are no longer at hand,
+        // and the list now shown is not the one that was asked for.
+        const QString folder = std::exchange(FFolderImportDue, QString());
+        TDialogs::MessageDlg(
+            QStringLiteral("Der Ordner „%1“ wurde nicht importiert: Bevor seine Bilder gelesen "
+                           "waren, wurde ein anderer Ordner oder der Katalog gewählt.")
+                .arg(folder),
+            TMsgDlgType::mtInformation, mbOK);
+    });
 }
 
 void TfrmMain::AcTreeDirImportExecute()

@@ -59,6 +59,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVariant>
 
 #include "dlgMainConst.h"
@@ -167,6 +168,13 @@ void TfrmMain::WireQueryEvents()
     FHooks.Hook(FQueryFile->OnListedFolder, [this](TObject *) {
         ShowListedFolder();
         EnableDisableTreeFkt();
+        // A folder import that waits for its folder's list learns that another list was asked.
+        if (!FFolderImportDue.isEmpty())
+            QTimer::singleShot(0, this, [this] { RunDueFolderImport(); });
+    });
+    FHooks.Hook(FQueryFile->OnImageListPendingChange, [this](TObject *) {
+        if (!FFolderImportDue.isEmpty() && !FQueryFile->ImageListQueryPending())
+            QTimer::singleShot(0, this, [this] { RunDueFolderImport(); });
     });
     FHooks.Hook(FQueryDB->OnChangeViewLimitation, [this](TObject *) { OnChangeViewLimitation(); });
     FHooks.Hook(FQueryDB->ManualTreeOnAddItem,

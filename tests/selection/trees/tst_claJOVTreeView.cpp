@@ -19,6 +19,7 @@
 #include "claJOVScrollbar.h"
 #include "claJOVTreeViewFavoritSelection.h"
 #include "claJOVTreeViewToolbar.h"
+#include "claMenus.h"
 #include "claStringList.h"
 #include "dlgJOVPopupFavoritSelection.h"
 #include "languagefile.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QToolTip>
 
@@ -650,4 +652,93 @@ TEST_F(FolderTreeView, ATreeSizedWhileHiddenShowsTheSamePictureOnceShown)
             EXPECT_TRUE(shown == reference);
     }
     testscreens::Save(reference, "TJOVTreeViewSizedWhileHidden");
+}
+
+namespace {
+// A right-click on a row's caption as the user's, at the row's middle.
+void RightClickCaption(TJOVTreeView *AView, int ARow)
+{
+    QTest::mouseClick(AView->Image(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(AView->GetItem(ARow)->Level * 16 + 60,
+                             ARow * TJOVTreeView::kItemHeight - AView->Position() + 2 + 9));
+}
+
+QStringList EntriesOf(const QMenu *AMenu)
+{
+    QStringList out;
+    if (AMenu)
+        for (const QAction *a : AMenu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// A click on the entry of that caption, then the event loop runs the command it queued.
+void Choose(QMenu *AMenu, const QString &ACaption)
+{
+    for (QAction *a : AMenu->actions())
+        if (a->text() == ACaption) {
+            QTest::mouseClick(AMenu, Qt::LeftButton, Qt::NoModifier,
+                              AMenu->actionGeometry(a).center());
+            QApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no entry " << ACaption.toStdString();
+}
+} // namespace
+
+// A right-click marks the row before its menu opens, as a file manager does: that folder's list is
+// asked for, and the entries act on it, the row the user sees marked. An entry chosen after the
+// mark has moved on (a second start marked its folder meanwhile) does nothing; a row the owner
+// refuses to mark opens no menu; a tree that has no menu entries (as the keyword dialog's) keeps
+// its mark.
+TEST_F(FolderTreeView, ARightClickMarksItsRowAndItsMenuActsOnIt)
+{
+    view->Expand(0);
+    ClickCaption(RowOf("Bilder"));
+    ASSERT_EQ(ActivePath(), home + "Bilder/");
+    RightClickCaption(view.get(), RowOf("Urlaub"));
+    EXPECT_EQ(ActivePath(), home + "Bilder/") << "no entries, no mark";
+    EXPECT_EQ(view->PopupMenu()->Menu(), nullptr);
+
+    TAction refresh;
+    TAction import;
+    refresh.SetCaption(QStringLiteral("Aktualisieren"));
+    import.SetCaption(QStringLiteral("Ordner importieren"));
+    QStringList imported; // the folder marked whenever the import ran
+    import.OnExecute = [&](TObject *) { imported << ActivePath();
+};
+view->AcRefresh = &refresh;
+view->AcImportDir = &import;
+view->SetOptEnableDB(true);
+
+const int requests = listRequests;
+RightClickCaption(view.get(), RowOf("Urlaub"));
+EXPECT_EQ(view->AktivItem(), RowOf("Urlaub"));
+EXPECT_EQ(ActivePath(), home + "Urlaub/");
+EXPECT_EQ(listRequests, requests + 1) << "the right-clicked folder's list is asked for";
+QMenu *menu = view->PopupMenu()->Menu();
+ASSERT_NE(menu, nullptr);
+EXPECT_EQ(EntriesOf(menu), (QStringList{QStringLiteral("Aktualisieren"), QStringLiteral("-"),
+                                        QStringLiteral("Ordner importieren")}));
+testscreens::Save(view.get(), "TJOVTreeViewRightClicked");
+Choose(menu, QStringLiteral("Ordner importieren"));
+EXPECT_EQ(imported, QStringList{home + "Urlaub/"});
+
+// The mark moves on while the menu is open: its entries do nothing any more.
+RightClickCaption(view.get(), RowOf("Bild"));
+menu = view->PopupMenu()->Menu();
+ASSERT_NE(menu, nullptr);
+ASSERT_EQ(ActivePath(), home + "Bild/");
+view->SetAktivItem(view->GetItem(RowOf("Urlaub"))->Item);
+Choose(menu, QStringLiteral("Ordner importieren"));
+EXPECT_EQ(imported, QStringList{home + "Urlaub/"}) << "Urlaub imported once more";
+
+// A change the owner refuses: the mark stays, no menu.
+view->OnBeforeChange = [](TObject *, bool &proceed) { proceed = false; };
+RightClickCaption(view.get(), RowOf("Bilder"));
+EXPECT_EQ(view->AktivItem(), RowOf("Urlaub"));
+EXPECT_EQ(view->PopupMenu()->Menu(), nullptr);
+view->OnBeforeChange = nullptr;
+view->AcRefresh = nullptr;
+view->AcImportDir = nullptr;
 }

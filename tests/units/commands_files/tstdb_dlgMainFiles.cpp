@@ -11,6 +11,7 @@
 #include "claJOVTableView.h"
 #include "claJOVTreeView.h"
 #include "claJOVWorkThreadStatus.h"
+#include "claMenus.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "files_helpers.h"
 #include "mainwin_fixture.h"
@@ -355,6 +356,147 @@ TEST_P(MainFilesCatalogue, ContextMenusOfTheCatalogue)
     EXPECT_FALSE(paste->isEnabled()) << "nothing to paste in catalogue mode";
     main->PopUpListe()->ClosePopup();
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The photos the catalogue holds by their names (sorted).
+QStringList ImageNames(testcat::TSeededCatalogue &ASeed)
+{
+    QStringList names;
+    auto q = JOVDLOpenSQL(ASeed.Con,
+                          TJOVDLSQLStatement(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE")));
+    for (; !q->Eof(); q->Next())
+        names << q->FieldAsString(QStringLiteral("IMAGENAME"));
+    names.sort();
+    return names;
+}
+
+// A right-click on the folder tree's row of that caption, as the user's; the menu it opened.
+QMenu *RightClickFolder(TfrmMain &AMain, const QString &ACaption)
+{
+    TJOVTreeView *tree = AMain.FileTree();
+    int row = -1;
+    for (int i = 0; i < tree->Count() && row < 0; ++i)
+        if (tree->GetItem(i)->Item->Caption() == ACaption)
+            row = i;
+    EXPECT_GE(row, 0) << ACaption.toStdString();
+    if (row < 0)
+        return nullptr;
+    QTest::mouseClick(tree->Image(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(tree->GetItem(row)->Level * 16 + 60,
+                             row * TJOVTreeView::kItemHeight - tree->Position() + 11));
+    return tree->PopupMenu()->Menu();
+}
+
+// With one folder shown, the user right-clicks another folder of the tree and chooses "Ordner
+// importieren": that folder is marked and listed, and its photos are imported, not those shown
+// before; also when the entry is chosen while its list is still being read. A folder the user left
+// before its photos were read is not imported, and the user is told. A folder deleted outside the
+// program after the tree read it imports nothing, neither its photos nor those shown before.
+TEST_P(MainFilesCatalogue, TheFolderTreesMenuImportsTheRightClickedFolder)
+{
+    const QString base = testenv::TempFolder() + QStringLiteral("Fotos/");
+    const QString eins = Photo(base + QStringLiteral("Eins/"), QStringLiteral("eins.jpg"), 12);
+    Photo(base + QStringLiteral("Zwei/"), QStringLiteral("zwei_a.jpg"), 13);
+    Photo(base + QStringLiteral("Zwei/"), QStringLiteral("zwei_b.jpg"), 14);
+    // Each a photo of its own: the catalogue takes a photo once.
+    Photo(base + QStringLiteral("Drei/"), QStringLiteral("drei_a.jpg"), 15);
+    Photo(base + QStringLiteral("Drei/"), QStringLiteral("drei_b.jpg"), 16);
+    Photo(base + QStringLiteral("Drei/"), QStringLiteral("drei_c.jpg"), 17);
+    Photo(base + QStringLiteral("Weg/"), QStringLiteral("weg.jpg"), 18);
+
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(false);
+    FQuestions.Install();
+    ShowFolder(*main, eins, 1);
+    TJOVTreeView *tree = main->FileTree();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, 20000));
+    int done = Settle(*main);
+    const QStringList seeded = ImageNames(FSeed);
+    auto imported = [&] {
+        QStringList names = ImageNames(FSeed);
+        for (const QString &name : seeded)
+            names.removeOne(name);
+        return names;
+    };
+    auto showsFolder = [&](const QString &AFolder) {
+        return main->ShownFolder() == AFolder && !main->QueryFile()->ImageListQueryPending();
+    };
+
+    // "Zwei" right-clicked while "Eins" shows: "Zwei" is marked and listed, its two photos go in.
+    QMenu *menu = RightClickFolder(*main, QStringLiteral("Zwei"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(main->ShownFolder(), base + QStringLiteral("Zwei/"));
+    EXPECT_EQ(main->StatusText(1), base + QStringLiteral("Zwei/"));
+    EXPECT_EQ(Entries(menu), (QStringList{QStringLiteral("Aktualisieren"), QStringLiteral("-"),
+                                          QStringLiteral("Ordner importieren")}));
+    FQuestions.Expect({});
+    QTest::mouseClick(
+        menu, Qt::LeftButton, Qt::NoModifier,
+        menu->actionGeometry(EntryOf(menu, QStringLiteral("Ordner importieren"))).center());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuestions.Texts.isEmpty(); }, 20000));
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("2 Bilder werden in den Katalog aufgenommen.")});
+    ASSERT_TRUE(WaitDone(*main, done += 2));
+    EXPECT_EQ(imported(),
+              (QStringList{QStringLiteral("zwei_a.jpg"), QStringLiteral("zwei_b.jpg")}));
+
+    // "Drei" right-clicked and its entry chosen at once, before its folder has been read: its
+    // three photos go in once they are listed.
+    ClickRow(tree, RowOf(tree, QStringLiteral("Eins")));
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return showsFolder(base + QStringLiteral("Eins/")); }, 20000));
+    menu = RightClickFolder(*main, QStringLiteral("Drei"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(main->QueryFile()->ImageListQueryPending()) << "the folder was read already";
+    FQuestions.Expect({});
+    // What the entry's click runs, at once.
+    tree->PopupMenu()->Items()->Find(QStringLiteral("Ordner importieren"))->Click();
+    tree->PopupMenu()->ClosePopup();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuestions.Texts.isEmpty(); }, 20000));
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("3 Bilder werden in den Katalog aufgenommen.")});
+    ASSERT_TRUE(WaitDone(*main, done += 3));
+    EXPECT_EQ(imported(), (QStringList{QStringLiteral("drei_a.jpg"), QStringLiteral("drei_b.jpg"),
+                                       QStringLiteral("drei_c.jpg"), QStringLiteral("zwei_a.jpg"),
+                                       QStringLiteral("zwei_b.jpg")}));
+
+    // "Weg" chosen, but "Eins" clicked before "Weg" has been read: nothing goes in, the user is
+    // told which folder was not imported.
+    menu = RightClickFolder(*main, QStringLiteral("Weg"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(main->QueryFile()->ImageListQueryPending());
+    FQuestions.Expect({});
+    tree->PopupMenu()->Items()->Find(QStringLiteral("Ordner importieren"))->Click();
+    tree->PopupMenu()->ClosePopup();
+    ClickRow(tree, RowOf(tree, QStringLiteral("Eins")));
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FQuestions.Texts.isEmpty(); }, 20000));
+    EXPECT_EQ(FQuestions.Texts,
+              QStringList{QStringLiteral("Der Ordner „%1“ wurde nicht importiert: Bevor seine "
+                                         "Bilder gelesen waren, wurde ein anderer Ordner oder der "
+                                         "Katalog gewählt.")
+                              .arg(base + QStringLiteral("Weg/"))});
+    ASSERT_TRUE(
+        testenv::WaitUntil([&] { return showsFolder(base + QStringLiteral("Eins/")); }, 20000));
+
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+
+    // "Weg" deleted outside the program: its import takes nothing, not the photo of "Eins" shown
+    // before either.
+    ASSERT_TRUE(QDir(base + QStringLiteral("Weg/")).removeRecursively());
+    menu = RightClickFolder(*main, QStringLiteral("Weg"));
+    if (menu) {
+        if (QAction *entry = EntryOf(menu, QStringLiteral("Ordner importieren"));
+            entry && entry->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(entry).center());
+        }
+        tree->PopupMenu()->ClosePopup();
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 20000));
+    EXPECT_EQ(imported().size(), 5) << imported().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(imported().contains(QStringLiteral("eins.jpg")));
 }
 
 JOV_MAINWIN_SYSTEMS(MainFilesCatalogue);

@@ -24,6 +24,7 @@
 #include "cJOVVarnok.h"
 #include "claButtons.h"
 #include "claDialogs.h"
+#include "claImage32.h"
 #include "claJOVGauge.h"
 #include "claJOVMetaDataView.h"
 #include "claJOVMetaDataViewItem.h"
@@ -41,6 +42,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -691,5 +694,237 @@ TEST_P(TreeCommands, MetaAlbumAssignmentSwitch)
 }
 
 JOV_MAINWIN_SYSTEMS(TreeCommands);
+
+// What the tree's context menu offers: each entry's text, and whether it can be chosen.
+struct TMenuEntry
+{
+    QString Text;
+    bool Enabled = true;
+    bool operator==(const TMenuEntry &) const = default;
+};
+
+void PrintTo(const TMenuEntry &AEntry, std::ostream *AOut)
+{
+    *AOut << AEntry.Text.toStdString() << (AEntry.Enabled ? "" : " (grey)");
+}
+
+class TreeContextMenu : public TreeCommands
+{
+protected:
+    // A right-click on the row of that caption, as the user's; the menu it opened (nullptr none).
+    static QMenu *RightClick(TJOVTreeView *ATree, const QString &ACaption)
+    {
+        const int row = RowOf(ATree, ACaption);
+        EXPECT_GE(row, 0) << ACaption.toStdString();
+        if (row < 0)
+            return nullptr;
+        QTest::mouseClick(ATree->Image(), Qt::RightButton, Qt::NoModifier,
+                          QPoint(ATree->GetItem(row)->Level * 16 + 60,
+                                 row * TJOVTreeView::kItemHeight - ATree->Position() + 11));
+        return ATree->PopupMenu()->Menu();
+    }
+
+    static std::vector<TMenuEntry> EntriesOf(const QMenu *AMenu)
+    {
+        std::vector<TMenuEntry> out;
+        if (AMenu)
+            for (const QAction *a : AMenu->actions())
+                out.push_back({a->isSeparator() ? QStringLiteral("-") : a->text(),
+                               a->isSeparator() || a->isEnabled()});
+        return out;
+    }
+
+    // A click on the entry, then the command runs from the event loop.
+    static void Choose(QMenu *AMenu, const QString &AText)
+    {
+        for (QAction *a : AMenu->actions())
+            if (a->text() == AText) {
+                QTest::mouseClick(AMenu, Qt::LeftButton, Qt::NoModifier,
+                                  AMenu->actionGeometry(a).center());
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << AText.toStdString();
+    }
+
+    TAlbumRow Category(const QString &AName)
+    {
+        TAlbumRow row;
+        auto q = JOVDLOpenSQL(
+            FSeed.Con, TJOVDLSQLStatement(QStringLiteral("SELECT ID, PARENT_ID FROM "
+                                                         "JOV_SCHLAGWORT_KAT WHERE NAME = :N:"))
+                           .AddString(QStringLiteral("N"), AName));
+        if (q->Eof())
+            return row;
+        row.Found = true;
+        row.ID = q->FieldAsInteger(QStringLiteral("ID"));
+        if (!q->FieldIsNull(QStringLiteral("PARENT_ID")))
+            row.Parent = q->FieldAsInteger(QStringLiteral("PARENT_ID"));
+        return row;
+    }
+};
+
+// With one album (or category) marked, the user right-clicks another row and chooses an entry of
+// its menu. The right-clicked row is marked first (its photos show), and every entry acts on it:
+// the edit dialog opens on it, a new album or category is stored under it, the delete takes it and
+// its child without a question and leaves the row marked before untouched. Which entries can be
+// chosen follows that row: a category under the root "Stichwortkategorien" can be edited. The
+// rows "Ohne Fotoalbum" and "Ohne Kategorie" offer nothing that acts.
+TEST_P(TreeContextMenu, EveryEntryActsOnTheRightClickedRow)
+{
+    FSeed.Seed->AddAlbum("AlB", "U1", QStringLiteral("AlbumB"), QByteArray());
+    FSeed.Seed->AddAlbum("AlB1", "U1", QStringLiteral("AlbumB-Kind"), QByteArray(), "AlB");
+    FSeed.Seed->AddCategory("KatZ", QStringLiteral("KatZwei"));
+    FSeed.Seed->AddCategory("KatZ1", QStringLiteral("KatZwei-Kind"), "KatZ");
+    const QString albumA = QStringLiteral("Urlaub'24"); // with its child "Sub"
+    const QString katEins = QStringLiteral("Orte'n");   // with its child "Städte"
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(true);
+    TJOVTreeView *tree = main->DBTree();
+    ASSERT_TRUE(Open(tree, RowOfKind(tree, tIDBAlbumRoot)));
+    ASSERT_TRUE(Open(tree, RowOfKind(tree, tIDBKeywordKatRoot)));
+    const QString albums = tree->GetItem(RowOfKind(tree, tIDBAlbumRoot))->Item->Caption();
+    const QString categories = tree->GetItem(RowOfKind(tree, tIDBKeywordKatRoot))->Item->Caption();
+    ASSERT_EQ(categories, QStringLiteral("Stichwortkategorien"));
+    const int albumB = Album(QStringLiteral("AlbumB")).ID;
+    const int katZwei = Category(QStringLiteral("KatZwei")).ID;
+
+    const std::vector<TMenuEntry> albumEntries = {{QStringLiteral("Aktualisieren")},
+                                                  {QStringLiteral("-")},
+                                                  {QStringLiteral("Album anlegen …")},
+                                                  {QStringLiteral("Album bearbeiten …")},
+                                                  {QStringLiteral("Album löschen")}};
+    const std::vector<TMenuEntry> categoryEntries = {{QStringLiteral("Aktualisieren")},
+                                                     {QStringLiteral("-")},
+                                                     {QStringLiteral("Kategorie anlegen …")},
+                                                     {QStringLiteral("Kategorie bearbeiten …")},
+                                                     {QStringLiteral("Kategorie löschen")}};
+    // The dialogs: the edit shows the right-clicked row's name and is left; a new one is named.
+    auto editShows = [](const QString &AName) {
+        return [AName](TForm *AForm) {
+            if (auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm)) {
+                EXPECT_EQ(dlg->EdtName()->Text(), AName);
+            } else if (auto *kat = dynamic_cast<TfrmKeywordCategory *>(AForm)) {
+                EXPECT_EQ(kat->EdtName()->Text(), AName);
+            } else {
+                ADD_FAILURE() << "another dialog";
+            }
+            return int(mrCancel);
+        };
+    };
+    auto addUnder = [](const QString &AParent, const QString &AName) {
+        return [AParent, AName](TForm *AForm) {
+            if (auto *dlg = dynamic_cast<TfrmFotoalbum *>(AForm)) {
+                EXPECT_EQ(dlg->Mode(), famInsert);
+                EXPECT_EQ(dlg->ParentAlbum() ? dlg->ParentAlbum()->Caption() : QString(), AParent);
+                Type(dlg->EdtName(), AName);
+                dlg->BtnOk()->Click();
+            } else if (auto *kat = dynamic_cast<TfrmKeywordCategory *>(AForm)) {
+                EXPECT_EQ(kat->Mode(), kcmInsert);
+                EXPECT_EQ(kat->ParentCategory() ? kat->ParentCategory()->Caption() : QString(),
+                          AParent);
+                kat->EdtName()->SetText(AName);
+                kat->BtnOk()->Click();
+            }
+            // OK waits for the catalogue's answers, as the modal loop does.
+            testenv::WaitUntil([&] { return AForm->ModalResult() != mrNone; }, 20000);
+            return AForm->ModalResult();
+        };
+    };
+    const struct
+    {
+        const char *Name;
+        QString Marked, RightClicked;
+        std::vector<TMenuEntry> Entries;
+        QString Entry;                      // empty: nothing chosen
+        std::function<int(TForm *)> Dialog; // nullptr: no dialog may open
+        std::function<bool()> Done;         // the catalogue's rows once the command has acted
+    } cases[] = {
+        {"album edit", albumA, QStringLiteral("AlbumB"), albumEntries,
+         QStringLiteral("Album bearbeiten …"), editShows(QStringLiteral("AlbumB")),
+         [&] { return Album(QStringLiteral("AlbumB")).Found; }},
+        {"album add", albumA, QStringLiteral("AlbumB"), albumEntries,
+         QStringLiteral("Album anlegen …"), addUnder(QStringLiteral("AlbumB"), "Neu unter B"),
+         [&] { return Album(QStringLiteral("Neu unter B")).Parent == albumB; }},
+        {"album delete", albumA, QStringLiteral("AlbumB"), albumEntries,
+         QStringLiteral("Album löschen"), nullptr,
+         [&] {
+             return !Album(QStringLiteral("AlbumB")).Found &&
+                    !Album(QStringLiteral("AlbumB-Kind")).Found && Album(albumA).Found &&
+                    Album(QStringLiteral("Sub")).Found;
+         }},
+        {"category edit, the root marked", categories, QStringLiteral("KatZwei"), categoryEntries,
+         QStringLiteral("Kategorie bearbeiten …"), editShows(QStringLiteral("KatZwei")),
+         [&] { return Category(QStringLiteral("KatZwei")).Found; }},
+        {"category add", katEins, QStringLiteral("KatZwei"), categoryEntries,
+         QStringLiteral("Kategorie anlegen …"), addUnder(QStringLiteral("KatZwei"), "Neu unter 2"),
+         [&] { return Category(QStringLiteral("Neu unter 2")).Parent == katZwei; }},
+        {"category delete", katEins, QStringLiteral("KatZwei"), categoryEntries,
+         QStringLiteral("Kategorie löschen"), nullptr,
+         [&] {
+             return !Category(QStringLiteral("KatZwei")).Found &&
+                    !Category(QStringLiteral("KatZwei-Kind")).Found && Category(katEins).Found &&
+                    Category(QStringLiteral("Städte")).Found;
+         }},
+        {"no album",
+         albumA,
+         QStringLiteral("Ohne Fotoalbum"),
+         {{QStringLiteral("Aktualisieren")},
+          {QStringLiteral("-")},
+          {QStringLiteral("Album anlegen …"), false},
+          {QStringLiteral("Album bearbeiten …"), false},
+          {QStringLiteral("Album löschen"), false}},
+         QString(),
+         nullptr,
+         nullptr},
+        {"no category",
+         katEins,
+         QStringLiteral("Ohne Kategorie"),
+         {{QStringLiteral("Aktualisieren")},
+          {QStringLiteral("-")},
+          {QStringLiteral("Kategorie anlegen …"), false},
+          {QStringLiteral("Kategorie bearbeiten …"), false},
+          {QStringLiteral("Kategorie löschen"), false}},
+         QString(),
+         nullptr,
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Click(tree, c.Marked));
+        const int before = FDialogs;
+        Answer(c.Dialog);
+        QMenu *menu = RightClick(tree, c.RightClicked);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(tree->AktivItem(), RowOf(tree, c.RightClicked)) << "the row is marked";
+        EXPECT_EQ(ActiveCaption(*main), c.RightClicked);
+        EXPECT_EQ(EntriesOf(menu), c.Entries);
+        if (c.Entry.isEmpty()) {
+            testscreens::Save(
+                menu, QStringLiteral("dlgMain_popup_tree_") +
+                          QString::fromLatin1(c.Name).replace(QLatin1Char(' '), QLatin1Char('_')));
+            main->DBTree()->PopupMenu()->ClosePopup();
+            continue;
+        }
+        if (c.Dialog == nullptr)
+            testscreens::Save(main.get(), QStringLiteral("dlgMain_tree_right_clicked_") +
+                                              testcat::SystemName(GetParam()));
+        Choose(menu, c.Entry);
+        if (c.Dialog) {
+            EXPECT_TRUE(testenv::WaitUntil([&] { return FDialogs == before + 1; }, 20000));
+        }
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return main->Worker()->WorkerTodoCount() == 0 && c.Done(); }, 20000));
+        EXPECT_EQ(FDialogs, before + (c.Dialog ? 1 : 0));
+    }
+    EXPECT_LT(RowOf(tree, QStringLiteral("AlbumB")), 0);
+    EXPECT_GE(RowOf(tree, albumA), 0);
+    EXPECT_LT(RowOf(tree, QStringLiteral("KatZwei")), 0);
+    EXPECT_GE(RowOf(tree, katEins), 0);
+    EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+}
+
+JOV_MAINWIN_SYSTEMS(TreeContextMenu);
 
 } // namespace

@@ -1,0 +1,208 @@
+// JOVSystem as a process: the context menus of its trees, opened with real right-clicks on a row
+// other than the marked one and driven by keys, with the program's own catalogue checked after
+// the program has ended.
+//
+// Pictures: build/screens/programs_<case>_*.png.
+
+#include "programs_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <sys/stat.h>
+
+using namespace desk;
+using namespace programs;
+
+namespace {
+
+constexpr int kRow = 18; // the height of a tree row
+
+// The captions of the program's own catalogue's albums (sorted), read with the Firebird tool as
+// the account; empty with AError set when it could not be read.
+QStringList AlbumCaptions(const THome &AHome, QString *AError)
+{
+    const QString file = AHome.DataFolder() + QStringLiteral("/JOVSystem/Katalog/jov.fdb");
+    const QString script = AHome.Path() + QStringLiteral("/albums.sql");
+    {
+        QFile f(script);
+        if (!f.open(QIODevice::WriteOnly)) {
+            *AError = QStringLiteral("cannot write ") + script;
+            return {};
+        }
+        f.write("SET LIST ON;\nSELECT CAPTION AS ALBUM FROM JOV_ALBUM;\n");
+    }
+    ::chmod(QFile::encodeName(script).constData(), 0644);
+    QByteArray out;
+    const int code = AHome.Run(QStringLiteral("isql-fb"),
+                               {QStringLiteral("-q"), QStringLiteral("-user"),
+                                QStringLiteral("JOV"), QStringLiteral("-i"), script, file},
+                               &out, 60000);
+    if (code != 0) {
+        *AError = QStringLiteral("isql-fb failed (%1): %2").arg(code).arg(QString::fromUtf8(out));
+        return {};
+    }
+    QStringList captions;
+    const QRegularExpression row(QStringLiteral("^ALBUM\\s+(\\S+)"),
+                                 QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(QString::fromUtf8(out)); it.hasNext();)
+        captions << it.next().captured(1);
+    captions.sort();
+    return captions;
+}
+
+class TreeMenus : public Programs
+{
+protected:
+    // Right-clicks the point and waits for the menu; 0 (and a failure) when none opened.
+    quint64 OpenMenu(TProgram &AProgram, quint64 AWindow, const QPoint &AAt, const QString &AName)
+    {
+        EXPECT_TRUE(Click(AAt, 3));
+        const quint64 menu = WaitForBox(AProgram, AWindow, 10000);
+        Screenshot(FName + QLatin1Char('_') + AName);
+        EXPECT_NE(menu, 0u) << "no menu at " << AAt.x() << "," << AAt.y();
+        return menu;
+    }
+    // Chooses the menu's entry by its place among the entries (1 the first) and waits until the
+    // menu has gone.
+    static bool ChooseEntry(TProgram &AProgram, quint64 AMenu, int AEntry)
+    {
+        for (int i = 0; i < AEntry; ++i)
+            if (!Key(QStringLiteral("Down")))
+                return false;
+        return Key(QStringLiteral("Return")) &&
+               WaitFor([&] { return !AProgram.Windows().contains(AMenu); }, 10000);
+    }
+    // Closes the program; while it still has tasks it asks, and "Nein" keeps it until they are
+    // done.
+    static bool CloseWhenDone(TProgram &AProgram, quint64 AWindow)
+    {
+        return WaitFor(
+            [&] {
+                if (!AProgram.Running())
+                    return true;
+                if (const quint64 box = WaitForBox(AProgram, AWindow, 1)) {
+                    Activate(box) && Key(QStringLiteral("Escape"));
+                    WaitFor([&] { return !AProgram.Windows().contains(box); }, 10000);
+                }
+                if (Activate(AWindow))
+                    Key(QStringLiteral("alt+F4"));
+                return false;
+            },
+            120000, 2000);
+    }
+};
+
+// The user shows the folder "Eins", right-clicks the folder "Zwei" beside it in the folder tree
+// and chooses "Ordner importieren": the tree marks "Zwei", the box counts its two photos and the
+// catalogue takes exactly those, none of "Eins". In the catalogue tree the user makes the albums
+// "AlbumA" and "AlbumB" through the album root's menu, clicks "AlbumA", right-clicks "AlbumB" and
+// chooses "Album löschen": "AlbumB" goes, without a question, and "AlbumA" stays.
+TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
+{
+    const QString eins = FHome->MakeFolder(QStringLiteral("Bilder/Eins"));
+    const QString zwei = FHome->MakeFolder(QStringLiteral("Bilder/Zwei"));
+    ASSERT_FALSE(eins.isEmpty());
+    ASSERT_FALSE(zwei.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              eins + QStringLiteral("/eins.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+                              zwei + QStringLiteral("/zwei_a.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
+                              zwei + QStringLiteral("/zwei_b.jpg")));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {eins + QStringLiteral("/eins.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    const QRect client = ClientGeometry(window);
+    // The tree on its pinned side panel, without its tool bar and scroll bar.
+    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+    TTreeMark shown;
+    ASSERT_TRUE(
+        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
+        << "the tree marks no folder";
+
+    // "Zwei" stands in the row below "Eins", which has no folders of its own.
+    quint64 menu = OpenMenu(*program, window, QPoint(shown.Left + 20, shown.Top + kRow + 8),
+                            QStringLiteral("folder_menu"));
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(TreeMarkOf(Screenshot(), tree).Top, shown.Top + kRow)
+        << "the right-clicked folder is not marked";
+    // Aktualisieren, Ordner importieren.
+    ASSERT_TRUE(ChooseEntry(*program, menu, 2));
+    const quint64 box = WaitForBox(*program, window, 20000);
+    ASSERT_NE(box, 0u) << "no box with the number of queued photos";
+    const QString told = BoxText(box);
+    Screenshot(FName + QStringLiteral("_queued"));
+    EXPECT_TRUE(told.contains(QStringLiteral("2 Bilder werden in den Katalog aufgenommen.")))
+        << told.toStdString();
+    ASSERT_TRUE(Confirm(*program, box));
+
+    // The catalogue tree: its sheet follows the folder tree's (Ctrl+Tab while the focus is in the
+    // side panel). Its first row is marked: the date root, closed (the catalogue had no photos
+    // when it was connected), then "Ohne Fotoalbum", the album root, "Ohne Kategorie" and the
+    // category root.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab")));
+    TTreeMark first;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            first = TreeMarkOf(Screenshot(), tree);
+            return first.Top >= 0 && first.Top != shown.Top + kRow;
+        },
+        20000, 250))
+        << "the catalogue tree's first row is not marked (mark at " << first.Top << ")";
+    Screenshot(FName + QStringLiteral("_catalogue"));
+    // The tree's picture begins two pixels above the first row's mark and 37 left of it.
+    const QPoint origin(first.Left - 37, first.Top - 2);
+    auto caption = [&](int ARow) { return origin + QPoint(60, ARow * kRow + 11); };
+    auto expander = [&](int ARow) { return origin + QPoint(9, ARow * kRow + 11); };
+
+    // Two albums through the album root's menu: Aktualisieren, Album anlegen ….
+    for (const QString &name : {QStringLiteral("AlbumA"), QStringLiteral("AlbumB")}) {
+        menu = OpenMenu(*program, window, caption(2), QStringLiteral("root_menu_") + name);
+        ASSERT_NE(menu, 0u);
+        ASSERT_TRUE(ChooseEntry(*program, menu, 2));
+        const quint64 dialog = WaitForBox(*program, window, 20000);
+        ASSERT_NE(dialog, 0u) << "no album dialog";
+        const QPoint at = ClientGeometry(dialog).topLeft();
+        ASSERT_TRUE(Click(at + QPoint(144, 74))); // the name
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(TypeText(name));
+        Screenshot(FName + QStringLiteral("_dialog_") + name);
+        ASSERT_TRUE(Click(at + QPoint(545, 426))); // "Anlegen"
+        ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(dialog); }, 20000))
+            << "the album dialog did not close";
+    }
+    // The album root opened by its box: AlbumA and AlbumB below it.
+    ASSERT_TRUE(Click(expander(2)));
+    Screenshot(FName + QStringLiteral("_albums"));
+
+    // AlbumA clicked (marked), AlbumB right-clicked: the mark moves to AlbumB; "Album löschen"
+    // (Aktualisieren, Album anlegen …, Album bearbeiten …, Album löschen) asks nothing.
+    ASSERT_TRUE(Click(caption(3)));
+    ASSERT_TRUE(WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == first.Top + 3 * kRow; },
+                        10000, 250));
+    menu = OpenMenu(*program, window, caption(4), QStringLiteral("album_menu"));
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(TreeMarkOf(Screenshot(), tree).Top, first.Top + 4 * kRow)
+        << "the right-clicked album is not marked";
+    ASSERT_TRUE(ChooseEntry(*program, menu, 4));
+    EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "the delete asked";
+    Screenshot(FName + QStringLiteral("_deleted"));
+
+    CloseWhenDone(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the folder import"));
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Sizes.keys(),
+              (QList<QString>{QStringLiteral("zwei_a.jpg"), QStringLiteral("zwei_b.jpg")}));
+    QString error;
+    EXPECT_EQ(AlbumCaptions(*FHome, &error), QStringList{QStringLiteral("AlbumA")});
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+} // namespace
