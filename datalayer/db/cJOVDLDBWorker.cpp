@@ -14,11 +14,11 @@
 #include "claZQGeneralDBQuery.h"
 #include "claZQWebDBConnection.h"
 #include "uFileSave.h"
+#include "uFiles.h"
 #include "uFormat.h"
 #include "uJOVDLTypes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -325,11 +325,9 @@ int TJOVDLDBWorker::ImageDataAdd(const QString &AFilename, const QByteArray &APr
 {
     QByteArray original;
     if (FCon->Driver() != gdWebDB) {
-        QFile file(AFilename);
-        if (!file.open(QIODevice::ReadOnly))
+        if (const int err = ReadWholeFile(AFilename, original))
             throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                  .arg(AFilename, file.errorString()));
-        original = file.readAll();
+                                  .arg(FileNameShown(AFilename), FileErrorText(err)));
     }
     return ImageDataAdd(original, APreview, AThumbnail, AOrgWidth, AOrgHeight);
 }

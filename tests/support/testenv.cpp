@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ftw.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #ifdef JOV_TEST_GUI
 #include <QApplication>
@@ -27,6 +30,23 @@ namespace testenv {
 namespace {
 
 std::unique_ptr<QTemporaryDir> gTemp;
+
+// Removes a folder with everything in it by the bytes of the names: Qt's own removal cannot name
+// files and folders whose names are not UTF-8, nor enter folders a test made unreadable.
+void RemoveTree(const QByteArray &AFolder)
+{
+    auto openUp = [](const char *APath, const struct stat *AStat, int AType, struct FTW *) {
+        if (AType == FTW_D || AType == FTW_DNR)
+            ::chmod(APath, (AStat->st_mode & 07777) | S_IRWXU);
+        return 0;
+    };
+    ::nftw(AFolder.constData(), openUp, 16, FTW_PHYS);
+    auto remove = [](const char *APath, const struct stat *, int, struct FTW *) {
+        ::remove(APath);
+        return 0;
+    };
+    ::nftw(AFolder.constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
+}
 std::vector<TDialogRequest> gDialogs;
 std::deque<int> gAnswers;
 QString gBuildProgramFolder;
@@ -101,6 +121,8 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         CheckSynchronize(0);
+        if (gTemp)
+            RemoveTree(QFile::encodeName(gTemp->path()));
         gTemp.reset();
     }
 };
