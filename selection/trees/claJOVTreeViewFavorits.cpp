@@ -68,6 +68,13 @@ void TJOVTreeView::DoOnSaveFavorit(TObject *)
             favorit->SetIdentifier(NewGUIDString());
             favorit->SetCaption(node->Caption());
             if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node)) {
+                // The favourites file holds texts: a folder whose name is not one would be stored
+                // under another folder's name.
+                if (!FilePathIsText(file->ItemPath())) {
+                    TDialogs::MessageDlg(FilePathNotTextText(file->ItemPath()),
+                                         TMsgDlgType::mtError, mbOK);
+                    return;
+                }
                 favorit->SetTyp(odfFile);
                 favorit->SetTreeItem(file->ItemPath());
             } else {
@@ -183,7 +190,17 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
             }
         }
         if (folder) {
+            // The list shows that folder already (it was asked for before the walk): the mark
+            // does not ask for it again.
+            const auto *files = dynamic_cast<const TJOVDLQueryFile *>(FQuery);
+            const bool listed =
+                files && !files->ListedFolder().isEmpty() &&
+                QDir::cleanPath(files->ListedFolder()) == QDir::cleanPath(folder->ItemPath());
+            const bool query = tree->QueryImageListOnActiveChange();
+            if (listed)
+                tree->SetQueryImageListOnActiveChange(false);
             tree->SetAktItem(folder);
+            tree->SetQueryImageListOnActiveChange(query);
             SetAktivItem(folder);
             AWalk->Finish(true);
             return;

@@ -23,9 +23,8 @@
 #include "claTrace.h"
 #include "dlgMainConst.h"
 #include "uFileCommands.h"
+#include "uFiles.h"
 #include "uImageCommandItem.h"
-
-#include <QFileInfo>
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
@@ -86,6 +85,12 @@ void TfrmMain::RunImport(TFileItems AWhich)
 {
     if (!FCurrent || FCurrent != FQueryFile)
         return;
+    // A folder that cannot be listed has nothing to import: the user learns why.
+    if (AWhich == TFileItems::All && !FQueryFile->ListedFolderError().isEmpty()) {
+        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") +
+                      FQueryFile->ListedFolderError());
+        return;
+    }
     TJOVDLDataList *list = FCurrent->DataList();
     if (AWhich == TFileItems::Marked && list->SelectionCount() <= 0)
         return;
@@ -162,6 +167,12 @@ void TfrmMain::RunCutCopy(TFileItems AWhich, bool ACut)
 {
     if (!FCurrent || FCurrent != FQueryFile)
         return;
+    // A folder that cannot be listed has nothing to import: the user learns why.
+    if (AWhich == TFileItems::All && !FQueryFile->ListedFolderError().isEmpty()) {
+        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") +
+                      FQueryFile->ListedFolderError());
+        return;
+    }
     TJOVDLDataList *list = FCurrent->DataList();
     if (AWhich == TFileItems::Marked && list->SelectionCount() <= 0)
         return;
@@ -213,8 +224,13 @@ void TfrmMain::AcPasteExecute()
                                          "Bitte den Zielordner im Ordnerbaum wählen."));
             return;
         }
-        if (!QFileInfo(folder).isDir()) {
-            ShowError(kErrorTargetFolderMissing, folder);
+        if (!FQueryFile->ListedFolderError().isEmpty()) {
+            ShowErrorText(QStringLiteral("Es wurde nichts eingefügt: ") +
+                          FQueryFile->ListedFolderError());
+            return;
+        }
+        if (!DirectoryExists(folder)) {
+            ShowError(kErrorTargetFolderMissing, FileNameShown(folder));
             return;
         }
         TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
