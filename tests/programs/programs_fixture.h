@@ -325,6 +325,63 @@ inline void CloseThroughBoxes(TProgram &program, quint64 window)
         kExitMs * 3, 1000);
 }
 
+// The folder tree's mark as the screen shows it: the band of its colour, where the band begins
+// (the row's indentation) and where the dark caption on it ends; Top is -1 when no row is marked.
+struct TTreeMark
+{
+    int Top = -1;
+    int Left = -1;
+    int TextRight = -1;
+};
+
+inline TTreeMark TreeMarkOf(const QImage &AShot, const QRect &ATree)
+{
+    // The marked row's background.
+    const QRgb mark = qRgb(202, 189, 174);
+    TTreeMark found;
+    int bottom = -1;
+    for (int y = ATree.top(); y <= ATree.bottom(); ++y) {
+        int count = 0;
+        int left = -1;
+        for (int x = ATree.left(); x <= ATree.right(); ++x)
+            if ((AShot.pixel(x, y) & 0xFFFFFF) == (mark & 0xFFFFFF)) {
+                ++count;
+                if (left < 0)
+                    left = x;
+            }
+        if (count < 30) {
+            if (found.Top >= 0)
+                break;
+            continue;
+        }
+        if (found.Top < 0) {
+            found.Top = y;
+            found.Left = left;
+        }
+        bottom = y;
+    }
+    if (found.Top < 0)
+        return found;
+    for (int y = found.Top; y <= bottom; ++y)
+        for (int x = found.Left; x <= ATree.right(); ++x) {
+            const QColor c = AShot.pixelColor(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                found.TextRight = std::max(found.TextRight, x);
+        }
+    return found;
+}
+
+// The folder tree of JOVSystem's window on its pinned side panel, without its tool bar and scroll
+// bar, in screen coordinates.
+inline QRect FolderTreeOf(quint64 window)
+{
+    const QRect client = ClientGeometry(window);
+    return QRect(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+}
+
+// A row of the folder tree is this high on the screen.
+constexpr int kTreeRow = 18;
+
 class Programs : public ::testing::Test
 {
 protected:
@@ -448,6 +505,25 @@ protected:
             if (!Key(key))
                 return false;
         return menu == 0 || WaitFor([&] { return !program.Windows().contains(menu); }, 10000);
+    }
+
+    // Bildliste › Aktuelles Bild › Kopieren.
+    static bool CopyActivePhoto(TProgram &program, quint64 window)
+    {
+        return ChooseFromMenu(
+            program, window, QStringLiteral("alt+l"),
+            {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")});
+    }
+
+    // Bildliste › Einfügen (below Aktuelles Bild, Markieren, Alle markieren, Keine markieren):
+    // the box that follows, the question or why nothing is pasted; 0 when none came.
+    static quint64 ChoosePaste(TProgram &program, quint64 window)
+    {
+        if (!ChooseFromMenu(program, window, QStringLiteral("alt+l"),
+                            {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                             QStringLiteral("Down"), QStringLiteral("Return")}))
+            return 0;
+        return WaitForBox(program, window, 10000);
     }
 
     // Logs in to the program's own catalogue through the login dialog (Programm › Mit Katalog

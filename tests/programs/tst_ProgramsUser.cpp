@@ -470,52 +470,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, PasteInto, ::testing::ValuesIn(kPasteCases),
 
 // ---------------------------------------------------------------- a folder made meanwhile
 
-// The folder tree's mark as the screen shows it: the band of its colour, where the band begins
-// (the row's indentation) and where the dark caption on it ends; Top is -1 when no row is marked.
-struct TTreeMark
-{
-    int Top = -1;
-    int Left = -1;
-    int TextRight = -1;
-};
-
-TTreeMark TreeMarkOf(const QImage &AShot, const QRect &ATree)
-{
-    // The marked row's background.
-    const QRgb mark = qRgb(202, 189, 174);
-    TTreeMark found;
-    int bottom = -1;
-    for (int y = ATree.top(); y <= ATree.bottom(); ++y) {
-        int count = 0;
-        int left = -1;
-        for (int x = ATree.left(); x <= ATree.right(); ++x)
-            if ((AShot.pixel(x, y) & 0xFFFFFF) == (mark & 0xFFFFFF)) {
-                ++count;
-                if (left < 0)
-                    left = x;
-            }
-        if (count < 30) {
-            if (found.Top >= 0)
-                break;
-            continue;
-        }
-        if (found.Top < 0) {
-            found.Top = y;
-            found.Left = left;
-        }
-        bottom = y;
-    }
-    if (found.Top < 0)
-        return found;
-    for (int y = found.Top; y <= bottom; ++y)
-        for (int x = found.Left; x <= ATree.right(); ++x) {
-            const QColor c = AShot.pixelColor(x, y);
-            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
-                found.TextRight = std::max(found.TextRight, x);
-        }
-    return found;
-}
-
 // JOVSystem shows a folder; outside the program the user makes a folder beside it with a photo in
 // it and starts JOVSystem again with that photo, as a file manager does. The tree, which had read
 // the level of both folders before the new one was made, marks the new folder (the row of the same
