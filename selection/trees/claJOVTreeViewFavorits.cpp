@@ -118,6 +118,7 @@ struct TJOVTreeView::TFolderWalk
     // read at most once more.
     QSet<QString> Read;
     std::function<void(bool)> Done;
+    bool Listed = false; // the caller asked for the folder's list already
 
     void Finish(bool AFound) const
     {
@@ -138,11 +139,13 @@ QString LevelKey(const TJOVDLDataTreeItem *ANode)
 
 } // namespace
 
-void TJOVTreeView::SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone)
+void TJOVTreeView::SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone,
+                                bool AListed)
 {
     auto walk = std::make_shared<TFolderWalk>();
     walk->Path = APath;
     walk->Done = std::move(ADone);
+    walk->Listed = AListed;
     if (!FQuery || !FQuery->DataTree() || APath.isEmpty()) {
         walk->Finish(false);
         return;
@@ -190,11 +193,11 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
             }
         }
         if (folder) {
-            // The list shows that folder already (it was asked for before the walk): the mark
-            // does not ask for it again.
+            // The caller asked for the folder's list before the walk, and the list still names
+            // it: the mark does not ask for it again.
             const auto *files = dynamic_cast<const TJOVDLQueryFile *>(FQuery);
             const bool listed =
-                files && !files->ListedFolder().isEmpty() &&
+                AWalk->Listed && files && !files->ListedFolder().isEmpty() &&
                 QDir::cleanPath(files->ListedFolder()) == QDir::cleanPath(folder->ItemPath());
             const bool query = tree->QueryImageListOnActiveChange();
             if (listed)

@@ -54,7 +54,8 @@ bool CopyInRaw(const QString &ASource, const QByteArray &ATarget, const TAccount
     if (fd < 0)
         return false;
     const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && written && ::chown(ATarget.constData(), AAccount.Uid, AAccount.Gid) == 0;
+    return ::close(fd) == 0 && written &&
+           ::chown(ATarget.constData(), AAccount.Uid, AAccount.Gid) == 0;
 }
 
 bool Exists(const QByteArray &APath)
@@ -87,13 +88,14 @@ TTreeMark WaitForMark(const QRect &ATree, int ARowTop)
 
 // ---------------------------------------------------------------- a Latin-1 folder
 
-// Bilder holds "normal" with one photo, a folder whose name is Latin-1 ("Fotos_" a-umlaut "lt") with
-// two, and a folder whose real UTF-8 name is what a lossy reading of that name gives, with one. The
-// two rows read alike; each click marks its own row and the list follows it: a photo pasted after
-// the click on the upper row lands in one of the two folders, a photo of that folder pasted after
-// the click on the lower row in the other. A second start hands over the folder whose name reads
-// alike: the tree marks that one's row. A second start in the Latin-1 folder with a photo of it
-// cannot hand the path over as text: it says why (naming the folder), and the mark stays.
+// Bilder holds "normal" with one photo, a folder whose name is Latin-1 ("Fotos_" a-umlaut "lt")
+// with two, and a folder whose real UTF-8 name is what a lossy reading of that name gives, with
+// one. The two rows read alike; each click marks its own row and the list follows it: a photo
+// pasted after the click on the upper row lands in one of the two folders, a photo of that folder
+// pasted after the click on the lower row in the other. A second start hands over the folder whose
+// name reads alike: the tree marks that one's row. A second start in the Latin-1 folder with a
+// photo of it cannot hand the path over as text: it says why (naming the folder), and the mark
+// stays.
 TEST_F(Programs, JOVSystemKeepsAFolderWhoseNameIsNotUtf8ApartFromTheOneThatReadsAlike)
 {
     const TAccount &account = FHome->Account();
@@ -137,12 +139,12 @@ TEST_F(Programs, JOVSystemKeepsAFolderWhoseNameIsNotUtf8ApartFromTheOneThatReads
     quint64 question = ChoosePaste(*program, window);
     ASSERT_NE(question, 0u) << "no question before the paste";
     QString asked = BoxText(question);
-    EXPECT_TRUE(asked.contains(QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?")
-                                   .arg(alike)))
+    EXPECT_TRUE(
+        asked.contains(QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(alike)))
         << asked.toStdString();
     ASSERT_TRUE(Confirm(*program, question));
-    ASSERT_TRUE(WaitFor([&] { return Exists(latin1 + "/n.jpg") || Exists(decoy + "/n.jpg"); },
-                        20000, 250))
+    ASSERT_TRUE(
+        WaitFor([&] { return Exists(latin1 + "/n.jpg") || Exists(decoy + "/n.jpg"); }, 20000, 250))
         << "the photo landed in neither folder";
     const bool upperIsLatin1 = Exists(latin1 + "/n.jpg");
     const QByteArray upperFolder = upperIsLatin1 ? latin1 : decoy;
@@ -156,8 +158,8 @@ TEST_F(Programs, JOVSystemKeepsAFolderWhoseNameIsNotUtf8ApartFromTheOneThatReads
     question = ChoosePaste(*program, window);
     ASSERT_NE(question, 0u) << "no question before the second paste";
     asked = BoxText(question);
-    EXPECT_TRUE(asked.contains(QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?")
-                                   .arg(alike)))
+    EXPECT_TRUE(
+        asked.contains(QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(alike)))
         << asked.toStdString();
     ASSERT_TRUE(Confirm(*program, question));
     const QByteArray first = upperIsLatin1 ? "a.jpg" : "d.jpg";
@@ -244,8 +246,7 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
 
     // "weg" stands below "normal".
     const int goneRow = before.Top + kTreeRow;
-    const QString reason =
-        QStringLiteral("Der Ordner „%1/“ ist nicht mehr vorhanden.").arg(gone);
+    const QString reason = QStringLiteral("Der Ordner „%1/“ ist nicht mehr vorhanden.").arg(gone);
     ASSERT_TRUE(ClickTreeRow(before, goneRow));
     const quint64 box = WaitForBox(*program, window, 10000);
     Screenshot(FName + QStringLiteral("_clicked"));
@@ -254,8 +255,8 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
     EXPECT_TRUE(told.contains(reason)) << told.toStdString();
     ASSERT_TRUE(Confirm(*program, box));
     EXPECT_EQ(WaitForMark(tree, goneRow).Top, goneRow) << "the click did not mark the row";
-    EXPECT_TRUE(WaitFor(
-        [&] { return ColourCount(Screenshot(), CentreOf(window)) < kPhotoColours; }, 20000, 250))
+    EXPECT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) < kPhotoColours; },
+                        20000, 250))
         << "the first folder's photo still shows";
 
     // Baum › Ordner importieren.
@@ -275,8 +276,8 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
     ASSERT_TRUE(second->Start({normal + QStringLiteral("/n.jpg")}));
     EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
     EXPECT_EQ(WaitForMark(tree, before.Top).Top, before.Top) << "the first folder is not marked";
-    EXPECT_TRUE(WaitFor(
-        [&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; }, 20000, 250))
+    EXPECT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250))
         << "the first folder's photo does not show";
     Screenshot(FName + QStringLiteral("_back"));
     CloseThroughBoxes(*program, window);
@@ -325,8 +326,8 @@ TEST_F(Programs, JOVSystemMarksNoFolderForAHandedOverOneOutOfTheTreesReach)
     quint64 question = ChoosePaste(*program, window);
     ASSERT_NE(question, 0u) << "no question before the paste";
     QString asked = BoxText(question);
-    EXPECT_TRUE(asked.contains(
-        QStringLiteral("Soll die Datei nach „%1/“ eingefügt werden?").arg(far)))
+    EXPECT_TRUE(
+        asked.contains(QStringLiteral("Soll die Datei nach „%1/“ eingefügt werden?").arg(far)))
         << asked.toStdString();
     ASSERT_TRUE(Confirm(*program, question));
     EXPECT_TRUE(
@@ -340,8 +341,8 @@ TEST_F(Programs, JOVSystemMarksNoFolderForAHandedOverOneOutOfTheTreesReach)
     question = ChoosePaste(*program, window);
     ASSERT_NE(question, 0u) << "no question before the second paste";
     asked = BoxText(question);
-    EXPECT_TRUE(asked.contains(
-        QStringLiteral("Soll die Datei nach „%1/“ eingefügt werden?").arg(photos)))
+    EXPECT_TRUE(
+        asked.contains(QStringLiteral("Soll die Datei nach „%1/“ eingefügt werden?").arg(photos)))
         << asked.toStdString();
     ASSERT_TRUE(Confirm(*program, question));
     EXPECT_TRUE(

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ftw.h>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #ifdef JOV_TEST_GUI
 #include <QApplication>
@@ -31,18 +31,13 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> gTemp;
 
-// Removes a folder with everything in it by the bytes of the names: Qt's own removal cannot name
-// files and folders whose names are not UTF-8, nor enter folders a test made unreadable.
-void RemoveTree(const QByteArray &AFolder)
+// Removes from a folder what lies under a name that is not UTF-8: Qt's own removal of the test's
+// folder cannot name such files and folders and would leave them (and their folders) behind.
+void RemoveNamesThatAreNotUtf8(const QByteArray &AFolder)
 {
-    auto openUp = [](const char *APath, const struct stat *AStat, int AType, struct FTW *) {
-        if (AType == FTW_D || AType == FTW_DNR)
-            ::chmod(APath, (AStat->st_mode & 07777) | S_IRWXU);
-        return 0;
-    };
-    ::nftw(AFolder.constData(), openUp, 16, FTW_PHYS);
     auto remove = [](const char *APath, const struct stat *, int, struct FTW *) {
-        ::remove(APath);
+        if (!QByteArrayView(APath).isValidUtf8())
+            ::remove(APath);
         return 0;
     };
     ::nftw(AFolder.constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
@@ -122,7 +117,7 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
     {
         CheckSynchronize(0);
         if (gTemp)
-            RemoveTree(QFile::encodeName(gTemp->path()));
+            RemoveNamesThatAreNotUtf8(QFile::encodeName(gTemp->path()));
         gTemp.reset();
     }
 };

@@ -866,11 +866,14 @@ void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
     FQueryFile->DoImageListQuery(&params);
     // The folder tree opens down to the folder and marks it (the list shown is that folder's
     // already). A folder the tree does not reach leaves no other folder marked.
-    FFileTree->SelectFolder(AFolder, [this, AFolder](bool AFound) {
-        if (!AFound && ShownFolder() == AFolder)
-            FFileTree->ClearAktivItem();
-        EnableDisableTreeFkt();
-    });
+    FFileTree->SelectFolder(
+        AFolder,
+        [this, AFolder](bool AFound) {
+            if (!AFound && ShownFolder() == AFolder)
+                FFileTree->ClearAktivItem();
+            EnableDisableTreeFkt();
+        },
+        true);
 }
 
 // ---------------------------------------------------------------- task-done handlers

@@ -123,44 +123,77 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
     {
         const char *Name;
         std::function<bool()> Show; // false when it could not be done
-        QByteArray Folder;  // the folder the list shows afterwards
-        QString Shown;      // as the status bar names it
-        QStringList Photos; // its photos, as listed
-        bool Marked;        // the tree marks it (else no folder)
-        QStringList Told;   // what the user is told on the way
-        TPaste Paste;       // the photo copied last pasted into it
+        QByteArray Folder;          // the folder the list shows afterwards
+        QString Shown;              // as the status bar names it
+        QStringList Photos;         // its photos, as listed
+        bool Marked;                // the tree marks it (else no folder)
+        QStringList Told;           // what the user is told on the way
+        TPaste Paste;               // the photo copied last pasted into it
     } cases[] = {
         {"a click on the Latin-1 folder's row",
-         [&] { return ClickTreeRow(main, TreeRowOf(main, latin1)); }, latin1, alike,
-         {Encoded(latin1, "a.jpg"), Encoded(latin1, "b.jpg")}, true, {}, Pasted},
-        {"a click on the row of the folder whose real name reads alike",
-         [&] { return ClickTreeRow(main, TreeRowOf(main, decoy)); }, decoy, alike,
-         {Encoded(decoy, "d.jpg")}, true, {}, Pasted},
-        {"a click on the row of a folder deleted outside the program",
-         [&] { return ClickTreeRow(main, TreeRowOf(main, gone)); }, gone, QString::fromUtf8(gone),
+         [&] { return ClickTreeRow(main, TreeRowOf(main, latin1)); },
+         latin1,
+         alike,
+         {Encoded(latin1, "a.jpg"), Encoded(latin1, "b.jpg")},
+         true,
          {},
-         true, {goneReason}, Refused},
+         Pasted},
+        {"a click on the row of the folder whose real name reads alike",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, decoy)); },
+         decoy,
+         alike,
+         {Encoded(decoy, "d.jpg")},
+         true,
+         {},
+         Pasted},
+        {"a click on the row of a folder deleted outside the program",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, gone)); },
+         gone,
+         QString::fromUtf8(gone),
+         {},
+         true,
+         {goneReason},
+         Refused},
         {"the tree read again while that folder is shown",
-         [&] { return main.Command(QStringLiteral("AcTreeRefresh"))->Execute(); }, gone,
-         QString::fromUtf8(gone), {}, false, {goneReason}, Refused},
+         [&] { return main.Command(QStringLiteral("AcTreeRefresh"))->Execute(); },
+         gone,
+         QString::fromUtf8(gone),
+         {},
+         false,
+         {goneReason},
+         Refused},
         {"a click on the first folder's row",
          [&] { return ClickTreeRow(main, TreeRowOf(main, normal)); },
-         normal, QString::fromUtf8(normal), {Encoded(normal, "n.jpg")}, true, {}, NoPaste},
-        {"a later start hands over a folder the tree cannot reach",
-         [&] { return RunLaterStart({QString::fromUtf8(far)}) == 0; }, far,
-         QString::fromUtf8(far), {Encoded(far, "f.jpg")}, false, {}, Pasted},
-        {"a click on the first folder's row, which was marked before",
-         [&] { return ClickTreeRow(main, TreeRowOf(main, normal)); }, normal,
+         normal,
          QString::fromUtf8(normal),
-         {Encoded(normal, "n.jpg")}, true, {}, NoPaste},
+         {Encoded(normal, "n.jpg")},
+         true,
+         {},
+         NoPaste},
+        {"a later start hands over a folder the tree cannot reach",
+         [&] { return RunLaterStart({QString::fromUtf8(far)}) == 0; },
+         far,
+         QString::fromUtf8(far),
+         {Encoded(far, "f.jpg")},
+         false,
+         {},
+         Pasted},
+        {"a click on the first folder's row, which was marked before",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, normal)); },
+         normal,
+         QString::fromUtf8(normal),
+         {Encoded(normal, "n.jpg")},
+         true,
+         {},
+         NoPaste},
     };
     // The photo copied last (Bildliste › Aktuelles Bild › Kopieren): the path and the bytes that a
     // paste must bring into the folder shown.
     QByteArray copiedName;
     QByteArray copiedBytes;
     auto copyActive = [&] {
-        const auto *active =
-            dynamic_cast<const TJOVDLDataListItemFile *>(main.QueryFile()->DataList()->ActiveItem());
+        const auto *active = dynamic_cast<const TJOVDLDataListItemFile *>(
+            main.QueryFile()->DataList()->ActiveItem());
         ASSERT_NE(active, nullptr);
         ASSERT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCopy"))->Execute());
         const QByteArray path = FileNameBytes(active->DateiName());
@@ -199,9 +232,9 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
             continue;
         }
         EXPECT_EQ(FErrors, QStringList());
-        EXPECT_EQ(FQuestions.Texts,
-                  QStringList{
-                      QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(c.Shown)});
+        EXPECT_EQ(
+            FQuestions.Texts,
+            QStringList{QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(c.Shown)});
         EXPECT_TRUE(testenv::WaitUntil(
             [&] { return rawnames::Read(c.Folder, copiedName) == copiedBytes; }, 20000));
         pasted[c.Folder] << copiedName;
