@@ -219,12 +219,17 @@ TEST_F(Programs, JOVSystemKeepsAFolderWhoseNameIsNotUtf8ApartFromTheOneThatReads
 // JOVSystem shows "normal" and is connected to its own catalogue; outside the program the folder
 // "weg" beside it is deleted. A click on its row marks it and shows an empty list with a box that
 // says the folder is no longer there; Baum › Ordner importieren says the same and imports nothing.
-// A second start hands over the first folder's photo: the tree marks that folder again.
+// A click on the row of "zu", which the account may not read, says so the same way. A second start
+// hands over the first folder's photo: the tree marks that folder again.
 TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
 {
     const QString normal = FHome->MakeFolder(QStringLiteral("Bilder/normal"));
     const QString gone = FHome->MakeFolder(QStringLiteral("Bilder/weg"));
-    ASSERT_FALSE(normal.isEmpty() || gone.isEmpty());
+    const QString closed = FHome->MakeFolder(QStringLiteral("Bilder/zu"));
+    ASSERT_FALSE(normal.isEmpty() || gone.isEmpty() || closed.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
+                              closed + QStringLiteral("/z.jpg")));
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0), 0);
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
                               normal + QStringLiteral("/n.jpg")));
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
@@ -271,6 +276,20 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
     ASSERT_TRUE(Confirm(*program, refused));
     EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "a further box after the import";
 
+    // "zu" stands below "weg".
+    const int closedRow = goneRow + kTreeRow;
+    ASSERT_TRUE(ClickTreeRow(before, closedRow));
+    const quint64 unreadable = WaitForBox(*program, window, 10000);
+    Screenshot(FName + QStringLiteral("_unreadable"));
+    ASSERT_NE(unreadable, 0u) << "nothing said why the unreadable folder shows no photos";
+    told = BoxText(unreadable);
+    EXPECT_TRUE(told.contains(
+        QStringLiteral("Der Ordner „%1/“ kann nicht gelesen werden: Der Zugriff wurde verweigert.")
+            .arg(closed)))
+        << told.toStdString();
+    ASSERT_TRUE(Confirm(*program, unreadable));
+    EXPECT_EQ(WaitForMark(tree, closedRow).Top, closedRow) << "the click did not mark the row";
+
     // A second start hands over the first folder's photo.
     auto second = Make(QStringLiteral("JOVSystem"));
     ASSERT_TRUE(second->Start({normal + QStringLiteral("/n.jpg")}));
@@ -282,6 +301,7 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
     Screenshot(FName + QStringLiteral("_back"));
     CloseThroughBoxes(*program, window);
     ExpectEnded(*program, QStringLiteral("JOVSystem after the deleted folder"));
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
     const TCatalogueCheck check = CheckCatalogue();
     ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
     EXPECT_EQ(check.Images, 0) << "photos were imported";
