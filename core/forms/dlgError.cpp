@@ -6,7 +6,10 @@
 #include "uMessageWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -115,6 +118,27 @@ int TfrmError::Execute(const QString &aMsg, const QString &aCaption, const QStri
 void TfrmError::btnOkClick(QObject *)
 {
     accept();
+}
+
+QString TfrmError::CopiedText() const
+{
+    const QString line = QStringLiteral("---------------------------\n");
+    QString button = btnOk->text();
+    button.remove(QLatin1Char('&'));
+    return line + windowTitle() + QLatin1Char('\n') + line + lblCaption->text().trimmed() +
+           QLatin1Char('\n') + memError->toPlainText() + QLatin1Char('\n') + line + button +
+           QLatin1Char('\n') + line;
+}
+
+void TfrmError::keyPressEvent(QKeyEvent *event)
+{
+    // Reaches the window when the focus is on its button (the memo copies its own selection).
+    if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(CopiedText());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmError::memErrorKeyPress(QObject *, QKeyEvent *Key, bool &Discard)

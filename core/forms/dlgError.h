@@ -32,6 +32,10 @@ public:
 
     void btnOkClick(QObject *Sender);
     void memErrorKeyPress(QObject *Sender, QKeyEvent *Key, bool &Discard);
+    // What the window says as a user copies it into a report (Ctrl+C outside a selection of the
+    // message): its title, its texts and its button, each part between lines of dashes, as the
+    // message boxes give it.
+    QString CopiedText() const;
 
     // The controls, owned by the window (Qt children).
     QGroupBox *gbxClient;
@@ -39,4 +43,7 @@ public:
     QLabel *lblCaption;
     TErrorMemo *memError;
     QPushButton *btnOk;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

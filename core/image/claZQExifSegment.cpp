@@ -4,8 +4,7 @@
 #include "claZQExif_p.h"
 
 #include "claException.h"
-
-#include <QFile>
+#include "uFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,22 +114,25 @@ private:
 void TZQExif::LoadExifData(const QString &AFileName)
 {
     Cleardata();
-    const QByteArray path = QFile::encodeName(AFileName);
+    // The bytes the name stands for: a photo in a folder whose name is not UTF-8 is read as itself.
+    const QByteArray path = FileNameBytes(AFileName);
     // O_NONBLOCK: a FIFO named like a picture must not hang the list thread.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return;
-        throw EInOutError(QStringLiteral("Cannot open \"%1\": %2")
-                              .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(
+            QStringLiteral("Cannot open \"%1\": %2")
+                .arg(FileNameShown(AFileName), QString::fromLocal8Bit(std::strerror(errno))));
     }
     TFileHandle file(fd);
     struct stat st
     {
     };
     if (::fstat(fd, &st) != 0)
-        throw EInOutError(QStringLiteral("Cannot read \"%1\": %2")
-                              .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(
+            QStringLiteral("Cannot read \"%1\": %2")
+                .arg(FileNameShown(AFileName), QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(st.st_mode))
         return;
     try {

@@ -15,11 +15,11 @@
 #include "claZQWebDBConnection.h"
 #include "uFileNameBytes.h"
 #include "uFileSave.h"
+#include "uFiles.h"
 #include "uFormat.h"
 #include "uJOVDLTypes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -326,11 +326,9 @@ int TJOVDLDBWorker::ImageDataAdd(const QString &AFilename, const QByteArray &APr
 {
     QByteArray original;
     if (FCon->Driver() != gdWebDB) {
-        QFile file(AFilename);
-        if (!file.open(QIODevice::ReadOnly))
+        if (const int err = ReadWholeFile(AFilename, original))
             throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                  .arg(AFilename, file.errorString()));
-        original = file.readAll();
+                                  .arg(FileNameShown(AFilename), FileErrorText(err)));
     }
     return ImageDataAdd(original, APreview, AThumbnail, AOrgWidth, AOrgHeight);
 }

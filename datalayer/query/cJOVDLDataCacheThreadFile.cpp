@@ -5,11 +5,11 @@
 #include "claTrace.h"
 #include "claZQDataContainer.h"
 #include "claZQExif.h"
+#include "uFiles.h"
 #include "uJPEGPixelPool.h"
 #include "uZQCRC32.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -54,8 +54,9 @@ void TJOVDLDataCacheThreadFile::ThumbnailLoad(const QString &AValue)
 
 QString TJOVDLDataCacheThreadFile::ContainerKey(const QString &AFileName)
 {
-    // The file system's own bytes of the name: two different names never share their bytes.
-    return CRC32ToHex(CalcCRC32(QFile::encodeName(AFileName)));
+    // The file system's own bytes of the name (a folder's that are not UTF-8 included): two
+    // different names never share their bytes.
+    return CRC32ToHex(CalcCRC32(FileNameBytes(AFileName)));
 }
 
 QString TJOVDLDataCacheThreadFile::ContainerFileName() const
@@ -322,10 +323,10 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
     FHelpers.Post(
         [this, full, height = FThumbnailHeight, cancel = CurrentCancel()] {
             try {
-                QFile file(full->FileName);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw EJPEG(file.errorString());
-                MakeFullThumbnail(file.readAll(), height, full->Thumb, cancel.get());
+                QByteArray bytes;
+                if (const int err = ReadWholeFile(full->FileName, bytes))
+                    throw EJPEG(QString::fromLocal8Bit(std::strerror(err)));
+                MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());
                 full->Bytes = EncodeJPEG(full->Thumb, cJPEGQuality);
             } catch (const std::exception &e) {
                 full->Thumb.Delete();

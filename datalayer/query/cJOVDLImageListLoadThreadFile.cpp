@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -140,8 +139,10 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
         batch.clear();
     };
 
-    const QByteArray folder = QFile::encodeName(APath);
+    // Under the folder's own bytes: a folder whose name is not UTF-8 lists as itself.
+    const QByteArray folder = FileNameBytes(APath);
     DIR *dir = opendir(folder.constData());
+    const int openError = dir ? 0 : errno;
     if (dir) {
         const int dirFd = dirfd(dir);
         while (!Terminated() && FRequest.IsCurrent(AGeneration)) {
@@ -170,13 +171,18 @@ void TJOVDLImageListLoadThreadFile::ListFolder(const QString &APath, std::uint64
     } else {
         GlobalTrace()->DebugWriteMessage(
             QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageListLoadThreadFile.Execute"),
-            QStringLiteral("Ordner nicht lesbar"), APath, QStringLiteral("-"));
+            QStringLiteral("Ordner nicht lesbar"), FileNameShown(APath), QStringLiteral("-"));
     }
     handOver();
     if (!FRequest.IsCurrent(AGeneration) || Terminated())
         return;
     Synchronize([&] {
-        if (FRequest.IsCurrent(AGeneration) && OnImageList)
+        if (!FRequest.IsCurrent(AGeneration))
+            return;
+        // Told before the (empty) list arrives, so that the views learn why it is empty.
+        if (openError != 0 && OnImageListFailed)
+            OnImageListFailed(this, openError);
+        if (OnImageList)
             OnImageList(this);
     });
 }
@@ -205,7 +211,7 @@ void TJOVDLImageListLoadThreadFile::AddHandAdded(const QString &AFileName,
     if (!FRequest.IsCurrent(AGeneration))
         return;
     FExifLoadList.Add(AFileName);
-    auto item = NewItem(ExtractFileName(AFileName), AFileName);
+    auto item = NewItem(FileNameShown(ExtractFileName(AFileName)), AFileName);
     Synchronize([&] {
         if (!FRequest.IsCurrent(AGeneration))
             return;

@@ -42,6 +42,8 @@ using TImageGetEvent = std::function<void(TObject *Sender, const QString &AFileN
                                           TJOVDLDataListItem *&AItem)>;
 using TImageUpdateEvent =
     std::function<void(TObject *Sender, int AIndex, TJOVDLDataListItem *AItem)>;
+// The folder asked for could not be opened (AErrno says why); its empty list follows.
+using TImageListFailedEvent = std::function<void(TObject *Sender, int AErrno)>;
 
 class TJOVDLImageListLoadThreadFile : public TThread, public TObject
 {
@@ -83,6 +85,7 @@ public:
     TImageAddEvent OnImageAdd;
     TImageGetEvent OnImageGet;
     TImageUpdateEvent OnImageUpdate;
+    TImageListFailedEvent OnImageListFailed;
 
     // The patterns the files are matched against.
     static const QStringList &FilePatterns();

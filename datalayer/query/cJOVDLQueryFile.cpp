@@ -3,8 +3,11 @@
 #include "cJOVDLDataListItem.h"
 #include "cJOVDLOptionen.h"
 #include "claTrace.h"
+#include "uFileSave.h"
 #include "uFiles.h"
 #include "uMD5.h"
+
+#include <cerrno>
 
 namespace {
 const char *const kModul = "Varnok.bpl";
@@ -77,6 +80,7 @@ void TJOVDLQueryFile::BindThreads()
     FListThread->OnImageUpdate = [this](TObject *s, int i, TJOVDLDataListItem *item) {
         DoThreadImageUpdate(s, i, item);
     };
+    FListThread->OnImageListFailed = [this](TObject *, int AErrno) { ListedFolderFailed(AErrno); };
     FThumbnailThread->OnThumbnailGet = [this](TObject *s, const QString &f, QString &id,
                                               TBitmap32 *&b) { DoThreadThumbnailGet(s, f, id, b); };
     FThumbnailThread->OnThumbnailUpdate = [this](TObject *s, const QString &id, TBitmap32 *b) {
@@ -208,16 +212,28 @@ int TJOVDLQueryFile::DoImageListQuery(TJOVDLQueryParams *AFilter)
         FireBefore(OnBeforeImageListQuery);
         TJOVDLQueryParamsImageListFile *params = nullptr;
         result = CheckRequest(AFilter, params);
-        if (result != kQueryOk)
+        // A folder that has gone is shown as gone: the list must not go on showing the photos
+        // of the folder before under its name.
+        const bool gone = result == kQueryParamsFolderMissing && params;
+        if (result != kQueryOk && !gone)
             return;
         DataList()->Clear();
         // The thumbnails still being made for the folder before are of no use any more.
         FThumbnailThread->ThumbnailCancel();
         FListedFolder = params->Path();
-        FListThread->SetPfad(params->Path());
-        SetListPending(true);
+        FListedFolderError.clear();
+        if (gone) {
+            FListThread->Abort();
+        } else {
+            FListThread->SetPfad(params->Path());
+            SetListPending(true);
+        }
         if (OnListedFolder)
             OnListedFolder(this);
+        if (gone) {
+            ListedFolderFailed(ENOENT);
+            DoThreadImageList(this, false);
+        }
     });
     trace.SetResult(QString::number(result));
     return result;
@@ -335,6 +351,17 @@ void TJOVDLQueryFile::DoThreadImageList(TObject *, bool ARefresh)
     const TNotifyEvent &event = ARefresh ? DataList()->OnRefresh : DataList()->OnChange;
     if (event)
         RaiseLogged("TJOVDLQueryFile.DoThreadImageList", [&] { event(this); });
+}
+
+void TJOVDLQueryFile::ListedFolderFailed(int AErrno)
+{
+    const QString folder = FileNameShown(FListedFolder);
+    FListedFolderError =
+        AErrno == ENOENT ? QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(folder)
+                         : QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
+                               .arg(folder, FileErrorText(AErrno));
+    if (OnListedFolderFailed)
+        RaiseLogged("TJOVDLQueryFile.ListedFolderFailed", [&] { OnListedFolderFailed(this); });
 }
 
 void TJOVDLQueryFile::DoThreadImageGet(TObject *, const QString &AFileName, int &AIndex,

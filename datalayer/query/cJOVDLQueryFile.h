@@ -48,6 +48,12 @@ public:
     bool ImageListQueryPending() const { return FListPending; }
     // ImageListQueryPending changed.
     TNotifyEvent OnImageListPendingChange;
+    // Why the folder the list names cannot be listed (it is gone, or cannot be read), in German
+    // and naming the folder; empty while it lists.
+    const QString &ListedFolderError() const { return FListedFolderError; }
+    // Raised once when the folder the list names turns out not to be listable, with
+    // ListedFolderError set.
+    TNotifyEvent OnListedFolderFailed;
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
     int DoDataCacheUpdate(int aMin, int aMax) override;
 
@@ -78,6 +84,8 @@ private:
     void ShowFileError(const QString &AFileName, const QString &AReason);
     bool CopyPasteAdd(const QString &AIdentifier, const QString &AFileName,
                       TJOVDLCopyPasteTyp ATyp);
+    // The folder the list names cannot be listed (AErrno says why): its reason is kept and told.
+    void ListedFolderFailed(int AErrno);
     // The list item of that file (the last over the raw positions) and its raw index.
     TJOVDLDataListItemFile *FindFileItem(const QString &AFileName, int &ARawIndex) const;
     void BindThreads();
@@ -103,4 +111,5 @@ private:
     bool FConnected = false;
     QString FListedFolder;
     bool FListPending = false;
+    QString FListedFolderError;
 };

@@ -38,7 +38,7 @@ QString Unescape(const QByteArray &AField)
         }
         out.append(AField[i]);
     }
-    return QFile::decodeName(out);
+    return FileNameFromBytes(out);
 }
 
 // Label links name a blank and other special characters as "\xHH".
@@ -123,7 +123,7 @@ QString MountName(const QString &APoint)
     const QString bare = ExcludeTrailingPathDelimiter(APoint);
     if (bare.isEmpty() || bare == QLatin1String("/"))
         return QStringLiteral("/");
-    return ExtractFileName(bare);
+    return FileNameShown(ExtractFileName(bare));
 }
 
 std::unique_ptr<TJOVDLDataTreeItemFile> NewNode(TJOVDLDataTreeItem *AParent,
@@ -281,7 +281,9 @@ void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString
     if (APath.isEmpty() || APath == QLatin1String("NET"))
         return;
     const QString base = ExcludeTrailingPathDelimiter(APath);
-    const QByteArray folder = QFile::encodeName(base.isEmpty() ? QStringLiteral("/") : base);
+    // A folder whose name is not UTF-8 is read and kept under its own bytes, as the file list
+    // keeps such names: its path leads to it and to no folder whose name merely reads alike.
+    const QByteArray folder = FileNameBytes(base.isEmpty() ? QStringLiteral("/") : base);
     DIR *dir = opendir(folder.constData());
     if (!dir)
         return;
@@ -294,9 +296,10 @@ void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString
         if (entry->d_type != DT_DIR &&
             (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)))
             continue;
-        const QString name = QFile::decodeName(raw);
+        const QString name = FileNameFromBytes(raw);
         // IncludeTrailingPathDelimiter keeps the root's single "/" ("/name/", never "//name/").
-        ANode->Childs()->Add(NewNode(ANode, tIFileDir, name,
+        // The caption shows the name as the list shows such names.
+        ANode->Childs()->Add(NewNode(ANode, tIFileDir, FileNameShown(name),
                                      IncludeTrailingPathDelimiter(base) + name + QLatin1Char('/')));
     }
     closedir(dir);

@@ -162,10 +162,15 @@ TJOVDLDataTreeItemFile::BuildQueryImageListParams(int ASize) const
     TTraceScope trace(kModul, "TJOVDLDataTreeItemFile.BuildQueryImageListParams",
                       QString::number(ASize));
     trace.Guard([&] {
+        // A node without a folder (the workstation, the network) asks for no list. A folder
+        // that has gone is still asked for: marked, its row must not leave the list showing
+        // the folder before it, and the query shows it as gone with the reason.
+        if (FItemPath.isEmpty())
+            return;
         auto params = std::make_unique<TJOVDLQueryParamsImageListFile>();
         params->SetPreviewSize(ASize);
         params->SetPath(FItemPath);
-        result = Checked(std::move(params));
+        result = std::move(params);
     });
     trace.SetResult(result ? QStringLiteral("OK") : QStringLiteral("nil"));
     return result;

@@ -661,9 +661,7 @@ TJOVDLWorkerThreadDB::Prepare(const QString &AFileName, TJOVDLWorkerThreadDBHelp
     auto prepared = std::make_unique<TPreparedImport>(*FJobs);
     TPreparedImport *p = prepared.get();
     p->FileName = AFileName;
-    const QFileInfo info(AFileName);
-    p->FileSize = info.size();
-    p->FileTime = info.lastModified();
+    GetFileSizeAndAge(AFileName, p->FileSize, p->FileTime);
     p->Settings = PictureSettings(*AHelper, FOptionen);
     p->Helper = AHelper;
     p->Jpg.LoadFromFile(AFileName);
@@ -684,8 +682,10 @@ TJOVDLWorkerThreadDB::TakeLookAhead(const QString &AFileName)
     std::unique_ptr<TPreparedImport> ahead = std::move(FAhead);
     if (!ahead || ahead->FileName != AFileName)
         return nullptr;
-    const QFileInfo info(AFileName);
-    if (info.size() != ahead->FileSize || info.lastModified() != ahead->FileTime ||
+    qint64 size = -1;
+    QDateTime time;
+    GetFileSizeAndAge(AFileName, size, time);
+    if (size != ahead->FileSize || time != ahead->FileTime ||
         PictureSettings(*ahead->Helper, FOptionen) != ahead->Settings)
         return nullptr;
     return ahead;
@@ -695,7 +695,7 @@ void TJOVDLWorkerThreadDB::StartLookAhead(const TJOVDLWorkerThreadDBHelper *ABus
 {
     FAhead.reset();
     const QString next = NextImportFile ? NextImportFile() : QString();
-    // A name that is not UTF-8 leads to another file or none; its own task refuses it.
+    // A file whose own name is not UTF-8 is refused by its own task.
     if (next.isEmpty() || !FileNameUsable(next))
         return;
     TJOVDLWorkerThreadDBHelper *helper =

@@ -14,9 +14,6 @@
 #include "uFileSave.h"
 #include "uFiles.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -41,13 +38,6 @@ int RunTraced(const char *name, const std::function<int()> &body)
     WorkerGuard(kModul, Func(name), [&] { result = body(); });
     trace.SetResult(QStringLiteral("-"));
     return result;
-}
-
-// Anything at that name counts, a dangling link too: a move or copy must not land on it.
-bool PathTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 // A result other than done, with what the user reads of it.
@@ -113,6 +103,7 @@ int TJOVDLWorkerThreadFile::MoveOrCopy(TJOVDLWorkerTaskFileImage *ATask,
             return Refused(wtrCheckFailed, ATask->CheckFailureText());
         const QString target = TargetOf(ATask, ADestination);
         TidyFolders(ATask->FileName(), target);
+        // Anything at that name counts, a dangling link too: a move or copy must not land on it.
         if (PathTaken(target))
             return Refused(wtrTargetExists,
                            QStringLiteral("Im Zielordner gibt es schon eine Datei dieses Namens."));
@@ -151,7 +142,7 @@ int TJOVDLWorkerThreadFile::DoFileDeleteImage(TJOVDLWorkerTaskFileDelImage *ATas
                 QStringLiteral("Die Datei ist schreibgeschützt und wurde nicht gelöscht."));
         // A file that stays must not be reported as deleted: the folder view would drop an image
         // that is still there.
-        if (::unlink(QFile::encodeName(ATask->FileName()).constData()) != 0) {
+        if (::unlink(FileNameBytes(ATask->FileName()).constData()) != 0) {
             const int err = errno;
             throw EInOutError(QStringLiteral("Die Datei kann nicht gelöscht werden: ") +
                               FileErrorText(err));

@@ -1,11 +1,11 @@
 #include "claJPEGImage.h"
 
 #include "uFileSave.h"
+#include "uFiles.h"
 #include "uJPEGPixelPool.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <cstring>
 
 TJPEGImage::TJPEGImage() = default;
 
@@ -35,14 +35,13 @@ TJPEGImage &TJPEGImage::operator=(const TJPEGImage &other)
 
 void TJPEGImage::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Under the bytes its name stands for: a photo in a folder whose name is not UTF-8 is read
+    // as itself.
+    QByteArray data;
+    if (const int err = ReadWholeFile(fileName, data))
         throw EInOutError(
-            QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+            QStringLiteral("Cannot open \"%1\": %2")
+                .arg(FileNameShown(fileName), QString::fromLocal8Bit(std::strerror(err))));
     LoadFromBytes(data);
 }
 

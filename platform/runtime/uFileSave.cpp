@@ -1,8 +1,8 @@
 #include "uFileSave.h"
 
 #include "uFileWrite.h"
+#include "uFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -23,9 +23,11 @@
 
 namespace {
 
+// The user's files may lie in folders whose names are not UTF-8: a path reaches the system as the
+// bytes it stands for.
 QByteArray Native(const QString &path)
 {
-    return QFile::encodeName(path);
+    return FileNameBytes(path);
 }
 
 QString Folder(const QString &AFolder)
@@ -239,7 +241,7 @@ int RemoveStalePartFiles(const QString &AFolder, bool ARescan)
     int removed = 0;
     const int fd = ::dirfd(dir);
     while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = FileNameFromBytes(QByteArray(entry->d_name));
         const QRegularExpressionMatch match = PartPattern().match(name);
         if (!match.hasMatch() || match.captured(1) != HostTag() ||
             !RunEnded(match.captured(2).toLongLong()))

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -29,9 +30,11 @@ std::mutex gOverrideLock;
 QString gProgramFolder;
 QString gProgramName;
 
+// A path reaches the system as the bytes it stands for, a folder's or file's that are not UTF-8
+// included.
 QByteArray Native(const QString &path)
 {
-    return QFile::encodeName(path);
+    return FileNameBytes(path);
 }
 
 QString ExecutablePath()
@@ -703,12 +706,23 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
 
 namespace {
 
+// The path as the kernel reaches it (links resolved); empty when it does not exist.
+QString CanonicalPath(const QString &path)
+{
+    char *real = ::realpath(Native(path).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString result = FileNameFromBytes(QByteArray(real));
+    ::free(real);
+    return result;
+}
+
 // The folder of a path as the kernel reaches it (links resolved), for relative link texts.
 QString RealFolderOf(const QString &path)
 {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    const QString real = folder.canonicalFilePath();
-    return real.isEmpty() ? folder.absoluteFilePath() : real;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString real = CanonicalPath(folder);
+    return real.isEmpty() ? folder : real;
 }
 
 // Moves a symbolic link: the link at the target shows what the old one showed. A relative link
@@ -731,7 +745,7 @@ bool MoveLinkNoReplace(const QString &source, const QString &target, QString *er
     if (!text.startsWith('/')) {
         const QString targetFolder = RealFolderOf(target);
         const QString aim =
-            QDir::cleanPath(RealFolderOf(source) + QLatin1Char('/') + QFile::decodeName(text));
+            QDir::cleanPath(RealFolderOf(source) + QLatin1Char('/') + FileNameFromBytes(text));
         newText = Native(QDir(targetFolder).relativeFilePath(aim));
         // The folder names the link text passes may be links themselves, after which ".." means
         // something else: when the new text would not reach the same file, aim at the file.
@@ -743,11 +757,10 @@ bool MoveLinkNoReplace(const QString &source, const QString &target, QString *er
         };
         if (::stat(src.constData(), &was) == 0 &&
             (::stat(
-                 Native(targetFolder + QLatin1Char('/') + QFile::decodeName(newText)).constData(),
+                 Native(targetFolder + QLatin1Char('/') + FileNameFromBytes(newText)).constData(),
                  &now) != 0 ||
              now.st_dev != was.st_dev || now.st_ino != was.st_ino))
-            newText =
-                Native(QDir(targetFolder).relativeFilePath(QFileInfo(source).canonicalFilePath()));
+            newText = Native(QDir(targetFolder).relativeFilePath(CanonicalPath(source)));
     }
     if (::symlink(newText.constData(), dst.constData()) != 0)
         return fail(errno);
@@ -793,24 +806,84 @@ bool MoveFileNoReplace(const QString &source, const QString &target, QString *er
 
 bool GetFileAge(const QString &fileName, QDateTime &age)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
+    qint64 size = 0;
+    return GetFileSizeAndAge(fileName, size, age);
+}
+
+bool GetFileSizeAndAge(const QString &fileName, qint64 &size, QDateTime &age)
+{
+    struct stat st
+    {
+    };
+    if (fileName.isEmpty() || ::stat(Native(fileName).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    age = info.lastModified();
+    size = qint64(st.st_size);
+    age = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                         st.st_mtim.tv_nsec / 1000000);
     return true;
+}
+
+TPathKind PathKind(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (path.isEmpty() || ::stat(Native(path).constData(), &st) != 0)
+        return TPathKind::None;
+    if (S_ISREG(st.st_mode))
+        return TPathKind::File;
+    return S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other;
+}
+
+bool PathTaken(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return !path.isEmpty() && ::lstat(Native(path).constData(), &st) == 0;
 }
 
 bool FileExists(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    return info.exists() && info.isFile();
+    return PathKind(fileName) == TPathKind::File;
 }
 
 bool DirectoryExists(const QString &folder)
 {
-    return QFileInfo(folder).isDir();
+    return PathKind(folder) == TPathKind::Folder;
 }
 
+int ReadWholeFile(const QString &fileName, QByteArray &data)
+{
+    data.clear();
+    // O_NONBLOCK: a FIFO named like a file must not hang the reader.
+    const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(qsizetype(st.st_size));
+    char buf[1 << 16];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        data.append(buf, qsizetype(n));
+    }
+    ::close(fd);
+    if (err != 0)
+        data.clear();
+    return err;
+}
 namespace {
 
 // The length of the UTF-8 sequence at p (at most n bytes there), 0 when none starts there; the
@@ -901,9 +974,16 @@ QByteArray FileNameBytes(const QString &fileName)
 
 bool FileNameUsable(const QString &fileName)
 {
+    // Only the file's own name counts: the folders on its way reach the system as their bytes
+    // through every file call of the program.
+    return FilePathIsText(ExtractFileName(fileName));
+}
+
+bool FilePathIsText(const QString &path)
+{
     // Every other text goes to the system as its UTF-8 bytes and back unchanged; only a byte kept
     // apart (a surrogate without its other half) does not.
-    return QStringView(fileName).isValidUtf16();
+    return QStringView(path).isValidUtf16();
 }
 
 QString FileNameShown(const QString &fileName)
@@ -915,6 +995,26 @@ QString FileNameShown(const QString &fileName)
     return shown;
 }
 
+QString FilePathNotTextText(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (FilePathIsText(parts[i]))
+            continue;
+        // The file's own name, unless the path names a folder.
+        if (i == parts.size() - 1 && PathKind(path) != TPathKind::Folder)
+            return FileNameUnusableText(path);
+        return QStringLiteral("Der Name des Ordners „%1“ ist kein gültiger UTF-8-Text (er stammt "
+                              "wohl von einem anderen System). Das Programm zeigt den Ordner und "
+                              "die Fotos darin, kann ihn aber unter diesem Namen nicht an andere "
+                              "Programme, spätere Programmstarts oder die Einstellungen "
+                              "weitergeben. Bitte benennen Sie den Ordner außerhalb des Programms "
+                              "um.")
+            .arg(FileNameShown(parts[i]));
+    }
+    return QString();
+}
+
 QString FileNameUnusableText(const QString &fileName)
 {
     return QStringLiteral("Der Name der Datei „%1“ ist kein gültiger UTF-8-Text (er stammt wohl "
@@ -922,6 +1022,16 @@ QString FileNameUnusableText(const QString &fileName)
                           "Namen weder zeigen noch verschieben, kopieren, löschen oder "
                           "importieren. Bitte benennen Sie die Datei außerhalb des Programms um.")
         .arg(FileNameShown(ExtractFileName(fileName)));
+}
+
+QString GetCurrentFolder()
+{
+    char *cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return QString();
+    const QString folder = FileNameFromBytes(QByteArray(cwd));
+    ::free(cwd);
+    return folder;
 }
 
 QString GetLoginUserName()

@@ -65,9 +65,21 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
 // link text is rewritten). errorText receives the reason in German.
 bool MoveFileNoReplace(const QString &source, const QString &target, QString *errorText = nullptr);
 // Modification time of a file; false when it does not exist.
+// Every path below reaches the system as the bytes it stands for (FileNameBytes), so that a folder
+// or file whose name is not UTF-8 is reached as itself and never as the file its lossy reading
+// would name.
 bool GetFileAge(const QString &fileName, QDateTime &age);
+// Size and modification time of a file (not a folder); false when there is none.
+bool GetFileSizeAndAge(const QString &fileName, qint64 &size, QDateTime &age);
 bool FileExists(const QString &fileName); // a regular file (or a link to one)
 bool DirectoryExists(const QString &folder);
+// What a path names, links followed.
+enum class TPathKind { None, File, Folder, Other };
+TPathKind PathKind(const QString &path);
+// Anything has that name, a dangling link too.
+bool PathTaken(const QString &path);
+// The whole file into data: 0, or the errno of the open or read that failed (data then empty).
+int ReadWholeFile(const QString &fileName, QByteArray &data);
 
 // Names from a folder listing are bytes; the program's texts are UTF-8. A name whose bytes are
 // not UTF-8 (an old archive's Latin-1 "M\xfcnchen.jpg", "b_bad\xff\xfe.jpg") cannot be turned into
@@ -79,13 +91,26 @@ QString FileNameFromBytes(const QByteArray &bytes);
 // The bytes a name stands for: FileNameFromBytes backwards (UTF-8 for every other name). A digest
 // of a file's name is taken over these, so that two names that differ in their bytes differ.
 QByteArray FileNameBytes(const QString &fileName);
-// True when the name reaches the system as exactly the bytes it stands for.
+// True when the file's own name (after its last "/") is a text, so that the file can be named to
+// the user and stored under its name. The folders on its way may be kept under bytes that are not
+// UTF-8: the program's file calls hand the system the bytes a path stands for, so the photos of
+// such a folder are reached as themselves.
 bool FileNameUsable(const QString &fileName);
+// True when the whole path is a text: only such a path can leave the program as itself (to
+// another program, a later start's hand-over, a settings file).
+bool FilePathIsText(const QString &path);
+// Why a path that is not a text cannot leave the program, in German, naming the first folder on
+// its way whose name is not a text (FileNameUnusableText when that is the file's own name); empty
+// for a text.
+QString FilePathNotTextText(const QString &path);
 // The name as the user reads it: every byte kept apart shows as "\uFFFD".
 QString FileNameShown(const QString &fileName);
 // Why a file with such a name cannot be shown or worked on, naming the file, in German.
 QString FileNameUnusableText(const QString &fileName);
 
+// The process's working folder under the bytes the system names it (a folder whose name is not
+// UTF-8 is kept apart as in a listing); empty when unknown.
+QString GetCurrentFolder();
 // Login name of the user running the program; empty when unknown.
 QString GetLoginUserName();
 // A new random GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.

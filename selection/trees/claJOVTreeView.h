@@ -115,8 +115,10 @@ public:
     // way is read once more, so that a folder made after its parent level was read is found too;
     // the rows open before stay open. Once the walk has ended (after the levels it asked for have
     // arrived) ADone learns whether the folder was found and marked; when it was not, the mark is
-    // left as it was.
-    void SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone = {});
+    // left as it was. AListed: the caller has asked the query for the folder's list already, so
+    // marking it asks for nothing while the list still names that folder.
+    void SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone = {},
+                      bool AListed = false);
     // No row is marked any more and the tree has no active node (nothing is asked for).
     void ClearAktivItem();
     // "DBDatumRoot\DBDatumJahr:12\DBDatumMonat:40\" for a month node; empty for none.

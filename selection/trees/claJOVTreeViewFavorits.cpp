@@ -68,6 +68,13 @@ void TJOVTreeView::DoOnSaveFavorit(TObject *)
             favorit->SetIdentifier(NewGUIDString());
             favorit->SetCaption(node->Caption());
             if (const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(node)) {
+                // The favourites file holds texts: a folder whose name is not one would be stored
+                // under another folder's name.
+                if (!FilePathIsText(file->ItemPath())) {
+                    TDialogs::MessageDlg(FilePathNotTextText(file->ItemPath()),
+                                         TMsgDlgType::mtError, mbOK);
+                    return;
+                }
                 favorit->SetTyp(odfFile);
                 favorit->SetTreeItem(file->ItemPath());
             } else {
@@ -111,6 +118,7 @@ struct TJOVTreeView::TFolderWalk
     // read at most once more.
     QSet<QString> Read;
     std::function<void(bool)> Done;
+    bool Listed = false; // the caller asked for the folder's list already
 
     void Finish(bool AFound) const
     {
@@ -131,11 +139,13 @@ QString LevelKey(const TJOVDLDataTreeItem *ANode)
 
 } // namespace
 
-void TJOVTreeView::SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone)
+void TJOVTreeView::SelectFolder(const QString &APath, std::function<void(bool AFound)> ADone,
+                                bool AListed)
 {
     auto walk = std::make_shared<TFolderWalk>();
     walk->Path = APath;
     walk->Done = std::move(ADone);
+    walk->Listed = AListed;
     if (!FQuery || !FQuery->DataTree() || APath.isEmpty()) {
         walk->Finish(false);
         return;
@@ -183,7 +193,17 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
             }
         }
         if (folder) {
+            // The caller asked for the folder's list before the walk, and the list still names
+            // it: the mark does not ask for it again.
+            const auto *files = dynamic_cast<const TJOVDLQueryFile *>(FQuery);
+            const bool listed =
+                AWalk->Listed && files && !files->ListedFolder().isEmpty() &&
+                QDir::cleanPath(files->ListedFolder()) == QDir::cleanPath(folder->ItemPath());
+            const bool query = tree->QueryImageListOnActiveChange();
+            if (listed)
+                tree->SetQueryImageListOnActiveChange(false);
             tree->SetAktItem(folder);
+            tree->SetQueryImageListOnActiveChange(query);
             SetAktivItem(folder);
             AWalk->Finish(true);
             return;

@@ -371,6 +371,17 @@ inline TTreeMark TreeMarkOf(const QImage &AShot, const QRect &ATree)
     return found;
 }
 
+// The folder tree of JOVSystem's window on its pinned side panel, without its tool bar and scroll
+// bar, in screen coordinates.
+inline QRect FolderTreeOf(quint64 window)
+{
+    const QRect client = ClientGeometry(window);
+    return QRect(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+}
+
+// A row of the folder tree is this high on the screen.
+constexpr int kTreeRow = 18;
+
 class Programs : public ::testing::Test
 {
 protected:
@@ -494,6 +505,25 @@ protected:
             if (!Key(key))
                 return false;
         return menu == 0 || WaitFor([&] { return !program.Windows().contains(menu); }, 10000);
+    }
+
+    // Bildliste › Aktuelles Bild › Kopieren.
+    static bool CopyActivePhoto(TProgram &program, quint64 window)
+    {
+        return ChooseFromMenu(
+            program, window, QStringLiteral("alt+l"),
+            {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")});
+    }
+
+    // Bildliste › Einfügen (below Aktuelles Bild, Markieren, Alle markieren, Keine markieren):
+    // the box that follows, the question or why nothing is pasted; 0 when none came.
+    static quint64 ChoosePaste(TProgram &program, quint64 window)
+    {
+        if (!ChooseFromMenu(program, window, QStringLiteral("alt+l"),
+                            {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                             QStringLiteral("Down"), QStringLiteral("Return")}))
+            return 0;
+        return WaitForBox(program, window, 10000);
     }
 
     // Logs in to the program's own catalogue through the login dialog (Programm › Mit Katalog

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ftw.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 #ifdef JOV_TEST_GUI
@@ -27,6 +30,18 @@ namespace testenv {
 namespace {
 
 std::unique_ptr<QTemporaryDir> gTemp;
+
+// Removes from a folder what lies under a name that is not UTF-8: Qt's own removal of the test's
+// folder cannot name such files and folders and would leave them (and their folders) behind.
+void RemoveNamesThatAreNotUtf8(const QByteArray &AFolder)
+{
+    auto remove = [](const char *APath, const struct stat *, int, struct FTW *) {
+        if (!QByteArrayView(APath).isValidUtf8())
+            ::remove(APath);
+        return 0;
+    };
+    ::nftw(AFolder.constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
+}
 std::vector<TDialogRequest> gDialogs;
 std::deque<int> gAnswers;
 QString gBuildProgramFolder;
@@ -101,6 +116,8 @@ class PerTestSetup : public ::testing::EmptyTestEventListener
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         CheckSynchronize(0);
+        if (gTemp)
+            RemoveNamesThatAreNotUtf8(QFile::encodeName(gTemp->path()));
         gTemp.reset();
     }
 };

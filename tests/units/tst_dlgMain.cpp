@@ -1605,6 +1605,11 @@ TEST(StartUp, PathsAreMadeAbsoluteInTheWorkingFolderOfTheStart)
     };
     for (const Case &c : cases)
         EXPECT_EQ(AbsoluteArguments({c.Arg}, cwd), QStringList{c.Expected}) << c.Arg.toStdString();
+    // A working folder whose name is not UTF-8 stays itself in the paths made in it, never the
+    // folder whose real name reads alike.
+    const QString kept = FileNameFromBytes(QByteArray("/home/anna/Fotos_\xe4lt"));
+    EXPECT_EQ(AbsoluteArguments({QStringLiteral("a.jpg")}, kept),
+              QStringList{kept + QStringLiteral("/a.jpg")});
 }
 
 } // namespace

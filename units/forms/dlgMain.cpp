@@ -735,7 +735,8 @@ void TfrmMain::ShowListedFolder()
     // The folder path belongs to folder mode only.
     if (FStatusBar && FStatusBar->PanelCount() > kPanelFolder)
         FStatusBar->Panels(kPanelFolder)
-            ->SetText(FCurrent && FCurrent == FQueryFile ? ShownFolder() : QString());
+            ->SetText(FCurrent && FCurrent == FQueryFile ? FileNameShown(ShownFolder())
+                                                         : QString());
 }
 
 QString TfrmMain::StatusText(int APanel) const
@@ -774,19 +775,18 @@ void TfrmMain::HandleParameters(const QStringList &AParams)
             // A switch belongs to the start of the program, not to what it shows.
             if (param.isEmpty() || param.startsWith(QLatin1Char('-')))
                 continue;
-            // A name whose bytes are not UTF-8 would be looked up under another name.
-            if (!FileNameUsable(param)) {
-                unusable << param;
-                continue;
-            }
-            // Only the file's entry is looked at: a pipe or a device is never opened.
-            const QFileInfo info(param);
-            if (info.isDir()) {
+            // Only the file's entry is looked at (under the bytes its name stands for): a pipe or
+            // a device is never opened. A folder opens whatever its name; a file whose own name
+            // is not UTF-8 cannot be worked on.
+            const TPathKind kind = PathKind(param);
+            if (kind == TPathKind::Folder) {
                 open = param;
-            } else if (!info.exists()) {
-                missing << param;
-            } else if (!info.isFile() || !IsPhotoExtension(info.suffix())) {
-                notPhotos << param;
+            } else if (!FileNameUsable(param)) {
+                unusable << param;
+            } else if (kind == TPathKind::None) {
+                missing << FileNameShown(param);
+            } else if (kind != TPathKind::File || !IsPhotoExtension(ExtractFileExt(param).mid(1))) {
+                notPhotos << FileNameShown(param);
             } else {
                 open = param;
             }
@@ -835,25 +835,24 @@ void TfrmMain::LoadParamImage()
     trace.Guard([&] {
         if (FCommandLineImage.isEmpty())
             return;
-        const QFileInfo info(FCommandLineImage);
+        // Looked up under the bytes the name stands for, so that a folder whose name is not UTF-8
+        // is reached as itself.
+        const TPathKind kind = PathKind(FCommandLineImage);
+        const QString path = QFileInfo(FCommandLineImage).absoluteFilePath();
         // A folder is shown as it is, without an image to select.
-        if (info.isDir()) {
-            QString folder = info.absoluteFilePath();
-            if (!folder.endsWith(QLatin1Char('/')))
-                folder += QLatin1Char('/');
-            OpenParamFolder(folder, QString());
+        if (kind == TPathKind::Folder) {
+            OpenParamFolder(IncludeTrailingPathDelimiter(path), QString());
             return;
         }
-        if (!info.exists()) {
-            ShowError(kErrorImageNotFound, FCommandLineImage);
+        if (kind == TPathKind::None) {
+            ShowError(kErrorImageNotFound, FileNameShown(FCommandLineImage));
             return;
         }
-        if (!info.isFile() || !IsPhotoExtension(info.suffix())) {
-            ShowError(kErrorNotAJpeg, FCommandLineImage);
+        if (kind != TPathKind::File || !IsPhotoExtension(ExtractFileExt(path).mid(1))) {
+            ShowError(kErrorNotAJpeg, FileNameShown(FCommandLineImage));
             return;
         }
         // Paths keep their case: the folder is everything up to and including the last "/".
-        const QString path = info.absoluteFilePath();
         OpenParamFolder(path.left(path.lastIndexOf(QLatin1Char('/')) + 1), path);
     });
 }
@@ -864,20 +863,21 @@ void TfrmMain::OpenParamFolder(const QString &AFolder, const QString &AImage)
     if (TreeSheetCatalogue())
         ShowTreeSheet(false);
     FFindImage = AImage;
-    // The folder tree opens down to the folder and marks it, which asks for the folder's list.
-    // A folder the tree does not reach is shown all the same, and then the tree marks no folder
-    // rather than another one.
-    FFileTree->SelectFolder(AFolder, [this, AFolder](bool AFound) {
-        if (!AFound && ShownFolder() == AFolder)
-            FFileTree->ClearAktivItem();
-        EnableDisableTreeFkt();
-    });
-    // Unless the tree's mark has asked for the list already.
-    if (FQueryFile->ListedFolder() != AFolder || !FQueryFile->DataTree()->AktItem()) {
-        TJOVDLQueryParamsImageListFile params;
-        params.SetPath(AFolder);
-        FQueryFile->DoImageListQuery(&params);
-    }
+    // The list shows the folder whether the tree reaches it or not. It is asked for first: the
+    // walk below may end at once, and must then find the folder shown.
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(AFolder);
+    FQueryFile->DoImageListQuery(&params);
+    // The folder tree opens down to the folder and marks it (the list shown is that folder's
+    // already). A folder the tree does not reach leaves no other folder marked.
+    FFileTree->SelectFolder(
+        AFolder,
+        [this, AFolder](bool AFound) {
+            if (!AFound && ShownFolder() == AFolder)
+                FFileTree->ClearAktivItem();
+            EnableDisableTreeFkt();
+        },
+        true);
 }
 
 // ---------------------------------------------------------------- task-done handlers

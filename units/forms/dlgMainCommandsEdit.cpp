@@ -444,10 +444,11 @@ void TfrmMain::AcListFotoIndexExecute()
         if (!TJOVPhotoIndex::CheckAllowed(list->SelectionCount(), list->Count(), FLanguage))
             return;
         const bool catalogue = FCurrent == FQueryDB;
-        TfrmSaveFotoIndex dlg(this, FLanguage, FOptionen->GEN()->LoadThumbSize(),
-                              FOptionen->JOV()->FIWidth(), FOptionen->JOV()->FIThumbWidth(),
-                              FOptionen->JOV()->FIThumbHeight(),
-                              catalogue ? QString() : FQueryFile->ListedFolder());
+        TfrmSaveFotoIndex dlg(
+            this, FLanguage, FOptionen->GEN()->LoadThumbSize(), FOptionen->JOV()->FIWidth(),
+            FOptionen->JOV()->FIThumbWidth(), FOptionen->JOV()->FIThumbHeight(),
+            catalogue || !FilePathIsText(FQueryFile->ListedFolder()) ? QString()
+                                                                     : FQueryFile->ListedFolder());
         if (dlg.ShowModal() != mrOk)
             return;
         TJOVPhotoIndex::StoreSizes(FOptionen, FVarnok ? FVarnok->Optionen() : nullptr,
@@ -506,9 +507,10 @@ bool TfrmMain::StartEditor(TJOVDLDataListItem *AItem, const std::shared_ptr<TEdi
         if (!AItem || !FOptionen)
             return;
         if (const auto *file = dynamic_cast<const TJOVDLDataListItemFile *>(AItem)) {
-            // The editor would be handed a name that leads to another file or none.
-            if (!FileNameUsable(file->DateiName())) {
-                const QString message = FileNameUnusableText(file->DateiName());
+            // The editor is handed the path as text: one that is not a text would lead it to
+            // another file or none.
+            if (!FilePathIsText(file->DateiName())) {
+                const QString message = FilePathNotTextText(file->DateiName());
                 if (!ABatch->Messages.contains(message))
                     ABatch->Messages << message;
                 return;

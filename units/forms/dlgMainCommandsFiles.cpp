@@ -25,6 +25,7 @@
 #include "claTrace.h"
 #include "dlgMainConst.h"
 #include "uFileCommands.h"
+#include "uFiles.h"
 #include "uImageCommandItem.h"
 
 #include <QFileInfo>
@@ -90,6 +91,12 @@ void TfrmMain::RunImport(TFileItems AWhich)
 {
     if (!FCurrent || FCurrent != FQueryFile)
         return;
+    // A folder that cannot be listed has nothing to import: the user learns why.
+    if (AWhich == TFileItems::All && !FQueryFile->ListedFolderError().isEmpty()) {
+        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") +
+                      FQueryFile->ListedFolderError());
+        return;
+    }
     TJOVDLDataList *list = FCurrent->DataList();
     if (AWhich == TFileItems::All && !FolderImportReady())
         return;
@@ -219,6 +226,12 @@ void TfrmMain::RunCutCopy(TFileItems AWhich, bool ACut)
 {
     if (!FCurrent || FCurrent != FQueryFile)
         return;
+    // A folder that cannot be listed has nothing to import: the user learns why.
+    if (AWhich == TFileItems::All && !FQueryFile->ListedFolderError().isEmpty()) {
+        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") +
+                      FQueryFile->ListedFolderError());
+        return;
+    }
     TJOVDLDataList *list = FCurrent->DataList();
     if (AWhich == TFileItems::Marked && list->SelectionCount() <= 0)
         return;
@@ -270,8 +283,13 @@ void TfrmMain::AcPasteExecute()
                                          "Bitte den Zielordner im Ordnerbaum wählen."));
             return;
         }
-        if (!QFileInfo(folder).isDir()) {
-            ShowError(kErrorTargetFolderMissing, folder);
+        if (!FQueryFile->ListedFolderError().isEmpty()) {
+            ShowErrorText(QStringLiteral("Es wurde nichts eingefügt: ") +
+                          FQueryFile->ListedFolderError());
+            return;
+        }
+        if (!DirectoryExists(folder)) {
+            ShowError(kErrorTargetFolderMissing, FileNameShown(folder));
             return;
         }
         TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);

@@ -439,7 +439,7 @@ void TfrmMain::AcTreeRefreshExecute()
             view->SearchAktivItem(active.get());
         // The catalogue's levels arrive one after the other: the rest follows once the rows are
         // open again (at once for the folder tree).
-        view->WhenLoaded([this, view, tree] {
+        view->WhenLoaded([this, view, tree, catalogue] {
             // The found row's node becomes the tree's active node again, without loading its
             // list anew: the list shown is still that node's.
             if (TJOVDLDataTreeItem *node = ActiveNodeOf(view)) {
@@ -447,6 +447,13 @@ void TfrmMain::AcTreeRefreshExecute()
                 tree->SetQueryImageListOnActiveChange(false);
                 tree->SetAktItem(node);
                 tree->SetQueryImageListOnActiveChange(query);
+            }
+            // A folder shown that could not be listed is asked for once more: it may be back,
+            // or the user learns again why it is not.
+            if (!catalogue && !FQueryFile->ListedFolderError().isEmpty()) {
+                TJOVDLQueryParamsImageListFile params;
+                params.SetPath(FQueryFile->ListedFolder());
+                FQueryFile->DoImageListQuery(&params);
             }
             EnableDisableTreeFkt();
             EnableDisableImageFkt(1);

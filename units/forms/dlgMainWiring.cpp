@@ -176,6 +176,20 @@ void TfrmMain::WireQueryEvents()
         if (!FFolderImportDue.isEmpty() && !FQueryFile->ImageListQueryPending())
             QTimer::singleShot(0, this, [this] { RunDueFolderImport(); });
     });
+    // A folder that cannot be listed is told once, after the click or the thread's hand-over that
+    // found it out has ended (the box's own loop must not run inside either).
+    FHooks.Hook(FQueryFile->OnListedFolderFailed, [this](TObject *) {
+        const QString folder = FQueryFile->ListedFolder();
+        const QString reason = FQueryFile->ListedFolderError();
+        QMetaObject::invokeMethod(
+            this,
+            [this, folder, reason] {
+                if (FQueryFile->ListedFolder() == folder &&
+                    FQueryFile->ListedFolderError() == reason)
+                    ShowErrorText(reason);
+            },
+            Qt::QueuedConnection);
+    });
     FHooks.Hook(FQueryDB->OnChangeViewLimitation, [this](TObject *) { OnChangeViewLimitation(); });
     FHooks.Hook(FQueryDB->ManualTreeOnAddItem,
                 [this](TObject *, TJOVDLDataTreeItem *p, TJOVDLDataTreeItem *n) {

@@ -135,8 +135,9 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOn
         const int n = FQuery->CopyPasteCount();
         if (n <= 0)
             return;
+        const QString shown = FileNameShown(ADestination);
         const QString question =
-            FormatText(FLanguage->ErrorText(n == 1 ? kErrPasteOne : kErrPasteMany), {ADestination});
+            FormatText(FLanguage->ErrorText(n == 1 ? kErrPasteOne : kErrPasteMany), {shown});
         if (!TDialogs::Confirm(question))
             return;
         // Every clash is settled before the first task goes, so a No leaves nothing half done.
@@ -145,10 +146,10 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOn
             TPasteEntry entry;
             if (!FQuery->CopyPasteGetItem(i, entry.Typ, entry.FileName, entry.Identifier))
                 continue;
-            const QFileInfo target(TargetOf(entry.FileName, ADestination));
-            if (target.exists() || target.isSymLink()) {
+            const QString target = TargetOf(entry.FileName, ADestination);
+            if (PathTaken(target)) {
                 if (!TDialogs::Confirm(FormatText(FLanguage->ErrorText(kErrPasteClash),
-                                                  {target.fileName(), ADestination})))
+                                                  {ExtractFileName(target), shown})))
                     return;
                 continue;
             }

@@ -3,7 +3,6 @@
 #include "uFiles.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 TCommandLineSwitches ScanCommandLine(const QStringList &args)
 {
@@ -55,19 +54,19 @@ QString NotHandedOverText(const QStringList &ANotHandedOver)
 {
     QStringList paths;
     QString unusable; // why the first name that is not UTF-8 could not be handed over
+    // A folder is named a folder: a path that ends with a slash or is a folder on the disk (looked
+    // up under its own bytes, not under the name it shows as).
+    qsizetype folders = 0;
     for (const QString &a : ANotHandedOver)
         if (!a.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
             paths << FileNameShown(a);
-            if (unusable.isEmpty() && !FileNameUsable(a))
-                unusable = FileNameUnusableText(a);
+            if (unusable.isEmpty() && !FilePathIsText(a))
+                unusable = FilePathNotTextText(a);
+            if (a.endsWith(QLatin1Char('/')) || PathKind(a) == TPathKind::Folder)
+                ++folders;
         }
     if (paths.isEmpty())
         return QString();
-    // A folder is named a folder: a path that ends with a slash or is a folder on the disk.
-    qsizetype folders = 0;
-    for (const QString &p : std::as_const(paths))
-        if (p.endsWith(QLatin1Char('/')) || QFileInfo(p).isDir())
-            ++folders;
     const qsizetype files = paths.size() - folders;
     QString what;
     if (files > 0 && folders > 0)

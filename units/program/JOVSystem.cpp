@@ -34,7 +34,6 @@
 #include "uStartup.h"
 #include "uThreadLimit.h"
 
-#include <QDir>
 #include <QScreen>
 
 #include <cstdio>
@@ -179,7 +178,7 @@ int Run(int argc, char **argv)
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << FileNameFromBytes(QByteArray(argv[i]));
-    const QStringList args = AbsoluteArguments(given, QDir::currentPath());
+    const QStringList args = AbsoluteArguments(given, GetCurrentFolder());
 
     QStringList notHandedOver;
     if (AlreadyRunning(JOVSystemInstanceName(), args, true, &notHandedOver)) {

@@ -5,6 +5,8 @@
 #include "formcheck.h"
 #include "testenv.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,26 @@ TEST(ErrorWindow, DesignAndCallerTexts)
     EXPECT_EQ(form.lblCaption->textFormat(), Qt::PlainText);
     EXPECT_EQ(form.btnOk->text(), "&Schließen");
     EXPECT_EQ(form.memError->toPlainText(), "<i>Bild.jpg</i> & mehr");
+}
+
+// Ctrl+C on the window copies what it says, as a message box does, for a report.
+TEST(ErrorWindow, CtrlCCopiesTheWholeMessage)
+{
+    TfrmError form;
+    form.SetErrorMessage(
+        QStringLiteral("Der Ordner „/x/weg/“ ist nicht mehr vorhanden."), QStringLiteral("Fehler"),
+        QStringLiteral("Es ist folgender Fehler aufgetreten: "), QStringLiteral("&Ok"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QGuiApplication::clipboard()->clear();
+    form.btnOk->setFocus();
+    QTest::keyClick(form.btnOk, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("---------------------------\nFehler\n---------------------------\n"
+                             "Es ist folgender Fehler aufgetreten:\n"
+                             "Der Ordner „/x/weg/“ ist nicht mehr vorhanden.\n"
+                             "---------------------------\nOk\n---------------------------\n"));
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST(ErrorWindow, MemoDiscardsTypedKeys)

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
@@ -236,14 +238,119 @@ TEST_F(FolderQuery, ListRequestChecksAndKeepsTheShownList)
     ASSERT_EQ(query->DataList()->Count(), 1);
     int before = 0;
     query->OnBeforeImageListQuery = [&](TObject *) { ++before; };
-    TJOVDLQueryParamsImageListFile gone;
-    gone.SetPath(testenv::TempFolder() + "weg/");
-    EXPECT_EQ(query->DoImageListQuery(&gone), kQueryParamsFolderMissing);
     EXPECT_EQ(query->DoImageListQuery(nullptr), kQueryWrongParams);
     TJOVDLQueryParamsImageFile wrongClass;
     EXPECT_EQ(query->DoImageListQuery(&wrongClass), kQueryWrongParams);
-    EXPECT_EQ(before, 3);
+    EXPECT_EQ(before, 2);
     EXPECT_EQ(query->DataList()->Count(), 1);
+    EXPECT_EQ(query->ListedFolder(), folder);
+}
+
+// A folder asked for that cannot be listed (gone before it was asked for, or gone by the time the
+// thread opens it) shows as an empty list that names that folder and says why, once: never as the
+// photos of the folder shown before. The next folder that lists drops the reason.
+TEST_F(FolderQuery, AFolderThatCannotBeListedShowsAnEmptyListWithItsReason)
+{
+    ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(20, 20, 1)));
+    const QString gone = testenv::TempFolder() + "weg/";
+    const QString vanishing = testenv::TempFolder() + "gleich weg/";
+    QStringList told;
+    query->OnListedFolderFailed = [&](TObject *) { told << query->ListedFolderError(); };
+    int listedEvents = 0;
+    query->OnListedFolder = [&](TObject *) { ++listedEvents; };
+    const struct
+    {
+        const char *Name;
+        QString Folder;
+        int Result;
+        std::function<void()> BeforeTheThread;
+        QString Reason;
+    } cases[] = {
+        {"gone before it was asked for",
+         gone,
+         kQueryParamsFolderMissing,
+         {},
+         QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(gone)},
+        {"gone by the time the thread opens it", vanishing, 0,
+         [&] { ASSERT_TRUE(QDir().rmdir(vanishing)); },
+         QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(vanishing)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Folder != vanishing || QDir().mkpath(vanishing));
+        EXPECT_EQ(ListFolder(folder), 0);
+        ASSERT_EQ(query->DataList()->Count(), 1);
+        EXPECT_EQ(query->ListedFolderError(), QString());
+        // The shown photo's EXIF pass and thumbnail are still to come when the other is asked for.
+        query->DoDataCacheUpdate(0, 0);
+        told.clear();
+        listedEvents = 0;
+        const int changesBefore = changes;
+        TJOVDLQueryParamsImageListFile params;
+        params.SetPath(c.Folder);
+        EXPECT_EQ(query->DoImageListQuery(&params), c.Result);
+        if (c.BeforeTheThread)
+            c.BeforeTheThread();
+        while (query->ListThread()->RunCycle()) {
+        }
+        while (query->ThumbnailThread()->RunCycle()) {
+        }
+        EXPECT_EQ(query->DataList()->Count(), 0);
+        EXPECT_EQ(query->ListedFolder(), c.Folder);
+        EXPECT_EQ(listedEvents, 1);
+        EXPECT_EQ(query->ListedFolderError(), c.Reason);
+        EXPECT_EQ(told, QStringList{c.Reason});
+        EXPECT_GT(changes, changesBefore) << "the views were not told that the list is empty";
+    }
+    EXPECT_EQ(ListFolder(folder), 0);
+    EXPECT_EQ(query->DataList()->Count(), 1);
+    EXPECT_EQ(query->ListedFolderError(), QString());
+}
+
+// A folder whose name is Latin-1 lists its own photos, whose EXIF data, thumbnails and pictures
+// come from the files themselves: never those of the folder whose real name reads alike.
+TEST_F(FolderQuery, AFolderWhoseNameIsNotUtf8ListsAndShowsItsOwnPhotos)
+{
+    const QByteArray base = QFile::encodeName(folder);
+    ASSERT_TRUE(rawnames::MakeFolder(base, rawnames::Latin1Folder()));
+    ASSERT_TRUE(rawnames::MakeFolder(base, rawnames::DecoyFolder()));
+    const QByteArray real = rawnames::Path(base, rawnames::Latin1Folder());
+    const QByteArray decoy = rawnames::Path(base, rawnames::DecoyFolder());
+    // Turned by 90 degrees, without an embedded picture: the decoy's photo is neither.
+    ASSERT_TRUE(rawnames::Write(real, "a.jpg", JpegWithExif(640, 480, 6)));
+    ASSERT_TRUE(rawnames::Write(real, "b.jpg", JpegWithExif(320, 240, 1)));
+    ASSERT_TRUE(rawnames::Write(decoy, "a.jpg", JpegWithExif(300, 300, 1, SmallThumbnail())));
+
+    const QString path = FileNameFromBytes(real) + "/";
+    EXPECT_EQ(ListFolder(path), 0);
+    EXPECT_EQ(query->ListedFolder(), path);
+    EXPECT_EQ(query->ListedFolderError(), QString());
+    EXPECT_EQ(Titles(), (QSet<QString>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(updates.size(), 2u) << "the EXIF pass reads both photos";
+    const QString a = path + "a.jpg";
+    const TJOVDLDataListItem *item = query->DataList()->FindRaw(CalcIdentifier(a));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(FileNameUsable(static_cast<const TJOVDLDataListItemFile *>(item)->DateiName()));
+    EXPECT_EQ(item->Orientation(), dlOrientation90);
+
+    FillThumbnails();
+    ASSERT_NE(Entry(a), nullptr);
+    EXPECT_EQ(Entry(a)->State(), dlICThumb);
+    EXPECT_EQ(Entry(a)->Thumbnail()->Height(), 200);
+    EXPECT_EQ(Entry(a)->Thumbnail()->Width(), 266);
+    EXPECT_EQ(Entry(path + "b.jpg")->State(), dlICThumb);
+
+    ASSERT_EQ(AskImage(a, 0), 0);
+    EXPECT_TRUE(query->ImageThread()->RunCycle());
+    EXPECT_EQ(static_cast<TJOVDLDataFile *>(query->Data())->DateiName(), a);
+    EXPECT_EQ(query->Data()->ImageState(), dlImageStateOriginal);
+    EXPECT_EQ(query->Data()->BitmapOriginal()->Width(), 480);
+    EXPECT_EQ(query->Data()->BitmapOriginal()->Height(), 640);
+
+    // The decoy lists its own single photo under another identifier.
+    EXPECT_EQ(ListFolder(FileNameFromBytes(decoy) + "/"), 0);
+    ASSERT_EQ(query->DataList()->Count(), 1);
+    EXPECT_NE(query->DataList()->GetRaw(0)->Identifier(), CalcIdentifier(a));
 }
 
 TEST_F(FolderQuery, NewerFolderRequestCutsOffTheOldOne)

@@ -5,11 +5,13 @@
 
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLOptionen.h"
+#include "rawnames.h"
 #include "testenv.h"
 #include "uFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,68 @@ TEST(FolderTree, FixedNodesSubFoldersAndRefreshOfTheVirtualNodes)
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(static_cast<TJOVDLQueryParamsImageListFile *>(params.get())->Path(),
               home + "Bilder/");
+}
+
+// A folder whose name is Latin-1, beside the folder whose real name is what a lossy reading of that
+// name gives: two rows that read alike, each kept under its own bytes, so that its level, its
+// sub-folders and its list request reach that folder and never the other.
+TEST(FolderTree, AFolderWhoseNameIsNotUtf8IsKeptUnderItsOwnBytes)
+{
+    const QString home = testenv::TempFolder() + "home8/";
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray base = QFile::encodeName(home);
+    for (const QByteArray &name : {rawnames::Latin1Folder(), rawnames::DecoyFolder()}) {
+        ASSERT_TRUE(rawnames::MakeFolder(base, name));
+        ASSERT_TRUE(rawnames::MakeFolder(rawnames::Path(base, name), "innen"));
+    }
+    ASSERT_TRUE(rawnames::MakeFolder(rawnames::Path(base, rawnames::Latin1Folder()), "nur_hier"));
+    qputenv("HOME", QFile::encodeName(ExcludeTrailingPathDelimiter(home)));
+
+    TJOVDLOptionen options;
+    TJOVDLQueryFile query(&options, true);
+    query.TreeLoader()->SetMountSources(FakeSystem());
+    TJOVDLDataTreeItem *root = query.DataTree()->RootNode();
+    TJOVDLQueryParamsTreeFile init;
+    init.SetNode(root);
+    init.SetInit(true);
+    ASSERT_EQ(query.DoImageTreeQuery(&init), 0);
+    TJOVDLDataTreeItem *own = root->Childs()->Get(0);
+    ASSERT_EQ(own->Childs()->Count(), 2);
+
+    const struct
+    {
+        QByteArray Name;
+        int Children;
+    } cases[] = {{rawnames::Latin1Folder(), 2}, {rawnames::DecoyFolder(), 1}};
+    QSet<QString> paths;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        TJOVDLDataTreeItemFile *node = nullptr;
+        for (int i = 0; i < own->Childs()->Count(); ++i) {
+            auto *child = static_cast<TJOVDLDataTreeItemFile *>(own->Childs()->Get(i));
+            if (FileNameBytes(child->ItemPath()) == rawnames::Path(base, c.Name) + "/")
+                node = child;
+        }
+        ASSERT_NE(node, nullptr) << "no row leads to the folder's own bytes";
+        // Shown as the list shows such names.
+        EXPECT_EQ(node->Caption(), QStringLiteral(u"Fotos_\uFFFDlt"));
+        paths << node->ItemPath();
+
+        TJOVDLQueryParamsTreeFile expand;
+        expand.SetNode(node);
+        ASSERT_EQ(query.DoImageTreeQuery(&expand), 0);
+        ASSERT_EQ(node->Childs()->Count(), c.Children);
+        const auto *inner =
+            static_cast<TJOVDLDataTreeItemFile *>(node->FindChild(tIFileDir, "innen"));
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(FileNameBytes(inner->ItemPath()), rawnames::Path(base, c.Name) + "/innen/");
+
+        auto params = node->BuildQueryImageListParams(200);
+        ASSERT_NE(params, nullptr);
+        EXPECT_EQ(static_cast<TJOVDLQueryParamsImageListFile *>(params.get())->Path(),
+                  node->ItemPath());
+    }
+    EXPECT_EQ(paths.size(), 2);
 }
 
 TEST(FolderTree, TreeRequestChecks)

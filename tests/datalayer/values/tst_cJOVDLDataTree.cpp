@@ -314,16 +314,25 @@ TEST_F(FolderTreeTest, DeleteItemWorksOnTheFolderTree)
     EXPECT_EQ(tree.AktItem(), nullptr);
 }
 
-TEST_F(FolderTreeTest, ActiveFolderAsksForItsListAndMissingFolderSendsNone)
+TEST_F(FolderTreeTest, ActiveFolderAsksForItsListAlsoWhenItHasGone)
 {
     tree.SetAktItem(bilder);
     ASSERT_EQ(owner.requests.size(), 1u);
     EXPECT_TRUE(owner.requests[0].hasParams);
     EXPECT_EQ(owner.requests[0].path, bilder->ItemPath());
     EXPECT_EQ(owner.requests[0].size, 200);
-    tree.SetAktItem(sub); // the folder does not exist: check fails
+    // A folder that is not there (any more) is asked for all the same: the query shows it as
+    // gone, never the list of the folder marked before.
+    tree.SetAktItem(sub);
     ASSERT_EQ(owner.requests.size(), 2u);
-    EXPECT_FALSE(owner.requests[1].hasParams);
+    EXPECT_TRUE(owner.requests[1].hasParams);
+    EXPECT_EQ(owner.requests[1].path, sub->ItemPath());
+    // A node that stands for no folder asks for none.
+    auto *work = AddNode<TJOVDLDataTreeItemFile>(tree.RootNode(), tIFileRootWorkspace,
+                                                 "Arbeitsplatz", -1, true);
+    tree.SetAktItem(work);
+    ASSERT_EQ(owner.requests.size(), 3u);
+    EXPECT_FALSE(owner.requests[2].hasParams);
 }
 
 TEST_F(FolderTreeTest, CopyAndCompareIncludePathAndNetworkFields)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,4 +229,74 @@ TEST(uFiles, NamesThatAreNotUtf8AreKeptApart)
         names << name;
     }
     EXPECT_EQ(names.size(), int(std::size(cases)));
+}
+
+// A photo in a folder whose name is Latin-1, beside the folder whose real UTF-8 name is what a
+// lossy reading of that name gives, which holds a file of the same name: every file call reaches
+// the photo itself, never the one beside it. The photo's own name is usable; the path is no text,
+// and what is told of it names the folder.
+TEST(uFiles, APhotoInAFolderWhoseNameIsNotUtf8IsReachedAsItself)
+{
+    const QByteArray base = QFile::encodeName(testenv::TempFolder());
+    const QByteArray real = base + "Fotos_\xe4lt";
+    const QByteArray decoy = base + "Fotos_\xef\xbf\xbdlt";
+    ASSERT_EQ(::mkdir(real.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(decoy.constData(), 0755), 0);
+    auto write = [](const QByteArray &APath, const QByteArray &ABytes) {
+        const int fd = ::open(APath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool ok =
+            fd >= 0 && ::write(fd, ABytes.constData(), size_t(ABytes.size())) == ABytes.size();
+        return fd >= 0 && ::close(fd) == 0 && ok;
+    };
+    auto read = [](const QByteArray &APath) {
+        QFile f;
+        const int fd = ::open(APath.constData(), O_RDONLY);
+        return fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                   ? f.readAll()
+                   : QByteArray("<missing>");
+    };
+    ASSERT_TRUE(write(real + "/a.jpg", "the photo"));
+    ASSERT_TRUE(write(decoy + "/a.jpg", "another file"));
+
+    const QString folder = FileNameFromBytes(real) + "/";
+    const QString photo = folder + "a.jpg";
+    EXPECT_TRUE(FileNameUsable(photo));
+    EXPECT_FALSE(FilePathIsText(photo));
+    EXPECT_TRUE(FilePathNotTextText(photo).startsWith(
+        QStringLiteral(u"Der Name des Ordners „Fotos_\uFFFDlt“ ist kein gültiger UTF-8-Text")))
+        << FilePathNotTextText(photo).toStdString();
+    const QString ownName = "/x/M" + FileNameFromBytes("\xfc") + ".jpg";
+    EXPECT_EQ(FilePathNotTextText(ownName), FileNameUnusableText(ownName));
+    EXPECT_EQ(FilePathNotTextText(QStringLiteral("/a/b.jpg")), QString());
+
+    EXPECT_TRUE(FileExists(photo));
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_EQ(PathKind(folder), TPathKind::Folder);
+    EXPECT_EQ(PathKind(folder + "b.jpg"), TPathKind::None);
+    EXPECT_TRUE(PathTaken(photo));
+    qint64 size = 0;
+    QDateTime age;
+    ASSERT_TRUE(GetFileSizeAndAge(photo, size, age));
+    EXPECT_EQ(size, 9);
+    QByteArray data;
+    EXPECT_EQ(ReadWholeFile(photo, data), 0);
+    EXPECT_EQ(data, "the photo");
+
+    // Copied out and back in under another name, moved within the folder.
+    const QString out = FileNameFromBytes(base) + "kopie.jpg";
+    QString why;
+    ASSERT_TRUE(CopyFileKeepTime(photo, out, true, &why)) << why.toStdString();
+    EXPECT_EQ(read(base + "kopie.jpg"), "the photo");
+    ASSERT_TRUE(CopyFileKeepTime(out, folder + "b.jpg", true, &why)) << why.toStdString();
+    ASSERT_TRUE(MoveFileNoReplace(folder + "b.jpg", folder + "c.jpg", &why)) << why.toStdString();
+    EXPECT_EQ(read(real + "/c.jpg"), "the photo");
+    EXPECT_EQ(read(real + "/b.jpg"), "<missing>");
+    EXPECT_EQ(read(decoy + "/a.jpg"), "another file");
+    EXPECT_EQ(read(decoy + "/c.jpg"), "<missing>");
+
+    // The working folder is named by its own bytes.
+    const QString before = GetCurrentFolder();
+    ASSERT_EQ(::chdir(real.constData()), 0);
+    EXPECT_EQ(GetCurrentFolder(), ExcludeTrailingPathDelimiter(folder));
+    ASSERT_EQ(::chdir(QFile::encodeName(before).constData()), 0);
 }

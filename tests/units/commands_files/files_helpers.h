@@ -7,14 +7,21 @@
 #include "cJOVDLDataCache.h"
 #include "cJOVDLDataList.h"
 #include "cJOVDLDataListItem.h"
+#include "cJOVDLDataTree.h"
+#include "cJOVDLDataTreeItem.h"
 #include "cJOVDLQueryFile.h"
+#include "cJOVDLTreeLoadFile.h"
 #include "claBitmap32.h"
 #include "claDialogs.h"
 #include "claImage32.h"
 #include "claJOVThumbMatrix.h"
 #include "claJOVThumbnail.h"
+#include "claJOVTreeView.h"
+#include "claMenus.h"
 #include "dlgMain.h"
+#include "rawnames.h"
 #include "testenv.h"
+#include "uFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,6 +156,72 @@ inline QAction *EntryOf(QMenu *AMenu, const QString &ACaption)
             if (!a->menu() && a->text() == ACaption)
                 return a;
     return nullptr;
+}
+
+// ---- the folder tree
+
+// Camera photo number AWhich written as AName into the folder of those bytes (a name that is not
+// UTF-8 included); false when it could not be.
+inline bool RawPhoto(const QByteArray &AFolder, const QByteArray &AName, int AWhich)
+{
+    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
+    const QStringList photos = source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    return rawnames::Write(AFolder, AName, Read(source.filePath(photos.value(AWhich))));
+}
+
+// The folder tree read again from a mount table whose only volume is AVolume: every folder below
+// it is reached through that volume's row, no folder elsewhere.
+inline void OnlyVolume(TfrmMain &AMain, const QString &AVolume)
+{
+    const QString table = testenv::TempFolder() + QStringLiteral("mountinfo");
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("22 1 8:1 / " + QFile::encodeName(ExcludeTrailingPathDelimiter(AVolume)) +
+            " rw - ext4 /dev/sda1 rw\n");
+    f.close();
+    TJOVDLMountSources sources;
+    sources.MountInfoFile = table;
+    AMain.QueryFile()->TreeLoader()->SetMountSources(sources);
+    ASSERT_TRUE(AMain.Command(QStringLiteral("AcTreeRefresh"))->Execute());
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !AMain.FileTree()->Loading(); }, 20000));
+}
+
+// The row of the folder tree that stands for AFolder (compared by its bytes); -1 when none.
+inline int TreeRowOf(TfrmMain &AMain, const QByteArray &AFolder)
+{
+    TJOVTreeView *tree = AMain.FileTree();
+    for (int i = 0; i < tree->Count(); ++i) {
+        const auto *node = dynamic_cast<const TJOVDLDataTreeItemFile *>(tree->GetItem(i)->Item);
+        if (node && FileNameBytes(node->ItemPath()) == AFolder)
+            return i;
+    }
+    return -1;
+}
+
+// A left click as the user's on the caption of the tree row ARow; false when there is no such
+// row.
+inline bool ClickTreeRow(TfrmMain &AMain, int ARow)
+{
+    TJOVTreeView *tree = AMain.FileTree();
+    if (!tree->GetItem(ARow))
+        return false;
+    tree->ImageMouseUp(mbLeft, tree->GetItem(ARow)->Level * 16 + 60,
+                       ARow * TJOVTreeView::kItemHeight - tree->Position() + 11);
+    QApplication::processEvents();
+    return true;
+}
+
+// The folder of the tree's marked row; empty when no row is marked, "<row and node differ>" when
+// the marked row is not the tree's active node.
+inline QString MarkedFolder(TfrmMain &AMain)
+{
+    TJOVTreeView *tree = AMain.FileTree();
+    const TJOVTreeViewItem *row = tree->GetItem(tree->AktivItem());
+    const TJOVDLDataTreeItem *active = AMain.QueryFile()->DataTree()->AktItem();
+    const auto *node = dynamic_cast<const TJOVDLDataTreeItemFile *>(row ? row->Item : active);
+    if (row && row->Item != active)
+        return QStringLiteral("<row and node differ>");
+    return node ? node->ItemPath() : QString();
 }
 
 // Records every question and notice and answers them in turn (then with the default button).

@@ -150,6 +150,114 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesAShownFolderTheTreeCannotMark)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The folder import takes the folder the tree marks and the list shows, another folder marked
+// before: a folder whose name is Latin-1 imports its own two photos, the folder whose real name
+// reads alike its own one, and a folder deleted outside the program after the tree had read it
+// imports nothing and says why.
+TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Import/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray normal = base + "normal/";
+    const QByteArray latin1 = rawnames::Path(base, rawnames::Latin1Folder()) + "/";
+    const QByteArray decoy = rawnames::Path(base, rawnames::DecoyFolder()) + "/";
+    const QByteArray gone = base + "weg/";
+    for (const QByteArray &folder : {normal, latin1, decoy, gone})
+        ASSERT_TRUE(rawnames::MakePath(folder));
+    ASSERT_TRUE(RawPhoto(normal, "n.jpg", 15));
+    ASSERT_TRUE(RawPhoto(latin1, "a.jpg", 12));
+    ASSERT_TRUE(RawPhoto(latin1, "b.jpg", 13));
+    ASSERT_TRUE(RawPhoto(decoy, "d.jpg", 14));
+    ASSERT_TRUE(RawPhoto(gone, "w.jpg", 15));
+
+    auto main = OpenMain();
+    ASSERT_TRUE(LoginOK(*main));
+    main->ShowTreeSheet(false);
+    OnlyVolume(*main, volume);
+    if (HasFatalFailure())
+        return;
+    FQuestions.Install();
+    ShowFolder(*main, QString::fromUtf8(normal + "n.jpg"), 1);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    ASSERT_EQ(FileNameBytes(MarkedFolder(*main)), normal);
+    ASSERT_EQ(::unlink(rawnames::Path(gone, "w.jpg").constData()), 0);
+    ASSERT_EQ(::rmdir(gone.constData()), 0);
+    int done = Settle(*main);
+    const int rows = Count("JOV_IMAGE");
+    auto named = [&](const char *AName) {
+        return FSeed.Seed->One(
+            TJOVDLSQLStatement(QStringLiteral("SELECT COUNT(*) AS N FROM JOV_IMAGE WHERE "
+                                              "IMAGENAME = '%1'")
+                                   .arg(QLatin1String(AName))),
+            QStringLiteral("N"));
+    };
+
+    const QString goneReason =
+        QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(QString::fromUtf8(gone));
+    const struct
+    {
+        const char *Name;
+        QByteArray Folder;
+        int Photos;
+        QStringList Told;       // on the click
+        QStringList Asked;      // by the import
+        QStringList ImportTold; // by the import instead
+        std::vector<const char *> Imported;
+    } cases[] = {
+        {"the Latin-1 folder",
+         latin1,
+         2,
+         {},
+         {QStringLiteral("2 Bilder werden in den Katalog aufgenommen.")},
+         {},
+         {"a.jpg", "b.jpg"}},
+        {"the folder whose real name reads alike",
+         decoy,
+         1,
+         {},
+         {QStringLiteral("Das Bild wird in den Katalog aufgenommen.")},
+         {},
+         {"d.jpg"}},
+        {"a folder deleted outside the program",
+         gone,
+         0,
+         {goneReason},
+         {},
+         {QStringLiteral("Es wurde nichts importiert: ") + goneReason},
+         {}},
+    };
+    int imported = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FErrors.clear();
+        ASSERT_TRUE(ClickTreeRow(*main, TreeRowOf(*main, c.Folder))) << "no row leads there";
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                return FileNameBytes(main->ShownFolder()) == c.Folder &&
+                       main->QueryFile()->DataList()->Count() == c.Photos &&
+                       FErrors.size() >= c.Told.size();
+            },
+            20000));
+        QApplication::processEvents();
+        EXPECT_EQ(FErrors, c.Told);
+        EXPECT_EQ(FileNameBytes(MarkedFolder(*main)), c.Folder);
+        ASSERT_TRUE(main->Command(QStringLiteral("AcTreeDirImport"))->Enabled());
+        FErrors.clear();
+        FQuestions.Expect({});
+        main->Command(QStringLiteral("AcTreeDirImport"))->Execute();
+        EXPECT_EQ(FQuestions.Texts, c.Asked);
+        EXPECT_EQ(FErrors, c.ImportTold);
+        imported += int(c.Imported.size());
+        ASSERT_TRUE(WaitDone(*main, done += int(c.Imported.size())));
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 10000));
+        EXPECT_EQ(Count("JOV_IMAGE"), rows + imported);
+        for (const char *name : c.Imported)
+            EXPECT_EQ(named(name), 1) << name;
+    }
+    EXPECT_EQ(named("n.jpg"), 0);
+}
+
 // A folder with one photo, a text file named as a JPEG and a JPEG that ends halfway: the import
 // takes the photo and refuses the other two. Without opening anything the user sees how many
 // failed and, in the hint, which files and why; a click on the status text opens the task list,

@@ -1,0 +1,263 @@
+// The folder tree marks no folder but the one the list shows, with another folder marked before:
+// a folder whose name is Latin-1 beside the folder whose real name reads alike, a folder deleted
+// outside the program, a folder a later start hands over that the tree cannot reach. The list,
+// the status bar and the paste follow the folder the user pointed at; a folder that cannot be
+// listed shows an empty list, says why, and the paste into it says so and changes nothing.
+
+#include "cJOVDLWorker.h"
+#include "claJOVAnimationPanel.h"
+#include "claJOVOptionen.h"
+#include "claJOVOptionenDataJOV.h"
+#include "files_helpers.h"
+#include "mainwin_program.h"
+#include "screens.h"
+#include "uRunOnce.h"
+#include "uStartup.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+using namespace filestest;
+
+namespace {
+
+// A later start of the program in miniature with these arguments, while this process serves its
+// hand-over; its exit code (0 handed over), -1 when it did not end within its bound.
+int RunLaterStart(const QStringList &AArgs)
+{
+    QProcess later;
+    later.start(QCoreApplication::applicationDirPath() + QStringLiteral("/runonce_send"),
+                QStringList{JOVSystemInstanceName()} + AArgs);
+    if (!later.waitForStarted(10000))
+        return -1;
+    QDeadlineTimer deadline(30000);
+    while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        later.waitForFinished(10);
+    }
+    return later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+}
+
+class FolderMarkTest : public ::testing::Test, protected testmain::TMainWindowProgram
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartProgram());
+        FOptions.JOV()->SetInitView(conInitViewMatrix);
+        FQuestions.Install();
+    }
+    void TearDown() override { StopProgram(); }
+
+    TQuestions FQuestions;
+};
+
+// The names of the listed photos, each with the folder it lies in (by its bytes).
+QStringList Listed(TfrmMain &AMain)
+{
+    QStringList names;
+    const TJOVDLDataList *list = AMain.QueryFile()->DataList();
+    for (int i = 0; i < list->Count(); ++i)
+        if (const auto *item = dynamic_cast<const TJOVDLDataListItemFile *>(list->Get(i)))
+            names << QString::fromLatin1(FileNameBytes(item->DateiName()).toPercentEncoding("/"));
+    names.sort();
+    return names;
+}
+
+QString Encoded(const QByteArray &AFolder, const char *AName)
+{
+    return QString::fromLatin1(rawnames::Path(AFolder, AName).toPercentEncoding("/"));
+}
+
+TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Bilder/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray normal = base + "normal/";
+    const QByteArray latin1 = rawnames::Path(base, rawnames::Latin1Folder()) + "/";
+    const QByteArray decoy = rawnames::Path(base, rawnames::DecoyFolder()) + "/";
+    const QByteArray gone = base + "weg/";
+    const QByteArray far = QFile::encodeName(testenv::TempFolder()) + "fern/neu/";
+    for (const QByteArray &folder : {normal, latin1, decoy, gone, far})
+        ASSERT_TRUE(rawnames::MakePath(folder));
+    ASSERT_TRUE(RawPhoto(normal, "n.jpg", 0));
+    ASSERT_TRUE(RawPhoto(latin1, "a.jpg", 1));
+    ASSERT_TRUE(RawPhoto(latin1, "b.jpg", 2));
+    ASSERT_TRUE(RawPhoto(decoy, "d.jpg", 3));
+    ASSERT_TRUE(RawPhoto(gone, "w.jpg", 4));
+    ASSERT_TRUE(RawPhoto(far, "f.jpg", 5));
+    const QString first = QString::fromUtf8(normal + "n.jpg");
+    std::map<QByteArray, QList<QByteArray>> pasted;
+    // Both rows read alike, as the list shows such names.
+    const QString alike = QStringLiteral(u"%1Fotos_\uFFFDlt/").arg(volume);
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TRunOnce guard(JOVSystemInstanceName());
+    ASSERT_FALSE(guard.AlreadyRunning());
+    ASSERT_TRUE(guard.Listen([&](const QStringList &a) { main.HandleParameters(a); }));
+    OnlyVolume(main, volume);
+    if (HasFatalFailure())
+        return;
+    // The first folder shown and marked.
+    ASSERT_EQ(RunLaterStart({first}), 0);
+    ASSERT_TRUE(testenv::WaitUntil(
+        [&] { return main.FindImage().isEmpty() && !main.FileTree()->Loading(); }, 20000));
+    ASSERT_EQ(FileNameBytes(MarkedFolder(main)), normal);
+    // A folder deleted outside the program after the tree had read its level.
+    ASSERT_EQ(::unlink(rawnames::Path(gone, "w.jpg").constData()), 0);
+    ASSERT_EQ(::rmdir(gone.constData()), 0);
+
+    const QString goneReason =
+        QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(QString::fromUtf8(gone));
+    const QString notPasted = QStringLiteral("Es wurde nichts eingefügt: ") + goneReason;
+    enum TPaste { NoPaste, Pasted, Refused };
+    const struct
+    {
+        const char *Name;
+        std::function<bool()> Show; // false when it could not be done
+        QByteArray Folder;          // the folder the list shows afterwards
+        QString Shown;              // as the status bar names it
+        QStringList Photos;         // its photos, as listed
+        bool Marked;                // the tree marks it (else no folder)
+        QStringList Told;           // what the user is told on the way
+        TPaste Paste;               // the photo copied last pasted into it
+    } cases[] = {
+        {"a click on the Latin-1 folder's row",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, latin1)); },
+         latin1,
+         alike,
+         {Encoded(latin1, "a.jpg"), Encoded(latin1, "b.jpg")},
+         true,
+         {},
+         Pasted},
+        {"a click on the row of the folder whose real name reads alike",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, decoy)); },
+         decoy,
+         alike,
+         {Encoded(decoy, "d.jpg")},
+         true,
+         {},
+         Pasted},
+        {"a click on the row of a folder deleted outside the program",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, gone)); },
+         gone,
+         QString::fromUtf8(gone),
+         {},
+         true,
+         {goneReason},
+         Refused},
+        {"the tree read again while that folder is shown",
+         [&] { return main.Command(QStringLiteral("AcTreeRefresh"))->Execute(); },
+         gone,
+         QString::fromUtf8(gone),
+         {},
+         false,
+         {goneReason},
+         Refused},
+        {"a click on the first folder's row",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, normal)); },
+         normal,
+         QString::fromUtf8(normal),
+         {Encoded(normal, "n.jpg")},
+         true,
+         {},
+         NoPaste},
+        {"a later start hands over a folder the tree cannot reach",
+         [&] { return RunLaterStart({QString::fromUtf8(far)}) == 0; },
+         far,
+         QString::fromUtf8(far),
+         {Encoded(far, "f.jpg")},
+         false,
+         {},
+         Pasted},
+        {"a click on the first folder's row, which was marked before",
+         [&] { return ClickTreeRow(main, TreeRowOf(main, normal)); },
+         normal,
+         QString::fromUtf8(normal),
+         {Encoded(normal, "n.jpg")},
+         true,
+         {},
+         NoPaste},
+    };
+    // The photo copied last (Bildliste › Aktuelles Bild › Kopieren): the path and the bytes that a
+    // paste must bring into the folder shown.
+    QByteArray copiedName;
+    QByteArray copiedBytes;
+    auto copyActive = [&] {
+        const auto *active = dynamic_cast<const TJOVDLDataListItemFile *>(
+            main.QueryFile()->DataList()->ActiveItem());
+        ASSERT_NE(active, nullptr);
+        ASSERT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCopy"))->Execute());
+        const QByteArray path = FileNameBytes(active->DateiName());
+        copiedName = path.mid(path.lastIndexOf('/') + 1);
+        copiedBytes = rawnames::Read(path.left(path.lastIndexOf('/')), copiedName);
+    };
+    copyActive();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FErrors.clear();
+        if (!c.Show()) {
+            ADD_FAILURE() << "the row or the later start was not there";
+            continue;
+        }
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                return !main.FileTree()->Loading() && main.FindImage().isEmpty() &&
+                       FileNameBytes(main.ShownFolder()) == c.Folder &&
+                       Listed(main).size() >= c.Photos.size() && FErrors.size() >= c.Told.size();
+            },
+            20000));
+        QApplication::processEvents();
+        EXPECT_EQ(Listed(main), c.Photos);
+        EXPECT_EQ(main.StatusText(1), c.Shown);
+        EXPECT_EQ(FileNameBytes(MarkedFolder(main)), c.Marked ? c.Folder : QByteArray());
+        EXPECT_EQ(FErrors, c.Told);
+        if (c.Paste == NoPaste)
+            continue;
+
+        FErrors.clear();
+        FQuestions.Expect({mrYes});
+        EXPECT_TRUE(main.Command(QStringLiteral("AcListPaste"))->Execute());
+        if (c.Paste == Refused) {
+            EXPECT_EQ(FErrors, QStringList{notPasted});
+            EXPECT_EQ(FQuestions.Texts, QStringList());
+            continue;
+        }
+        EXPECT_EQ(FErrors, QStringList());
+        EXPECT_EQ(
+            FQuestions.Texts,
+            QStringList{QStringLiteral("Soll die Datei nach „%1“ eingefügt werden?").arg(c.Shown)});
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return rawnames::Read(c.Folder, copiedName) == copiedBytes; }, 20000));
+        pasted[c.Folder] << copiedName;
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return Listed(main).contains(Encoded(c.Folder, copiedName.constData())); },
+            20000));
+        // The next folder gets a photo of this one.
+        copyActive();
+    }
+    // Each folder holds what it held and the paste meant for it; the deleted one stays deleted.
+    auto holds = [&](const QByteArray &AFolder, QList<QByteArray> AFiles) {
+        AFiles << pasted[AFolder];
+        std::sort(AFiles.begin(), AFiles.end());
+        return AFiles;
+    };
+    EXPECT_EQ(rawnames::List(latin1), holds(latin1, {"a.jpg", "b.jpg"}));
+    EXPECT_EQ(rawnames::List(decoy), holds(decoy, {"d.jpg"}));
+    EXPECT_EQ(rawnames::List(far), holds(far, {"f.jpg"}));
+    EXPECT_EQ(rawnames::List(normal), (QList<QByteArray>{"n.jpg"}));
+    EXPECT_EQ(rawnames::List(base),
+              (QList<QByteArray>{rawnames::Latin1Folder(), rawnames::DecoyFolder(), "normal"}));
+    QApplication::processEvents();
+    testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder_mark"));
+}
+
+} // namespace
