@@ -85,7 +85,7 @@ protected:
         }
         return nearest < 3 && second > 3 * nearest + 3 ? best : -1;
     }
-    QImage Preview() const { return Screenshot().copy(FPreview); }
+    QImage Preview() const { return ScreenPixels(FPreview); }
     // Waits until the preview shows a picture that stays (two looks alike) other than ABefore.
     QImage SettledPreview(const QImage &ABefore, int ATimeoutMs) const
     {
@@ -99,23 +99,27 @@ protected:
                 last = now;
                 return !settled.isNull();
             },
-            ATimeoutMs, 150);
+            ATimeoutMs, 100);
         return settled;
     }
 
-    // The photo the preview shows once it stands still for two looks.
+    // The photo the preview shows once it has stood still for half a second (-1: none did).
     int SettledIndex() const
     {
         int last = -2, settled = -1;
+        QElapsedTimer since;
         WaitFor(
             [&] {
                 const int now = Shown(Preview());
-                if (now == last)
+                if (now != last) {
+                    last = now;
+                    since.start();
+                } else if (now >= 0 && since.elapsed() >= 500) {
                     settled = now;
-                last = now;
+                }
                 return settled >= 0;
             },
-            10000, 100);
+            10000, 50);
         return settled;
     }
 
@@ -191,13 +195,12 @@ TEST_F(SlideShow, AMenuOpenedDuringTheShowStopsItAndDeletesItsPhoto)
     ASSERT_TRUE(WaitFor([&] { return program->Windows() == QList<quint64>{window}; }, 10000));
 
     // Diashow, by the button of the view tool bar under the preview; a right click on the viewer
-    // as soon as the show has left A. (A look at the screen takes about as long as a step of the
-    // show on a busy machine: the click may come with B or with C.)
+    // as soon as B shows. (On a busy machine the click may still come after the show's next step.)
     const QPoint button =
         SlideShowButton(Screenshot(), QRect(client.x() + 300, client.y() + 640, 900, 100));
     ASSERT_FALSE(button.isNull()) << "no slide show button under the preview";
     ASSERT_TRUE(Click(button));
-    ASSERT_TRUE(WaitFor([&] { return Shown(Preview()) > 0; }, 10000, 50))
+    ASSERT_TRUE(WaitFor([&] { return Shown(Preview()) > 0; }, 10000, 20))
         << "the show did not start";
     ASSERT_TRUE(Click(client.topLeft() + QPoint(900, 200), 3));
     const quint64 menu = WaitForBox(*program, window, 10000);
@@ -256,7 +259,7 @@ TEST_F(SlideShow, AMenuOpenedDuringTheShowStopsItAndDeletesItsPhoto)
     ASSERT_TRUE(Key(QStringLiteral("Home")));
     ASSERT_TRUE(WaitFor([&] { return Shown(Preview()) == 0; }, 10000, 150));
     ASSERT_TRUE(Click(button));
-    ASSERT_TRUE(WaitFor([&] { return Shown(Preview()) > 0; }, 10000, 50))
+    ASSERT_TRUE(WaitFor([&] { return Shown(Preview()) > 0; }, 10000, 20))
         << "the show did not start again";
     ASSERT_TRUE(Click(picture));
     const int clicked = SettledIndex();
