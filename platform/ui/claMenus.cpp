@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -335,6 +336,12 @@ void TPopupMenu::Build(QMenu *Menu, TMenuItem *Parent)
     }
 }
 
+QWidget *TPopupMenu::OwnerWindow() const
+{
+    const auto *owner = qobject_cast<const QWidget *>(parent());
+    return owner ? owner->window() : nullptr;
+}
+
 void TPopupMenu::Popup(int X, int Y)
 {
     ClosePopup();
@@ -349,11 +356,29 @@ void TPopupMenu::Popup(int X, int Y)
             OnClose(this);
     });
     FMenu = menu;
+    // The menu is a window of its own: left alone, it would stay open over whatever comes up when
+    // its window closes, and its entries would act there.
+    FWatched = OwnerWindow();
+    if (FWatched)
+        FWatched->installEventFilter(this);
     menu->popup(QPoint(X, Y));
+}
+
+bool TPopupMenu::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // Closed, the menu frees itself later: the window may hide while the menu handles an event
+    // of its own (Esc on the full screen's menu closes the full screen).
+    if (AWatched == FWatched && AEvent->type() == QEvent::Hide && FMenu)
+        FMenu->close();
+    return false;
 }
 
 void TPopupMenu::ClosePopup()
 {
+    if (FWatched) {
+        FWatched->removeEventFilter(this);
+        FWatched.clear();
+    }
     if (FMenu) {
         QMenu *menu = FMenu.data();
         FMenu.clear();

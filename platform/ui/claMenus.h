@@ -13,7 +13,9 @@
 // TPopupMenu: its items, an image list, OnPopup (before it opens) and Popup(X, Y) at a screen
 // point. The menu shows as a Qt popup window and Popup returns at once; choosing an item runs its
 // Click (OnClick, else its action). Hidden items are left out, and so are lines that would stand
-// first, last or next to another line. The menu that is open is Menu(), for tests.
+// first, last or next to another line. A menu owned by a window (or by a control in one) closes
+// when that window is hidden or goes: its entries act on what the window showed. The menu that
+// is open is Menu(), for tests.
 //
 // Thread contract: main thread only.
 
@@ -202,11 +204,17 @@ public:
     TNotifyEvent OnPopup;
     TNotifyEvent OnClose;
 
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
 private:
     void Build(QMenu *Menu, TMenuItem *Parent);
+    // The window of the owner, when the owner is a widget (nullptr otherwise).
+    QWidget *OwnerWindow() const;
 
     std::unique_ptr<TMenuItem> FItems;
     TImageList *FImages = nullptr; // not owned
     QPointer<TControl> FPopupComponent;
-    QPointer<QMenu> FMenu; // owned while open
+    QPointer<QMenu> FMenu;      // owned while open
+    QPointer<QWidget> FWatched; // the owner's window while the menu is open; not owned
 };

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtEndian>
 
 #include <bitset>
 #include <csignal>
@@ -207,7 +208,9 @@ bool TScreen::Start(const QString &folder, QString *error)
     FServer->setStandardErrorFile(folder + QStringLiteral("/xvfb.log"));
     FServer->setStandardInputFile(QProcess::nullDevice());
     DieWithParent(*FServer);
-    FDisplay = xvfbstart::Start(*FServer, Size().width(), Size().height());
+    QDir().mkpath(folder + QStringLiteral("/fb"));
+    FDisplay = xvfbstart::Start(*FServer, Size().width(), Size().height(),
+                                {QStringLiteral("-fbdir"), folder + QStringLiteral("/fb")});
     if (FDisplay.isEmpty()) {
         *error = QStringLiteral("Xvfb gave no display within 20 s (see %1/xvfb.log)").arg(folder);
         return false;
@@ -595,6 +598,30 @@ QImage Screenshot(const QString &name)
         picture.save(folder + QStringLiteral("/programs_") + name + QStringLiteral(".png"));
     }
     return picture;
+}
+
+QImage ScreenPixels(const QRect &area)
+{
+    QFile file(gScreen->FrameBufferFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const uchar *map = file.map(0, file.size());
+    // The dump's header: 32-bit fields, most significant byte first.
+    constexpr int kFields = 25;
+    if (!map || file.size() < kFields * 4)
+        return {};
+    auto field = [map](int index) { return qFromBigEndian<quint32>(map + 4 * index); };
+    const quint32 headerSize = field(0), width = field(4), height = field(5);
+    const quint32 byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
+    // Pixels of 32 bits, least significant byte first: blue, green, red, unused.
+    if (bitsPerPixel != 32 || byteOrder != 0 || width == 0 || height == 0 ||
+        offset + qint64(bytesPerLine) * height > file.size())
+        return {};
+    const QImage screen(map + offset, int(width), int(height), int(bytesPerLine),
+                        QImage::Format_RGB32);
+    return screen.copy(area.intersected(screen.rect()));
 }
 
 int ColourCount(const QImage &picture, const QRect &area)

@@ -62,6 +62,8 @@ public:
 
     QString Display() const { return FDisplay; }
     QSize Size() const { return {1280, 1024}; }
+    // The server keeps its screen's pixels in this file (an X window dump, mapped into memory).
+    QString FrameBufferFile() const { return FFolder + QStringLiteral("/fb/Xvfb_screen0"); }
     // The environment of the helper commands (xdotool, xprop, import).
     QProcessEnvironment ToolEnv() const;
 
@@ -165,6 +167,10 @@ bool Key(const QString &keys);
 bool Click(const QPoint &at, int button = 1);
 // A picture of the whole screen; saved as <screens>/programs_<name>.png when a name is given.
 QImage Screenshot(const QString &name = QString());
+// The pixels of the screen's area as they are now, read from the server's frame buffer: a look
+// that takes milliseconds, for what changes faster than a screenshot is taken (a slide show's
+// steps). Null when the frame buffer cannot be read.
+QImage ScreenPixels(const QRect &area);
 // The number of distinct colours (5 bits a channel) in the area of the picture: a photo shows
 // hundreds, the program's own surfaces a few dozen.
 int ColourCount(const QImage &picture, const QRect &area);

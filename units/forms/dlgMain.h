@@ -27,6 +27,7 @@
 #include "uCatalogueLogin.h"
 #include "uCommandState.h"
 #include "uImageWait.h"
+#include "uMenuPhoto.h"
 #include "uScopedHook.h"
 
 #include <QPointer>
@@ -303,7 +304,8 @@ public:
     // Whether the grid and the strip draw the item struck out: a folder image listed as cut.
     bool IsCutImage(const class TJOVDLDataListItem *AItem) const;
     // The context menus, built anew from the commands each time and opened at the screen point:
-    // the image list's (grid and strip) and the image views'.
+    // the image list's (grid and strip) and the image views'. Their photo entries act on the
+    // photo the menu was opened on (see RunOnMenuPhoto).
     void JOVThumbMatrixPopUpMenu(TObject *Sender, int X, int Y);
     void ImgPreviewPopUpMenu(TObject *Sender, int X, int Y);
     class TPopupMenu *PopUpListe() const { return FPopUpListe; }
@@ -663,8 +665,18 @@ private:
     void AddPopupEntries(TMenuItem *AParent, const std::vector<TAction *> &AEntries);
     TMenuItem *AddPopupSub(TMenuItem *AParent, int ACaption,
                            const std::vector<TAction *> &AEntries);
+    // Binds the entries of AParent that run one of AActions to the photo the menu is opened on.
+    void BindToMenuPhoto(TMenuItem *AParent, const std::vector<TAction *> &AActions,
+                         bool ABringBack);
+    // An entry of a photo menu chosen: its command runs on the photo the menu was opened on. The
+    // commands that take the list's active photo (Aktuelles Bild) make it the active one again
+    // when the list moved on meanwhile (ABringBack); those that act on the picture shown (the
+    // turns) run only while it is still shown. A photo no longer listed is acted on by none: the
+    // user is told.
+    void RunOnMenuPhoto(TAction *AAction, bool ABringBack);
     class TPopupMenu *FPopUpListe = nullptr; // Qt child of the window
     class TPopupMenu *FPopUpImage = nullptr; // Qt child of the window
+    TJOVMenuPhoto FMenuPhoto;                // of the photo menu opened last
     // -- end of file commands
 
     // -- tree commands: private members below

@@ -30,6 +30,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -361,14 +362,44 @@ TMenuItem *TfrmMain::AddPopupSub(TMenuItem *AParent, int ACaption,
     return sub;
 }
 
+void TfrmMain::BindToMenuPhoto(TMenuItem *AParent, const std::vector<TAction *> &AActions,
+                               bool ABringBack)
+{
+    for (int i = 0; i < AParent->Count(); ++i) {
+        TMenuItem *item = AParent->Items(i);
+        TAction *action = item->Action();
+        if (action && std::find(AActions.begin(), AActions.end(), action) != AActions.end())
+            item->OnClick = [this, action, ABringBack](TObject *) {
+                RunOnMenuPhoto(action, ABringBack);
+            };
+    }
+}
+
+void TfrmMain::RunOnMenuPhoto(TAction *AAction, bool ABringBack)
+{
+    TraceGuard(kModul, QStringLiteral("TfrmMain.RunOnMenuPhoto"), [&] {
+        // A slide show, a photo handed over or the folder listed anew may have moved the list
+        // while the menu was open.
+        if (FMenuPhoto.Kept() && !FMenuPhoto.IsActive(FCurrent) &&
+            !(ABringBack && FMenuPhoto.Activate(FCurrent))) {
+            ShowErrorText(FMenuPhoto.GoneText());
+            return;
+        }
+        AAction->Execute();
+    });
+}
+
 void TfrmMain::JOVThumbMatrixPopUpMenu(TObject *, int X, int Y)
 {
     TraceGuard(kModul, QStringLiteral("TfrmMain.JOVThumbMatrixPopUpMenu"), [&] {
         FPopUpListe->ClosePopup();
+        // The right click made the photo under it the active one.
+        FMenuPhoto.Open(FCurrent);
         TMenuItem *items = FPopUpListe->Items();
         items->Clear();
         if (FSubListAktiv && FSubListAktiv->Visible())
-            AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv));
+            BindToMenuPhoto(AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv)),
+                            ImageEntries(FAcAktiv), true);
         if (FSubListSelection && FSubListSelection->Visible()) {
             const int marked = FCurrent ? FCurrent->DataList()->SelectionCount() : 0;
             AddPopupSub(items, marked == 1 ? kTextSubMarkedImage : kTextSubMarkedImages,
@@ -392,9 +423,11 @@ void TfrmMain::ImgPreviewPopUpMenu(TObject *, int X, int Y)
 {
     TraceGuard(kModul, QStringLiteral("TfrmMain.ImgPreviewPopUpMenu"), [&] {
         FPopUpImage->ClosePopup();
+        FMenuPhoto.Open(FCurrent);
         TMenuItem *items = FPopUpImage->Items();
         items->Clear();
-        AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv));
+        BindToMenuPhoto(AddPopupSub(items, kTextSubActiveImage, ImageEntries(FAcAktiv)),
+                        ImageEntries(FAcAktiv), true);
         items->AddSeparator();
         const TMainNavActions &n = FAcNav;
         AddPopupSub(items, kTextSubNavigation,
@@ -409,6 +442,7 @@ void TfrmMain::ImgPreviewPopUpMenu(TObject *, int X, int Y)
         AddPopupEntries(items,
                         {i.RotateLeft, i.RotateRight, nullptr, i.ZoomIn, i.ZoomOut, i.Zoom100,
                          i.ZoomFit, nullptr, i.ImageOrg, i.ImageGray, nullptr, i.Vollbild});
+        BindToMenuPhoto(items, {i.RotateLeft, i.RotateRight}, false);
         FPopUpImage->Popup(X, Y);
     });
 }

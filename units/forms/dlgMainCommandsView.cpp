@@ -39,6 +39,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -334,6 +335,8 @@ void TfrmMain::CreateVollbild()
     commands.ImageOrg = FAcImage.ImageOrg;
     commands.ImageGray = FAcImage.ImageGray;
     commands.Slideshow = FAcList.Slideshow;
+    commands.KeepMenuPhoto = [this] { FMenuPhoto.Open(FCurrent); };
+    commands.RunOnMenuPhoto = [this](TAction *AAction) { RunOnMenuPhoto(AAction, false); };
     FVollbild->SetCommands(commands);
     FVollbild->CurrentQuery = [this] { return FCurrent; };
 }
@@ -374,18 +377,29 @@ void TfrmMain::CreateLogIndicator()
 bool TfrmMain::ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent)
 {
     const QEvent::Type type = AEvent->type();
-    if (!TJOVSlideShow::StopsSlideShow(type) || !AReceiver->isWidgetType())
+    if (!AReceiver->isWidgetType())
+        return false;
+    // A menu that opens stops the show as input does: its entries act on the photo it was opened
+    // on, which the show would otherwise move away from.
+    if (type == QEvent::Show && qobject_cast<QMenu *>(AReceiver)) {
+        TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ApplicationEventsMessage"), [&] {
+            if (FSlideShow)
+                FSlideShow->Stop();
+        });
+        return false;
+    }
+    if (!TJOVSlideShow::StopsSlideShow(type))
         return false;
     // A click, key or wheel turn after the double click, before the awaited image came: the user
     // has gone on, the full screen no longer follows. (The release that ends the double click is
     // no new act.)
     if (type != QEvent::MouseButtonRelease && FImageWait.Armed())
         FImageWait.Cancel();
-    QWidget *active = QApplication::activeWindow();
-    if (!active || (active != this && active != FVollbild.get()))
-        return false;
     bool handled = false;
     TraceGuard(QLatin1String(kModul), QStringLiteral("TfrmMain.ApplicationEventsMessage"), [&] {
+        // Input to any window of the program stops the show, whether or not one of them is the
+        // active window: after a window closed under its own menu, none is, and the show must
+        // still stop at the user's click.
         if (FSlideShow && FSlideShow->Running()) {
             // A click on a pressed tool button (the slide show's own while it runs) only stops
             // the show: the button never sees it, so it cannot start the show again.
@@ -404,6 +418,10 @@ bool TfrmMain::ApplicationEventsMessage(QObject *AReceiver, QEvent *AEvent)
                 }
             }
         }
+        // The keys of the full screen and Ctrl+A belong to the window the user works in.
+        QWidget *active = QApplication::activeWindow();
+        if (handled || !active || (active != this && active != FVollbild.get()))
+            return;
         if (type == QEvent::KeyPress && FVollbild && FVollbild->isVisible()) {
             const int key = static_cast<QKeyEvent *>(AEvent)->key();
             if (key == Qt::Key_Escape) {

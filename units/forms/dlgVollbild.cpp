@@ -41,7 +41,8 @@ TfrmVollBild::TfrmVollBild(QWidget *AOwner, TJOVLanguage *ALanguage)
     TTraceScope trace(kModul, "TfrmVollBild.FormCreate");
     trace.Guard([&] {
         FImageImages = std::make_unique<TJOVImageImages>();
-        FPopUpImage = std::make_unique<TPopupMenu>();
+        // Owned by the window, so that an open menu closes with it.
+        FPopUpImage = std::make_unique<TPopupMenu>(this);
         FImage->SetLanguage(FLanguage);
         FImageState->SetIcons(FImageImages.get());
         LayoutCaption();
@@ -297,8 +298,13 @@ void TfrmVollBild::BuildPopUpMenu()
     add(FCommands.NavPageUp);
     add(FCommands.NavPageDown);
     items->AddSeparator();
-    add(FCommands.RotateLeft);
-    add(FCommands.RotateRight);
+    for (TAction *turn : {FCommands.RotateLeft, FCommands.RotateRight}) {
+        add(turn);
+        if (turn && FCommands.RunOnMenuPhoto)
+            items->Items(items->Count() - 1)->OnClick = [this, turn](TObject *) {
+                FCommands.RunOnMenuPhoto(turn);
+            };
+    }
     items->AddSeparator();
     add(FCommands.ImageOrg);
     add(FCommands.ImageGray);
@@ -311,6 +317,8 @@ void TfrmVollBild::ImagePopUpMenu(int X, int Y)
     TTraceScope trace(kModul, "TfrmVollBild.ImagePopUpMenu");
     trace.Guard([&] {
         BuildPopUpMenu();
+        if (FCommands.KeepMenuPhoto)
+            FCommands.KeepMenuPhoto();
         FPopUpImage->Popup(X, Y);
     });
 }

@@ -41,6 +41,11 @@ struct TVollbildCommands
     TAction *ImageOrg = nullptr;
     TAction *ImageGray = nullptr;
     TAction *Slideshow = nullptr;
+    // The picture's menu opens over the photo shown: the main window keeps that photo.
+    std::function<void()> KeepMenuPhoto;
+    // Runs a menu entry that acts on the photo shown (the turns), on the photo the menu was opened
+    // on only. Without it the entry runs its command as it is.
+    std::function<void(TAction *)> RunOnMenuPhoto;
 };
 
 class TfrmVollBild : public TForm
@@ -93,7 +98,7 @@ private:
     TVollbildCommands FCommands;
     int FScrollDiff = 0;
     std::unique_ptr<TJOVImageImages> FImageImages; // owned
-    std::unique_ptr<TPopupMenu> FPopUpImage;       // owned
+    std::unique_ptr<TPopupMenu> FPopUpImage;       // owned; closes when the window hides
     TJOVShapePanel *FPanCaption = nullptr, *FPanCaptionBorder = nullptr, *FPanBottom = nullptr;
     TJOVShapePanel *FLineTop = nullptr, *FLineLeft = nullptr, *FLineRight = nullptr;
     TJOVImageState *FImageState = nullptr;

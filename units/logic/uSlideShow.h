@@ -3,7 +3,8 @@
 // The slide show of the main window: a timer that moves to the next image once a second and
 // stops at the last one, and the rule which input stops a running show (a key pressed; a mouse
 // button released or double-clicked; the wheel turned; pressing a button down does not, so the
-// release of a click on the show's own button is what stops it).
+// release of a click on the show's own button is what stops it). Such input to any window of the
+// program stops it, and so does a menu that opens (the main window's message hook).
 //
 // The timer is the platform's TTimer, so tests step it on the manual clock without waiting.
 //

@@ -1,5 +1,6 @@
 // JOVSystem's view commands on the real main window offscreen, over a folder of real photos: the
-// full screen and its keys, the slide show on the stepped timer and the input that stops it,
+// full screen and its keys, the slide show on the stepped timer and the input that stops it, the
+// photo menus opened during the show (they act on their photo; the full screen's ends with it),
 // Ctrl+A, page moves, rotation in folder mode, the gray display, the sort order, the rating
 // display outside the catalogue, the two log switches, the help menu's dialogs and the wait of
 // the thumbnail double click.
@@ -51,6 +52,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -244,8 +246,9 @@ TEST_F(ViewCommandsTest, SlideShowStepsAndStopsAtTheLastImage)
     EXPECT_EQ(main->StatusText(2), QStringLiteral("Bild 3 von 3"));
 }
 
-// Keys, button releases, double clicks and the wheel stop a running show; pressing a button
-// down does not. The wheel still reaches the widget it was turned over.
+// Keys, button releases, double clicks, the wheel and a menu that opens stop a running show;
+// pressing a button down does not. The wheel still reaches the widget it was turned over. The
+// same holds while the program has no active window (as after a window closed under its menu).
 TEST_F(ViewCommandsTest, InputStopsTheSlideShow)
 {
     const QString folder = Photos(QStringLiteral("Eingaben"), 3);
@@ -273,20 +276,246 @@ TEST_F(ViewCommandsTest, InputStopsTheSlideShow)
              QApplication::sendEvent(bar, &wheel);
          },
          true},
+        {"a menu that opens",
+         [&] {
+             main->ImgPreview()->OnPopUpMenu(main->ImgPreview(), 40, 60);
+             EXPECT_NE(main->PopUpImage()->Menu(), nullptr);
+             main->PopUpImage()->ClosePopup();
+         },
+         true},
+    };
+    for (const bool active : {true, false}) {
+        QApplication::setActiveWindow(active ? main.get() : nullptr);
+        ASSERT_EQ(QApplication::activeWindow(), active ? main.get() : nullptr);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(active ? "the window active" : "no active window");
+            main->Command(QStringLiteral("AcNavFirst"))->Execute();
+            if (!main->SlideShow()->Running())
+                main->Command(QStringLiteral("AcListSlideshow"))->Execute();
+            ASSERT_TRUE(main->SlideShow()->Running()) << c.Name;
+            c.Input();
+            EXPECT_EQ(main->SlideShow()->Running(), !c.Stops) << c.Name;
+            EXPECT_EQ(main->Command(QStringLiteral("AcListSlideshow"))->Checked(), !c.Stops)
+                << c.Name;
+            TTimerClock::Step(1000);
+            EXPECT_EQ(ActiveIndex(*main), c.Stops ? 0 : 1) << c.Name;
+        }
+    }
+    EXPECT_EQ(wheels.Count, 2) << "the wheel is not taken from its widget";
+    main->SlideShow()->Stop();
+}
+
+// The entries of a menu's submenu by their captions (nullptr when there is none).
+QAction *MenuEntry(QMenu *AMenu, const QString &ASub, const QString &AEntry)
+{
+    if (!AMenu)
+        return nullptr;
+    for (QAction *a : AMenu->actions()) {
+        if (!ASub.isEmpty() && a->menu() && a->text() == ASub)
+            return MenuEntry(a->menu(), QString(), AEntry);
+        if (ASub.isEmpty() && !a->menu() && a->text() == AEntry)
+            return a;
+    }
+    return nullptr;
+}
+
+// A user's steps, offscreen: the full screen, a right click on its picture, Esc (the full screen
+// closes, and its menu with it), Esc again; then the slide show over the film strip and a right
+// click on the preview while the second photo shows. The menu stops the show; its Aktuelles Bild
+// › Löschen deletes the photo the menu was opened on, which the list shows again when the
+// question comes, also when the list moved on while the menu was open. A photo no longer listed
+// is deleted by no entry: the user is told.
+TEST_F(ViewCommandsTest, AMenuDuringTheSlideShowStopsItAndDeletesItsPhoto)
+{
+    const QString folder = Photos(QStringLiteral("Reise"), 6);
+    const QString other = Photos(QStringLiteral("Anderswo"), 1);
+    auto main = OpenMain();
+    ASSERT_TRUE(ShowFolder(*main, folder, 6));
+    main->ShowCentreSheet(1);
+    QApplication::processEvents();
+    TfrmVollBild *full = main->Vollbild();
+
+    testenv::ShowModalWindows();
+    testenv::ExpectModalWindow();
+    QPointer<QMenu> fullMenu;
+    bool menuOpened = false;
+    QTimer::singleShot(0, [&] {
+        // However the steps end, the full screen closes, so that its modal loop ends.
+        const std::unique_ptr<TfrmVollBild, void (*)(TfrmVollBild *)> closing(
+            full, [](TfrmVollBild *AFull) {
+                if (AFull->isVisible())
+                    AFull->Close();
+            });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+        QApplication::setActiveWindow(full);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return QApplication::activeWindow() == full; }));
+        TImage32 *surface = full->Image()->GetImage();
+        QTest::mouseClick(surface, Qt::RightButton, {}, surface->rect().center());
+        fullMenu = full->PopUpImage()->Menu();
+        menuOpened = fullMenu != nullptr;
+        if (fullMenu)
+            QTest::keyClick(fullMenu.data(), Qt::Key_Escape);
+    });
+    main->ImgPreview()->OnDblClick(main->ImgPreview());
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_TRUE(menuOpened) << "no menu on the full screen";
+    EXPECT_TRUE(!fullMenu || !fullMenu->isVisible()) << "the full screen's menu outlived it";
+    if (fullMenu)
+        fullMenu->close();
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+
+    struct TAsked
+    {
+        QString Text, Shown;
+    };
+    std::vector<TAsked> asked;
+    TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
+        asked.push_back({r.Text, QFileInfo(ActiveName(*main)).fileName()});
+        return int(mrYes);
+    });
+    TManualTimerClock clock;
+    const QString question = QStringLiteral("Soll das gezeigte Bild gelöscht werden?");
+    struct Case
+    {
+        const char *Name;
+        const char *Opened; // the second photo of the list, when the menu opens on it
+        std::function<void()> Meanwhile;
+        std::vector<const char *> Left;
+        bool Told;
+    } cases[] = {
+        {"as it was opened",
+         "IMG_1.jpg",
+         [] {},
+         {"IMG_0.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg", "IMG_5.jpg"},
+         false},
+        {"another photo handed over meanwhile",
+         "IMG_2.jpg",
+         [&] {
+             main->HandleParameter(folder + QStringLiteral("IMG_4.jpg"));
+             EXPECT_TRUE(testenv::WaitUntil(
+                 [&] { return ActiveName(*main).endsWith(QStringLiteral("/IMG_4.jpg")); }, 20000));
+         },
+         {"IMG_0.jpg", "IMG_3.jpg", "IMG_4.jpg", "IMG_5.jpg"},
+         false},
+        {"another folder shown meanwhile",
+         "IMG_3.jpg",
+         [&] {
+             main->HandleParameter(other + QStringLiteral("IMG_0.jpg"));
+             EXPECT_TRUE(
+                 testenv::WaitUntil([&] { return ActiveName(*main).startsWith(other); }, 20000));
+         },
+         {"IMG_0.jpg", "IMG_3.jpg", "IMG_4.jpg", "IMG_5.jpg"},
+         true},
     };
     for (const Case &c : cases) {
-        main->Command(QStringLiteral("AcNavFirst"))->Execute();
+        SCOPED_TRACE(c.Name);
+        asked.clear();
+        FErrors.clear();
+        ASSERT_TRUE(ShowFolder(*main, folder, int(QDir(folder).entryList(QDir::Files).size())));
         if (!main->SlideShow()->Running())
             main->Command(QStringLiteral("AcListSlideshow"))->Execute();
-        ASSERT_TRUE(main->SlideShow()->Running()) << c.Name;
-        c.Input();
-        EXPECT_EQ(main->SlideShow()->Running(), !c.Stops) << c.Name;
-        EXPECT_EQ(main->Command(QStringLiteral("AcListSlideshow"))->Checked(), !c.Stops) << c.Name;
+        ASSERT_TRUE(main->SlideShow()->Running());
         TTimerClock::Step(1000);
-        EXPECT_EQ(ActiveIndex(*main), c.Stops ? 0 : 1) << c.Name;
+        ASSERT_TRUE(ActiveName(*main).endsWith(QLatin1Char('/') + QLatin1String(c.Opened)))
+            << ActiveName(*main).toStdString();
+        TImage32 *preview = main->ImgPreview()->GetImage();
+        QTest::mouseClick(preview, Qt::RightButton, {}, preview->rect().center());
+        QMenu *menu = main->PopUpImage()->Menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(main->SlideShow()->Running()) << "the menu did not stop the show";
+        TTimerClock::Step(3000);
+        EXPECT_TRUE(ActiveName(*main).endsWith(QLatin1Char('/') + QLatin1String(c.Opened)))
+            << "the show went on under the menu to " << ActiveName(*main).toStdString();
+        c.Meanwhile();
+        QAction *remove =
+            MenuEntry(menu, QStringLiteral("Aktuelles Bild"), QStringLiteral("Löschen"));
+        ASSERT_NE(remove, nullptr);
+        remove->trigger();
+        menu->close();
+        const int done = main->Worker()->WorkerDoneCount();
+        QApplication::processEvents();
+        if (c.Told) {
+            EXPECT_TRUE(asked.empty());
+            ASSERT_EQ(FErrors.size(), 1);
+            EXPECT_TRUE(FErrors[0].contains(QLatin1String(c.Opened))) << FErrors[0].toStdString();
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].Text, question);
+            EXPECT_EQ(asked[0].Shown, QLatin1String(c.Opened)) << "the question came with another";
+            EXPECT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerDoneCount() > done; },
+                                           20000));
+            EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+        }
+        QStringList left;
+        for (const char *name : c.Left)
+            left << QLatin1String(name);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), left);
     }
-    EXPECT_EQ(wheels.Count, 1) << "the wheel is not taken from its widget";
-    main->SlideShow()->Stop();
+    TDialogs::SetPresenter(nullptr);
+}
+
+// The full screen's turn entries act on the photo its menu was opened on: when the list has moved
+// on under the menu, nothing turns and the user is told which photo the menu was meant for; on the
+// photo still shown, the entry turns it.
+TEST_F(ViewCommandsTest, TheFullScreensMenuTurnsOnlyThePhotoItWasOpenedOn)
+{
+    const QString folder = Photos(QStringLiteral("Drehen"), 3);
+    auto main = OpenMain();
+    ASSERT_TRUE(ShowFolder(*main, folder, 3));
+    main->ShowCentreSheet(1);
+    TfrmVollBild *full = main->Vollbild();
+    TJOVDLDataList *list = main->QueryFile()->DataList();
+    auto orientation = [&](int AIndex) { return list->Get(AIndex)->Orientation(); };
+    const TJOVDLOrientation own[] = {orientation(0), orientation(1), orientation(2)};
+
+    testenv::ShowModalWindows();
+    testenv::ExpectModalWindow();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        // However the steps end, the full screen closes, so that its modal loop ends.
+        const std::unique_ptr<TfrmVollBild, void (*)(TfrmVollBild *)> closing(
+            full, [](TfrmVollBild *AFull) { AFull->Close(); });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(full));
+        QApplication::setActiveWindow(full);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return QApplication::activeWindow() == full; }));
+        TImage32 *surface = full->Image()->GetImage();
+        struct Case
+        {
+            const char *Name;
+            bool Moves;
+            int Turned; // the list position that turns; -1 none
+        } cases[] = {{"the list moved on under the menu", true, -1},
+                     {"the photo still shown", false, 1}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.Name);
+            FErrors.clear();
+            const int opened = ActiveIndex(*main);
+            QTest::mouseClick(surface, Qt::RightButton, {}, surface->rect().center());
+            QMenu *menu = full->PopUpImage()->Menu();
+            ASSERT_NE(menu, nullptr);
+            if (c.Moves)
+                main->Command(QStringLiteral("AcNavNext"))->Execute();
+            ASSERT_TRUE(testenv::WaitUntil([&] { return ImageArrived(*main); }, 10000));
+            QAction *turn = MenuEntry(menu, QString(), QStringLiteral("Nach rechts drehen"));
+            ASSERT_NE(turn, nullptr);
+            ASSERT_TRUE(turn->isEnabled());
+            turn->trigger();
+            menu->close();
+            QApplication::processEvents();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(orientation(i), i == c.Turned ? dlOrientation90 : own[i]) << i;
+            if (c.Turned < 0) {
+                ASSERT_EQ(FErrors.size(), 1);
+                EXPECT_TRUE(FErrors[0].contains(QStringLiteral("IMG_%1.jpg").arg(opened)))
+                    << FErrors[0].toStdString();
+            } else {
+                EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+        checked = true;
+    });
+    main->ImgPreview()->OnDblClick(main->ImgPreview());
+    EXPECT_TRUE(checked);
 }
 
 // A click on the show's own tool button, shown down while the show runs, stops the show and does
