@@ -9,7 +9,11 @@
 #include "claTrace.h"
 #include "uFiles.h"
 
+#include <QFile>
 #include <QSet>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,8 +179,12 @@ void ReadJOV(TIniFile &ini, TJOVOptionenDataJOV *jov)
     if (jov->ClientIdent().isEmpty()) {
         jov->SetClientIdent(NewGUIDString());
         // Only into a settings file that is there: a file made of this one key would later pass for
-        // the program's settings and stop it from starting.
-        if (FileExists(ini.FileName()))
+        // the program's settings and stop it from starting. A file the user may not write (root's,
+        // on a read-only mount) keeps the new ident for the settings saved at the close, which
+        // tell the user why they could not be saved: a box now would stand before the window.
+        const QByteArray native = QFile::encodeName(ini.FileName());
+        if (FileExists(ini.FileName()) &&
+            ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0)
             ini.WriteString(QStringLiteral("CLIENT"), QStringLiteral("IDENT"), jov->ClientIdent());
     }
 }

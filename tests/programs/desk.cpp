@@ -13,6 +13,7 @@
 
 #include <bitset>
 #include <csignal>
+#include <cstddef>
 
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -608,9 +609,11 @@ QImage ScreenPixels(const QRect &area)
     const uchar *map = file.map(0, file.size());
     // The dump's header: 32-bit fields, most significant byte first.
     constexpr int kFields = 25;
-    if (!map || file.size() < kFields * 4)
+    if (!map || file.size() < qint64(kFields) * 4)
         return {};
-    auto field = [map](int index) { return qFromBigEndian<quint32>(map + 4 * index); };
+    auto field = [map](int index) {
+        return qFromBigEndian<quint32>(map + std::ptrdiff_t(4) * index);
+    };
     const quint32 headerSize = field(0), width = field(4), height = field(5);
     const quint32 byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
     const quint32 colours = field(19);

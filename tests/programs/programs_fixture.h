@@ -376,7 +376,7 @@ inline TTreeMark TreeMarkOf(const QImage &AShot, const QRect &ATree)
 inline QRect FolderTreeOf(quint64 window)
 {
     const QRect client = ClientGeometry(window);
-    return QRect(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+    return QRect(client.left() + 28, client.top() + 140, 266, client.height() - 166);
 }
 
 // A row of the folder tree is this high on the screen.

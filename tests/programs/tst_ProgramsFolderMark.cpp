@@ -372,7 +372,19 @@ TEST_F(Programs, JOVSystemMarksNoFolderForAHandedOverOneOutOfTheTreesReach)
     // Baum › Aktualisieren.
     ASSERT_TRUE(
         ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
-    EXPECT_EQ(WaitForMark(tree, before.Top).Top, before.Top) << "the tree read again lost the mark";
+    // The tree read again may hold more rows above it (other folders made meanwhile, in /tmp
+    // say): the marked row is known by its indentation and the width of its caption.
+    TTreeMark refreshed;
+    WaitFor(
+        [&] {
+            refreshed = TreeMarkOf(Screenshot(), tree);
+            return refreshed.Top >= 0 && refreshed.Left == before.Left &&
+                   refreshed.TextRight == before.TextRight;
+        },
+        20000, 250);
+    EXPECT_GE(refreshed.Top, 0) << "the tree read again lost the mark";
+    EXPECT_EQ(refreshed.Left, before.Left) << "the tree read again marks another row";
+    EXPECT_EQ(refreshed.TextRight, before.TextRight) << "the tree read again marks another row";
     Screenshot(FName + QStringLiteral("_refreshed"));
     CloseThroughBoxes(*program, window);
     ExpectEnded(*program, QStringLiteral("JOVSystem after the folder out of reach"));

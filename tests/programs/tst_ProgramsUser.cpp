@@ -825,7 +825,7 @@ TEST_F(Programs, JOVSystemStartsInADataFolderRootMadeAndTellsWhatItCannotSave)
         const quint64 window = program.WaitForWindow(QStringLiteral("JOVSystem"), 900, kWindowMs);
         QStringList before;
         for (const quint64 w : program.Windows())
-            before << WindowName(w);
+            before << WindowName(w) + QLatin1Char(' ') + BoxText(w);
         ASSERT_NE(window, 0u) << "no window; windows: "
                               << before.join(QStringLiteral(" | ")).toStdString() << "\n"
                               << program.LogTail().toStdString();

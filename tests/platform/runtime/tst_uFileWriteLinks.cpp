@@ -174,8 +174,8 @@ TEST(FileWriteThroughLinks, EachLinkIsFollowedAsTheSystemFollowsIt)
         ASSERT_TRUE(QDir().mkpath(place + QStringLiteral("home/data")));
         ASSERT_NO_FATAL_FAILURE(c.Prepare(place));
         const QString name = place + QStringLiteral("home/data/JOVSystem/JOVSystem.ini");
-        const QString real = QFileInfo(place).canonicalFilePath() + QLatin1Char('/') +
-                             QString::fromUtf8(c.Real);
+        const QString real =
+            QFileInfo(place).canonicalFilePath() + QLatin1Char('/') + QString::fromUtf8(c.Real);
         const struct stat before = LstatOf(real);
         std::map<QString, QByteArray> expected = Everything(place);
         expected[QString::fromUtf8(c.Real)] = kFresh;
