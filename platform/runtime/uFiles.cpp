@@ -712,7 +712,7 @@ QString CanonicalPath(const QString &path)
     char *real = ::realpath(Native(path).constData(), nullptr);
     if (!real)
         return QString();
-    const QString result = FileNameFromBytes(QByteArray(real));
+    QString result = FileNameFromBytes(QByteArray(real));
     ::free(real);
     return result;
 }
@@ -1029,7 +1029,7 @@ QString GetCurrentFolder()
     char *cwd = ::getcwd(nullptr, 0);
     if (!cwd)
         return QString();
-    const QString folder = FileNameFromBytes(QByteArray(cwd));
+    QString folder = FileNameFromBytes(QByteArray(cwd));
     ::free(cwd);
     return folder;
 }

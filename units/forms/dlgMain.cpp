@@ -779,17 +779,16 @@ void TfrmMain::HandleParameters(const QStringList &AParams)
             // a device is never opened. A folder opens whatever its name; a file whose own name
             // is not UTF-8 cannot be worked on.
             const TPathKind kind = PathKind(param);
-            if (kind == TPathKind::Folder) {
-                open = param;
-            } else if (!FileNameUsable(param)) {
+            const bool photo =
+                kind == TPathKind::File && IsPhotoExtension(ExtractFileExt(param).mid(1));
+            if (kind != TPathKind::Folder && !FileNameUsable(param))
                 unusable << param;
-            } else if (kind == TPathKind::None) {
+            else if (kind == TPathKind::None)
                 missing << FileNameShown(param);
-            } else if (kind != TPathKind::File || !IsPhotoExtension(ExtractFileExt(param).mid(1))) {
-                notPhotos << FileNameShown(param);
-            } else {
+            else if (kind == TPathKind::Folder || photo)
                 open = param;
-            }
+            else
+                notPhotos << FileNameShown(param);
         }
         if (!open.isEmpty()) {
             FCommandLineImage = open;
