@@ -233,7 +233,9 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
         ASSERT_TRUE(ClickTreeRow(*main, TreeRowOf(*main, c.Folder))) << "no row leads there";
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
+                // The list whole: an import asked for before waits for it.
                 return FileNameBytes(main->ShownFolder()) == c.Folder &&
+                       !main->QueryFile()->ImageListQueryPending() &&
                        main->QueryFile()->DataList()->Count() == c.Photos &&
                        FErrors.size() >= c.Told.size();
             },
