@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -667,11 +668,32 @@ TEST_P(TreeCommands, RefreshKeepsOpenAndActiveNodes)
     TJOVTreeView *folders = main->FileTree();
     ASSERT_GE(folders->AktivItem(), 0);
     const QString folder = folders->GetItem(folders->AktivItem())->Item->Caption();
-    const int folderRows = folders->Count();
+    // The rows by the folders they lead to. Tests running beside this one may make folders in
+    // the shared temporary folder meanwhile: the rows read again hold every row before, in its
+    // order, and no folder twice.
+    auto paths = [&] {
+        QStringList rows;
+        for (int i = 0; i < folders->Count(); ++i) {
+            const auto *node =
+                dynamic_cast<const TJOVDLDataTreeItemFile *>(folders->GetItem(i)->Item);
+            rows << (node ? node->ItemPath() : folders->GetItem(i)->Item->Caption());
+        }
+        return rows;
+    };
+    const QStringList before = paths();
     Run(*main, "AcTreeRefresh");
     ASSERT_GE(folders->AktivItem(), 0);
     EXPECT_EQ(folders->GetItem(folders->AktivItem())->Item->Caption(), folder);
-    EXPECT_EQ(folders->Count(), folderRows);
+    const QStringList after = paths();
+    qsizetype at = 0;
+    for (const QString &row : before) {
+        at = after.indexOf(row, at);
+        EXPECT_GE(at, 0) << "a row went or moved: " << row.toStdString();
+        if (at < 0)
+            break;
+        ++at;
+    }
+    EXPECT_EQ(QSet<QString>(after.begin(), after.end()).size(), after.size()) << "a row twice";
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
