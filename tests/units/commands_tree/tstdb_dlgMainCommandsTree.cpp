@@ -674,9 +674,11 @@ TEST_P(TreeCommands, RefreshKeepsOpenAndActiveNodes)
     auto paths = [&] {
         QStringList rows;
         for (int i = 0; i < folders->Count(); ++i) {
-            const auto *node =
-                dynamic_cast<const TJOVDLDataTreeItemFile *>(folders->GetItem(i)->Item);
-            rows << (node ? node->ItemPath() : folders->GetItem(i)->Item->Caption());
+            // Rows that lead to no folder ("Arbeitsplatz") by their caption.
+            const TJOVDLDataTreeItem *item = folders->GetItem(i)->Item;
+            const auto *node = dynamic_cast<const TJOVDLDataTreeItemFile *>(item);
+            rows << (node && !node->ItemPath().isEmpty() ? node->ItemPath()
+                                                         : QLatin1Char(':') + item->Caption());
         }
         return rows;
     };
@@ -693,7 +695,8 @@ TEST_P(TreeCommands, RefreshKeepsOpenAndActiveNodes)
             break;
         ++at;
     }
-    EXPECT_EQ(QSet<QString>(after.begin(), after.end()).size(), after.size()) << "a row twice";
+    EXPECT_EQ(QSet<QString>(after.begin(), after.end()).size(), after.size())
+        << "a row twice: " << after.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
