@@ -115,10 +115,8 @@ namespace {
 // Folder names as the folder query and the tree write them, with or without the closing "/".
 bool SameFolder(const QString &A, const QString &B)
 {
-    auto closed = [](const QString &AFolder) {
-        return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
-    };
-    return !A.isEmpty() && !B.isEmpty() && closed(A) == closed(B);
+    return !A.isEmpty() && !B.isEmpty() &&
+           IncludeTrailingPathDelimiter(A) == IncludeTrailingPathDelimiter(B);
 }
 } // namespace
 
