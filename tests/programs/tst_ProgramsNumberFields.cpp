@@ -37,8 +37,8 @@ bool WritePhoto(const QString &AFile)
 
 // The user chooses "Feste Länge der langen Seite" in the export dialog, clicks into the length
 // field, deletes its digits (Ctrl+A, Backspace), types 6, 0, 0 and exports into the pictures
-// folder the dialog offers: the exported photo's long side is 600 pixels, as typed (not the 10000 of the largest
-// size the field once jumped to while the digits were typed).
+// folder the dialog offers: the exported photo's long side is 600 pixels, as typed (not the 10000
+// of the largest size the field once jumped to while the digits were typed).
 TEST_F(Programs, JOVSystemExportsAResizedPhotoWithTheLengthTyped)
 {
     const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Urlaub"));
@@ -95,9 +95,9 @@ TEST_F(Programs, JOVSystemExportsAResizedPhotoWithTheLengthTyped)
     Screenshot(FName + QStringLiteral("_catalogue"));
 
     // Bildliste › Aktuelles Bild › Exportieren … (the last entry of the submenu).
-    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
-                               {QStringLiteral("Right"), QStringLiteral("Up"),
-                                QStringLiteral("Return")}));
+    ASSERT_TRUE(
+        ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                       {QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Return")}));
     const quint64 dialog = WaitForBox(*program, window, 10000);
     ASSERT_NE(dialog, 0u) << "no export dialog";
     ASSERT_TRUE(WindowName(dialog).contains(QStringLiteral("exportieren")))
@@ -134,8 +134,9 @@ TEST_F(Programs, JOVSystemExportsAResizedPhotoWithTheLengthTyped)
             return !exported.isNull();
         },
         60000, 250);
-    ASSERT_TRUE(written) << "no exported photo in " << target.toStdString() << ": "
-                         << QDir(target).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(written)
+        << "no exported photo in " << target.toStdString() << ": "
+        << QDir(target).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
     std::cout << "[          ] exported " << name.toStdString() << ": " << exported.width() << " x "
               << exported.height() << std::endl;
     EXPECT_EQ(std::max(exported.width(), exported.height()), 600);

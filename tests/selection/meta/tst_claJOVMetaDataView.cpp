@@ -328,6 +328,18 @@ TEST_F(MetaDataView, BoundsNeverCross)
         EXPECT_EQ(focal->MaxFocalLength()->Value(), c.Max);
         EXPECT_EQ(typed->Combobox()->Text(), QStringLiteral("200 mm"));
     }
+    // A lightness typed above its largest value (256) is written as that value.
+    auto *lightness = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
+    QLineEdit *edit = lightness->Lightness()->Combobox()->Editor()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("300"));
+    EXPECT_EQ(lightness->Lightness()->Combobox()->Text(), QStringLiteral("300"));
+    const auto root = JOVDLParseXML(view.MetaData());
+    const auto *elements = root->FindChild("elemente");
+    const auto *element = elements->Child(elements->ChildCount() - 1);
+    EXPECT_EQ(element->Child(0)->Text(), QStringLiteral("256"));
+    EXPECT_EQ(element->Child(1)->Text(), QStringLiteral("32"));
+    EXPECT_EQ(lightness->Lightness()->Combobox()->Text(), QStringLiteral("256 "));
 
     auto *rating = Add<TJOVMetaDataViewItemExposureRating>(X::idExposureRating);
     rating->OverExposure()->SetChecked(false);
