@@ -22,6 +22,8 @@ constexpr int kTextProtocol = 31;
 constexpr int kTextAdministrator = 32;
 constexpr int kTextPassword = 33;
 constexpr int kTextNoServerHost = 224;
+constexpr int kTextNoteCaption = 232;
+constexpr int kTextNoteLeadIn = 233;
 
 } // namespace
 
@@ -50,6 +52,13 @@ void ShowAdminErrors(const QStringList &Texts)
         GlobalTrace()->OnError(
             Texts.join(QStringLiteral("\n\n")), JOVText(GlobalLanguage, kTextErrorCaption),
             JOVText(GlobalLanguage, kTextErrorLeadIn), JOVText(GlobalLanguage, kTextOK));
+}
+
+void ShowAdminNote(int Index, const QVariantList &Args)
+{
+    GlobalTrace()->OnError(AdminErrorText(Index, Args), JOVText(GlobalLanguage, kTextNoteCaption),
+                           JOVText(GlobalLanguage, kTextNoteLeadIn),
+                           JOVText(GlobalLanguage, kTextOK));
 }
 
 QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)

@@ -27,6 +27,15 @@ const TJOVAdminScript TJOVAdminScriptRunner::ScriptDefault = {
 const TJOVAdminScript TJOVAdminScriptRunner::ScriptDelete = {
     QStringLiteral("DELETE"), QStringLiteral("jov_delete.xml"), QStringLiteral("DELETE_DB"),
     QStringLiteral("1.0")};
+const TJOVAdminScript TJOVAdminScriptRunner::ScriptDropUserOwner = {
+    QStringLiteral("OWNER"), QStringLiteral("jov_drop_user.xml"), QStringLiteral("DROP_USER"),
+    QStringLiteral("1.0")};
+const TJOVAdminScript TJOVAdminScriptRunner::ScriptDropUserDefault = {
+    QStringLiteral("DEFAULTUSER"), QStringLiteral("jov_drop_user.xml"), QStringLiteral("DROP_USER"),
+    QStringLiteral("1.0")};
+const TJOVAdminScript TJOVAdminScriptRunner::ScriptDropSchema = {
+    QStringLiteral("SCHEMA"), QStringLiteral("jov_drop_schema.xml"), QStringLiteral("DROP_SCHEMA"),
+    QStringLiteral("1.0")};
 
 namespace {
 
@@ -76,6 +85,7 @@ const TScriptLogTexts kLogTexts[] = {
     {"IMAGESIZESTART", 156, 190},
     {"IMAGESIZEEXECUTE", 157, 191},
     {"IMAGESIZECLOSE", 158, 192},
+    {"DROP_USER", 229, 230},
 };
 
 } // namespace
@@ -209,13 +219,20 @@ bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind,
 {
     const QDomElement element = instruction.toElement();
     const QDomElement value = element.firstChildElement(QStringLiteral("value"));
+    // Every step is told by a name: its label, else its kind, else the element's own name.
+    QString name;
+    if (!element.isNull())
+        name = ReplaceScriptPlaceholdersForLog(kind, element.attribute(QStringLiteral("name")));
+    const QString typ = element.attribute(QStringLiteral("typ"));
+    if (name.isEmpty())
+        name = !typ.isEmpty() ? typ : element.isNull() ? instruction.nodeName() : element.tagName();
     if (element.isNull() || value.isNull()) {
-        LogScriptError(QString(), {QString()}); // no kind: the default error text
+        // no kind: the default error text
+        LogScriptError(
+            QString(),
+            {name, DetailText(QStringLiteral("Der Schritt hat keine Anweisung (kein <value>)."))});
         return false;
     }
-    const QString typ = element.attribute(QStringLiteral("typ"));
-    const QString name =
-        ReplaceScriptPlaceholdersForLog(kind, element.attribute(QStringLiteral("name")));
     try {
         const QString text = value.text();
         const bool escapes = text.contains(kPasswort) ? SessionBackslashEscapes(connection) : true;
