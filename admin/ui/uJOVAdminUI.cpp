@@ -23,7 +23,6 @@ constexpr int kTextAdministrator = 32;
 constexpr int kTextPassword = 33;
 constexpr int kTextNoServerHost = 224;
 constexpr int kTextNoteCaption = 232;
-constexpr int kTextNoteLeadIn = 233;
 
 } // namespace
 
@@ -56,9 +55,8 @@ void ShowAdminErrors(const QStringList &Texts)
 
 void ShowAdminNote(int Index, const QVariantList &Args)
 {
-    GlobalTrace()->OnError(AdminErrorText(Index, Args), JOVText(GlobalLanguage, kTextNoteCaption),
-                           JOVText(GlobalLanguage, kTextNoteLeadIn),
-                           JOVText(GlobalLanguage, kTextOK));
+    TDialogs::MessageDlg(AdminErrorText(Index, Args), TMsgDlgType::mtWarning, mbOK,
+                         JOVText(GlobalLanguage, kTextNoteCaption));
 }
 
 QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)

@@ -1,6 +1,7 @@
 #include "claJOVAdminScriptRunner.h"
 
 #include "claADOConnection.h"
+#include "claADOException.h"
 #include "claADOQuery.h"
 #include "claZQScriptParams.h"
 
@@ -241,6 +242,10 @@ bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind,
         query.SetParamCheck(false);
         query.SetSQL(ReplaceScriptPlaceholders(kind, text, escapes));
         query.ExecSQL();
+    } catch (const EDatabaseError &e) {
+        // The server's own words, without the tags of the driver and its manager.
+        LogScriptError(typ, {name, DetailText(e.ServerText())});
+        return false;
     } catch (const std::exception &e) {
         LogScriptError(typ, {name, DetailText(ExceptionMessage(e))});
         return false;

@@ -2,6 +2,7 @@
 // whose catalogue has the structure of the schema; the step-by-step upgrade of a version-1
 // catalogue; the image-size update on imported pictures, with an unreadable picture and a write the
 // server refuses; the delete run; a wrong administrator password; a second create of the same name;
+// a create that fails part-way (administrators with too few rights) taking back only what it made;
 // hostile names and folders; the Firebird alias file; runs that end early still close their
 // connections; and no password in any log line.
 

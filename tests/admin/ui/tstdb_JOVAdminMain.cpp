@@ -4,7 +4,8 @@
 // newest; the image sizes of imported pictures are filled in after a data login; a catalogue is
 // deleted after its confirmation, and Enter on that question keeps it; a wrong administrator
 // password logs in nobody and changes nothing; a login that may not read the server's user list
-// still gets a usable dialog. A Firebird catalogue file without a server is made, opened and
+// still gets a usable dialog; a create that fails for want of rights leaves no schema, and the next
+// dialog keeps what was typed. A Firebird catalogue file without a server is made, opened and
 // upgraded with the dialogs' defaults by an ordinary user, and nothing outside that user's folders
 // is written; the way through a Firebird server asks for the server and its administrator and, on a
 // server of the test's own, makes the file with its alias and its user. While a run goes on every
