@@ -39,6 +39,25 @@ QString Detail(const QString &text)
     return TJOVAdminScriptRunner::DetailText(text);
 }
 
+// Names of the run's own steps (the scripts' steps are named by their instructions).
+const QString kStepStart = QStringLiteral("Start des Laufs");
+const QString kStepNames = QStringLiteral("Prüfung der Namen");
+const QString kStepScripts = QStringLiteral("Skripte");
+const QString kStepUpgrade = QStringLiteral("Aktualisierung");
+
+// Log text of a run that takes back what its create run made.
+constexpr int kTextUndoCreate = 231;
+
+QString CatalogueLoginStep(const QString &ASchema, const QString &AUser)
+{
+    return QStringLiteral("Anmeldung als %1 am Katalog %2").arg(AUser, ASchema);
+}
+
+QString NoScriptsText(const QString &AProtocol)
+{
+    return QStringLiteral("Für das Datenbanksystem \"%1\" gibt es keine Skripte.").arg(AProtocol);
+}
+
 } // namespace
 
 // Marks a run: busy while it lasts; at its end, however it ends, the run references go and the
@@ -183,9 +202,9 @@ void TJOVAdminDataModul::LogMessage(int AIndex, const QVariantList &AArgs)
         OnLog(entry);
 }
 
-void TJOVAdminDataModul::RunFailed(const QString &ADetail)
+void TJOVAdminDataModul::RunFailed(const QString &AStep, const QString &ADetail)
 {
-    LogScriptError(kDefault, {QString(), Detail(ADetail)});
+    LogScriptError(kDefault, {AStep, Detail(ADetail)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,7 +386,8 @@ bool TJOVAdminDataModul::CheckRunNames(const TZQScriptParams &AParams, bool ACre
                                        bool AFirebirdFile)
 {
     auto refuse = [this](const QString &what, const QString &value) {
-        RunFailed(QStringLiteral("%1 \"%2\" ist kein gültiger Name (erlaubt sind Buchstaben, "
+        RunFailed(kStepNames,
+                  QStringLiteral("%1 \"%2\" ist kein gültiger Name (erlaubt sind Buchstaben, "
                                  "Ziffern und Unterstriche, am Anfang ein Buchstabe).")
                       .arg(what, value));
         return false;
@@ -379,8 +399,8 @@ bool TJOVAdminDataModul::CheckRunNames(const TZQScriptParams &AParams, bool ACre
     if (!schemaOk)
         return refuse(QStringLiteral("Der Schemaname"), AParams.Schema());
     if (AFirebirdFile && !IsValidPath(AParams.SchemaPfad())) {
-        RunFailed(QStringLiteral("Der Ordner \"%1\" ist kein gültiger absoluter Pfad.")
-                      .arg(AParams.SchemaPfad()));
+        RunFailed(kStepNames, QStringLiteral("Der Ordner \"%1\" ist kein gültiger absoluter Pfad.")
+                                  .arg(AParams.SchemaPfad()));
         return false;
     }
     if (ACreate && AParams.OwnerCreate() && !IsScriptIdentifier(AParams.OwnerUser()))
@@ -390,9 +410,12 @@ bool TJOVAdminDataModul::CheckRunNames(const TZQScriptParams &AParams, bool ACre
     return true;
 }
 
-bool TJOVAdminDataModul::RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult)
+bool TJOVAdminDataModul::RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult,
+                                           bool AStopAtFailure)
 {
     for (int n = AFrom; n <= TJOVAdminScriptRunner::NewestVersion; ++n) {
+        if (AStopAtFailure && !AResult)
+            break;
         TJOVAdminScript script;
         TJOVAdminScriptRunner::GetVersionScript(n, script);
         const bool ok = FRunner.ExecuteScript(script, FOwnerCon);
@@ -416,7 +439,7 @@ bool TJOVAdminDataModul::RunCreateOrUpdate(TZQScriptParams *AParams,
     bool result = false;
     try {
         if (!AParams) {
-            LogScriptError(kDefault, {QString()});
+            RunFailed(kStepStart, QStringLiteral("Es fehlen die Angaben für den Lauf."));
         } else {
             FRunner.SetCreateParams(AParams);
             FRunner.SetDeleteParams(nullptr);
@@ -425,12 +448,12 @@ bool TJOVAdminDataModul::RunCreateOrUpdate(TZQScriptParams *AParams,
             AddSecret(AParams->OwnerPasswort());
             AddSecret(AParams->DefaultPasswort());
             if (FRunner.ScriptPath().isEmpty())
-                LogScriptError(kDefault, {QString()});
+                RunFailed(kStepStart, NoScriptsText(Protocol()));
             else
                 result = (this->*ARun)(*AParams);
         }
     } catch (const std::exception &e) {
-        RunFailed(ExceptionMessage(e));
+        RunFailed(kStepScripts, ExceptionMessage(e));
         result = false;
     }
     DisConnectOwner();
@@ -455,46 +478,96 @@ bool TJOVAdminDataModul::CreateRun(TZQScriptParams &AParams)
         AParams.SetSchemaPfad(IncludeTrailingPathDelimiter(AParams.SchemaPfad()));
     if (!CheckRunNames(AParams, true, firebird))
         return false;
-    bool result = true;
-    bool go = true;
+    // A run that fails part-way takes back what it made itself, also when a script ends it.
+    TCreateMade made;
+    bool result = false;
+    try {
+        result = CreateSteps(AParams, made);
+    } catch (...) {
+        UndoCreate(AParams, made);
+        throw;
+    }
+    if (!result)
+        UndoCreate(AParams, made);
+    return result;
+}
+
+// The steps of a create run, in order; the first that fails ends them (what would follow builds
+// on it and could only fail as well).
+bool TJOVAdminDataModul::CreateSteps(TZQScriptParams &AParams, TCreateMade &AMade)
+{
+    const bool firebird = ScriptDBSystem(Protocol()) == asFirebird;
     if (AParams.NewSchema()) {
         if (firebird && !CreateFireBirdTableSpace(&AParams))
-            go = false;
+            return false;
         // A schema that cannot be made (most often: one of that name exists) ends the
         // run: the scripts must never run over a catalogue that is already there.
-        if (go && !FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptSchema, FAdminCon))
-            go = false;
-        if (!go)
-            result = false;
+        if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptSchema, FAdminCon))
+            return false;
+        // Only now is the schema this run's own: one that was there before is never taken back.
+        AMade.Schema = true;
     }
-    if (go && AParams.OwnerCreate()) {
+    // A user is this run's own once its creation went through (a catalogue file without a server
+    // creates none).
+    const auto makeUser = [&](const TJOVAdminScript &AScript, const QString &AUser, bool &AMadeIt) {
+        if (!RunUserScript(AScript, AParams, AUser))
+            return false;
+        AMadeIt = !IsEmbeddedFirebird(AParams);
+        return true;
+    };
+    if (AParams.OwnerCreate()) {
         if (AParams.OwnerIsNewUser() &&
-            !RunUserScript(TJOVAdminScriptRunner::ScriptUserOwner, AParams, AParams.OwnerUser()))
-            result = false;
+            !makeUser(TJOVAdminScriptRunner::ScriptUserOwner, AParams.OwnerUser(), AMade.Owner))
+            return false;
         if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptOwner, FAdminCon))
-            result = false;
+            return false;
     }
-    if (go && AParams.DefaultCreate()) {
-        if (AParams.DefaultIsNewUser() && !RunUserScript(TJOVAdminScriptRunner::ScriptUserDefault,
-                                                         AParams, AParams.DefaultUser()))
-            result = false;
+    if (AParams.DefaultCreate()) {
+        if (AParams.DefaultIsNewUser() && !makeUser(TJOVAdminScriptRunner::ScriptUserDefault,
+                                                    AParams.DefaultUser(), AMade.Default))
+            return false;
         if (!FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDefault, FAdminCon))
-            result = false;
+            return false;
     }
-    if (go) {
-        const QString user =
-            AParams.OwnerCreate() ? AParams.OwnerUser() : AParams.DB()->AdminUser();
-        const QString passwort =
-            AParams.OwnerCreate() ? AParams.OwnerPasswort() : AParams.DB()->AdminPasswort();
-        const QString database = firebird ? FirebirdDatabaseFile(AParams) : AParams.Schema();
-        if (!ConnectOwner(AParams.DB()->HostName(), database, user, passwort)) {
-            LogScriptError(kDefault, {QString()});
-            result = false;
-        } else {
-            RunVersionScripts(AParams, 1, result);
-        }
+    const QString user = AParams.OwnerCreate() ? AParams.OwnerUser() : AParams.DB()->AdminUser();
+    const QString passwort =
+        AParams.OwnerCreate() ? AParams.OwnerPasswort() : AParams.DB()->AdminPasswort();
+    const QString database = firebird ? FirebirdDatabaseFile(AParams) : AParams.Schema();
+    if (!ConnectOwner(AParams.DB()->HostName(), database, user, passwort)) {
+        RunFailed(
+            CatalogueLoginStep(AParams.Schema(), user),
+            QStringLiteral("Ohne diese Anmeldung können die Tabellen nicht angelegt werden."));
+        return false;
     }
+    bool result = true;
+    RunVersionScripts(AParams, 1, result, true);
     return result;
+}
+
+// Users first (on Oracle a user's objects live in the schema's tablespace), then the schema; a
+// catalogue file of Firebird is not taken back here.
+void TJOVAdminDataModul::UndoCreate(const TZQScriptParams &AParams, const TCreateMade &AMade)
+{
+    const bool schema = AMade.Schema && ScriptDBSystem(Protocol()) != asFirebird;
+    if (!schema && !AMade.Owner && !AMade.Default)
+        return;
+    LogMessage(kTextUndoCreate, {});
+    // The owner's session would hold the schema open.
+    DisConnectOwner();
+    if (!FAdminCon.Connected() &&
+        !ConnectAdmin(AParams.DB()->HostName(), QString(), AParams.DB()->AdminUser(),
+                      AParams.DB()->AdminPasswort()))
+        return;
+    try {
+        if (AMade.Default)
+            FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDropUserDefault, FAdminCon);
+        if (AMade.Owner)
+            FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDropUserOwner, FAdminCon);
+        if (schema)
+            FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDropSchema, FAdminCon);
+    } catch (const std::exception &e) {
+        RunFailed(QStringLiteral("Zurücknehmen"), ExceptionMessage(e));
+    }
 }
 
 bool TJOVAdminDataModul::UpdateRun(TZQScriptParams &AParams)
@@ -505,12 +578,14 @@ bool TJOVAdminDataModul::UpdateRun(TZQScriptParams &AParams)
     const QString user = AParams.OwnerUpdate() ? AParams.OwnerUser() : AParams.DB()->AdminUser();
     const QString passwort =
         AParams.OwnerUpdate() ? AParams.OwnerPasswort() : AParams.DB()->AdminPasswort();
-    if (ConnectOwner(AParams.DB()->HostName(), AParams.Schema(), user, passwort) &&
-        AParams.Version() < TJOVAdminScriptRunner::NewestVersion) {
+    if (!ConnectOwner(AParams.DB()->HostName(), AParams.Schema(), user, passwort)) {
+        RunFailed(CatalogueLoginStep(AParams.Schema(), user),
+                  QStringLiteral("Ohne diese Anmeldung kann kein Skript laufen."));
+    } else if (AParams.Version() >= TJOVAdminScriptRunner::NewestVersion) {
+        RunFailed(kStepUpgrade, QStringLiteral("Der Katalog hat bereits die neueste Version."));
+    } else {
         result = true;
         RunVersionScripts(AParams, std::max(AParams.Version(), 0) + 1, result);
-    } else {
-        LogScriptError(kDefault, {QString()});
     }
     return result;
 }
@@ -527,11 +602,13 @@ bool TJOVAdminDataModul::DeleteDatabase(TZQScriptParams *AParams)
             FRunner.SetCreateParams(nullptr);
             PrepareRunner();
             AddSecret(AParams->DB()->AdminPasswort());
-            if (!FRunner.ScriptPath().isEmpty() && CheckRunNames(*AParams, false, false))
+            if (FRunner.ScriptPath().isEmpty())
+                RunFailed(kStepStart, NoScriptsText(Protocol()));
+            else if (CheckRunNames(*AParams, false, false))
                 result = FRunner.ExecuteScript(TJOVAdminScriptRunner::ScriptDelete, FAdminCon);
         }
     } catch (const std::exception &e) {
-        RunFailed(ExceptionMessage(e));
+        RunFailed(kStepScripts, ExceptionMessage(e));
         result = false;
     }
     // The administrator's connection stays open for the caller, which closes it.

@@ -171,17 +171,29 @@ private:
     TADOConnection &LoginConnection(TJOVAdminLogin AWhich);
     bool Connect(TADOConnection &ACon, const QString &AHostName, const QString &ADatabase,
                  const QString &AUserName, const QString &APasswort);
-    bool RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult);
+    // AStopAtFailure: no script runs after one has failed.
+    bool RunVersionScripts(TZQScriptParams &AParams, int AFrom, bool &AResult,
+                           bool AStopAtFailure = false);
     bool RunCreateOrUpdate(TZQScriptParams *AParams,
                            bool (TJOVAdminDataModul::*ARun)(TZQScriptParams &));
+    // What one create run made itself: all that a run that fails part-way takes back.
+    struct TCreateMade
+    {
+        bool Schema = false;
+        bool Owner = false;
+        bool Default = false;
+    };
     bool CreateRun(TZQScriptParams &AParams);
+    bool CreateSteps(TZQScriptParams &AParams, TCreateMade &AMade);
+    void UndoCreate(const TZQScriptParams &AParams, const TCreateMade &AMade);
     bool UpdateRun(TZQScriptParams &AParams);
     bool CheckRunNames(const TZQScriptParams &AParams, bool ACreate, bool AFirebirdFile);
     void PrepareRunner();
     void LogEntry(const TJOVAdminScriptLogEntry &AEntry);
     QString Mask(const QString &AText) const;
     void AddSecret(const QString &APasswort);
-    void RunFailed(const QString &ADetail);
+    // An error line for the step AStep (never empty) with its reason.
+    void RunFailed(const QString &AStep, const QString &ADetail);
     bool RunUserScript(const TJOVAdminScript &AScript, const TZQScriptParams &AParams,
                        const QString &AUser);
 

@@ -40,12 +40,14 @@ constexpr int kErrorOwnerName = 6;
 constexpr int kErrorOwnerPassword = 7;
 constexpr int kErrorDefaultName = 8;
 constexpr int kErrorDefaultPassword = 9;
+constexpr int kErrorUsersDenied = 23;
 
 } // namespace
 
 TfrmAdminCreateDatabase::TfrmAdminCreateDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul,
-                                                 const QString &AProtocol)
-    : TForm(AOwner), FModul(AModul), FProtocol(AProtocol),
+                                                 const QString &AProtocol,
+                                                 TAdminCreateTyped *ATyped)
+    : TForm(AOwner), FModul(AModul), FTyped(ATyped), FProtocol(AProtocol),
       FParams(std::make_unique<TZQScriptParams>())
 {
     SetFormClassName(QStringLiteral("TfrmAdminCreateDatabase"));
@@ -97,7 +99,29 @@ TfrmAdminCreateDatabase::TfrmAdminCreateDatabase(QWidget *AOwner, TJOVAdminDataM
     FOK->SetEnabled(false);
 }
 
-TfrmAdminCreateDatabase::~TfrmAdminCreateDatabase() = default;
+// The dialog goes after its run (or at Cancel): what was typed is kept for the next one.
+TfrmAdminCreateDatabase::~TfrmAdminCreateDatabase()
+{
+    KeepTyped();
+}
+
+void TfrmAdminCreateDatabase::KeepTyped() const
+{
+    if (!FTyped)
+        return;
+    TAdminCreateTyped &t = *FTyped;
+    t.Set = true;
+    t.HostName = FLogin->HostEdit()->Text();
+    t.AdminUser = FLogin->AdminEdit()->Text();
+    t.Schema = FNewSchema->Text();
+    const bool existing = FPages->ActivePage() == FExistingPage;
+    const TAdminUserPanel &owner = existing ? FExistingOwner : FNewOwner;
+    const TAdminUserPanel &deflt = existing ? FExistingDefault : FNewDefault;
+    t.OwnerCreate = owner.Check->Checked();
+    t.OwnerUser = owner.User->Text();
+    t.DefaultCreate = deflt.Check->Checked();
+    t.DefaultUser = deflt.User->Text();
+}
 
 void TfrmAdminCreateDatabase::InitLanguage()
 {
@@ -138,6 +162,16 @@ void TfrmAdminCreateDatabase::InitValues()
     GetCurrentUserName(user);
     p.SetDefaultUser(user.toLower());
     p.SetDefaultPasswort(QString());
+    // A retry starts from what was typed the last time (the passwords are asked again).
+    if (FTyped && FTyped->Set) {
+        p.DB()->SetHostName(FTyped->HostName);
+        p.DB()->SetAdminUser(FTyped->AdminUser);
+        p.SetSchema(FTyped->Schema);
+        p.SetOwnerCreate(FTyped->OwnerCreate);
+        p.SetOwnerUser(FTyped->OwnerUser);
+        p.SetDefaultCreate(FTyped->DefaultCreate);
+        p.SetDefaultUser(FTyped->DefaultUser);
+    }
     FLogin->InitValues();
     FPages->SetActivePage(FNewPage);
     FNewSchema->SetText(p.Schema());
@@ -187,6 +221,9 @@ void TfrmAdminCreateDatabase::ConnectSuccess()
     FExistingDefault.SelectUser(FParams->DefaultUser(), reads.UsersRead);
     FOK->SetEnabled(true);
     ShowAdminErrors(reads.Failures);
+    // Without the list every name counts as new: said before the run tries to create it.
+    if (reads.UsersDenied)
+        ShowAdminNote(kErrorUsersDenied);
 }
 
 void TfrmAdminCreateDatabase::ConnectError()

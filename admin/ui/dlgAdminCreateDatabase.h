@@ -23,10 +23,27 @@ class TPageControl;
 class TTabSheet;
 class TZQScriptParams;
 
+// What the user typed into a create dialog, for the next one (a retry after a failed run starts
+// from it): server, administrator, the new schema's name and the users, never a password.
+struct TAdminCreateTyped
+{
+    bool Set = false;
+    QString HostName;
+    QString AdminUser;
+    QString Schema;
+    bool OwnerCreate = true;
+    QString OwnerUser;
+    bool DefaultCreate = true;
+    QString DefaultUser;
+};
+
 class TfrmAdminCreateDatabase : public TForm
 {
 public:
-    TfrmAdminCreateDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul, const QString &AProtocol);
+    // ATyped (not owned, may be null): the values the dialog starts from when set, and where it
+    // leaves what was typed when it goes.
+    TfrmAdminCreateDatabase(QWidget *AOwner, TJOVAdminDataModul *AModul, const QString &AProtocol,
+                            TAdminCreateTyped *ATyped = nullptr);
     ~TfrmAdminCreateDatabase() override;
 
     TZQScriptParams *Params() const { return FParams.get(); }
@@ -57,7 +74,10 @@ private:
     bool CheckUsers(TAdminUserPanel &AOwner, TAdminUserPanel &ADefault);
     void TakeUsers(TAdminUserPanel &AOwner, TAdminUserPanel &ADefault);
 
+    void KeepTyped() const;
+
     TJOVAdminDataModul *FModul; // not owned
+    TAdminCreateTyped *FTyped;  // not owned
     QString FProtocol;
     std::unique_ptr<TZQScriptParams> FParams;
     TFrameAdminAdmLogin *FLogin;

@@ -527,8 +527,10 @@ void TfrmAdminMain::CreateExecute()
             protocol, FOptionen ? FOptionen->OwnCatalogueFolder() : QString(),
             FModul->FirebirdServer());
     } else if (IsMySQLProtocol(protocol) || IsOracleProtocol(protocol)) {
+        if (!FCreateTyped)
+            FCreateTyped = std::make_shared<TAdminCreateTyped>();
         RunDialog<TfrmAdminCreateDatabase>(&TJOVAdminDataModul::CreateDatabase, texts, {}, FModul,
-                                           protocol);
+                                           protocol, FCreateTyped.get());
     }
 }
 

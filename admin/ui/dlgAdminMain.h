@@ -24,6 +24,7 @@
 #include <memory>
 
 class TAction;
+struct TAdminCreateTyped;
 class TAdminConnect;
 class TActionList;
 class TActionMainMenuBar;
@@ -121,4 +122,5 @@ private:
     std::vector<std::pair<TAction *, bool>> FSavedStates; // while a run goes on
     std::unique_ptr<TRun> FRun;                           // the run going on
     std::unique_ptr<TAdminConnect> FConnect;              // the data login
+    std::shared_ptr<TAdminCreateTyped> FCreateTyped;      // the create dialog's last input
 };

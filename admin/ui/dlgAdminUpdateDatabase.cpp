@@ -30,6 +30,7 @@ constexpr int kErrorNoCatalogue = 11;
 constexpr int kErrorNewest = 12;
 constexpr int kErrorOwnerName = 13;
 constexpr int kErrorOwnerPassword = 14;
+constexpr int kErrorUsersDenied = 24;
 
 } // namespace
 
@@ -120,6 +121,8 @@ void TfrmAdminUpdateDatabase::ConnectSuccess()
     SetSchemaControls(true);
     FOK->SetEnabled(true);
     ShowAdminErrors(reads.Failures);
+    if (reads.UsersDenied)
+        ShowAdminNote(kErrorUsersDenied);
 }
 
 void TfrmAdminUpdateDatabase::ConnectError()

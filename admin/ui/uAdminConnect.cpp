@@ -1,5 +1,6 @@
 #include "uAdminConnect.h"
 
+#include "claADOException.h"
 #include "claCancel.h"
 #include "claJOVLanguage.h"
 #include "claStringList.h"
@@ -23,6 +24,26 @@ QString Where(const QString &AHostName, const QString &ADatabase)
     return ADatabase.isEmpty() ? AHostName : AHostName + QLatin1Char(':') + ADatabase;
 }
 
+// The server refused a read because the login lacks the right to it (and not, say, because the
+// connection broke): MariaDB's "command denied" errors, Oracle's missing view or privilege.
+bool IsRightRefused(const std::exception &AError)
+{
+    const auto *error = dynamic_cast<const EDatabaseError *>(&AError);
+    if (!error)
+        return false;
+    switch (error->NativeError()) {
+    case 1044: // MariaDB: access denied to a database
+    case 1142: // MariaDB: command denied on a table
+    case 1143: // MariaDB: command denied on a column
+    case 1227: // MariaDB: a privilege is needed
+    case 942:  // Oracle: table or view does not exist (dba_users unseen)
+    case 1031: // Oracle: insufficient privileges
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void TAdminLoginReads::Run(TJOVAdminDataModul &AModul)
@@ -34,9 +55,15 @@ void TAdminLoginReads::Run(TJOVAdminDataModul &AModul)
     }
     if (ReadUsers) {
         TStringList items;
-        const QString failure = TryAdminRead(kErrorUserList, [&] { AModul.GetUsers(&items); });
-        UsersRead = failure.isEmpty();
-        Failures << failure;
+        try {
+            AModul.GetUsers(&items);
+            UsersRead = true;
+        } catch (const std::exception &e) {
+            UsersDenied = IsRightRefused(e);
+            if (!UsersDenied)
+                Failures << AdminErrorText(kErrorUserList,
+                                           {QStringLiteral("\n\n") + ExceptionMessage(e)});
+        }
         Users = items.ToQStringList();
     }
     if (!VersionOf.isEmpty())

@@ -46,6 +46,9 @@ struct TAdminLoginReads
     QStringList Schemas;
     QStringList Users;
     bool UsersRead = false; // the server gave its user list (it may be empty)
+    // The server refused the user list for want of rights (no failure text then: the dialog says
+    // in its own words what that means for it).
+    bool UsersDenied = false;
     int Version = -1;
     QStringList Failures;
 

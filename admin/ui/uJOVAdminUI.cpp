@@ -22,6 +22,7 @@ constexpr int kTextProtocol = 31;
 constexpr int kTextAdministrator = 32;
 constexpr int kTextPassword = 33;
 constexpr int kTextNoServerHost = 224;
+constexpr int kTextNoteCaption = 232;
 
 } // namespace
 
@@ -50,6 +51,12 @@ void ShowAdminErrors(const QStringList &Texts)
         GlobalTrace()->OnError(
             Texts.join(QStringLiteral("\n\n")), JOVText(GlobalLanguage, kTextErrorCaption),
             JOVText(GlobalLanguage, kTextErrorLeadIn), JOVText(GlobalLanguage, kTextOK));
+}
+
+void ShowAdminNote(int Index, const QVariantList &Args)
+{
+    TDialogs::MessageDlg(AdminErrorText(Index, Args), TMsgDlgType::mtWarning, mbOK,
+                         JOVText(GlobalLanguage, kTextNoteCaption));
 }
 
 QString TryAdminRead(int AErrorIndex, const std::function<void()> &ARead)

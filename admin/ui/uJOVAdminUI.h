@@ -32,6 +32,9 @@ QString AdminErrorText(int AIndex, const QVariantList &AArgs = {});
 void ShowAdminError(int Index, const QVariantList &Args = {});
 // The error window with texts of its own (one window for all of them, each on lines of its own).
 void ShowAdminErrors(const QStringList &Texts);
+// Error text Index shown once as a warning box (caption "Hinweis"): something to know before going
+// on, not a failure.
+void ShowAdminNote(int Index, const QVariantList &Args = {});
 
 // Runs one read of what a dialog offers after the administrator's login (a list of schemas or
 // users, a version). A database error does not leave the read: the result is the Errors text

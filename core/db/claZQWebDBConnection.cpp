@@ -101,6 +101,15 @@ private:
     const int FReadMs;
 };
 
+// The failure words of the protocol, told apart from any other answer without regard to case
+// or surrounding blanks.
+bool IsRefusal(const QString &reply)
+{
+    const QString word = reply.trimmed();
+    return word.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0 ||
+           word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
 QString Encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -182,12 +191,13 @@ void TZQWebDBConnection::EndTrans(const QString &AScript, const QString &ARefuse
     const int id = FTransaktionID;
     // The transaction is over either way: the server ended it or it did not.
     FTransaktionID = -1;
+    // An HTTP error or a lost connection raises from the request itself: not done.
     const QString reply =
         FHttp->Get(ScriptUrl(AScript) + QStringLiteral("?transid=") + QString::number(id))
             .trimmed();
-    // Only "true" means the server did as asked; anything else is told with its text, so the
-    // caller never counts a refused write as saved.
-    if (reply != QLatin1String("true"))
+    // The protocol's failure words refuse (the caller never counts a refused write as saved);
+    // servers need not say more than that, so every other answer, an empty one included, is done.
+    if (IsRefusal(reply))
         throw EZQGeneralDBException(ARefused.arg(reply));
 }
 

@@ -10,8 +10,8 @@
 // braces or outer blanks is written in braces, "}" doubled, as the settings' templates fill it in).
 // Its peer takes SQL text, so values travel as literals of SQLDialect() (sdMySQL by default: the
 // catalogue behind the web back-end is a MySQL one); query values in URLs are percent-encoded.
-// An "invalid" reply to begin, ExecSQL or Open raises EZQGeneralDBException; HTTP and
-// transport errors raise EHttpError.
+// An "invalid" reply to begin, ExecSQL or Open, and "invalid" or "false" to commit or rollback,
+// raise EZQGeneralDBException; HTTP and transport errors raise EHttpError.
 // A request given up (Abort, or the cancellation of the thread that waits: claCancel.h) raises
 // EHttpAborted and leaves the connection lost: it is no longer connected, every further request
 // raises at once, and a disconnect asks the peer nothing, so that it never waits for a peer that
@@ -47,8 +47,10 @@ public:
     QString ScriptUrl(const QString &script) const { return FConnectionHost + script; }
 
 private:
-    // Commit or rollback of the open transaction (nothing without one) through AScript; a reply
-    // other than "true" raises ARefused with the reply in place of %1.
+    // Commit or rollback of the open transaction (nothing without one) through AScript; the
+    // reply "invalid" or "false" (any case, blanks around) raises ARefused with the reply in
+    // place of %1, an HTTP or transport error raises as every request does; any other reply,
+    // an empty one included, means done. The transaction is over in every case.
     void EndTrans(const QString &AScript, const QString &ARefused);
 
     std::unique_ptr<THttpClient> FHttp;

@@ -1,6 +1,7 @@
 #include "claJOVAdminScriptRunner.h"
 
 #include "claADOConnection.h"
+#include "claADOException.h"
 #include "claADOQuery.h"
 #include "claZQScriptParams.h"
 
@@ -26,6 +27,15 @@ const TJOVAdminScript TJOVAdminScriptRunner::ScriptDefault = {
     QStringLiteral("PRIVILEGES_DEFAULTUSER"), QStringLiteral("1.0")};
 const TJOVAdminScript TJOVAdminScriptRunner::ScriptDelete = {
     QStringLiteral("DELETE"), QStringLiteral("jov_delete.xml"), QStringLiteral("DELETE_DB"),
+    QStringLiteral("1.0")};
+const TJOVAdminScript TJOVAdminScriptRunner::ScriptDropUserOwner = {
+    QStringLiteral("OWNER"), QStringLiteral("jov_drop_user.xml"), QStringLiteral("DROP_USER"),
+    QStringLiteral("1.0")};
+const TJOVAdminScript TJOVAdminScriptRunner::ScriptDropUserDefault = {
+    QStringLiteral("DEFAULTUSER"), QStringLiteral("jov_drop_user.xml"), QStringLiteral("DROP_USER"),
+    QStringLiteral("1.0")};
+const TJOVAdminScript TJOVAdminScriptRunner::ScriptDropSchema = {
+    QStringLiteral("SCHEMA"), QStringLiteral("jov_drop_schema.xml"), QStringLiteral("DROP_SCHEMA"),
     QStringLiteral("1.0")};
 
 namespace {
@@ -76,6 +86,7 @@ const TScriptLogTexts kLogTexts[] = {
     {"IMAGESIZESTART", 156, 190},
     {"IMAGESIZEEXECUTE", 157, 191},
     {"IMAGESIZECLOSE", 158, 192},
+    {"DROP_USER", 229, 230},
 };
 
 } // namespace
@@ -209,13 +220,20 @@ bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind,
 {
     const QDomElement element = instruction.toElement();
     const QDomElement value = element.firstChildElement(QStringLiteral("value"));
+    // Every step is told by a name: its label, else its kind, else the element's own name.
+    QString name;
+    if (!element.isNull())
+        name = ReplaceScriptPlaceholdersForLog(kind, element.attribute(QStringLiteral("name")));
+    const QString typ = element.attribute(QStringLiteral("typ"));
+    if (name.isEmpty())
+        name = !typ.isEmpty() ? typ : element.isNull() ? instruction.nodeName() : element.tagName();
     if (element.isNull() || value.isNull()) {
-        LogScriptError(QString(), {QString()}); // no kind: the default error text
+        // no kind: the default error text
+        LogScriptError(
+            QString(),
+            {name, DetailText(QStringLiteral("Der Schritt hat keine Anweisung (kein <value>)."))});
         return false;
     }
-    const QString typ = element.attribute(QStringLiteral("typ"));
-    const QString name =
-        ReplaceScriptPlaceholdersForLog(kind, element.attribute(QStringLiteral("name")));
     try {
         const QString text = value.text();
         const bool escapes = text.contains(kPasswort) ? SessionBackslashEscapes(connection) : true;
@@ -224,6 +242,10 @@ bool TJOVAdminScriptRunner::ExecuteScriptInstruction(const QString &kind,
         query.SetParamCheck(false);
         query.SetSQL(ReplaceScriptPlaceholders(kind, text, escapes));
         query.ExecSQL();
+    } catch (const EDatabaseError &e) {
+        // The server's own words, without the tags of the driver and its manager.
+        LogScriptError(typ, {name, DetailText(e.ServerText())});
+        return false;
     } catch (const std::exception &e) {
         LogScriptError(typ, {name, DetailText(ExceptionMessage(e))});
         return false;

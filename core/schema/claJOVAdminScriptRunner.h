@@ -64,6 +64,12 @@ public:
     static const TJOVAdminScript ScriptOwner;       // "OWNER", "jov_owner.xml"
     static const TJOVAdminScript ScriptDefault;     // "DEFAULTUSER", "jov_default.xml"
     static const TJOVAdminScript ScriptDelete;      // "DELETE", "jov_delete.xml"
+    // What a create run that failed part-way takes back of its own making: a user it created
+    // (kinds as above, "jov_drop_user.xml") and the schema it created ("jov_drop_schema.xml";
+    // not on Firebird, whose catalogue is a file).
+    static const TJOVAdminScript ScriptDropUserOwner;   // "OWNER", "jov_drop_user.xml"
+    static const TJOVAdminScript ScriptDropUserDefault; // "DEFAULTUSER", "jov_drop_user.xml"
+    static const TJOVAdminScript ScriptDropSchema;      // "SCHEMA", "jov_drop_schema.xml"
     // The newest schema version: script n brings a schema from version n-1 to n.
     static constexpr int NewestVersion = 4;
 

@@ -1,10 +1,11 @@
 // JOVAdmin as a process over a catalogue on the private MariaDB server, driven as an administrator
 // drives it: a login typed into its dialogs, a catalogue chosen, its questions answered with the
-// keyboard.
+// keyboard; a creation by an account with too few rights, which fails and leaves nothing behind.
 //
 // Pictures: build/screens/programs_<case>.png.
 
 #include "catalogue_fixture.h"
+#include "claADOQuery.h"
 #include "mariadb_account.h"
 #include "programs_fixture.h"
 
@@ -174,3 +175,189 @@ TEST_F(Programs, JOVAdminEnterOnTheQuestionBeforeADeleteKeepsTheCatalogue)
 }
 
 } // namespace
+
+namespace {
+
+// The create dialog's controls, from the top left of its client area: the server's field, the
+// administrator's, the login button, the new schema's name, the owner's and the default user's
+// name and password, and the button that starts the creation.
+const QPoint kCreateHost(472, 43);
+const QPoint kCreateAdmin(200, 75);
+const QPoint kCreateLogin(525, 75);
+const QPoint kCreateSchema(208, 150);
+const QPoint kCreateOwner(160, 243);
+const QPoint kCreateOwnerPassword(185, 271);
+const QPoint kCreateDefault(435, 243);
+const QPoint kCreateDefaultPassword(460, 271);
+const QPoint kCreateOK(385, 323);
+
+// A field's text as the user copies it out of the field.
+QString FieldText(const QPoint &field)
+{
+    const QString before = ClipboardText();
+    if (!Click(field) || !Key(QStringLiteral("ctrl+a")) || !Key(QStringLiteral("ctrl+c")))
+        return QString();
+    QString text;
+    WaitFor(
+        [&] {
+            text = ClipboardText();
+            return text != before;
+        },
+        5000);
+    return text;
+}
+
+} // namespace
+
+// The administrator logs in to "Katalog anlegen" with an account that may create the test schemas
+// but neither read the server's users nor make users: a note says so at once, in plain German,
+// with the rights new users take. The creation is started anyway: it fails at the owner, and the
+// schema it had made is gone again. Opened again, the dialog shows the server and the
+// administrator as they were typed.
+TEST_F(Programs, JOVAdminFailedCreateLeavesNoSchemaAndTheDialogKeepsTheServer)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (adminCs.isEmpty() || qEnvironmentVariable("JOV_MARIADB_PORT").isEmpty())
+        GTEST_SKIP() << "no administrator login to the private MariaDB server";
+    const QString password = QStringLiteral("Begrenzt%1").arg(::getpid());
+    const testsrv::TMariaDBAccount admin(adminCs, QStringLiteral("jovbegr%1").arg(::getpid()),
+                                         password,
+                                         {QStringLiteral("CREATE, DROP ON `jovtest\\_%`.*")});
+    ASSERT_TRUE(admin.Error().isEmpty()) << admin.Error().toStdString();
+    const QString schema = QStringLiteral("jovtest_prog%1").arg(::getpid());
+    const QString owner = QStringLiteral("jovprogown%1").arg(::getpid());
+    const QString user = QStringLiteral("jovprogdef%1").arg(::getpid());
+    auto schemaThere = [&] {
+        TADOConnection con;
+        con.SetLoginPrompt(false);
+        con.SetConnectionString(adminCs);
+        con.Open();
+        TADOQuery q(&con);
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata "
+                                "WHERE SCHEMA_NAME = :S"));
+        q.Parameters().ParamByName(QStringLiteral("S")).SetValue(schema);
+        q.Open();
+        return q.Fields(0).AsInteger() > 0;
+    };
+    struct Drop
+    {
+        QString Cs;
+        QString Schema;
+        ~Drop()
+        {
+            try {
+                TADOConnection con;
+                con.SetLoginPrompt(false);
+                con.SetConnectionString(Cs);
+                con.Open();
+                con.Execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Schema));
+            } catch (const std::exception &) {
+            }
+        }
+    } drop{adminCs, schema};
+
+    const QString data = FHome->MakeFolder(QStringLiteral(".local/share/JOVSystem"));
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_TRUE(
+        WriteSettings(SettingsWith(ProgramFolder() + QStringLiteral("/JOVAdmin.ini"),
+                                   {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+                                     data + QStringLiteral("/JOVAdmin_de.lng")},
+                                    {QStringLiteral("DATENBANK"), QStringLiteral("PROTOKOLL"),
+                                     QStringLiteral("mysql-5")}}),
+                      QStringLiteral("JOVAdmin.ini")));
+    auto program = Make(QStringLiteral("JOVAdmin"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("Administrationstool"), 300);
+    ASSERT_NE(window, 0u) << program->LogTail().toStdString();
+    const QString server = QStringLiteral("%1:%2").arg(
+        qEnvironmentVariable("JOV_MARIADB_HOST", QStringLiteral("127.0.0.1")),
+        qEnvironmentVariable("JOV_MARIADB_PORT"));
+    // Datenbank › Katalog anlegen …, the entry below the first.
+    auto openCreate = [&] {
+        if (!ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                            {QStringLiteral("Down"), QStringLiteral("Return")}))
+            return quint64(0);
+        return WaitForBox(*program, window, kWindowMs);
+    };
+    const quint64 dialog = openCreate();
+    ASSERT_NE(dialog, 0u) << "the create dialog did not show";
+    EXPECT_EQ(WindowName(dialog), QStringLiteral("Katalog anlegen"));
+    const QPoint client = ClientGeometry(dialog).topLeft();
+    auto typeInto = [&](const QPoint &field, const QString &text) {
+        return Click(client + field) && Key(QStringLiteral("ctrl+a")) && TypeText(text);
+    };
+    ASSERT_TRUE(typeInto(kCreateHost, server));
+    ASSERT_TRUE(typeInto(kCreateAdmin, admin.Name()));
+    ASSERT_TRUE(Key(QStringLiteral("Tab")));
+    ASSERT_TRUE(TypeText(password));
+    ASSERT_TRUE(Click(client + kCreateLogin));
+    // The note right after the login.
+    quint64 note = 0;
+    WaitFor(
+        [&] {
+            for (quint64 w : program->Windows())
+                if (w != window && w != dialog)
+                    note = w;
+            return note != 0;
+        },
+        kWindowMs, 250);
+    Screenshot(FName + QStringLiteral("_note"));
+    ASSERT_NE(note, 0u) << "no note after the login";
+    const QString noteText = BoxText(note);
+    std::cout << "[          ] the note: " << noteText.toStdString() << std::endl;
+    EXPECT_TRUE(noteText.contains(QStringLiteral("Dieses Konto darf die Benutzer des Servers "
+                                                 "nicht lesen")))
+        << noteText.toStdString();
+    EXPECT_TRUE(noteText.contains(QStringLiteral("CREATE USER"))) << noteText.toStdString();
+    EXPECT_FALSE(noteText.contains(QStringLiteral("denied"), Qt::CaseInsensitive))
+        << noteText.toStdString();
+    ASSERT_TRUE(Activate(note));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(note); }, 10000));
+
+    ASSERT_TRUE(typeInto(kCreateSchema, schema));
+    ASSERT_TRUE(typeInto(kCreateOwner, owner));
+    ASSERT_TRUE(typeInto(kCreateOwnerPassword, QStringLiteral("Eigner1")));
+    ASSERT_TRUE(typeInto(kCreateDefault, user));
+    ASSERT_TRUE(typeInto(kCreateDefaultPassword, QStringLiteral("Nutzer1")));
+    Screenshot(FName + QStringLiteral("_filled"));
+    ASSERT_TRUE(Click(client + kCreateOK));
+    ASSERT_TRUE(WaitFor([&] { return program->Windows() == QList<quint64>{window}; }, kWindowMs))
+        << "the dialog stays (a box tells why)";
+
+    // The log pane as the user copies it (newest line first, each after its time stamp), once
+    // the run has written its end.
+    ASSERT_TRUE(Activate(window));
+    const QRect main = ClientGeometry(window);
+    QString pane;
+    WaitFor(
+        [&] {
+            Click(main.center() + QPoint(0, main.height() / 4));
+            Key(QStringLiteral("ctrl+a"));
+            Key(QStringLiteral("ctrl+c"));
+            pane = ClipboardText();
+            return pane.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Der Katalog"));
+        },
+        kWindowMs, 500);
+    Screenshot(FName + QStringLiteral("_failed"));
+    std::cout << "[          ] the log pane:\n" << pane.toStdString() << std::endl;
+    EXPECT_EQ(pane.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" : "), 1, -1),
+              QStringLiteral("FEHLER : Der Katalog konnte nicht vollständig angelegt werden."))
+        << pane.toStdString();
+    EXPECT_TRUE(
+        pane.contains(QStringLiteral("Benutzer \"%1\" konnte nicht angelegt werden.").arg(owner)))
+        << pane.toStdString();
+    EXPECT_FALSE(pane.contains(QStringLiteral("Schritt \"\""))) << pane.toStdString();
+    EXPECT_FALSE(schemaThere()) << "the schema the run made is still there";
+
+    // Opened again: the server and the administrator as typed, the password asked again.
+    const quint64 again = openCreate();
+    ASSERT_NE(again, 0u) << "the create dialog did not show again";
+    const QPoint client2 = ClientGeometry(again).topLeft();
+    Screenshot(FName + QStringLiteral("_again"));
+    EXPECT_EQ(FieldText(client2 + kCreateHost), server);
+    EXPECT_EQ(FieldText(client2 + kCreateAdmin), admin.Name());
+    ASSERT_TRUE(Activate(again));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([&] { return program->Windows() == QList<quint64>{window}; }, 20000));
+    CloseWithAltF4(*program, window, QStringLiteral("JOVAdmin after the failed create"));
+}

@@ -10,7 +10,8 @@ or a rows document. As on a MySQL server, information_schema.tables lists the ta
 
 Control endpoints for the tests (never recorded):
   POST /_control/reply?script=NAME&status=N[&delay_ms=D][&header=K:V]  field "data" = reply body
-       (the script then answers that way until reset)
+       (the script then answers that way until reset; status 0 closes the connection without
+       any answer)
   GET  /_control/log      every recorded request as JSON, each with the start of its reply (and
                           the database's error where a statement failed)
   GET  /_control/reset    forget replies and the log (the database stays)
@@ -141,6 +142,9 @@ class Handler(BaseHTTPRequestHandler):
             scripted = REPLIES.get(script)
         if scripted:
             time.sleep(scripted["delay_ms"] / 1000.0)
+            if scripted["status"] == 0:  # the connection drops before any answer
+                self.close_connection = True
+                return None
             return self.reply(scripted["status"], scripted["body"], scripted["headers"])
         with LOCK:
             status, text, headers = self.serve(script, query, fields, entry)

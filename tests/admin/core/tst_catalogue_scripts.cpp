@@ -24,13 +24,20 @@ struct ScriptFile
     QString Kind;
 };
 
-std::vector<ScriptFile> AllScripts()
+// The scripts of a system: a Firebird catalogue is a file, whose schema a failed create run does
+// not take back through a script.
+std::vector<ScriptFile> AllScripts(const QString &system)
 {
     std::vector<ScriptFile> scripts;
     for (const TJOVAdminScript &s :
          {TJOVAdminScriptRunner::ScriptSchema, TJOVAdminScriptRunner::ScriptUserOwner,
-          TJOVAdminScriptRunner::ScriptOwner, TJOVAdminScriptRunner::ScriptDefault})
+          TJOVAdminScriptRunner::ScriptOwner, TJOVAdminScriptRunner::ScriptDefault,
+          TJOVAdminScriptRunner::ScriptDropUserOwner})
         scripts.push_back({s.FileName, s.HeaderName, s.HeaderVersion, s.Kind});
+    if (system != QLatin1String("firebird")) {
+        const TJOVAdminScript &s = TJOVAdminScriptRunner::ScriptDropSchema;
+        scripts.push_back({s.FileName, s.HeaderName, s.HeaderVersion, s.Kind});
+    }
     for (int index : {1, 2, 3, 4, -1}) {
         TJOVAdminScript s;
         TJOVAdminScriptRunner::GetVersionScript(index, s);
@@ -97,7 +104,7 @@ TEST_P(CatalogueScripts, EveryFileIsWellFormedWithItsHeaderAndKnownKindsAndPlace
                                                     QStringLiteral("::USERNAME::"),
                                                     QStringLiteral("::PASSWORT::")};
     const QRegularExpression placeholder(QStringLiteral("::[A-Za-z_]+::"));
-    for (const ScriptFile &script : AllScripts()) {
+    for (const ScriptFile &script : AllScripts(System())) {
         SCOPED_TRACE(script.File.toStdString());
         QString problem;
         const auto instructions = Load(System(), script, &problem);

@@ -2,6 +2,7 @@
 // whose catalogue has the structure of the schema; the step-by-step upgrade of a version-1
 // catalogue; the image-size update on imported pictures, with an unreadable picture and a write the
 // server refuses; the delete run; a wrong administrator password; a second create of the same name;
+// a create that fails part-way (administrators with too few rights) taking back only what it made;
 // hostile names and folders; the Firebird alias file; runs that end early still close their
 // connections; and no password in any log line.
 
@@ -22,6 +23,7 @@
 #include "claJPEGImage.h"
 #include "claStringList.h"
 #include "claZQScriptParams.h"
+#include "mariadb_account.h"
 #include "testenv.h"
 #include "uDBConnectionString.h"
 #include "uFiles.h"
@@ -412,6 +414,125 @@ TEST_F(AdminDataModul, MariaDBSecondCreateOfTheSameNameGivesTheServersErrorAndRu
     q.SetSQL(QStringLiteral("SELECT NAME FROM JOV_USER"));
     q.Open();
     EXPECT_EQ(1, q.RecordCount());
+}
+
+bool UserExists(TADOConnection &con, const QString &user)
+{
+    TADOQuery q(&con);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = :U"));
+    q.Parameters().ParamByName(QStringLiteral("U")).SetValue(user);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+// A create run that fails part-way takes back exactly what it made itself: the schema and the
+// users it created, never a schema or user that was there before. The failing step is named, with
+// the server's reason, and no error line has an empty step. The administrators are accounts of
+// their own with only some rights: CREATE and DROP on the test schemas, and in some cases
+// CREATE USER (without GRANT OPTION, so the owner's rights cannot be given).
+TEST_F(AdminDataModul, MariaDBCreateThatFailsPartWayTakesBackOnlyWhatItMade)
+{
+    const QString rootCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    if (rootCs.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    UseMariaDBUser();
+    FAdminCs = rootCs;
+    const QString password = QStringLiteral("Lim'it%1").arg(getpid());
+    FSecrets << password;
+    const QString schemaRights = QStringLiteral("CREATE, DROP ON `jovtest\\_%`.*");
+    const QString createUser = QStringLiteral("CREATE USER ON *.*");
+
+    enum What { Nothing, SchemaOnly, SchemaAndOwner };
+    struct Case
+    {
+        const char *Name;
+        bool MayCreateUsers;
+        bool SchemaThere;   // a schema of that name exists before the run
+        bool OwnerThere;    // the owner's name is taken by a user who exists before the run
+        int FailedText;     // the error text of the failing step
+        const char *Reason; // a word of the server's reason
+        What Made;          // what the run made and must take back
+    };
+    const Case cases[] = {
+        {"no CREATE USER", false, false, false, 165, "CREATE USER", SchemaOnly},
+        {"no GRANT OPTION", true, false, false, 166, "denied", SchemaAndOwner},
+        {"schema there before", false, true, false, 164, "exists", Nothing},
+        {"owner there before", true, false, true, 165, "jovundo", SchemaOnly},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FEntries.clear();
+        const QString admin = Unique("jovlim");
+        QStringList rights{schemaRights};
+        if (c.MayCreateUsers)
+            rights << createUser;
+        testsrv::TMariaDBAccount account(rootCs, admin, password, rights);
+        ASSERT_TRUE(account.Error().isEmpty()) << account.Error().toStdString();
+
+        TZQScriptParams p;
+        Fill(p);
+        p.DB()->SetAdminUser(admin);
+        p.DB()->SetAdminPasswort(password);
+        p.SetNewSchema(true);
+        p.SetSchema(Unique("jovtest_undo"));
+        p.SetOwnerCreate(true);
+        p.SetOwnerIsNewUser(true);
+        p.SetOwnerUser(Unique("jovundo"));
+        p.SetOwnerPasswort(QStringLiteral("Own3r'pw"));
+        p.SetDefaultCreate(true);
+        p.SetDefaultIsNewUser(true);
+        p.SetDefaultUser(Unique("jovundodef"));
+        p.SetDefaultPasswort(QStringLiteral("Def4ult'pw"));
+        FSecrets << p.OwnerPasswort() << p.DefaultPasswort();
+        MariaDBCleanup cleanup{rootCs, p.Schema(), {p.OwnerUser(), p.DefaultUser()}};
+        auto root = Open(rootCs);
+        if (c.SchemaThere) {
+            root->Execute(QStringLiteral("CREATE DATABASE `%1`").arg(p.Schema()));
+            root->Execute(QStringLiteral("CREATE TABLE `%1`.VORHER (A INTEGER)").arg(p.Schema()));
+        }
+        if (c.OwnerThere)
+            root->Execute(
+                QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'x'").arg(p.OwnerUser()));
+
+        ASSERT_TRUE(FModul.ConnectAdmin(FHost, QString(), admin, password)) << Errors();
+        EXPECT_FALSE(FModul.CreateDatabase(&p));
+        EXPECT_FALSE(FModul.AdminConnected());
+        EXPECT_FALSE(FModul.OwnerCon().Connected());
+
+        // The failing step, named, with the server's reason; no step without a name.
+        int failed = -1;
+        for (int i = 0; i < int(FEntries.size()); ++i)
+            if (FEntries[i].Error) {
+                EXPECT_FALSE(FEntries[i].Args.value(0).toString().trimmed().isEmpty())
+                    << "an error line without its step: " << Errors();
+                if (failed < 0)
+                    failed = i;
+            }
+        ASSERT_GE(failed, 0);
+        const TJOVAdminScriptLogEntry &first = FEntries[failed];
+        EXPECT_EQ(first.TextIndex, c.FailedText) << Errors();
+        EXPECT_TRUE(
+            first.Args.value(1).toString().contains(QLatin1String(c.Reason), Qt::CaseInsensitive))
+            << Errors();
+        EXPECT_EQ(Count(c.FailedText, true), 1)
+            << "nothing runs after the failed step: " << Errors();
+
+        // Taken back: what the run made, and only that.
+        EXPECT_EQ(Count(231, false), c.Made == Nothing ? 0 : 1) << "the take-back is said";
+        EXPECT_EQ(SchemaExists(*root, p.Schema()), c.SchemaThere);
+        EXPECT_EQ(UserExists(*root, p.OwnerUser()), c.OwnerThere);
+        EXPECT_FALSE(UserExists(*root, p.DefaultUser()));
+        EXPECT_EQ(Count(143, false), c.Made == Nothing ? 0 : 1) << Errors();
+        EXPECT_EQ(Count(229, false), c.Made == SchemaAndOwner ? 1 : 0) << Errors();
+        if (c.SchemaThere) {
+            TADOQuery q(root.get());
+            q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM `%1`.VORHER").arg(p.Schema()));
+            q.Open();
+            EXPECT_EQ(q.Fields(0).AsInteger(), 0) << "the schema that was there is untouched";
+        }
+        if (c.OwnerThere)
+            root->Execute(QStringLiteral("DROP USER '%1'@'%'").arg(p.OwnerUser()));
+    }
 }
 
 TEST_F(AdminDataModul, WrongAdministratorPasswordGivesTheLoginErrorAndChangesNothing)

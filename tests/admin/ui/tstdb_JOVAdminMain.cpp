@@ -4,7 +4,8 @@
 // newest; the image sizes of imported pictures are filled in after a data login; a catalogue is
 // deleted after its confirmation, and Enter on that question keeps it; a wrong administrator
 // password logs in nobody and changes nothing; a login that may not read the server's user list
-// still gets a usable dialog. A Firebird catalogue file without a server is made, opened and
+// still gets a usable dialog; a create that fails for want of rights leaves no schema, and the next
+// dialog keeps what was typed. A Firebird catalogue file without a server is made, opened and
 // upgraded with the dialogs' defaults by an ordinary user, and nothing outside that user's folders
 // is written; the way through a Firebird server asks for the server and its administrator and, on a
 // server of the test's own, makes the file with its alias and its user. While a run goes on every
@@ -36,6 +37,7 @@
 #include "dlgAdminUpdateDatabaseFile.h"
 #include "firebird_server.h"
 #include "frmAdminAdmLogin.h"
+#include "mariadb_account.h"
 #include "uDBConnectionString.h"
 #include "uJOVAdminSchemaVersion.h"
 #include "uJOVAdminUI.h"
@@ -515,8 +517,9 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListKeepsTheProposedNames)
             }
         }
     }
-    const QString lead = QStringLiteral("Die Liste der Datenbankbenutzer konnte nicht gelesen "
-                                        "werden; Benutzernamen können eingetippt werden.");
+    // Said once, in plain German and without the server's own words: for the create dialog with
+    // what it means for the users to be made and the rights that takes.
+    const QString lead = QStringLiteral("Dieses Konto darf die Benutzer des Servers nicht lesen");
     for (const Account &a : accounts) {
         Login login = server;
         login.User = a.Name;
@@ -553,7 +556,13 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListKeepsTheProposedNames)
                 } else {
                     EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
                     EXPECT_TRUE(texts.value(0).startsWith(lead)) << texts.value(0).toStdString();
-                    EXPECT_GT(texts.value(0).size(), lead.size() + 10) << "with the reason";
+                    EXPECT_FALSE(
+                        texts.value(0).contains(QLatin1String("denied"), Qt::CaseInsensitive))
+                        << "no server text: " << texts.value(0).toStdString();
+                    const bool create =
+                        QLatin1String(kind) == QLatin1String("TfrmAdminCreateDatabase");
+                    EXPECT_EQ(texts.value(0).contains(QLatin1String("CREATE USER")), create)
+                        << "the rights a creation of users needs: " << texts.value(0).toStdString();
                 }
                 EXPECT_EQ(frame->ToggleButton()->Caption(), QStringLiteral("Abmelden"))
                     << "logged in";
@@ -589,6 +598,98 @@ TEST_F(AdminWindow, ALoginThatMayNotReadTheUserListKeepsTheProposedNames)
             EXPECT_FALSE(FModul.AdminConnected());
         }
     }
+}
+
+// "Neue Datenbank" as an account that may create the test schemas but neither make users nor
+// read the server's user list: right after the login the dialog says once, in plain German, that
+// new users will fail and which rights they take; the run then fails at the owner's creation,
+// names that step with the server's reason, and takes back the schema it made. The next dialog
+// starts from what was typed (server, administrator, schema, users; no password).
+TEST_F(AdminWindow, AFailedCreateLeavesNoSchemaAndTheNextDialogKeepsWhatWasTyped)
+{
+    const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
+    const Login server = LoginOf(qEnvironmentVariable("JOV_MARIADB_ODBC"));
+    if (adminCs.isEmpty() || server.Template.isEmpty())
+        GTEST_SKIP() << "no administrator login to the MariaDB server";
+    UseMariaDB(server);
+    Login limited = server;
+    limited.User = Unique("jovlimwin");
+    limited.Password = QStringLiteral("Lim1tPw%1").arg(getpid());
+    FSecrets << limited.Password;
+    testsrv::TMariaDBAccount account(adminCs, limited.User, limited.Password,
+                                     {QStringLiteral("CREATE, DROP ON `jovtest\\_%`.*")});
+    ASSERT_TRUE(account.Error().isEmpty()) << account.Error().toStdString();
+    const QString schema = Unique("jovtest_fail");
+    const QString owner = Unique("jovownfail");
+    const QString user = Unique("jovdeffail");
+    const QString ownerPassword = QStringLiteral("Own3r'pw");
+    const QString userPassword = QStringLiteral("Us3r'pw");
+    FSecrets << ownerPassword << userPassword;
+    MariaDBCleanup cleanup{adminCs, schema, {owner, user}};
+
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+        LogIn(dialog->LoginFrame(), limited, limited.Password);
+        const QStringList texts = FScript.Texts();
+        EXPECT_EQ(texts.size(), 1) << texts.join(" / ").toStdString();
+        EXPECT_TRUE(texts.value(0).startsWith(
+            QStringLiteral("Dieses Konto darf die Benutzer des Servers nicht lesen.")))
+            << texts.value(0).toStdString();
+        EXPECT_TRUE(dialog->OKButton()->Enabled());
+        dialog->NewSchemaEdit()->SetText(schema);
+        dialog->NewOwner().User->SetText(owner);
+        dialog->NewOwner().Password->SetText(ownerPassword);
+        dialog->NewDefault().User->SetText(user);
+        dialog->NewDefault().Password->SetText(userPassword);
+        dialog->OKButton()->Click();
+        return dialog->ModalResult();
+    });
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(),
+              QStringLiteral("FEHLER : Der Katalog konnte nicht vollständig angelegt werden."))
+        << Pane();
+    const QString pane = FWindow->LogPane()->Text();
+    EXPECT_TRUE(
+        pane.contains(QStringLiteral("Benutzer \"%1\" konnte nicht angelegt werden.").arg(owner)))
+        << Pane();
+    EXPECT_TRUE(pane.contains(QStringLiteral("CREATE USER"))) << "the server's reason: " << Pane();
+    EXPECT_FALSE(pane.contains(QStringLiteral("Schritt \"\""))) << Pane();
+    EXPECT_TRUE(pane.contains(QStringLiteral("Schema \"%1\" gelöscht.").arg(schema))) << Pane();
+    {
+        TADOConnection con;
+        con.SetLoginPrompt(false);
+        con.SetConnectionString(adminCs);
+        con.Open();
+        TADOQuery q(&con);
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata "
+                                "WHERE SCHEMA_NAME = :S"));
+        q.Parameters().ParamByName(QStringLiteral("S")).SetValue(schema);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger(), 0) << "the schema the run made is gone";
+    }
+
+    // The retry starts from what was typed; the passwords are asked again.
+    FScript.Clear();
+    FScript.On(QStringLiteral("TfrmAdminCreateDatabase"), [&](TForm *form) {
+        auto *dialog = static_cast<TfrmAdminCreateDatabase *>(form);
+        TFrameAdminAdmLogin *frame = dialog->LoginFrame();
+        EXPECT_EQ(frame->HostEdit()->Text(), limited.Host);
+        EXPECT_EQ(frame->AdminEdit()->Text(), limited.User);
+        EXPECT_TRUE(frame->PasswordEdit()->Text().isEmpty());
+        EXPECT_EQ(dialog->NewSchemaEdit()->Text(), schema);
+        EXPECT_EQ(dialog->NewOwner().User->Text(), owner);
+        EXPECT_EQ(dialog->NewDefault().User->Text(), user);
+        EXPECT_TRUE(dialog->NewOwner().Password->Text().isEmpty());
+        testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabase_retry"));
+        // The schema is free again: the retry's login sees no schema of that name.
+        LogIn(frame, limited, limited.Password);
+        EXPECT_LT(dialog->ExistingSchemaCombo()->IndexOf(schema.toUpper()), 0);
+        testscreens::Save(form, QStringLiteral("TfrmAdminCreateDatabase_retry_loggedin"));
+        dialog->CancelButton()->Click();
+        return dialog->ModalResult();
+    });
+    ASSERT_TRUE(admwin::RunCommand(*FWindow, FWindow->AcDatabaseCreate));
+    EXPECT_EQ(Top(), QStringLiteral("Das Anlegen des Katalogs wurde abgebrochen."));
 }
 
 TEST_F(AdminWindow, VersionOneCatalogueIsUpgradedToTheNewestFromTheWindow)

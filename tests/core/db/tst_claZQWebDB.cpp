@@ -403,47 +403,75 @@ TEST_F(WebDB, TransactionsCarryTheirIdAndInvalidBeginRaises)
     }
 }
 
-// A commit or rollback the server does not answer with "true" raises with the server's answer:
-// the caller must not count the changes as saved (or as undone).
-TEST_F(WebDB, ARefusedCommitOrRollbackRaisesWithTheServersAnswer)
+// The answer to a commit or rollback: the protocol's failure words ("invalid", "false"; any case,
+// blanks around) and HTTP or transport errors refuse, so the caller never counts the changes as
+// saved (or as undone); every other answer, an empty one included, means done, as a server need
+// not say more. A dropped connection closes without any answer (Status 0).
+TEST_F(WebDB, CommitAndRollbackAnswersTellRefusedFromDone)
 {
+    enum Outcome { Done, Refused, HttpFailed };
     struct Case
     {
-        const char *Script;
         QByteArray Reply;
-        bool Raises;
+        int Status;
+        Outcome Expected;
     };
     const Case cases[] = {
-        {"committrans.php", "true", false},
-        {"committrans.php", "true\n", false},
-        {"committrans.php", "invalid", true},
-        {"committrans.php", "false", true},
-        {"committrans.php", "error: deadlock", true},
-        {"rollbacktrans.php", "true", false},
-        {"rollbacktrans.php", "invalid", true},
-        {"rollbacktrans.php", "false", true},
-        {"rollbacktrans.php", "error: deadlock", true},
+        {"true", 200, Done},
+        {"", 200, Done},
+        {"true\n", 200, Done},
+        {" \r\n", 200, Done},
+        {"ok", 200, Done},
+        {"1", 200, Done},
+        {"error: deadlock", 200, Done}, // no failure word of the protocol
+        {"falsehood", 200, Done},       // a failure word must be the whole answer
+        {"false", 200, Refused},
+        {"invalid", 200, Refused},
+        {"FALSE", 200, Refused},
+        {"Invalid", 200, Refused},
+        {" false\r\n", 200, Refused},
+        {"\tinvalid\n", 200, Refused},
+        {"true", 500, HttpFailed},
+        {"", 500, HttpFailed},
+        {"not found", 404, HttpFailed},
+        {"", 0, HttpFailed},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.Script) + " " + c.Reply.toStdString());
-        FPeer->Reset();
-        FPeer->SetReply(QStringLiteral("begintrans.php"), "23");
-        FPeer->SetReply(QString::fromLatin1(c.Script), c.Reply);
-        FDB.BeginTrans();
-        QString raised;
-        try {
-            if (QByteArray(c.Script) == "committrans.php")
-                FDB.CommitTrans();
-            else
-                FDB.RollbackTrans();
-        } catch (const EZQGeneralDBException &e) {
-            raised = e.Message();
+    for (const char *script : {"committrans.php", "rollbacktrans.php"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(script) + " status " + std::to_string(c.Status) + " \"" +
+                         c.Reply.toStdString() + "\"");
+            FPeer->Reset();
+            FPeer->SetReply(QStringLiteral("begintrans.php"), "23");
+            FPeer->SetReply(QString::fromLatin1(script), c.Reply, c.Status);
+            FDB.BeginTrans();
+            Outcome outcome = Done;
+            QString message;
+            try {
+                if (QByteArray(script) == "committrans.php")
+                    FDB.CommitTrans();
+                else
+                    FDB.RollbackTrans();
+            } catch (const EZQGeneralDBException &e) {
+                outcome = Refused;
+                message = e.Message();
+            } catch (const EHttpError &e) {
+                outcome = HttpFailed;
+                message = e.Message();
+            }
+            EXPECT_EQ(outcome, c.Expected) << message.toStdString();
+            if (outcome == Refused)
+                EXPECT_TRUE(message.contains(QString::fromLatin1(c.Reply.trimmed())))
+                    << message.toStdString();
+            if (c.Status >= 400) {
+                EXPECT_TRUE(message.contains(QString::number(c.Status))) << message.toStdString();
+            }
+            EXPECT_EQ(Web()->TransaktionID(), -1) << "the transaction is over either way";
+            const QJsonArray log = FPeer->Log();
+            ASSERT_GE(log.size(), 2);
+            EXPECT_EQ(log[1][QStringLiteral("path")].toString(), QStringLiteral("/jov/") +
+                                                                     QString::fromLatin1(script) +
+                                                                     QStringLiteral("?transid=23"));
         }
-        EXPECT_EQ(!raised.isEmpty(), c.Raises) << raised.toStdString();
-        if (c.Raises)
-            EXPECT_TRUE(raised.contains(QString::fromLatin1(c.Reply))) << raised.toStdString();
-        EXPECT_EQ(Web()->TransaktionID(), -1) << "the transaction is over either way";
-        EXPECT_EQ(FPeer->Log().size(), 2);
     }
 }
 

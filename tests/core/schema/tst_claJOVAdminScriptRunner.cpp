@@ -162,13 +162,15 @@ TEST_F(ScriptRunner, EveryInstructionRunsAfterFailuresAndLogsWithTheTextsOfItsKi
     EXPECT_FALSE(FRunner.ExecuteScript(QStringLiteral("TABLES_V2"), file, QStringLiteral("DB_V2"),
                                        QStringLiteral("1.1"), Firebird()));
     EXPECT_EQ((QStringList{QStringLiteral("M128 DB_V2"), QStringLiteral("E171 T_BAD"),
-                           QStringLiteral("E160 "), QStringLiteral("M137 jovcat_T"),
+                           QStringLiteral("E160 leer"), QStringLiteral("M137 jovcat_T"),
                            QStringLiteral("M126 X"), QStringLiteral("E160 Y"),
                            QStringLiteral("M148 GEN_X"), QStringLiteral("M129 DB_V2")}),
               Lines());
     EXPECT_EQ(2, FLog[1].Args.size());
     EXPECT_TRUE(FLog[1].Args[1].toString().startsWith(QLatin1String("\r\n\r\n")));
-    EXPECT_EQ(1, FLog[2].Args.size());
+    // A step without a statement is named and says why.
+    ASSERT_EQ(2, FLog[2].Args.size());
+    EXPECT_TRUE(FLog[2].Args[1].toString().contains(QLatin1String("keine Anweisung")));
     EXPECT_TRUE(TableExists(QStringLiteral("JOVCAT_T")));
     EXPECT_TRUE(TableExists(QStringLiteral("X_UNKNOWN_KIND")));
 }

@@ -306,23 +306,33 @@ TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 }
 
 // A name with apostrophe, percent sign and placeholder-like text is stored as it stands.
-// A commit the peer refuses: the import fails with the peer's answer as its reason, its done
-// handler never runs, and the peer keeps nothing of it.
+// A commit the peer refuses (by a failure word or an HTTP error): the import fails with the
+// peer's answer as its reason, its done handler never runs, and the peer keeps nothing of it.
 TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
 {
     const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
-    for (const QByteArray &reply :
-         {QByteArray("invalid"), QByteArray("false"), QByteArray("error: deadlock")}) {
-        SCOPED_TRACE(reply.toStdString());
+    struct Case
+    {
+        QByteArray Reply;
+        int Status;
+        QString InReason;
+    };
+    const Case cases[] = {
+        {"invalid", 200, QStringLiteral("invalid")},
+        {"false", 200, QStringLiteral("false")},
+        {"error: deadlock", 500, QStringLiteral("500")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Reply.toStdString());
         FPeer->Reset();
-        FPeer->SetReply(QStringLiteral("committrans.php"), reply);
+        FPeer->SetReply(QStringLiteral("committrans.php"), c.Reply, c.Status);
         const int index = FWorker->WorkerDoneCount();
         int id = 0;
         int dayID = 0;
         EXPECT_EQ(Import(file, id, dayID), 1);
         EXPECT_EQ(id, 0) << "the done handler ran for a write the peer did not keep";
         const QString reason = FWorker->GetTaskDone(index)->Reason();
-        EXPECT_TRUE(reason.contains(QString::fromLatin1(reply))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(c.InReason)) << reason.toStdString();
         FPeer->Reset(); // the peer drops the transaction it was told to keep open
         EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
     }
