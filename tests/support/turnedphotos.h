@@ -105,8 +105,7 @@ inline bool WriteJpeg(const QString &AFile, int AStoredAs, int AExif, int AShade
 {
     QFile out(AFile);
     const QByteArray bytes = Jpeg(Stored(AStoredAs, AShade), AExif);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           out.write(bytes) == bytes.size();
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
 }
 
 // The area a photo-index sheet of the default sizes (1000 wide, cells 150 x 150, six to a row)
