@@ -74,7 +74,7 @@ inline void Put16(QByteArray &b, unsigned v)
 // A JPEG file of APicture whose EXIF block holds the orientation tag AExif; no EXIF block for 0.
 inline QByteArray Jpeg(const TBitmap32 &APicture, int AExif)
 {
-    const QByteArray plain = EncodeJPEG(APicture, 95);
+    QByteArray plain = EncodeJPEG(APicture, 95);
     if (AExif == 0)
         return plain;
     QByteArray tiff("II");
