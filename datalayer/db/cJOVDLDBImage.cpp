@@ -15,6 +15,7 @@
 
 using jovdldb::FloatOrZero;
 using jovdldb::IntOrZero;
+using jovdldb::StoredOrientation;
 using jovdldb::TextOrEmpty;
 
 namespace {
@@ -148,10 +149,7 @@ void TJOVDLDBImage::ReadMainData(TZQGeneralDBQuery &AQuery, TJOVDLDataDB &AData)
     AData.SetAutor(TextOrEmpty(AQuery, S().FieldAutorName()));
     AData.SetDescription(TextOrEmpty(AQuery, S().FieldAbstract()));
     AData.SetViewCount(IntOrZero(AQuery, S().FieldViewCount()));
-    AData.SetOrientation(
-        AQuery.FieldIsNull(S().FieldOrientation())
-            ? dlOrientationUnknown
-            : OrientationFromDegrees(AQuery.FieldAsInteger(S().FieldOrientation())));
+    AData.SetOrientation(StoredOrientation(AQuery, S().FieldOrientation()));
     AData.ImageRating()->LoadRatingsFromDB(
         IntOrZero(AQuery, S().FieldRating()), IntOrZero(AQuery, S().FieldSubs()),
         IntOrZero(AQuery, S().FieldSubSubs1()), IntOrZero(AQuery, S().FieldSubSubs2()),
@@ -266,6 +264,16 @@ bool TJOVDLDBImage::SelectCreationTime(int AImageID, int &ACreationdateDay, int 
     ACreationdateMonth = q->FieldAsInteger(S().FieldCreationDateMonth());
     ACreationdateYear = q->FieldAsInteger(S().FieldCreationDateYear());
     return true;
+}
+
+TJOVDLOrientation TJOVDLDBImage::SelectOrientation(int AImageID)
+{
+    if (!IsConnected())
+        return dlOrientationUnknown;
+    std::unique_ptr<TZQGeneralDBQuery> q = JOVDLOpenSQL(*FCon, S().SelectImage(AImageID));
+    if (q->Eof())
+        return dlOrientationUnknown;
+    return StoredOrientation(*q, S().FieldOrientation());
 }
 
 int TJOVDLDBImage::SelectMaxViewCount()

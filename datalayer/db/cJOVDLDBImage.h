@@ -6,6 +6,7 @@
 // Thread contract: belongs to the thread of its TJOVDLDB.
 
 #include "claObject.h"
+#include "uJOVDLTypes.h"
 
 #include <QString>
 
@@ -58,6 +59,9 @@ public:
     // The three date-node ids; all -1 and false when there is no such image.
     bool SelectCreationTime(int AImageID, int &ACreationdateDay, int &ACreationdateMonth,
                             int &ACreationdateYear);
+    // The image's stored orientation, the turn every view of it is shown with (the user's turns
+    // included); unknown when there is no row, no value or no connection.
+    TJOVDLOrientation SelectOrientation(int AImageID);
     // 0 when not connected or no value.
     int SelectMaxViewCount();
     // Maker + ADelimiter + model; empty when there is no EXIF row or not connected.
@@ -77,11 +81,12 @@ public:
     // (which any user can edit) is reduced to one safe file-name component; an existing file is
     // never overwritten: " (2)", " (3)" ... are tried before the extension.
     QString ExportDBImage(int AImageID, const QString &APath);
-    // The file-name component used for a title: path separators, control characters and the
-    // characters <>:"|?* become "_", blanks and points at both ends go; cut between whole
-    // characters so that with " (99).jpg" it fits a file name's 255 bytes; AFallback when nothing
-    // is left.
-    static QString SafeFileNameComponent(const QString &ATitel, const QString &AFallback);
+    // The one rule that makes a file-name component of a title (which any catalogue user can
+    // edit), for every file named after a photo: the characters /\<>:"|?* become "_", control
+    // and invisible format characters go, points and blanks at both ends go, and the rest is cut
+    // between whole characters to at most AMaxBytes bytes (uFileNameBytes) and trimmed again.
+    // Empty when nothing is left; the caller names the file otherwise then.
+    static QString SafeFileNameComponent(const QString &ATitel, int AMaxBytes);
 
     // Raises the view count by one; false when not connected or the id is not above 0.
     bool UpdateViewCount(int AImageID);

@@ -19,10 +19,17 @@ constexpr int kMaxTries = 99;
 // What the export adds to the title: the largest suffix of a taken name and the extension.
 constexpr QLatin1String kLongestTail(" (99).jpg");
 
-bool IsUnsafeChar(QChar c)
+// Characters that would name a folder or that file systems and shells treat specially.
+bool IsReservedChar(QChar c)
 {
-    const char16_t u = c.unicode();
-    return u < 0x20 || u == 0x7f || QStringLiteral("/\\<>:\"|?*").contains(c);
+    return QStringLiteral("/\\<>:\"|?*").contains(c);
+}
+
+// Characters nobody sees: control characters, and format characters that would turn the text
+// around its extension or hide a part of it.
+bool IsInvisibleChar(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Format;
 }
 
 bool IsTrimmedChar(QChar c)
@@ -43,17 +50,18 @@ QString Trimmed(const QString &AText)
 
 } // namespace
 
-QString TJOVDLDBImage::SafeFileNameComponent(const QString &ATitel, const QString &AFallback)
+QString TJOVDLDBImage::SafeFileNameComponent(const QString &ATitel, int AMaxBytes)
 {
     QString name;
     name.reserve(ATitel.size());
-    for (const QChar c : ATitel)
-        name += IsUnsafeChar(c) ? QLatin1Char('_') : c;
-    // Points at the ends would make "." or ".." or a hidden file; cutting can leave new ones. Every
-    // name the export may try, with its suffix and extension, fits the file system.
-    name = Trimmed(
-        CutToFileNameBytes(Trimmed(name), kMaxFileNameBytes - FileNameByteCount(kLongestTail)));
-    return name.isEmpty() ? AFallback : name;
+    for (const QChar c : ATitel) {
+        if (IsInvisibleChar(c))
+            continue;
+        name += IsReservedChar(c) ? QLatin1Char('_') : c;
+    }
+    // Points and blanks at the ends would make "." or "..", hide the file or be lost by the file
+    // system; the cut can leave new ones.
+    return Trimmed(CutToFileNameBytes(Trimmed(name), AMaxBytes));
 }
 
 QString TJOVDLDBImage::ExportDBImage(int AImageID, const QString &APath)
@@ -74,7 +82,11 @@ QString TJOVDLDBImage::ExportDBImage(int AImageID, const QString &APath)
     jpeg.LoadFromBytes(bytes);
 
     const QDir folder(APath);
-    const QString base = SafeFileNameComponent(titel, QStringLiteral("image_%1").arg(AImageID));
+    // Every name the export may try, with its suffix and extension, fits the folder's file system.
+    QString base =
+        SafeFileNameComponent(titel, FileNameMaxBytes(APath) - FileNameByteCount(kLongestTail));
+    if (base.isEmpty())
+        base = QStringLiteral("image_%1").arg(AImageID);
     for (int n = 1; n <= kMaxTries; ++n) {
         const QString name =
             base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + QStringLiteral(".jpg");

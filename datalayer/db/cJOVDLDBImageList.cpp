@@ -12,6 +12,7 @@
 
 using jovdldb::FloatOrZero;
 using jovdldb::IntOrZero;
+using jovdldb::StoredOrientation;
 using jovdldb::TextOrEmpty;
 
 // Shared with the image reader (cJOVDLDBImage.cpp).
@@ -96,10 +97,7 @@ void TJOVDLDBImageList::ReadImageListQuery(TZQGeneralDBQuery &AQuery, TObject *A
     item->SetID(IntOrZero(AQuery, S().FieldID()));
     item->SetTitel(TextOrEmpty(AQuery, S().FieldImagename()));
     item->SetFileAge(0);
-    item->SetOrientation(
-        AQuery.FieldIsNull(S().FieldOrientation())
-            ? dlOrientationUnknown
-            : OrientationFromDegrees(AQuery.FieldAsInteger(S().FieldOrientation())));
+    item->SetOrientation(StoredOrientation(AQuery, S().FieldOrientation()));
     item->SetViewCount(IntOrZero(AQuery, S().FieldViewCount()));
     item->SetRating(IntOrZero(AQuery, S().FieldRating()) / 4.0);
     // Date lists have no STATUS column.

@@ -3,6 +3,7 @@
 // Small helpers the catalogue readers share.
 
 #include "claZQGeneralDBQuery.h"
+#include "uJOVDLTypes.h"
 
 #include <QString>
 
@@ -31,6 +32,14 @@ inline double FloatOrZero(TZQGeneralDBQuery &AQuery, const QString &AField)
 inline QString TextOrEmpty(TZQGeneralDBQuery &AQuery, const QString &AField)
 {
     return AQuery.FieldIsNull(AField) ? QString() : AQuery.FieldAsString(AField);
+}
+
+// An image row's stored orientation (the quarter turn that shows the photo upright, in degrees):
+// unknown for NULL and for any value that is no quarter turn.
+inline TJOVDLOrientation StoredOrientation(TZQGeneralDBQuery &AQuery, const QString &AField)
+{
+    return AQuery.FieldIsNull(AField) ? dlOrientationUnknown
+                                      : OrientationFromDegrees(AQuery.FieldAsInteger(AField));
 }
 
 } // namespace jovdldb

@@ -1,6 +1,8 @@
 #include "cJOVDLDBWorker.h"
 
 #include "cJOVDLCalcData.h"
+#include "cJOVDLDBImage.h"
+#include "cJOVDLDBReaderHelpers.h"
 #include "cJOVDLDBSQL.h"
 #include "cJOVDLDataImageRating.h"
 #include "cJOVDLMetaDecisionTree.h"
@@ -24,6 +26,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -724,33 +727,9 @@ void TJOVDLDBWorker::KeywordCategoryDisconnectKeywords(int ACategoryID)
 
 QString TJOVDLDBWorker::ExportFileName(const QString &ATitel, int AID, int AMaxBytes)
 {
-    // The title is typed by any catalogue user: it must not name a folder, climb out of the
-    // target folder or carry characters that file systems or shells treat specially.
-    QString name;
-    name.reserve(ATitel.size());
-    for (const QChar c : ATitel) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Format)
-            continue;
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') ||
-            c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('|'))
-            name += QLatin1Char('_');
-        else
-            name += c;
-    }
-    // Points and blanks at the ends would hide the file or be lost by the file system.
-    const auto trimmed = [](const QString &AText) {
-        qsizetype from = 0, to = AText.size();
-        while (from < to && (AText.at(from) == QLatin1Char('.') || AText.at(from).isSpace()))
-            ++from;
-        while (to > from && (AText.at(to - 1) == QLatin1Char('.') || AText.at(to - 1).isSpace()))
-            --to;
-        return AText.mid(from, to - from);
-    };
-    name = trimmed(name);
     // A title that names its own JPEG extension keeps it; any other gets ".jpg". The name is
-    // bounded in bytes with the extension kept whole, and what the cut leaves at its end is
-    // trimmed again.
+    // bounded in bytes with the extension kept whole.
+    QString name = TJOVDLDBImage::SafeFileNameComponent(ATitel, std::numeric_limits<int>::max());
     QString extension = QStringLiteral(".jpg");
     const QString upper = JOVDLUpperAZ(name);
     for (const QLatin1String own : {QLatin1String(".JPG"), QLatin1String(".JPEG")})
@@ -759,7 +738,7 @@ QString TJOVDLDBWorker::ExportFileName(const QString &ATitel, int AID, int AMaxB
             name.chop(own.size());
             break;
         }
-    name = trimmed(CutToFileNameBytes(name, AMaxBytes - FileNameByteCount(extension)));
+    name = TJOVDLDBImage::SafeFileNameComponent(name, AMaxBytes - FileNameByteCount(extension));
     if (name.isEmpty())
         name = QStringLiteral("Bild%1").arg(AID);
     return name + extension;
@@ -803,14 +782,18 @@ void TJOVDLDBWorker::ExportSize(TJOVExportSizeMode ASizeMode, int AParamValue, i
     }
 }
 
-QByteArray TJOVDLDBWorker::ExportBytes(const QByteArray &AStored, TJOVExportSizeMode ASizeMode,
-                                       int AParamValue, TJOVExportResizeMode AResizeMode) const
+QByteArray TJOVDLDBWorker::ExportBytes(const QByteArray &AStored, TJOVDLOrientation AOrientation,
+                                       TJOVExportSizeMode ASizeMode, int AParamValue,
+                                       TJOVExportResizeMode AResizeMode)
 {
     if (ASizeMode == esmNormal)
         return AStored;
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(AStored);
     TBitmap32 source = jpeg.Bitmap();
+    // The new file carries no EXIF block, so nothing could turn it later: it is written as the
+    // program shows the photo, and the sizes apply to the sides the user sees.
+    JOVDLTurnBitmap(source, AOrientation);
     int width = 0;
     int height = 0;
     ExportSize(ASizeMode, AParamValue, source.Width(), source.Height(), width, height);
@@ -854,7 +837,13 @@ int TJOVDLDBWorker::ExportImage(int AID, const QString &APath, TJOVExportSizeMod
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() || targetInfo.isSymLink())
         return 4;
-    const QByteArray bytes = ExportBytes(stored, ASizeMode, AParamValue, AResizeMode);
+    TJOVDLOrientation orientation = dlOrientationUnknown;
+    if (ASizeMode != esmNormal) {
+        std::unique_ptr<TZQGeneralDBQuery> query = JOVDLOpenSQL(*FCon, S().SelectImage(AID));
+        if (!query->Eof())
+            orientation = jovdldb::StoredOrientation(*query, S().FieldOrientation());
+    }
+    const QByteArray bytes = ExportBytes(stored, orientation, ASizeMode, AParamValue, AResizeMode);
     // Written whole under a partial name and then given its name without replacing anything: a
     // file or link that appeared since the test above is never written through, and a full disk
     // or a cut-off run leaves no half picture under the export's name.

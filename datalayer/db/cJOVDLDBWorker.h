@@ -155,20 +155,29 @@ public:
     // --- Export
     // Writes the stored image into the folder APath as one file named after the image's title
     // (reduced to a single safe file-name component, ".jpg" added unless it ends in ".jpg" or
-    // ".jpeg"), never overwriting: 0 written, 4 a file of that name exists. Raises when the folder
+    // ".jpeg"), never overwriting: 0 written, 4 a file of that name exists. A resized picture is
+    // turned by the image's stored orientation (ExportBytes). Raises when the folder
     // is missing, the image has no stored file or writing fails. ANamed is told the file's name as
     // soon as the stored image is read, before the folder is checked or anything is written.
     int ExportImage(int AID, const QString &APath, TJOVExportSizeMode ASizeMode, int AParamValue,
                     TJOVExportResizeMode AResizeMode,
                     const std::function<void(const QString &)> &ANamed = {});
-    // The file name an image title becomes: no folder parts, no control characters, no dots or
-    // blanks at its ends, at most AMaxBytes bytes with its extension (cut between whole
-    // characters); "Bild<AID>" when nothing is left.
+    // The file name an image title becomes: the title made safe by the one rule for names of
+    // photos (TJOVDLDBImage::SafeFileNameComponent), its own ".jpg" or ".jpeg" kept or ".jpg"
+    // added, at most AMaxBytes bytes with the extension; "Bild<AID>" when nothing is left.
     static QString ExportFileName(const QString &ATitel, int AID,
                                   int AMaxBytes = kMaxFileNameBytes);
-    // The picture size an export writes from a stored w x h picture (esmNormal: w x h).
+    // The picture size an export writes from a w x h picture as shown (esmNormal: w x h).
     static void ExportSize(TJOVExportSizeMode ASizeMode, int AParamValue, int AWidth, int AHeight,
                            int &ANewWidth, int &ANewHeight);
+    // The bytes an export writes of the stored file AStored: esmNormal the stored bytes unchanged
+    // (their EXIF block turns them where they are shown); any other size a new JPEG file (quality
+    // 80, no EXIF) of the picture turned by AOrientation as the program shows it, sized by
+    // ExportSize from the turned picture. Raises when the file does not decode or the size is
+    // none.
+    static QByteArray ExportBytes(const QByteArray &AStored, TJOVDLOrientation AOrientation,
+                                  TJOVExportSizeMode ASizeMode, int AParamValue,
+                                  TJOVExportResizeMode AResizeMode);
 
 private:
     int Exec(const TJOVDLSQLStatement &AStatement);
@@ -178,8 +187,6 @@ private:
                        const QString &AGenerator);
     void AlbumDeleteLevel(int AAlbumID, int ADepth);
     void KeywordCategoryDeleteLevel(int ACategory, int ADepth);
-    QByteArray ExportBytes(const QByteArray &AStored, TJOVExportSizeMode ASizeMode, int AParamValue,
-                           TJOVExportResizeMode AResizeMode) const;
 
     TZQGeneralDB *FCon; // not owned
     QString FDBProtocol;

@@ -68,23 +68,6 @@ void JOVDLTakeExifValues(const TJOVDLExifData &ASource, TJOVDLExifData &ARecord)
     ARecord.SetShootingDate(ASource.ShootingDate());
 }
 
-void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation)
-{
-    switch (AOrientation) {
-    case dlOrientation90:
-        ABitmap.Rotate90();
-        break;
-    case dlOrientation180:
-        ABitmap.Rotate180();
-        break;
-    case dlOrientation270:
-        ABitmap.Rotate270();
-        break;
-    default:
-        break;
-    }
-}
-
 int JOVDLMaxScaledWidth(int AHeight)
 {
     return int(std::min<std::int64_t>(std::int64_t(AHeight) * kJOVDLMaxAspect, kJOVDLMaxSide));

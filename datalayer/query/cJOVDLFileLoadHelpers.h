@@ -85,9 +85,6 @@ void JOVDLCopyExifValues(const TZQExif &AExif, TJOVDLExifData &ARecord, bool AWi
 // shooting date last and through its event, as JOVDLCopyExifValues writes it.
 void JOVDLTakeExifValues(const TJOVDLExifData &ASource, TJOVDLExifData &ARecord);
 
-// Turns the picture clockwise by the orientation (unknown and 0 leave it).
-void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation);
-
 // A made picture (thumbnail, preview, lightness copy) is at most this many times as wide as the
 // height it is made for, and no side of it is longer than kJOVDLMaxSide: whatever the source's
 // aspect ratio, the picture fits the box it is made for.

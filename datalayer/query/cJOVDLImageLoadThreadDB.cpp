@@ -220,21 +220,8 @@ void TJOVDLImageLoadThreadDB::SaveData(int AID)
         FData->SetViewCount(FPrivate->ViewCount());
         const TJOVDLImageState state = FData->ImageState();
         auto turn = [&](TBitmap32 *bitmap) {
-            if (!bitmap)
-                return;
-            switch (FData->Orientation()) {
-            case dlOrientation90:
-                bitmap->Rotate90();
-                break;
-            case dlOrientation180:
-                bitmap->Rotate180();
-                break;
-            case dlOrientation270:
-                bitmap->Rotate270();
-                break;
-            default:
-                break;
-            }
+            if (bitmap)
+                JOVDLTurnBitmap(*bitmap, FData->Orientation());
         };
         turn(FData->BitmapThumb());
         if (state == dlImageStatePreview)

@@ -136,19 +136,7 @@ void TJOVDLDataListItem::PaintFitThumbnail(TBitmap32 *AImage, const TBitmap32 *A
         // Fitted into a cell of another size, a picture is smoothed rather than picked pixel by
         // pixel (which aliases), whatever resampler the cached thumbnail was made with.
         turned.SetResamplerClassName(QStringLiteral("TLinearResampler"));
-        switch (FOrientation) {
-        case dlOrientation90:
-            turned.Rotate90();
-            break;
-        case dlOrientation180:
-            turned.Rotate180();
-            break;
-        case dlOrientation270:
-            turned.Rotate270();
-            break;
-        default:
-            break;
-        }
+        JOVDLTurnBitmap(turned, FOrientation);
         const TRect target = FitRect(turned.Width(), turned.Height(), ADestRect);
         turned.DrawTo(*AImage, target);
         ADestRect = target;

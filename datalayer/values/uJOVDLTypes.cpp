@@ -1,5 +1,7 @@
 #include "uJOVDLTypes.h"
 
+#include "claBitmap32.h"
+
 TJOVDLOrientation OrientationFromDegrees(int degrees)
 {
     switch (degrees) {
@@ -46,5 +48,22 @@ TJOVDLOrientation OrientationFromExif(int exifOrientation)
         return dlOrientation270;
     default:
         return dlOrientationUnknown;
+    }
+}
+
+void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation)
+{
+    switch (AOrientation) {
+    case dlOrientation90:
+        ABitmap.Rotate90();
+        break;
+    case dlOrientation180:
+        ABitmap.Rotate180();
+        break;
+    case dlOrientation270:
+        ABitmap.Rotate270();
+        break;
+    default:
+        break;
     }
 }

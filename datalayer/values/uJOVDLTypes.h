@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class TBitmap32;
 class TObject;
 
 enum TJOVDLDataTreeItemTyp {
@@ -120,3 +121,9 @@ using TKeywordIdent = std::array<std::uint8_t, 4>;
 TJOVDLOrientation OrientationFromDegrees(int degrees);
 int OrientationToDegrees(TJOVDLOrientation orientation);
 TJOVDLOrientation OrientationFromExif(int exifOrientation);
+
+// How a photo is shown: its picture as stored, turned clockwise by its orientation (the
+// catalogue's stored value, or the EXIF tag of a file). An unknown orientation and 0 leave the
+// picture as stored, and so do the EXIF tag's mirrored kinds, which read as unknown. The viewer,
+// the thumbnails, the export and the photo index all turn a picture by this one rule.
+void JOVDLTurnBitmap(TBitmap32 &ABitmap, TJOVDLOrientation AOrientation);

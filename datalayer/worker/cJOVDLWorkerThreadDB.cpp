@@ -932,7 +932,9 @@ int TJOVDLWorkerThreadDB::DoDBImageIndex(TJOVDLWorkerTaskDBImageIndex *ATask)
             TJPEGImage jpg;
             if (!ok || !FDB->ImageList()->SelectThumbnail(id, &jpg))
                 return int(wtrException);
-            if (!index.AddImageToImageIndex(i, name, &jpg))
+            // The stored thumbnail is as the file is stored; the catalogue's orientation (the
+            // user's turns included) turns it as the list and the viewer do.
+            if (!index.AddImageToImageIndex(i, name, &jpg, FDB->Image()->SelectOrientation(id)))
                 return int(wtrException);
         }
         return int(index.SaveImageIndex(ATask->SaveFileName()) ? wtrDone : wtrException);

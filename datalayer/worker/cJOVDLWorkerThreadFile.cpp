@@ -179,7 +179,11 @@ int TJOVDLWorkerThreadFile::DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATa
             jpg.LoadFromFile(item);
             jpg.SetScale(IndexDecodeScale(jpg.OriginalHeight(), thumbHeight));
             jpg.DIBNeeded();
-            if (!index.AddImageToImageIndex(i, name, &jpg))
+            // A file's own EXIF tag turns it, as when the folder's photos are shown.
+            const TJOVDLOrientation orientation =
+                jpg.Exif()->HasExif() ? OrientationFromExif(int(jpg.Exif()->Orientation()))
+                                      : dlOrientationUnknown;
+            if (!index.AddImageToImageIndex(i, name, &jpg, orientation))
                 return int(wtrException);
         }
         return int(index.SaveImageIndex(ATask->SaveFileName()) ? wtrDone : wtrException);

@@ -84,7 +84,8 @@ bool TJOVDLWorkerThreadImageIndex::NewImageIndex(int AImgCount)
 }
 
 bool TJOVDLWorkerThreadImageIndex::AddImageToImageIndex(int AIndex, const QString &AName,
-                                                        TJPEGImage *AJPG)
+                                                        TJPEGImage *AJPG,
+                                                        TJOVDLOrientation AOrientation)
 {
     TTraceScope trace(kModul, Func("AddImageToImageIndex"), QString::number(AIndex));
     bool ok = false;
@@ -115,6 +116,7 @@ bool TJOVDLWorkerThreadImageIndex::AddImageToImageIndex(int AIndex, const QStrin
 
         TBitmap32 picture;
         AJPG->AssignTo(picture);
+        JOVDLTurnBitmap(picture, AOrientation);
         picture.SetResamplerClassName(QStringLiteral("TNearestResampler"));
         PaintFitThumbnail(picture, inner);
         ok = true;

@@ -2,6 +2,7 @@
 
 #include "claBitmap32.h"
 #include "claObject.h"
+#include "uJOVDLTypes.h"
 
 #include <QString>
 
@@ -38,9 +39,11 @@ public:
     // A new white, framed sheet for AImgCount images; false (and no sheet) when the sizes give
     // none.
     bool NewImageIndex(int AImgCount);
-    // Draws the cell of list position AIndex with the picture and the caption; false when there is
-    // no sheet, the index lies outside it or the picture cannot be decoded.
-    bool AddImageToImageIndex(int AIndex, const QString &AName, TJPEGImage *AJPG);
+    // Draws the cell of list position AIndex with the picture, turned by AOrientation as the
+    // program shows the photo, and the caption; false when there is no sheet, the index lies
+    // outside it or the picture cannot be decoded.
+    bool AddImageToImageIndex(int AIndex, const QString &AName, TJPEGImage *AJPG,
+                              TJOVDLOrientation AOrientation);
     // Writes the sheet as a JPEG file (quality 90) and empties it; false when there was no sheet or
     // the file could not be written.
     bool SaveImageIndex(const QString &AFileName);

@@ -52,6 +52,13 @@ void SetStr(TADOQuery &AQuery, const char *AName, const QString &AValue)
     AQuery.Parameters().ParamByName(QLatin1String(AName)).SetString(AValue);
 }
 
+// The row's stored orientation, which every view of the photo is turned by.
+TJOVDLOrientation StoredOrientationOf(TADOQuery &AQuery)
+{
+    const TADOField &field = AQuery.FieldByName(QStringLiteral("ORIENTATION"));
+    return field.IsNull() ? dlOrientationUnknown : OrientationFromDegrees(field.AsInteger());
+}
+
 // Runs a body outside a transaction: 0, or 1 with the exception logged when AReport.
 int Plain(const char *AFunction, bool AReport, const std::function<void()> &ABody)
 {
@@ -667,8 +674,8 @@ int TJOVDLWorkerThreadDBDataMod::ExportImage(TJOVDLWorkerTaskDBExport *ATask)
     int result = wtrException;
     const int plain = Plain("ExportImage", true, [&] {
         auto q =
-            Q(QStringLiteral("SELECT d.ORGIMAGE, i.IMAGENAME FROM JOV_IMAGEDATA d, JOV_IMAGE i "
-                             "WHERE (i.IMAGEDATA = d.ID) AND (d.ID = :ID)"));
+            Q(QStringLiteral("SELECT d.ORGIMAGE, i.IMAGENAME, i.ORIENTATION FROM JOV_IMAGEDATA d, "
+                             "JOV_IMAGE i WHERE (i.IMAGEDATA = d.ID) AND (d.ID = :ID)"));
         SetInt(*q, "ID", ATask->ID());
         q->Open();
         if (q->IsEmpty())
@@ -683,26 +690,9 @@ int TJOVDLWorkerThreadDBDataMod::ExportImage(TJOVDLWorkerTaskDBExport *ATask)
             result = wtrExists;
             return;
         }
-        QByteArray bytes = stored;
-        if (ATask->SizeMode() != esmNormal) {
-            TJPEGImage jpg;
-            jpg.LoadFromBytes(stored);
-            TBitmap32 source = jpg.Bitmap();
-            int w = 0, h = 0;
-            TJOVDLDBWorker::ExportSize(ATask->SizeMode(), ATask->ParamValue(), source.Width(),
-                                       source.Height(), w, h);
-            if (w <= 0 || h <= 0)
-                throw Exception(QStringLiteral("Ungültige Exportgröße."));
-            source.SetResamplerClassName(ATask->ResizeMode() == ermNearest
-                                             ? QStringLiteral("TNearestResampler")
-                                             : QStringLiteral("TLinearResampler"));
-            TBitmap32 target32;
-            target32.StretchFrom(source, w, h);
-            TJPEGImage out;
-            out.SetCompressionQuality(80);
-            out.Assign(target32);
-            bytes = out.SaveToBytes();
-        }
+        const TJOVDLOrientation orientation = StoredOrientationOf(*q);
+        const QByteArray bytes = TJOVDLDBWorker::ExportBytes(
+            stored, orientation, ATask->SizeMode(), ATask->ParamValue(), ATask->ResizeMode());
         QFile file(target);
         if (!file.open(QIODevice::NewOnly) || file.write(bytes) != bytes.size())
             throw Exception(QStringLiteral("Exportdatei nicht geschrieben: ") + target);
@@ -721,7 +711,8 @@ int TJOVDLWorkerThreadDBDataMod::BuildImageIndex(TJOVDLWorkerTaskDBImageIndex *A
         for (int i = 0; i < ATask->GetItemCount(); ++i) {
             QString item, name;
             ATask->GetItem(i, item, name);
-            auto q = Q(QStringLiteral("SELECT THUMBNAIL FROM JOV_IMAGEDATA WHERE ID = :ID"));
+            auto q = Q(QStringLiteral("SELECT d.THUMBNAIL, i.ORIENTATION FROM JOV_IMAGEDATA d, "
+                                      "JOV_IMAGE i WHERE (i.IMAGEDATA = d.ID) AND (d.ID = :ID)"));
             bool ok = false;
             SetInt(*q, "ID", item.toInt(&ok));
             if (!ok)
@@ -731,7 +722,7 @@ int TJOVDLWorkerThreadDBDataMod::BuildImageIndex(TJOVDLWorkerTaskDBImageIndex *A
                 throw Exception(QStringLiteral("Fotoindex: Bild nicht gefunden."));
             TJPEGImage jpg;
             jpg.LoadFromBytes(q->Fields(0).AsBytes());
-            if (!index.AddImageToImageIndex(i, name, &jpg))
+            if (!index.AddImageToImageIndex(i, name, &jpg, StoredOrientationOf(*q)))
                 throw Exception(QStringLiteral("Fotoindex: Bild nicht gezeichnet."));
         }
         if (!index.SaveImageIndex(ATask->SaveFileName()))

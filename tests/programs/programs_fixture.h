@@ -269,6 +269,7 @@ inline bool TypeText(const QString &text)
                                                {QLatin1Char('/'), QStringLiteral("slash")},
                                                {QLatin1Char(':'), QStringLiteral("colon")},
                                                {QLatin1Char('_'), QStringLiteral("underscore")},
+                                               {QLatin1Char('-'), QStringLiteral("minus")},
                                                {QLatin1Char(' '), QStringLiteral("space")}};
     for (const QChar c : text)
         if (!Key(names.value(c, QString(c))))

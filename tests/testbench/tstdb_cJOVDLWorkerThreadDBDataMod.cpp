@@ -425,7 +425,9 @@ TEST_P(DataModDB, TitleCategoriesOrientationExportAndMeta)
     TJPEGImage original, exported;
     original.LoadFromFile(Camera(kPhotos[0]));
     exported.LoadFromFile(folder + files[0]);
-    EXPECT_EQ(exported.Width(), (original.Width() + 1) / 2);
+    // Turned a quarter by the user above, the photo is exported as the program shows it.
+    EXPECT_EQ(exported.Width(), (original.Height() + 1) / 2);
+    EXPECT_EQ(exported.Height(), (original.Width() + 1) / 2);
     EXPECT_EQ(FWorker.ExportImage(&out), 4);
 
     // A meta description stored with an album is read into a fresh worker's decision tree.

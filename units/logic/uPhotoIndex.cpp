@@ -23,6 +23,24 @@ constexpr int kErrTooManyImages = 17;
 constexpr int kTextOK = 1;
 constexpr int kTextErrorCaption = 5;
 constexpr int kTextErrorIntro = 6;
+constexpr int kErrBadName = 16;
+
+// A name the sheet cannot be written under is told, and the dialog stays open for another one.
+void Refuse(const QString &AText, const TJOVLanguage *ALanguage)
+{
+    GlobalTrace()->OnError(AText, JOVText(ALanguage, kTextErrorCaption),
+                           JOVText(ALanguage, kTextErrorIntro), JOVText(ALanguage, kTextOK));
+}
+
+void RefuseFolderName(const QString &AName, const TJOVLanguage *ALanguage)
+{
+    Refuse(QStringLiteral("„%1“ ist ein Ordner, keine Datei: Der Fotoindex wird als Bild in eine "
+                          "Datei geschrieben. Bitte einen Dateinamen eingeben, zum Beispiel "
+                          "„fotoindex.jpg“.")
+               .arg(AName),
+           ALanguage);
+}
+
 } // namespace
 
 bool TJOVPhotoIndex::Allowed(int AMarked, int ACount)
@@ -55,6 +73,17 @@ QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
                                    const TJOVLanguage *ALanguage)
 {
     QString name = OneFileNameComponent(AName);
+    if (name.isEmpty()) {
+        // "." and ".." name the chosen folder and the one above it: the sheet needs a file.
+        QString last = AName;
+        last.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        last = last.mid(last.lastIndexOf(QLatin1Char('/')) + 1).trimmed();
+        if (last == QLatin1String(".") || last == QLatin1String(".."))
+            RefuseFolderName(last, ALanguage);
+        else
+            Refuse(ALanguage ? ALanguage->ErrorText(kErrBadName) : QString(), ALanguage);
+        return QString();
+    }
     if (!CheckFileName(name) || AFolder.isEmpty() || !DirectoryExists(AFolder))
         return QString();
     // A name longer than the folder's file system stores is cut between whole characters, its
@@ -65,8 +94,10 @@ QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
                          FileNameMaxBytes(AFolder));
     const QString file = QDir(AFolder).absoluteFilePath(name);
     const QFileInfo info(file);
-    if (info.isDir())
+    if (info.isDir()) {
+        RefuseFolderName(name, ALanguage);
         return QString();
+    }
     if (info.exists() || info.isSymLink()) {
         const QString question = ALanguage ? ALanguage->ErrorText(kErrFileExists) : QString();
         if (!TDialogs::ConfirmDestructive(FormatText(question, {name})))

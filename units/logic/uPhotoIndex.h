@@ -32,7 +32,8 @@ public:
 
     // The file to write: the folder and the typed name reduced to one file-name component. An
     // existing file is replaced only when the user says so (the question goes through the dialog
-    // seam); empty when the name is refused or the user keeps the file.
+    // seam); empty when the name is refused or the user keeps the file. A name that is a folder
+    // (".", "..", a folder's name) is refused with a box that says so.
     static QString TargetFile(const QString &AFolder, const QString &AName,
                               const TJOVLanguage *ALanguage);
 

@@ -560,7 +560,7 @@ TEST_P(CatalogueReaders, ExportTurnsHostileTitlesIntoOneNewFileInTheFolder)
         {QStringLiteral("../../etc/passwd"), QStringLiteral("_.._etc_passwd (2).jpg")},
         {QStringLiteral(".."), QStringLiteral("image_%1.jpg").arg(c)},
         {QStringLiteral(" . "), QStringLiteral("image_%1 (2).jpg").arg(c)},
-        {QStringLiteral("a:b*?\"<>|\tc"), QStringLiteral("a_b_______c.jpg")},
+        {QStringLiteral("a:b*?\"<>|\tc"), QStringLiteral("a_b______c.jpg")},
         {QStringLiteral(" Käse. "), QStringLiteral("Käse.jpg")},
         {QStringLiteral(":TITEL:"), QStringLiteral("_TITEL_.jpg")},
         {QStringLiteral("Taken"), QStringLiteral("Taken (2).jpg")},

@@ -7,7 +7,10 @@
 #include "cJOVDLWorkerTaskFileImageIndex.h"
 #include "cJOVDLWorkerThreadImageIndex.h"
 #include "claJPEGImage.h"
+#include "claZQJPEGImage.h"
 #include "testenv.h"
+#include "turnedphotos.h"
+#include "uJOVDLTypes.h"
 
 #include <QFile>
 
@@ -95,12 +98,12 @@ TEST_F(ImageIndex, SheetAndCellsLieAtTheirCoordinates)
         EXPECT_EQ(sheet.Pixel(s.x, s.y), s.color) << s.x << "," << s.y;
 
     // Image 0, a 1024 x 512 landscape: inner area (8, 7)-(162, 121), picture (8, 25)-(162, 102).
-    ASSERT_TRUE(
-        index.AddImageToImageIndex(0, QStringLiteral("quer.jpg"), Picture(1024, 512, kRed).get()));
+    ASSERT_TRUE(index.AddImageToImageIndex(0, QStringLiteral("quer.jpg"),
+                                           Picture(1024, 512, kRed).get(), dlOrientation0));
     // Image 6, a 300 x 600 portrait: cell (3, 152)-(167, 301), inner (8, 157)-(162, 271),
     // picture 57 wide from x 56.
-    ASSERT_TRUE(
-        index.AddImageToImageIndex(6, QStringLiteral("hoch.jpg"), Picture(300, 600, kBlue).get()));
+    ASSERT_TRUE(index.AddImageToImageIndex(6, QStringLiteral("hoch.jpg"),
+                                           Picture(300, 600, kBlue).get(), dlOrientation0));
     const Sample cells[] = {
         {4, 3, kBlack},     {166, 3, kBlack},   {166, 150, kBlack}, {4, 150, kBlack},
         {3, 3, kWhite},     {167, 3, kWhite},   {5, 4, kWhite},     {4, 153, kBlack},
@@ -121,12 +124,43 @@ TEST_F(ImageIndex, SheetAndCellsLieAtTheirCoordinates)
     EXPECT_GT(DarkPixels(sheet, TRect{8, 276, 162, 296}), 0);
 }
 
+// The cells show every photo as the viewer shows it: turned by its orientation, which for a file
+// is its EXIF tag (the mirrored kinds are shown as stored, as in the viewer).
+const struct TurnCase
+{
+    const char *Label;
+    int Exif;
+} kTurnCases[] = {
+    {"no EXIF block", 0},
+    {"tag 1, upright", 1},
+    {"tag 6, turned right", 6},
+    {"tag 3, upside down", 3},
+    {"tag 8, turned left", 8},
+    {"tag 2, mirrored", 2},
+    {"tag 5, mirrored and turned", 5},
+};
+
+TEST_F(ImageIndex, EachCellShowsItsPhotoTurnedByItsOrientation)
+{
+    for (const TurnCase &c : kTurnCases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_TRUE(index.NewImageIndex(1));
+        TJPEGImage jpg;
+        jpg.LoadFromBytes(turnedphotos::Jpeg(turnedphotos::Stored(c.Exif), c.Exif));
+        ASSERT_TRUE(index.AddImageToImageIndex(0, QStringLiteral("bild.jpg"), &jpg,
+                                               OrientationFromExif(c.Exif)));
+        const TRect area = turnedphotos::IndexPictureArea(0);
+        EXPECT_EQ(turnedphotos::Seen(index.Sheet(), turnedphotos::DrawnBox(index.Sheet(), area)),
+                  "upright");
+    }
+}
+
 TEST_F(ImageIndex, ALongCaptionStaysInsideItsCell)
 {
     ASSERT_TRUE(index.NewImageIndex(2));
     const QString name = QStringLiteral("Sommerurlaub_an_der_Ostsee_2014_Tag_03.jpg");
     ASSERT_EQ(name.size(), 42);
-    ASSERT_TRUE(index.AddImageToImageIndex(0, name, Picture(64, 48, kRed).get()));
+    ASSERT_TRUE(index.AddImageToImageIndex(0, name, Picture(64, 48, kRed).get(), dlOrientation0));
     const TBitmap32 &sheet = index.Sheet();
     EXPECT_GT(DarkPixels(sheet, TRect{8, 126, 162, 146}), 0);
     EXPECT_EQ(DarkPixels(sheet, TRect{167, 126, 330, 146}), 0); // cell 1 got nothing
@@ -168,12 +202,12 @@ TEST_F(ImageIndex, SizesThatGiveNoSheetAreRefused)
 TEST_F(ImageIndex, NoDrawingOutsideTheSheetAndNoSaveWithoutOne)
 {
     auto jpg = Picture(40, 30, kRed);
-    EXPECT_FALSE(index.AddImageToImageIndex(0, QStringLiteral("a"), jpg.get()));
+    EXPECT_FALSE(index.AddImageToImageIndex(0, QStringLiteral("a"), jpg.get(), dlOrientation0));
     EXPECT_FALSE(index.SaveImageIndex(testenv::TempFolder() + QStringLiteral("none.jpg")));
     EXPECT_FALSE(QFile::exists(testenv::TempFolder() + QStringLiteral("none.jpg")));
     ASSERT_TRUE(index.NewImageIndex(2));
-    EXPECT_FALSE(index.AddImageToImageIndex(2, QStringLiteral("a"), jpg.get()));
-    EXPECT_FALSE(index.AddImageToImageIndex(-1, QStringLiteral("a"), jpg.get()));
+    EXPECT_FALSE(index.AddImageToImageIndex(2, QStringLiteral("a"), jpg.get(), dlOrientation0));
+    EXPECT_FALSE(index.AddImageToImageIndex(-1, QStringLiteral("a"), jpg.get(), dlOrientation0));
     EXPECT_FALSE(index.SaveImageIndex(testenv::TempFolder() + QStringLiteral("no/such/dir.jpg")));
     EXPECT_TRUE(index.Sheet().Empty());
 }
@@ -239,6 +273,28 @@ TEST_F(ImageIndexTask, TheWorkerWritesTheSheet)
     EXPECT_TRUE(Near(sheet.Pixel(500, 250), kWhite)); // no eighth image
     // Captions were drawn on the worker thread.
     EXPECT_GT(DarkPixels(sheet, TRect{30, 128, 140, 144}), 0);
+}
+
+TEST_F(ImageIndexTask, CellsOfFilesAreTurnedByTheirExifTag)
+{
+    const QString target = testenv::TempFolder() + QStringLiteral("turned index.jpg");
+    auto task = std::make_unique<TJOVDLWorkerTaskFileImageIndex>();
+    task->SetSaveFileName(target);
+    for (const TurnCase &c : kTurnCases) {
+        const QString file = testenv::TempFolder() + QString::fromUtf8(c.Label) + ".jpg";
+        ASSERT_TRUE(turnedphotos::WriteJpeg(file, c.Exif, c.Exif));
+        task->AddItem(file, QString::fromUtf8(c.Label));
+    }
+    ASSERT_EQ(Run(std::move(task)).first, 0);
+    TZQJPEGImage jpg;
+    jpg.LoadFromFile(target);
+    TBitmap32 sheet;
+    jpg.AssignTo(sheet);
+    for (int i = 0; i < int(std::size(kTurnCases)); ++i) {
+        SCOPED_TRACE(kTurnCases[i].Label);
+        const TRect area = turnedphotos::IndexPictureArea(i);
+        EXPECT_EQ(turnedphotos::Seen(sheet, turnedphotos::DrawnBox(sheet, area)), "upright");
+    }
 }
 
 TEST_F(ImageIndexTask, FailuresAreNotReportedAsDone)

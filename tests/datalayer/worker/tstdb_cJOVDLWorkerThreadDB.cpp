@@ -24,6 +24,7 @@
 #include "importpictures.h"
 #include "localzone.h"
 #include "testenv.h"
+#include "turnedphotos.h"
 #include "uFormat.h"
 #include "uJPEGCodec.h"
 #include "uZQCRC32.h"
@@ -793,6 +794,89 @@ TEST_P(ImportDB, OtherTasksRunInTheirTransactions)
     again->SetImageID(id);
     EXPECT_EQ(FExec->DoDBDelImage(again.get()), 0);
     EXPECT_EQ(again->CreationDayID(), -1);
+}
+
+TEST_P(ImportDB, ExportsAndThePhotoIndexShowEachPhotoAsTheProgramDoes)
+{
+    // Each photo is imported as the user imports it; the catalogue keeps its orientation from the
+    // EXIF tag, and the user's turn ("Nach rechts drehen") is stored over it.
+    const struct
+    {
+        const char *Label;
+        int StoredAs; // the turn the stored picture needs, as an EXIF tag
+        int Exif;     // the tag written into the file
+        bool TurnedRight;
+    } cases[] = {
+        {"no EXIF block", 0, 0, false},
+        {"tag 1, upright", 1, 1, false},
+        {"tag 6, turned right", 6, 6, false},
+        {"tag 3, upside down", 3, 3, false},
+        {"tag 8, turned left", 8, 8, false},
+        {"tag 2, mirrored: shown as stored", 2, 2, false},
+        {"lying, tag 1, turned right by the user", 6, 1, true},
+    };
+    const QString folder = testenv::TempFolder() + QStringLiteral("turned/");
+    const QString resized = folder + QStringLiteral("resized/");
+    const QString original = folder + QStringLiteral("original/");
+    ASSERT_TRUE(QDir().mkpath(resized) && QDir().mkpath(original));
+    auto index = std::make_unique<TJOVDLWorkerTaskDBImageIndex>();
+    index->SetSaveFileName(folder + QStringLiteral("index.jpg"));
+    int shade = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString file = folder + QString::fromUtf8(c.Label) + QStringLiteral(".jpg");
+        ASSERT_TRUE(turnedphotos::WriteJpeg(file, c.StoredAs, c.Exif, shade));
+        shade += 6;
+        int id = -1;
+        ASSERT_EQ(Import(file, &id), 0);
+        if (c.TurnedRight) {
+            auto turn = std::make_unique<TJOVDLWorkerTaskDBModOrientation>();
+            turn->SetImageID(id);
+            turn->SetOrientation(dlOrientation90);
+            ASSERT_EQ(FExec->DoDBModOrientation(turn.get()), 0);
+        }
+        index->AddItem(QString::number(id), QString::fromUtf8(c.Label));
+
+        // "Feste Länge der langen Seite" 80: the upright 100 x 160 photo at 50 x 80.
+        auto small = std::make_unique<TJOVDLWorkerTaskDBExport>();
+        small->SetID(id);
+        small->SetPath(resized);
+        small->SetSizeMode(esmFixLong);
+        small->SetParamValue(80);
+        small->SetResizeMode(ermInterpolation);
+        ASSERT_EQ(FExec->DoDBExport(small.get()), 0);
+        TJPEGImage exported;
+        exported.LoadFromFile(resized + small->FileName());
+        const TBitmap32 picture = exported.Bitmap();
+        EXPECT_EQ(picture.Width(), 50);
+        EXPECT_EQ(picture.Height(), 80);
+        EXPECT_EQ(turnedphotos::Seen(picture), "upright");
+
+        // "Originalgröße": the stored bytes, EXIF block and all.
+        auto whole = std::make_unique<TJOVDLWorkerTaskDBExport>();
+        whole->SetID(id);
+        whole->SetPath(original);
+        whole->SetSizeMode(esmNormal);
+        whole->SetParamValue(-1);
+        ASSERT_EQ(FExec->DoDBExport(whole.get()), 0);
+        QFile written(original + whole->FileName());
+        QFile source(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll() == source.readAll());
+    }
+
+    FOptionen.SetFIWidth(1000);
+    FOptionen.SetFIThumbWidth(150);
+    FOptionen.SetFIThumbHeight(150);
+    ASSERT_EQ(FExec->DoDBImageIndex(index.get()), 0);
+    TJPEGImage jpg;
+    jpg.LoadFromFile(index->SaveFileName());
+    const TBitmap32 sheet = jpg.Bitmap();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Label);
+        const TRect area = turnedphotos::IndexPictureArea(i);
+        EXPECT_EQ(turnedphotos::Seen(sheet, turnedphotos::DrawnBox(sheet, area)), "upright");
+    }
 }
 
 TEST_P(ImportDB, RegisteredExecutorImportsThroughTheWorker)

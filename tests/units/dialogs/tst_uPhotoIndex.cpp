@@ -182,6 +182,38 @@ TEST_F(PhotoIndexFiles, TargetIsOneNameInTheChosenFolderAndNeverReplacedWithoutY
     EXPECT_EQ(testenv::Dialogs().back().DefaultButton, int(mbNo));
 }
 
+TEST_F(PhotoIndexFiles, ANameThatIsAFolderIsRefusedWithItsReason)
+{
+    ASSERT_TRUE(QDir().mkpath(FFolder + QStringLiteral("Urlaub")));
+    const struct
+    {
+        const char *Typed;
+        const char *Folder; // as the box names it
+    } cases[] = {
+        {"..", ".."}, {".", "."}, {" .. ", ".."}, {"../bilder/..", ".."}, {"Urlaub", "Urlaub"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const size_t before = testenv::Dialogs().size();
+        EXPECT_TRUE(
+            TJOVPhotoIndex::TargetFile(FFolder, QString::fromUtf8(c.Typed), &FLanguage).isEmpty());
+        ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+        EXPECT_EQ(testenv::Dialogs().back().Kind, QStringLiteral("TfrmError"));
+        EXPECT_EQ(testenv::Dialogs().back().Text,
+                  QStringLiteral("„%1“ ist ein Ordner, keine Datei: Der Fotoindex wird als Bild in "
+                                 "eine Datei geschrieben. Bitte einen Dateinamen eingeben, zum "
+                                 "Beispiel „fotoindex.jpg“.")
+                      .arg(QString::fromUtf8(c.Folder)));
+    }
+    // Blanks alone are no name: told as an empty name.
+    const size_t before = testenv::Dialogs().size();
+    EXPECT_TRUE(TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("  "), &FLanguage).isEmpty());
+    ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+    EXPECT_EQ(testenv::Dialogs().back().Text,
+              QStringLiteral("Der Dateiname ist leer oder enthält eines der Zeichen \" * / : < > ? "
+                             "\\ |."));
+}
+
 TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
 {
     const QString data = testenv::TestDataFolder();
