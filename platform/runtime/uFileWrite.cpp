@@ -356,8 +356,14 @@ QString NoFileThereText(const QString &AFileName)
                 missing = folder;
                 continue;
             }
-            if (S_ISLNK(st.st_mode) && ::stat(Native(folder).constData(), &st) != 0)
+            if (S_ISLNK(st.st_mode) && ::stat(Native(folder).constData(), &st) != 0) {
                 danglingLink = folder;
+            } else if (!missing.isEmpty()) {
+                // Named as the system reaches it ("a/../b" after a linked folder is not "b").
+                const QString real = RealFolder(folder);
+                if (!real.isEmpty())
+                    missing = Joined(real, NameText(missing));
+            }
             break;
         }
         if (danglingLink.isEmpty())

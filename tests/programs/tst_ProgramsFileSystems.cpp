@@ -10,8 +10,8 @@
 #include <atomic>
 #include <thread>
 
-#include <sys/inotify.h>
 #include <poll.h>
+#include <sys/inotify.h>
 
 using namespace programs;
 
@@ -78,7 +78,8 @@ quint64 StartTellingBoxes(TProgram &AProgram, const QString &ATitle, const QStri
         [&] {
             for (const char *title : {"Warnung", "Information", "Fehler"})
                 if (const quint64 box = AProgram.WaitForWindow(QLatin1String(title), 0, 1)) {
-                    if (const QString text = BoxText(box); !text.isEmpty() && !ABoxes.contains(text))
+                    if (const QString text = BoxText(box);
+                        !text.isEmpty() && !ABoxes.contains(text))
                         ABoxes << text;
                     Activate(box) && Key(QStringLiteral("Return"));
                 }
@@ -123,18 +124,20 @@ TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
         GTEST_SKIP() << "mounting the stick needs root";
     for (const char *tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is missing (scripts/setup installs exfatprogs and exfat-fuse)";
+            GTEST_SKIP() << tool
+                         << " is missing (scripts/setup installs exfatprogs and exfat-fuse)";
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         GTEST_SKIP() << "/dev/fuse is not available here";
     QString out;
-    ASSERT_TRUE(AsRoot(*FHome,
-                       QStringLiteral("truncate -s 64M \"$h/stick.img\" && "
-                                      "mkfs.exfat \"$h/stick.img\" >/dev/null && "
-                                      "L=$(losetup -f --show \"$h/stick.img\") && "
-                                      "echo \"$L\" > \"$h/stick.loop\" && mkdir -p \"$D\" && "
-                                      "mount.exfat-fuse -o uid=$u,gid=$g,umask=002 \"$L\" \"$D\" && "
-                                      "mkdir \"$D/Fotos\""),
-                       &out))
+    ASSERT_TRUE(
+        AsRoot(*FHome,
+               QStringLiteral("truncate -s 64M \"$h/stick.img\" && "
+                              "mkfs.exfat \"$h/stick.img\" >/dev/null && "
+                              "L=$(losetup -f --show \"$h/stick.img\") && "
+                              "echo \"$L\" > \"$h/stick.loop\" && mkdir -p \"$D\" && "
+                              "mount.exfat-fuse -o uid=$u,gid=$g,umask=002 \"$L\" \"$D\" && "
+                              "mkdir \"$D/Fotos\""),
+               &out))
         << out.toStdString();
     struct TUnmount
     {

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool Run(const QString &AProgram, const QStringList &AArgs)
+bool RunTool(const QString &AProgram, const QStringList &AArgs)
 {
     QProcess process;
     process.start(AProgram, AArgs);
@@ -47,9 +47,9 @@ TEST(FBReadOnlyFile, ACatalogueThatCanOnlyBeReadIsToldAsSuch)
          [](const QString &AFolder) {
              const QString ro = AFolder + QStringLiteral("-ro");
              EXPECT_TRUE(QDir().mkpath(ro));
-             EXPECT_TRUE(Run(QStringLiteral("mount"), {QStringLiteral("--bind"), AFolder, ro}));
-             EXPECT_TRUE(Run(QStringLiteral("mount"),
-                             {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ro}));
+             EXPECT_TRUE(RunTool(QStringLiteral("mount"), {QStringLiteral("--bind"), AFolder, ro}));
+             EXPECT_TRUE(RunTool(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ro}));
              return ro + QStringLiteral("/test.fdb");
          },
          "Die Datei „%1“ liegt auf einem schreibgeschützten Datenträger. Bitte hängen Sie den "
@@ -84,7 +84,7 @@ TEST(FBReadOnlyFile, ACatalogueThatCanOnlyBeReadIsToldAsSuch)
             message = e.Message();
         }
         if (c.NeedsRoot)
-            Run(QStringLiteral("umount"), {file.left(file.lastIndexOf(QLatin1Char('/')))});
+            RunTool(QStringLiteral("umount"), {file.left(file.lastIndexOf(QLatin1Char('/')))});
         EXPECT_EQ(message.toStdString(),
                   (kDBFileReadOnly + QLatin1Char(' ') + QString::fromUtf8(c.Reason).arg(file))
                       .toStdString());

@@ -151,8 +151,8 @@ TEST(OwnFileInPlaceOfAFile, NothingButARegularFileIsReadOrWrittenAndNothingWaits
             EXPECT_TRUE(e.Message().contains(QLatin1String(kNotRead))) << e.Message().toStdString();
         }
         QString why;
-        EXPECT_FALSE(CopyFileKeepTime(name, folder + QStringLiteral("kopie%1.ini").arg(n), true,
-                                      &why));
+        EXPECT_FALSE(
+            CopyFileKeepTime(name, folder + QStringLiteral("kopie%1.ini").arg(n), true, &why));
         EXPECT_FALSE(why.isEmpty());
     }
 }

@@ -75,8 +75,8 @@ public:
             FError = QStringLiteral("mkfs.exfat: ") + out;
             return;
         }
-        out = Run(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image},
-                  ok);
+        out = Run(QStringLiteral("losetup"),
+                  {QStringLiteral("-f"), QStringLiteral("--show"), image}, ok);
         if (!ok) {
             FUnavailable = QStringLiteral("no loop device to put the image on: ") + out;
             return;
