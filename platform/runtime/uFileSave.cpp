@@ -125,7 +125,11 @@ QString FileErrorText(int AErrno)
     case ENOMEM:
         return QStringLiteral("Der Speicher reicht nicht.");
     case EOPNOTSUPP:
+    case ENOSYS:
         return QStringLiteral("Das Dateisystem kann das nicht.");
+    case EILSEQ:
+        return QStringLiteral("Der Datenträger erlaubt diesen Dateinamen nicht (FAT und exFAT "
+                              "nehmen keines der Zeichen : ? * \" < > | \\ an).");
     default:
         break;
     }
@@ -182,6 +186,22 @@ bool SameFile(const struct stat &A, const struct stat &B)
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
+// FAT and exFAT take no name with some characters (: ? * " < > | \\); their drivers say so as
+// "no such file" (exfat-fuse) or "invalid argument" (vfat) although the folder is there. Such a
+// failure is told as what it is (EILSEQ); any other stays as it came.
+int NameRefusedOr(int AErrno, const QByteArray &ATo)
+{
+    if (AErrno != ENOENT && AErrno != EINVAL)
+        return AErrno;
+    const qsizetype slash = ATo.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : ATo.left(slash));
+    struct stat st
+    {
+    };
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) ? EILSEQ : AErrno;
+}
+
 // A file system that can neither rename without replacing nor give a file a second name (exFAT or
 // FAT through FUSE, as desktops mount sticks): the name is taken first by an empty file of this
 // run's own, made only where no name is (O_EXCL decides that atomically, on every file system),
@@ -198,7 +218,7 @@ int RenameOverOwnPlaceholder(const QByteArray &AFrom, const QByteArray &ATo)
     const int fd =
         ::open(ATo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errno;
+        return NameRefusedOr(errno, ATo);
     struct stat mine
     {
     };
@@ -370,9 +390,12 @@ int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode A
     if (::close(fd) != 0 && !err)
         err = errno;
     if (!err) {
-        if (AMode == TSaveMode::smReplace)
+        if (AMode == TSaveMode::smReplace) {
             err = ::rename(Native(part).constData(), target.constData()) == 0 ? 0 : errno;
-        else
+            // The partial file is there, so a missing name means one the disk does not take.
+            if (err && ::access(Native(part).constData(), F_OK) == 0)
+                err = NameRefusedOr(err, target);
+        } else
             err = RenameNoReplace(part, AFileName);
     }
     if (err) {

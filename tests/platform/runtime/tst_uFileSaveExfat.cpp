@@ -283,6 +283,9 @@ TEST(FileSaveOnExfatStick, AFailureNamesItsCauseAndLeavesNoPlaceholder)
          "Der Datenträger ist voll."},
         {"a folder that is not there", kPhoto, "fehlt/ziel.jpg",
          "Die Datei oder der Ordner ist nicht vorhanden."},
+        {"a name the stick does not take", kPhoto, "12:30 Uhr.jpg",
+         "Der Datenträger erlaubt diesen Dateinamen nicht (FAT und exFAT nehmen keines der "
+         "Zeichen : ? * \" < > | \\ an)."},
     };
     const QString source = testenv::TempFolder() + QStringLiteral("quelle.jpg");
     for (const TCase &c : cases) {
