@@ -42,30 +42,6 @@ QByteArray ReadAll(const QString &AFileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Pastes what was copied into AFolder: a second start hands the folder over (as a file manager
-// does), Bildliste › Einfügen, the question answered "Ja".
-void PasteInto(TProgram &AProgram, quint64 AWindow, TProgram &ASecond, const QString &AFolder)
-{
-    const QRect strip(ClientGeometry(AWindow).left() + 320, ClientGeometry(AWindow).bottom() - 260,
-                      600, 200);
-    const QImage before = Screenshot().copy(strip);
-    ASSERT_TRUE(ASecond.Start({AFolder}));
-    EXPECT_TRUE(ASecond.WaitForExit(kExitMs)) << "the second start did not end";
-    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != before; }, 20000, 250))
-        << "the folder was not shown";
-    // Bildliste › Einfügen: below Aktuelles Bild, Markieren, Alle markieren, Keine markieren.
-    ASSERT_TRUE(Activate(AWindow));
-    ASSERT_TRUE(Key(QStringLiteral("alt+l")));
-    ASSERT_NE(WaitForBox(AProgram, AWindow, 10000), 0u);
-    for (int i = 0; i < 4; ++i)
-        Key(QStringLiteral("Down"));
-    ASSERT_TRUE(Key(QStringLiteral("Return")));
-    const quint64 question = WaitForBox(AProgram, AWindow, 10000);
-    ASSERT_NE(question, 0u) << "no question before the paste";
-    EXPECT_TRUE(BoxText(question).contains(QStringLiteral("eingefügt werden?")));
-    ASSERT_TRUE(Confirm(AProgram, question));
-}
-
 // Starts the program and confirms every box it shows until its main window is there; the texts
 // of the boxes in ABoxes.
 quint64 StartTellingBoxes(TProgram &AProgram, const QString &ATitle, const QStringList &AArgs,
@@ -115,9 +91,9 @@ void CloseTellingBoxes(TProgram &AProgram, quint64 AWindow, QStringList &ABoxes)
 } // namespace
 
 // The data folder (XDG_DATA_HOME) on an exFAT stick mounted through FUSE, as desktops mount it
-// (uid=, gid=, umask=002). JOVSystem starts without a box, a photo copied in a folder and pasted
-// into a folder on the stick lands there whole, and at the close its own files are saved on the
-// stick; JOVAdmin starts there too and saves its own settings file.
+// (uid=, gid=, umask=002). JOVSystem starts without a box and makes its own catalogue there, a
+// photo copied in a folder and pasted into a folder on the stick lands there whole, and at the
+// close its own files are saved on the stick; JOVAdmin starts there too with its own settings.
 TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
 {
     if (!FHome->Account().Dropped)
@@ -165,14 +141,50 @@ TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
                           << "\n"
                           << program->LogTail().toStdString();
     EXPECT_EQ(boxes, QStringList());
+    const QString own = data + QStringLiteral("/JOVSystem/");
+    // The own catalogue is made on the stick behind the window and entered in the settings.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !IniValue(own + QStringLiteral("JOVSystem.ini"), QStringLiteral("DATENBANK"),
+                             QStringLiteral("DATENBANK"))
+                        .isEmpty() ||
+                   WaitForBox(*program, window, 1) != 0;
+        },
+        kCatalogueMs))
+        << "the own catalogue was not entered";
+    EXPECT_EQ(program->Windows(), QList<quint64>{window}) << "a box over the window";
+    EXPECT_EQ(IniValue(own + QStringLiteral("JOVSystem.ini"), QStringLiteral("DATENBANK"),
+                       QStringLiteral("DATENBANK")),
+              own + QStringLiteral("Katalog/jov.fdb"));
     ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
                         20000, 250));
     // Bildliste › Aktuelles Bild › Kopieren, then into the stick's folder.
     ASSERT_TRUE(ChooseFromMenu(
         *program, window, QStringLiteral("alt+l"),
         {QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    // A second start hands the stick's folder over (as a file manager does); Bildliste ›
+    // Einfügen, the question answered "Ja".
     auto second = Make(QStringLiteral("JOVSystem"));
-    PasteInto(*program, window, *second, stickPhotos);
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    const QImage shown = Screenshot().copy(strip);
+    ASSERT_TRUE(second->Start({stickPhotos}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != shown; }, 20000, 250))
+        << "the folder was not shown";
+    // Bildliste › Einfügen: right below Aktuelles Bild, as the empty folder offers nothing to
+    // mark.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+l")));
+    ASSERT_NE(WaitForBox(*program, window, 10000), 0u);
+    Key(QStringLiteral("Down"));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const quint64 question = WaitForBox(*program, window, 10000);
+    ASSERT_NE(question, 0u) << "no question before the paste";
+    const QString asked = BoxText(question);
+    Screenshot(FName + QStringLiteral("_question"));
+    ASSERT_TRUE(asked.contains(QStringLiteral("eingefügt werden?"))) << asked.toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
     EXPECT_TRUE(WaitFor(
         [&] {
             return ReadAll(stickPhotos + QStringLiteral("/berg.jpg")) ==
@@ -187,7 +199,6 @@ TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
               << std::endl;
     ExpectEnded(*program, QStringLiteral("JOVSystem on the stick"));
     EXPECT_EQ(boxes, QStringList());
-    const QString own = data + QStringLiteral("/JOVSystem/");
     EXPECT_TRUE(ReadAll(own + QStringLiteral("JOVSystem.ini")).contains("[GLOBAL]"))
         << "the settings were not saved on the stick";
     EXPECT_EQ(QDir(stickPhotos).entryList(QDir::Files | QDir::Hidden),
