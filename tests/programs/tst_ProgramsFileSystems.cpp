@@ -307,3 +307,87 @@ TEST_F(Programs, JOVSystemEndsWhenItsSharedSettingsFileIsSwappedForAPipe)
         << boxes.join(QStringLiteral(" | ")).toStdString();
     ::unlink(QFile::encodeName(file).constData());
 }
+
+namespace {
+
+// The text of the program's error window ("Fehler", its message in a field of its own), as the
+// user copies it: into the field with Tab, all of it selected and copied.
+QString ErrorWindowText(quint64 AWindow)
+{
+    const QString before = ClipboardText();
+    if (!Activate(AWindow) || !Key(QStringLiteral("Tab")) || !Key(QStringLiteral("ctrl+a")) ||
+        !Key(QStringLiteral("ctrl+c")))
+        return QString();
+    QString text;
+    WaitFor(
+        [&] {
+            text = ClipboardText();
+            return !text.isEmpty() && text != before;
+        },
+        5000, 100);
+    return text != before ? text : QString();
+}
+
+} // namespace
+
+// JOVSystem made its own catalogue; then the data folder is on a medium mounted read-only (bound
+// read-only, as a stick with its write lock set). The login tells that the catalogue can only be
+// read, names the file and the way out, and says nothing of server, user or password nor in the
+// engine's English.
+TEST_F(Programs, ALoginToACatalogueOnAReadOnlyMediumSaysSo)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "the read-only mount needs root";
+    {
+        auto first = Make(QStringLiteral("JOVSystem"));
+        const quint64 window = StartAndWait(*first, QStringLiteral("JOVSystem"), 900);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(CatalogueEntered(kCatalogueMs)) << "the own catalogue was not made";
+        CloseThroughBoxes(*first, window);
+        ExpectEnded(*first, QStringLiteral("JOVSystem making its catalogue"));
+    }
+    QString out;
+    ASSERT_TRUE(AsRoot(*FHome,
+                       QStringLiteral("mount --bind \"$D/JOVSystem\" \"$D/JOVSystem\" && "
+                                      "mount -o remount,bind,ro \"$D/JOVSystem\""),
+                       &out))
+        << out.toStdString();
+    struct TUnmount
+    {
+        const THome &Home;
+        ~TUnmount()
+        {
+            QString ignored;
+            AsRoot(Home, QStringLiteral("umount -l \"$D/JOVSystem\""), &ignored);
+        }
+    } unmount{*FHome};
+    const QString file = FHome->DataFolder() + QStringLiteral("/JOVSystem/Katalog/jov.fdb");
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    QStringList boxes;
+    const quint64 window = StartTellingBoxes(*program, QStringLiteral("JOVSystem"), {}, boxes);
+    ASSERT_NE(window, 0u) << "no window; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
+                          << "\n"
+                          << program->LogTail().toStdString();
+    // Programm › Mit Katalog verbinden …, the dialog as the settings fill it.
+    ASSERT_TRUE(
+        ChooseFromMenu(*program, window, QStringLiteral("alt+p"), {QStringLiteral("Return")}));
+    const quint64 login = WaitForBox(*program, window, 10000);
+    ASSERT_NE(login, 0u) << "no login dialog";
+    ASSERT_TRUE(Activate(login) && Key(QStringLiteral("Return")));
+    const quint64 error = program->WaitForWindow(QStringLiteral("Fehler"), 0, 30000);
+    Screenshot(FName);
+    ASSERT_NE(error, 0u) << "no error window; windows: " << program->Windows().size();
+    const QString text = ErrorWindowText(error);
+    std::cout << "[          ] " << text.toStdString() << std::endl;
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Katalogdatei kann nur gelesen werden; Firebird "
+                                             "öffnet einen Katalog nur zum Schreiben. Die Datei "
+                                             "„%1“ liegt auf einem schreibgeschützten Datenträger.")
+                                  .arg(file)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Kennwort"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("read-write"))) << text.toStdString();
+    ASSERT_TRUE(Confirm(*program, error));
+    CloseTellingBoxes(*program, window, boxes);
+    ExpectEnded(*program, QStringLiteral("JOVSystem on a read-only catalogue"));
+}

@@ -57,7 +57,7 @@ TEST(FBReadOnlyFile, ACatalogueThatCanOnlyBeReadIsToldAsSuch)
          "melden Sie sich erneut an."},
         {"a file without the write right (0444)", false,
          [](const QString &AFolder) {
-             const QString file = AFolder + QStringLiteral("/test.fdb");
+             QString file = AFolder + QStringLiteral("/test.fdb");
              EXPECT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
              return file;
          },
