@@ -7,28 +7,34 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 const QString kModul = QStringLiteral("Mureth.bpl");
 constexpr TColor kFaceColor = clBtnFace;
 
 // The combo box's text field receives the keys itself; this filter hands each typed character to
-// the slide combo first, which may drop it.
+// the slide combo first, which may drop it, and tells it of Return and Enter.
 class TKeyFilter : public QObject
 {
 public:
-    TKeyFilter(QObject *AParent, std::function<void(QChar &)> AOnKey)
-        : QObject(AParent), FOnKey(std::move(AOnKey))
+    TKeyFilter(QObject *AParent, std::function<void(QChar &)> AOnKey,
+               std::function<void()> AOnReturn)
+        : QObject(AParent), FOnKey(std::move(AOnKey)), FOnReturn(std::move(AOnReturn))
     {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent *>(e)->text();
+            const auto *key = static_cast<QKeyEvent *>(e);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                FOnReturn();
+            const QString text = key->text();
             if (text.size() == 1) {
                 QChar c = text.at(0);
                 FOnKey(c);
@@ -41,7 +47,22 @@ protected:
 
 private:
     std::function<void(QChar &)> FOnKey;
+    std::function<void()> FOnReturn;
 };
+
+// The digits of a text read as one number, in their order; -1 without any digit. A number beyond
+// the range of int counts as one just above it.
+qint64 DigitsOf(const QString &AText)
+{
+    constexpr qint64 kBeyond = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 number = -1;
+    for (const QChar c : AText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            continue;
+        number = std::min(std::max<qint64>(number, 0) * 10 + (c.unicode() - u'0'), kBeyond);
+    }
+    return number;
+}
 } // namespace
 
 TJOVGauge::TJOVGauge(QWidget *AOwner) : TGraphicControl(AOwner)
@@ -115,11 +136,21 @@ TJOVSlideCombo::TJOVSlideCombo(QWidget *AOwner) : TCustomPanel(AOwner)
     SetBounds(Left(), Top(), 100, 28);
     FCombobox = new TComboBox(this);
     FCombobox->SetBounds(0, 0, 100, kComboHeight);
+    // The presets do not complete what is typed: "2" then "0" would read "2000 px".
+    FCombobox->Editor()->setCompleter(nullptr);
     FCombobox->OnChange = [this](TObject *) { ComboChange(); };
+    // A preset chosen from the list counts at once (the change follows the choice).
+    FCombobox->OnSelect = [this](TObject *) { FChosen = true; };
     FCombobox->OnKeyPress = [this](TObject *, QChar &Key) { ComboKeyPress(Key); };
+    FCombobox->OnKeyDown = [this](TObject *, int &Key, TShiftState) {
+        if (Key == VK_RETURN)
+            ApplyTyped();
+    };
     if (QLineEdit *edit = FCombobox->Editor()->lineEdit())
-        edit->installEventFilter(new TKeyFilter(edit, [this](QChar &Key) { ComboKeyPress(Key); }));
+        edit->installEventFilter(new TKeyFilter(
+            edit, [this](QChar &Key) { ComboKeyPress(Key); }, [this] { ApplyTyped(); }));
     FCombobox->OnEnter = [this](TObject *) { PlaceCaret(); };
+    FCombobox->OnExit = [this](TObject *) { ApplyTyped(); };
     FBar = new TJOVGauge(this);
     FBar->SetBounds(0, kComboHeight, 100, Height() - kComboHeight);
     FBar->OnMouseDown = [this](TObject *, TMouseButton Button, TShiftState, int X, int) {
@@ -147,6 +178,8 @@ QString TJOVSlideCombo::ValueText(int AValue) const
 
 void TJOVSlideCombo::ShowText(int AValue)
 {
+    FTyped = false;
+    FShownValue = AValue;
     FSettingText = true;
     FCombobox->SetText(ValueText(AValue));
     FSettingText = false;
@@ -198,38 +231,48 @@ void TJOVSlideCombo::SetComboEnabled(bool Value)
 
 void TJOVSlideCombo::ComboKeyPress(QChar &Key)
 {
-    if ((Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) || Key == QChar(8))
+    // Digits are typed; every other printable character is dropped. Keys without a printable
+    // character (Backspace, Delete, Return, Tab, Escape, Ctrl shortcuts) do their usual work.
+    if ((Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) || !Key.isPrint())
         return;
     Key = QChar(0);
+}
+
+int TJOVSlideCombo::TypedValue() const
+{
+    const QString text = FCombobox->Text();
+    const qint64 number = DigitsOf(text);
+    if (number < 0) {
+        if (!text.isEmpty() && GlobalTrace()->DebugEnabled())
+            GlobalTrace()->DebugWriteMessage(kModul, QStringLiteral("TJOVSlideCombo.Change"),
+                                             QStringLiteral("Konvertierungsfehler bei ") + text,
+                                             QStringLiteral("-"), QStringLiteral("-"));
+        return FShownValue;
+    }
+    return int(std::max<qint64>(std::min<qint64>(number, FMax), FMin));
 }
 
 void TJOVSlideCombo::ComboChange()
 {
     if (FSettingText)
         return;
-    const QString text = FCombobox->Text();
-    int number = 0;
-    if (!text.isEmpty()) {
-        QString digits;
-        for (const QChar c : text)
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                digits.append(c);
-        bool ok = false;
-        number = digits.toInt(&ok);
-        if (!ok) {
-            if (GlobalTrace()->DebugEnabled())
-                GlobalTrace()->DebugWriteMessage(kModul, QStringLiteral("TJOVSlideCombo.Change"),
-                                                 QStringLiteral("Konvertierungsfehler bei ") +
-                                                     digits,
-                                                 QStringLiteral("-"), QStringLiteral("-"));
-            number = 0;
-        }
+    // The text stays as typed; the value and the gauge follow it inside the range.
+    FTyped = true;
+    FValue = TypedValue();
+    FBar->SetPosition(FValue);
+    if (FChosen) {
+        FChosen = false;
+        ApplyTyped();
     }
-    number = std::max(number, FMin);
-    number = std::min(number, FMax);
-    ShowText(number);
-    FValue = number;
-    FBar->SetPosition(number);
+}
+
+void TJOVSlideCombo::ApplyTyped()
+{
+    if (!FTyped)
+        return;
+    FValue = TypedValue();
+    FBar->SetPosition(FValue);
+    ShowText(FValue);
     if (OnChange)
         OnChange(this);
 }

@@ -5,8 +5,11 @@
 // position has reached that value and empty otherwise.
 //
 // TJOVSlideCombo: a combo box for a whole number (typed, or one of the presets shown as the number,
-// a blank and the unit) over a gauge that the user can drag; both always show the same value.
-// Typed values are clamped into [Min, Max]; dragged values outside it are ignored.
+// a blank and the unit) over a gauge that the user can drag. Typing keeps the text as typed (only
+// digits can be typed); the value and the gauge follow the typed number brought into [Min, Max].
+// The text is brought into the range (shown in text form) when the field is left, on Enter and
+// by ApplyTyped; only then does a typed value fire OnChange, so a number on its way ("6", "60",
+// "600") never reaches those who listen. Dragged values outside the range are ignored.
 //
 // Thread contract: main thread only.
 
@@ -56,7 +59,14 @@ public:
 
     // Sets the range, appends the presets, sets the start value (unchecked) and fires OnChange.
     void Init(int AMin, int AMax, int AValue, const std::vector<int> &AValues, int ACount);
+    // After Init always in [Min, Max]: while the user types, the typed number brought into the
+    // range (a text without digits stands for the value shown before the typing).
     int Value() const { return FValue; }
+    // Brings typed text into the range: shows the value in text form and fires OnChange. Does
+    // nothing when nothing was typed since the value was last shown. The field does this itself
+    // when it is left and on Enter; a dialog calls it before it uses the value, as its button may
+    // be pressed while the field still has the focus.
+    void ApplyTyped();
     // Applies only a different value inside [Min, Max]; fires nothing.
     void SetValue(int Value);
     int Min() const { return FMin; }
@@ -81,6 +91,8 @@ private:
     void ShowText(int AValue);
     void ComboChange();
     void ComboKeyPress(QChar &Key);
+    // The typed number brought into [Min, Max]; without digits the value shown last.
+    int TypedValue() const;
     void PlaceCaret();
     void ValueFromX(int X);
     void BarMouseMove(int X);
@@ -89,6 +101,7 @@ private:
     TComboBox *FCombobox = nullptr; // child
     TJOVGauge *FBar = nullptr;      // child
     int FValue = 0;
+    int FShownValue = 0; // the value the text showed before the user typed
     int FMin = 0;
     int FMax = 0;
     QString FEinheit = QStringLiteral("pt");
@@ -96,4 +109,6 @@ private:
     TCursor FOldCursor = crDefault;
     bool FMoveBar = false;
     bool FSettingText = false;
+    bool FTyped = false;  // text typed since the value was last shown
+    bool FChosen = false; // a preset was just chosen from the list
 };

@@ -496,6 +496,9 @@ std::vector<QWidget *> TJOVMetaDataViewItemSlideRange::LineControls() const
 void TJOVMetaDataViewItemSlideRange::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
                                                  TJOVDLXMLElement *ANode) const
 {
+    // A number still being typed counts in its range, and the other end follows it.
+    FMin->ApplyTyped();
+    FMax->ApplyTyped();
     ANode->AddChild((AXML.*FKind.MinName)(), QString::number(FMin->Value()));
     ANode->AddChild((AXML.*FKind.MaxName)(), QString::number(FMax->Value()));
 }
@@ -643,6 +646,9 @@ void TJOVMetaDataViewItemLightness::SetLanguage(TJOVLanguage *Value)
 void TJOVMetaDataViewItemLightness::GenerateXML(const TJOVDLMetaXMLDeskription &AXML,
                                                 TJOVDLXMLElement *ANode) const
 {
+    // A number still being typed counts in its range.
+    FLightness->ApplyTyped();
+    FTolerance->ApplyTyped();
     ANode->AddChild(AXML.ItemLightness(), QString::number(FLightness->Value()));
     ANode->AddChild(AXML.ItemTolerance(), QString::number(FTolerance->Value()));
 }

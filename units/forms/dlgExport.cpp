@@ -325,6 +325,9 @@ void TfrmExport::btnOKClick()
                              : rbFixShort->Checked() ? esmFixShort
                                                      : esmPercent;
         FSettings.ResizeMode = rbInterpolation->Checked() ? ermInterpolation : ermNearest;
+        // A number still being typed (the button pressed from the field) counts in its range.
+        for (TJOVSlideCombo *c : {scFixLong, scFixShort, scPercent})
+            c->ApplyTyped();
         if (FSettings.SizeMode == esmFixLong)
             FSettings.ValueFixLong = scFixLong->Value();
         else if (FSettings.SizeMode == esmFixShort)

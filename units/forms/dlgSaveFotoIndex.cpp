@@ -306,7 +306,9 @@ void TfrmSaveFotoIndex::btnOKClick()
         if (file.isEmpty())
             return;
         FFIName = file;
-        auto clamp = [](const TJOVSlideCombo *c) {
+        // A number still being typed (the button pressed from the field) counts in its range.
+        auto clamp = [](TJOVSlideCombo *c) {
+            c->ApplyTyped();
             return std::min(std::max(c->Value(), c->Min()), c->Max());
         };
         FFIWidth = clamp(edtWidth);

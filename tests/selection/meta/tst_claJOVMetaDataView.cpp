@@ -32,7 +32,10 @@
 #include <QLocale>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,12 +303,43 @@ TEST_F(MetaDataView, DatesAndNumbersFollowTheUsersLocaleAndStoredGermanOnesStill
 
 TEST_F(MetaDataView, BoundsNeverCross)
 {
-    auto *focal = Add<TJOVMetaDataViewItemFocalLength>(X::idFocalLength);
-    // As the user types 200 into the minimum while the maximum is 70.
-    focal->MinFocalLength()->Combobox()->SetText(QStringLiteral("200"));
-    focal->MinFocalLength()->Combobox()->OnChange(focal->MinFocalLength()->Combobox());
-    EXPECT_EQ(focal->MinFocalLength()->Value(), 200);
-    EXPECT_EQ(focal->MaxFocalLength()->Value(), 200);
+    // 200 typed into one end (10 to 70 before): the numbers on the way ("2", "20") move nothing
+    // else; the other end follows once the number is written, also while it is still being typed.
+    struct Case
+    {
+        bool IntoMin;
+        int Min, Max;
+    };
+    for (const Case &c : {Case{true, 200, 200}, Case{false, 10, 200}}) {
+        auto *focal = Add<TJOVMetaDataViewItemFocalLength>(X::idFocalLength);
+        TJOVSlideCombo *typed = c.IntoMin ? focal->MinFocalLength() : focal->MaxFocalLength();
+        QLineEdit *edit = typed->Combobox()->Editor()->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("200"));
+        EXPECT_EQ(typed->Value(), 200);
+        EXPECT_EQ(focal->MinFocalLength()->Value(), c.IntoMin ? 200 : 10);
+        EXPECT_EQ(focal->MaxFocalLength()->Value(), c.IntoMin ? 70 : 200);
+        const auto root = JOVDLParseXML(view.MetaData());
+        const auto *element =
+            root->FindChild("elemente")->Child(root->FindChild("elemente")->ChildCount() - 1);
+        EXPECT_EQ(element->Child(0)->Text(), QString::number(c.Min)) << c.IntoMin;
+        EXPECT_EQ(element->Child(1)->Text(), QString::number(c.Max)) << c.IntoMin;
+        EXPECT_EQ(focal->MinFocalLength()->Value(), c.Min);
+        EXPECT_EQ(focal->MaxFocalLength()->Value(), c.Max);
+        EXPECT_EQ(typed->Combobox()->Text(), QStringLiteral("200 mm"));
+    }
+    // A lightness typed above its largest value (256) is written as that value.
+    auto *lightness = Add<TJOVMetaDataViewItemLightness>(X::idLightness);
+    QLineEdit *edit = lightness->Lightness()->Combobox()->Editor()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("300"));
+    EXPECT_EQ(lightness->Lightness()->Combobox()->Text(), QStringLiteral("300"));
+    const auto root = JOVDLParseXML(view.MetaData());
+    const auto *elements = root->FindChild("elemente");
+    const auto *element = elements->Child(elements->ChildCount() - 1);
+    EXPECT_EQ(element->Child(0)->Text(), QStringLiteral("256"));
+    EXPECT_EQ(element->Child(1)->Text(), QStringLiteral("32"));
+    EXPECT_EQ(lightness->Lightness()->Combobox()->Text(), QStringLiteral("256 "));
 
     auto *rating = Add<TJOVMetaDataViewItemExposureRating>(X::idExposureRating);
     rating->OverExposure()->SetChecked(false);

@@ -1,6 +1,7 @@
 // The export settings dialog offscreen with the delivered texts: the start values, the controls
-// that follow the size choice, the ranges from the thumbnail size, and what OK hands back (a
-// folder that does not exist is refused and the dialog stays open).
+// that follow the size choice, the ranges from the thumbnail size, and what OK hands back (a size
+// still being typed in its range; a folder that does not exist is refused and the dialog stays
+// open).
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -16,6 +17,7 @@
 #include "uFolderList.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
@@ -121,6 +123,61 @@ TEST_F(ExportDialogTest, OkHandsBackTheChosenSettings)
         EXPECT_EQ(dlg.ValueFixLong(), c.Long);
         EXPECT_EQ(dlg.ValueFixShort(), c.Short);
         EXPECT_EQ(dlg.ValuePercent(), c.Percent);
+    }
+}
+
+// A size still being typed when the export starts from its field (the button pressed or Return,
+// the field never left) is used brought into its range, and the field shows what is used.
+TEST_F(ExportDialogTest, ASizeBeingTypedIsUsedInItsRange)
+{
+    struct Case
+    {
+        TRadioButton *(TfrmExport::*Radio)() const;
+        TJOVSlideCombo *(TfrmExport::*Combo)() const;
+        const char *Typed;
+        Qt::Key Key; // pressed in the field; Qt::Key_unknown: the button is clicked
+        int Long, Short, Percent;
+        const char *Shown;
+    } cases[] = {
+        {&TfrmExport::RbFixLong, &TfrmExport::ScFixLong, "600", Qt::Key_unknown, 600, -1, -1,
+         "600 px"},
+        {&TfrmExport::RbFixLong, &TfrmExport::ScFixLong, "600", Qt::Key_Return, 600, -1, -1,
+         "600 px"},
+        {&TfrmExport::RbFixLong, &TfrmExport::ScFixLong, "60", Qt::Key_unknown, 200, -1, -1,
+         "200 px"},
+        {&TfrmExport::RbFixLong, &TfrmExport::ScFixLong, "12000", Qt::Key_Enter, 10000, -1, -1,
+         "10000 px"},
+        {&TfrmExport::RbFixShort, &TfrmExport::ScFixShort, "6", Qt::Key_unknown, -1, 200, -1,
+         "200 px"},
+        {&TfrmExport::RbPercent, &TfrmExport::ScPercent, "5", Qt::Key_Return, -1, -1, 10, "10 %"},
+        {&TfrmExport::RbPercent, &TfrmExport::ScPercent, "300", Qt::Key_unknown, -1, -1, 250,
+         "250 %"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+        dlg.Show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        (dlg.*c.Radio)()->SetChecked(true);
+        dlg.EdtPath()->SetText(FRoot + QStringLiteral("Export"));
+        TJOVSlideCombo *combo = (dlg.*c.Combo)();
+        QLineEdit *edit = combo->Combobox()->Editor()->lineEdit();
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromUtf8(c.Typed));
+        ASSERT_EQ(combo->Combobox()->Text(), QString::fromUtf8(c.Typed));
+        if (c.Key == Qt::Key_unknown)
+            dlg.BtnOK()->Click();
+        else
+            QTest::keyClick(edit, c.Key);
+        EXPECT_EQ(dlg.ModalResult(), mrOk);
+        EXPECT_EQ(dlg.ValueFixLong(), c.Long);
+        EXPECT_EQ(dlg.ValueFixShort(), c.Short);
+        EXPECT_EQ(dlg.ValuePercent(), c.Percent);
+        EXPECT_EQ(combo->Combobox()->Text(), QString::fromUtf8(c.Shown));
     }
 }
 

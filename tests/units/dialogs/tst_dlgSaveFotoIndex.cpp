@@ -1,6 +1,6 @@
 // The photo-index save dialog offscreen with the delivered texts: size ranges from the thumbnail
 // size, the sizes of the last run, the further options opened and closed, a JPEG chosen in the
-// list, and what OK accepts and refuses.
+// list, and what OK accepts and refuses (a size still being typed in its range).
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -16,6 +16,7 @@
 #include "uFolderList.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -232,6 +233,52 @@ TEST_F(SaveFotoIndexTest, OkChecksFolderAndName)
             EXPECT_EQ(testenv::Dialogs().back().Text, QString::fromUtf8(c.Error)) << c.Name;
             EXPECT_TRUE(dlg.FIName().isEmpty());
         }
+    }
+}
+
+// A size still being typed when the index is saved from its field (the button pressed or Return,
+// the field never left) is used brought into its range (200 to 2000 for the width, 100 to 200 for
+// a cell), and the field shows what is used.
+TEST_F(SaveFotoIndexTest, ASizeBeingTypedIsUsedInItsRange)
+{
+    struct Case
+    {
+        TJOVSlideCombo *(TfrmSaveFotoIndex::*Combo)() const;
+        const char *Typed;
+        Qt::Key Key; // pressed in the field; Qt::Key_unknown: the button is clicked
+        int Width, CellWidth, CellHeight;
+        const char *Shown;
+    } cases[] = {
+        {&TfrmSaveFotoIndex::EdtWidth, "1234", Qt::Key_Return, 1234, 120, 190, "1234 px"},
+        {&TfrmSaveFotoIndex::EdtWidth, "6", Qt::Key_unknown, 200, 120, 190, "200 px"},
+        {&TfrmSaveFotoIndex::EdtWidth, "25000", Qt::Key_unknown, 2000, 120, 190, "2000 px"},
+        {&TfrmSaveFotoIndex::EdtThumbWidth, "16", Qt::Key_unknown, 1800, 100, 190, "100 px"},
+        {&TfrmSaveFotoIndex::EdtThumbHeight, "175", Qt::Key_Enter, 1800, 120, 175, "175 px"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 1800, 120, 190, FFolder);
+        dlg.Show();
+        dlg.Image1Click();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        TJOVSlideCombo *combo = (dlg.*c.Combo)();
+        QLineEdit *edit = combo->Combobox()->Editor()->lineEdit();
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromUtf8(c.Typed));
+        ASSERT_EQ(combo->Combobox()->Text(), QString::fromUtf8(c.Typed));
+        if (c.Key == Qt::Key_unknown)
+            dlg.BtnOK()->Click();
+        else
+            QTest::keyClick(edit, c.Key);
+        EXPECT_EQ(dlg.ModalResult(), mrOk);
+        EXPECT_EQ(dlg.FIWidth(), c.Width);
+        EXPECT_EQ(dlg.FIThumbWidth(), c.CellWidth);
+        EXPECT_EQ(dlg.FIThumbHeight(), c.CellHeight);
+        EXPECT_EQ(combo->Combobox()->Text(), QString::fromUtf8(c.Shown));
     }
 }
 
