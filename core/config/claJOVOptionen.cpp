@@ -79,6 +79,19 @@ QString MoveToFreeDamagedName(const QString &AFileName, QString &AWhy)
     return QString();
 }
 
+// A settings file that could not be brought into the data folder cannot be saved either: the
+// user hears why (AWhy, a whole sentence), once per file and run.
+void TellNotBrought(const QString &AFileName, const QString &AWhy)
+{
+    if (AWhy.isEmpty())
+        return;
+    TFileWriteResult result;
+    result.Ok = false;
+    result.Errno = EIO;
+    result.Reason = AWhy.endsWith(QLatin1Char('.')) ? AWhy.chopped(1) : AWhy;
+    NoteFileNotSaved(AFileName, QStringLiteral("Die Einstellungen"), result, true);
+}
+
 bool IsSymbolicLink(const QString &AFileName)
 {
     struct stat st
@@ -400,8 +413,13 @@ bool TJOVOptionen::WriteConfig()
     TTraceScope trace(kModul, "TJOVOptionen.WriteConfig");
     bool result = false;
     trace.Guard([&] {
-        if (!FIniFileName.isEmpty() && BringSettingsFile(FIniFileName))
+        if (FIniFileName.isEmpty())
+            return;
+        QString whyNot;
+        if (BringSettingsFile(FIniFileName, &whyNot))
             result = FFileOptionen->WriteOptionen(FAppDataFolder + FIniFileName, FGEN.get());
+        else
+            TellNotBrought(FAppDataFolder + FIniFileName, whyNot);
     });
     trace.SetResult(BoolText(result));
     return result;
@@ -431,9 +449,13 @@ bool TJOVOptionen::WriteIniFile(const QString &AFileName, TConfigDef ATyp)
     bool result = false;
     trace.Guard([&] {
         const QString fileName = CanonicalSettingsFileName(AFileName);
-        if (FAppDataFolder.isEmpty() || !BringSettingsFile(fileName))
+        if (FAppDataFolder.isEmpty())
             return;
         const QString fullName = FAppDataFolder + fileName;
+        if (QString whyNot; !BringSettingsFile(fileName, &whyNot)) {
+            TellNotBrought(fullName, whyNot);
+            return;
+        }
         if (!FFileOptionen->WriteOptionen(fullName, FGEN.get()))
             return;
         if (ATyp == cDefJOV)
