@@ -43,18 +43,19 @@ constexpr int kTextComputer = 193;
 constexpr int kTextNetwork = 194;
 
 // Why a file cannot be opened for reading, in German and without a full stop; empty when it can.
-QString WhyUnreadable(const QString &AFileName)
+// What stands there is never waited on (a named pipe put in the file's place). AErrno gets the
+// cause.
+QString WhyUnreadable(const QString &AFileName, int &AErrno)
 {
-    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+    QString why;
+    const int fd = OpenRegularFile(AFileName, O_RDONLY, 0, &why);
     if (fd >= 0) {
         ::close(fd);
         return QString();
     }
-    if (errno == EACCES || errno == EPERM)
+    AErrno = errno;
+    if (AErrno == EACCES || AErrno == EPERM)
         return QStringLiteral("Ihr Benutzer hat kein Leserecht auf diese Datei");
-    QString why = FileErrorText(errno);
-    if (why.endsWith(QLatin1Char('.')))
-        why.chop(1);
     return why;
 }
 
@@ -76,6 +77,19 @@ QString MoveToFreeDamagedName(const QString &AFileName, QString &AWhy)
     }
     AWhy = FileErrorText(EEXIST);
     return QString();
+}
+
+// A settings file that could not be brought into the data folder cannot be saved either: the
+// user hears why (AWhy, a whole sentence), once per file and run.
+void TellNotBrought(const QString &AFileName, const QString &AWhy)
+{
+    if (AWhy.isEmpty())
+        return;
+    TFileWriteResult result;
+    result.Ok = false;
+    result.Errno = EIO;
+    result.Reason = AWhy.endsWith(QLatin1Char('.')) ? AWhy.chopped(1) : AWhy;
+    NoteFileNotSaved(AFileName, QStringLiteral("Die Einstellungen"), result, true);
 }
 
 bool IsSymbolicLink(const QString &AFileName)
@@ -135,19 +149,32 @@ QString TJOVOptionen::CanonicalSettingsFileName(const QString &AFileName)
 // file, whose bare language file name then becomes a full path in the data folder. A symbolic link
 // whose file is missing gets that file, where it points; a link another account could aim
 // elsewhere gets nothing.
-bool TJOVOptionen::BringSettingsFile(const QString &AFileName)
+bool TJOVOptionen::BringSettingsFile(const QString &AFileName, QString *AWhyNot)
 {
     const QString target = FAppDataFolder + AFileName;
-    const QString real = FileBehindLinks(target);
-    if (real.isEmpty())
+    QString whyNot;
+    const QString real = FileBehindLinks(target, &whyNot);
+    if (real.isEmpty()) {
+        if (AWhyNot)
+            *AWhyNot = whyNot + QLatin1Char('.');
         return FileExists(target);
+    }
     if (FileExists(real))
         return true;
     const QString delivered = GetProgramFolder() + AFileName;
     if (!FileExists(delivered))
         return false;
-    if (!CopyFileKeepTime(delivered, real, true))
-        return FileExists(real); // another program may have brought it just now
+    QString why;
+    if (!CopyFileKeepTime(delivered, real, true, &why)) {
+        if (FileExists(real))
+            return true; // another program may have brought it just now
+        // A link into a folder that is not there, or links in a circle: that is the cause.
+        if (const QString noFile = NoFileThereText(real); !noFile.isEmpty())
+            why = noFile + QLatin1Char('.');
+        if (AWhyNot)
+            *AWhyNot = why;
+        return false;
+    }
     MakeOwnerOnly(real);
     TIniFile ini(target);
     if (ini.ReadString(QStringLiteral("SPRACHE"), QStringLiteral("TYP"), QString()) ==
@@ -246,9 +273,19 @@ bool TJOVOptionen::CheckSettingsFile()
             TDialogs::ShowMessage(Format(
                 QStringLiteral("Die Konfigurationsdatei \"%s\" ist eine Verknüpfung auf \"%s\"; "
                                "dort ist keine Datei, und die mitgelieferte konnte dort nicht "
-                               "angelegt werden. Bitte legen Sie den Ordner an oder entfernen Sie "
-                               "die Verknüpfung."),
-                {fileName, real}));
+                               "angelegt werden: %s %s"),
+                {fileName, real,
+                 FSettingsNotBrought.isEmpty() ? FileErrorText(ENOENT) : FSettingsNotBrought,
+                 NoFileThereText(real).startsWith(QStringLiteral("Der Ordner"))
+                     ? QStringLiteral("Bitte legen Sie den Ordner an oder entfernen Sie die "
+                                      "Verknüpfung.")
+                     : QStringLiteral("Bitte richten Sie die Verknüpfung auf eine Datei oder "
+                                      "entfernen Sie sie.")}));
+        else if (!FSettingsNotBrought.isEmpty() && !delivered)
+            TDialogs::ShowMessage(
+                Format(QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht angelegt "
+                                      "werden: %s"),
+                       {fileName, FSettingsNotBrought}));
         else
             TDialogs::ShowMessage(Format(
                 QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
@@ -256,12 +293,17 @@ bool TJOVOptionen::CheckSettingsFile()
         return false;
     }
     // A file that cannot be read is not damaged: it stays as it is, and the user hears why.
-    if (const QString why = WhyUnreadable(fileName); !why.isEmpty()) {
+    int readErr = 0;
+    if (const QString why = WhyUnreadable(fileName, readErr); !why.isEmpty()) {
+        const QString way = readErr == EACCES || readErr == EPERM
+                                ? QStringLiteral("Bitte geben Sie Ihrem Benutzer das Leserecht "
+                                                 "darauf.")
+                                : QStringLiteral("Bitte legen Sie dort eine gewöhnliche Datei ab "
+                                                 "oder entfernen Sie, was dort steht.");
         TDialogs::ShowMessage(
             Format(QStringLiteral("Die Konfigurationsdatei \"%s\" kann nicht gelesen werden: %s. "
-                                  "Die Datei bleibt unverändert. Bitte geben Sie Ihrem Benutzer "
-                                  "das Leserecht darauf."),
-                   {fileName, why}));
+                                  "Die Datei bleibt unverändert. %s"),
+                   {fileName, why, way}));
         return false;
     }
     if (delivered) {
@@ -322,7 +364,8 @@ bool TJOVOptionen::ReadConfig(const QString &AAppPath)
             return;
         }
         FFavoritFileName = FAppDataFolder + kFavoritFile;
-        BringSettingsFile(FIniFileName);
+        FSettingsNotBrought.clear();
+        BringSettingsFile(FIniFileName, &FSettingsNotBrought);
         FSettingsRead = DeliveredSettingsInstead();
         const bool delivered = !FSettingsRead.isEmpty();
         if (!delivered)
@@ -370,8 +413,13 @@ bool TJOVOptionen::WriteConfig()
     TTraceScope trace(kModul, "TJOVOptionen.WriteConfig");
     bool result = false;
     trace.Guard([&] {
-        if (!FIniFileName.isEmpty() && BringSettingsFile(FIniFileName))
+        if (FIniFileName.isEmpty())
+            return;
+        QString whyNot;
+        if (BringSettingsFile(FIniFileName, &whyNot))
             result = FFileOptionen->WriteOptionen(FAppDataFolder + FIniFileName, FGEN.get());
+        else
+            TellNotBrought(FAppDataFolder + FIniFileName, whyNot);
     });
     trace.SetResult(BoolText(result));
     return result;
@@ -401,9 +449,13 @@ bool TJOVOptionen::WriteIniFile(const QString &AFileName, TConfigDef ATyp)
     bool result = false;
     trace.Guard([&] {
         const QString fileName = CanonicalSettingsFileName(AFileName);
-        if (FAppDataFolder.isEmpty() || !BringSettingsFile(fileName))
+        if (FAppDataFolder.isEmpty())
             return;
         const QString fullName = FAppDataFolder + fileName;
+        if (QString whyNot; !BringSettingsFile(fileName, &whyNot)) {
+            TellNotBrought(fullName, whyNot);
+            return;
+        }
         if (!FFileOptionen->WriteOptionen(fullName, FGEN.get()))
             return;
         if (ATyp == cDefJOV)

@@ -79,7 +79,9 @@ public:
     static QString CanonicalSettingsFileName(const QString &AFileName);
 
 private:
-    bool BringSettingsFile(const QString &AFileName);
+    // AWhyNot, when given, gets why the file could not be brought (German, a whole sentence);
+    // it stays empty when there is no delivered file to bring.
+    bool BringSettingsFile(const QString &AFileName, QString *AWhyNot = nullptr);
     void ReadFavoritFiles();
     QString DeliveredSettingsInstead();
     bool CheckSettingsFile();
@@ -90,6 +92,8 @@ private:
     // The file the settings are read from: the data folder's, or a copy of the delivered one where
     // the data folder takes no new file.
     QString FSettingsRead;
+    // Why the start could not bring the settings file into the data folder (empty: it could).
+    QString FSettingsNotBrought;
     QString FFavoritFileName;
     QString FKonfigTyp;
     std::unique_ptr<TIniFile> FIniFile;

@@ -31,6 +31,11 @@ inline const QString kLoginUnanswered =
 // The start of the error of a catalogue file that another program holds open.
 inline const QString kDBFileInUse =
     QStringLiteral("Die Katalogdatei ist von einem anderen Programm geöffnet.");
+// The start of the error of a catalogue file that can only be read (a read-only medium, a file
+// without the write right): the engine opens a catalogue only for writing.
+inline const QString kDBFileReadOnly =
+    QStringLiteral("Die Katalogdatei kann nur gelesen werden; Firebird öffnet einen Katalog nur "
+                   "zum Schreiben.");
 constexpr int kDBReadTimeoutSecs = 60;
 constexpr int kDBWriteTimeoutSecs = 60;
 

@@ -18,6 +18,9 @@
 #include <type_traits>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace fbdriver {
 
@@ -232,6 +235,37 @@ void RefuseTightFileSizeLimit(const QString &AName, bool ACreate)
                  FileSizeLimitText()));
 }
 
+// A local catalogue file the engine refused to open for writing ("no permission for read-write
+// access to database"): the reason is the medium or the file's rights, told in German without the
+// engine's words. Nothing is thrown when neither is the cause.
+void RefuseReadOnlyFile(const ISC_STATUS *status, const QString &AName)
+{
+    if (!StatusNames(status, isc_no_priv))
+        return;
+    const QByteArray name = FileNameBytes(AName);
+    QString why;
+    struct statvfs fs
+    {
+    };
+    struct stat st
+    {
+    };
+    if (::statvfs(name.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0)
+        why = QStringLiteral("Die Datei „%1“ liegt auf einem schreibgeschützten Datenträger. "
+                             "Bitte hängen Sie den Datenträger beschreibbar ein oder kopieren Sie "
+                             "den Katalog auf einen beschreibbaren und melden Sie sich erneut an.")
+                  .arg(AName);
+    else if (::stat(name.constData(), &st) == 0 &&
+             ((st.st_mode & 0222) == 0 ||
+              (::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM))))
+        why = QStringLiteral("Ihr Benutzer hat kein Schreibrecht auf die Datei „%1“. Bitte geben "
+                             "Sie ihm das Schreibrecht darauf und melden Sie sich erneut an.")
+                  .arg(AName);
+    if (!why.isEmpty())
+        throw EDatabaseError(kDBFileReadOnly + QLatin1Char(' ') + why, QString(),
+                             int(isc_sqlcode(status)));
+}
+
 } // namespace
 
 [[noreturn]] void Raise(const ISC_STATUS *status, const QString &secret)
@@ -331,6 +365,8 @@ void TFBConnection::Connect()
                                      QStringLiteral("08001"), e.NativeError());
             }
         }
+        if (!IsRemoteDatabase(database))
+            RefuseReadOnlyFile(status, database);
         Raise(status, password);
     }
     keepSignals.Succeeded();

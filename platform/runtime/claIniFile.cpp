@@ -25,6 +25,7 @@ struct TIniFile::Content
     quint64 inode = 0;
     // The errno of a file that is there but could not be read; 0 otherwise.
     int readErrno = 0;
+    QString readWhy; // why what stands there is not read, when it is no regular file
 };
 
 namespace {
@@ -124,9 +125,14 @@ std::shared_ptr<TIniFile::Content> ReadContent(const QString &fileName)
     content->inode = stamp.inode;
     if (!stamp.exists)
         return content;
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waits on what stands there (a named pipe put in the file's place).
+    QString why;
+    const int fd = OpenRegularFile(fileName, O_RDONLY, 0, &why);
     if (fd < 0) {
         content->readErrno = errno;
+        // Something else than a file stands there (a named pipe, a folder): that is the reason.
+        if (errno == EINVAL || errno == EISDIR || errno == ENXIO)
+            content->readWhy = why;
         return content;
     }
     QFile file;
@@ -202,8 +208,10 @@ template <typename Change> void TIniFile::Modify(Change change)
             // A file that cannot be read is not empty: written, it would lose all it holds.
             written.Ok = false;
             written.Errno = content->readErrno;
-            written.Reason = QStringLiteral("Die Datei kann nicht gelesen werden");
-            written.OldKept = true;
+            written.Reason = content->readWhy.isEmpty()
+                                 ? QStringLiteral("Die Datei kann nicht gelesen werden")
+                                 : content->readWhy;
+            written.OldKept = content->readWhy.isEmpty();
         } else {
             if (!change(content->lines))
                 return;

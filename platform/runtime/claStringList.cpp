@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The user's collation; a machine left at the "C" locale gets German order (the program's
@@ -386,10 +389,18 @@ void TStringList::SetDelimitedText(const QString &text)
 
 void TStringList::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                              .arg(fileName, file.errorString()));
+    // Never waits on what stands there (a named pipe in the file's place).
+    QString why;
+    const int fd = OpenRegularFile(fileName, O_RDONLY, 0, &why);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            why = file.errorString();
+            ::close(fd);
+        }
+        throw EInOutError(
+            QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(fileName, why));
+    }
     LoadFromStream(file);
 }
 

@@ -125,7 +125,11 @@ QString FileErrorText(int AErrno)
     case ENOMEM:
         return QStringLiteral("Der Speicher reicht nicht.");
     case EOPNOTSUPP:
+    case ENOSYS:
         return QStringLiteral("Das Dateisystem kann das nicht.");
+    case EILSEQ:
+        return QStringLiteral("Der Datenträger erlaubt diesen Dateinamen nicht (FAT und exFAT "
+                              "nehmen keines der Zeichen : ? * \" < > | \\ an).");
     default:
         break;
     }
@@ -175,6 +179,73 @@ void SyncFolder(const QString &AFolder)
     }
 }
 
+namespace {
+
+bool SameFile(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// FAT and exFAT take no name with some characters (: ? * " < > | \\); their drivers say so as
+// "no such file" (exfat-fuse) or "invalid argument" (vfat) although the folder is there. Such a
+// failure is told as what it is (EILSEQ); any other stays as it came.
+int NameRefusedOr(int AErrno, const QByteArray &ATo)
+{
+    if (AErrno != ENOENT && AErrno != EINVAL)
+        return AErrno;
+    const qsizetype slash = ATo.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : ATo.left(slash));
+    struct stat st
+    {
+    };
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) ? EILSEQ : AErrno;
+}
+
+// A file system that can neither rename without replacing nor give a file a second name (exFAT or
+// FAT through FUSE, as desktops mount sticks): the name is taken first by an empty file of this
+// run's own, made only where no name is (O_EXCL decides that atomically, on every file system),
+// and the whole file is then renamed over that placeholder. Anything another program put under
+// the name meanwhile is never replaced: the placeholder is checked to be ours just before, and
+// only ours is removed when the rename fails.
+int RenameOverOwnPlaceholder(const QByteArray &AFrom, const QByteArray &ATo)
+{
+    struct stat from
+    {
+    };
+    if (::lstat(AFrom.constData(), &from) != 0)
+        return errno;
+    const int fd =
+        ::open(ATo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return NameRefusedOr(errno, ATo);
+    struct stat mine
+    {
+    };
+    const int statErr = ::fstat(fd, &mine) == 0 ? 0 : errno;
+    ::close(fd);
+    const auto stillMine = [&] {
+        struct stat now
+        {
+        };
+        return ::lstat(ATo.constData(), &now) == 0 && SameFile(now, mine) && now.st_size == 0;
+    };
+    if (statErr != 0) {
+        ::unlink(ATo.constData());
+        return statErr;
+    }
+    if (!stillMine())
+        return EEXIST;
+    if (::rename(AFrom.constData(), ATo.constData()) == 0)
+        return 0;
+    const int err = errno;
+    if (stillMine())
+        ::unlink(ATo.constData());
+    return err;
+}
+
+} // namespace
+
 int RenameNoReplace(const QString &AFrom, const QString &ATo)
 {
     const QByteArray from = Native(AFrom);
@@ -185,10 +256,14 @@ int RenameNoReplace(const QString &AFrom, const QString &ATo)
         return errno;
     // A file system that cannot rename without replacing: a second name is only ever made where
     // none is, then the first one goes.
-    if (::link(from.constData(), to.constData()) != 0)
-        return errno == EPERM ? EOPNOTSUPP : errno;
-    ::unlink(from.constData());
-    return 0;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    // EPERM: a file system without second names (or a folder, which never has them).
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return errno;
+    return RenameOverOwnPlaceholder(from, to);
 }
 
 void MakeOwnerOnly(const QString &AFileName)
@@ -315,9 +390,12 @@ int SaveFileWhole(const QString &AFileName, const QByteArray &AData, TSaveMode A
     if (::close(fd) != 0 && !err)
         err = errno;
     if (!err) {
-        if (AMode == TSaveMode::smReplace)
+        if (AMode == TSaveMode::smReplace) {
             err = ::rename(Native(part).constData(), target.constData()) == 0 ? 0 : errno;
-        else
+            // The partial file is there, so a missing name means one the disk does not take.
+            if (err && ::access(Native(part).constData(), F_OK) == 0)
+                err = NameRefusedOr(err, target);
+        } else
             err = RenameNoReplace(part, AFileName);
     }
     if (err) {

@@ -49,8 +49,10 @@ int SyncFd(int AFd);
 void SyncFolder(const QString &AFolder);
 // Gives the file AFrom the name ATo without ever replacing anything of that name, decided
 // atomically: 0 or the errno (EEXIST when the name is taken, EXDEV when the two lie on different
-// file systems, EOPNOTSUPP when the file system can neither rename without replacing nor give a
-// file a second name). A symbolic link is renamed as the link. AFrom stays on failure.
+// file systems). A file system that can neither rename without replacing nor give a file a second
+// name (exFAT through FUSE) gets the name taken by an empty placeholder made exclusively, and the
+// file renamed over it; a failure then removes the placeholder again, never anything else. A
+// symbolic link is renamed as the link. AFrom stays on failure.
 int RenameNoReplace(const QString &AFrom, const QString &ATo);
 // Takes every right of other accounts (group and others) from a file or folder that may hold a
 // password or private paths; the owner's own rights stay as the user set them, so a file the user

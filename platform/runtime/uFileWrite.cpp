@@ -32,6 +32,92 @@ std::vector<TFileNotSavedGathering *> gGatherings;
 
 } // namespace
 
+namespace {
+
+QByteArray Native(const QString &APath)
+{
+    return QFile::encodeName(APath);
+}
+
+// What stands under a name instead of a regular file, as the user calls it.
+QString KindText(mode_t AMode)
+{
+    if (S_ISDIR(AMode))
+        return QStringLiteral("ein Ordner");
+    if (S_ISFIFO(AMode))
+        return QStringLiteral("eine benannte Pipe (FIFO)");
+    if (S_ISCHR(AMode) || S_ISBLK(AMode))
+        return QStringLiteral("ein Gerät");
+    if (S_ISSOCK(AMode))
+        return QStringLiteral("ein Socket");
+    if (S_ISLNK(AMode))
+        return QStringLiteral("eine Verknüpfung");
+    return QStringLiteral("keine gewöhnliche Datei");
+}
+
+QString NotRegularText(mode_t AMode)
+{
+    return QStringLiteral("An Stelle der Datei steht %1; sie wird weder gelesen noch beschrieben")
+        .arg(KindText(AMode));
+}
+
+} // namespace
+
+int OpenRegularFile(const QString &AFileName, int AFlags, int AMode, QString *AWhyNot,
+                    const struct stat *AExpected)
+{
+    const QByteArray name = Native(AFileName);
+    const auto refuse = [&](int AErrno, const QString &AWhy) {
+        if (AWhyNot)
+            *AWhyNot = AWhy;
+        errno = AErrno;
+        return -1;
+    };
+    // O_NONBLOCK: opening a named pipe for reading would wait for a writer (for writing: fail
+    // with ENXIO when there is no reader), and a device may wait too; a regular file ignores it.
+    const int fd = ::open(name.constData(), AFlags | O_NONBLOCK | O_CLOEXEC, mode_t(AMode));
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st
+        {
+        };
+        const bool follow = (AFlags & O_NOFOLLOW) == 0;
+        const int got = follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st);
+        if (err == ELOOP && !follow && got == 0 && S_ISLNK(st.st_mode))
+            return refuse(err, QStringLiteral("An Stelle der Datei steht inzwischen eine "
+                                              "Verknüpfung; ihr wird nicht gefolgt"));
+        if ((err == ENXIO || err == EISDIR || err == EOPNOTSUPP) && got == 0 &&
+            !S_ISREG(st.st_mode))
+            return refuse(err, NotRegularText(st.st_mode));
+        QString why = FileErrorText(err);
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        return refuse(err, why);
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return refuse(err, FileErrorText(err).chopped(1));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, NotRegularText(st.st_mode));
+    }
+    if (AExpected && (st.st_dev != AExpected->st_dev || st.st_ino != AExpected->st_ino)) {
+        ::close(fd);
+        return refuse(ESTALE, QStringLiteral("An Stelle der Datei steht inzwischen eine andere "
+                                             "Datei; sie wird nicht beschrieben"));
+    }
+    // From here on the file reads and writes as any other.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 // A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
 // the signal it would raise): the reason names the limit.
 QString FileSizeLimitText()
@@ -76,21 +162,24 @@ int OverwriteAll(int AFd, const QByteArray &AData)
 }
 
 // A file of several names keeps its one inode: the new content is written into it. The room is
-// taken before a byte changes, and a failure after that writes the old content back.
-TFileWriteResult WriteInPlace(const QByteArray &ATarget, const QByteArray &AData)
+// taken before a byte changes, and a failure after that writes the old content back. AChecked is
+// the file that was judged: only that one is read and written, never what stands in its place
+// now (a link, a named pipe whose read would wait for ever, another file).
+TFileWriteResult WriteInPlace(const QString &ATarget, const struct stat &AChecked,
+                              const QByteArray &AData)
 {
-    // The name was found to be no link a moment ago: one that stands there now was put there
-    // meanwhile, and the content does not go where it leads.
-    const int fd = ::open(ATarget.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ELOOP) {
-        TFileWriteResult r = Failed(ELOOP);
-        r.Reason = QStringLiteral("An Stelle der Datei steht inzwischen eine Verknüpfung; ihr "
-                                  "wird nicht gefolgt");
-        r.OldKept = true;
+    QString whyNot;
+    const int fd = OpenRegularFile(ATarget, O_RDWR | O_NOFOLLOW, 0, &whyNot, &AChecked);
+    if (fd < 0) {
+        const int err = errno;
+        TFileWriteResult r = Failed(err);
+        r.Reason = whyNot;
+        // Something else stands under the name now (a link, a named pipe, another file): the
+        // file that was there is no longer the one the name gives. Otherwise it was not touched.
+        r.OldKept = err != ELOOP && err != EINVAL && err != EISDIR && err != ESTALE &&
+                    err != ENXIO && err != ENOENT;
         return r;
     }
-    if (fd < 0)
-        return Failed(errno);
     QByteArray old;
     int err = 0;
     for (char buf[65536];;) {
@@ -132,11 +221,6 @@ TFileWriteResult WriteInPlace(const QByteArray &ATarget, const QByteArray &AData
 } // namespace
 
 namespace {
-
-QByteArray Native(const QString &APath)
-{
-    return QFile::encodeName(APath);
-}
 
 // The folder part of a name as it stands: nothing is cleaned away, since ".." after a folder that
 // is a link leads where the system leads, not to the folder the text names before it.
@@ -249,6 +333,55 @@ QString FileBehindLinks(const QString &AFileName, QString *AWhyNot)
     return name;
 }
 
+QString NoFileThereText(const QString &AFileName)
+{
+    QString name = AFileName;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st
+        {
+        };
+        if (::lstat(Native(name).constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode) && ::stat(Native(name).constData(), &st) != 0 && errno == ELOOP)
+                return QStringLiteral("Die Verknüpfungen führen im Kreis oder über mehr Stufen, "
+                                      "als das System folgt; an ihrem Ende steht keine Datei");
+            return QString();
+        }
+        // The highest folder on the way that is missing is the one to make.
+        QString missing;
+        QString danglingLink;
+        for (QString folder = FolderText(name);
+             folder != QLatin1String("/") && folder != QLatin1String(".");
+             folder = FolderText(folder)) {
+            if (::lstat(Native(folder).constData(), &st) != 0) {
+                missing = folder;
+                continue;
+            }
+            if (S_ISLNK(st.st_mode) && ::stat(Native(folder).constData(), &st) != 0) {
+                danglingLink = folder;
+            } else if (!missing.isEmpty()) {
+                // Named as the system reaches it ("a/../b" after a linked folder is not "b").
+                const QString real = RealFolder(folder);
+                if (!real.isEmpty())
+                    missing = Joined(real, NameText(missing));
+            }
+            break;
+        }
+        if (danglingLink.isEmpty())
+            return missing.isEmpty()
+                       ? QString()
+                       : QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden").arg(missing);
+        // A link to a folder that is not there: what is missing lies where it leads.
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(Native(danglingLink).constData(), buf, sizeof(buf));
+        if (n <= 0 || size_t(n) >= sizeof(buf))
+            return QString();
+        const QString target = QFile::decodeName(QByteArray(buf, int(n)));
+        name = (QDir::isRelativePath(target) ? Joined(FolderText(danglingLink), target) : target) +
+               name.mid(danglingLink.size());
+    }
+    return QString();
+}
+
 bool TFileWriteResult::DiskFull() const
 {
     return !Ok && (Errno == ENOSPC || Errno == EDQUOT || Errno == EFBIG);
@@ -270,9 +403,12 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         r.OldKept = existed;
         return r;
     };
-    // Still a link: a chain longer than the system follows.
-    if (existed && S_ISLNK(old.st_mode))
-        return failed(ELOOP);
+    // Still a link: a chain in a circle or longer than the system follows; there is no file.
+    if (existed && S_ISLNK(old.st_mode)) {
+        TFileWriteResult r = Failed(ELOOP);
+        r.Reason = NoFileThereText(fileName);
+        return r;
+    }
     if (existed) {
         if (QString why = FileWriteProtectedText(fileName); !why.isEmpty()) {
             TFileWriteResult r = failed(EACCES);
@@ -281,7 +417,7 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
             return r;
         }
         if (S_ISREG(old.st_mode) && old.st_nlink > 1)
-            return WriteInPlace(target, AData);
+            return WriteInPlace(fileName, old, AData);
     }
     // The real folder (FileBehindLinks resolved it): the partial file lies beside the file.
     const QString folder = FolderText(fileName);
@@ -293,13 +429,17 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
             // The folder takes no new file (a shared configuration folder, a folder the user
             // protected), but the file itself may be written: it gets the content in place.
             if (existed && S_ISREG(old.st_mode))
-                return WriteInPlace(target, AData);
+                return WriteInPlace(fileName, old, AData);
             TFileWriteResult r = failed(err);
             r.Reason = QStringLiteral("Ihr Benutzer darf im Ordner \"%1\" keine Datei anlegen")
                            .arg(folder);
             return r;
         }
-        return failed(err);
+        TFileWriteResult r = failed(err);
+        // A link into a folder that is not there: the folder is what is missing.
+        if (QString why = err == ENOENT ? NoFileThereText(fileName) : QString(); !why.isEmpty())
+            r.Reason = why;
+        return r;
     }
     const QByteArray tempName = QFile::encodeName(temp);
     const mode_t mode = existed ? (old.st_mode & 07777) : mode_t(AMode);
@@ -326,8 +466,14 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
         // it), or a file mounted over its name. The user may write it: it gets the content in
         // place.
         if ((err == EPERM || err == EACCES || err == EBUSY) && existed && S_ISREG(old.st_mode))
-            return WriteInPlace(target, AData);
-        return failed(err);
+            return WriteInPlace(fileName, old, AData);
+        TFileWriteResult r = failed(err);
+        // Another account's named pipe or device there: that is the cause, not the rights.
+        if (existed && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+            r.Reason = NotRegularText(old.st_mode);
+            r.OldKept = false;
+        }
+        return r;
     }
     // The rename itself lasts once the folder is on the disk; a failure here loses nothing.
     SyncFolder(folder);
@@ -341,11 +487,16 @@ TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &ADa
     if (fileName.isEmpty())
         return Refused(AFileName, whyNot);
     const QByteArray target = Native(fileName);
-    // The name was found to be no link: one put there meanwhile is not followed.
+    // The name was found to be no link: one put there meanwhile is not followed, and only a
+    // regular file is written (a named pipe put in its place would block the write).
+    QString why;
     const int fd =
-        ::open(target.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, AMode);
-    if (fd < 0)
-        return Failed(errno);
+        OpenRegularFile(fileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, AMode, &why);
+    if (fd < 0) {
+        TFileWriteResult r = Failed(errno);
+        r.Reason = why;
+        return r;
+    }
     // Two programs may append to the same log: the lock keeps the size read here the file's end
     // until the lines are written or cut off again.
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -37,6 +37,8 @@
 
 #include <functional>
 
+struct stat;
+
 // A file of the program's own that could not be written; the user has been told already.
 JOV_DECLARE_EXCEPTION(EFileNotSaved, EInOutError);
 
@@ -70,6 +72,21 @@ QString FileSizeLimitText();
 // account's link in a folder open to all) is not followed: the result is empty and AWhyNot, when
 // given, says why (German, ending a clause).
 QString FileBehindLinks(const QString &AFileName, QString *AWhyNot = nullptr);
+
+// Opens the file AFileName for the program's own reading or writing (AFlags: the access mode plus
+// O_APPEND, O_CREAT, O_NOFOLLOW as wanted; O_CLOEXEC is added) without ever waiting on what stands
+// there: a named pipe (FIFO), a device or a socket that another account put in the file's place
+// never blocks the call, and only a regular file is kept open. AExpected, when given, is the file
+// that was checked before (its lstat): another one under the name now is refused as well. Returns
+// the descriptor (it reads and writes as usual), or -1 with errno set and AWhyNot, when given, the
+// reason in German (ending a clause).
+int OpenRegularFile(const QString &AFileName, int AFlags, int AMode = 0600,
+                    QString *AWhyNot = nullptr, const struct stat *AExpected = nullptr);
+
+// Why no file can stand under AFileName (a name FileBehindLinks gave), German and ending a
+// clause: a chain of links that runs in a circle or is longer than the system follows, or a folder
+// on the way that is not there (named: the first one missing). Empty when neither is the case.
+QString NoFileThereText(const QString &AFileName);
 
 // What the user is told about a file that was not saved; AWork names the work that was lost
 // ("Die Einstellungen", "Das Fehlerprotokoll"), APlural says it is a plural word.

@@ -659,7 +659,8 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
             *errorText = FileErrorText(err);
         return false;
     };
-    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe under the source's name must not hang the copy.
+    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return fail(errno);
     struct stat st
@@ -671,6 +672,7 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
             *errorText = QStringLiteral("Die Quelle ist keine gewöhnliche Datei.");
         return false;
     }
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     // Written under a short partial name beside the target and given the target's name only when
     // whole: a failed copy never leaves a partial target, "fail if exists" is decided atomically,
     // and a target name of any allowed length can be copied.

@@ -25,6 +25,9 @@
 
 #include <map>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const char *const kModul = "Mureth.bpl";
@@ -556,9 +559,15 @@ bool TJOVInfo::LoadLayoutFile()
     const QString path = LayoutFileName();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never waits on what stands there (a named pipe in the file's place).
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    QFile file;
+    if (fd < 0)
         return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray bytes = file.readAll();
     file.close();
     const bool ok = ImportInfoViewXML(bytes, *FInfoViewListData);

@@ -201,8 +201,9 @@ void TfrmMain::DisConnectDB()
 
 void TfrmMain::ShowLoginFailure(int AResult, const QString &AReason, bool AAutomatic)
 {
-    // Server, user and password are not what failed there: the reason alone says what to do.
-    if (AReason.startsWith(kDBFileInUse)) {
+    // Server, user and password are not what failed there (another program holds the file, the
+    // file can only be read): the reason alone says what to do.
+    if (AReason.startsWith(kDBFileInUse) || AReason.startsWith(kDBFileReadOnly)) {
         GlobalTrace()->OnError(AReason, JOVText(FLanguage, kTextErrorBoxTitle),
                                JOVText(FLanguage, kTextErrorBoxIntro),
                                JOVText(FLanguage, kTextErrorBoxButton));

@@ -131,10 +131,28 @@ TEST_F(SettingsFileAsKept, DISABLED_EachCase)
          [](SettingsFileAsKept &t) {
              ASSERT_TRUE(QFile::link(QStringLiteral("../../nirgends/JOVSystem.ini"), t.Settings()));
          },
-         false, QStringLiteral("ist eine Verknüpfung auf"),
+         false,
+         // The folder that is missing is named, as the way out is to make it.
+         QStringLiteral("/nirgends\" ist nicht vorhanden. Bitte legen Sie den Ordner an oder "
+                        "entfernen Sie die Verknüpfung."),
          [&](SettingsFileAsKept &t, const QStringList &) {
              EXPECT_TRUE(S_ISLNK(StatOf(t.Settings(), false).st_mode));
              EXPECT_FALSE(QFileInfo::exists(t.FPlace + QStringLiteral("nirgends")));
+         }},
+        {"symbolic links in a circle",
+         [](SettingsFileAsKept &t) {
+             ASSERT_TRUE(QFile::link(t.Settings(), t.Kept()));
+             ASSERT_TRUE(QFile::link(t.Kept(), t.Settings()));
+         },
+         false,
+         // No earlier version is claimed where there is no file.
+         QStringLiteral("mitgelieferte konnte dort nicht angelegt werden: Die Verknüpfungen "
+                        "führen im Kreis oder über mehr Stufen, als das System folgt; an ihrem "
+                        "Ende steht keine Datei. Bitte richten Sie die Verknüpfung auf eine Datei "
+                        "oder entfernen Sie sie."),
+         [&](SettingsFileAsKept &t, const QStringList &) {
+             EXPECT_EQ(LinkText(t.Settings()), t.Kept());
+             EXPECT_EQ(LinkText(t.Kept()), t.Settings());
          }},
         {"stow: the data folder a relative link, the settings a relative link with \"..\"",
          [](SettingsFileAsKept &t) { WriteFile(t.Stow(), t.Delivered()); }, true, QString(),

@@ -5,7 +5,9 @@
 #include "claJOVOptionenDataJOV.h"
 #include "claJOVOptionenDataODBC.h"
 #include "configtest.h"
+#include "uFileWrite.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -409,6 +411,26 @@ TEST_F(AdminFirstTest, AdminBeforeTheMainProgramLeavesAUsableMainSettingsFile)
     EXPECT_EQ(main->GEN()->DBProtocol(), QStringLiteral("firebird-2"));
     EXPECT_EQ(main->GEN()->DBODBC(), main->ODBC()->Firebird2());
     EXPECT_EQ(main->GEN()->LangConfig(), Data() + QStringLiteral("JOVSystem_de.lng"));
+}
+
+// The main program's settings are a link into a folder that is not there: JOVAdmin cannot bring
+// them, saves nothing and tells why, naming the folder.
+TEST_F(AdminFirstTest, AMainSettingsFileThatCannotBeBroughtIsToldWithItsCause)
+{
+    TJOVOptionen admin;
+    ASSERT_TRUE(admin.ReadConfig(QStringLiteral("JOVSystem")));
+    const QString missing = testenv::TempFolder() + QStringLiteral("nirgends");
+    ASSERT_TRUE(QFile::link(missing + QStringLiteral("/JOVSystem.ini"), Settings()));
+    QStringList told;
+    ResetFileNotSavedNotes();
+    SetFileNotSavedHandler([&told](const QString &AText) { told << AText; });
+    admin.ReadIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV);
+    EXPECT_FALSE(admin.WriteIniFile(QStringLiteral("JOVSystem.ini"), cDefJOV));
+    SetFileNotSavedHandler(nullptr);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Die Einstellungen wurden nicht gespeichert (Datei "
+                                               "\"%1\"): Der Ordner \"%2\" ist nicht vorhanden.")
+                                    .arg(Settings(), missing)});
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 TEST_F(AdminFirstTest, WithoutADeliveredMainSettingsFileNothingIsCreated)
