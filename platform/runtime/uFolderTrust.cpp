@@ -148,8 +148,8 @@ QByteArray WritableElsewhere(const QByteArray &AReal, const struct stat &AStat)
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 6 || fields[2] != device)
             continue;
-        mounts.push_back({MountField(fields[3]), MountField(fields[4]),
-                          fields[5].split(',').contains("rw")});
+        mounts.push_back(
+            {MountField(fields[3]), MountField(fields[4]), fields[5].split(',').contains("rw")});
     }
     // The mount the path lies on: the deepest one, the last mounted of those at one point.
     const TMount *on = nullptr;
@@ -162,7 +162,7 @@ QByteArray WritableElsewhere(const QByteArray &AReal, const struct stat &AStat)
     for (const TMount &mount : mounts) {
         if (!mount.Writable || !Below(inFileSystem, mount.Root))
             continue;
-        const QByteArray way = Moved(inFileSystem, mount.Root, mount.Point);
+        QByteArray way = Moved(inFileSystem, mount.Root, mount.Point);
         struct stat st
         {
         };
@@ -210,8 +210,8 @@ QString JoinedPath(const QString &AFolder, const QString &AName)
 QString LinkOthersMayAimText(const QString &ALink, const struct stat &ALinkStat,
                              const QString &AFolder, const struct stat &AFolderStat, bool ALast)
 {
-    const QString aim = ALast ? QStringLiteral("eine andere Datei")
-                              : QStringLiteral("einen anderen Ordner");
+    const QString aim =
+        ALast ? QStringLiteral("eine andere Datei") : QStringLiteral("einen anderen Ordner");
     if (!TrustedAccount(AFolderStat.st_uid))
         return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" eines anderen "
                               "Benutzers, der sie jederzeit auf %3 richten kann; ihr wird nicht "
@@ -278,9 +278,8 @@ QString WayPartText(const QString &AWay, const QString &APath, const struct stat
 // A relative path counts from the working folder.
 QStringList PartsOf(const QString &APath)
 {
-    const QString path = APath.startsWith(QLatin1Char('/'))
-                             ? APath
-                             : JoinedPath(GetCurrentFolder(), APath);
+    const QString path =
+        APath.startsWith(QLatin1Char('/')) ? APath : JoinedPath(GetCurrentFolder(), APath);
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
@@ -475,8 +474,8 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
 {
     const QByteArray path = Native(APath);
     const QString shown = QFileInfo(APath).canonicalFilePath();
-    const QString noun = S_ISDIR(AStat.st_mode) ? QStringLiteral("In den Ordner")
-                                                : QStringLiteral("In die Datei");
+    const QString noun =
+        S_ISDIR(AStat.st_mode) ? QStringLiteral("In den Ordner") : QStringLiteral("In die Datei");
     QString into = QStringLiteral("%1 \"%2\"").arg(noun, shown);
     // Nobody writes on a read-only mount, unless the same folder can be written through another
     // way to it: then its rights there count.
@@ -496,9 +495,9 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
         if (OtherMemberOf(AGid).isEmpty())
             return {};
         return {into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
-                                                 "schreiben, der außer Ihrem Benutzer weitere "
-                                                 "Benutzer angehören.")
-                                      .arg(GroupName(AGid)),
+                                      "schreiben, der außer Ihrem Benutzer weitere "
+                                      "Benutzer angehören.")
+                           .arg(GroupName(AGid)),
                 QStringLiteral("den Mitgliedern der Gruppe \"%1\"").arg(GroupName(AGid)),
                 elsewhere};
     };
@@ -524,7 +523,7 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
         TOtherWriters writers;
         if (tag == kUser && !TrustedAccount(uid_t(id)))
             writers = {into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.")
-                                             .arg(AccountName(uid_t(id))),
+                                  .arg(AccountName(uid_t(id))),
                        QStringLiteral("dem Benutzer \"%1\"").arg(AccountName(uid_t(id))),
                        elsewhere};
         else if (tag == kGroupObj)
@@ -554,7 +553,7 @@ QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QStrin
             real = QFileInfo(real).path();
             continue;
         }
-        const QString path = JoinedPath(real, part);
+        QString path = JoinedPath(real, part);
         struct stat st
         {
         };
@@ -571,8 +570,9 @@ QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QStrin
         const QString why =
             ARule == TWayRule::Everything
                 ? WayPartText(AShown, path, st, real, folder)
-                : (S_ISLNK(st.st_mode) ? LinkOthersMayAimText(path, st, real, folder, todo.isEmpty())
-                                       : QString());
+                : (S_ISLNK(st.st_mode)
+                       ? LinkOthersMayAimText(path, st, real, folder, todo.isEmpty())
+                       : QString());
         if (!why.isEmpty()) {
             if (AWhyNot)
                 *AWhyNot = why;

@@ -1285,8 +1285,9 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
         // Nothing was made where the other account's catalogue lies, and its file is as it put it.
         EXPECT_FALSE(QFileInfo::exists(others)) << "the other account's catalogue was made";
         QFile planted(data + QStringLiteral("/JOVSystem.ini"));
-        if (planted.open(QIODevice::ReadOnly))
+        if (planted.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(planted.readAll(), plantedBefore) << "the planted file was changed";
+        }
         // The real folder behind the other account's link got nothing of the user's.
         if (c.Name == QLatin1String("linkontheway")) {
             EXPECT_EQ(QDir(home.Path() + QStringLiteral("/echt"))

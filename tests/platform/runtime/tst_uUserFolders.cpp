@@ -403,6 +403,11 @@ const std::vector<TSetUpCase> &SetUpCases()
          "chown -h $u:$g \"$h/team/meins\" && rmdir \"$h/.local/share\" && "
          "ln -s \"$h/team/meins\" \"$h/.local/share\" && chown -h $u:$g \"$h/.local/share\"",
          TSetUpCase::aclNone, "", 0700, ""},
+        {"the user's private group with umask 002: the way and the files open to it alone",
+         "chmod 0775 \"$h\" \"$h/.local\" \"$h/.local/share\" && mkdir -m 0775 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chmod 0664 \"$d/JOVSystem.ini\" && "
+         "chown -R $u:$g \"$d\"",
+         TSetUpCase::aclNone, "", 0700, ""},
         {"root's link to root's folder on the way",
          "rmdir \"$h/.local/share\" && mkdir -m 0755 \"$h/echt\" && mkdir -m 0700 "
          "\"$h/echt/JOVSystem\" && chown $u:$g \"$h/echt/JOVSystem\" && "
