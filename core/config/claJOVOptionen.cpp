@@ -14,6 +14,7 @@
 #include "uFileSave.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
+#include "uFolderTrust.h"
 #include "uFormat.h"
 
 #include <QDir>

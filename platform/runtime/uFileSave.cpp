@@ -23,13 +23,6 @@
 
 namespace {
 
-// The user's files may lie in folders whose names are not UTF-8: a path reaches the system as the
-// bytes it stands for.
-QByteArray Native(const QString &path)
-{
-    return FileNameBytes(path);
-}
-
 QString Folder(const QString &AFolder)
 {
     const QString folder = AFolder.isEmpty() ? QStringLiteral(".") : AFolder;

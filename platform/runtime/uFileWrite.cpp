@@ -2,6 +2,7 @@
 
 #include "uFileSave.h"
 #include "uFiles.h"
+#include "uFolderTrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,65 +233,6 @@ QString FolderText(const QString &AName)
     return slash == 0 ? QStringLiteral("/") : AName.left(slash);
 }
 
-QString NameText(const QString &AName)
-{
-    return AName.mid(AName.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString Joined(const QString &AFolder, const QString &AName)
-{
-    return AFolder.endsWith(QLatin1Char('/')) ? AFolder + AName
-                                              : AFolder + QLatin1Char('/') + AName;
-}
-
-// The folder as the system reaches it: every link on the way resolved, "." and ".." taken as the
-// system takes them. Empty when it cannot be reached.
-QString RealFolder(const QString &AFolder)
-{
-    char *real = ::realpath(Native(AFolder).constData(), nullptr);
-    if (!real)
-        return QString();
-    QString result = QFile::decodeName(real);
-    ::free(real);
-    return result;
-}
-
-// Why the link ALink (lying in the real folder AFolder) is not followed, empty when it may be.
-// Whoever may put another link in its place decides which file the user's content overwrites:
-// that is the owner of the folder, in a folder every account may write anybody, and in such a
-// folder with the sticky bit the link's owner. Only the user and the administrator are trusted.
-// (The system itself follows no link of another account in a folder open to all when it is set
-// to protect them; this writer reads the links itself, so it keeps that rule on its own.)
-QString LinkOthersMayAimText(const QString &ALink, const struct stat &ALinkStat,
-                             const QString &AFolder)
-{
-    struct stat folder
-    {
-    };
-    if (::stat(Native(AFolder).constData(), &folder) != 0)
-        return QString();
-    const uid_t user = ::geteuid();
-    const auto trusted = [user](uid_t AOwner) { return AOwner == user || AOwner == 0; };
-    if (!trusted(folder.st_uid))
-        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" eines anderen "
-                              "Benutzers, der sie jederzeit auf eine andere Datei richten kann; "
-                              "ihr wird nicht gefolgt")
-            .arg(ALink, AFolder);
-    if ((folder.st_mode & S_IWOTH) == 0)
-        return QString();
-    if ((folder.st_mode & S_ISVTX) == 0)
-        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\", in dem jeder "
-                              "Benutzer sie jederzeit auf eine andere Datei richten kann; ihr "
-                              "wird nicht gefolgt")
-            .arg(ALink, AFolder);
-    if (!trusted(ALinkStat.st_uid))
-        return QStringLiteral("Die Verknüpfung \"%1\" gehört einem anderen Benutzer, der sie im "
-                              "für alle offenen Ordner \"%2\" jederzeit auf eine andere Datei "
-                              "richten kann; ihr wird nicht gefolgt")
-            .arg(ALink, AFolder);
-    return QString();
-}
-
 // A link on the way to AFileName is not followed (AWhy, from FileBehindLinks): nothing changed.
 TFileWriteResult Refused(const QString &AFileName, const QString &AWhy)
 {
@@ -304,33 +246,7 @@ TFileWriteResult Refused(const QString &AFileName, const QString &AWhy)
 
 QString FileBehindLinks(const QString &AFileName, QString *AWhyNot)
 {
-    QString name = AFileName;
-    // As many links as the system follows itself; a longer chain fails the write with ELOOP.
-    for (int i = 0; i < 40; ++i) {
-        const QString folder = RealFolder(FolderText(name));
-        if (folder.isEmpty())
-            return name; // a folder that is not there: the write tells why
-        QString path = Joined(folder, NameText(name));
-        const QByteArray native = Native(path);
-        struct stat st
-        {
-        };
-        if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        if (QString why = LinkOthersMayAimText(path, st, folder); !why.isEmpty()) {
-            if (AWhyNot)
-                *AWhyNot = std::move(why);
-            return QString();
-        }
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink(native.constData(), buf, sizeof(buf));
-        if (n <= 0 || size_t(n) >= sizeof(buf))
-            return path;
-        const QString target = QFile::decodeName(QByteArray(buf, int(n)));
-        // A relative link text counts from the folder the link lies in.
-        name = QDir::isRelativePath(target) ? Joined(folder, target) : target;
-    }
-    return name;
+    return TrustedWay(AFileName, TWayRule::Links, AWhyNot);
 }
 
 QString NoFileThereText(const QString &AFileName)
@@ -441,7 +357,7 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
             r.Reason = why;
         return r;
     }
-    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray tempName = Native(temp);
     const mode_t mode = existed ? (old.st_mode & 07777) : mode_t(AMode);
     int err = 0;
     if (::fchmod(fd, mode) != 0)

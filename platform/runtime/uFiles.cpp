@@ -1,41 +1,28 @@
 #include "uFiles.h"
 
 #include "uFileSave.h"
+#include "uFolderTrust.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
-
-#include <vector>
 
 namespace {
 
 std::mutex gOverrideLock;
 QString gProgramFolder;
 QString gProgramName;
-
-// A path reaches the system as the bytes it stands for, a folder's or file's that are not UTF-8
-// included.
-QByteArray Native(const QString &path)
-{
-    return FileNameBytes(path);
-}
 
 QString ExecutablePath()
 {
@@ -93,18 +80,7 @@ QString GetUserHomeFolder()
     const QString home = qEnvironmentVariable("HOME");
     if (!home.isEmpty() && QDir::isAbsolutePath(home))
         return ExcludeTrailingPathDelimiter(QDir::cleanPath(home));
-    struct passwd pwd
-    {
-    };
-    struct passwd *result = nullptr;
-    std::vector<char> buf(16384);
-    int err = 0;
-    while ((err = ::getpwuid_r(::geteuid(), &pwd, buf.data(), buf.size(), &result)) == ERANGE &&
-           buf.size() < (size_t(1) << 20))
-        buf.resize(buf.size() * 2);
-    if (err != 0 || !result || !result->pw_dir)
-        return QString();
-    const QString dir = QFile::decodeName(result->pw_dir);
+    const QString dir = AccountHomeFolder(::geteuid());
     return QDir::isAbsolutePath(dir) ? ExcludeTrailingPathDelimiter(QDir::cleanPath(dir))
                                      : QString();
 }
@@ -118,228 +94,6 @@ QString GetUserDataRoot()
     if (home.isEmpty())
         return QString();
     return IncludeTrailingPathDelimiter(QDir::cleanPath(home + QStringLiteral("/.local/share")));
-}
-
-namespace {
-
-// The login name of an account, or its number when the user database knows none.
-QString AccountName(uid_t AUid)
-{
-    struct passwd pwd
-    {
-    };
-    struct passwd *result = nullptr;
-    std::vector<char> buf(16384);
-    int err = 0;
-    while ((err = ::getpwuid_r(AUid, &pwd, buf.data(), buf.size(), &result)) == ERANGE &&
-           buf.size() < (size_t(1) << 20))
-        buf.resize(buf.size() * 2);
-    return err == 0 && result && result->pw_name ? QFile::decodeName(result->pw_name)
-                                                 : QString::number(AUid);
-}
-
-QString GroupName(gid_t AGid)
-{
-    struct group grp
-    {
-    };
-    struct group *result = nullptr;
-    std::vector<char> buf(16384);
-    int err = 0;
-    while ((err = ::getgrgid_r(AGid, &grp, buf.data(), buf.size(), &result)) == ERANGE &&
-           buf.size() < (size_t(1) << 24))
-        buf.resize(buf.size() * 2);
-    return err == 0 && result && result->gr_name ? QFile::decodeName(result->gr_name)
-                                                 : QString::number(AGid);
-}
-
-// This user, and root, who may do anything in any folder anyway: what they made is used as the
-// user's own (an administrator's skeleton, a folder a run with sudo left behind).
-bool Trusted(uid_t AUid)
-{
-    return AUid == ::geteuid() || AUid == 0;
-}
-
-// An account other than this user and root that belongs to the group: by the group's list of
-// members, or because the group is that account's own. Empty when there is none (a group of the
-// user's alone, as a system with a group per user gives every account).
-QString OtherMemberOf(gid_t AGid)
-{
-    const QString self = AccountName(::geteuid());
-    {
-        struct group grp
-        {
-        };
-        struct group *result = nullptr;
-        std::vector<char> buf(16384);
-        int err = 0;
-        while ((err = ::getgrgid_r(AGid, &grp, buf.data(), buf.size(), &result)) == ERANGE &&
-               buf.size() < (size_t(1) << 24))
-            buf.resize(buf.size() * 2);
-        if (err == 0 && result && result->gr_mem)
-            for (char **member = result->gr_mem; *member; ++member) {
-                QString name = QFile::decodeName(*member);
-                if (name != self && name != QLatin1String("root"))
-                    return name;
-            }
-    }
-    // Only the start asks, once: the user database's shared cursor is not contended.
-    QString other;
-    std::vector<char> buf(16384);
-    ::setpwent();
-    for (;;) {
-        struct passwd pwd
-        {
-        };
-        struct passwd *result = nullptr;
-        const int err = ::getpwent_r(&pwd, buf.data(), buf.size(), &result);
-        if (err == ERANGE && buf.size() < (size_t(1) << 20)) {
-            buf.resize(buf.size() * 2);
-            continue;
-        }
-        if (err != 0 || !result)
-            break;
-        if (result->pw_gid == AGid && !Trusted(result->pw_uid)) {
-            other = QFile::decodeName(result->pw_name);
-            break;
-        }
-    }
-    ::endpwent();
-    return other;
-}
-
-// Whether the folder may take no new file from anyone: it lies on a file system mounted
-// read-only.
-bool OnReadOnlyMount(const QByteArray &APath)
-{
-    struct statvfs vfs
-    {
-    };
-    return ::statvfs(APath.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-}
-
-// Who besides this user and root may make a file in the folder: a sentence that names them, empty
-// when nobody may. A group's write right counts only when the group has another member; with an
-// access list the accounts and groups it names count too (within its mask).
-QString OtherWritersText(const QString &AFolder, const struct stat &AStat)
-{
-    const QByteArray path = Native(AFolder);
-    if (OnReadOnlyMount(path))
-        return QString();
-    const QString shown = QFileInfo(AFolder).canonicalFilePath();
-    if ((AStat.st_mode & S_IWOTH) != 0)
-        return QStringLiteral("In den Ordner \"%1\" darf jeder Benutzer schreiben.").arg(shown);
-    const auto groupText = [&](gid_t AGid) {
-        const QString member = OtherMemberOf(AGid);
-        return member.isEmpty()
-                   ? QString()
-                   : QStringLiteral("In den Ordner \"%1\" dürfen auch die Mitglieder der Gruppe "
-                                    "\"%2\" schreiben, der außer Ihrem Benutzer weitere Benutzer "
-                                    "angehören.")
-                         .arg(shown, GroupName(AGid));
-    };
-    // With an access list the group bits of the mode are its mask, the limit of every entry
-    // but the owner's.
-    const bool maskWrites = (AStat.st_mode & S_IWGRP) != 0;
-    if (!maskWrites)
-        return QString();
-    char acl[4096];
-    const ssize_t size = ::getxattr(path.constData(), "system.posix_acl_access", acl, sizeof acl);
-    constexpr ssize_t kHeader = 4;
-    constexpr ssize_t kEntry = 8;
-    if (size < kHeader || (size - kHeader) % kEntry != 0)
-        return groupText(AStat.st_gid);
-    for (ssize_t at = kHeader; at < size; at += kEntry) {
-        const auto tag = qFromLittleEndian<quint16>(acl + at);
-        const auto perm = qFromLittleEndian<quint16>(acl + at + 2);
-        const auto id = qFromLittleEndian<quint32>(acl + at + 4);
-        if ((perm & 02) == 0)
-            continue;
-        constexpr quint16 kUser = 0x02;
-        constexpr quint16 kGroupObj = 0x04;
-        constexpr quint16 kGroup = 0x08;
-        QString text;
-        if (tag == kUser && !Trusted(uid_t(id)))
-            text = QStringLiteral("In den Ordner \"%1\" darf auch der Benutzer \"%2\" schreiben.")
-                       .arg(shown, AccountName(uid_t(id)));
-        else if (tag == kGroupObj)
-            text = groupText(AStat.st_gid);
-        else if (tag == kGroup)
-            text = groupText(gid_t(id));
-        if (!text.isEmpty())
-            return text;
-    }
-    return QString();
-}
-
-} // namespace
-
-QString HandBackText(const QString &APath)
-{
-    const QString home = QFileInfo(GetUserHomeFolder()).canonicalFilePath();
-    if (home.isEmpty() || home == QLatin1String("/"))
-        return QString();
-    const uid_t user = ::geteuid();
-    const auto ownerOf = [](const QString &APathOf, uid_t &AOwner) {
-        struct stat st
-        {
-        };
-        if (::stat(Native(APathOf).constData(), &st) != 0)
-            return false;
-        AOwner = st.st_uid;
-        return true;
-    };
-    // The file itself when it is another account's, else the folder it lies in.
-    QString top = QFileInfo(APath).canonicalFilePath();
-    uid_t owner = user;
-    if (top.isEmpty() || !ownerOf(top, owner) || owner == user) {
-        top = QFileInfo(QFileInfo(APath).absolutePath()).canonicalFilePath();
-        if (top.isEmpty() || !ownerOf(top, owner))
-            return QString();
-    }
-    const QString inside = home + QLatin1Char('/');
-    if (owner == user || !top.startsWith(inside))
-        return QString();
-    // Up to the topmost folder below the home that the same account holds: one command gives
-    // back all that such a run made.
-    for (QString parent = QFileInfo(top).path(); parent.startsWith(inside);
-         parent = QFileInfo(parent).path()) {
-        uid_t parentOwner = user;
-        if (!ownerOf(parent, parentOwner) || parentOwner != owner)
-            break;
-        top = parent;
-    }
-    const bool folder = QFileInfo(top).isDir();
-    return QStringLiteral("%1 \"%2\" gehört dem Benutzer \"%3\"; so geben Sie %4 Ihrem Benutzer "
-                          "zurück: sudo chown %5%6: \"%2\".")
-        .arg(folder ? QStringLiteral("Der Ordner") : QStringLiteral("Die Datei"), top,
-             AccountName(owner), folder ? QStringLiteral("ihn") : QStringLiteral("sie"),
-             folder ? QStringLiteral("-R ") : QString(), AccountName(user));
-}
-
-QString NoAccessText(const QString &AFolder, bool AEnter)
-{
-    const QString what = AEnter
-                             ? QStringLiteral("Ihr Benutzer darf den Ordner \"%1\" nicht öffnen")
-                             : QStringLiteral("Ihr Benutzer darf im Ordner \"%1\" nichts anlegen");
-    struct stat st
-    {
-    };
-    if (::stat(Native(AFolder).constData(), &st) != 0)
-        return what.arg(AFolder) + QLatin1Char('.');
-    if (st.st_uid == ::geteuid()) {
-        if (!AEnter && OnReadOnlyMount(Native(AFolder)))
-            return what.arg(AFolder) + QStringLiteral(": Der Datenträger ist schreibgeschützt.");
-        return what.arg(AFolder) +
-               QStringLiteral(". Der Ordner gehört Ihrem Benutzer; so erhält er die Rechte darauf "
-                              "zurück: chmod u+rwx \"%1\".")
-                   .arg(AFolder);
-    }
-    // The way back names the owner itself.
-    if (const QString back = HandBackText(AFolder); !back.isEmpty())
-        return what.arg(AFolder) + QStringLiteral(". ") + back;
-    return what.arg(AFolder) +
-           QStringLiteral("; er gehört dem Benutzer \"%1\".").arg(AccountName(st.st_uid));
 }
 
 namespace {
@@ -375,84 +129,6 @@ QString WhyNoFolder(const QString &AFolder, int AErrno)
         path = parent;
     }
     return AErrno ? FileErrorText(AErrno) : QStringLiteral("Der Ordner fehlt.");
-}
-
-// Why the data folder is not the user's own, empty when it is. Settings planted there by another
-// account would be read (a catalogue's connection and login among them), and the user's own would
-// be written where that account reads them: the folder (or the folder a link names) must belong
-// to the user or to root, and no other account may write into it. Root is trusted as the system
-// itself is: an administrator's skeleton or a folder that a run with sudo left behind is used as
-// before (what the user cannot save there is told then, with the way to take the folder back). A
-// link counts when the user or root made it: another account could later aim its own link
-// elsewhere. The rights of others are looked at once they were taken (DataFolderOpenText). Each
-// cause ends with the way out.
-QString DataFolderNotOwnText(const QString &AFolder)
-{
-    const QByteArray path = Native(AFolder);
-    struct stat link
-    {
-    };
-    struct stat st
-    {
-    };
-    if (::lstat(path.constData(), &link) != 0 || ::stat(path.constData(), &st) != 0)
-        return FileErrorText(errno);
-    const QString elsewhere = QStringLiteral(" Oder wählen Sie mit XDG_DATA_HOME einen anderen Ort "
-                                             "für die Datenordner.");
-    if (S_ISLNK(link.st_mode)) {
-        const QString target = QFileInfo(AFolder).canonicalFilePath();
-        if (!Trusted(link.st_uid))
-            return QStringLiteral("\"%1\" ist eine Verknüpfung, die ein anderer Benutzer (\"%3\") "
-                                  "angelegt hat (sie zeigt auf \"%2\"). Bitte lassen Sie sie von "
-                                  "ihm oder einem Administrator entfernen.")
-                       .arg(AFolder, target, AccountName(link.st_uid)) +
-                   elsewhere;
-        if (!Trusted(st.st_uid))
-            return QStringLiteral("\"%1\" ist eine Verknüpfung auf den Ordner \"%2\", der einem "
-                                  "anderen Benutzer (\"%3\") gehört. Bitte richten Sie die "
-                                  "Verknüpfung auf einen Ordner Ihres Benutzers.")
-                .arg(AFolder, target, AccountName(st.st_uid));
-    } else if (!Trusted(st.st_uid)) {
-        return QStringLiteral("Der Ordner \"%1\" gehört einem anderen Benutzer (\"%2\"). Bitte "
-                              "lassen Sie ihn von ihm oder einem Administrator entfernen.")
-                   .arg(AFolder, AccountName(st.st_uid)) +
-               elsewhere;
-    }
-    return QString();
-}
-
-// Why the user's data folder cannot be used once others' rights were taken where they could be,
-// empty when it can: this user may not enter it (a folder a run as root left behind, 0700), or
-// another account may still plant a file in it (a file system that keeps no rights of its own, a
-// folder of root's open to a group). Nobody plants a file on a read-only mount, and a group of
-// the user's alone is no threat; what cannot be saved there is told when a save needs it.
-QString DataFolderOpenText(const QString &AFolder)
-{
-    const QByteArray path = Native(AFolder);
-    struct stat st
-    {
-    };
-    if (::stat(path.constData(), &st) != 0)
-        return FileErrorText(errno);
-    if (::faccessat(AT_FDCWD, path.constData(), R_OK | X_OK, AT_EACCESS) != 0)
-        return NoAccessText(AFolder, true);
-    const QString writers = OtherWritersText(AFolder, st);
-    if (writers.isEmpty())
-        return QString();
-    if (st.st_uid == ::geteuid())
-        return writers + QStringLiteral(" Dieses Recht lässt sich ihnen nicht entziehen: Das "
-                                        "Dateisystem hält keine Rechte. Bitte binden Sie es so "
-                                        "ein, dass nur Ihr Benutzer darin schreiben darf, oder "
-                                        "wählen Sie mit XDG_DATA_HOME einen anderen Ort für die "
-                                        "Datenordner.");
-    if (const QString back = HandBackText(AFolder); !back.isEmpty())
-        return writers + QStringLiteral(" Ihr Benutzer kann ihnen dieses Recht nicht entziehen. ") +
-               back;
-    return writers + QStringLiteral(" Der Ordner gehört dem Benutzer \"%1\"; Ihr Benutzer kann "
-                                    "ihnen dieses Recht nicht entziehen. Bitte lassen Sie es einen "
-                                    "Administrator tun, oder wählen Sie mit XDG_DATA_HOME einen "
-                                    "anderen Ort für die Datenordner.")
-                         .arg(AccountName(st.st_uid));
 }
 
 } // namespace
@@ -497,15 +173,15 @@ QString ForceUserDataFolder(const QString &name, QString *whyNot)
         return QString();
     }
     const QString folder = root + name;
+    // The way first: nothing is made where another account could lead it.
+    if (const QString way = DataFolderWayWhyNot(folder); !way.isEmpty()) {
+        if (whyNot)
+            *whyNot = way;
+        return QString();
+    }
     if (!ForceDirectories(folder, whyNot))
         return QString();
-    QString notOwn = DataFolderNotOwnText(folder);
-    if (notOwn.isEmpty()) {
-        // The folder holds a password: other accounts lose their rights on it. The owner's own
-        // rights stay as the user set them; a folder the user made read-only stays read-only.
-        MakeOwnerOnly(folder);
-        notOwn = DataFolderOpenText(folder);
-    }
+    const QString notOwn = DataFolderWhyNot(folder);
     if (notOwn.isEmpty())
         return IncludeTrailingPathDelimiter(folder);
     if (whyNot)
@@ -958,6 +634,11 @@ QString FileNameFromBytes(const QByteArray &bytes)
     return name;
 }
 
+QByteArray Native(const QString &APath)
+{
+    return FileNameBytes(APath);
+}
+
 QByteArray FileNameBytes(const QString &fileName)
 {
     QByteArray bytes;
@@ -1038,14 +719,9 @@ QString GetCurrentFolder()
 
 QString GetLoginUserName()
 {
-    struct passwd pwd
-    {
-    };
-    struct passwd *result = nullptr;
-    char buf[4096];
-    if (::getpwuid_r(::geteuid(), &pwd, buf, sizeof(buf), &result) == 0 && result)
-        return QString::fromLocal8Bit(result->pw_name);
-    return qEnvironmentVariable("USER");
+    const uid_t user = ::geteuid();
+    const QString name = AccountName(user);
+    return name != QString::number(user) ? name : qEnvironmentVariable("USER");
 }
 
 QString NewGUIDString()

@@ -23,24 +23,14 @@ QString GetUserHomeFolder();
 QString GetUserDataRoot();
 // Root + name + "/", created with its parents; other accounts lose their rights on the folder where
 // the user can take them. Returns an empty string when it cannot be created, or when it cannot be
-// trusted: another account's folder, a link another account made or one to another account's
-// folder, a folder this user may not enter, or one in which another account may still make a file
-// (all may write; a group of more than the user may; an access list names another account). A
-// folder or link of the user's or of root's is used, also where the user may not write into it
-// (read-only, root's): what cannot be saved is told when it is saved. whyNot then receives the
-// cause in German, with the way out.
+// trusted (DataFolderWhyNot, uFolderTrust.h: another account can change the way to it or write
+// into it, or put something into it before). A folder or link of the user's or of root's is used,
+// also where the user may not write into it (read-only, root's): what cannot be saved is told when
+// it is saved. whyNot then receives the cause in German, with the way out.
 QString ForceUserDataFolder(const QString &name, QString *whyNot = nullptr);
 // What a program tells when its data folder (root + name) cannot be made, or is there and cannot be
 // used, with the cause.
 QString UserDataFolderFailureText(const QString &name, const QString &whyNot);
-// The way to give this user back a file or folder that another account holds inside the user's
-// home (a run as root with the user's HOME leaves such behind): the topmost folder below the home
-// that the account holds, its owner and the command; empty outside the home, or when the file and
-// its folder are the user's.
-QString HandBackText(const QString &APath);
-// Why this user may not enter the folder (AEnter) or make anything in it, naming the folder and,
-// when another account holds it, its owner and the way to take it back.
-QString NoAccessText(const QString &AFolder, bool AEnter);
 
 // Empty when the folder is a real folder (no link) of this user that no other account may enter;
 // else why not, in German.
@@ -91,6 +81,8 @@ QString FileNameFromBytes(const QByteArray &bytes);
 // The bytes a name stands for: FileNameFromBytes backwards (UTF-8 for every other name). A digest
 // of a file's name is taken over these, so that two names that differ in their bytes differ.
 QByteArray FileNameBytes(const QString &fileName);
+// A path as every file call of the program hands it to the system: the bytes it stands for.
+QByteArray Native(const QString &APath);
 // True when the file's own name (after its last "/") is a text, so that the file can be named to
 // the user and stored under its name. The folders on its way may be kept under bytes that are not
 // UTF-8: the program's file calls hand the system the bytes a path stands for, so the photos of

@@ -1147,3 +1147,153 @@ TEST_F(Programs, JOVSystemNamesTheFolderOnTheWayThatRootMade)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- another account on the way
+
+const char *const kOtherAccountName = "jovtester-o";
+
+// A second ordinary account, another user of the same machine: a system account with a group of
+// its own, without a home or a login, made like the test's own on first use and kept for later
+// runs. Empty Name and the reason when it cannot be had.
+TAccount OtherAccount(QString *AError)
+{
+    const auto found = [] {
+        TAccount account;
+        if (const passwd *pw = ::getpwnam(kOtherAccountName)) {
+            account.Name = QString::fromLatin1(kOtherAccountName);
+            account.Uid = pw->pw_uid;
+            account.Gid = pw->pw_gid;
+        }
+        return account;
+    };
+    if (TAccount account = found(); !account.Name.isEmpty())
+        return account;
+    // Exit code 9: a parallel run has just made it.
+    const int code =
+        desk::Run(QStringLiteral("useradd"),
+                  {QStringLiteral("--system"), QStringLiteral("--user-group"),
+                   QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+                   QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
+                   QStringLiteral("/usr/sbin/nologin"), QString::fromLatin1(kOtherAccountName)},
+                  QProcessEnvironment::systemEnvironment(), nullptr, 30000);
+    TAccount account = found();
+    if (account.Name.isEmpty())
+        *AError = QStringLiteral("useradd %1 failed (exit code %2)")
+                      .arg(QString::fromLatin1(kOtherAccountName))
+                      .arg(code);
+    return account;
+}
+
+} // namespace
+
+// Another account o steers the user's data where it could: it put a settings file naming its own
+// catalogue into the user's data folder while that was open to all, or the user's link to the data
+// folder leads through a link of o's in a shared folder (o can aim it anywhere at any moment). What
+// o made is made by o itself (root only opens the folders as the case needs). JOVSystem shows one
+// "Fehler" box that names the file or link, its owner and the way out, and ends with exit code 1:
+// nothing of o's is read, and nothing of the user's goes where o could read or change it.
+TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFolder)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "a second account needs root to make";
+    QString error;
+    const TAccount other = OtherAccount(&error);
+    ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
+    struct TCase
+    {
+        QString Name;
+        // As root; a step that begins with "o: " runs as the other account.
+        QStringList Steps;
+        QString Told; // %1 the home, %2 the folder of the case, %3 the other account
+    };
+    const TCase cases[] = {
+        {QStringLiteral("planted"),
+         {QStringLiteral("mkdir -p \"$d\" && chown $u:$g \"$d\" && chmod 0777 \"$d\" && "
+                         "chmod o+x \"$h\" \"$h/.local\" \"$h/.local/share\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Datei \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner "
+                        "gehört dem Benutzer \"%3\", der sie dort abgelegt haben kann, als er in "
+                        "den Ordner schreiben durfte; das Programm liest nichts davon. Bitte "
+                        "entfernen Sie sie (rm \"%1/.local/share/JOVSystem/JOVSystem.ini\"). Beim "
+                        "nächsten Start werden die mitgelieferten Einstellungen wieder gebracht.")},
+        {QStringLiteral("linkontheway"),
+         {QStringLiteral("mkdir -m 1777 \"$f/team\" && chmod 1777 \"$f/team\" && "
+                         "mkdir -m 0700 \"$h/echt\" && chown $u:$g \"$h/echt\""),
+          QStringLiteral("o: ln -s \"$h/echt\" \"$f/team/geteilt\""),
+          QStringLiteral("ln -s \"$f/team/geteilt\" \"$d\" && chown -h $u:$g \"$d\"")},
+         QStringLiteral("Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt die Verknüpfung "
+                        "\"%2/team/geteilt\" des Benutzers \"%3\" (sie zeigt auf \"%1/echt\"); er "
+                        "kann sie jederzeit auf einen anderen Ordner richten, ihr wird nicht "
+                        "gefolgt.")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString folder = FFolder + QLatin1Char('/') + c.Name;
+        QDir().mkpath(folder);
+        THome home(gDesk->Account(), folder);
+        ASSERT_TRUE(home.Valid());
+        const QString data = home.DataFolder() + QStringLiteral("/JOVSystem");
+        // The other account's own catalogue, named in the settings it hands the user.
+        const QString others = folder + QStringLiteral("/o");
+        QFile staged(folder + QStringLiteral("/fremd.ini"));
+        ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+        staged.write(SettingsWith(ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+                                  {{QStringLiteral("DATENBANK"), QStringLiteral("DATENBANK"),
+                                    others + QStringLiteral("/jov.fdb")}})
+                         .toUtf8());
+        staged.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(staged.fileName()).constData(), 0644), 0);
+        QString out;
+        for (QString step : c.Steps) {
+            if (step.startsWith(QLatin1String("o: ")))
+                step =
+                    QStringLiteral("setpriv --reuid=%1 --regid=%2 --clear-groups sh -c '%3' 2>&1")
+                        .arg(other.Uid)
+                        .arg(other.Gid)
+                        .arg(step.mid(3)
+                                 .replace(QStringLiteral("$f"), folder)
+                                 .replace(QStringLiteral("$h"), home.Path())
+                                 .replace(QStringLiteral("$d"), data));
+            ASSERT_TRUE(
+                PrepareAsRoot(home, QString(step).replace(QStringLiteral("$f"), folder), &out))
+                << step.toStdString() << ": " << out.toStdString();
+        }
+        const QByteArray plantedBefore = [&] {
+            QFile f(data + QStringLiteral("/JOVSystem.ini"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TProgram program(home, QStringLiteral("JOVSystem"), folder + QStringLiteral("/run.log"));
+        ASSERT_TRUE(program.Start());
+        const quint64 box = program.WaitForWindow(QStringLiteral("Fehler"), 0, kWindowMs);
+        Screenshot(FName + QLatin1Char('_') + c.Name);
+        ASSERT_NE(box, 0u) << "no error box; the process: " << program.Describe().toStdString()
+                           << "; other windows: " << program.Windows().size() << "\n"
+                           << program.LogTail().toStdString();
+        const QString text = BoxText(box);
+        std::cout << "[          ] " << c.Name.toStdString() << ": " << text.toStdString()
+                  << std::endl;
+        const QString told = QString(c.Told)
+                                 .replace(QStringLiteral("%1"), home.Path())
+                                 .replace(QStringLiteral("%2"), folder)
+                                 .replace(QStringLiteral("%3"), other.Name);
+        EXPECT_TRUE(text.contains(told)) << text.toStdString();
+        EXPECT_TRUE(Confirm(program, box));
+        ExpectEnded(program, QStringLiteral("JOVSystem with another account's part: ") + c.Name, 1);
+        EXPECT_EQ(program.Windows(), QList<quint64>()) << "a window after the box";
+        // Nothing was made where the other account's catalogue lies, and its file is as it put it.
+        EXPECT_FALSE(QFileInfo::exists(others)) << "the other account's catalogue was made";
+        QFile planted(data + QStringLiteral("/JOVSystem.ini"));
+        if (planted.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(planted.readAll(), plantedBefore) << "the planted file was changed";
+        }
+        // The real folder behind the other account's link got nothing of the user's.
+        if (c.Name == QLatin1String("linkontheway")) {
+            EXPECT_EQ(QDir(home.Path() + QStringLiteral("/echt"))
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList())
+                << "the start made something through the other account's link";
+        }
+    }
+}

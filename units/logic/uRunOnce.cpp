@@ -3,6 +3,7 @@
 #include "claLocalSocket.h"
 #include "claTrace.h"
 #include "uFiles.h"
+#include "uFolderTrust.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -72,7 +73,8 @@ constexpr int kConnectTimeoutMs = 1000;
 // the user's data folder (not the runtime folder, which a start from su, cron or ssh lacks, nor
 // the temporary folder, which TMPDIR may move). Nobody else can make or enter it (rights 0700,
 // this user's, not a link).
-// A data folder open to every account (rights 1777) lets another account make that folder first.
+// A data folder open to every account (rights 1777) lets another account make that folder first,
+// and a way to the data folder that another account may change lets it lead the folder elsewhere.
 // Then the user's private temporary folder holds it: every start of the user takes the same one
 // (the owner checked, the same with or without a runtime folder); failing that the runtime
 // folder when it is the user's own. Empty when no such place can be had: whyNot then tells why.
@@ -82,6 +84,9 @@ QString HandOverFolder(QString &whyNot)
     const QString root = GetUserDataRoot();
     if (root.isEmpty()) {
         whyNot = QStringLiteral("Der Datenordner des Benutzers ist unbekannt.");
+    } else if (const QString way = DataFolderWayWhyNot(root + name); !way.isEmpty()) {
+        // Nothing is made where another account could lead the way.
+        whyNot = way;
     } else if (!ForceDirectories(root, &whyNot)) {
         whyNot = QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden: %2").arg(root, whyNot);
     } else {

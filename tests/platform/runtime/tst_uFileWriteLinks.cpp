@@ -250,6 +250,13 @@ TEST(FileWriteInASharedFolder, WritableFilesInPlaceLinksOthersMayAimAreNotFollow
     link(h + "dot/ziel-offen.ini", h + "offen/eigen.ini", account.Uid);
     folder(h + "anderer", kOther, kOther, 0755);
     link(h + "dot/ziel-anderer.ini", h + "anderer/JOVSystem.ini", kOther);
+    // Links on the way to the file count as the last one does: another account's link to its
+    // own folder open to all, and root's link to the user's folder, both in a shared folder.
+    folder(h + "team", 0, 0, 01777);
+    folder(h + "fremd-offen", kOther, kOther, 0777);
+    file(h + "fremd-offen/JOVSystem.ini", 0, 0666);
+    link(h + "fremd-offen", h + "team/conf", kOther);
+    link(h + "dot", h + "team/wurzel", 0);
 
     const unpriv::TRunResult run = unpriv::RunTestAsAccount(
         account, home, QStringLiteral("FileWriteInASharedFolder.DISABLED_EachCase"), {}, 60000);
@@ -265,13 +272,15 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
     ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
     const QString h = QDir::cleanPath(qEnvironmentVariable("HOME")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(h + "dot"));
-    for (const char *target : {"eigen", "wurzel", "fremd", "offen", "anderer"}) {
+    for (const char *target : {"eigen", "wurzel", "fremd", "offen", "anderer", "weg"}) {
         const QString name = h + QStringLiteral("dot/ziel-%1.ini").arg(QLatin1String(target));
         Write(name, kOld);
         ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
     }
     // The user keeps the settings as a link from the data folder to the shared file.
     Link(h + "st/JOVSystem.ini", h + "data/JOVSystem/JOVSystem.ini");
+    Link(h + "team/conf/JOVSystem.ini", h + "data/JOVTeam/JOVSystem.ini");
+    Link(h + "team/wurzel/ziel-weg.ini", h + "data/JOVWeg/JOVSystem.ini");
 
     const std::vector<TSharedCase> cases = {
         {"root's file open to all (0666), behind the user's link", "data/JOVSystem/JOVSystem.ini",
@@ -301,6 +310,14 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
          "Benutzers, der sie jederzeit auf eine andere Datei richten kann; ihr wird nicht "
          "gefolgt",
          false},
+        {"the user's link through another account's link on the way", "data/JOVTeam/JOVSystem.ini",
+         "fremd-offen/JOVSystem.ini", false,
+         "Die Verknüpfung \"%1team/conf\" gehört einem anderen Benutzer, der sie im für alle "
+         "offenen Ordner \"%1team\" jederzeit auf einen anderen Ordner richten kann; ihr wird "
+         "nicht gefolgt",
+         false},
+        {"the user's link through root's link on the way", "data/JOVWeg/JOVSystem.ini",
+         "dot/ziel-weg.ini", true, "", false},
     };
     for (const TSharedCase &c : cases) {
         SCOPED_TRACE(c.Name);

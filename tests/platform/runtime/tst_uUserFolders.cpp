@@ -262,9 +262,13 @@ struct TSetUpCase
     // the settings file there gives: "" saved, else the text the user reads.
     unsigned Mode;
     const char *Saved;
+    // XDG_DATA_HOME, relative to the home ("../draussen" lies outside it); empty: not set, the
+    // data root is ~/.local/share. $x in the set-up, %3 in the texts.
+    const char *DataRoot = "";
 };
 
-const char *const kElsewhereMount = "Dieses Recht lässt sich ihnen nicht entziehen: Das "
+// A file system that keeps no rights: the way out follows the cause (%4 whom it names).
+const char *const kElsewhereMount = "Dieses Recht lässt sich %4 nicht entziehen: Das "
                                     "Dateisystem hält keine Rechte. Bitte binden Sie es so ein, "
                                     "dass nur Ihr Benutzer darin schreiben darf, oder wählen Sie "
                                     "mit XDG_DATA_HOME einen anderen Ort für die Datenordner.";
@@ -315,14 +319,17 @@ const std::vector<TSetUpCase> &SetUpCases()
          "\"$h/quelle\" \"$d\"",
          TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der "
-         "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. ",
+         "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. "
+         "%4den Mitgliedern der Gruppe \"nogroup\"",
          0, ""},
         {"all may write (0777) on a mount that ignores chmod",
          "mkdir -m 0700 \"$h/quelle\" \"$d\" && chown $u:$g \"$d\" && "
          "bindfs -o allow_other --force-user=$u --force-group=$g --perms=0777 --chmod-ignore "
          "\"$h/quelle\" \"$d\"",
          TSetUpCase::aclNone,
-         "In den Ordner \"%1/.local/share/JOVSystem\" darf jeder Benutzer schreiben. ", 0, ""},
+         "In den Ordner \"%1/.local/share/JOVSystem\" darf jeder Benutzer schreiben. "
+         "%4den anderen Benutzern",
+         0, ""},
         {"the user's folder open to a group with another member (0775), bound read-only",
          "mkdir -m 0775 \"$d\" && chown $u:65534 \"$d\" && chmod 0775 \"$d\" && "
          "mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\"",
@@ -339,7 +346,8 @@ const std::vector<TSetUpCase> &SetUpCases()
          "mkdir -m 0775 \"$d\" && chown 0:65534 \"$d\" && chmod 0775 \"$d\"", TSetUpCase::aclNone,
          "In den Ordner \"%1/.local/share/JOVSystem\" dürfen auch die Mitglieder der Gruppe "
          "\"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. Ihr Benutzer "
-         "kann ihnen dieses Recht nicht entziehen. Der Ordner \"%1/.local/share/JOVSystem\" gehört "
+         "kann den Mitgliedern der Gruppe \"nogroup\" dieses Recht nicht entziehen. Der Ordner "
+         "\"%1/.local/share/JOVSystem\" gehört "
          "dem Benutzer "
          "\"root\"; so geben Sie ihn Ihrem Benutzer zurück: sudo chown -R %2: "
          "\"%1/.local/share/JOVSystem\".",
@@ -362,20 +370,173 @@ const std::vector<TSetUpCase> &SetUpCases()
         {"root's folder whose access list lets another account write", "mkdir -m 0755 \"$d\"",
          TSetUpCase::aclOther,
          "In den Ordner \"%1/.local/share/JOVSystem\" darf auch der Benutzer \"nobody\" schreiben. "
-         "Ihr Benutzer kann ihnen dieses Recht nicht entziehen. Der Ordner "
+         "Ihr Benutzer kann dem Benutzer \"nobody\" dieses Recht nicht entziehen. Der Ordner "
          "\"%1/.local/share/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem "
          "Benutzer zurück: sudo chown -R %2: \"%1/.local/share/JOVSystem\".",
+         0, ""},
+        // A data root outside the home: root's folder there is handed back too.
+        {"root's folder (0700) under a data root outside the home",
+         "mkdir -m 0755 \"$x\" && chown $u:$g \"$x\" && mkdir -m 0700 \"$d\"", TSetUpCase::aclNone,
+         "Ihr Benutzer darf den Ordner \"%3/JOVSystem\" nicht öffnen. Der Ordner "
+         "\"%3/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn Ihrem Benutzer zurück: "
+         "sudo chown -R %2: \"%3/JOVSystem\".",
+         0, "", "../draussen"},
+        {"root's folder with root's settings file under a data root outside the home",
+         "mkdir -m 0755 \"$x\" && chown $u:$g \"$x\" && mkdir -m 0755 \"$d\" && echo '[GLOBAL]' > "
+         "\"$d/JOVSystem.ini\" && "
+         "chmod 0644 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0755,
+         "Die Einstellungen wurden nicht gespeichert (Datei \"%3/JOVSystem/JOVSystem.ini\"): Ihr "
+         "Benutzer hat kein Schreibrecht auf diese Datei. Die bisherige Fassung der Datei bleibt "
+         "erhalten. Der Ordner \"%3/JOVSystem\" gehört dem Benutzer \"root\"; so geben Sie ihn "
+         "Ihrem Benutzer zurück: sudo chown -R %2: \"%3/JOVSystem\".",
+         "../draussen2"},
+        // The way to the data folder: every part is judged as the last one is. What the user or
+        // root made, in folders only they may change, is used.
+        {"the user's relative link to a folder of the user's",
+         "rmdir \"$h/.local/share\" && mkdir -m 0700 \"$h/echt\" && chown $u:$g \"$h/echt\" && "
+         "ln -s ../echt \"$h/.local/share\" && chown -h $u:$g \"$h/.local/share\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"the user's link in root's folder open to all with the sticky bit (1777)",
+         "mkdir -m 1777 \"$h/team\" && chmod 1777 \"$h/team\" && mkdir -m 0700 \"$h/echt\" && "
+         "chown $u:$g \"$h/echt\" && ln -s \"$h/echt\" \"$h/team/meins\" && "
+         "chown -h $u:$g \"$h/team/meins\" && rmdir \"$h/.local/share\" && "
+         "ln -s \"$h/team/meins\" \"$h/.local/share\" && chown -h $u:$g \"$h/.local/share\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"the user's private group with umask 002: the way and the files open to it alone",
+         "chmod 0775 \"$h\" \"$h/.local\" \"$h/.local/share\" && mkdir -m 0775 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chmod 0664 \"$d/JOVSystem.ini\" && "
+         "chown -R $u:$g \"$d\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"root's link to root's folder on the way",
+         "rmdir \"$h/.local/share\" && mkdir -m 0755 \"$h/echt\" && mkdir -m 0700 "
+         "\"$h/echt/JOVSystem\" && chown $u:$g \"$h/echt/JOVSystem\" && "
+         "ln -s \"$h/echt\" \"$h/.local/share\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"the user's link to another account's link in a folder open to all (1777)",
+         "mkdir -m 1777 \"$h/team\" && chmod 1777 \"$h/team\" && mkdir -m 0700 \"$h/echt\" && "
+         "chown $u:$g \"$h/echt\" && ln -s \"$h/echt\" \"$h/team/geteilt\" && "
+         "chown -h 65534:65534 \"$h/team/geteilt\" && rmdir \"$h/.local/share\" && "
+         "ln -s \"$h/team/geteilt\" \"$h/.local/share\" && chown -h $u:$g \"$h/.local/share\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt die Verknüpfung \"%1/team/geteilt\" "
+         "des Benutzers \"nobody\" (sie zeigt auf \"%1/echt\"); er kann sie jederzeit auf einen "
+         "anderen Ordner richten, ihr wird nicht gefolgt. Bitte ersetzen Sie sie durch einen "
+         "Ordner oder eine Verknüpfung Ihres Benutzers. Oder wählen Sie mit XDG_DATA_HOME einen "
+         "anderen Ort für die Datenordner.",
+         0, ""},
+        {"XDG_DATA_HOME names another account's link",
+         "mkdir -m 1777 \"$h/team\" && chmod 1777 \"$h/team\" && mkdir -m 0700 \"$h/echt\" && "
+         "chown $u:$g \"$h/echt\" && ln -s \"$h/echt\" \"$x\" && chown -h 65534:65534 \"$x\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%3/JOVSystem\" liegt die Verknüpfung \"%3\" des Benutzers \"nobody\" "
+         "(sie zeigt auf \"%1/echt\"); er kann sie jederzeit auf einen anderen Ordner richten, ihr "
+         "wird nicht gefolgt. Bitte ersetzen Sie sie durch einen Ordner oder eine Verknüpfung "
+         "Ihres "
+         "Benutzers. Oder wählen Sie mit XDG_DATA_HOME einen anderen Ort für die Datenordner.",
+         0, "", "team/fremd"},
+        {"the user's link in the user's folder open to all without the sticky bit (0777)",
+         "mkdir -m 0777 \"$h/offen\" && chown $u:$g \"$h/offen\" && chmod 0777 \"$h/offen\" && "
+         "mkdir -m 0700 \"$h/echt\" && chown $u:$g \"$h/echt\" && "
+         "ln -s \"$h/echt\" \"$h/offen/daten\" && chown -h $u:$g \"$h/offen/daten\" && "
+         "rmdir \"$h/.local/share\" && ln -s \"$h/offen/daten\" \"$h/.local/share\" && "
+         "chown -h $u:$g \"$h/.local/share\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt der Ordner \"%1/offen\". In den "
+         "Ordner \"%1/offen\" darf jeder Benutzer schreiben. So kann ein anderer Benutzer dort "
+         "\"daten\" jederzeit umbenennen und durch etwas Eigenes ersetzen. Der Ordner gehört Ihrem "
+         "Benutzer; so nehmen Sie den anderen Benutzern dieses Recht: chmod go-w \"%1/offen\" (und "
+         "setfacl -b \"%1/offen\", wenn eine Zugriffsliste es gibt).",
+         0, ""},
+        {"~/.local/share open to a group with another member (2775)",
+         "chown $u:65534 \"$h/.local/share\" && chmod 2775 \"$h/.local/share\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt der Ordner \"%1/.local/share\". In "
+         "den Ordner \"%1/.local/share\" dürfen auch die Mitglieder der Gruppe \"nogroup\" "
+         "schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. So kann ein anderer "
+         "Benutzer dort \"JOVSystem\" jederzeit umbenennen und durch etwas Eigenes ersetzen. Der "
+         "Ordner gehört Ihrem Benutzer; so nehmen Sie den Mitgliedern der Gruppe \"nogroup\" "
+         "dieses Recht: chmod go-w \"%1/.local/share\" (und setfacl -b \"%1/.local/share\", wenn "
+         "eine Zugriffsliste es gibt).",
+         0, ""},
+        // What another account put into the data folder while it could is not read.
+        {"another account's settings file in the user's folder that was open to all (0777)",
+         "mkdir -m 0777 \"$d\" && chown $u:$g \"$d\" && chmod 0777 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chown 65534:65534 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone,
+         "Die Datei \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner gehört dem "
+         "Benutzer \"nobody\", der sie dort abgelegt haben kann, als er in den Ordner schreiben "
+         "durfte; das Programm liest nichts davon. Bitte entfernen Sie sie (rm "
+         "\"%1/.local/share/JOVSystem/JOVSystem.ini\"). Beim nächsten Start werden die "
+         "mitgelieferten Einstellungen wieder gebracht.",
+         0, ""},
+        {"the user's settings file a group with another member may write, folder 2770",
+         "mkdir -m 2770 \"$d\" && chown $u:65534 \"$d\" && chmod 2770 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chown $u:65534 \"$d/JOVSystem.ini\" && "
+         "chmod 0660 \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone,
+         "In die Datei \"%1/.local/share/JOVSystem/JOVSystem.ini\" dürfen auch die Mitglieder der "
+         "Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. So "
+         "kann ein anderer Benutzer sie verändert haben; das Programm liest nichts davon. Stammt "
+         "der Inhalt von Ihnen, nehmen Sie den Mitgliedern der Gruppe \"nogroup\" das Recht "
+         "(chmod go-w \"%1/.local/share/JOVSystem/JOVSystem.ini\"); sonst entfernen Sie sie (rm "
+         "\"%1/.local/share/JOVSystem/JOVSystem.ini\"). Beim nächsten Start werden die "
+         "mitgelieferten Einstellungen wieder gebracht.",
+         0, ""},
+        {"another account's catalogue folder in the folder whose access list let it write",
+         "mkdir -m 0775 \"$d\" && chown $u:$g \"$d\" && mkdir -m 0777 \"$d/Katalog\" && "
+         "chown 65534:65534 \"$d/Katalog\"",
+         TSetUpCase::aclOther,
+         "Der Ordner \"%1/.local/share/JOVSystem/Katalog\" im Datenordner gehört dem Benutzer "
+         "\"nobody\", der ihn dort abgelegt haben kann, als er in den Ordner schreiben durfte; das "
+         "Programm liest nichts davon. Bitte entfernen Sie ihn (rm -r "
+         "\"%1/.local/share/JOVSystem/Katalog\").",
+         0, ""},
+        {"another account's file one folder down",
+         "mkdir -m 0700 \"$d\" \"$d/Katalog\" && echo x > \"$d/Katalog/jov.fdb\" && "
+         "chown -R $u:$g \"$d\" && chown 65534:65534 \"$d/Katalog/jov.fdb\"",
+         TSetUpCase::aclNone,
+         "Die Datei \"%1/.local/share/JOVSystem/Katalog/jov.fdb\" im Datenordner gehört dem "
+         "Benutzer \"nobody\", der sie dort abgelegt haben kann, als er in den Ordner schreiben "
+         "durfte; das Programm liest nichts davon. Bitte entfernen Sie sie (rm "
+         "\"%1/.local/share/JOVSystem/Katalog/jov.fdb\").",
+         0, ""},
+        {"the user's own files and root's, one folder down too",
+         "mkdir -m 0700 \"$d\" \"$d/Katalog\" && echo x > \"$d/Katalog/jov.fdb\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chmod 0664 \"$d/JOVSystem.ini\" && "
+         "chown -R $u:$g \"$d\" && echo x > \"$d/Katalog/von-root\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        // A read-only mount is judged by who can write the folder through its own way.
+        {"root's folder open to all (0777) bound read-only onto the data folder",
+         "mkdir -m 0777 \"$h/geteilt\" && chown 0:0 \"$h/geteilt\" && chmod 0777 \"$h/geteilt\" "
+         "&& mkdir -m 0700 \"$d\" && chown $u:$g \"$d\" && mount --bind \"$h/geteilt\" \"$d\" "
+         "&& mount -o remount,bind,ro \"$d\"",
+         TSetUpCase::aclNone,
+         "In den Ordner \"%1/.local/share/JOVSystem\" (hier nur lesbar eingebunden, über "
+         "\"%1/geteilt\" aber beschreibbar) darf jeder Benutzer schreiben. Der Ordner gehört dem "
+         "Benutzer \"root\"; Ihr Benutzer kann den anderen Benutzern dieses Recht nicht "
+         "entziehen. Bitte lassen Sie es einen Administrator tun, oder wählen Sie mit "
+         "XDG_DATA_HOME einen anderen Ort für die Datenordner.",
          0, ""},
     };
     return cases;
 }
 
-// A text of the table with its home (%1) and the account's name (%2).
-QString Filled(const char *AText, const QString &AHome, const QString &AUser)
+// A text of the table with its home (%1), the account's name (%2) and its data root (%3).
+QString Filled(const char *AText, const QString &AHome, const QString &AUser, const QString &ARoot)
 {
     return QString::fromUtf8(AText)
         .replace(QStringLiteral("%1"), AHome)
-        .replace(QStringLiteral("%2"), AUser);
+        .replace(QStringLiteral("%2"), AUser)
+        .replace(QStringLiteral("%3"), ARoot);
+}
+
+// The data root of a case: XDG_DATA_HOME when it names one, else ~/.local/share.
+QString CaseDataRoot(const TSetUpCase &ACase, const QString &ACaseHome)
+{
+    return QDir::cleanPath(
+        ACaseHome + QLatin1Char('/') +
+        (*ACase.DataRoot ? QString::fromUtf8(ACase.DataRoot) : QStringLiteral(".local/share")));
 }
 
 QString SetUpHome(const QString &AHome, size_t AIndex)
@@ -454,7 +615,7 @@ TEST(UserFoldersAsAUser, ADataFolderIsRefusedOnlyWhereAnotherAccountCanPlantAFil
     for (size_t i = 0; i < SetUpCases().size(); ++i) {
         const TSetUpCase &c = SetUpCases()[i];
         const QString caseHome = SetUpHome(home.Path(), i);
-        const QString data = caseHome + QStringLiteral("/.local/share/JOVSystem");
+        const QString data = CaseDataRoot(c, caseHome) + QStringLiteral("/JOVSystem");
         ASSERT_TRUE(QDir().mkpath(caseHome + QStringLiteral("/.local/share"))) << c.Name;
         QProcess prepare;
         prepare.setProcessChannelMode(QProcess::MergedChannels);
@@ -465,6 +626,7 @@ TEST(UserFoldersAsAUser, ADataFolderIsRefusedOnlyWhereAnotherAccountCanPlantAFil
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("h"), caseHome);
         env.insert(QStringLiteral("d"), data);
+        env.insert(QStringLiteral("x"), CaseDataRoot(c, caseHome));
         env.insert(QStringLiteral("u"), QString::number(account.Uid));
         env.insert(QStringLiteral("g"), QString::number(account.Gid));
         prepare.setProcessEnvironment(env);
@@ -498,15 +660,19 @@ TEST(UserFoldersAsAUser, DISABLED_EachSetUp)
     for (size_t i = 0; i < SetUpCases().size(); ++i) {
         const TSetUpCase &c = SetUpCases()[i];
         const QString caseHome = SetUpHome(home, i);
-        const QString data = caseHome + QStringLiteral("/.local/share/JOVSystem");
+        const QString root = CaseDataRoot(c, caseHome);
+        const QString data = root + QStringLiteral("/JOVSystem");
         const TEnvScope homeScope("HOME", QFile::encodeName(caseHome));
-        const TEnvScope dataScope("XDG_DATA_HOME", QByteArray());
+        const TEnvScope dataScope("XDG_DATA_HOME",
+                                  *c.DataRoot ? QFile::encodeName(root) : QByteArray());
         QString why;
         const QString folder = ForceUserDataFolder(QStringLiteral("JOVSystem"), &why);
-        QString cause = Filled(c.Cause, caseHome, user);
-        // A file system that keeps no rights: the way out follows the cause.
-        if (cause.endsWith(QLatin1Char(' ')))
-            cause += QString::fromUtf8(kElsewhereMount);
+        QString cause = Filled(c.Cause, caseHome, user, root);
+        // A file system that keeps no rights: the way out follows the cause, naming whom (after
+        // "%4").
+        if (const qsizetype whom = cause.indexOf(QLatin1String("%4")); whom >= 0)
+            cause = cause.left(whom) + QString::fromUtf8(kElsewhereMount)
+                                           .replace(QStringLiteral("%4"), cause.mid(whom + 2));
         EXPECT_EQ(why.toStdString(), cause.toStdString()) << c.Name;
         if (!cause.isEmpty()) {
             EXPECT_EQ(folder, QString()) << c.Name;
@@ -537,6 +703,7 @@ TEST(UserFoldersAsAUser, DISABLED_EachSetUp)
         const QString told =
             saved.Ok ? QString()
                      : FileNotSavedText(settings, QStringLiteral("Die Einstellungen"), saved, true);
-        EXPECT_EQ(told.toStdString(), Filled(c.Saved, caseHome, user).toStdString()) << c.Name;
+        EXPECT_EQ(told.toStdString(), Filled(c.Saved, caseHome, user, root).toStdString())
+            << c.Name;
     }
 }

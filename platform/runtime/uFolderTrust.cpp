@@ -1,0 +1,711 @@
+#include "uFolderTrust.h"
+
+#include "uFileSave.h"
+#include "uFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QtEndian>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs one of the system's reentrant look-ups (getpwuid_r and its kind) with a buffer that grows
+// while the look-up answers that it is too small: its answer.
+template <typename TLookUp> int WithRoom(TLookUp ALookUp)
+{
+    std::vector<char> buf(16384);
+    int err = 0;
+    while ((err = ALookUp(buf.data(), buf.size())) == ERANGE && buf.size() < (size_t(1) << 24))
+        buf.resize(buf.size() * 2);
+    return err;
+}
+
+QString GroupName(gid_t AGid)
+{
+    QString name = QString::number(AGid);
+    WithRoom([&](char *ABuf, size_t ASize) {
+        struct group grp
+        {
+        };
+        struct group *result = nullptr;
+        const int err = ::getgrgid_r(AGid, &grp, ABuf, ASize, &result);
+        if (err == 0 && result && result->gr_name)
+            name = QFile::decodeName(result->gr_name);
+        return err;
+    });
+    return name;
+}
+
+// An account other than this user and root that belongs to the group: by the group's list of
+// members, or because the group is that account's own. Empty when there is none (a group of the
+// user's alone, as a system with a group per user gives every account).
+QString OtherMemberOf(gid_t AGid)
+{
+    const QString self = AccountName(::geteuid());
+    QString other;
+    WithRoom([&](char *ABuf, size_t ASize) {
+        struct group grp
+        {
+        };
+        struct group *result = nullptr;
+        const int err = ::getgrgid_r(AGid, &grp, ABuf, ASize, &result);
+        if (err == 0 && result && result->gr_mem)
+            for (char **member = result->gr_mem; *member && other.isEmpty(); ++member) {
+                const QString name = QFile::decodeName(*member);
+                if (name != self && name != QLatin1String("root"))
+                    other = name;
+            }
+        return err;
+    });
+    if (!other.isEmpty())
+        return other;
+    // Only the start asks, once: the user database's shared cursor is not contended. A buffer too
+    // small leaves the cursor on the same account, which the larger one reads again.
+    ::setpwent();
+    for (bool more = true; more && other.isEmpty();)
+        WithRoom([&](char *ABuf, size_t ASize) {
+            struct passwd pwd
+            {
+            };
+            struct passwd *result = nullptr;
+            const int err = ::getpwent_r(&pwd, ABuf, ASize, &result);
+            if (err == ERANGE)
+                return err;
+            more = err == 0 && result;
+            if (more && result->pw_gid == AGid && !TrustedAccount(result->pw_uid))
+                other = QFile::decodeName(result->pw_name);
+            return err;
+        });
+    ::endpwent();
+    return other;
+}
+
+// ---------------------------------------------------------------- mounts
+
+// "\040" and its kind in a field of the mount table.
+QByteArray MountField(const QByteArray &AField)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < AField.size(); ++i) {
+        if (AField[i] == '\\' && i + 3 < AField.size()) {
+            out += char(AField.mid(i + 1, 3).toInt(nullptr, 8));
+            i += 3;
+        } else {
+            out += AField[i];
+        }
+    }
+    return out;
+}
+
+// Whether APath lies at or below AFolder (both real paths).
+bool Below(const QByteArray &APath, const QByteArray &AFolder)
+{
+    return AFolder == "/" || APath == AFolder || APath.startsWith(AFolder + '/');
+}
+
+// APath (at or below AFolder) as seen from ABase in place of AFolder.
+QByteArray Moved(const QByteArray &APath, const QByteArray &AFolder, const QByteArray &ABase)
+{
+    const QByteArray rest = AFolder == "/" ? APath : APath.mid(AFolder.size());
+    QByteArray moved = (ABase == "/" ? QByteArray() : ABase) + (rest == "/" ? QByteArray() : rest);
+    return moved.isEmpty() ? QByteArray("/") : moved;
+}
+
+// Another way to the folder or file (AReal, a real path; AStat its stat) on a read-only mount
+// through which it can be written: its file system mounted writable elsewhere, under a path that
+// still leads to it. Empty when there is none: a folder bound read-only onto itself has no such
+// way, while root's folder bound read-only elsewhere keeps its own.
+QByteArray WritableElsewhere(const QByteArray &AReal, const struct stat &AStat)
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return AReal; // not known: judged by its rights
+    struct TMount
+    {
+        QByteArray Root; // the mounted folder, as a path in its file system
+        QByteArray Point;
+        bool Writable;
+    };
+    std::vector<TMount> mounts;
+    const QByteArray device =
+        QByteArray::number(major(AStat.st_dev)) + ':' + QByteArray::number(minor(AStat.st_dev));
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 6 || fields[2] != device)
+            continue;
+        mounts.push_back(
+            {MountField(fields[3]), MountField(fields[4]), fields[5].split(',').contains("rw")});
+    }
+    // The mount the path lies on: the deepest one, the last mounted of those at one point.
+    const TMount *on = nullptr;
+    for (const TMount &mount : mounts)
+        if (Below(AReal, mount.Point) && (!on || mount.Point.size() >= on->Point.size()))
+            on = &mount;
+    if (!on)
+        return AReal;
+    const QByteArray inFileSystem = Moved(AReal, on->Point, on->Root);
+    for (const TMount &mount : mounts) {
+        if (!mount.Writable || !Below(inFileSystem, mount.Root))
+            continue;
+        QByteArray way = Moved(inFileSystem, mount.Root, mount.Point);
+        struct stat st
+        {
+        };
+        struct statvfs vfs
+        {
+        };
+        if (::stat(way.constData(), &st) == 0 && st.st_dev == AStat.st_dev &&
+            st.st_ino == AStat.st_ino && ::statvfs(way.constData(), &vfs) == 0 &&
+            (vfs.f_flag & ST_RDONLY) == 0)
+            return way;
+    }
+    return QByteArray();
+}
+
+bool OnReadOnlyMount(const QByteArray &APath)
+{
+    struct statvfs vfs
+    {
+    };
+    return ::statvfs(APath.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
+// ---------------------------------------------------------------- the way
+
+const QString &Elsewhere()
+{
+    static const QString text = QStringLiteral(" Oder wählen Sie mit XDG_DATA_HOME einen anderen "
+                                               "Ort für die Datenordner.");
+    return text;
+}
+
+QString JoinedPath(const QString &AFolder, const QString &AName)
+{
+    return AFolder.endsWith(QLatin1Char('/')) ? AFolder + AName
+                                              : AFolder + QLatin1Char('/') + AName;
+}
+
+// Why the link ALink (lying in the real folder AFolder, AFolderStat its stat) is not followed,
+// empty when it may be. Whoever may put another link in its place decides where the user's
+// content goes: that is the owner of the folder, in a folder every account may write anybody,
+// and in such a folder with the sticky bit the link's owner. (The system itself follows no link
+// of another account in a folder open to all when it is set to protect them; the writer of own
+// files reads the links itself, so it keeps that rule on its own.) ALast: the link names the file
+// itself, not a folder on its way.
+QString LinkOthersMayAimText(const QString &ALink, const struct stat &ALinkStat,
+                             const QString &AFolder, const struct stat &AFolderStat, bool ALast)
+{
+    const QString aim =
+        ALast ? QStringLiteral("eine andere Datei") : QStringLiteral("einen anderen Ordner");
+    if (!TrustedAccount(AFolderStat.st_uid))
+        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" eines anderen "
+                              "Benutzers, der sie jederzeit auf %3 richten kann; ihr wird nicht "
+                              "gefolgt")
+            .arg(ALink, AFolder, aim);
+    if ((AFolderStat.st_mode & S_IWOTH) == 0)
+        return QString();
+    if ((AFolderStat.st_mode & S_ISVTX) == 0)
+        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\", in dem jeder "
+                              "Benutzer sie jederzeit auf %3 richten kann; ihr wird nicht gefolgt")
+            .arg(ALink, AFolder, aim);
+    if (!TrustedAccount(ALinkStat.st_uid))
+        return QStringLiteral("Die Verknüpfung \"%1\" gehört einem anderen Benutzer, der sie im "
+                              "für alle offenen Ordner \"%2\" jederzeit auf %3 richten kann; ihr "
+                              "wird nicht gefolgt")
+            .arg(ALink, AFolder, aim);
+    return QString();
+}
+
+// Why the entry APath (lying in the real folder AFolder) lets another account change the way,
+// empty when only this user or root can: the folder is theirs, and another account who may write
+// into it is kept by the sticky bit from entries of theirs; a link is theirs. Ends with the way
+// out.
+QString WayPartText(const QString &AWay, const QString &APath, const struct stat &AStat,
+                    const QString &AFolder, const struct stat &AFolderStat)
+{
+    const QString intro = QStringLiteral("Auf dem Weg zu \"%1\" ").arg(AWay);
+    if (!TrustedAccount(AFolderStat.st_uid))
+        return intro +
+               QStringLiteral("liegt der Ordner \"%1\" des Benutzers \"%2\"; er kann darin "
+                              "jederzeit umbenennen und ersetzen, was zum Datenordner führt. "
+                              "Bitte legen Sie den Datenordner an einen Ort Ihres Benutzers.")
+                   .arg(AFolder, AccountName(AFolderStat.st_uid)) +
+               Elsewhere();
+    if (S_ISLNK(AStat.st_mode) && !TrustedAccount(AStat.st_uid))
+        return intro +
+               QStringLiteral("liegt die Verknüpfung \"%1\" des Benutzers \"%2\" (sie zeigt auf "
+                              "\"%3\"); er kann sie jederzeit auf einen anderen Ordner richten, "
+                              "ihr wird nicht gefolgt. Bitte ersetzen Sie sie durch einen Ordner "
+                              "oder eine Verknüpfung Ihres Benutzers.")
+                   .arg(APath, AccountName(AStat.st_uid), QFile::symLinkTarget(APath)) +
+               Elsewhere();
+    const TOtherWriters writers = OtherWriters(AFolder, AFolderStat);
+    if (writers.Empty())
+        return QString();
+    if ((AFolderStat.st_mode & S_ISVTX) != 0 && TrustedAccount(AStat.st_uid))
+        return QString(); // the sticky bit keeps the others from this entry
+    QString text = intro + QStringLiteral("liegt der Ordner \"%1\". ").arg(AFolder) + writers.Text +
+                   QStringLiteral(" So kann ein anderer Benutzer dort \"%1\" jederzeit umbenennen "
+                                  "und durch etwas Eigenes ersetzen. ")
+                       .arg(QFileInfo(APath).fileName());
+    if (AFolderStat.st_uid == ::geteuid())
+        return text + QStringLiteral("Der Ordner gehört Ihrem Benutzer; so nehmen Sie %1 dieses "
+                                     "Recht: chmod go-w \"%2\" (und setfacl -b \"%2\", wenn eine "
+                                     "Zugriffsliste es gibt).")
+                          .arg(writers.Whom, AFolder);
+    return text +
+           QStringLiteral("Der Ordner gehört dem Benutzer \"%1\"; bitte lassen Sie einen "
+                          "Administrator %2 dieses Recht nehmen.")
+               .arg(AccountName(AFolderStat.st_uid), writers.Whom) +
+           Elsewhere();
+}
+
+// A relative path counts from the working folder.
+QStringList PartsOf(const QString &APath)
+{
+    const QString path =
+        APath.startsWith(QLatin1Char('/')) ? APath : JoinedPath(GetCurrentFolder(), APath);
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// ---------------------------------------------------------------- the data folder
+
+// Why the data folder itself (its last part) is not the user's own, empty when it is: the folder
+// (or the folder a link names) must belong to the user or to root, and a link counts when the user
+// or root made it.
+QString DataFolderNotOwnText(const QString &AFolder)
+{
+    const QByteArray path = Native(AFolder);
+    struct stat link
+    {
+    };
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &link) != 0 || ::stat(path.constData(), &st) != 0)
+        return FileErrorText(errno);
+    if (S_ISLNK(link.st_mode)) {
+        const QString target = QFileInfo(AFolder).canonicalFilePath();
+        if (!TrustedAccount(link.st_uid))
+            return QStringLiteral("\"%1\" ist eine Verknüpfung, die ein anderer Benutzer (\"%3\") "
+                                  "angelegt hat (sie zeigt auf \"%2\"). Bitte lassen Sie sie von "
+                                  "ihm oder einem Administrator entfernen.")
+                       .arg(AFolder, target, AccountName(link.st_uid)) +
+                   Elsewhere();
+        if (!TrustedAccount(st.st_uid))
+            return QStringLiteral("\"%1\" ist eine Verknüpfung auf den Ordner \"%2\", der einem "
+                                  "anderen Benutzer (\"%3\") gehört. Bitte richten Sie die "
+                                  "Verknüpfung auf einen Ordner Ihres Benutzers.")
+                .arg(AFolder, target, AccountName(st.st_uid));
+    } else if (!TrustedAccount(st.st_uid)) {
+        return QStringLiteral("Der Ordner \"%1\" gehört einem anderen Benutzer (\"%2\"). Bitte "
+                              "lassen Sie ihn von ihm oder einem Administrator entfernen.")
+                   .arg(AFolder, AccountName(st.st_uid)) +
+               Elsewhere();
+    }
+    return QString();
+}
+
+// Why the user's data folder cannot be used once others' rights were taken where they could be,
+// empty when it can: this user may not enter it (a folder a run as root left behind, 0700), or
+// another account may still plant a file in it (a file system that keeps no rights of its own, a
+// folder of root's open to a group). A group of the user's alone is no threat; what cannot be
+// saved there is told when a save needs it.
+QString DataFolderOpenText(const QString &AFolder)
+{
+    const QByteArray path = Native(AFolder);
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0)
+        return FileErrorText(errno);
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | X_OK, AT_EACCESS) != 0)
+        return NoAccessText(AFolder, true);
+    const TOtherWriters writers = OtherWriters(AFolder, st);
+    if (writers.Empty())
+        return QString();
+    if (st.st_uid == ::geteuid())
+        return writers.Text +
+               QStringLiteral(" Dieses Recht lässt sich %1 nicht entziehen: Das Dateisystem hält "
+                              "keine Rechte. Bitte binden Sie es so ein, dass nur Ihr Benutzer "
+                              "darin schreiben darf, oder wählen Sie mit XDG_DATA_HOME einen "
+                              "anderen Ort für die Datenordner.")
+                   .arg(writers.Whom);
+    // Over a read-only mount nobody changes the folder's rights here: where it is written counts.
+    if (const QString back = writers.Elsewhere.isEmpty() ? HandBackText(AFolder) : QString();
+        !back.isEmpty())
+        return writers.Text +
+               QStringLiteral(" Ihr Benutzer kann %1 dieses Recht nicht entziehen. ")
+                   .arg(writers.Whom) +
+               back;
+    return writers.Text + QStringLiteral(" Der Ordner gehört dem Benutzer \"%1\"; Ihr Benutzer "
+                                         "kann %2 dieses Recht nicht entziehen. Bitte lassen Sie "
+                                         "es einen Administrator tun, oder wählen Sie mit "
+                                         "XDG_DATA_HOME einen anderen Ort für die Datenordner.")
+                              .arg(AccountName(st.st_uid), writers.Whom);
+}
+
+// Why an entry of the data folder (APath, AStat its lstat) may not be read, empty when it may:
+// another account owns it, or (a file or folder right in the data folder, ATop) another account
+// may write it. What lies behind a link of the user's is the user's choice: the writer of own
+// files judges the links beyond.
+QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop)
+{
+    const bool folder = S_ISDIR(AStat.st_mode);
+    const bool link = S_ISLNK(AStat.st_mode);
+    const QString what = folder ? QStringLiteral("Der Ordner \"%1\"").arg(APath)
+                         : link ? QStringLiteral("Die Verknüpfung \"%1\"").arg(APath)
+                                : QStringLiteral("Die Datei \"%1\"").arg(APath);
+    const QString it = folder ? QStringLiteral("ihn") : QStringLiteral("sie");
+    const QString remove = QStringLiteral("%1 \"%2\"")
+                               .arg(folder ? QStringLiteral("rm -r") : QStringLiteral("rm"), APath);
+    const QString again = !folder && APath.endsWith(QLatin1String(".ini"))
+                              ? QStringLiteral(" Beim nächsten Start werden die mitgelieferten "
+                                               "Einstellungen wieder gebracht.")
+                              : QString();
+    if (!TrustedAccount(AStat.st_uid))
+        return what +
+               QStringLiteral(" im Datenordner gehört dem Benutzer \"%1\", der %2 dort abgelegt "
+                              "haben kann, als er in den Ordner schreiben durfte; das Programm "
+                              "liest nichts davon. Bitte entfernen Sie %2 (%3).")
+                   .arg(AccountName(AStat.st_uid), it, remove) +
+               again;
+    if (!ATop || link || (!folder && !S_ISREG(AStat.st_mode)))
+        return QString();
+    const TOtherWriters writers = OtherWriters(APath, AStat);
+    if (writers.Empty())
+        return QString();
+    QString text = writers.Text + QStringLiteral(" So kann ein anderer Benutzer %1 verändert "
+                                                 "haben; das Programm liest nichts davon. ")
+                                      .arg(it);
+    if (AStat.st_uid == ::geteuid())
+        text += QStringLiteral("Stammt der Inhalt von Ihnen, nehmen Sie %1 das Recht (chmod go-w "
+                               "\"%2\"); sonst entfernen Sie %3 (%4).")
+                    .arg(writers.Whom, APath, it, remove);
+    else
+        text += QStringLiteral("Bitte entfernen Sie %1 (%2).").arg(it, remove);
+    return text + again;
+}
+
+// The first entry of the folder (and of its folders, ADepth levels down: the program keeps its
+// catalogue there) that may not be read, with why; empty when there is none.
+QString PlantedInText(const QString &AFolder, int ADepth, bool ATop)
+{
+    DIR *dir = ::opendir(Native(AFolder).constData());
+    if (!dir)
+        return QString(); // what cannot be listed is told where it is read
+    QString found;
+    while (found.isEmpty()) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const QString path = JoinedPath(AFolder, FileNameFromBytes(name));
+        found = PlantedText(path, st, ATop);
+        if (found.isEmpty() && S_ISDIR(st.st_mode) && ADepth > 0)
+            found = PlantedInText(path, ADepth - 1, false);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+} // namespace
+
+QString AccountName(uid_t AUid)
+{
+    QString name = QString::number(AUid);
+    WithRoom([&](char *ABuf, size_t ASize) {
+        struct passwd pwd
+        {
+        };
+        struct passwd *result = nullptr;
+        const int err = ::getpwuid_r(AUid, &pwd, ABuf, ASize, &result);
+        if (err == 0 && result && result->pw_name)
+            name = QFile::decodeName(result->pw_name);
+        return err;
+    });
+    return name;
+}
+
+QString AccountHomeFolder(uid_t AUid)
+{
+    QString home;
+    WithRoom([&](char *ABuf, size_t ASize) {
+        struct passwd pwd
+        {
+        };
+        struct passwd *result = nullptr;
+        const int err = ::getpwuid_r(AUid, &pwd, ABuf, ASize, &result);
+        if (err == 0 && result && result->pw_dir)
+            home = QFile::decodeName(result->pw_dir);
+        return err;
+    });
+    return home;
+}
+
+bool TrustedAccount(uid_t AUid)
+{
+    return AUid == ::geteuid() || AUid == 0;
+}
+
+TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
+{
+    const QByteArray path = Native(APath);
+    const QString shown = QFileInfo(APath).canonicalFilePath();
+    const QString noun =
+        S_ISDIR(AStat.st_mode) ? QStringLiteral("In den Ordner") : QStringLiteral("In die Datei");
+    QString into = QStringLiteral("%1 \"%2\"").arg(noun, shown);
+    // Nobody writes on a read-only mount, unless the same folder can be written through another
+    // way to it: then its rights there count.
+    QString elsewhere;
+    if (OnReadOnlyMount(path)) {
+        const QByteArray way = WritableElsewhere(Native(shown), AStat);
+        if (way.isEmpty())
+            return {};
+        elsewhere = FileNameFromBytes(way);
+        into += QStringLiteral(" (hier nur lesbar eingebunden, über \"%1\" aber beschreibbar)")
+                    .arg(elsewhere);
+    }
+    if ((AStat.st_mode & S_IWOTH) != 0)
+        return {into + QStringLiteral(" darf jeder Benutzer schreiben."),
+                QStringLiteral("den anderen Benutzern"), elsewhere};
+    const auto group = [&](gid_t AGid) -> TOtherWriters {
+        if (OtherMemberOf(AGid).isEmpty())
+            return {};
+        return {into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
+                                      "schreiben, der außer Ihrem Benutzer weitere "
+                                      "Benutzer angehören.")
+                           .arg(GroupName(AGid)),
+                QStringLiteral("den Mitgliedern der Gruppe \"%1\"").arg(GroupName(AGid)),
+                elsewhere};
+    };
+    // With an access list the group bits of the mode are its mask, the limit of every entry
+    // but the owner's.
+    if ((AStat.st_mode & S_IWGRP) == 0)
+        return {};
+    char acl[4096];
+    const ssize_t size = ::getxattr(path.constData(), "system.posix_acl_access", acl, sizeof acl);
+    constexpr ssize_t kHeader = 4;
+    constexpr ssize_t kEntry = 8;
+    if (size < kHeader || (size - kHeader) % kEntry != 0)
+        return group(AStat.st_gid);
+    for (ssize_t at = kHeader; at < size; at += kEntry) {
+        const auto tag = qFromLittleEndian<quint16>(acl + at);
+        const auto perm = qFromLittleEndian<quint16>(acl + at + 2);
+        const auto id = qFromLittleEndian<quint32>(acl + at + 4);
+        if ((perm & 02) == 0)
+            continue;
+        constexpr quint16 kUser = 0x02;
+        constexpr quint16 kGroupObj = 0x04;
+        constexpr quint16 kGroup = 0x08;
+        TOtherWriters writers;
+        if (tag == kUser && !TrustedAccount(uid_t(id)))
+            writers = {into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.")
+                                  .arg(AccountName(uid_t(id))),
+                       QStringLiteral("dem Benutzer \"%1\"").arg(AccountName(uid_t(id))),
+                       elsewhere};
+        else if (tag == kGroupObj)
+            writers = group(AStat.st_gid);
+        else if (tag == kGroup)
+            writers = group(gid_t(id));
+        if (!writers.Empty())
+            return writers;
+    }
+    return {};
+}
+
+namespace {
+
+// TrustedWay, naming AShown as the end of the way in what it tells.
+QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QString *AWhyNot)
+{
+    QStringList todo = PartsOf(APath);
+    QString real = QStringLiteral("/");
+    int links = 0;
+    while (!todo.isEmpty()) {
+        const QString part = todo.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            // The way so far has no link: its parent is the one the system takes.
+            real = QFileInfo(real).path();
+            continue;
+        }
+        QString path = JoinedPath(real, part);
+        struct stat st
+        {
+        };
+        struct stat folder
+        {
+        };
+        if (::lstat(Native(path).constData(), &st) != 0 ||
+            ::stat(Native(real).constData(), &folder) != 0) {
+            // A part that is not there: the rest stands as it is (a write there says what is
+            // missing).
+            todo.prepend(part);
+            return JoinedPath(real, todo.join(QLatin1Char('/')));
+        }
+        const QString why =
+            ARule == TWayRule::Everything
+                ? WayPartText(AShown, path, st, real, folder)
+                : (S_ISLNK(st.st_mode)
+                       ? LinkOthersMayAimText(path, st, real, folder, todo.isEmpty())
+                       : QString());
+        if (!why.isEmpty()) {
+            if (AWhyNot)
+                *AWhyNot = why;
+            return QString();
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            real = path;
+            continue;
+        }
+        // As many links as the system follows itself; a longer chain is left to the system, which
+        // refuses it.
+        if (++links > 40)
+            return path;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(Native(path).constData(), buf, sizeof(buf));
+        if (n <= 0 || size_t(n) >= sizeof(buf))
+            return path;
+        const QString target = FileNameFromBytes(QByteArray(buf, int(n)));
+        // A relative link text counts from the folder the link lies in.
+        todo = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
+        if (target.startsWith(QLatin1Char('/')))
+            real = QStringLiteral("/");
+    }
+    return real;
+}
+
+} // namespace
+
+QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot)
+{
+    return Walk(APath, ARule, APath, AWhyNot);
+}
+
+QString DataFolderWayWhyNot(const QString &AFolder)
+{
+    QString why;
+    Walk(QFileInfo(AFolder).path(), TWayRule::Everything, AFolder, &why);
+    return why;
+}
+
+QString DataFolderWhyNot(const QString &AFolder)
+{
+    // The last part first: its own causes tell most.
+    if (QString notOwn = DataFolderNotOwnText(AFolder); !notOwn.isEmpty())
+        return notOwn;
+    QString why;
+    const QString real = TrustedWay(AFolder, TWayRule::Everything, &why);
+    if (!why.isEmpty())
+        return why;
+    if (real.isEmpty())
+        return FileErrorText(ENOENT);
+    // The folder holds a password: other accounts lose their rights on it. The owner's own rights
+    // stay as the user set them; a folder the user made read-only stays read-only.
+    MakeOwnerOnly(AFolder);
+    if (QString open = DataFolderOpenText(AFolder); !open.isEmpty())
+        return open;
+    // From here on nobody else can put anything into the folder; what was put there before is
+    // not read.
+    return PlantedInText(ExcludeTrailingPathDelimiter(AFolder), 1, true);
+}
+
+QString HandBackText(const QString &APath)
+{
+    const uid_t user = ::geteuid();
+    // The user's own area: the home, and the data root where it lies elsewhere. Only what lies
+    // below it is handed back, never the area itself nor what lies above.
+    QStringList areas;
+    for (const QString &area : {GetUserHomeFolder(), GetUserDataRoot()}) {
+        const QString real = area.isEmpty() ? QString() : QFileInfo(area).canonicalFilePath();
+        if (!real.isEmpty() && real != QLatin1String("/"))
+            areas << real + QLatin1Char('/');
+    }
+    const auto ownerOf = [](const QString &APathOf, uid_t &AOwner) {
+        struct stat st
+        {
+        };
+        if (::stat(Native(APathOf).constData(), &st) != 0)
+            return false;
+        AOwner = st.st_uid;
+        return true;
+    };
+    // The file itself when it is another account's, else the folder it lies in.
+    QString top = QFileInfo(APath).canonicalFilePath();
+    uid_t owner = user;
+    if (top.isEmpty() || !ownerOf(top, owner) || owner == user) {
+        top = QFileInfo(QFileInfo(APath).absolutePath()).canonicalFilePath();
+        if (top.isEmpty() || !ownerOf(top, owner))
+            return QString();
+    }
+    QString inside;
+    for (const QString &area : std::as_const(areas))
+        if (top.startsWith(area) && area.size() > inside.size())
+            inside = area;
+    if (owner == user || inside.isEmpty())
+        return QString();
+    // Up to the topmost folder below the area that the same account holds: one command gives
+    // back all that such a run made.
+    for (QString parent = QFileInfo(top).path(); parent.startsWith(inside);
+         parent = QFileInfo(parent).path()) {
+        uid_t parentOwner = user;
+        if (!ownerOf(parent, parentOwner) || parentOwner != owner)
+            break;
+        top = parent;
+    }
+    const bool folder = QFileInfo(top).isDir();
+    return QStringLiteral("%1 \"%2\" gehört dem Benutzer \"%3\"; so geben Sie %4 Ihrem Benutzer "
+                          "zurück: sudo chown %5%6: \"%2\".")
+        .arg(folder ? QStringLiteral("Der Ordner") : QStringLiteral("Die Datei"), top,
+             AccountName(owner), folder ? QStringLiteral("ihn") : QStringLiteral("sie"),
+             folder ? QStringLiteral("-R ") : QString(), AccountName(user));
+}
+
+QString NoAccessText(const QString &AFolder, bool AEnter)
+{
+    const QString what = AEnter
+                             ? QStringLiteral("Ihr Benutzer darf den Ordner \"%1\" nicht öffnen")
+                             : QStringLiteral("Ihr Benutzer darf im Ordner \"%1\" nichts anlegen");
+    struct stat st
+    {
+    };
+    if (::stat(Native(AFolder).constData(), &st) != 0)
+        return what.arg(AFolder) + QLatin1Char('.');
+    if (st.st_uid == ::geteuid()) {
+        if (!AEnter && OnReadOnlyMount(Native(AFolder)))
+            return what.arg(AFolder) + QStringLiteral(": Der Datenträger ist schreibgeschützt.");
+        return what.arg(AFolder) +
+               QStringLiteral(". Der Ordner gehört Ihrem Benutzer; so erhält er die Rechte darauf "
+                              "zurück: chmod u+rwx \"%1\".")
+                   .arg(AFolder);
+    }
+    // The way back names the owner itself.
+    if (const QString back = HandBackText(AFolder); !back.isEmpty())
+        return what.arg(AFolder) + QStringLiteral(". ") + back;
+    return what.arg(AFolder) +
+           QStringLiteral("; er gehört dem Benutzer \"%1\".").arg(AccountName(st.st_uid));
+}
