@@ -2,6 +2,7 @@
 
 #include "claException.h"
 #include "uFileWrite.h"
+#include "uFiles.h"
 #include "uFormat.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ FileStamp StampOf(const QString &fileName)
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) {
+    if (::stat(Native(fileName).constData(), &st) == 0) {
         stamp.exists = true;
         stamp.size = st.st_size;
         stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
@@ -163,8 +164,8 @@ public:
     explicit WriteLock(const QString &fileName)
     {
         const QFileInfo info(fileName);
-        const QByteArray lockName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                                      info.fileName() + QStringLiteral(".lock"));
+        const QByteArray lockName = Native(info.absolutePath() + QStringLiteral("/.") +
+                                           info.fileName() + QStringLiteral(".lock"));
         FFd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (FFd >= 0)
             ::flock(FFd, LOCK_EX);

@@ -35,11 +35,6 @@ std::vector<TFileNotSavedGathering *> gGatherings;
 
 namespace {
 
-QByteArray Native(const QString &APath)
-{
-    return QFile::encodeName(APath);
-}
-
 // What stands under a name instead of a regular file, as the user calls it.
 QString KindText(mode_t AMode)
 {
@@ -276,7 +271,7 @@ QString NoFileThereText(const QString &AFileName)
                 danglingLink = folder;
             } else if (!missing.isEmpty()) {
                 // Named as the system reaches it ("a/../b" after a linked folder is not "b").
-                const QString real = RealFolder(folder);
+                const QString real = CanonicalPath(folder);
                 if (!real.isEmpty())
                     missing = Joined(real, NameText(missing));
             }
@@ -291,7 +286,7 @@ QString NoFileThereText(const QString &AFileName)
         const ssize_t n = ::readlink(Native(danglingLink).constData(), buf, sizeof(buf));
         if (n <= 0 || size_t(n) >= sizeof(buf))
             return QString();
-        const QString target = QFile::decodeName(QByteArray(buf, int(n)));
+        const QString target = FileNameFromBytes(QByteArray(buf, int(n)));
         name = (QDir::isRelativePath(target) ? Joined(FolderText(danglingLink), target) : target) +
                name.mid(danglingLink.size());
     }

@@ -382,9 +382,6 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
     return true;
 }
 
-namespace {
-
-// The path as the kernel reaches it (links resolved); empty when it does not exist.
 QString CanonicalPath(const QString &path)
 {
     char *real = ::realpath(Native(path).constData(), nullptr);
@@ -394,6 +391,8 @@ QString CanonicalPath(const QString &path)
     ::free(real);
     return result;
 }
+
+namespace {
 
 // The folder of a path as the kernel reaches it (links resolved), for relative link texts.
 QString RealFolderOf(const QString &path)

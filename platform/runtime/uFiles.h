@@ -83,6 +83,8 @@ QString FileNameFromBytes(const QByteArray &bytes);
 QByteArray FileNameBytes(const QString &fileName);
 // A path as every file call of the program hands it to the system: the bytes it stands for.
 QByteArray Native(const QString &APath);
+// The path as the kernel reaches it (every link resolved); empty when it does not exist.
+QString CanonicalPath(const QString &path);
 // True when the file's own name (after its last "/") is a text, so that the file can be named to
 // the user and stored under its name. The folders on its way may be kept under bytes that are not
 // UTF-8: the program's file calls hand the system the bytes a path stands for, so the photos of
