@@ -346,7 +346,7 @@ TEST_F(Programs, JOVSystemTellsAFolderThatWentWhileShownAtEachCommand)
         Screenshot(FName + QLatin1Char('_') + AStep);
         if (box == 0)
             return QString();
-        const QString told = BoxText(box);
+        QString told = BoxText(box);
         EXPECT_TRUE(Confirm(*program, box)) << AStep.toStdString();
         EXPECT_EQ(WaitForBox(*program, window, 3000), 0u)
             << AStep.toStdString() << ": a further box";
