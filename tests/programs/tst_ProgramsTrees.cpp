@@ -92,6 +92,20 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !AProgram.Windows().contains(dialog); }, 20000))
             << "the album dialog did not close";
     }
+    // Clicks the row at ARow (the tree's first row marked at AFirst) until the tree marks an album
+    // there: a row one level below the album root, which a catalogue read after the album's task
+    // shows (the row of a section below would be marked at the left of the first row).
+    static bool WaitForAlbumRow(const QRect &ATree, const TTreeMark &AFirst, int ARow)
+    {
+        const QPoint at(AFirst.Left + 23, AFirst.Top + ARow * kRow + 9);
+        return WaitFor(
+            [&] {
+                Click(at);
+                const TTreeMark mark = TreeMarkOf(Screenshot(), ATree);
+                return mark.Top == AFirst.Top + ARow * kRow && mark.Left > AFirst.Left;
+            },
+            20000, 500);
+    }
     // Closes the program; while it still has tasks it asks, and "Nein" keeps it until they are
     // done.
     static bool CloseWhenDone(TProgram &AProgram, quint64 AWindow)
@@ -185,8 +199,9 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
         if (HasFatalFailure())
             return;
     }
-    // The album root opened by its box: AlbumA and AlbumB below it.
+    // The album root opened by its box: AlbumA and AlbumB below it, once their tasks are done.
     ASSERT_TRUE(Click(expander(2)));
+    ASSERT_TRUE(WaitForAlbumRow(tree, first, 4)) << "AlbumB does not show";
     Screenshot(FName + QStringLiteral("_albums"));
 
     // AlbumA clicked (marked), AlbumB right-clicked: the mark moves to AlbumB; "Album löschen"
@@ -252,6 +267,10 @@ TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(Click(origin + QPoint(9, 2 * kRow + 11))); // the album root opened
+    ASSERT_TRUE(WaitForAlbumRow(tree, first, 3)) << "AlbumA does not show";
+    ASSERT_TRUE(Click(caption(2)));
+    ASSERT_TRUE(WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == first.Top + 2 * kRow; },
+                        10000, 250));
     const quint64 menu = OpenMenu(*program, window, caption(3), QStringLiteral("album_menu"));
     ASSERT_NE(menu, 0u);
 
