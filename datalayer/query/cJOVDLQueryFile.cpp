@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include <dirent.h>
+
 namespace {
 const char *const kModul = "Varnok.bpl";
 constexpr int kNotConnected = 3;
@@ -353,13 +355,31 @@ void TJOVDLQueryFile::DoThreadImageList(TObject *, bool ARefresh)
         RaiseLogged("TJOVDLQueryFile.DoThreadImageList", [&] { event(this); });
 }
 
+int TJOVDLQueryFile::FolderListError(const QString &AFolder)
+{
+    if (AFolder.isEmpty())
+        return ENOENT;
+    DIR *dir = ::opendir(FileNameBytes(AFolder).constData());
+    if (!dir)
+        return errno;
+    ::closedir(dir);
+    return 0;
+}
+
+QString TJOVDLQueryFile::FolderFailureText(const QString &AFolder, int AErrno)
+{
+    const QString folder = FileNameShown(AFolder);
+    // A name that leads nowhere (no longer, or no longer through folders) is gone; any other
+    // refusal leaves the folder where it is.
+    return AErrno == ENOENT || AErrno == ENOTDIR
+               ? QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(folder)
+               : QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
+                     .arg(folder, FileErrorText(AErrno));
+}
+
 void TJOVDLQueryFile::ListedFolderFailed(int AErrno)
 {
-    const QString folder = FileNameShown(FListedFolder);
-    FListedFolderError =
-        AErrno == ENOENT ? QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(folder)
-                         : QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: %2")
-                               .arg(folder, FileErrorText(AErrno));
+    FListedFolderError = FolderFailureText(FListedFolder, AErrno);
     if (OnListedFolderFailed)
         RaiseLogged("TJOVDLQueryFile.ListedFolderFailed", [&] { OnListedFolderFailed(this); });
 }

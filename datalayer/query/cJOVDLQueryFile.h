@@ -54,6 +54,12 @@ public:
     // Raised once when the folder the list names turns out not to be listable, with
     // ListedFolderError set.
     TNotifyEvent OnListedFolderFailed;
+    // Why the folder cannot be listed now: the system's answer to opening it for a listing (ENOENT
+    // when it is gone, EACCES when it may not be read), 0 when it can be listed.
+    static int FolderListError(const QString &AFolder);
+    // What the user is told about a folder that cannot be listed for that reason, in German and
+    // naming the folder.
+    static QString FolderFailureText(const QString &AFolder, int AErrno);
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
     int DoDataCacheUpdate(int aMin, int aMax) override;
 

@@ -13,7 +13,8 @@ public:
     bool CheckTask() const override;
     // Why CheckTask fails, for the user; empty when it passes. A name that is not UTF-8 is
     // refused before its file is looked for: under the name the task holds, the system would find
-    // another file or none.
+    // another file or none. A file is called gone only when its name leads nowhere; a file the
+    // user may not reach is told with the system's reason.
     QString CheckFailureText() const;
 
     // Full path of the image file.

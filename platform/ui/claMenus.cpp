@@ -336,10 +336,9 @@ void TPopupMenu::Build(QMenu *Menu, TMenuItem *Parent)
     }
 }
 
-QWidget *TPopupMenu::OwnerWindow() const
+QWidget *TPopupMenu::OwnerWidget() const
 {
-    const auto *owner = qobject_cast<const QWidget *>(parent());
-    return owner ? owner->window() : nullptr;
+    return qobject_cast<QWidget *>(parent());
 }
 
 void TPopupMenu::Popup(int X, int Y)
@@ -357,8 +356,9 @@ void TPopupMenu::Popup(int X, int Y)
     });
     FMenu = menu;
     // The menu is a window of its own: left alone, it would stay open over whatever comes up when
-    // its window closes, and its entries would act there.
-    FWatched = OwnerWindow();
+    // its owner leaves the screen, and its entries would act there. A control hears of that with
+    // its window (hidden, closed) and with the sheet it sits on (another sheet turned up).
+    FWatched = OwnerWidget();
     if (FWatched)
         FWatched->installEventFilter(this);
     menu->popup(QPoint(X, Y));

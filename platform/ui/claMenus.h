@@ -209,12 +209,12 @@ protected:
 
 private:
     void Build(QMenu *Menu, TMenuItem *Parent);
-    // The window of the owner, when the owner is a widget (nullptr otherwise).
-    QWidget *OwnerWindow() const;
+    // The owner, when it is a widget (nullptr otherwise).
+    QWidget *OwnerWidget() const;
 
     std::unique_ptr<TMenuItem> FItems;
     TImageList *FImages = nullptr; // not owned
     QPointer<TControl> FPopupComponent;
     QPointer<QMenu> FMenu;      // owned while open
-    QPointer<QWidget> FWatched; // the owner's window while the menu is open; not owned
+    QPointer<QWidget> FWatched; // the owner while the menu is open; not owned
 };

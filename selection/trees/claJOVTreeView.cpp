@@ -92,7 +92,10 @@ TJOVTreeView::TJOVTreeView(QWidget *AOwner) : TJOVShapePanel(AOwner)
         const TPoint p = FImage->ScreenToClient(TMouse::CursorPos());
         ImageDblClick(p.X, p.Y);
     };
-    FPopupMenu = std::make_unique<TPopupMenu>();
+    // Owned by the view, the menu closes when the view leaves the screen: its window closes, or
+    // its sheet gives way to another (a later start hands over a folder while the catalogue tree's
+    // menu is open).
+    FPopupMenu = new TPopupMenu(this);
 }
 
 TJOVTreeView::~TJOVTreeView() = default;
@@ -741,7 +744,10 @@ void TJOVTreeView::ImageMouseUp(TMouseButton Button, int X, int Y)
         if (index == -1)
             return;
         if (Button == mbLeft) {
-            if (area == 1) {
+            if (area == 1 && index == FAktivItem) {
+                if (OnAktivItemClick)
+                    OnAktivItemClick(this);
+            } else if (area == 1) {
                 SelectItemIntern(index);
             } else if (area == 2) {
                 SelectItemIntern(index);
@@ -1042,15 +1048,15 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
     FMenuNode = nullptr;
     // The commands act on the marked row. An entry chosen after the mark has moved on (a second
     // start marked its folder, the row's node went) would act on another row than the one the
-    // menu was opened on: it does nothing then.
+    // menu was opened on, and one chosen while the tree is not shown on a row the user cannot
+    // see: it does nothing then.
     auto add = [&](TAction *action) {
         if (!action)
             return;
         TMenuItem *item = items->Add();
         item->SetAction(action);
         item->OnClick = [this, node, action](TObject *) {
-            const TJOVTreeViewItem *marked = GetItem(FAktivItem);
-            if (FMenuNode == node && marked && marked->Item == node)
+            if (MenuRowMarked(node))
                 action->Execute();
         };
     };
@@ -1083,7 +1089,29 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
         return;
     }
     FMenuNode = node;
+    FMenuAt = TPoint{X, Y};
     FPopupMenu->Popup(X, Y);
+}
+
+bool TJOVTreeView::MenuRowMarked(const TJOVDLDataTreeItem *ANode) const
+{
+    const TJOVTreeViewItem *marked = GetItem(FAktivItem);
+    return ANode && FMenuNode == ANode && marked && marked->Item == ANode && Showing();
+}
+
+bool TJOVTreeView::PopUpMenuOpen() const
+{
+    return FPopupMenu->Menu() != nullptr;
+}
+
+void TJOVTreeView::ReopenPopUpMenu()
+{
+    // From the window's own queue: the closing of the menu before and of what took its place
+    // ends first (a menu opened while they end would go with them).
+    QTimer::singleShot(0, this, [this] {
+        if (MenuRowMarked(FMenuNode) && FPopupMenu->Items()->Count() > 0 && !PopUpMenuOpen())
+            FPopupMenu->Popup(FMenuAt.X, FMenuAt.Y);
+    });
 }
 
 void TJOVTreeView::EnableDisableToolbarButtons()

@@ -137,9 +137,10 @@ public:
     // Hit test in image coordinates: the row index (-1 none) and the area (1 caption, 2 open box,
     // 3 closed box, -1 elsewhere).
     void GetSelectedItemArea(int X, int Y, int &AIndex, int &AArea) const;
-    // A mouse release at (X, Y) of the image. The left button acts on the row hit; the right
-    // button marks the row hit (as a left click on its caption would) and opens its context menu,
-    // whose entries act on that marked row. A tree without any menu entries is left as it is.
+    // A mouse release at (X, Y) of the image. The left button acts on the row hit (a click on the
+    // marked row's caption raises OnAktivItemClick); the right button marks the row hit (as a
+    // left click on its caption would) and opens its context menu, whose entries act on that
+    // marked row. A tree without any menu entries is left as it is.
     void ImageMouseUp(TMouseButton Button, int X, int Y);
     void ImageDblClick(int X, int Y);
 
@@ -152,11 +153,20 @@ public:
         BuildStalePicture();
         return FBitmap;
     }
-    TPopupMenu *PopupMenu() const { return FPopupMenu.get(); }
+    TPopupMenu *PopupMenu() const { return FPopupMenu; }
+    // The context menu is open.
+    bool PopUpMenuOpen() const;
+    // Opens the context menu once more where it was opened last, with the same entries, once the
+    // events queued now have run, while its row is still the marked one and the tree shows (a box
+    // that told something about that row took the menu's place).
+    void ReopenPopUpMenu();
 
     TOnBeforeChange OnBeforeChange;
     TNotifyEvent OnChange;
     TOnExtendTree OnExtendTree;
+    // A left click on the caption of the row that is marked already: the mark and the tree's
+    // active node stay as they are, and the owner may look at that row's content again.
+    TNotifyEvent OnAktivItemClick;
 
 protected:
     void Resize() override;
@@ -185,6 +195,8 @@ private:
     int VisibleChildCount(const TJOVDLDataTreeItem *AItem) const;
     int IconIndex(const TJOVDLDataTreeItem *AItem) const;
     void ShowPopUpMenu(int X, int Y, int AIndex);
+    // The menu was opened on ANode's row, that row is still the marked one and the tree shows.
+    bool MenuRowMarked(const TJOVDLDataTreeItem *ANode) const;
     // One pass of SelectFolder from the root over the levels present: the walk holds the folder,
     // the levels read (or read once more) on the way so far, and the answer to give.
     struct TFolderWalk;
@@ -225,8 +237,9 @@ private:
     TJOVScrollbar *FScrollbar = nullptr;     // child control
     TImage32 *FImage = nullptr;              // child control
     TBitmap32 FBitmap;
-    bool FPictureStale = false; // sized while hidden: the picture waits for the first paint
-    std::unique_ptr<TPopupMenu> FPopupMenu;
+    bool FPictureStale = false;       // sized while hidden: the picture waits for the first paint
+    TPopupMenu *FPopupMenu = nullptr; // Qt child
+    TPoint FMenuAt;                   // where the menu was opened last, on the screen
     // The node of the row the menu was last opened on (not owned; cleared when it is freed).
     const TJOVDLDataTreeItem *FMenuNode = nullptr;
     std::deque<std::function<void()>> FSteps;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 
 #include <fcntl.h>
@@ -302,6 +303,172 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
     CloseThroughBoxes(*program, window);
     ExpectEnded(*program, QStringLiteral("JOVSystem after the deleted folder"));
     ::chmod(QFile::encodeName(closed).constData(), 0755);
+    const TCatalogueCheck check = CheckCatalogue();
+    ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
+    EXPECT_EQ(check.Images, 0) << "photos were imported";
+}
+
+// ---------------------------------------------------------------- a folder that goes while shown
+
+// JOVSystem, connected to its own catalogue, shows a folder whose photo lists well; outside the
+// program the folder is then deleted ("weg"), or closed to the account (mode 000, "zu"). Each
+// command that needs the folder looks at it when it runs and tells the real reason once, with
+// nothing asked before: Bildliste › Einfügen, Baum › Ordner importieren, Baum › Aktualisieren
+// (which lists the folder again: the deleted one's row goes, the closed one's stays marked). A
+// click on the closed folder's marked row tells it again; with another folder shown, a right-click
+// on its row tells it and then opens the row's menu. No photo lands anywhere, none is imported.
+TEST_F(Programs, JOVSystemTellsAFolderThatWentWhileShownAtEachCommand)
+{
+    const QString normal = FHome->MakeFolder(QStringLiteral("Bilder/normal"));
+    const QString gone = FHome->MakeFolder(QStringLiteral("Bilder/weg"));
+    const QString closed = FHome->MakeFolder(QStringLiteral("Bilder/zu"));
+    ASSERT_FALSE(normal.isEmpty() || gone.isEmpty() || closed.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+                              normal + QStringLiteral("/n.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              gone + QStringLiteral("/w.jpg")));
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
+                              closed + QStringLiteral("/z.jpg")));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {normal + QStringLiteral("/n.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    const QRect tree = FolderTreeOf(window);
+    TTreeMark before;
+    ASSERT_TRUE(
+        WaitFor([&] { return (before = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
+        << "the tree marks no folder";
+    // Tells the box that comes next and that it is the only one: the text, empty when none came.
+    auto toldOnce = [&](const QString &AStep) {
+        const quint64 box = WaitForBox(*program, window, 10000);
+        Screenshot(FName + QLatin1Char('_') + AStep);
+        if (box == 0)
+            return QString();
+        QString told = BoxText(box);
+        EXPECT_TRUE(Confirm(*program, box)) << AStep.toStdString();
+        EXPECT_EQ(WaitForBox(*program, window, 3000), 0u)
+            << AStep.toStdString() << ": a further box";
+        return told;
+    };
+
+    const struct
+    {
+        const char *Name;
+        QString Folder, Photo;
+        std::function<bool()> Away;
+        QString Reason;
+        bool RowStays; // its row is still there, marked, once the tree is read again
+    } cases[] = {
+        {"deleted", gone, QStringLiteral("w.jpg"), [&] { return QDir(gone).removeRecursively(); },
+         QStringLiteral("Der Ordner „%1/“ ist nicht mehr vorhanden.").arg(gone), false},
+        {"closed", closed, QStringLiteral("z.jpg"),
+         [&] { return ::chmod(QFile::encodeName(closed).constData(), 0) == 0; },
+         QStringLiteral("Der Ordner „%1/“ kann nicht gelesen werden: Der Zugriff wurde "
+                        "verweigert.")
+             .arg(closed),
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString step = QLatin1String(c.Name);
+        // A later start hands over the folder's photo: the tree marks it and the photo shows.
+        auto later = Make(QStringLiteral("JOVSystem"));
+        ASSERT_TRUE(later->Start({c.Folder + QLatin1Char('/') + c.Photo}));
+        EXPECT_TRUE(later->WaitForExit(kExitMs)) << "the later start did not end";
+        // The tree may reach the folder by more than one way (the home lies below /tmp): the
+        // row is known by the mark leaving the row marked before.
+        TTreeMark marked;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                marked = TreeMarkOf(Screenshot(), tree);
+                return marked.Top >= 0 && marked.Top != before.Top;
+            },
+            20000, 250))
+            << "the handed-over folder is not marked";
+        ASSERT_TRUE(
+            WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                    20000, 250));
+        ASSERT_TRUE(CopyActivePhoto(*program, window));
+        ASSERT_TRUE(c.Away());
+
+        quint64 box = ChoosePaste(*program, window);
+        ASSERT_NE(box, 0u) << "the paste said nothing";
+        QString told = BoxText(box);
+        Screenshot(FName + QStringLiteral("_%1_paste").arg(step));
+        EXPECT_TRUE(told.contains(QStringLiteral("Es wurde nichts eingefügt: ") + c.Reason))
+            << told.toStdString();
+        ASSERT_TRUE(Confirm(*program, box));
+        EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "a further box after the paste";
+
+        // Baum › Ordner importieren.
+        ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                                   {QStringLiteral("Down"), QStringLiteral("Return")}));
+        told = toldOnce(step + QStringLiteral("_import"));
+        EXPECT_TRUE(told.contains(QStringLiteral("Es wurde nichts importiert: ") + c.Reason))
+            << told.toStdString();
+
+        // Baum › Aktualisieren.
+        ASSERT_TRUE(
+            ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
+        told = toldOnce(step + QStringLiteral("_refresh"));
+        EXPECT_TRUE(told.contains(c.Reason)) << told.toStdString();
+        EXPECT_TRUE(
+            WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) < kPhotoColours; },
+                    20000, 250))
+            << "the folder's photo still shows";
+        if (!c.RowStays) {
+            EXPECT_LT(WaitForMark(tree, -1).Top, 0) << "the tree marks a folder";
+            continue;
+        }
+        EXPECT_EQ(WaitForMark(tree, marked.Top).Top, marked.Top)
+            << "the folder's row is not marked";
+
+        // A click on the marked row.
+        ASSERT_TRUE(ClickTreeRow(marked, marked.Top));
+        told = toldOnce(step + QStringLiteral("_click"));
+        EXPECT_TRUE(told.contains(c.Reason)) << told.toStdString();
+
+        // With "normal" shown, a right-click on the row: the reason, then its menu.
+        auto back = Make(QStringLiteral("JOVSystem"));
+        ASSERT_TRUE(back->Start({normal + QStringLiteral("/n.jpg")}));
+        EXPECT_TRUE(back->WaitForExit(kExitMs)) << "the later start did not end";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const TTreeMark now = TreeMarkOf(Screenshot(), tree);
+                return now.Top >= 0 && now.Top != marked.Top;
+            },
+            20000, 250))
+            << "the first folder is not marked again";
+        ASSERT_TRUE(Click(QPoint(marked.Left + 20, marked.Top + kTreeRow / 2), 3));
+        // The error box comes once the folder has been tried; the menu may show before it.
+        box = 0;
+        WaitFor(
+            [&] {
+                for (quint64 w : program->Windows())
+                    if (w != window && WindowName(w) == QStringLiteral("Fehler"))
+                        box = w;
+                return box != 0;
+            },
+            10000, 100);
+        ASSERT_NE(box, 0u) << "the right-click told nothing";
+        told = BoxText(box);
+        EXPECT_TRUE(told.contains(c.Reason)) << told.toStdString();
+        ASSERT_TRUE(Confirm(*program, box));
+        const quint64 menu = WaitForBox(*program, window, 10000);
+        Screenshot(FName + QStringLiteral("_%1_menu").arg(step));
+        EXPECT_NE(menu, 0u) << "the row's menu did not open after the box";
+        if (menu != 0) {
+            EXPECT_TRUE(Key(QStringLiteral("Escape")));
+            EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000));
+        }
+    }
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the folders that went"));
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+    EXPECT_EQ(QDir(normal).entryList(QDir::Files), QStringList{QStringLiteral("n.jpg")});
+    EXPECT_EQ(QDir(closed).entryList(QDir::Files), QStringList{QStringLiteral("z.jpg")});
     const TCatalogueCheck check = CheckCatalogue();
     ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
     EXPECT_EQ(check.Images, 0) << "photos were imported";

@@ -74,6 +74,38 @@ protected:
         return Key(QStringLiteral("Return")) &&
                WaitFor([&] { return !AProgram.Windows().contains(AMenu); }, 10000);
     }
+    // An album made through the album root's menu (Aktualisieren, Album anlegen …) and its
+    // dialog, the root's caption at AAt.
+    void MakeAlbum(TProgram &AProgram, quint64 AWindow, const QPoint &AAt, const QString &AName)
+    {
+        const quint64 menu = OpenMenu(AProgram, AWindow, AAt, QStringLiteral("root_menu_") + AName);
+        ASSERT_NE(menu, 0u);
+        ASSERT_TRUE(ChooseEntry(AProgram, menu, 2));
+        const quint64 dialog = WaitForBox(AProgram, AWindow, 20000);
+        ASSERT_NE(dialog, 0u) << "no album dialog";
+        const QPoint at = ClientGeometry(dialog).topLeft();
+        ASSERT_TRUE(Click(at + QPoint(144, 74))); // the name
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(TypeText(AName));
+        Screenshot(FName + QStringLiteral("_dialog_") + AName);
+        ASSERT_TRUE(Click(at + QPoint(545, 426))); // "Anlegen"
+        ASSERT_TRUE(WaitFor([&] { return !AProgram.Windows().contains(dialog); }, 20000))
+            << "the album dialog did not close";
+    }
+    // Clicks the row at ARow (the tree's first row marked at AFirst) until the tree marks an album
+    // there: a row one level below the album root, which a catalogue read after the album's task
+    // shows (the row of a section below would be marked at the left of the first row).
+    static bool WaitForAlbumRow(const QRect &ATree, const TTreeMark &AFirst, int ARow)
+    {
+        const QPoint at(AFirst.Left + 23, AFirst.Top + ARow * kRow + 9);
+        return WaitFor(
+            [&] {
+                Click(at);
+                const TTreeMark mark = TreeMarkOf(Screenshot(), ATree);
+                return mark.Top == AFirst.Top + ARow * kRow && mark.Left > AFirst.Left;
+            },
+            20000, 500);
+    }
     // Closes the program; while it still has tasks it asks, and "Nein" keeps it until they are
     // done.
     static bool CloseWhenDone(TProgram &AProgram, quint64 AWindow)
@@ -163,22 +195,13 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
 
     // Two albums through the album root's menu: Aktualisieren, Album anlegen ….
     for (const QString &name : {QStringLiteral("AlbumA"), QStringLiteral("AlbumB")}) {
-        menu = OpenMenu(*program, window, caption(2), QStringLiteral("root_menu_") + name);
-        ASSERT_NE(menu, 0u);
-        ASSERT_TRUE(ChooseEntry(*program, menu, 2));
-        const quint64 dialog = WaitForBox(*program, window, 20000);
-        ASSERT_NE(dialog, 0u) << "no album dialog";
-        const QPoint at = ClientGeometry(dialog).topLeft();
-        ASSERT_TRUE(Click(at + QPoint(144, 74))); // the name
-        ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
-        ASSERT_TRUE(TypeText(name));
-        Screenshot(FName + QStringLiteral("_dialog_") + name);
-        ASSERT_TRUE(Click(at + QPoint(545, 426))); // "Anlegen"
-        ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(dialog); }, 20000))
-            << "the album dialog did not close";
+        MakeAlbum(*program, window, caption(2), name);
+        if (HasFatalFailure())
+            return;
     }
-    // The album root opened by its box: AlbumA and AlbumB below it.
+    // The album root opened by its box: AlbumA and AlbumB below it, once their tasks are done.
     ASSERT_TRUE(Click(expander(2)));
+    ASSERT_TRUE(WaitForAlbumRow(tree, first, 4)) << "AlbumB does not show";
     Screenshot(FName + QStringLiteral("_albums"));
 
     // AlbumA clicked (marked), AlbumB right-clicked: the mark moves to AlbumB; "Album löschen"
@@ -200,6 +223,74 @@ TEST_F(TreeMenus, JOVSystemActsOnTheRightClickedFolderAndAlbum)
     ASSERT_TRUE(check.Error.isEmpty()) << check.Error.toStdString();
     EXPECT_EQ(check.Sizes.keys(),
               (QList<QString>{QStringLiteral("zwei_a.jpg"), QStringLiteral("zwei_b.jpg")}));
+    QString error;
+    EXPECT_EQ(AlbumCaptions(*FHome, &error), QStringList{QStringLiteral("AlbumA")});
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+// The user opens the menu of the album "AlbumA" in the catalogue tree; before an entry is chosen,
+// a later start hands over a folder, and the window shows the folder tree. The album's menu has
+// gone with its tree: the keys that would have chosen "Album löschen" find no menu, and the album
+// stays.
+TEST_F(TreeMenus, JOVSystemClosesTheAlbumMenuWhenALaterStartHandsOverAFolder)
+{
+    const QString eins = FHome->MakeFolder(QStringLiteral("Bilder/Eins"));
+    ASSERT_FALSE(eins.isEmpty());
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
+                              eins + QStringLiteral("/eins.jpg")));
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {eins + QStringLiteral("/eins.jpg")});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(ConnectCatalogue(*program, window));
+    const QRect client = ClientGeometry(window);
+    const QRect tree(client.left() + 28, client.top() + 140, 266, client.height() - 200);
+    TTreeMark shown;
+    ASSERT_TRUE(
+        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
+        << "the tree marks no folder";
+    // A click on the marked folder puts the focus into the side panel; Ctrl+Tab turns up the
+    // catalogue tree with its first row marked.
+    ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab")));
+    TTreeMark first;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            first = TreeMarkOf(Screenshot(), tree);
+            return first.Top >= 0 && first.Top != shown.Top;
+        },
+        20000, 250))
+        << "the catalogue tree's first row is not marked (mark at " << first.Top << ")";
+    const QPoint origin(first.Left - 37, first.Top - 2);
+    auto caption = [&](int ARow) { return origin + QPoint(60, ARow * kRow + 11); };
+    MakeAlbum(*program, window, caption(2), QStringLiteral("AlbumA"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Click(origin + QPoint(9, 2 * kRow + 11))); // the album root opened
+    ASSERT_TRUE(WaitForAlbumRow(tree, first, 3)) << "AlbumA does not show";
+    ASSERT_TRUE(Click(caption(2)));
+    ASSERT_TRUE(WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == first.Top + 2 * kRow; },
+                        10000, 250));
+    const quint64 menu = OpenMenu(*program, window, caption(3), QStringLiteral("album_menu"));
+    ASSERT_NE(menu, 0u);
+
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({eins}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    EXPECT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000))
+        << "the album's menu stayed open over the folder tree";
+    EXPECT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250))
+        << "the window does not show the handed-over folder in the folder tree";
+    Screenshot(FName + QStringLiteral("_handed_over"));
+    // What the user would have pressed for "Album löschen" (Aktualisieren, Album anlegen …,
+    // Album bearbeiten …, Album löschen), had the menu stayed.
+    if (program->Windows().contains(menu))
+        ChooseEntry(*program, menu, 4);
+    EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "a box or a dialog came up";
+
+    CloseWhenDone(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the hand-over"));
     QString error;
     EXPECT_EQ(AlbumCaptions(*FHome, &error), QStringList{QStringLiteral("AlbumA")});
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();

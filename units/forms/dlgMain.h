@@ -652,6 +652,11 @@ private:
     // chose), else, with no folder marked, of the folder shown. True when the list holds that
     // folder's photos whole; while it is still being read, the import is due once it is there.
     bool FolderImportReady();
+    // Why the folder the list shows cannot be listed now (gone, or closed to the user), as the
+    // user is told it; empty when it can be, or when no folder is shown.
+    QString ShownFolderFailure() const;
+    // Lists the folder shown once more when it cannot be listed now or could not be last time.
+    void ListBrokenFolderAgain();
     // Runs the folder import that waited for its folder's list.
     void RunDueFolderImport();
     // The folder whose import waits for its list; empty for none.

@@ -92,10 +92,12 @@ void TfrmMain::RunImport(TFileItems AWhich)
 {
     if (!FCurrent || FCurrent != FQueryFile)
         return;
-    // A folder that cannot be listed has nothing to import: the user learns why.
-    if (AWhich == TFileItems::All && !FQueryFile->ListedFolderError().isEmpty()) {
-        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") +
-                      FQueryFile->ListedFolderError());
+    // The photos lie in the folder the list shows. It is looked at now, not as it was when it was
+    // listed: gone or closed to the user since, it has nothing to import, and the user learns why
+    // before anything is asked.
+    if (const QString why = ShownFolderFailure(); !why.isEmpty()) {
+        FFolderImportDue.clear();
+        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") + why);
         return;
     }
     TJOVDLDataList *list = FCurrent->DataList();
@@ -109,6 +111,15 @@ void TfrmMain::RunImport(TFileItems AWhich)
     commands.Import(ImageCommandItemsOf(list, AWhich == TFileItems::Active),
                     AWhich == TFileItems::Marked,
                     [this](TObject *Sender) { TaskDoneAddImage(Sender); });
+}
+
+QString TfrmMain::ShownFolderFailure() const
+{
+    const QString folder = ShownFolder();
+    if (folder.isEmpty())
+        return QString();
+    const int error = TJOVDLQueryFile::FolderListError(folder);
+    return error == 0 ? QString() : TJOVDLQueryFile::FolderFailureText(folder, error);
 }
 
 namespace {
@@ -225,12 +236,6 @@ void TfrmMain::RunCutCopy(TFileItems AWhich, bool ACut)
 {
     if (!FCurrent || FCurrent != FQueryFile)
         return;
-    // A folder that cannot be listed has nothing to import: the user learns why.
-    if (AWhich == TFileItems::All && !FQueryFile->ListedFolderError().isEmpty()) {
-        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") +
-                      FQueryFile->ListedFolderError());
-        return;
-    }
     TJOVDLDataList *list = FCurrent->DataList();
     if (AWhich == TFileItems::Marked && list->SelectionCount() <= 0)
         return;
@@ -282,13 +287,9 @@ void TfrmMain::AcPasteExecute()
                                          "Bitte den Zielordner im Ordnerbaum wählen."));
             return;
         }
-        if (!FQueryFile->ListedFolderError().isEmpty()) {
-            ShowErrorText(QStringLiteral("Es wurde nichts eingefügt: ") +
-                          FQueryFile->ListedFolderError());
-            return;
-        }
-        if (!DirectoryExists(folder)) {
-            ShowError(kErrorTargetFolderMissing, FileNameShown(folder));
+        // Looked at now: the folder may have gone or been closed to the user since it was listed.
+        if (const QString why = ShownFolderFailure(); !why.isEmpty()) {
+            ShowErrorText(QStringLiteral("Es wurde nichts eingefügt: ") + why);
             return;
         }
         TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);

@@ -158,9 +158,10 @@ void TfrmMain::AcTreeFotoAlbumEditExecute()
                 // The dialog runs from the window's own queue, not inside the read's answer.
                 QTimer::singleShot(0, this, [this, albumID, album] {
                     // Another program may have deleted the album meanwhile: then there is nothing
-                    // to edit. The user may have gone on to another node while waiting.
+                    // to edit. The user may have gone on to another node while waiting, or the
+                    // window may show the folders now (a later start handed one over).
                     TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
-                    if (!active || active->ItemTyp() != tIDBAlbumItem ||
+                    if (!TreeSheetCatalogue() || !active || active->ItemTyp() != tIDBAlbumItem ||
                         active->ItemID() != albumID)
                         return;
                     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeFotoAlbumEditExecute"),
@@ -250,8 +251,8 @@ void TfrmMain::AcTreeKeywordCategoryEditExecute()
                     return;
                 QTimer::singleShot(0, this, [this, categoryID, category] {
                     TJOVDLDataTreeItemDB *active = ActiveCatalogueNode();
-                    if (!active || active->ItemTyp() != tIDBKeywordKatItem ||
-                        active->ItemID() != categoryID)
+                    if (!TreeSheetCatalogue() || !active ||
+                        active->ItemTyp() != tIDBKeywordKatItem || active->ItemID() != categoryID)
                         return;
                     TraceGuard(kModul, QStringLiteral("TfrmMain.AcTreeKeywordCategoryEditExecute"),
                                [&] { EditKeywordCategory(active, *category); });
@@ -448,17 +449,26 @@ void TfrmMain::AcTreeRefreshExecute()
                 tree->SetAktItem(node);
                 tree->SetQueryImageListOnActiveChange(query);
             }
-            // A folder shown that could not be listed is asked for once more: it may be back,
-            // or the user learns again why it is not.
-            if (!catalogue && !FQueryFile->ListedFolderError().isEmpty()) {
-                TJOVDLQueryParamsImageListFile params;
-                params.SetPath(FQueryFile->ListedFolder());
-                FQueryFile->DoImageListQuery(&params);
-            }
+            if (!catalogue)
+                ListBrokenFolderAgain();
             EnableDisableTreeFkt();
             EnableDisableImageFkt(1);
             EnableDisableImageListFkt(1);
             SetImageListSubMenuCaption();
         });
     });
+}
+
+void TfrmMain::ListBrokenFolderAgain()
+{
+    // Listed once more, a folder that was deleted or closed to the user since it was listed (or
+    // could not be listed then) shows no stale photos and says why, once, as when it is chosen
+    // afresh; one that is back shows its photos. A folder that lists as before keeps its list.
+    if (FCurrent != FQueryFile || ShownFolder().isEmpty())
+        return;
+    if (FQueryFile->ListedFolderError().isEmpty() && ShownFolderFailure().isEmpty())
+        return;
+    TJOVDLQueryParamsImageListFile params;
+    params.SetPath(FQueryFile->ListedFolder());
+    FQueryFile->DoImageListQuery(&params);
 }

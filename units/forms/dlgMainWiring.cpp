@@ -184,9 +184,17 @@ void TfrmMain::WireQueryEvents()
         QMetaObject::invokeMethod(
             this,
             [this, folder, reason] {
-                if (FQueryFile->ListedFolder() == folder &&
-                    FQueryFile->ListedFolderError() == reason)
-                    ShowErrorText(reason);
+                if (FQueryFile->ListedFolder() != folder ||
+                    FQueryFile->ListedFolderError() != reason)
+                    return;
+                // A right-click on the folder's row opened its menu: the box takes the menu's
+                // place, and the menu comes back once the box is read.
+                const bool menu = FFileTree->PopUpMenuOpen();
+                if (menu)
+                    FFileTree->PopupMenu()->ClosePopup();
+                ShowErrorText(reason);
+                if (menu)
+                    FFileTree->ReopenPopUpMenu();
             },
             Qt::QueuedConnection);
     });
@@ -339,6 +347,9 @@ void TfrmMain::WireTrees()
         FQueryFile->DoImageTreeQuery(&level);
     });
     FHooks.Hook(FFileTree->OnChange, [this](TObject *) { EnableDisableTreeFkt(); });
+    // A click on the marked folder (the one the list shows) looks at it again when it could not be
+    // listed or cannot be now: the user who clicks it learns why it shows no photos.
+    FHooks.Hook(FFileTree->OnAktivItemClick, [this](TObject *) { ListBrokenFolderAgain(); });
     FDBTree->SetQuery(FQueryDB);
     FDBTree->SetUseToolbar(true);
     FDBTree->AcRefresh = FAcTree.Refresh;

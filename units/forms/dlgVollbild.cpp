@@ -41,8 +41,8 @@ TfrmVollBild::TfrmVollBild(QWidget *AOwner, TJOVLanguage *ALanguage)
     TTraceScope trace(kModul, "TfrmVollBild.FormCreate");
     trace.Guard([&] {
         FImageImages = std::make_unique<TJOVImageImages>();
-        // Owned by the window, so that an open menu closes with it.
-        FPopUpImage = std::make_unique<TPopupMenu>(this);
+        // A Qt child of the window, so that an open menu closes with it.
+        FPopUpImage = new TPopupMenu(this);
         FImage->SetLanguage(FLanguage);
         FImageState->SetIcons(FImageImages.get());
         LayoutCaption();

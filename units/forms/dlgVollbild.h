@@ -67,7 +67,7 @@ public:
     TLabel *LblListPosition() const { return FLblListPosition; }
     TJOVImageState *ImageState() const { return FImageState; }
     TSpeedButton *BtnClose() const { return FBtnClose; }
-    TPopupMenu *PopUpImage() const { return FPopUpImage.get(); }
+    TPopupMenu *PopUpImage() const { return FPopUpImage; }
     int ScrollDiff() const { return FScrollDiff; }
 
     // The main window hands on its status bar's position text.
@@ -98,7 +98,7 @@ private:
     TVollbildCommands FCommands;
     int FScrollDiff = 0;
     std::unique_ptr<TJOVImageImages> FImageImages; // owned
-    std::unique_ptr<TPopupMenu> FPopUpImage;       // owned; closes when the window hides
+    TPopupMenu *FPopUpImage = nullptr;             // Qt child; closes when the window hides
     TJOVShapePanel *FPanCaption = nullptr, *FPanCaptionBorder = nullptr, *FPanBottom = nullptr;
     TJOVShapePanel *FLineTop = nullptr, *FLineLeft = nullptr, *FLineRight = nullptr;
     TJOVImageState *FImageState = nullptr;

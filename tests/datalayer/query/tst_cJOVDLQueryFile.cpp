@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -305,6 +306,40 @@ TEST_F(FolderQuery, AFolderThatCannotBeListedShowsAnEmptyListWithItsReason)
     EXPECT_EQ(ListFolder(folder), 0);
     EXPECT_EQ(query->DataList()->Count(), 1);
     EXPECT_EQ(query->ListedFolderError(), QString());
+}
+
+// A folder is looked at as a listing would open it: only a name that leads nowhere is told as
+// gone; a folder that is there but cannot be opened is told with the system's reason.
+TEST(FolderListCheck, TellsAGoneFolderApartFromOneThatCannotBeOpened)
+{
+    const QString base = testenv::TempFolder() + "pruefen/";
+    ASSERT_TRUE(QDir().mkpath(base + "da"));
+    ASSERT_TRUE(WriteFile(base + "datei", QByteArray("kein Ordner")));
+    ::symlink("schleife", QFile::encodeName(base + "schleife").constData());
+    const struct
+    {
+        const char *Name;
+        QString Folder;
+        int Error;
+        QString Told;
+    } cases[] = {
+        {"a folder that lists", base + "da/", 0, QString()},
+        {"a folder that is gone", base + "weg/", ENOENT,
+         QStringLiteral("Der Ordner „%1weg/“ ist nicht mehr vorhanden.").arg(base)},
+        {"a file in the folder's place", base + "datei/", ENOTDIR,
+         QStringLiteral("Der Ordner „%1datei/“ ist nicht mehr vorhanden.").arg(base)},
+        {"a loop of links", base + "schleife/", ELOOP,
+         QStringLiteral("Der Ordner „%1schleife/“ kann nicht gelesen werden: Zu viele "
+                        "symbolische Verknüpfungen im Pfad.")
+             .arg(base)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int error = TJOVDLQueryFile::FolderListError(c.Folder);
+        EXPECT_EQ(error, c.Error);
+        EXPECT_EQ(error == 0 ? QString() : TJOVDLQueryFile::FolderFailureText(c.Folder, error),
+                  c.Told);
+    }
 }
 
 // A folder whose name is Latin-1 lists its own photos, whose EXIF data, thumbnails and pictures

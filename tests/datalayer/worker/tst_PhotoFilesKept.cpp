@@ -311,6 +311,14 @@ std::vector<TCase> Cases()
                                                             p.Here + "dst/");
          },
          2, "Die Datei ist nicht mehr vorhanden.", [](const TPlace &) {}},
+        {"a move of a photo behind a loop of links", TNeeds::Nothing,
+         [](const TPlace &p) {
+             ::symlink("schleife", QFile::encodeName(p.Here + "src/schleife").constData());
+             return FileTask<TJOVDLWorkerTaskFileMoveImage>(p.Here + "src/schleife/bild.jpg",
+                                                            p.Here + "dst/");
+         },
+         2, "Die Datei kann nicht gelesen werden: Zu viele symbolische Verknüpfungen im Pfad.",
+         [](const TPlace &) {}},
         {"a relative link moved to a folder at another depth", TNeeds::Nothing,
          [](const TPlace &p) {
              Photo(p.Here + "real/r.jpg");
@@ -452,6 +460,19 @@ std::vector<TCase> Cases()
          },
          6, "Kopieren fehlgeschlagen: Der Zugriff wurde verweigert.",
          [](const TPlace &p) { EXPECT_TRUE(Entries(p.Here + "dst/").isEmpty()); }},
+        {"a copy out of a folder that may not be entered", TNeeds::OrdinaryUser,
+         [](const TPlace &p) {
+             QDir().mkpath(p.Here + "dst/");
+             const QString photo = Photo(p.Here + "src/bild.jpg");
+             Chmod(p.Here + "src/", 0);
+             return FileTask<TJOVDLWorkerTaskFileCopyImage>(photo, p.Here + "dst/");
+         },
+         2, "Die Datei kann nicht gelesen werden: Der Zugriff wurde verweigert.",
+         [](const TPlace &p) {
+             Chmod(p.Here + "src/", 0700);
+             EXPECT_EQ(Read(p.Here + "src/bild.jpg"), PhotoBytes());
+             EXPECT_TRUE(Entries(p.Here + "dst/").isEmpty());
+         }},
         {"a delete in a write-protected folder", TNeeds::OrdinaryUser,
          [](const TPlace &p) {
              const QString photo = Photo(p.Here + "src/bild.jpg");

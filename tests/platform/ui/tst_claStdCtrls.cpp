@@ -469,35 +469,42 @@ TEST(PopupMenu, GoesWithItsItemsAndSubItemsHoweverItGoes)
 }
 
 // An open menu ends with the window it belongs to, whether the window or a control in it owns the
-// menu, and however the window goes away: hidden, closed or freed. Shown again, the window opens
-// the menu as before.
+// menu, and however the window goes away: hidden, closed or freed. A control's menu ends as well
+// when the sheet the control sits on is hidden (another sheet turned up). Shown again, the window
+// opens the menu as before.
 TEST(PopupMenu, EndsWithItsWindow)
 {
     struct Case
     {
         const char *What;
         bool ByControl;
-        std::function<void(QPointer<QWidget> &)> Away;
+        std::function<void(QPointer<QWidget> &, QWidget *)> Away;
     } cases[] = {
-        {"the window hidden", false, [](QPointer<QWidget> &w) { w->hide(); }},
-        {"the window closed", false, [](QPointer<QWidget> &w) { w->close(); }},
-        {"the window of its control closed", true, [](QPointer<QWidget> &w) { w->close(); }},
-        {"the window freed", true, [](QPointer<QWidget> &w) { delete w.data(); }},
+        {"the window hidden", false, [](QPointer<QWidget> &w, QWidget *) { w->hide(); }},
+        {"the window closed", false, [](QPointer<QWidget> &w, QWidget *) { w->close(); }},
+        {"the window of its control closed", true,
+         [](QPointer<QWidget> &w, QWidget *) { w->close(); }},
+        {"the sheet of its control hidden", true,
+         [](QPointer<QWidget> &, QWidget *s) { s->hide(); }},
+        {"the window freed", true, [](QPointer<QWidget> &w, QWidget *) { delete w.data(); }},
     };
     for (const Case &c : cases) {
         QPointer<QWidget> window = new QWidget;
         window->resize(200, 100);
-        auto *control = new QWidget(window);
+        auto *sheet = new QWidget(window);
+        sheet->resize(200, 100);
+        auto *control = new QWidget(sheet);
         auto *menu = new TPopupMenu(c.ByControl ? control : window.data());
         menu->Items()->Add(QStringLiteral("Eins"));
         const QPointer<TPopupMenu> alive = menu;
         for (int round = 0; round < 2; ++round) {
+            sheet->show();
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << c.What;
             menu->Popup(10, 10);
             const QPointer<QMenu> open = menu->Menu();
             ASSERT_TRUE(open) << c.What;
-            c.Away(window);
+            c.Away(window, sheet);
             EXPECT_TRUE(!open || !open->isVisible()) << c.What << ", round " << round;
             EXPECT_TRUE(!alive || !alive->Menu()) << c.What;
             if (!window)

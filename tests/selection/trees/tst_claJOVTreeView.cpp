@@ -742,3 +742,58 @@ view->OnBeforeChange = nullptr;
 view->AcRefresh = nullptr;
 view->AcImportDir = nullptr;
 }
+
+// The tree sits on a sheet of a window, as the main window's trees do. An open menu closes when
+// the sheet gives way (a later start turns up the other tree), and an entry reached after its
+// tree has left the screen does nothing; shown again, the tree's menu opens and acts as before.
+TEST_F(FolderTreeView, AnOpenMenuClosesWithItsSheetAndActsOnlyWhileItsTreeShows)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 280);
+    auto *sheet = new QWidget(window.get());
+    sheet->resize(320, 280);
+    view->SetParent(sheet);
+    view->SetBounds(0, 0, 300, 260);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    view->Expand(0);
+    TAction import;
+    import.SetCaption(QStringLiteral("Ordner importieren"));
+    QStringList imported;
+    import.OnExecute = [&](TObject *) { imported << ActivePath();
+};
+view->AcImportDir = &import;
+view->SetOptEnableDB(true);
+
+const struct
+{
+    const char *What;
+    bool SheetShown; // when the entry is reached
+    QStringList Imported;
+} cases[] = {
+    {"the entry chosen while the tree shows", true, {home + "Urlaub/"}},
+    {"the entry reached after the sheet gave way", false, {}},
+};
+for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    imported.clear();
+    sheet->show();
+    view->SetAktivItem(view->GetItem(RowOf("Bild"))->Item);
+    RightClickCaption(view.get(), RowOf("Urlaub"));
+    const QPointer<QMenu> menu = view->PopupMenu()->Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(view->PopupMenu()->Items()->Count(), 1);
+    TMenuItem *entry = view->PopupMenu()->Items()->Items(0);
+    if (!c.SheetShown) {
+        sheet->hide();
+        EXPECT_TRUE(!menu || !menu->isVisible()) << "the menu stayed open";
+        EXPECT_EQ(view->PopupMenu()->Menu(), nullptr);
+    }
+    entry->Click();
+    QApplication::processEvents();
+    EXPECT_EQ(imported, c.Imported);
+    view->PopupMenu()->ClosePopup();
+}
+view->AcImportDir = nullptr;
+view->SetParent(nullptr);
+}

@@ -260,4 +260,116 @@ TEST_F(FolderMarkTest, TheTreeMarksNoFolderButTheOneTheListShows)
     testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_folder_mark"));
 }
 
+// A folder that lists well is shown, then deleted outside the program. Each way the user meets
+// it looks at the folder as it is then and says why, once: the tree read again and a click on its
+// marked row list it again (an empty list, the reason); a paste names the reason, not a missing
+// target; a right-click on its row while another folder is shown tells the reason in place of the
+// row's menu, which opens once the box is read.
+TEST_F(FolderMarkTest, AFolderDeletedWhileItIsShownIsToldAsGoneByEachCommand)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Ablage/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray normal = base + "normal/";
+    const QByteArray gone = base + "weg/";
+    ASSERT_TRUE(rawnames::MakePath(normal));
+    ASSERT_TRUE(RawPhoto(normal, "n.jpg", 0));
+    const QString goneReason =
+        QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(QString::fromUtf8(gone));
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // Whether the tree's menu was open while each box was told.
+    QList<bool> menuUnderBox;
+    TTrace::SetErrorWindow(
+        [&](const QString &msg, const QString &, const QString &, const QString &) {
+            FErrors << msg;
+            menuUnderBox << main.FileTree()->PopUpMenuOpen();
+        });
+    OnlyVolume(main, volume);
+    if (HasFatalFailure())
+        return;
+
+    enum TAfter { FolderMarked, NothingMarked };
+    const struct
+    {
+        const char *Name;
+        bool ShowGone;  // the deleted folder is the one shown (else "normal" is)
+        const char *Do; // a command, or "click", "right-click" on the deleted folder's row
+        QStringList Told;
+        TAfter Marked;
+        bool EmptyList; // the list no longer shows the deleted folder's photo
+        bool MenuOpen;  // the tree's menu is open afterwards
+    } cases[] = {
+        {"Baum › Aktualisieren", true, "AcTreeRefresh", {goneReason}, NothingMarked, true, false},
+        {"a click on the marked row", true, "click", {goneReason}, FolderMarked, true, false},
+        {"Bildliste › Einfügen",
+         true,
+         "AcListPaste",
+         {QStringLiteral("Es wurde nichts eingefügt: ") + goneReason},
+         FolderMarked,
+         false,
+         false},
+        {"a right-click on its row", false, "right-click", {goneReason}, FolderMarked, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(rawnames::MakePath(gone));
+        ASSERT_TRUE(RawPhoto(gone, "w.jpg", 1));
+        // The tree learns of the folder as it is now.
+        ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
+        const QByteArray shown = c.ShowGone ? gone : normal;
+        main.HandleParameter(QString::fromUtf8(shown + (c.ShowGone ? "w.jpg" : "n.jpg")));
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                       FileNameBytes(main.ShownFolder()) == shown;
+            },
+            20000));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
+        ASSERT_EQ(FileNameBytes(MarkedFolder(main)), shown);
+        ASSERT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCopy"))->Execute());
+        FErrors.clear();
+        menuUnderBox.clear();
+        FQuestions.Expect({mrYes});
+        const int row = TreeRowOf(main, gone);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(::unlink(rawnames::Path(gone, "w.jpg").constData()), 0);
+        ASSERT_EQ(::rmdir(gone.constData()), 0);
+
+        const QString what = QString::fromLatin1(c.Do);
+        if (what == QLatin1String("click")) {
+            ASSERT_TRUE(ClickTreeRow(main, row));
+        } else if (what == QLatin1String("right-click")) {
+            TJOVTreeView *tree = main.FileTree();
+            QTest::mouseClick(tree->Image(), Qt::RightButton, Qt::NoModifier,
+                              QPoint(tree->GetItem(row)->Level * 16 + 60,
+                                     row * TJOVTreeView::kItemHeight - tree->Position() + 11));
+        } else {
+            ASSERT_TRUE(main.Command(what)->Execute());
+        }
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] {
+                return !main.FileTree()->Loading() && FErrors.size() >= c.Told.size() &&
+                       (!c.EmptyList || Listed(main).isEmpty());
+            },
+            20000));
+        QApplication::processEvents();
+        EXPECT_EQ(FErrors, c.Told);
+        EXPECT_EQ(menuUnderBox, QList<bool>(c.Told.size(), false)) << "a box over the open menu";
+        EXPECT_EQ(FQuestions.Texts, QStringList()) << "something was asked";
+        EXPECT_EQ(Listed(main).isEmpty(), c.EmptyList);
+        EXPECT_EQ(FileNameBytes(MarkedFolder(main)),
+                  c.Marked == FolderMarked ? gone : QByteArray());
+        EXPECT_EQ(main.FileTree()->PopUpMenuOpen(), c.MenuOpen);
+        if (c.MenuOpen)
+            testscreens::Save(testscreens::Grab(&main), QStringLiteral("dlgMain_gone_menu"));
+        main.FileTree()->PopupMenu()->ClosePopup();
+        EXPECT_EQ(rawnames::List(normal), (QList<QByteArray>{"n.jpg"})) << "a photo was pasted";
+    }
+}
+
 } // namespace

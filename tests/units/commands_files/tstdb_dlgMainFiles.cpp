@@ -153,7 +153,8 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesAShownFolderTheTreeCannotMark)
 // The folder import takes the folder the tree marks and the list shows, another folder marked
 // before: a folder whose name is Latin-1 imports its own two photos, the folder whose real name
 // reads alike its own one, and a folder deleted outside the program after the tree had read it
-// imports nothing and says why.
+// imports nothing and says why, as does a folder deleted after its photos were listed, before
+// anything is asked.
 TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
 {
     const QString volume = testenv::TempFolder() + QStringLiteral("Import/");
@@ -162,8 +163,10 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
     const QByteArray latin1 = rawnames::Path(base, rawnames::Latin1Folder()) + "/";
     const QByteArray decoy = rawnames::Path(base, rawnames::DecoyFolder()) + "/";
     const QByteArray gone = base + "weg/";
-    for (const QByteArray &folder : {normal, latin1, decoy, gone})
+    const QByteArray late = base + "zuletzt/";
+    for (const QByteArray &folder : {normal, latin1, decoy, gone, late})
         ASSERT_TRUE(rawnames::MakePath(folder));
+    ASSERT_TRUE(RawPhoto(late, "z.jpg", 14));
     ASSERT_TRUE(RawPhoto(normal, "n.jpg", 15));
     ASSERT_TRUE(RawPhoto(latin1, "a.jpg", 12));
     ASSERT_TRUE(RawPhoto(latin1, "b.jpg", 13));
@@ -194,11 +197,14 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
 
     const QString goneReason =
         QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(QString::fromUtf8(gone));
+    const QString lateReason =
+        QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(QString::fromUtf8(late));
     const struct
     {
         const char *Name;
         QByteArray Folder;
         int Photos;
+        bool DeletedWhenListed; // deleted outside once its photos are listed
         QStringList Told;       // on the click
         QStringList Asked;      // by the import
         QStringList ImportTold; // by the import instead
@@ -207,6 +213,7 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
         {"the Latin-1 folder",
          latin1,
          2,
+         false,
          {},
          {QStringLiteral("2 Bilder werden in den Katalog aufgenommen.")},
          {},
@@ -214,6 +221,7 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
         {"the folder whose real name reads alike",
          decoy,
          1,
+         false,
          {},
          {QStringLiteral("Das Bild wird in den Katalog aufgenommen.")},
          {},
@@ -221,9 +229,18 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
         {"a folder deleted outside the program",
          gone,
          0,
+         false,
          {goneReason},
          {},
          {QStringLiteral("Es wurde nichts importiert: ") + goneReason},
+         {}},
+        {"a folder deleted outside the program while it is shown",
+         late,
+         1,
+         true,
+         {},
+         {},
+         {QStringLiteral("Es wurde nichts importiert: ") + lateReason},
          {}},
     };
     int imported = 0;
@@ -243,6 +260,10 @@ TEST_P(MainFilesCatalogue, TheFolderImportTakesTheMarkedFolderOrSaysWhyNot)
         QApplication::processEvents();
         EXPECT_EQ(FErrors, c.Told);
         EXPECT_EQ(FileNameBytes(MarkedFolder(*main)), c.Folder);
+        if (c.DeletedWhenListed) {
+            ASSERT_EQ(::unlink(rawnames::Path(late, "z.jpg").constData()), 0);
+            ASSERT_EQ(::rmdir(late.constData()), 0);
+        }
         ASSERT_TRUE(main->Command(QStringLiteral("AcTreeDirImport"))->Enabled());
         FErrors.clear();
         FQuestions.Expect({});
