@@ -273,7 +273,8 @@ QString NoFileThereText(const QString &AFileName)
                 // Named as the system reaches it ("a/../b" after a linked folder is not "b").
                 const QString real = CanonicalPath(folder);
                 if (!real.isEmpty())
-                    missing = Joined(real, NameText(missing));
+                    missing =
+                        JoinedPath(real, missing.mid(missing.lastIndexOf(QLatin1Char('/')) + 1));
             }
             break;
         }
@@ -287,8 +288,9 @@ QString NoFileThereText(const QString &AFileName)
         if (n <= 0 || size_t(n) >= sizeof(buf))
             return QString();
         const QString target = FileNameFromBytes(QByteArray(buf, int(n)));
-        name = (QDir::isRelativePath(target) ? Joined(FolderText(danglingLink), target) : target) +
-               name.mid(danglingLink.size());
+        name =
+            (QDir::isRelativePath(target) ? JoinedPath(FolderText(danglingLink), target) : target) +
+            name.mid(danglingLink.size());
     }
     return QString();
 }

@@ -382,6 +382,12 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
     return true;
 }
 
+QString JoinedPath(const QString &AFolder, const QString &AName)
+{
+    return AFolder.endsWith(QLatin1Char('/')) ? AFolder + AName
+                                              : AFolder + QLatin1Char('/') + AName;
+}
+
 QString CanonicalPath(const QString &path)
 {
     char *real = ::realpath(Native(path).constData(), nullptr);

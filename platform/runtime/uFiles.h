@@ -83,6 +83,8 @@ QString FileNameFromBytes(const QByteArray &bytes);
 QByteArray FileNameBytes(const QString &fileName);
 // A path as every file call of the program hands it to the system: the bytes it stands for.
 QByteArray Native(const QString &APath);
+// AName in AFolder, with exactly one "/" between them.
+QString JoinedPath(const QString &AFolder, const QString &AName);
 // The path as the kernel reaches it (every link resolved); empty when it does not exist.
 QString CanonicalPath(const QString &path);
 // True when the file's own name (after its last "/") is a text, so that the file can be named to

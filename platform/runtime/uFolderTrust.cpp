@@ -194,12 +194,6 @@ const QString &Elsewhere()
     return text;
 }
 
-QString JoinedPath(const QString &AFolder, const QString &AName)
-{
-    return AFolder.endsWith(QLatin1Char('/')) ? AFolder + AName
-                                              : AFolder + QLatin1Char('/') + AName;
-}
-
 // Why the link ALink (lying in the real folder AFolder, AFolderStat its stat) is not followed,
 // empty when it may be. Whoever may put another link in its place decides where the user's
 // content goes: that is the owner of the folder, in a folder every account may write anybody,
