@@ -185,7 +185,7 @@ QString TestDataFolder()
 
 QString TestDataFile(const QString &ARelative)
 {
-    const QString path = TestDataFolder() + ARelative;
+    QString path = TestDataFolder() + ARelative;
     if (!QFileInfo::exists(path))
         ReportMissingTestData(path, "test data");
     return path;
