@@ -116,9 +116,10 @@ function(jov_copy_data_dir src dst)
   add_custom_target(jov_data ALL DEPENDS ${outputs})
 endfunction()
 
-# The camera photos that the tests and benchmarks read lie beside the checkout.
+# The camera photos and reference tables that the tests and benchmarks read are part of the
+# checkout (tests/data; JOV_TESTDATA_DIR names another copy).
 if(NOT JOV_TESTDATA_DIR)
-  get_filename_component(JOV_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+  set(JOV_TESTDATA_DIR ${PROJECT_SOURCE_DIR}/tests/data)
 endif()
 
 # jov_sanitized_objects(<out var> <sanitizer> <name> SOURCES <files> INCS <folders> LIBS <targets>)

@@ -28,7 +28,7 @@ inline bool OpenCameraCatalogue(testcat::TSeededCatalogue &ASeeded,
     }
     ASeeded.Connect(ASeeded.Owned.get());
     const QString camera =
-        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral(JOV_TESTDATA_DIR)) +
         QStringLiteral("/jpeg/camera/");
     AStored = testcat::ScaledJpegs(camera, 200);
     if (AStored.empty()) {

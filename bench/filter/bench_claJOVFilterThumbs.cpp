@@ -239,7 +239,7 @@ int main(int argc, char **argv)
     testcat::TCatalogueSeed &seed = *seeded.Seed;
     // Real camera thumbnails of 200 pixels' height as stored thumbnails.
     const QString camera =
-        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral(JOV_TESTDATA_DIR)) +
         QStringLiteral("/jpeg/camera/");
     const std::vector<QByteArray> stored = testcat::ScaledJpegs(camera, 200);
     if (stored.empty()) {

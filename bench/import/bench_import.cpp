@@ -16,7 +16,7 @@
 // then those from the end of the image before to its own end. single hands it one file at a time
 // and waits for each.
 //
-// Default folder /work/bulk-jpeg (made by testdata/make-bulk). Needs the private MariaDB server
+// Default folder /work/bulk-jpeg (made by tests/data/make-bulk). Needs the private MariaDB server
 // (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the source tree
 // (the catalogue scripts) and djpeg on the PATH. The image functions (libRastol.so) are looked
 // up where the programs find them, in the program folder: the build's bin/ (JOV_PROGRAM_FOLDER

@@ -11,9 +11,9 @@
 //
 //   bench_JOVSystemIdle [seconds measured, default 10] [seconds to settle first, default 20]
 //
-// The folder is the camera photos of the test data beside the checkout (JOV_TESTDATA_DIR at build
-// time, or JOV_BENCH_FOLDER naming another folder). Each thread with a wake-up is listed by its
-// name (the program names its threads after their classes).
+// The folder is the camera photos of the test data in the checkout (tests/data, JOV_TESTDATA_DIR
+// at build time, or JOV_BENCH_FOLDER naming another folder). Each thread with a wake-up is listed
+// by its name (the program names its threads after their classes).
 
 #include "ProgramScreen.h"
 

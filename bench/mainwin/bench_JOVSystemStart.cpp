@@ -263,7 +263,7 @@ void FirstStartPart()
 QString MakeFolder(QTemporaryDir &ADir, int ACount)
 {
     const QString camera =
-        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral(JOV_TESTDATA_DIR)) +
         QStringLiteral("/jpeg/camera/");
     const QStringList sources =
         QDir(camera).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
@@ -764,7 +764,7 @@ bool SeedNumberedImages(testcat::TCatalogueSeed &ASeed, const std::vector<QByteA
         AOptions.SetDLOptionen(&dl, nullptr);
         const std::vector<testcat::TCatalogueSeed::TPictures> pictures =
             benchcatalogue::ImportedPictures(
-                qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+                qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral(JOV_TESTDATA_DIR)) +
                     QStringLiteral("/jpeg/camera/"),
                 dl);
         if (pictures.empty())

@@ -373,7 +373,7 @@ void FolderPart(const QString &AFolder)
 QString MakeFolder(QTemporaryDir &ADir, int ACount)
 {
     const QString camera =
-        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral("/work/shared/testdata")) +
+        qEnvironmentVariable("JOV_TESTDATA_DIR", QStringLiteral(JOV_TESTDATA_DIR)) +
         QStringLiteral("/jpeg/camera/");
     const QStringList sources = QDir(camera).entryList({"*.jpg"}, QDir::Files, QDir::Name);
     if (sources.isEmpty())

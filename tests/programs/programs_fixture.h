@@ -654,7 +654,7 @@ protected:
         EXPECT_FALSE(photos.isEmpty());
         const std::pair<const char *, const char *> files[] = {
             {"camera/mei__Casio_EX-S1.jpg", "strand.jpg"},
-            {"camera/exif-samples__canon-ixus.jpg", "berg.jpg"},
+            {"camera/mei__Traveler_SX330Z.jpg", "berg.jpg"},
             {"camera/mei__HP_PhotoSmart_735.jpg", "see.jpg"}};
         for (const auto &[source, name] : files) {
             const bool copied = FHome->CopyIn(TestData(QLatin1String(source)),

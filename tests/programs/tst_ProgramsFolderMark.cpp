@@ -102,7 +102,7 @@ TEST_F(Programs, JOVSystemKeepsAFolderWhoseNameIsNotUtf8ApartFromTheOneThatReads
     const TAccount &account = FHome->Account();
     const QString normal = FHome->MakeFolder(QStringLiteral("Bilder/normal"));
     ASSERT_FALSE(normal.isEmpty());
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
                               normal + QStringLiteral("/n.jpg")));
     const QByteArray bilder = QFile::encodeName(FHome->Path()) + "/Bilder/";
     const QByteArray latin1 = bilder + "Fotos_\xe4lt";
@@ -231,7 +231,7 @@ TEST_F(Programs, JOVSystemShowsAFolderDeletedOutsideAsGoneAndImportsNothing)
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
                               closed + QStringLiteral("/z.jpg")));
     ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0), 0);
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
                               normal + QStringLiteral("/n.jpg")));
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
                               gone + QStringLiteral("/w.jpg")));
@@ -323,7 +323,7 @@ TEST_F(Programs, JOVSystemTellsAFolderThatWentWhileShownAtEachCommand)
     const QString gone = FHome->MakeFolder(QStringLiteral("Bilder/weg"));
     const QString closed = FHome->MakeFolder(QStringLiteral("Bilder/zu"));
     ASSERT_FALSE(normal.isEmpty() || gone.isEmpty() || closed.isEmpty());
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
                               normal + QStringLiteral("/n.jpg")));
     ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Casio_EX-S1.jpg")),
                               gone + QStringLiteral("/w.jpg")));

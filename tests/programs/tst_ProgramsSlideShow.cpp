@@ -25,12 +25,12 @@ namespace {
 
 // The six photos of the folder, A.jpg to F.jpg, each a camera photo of its own.
 const std::pair<const char *, const char *> kPhotos[] = {
-    {"A.jpg", "camera/exif-samples__canon-ixus.jpg"},
-    {"B.jpg", "camera/exif-samples__kodak-dc240.jpg"},
-    {"C.jpg", "camera/exif-samples__sanyo-vpcsx550.jpg"},
+    {"A.jpg", "camera/mei__Traveler_SX330Z.jpg"},
+    {"B.jpg", "camera/mei__JVC_GR-DC2000.jpg"},
+    {"C.jpg", "camera/mei__Minolta_DiMAGE_X.jpg"},
     {"D.jpg", "camera/mei__Casio_EX-S1.jpg"},
     {"E.jpg", "camera/mei__HP_PhotoSmart_735.jpg"},
-    {"F.jpg", "camera/exif-samples__nikon-e950.jpg"},
+    {"F.jpg", "camera/npm-exif-js__DSCN0614_small.jpg"},
 };
 constexpr int kPhotoCount = int(std::size(kPhotos));
 

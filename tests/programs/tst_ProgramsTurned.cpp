@@ -66,7 +66,7 @@ TEST_F(TurnedPhotos, JOVSystemIndexShowsPortraitsUpright)
     ASSERT_FALSE(photos.isEmpty());
     ASSERT_TRUE(PutLyingPhoto(photos, QStringLiteral("hoch1.jpg"), 0));
     ASSERT_TRUE(PutLyingPhoto(photos, QStringLiteral("hoch2.jpg"), 30));
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
                               photos + QStringLiteral("/kamera.jpg")));
 
     auto program = Make(QStringLiteral("JOVSystem"));

@@ -483,7 +483,7 @@ TEST_F(Programs, JOVSystemMarksAHandedOverNewFolderAndPastesIntoIt)
 {
     const QString deeper = FHome->MakeFolder(QStringLiteral("Bilder/k/one/deeper"));
     ASSERT_FALSE(deeper.isEmpty());
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__canon-ixus.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/mei__Traveler_SX330Z.jpg")),
                               deeper + QStringLiteral("/a.jpg")));
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ftw.h>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 
@@ -158,10 +160,35 @@ QString BuildProgramFolder()
     return gBuildProgramFolder;
 }
 
+namespace {
+
+// Ends the running test: the test framework reports the exception as the test's one failure line
+// ("C++ exception with description "test data missing: ..."), and nothing after the call runs, so
+// that no later step works on an empty list of photos.
+[[noreturn]] void ReportMissingTestData(const QString &APath, const char *AWhat)
+{
+    throw std::runtime_error(std::string(AWhat) + " missing: " + APath.toStdString());
+}
+
+} // namespace
+
 QString TestDataFolder()
 {
     const QString dir = qEnvironmentVariable("JOV_TESTDATA_DIR");
-    return QFileInfo(dir).isDir() ? IncludeTrailingPathDelimiter(dir) : QString();
+    if (dir.isEmpty())
+        ReportMissingTestData(QStringLiteral("JOV_TESTDATA_DIR (names tests/data of the checkout)"),
+                              "test data folder");
+    if (!QFileInfo(dir).isDir())
+        ReportMissingTestData(dir, "test data folder");
+    return IncludeTrailingPathDelimiter(dir);
+}
+
+QString TestDataFile(const QString &ARelative)
+{
+    QString path = TestDataFolder() + ARelative;
+    if (!QFileInfo::exists(path))
+        ReportMissingTestData(path, "test data");
+    return path;
 }
 
 const std::vector<TDialogRequest> &Dialogs()

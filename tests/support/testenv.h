@@ -24,8 +24,14 @@ QString TempFolder();
 QString MakeProgramFolder(const QStringList &deliveredFiles = {});
 // The build's program folder with the delivered files (read only).
 QString BuildProgramFolder();
-// ../shared/testdata of the checkout; empty when absent.
+// The test photos and reference tables (tests/data of the checkout, named to the tests by
+// JOV_TESTDATA_DIR), ending with "/". When the folder is missing, the call ends the running test
+// with one failure line that names it (an exception the test framework reports), so that nothing
+// goes on without the photos; the result is never empty.
 QString TestDataFolder();
+// A file or folder of the test data, relative to its folder; when it (or the folder) is missing,
+// the call ends the running test with one failure line that names it.
+QString TestDataFile(const QString &ARelative);
 
 // Dialog requests seen since the test started, and scripted answers (taken in order; when none
 // is left the default button answers).

@@ -105,10 +105,10 @@ namespace {
 
 const char *const kPhotos[] = {
     "exif-samples__Canon_40D.jpg",
-    "exif-samples__fujifilm-dx10.jpg",
+    "mei__Traveler_SX330Z.jpg",
     "exif-samples__Konica_Minolta_DiMAGE_Z3.jpg",
     "exif-samples__Nikon_D70.jpg",
-    "exif-samples__kodak-dc240.jpg",
+    "mei__JVC_GR-DC2000.jpg",
 };
 constexpr int kPhotoCount = int(std::size(kPhotos));
 
@@ -778,8 +778,6 @@ void EndToEnd::CatalogueHoldsIt()
 
 TEST_P(EndToEnd, AdminCreatesSystemFillsWorkbenchRunsAndTheCatalogueHoldsExactlyThat)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     AdminCreates();
     if (IsSkipped() || HasFatalFailure())
         return;

@@ -41,8 +41,6 @@ class DataModDB : public testcat::TSharedCatalogueSuite
 protected:
     void SetUp() override
     {
-        if (testenv::TestDataFolder().isEmpty())
-            GTEST_SKIP() << "no test data";
         JOV_SHARED_CATALOGUE(FCat, 4);
         FOptionen.SetLoadImageSize(1000);
         FOptionen.SetLoadThumbSize(200);

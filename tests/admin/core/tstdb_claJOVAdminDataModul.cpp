@@ -917,8 +917,6 @@ class AdminImageSize : public AdminDataModul, public testing::WithParamInterface
 
 TEST_P(AdminImageSize, FillsTheSizesOfImportedPicturesAndReportsEveryFailure)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, GetParam(), 4);
     const QStringList files = TestPictures();
@@ -1012,8 +1010,6 @@ TEST_P(AdminImageSize, FillsTheSizesOfImportedPicturesAndReportsEveryFailure)
 // after the list is closed. A stop before the start touches nothing.
 TEST_F(AdminDataModul, ImageSizeUpdateStopsAfterTheImageInHandAndReportsItsEndAfterClosing)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, System::Firebird, 4);
     ASSERT_EQ(4u, admintest::Import(*cat, TestPictures()).size());

@@ -750,8 +750,6 @@ namespace {} // namespace
 
 TEST_F(AdminWindow, DataLoginThenImageSizesOfImportedPicturesAreFilledIn)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, System::MariaDB, 4);
     const QString jpeg = testenv::TestDataFolder() + QStringLiteral("jpeg/");

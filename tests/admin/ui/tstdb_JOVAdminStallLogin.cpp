@@ -886,8 +886,6 @@ TEST_F(AdminStallLogin, ThePictureSizeUpdateWaitsForTheServerBesideTheWindow)
     const QString adminCs = testcat::TTestCatalogue::MariaDBAdminConnectionString();
     if (adminCs.isEmpty())
         GTEST_SKIP() << "no administrator login to the MariaDB server";
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     std::unique_ptr<testcat::TTestCatalogue> cat;
     JOV_MAKE_CATALOGUE(cat, testcat::System::MariaDB, 4);
     const QString jpeg = testenv::TestDataFolder() + QStringLiteral("jpeg/orientation/");

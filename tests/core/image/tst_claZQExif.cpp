@@ -76,7 +76,7 @@ const std::vector<TKnownDifference> kKnownDifferences = {
 
 QString JpegFolder()
 {
-    return testenv::TestDataFolder() + QStringLiteral("/jpeg/");
+    return testenv::TestDataFolder() + QStringLiteral("jpeg/");
 }
 
 struct TRow
@@ -88,7 +88,7 @@ struct TRow
 std::vector<TRow> ReadReference()
 {
     std::vector<TRow> rows;
-    QFile f(testenv::TestDataFolder() + QStringLiteral("/reference.tsv"));
+    QFile f(testenv::TestDataFolder() + QStringLiteral("reference.tsv"));
     if (!f.open(QIODevice::ReadOnly))
         return rows;
     const QStringList header = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
@@ -176,8 +176,9 @@ QMap<QString, QString> Compare(TZQExif &x, const TRow &row)
 // where the known-differences table says why not.
 TEST(ZQExifReference, AllCameraFilesMatchTheReference)
 {
+    testenv::TestDataFile(QStringLiteral("reference.tsv"));
     const std::vector<TRow> rows = ReadReference();
-    ASSERT_GT(rows.size(), 100u) << "reference.tsv missing or short";
+    ASSERT_GT(rows.size(), 100u) << "reference.tsv holds fewer rows than expected";
     QSet<QString> allowed;
     for (const auto &k : kKnownDifferences)
         allowed.insert(QString::fromUtf8(k.file) + QLatin1Char('|') + QLatin1String(k.column));
@@ -211,6 +212,7 @@ TEST(ZQExifReference, AllCameraFilesMatchTheReference)
 // The whole file in memory gives the same values as the file itself.
 TEST(ZQExifReference, MemoryAndFileAgree)
 {
+    testenv::TestDataFile(QStringLiteral("reference.tsv"));
     TZQExif fromFile;
     TZQExif fromMemory;
     int compared = 0;

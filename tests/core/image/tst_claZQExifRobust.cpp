@@ -47,11 +47,10 @@ double TouchEverything(TZQExif &x, bool decodeThumbnail)
 QList<QByteArray> Samples()
 {
     QList<QByteArray> samples;
-    const QString folder = testenv::TestDataFolder() + QStringLiteral("/jpeg/");
     for (const char *name :
          {"gps/npm-exif__test2.jpg", "camera/exif-samples__Canon_40D.jpg",
           "broken/mei__Kodak_ProBack.jpg", "broken/deb-goexif__huge_tag_exif.jpg"}) {
-        QFile f(folder + QLatin1String(name));
+        QFile f(testenv::TestDataFile(QStringLiteral("jpeg/") + QLatin1String(name)));
         if (f.open(QIODevice::ReadOnly))
             samples << f.read(70 * 1024); // the reader never needs more than the head
     }

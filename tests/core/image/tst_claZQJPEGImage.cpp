@@ -65,8 +65,6 @@ TEST(ZQJPEGImage, PinnedPixelsOfTheCommittedFixture)
 
 TEST(ZQJPEGImage, PinnedPixelsOfAProgressiveFile)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     TZQJPEGImage img;
     img.LoadFromFile(testenv::TestDataFolder() +
                      "/jpeg/progressive/deb-jpegdec__tower_progressive.jpg");
@@ -97,8 +95,6 @@ TEST(ZQJPEGImage, LoadingAFileReadsItsExifData)
 
 TEST(ZQJPEGImage, CameraFilesGiveSizeAndMaker)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     struct Case
     {
         const char *file;

@@ -93,8 +93,6 @@ QString CopyInto(const QString &folder, const QString &source, const QString &na
 
 TEST(FolderThumbnailHelpers, GiveThePicturesOfOnePlainDecodeBrokenFilesGetNone)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     const QString folder = testenv::TempFolder() + "helfer/";
     ASSERT_TRUE(QDir().mkpath(folder));
     struct Case
@@ -104,7 +102,7 @@ TEST(FolderThumbnailHelpers, GiveThePicturesOfOnePlainDecodeBrokenFilesGetNone)
     };
     const Case good[] = {
         {"large/exif-samples__67-0_length_string.jpg", "no embedded thumbnail, 1/8"},
-        {"camera/exif-samples__sony-d700.jpg", "no embedded thumbnail, 1/2"},
+        {"camera/mei__Olympus_μ_Digital_800.JPG", "no embedded thumbnail, 1/2"},
         {"color/deb-libjxl__flower_q85_gray.jpg", "greyscale"},
         {"color/mei__Multiple_ICC_segments.jpg", "CMYK, lower than a thumbnail"},
         {"color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg", "CMYK with extraneous bytes"},
@@ -156,8 +154,6 @@ TEST(FolderThumbnailHelpers, GiveThePicturesOfOnePlainDecodeBrokenFilesGetNone)
 
 TEST(FolderThumbnailHelpers, AnotherFolderDropsTheDecodesOfTheOneBefore)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     const QString before = testenv::TempFolder() + "vorher/";
     const QString after = testenv::TempFolder() + "nachher/";
     ASSERT_TRUE(QDir().mkpath(before));
@@ -168,7 +164,7 @@ TEST(FolderThumbnailHelpers, AnotherFolderDropsTheDecodesOfTheOneBefore)
     for (int i = 0; i < 12; ++i) {
         const QString name = QString("b%1.jpg").arg(i);
         old << CopyInto(before, "large/npm-exif__sony-alpha-6000.jpg", name);
-        next << CopyInto(after, "camera/exif-samples__sony-d700.jpg", name);
+        next << CopyInto(after, "camera/mei__Olympus_μ_Digital_800.JPG", name);
     }
 
     Cells cells;

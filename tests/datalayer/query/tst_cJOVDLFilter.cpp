@@ -387,8 +387,6 @@ TEST_F(FilterPass, CatalogueValuesComeThroughTheCacheOncePerList)
 TEST_F(FilterPass, FolderValuesComeFromTheFiles)
 {
     const QString folder = testenv::TestDataFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no test data";
     Host.AddFile(folder + QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg"));
     Host.AddFile(folder + QStringLiteral("jpeg/camera/exif-samples__Nikon_COOLPIX_P1.jpg"));
     Host.AddFile(folder + QStringLiteral("jpeg/camera/no-such-file.jpg"));

@@ -173,8 +173,6 @@ TEST_F(FolderQuery, ListsOnlyJpegRegularFilesWithTheirExifData)
 TEST_F(FolderQuery, RealCameraFileGetsItsExifValuesAndShootingDate)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     ASSERT_TRUE(CopyFile(data + "jpeg/camera/exif-samples__Canon_40D.jpg", folder + "canon.jpg"));
     ListFolder(folder);
     ASSERT_EQ(query->DataList()->Count(), 1);
@@ -195,8 +193,6 @@ TEST_F(FolderQuery, ShootingDatesOfTheSummerTimeChangesAreListedAsWritten)
 {
     using namespace testzone;
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     TLocalZone zone(kSummerTimeZone);
     ASSERT_TRUE(TLocalZone::SkipsSpringHour());
     QFile camera(data + "/jpeg/camera/exif-samples__Canon_40D.jpg");
@@ -767,8 +763,7 @@ TEST_F(FolderQuery, SecondVisitTakesTheThumbnailsFromTheContainer)
     ASSERT_TRUE(WriteFile(folder + "a.jpg", JpegWithExif(800, 600, 1, SmallThumbnail())));
     ASSERT_TRUE(WriteFile(folder + "b.jpg", JpegWithExif(900, 600, 6)));
     if (!data.isEmpty())
-        ASSERT_TRUE(
-            CopyFile(data + "jpeg/camera/exif-samples__fujifilm-dx10.jpg", folder + "c.jpg"));
+        ASSERT_TRUE(CopyFile(data + "jpeg/camera/mei__Traveler_SX330Z.jpg", folder + "c.jpg"));
     else
         ASSERT_TRUE(WriteFile(folder + "c.jpg", JpegWithExif(700, 600, 1)));
     ListFolder(folder);
@@ -809,8 +804,6 @@ TEST_F(FolderQuery, SecondVisitTakesTheThumbnailsFromTheContainer)
 TEST_F(FolderQuery, FilesThatLeaveTheRangeWhileTheirPicturesAreMadeAreNotReadAgain)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     struct Case
     {
         const char *source; // of the files the thread holds when the range shrinks
@@ -820,7 +813,7 @@ TEST_F(FolderQuery, FilesThatLeaveTheRangeWhileTheirPicturesAreMadeAreNotReadAga
         {"camera/exif-samples__Pentax_K10D.jpg", "tiny embedded picture, smaller than a cell"},
         {"large/mei__Samsung_SM-J327T1.jpg", "turned 90 degrees, embedded picture above a cell"},
         {"large/npm-exif__sony-alpha-6000.jpg", "24 megapixels, embedded picture"},
-        {"camera/exif-samples__sony-d700.jpg", "no embedded picture"},
+        {"camera/mei__Olympus_μ_Digital_800.JPG", "no embedded picture"},
     };
     constexpr int kFiles = 40;
     const int strip[2] = {0, 5}; // the strip's visible cells: the cache holds 0 to 7
@@ -834,8 +827,7 @@ TEST_F(FolderQuery, FilesThatLeaveTheRangeWhileTheirPicturesAreMadeAreNotReadAga
         const QString dir = folder + QString::fromLatin1(c.what).left(12).simplified() + "/";
         ASSERT_TRUE(QDir().mkpath(dir));
         for (int i = 0; i < kFiles; ++i) {
-            const char *source =
-                i <= kStripLast ? "camera/exif-samples__fujifilm-dx10.jpg" : c.source;
+            const char *source = i <= kStripLast ? "camera/mei__Traveler_SX330Z.jpg" : c.source;
             ASSERT_TRUE(CopyFile(data + "jpeg/" + source,
                                  dir + QString("b%1.jpg").arg(i, 4, 10, QLatin1Char('0'))));
         }

@@ -35,8 +35,6 @@ QString MakeFolder(const QString &name)
 TEST(FolderQueryThreaded, ListsExifAndThumbnailsOfRealFilesBrokenOnesIncluded)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     const QString folder = MakeFolder("kamera");
     const QStringList sources = QDir(data + "jpeg/camera").entryList({"*.jpg"}, QDir::Files);
     ASSERT_GE(sources.size(), 4);
@@ -92,8 +90,6 @@ TEST(FolderQueryThreaded, ListsExifAndThumbnailsOfRealFilesBrokenOnesIncluded)
 TEST(FolderQueryThreaded, ImageSupersededWhileLoadingIsNeverHandedOver)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     const QString large = data + "jpeg/large/npm-exif__sony-alpha-6000.jpg";
     const QString folder = MakeFolder("klein");
     const QString small = folder + "klein.jpg";

@@ -217,9 +217,7 @@ TEST(FilterDataCache, CatalogueValuesAreReadOnce)
 
 TEST(FilterDataCache, FolderValuesFromTheFile)
 {
-    const QString camera = testenv::TestDataFolder() + "jpeg/camera/exif-samples__Canon_40D.jpg";
-    if (!QFile::exists(camera))
-        GTEST_SKIP() << "no test photos";
+    const QString camera = testenv::TestDataFile("jpeg/camera/exif-samples__Canon_40D.jpg");
     TJOVDLFilterDataCache cache(nullptr);
 
     EXPECT_EQ(cache.Get(camera, vtKamera).toString(), QStringLiteral("CANON|||CANON EOS 40D"));

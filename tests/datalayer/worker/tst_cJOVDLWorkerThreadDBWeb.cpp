@@ -101,8 +101,6 @@ class WebImport : public testing::Test
 protected:
     void SetUp() override
     {
-        if (testenv::TestDataFolder().isEmpty())
-            GTEST_SKIP() << "no test data";
         const QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
         {
             QFile create(dbFile);
@@ -218,7 +216,7 @@ TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
         "large/mei__Samsung_SM-J327T1.jpg",           // 2576 x 1932, EXIF orientation 6
         "color/deb-libjxl__flower_q85_gray.jpg",      // grey, no EXIF
         "orientation/exif-samples__landscape_6.jpg",  // 450 x 600: exactly the limit
-        "gps/exif-samples__DSCN0010.jpg",             // 640 x 480: below the limit
+        "gps/deb-goexif__sample1.jpg",                // 500 x 375: below the limit
     };
     const QByteArray quality50 = TablesOfQuality(50);
     ASSERT_NE(quality50, TablesOfQuality(FOptionen.CompressionImage()));
@@ -310,7 +308,7 @@ TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 // peer's answer as its reason, its done handler never runs, and the peer keeps nothing of it.
 TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
 {
-    const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString file = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
     struct Case
     {
         QByteArray Reply;

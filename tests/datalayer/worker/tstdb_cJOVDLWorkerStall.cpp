@@ -195,14 +195,12 @@ TEST_P(WorkerStall, ATaskOnAStoppedServerFailsAtTheReadBoundAndTheNextWaitsForTh
 // it started: its done handler runs, its rows are stored and nothing is reported as given up.
 TEST_P(WorkerStall, AHealthyLongTaskFinishesWhateverTheOwnerDoesMeanwhile)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     enum class Owner { Close, Connect, Disconnect, ReadOnly };
     // A picture of its own for each case: the catalogue takes a picture once.
     const std::pair<Owner, const char *> cases[] = {
         {Owner::Close, "gps/deb-goexif__sample1.jpg"},
-        {Owner::Connect, "gps/exif-samples__DSCN0010.jpg"},
-        {Owner::Disconnect, "gps/exif-samples__DSCN0040.jpg"},
+        {Owner::Connect, "gps/mei__Sony_DSC-HX5V_(2).jpg"},
+        {Owner::Disconnect, "gps/npm-exif-parser__starfish.jpg"},
         {Owner::ReadOnly, "gps/deb-goexif__has-lens-info.jpg"},
     };
     for (const auto &[owner, picture] : cases) {

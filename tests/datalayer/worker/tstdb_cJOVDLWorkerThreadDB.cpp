@@ -113,8 +113,6 @@ class ImportDB : public testcat::TSharedCatalogueSuite
 protected:
     void SetUp() override
     {
-        if (testenv::TestDataFolder().isEmpty())
-            GTEST_SKIP() << "no test data";
         JOV_SHARED_CATALOGUE(FCat, 4);
         FOptionen.SetDBProtocol(FCat->Protocol());
         FOptionen.SetDBDatabase(FCat->DatabaseName());
@@ -228,8 +226,6 @@ TEST(ImportPictures, PipelineGivesThePicturesOfTheWholePicturePath)
     // Files of other sizes and kinds in between (grey, CMYK, progressive, 4:2:2, 24 MP), so that
     // the reused memory holds another picture of another width each time; with a small preview
     // and with the program's usual one, which the 24 MP file gets from a half-scale decode.
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     for (const int previewLimit : {kPreviewLimit, 1200}) {
         TJOVDLOptionen options;
         options.SetLoadImageSize(previewLimit);
@@ -261,8 +257,6 @@ TEST(ImportPictures, PipelineGivesThePlainPathsPicturesForEveryReadableTestFile)
     // Every test file that decodes without a fault and gives a preview, one after the other on one
     // helper at the program's usual preview size, so that each meets the memory and the scaling
     // of the file before; and the camera photos of a bulk folder when JOV_BULK_JPEG_DIR names one.
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     TJOVDLOptionen options;
     options.SetLoadImageSize(1200);
     options.SetCompressionImage(80);
@@ -315,7 +309,7 @@ TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
     const Case cases[] = {
         {"camera/exif-samples__Canon_40D.jpg", 0},
         {"camera/exif-samples__Nikon_D70.jpg", 0},
-        {"gps/exif-samples__DSCN0010.jpg", 0},
+        {"gps/deb-goexif__sample1.jpg", 0},
         {"orientation/exif-samples__portrait_6.jpg", 90},
         {"orientation/exif-samples__landscape_3.jpg", 180},
         {"progressive/mei__Sony_DSC-P12.jpg", 0},
@@ -498,7 +492,7 @@ TEST_P(ImportDB, PinnedFileGivesItsFingerprintDateNodesAndExifOrientation)
 
 TEST_P(ImportDB, SamePictureAgainIsRefusedAlsoUnderAnotherName)
 {
-    const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString file = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
     ASSERT_EQ(Import(file), 0);
     const QString before = Counts();
     const QString renamed = Write(QStringLiteral("renamed copy.jpg"), ReadAll(file));
@@ -572,7 +566,7 @@ TEST_P(ImportDB, SameNameAndDateOfADifferentPictureIsImported)
 // leave no trace in the next import.
 TEST_P(ImportDB, EarlyWritesOfADuplicateOrAFailedPictureAreTakenBack)
 {
-    const QString first = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString first = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
     const QString other = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
     int firstID = 0;
     ASSERT_EQ(Import(first, &firstID), 0);
@@ -612,7 +606,7 @@ TEST_P(ImportDB, EarlyWritesOfADuplicateOrAFailedPictureAreTakenBack)
 
 TEST_P(ImportDB, FailureAfterAnyWriteLeavesNoRow)
 {
-    const QString file = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString file = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
     for (const char *step : {"ImageDataAdd", "CreationTree", "Owner", "ImageAddMainData",
                              "ExifInsert", "CalcInsert", "MetaDoAssignment"}) {
         SCOPED_TRACE(step);
@@ -963,7 +957,7 @@ class ImportAhead : public ImportDB
 {
 protected:
     const QString FFirst = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
-    const QString FNext = Data(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    const QString FNext = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
     const QString FLast = Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg"));
 
     // Queues the three files on a worker of its own, all before the first starts; ANextID gets

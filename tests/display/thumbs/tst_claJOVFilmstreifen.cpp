@@ -24,8 +24,6 @@ protected:
     void SetUp() override
     {
         FFolder = CameraFolder(QStringLiteral("streifen"), &FCount);
-        if (FFolder.isEmpty())
-            GTEST_SKIP() << "no test data";
         LoadTexts(FLanguage);
         FQuery = std::make_unique<TJOVDLQueryFile>(&FOptionen);
         FHost = std::make_unique<QWidget>();

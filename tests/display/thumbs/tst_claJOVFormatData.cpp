@@ -64,11 +64,11 @@ const CameraCase kCameraCases[] = {
      "ISO-50", "16 mm", "22.10.2006 15:44:29", nullptr, nullptr, nullptr},
     {"camera/exif-samples__Pentax_K10D.jpg", "PENTAX CORPORATION PENTAX K10D", "1/180 s", "f/11",
      "ISO-200", "90 mm", "04.05.2008 16:47:24", nullptr, nullptr, nullptr},
-    {"camera/exif-samples__kodak-dc240.jpg",
-     "EASTMAN KODAK COMPANY KODAK DC240 ZOOM DIGITAL CAMERA", "1/30 s", "f/4", nullptr, "14 mm",
-     "25.05.1999 21:00:09", nullptr, nullptr, nullptr},
-    {"gps/exif-samples__DSCN0010.jpg", "NIKON COOLPIX P6000", "1/75 s", "f/6", "ISO-64", "24 mm",
-     "22.10.2008 16:28:39", "N 43° 28' 2,81\"", "O 11° 53' 6,46\"", nullptr},
+    {"camera/exif-samples__Kodak_CX7530.jpg",
+     "EASTMAN KODAK COMPANY KODAK CX7530 ZOOM DIGITAL CAMERA", "1/250 s", "f/5", nullptr, "17 mm",
+     "13.08.2005 09:47:23", "S 0° 22' 16,68\"", "O 36° 3' 23,10\"", nullptr},
+    {"gps/mei__Sony_DSC-HX5V_(2).jpg", "SONY DSC-HX5V", "1/250 s", "f/4", "ISO-125", "4 mm",
+     "15.05.2010 17:12:05", "N 51° 46' 43,01\"", "O 8° 21' 56,30\"", "93,30 m"},
 };
 
 } // namespace
@@ -76,8 +76,6 @@ const CameraCase kCameraCases[] = {
 TEST_F(FormatDataTest, RealCameraValuesReadByTheDataLayer)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto text = [&](const char *expected) {
         return expected ? QString::fromUtf8(expected) : Missing;

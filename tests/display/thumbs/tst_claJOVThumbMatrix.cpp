@@ -41,8 +41,6 @@ protected:
     void SetUp() override
     {
         FFolder = CameraFolder(QStringLiteral("raster"), &FCount);
-        if (FFolder.isEmpty())
-            GTEST_SKIP() << "no test data";
         ASSERT_GE(FCount, 10);
         LoadTexts(FLanguage);
         FQuery = std::make_unique<TJOVDLQueryFile>(&FOptionen);

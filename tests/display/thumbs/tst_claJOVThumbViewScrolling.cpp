@@ -70,12 +70,14 @@ public:
     // Lists the folder; false without test data or when the list did not arrive.
     bool Load()
     {
-        if (FFolder.isEmpty() || !QTest::qWaitForWindowExposed(FHost.get()))
-            return false;
         TJOVDLQueryParamsImageListFile params;
         params.SetPath(FFolder);
-        return FQuery->DoImageListQuery(&params) == 0 &&
-               testenv::WaitUntil([&] { return FEvents.ListChanges == 1; }, 20000);
+        const bool listed = QTest::qWaitForWindowExposed(FHost.get()) &&
+                            FQuery->DoImageListQuery(&params) == 0 &&
+                            testenv::WaitUntil([&] { return FEvents.ListChanges == 1; }, 20000);
+        if (!listed)
+            ADD_FAILURE() << "the view did not show or the folder's list did not arrive";
+        return listed;
     }
 
     TJOVThumbView *Get() const { return FView; }
@@ -110,27 +112,27 @@ TEST(ThumbViewScrolling, AnItemsLineIsBroughtIntoViewAlongTheViewsAxis)
         int index;    // the item brought into view
         int expected; // scroll position after
     };
-    // The grid's last position: 12 rows of 220 less the surface's 600; the strip's: 34 cells of
-    // 168 less its 900.
+    // The grid's last position: 9 rows of 220 less the surface's 600; the strip's: 26 cells of 168
+    // less its 900.
     const Case cases[] = {
         {"grid: a wholly visible row stays", View::Grid, 0, 4, 0},
         {"grid: a row cut by the bottom edge comes in flush with it", View::Grid, 0, 6, 60},
         {"grid: a row starting at the bottom edge counts as cut", View::Grid, 60, 9, 280},
         {"grid: a row above comes to the top", View::Grid, 880, 3, 220},
         {"grid: a row far below comes to the top", View::Grid, 0, 15, 1100},
-        {"grid: the last row comes in flush with the bottom", View::Grid, 0, 33, 2040},
+        {"grid: the last row comes in flush with the bottom", View::Grid, 0, 25, 1380},
         {"strip: a wholly visible cell stays", View::Strip, 0, 3, 0},
         {"strip: a cell cut by the right edge comes in flush with it", View::Strip, 0, 5, 108},
         {"strip: a cell starting at the right edge counts as beyond it", View::Strip, 108, 6, 1008},
         {"strip: a cell to the left comes to the left edge", View::Strip, 1008, 2, 336},
-        {"strip: the last cell comes in flush with the right edge", View::Strip, 0, 33, 4812},
+        {"strip: the last cell comes in flush with the right edge", View::Strip, 0, 25, 3468},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScrollHost host(c.view);
         if (!host.Load())
-            GTEST_SKIP() << "no test data";
-        ASSERT_EQ(host.Count(), 34);
+            return;
+        ASSERT_EQ(host.Count(), 26);
         TJOVThumbView *view = host.Get();
         ASSERT_TRUE(view->Scrollbar()->Visible());
         view->Scrollbar()->SetPosition(c.start);
@@ -153,8 +155,8 @@ TEST(ThumbViewScrolling, ALayoutKeepsItsPlaceInTheList)
         int expectedMinimum; // first visible item after
     };
     const Case cases[] = {
-        // Four cells of 271 per row: 9 rows of 220; 440 of 2640 becomes 330 of 1980.
-        {"grid: the same share of the whole length", View::Grid, 440, 1100, 600, 330, 4},
+        // Four cells of 271 per row: 7 rows of 220; 450 of 1980 becomes 350 of 1540.
+        {"grid: the same share of the whole length", View::Grid, 450, 1100, 600, 350, 4},
         // Cells of 235 for a surface 200 high: the seventh item stays at the left edge.
         {"strip: the same item at the left edge", View::Strip, 1008, 900, 217, 6 * 235, 6},
     };
@@ -162,7 +164,7 @@ TEST(ThumbViewScrolling, ALayoutKeepsItsPlaceInTheList)
         SCOPED_TRACE(c.name);
         ScrollHost host(c.view);
         if (!host.Load())
-            GTEST_SKIP() << "no test data";
+            return;
         TJOVThumbView *view = host.Get();
         view->Scrollbar()->SetPosition(c.start);
         ASSERT_EQ(view->Position(), c.start);
@@ -192,7 +194,7 @@ TEST(ThumbViewScrolling, AViewOffTheScreenBuildsItsPictureWhenItPaintsOrIsAskedF
     };
     const Case cases[] = {
         {"grid, shown later", View::Grid, wayShownLater, {{400, 300}, {1100, 650}, {830, 600}}, 20},
-        {"grid, asked first", View::Grid, wayAskedFirst, {{1100, 650}, {500, 400}, {830, 600}}, 30},
+        {"grid, asked first", View::Grid, wayAskedFirst, {{1100, 650}, {500, 400}, {830, 600}}, 23},
         {"strip, shown later",
          View::Strip,
          wayShownLater,
@@ -208,7 +210,7 @@ TEST(ThumbViewScrolling, AViewOffTheScreenBuildsItsPictureWhenItPaintsOrIsAskedF
         SCOPED_TRACE(c.name);
         ScrollHost host(c.view);
         if (!host.Load())
-            GTEST_SKIP() << "no test data";
+            return;
         TJOVThumbView *view = host.Get();
         // Painted once on the screen, then resized, scrolled and moved off it.
         testscreens::Grab(host.Host());
@@ -340,7 +342,7 @@ TEST(ThumbViewScrolling, AScrolledPictureIsTheWholeBuildAtItsPlace)
         SCOPED_TRACE(c.name);
         ScrollHost host(c.view);
         if (!host.Load())
-            GTEST_SKIP() << "no test data";
+            return;
         TJOVThumbView *view = host.Get();
         TJOVScrollbar *bar = view->Scrollbar();
         ASSERT_TRUE(bar->Visible());
@@ -428,7 +430,7 @@ TEST(ThumbViewScrolling, AWheelStepPaintsTheLinesThatComeIn)
         SCOPED_TRACE(c.name);
         ScrollHost host(c.view);
         if (!host.Load())
-            GTEST_SKIP() << "no test data";
+            return;
         TJOVThumbView *view = host.Get();
         view->Scrollbar()->SetPosition(c.start);
         view->Repaint();

@@ -102,6 +102,5 @@ protected:
 
 #define JOV_NEED_TESTDATA()                                                                        \
     do {                                                                                           \
-        if (testenv::TestDataFolder().isEmpty())                                                   \
-            GTEST_SKIP() << "no shared test photos";                                               \
+        testenv::TestDataFolder(); /* ends the test when the photos are missing */                 \
     } while (false)

@@ -256,8 +256,8 @@ TEST_F(Viewer, AtHighZoomThePicturePansPixelByPixel)
 
 namespace {
 
-const QString kLandscape = QStringLiteral("camera/exif-samples__nikon-e950.jpg"); // 800 x 600
-const QString kPortrait = QStringLiteral("gps/mei__FLIR_iPhone_device.jpg");      // 480 x 640
+const QString kLandscape = QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg"); // 640 x 480
+const QString kPortrait = QStringLiteral("gps/mei__FLIR_iPhone_device.jpg");    // 480 x 640
 
 // The viewer's zoom modes: fit, 100 %, a free factor below and above 1, and a zoom step (a zoomed
 // size between whole pixels).
@@ -331,15 +331,15 @@ protected:
 TEST_F(ViewerBars, AViewThatFitsOnlyWithoutBothBarsShowsNone)
 {
     JOV_NEED_TESTDATA();
-    FViewer->SetBounds(0, 0, 790, 700);
+    FViewer->SetBounds(0, 0, 630, 580);
     ASSERT_TRUE(Load(TestFile(kLandscape), 0));
     FViewer->ZoomOrginalSize();
     ASSERT_TRUE(FViewer->HScrollbar()->Visible());
     ASSERT_FALSE(FViewer->VScrollbar()->Visible());
-    FViewer->SetBounds(0, 0, 811, 643);
+    FViewer->SetBounds(0, 0, 651, 523);
     EXPECT_FALSE(FViewer->HScrollbar()->Visible());
     EXPECT_FALSE(FViewer->VScrollbar()->Visible());
-    ExpectBarsSettled("811 x 643");
+    ExpectBarsSettled("651 x 523");
 }
 
 // Views at and around the zoomed picture's size and one bar's width more, reached from views
@@ -929,6 +929,7 @@ TEST_F(Viewer, PictureInBandsIsThePictureInOnePiece)
 // and the user sees no error.
 TEST(ViewerAsAUser, WithoutFurtherThreadsThePictureIsWholeAtEveryZoom)
 {
+    JOV_NEED_TESTDATA();
     EXPECT_TRUE(unpriv::ChildTestPasses(
         QStringLiteral("Viewer.DISABLED_WithoutFurtherThreadsThePictureIsWholeAtEveryZoom"),
         180000));

@@ -148,8 +148,6 @@ struct TDjpegCase
 
 TEST(JPEGDecode, PixelsEqualDjpegAtEveryScale)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     if (Djpeg().isEmpty())
         GTEST_FAIL() << "djpeg is missing (Debian package libjpeg-turbo-progs)";
     const std::vector<int> all = {1, 2, 4, 8};
@@ -200,8 +198,6 @@ TEST(JPEGDecode, PixelsEqualDjpegAtEveryScale)
 
 TEST(JPEGDecode, BrokenFilesNeverCrash)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     // MANIFEST: file, ..., djpeg (column 18): ok, "warn: ..." or "FAIL: ...".
     QFile manifest(JpegFolder() + QStringLiteral("MANIFEST.tsv"));
     ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
@@ -231,7 +227,7 @@ TEST(JPEGDecode, BrokenFilesNeverCrash)
             }
         }
     }
-    EXPECT_GT(seen, 30);
+    EXPECT_GE(seen, 28); // the broken files of the MANIFEST
 }
 
 TEST(JPEGDecode, RandomlyDamagedBytesNeverCrash)

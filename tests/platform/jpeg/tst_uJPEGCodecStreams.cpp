@@ -47,8 +47,6 @@ const char *const kFiles[] = {
 
 TEST(JPEGDecodeRows, BandsGiveThePixelsOfTheWholeDecodeInOrder)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     for (const char *file : kFiles) {
         const QByteArray bytes = ReadJpeg(file);
         ASSERT_FALSE(bytes.isEmpty()) << file;
@@ -93,8 +91,6 @@ TEST(JPEGDecodeRows, BandsGiveThePixelsOfTheWholeDecodeInOrder)
 
 TEST(JPEGDecodeRows, SinkAndStopFlagEndTheDecode)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     const QByteArray bytes = ReadJpeg(kFiles[0]);
     ASSERT_FALSE(bytes.isEmpty());
     const auto size = std::size_t(bytes.size());

@@ -51,21 +51,22 @@ namespace {
 // "Wald 1" to "Wald 3", all on the same day, with their own thumbnails and previews.
 struct TPhotoCatalogue : TSeededCatalogue
 {
-    static inline const char *const kFiles[] = {
-        "exif-samples__kodak-dc240.jpg", "exif-samples__sanyo-vpcsx550.jpg",
-        "mei__Casio_EX-S1.jpg",          "mei__HP_PhotoSmart_735.jpg",
-        "exif-samples__nikon-e950.jpg",  "exif-samples__sony-d700.jpg"};
+    static inline const char *const kFiles[] = {"mei__JVC_GR-DC2000.jpg",
+                                                "mei__Minolta_DiMAGE_X.jpg",
+                                                "mei__Casio_EX-S1.jpg",
+                                                "mei__HP_PhotoSmart_735.jpg",
+                                                "npm-exif-js__DSCN0614_small.jpg",
+                                                "mei__Traveler_SX330Z.jpg"};
     static inline const char *const kTitles[] = {"Strand 1", "Strand 2", "Strand 3",
                                                  "Wald 1",   "Wald 2",   "Wald 3"};
     bool HavePhotos = false;
 
     void Setup(testcat::TTestCatalogue *ACat)
     {
+        // Before anything is seeded: missing photos end the test with nothing half made.
+        const QString folder = testenv::TestDataFolder();
         TSeededCatalogue::Setup(ACat);
         if (testing::Test::HasFatalFailure())
-            return;
-        const QString folder = testenv::TestDataFolder();
-        if (folder.isEmpty())
             return;
         testcat::TCatalogueSeed &seed = *Seed;
         for (int i = 0; i < 6; ++i) {
@@ -113,8 +114,12 @@ protected:
     void SetUp() override
     {
         JOV_SHARED_SEEDED_CATALOGUE(FSeed, 4);
-        if (!FSeed->HavePhotos)
-            GTEST_SKIP() << "no shared test photos";
+        if (!FSeed->HavePhotos) {
+            // The catalogue is shared: only the first test saw why its photos are missing.
+            if (!HasFatalFailure())
+                FAIL() << "the catalogue has no test photos (see the first failed test)";
+            return;
+        }
         FSeed->Configure(FOptionen);
         LoadTexts(FLanguage);
         FFilter = std::make_unique<TJOVDLFilter>(&FOptionen);

@@ -102,8 +102,6 @@ protected:
 
 TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no shared test photos";
     auto *image = dynamic_cast<TJOVInfoViewPanelImage *>(FView->Panel(pkImage));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(FView->Panel(pkGPS)->Caption(), QStringLiteral("GPS-Position"));
@@ -113,12 +111,12 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
     ASSERT_EQ(List(pkCalcParams)->ItemCount(), 3);
     EXPECT_EQ(List(pkExifKamera)->Item(2)->ItemTyp(), iitExifFocalLength);
 
-    ASSERT_TRUE(Load("gps/exif-samples__DSCN0010.jpg"));
+    ASSERT_TRUE(Load("gps/deb-goexif__sample1.jpg"));
     EXPECT_GT(image->Image()->ShowBitmap().Width(), 0);
     const QStringList gps = Values(pkGPS);
     const QStringList exif = Values(pkExifKamera);
     EXPECT_NE(gps[0], QStringLiteral("keine Angabe"));
-    EXPECT_TRUE(exif.join(' ').contains("COOLPIX P6000")) << exif.join('|').toStdString();
+    EXPECT_TRUE(exif.join(' ').contains("NIKON D2H")) << exif.join('|').toStdString();
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanels");
 
     // Another image without a position: the rows change with it.
@@ -135,8 +133,6 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
 // it whole as the hint; a text that fits shows as it is, ends inside its place and has no hint.
 TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no shared test photos";
     ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
     FView->SetBounds(0, 0, 420, 800);
     QApplication::processEvents();
@@ -199,8 +195,6 @@ TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
 // is, its bar and all that follows it.
 TEST_F(InfoPanelsTest, ACutRowShowsACameraNameWithABarExactly)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no shared test photos";
     QFile source(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Canon_40D.jpg");
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QByteArray bytes = source.readAll();

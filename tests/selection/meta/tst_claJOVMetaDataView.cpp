@@ -470,8 +470,6 @@ TEST_F(MetaDataView, ClosingARowFreesItAfterItsClick)
 
 TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
     TZQRastol rastol;
     ASSERT_TRUE(rastol.Loaded());
     view.SetRastol(&rastol);
@@ -499,7 +497,7 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
     TDialogs::SetPresenter([&](const TDialogRequest &r, const std::function<int()> &) {
         if (r.Kind == QLatin1String("TOpenDialog")) {
             EXPECT_EQ(r.Filter, QStringLiteral("JPEG-Bilder (*.jpg, *.jpeg)|*.jpg;*.jpeg"));
-            r.Choose(Jpeg("gps/exif-samples__DSCN0010.jpg"));
+            r.Choose(Jpeg("gps/deb-goexif__sample1.jpg"));
             return int(mrOk);
         }
         ADD_FAILURE() << "unexpected window " << r.Kind.toStdString() << " "

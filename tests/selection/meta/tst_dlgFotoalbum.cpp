@@ -185,18 +185,16 @@ protected:
 
 TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
 {
-    if (testenv::TestDataFolder().isEmpty())
-        GTEST_SKIP() << "no test data";
-    // The camera of the two COOLPIX P6000 pictures, as the catalogue lists cameras once some
-    // picture of it was imported.
-    const QString p6000 = Jpeg(QStringLiteral("gps/exif-samples__DSCN0010.jpg"));
+    // The camera of the two iPhone 4S pictures, as the catalogue lists cameras once some picture
+    // of it was imported.
+    const QString iphone = Jpeg(QStringLiteral("gps/deb-goexif__has-lens-info.jpg"));
     TZQJPEGImage probe;
-    probe.LoadFromFile(p6000);
+    probe.LoadFromFile(iphone);
     ASSERT_TRUE(probe.Exif() && probe.Exif()->HasExif());
     const QString maker = probe.Exif()->Manufacturer();
     const QString camera = probe.Exif()->Modell();
-    FSeed->Seed->AddManufacturer("MkP6000", maker);
-    FSeed->Seed->AddModel("MdP6000", "MkP6000", camera);
+    FSeed->Seed->AddManufacturer("MkIPhone", maker);
+    FSeed->Seed->AddModel("MdIPhone", "MkIPhone", camera);
 
     // A new album: proposed names, then the criteria.
     auto dialog = Dialog();
@@ -208,8 +206,8 @@ TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
     EXPECT_EQ(dialog->Caption(), QStringLiteral("Neues Fotoalbum"));
     EXPECT_EQ(dialog->EdtName()->Text(), QStringLiteral("Neues Album"));
     EXPECT_EQ(dialog->MetaDataView()->MetaName(), QStringLiteral("Kriterien Neues Album"));
-    TypeName(*dialog, QStringLiteral("P6000 am Nachmittag"));
-    EXPECT_EQ(dialog->MetaDataView()->MetaName(), QStringLiteral("Kriterien P6000 am Nachmittag"));
+    TypeName(*dialog, QStringLiteral("iPhone am Nachmittag"));
+    EXPECT_EQ(dialog->MetaDataView()->MetaName(), QStringLiteral("Kriterien iPhone am Nachmittag"));
 
     auto *model = Add<TJOVMetaDataViewItemModel>(*dialog, X::idModel);
     ASSERT_NE(model, nullptr);
@@ -217,54 +215,66 @@ TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
     ASSERT_GE(at, 0) << model->Model()->Items().join(',').toStdString();
     model->Model()->SetItemIndex(at);
     auto *date = Add<TJOVMetaDataViewItemShootingDate>(*dialog, X::idShootingDate);
-    date->SetMinValue(EncodeDate(2008, 10, 22) + (16 * 3600) / 86400.0);
-    date->SetMaxValue(EncodeDate(2008, 10, 22) + (16 * 3600 + 30 * 60) / 86400.0);
+    date->SetMinValue(EncodeDate(2014, 9, 1) + (15 * 3600) / 86400.0);
+    date->SetMaxValue(EncodeDate(2014, 9, 1) + (15 * 3600 + 30 * 60) / 86400.0);
     auto *focal = Add<TJOVMetaDataViewItemFocalLength>(*dialog, X::idFocalLength);
-    focal->MinFocalLength()->SetValue(20);
+    focal->MinFocalLength()->SetValue(4);
     focal->MaxFocalLength()->SetValue(30);
-    dialog->MemBeschreibung()->SetText(QStringLiteral("Nur 24 mm, 22.10.2008 16:00-16:30"));
+    dialog->MemBeschreibung()->SetText(QStringLiteral("Nur 4 bis 30 mm, 01.09.2014 15:00-15:30"));
     dialog->show();
     testscreens::Save(dialog.get(), "TfrmFotoalbum");
     ASSERT_TRUE(dialog->btnOkClick());
     EXPECT_EQ(dialog->ModalResult(), mrOk);
-    EXPECT_EQ(dialog->AlbumName(), QStringLiteral("P6000 am Nachmittag"));
+    EXPECT_EQ(dialog->AlbumName(), QStringLiteral("iPhone am Nachmittag"));
     const int narrow = AddAlbum(*dialog);
     ASSERT_GT(narrow, 0);
     const QString narrowName = dialog->MetaName();
     const QString narrowData = dialog->MetaData();
 
-    // A second album on the model alone, the whole day and every focal length.
+    // A second album on the model alone, both days and every focal length.
     auto wide = Dialog();
     wide->SetMode(famInsert);
     wide->SetParentAlbum(albums);
-    TypeName(*wide, QStringLiteral("P6000 den ganzen Tag"));
+    TypeName(*wide, QStringLiteral("iPhone an beiden Tagen"));
     auto *wideModel = Add<TJOVMetaDataViewItemModel>(*wide, X::idModel);
     wideModel->Model()->SetItemIndex(wideModel->Model()->IndexOf(maker + " - " + camera));
     auto *wideDate = Add<TJOVMetaDataViewItemShootingDate>(*wide, X::idShootingDate);
-    wideDate->SetMinValue(EncodeDate(2008, 10, 22));
-    wideDate->SetMaxValue(EncodeDate(2008, 10, 22) + (23 * 3600 + 59 * 60 + 59) / 86400.0);
+    wideDate->SetMinValue(EncodeDate(2012, 12, 23));
+    wideDate->SetMaxValue(EncodeDate(2014, 9, 1) + (23 * 3600 + 59 * 60 + 59) / 86400.0);
     ASSERT_TRUE(wide->btnOkClick());
     const int whole = AddAlbum(*wide);
     ASSERT_GT(whole, 0);
 
+    // Both 4.28 mm: the narrow album's time of day leaves the earlier one out.
+    const QString at1503 =
+        QStringLiteral("gps/deb-goexif__has-lens-info.jpg");          // 01.09.2014 15:03:47
+    const QString at1447 = QStringLiteral("gps/npm-exif__test2.jpg"); // 23.12.2012 14:47:49
+
     // The import: every picture of two folders; the ones that cannot be imported do not count.
+    // The two iPhone pictures go first: another file of the folder holds the same picture as the
+    // later one under other EXIF values, and only the first of them is taken.
     QMap<QString, int> imported;
+    auto import = [&](const QString &ARelative) {
+        TJOVDLWorkerTaskDBAddImage task;
+        task.SetFileName(Jpeg(ARelative));
+        if (FExec->DoDBAddImage(&task) == 0)
+            imported[ARelative] = task.ImageID();
+    };
+    import(at1503);
+    import(at1447);
     for (const char *folder : {"gps", "camera"}) {
         const QDir dir(Jpeg(QLatin1String(folder)));
         for (const QString &name : dir.entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files)) {
-            TJOVDLWorkerTaskDBAddImage task;
-            task.SetFileName(dir.filePath(name));
-            if (FExec->DoDBAddImage(&task) == 0)
-                imported[QLatin1String(folder) + "/" + name] = task.ImageID();
+            const QString relative = QLatin1String(folder) + "/" + name;
+            if (relative != at1503 && relative != at1447)
+                import(relative);
         }
     }
-    const QString at1628 = QStringLiteral("gps/exif-samples__DSCN0010.jpg"); // 24 mm, 16:28:39
-    const QString at1655 = QStringLiteral("gps/exif-samples__DSCN0040.jpg"); // 6 mm, 16:55:37
-    ASSERT_TRUE(imported.contains(at1628));
-    ASSERT_TRUE(imported.contains(at1655));
+    ASSERT_TRUE(imported.contains(at1503));
+    ASSERT_TRUE(imported.contains(at1447));
     ASSERT_GT(imported.size(), 20);
-    EXPECT_EQ(AlbumImages(narrow), QSet<int>{imported[at1628]});
-    EXPECT_EQ(AlbumImages(whole), (QSet<int>{imported[at1628], imported[at1655]}));
+    EXPECT_EQ(AlbumImages(narrow), QSet<int>{imported[at1503]});
+    EXPECT_EQ(AlbumImages(whole), (QSet<int>{imported[at1503], imported[at1447]}));
 
     // The catalogue lists them under the album.
     TJOVDLQueryParamsImageListDB params;
@@ -297,12 +307,13 @@ TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
     EXPECT_EQ(rows[1]->ItemTyp(), X::idShootingDate);
     EXPECT_EQ(rows[2]->ItemTyp(), X::idFocalLength);
     EXPECT_EQ(edit->MetaDataView()->MetaData(), narrowData);
-    EXPECT_EQ(edit->MemBeschreibung()->Text(), QStringLiteral("Nur 24 mm, 22.10.2008 16:00-16:30"));
+    EXPECT_EQ(edit->MemBeschreibung()->Text(),
+              QStringLiteral("Nur 4 bis 30 mm, 01.09.2014 15:00-15:30"));
 
     // A changed range is stored with the album, and a rename only in letter case is allowed.
     auto *storedFocal = dynamic_cast<TJOVMetaDataViewItemFocalLength *>(rows[2]->Criterion());
-    storedFocal->MinFocalLength()->SetValue(5);
-    edit->EdtName()->SetText(QStringLiteral("p6000 AM NACHMITTAG"));
+    storedFocal->MinFocalLength()->SetValue(3);
+    edit->EdtName()->SetText(QStringLiteral("IPHONE AM NACHMITTAG"));
     ASSERT_TRUE(edit->btnOkClick());
     TJOVDLWorkerTaskDBAlbumEdit change;
     change.SetID(narrow);
@@ -317,7 +328,7 @@ TEST_P(AlbumDialog, MetaAlbumCollectsExactlyTheMatchingImports)
     TJOVDLMetaDocument doc;
     doc.LoadFromText(changed);
     ASSERT_EQ(doc.Count(), 3);
-    EXPECT_EQ(doc.Criteria()[2].Values, (QStringList{"5", "30"}));
+    EXPECT_EQ(doc.Criteria()[2].Values, (QStringList{"3", "30"}));
     EXPECT_TRUE(ErrorTexts().isEmpty()) << ErrorTexts().join('\n').toStdString();
 }
 

@@ -40,12 +40,7 @@ namespace {
 class EditCommandsFolder : public ::testing::Test, protected testmain::TMainWindowProgram
 {
 protected:
-    void SetUp() override
-    {
-        if (testenv::TestDataFolder().isEmpty())
-            GTEST_SKIP() << "no test data";
-        ASSERT_TRUE(StartProgram());
-    }
+    void SetUp() override { ASSERT_TRUE(StartProgram()); }
     void TearDown() override { StopProgram(); }
 
     // The first ACount camera photos copied into AFolder; answers the copies.

@@ -553,9 +553,7 @@ TEST_P(EditCommands, KeywordsOfMarkedImagesGoToThoseTheDialogShowed)
 TEST_P(EditCommands, ExportWritesTheSizeEachModeAsksFor)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
-    QFile photo(data + QStringLiteral("jpeg/camera/exif-samples__fujifilm-dx10.jpg"));
+    QFile photo(data + QStringLiteral("jpeg/camera/mei__Traveler_SX330Z.jpg"));
     ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
     FSeed.Seed->Original = photo.readAll();
     FSeed.Seed->AddImage(

@@ -28,6 +28,8 @@ class MainFilesTest : public ::testing::Test, protected testmain::TMainWindowPro
 protected:
     void SetUp() override
     {
+        // The tests work on copies of the camera photos of the test data.
+        testenv::TestDataFile(QStringLiteral("jpeg/camera"));
         ASSERT_TRUE(StartProgram());
         FOptions.JOV()->SetInitView(conInitViewMatrix);
         FQuestions.Install();

@@ -47,6 +47,8 @@ class FolderMarkTest : public ::testing::Test, protected testmain::TMainWindowPr
 protected:
     void SetUp() override
     {
+        // The tests work on copies of the camera photos of the test data.
+        testenv::TestDataFile(QStringLiteral("jpeg/camera"));
         ASSERT_TRUE(StartProgram());
         FOptions.JOV()->SetInitView(conInitViewMatrix);
         FQuestions.Install();

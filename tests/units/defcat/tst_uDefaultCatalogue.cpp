@@ -735,9 +735,7 @@ TEST_F(DefaultCatalogue, AStartEndedWhileMakingLeavesNothingAndTheNextMakesIt)
 TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
 {
     const QString picture =
-        testenv::TestDataFolder() + QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg");
-    if (!QFileInfo::exists(picture))
-        GTEST_SKIP() << "no test data";
+        testenv::TestDataFile(QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg"));
     auto start = Start();
     ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated)
         << start->Result.Error.toStdString();

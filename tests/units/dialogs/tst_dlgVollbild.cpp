@@ -76,10 +76,8 @@ protected:
 TEST_F(VollbildTest, ShowsTheCurrentImage)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     TJOVDLQueryParamsImageFile params;
-    params.SetFilename(data + QStringLiteral("jpeg/camera/exif-samples__kodak-dc240.jpg"));
+    params.SetFilename(data + QStringLiteral("jpeg/camera/mei__JVC_GR-DC2000.jpg"));
     params.SetPreviewSize(400);
     params.SetThumbSize(120);
     ASSERT_EQ(FQuery->DoImageQuery(&params), 0);

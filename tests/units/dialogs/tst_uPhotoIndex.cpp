@@ -217,16 +217,14 @@ TEST_F(PhotoIndexFiles, ANameThatIsAFolderIsRefusedWithItsReason)
 TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
 {
     const QString data = testenv::TestDataFolder();
-    if (data.isEmpty())
-        GTEST_SKIP() << "no test data";
     const QStringList photos = {
         QStringLiteral("camera/exif-samples__Canon_40D.jpg"),
-        QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg"),
+        QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
         QStringLiteral("camera/exif-samples__Kodak_CX7530.jpg"),
-        QStringLiteral("camera/exif-samples__kodak-dc240.jpg"),
+        QStringLiteral("camera/mei__JVC_GR-DC2000.jpg"),
         QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg"),
         QStringLiteral("camera/exif-samples__Nikon_D70.jpg"),
-        QStringLiteral("camera/exif-samples__nikon-e950.jpg"),
+        QStringLiteral("camera/npm-exif-js__DSCN0614_small.jpg"),
     };
     TImageCommandItems items;
     for (const QString &p : photos) {

@@ -56,8 +56,6 @@ class ExportDB : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (testenv::TestDataFolder().isEmpty())
-            GTEST_SKIP() << "no test data";
         JOV_MAKE_CATALOGUE(FCat, testcat::System::MariaDB, 4);
         LoadTexts(FLanguage);
         FOptionen.SetDBProtocol(FCat->Protocol());
@@ -126,7 +124,7 @@ TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
 {
     // 1024 x 768 and 70 x 100.
     const std::vector<int> ids =
-        Import({QStringLiteral("camera/exif-samples__fujifilm-dx10.jpg"),
+        Import({QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
                 QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")});
     TImageCommandItems items(2);
     items[0].ImageID = ids[0];

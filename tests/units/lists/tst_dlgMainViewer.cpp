@@ -35,8 +35,6 @@ class MainViewer : public ::testing::Test, protected testmain::TMainWindowProgra
 protected:
     void SetUp() override
     {
-        if (testenv::TestDataFolder().isEmpty())
-            GTEST_SKIP() << "no test data";
         ASSERT_TRUE(StartProgram());
         FOptions.JOV()->SetInitView(conInitViewMatrix);
         // Two photos and, last in name order, a text file named like a photo.
