@@ -293,7 +293,9 @@ THome::THome(const TAccount &account, const QString &folder) : FAccount(account)
 {
     FHome = folder + QStringLiteral("/home");
     FRuntime = folder + QStringLiteral("/run");
+    FTemp = folder + QStringLiteral("/tmp");
     FValid = MakeOwnedFolder(FHome, account, 0700) && MakeOwnedFolder(FRuntime, account, 0700) &&
+             MakeOwnedFolder(FTemp, account, 0700) &&
              MakeOwnedFolder(FRuntime + QStringLiteral("/jov-firebird"), account, 0700) &&
              !MakeFolder(QStringLiteral(".local/share")).isEmpty() &&
              !MakeFolder(QStringLiteral(".config")).isEmpty() &&
@@ -333,6 +335,10 @@ QProcessEnvironment THome::Environment() const
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), FHome + QStringLiteral("/.cache"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
+    // A temporary folder of the home's own: a start that keeps its hand-over in the private
+    // temporary folder (its data folder cannot be made) meets no program of another test that
+    // runs as the same account at the same time.
+    env.insert(QStringLiteral("TMPDIR"), FTemp);
     // As scripts/run sets them: the embedded Firebird engine's lock folder in the runtime folder
     // and the project's registry of the ODBC drivers beside the programs.
     env.insert(QStringLiteral("FIREBIRD_LOCK"), FRuntime + QStringLiteral("/jov-firebird"));

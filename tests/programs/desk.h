@@ -103,6 +103,7 @@ private:
     TAccount FAccount;
     QString FHome;
     QString FRuntime;
+    QString FTemp;
     bool FValid = false;
 };
 
