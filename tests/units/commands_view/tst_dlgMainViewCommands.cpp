@@ -467,6 +467,12 @@ TEST_F(ViewCommandsTest, TheFullScreensMenuTurnsOnlyThePhotoItWasOpenedOn)
     TJOVDLDataList *list = main->QueryFile()->DataList();
     auto orientation = [&](int AIndex) { return list->Get(AIndex)->Orientation(); };
     const TJOVDLOrientation own[] = {orientation(0), orientation(1), orientation(2)};
+    // A photo keeps its own orientation; one not known yet becomes known as upright once the
+    // list's thread has read its EXIF data (these photos are stored upright), which is no turn.
+    auto kept = [&](int AIndex) {
+        const TJOVDLOrientation now = orientation(AIndex);
+        return now == own[AIndex] || (own[AIndex] == dlOrientationUnknown && now == dlOrientation0);
+    };
 
     testenv::ShowModalWindows();
     testenv::ExpectModalWindow();
@@ -502,8 +508,13 @@ TEST_F(ViewCommandsTest, TheFullScreensMenuTurnsOnlyThePhotoItWasOpenedOn)
             turn->trigger();
             menu->close();
             QApplication::processEvents();
-            for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(orientation(i), i == c.Turned ? dlOrientation90 : own[i]) << i;
+            for (int i = 0; i < 3; ++i) {
+                if (i == c.Turned)
+                    EXPECT_EQ(orientation(i), dlOrientation90) << i;
+                else
+                    EXPECT_TRUE(kept(i))
+                        << i << ": " << int(own[i]) << " -> " << int(orientation(i));
+            }
             if (c.Turned < 0) {
                 ASSERT_EQ(FErrors.size(), 1);
                 EXPECT_TRUE(FErrors[0].contains(QStringLiteral("IMG_%1.jpg").arg(opened)))
