@@ -150,7 +150,15 @@ TEST_F(Programs, JOVTestClosedWhileItsPlanConnectsToAServerThatNeverAnswersEnds)
     ASSERT_TRUE(Key(QStringLiteral("alt+d")));
     ASSERT_TRUE(Key(QStringLiteral("t")));
     // The new plan, untouched, holds nothing to lose: the file dialog comes without a question.
-    ASSERT_TRUE(WaitFor([&] { return above() != 0; }, 10000)) << "no file dialog";
+    // The menu's own popup is a window too, and a slow start still shows it: the dialog is the
+    // window above that has a title.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const quint64 w = above();
+            return w != 0 && !WindowName(w).isEmpty();
+        },
+        10000))
+        << "no file dialog";
     Screenshot(FName + QStringLiteral("_file_dialog"));
     EXPECT_FALSE(WindowName(above()).contains(QStringLiteral("JOVTest")))
         << "a question about the new plan";
