@@ -54,7 +54,7 @@ struct TDefaultCatalogueResult
 class TDefaultCatalogue
 {
 public:
-    // The room a disk must have free before a catalogue is made on it: the new file (about 2 MB)
+    // The room a disk must have free before a catalogue is made on it: the new file (about 5 MB)
     // with room to spare for its first writes.
     static constexpr qint64 kMinFreeBytes = qint64(8) * 1024 * 1024;
 
