@@ -20,9 +20,8 @@
 // catalogue: the embedded Firebird file JOVSystem makes on its first start (the same code makes
 // it, in the data folder of a fresh home; JOV_BENCH_DATA names the folder that home lies in, for
 // example a mount of a slow medium), logged into with the options the program hands the data
-// layer. Both print this process's write calls and the bytes handed to them per imported photo
-// (for own nearly all are the catalogue file's, each waiting for the disk) and, for own, the
-// file's size afterwards.
+// layer. own also prints this process's write calls and the bytes handed to them per imported
+// photo (nearly all are the catalogue file's, each waiting for the disk) and the file's size.
 //
 // Default folder /work/bulk-jpeg (made by tests/data/make-bulk). Needs the private MariaDB server
 // unless own (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the
@@ -461,14 +460,18 @@ int main(int argc, char **argv)
     PrintPass("import", files, passes[0], anchors, 0);
     std::printf("-- the same files again (duplicates)\n");
     PrintPass("duplicates", files, passes[1], anchors, 4);
-    qint64 sourceBytes = 0;
-    for (const QString &f : files)
-        sourceBytes += QFileInfo(f).size();
-    const double count = double(files.size());
-    std::printf("write calls of this process: %.0f and %.2f MB per imported photo (its file %.2f "
-                "MB), %.0f and %.2f MB per duplicate\n",
-                written[0].Calls / count, written[0].Bytes / 1e6 / count, sourceBytes / 1e6 / count,
-                written[1].Calls / count, written[1].Bytes / 1e6 / count);
+    // The server's writes are not this process's: only the own catalogue's are counted here.
+    if (own) {
+        qint64 sourceBytes = 0;
+        for (const QString &f : files)
+            sourceBytes += QFileInfo(f).size();
+        const double count = double(files.size());
+        std::printf("write calls of this process: %.0f and %.2f MB per imported photo (its file "
+                    "%.2f MB), %.0f and %.2f MB per duplicate\n",
+                    written[0].Calls / count, written[0].Bytes / 1e6 / count,
+                    sourceBytes / 1e6 / count, written[1].Calls / count,
+                    written[1].Bytes / 1e6 / count);
+    }
     worker->DisConnectDB();
     if (own)
         std::printf("the own catalogue's file: %.1f MB\n", QFileInfo(ownCat->File).size() / 1e6);
