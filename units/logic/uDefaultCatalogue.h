@@ -19,7 +19,8 @@
 // name the login must give, is [DATENBANK] NUTZER when set, else [STANDARDKATALOG] NUTZER, else
 // "JOV".
 //
-// Files: the folder "Katalog" in the data folder (0700) and "jov.fdb" in it (0600). The file is
+// Files: the folder "Katalog" in the data folder (0700) and "jov.fdb" in it (0600), with the
+// engine's largest page (16 KB; each page an import writes waits for the disk). The file is
 // built under another name ("jov_neu.fdb") and takes its own name only when every script has
 // succeeded, so a half-made catalogue is never offered.
 //
