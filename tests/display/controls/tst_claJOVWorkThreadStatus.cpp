@@ -354,6 +354,12 @@ TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported
     FOptions.SetDBHostName(peer.Base());
     FOptions.SetDBUser(QStringLiteral("importer"));
     FOptions.SetDBPassword(QStringLiteral("word"));
+    FOptions.SetLoadImageSize(300);
+    FOptions.SetCompressionImage(90);
+    FOptions.SetLoadThumbSize(80);
+    FOptions.SetCompressionThumbnail(70);
+    FOptions.SetMetaHistogramCutMin(0.002);
+    FOptions.SetMetaHistogramCutMax(0.002);
     FOptions.SetMetaConnectAktiv(false);
     RegisterWorkerThreadDB();
     FWorker = std::make_unique<TJOVDLWorker>(&FOptions);
@@ -370,8 +376,10 @@ TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported
         int Photos;
         QString Told;
     } cases[] = {
-        {"an error answer", 500, 2,
-         QStringLiteral("2 Fotos wurden nicht importiert. Grund: Die Änderungen wurden nicht "
+        // The peer keeps a transaction open whose commit it was told to answer so: one photo
+        // a case.
+        {"an error answer", 500, 1,
+         QStringLiteral("1 Foto wurde nicht importiert. Grund: Die Änderungen wurden nicht "
                         "gespeichert: Der Server hat beim Speichern mit einem Fehler geantwortet "
                         "(HTTP-Status 500).")},
         {"no answer", 0, 1,
@@ -386,8 +394,12 @@ TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported
         peer.SetReply(QStringLiteral("committrans.php"), "", c.Status);
         const int before = FWorker->WorkerDoneCount();
         FWorker->Pause();
-        for (int i = 0; i < c.Photos; ++i)
-            FWorker->AddTask(std::make_unique<TJOVDLWorkerTaskDBAddImage>(photo));
+        for (int i = 0; i < c.Photos; ++i) {
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+            task->SetFileName(photo);
+            task->SetOrientation(dlOrientationUnknown);
+            FWorker->AddTask(std::move(task));
+        }
         FWorker->Resume();
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {

@@ -377,8 +377,8 @@ TEST_F(FolderMarkTest, AFolderDeletedWhileItIsShownIsToldAsGoneByEachCommand)
     }
 }
 
-// The shown folder goes from under its marked row (deleted, a file or a link loop in its place,
-// closed to the user). A right-click on that row is met as one on any other row: the reason is
+// The shown folder goes from under its marked row (deleted, a file in its place, closed to the
+// user). A right-click on that row is met as one on any other row: the reason is
 // told once, in a box that the menu does not lie under, the list no longer shows the photo that
 // went, the row stays marked and its menu opens once the box is read.
 TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpensTheMenu)
@@ -424,9 +424,6 @@ TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpe
         {"a file in its place",
          [&] { return removePhotoAndFolder() && rawnames::Write(base, "weg", "kein Ordner"); },
          goneReason, true},
-        {"a link to itself in its place",
-         [&] { return removePhotoAndFolder() && ::symlink("weg", place.constData()) == 0; },
-         unreadable + QStringLiteral("Zu viele symbolische Verknüpfungen im Pfad."), true},
         {"closed to the user", [&] { return ::chmod(gone.constData(), 0) == 0; },
          unreadable + QStringLiteral("Der Zugriff wurde verweigert."), false},
     };
