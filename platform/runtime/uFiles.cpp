@@ -344,8 +344,8 @@ qint64 ReadUpTo(int AFd, char *ABuffer, qint64 ALength)
     return done;
 }
 
-// After ASize bytes were read: 0 when AFd is at its end, EFBIG when more follows (the file grew),
-// or the errno of the read.
+// Once the size the file had when opened is read: 0 when AFd is at its end, EFBIG when more
+// follows (the file grew), or the errno of the read.
 int CheckAtEnd(int AFd)
 {
     char probe = 0;

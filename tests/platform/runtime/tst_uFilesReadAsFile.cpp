@@ -160,9 +160,7 @@ std::vector<TKind> Kinds()
         // A regular file whose size says 0 while it gives more: what is read never outgrows the
         // size the file had when opened.
         {"a link to a file whose content outgrows its size (/proc/self/status)",
-         [](const QString &A) {
-             ASSERT_EQ(::symlink("/proc/self/status", N(A).constData()), 0);
-         },
+         [](const QString &A) { ASSERT_EQ(::symlink("/proc/self/status", N(A).constData()), 0); },
          kGrew},
     };
 }
@@ -170,9 +168,8 @@ std::vector<TKind> Kinds()
 // The names in AFolder (hidden ones too).
 QStringList Entries(const QString &AFolder)
 {
-    return QDir(AFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                       QDir::System,
-                                   QDir::Name);
+    return QDir(AFolder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace
