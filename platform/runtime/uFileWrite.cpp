@@ -114,6 +114,16 @@ int OpenRegularFile(const QString &AFileName, int AFlags, int AMode, QString *AW
     return fd;
 }
 
+QString NotRegularFileText(const QString &AFileName)
+{
+    struct stat st
+    {
+    };
+    if (::stat(Native(AFileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return NotRegularText(st.st_mode);
+}
+
 // A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
 // the signal it would raise): the reason names the limit.
 QString FileSizeLimitText()

@@ -83,6 +83,11 @@ QString FileBehindLinks(const QString &AFileName, QString *AWhyNot = nullptr);
 int OpenRegularFile(const QString &AFileName, int AFlags, int AMode = 0600,
                     QString *AWhyNot = nullptr, const struct stat *AExpected = nullptr);
 
+// What OpenRegularFile tells of the name when something else than a regular file stands there
+// (links followed): a folder, a named pipe, a device, a socket; empty when a regular file or
+// nothing stands there.
+QString NotRegularFileText(const QString &AFileName);
+
 // Why no file can stand under AFileName (a name FileBehindLinks gave), German and ending a
 // clause: a chain of links that runs in a circle or is longer than the system follows, or a folder
 // on the way that is not there (named: the first one missing). Empty when neither is the case.

@@ -1297,3 +1297,149 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
         }
     }
 }
+
+namespace {
+
+// The peak resident memory of the process so far (VmHWM of /proc/PID/status), in KB; -1 when it
+// cannot be read.
+qint64 PeakResidentKB(qint64 APid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(APid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// u shows a shared photo folder (root's, 2775, of u's group, of which o is a member too). While it
+// is listed, o replaces the last listed photo with a named pipe nobody writes into and the one
+// before it with a link to /dev/zero; neither has had its thumbnail made yet. u goes to the end of
+// the list and steps onto each: the picture shows the error state, and its icon's box tells what
+// stands in the photo's place. Nothing is read from either, so the program's memory never grows
+// beyond what it held for the real photos, and the window stays live: the first photo shows again,
+// and the program ends as usual.
+TEST_F(Programs, JOVSystemShowsAPhotoSwappedForADeviceOrAPipeWithItsReasonWithinItsMemory)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "a second account needs root to make";
+    QString error;
+    const TAccount other = OtherAccount(&error);
+    ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
+    const QString team = FHome->Path() + QStringLiteral("/Bilder/Team");
+    QString out;
+    ASSERT_TRUE(PrepareAsRoot(*FHome,
+                              QStringLiteral("mkdir -p \"$h/Bilder/Team\" && chown root:$g "
+                                             "\"$h/Bilder/Team\" && chmod 2775 \"$h/Bilder/Team\" "
+                                             "&& chmod go+x \"$h\" \"$h/Bilder\""),
+                              &out))
+        << out.toStdString();
+    // More photos than the list's cells around the first one show: the last ones get their
+    // thumbnails only when the user goes there.
+    constexpr int kCount = 120;
+    const QStringList camera = {QStringLiteral("camera/mei__Minolta_DiMAGE_X.jpg"),
+                                QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
+                                QStringLiteral("camera/mei__Casio_EX-S1.jpg")};
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(
+            FHome->CopyIn(TestData(i == 0 ? QStringLiteral("large/mei__Samsung_SM-J327T1.jpg")
+                                          : camera[i % camera.size()]),
+                          team + QStringLiteral("/foto_%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {team + QStringLiteral("/foto_000.jpg")});
+    ASSERT_NE(window, 0u);
+    const QRect client = ClientGeometry(window);
+    // A part of the preview, away from the film strip.
+    const QRect preview(client.x() + 450, client.y() + 140, 250, 220);
+    const bool shown =
+        WaitFor([&] { return ColourCount(Screenshot(), preview) > kPhotoColours; }, 20000, 250);
+    Screenshot(FName + QStringLiteral("_started"));
+    ASSERT_TRUE(shown) << "the first photo does not show";
+    // The preview's state icon, left of the photo's name above it.
+    const QPoint stateIcon = client.topLeft() + QPoint(344, 113);
+    ASSERT_TRUE(Click(client.topLeft() + QPoint(760, 400)));
+    Screenshot(FName + QStringLiteral("_listed"));
+    const qint64 pid = program->Pid();
+    const qint64 usual = PeakResidentKB(pid);
+    ASSERT_GT(usual, 0);
+    // Memory that grows without end is not waited for: the program is ended before it takes the
+    // machine's memory.
+    const auto grown = [&] { return PeakResidentKB(pid) > usual + qint64(512) * 1024; };
+
+    // o, as a member of the folder's group, swaps the last two listed photos.
+    ASSERT_TRUE(PrepareAsRoot(
+        *FHome,
+        QStringLiteral("setpriv --reuid=%1 --regid=%2 --groups=%3 sh -c 'cd \"%4\" && "
+                       "rm -f foto_%5.jpg foto_%6.jpg && ln -s /dev/zero foto_%5.jpg && "
+                       "mkfifo -m 0666 foto_%6.jpg' 2>&1")
+            .arg(other.Uid)
+            .arg(other.Gid)
+            .arg(FHome->Account().Gid)
+            .arg(team)
+            .arg(kCount - 2)
+            .arg(kCount - 1),
+        &out))
+        << out.toStdString();
+
+    struct TCase
+    {
+        const char *Name;
+        const char *Key;
+        const char *Told;
+    };
+    const TCase cases[] = {
+        {"pipe", "End",
+         "An Stelle der Datei steht eine benannte Pipe (FIFO); sie wird weder gelesen noch "
+         "beschrieben."},
+        {"device", "Left",
+         "An Stelle der Datei steht ein Gerät; sie wird weder gelesen noch beschrieben."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(Key(QLatin1String(c.Key)));
+        // The picture leaves the photo for the error state.
+        EXPECT_TRUE(
+            WaitFor([&] { return ColourCount(Screenshot(), preview) < kPhotoColours || grown(); },
+                    20000, 250))
+            << "the photo before stays shown";
+        Screenshot(FName + QLatin1Char('_') + QLatin1String(c.Name));
+        // The state icon left of the picture's name tells why.
+        ASSERT_TRUE(Click(stateIcon));
+        const quint64 box = WaitForBox(*program, window, 10000);
+        Screenshot(FName + QLatin1Char('_') + QLatin1String(c.Name) + QStringLiteral("_told"));
+        EXPECT_NE(box, 0u) << "the state icon tells nothing";
+        if (box) {
+            QString told = ErrorWindowText(box);
+            if (told.isEmpty())
+                told = BoxText(box);
+            std::cout << "[          ] " << c.Name << ": " << WindowName(box).toStdString() << ": "
+                      << told.toStdString() << std::endl;
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
+            EXPECT_TRUE(Confirm(*program, box));
+        }
+        // The strip's cells around it are made meanwhile.
+        WaitFor(grown, 3000, 250);
+        ASSERT_FALSE(grown()) << "the program's memory grows";
+        ASSERT_TRUE(program->Running()) << program->Describe().toStdString();
+    }
+    const qint64 after = PeakResidentKB(pid);
+    std::cout << "[          ] peak resident memory: " << usual / 1024 << " MB with the photos, "
+              << after / 1024 << " MB after the pipe and the device" << std::endl;
+    // Reading a device that never ends grew the program by hundreds of MB a second.
+    EXPECT_LT(after, usual + qint64(64) * 1024) << "the program's memory grew";
+    // The window is live: the first photo shows again.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("Home")));
+    EXPECT_TRUE(
+        WaitFor([&] { return ColourCount(Screenshot(), preview) > kPhotoColours; }, 20000, 250))
+        << "the first photo does not show again";
+    Screenshot(FName + QStringLiteral("_after"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the swapped photos"));
+}

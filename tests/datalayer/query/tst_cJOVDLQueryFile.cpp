@@ -657,6 +657,55 @@ TEST_F(FolderQuery, AFileGoneSinceListingShowsTheErrorState)
     EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
 }
 
+// Another account swapped listed photos for something else than a file: a link to a device that
+// never ends, a named pipe nobody writes into, a link to a file that gives more than its size.
+// Asked for, each shows in the error state with what stands there, at once; its thumbnail is
+// never made and nothing waits or reads without end.
+TEST_F(FolderQuery, APhotoSwappedForSomethingElseThanAFileShowsTheErrorStateWithItsReason)
+{
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        ASSERT_TRUE(WriteFile(folder + name, JpegWithExif(64, 32, 1)));
+    EXPECT_EQ(ListFolder(folder), 0);
+    ASSERT_EQ(query->DataList()->Count(), 4);
+    const QByteArray b = QFile::encodeName(folder + "b.jpg");
+    const QByteArray c = QFile::encodeName(folder + "c.jpg");
+    const QByteArray d = QFile::encodeName(folder + "d.jpg");
+    for (const QByteArray &name : {b, c, d})
+        ASSERT_EQ(::unlink(name.constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", b.constData()), 0);
+    ASSERT_EQ(::mkfifo(c.constData(), 0666), 0);
+    ASSERT_EQ(::symlink("/proc/self/status", d.constData()), 0);
+
+    struct TCase
+    {
+        const char *File;
+        const char *Reason;
+    };
+    const TCase cases[] = {
+        {"b.jpg", "An Stelle der Datei steht ein Gerät; sie wird weder gelesen noch beschrieben."},
+        {"c.jpg", "An Stelle der Datei steht eine benannte Pipe (FIFO); sie wird weder gelesen "
+                  "noch beschrieben."},
+        {"d.jpg", "Die Datei wird länger, während sie gelesen wird; sie wird nicht gelesen."},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.File);
+        query->DataList()->SetActiveItem(
+            query->DataList()->FindRaw(CalcIdentifier(folder + k.File)));
+        while (query->ImageThread()->RunCycle()) {
+        }
+        EXPECT_EQ(query->Data()->Titel(), k.File);
+        EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+        EXPECT_EQ(query->Data()->ErrorText().toStdString(), k.Reason);
+        EXPECT_TRUE(query->Data()->BitmapPreview()->Empty());
+        EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
+    }
+    // The thumbnails: only the photo that is still a photo gets one (at its own size).
+    FillThumbnails();
+    EXPECT_NE(Entry(folder + "a.jpg")->State(), dlICNone);
+    for (const char *name : {"b.jpg", "c.jpg", "d.jpg"})
+        EXPECT_EQ(Entry(folder + name)->State(), dlICNone) << name;
+}
+
 TEST_F(FolderQuery, OnlyTheLatestImageRequestIsHandedOver)
 {
     const QString a = folder + "a.jpg";
