@@ -389,7 +389,7 @@ TEST_P(PasteInto, FolderThatCannotTakeThePhotoTellsWhy)
         if (!disk->Mounted())
             GTEST_SKIP() << "no small file system can be mounted here (needs root)";
     }
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg")),
                               locked + QStringLiteral("/alt.jpg")));
     if (c.Kind == TTargetKind::ReadOnly) {
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);

@@ -211,12 +211,12 @@ protected:
 TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 {
     const char *const files[] = {
-        "large/npm-exif__sony-alpha-6000.jpg",        // 6000 x 4000
-        "large/exif-samples__67-0_length_string.jpg", // 4032 x 2012, GPS
-        "large/mei__Samsung_SM-J327T1.jpg",           // 2576 x 1932, EXIF orientation 6
-        "color/deb-libjxl__flower_q85_gray.jpg",      // grey, no EXIF
-        "orientation/exif-samples__landscape_6.jpg",  // 450 x 600: exactly the limit
-        "gps/deb-goexif__sample1.jpg",                // 500 x 375: below the limit
+        "large/npm-exif__sony-alpha-6000.jpg",       // 6000 x 4000
+        "large/mei__Apple_iPhone_5.jpg",             // 3264 x 2448, GPS, upside down
+        "large/mei__Samsung_SM-J327T1.jpg",          // 2576 x 1932, EXIF orientation 6
+        "color/deb-libjxl__flower_q85_gray.jpg",     // grey, no EXIF
+        "orientation/exif-samples__landscape_6.jpg", // 450 x 600: exactly the limit
+        "gps/deb-goexif__sample1.jpg",               // 500 x 375: below the limit
     };
     const QByteArray quality50 = TablesOfQuality(50);
     ASSERT_NE(quality50, TablesOfQuality(FOptionen.CompressionImage()));
@@ -362,7 +362,7 @@ TEST_F(WebImport, ACommitRefusedOrUnansweredFailsTheTaskWithItsGermanReason)
 TEST_F(WebImport, HostileFileNameIsStoredAsItStands)
 {
     const QString file = testenv::TempFolder() + QStringLiteral("O'Brien 50% :NAME: \"x\".jpg");
-    ASSERT_TRUE(QFile::copy(Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg")), file));
+    ASSERT_TRUE(QFile::copy(Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg")), file));
     int id = 0;
     int dayID = 0;
     ASSERT_EQ(Import(file, id, dayID), 0);

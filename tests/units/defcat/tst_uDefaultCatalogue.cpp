@@ -757,7 +757,7 @@ TEST_F(DefaultCatalogue, AStartEndedWhileMakingLeavesNothingAndTheNextMakesIt)
 TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
 {
     const QString picture =
-        testenv::TestDataFile(QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg"));
+        testenv::TestDataFile(QStringLiteral("jpeg/camera/mei__Olympus_C2040Z.jpg"));
     auto start = Start();
     ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated)
         << start->Result.Error.toStdString();
@@ -785,7 +785,7 @@ TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
     rows.SetSQL(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE"));
     rows.Open();
     ASSERT_EQ(rows.RecordCount(), 1);
-    EXPECT_EQ(rows.Fields(0).AsString(), QStringLiteral("exif-samples__Canon_40D.jpg"));
+    EXPECT_EQ(rows.Fields(0).AsString(), QStringLiteral("mei__Olympus_C2040Z.jpg"));
 }
 
 } // namespace

@@ -220,12 +220,12 @@ TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
 {
     const QString data = testenv::TestDataFolder();
     const QStringList photos = {
-        QStringLiteral("camera/exif-samples__Canon_40D.jpg"),
+        QStringLiteral("camera/mei__Issue_122.jpg"),
         QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
-        QStringLiteral("camera/exif-samples__Kodak_CX7530.jpg"),
+        QStringLiteral("camera/mei__Casio_EX-S1.jpg"),
         QStringLiteral("camera/mei__JVC_GR-DC2000.jpg"),
-        QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg"),
-        QStringLiteral("camera/exif-samples__Nikon_D70.jpg"),
+        QStringLiteral("camera/mei__Nokia_3110c_(Mobile_Phone).jpg"),
+        QStringLiteral("camera/npm-exif-js__dsc_09827.jpg"),
         QStringLiteral("camera/npm-exif-js__DSCN0614_small.jpg"),
     };
     TImageCommandItems items;
