@@ -173,6 +173,30 @@ TEST(UserFolders, AFailedAccountLookUpRefusesAGroupFolderWithItsReason)
     }
 }
 
+// A run as root with the user's HOME (sudo without -H) makes nothing in the user's home: a
+// folder of root's there would block the user's next start. The home is another account's to
+// root, so the start is refused before ~/.local is made.
+TEST(UserFolders, ARunAsRootWithTheUsersHomeMakesNothingThere)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    if (!account.Dropped)
+        GTEST_SKIP() << "only root runs with another account's home";
+    const QString home = testenv::TempFolder() + QStringLiteral("heim");
+    ASSERT_EQ(::mkdir(QFile::encodeName(home).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), account.Uid, account.Gid), 0);
+    const TEnvScope homeScope("HOME", QFile::encodeName(home));
+    const TEnvScope dataScope("XDG_DATA_HOME", QByteArray());
+    QString why;
+    EXPECT_EQ(ForceUserDataFolder(QStringLiteral("JOVSystem"), &why), QString());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt "
+                                              "der Ordner \"%1\" des Benutzers \"%2\";")
+                                   .arg(home, account.Name)))
+        << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local")));
+}
+
 // A data folder that cannot be made: the box names the folder and what is in its way, never that a
 // settings file was not found.
 TEST(UserFolders, ADataFolderThatCannotBeMadeIsToldWithItsCause)
