@@ -60,6 +60,10 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
 TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &AData,
                                  int AMode = 0600);
 
+// Tests: the look at the file's size that AppendFileWhole takes first answers AErrno (0: the
+// system answers again).
+void SetAppendStatFailure(int AErrno);
+
 // Why a write past this user's file-size limit failed (ulimit -f), naming the limit: "Die Datei
 // wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)".
 QString FileSizeLimitText();

@@ -112,10 +112,16 @@ QString WhyNoFolder(const QString &AFolder, int AErrno)
         {
         };
         if (::lstat(Native(path).constData(), &st) == 0) {
-            if (::stat(Native(path).constData(), &st) != 0)
+            if (::stat(Native(path).constData(), &st) != 0) {
+                if (errno == ELOOP)
+                    return QStringLiteral("\"%1\" ist eine Verknüpfung, die im Kreis führt "
+                                          "oder über mehr Verknüpfungen, als das System folgt; "
+                                          "an ihrem Ende steht kein Ordner.")
+                        .arg(path);
                 return QStringLiteral("\"%1\" ist eine Verknüpfung, die ins Leere zeigt "
                                       "(\"%2\").")
                     .arg(path, QFile::symLinkTarget(path));
+            }
             if (!S_ISDIR(st.st_mode))
                 return QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(path);
             if ((AErrno == EACCES || AErrno == EPERM) && path != AFolder) {

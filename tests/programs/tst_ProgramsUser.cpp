@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -1190,10 +1191,14 @@ TAccount OtherAccount(QString *AError)
 
 // Another account o steers the user's data where it could: it put a settings file naming its own
 // catalogue into the user's data folder while that was open to all, or the user's link to the data
-// folder leads through a link of o's in a shared folder (o can aim it anywhere at any moment). What
-// o made is made by o itself (root only opens the folders as the case needs). JOVSystem shows one
-// "Fehler" box that names the file or link, its owner and the way out, and ends with exit code 1:
-// nothing of o's is read, and nothing of the user's goes where o could read or change it.
+// folder leads through a link of o's in a shared folder (o can aim it anywhere at any moment). The
+// user's settings file is the user's link to o's settings (naming o's catalogue): through o's link
+// in a shared folder to o's folder open to all (team/conf), straight to o's file open to all, or
+// through o's link in root's folder open to o's group or in the user's folder whose access list
+// lets o write. The data root would be made in o's folder open to all. What o made is made by o
+// itself (root only opens the folders as the case needs). JOVSystem shows one "Fehler" box that
+// names the file or link, its owner and the way out, and ends with exit code 1: nothing of o's is
+// read, nothing of the user's is made in o's folders, and o's files stay as o left them.
 TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFolder)
 {
     if (!FHome->Account().Dropped)
@@ -1227,6 +1232,77 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                         "\"%2/team/geteilt\" des Benutzers \"%3\" (sie zeigt auf \"%1/echt\"); er "
                         "kann sie jederzeit auf einen anderen Ordner richten, ihr wird nicht "
                         "gefolgt.")},
+        {QStringLiteral("teamconf"),
+         {QStringLiteral("mkdir -m 1777 \"$f/team\" && chmod 1777 \"$f/team\" && "
+                         "mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
+                         "chmod 0777 \"$f/oconf\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/oconf/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/oconf/JOVSystem.ini\" && "
+                         "ln -s \"$f/oconf\" \"$f/team/conf\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/team/conf/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral(
+             "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+             "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+             "liest: Die Verknüpfung \"%2/team/conf\" gehört einem anderen Benutzer, "
+             "der sie im für alle offenen Ordner \"%2/team\" jederzeit auf einen "
+             "anderen Ordner richten kann; ihr wird nicht gefolgt. Bitte richten Sie die "
+             "Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur Ihr "
+             "Benutzer ändern kann, oder entfernen Sie sie (rm "
+             "\"%1/.local/share/JOVSystem/JOVSystem.ini\").")},
+        {QStringLiteral("filewritable"),
+         {QStringLiteral("mkdir -m 1777 \"$f/team\" && chmod 1777 \"$f/team\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/team/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/team/JOVSystem.ini\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/team/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+                        "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+                        "liest: Die Datei \"%2/team/JOVSystem.ini\" gehört dem Benutzer \"%3\", "
+                        "der sie jederzeit ändern kann; das Programm liest nichts davon.")},
+        {QStringLiteral("groupfolder"),
+         {QStringLiteral("mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
+                         "chmod 0777 \"$f/oconf\" && mkdir -m 2775 \"$f/gruppe\" && "
+                         "chown 0:$og \"$f/gruppe\" && chmod 2775 \"$f/gruppe\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/oconf/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/oconf/JOVSystem.ini\" && "
+                         "ln -s \"$f/oconf/JOVSystem.ini\" \"$f/gruppe/JOVSystem.ini\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/gruppe/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+                        "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+                        "liest: Die Verknüpfung \"%2/gruppe/JOVSystem.ini\" des Benutzers \"%3\" "
+                        "kann jederzeit auf eine andere Datei gerichtet werden, ihr wird nicht "
+                        "gefolgt: In den Ordner \"%2/gruppe\" dürfen auch die Mitglieder der "
+                        "Gruppe \"%3\" schreiben, der außer Ihrem Benutzer weitere Benutzer "
+                        "angehören.")},
+        {QStringLiteral("accesslist"),
+         {QStringLiteral("mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
+                         "chmod 0777 \"$f/oconf\" && mkdir -m 0755 \"$f/liste\" && "
+                         "chown $u:$g \"$f/liste\""),
+          QStringLiteral("acl: $f/liste"),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/oconf/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/oconf/JOVSystem.ini\" && "
+                         "ln -s \"$f/oconf/JOVSystem.ini\" \"$f/liste/JOVSystem.ini\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/liste/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+                        "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+                        "liest: Die Verknüpfung \"%2/liste/JOVSystem.ini\" des Benutzers \"%3\" "
+                        "kann jederzeit auf eine andere Datei gerichtet werden, ihr wird nicht "
+                        "gefolgt: In den Ordner \"%2/liste\" darf auch der Benutzer \"%3\" "
+                        "schreiben.")},
+        {QStringLiteral("datarootinother"),
+         {QStringLiteral("rm -rf \"$h/.local\" && mkdir -m 0777 \"$h/.local\" && "
+                         "chown $o \"$h/.local\" && chmod 0777 \"$h/.local\"")},
+         QStringLiteral("Der Datenordner \"%1/.local/share/JOVSystem/\" kann nicht angelegt "
+                        "werden: Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt der Ordner "
+                        "\"%1/.local\" des Benutzers \"%3\"; er kann darin jederzeit umbenennen "
+                        "und ersetzen, was zum Datenordner führt.")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
@@ -1247,6 +1323,20 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
         ASSERT_EQ(::chmod(QFile::encodeName(staged.fileName()).constData(), 0644), 0);
         QString out;
         for (QString step : c.Steps) {
+            step.replace(QStringLiteral("$og"), QString::number(other.Gid))
+                .replace(QStringLiteral("$o"),
+                         QStringLiteral("%1:%2").arg(other.Uid).arg(other.Gid));
+            // The user's folder whose access list lets the other account write.
+            if (step.startsWith(QLatin1String("acl: "))) {
+                const QByteArray at = QFile::encodeName(step.mid(5).replace("$f", folder));
+                acl_t acl = ::acl_from_text(QStringLiteral("u::rwx,u:%1:rwx,g::r-x,m::rwx,o::r-x")
+                                                .arg(other.Uid)
+                                                .toLatin1());
+                ASSERT_NE(acl, nullptr);
+                EXPECT_EQ(::acl_set_file(at.constData(), ACL_TYPE_ACCESS, acl), 0) << at.data();
+                ::acl_free(acl);
+                continue;
+            }
             if (step.startsWith(QLatin1String("o: ")))
                 step =
                     QStringLiteral("setpriv --reuid=%1 --regid=%2 --clear-groups sh -c '%3' 2>&1")
@@ -1287,6 +1377,13 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
         QFile planted(data + QStringLiteral("/JOVSystem.ini"));
         if (planted.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(planted.readAll(), plantedBefore) << "the planted file was changed";
+        }
+        // Nothing of the user's was made in the other account's folder on the way.
+        if (c.Name == QLatin1String("datarootinother")) {
+            EXPECT_EQ(QDir(home.Path() + QStringLiteral("/.local"))
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList())
+                << "the start made something in the other account's folder";
         }
         // The real folder behind the other account's link got nothing of the user's.
         if (c.Name == QLatin1String("linkontheway")) {
