@@ -1,5 +1,5 @@
-// Import of a folder of large camera JPEGs into a fresh MariaDB catalogue through the write worker
-// (its registered catalogue executor), one task at a time, with the main thread serving the
+// Import of a folder of large camera JPEGs into a fresh catalogue through the write worker (its
+// registered catalogue executor), one task at a time, with the main thread serving the
 // worker's synchronised calls as the event loop would. The anchor is `djpeg` (libjpeg-turbo's own
 // program) decoding the same file once to /dev/null, measured in the same run: per image it prints
 // the import's time and processor time (all threads of this process), djpeg's time and processor
@@ -9,20 +9,27 @@
 // is djpeg's start on a 1x1 file (part of each djpeg figure). Then the same folder once more,
 // where every image is a duplicate (result 4).
 //
-//     bench_import [folder] [preview height] [thumbnail height] [queued|single]
+//     bench_import [folder] [preview height] [thumbnail height] [queued|single] [own]
 //
 // queued (the default) hands the worker every file at once, as the program's import does, so the
 // worker may prepare the next photo while it writes one; an image's time and processor time are
 // then those from the end of the image before to its own end. single hands it one file at a time
 // and waits for each.
 //
+// The catalogue is a scratch database of the private MariaDB server, or with own the program's own
+// catalogue: the embedded Firebird file JOVSystem makes on its first start (the same code makes
+// it, in the data folder of a fresh home; JOV_BENCH_DATA names the folder that home lies in, for
+// example a mount of a slow medium), logged into with the options the program hands the data
+// layer. own also prints this process's write calls and the bytes handed to them per imported
+// photo (nearly all are the catalogue file's, each waiting for the disk) and the file's size.
+//
 // Default folder /work/bulk-jpeg (made by tests/data/make-bulk). Needs the private MariaDB server
-// (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the source tree
-// (the catalogue scripts) and djpeg on the PATH. The image functions (libRastol.so) are looked
-// up where the programs find them, in the program folder: the build's bin/ (JOV_PROGRAM_FOLDER
-// names another); without them the import would skip lightness, histogram and exposure rating,
-// so the benchmark refuses to run. Pin it with taskset to measure on fewer cores: djpeg inherits
-// the same cores.
+// unless own (scripts/services start; source its services.env), JOV_SOURCE_DIR pointing at the
+// source tree (the catalogue scripts) and djpeg on the PATH. The image functions (libRastol.so) are
+// looked up where the programs find them, in the program folder: the build's bin/
+// (JOV_PROGRAM_FOLDER names another); without them the import would skip lightness, histogram and
+// exposure rating, so the benchmark refuses to run. Pin it with taskset to measure on fewer cores:
+// djpeg inherits the same cores.
 
 #include "cJOVDLOptionen.h"
 #include "cJOVDLWorker.h"
@@ -30,8 +37,11 @@
 #include "cJOVDLWorkerTaskDone.h"
 #include "cJOVDLWorkerThreadDB.h"
 #include "catalogue_fixture.h"
+#include "claJOVLanguage.h"
+#include "claJOVOptionen.h"
 #include "claThread.h"
 #include "claZQRastol.h"
+#include "uDefaultCatalogue.h"
 #include "uFiles.h"
 #include "uJPEGCodec.h"
 
@@ -39,6 +49,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sched.h>
 #include <spawn.h>
@@ -256,13 +268,35 @@ void PrintPass(const char *AName, const QStringList &AFiles, const TPass &APass,
                 Ratio(total.Cpu, anchor.Cpu), Ratio(total.Ms, decodeTotal));
 }
 
-std::unique_ptr<TJOVDLWorker> ConnectedWorker(TJOVDLOptionen &AOptions,
-                                              testcat::TTestCatalogue &ACat, int APreviewLimit,
+// This process's write calls so far and the bytes handed to them (/proc/self/io: syscw, wchar),
+// its threads included and its children (djpeg) not; zeros when the kernel does not say. With the
+// own catalogue nearly all of them are the embedded engine's writes of the catalogue file, each of
+// which waits for the disk (forced writes).
+struct TWrites
+{
+    qint64 Calls = 0;
+    qint64 Bytes = 0;
+};
+
+TWrites Writes()
+{
+    TWrites writes;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return writes;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("syscw:"))
+            writes.Calls = line.mid(6).trimmed().toLongLong();
+        else if (line.startsWith("wchar:"))
+            writes.Bytes = line.mid(6).trimmed().toLongLong();
+    }
+    return writes;
+}
+
+// The picture settings of every run, then the worker, connected with what AOptions name.
+std::unique_ptr<TJOVDLWorker> ConnectedWorker(TJOVDLOptionen &AOptions, int APreviewLimit,
                                               int AThumbLimit)
 {
-    AOptions.SetDBProtocol(ACat.Protocol());
-    AOptions.SetDBODBC(ACat.ConnectionString());
-    AOptions.SetDBUser(QStringLiteral("bench"));
     AOptions.SetLoadImageSize(APreviewLimit);
     AOptions.SetCompressionImage(80);
     AOptions.SetLoadThumbSize(AThumbLimit);
@@ -275,6 +309,36 @@ std::unique_ptr<TJOVDLWorker> ConnectedWorker(TJOVDLOptionen &AOptions,
         return nullptr;
     return worker;
 }
+
+// The program's own catalogue as its first start makes it, in the data folder of a fresh home
+// under AHome, and the data layer's options as the main window hands them over. The home's
+// variables are set before anything reads them.
+struct TOwnCatalogue
+{
+    TJOVOptionen Options;
+    TJOVLanguage Language;
+    QString File;
+
+    bool Make(const QString &AHome, QString &AError)
+    {
+        qputenv("HOME", QFile::encodeName(AHome));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(AHome + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(AHome + QStringLiteral("/.local/share")));
+        SetProgramName(QStringLiteral("JOVSystem"));
+        Language.SetJOVOptionen(&Options);
+        if (!Options.ReadConfig() || !Language.Init()) {
+            AError = QStringLiteral("the program's settings or texts cannot be read");
+            return false;
+        }
+        const TDefaultCatalogueResult made = TDefaultCatalogue(&Options).Prepare();
+        if (made.State != TDefaultCatalogueState::dcCreated) {
+            AError = QStringLiteral("the own catalogue was not made: ") + made.Error;
+            return false;
+        }
+        File = made.FileName;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -292,11 +356,24 @@ int main(int argc, char **argv)
                      qPrintable(TZQRastol::LibraryFileName()));
         return 1;
     }
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/bulk-jpeg");
-    const int previewLimit = argc > 2 ? atoi(argv[2]) : 1200;
-    const int thumbLimit = argc > 3 ? atoi(argv[3]) : 200;
-    const bool queued = argc <= 4 || qstrcmp(argv[4], "single") != 0;
+    // Words choose the modes wherever they stand; the rest are folder, preview and thumbnail.
+    bool queued = true;
+    bool own = false;
+    QStringList positional;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("single"))
+            queued = false;
+        else if (arg == QLatin1String("queued"))
+            queued = true;
+        else if (arg == QLatin1String("own"))
+            own = true;
+        else
+            positional << arg;
+    }
+    const QString folder = positional.value(0, QStringLiteral("/work/bulk-jpeg"));
+    const int previewLimit = positional.size() > 1 ? positional[1].toInt() : 1200;
+    const int thumbLimit = positional.size() > 2 ? positional[2].toInt() : 200;
     QStringList files;
     for (const QString &name :
          QDir(folder).entryList({"*.jpg", "*.JPG", "*.jpeg"}, QDir::Files, QDir::Name))
@@ -306,13 +383,32 @@ int main(int argc, char **argv)
         return 1;
     }
     QString error;
-    auto cat = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error);
-    if (!cat) {
-        std::fprintf(stderr, "no catalogue: %s\n", qPrintable(error));
-        return 1;
-    }
     TJOVDLOptionen options;
-    auto worker = ConnectedWorker(options, *cat, previewLimit, thumbLimit);
+    std::unique_ptr<testcat::TTestCatalogue> cat;
+    std::unique_ptr<TOwnCatalogue> ownCat;
+    const QString base = qEnvironmentVariable("JOV_BENCH_DATA");
+    std::unique_ptr<QTemporaryDir> home =
+        base.isEmpty()
+            ? std::make_unique<QTemporaryDir>()
+            : std::make_unique<QTemporaryDir>(base + QStringLiteral("/bench_import-XXXXXX"));
+    if (own) {
+        ownCat = std::make_unique<TOwnCatalogue>();
+        if (!home->isValid() || !ownCat->Make(home->path(), error)) {
+            std::fprintf(stderr, "no own catalogue: %s\n", qPrintable(error));
+            return 1;
+        }
+        ownCat->Options.SetDLOptionen(&options, &ownCat->Language);
+    } else {
+        cat = testcat::TTestCatalogue::Create(testcat::System::MariaDB, 4, &error);
+        if (!cat) {
+            std::fprintf(stderr, "no catalogue: %s\n", qPrintable(error));
+            return 1;
+        }
+        options.SetDBProtocol(cat->Protocol());
+        options.SetDBODBC(cat->ConnectionString());
+        options.SetDBUser(QStringLiteral("bench"));
+    }
+    auto worker = ConnectedWorker(options, previewLimit, thumbLimit);
     if (!worker) {
         std::fprintf(stderr, "worker not connected\n");
         return 1;
@@ -320,20 +416,25 @@ int main(int argc, char **argv)
     TAnchors anchors(std::size_t(files.size()));
     anchors.AddPass(files);
     TPass passes[2];
-    for (TPass &pass : passes) {
+    TWrites written[2];
+    for (int p = 0; p < 2; ++p) {
+        TPass &pass = passes[p];
+        const TWrites before = Writes();
         if (queued) {
             pass.Imports = QueuedCosts(*worker, files, pass.Results);
             if (pass.Imports.size() != std::size_t(files.size())) {
                 std::fprintf(stderr, "the queued imports did not end\n");
                 return 1;
             }
-            continue;
+        } else {
+            for (const QString &f : files) {
+                int result = -1;
+                pass.Imports.push_back(ImportCost(*worker, f, result));
+                pass.Results.push_back(result);
+            }
         }
-        for (const QString &f : files) {
-            int result = -1;
-            pass.Imports.push_back(ImportCost(*worker, f, result));
-            pass.Results.push_back(result);
-        }
+        const TWrites after = Writes();
+        written[p] = {after.Calls - before.Calls, after.Bytes - before.Bytes};
     }
     anchors.AddPass(files);
 
@@ -348,15 +449,31 @@ int main(int argc, char **argv)
     const TCost start = DjpegCost(tiny);
     QFile::remove(tiny);
 
-    std::printf("%d files %s, preview %d, thumbnail %d, %d cores; djpeg on a 1x1 file %.1f ms, "
-                "processor %.1f ms\n",
-                int(files.size()), queued ? "queued at once" : "one at a time", previewLimit,
-                thumbLimit, Cores(), start.Ms, start.Cpu);
+    std::printf("%d files %s into %s, preview %d, thumbnail %d, %d cores; djpeg on a 1x1 file "
+                "%.1f ms, processor %.1f ms\n",
+                int(files.size()), queued ? "queued at once" : "one at a time",
+                own ? qPrintable(QStringLiteral("the own catalogue ") + ownCat->File)
+                    : "a MariaDB catalogue",
+                previewLimit, thumbLimit, Cores(), start.Ms, start.Cpu);
     std::printf("%-12s %9s %5s %9s %8s %8s %8s %6s %6s %8s\n", "file", "size", "MP", "import ms",
                 "cpu ms", "djpeg ms", "cpu ms", "ratio", "cpu", "decode");
     PrintPass("import", files, passes[0], anchors, 0);
     std::printf("-- the same files again (duplicates)\n");
     PrintPass("duplicates", files, passes[1], anchors, 4);
+    // The server's writes are not this process's: only the own catalogue's are counted here.
+    if (own) {
+        qint64 sourceBytes = 0;
+        for (const QString &f : files)
+            sourceBytes += QFileInfo(f).size();
+        const double count = double(files.size());
+        std::printf("write calls of this process: %.0f and %.2f MB per imported photo (its file "
+                    "%.2f MB), %.0f and %.2f MB per duplicate\n",
+                    written[0].Calls / count, written[0].Bytes / 1e6 / count,
+                    sourceBytes / 1e6 / count, written[1].Calls / count,
+                    written[1].Bytes / 1e6 / count);
+    }
     worker->DisConnectDB();
+    if (own)
+        std::printf("the own catalogue's file: %.1f MB\n", QFileInfo(ownCat->File).size() / 1e6);
     return 0;
 }

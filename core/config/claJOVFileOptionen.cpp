@@ -9,7 +9,6 @@
 #include "claTrace.h"
 #include "uFiles.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <fcntl.h>
@@ -182,7 +181,7 @@ void ReadJOV(TIniFile &ini, TJOVOptionenDataJOV *jov)
         // the program's settings and stop it from starting. A file the user may not write (root's,
         // on a read-only mount) keeps the new ident for the settings saved at the close, which
         // tell the user why they could not be saved: a box now would stand before the window.
-        const QByteArray native = QFile::encodeName(ini.FileName());
+        const QByteArray native = Native(ini.FileName());
         if (FileExists(ini.FileName()) &&
             ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) == 0)
             ini.WriteString(QStringLiteral("CLIENT"), QStringLiteral("IDENT"), jov->ClientIdent());

@@ -11,7 +11,6 @@
 #include "uFormat.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -59,7 +58,7 @@ void BringLanguageFile(const QString &AWorking)
         copy = true;
     }
     if (copy && CopyFileKeepTime(delivered, real, false))
-        ::chmod(QFile::encodeName(real).constData(), 0600);
+        ::chmod(Native(real).constData(), 0600);
 }
 
 } // namespace

@@ -18,9 +18,10 @@
 #include "uFormat.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,7 +99,26 @@ bool IsSymbolicLink(const QString &AFileName)
     struct stat st
     {
     };
-    return ::lstat(QFile::encodeName(AFileName).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    return ::lstat(Native(AFileName).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Where the link AFileName leads, for the user: the file behind its links (AReal), or, where
+// that is a link still (links in a circle, whichever of them the following stopped at), the
+// link's own aim, so that the user reads the next link of the circle.
+QString LinkAim(const QString &AFileName, const QString &AReal)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(Native(AReal).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return AReal;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(Native(AFileName).constData(), buf, sizeof(buf));
+    if (n <= 0 || size_t(n) >= sizeof(buf))
+        return AReal;
+    const QString aim = FileNameFromBytes(QByteArray(buf, int(n)));
+    // A relative aim counts from the folder the link lies in.
+    return QDir::isRelativePath(aim) ? JoinedPath(QFileInfo(AFileName).path(), aim) : aim;
 }
 
 QString BoolText(bool value)
@@ -149,16 +169,17 @@ QString TJOVOptionen::CanonicalSettingsFileName(const QString &AFileName)
 // Brings a settings file into the data folder when it is not there yet: a copy of the delivered
 // file, whose bare language file name then becomes a full path in the data folder. A symbolic link
 // whose file is missing gets that file, where it points; a link another account could aim
-// elsewhere gets nothing.
+// elsewhere gets nothing, and what is behind it counts as no settings file.
 bool TJOVOptionen::BringSettingsFile(const QString &AFileName, QString *AWhyNot)
 {
     const QString target = FAppDataFolder + AFileName;
     QString whyNot;
     const QString real = FileBehindLinks(target, &whyNot);
     if (real.isEmpty()) {
+        // What lies behind such a link is neither read nor written.
         if (AWhyNot)
             *AWhyNot = whyNot + QLatin1Char('.');
-        return FileExists(target);
+        return false;
     }
     if (FileExists(real))
         return true;
@@ -234,10 +255,10 @@ QString TJOVOptionen::DeliveredSettingsInstead()
     struct stat st
     {
     };
-    if (::lstat(QFile::encodeName(fileName).constData(), &st) == 0 || errno != ENOENT ||
+    if (::lstat(Native(fileName).constData(), &st) == 0 || errno != ENOENT ||
         !FileExists(delivered))
         return QString();
-    if (::faccessat(AT_FDCWD, QFile::encodeName(FAppDataFolder).constData(), W_OK, AT_EACCESS) == 0)
+    if (::faccessat(AT_FDCWD, Native(FAppDataFolder).constData(), W_OK, AT_EACCESS) == 0)
         return QString();
     const int err = errno;
     // Read from a copy of the user's own: reading may fill in a missing value and write it back,
@@ -275,7 +296,7 @@ bool TJOVOptionen::CheckSettingsFile()
                 QStringLiteral("Die Konfigurationsdatei \"%s\" ist eine Verknüpfung auf \"%s\"; "
                                "dort ist keine Datei, und die mitgelieferte konnte dort nicht "
                                "angelegt werden: %s %s"),
-                {fileName, real,
+                {fileName, LinkAim(fileName, real),
                  FSettingsNotBrought.isEmpty() ? FileErrorText(ENOENT) : FSettingsNotBrought,
                  NoFileThereText(real).startsWith(QStringLiteral("Der Ordner"))
                      ? QStringLiteral("Bitte legen Sie den Ordner an oder entfernen Sie die "
@@ -291,6 +312,16 @@ bool TJOVOptionen::CheckSettingsFile()
             TDialogs::ShowMessage(Format(
                 QStringLiteral("Die Konfigurationsdatei \"%s\" konnte nicht gefunden werden."),
                 {fileName}));
+        return false;
+    }
+    // A file another account could have changed, or could aim a link on its way at, is not read
+    // as the user's: the program goes no further with it.
+    if (const QString refused = OwnFileWhyNot(fileName); !delivered && !refused.isEmpty()) {
+        TDialogs::ShowMessage(
+            Format(QStringLiteral("Die Konfigurationsdatei \"%s\" wird nicht gelesen: %s Bitte "
+                                  "legen Sie sie an einen Ort, den nur Ihr Benutzer ändern kann, "
+                                  "oder entfernen Sie sie (rm \"%s\")."),
+                   {fileName, refused, fileName}));
         return false;
     }
     // A file that cannot be read is not damaged: it stays as it is, and the user hears why.

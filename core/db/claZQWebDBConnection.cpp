@@ -110,6 +110,13 @@ bool IsRefusal(const QString &reply)
            word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
+// The status of an HTTP error answer as the user reads it: its code alone (the status line's
+// words are English and say no more).
+QString StatusText(const EHttpProtocolError &AError)
+{
+    return QStringLiteral("HTTP-Status %1").arg(AError.StatusCode());
+}
+
 QString Encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -172,16 +179,46 @@ void TZQWebDBConnection::BeginTrans()
 
 void TZQWebDBConnection::CommitTrans()
 {
-    EndTrans(QStringLiteral("committrans.php"),
-             QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat die "
-                            "Transaktion abgelehnt (Antwort „%1“)."));
+    try {
+        EndTrans(QStringLiteral("committrans.php"),
+                 QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat die "
+                                "Transaktion abgelehnt (Antwort „%1“)."));
+    } catch (const EHttpAborted &) {
+        throw; // given up by the program itself, which knows why
+    } catch (const EHttpProtocolError &e) {
+        // The server answered, and with an error: it did not take the commit.
+        throw EZQGeneralDBException(
+            QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat beim "
+                           "Speichern mit einem Fehler geantwortet (%1).")
+                .arg(StatusText(e)));
+    } catch (const EHttpError &) {
+        // The request went out and no answer came back: the server may have committed before
+        // the connection dropped, or not. Nobody can tell from here.
+        throw EZQCommitUnanswered(
+            QStringLiteral("Die Verbindung zum Server ist beim Speichern abgerissen. Ob die "
+                           "Änderungen gespeichert wurden, ist nicht bekannt; bitte im Katalog "
+                           "nachsehen."));
+    }
 }
 
 void TZQWebDBConnection::RollbackTrans()
 {
-    EndTrans(QStringLiteral("rollbacktrans.php"),
-             QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden: Der Server "
-                            "antwortete „%1“."));
+    try {
+        EndTrans(QStringLiteral("rollbacktrans.php"),
+                 QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden: Der Server "
+                                "antwortete „%1“."));
+    } catch (const EHttpAborted &) {
+        throw;
+    } catch (const EHttpProtocolError &e) {
+        throw EZQGeneralDBException(
+            QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden: Der Server hat "
+                           "mit einem Fehler geantwortet (%1).")
+                .arg(StatusText(e)));
+    } catch (const EHttpError &) {
+        throw EZQGeneralDBException(
+            QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden: Die Verbindung "
+                           "zum Server ist abgerissen."));
+    }
 }
 
 void TZQWebDBConnection::EndTrans(const QString &AScript, const QString &ARefused)

@@ -11,7 +11,10 @@
 // Its peer takes SQL text, so values travel as literals of SQLDialect() (sdMySQL by default: the
 // catalogue behind the web back-end is a MySQL one); query values in URLs are percent-encoded.
 // An "invalid" reply to begin, ExecSQL or Open, and "invalid" or "false" to commit or rollback,
-// raise EZQGeneralDBException; HTTP and transport errors raise EHttpError.
+// raise EZQGeneralDBException; HTTP and transport errors raise EHttpError, except at a commit or
+// rollback: there an HTTP error answer raises EZQGeneralDBException with a German reason, and a
+// connection that drops before the answer raises EZQCommitUnanswered at a commit (whether the
+// server stored the changes is not known) and EZQGeneralDBException at a rollback.
 // A request given up (Abort, or the cancellation of the thread that waits: claCancel.h) raises
 // EHttpAborted and leaves the connection lost: it is no longer connected, every further request
 // raises at once, and a disconnect asks the peer nothing, so that it never waits for a peer that
@@ -49,8 +52,9 @@ public:
 private:
     // Commit or rollback of the open transaction (nothing without one) through AScript; the
     // reply "invalid" or "false" (any case, blanks around) raises ARefused with the reply in
-    // place of %1, an HTTP or transport error raises as every request does; any other reply,
-    // an empty one included, means done. The transaction is over in every case.
+    // place of %1, an HTTP or transport error raises as every request does (the callers turn it
+    // into their own German reason); any other reply, an empty one included, means done. The
+    // transaction is over in every case.
     void EndTrans(const QString &AScript, const QString &ARefused);
 
     std::unique_ptr<THttpClient> FHttp;

@@ -4,6 +4,7 @@
 #include "claZQExif_p.h"
 
 #include "claException.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 
 #include <algorithm>
@@ -114,27 +115,25 @@ private:
 void TZQExif::LoadExifData(const QString &AFileName)
 {
     Cleardata();
-    // The bytes the name stands for: a photo in a folder whose name is not UTF-8 is read as itself.
-    const QByteArray path = FileNameBytes(AFileName);
-    // O_NONBLOCK: a FIFO named like a picture must not hang the list thread.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a regular file is read (a named pipe or device in a photo's place is refused at once,
+    // never waited on), and within the size it had when opened.
+    QString why;
+    const int fd = OpenRegularFile(AFileName, O_RDONLY, 0, &why);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        const int err = errno;
+        // Nothing there, or something else than a file (a folder, a named pipe, a device, a
+        // socket): it holds no EXIF data; whoever reads its picture tells why.
+        if (err == ENOENT || err == ENOTDIR || err == EISDIR || err == EINVAL || err == ENXIO ||
+            err == EOPNOTSUPP)
             return;
-        throw EInOutError(
-            QStringLiteral("Cannot open \"%1\": %2")
-                .arg(FileNameShown(AFileName), QString::fromLocal8Bit(std::strerror(errno))));
+        throw EFileReadError(AFileName, err, why);
     }
     TFileHandle file(fd);
     struct stat st
     {
     };
     if (::fstat(fd, &st) != 0)
-        throw EInOutError(
-            QStringLiteral("Cannot read \"%1\": %2")
-                .arg(FileNameShown(AFileName), QString::fromLocal8Bit(std::strerror(errno))));
-    if (!S_ISREG(st.st_mode))
-        return;
+        throw EFileReadError(AFileName, errno, QString());
     try {
         TFileSource source(fd, qint64(st.st_size), FHead);
         if (FindExifSegment(source))

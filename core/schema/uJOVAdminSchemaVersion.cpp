@@ -101,7 +101,7 @@ QString FirebirdDatabaseFile(const TZQScriptParams &params)
 }
 
 bool CreateFirebirdDatabaseFile(TJOVAdminScriptRunner &runner, const TZQScriptParams &params,
-                                bool forcedWrites)
+                                bool forcedWrites, int pageSize)
 {
     const QString typ = QStringLiteral("CREATE_SCHEMA");
     try {
@@ -113,7 +113,7 @@ bool CreateFirebirdDatabaseFile(TJOVAdminScriptRunner &runner, const TZQScriptPa
                                   : params.DB()->HostName() + QLatin1Char(':') + file;
         create.User = params.DB()->AdminUser();
         create.Password = params.DB()->AdminPasswort();
-        create.PageSize = 4096;
+        create.PageSize = pageSize;
         create.CharacterSet = QStringLiteral("UTF8");
         create.ForcedWrites = forcedWrites;
         FBCreateDatabase(create);

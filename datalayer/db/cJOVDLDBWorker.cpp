@@ -329,9 +329,9 @@ int TJOVDLDBWorker::ImageDataAdd(const QString &AFilename, const QByteArray &APr
 {
     QByteArray original;
     if (FCon->Driver() != gdWebDB) {
-        if (const int err = ReadWholeFile(AFilename, original))
-            throw EInOutError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                                  .arg(FileNameShown(AFilename), FileErrorText(err)));
+        QString why;
+        if (const int err = ReadWholeFile(AFilename, original, &why))
+            throw EFileReadError(AFilename, err, why);
     }
     return ImageDataAdd(original, APreview, AThumbnail, AOrgWidth, AOrgHeight);
 }

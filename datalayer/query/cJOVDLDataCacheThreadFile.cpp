@@ -324,8 +324,9 @@ void TJOVDLDataCacheThreadFile::PostFull(const QString &AFileName, const QString
         [this, full, height = FThumbnailHeight, cancel = CurrentCancel()] {
             try {
                 QByteArray bytes;
-                if (const int err = ReadWholeFile(full->FileName, bytes))
-                    throw EJPEG(QString::fromLocal8Bit(std::strerror(err)));
+                QString why;
+                if (const int err = ReadWholeFile(full->FileName, bytes, &why))
+                    throw EFileReadError(full->FileName, err, why);
                 MakeFullThumbnail(bytes, height, full->Thumb, cancel.get());
                 full->Bytes = EncodeJPEG(full->Thumb, cJPEGQuality);
             } catch (const std::exception &e) {

@@ -56,9 +56,17 @@ bool TJOVDLImageLoadThreadFile::RunCycle()
         return false;
     Loaded loaded;
     bool ok = false;
+    QString reason;
     try {
         Load(request, loaded);
         ok = true;
+    } catch (const EFileReadError &e) {
+        // Not read as a file (something else stands in its place, or it grew while read): the
+        // error state tells why.
+        reason = e.Reason();
+        GlobalTrace()->DebugWriteMessage(QString::fromLatin1(kModul),
+                                         QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
+                                         e.Message(), request.FileName, QStringLiteral("-"));
     } catch (const std::exception &e) {
         GlobalTrace()->DebugWriteMessage(
             QString::fromLatin1(kModul), QStringLiteral("TJOVDLImageLoadThreadFile.Execute"),
@@ -75,7 +83,7 @@ bool TJOVDLImageLoadThreadFile::RunCycle()
         if (ok)
             return;
         if (FData)
-            SaveError(request.FileName);
+            SaveError(request.FileName, reason);
         if (OnImageFailed)
             OnImageFailed(this);
     });
@@ -155,7 +163,7 @@ void TJOVDLImageLoadThreadFile::SaveData(Loaded &AResult)
     }
 }
 
-void TJOVDLImageLoadThreadFile::SaveError(const QString &AFileName)
+void TJOVDLImageLoadThreadFile::SaveError(const QString &AFileName, const QString &AReason)
 {
     const bool isNew = FData->DateiName() != AFileName;
     if (isNew) {
@@ -165,7 +173,7 @@ void TJOVDLImageLoadThreadFile::SaveError(const QString &AFileName)
     }
     // The same file asked for at full size keeps the preview it showed.
     FData->SetImageState(dlImageStateError);
-    FData->SetErrorText(QString());
+    FData->SetErrorText(AReason);
     const TNotifyEvent &event = isNew ? OnImage : OnRefresh;
     if (event)
         event(this);

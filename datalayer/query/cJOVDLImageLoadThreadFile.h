@@ -90,8 +90,9 @@ private:
     // Main thread: puts the loaded image into the shown image and raises OnImage or OnRefresh.
     void SaveData(Loaded &AResult);
     // Main thread: the file could not be loaded; the shown image becomes that file in the error
-    // state and OnImage or OnRefresh is raised.
-    void SaveError(const QString &AFileName);
+    // state (with AReason, the known cause, empty for the general one) and OnImage or OnRefresh is
+    // raised.
+    void SaveError(const QString &AFileName, const QString &AReason);
 
     TJOVDLDataFile *FData; // not owned
     TJOVDLRequestSlot<Request> FRequest;

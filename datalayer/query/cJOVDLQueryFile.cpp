@@ -4,6 +4,7 @@
 #include "cJOVDLOptionen.h"
 #include "claTrace.h"
 #include "uFileSave.h"
+#include "uFileWrite.h"
 #include "uFiles.h"
 #include "uMD5.h"
 
@@ -19,6 +20,15 @@ constexpr int kNotConnected = 3;
 template <typename F> bool RaiseLogged(const char *AFunction, F &&AEvent)
 {
     return TraceGuard(QString::fromLatin1(kModul), QString::fromLatin1(AFunction), AEvent);
+}
+
+// Why no photo file stands under the name: something else stands in its place (a named pipe, a
+// device, a folder), named as what it is, or nothing does.
+QString NoPhotoThereText(const QString &AFileName)
+{
+    const QString other = NotRegularFileText(AFileName);
+    return other.isEmpty() ? QStringLiteral("Die Datei ist nicht mehr vorhanden.")
+                           : other + QLatin1Char('.');
 }
 } // namespace
 
@@ -180,7 +190,7 @@ bool TJOVDLQueryFile::ShowCheckFailure(const TJOVDLQueryParamsImageFile *AParams
     if (ACheck == kQueryParamsFileNameUnusable)
         ShowFileError(AParams->Filename(), FileNameUnusableText(AParams->Filename()));
     else if (ACheck == kQueryParamsImageFileMissing)
-        ShowFileError(AParams->Filename(), QStringLiteral("Die Datei ist nicht mehr vorhanden."));
+        ShowFileError(AParams->Filename(), NoPhotoThereText(AParams->Filename()));
     else
         return false;
     return true;

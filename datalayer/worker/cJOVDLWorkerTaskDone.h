@@ -20,10 +20,14 @@ public:
     void SetReturn(int AValue) { FReturn = AValue; }
     const QString &Reason() const { return FReason; }
     void SetReason(const QString &AValue) { FReason = AValue; }
+    // The task failed at a commit whose answer was lost: its work may be stored all the same.
+    bool OutcomeUnknown() const { return FOutcomeUnknown; }
+    void SetOutcomeUnknown(bool AValue) { FOutcomeUnknown = AValue; }
 
 private:
     QString FName;
     QString FParameter;
     int FReturn = 0;
     QString FReason;
+    bool FOutcomeUnknown = false;
 };

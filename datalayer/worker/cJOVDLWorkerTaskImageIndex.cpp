@@ -16,10 +16,12 @@ QString TJOVDLWorkerTaskImageIndex::GetTaskParameter() const
     return QStringLiteral("Datei: ") + ExtractFileName(FSaveFileName);
 }
 
-void TJOVDLWorkerTaskImageIndex::AddItem(const QString &AItem, const QString &AName)
+void TJOVDLWorkerTaskImageIndex::AddItem(const QString &AItem, const QString &AName,
+                                         TJOVDLOrientation AOrientation)
 {
     FItemList.append(AItem);
     FNameList.append(AName);
+    FOrientationList.append(AOrientation);
 }
 
 int TJOVDLWorkerTaskImageIndex::GetItemCount() const
@@ -33,4 +35,11 @@ void TJOVDLWorkerTaskImageIndex::GetItem(int AIndex, QString &AItem, QString &AN
         return;
     AItem = FItemList.at(AIndex);
     AName = FNameList.at(AIndex);
+}
+
+TJOVDLOrientation TJOVDLWorkerTaskImageIndex::GetItemOrientation(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return dlOrientationUnknown;
+    return FOrientationList.at(AIndex);
 }

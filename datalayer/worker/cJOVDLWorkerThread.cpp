@@ -260,6 +260,7 @@ void TJOVDLWorkerThread::RunOneTask(TJOVDLWorkerTask *ATask)
     (*record)->SetParameter(FTaskParameter);
     (*record)->SetReturn(FTaskResult);
     (*record)->SetReason(FTaskReason);
+    (*record)->SetOutcomeUnknown(unknown);
     const int count = FTaskCount;
     const QString name = FTaskName;
     const QString parameter = FTaskParameter;

@@ -22,6 +22,7 @@
 #include "claException.h"
 #include "claTrace.h"
 #include "claZQGeneralDB.h"
+#include "claZQGeneralDBException.h"
 #include "claZQJPEGImage.h"
 #include "uDBConnectionString.h"
 #include "uFiles.h"
@@ -318,6 +319,12 @@ int TJOVDLWorkerThreadDB::RunInTransaction(const char *AName, const TJOVDLWorker
                 GlobalTrace()->ErrorWriteMessage(kModul, Func(AName), WorkerExceptionText(e));
                 const int stored = StoredAfterAll(AName, AStored);
                 result = stored == wtrDone ? stepResult : stored;
+            } catch (const EZQCommitUnanswered &) {
+                // The back-end cannot learn whether its server stored the work: the task's
+                // outcome stays open (there is no transaction left to roll back).
+                FCommitSentMs.store(0);
+                SetWorkerOutcomeUnknown(true);
+                throw;
             } catch (...) {
                 FCommitSentMs.store(0);
                 WorkerGuard(kModul, Func(AName), [&] { FDB->RollbackTrans(); });

@@ -179,10 +179,11 @@ int TJOVDLWorkerThreadFile::DoFileImageIndex(TJOVDLWorkerTaskFileImageIndex *ATa
             jpg.LoadFromFile(item);
             jpg.SetScale(IndexDecodeScale(jpg.OriginalHeight(), thumbHeight));
             jpg.DIBNeeded();
-            // A file's own EXIF tag turns it, as when the folder's photos are shown.
-            const TJOVDLOrientation orientation =
-                jpg.Exif()->HasExif() ? OrientationFromExif(int(jpg.Exif()->Orientation()))
-                                      : dlOrientationUnknown;
+            // Each cell shows its photo as the program shows it: turned as the user turned it
+            // in the folder (in memory only), else by the file's own EXIF tag.
+            TJOVDLOrientation orientation = ATask->GetItemOrientation(i);
+            if (orientation == dlOrientationUnknown && jpg.Exif()->HasExif())
+                orientation = OrientationFromExif(int(jpg.Exif()->Orientation()));
             if (!index.AddImageToImageIndex(i, name, &jpg, orientation))
                 return int(wtrException);
         }

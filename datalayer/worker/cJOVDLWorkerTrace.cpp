@@ -5,6 +5,7 @@
 #include "claException.h"
 #include "claTrace.h"
 #include "uFileSave.h"
+#include "uFiles.h"
 #include "uJPEGCodec.h"
 
 #include <QRegularExpression>
@@ -120,6 +121,8 @@ QString WorkerFailureReason(const std::exception &AException)
     }
     if (const auto *write = dynamic_cast<const EFileWriteError *>(&AException))
         return QStringLiteral("Die Datei lässt sich nicht schreiben: ") + write->Reason();
+    if (const auto *read = dynamic_cast<const EFileReadError *>(&AException))
+        return QStringLiteral("Die Datei lässt sich nicht lesen: ") + read->Reason();
     if (dynamic_cast<const EInOutError *>(&AException)) {
         if (message.startsWith(QLatin1String("Cannot open")))
             return QStringLiteral("Die Datei lässt sich nicht öffnen.");

@@ -179,7 +179,6 @@ QString TJOVSlideCombo::ValueText(int AValue) const
 void TJOVSlideCombo::ShowText(int AValue)
 {
     FTyped = false;
-    FShownValue = AValue;
     FSettingText = true;
     FCombobox->SetText(ValueText(AValue));
     FSettingText = false;
@@ -241,13 +240,15 @@ void TJOVSlideCombo::ComboKeyPress(QChar &Key)
 int TJOVSlideCombo::TypedValue() const
 {
     const QString text = FCombobox->Text();
-    const qint64 number = DigitsOf(text);
+    qint64 number = DigitsOf(text);
     if (number < 0) {
         if (!text.isEmpty() && GlobalTrace()->DebugEnabled())
             GlobalTrace()->DebugWriteMessage(kModul, QStringLiteral("TJOVSlideCombo.Change"),
                                              QStringLiteral("Konvertierungsfehler bei ") + text,
                                              QStringLiteral("-"), QStringLiteral("-"));
-        return FShownValue;
+        // A field without digits (emptied, or only the unit left) stands for 0, so it ends at
+        // the minimum when that is above 0; the value shown before is not brought back.
+        number = 0;
     }
     return int(std::max<qint64>(std::min<qint64>(number, FMax), FMin));
 }

@@ -60,7 +60,7 @@ public:
     // Sets the range, appends the presets, sets the start value (unchecked) and fires OnChange.
     void Init(int AMin, int AMax, int AValue, const std::vector<int> &AValues, int ACount);
     // After Init always in [Min, Max]: while the user types, the typed number brought into the
-    // range (a text without digits stands for the value shown before the typing).
+    // range (a text without digits stands for 0, so for the minimum when that is above 0).
     int Value() const { return FValue; }
     // Brings typed text into the range: shows the value in text form and fires OnChange. Does
     // nothing when nothing was typed since the value was last shown. The field does this itself
@@ -91,7 +91,7 @@ private:
     void ShowText(int AValue);
     void ComboChange();
     void ComboKeyPress(QChar &Key);
-    // The typed number brought into [Min, Max]; without digits the value shown last.
+    // The typed number brought into [Min, Max]; a text without digits counts as 0.
     int TypedValue() const;
     void PlaceCaret();
     void ValueFromX(int X);
@@ -101,7 +101,6 @@ private:
     TComboBox *FCombobox = nullptr; // child
     TJOVGauge *FBar = nullptr;      // child
     int FValue = 0;
-    int FShownValue = 0; // the value the text showed before the user typed
     int FMin = 0;
     int FMax = 0;
     QString FEinheit = QStringLiteral("pt");

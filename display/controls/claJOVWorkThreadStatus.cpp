@@ -35,6 +35,26 @@ QString Photos(int ACount)
 {
     return ACount == 1 ? QStringLiteral("1 Foto") : QStringLiteral("%1 Fotos").arg(ACount);
 }
+
+int Total(const QList<int> &ACounts)
+{
+    int total = 0;
+    for (const int count : ACounts)
+        total += count;
+    return total;
+}
+
+// One reason after the sentence, or one line for each reason with its count.
+QString ReasonsText(const QStringList &AReasons, const QList<int> &ACounts)
+{
+    if (AReasons.size() == 1)
+        return QStringLiteral(" Grund: ") + AReasons.first();
+    QString text;
+    for (qsizetype i = 0; i < AReasons.size(); ++i)
+        text += QStringLiteral("\n– ") + AReasons[i] + QStringLiteral(" (") + Photos(ACounts[i]) +
+                QLatin1Char(')');
+    return text;
+}
 } // namespace
 
 TJOVWorkThreadStatus::TJOVWorkThreadStatus(QWidget *AOwner) : TJOVShapePanel(AOwner)
@@ -115,6 +135,8 @@ void TJOVWorkThreadStatus::SetWorker(TJOVDLWorker *Value)
     FFailedLines.clear();
     FImportReasons.clear();
     FImportCounts.clear();
+    FUnknownReasons.clear();
+    FUnknownCounts.clear();
 }
 
 void TJOVWorkThreadStatus::ScanDone()
@@ -134,12 +156,14 @@ void TJOVWorkThreadStatus::ScanDone()
         if (FFailedLines.size() > kHintLines)
             FFailedLines.removeFirst();
         if (done->Name() == kImportTask) {
-            const qsizetype at = FImportReasons.indexOf(why);
+            QStringList &reasons = done->OutcomeUnknown() ? FUnknownReasons : FImportReasons;
+            QList<int> &counts = done->OutcomeUnknown() ? FUnknownCounts : FImportCounts;
+            const qsizetype at = reasons.indexOf(why);
             if (at < 0) {
-                FImportReasons << why;
-                FImportCounts << 1;
+                reasons << why;
+                counts << 1;
             } else {
-                ++FImportCounts[at];
+                ++counts[at];
             }
         }
     }
@@ -149,26 +173,32 @@ void TJOVWorkThreadStatus::TellImportFailures()
 {
     // What could not be saved meanwhile goes into the same box, after the photos.
     const QString notSaved = TakeNotSaved();
-    if (FImportReasons.isEmpty()) {
+    if (FImportReasons.isEmpty() && FUnknownReasons.isEmpty()) {
         ShowLater(notSaved);
         return;
     }
-    int total = 0;
-    for (const int count : std::as_const(FImportCounts))
-        total += count;
-    QString text = Photos(total) + (total == 1 ? QStringLiteral(" wurde nicht importiert.")
-                                               : QStringLiteral(" wurden nicht importiert."));
-    if (FImportReasons.size() == 1)
-        text += QStringLiteral(" Grund: ") + FImportReasons.first();
-    else
-        for (qsizetype i = 0; i < FImportReasons.size(); ++i)
-            text += QStringLiteral("\n– ") + FImportReasons[i] + QStringLiteral(" (") +
-                    Photos(FImportCounts[i]) + QLatin1Char(')');
+    QStringList parts;
+    if (!FImportReasons.isEmpty()) {
+        const int total = Total(FImportCounts);
+        parts << Photos(total) +
+                     (total == 1 ? QStringLiteral(" wurde nicht importiert.")
+                                 : QStringLiteral(" wurden nicht importiert.")) +
+                     ReasonsText(FImportReasons, FImportCounts);
+    }
+    if (!FUnknownReasons.isEmpty()) {
+        const int total = Total(FUnknownCounts);
+        parts << QStringLiteral("Ob ") + Photos(total) +
+                     (total == 1 ? QStringLiteral(" importiert wurde, ist nicht bekannt.")
+                                 : QStringLiteral(" importiert wurden, ist nicht bekannt.")) +
+                     ReasonsText(FUnknownReasons, FUnknownCounts);
+    }
     if (!notSaved.isEmpty())
-        text += QStringLiteral("\n\n") + notSaved;
+        parts << notSaved;
     FImportReasons.clear();
     FImportCounts.clear();
-    ShowLater(text);
+    FUnknownReasons.clear();
+    FUnknownCounts.clear();
+    ShowLater(parts.join(QStringLiteral("\n\n")));
 }
 
 QString TJOVWorkThreadStatus::TakeNotSaved()
@@ -317,6 +347,8 @@ void TJOVWorkThreadStatus::ShowTaskDialog()
     FFailedLines.clear();
     FImportReasons.clear();
     FImportCounts.clear();
+    FUnknownReasons.clear();
+    FUnknownCounts.clear();
     if (OnDialogShown)
         OnDialogShown(dialog.get());
     dialog->ShowModal();

@@ -9,7 +9,9 @@
 // with the error glyph, once the worker is idle), and the hint names the latest of
 // them with their reasons, so that a refused import is seen without opening anything. Photos an
 // import could not take are also told in one box once the worker is idle: how many, and why (a
-// full disk, a lost connection), unless the user has looked at the list meanwhile. A file of the
+// full disk, a lost connection), unless the user has looked at the list meanwhile. Photos whose
+// commit got no answer are not told as not imported: the box says that it is not known whether
+// they were, and why. A file of the
 // program's own that could not be saved while the worker ran (the error log on a disk that filled
 // with the import) is held back and told in that same box, or in a box of its own when no import
 // failed: one cause, one box.
@@ -101,6 +103,9 @@ private:
     // Photos not imported since the last box, by reason, in the order the reasons came.
     QStringList FImportReasons;
     QList<int> FImportCounts;
+    // Photos whose import broke off at the commit without an answer: they may be stored.
+    QStringList FUnknownReasons;
+    QList<int> FUnknownCounts;
     TJOVLanguage *FLanguage = nullptr; // not owned
     // The files not saved while the worker runs, held for the box at its end.
     std::optional<TFileNotSavedGathering> FNotSaved;

@@ -37,11 +37,12 @@ void TJPEGImage::LoadFromFile(const QString &fileName)
 {
     // Under the bytes its name stands for: a photo in a folder whose name is not UTF-8 is read
     // as itself.
+    // Only a regular file is read, at most its size: a pipe or device in a photo's place fails
+    // with its reason instead of filling the memory.
     QByteArray data;
-    if (const int err = ReadWholeFile(fileName, data))
-        throw EInOutError(
-            QStringLiteral("Cannot open \"%1\": %2")
-                .arg(FileNameShown(fileName), QString::fromLocal8Bit(std::strerror(err))));
+    QString why;
+    if (const int err = ReadWholeFile(fileName, data, &why))
+        throw EFileReadError(fileName, err, why);
     LoadFromBytes(data);
 }
 

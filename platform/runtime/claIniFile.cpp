@@ -3,6 +3,7 @@
 #include "claException.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
+#include "uFolderTrust.h"
 #include "uFormat.h"
 
 #include <QFile>
@@ -26,7 +27,8 @@ struct TIniFile::Content
     quint64 inode = 0;
     // The errno of a file that is there but could not be read; 0 otherwise.
     int readErrno = 0;
-    QString readWhy; // why what stands there is not read, when it is no regular file
+    QString readWhy;          // why what stands there is not read, when it is no regular file
+    bool readRefused = false; // not read as the program's own file: it stays as it is
 };
 
 namespace {
@@ -126,9 +128,21 @@ std::shared_ptr<TIniFile::Content> ReadContent(const QString &fileName)
     content->inode = stamp.inode;
     if (!stamp.exists)
         return content;
-    // Never waits on what stands there (a named pipe put in the file's place).
+    // Read only where it would be written: behind links no other account can aim elsewhere, and
+    // a file no other account may change. A refused file is neither read nor written.
+    QString real;
+    if (QString refused = OwnFileWhyNot(fileName, &real); !refused.isEmpty()) {
+        content->readErrno = EPERM;
+        content->readRefused = true;
+        if (refused.endsWith(QLatin1Char('.')))
+            refused.chop(1); // the reason ends a clause
+        content->readWhy = refused;
+        return content;
+    }
+    // Never waits on what stands there (a named pipe put in the file's place), and opens the
+    // file judged, not a link put in its place meanwhile.
     QString why;
-    const int fd = OpenRegularFile(fileName, O_RDONLY, 0, &why);
+    const int fd = OpenRegularFile(real, O_RDONLY | O_NOFOLLOW, 0, &why);
     if (fd < 0) {
         content->readErrno = errno;
         // Something else than a file stands there (a named pipe, a folder): that is the reason.
@@ -212,7 +226,7 @@ template <typename Change> void TIniFile::Modify(Change change)
             written.Reason = content->readWhy.isEmpty()
                                  ? QStringLiteral("Die Datei kann nicht gelesen werden")
                                  : content->readWhy;
-            written.OldKept = content->readWhy.isEmpty();
+            written.OldKept = content->readWhy.isEmpty() || content->readRefused;
         } else {
             if (!change(content->lines))
                 return;

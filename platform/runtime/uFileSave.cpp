@@ -201,8 +201,19 @@ int NameRefusedOr(int AErrno, const QByteArray &ATo)
 // and the whole file is then renamed over that placeholder. Anything another program put under
 // the name meanwhile is never replaced: the placeholder is checked to be ours just before, and
 // only ours is removed when the rename fails.
+// Tests: the steps of a rename over an own placeholder (guarded by gSeamLock).
+std::mutex gSeamLock;
+TPlaceholderSeam gSeam;
+
+TPlaceholderSeam PlaceholderSeam()
+{
+    std::lock_guard<std::mutex> lock(gSeamLock);
+    return gSeam;
+}
+
 int RenameOverOwnPlaceholder(const QByteArray &AFrom, const QByteArray &ATo)
 {
+    const TPlaceholderSeam seam = PlaceholderSeam();
     struct stat from
     {
     };
@@ -227,11 +238,16 @@ int RenameOverOwnPlaceholder(const QByteArray &AFrom, const QByteArray &ATo)
         ::unlink(ATo.constData());
         return statErr;
     }
+    if (seam.PlaceholderMade)
+        seam.PlaceholderMade(FileNameFromBytes(ATo));
     if (!stillMine())
         return EEXIST;
-    if (::rename(AFrom.constData(), ATo.constData()) == 0)
+    const bool renamed = seam.RenameFails == 0 && ::rename(AFrom.constData(), ATo.constData()) == 0;
+    if (renamed)
         return 0;
-    const int err = errno;
+    const int err = seam.RenameFails != 0 ? seam.RenameFails : errno;
+    if (seam.RenameFailed)
+        seam.RenameFailed(FileNameFromBytes(ATo));
     if (stillMine())
         ::unlink(ATo.constData());
     return err;
@@ -257,6 +273,12 @@ int RenameNoReplace(const QString &AFrom, const QString &ATo)
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
         return errno;
     return RenameOverOwnPlaceholder(from, to);
+}
+
+void SetPlaceholderSeam(TPlaceholderSeam ASeam)
+{
+    std::lock_guard<std::mutex> lock(gSeamLock);
+    gSeam = std::move(ASeam);
 }
 
 void MakeOwnerOnly(const QString &AFileName)

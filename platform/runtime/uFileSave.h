@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The reason of a failed file operation for the user, as one German sentence.
 QString FileErrorText(int AErrno);
 
@@ -54,6 +56,17 @@ void SyncFolder(const QString &AFolder);
 // file renamed over it; a failure then removes the placeholder again, never anything else. A
 // symbolic link is renamed as the link. AFrom stays on failure.
 int RenameNoReplace(const QString &AFrom, const QString &ATo);
+// Tests: steps of RenameNoReplace's rename over an empty placeholder. PlaceholderMade runs once
+// the placeholder is made, RenameFailed once the rename failed (both get the name, and may put
+// another file there as another program would); RenameFails, when not 0, is the answer of the
+// rename itself.
+struct TPlaceholderSeam
+{
+    std::function<void(const QString &ATo)> PlaceholderMade;
+    std::function<void(const QString &ATo)> RenameFailed;
+    int RenameFails = 0;
+};
+void SetPlaceholderSeam(TPlaceholderSeam ASeam);
 // Takes every right of other accounts (group and others) from a file or folder that may hold a
 // password or private paths; the owner's own rights stay as the user set them, so a file the user
 // protected stays protected. A symbolic link is followed. Not this user's file: left as it is.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -31,7 +32,24 @@ std::set<QString> gNoted;
 // The gatherings that live, the newest last: a note goes to the newest.
 std::vector<TFileNotSavedGathering *> gGatherings;
 
+// Tests: the append's look at its file answers this error (0: the system answers).
+std::atomic<int> gAppendStatFailure{0};
+
+int FstatOf(int AFd, struct stat &AStat)
+{
+    if (const int failure = gAppendStatFailure.load()) {
+        errno = failure;
+        return -1;
+    }
+    return ::fstat(AFd, &AStat);
+}
+
 } // namespace
+
+void SetAppendStatFailure(int AErrno)
+{
+    gAppendStatFailure.store(AErrno);
+}
 
 namespace {
 
@@ -112,6 +130,16 @@ int OpenRegularFile(const QString &AFileName, int AFlags, int AMode, QString *AW
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+QString NotRegularFileText(const QString &AFileName)
+{
+    struct stat st
+    {
+    };
+    if (::stat(Native(AFileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return NotRegularText(st.st_mode);
 }
 
 // A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
@@ -417,16 +445,17 @@ TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &ADa
     struct stat st
     {
     };
-    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    // Without the file's size nothing is written: only a known end may be cut back to.
+    const bool sized = FstatOf(fd, st) == 0;
+    int err = sized ? 0 : errno;
     if (!err)
         err = WriteAll(fd, AData);
     if (!err)
         err = SyncFd(fd);
-    if (err) {
+    if (err && sized) {
         // What reached the file of these lines goes again; what was there before stays.
-        if (st.st_size >= 0)
-            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
-            }
+        while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+        }
     }
     ::flock(fd, LOCK_UN);
     if (::close(fd) != 0 && !err)
@@ -434,7 +463,7 @@ TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &ADa
     if (!err)
         return {};
     TFileWriteResult r = Failed(err);
-    r.OldKept = st.st_size > 0;
+    r.OldKept = !sized || st.st_size > 0;
     return r;
 }
 

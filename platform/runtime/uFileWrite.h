@@ -60,6 +60,10 @@ TFileWriteResult WriteFileWhole(const QString &AFileName, const QByteArray &ADat
 TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &AData,
                                  int AMode = 0600);
 
+// Tests: the look at the file's size that AppendFileWhole takes first answers AErrno (0: the
+// system answers again).
+void SetAppendStatFailure(int AErrno);
+
 // Why a write past this user's file-size limit failed (ulimit -f), naming the limit: "Die Datei
 // wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)".
 QString FileSizeLimitText();
@@ -82,6 +86,11 @@ QString FileBehindLinks(const QString &AFileName, QString *AWhyNot = nullptr);
 // reason in German (ending a clause).
 int OpenRegularFile(const QString &AFileName, int AFlags, int AMode = 0600,
                     QString *AWhyNot = nullptr, const struct stat *AExpected = nullptr);
+
+// What OpenRegularFile tells of the name when something else than a regular file stands there
+// (links followed): a folder, a named pipe, a device, a socket; empty when a regular file or
+// nothing stands there.
+QString NotRegularFileText(const QString &AFileName);
 
 // Why no file can stand under AFileName (a name FileBehindLinks gave), German and ending a
 // clause: a chain of links that runs in a circle or is longer than the system follows, or a folder

@@ -1,6 +1,7 @@
 #include "uFiles.h"
 
 #include "uFileSave.h"
+#include "uFileWrite.h"
 #include "uFolderTrust.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,14 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,10 +112,16 @@ QString WhyNoFolder(const QString &AFolder, int AErrno)
         {
         };
         if (::lstat(Native(path).constData(), &st) == 0) {
-            if (::stat(Native(path).constData(), &st) != 0)
+            if (::stat(Native(path).constData(), &st) != 0) {
+                if (errno == ELOOP)
+                    return QStringLiteral("\"%1\" ist eine Verknüpfung, die im Kreis führt "
+                                          "oder über mehr Verknüpfungen, als das System folgt; "
+                                          "an ihrem Ende steht kein Ordner.")
+                        .arg(path);
                 return QStringLiteral("\"%1\" ist eine Verknüpfung, die ins Leere zeigt "
                                       "(\"%2\").")
                     .arg(path, QFile::symLinkTarget(path));
+            }
             if (!S_ISDIR(st.st_mode))
                 return QStringLiteral("\"%1\" ist eine Datei, kein Ordner.").arg(path);
             if ((AErrno == EACCES || AErrno == EPERM) && path != AFolder) {
@@ -306,23 +315,88 @@ QString GetPrivateTempFolder()
 
 namespace {
 
-// Copies everything readable from AIn to AOut: 0 when all is written, otherwise the errno of the
-// read or write that failed (interrupted calls are repeated).
-int CopyDescriptor(int AIn, int AOut)
+// A file's reason as the end of a clause.
+QString ClauseOf(int AErrno)
 {
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(AIn, buf, sizeof(buf));
+    QString why = FileErrorText(AErrno);
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why;
+}
+
+// Told of a file that holds more than the size it had when it was opened.
+QString GrewText()
+{
+    return QStringLiteral("Die Datei wird länger, während sie gelesen wird; sie wird nicht "
+                          "gelesen");
+}
+
+// Reads up to ALength bytes of AFd into ABuffer (interrupted calls are repeated): the count read,
+// less only at the file's end, or -1 with errno set.
+qint64 ReadUpTo(int AFd, char *ABuffer, qint64 ALength)
+{
+    qint64 done = 0;
+    while (done < ALength) {
+        const ssize_t n = ::read(AFd, ABuffer + done, size_t(ALength - done));
         if (n == 0)
-            return 0;
+            break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return -1;
         }
+        done += n;
+    }
+    return done;
+}
+
+// Once the size the file had when opened is read: 0 when AFd is at its end, EFBIG when more
+// follows (the file grew), or the errno of the read.
+int CheckAtEnd(int AFd)
+{
+    char probe = 0;
+    const qint64 n = ReadUpTo(AFd, &probe, 1);
+    if (n < 0)
+        return errno;
+    return n == 0 ? 0 : EFBIG;
+}
+
+// Opens a file to be read whole: the descriptor and what fstat told of it (its size among it), or
+// -1 with the errno and the reason.
+int OpenToRead(const QString &AFileName, struct stat &AStat, int &AErrno, QString &AWhy)
+{
+    const int fd = OpenRegularFile(AFileName, O_RDONLY, 0, &AWhy);
+    if (fd < 0) {
+        AErrno = errno;
+        return -1;
+    }
+    if (::fstat(fd, &AStat) != 0) {
+        AErrno = errno;
+        AWhy = ClauseOf(AErrno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies the ALength bytes of AIn to AOut and checks that nothing follows them: 0 when all is
+// written, EFBIG when the source grew meanwhile, otherwise the errno of the read or write that
+// failed.
+int CopyDescriptor(int AIn, int AOut, qint64 ALength)
+{
+    char buf[1 << 16];
+    qint64 left = ALength;
+    while (left > 0) {
+        const qint64 n = ReadUpTo(AIn, buf, std::min<qint64>(left, qint64(sizeof(buf))));
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0; // it shrank: what is there is copied
         if (const int err = WriteAll(AOut, QByteArray::fromRawData(buf, qsizetype(n))))
             return err;
+        left -= n;
     }
+    return CheckAtEnd(AIn);
 }
 
 } // namespace
@@ -332,23 +406,22 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
 {
     auto fail = [&](int err) {
         if (errorText)
-            *errorText = FileErrorText(err);
+            *errorText = err == EFBIG ? GrewText() + QLatin1Char('.') : FileErrorText(err);
         return false;
     };
-    // O_NONBLOCK: a named pipe under the source's name must not hang the copy.
-    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0)
-        return fail(errno);
+    // Only a regular file is copied; a named pipe or device under the source's name never hangs
+    // the copy.
     struct stat st
     {
     };
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+    int openErr = 0;
+    QString why;
+    const int in = OpenToRead(source, st, openErr, why);
+    if (in < 0) {
         if (errorText)
-            *errorText = QStringLiteral("Die Quelle ist keine gewöhnliche Datei.");
+            *errorText = why + QLatin1Char('.');
         return false;
     }
-    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
     // Written under a short partial name beside the target and given the target's name only when
     // whole: a failed copy never leaves a partial target, "fail if exists" is decided atomically,
     // and a target name of any allowed length can be copied.
@@ -359,7 +432,7 @@ bool CopyFileKeepTime(const QString &source, const QString &target, bool failIfE
         ::close(in);
         return fail(err);
     }
-    int err = CopyDescriptor(in, out);
+    int err = CopyDescriptor(in, out, qint64(st.st_size));
     ::close(in);
     if (err == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -536,37 +609,48 @@ bool DirectoryExists(const QString &folder)
     return PathKind(folder) == TPathKind::Folder;
 }
 
-int ReadWholeFile(const QString &fileName, QByteArray &data)
+int ReadWholeFile(const QString &fileName, QByteArray &data, QString *AWhyNot)
 {
     data.clear();
-    // O_NONBLOCK: a FIFO named like a file must not hang the reader.
-    const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
+    const auto fail = [&](int AErrno, const QString &AWhy) {
+        data.clear();
+        if (AWhyNot)
+            *AWhyNot = AWhy;
+        return AErrno;
+    };
     struct stat st
     {
     };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        data.reserve(qsizetype(st.st_size));
-    char buf[1 << 16];
     int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        data.append(buf, qsizetype(n));
+    QString why;
+    const int fd = OpenToRead(fileName, st, err, why);
+    if (fd < 0)
+        return fail(err, why);
+    const qint64 size = qint64(st.st_size);
+    try {
+        data.resize(qsizetype(size));
+    } catch (const std::bad_alloc &) {
+        ::close(fd);
+        return fail(ENOMEM, ClauseOf(ENOMEM));
     }
+    const qint64 got = ReadUpTo(fd, data.data(), size);
+    err = got < 0 ? errno : CheckAtEnd(fd);
     ::close(fd);
+    if (err == EFBIG)
+        return fail(err, GrewText());
     if (err != 0)
-        data.clear();
-    return err;
+        return fail(err, ClauseOf(err));
+    data.truncate(qsizetype(got)); // it shrank meanwhile: what is there
+    return 0;
 }
+
+EFileReadError::EFileReadError(const QString &AFileName, int AErrno, const QString &AReason)
+    : EInOutError(
+          QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+              .arg(FileNameShown(AFileName), AReason.isEmpty() ? ClauseOf(AErrno) : AReason)),
+      FErrno(AErrno), FReason((AReason.isEmpty() ? ClauseOf(AErrno) : AReason) + QLatin1Char('.'))
+{}
+
 namespace {
 
 // The length of the UTF-8 sequence at p (at most n bytes there), 0 when none starts there; the

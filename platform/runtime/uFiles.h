@@ -1,5 +1,7 @@
 #pragma once
 
+#include "claException.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -68,8 +70,29 @@ enum class TPathKind { None, File, Folder, Other };
 TPathKind PathKind(const QString &path);
 // Anything has that name, a dangling link too.
 bool PathTaken(const QString &path);
-// The whole file into data: 0, or the errno of the open or read that failed (data then empty).
-int ReadWholeFile(const QString &fileName, QByteArray &data);
+// The whole file into data, read as a file: only a regular file (or a link to one) is opened, and
+// whatever stands there instead (a named pipe, a device, a socket, a folder) is refused at once,
+// never waited on and never read. At most the size the file had when it was opened is read; a file
+// that is longer than that (it grows while it is read, or its size does not tell its content)
+// is refused, so that what one read holds in memory is bounded by the file's size. Returns 0, or an
+// errno (EFBIG for a file that grew; data then empty); AWhyNot, when given, receives the reason in
+// German, ending a clause.
+int ReadWholeFile(const QString &fileName, QByteArray &data, QString *AWhyNot = nullptr);
+
+// A photo or another file of the user's that could not be read as a file.
+class EFileReadError : public EInOutError
+{
+public:
+    EFileReadError(const QString &AFileName, int AErrno, const QString &AReason);
+    QString ClassName() const override { return QStringLiteral("EFileReadError"); }
+    int Errno() const { return FErrno; }
+    // The cause as one German sentence, without the file's name.
+    const QString &Reason() const { return FReason; }
+
+private:
+    int FErrno;
+    QString FReason;
+};
 
 // Names from a folder listing are bytes; the program's texts are UTF-8. A name whose bytes are
 // not UTF-8 (an old archive's Latin-1 "M\xfcnchen.jpg", "b_bad\xff\xfe.jpg") cannot be turned into

@@ -6,28 +6,34 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
+
+// Tests: every look-up of the user and group database answers this error (0: the system answers).
+std::atomic<int> gLookUpFailure{0};
 
 // Runs one of the system's reentrant look-ups (getpwuid_r and its kind) with a buffer that grows
 // while the look-up answers that it is too small: its answer.
 template <typename TLookUp> int WithRoom(TLookUp ALookUp)
 {
+    if (const int failure = gLookUpFailure.load())
+        return failure;
     std::vector<char> buf(16384);
     int err = 0;
     while ((err = ALookUp(buf.data(), buf.size())) == ERANGE && buf.size() < (size_t(1) << 24))
@@ -35,62 +41,122 @@ template <typename TLookUp> int WithRoom(TLookUp ALookUp)
     return err;
 }
 
-QString GroupName(gid_t AGid)
+// An answer that says the entry is not there, not that the look-up failed.
+bool NotKnown(int AErr)
 {
-    QString name = QString::number(AGid);
-    WithRoom([&](char *ABuf, size_t ASize) {
+    return AErr == 0 || AErr == ENOENT || AErr == ESRCH;
+}
+
+// What the user database holds on one account; Error: the look-up failed (0 when it answered,
+// Found false when it knows no such account).
+struct TAccountEntry
+{
+    int Error = 0;
+    bool Found = false;
+    QString Name;
+    QString Home;
+};
+
+TAccountEntry LookUpAccount(uid_t AUid)
+{
+    TAccountEntry entry;
+    const int err = WithRoom([&](char *ABuf, size_t ASize) {
+        struct passwd pwd
+        {
+        };
+        struct passwd *result = nullptr;
+        const int answer = ::getpwuid_r(AUid, &pwd, ABuf, ASize, &result);
+        entry.Found = answer == 0 && result;
+        if (entry.Found) {
+            entry.Name = result->pw_name ? QFile::decodeName(result->pw_name) : QString();
+            entry.Home = result->pw_dir ? QFile::decodeName(result->pw_dir) : QString();
+        }
+        return answer;
+    });
+    entry.Error = NotKnown(err) ? 0 : err;
+    return entry;
+}
+
+// What the group database holds on one group: its name and its listed members.
+struct TGroupEntry
+{
+    int Error = 0;
+    bool Found = false;
+    QString Name;
+    QStringList Members;
+};
+
+TGroupEntry LookUpGroup(gid_t AGid)
+{
+    TGroupEntry entry;
+    const int err = WithRoom([&](char *ABuf, size_t ASize) {
         struct group grp
         {
         };
         struct group *result = nullptr;
-        const int err = ::getgrgid_r(AGid, &grp, ABuf, ASize, &result);
-        if (err == 0 && result && result->gr_name)
-            name = QFile::decodeName(result->gr_name);
-        return err;
+        const int answer = ::getgrgid_r(AGid, &grp, ABuf, ASize, &result);
+        entry.Found = answer == 0 && result;
+        entry.Members.clear();
+        if (entry.Found) {
+            entry.Name = result->gr_name ? QFile::decodeName(result->gr_name) : QString();
+            for (char **member = result->gr_mem; member && *member; ++member)
+                entry.Members << QFile::decodeName(*member);
+        }
+        return answer;
     });
-    return name;
+    entry.Error = NotKnown(err) ? 0 : err;
+    return entry;
+}
+
+QString GroupName(gid_t AGid)
+{
+    const TGroupEntry entry = LookUpGroup(AGid);
+    return entry.Found && !entry.Name.isEmpty() ? entry.Name : QString::number(AGid);
 }
 
 // An account other than this user and root that belongs to the group: by the group's list of
-// members, or because the group is that account's own. Empty when there is none (a group of the
-// user's alone, as a system with a group per user gives every account).
-QString OtherMemberOf(gid_t AGid)
+// members, or because the group is that account's own. Name empty when there is none (a group of
+// the user's alone, as a system with a group per user gives every account); Error set when the
+// databases could not be asked: then nobody can say there is none.
+struct TOtherMember
+{
+    QString Name;
+    int Error = 0;
+};
+
+TOtherMember OtherMemberOf(gid_t AGid)
 {
     const QString self = AccountName(::geteuid());
-    QString other;
-    WithRoom([&](char *ABuf, size_t ASize) {
-        struct group grp
-        {
-        };
-        struct group *result = nullptr;
-        const int err = ::getgrgid_r(AGid, &grp, ABuf, ASize, &result);
-        if (err == 0 && result && result->gr_mem)
-            for (char **member = result->gr_mem; *member && other.isEmpty(); ++member) {
-                const QString name = QFile::decodeName(*member);
-                if (name != self && name != QLatin1String("root"))
-                    other = name;
-            }
-        return err;
-    });
-    if (!other.isEmpty())
-        return other;
+    const TGroupEntry group = LookUpGroup(AGid);
+    if (group.Error)
+        return {QString(), group.Error};
+    for (const QString &name : group.Members)
+        if (name != self && name != QLatin1String("root"))
+            return {name, 0};
     // Only the start asks, once: the user database's shared cursor is not contended. A buffer too
     // small leaves the cursor on the same account, which the larger one reads again.
+    TOtherMember other;
     ::setpwent();
-    for (bool more = true; more && other.isEmpty();)
-        WithRoom([&](char *ABuf, size_t ASize) {
+    for (bool more = true; more && other.Name.isEmpty() && !other.Error;) {
+        const int err = WithRoom([&](char *ABuf, size_t ASize) {
             struct passwd pwd
             {
             };
             struct passwd *result = nullptr;
-            const int err = ::getpwent_r(&pwd, ABuf, ASize, &result);
-            if (err == ERANGE)
-                return err;
-            more = err == 0 && result;
+            const int answer = ::getpwent_r(&pwd, ABuf, ASize, &result);
+            if (answer == ERANGE)
+                return answer;
+            more = answer == 0 && result;
             if (more && result->pw_gid == AGid && !TrustedAccount(result->pw_uid))
-                other = QFile::decodeName(result->pw_name);
-            return err;
+                other.Name = QFile::decodeName(result->pw_name);
+            return answer;
         });
+        // The end of the list answers ENOENT.
+        if (!NotKnown(err))
+            other.Error = err;
+        if (err)
+            more = false;
+    }
     ::endpwent();
     return other;
 }
@@ -194,35 +260,72 @@ const QString &Elsewhere()
     return text;
 }
 
+// Who besides this user and root may change an entry of the real folder AFolder (AFolderStat its
+// stat): make, rename, remove or replace it. AEntryOwner owns the entry (this user for one still
+// to be made). The folder's owner may, when it is another account; else whoever may write into
+// the folder (OtherWriters), except that the sticky bit leaves them only their own entries.
+struct TEntryChangers
+{
+    bool OwnerOther = false; // the folder is another account's
+    TOtherWriters Writers;   // others who may write into the folder and so change the entry
+    bool Nobody() const { return !OwnerOther && Writers.Empty(); }
+};
+
+TEntryChangers EntryChangers(const QString &AFolder, const struct stat &AFolderStat,
+                             uid_t AEntryOwner)
+{
+    TEntryChangers changers;
+    if (!TrustedAccount(AFolderStat.st_uid)) {
+        changers.OwnerOther = true;
+        return changers;
+    }
+    if ((AFolderStat.st_mode & S_ISVTX) != 0 && TrustedAccount(AEntryOwner))
+        return changers;
+    changers.Writers = OtherWriters(AFolder, AFolderStat);
+    return changers;
+}
+
 // Why the link ALink (lying in the real folder AFolder, AFolderStat its stat) is not followed,
 // empty when it may be. Whoever may put another link in its place decides where the user's
-// content goes: that is the owner of the folder, in a folder every account may write anybody,
-// and in such a folder with the sticky bit the link's owner. (The system itself follows no link
+// content goes (EntryChangers): the owner of the folder, and whoever else may write into it, in
+// a folder with the sticky bit only for a link of their own. (The system itself follows no link
 // of another account in a folder open to all when it is set to protect them; the writer of own
 // files reads the links itself, so it keeps that rule on its own.) ALast: the link names the file
-// itself, not a folder on its way.
+// itself, not a folder on its way. Ends a clause.
 QString LinkOthersMayAimText(const QString &ALink, const struct stat &ALinkStat,
                              const QString &AFolder, const struct stat &AFolderStat, bool ALast)
 {
     const QString aim =
         ALast ? QStringLiteral("eine andere Datei") : QStringLiteral("einen anderen Ordner");
-    if (!TrustedAccount(AFolderStat.st_uid))
+    const TEntryChangers changers = EntryChangers(AFolder, AFolderStat, ALinkStat.st_uid);
+    if (changers.OwnerOther)
         return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" eines anderen "
                               "Benutzers, der sie jederzeit auf %3 richten kann; ihr wird nicht "
                               "gefolgt")
             .arg(ALink, AFolder, aim);
-    if ((AFolderStat.st_mode & S_IWOTH) == 0)
+    if (changers.Writers.Empty())
         return QString();
-    if ((AFolderStat.st_mode & S_ISVTX) == 0)
+    const bool sticky = (AFolderStat.st_mode & S_ISVTX) != 0;
+    if ((AFolderStat.st_mode & S_IWOTH) != 0 && !sticky)
         return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\", in dem jeder "
                               "Benutzer sie jederzeit auf %3 richten kann; ihr wird nicht gefolgt")
             .arg(ALink, AFolder, aim);
-    if (!TrustedAccount(ALinkStat.st_uid))
+    if ((AFolderStat.st_mode & S_IWOTH) != 0)
         return QStringLiteral("Die Verknüpfung \"%1\" gehört einem anderen Benutzer, der sie im "
                               "für alle offenen Ordner \"%2\" jederzeit auf %3 richten kann; ihr "
                               "wird nicht gefolgt")
             .arg(ALink, AFolder, aim);
-    return QString();
+    // A group with another member or an access list entry: the same right, told by its cause.
+    const QString owner =
+        TrustedAccount(ALinkStat.st_uid)
+            ? QString()
+            : QStringLiteral(" des Benutzers \"%1\"").arg(AccountName(ALinkStat.st_uid));
+    QString cause = changers.Writers.Text;
+    if (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1);
+    return QStringLiteral("Die Verknüpfung \"%1\"%2 kann jederzeit auf %3 gerichtet werden, ihr "
+                          "wird nicht gefolgt: %4")
+        .arg(ALink, owner, aim, cause);
 }
 
 // Why the entry APath (lying in the real folder AFolder) lets another account change the way,
@@ -248,11 +351,10 @@ QString WayPartText(const QString &AWay, const QString &APath, const struct stat
                               "oder eine Verknüpfung Ihres Benutzers.")
                    .arg(APath, AccountName(AStat.st_uid), QFile::symLinkTarget(APath)) +
                Elsewhere();
-    const TOtherWriters writers = OtherWriters(AFolder, AFolderStat);
+    // The sticky bit keeps the others from an entry of the user's or root's.
+    const TOtherWriters writers = EntryChangers(AFolder, AFolderStat, AStat.st_uid).Writers;
     if (writers.Empty())
         return QString();
-    if ((AFolderStat.st_mode & S_ISVTX) != 0 && TrustedAccount(AStat.st_uid))
-        return QString(); // the sticky bit keeps the others from this entry
     QString text = intro + QStringLiteral("liegt der Ordner \"%1\". ").arg(AFolder) + writers.Text +
                    QStringLiteral(" So kann ein anderer Benutzer dort \"%1\" jederzeit umbenennen "
                                   "und durch etwas Eigenes ersetzen. ")
@@ -333,6 +435,13 @@ QString DataFolderOpenText(const QString &AFolder)
     const TOtherWriters writers = OtherWriters(AFolder, st);
     if (writers.Empty())
         return QString();
+    // The user's folder, read-only here: its rights are taken where it can be written.
+    if (st.st_uid == ::geteuid() && !writers.Elsewhere.isEmpty())
+        return writers.Text +
+               QStringLiteral(" Auf dem nur lesbar eingebundenen Weg lässt sich %1 dieses Recht "
+                              "nicht entziehen; so nehmen Sie es ihnen dort, wo der Ordner "
+                              "beschreibbar ist: chmod go-w \"%2\".")
+                   .arg(writers.Whom, writers.Elsewhere);
     if (st.st_uid == ::geteuid())
         return writers.Text +
                QStringLiteral(" Dieses Recht lässt sich %1 nicht entziehen: Das Dateisystem hält "
@@ -354,12 +463,24 @@ QString DataFolderOpenText(const QString &AFolder)
                               .arg(AccountName(st.st_uid), writers.Whom);
 }
 
+// The sentence that brings the delivered settings back, for a settings file the user removes.
+QString AgainText(const QString &APath)
+{
+    return APath.endsWith(QLatin1String(".ini"))
+               ? QStringLiteral(" Beim nächsten Start werden die mitgelieferten Einstellungen "
+                                "wieder gebracht.")
+               : QString();
+}
+
 // Why an entry of the data folder (APath, AStat its lstat) may not be read, empty when it may:
 // another account owns it, or (a file or folder right in the data folder, ATop) another account
-// may write it. What lies behind a link of the user's is the user's choice: the writer of own
-// files judges the links beyond.
-QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop)
+// may write it, or (a link right in the data folder) it leads to a file the program would not
+// read as its own (OwnFileWhyNot): what the program reads is judged as what it writes, also
+// behind the user's links. AOwnWritable: the cause is only that the entry is the user's and
+// others may write it, which the user's chmod mends.
+QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop, bool &AOwnWritable)
 {
+    AOwnWritable = false;
     const bool folder = S_ISDIR(AStat.st_mode);
     const bool link = S_ISLNK(AStat.st_mode);
     const QString what = folder ? QStringLiteral("Der Ordner \"%1\"").arg(APath)
@@ -368,10 +489,7 @@ QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop)
     const QString it = folder ? QStringLiteral("ihn") : QStringLiteral("sie");
     const QString remove = QStringLiteral("%1 \"%2\"")
                                .arg(folder ? QStringLiteral("rm -r") : QStringLiteral("rm"), APath);
-    const QString again = !folder && APath.endsWith(QLatin1String(".ini"))
-                              ? QStringLiteral(" Beim nächsten Start werden die mitgelieferten "
-                                               "Einstellungen wieder gebracht.")
-                              : QString();
+    const QString again = folder ? QString() : AgainText(APath);
     if (!TrustedAccount(AStat.st_uid))
         return what +
                QStringLiteral(" im Datenordner gehört dem Benutzer \"%1\", der %2 dort abgelegt "
@@ -379,6 +497,23 @@ QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop)
                               "liest nichts davon. Bitte entfernen Sie %2 (%3).")
                    .arg(AccountName(AStat.st_uid), it, remove) +
                again;
+    if (ATop && link) {
+        // A folder behind the link is the user's choice as far as no other account can aim
+        // the links; a file is read as the program's own only where it would be written.
+        QString real;
+        QString why = OwnFileWhyNot(APath, &real);
+        if (!real.isEmpty() && QFileInfo(real).isDir())
+            why.clear();
+        if (why.isEmpty())
+            return QString();
+        return what +
+               QStringLiteral(" im Datenordner führt zu einer Datei, die das Programm nicht als "
+                              "seine eigene liest: %1 Bitte richten Sie die Verknüpfung auf eine "
+                              "Datei Ihres Benutzers an einem Ort, den nur Ihr Benutzer ändern "
+                              "kann, oder entfernen Sie sie (%2).")
+                   .arg(why, remove) +
+               again;
+    }
     if (!ATop || link || (!folder && !S_ISREG(AStat.st_mode)))
         return QString();
     const TOtherWriters writers = OtherWriters(APath, AStat);
@@ -387,18 +522,49 @@ QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop)
     QString text = writers.Text + QStringLiteral(" So kann ein anderer Benutzer %1 verändert "
                                                  "haben; das Programm liest nichts davon. ")
                                       .arg(it);
-    if (AStat.st_uid == ::geteuid())
+    if (AStat.st_uid == ::geteuid()) {
+        AOwnWritable = true;
         text += QStringLiteral("Stammt der Inhalt von Ihnen, nehmen Sie %1 das Recht (chmod go-w "
                                "\"%2\"); sonst entfernen Sie %3 (%4).")
                     .arg(writers.Whom, APath, it, remove);
-    else
+    } else {
         text += QStringLiteral("Bitte entfernen Sie %1 (%2).").arg(it, remove);
+    }
     return text + again;
 }
 
+// The entries of the user's that others may write, all told at once with one command each way.
+QString OwnWritableText(QStringList APaths, const QString &AOne)
+{
+    if (APaths.size() == 1)
+        return AOne;
+    APaths.sort();
+    QStringList quoted;
+    QString again;
+    for (const QString &path : std::as_const(APaths)) {
+        quoted << QStringLiteral("\"%1\"").arg(path);
+        if (again.isEmpty())
+            again = AgainText(path);
+    }
+    const QString last = quoted.takeLast();
+    const QString listed = quoted.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
+    quoted << last;
+    const QString all = quoted.join(QLatin1Char(' '));
+    return QStringLiteral("Im Datenordner dürfen außer Ihrem Benutzer auch andere Benutzer in "
+                          "%1 schreiben. So kann ein anderer Benutzer sie verändert haben; das "
+                          "Programm liest nichts davon. Stammen die Inhalte von Ihnen, nehmen Sie "
+                          "den anderen Benutzern das Recht (chmod go-w %2); sonst entfernen Sie "
+                          "sie (rm -r %2).")
+               .arg(listed, all) +
+           again;
+}
+
 // The first entry of the folder (and of its folders, ADepth levels down: the program keeps its
-// catalogue there) that may not be read, with why; empty when there is none.
-QString PlantedInText(const QString &AFolder, int ADepth, bool ATop)
+// catalogue there) that may not be read, with why; empty when there is none. Entries of the
+// user's that others may write are gathered into AOwnWritable (AOne: the text of the first), so
+// that one start names them all.
+QString PlantedInText(const QString &AFolder, int ADepth, bool ATop, QStringList &AOwnWritable,
+                      QString &AOne)
 {
     DIR *dir = ::opendir(Native(AFolder).constData());
     if (!dir)
@@ -417,9 +583,17 @@ QString PlantedInText(const QString &AFolder, int ADepth, bool ATop)
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         const QString path = JoinedPath(AFolder, FileNameFromBytes(name));
-        found = PlantedText(path, st, ATop);
+        bool ownWritable = false;
+        found = PlantedText(path, st, ATop, ownWritable);
+        if (ownWritable) {
+            if (AOwnWritable.isEmpty())
+                AOne = found;
+            AOwnWritable << path;
+            found.clear();
+            continue;
+        }
         if (found.isEmpty() && S_ISDIR(st.st_mode) && ADepth > 0)
-            found = PlantedInText(path, ADepth - 1, false);
+            found = PlantedInText(path, ADepth - 1, false, AOwnWritable, AOne);
     }
     ::closedir(dir);
     return found;
@@ -429,34 +603,18 @@ QString PlantedInText(const QString &AFolder, int ADepth, bool ATop)
 
 QString AccountName(uid_t AUid)
 {
-    QString name = QString::number(AUid);
-    WithRoom([&](char *ABuf, size_t ASize) {
-        struct passwd pwd
-        {
-        };
-        struct passwd *result = nullptr;
-        const int err = ::getpwuid_r(AUid, &pwd, ABuf, ASize, &result);
-        if (err == 0 && result && result->pw_name)
-            name = QFile::decodeName(result->pw_name);
-        return err;
-    });
-    return name;
+    const TAccountEntry entry = LookUpAccount(AUid);
+    return entry.Found && !entry.Name.isEmpty() ? entry.Name : QString::number(AUid);
 }
 
 QString AccountHomeFolder(uid_t AUid)
 {
-    QString home;
-    WithRoom([&](char *ABuf, size_t ASize) {
-        struct passwd pwd
-        {
-        };
-        struct passwd *result = nullptr;
-        const int err = ::getpwuid_r(AUid, &pwd, ABuf, ASize, &result);
-        if (err == 0 && result && result->pw_dir)
-            home = QFile::decodeName(result->pw_dir);
-        return err;
-    });
-    return home;
+    return LookUpAccount(AUid).Home;
+}
+
+void SetAccountLookUpFailure(int AErrno)
+{
+    gLookUpFailure.store(AErrno);
 }
 
 bool TrustedAccount(uid_t AUid)
@@ -486,48 +644,62 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
         return {into + QStringLiteral(" darf jeder Benutzer schreiben."),
                 QStringLiteral("den anderen Benutzern"), elsewhere};
     const auto group = [&](gid_t AGid) -> TOtherWriters {
-        if (OtherMemberOf(AGid).isEmpty())
+        const TOtherMember other = OtherMemberOf(AGid);
+        const QString name = GroupName(AGid);
+        const QString whom = QStringLiteral("den Mitgliedern der Gruppe \"%1\"").arg(name);
+        // Who else belongs to the group is not known: nobody can say the folder is safe.
+        if (other.Error)
+            return {into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
+                                          "schreiben; ob ihr außer Ihrem Benutzer weitere "
+                                          "Benutzer angehören, konnte die Benutzerverwaltung "
+                                          "nicht sagen: %2")
+                               .arg(name, FileErrorText(other.Error)),
+                    whom, elsewhere};
+        if (other.Name.isEmpty())
             return {};
         return {into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
                                       "schreiben, der außer Ihrem Benutzer weitere "
                                       "Benutzer angehören.")
-                           .arg(GroupName(AGid)),
-                QStringLiteral("den Mitgliedern der Gruppe \"%1\"").arg(GroupName(AGid)),
-                elsewhere};
+                           .arg(name),
+                whom, elsewhere};
     };
     // With an access list the group bits of the mode are its mask, the limit of every entry
     // but the owner's.
     if ((AStat.st_mode & S_IWGRP) == 0)
         return {};
-    char acl[4096];
-    const ssize_t size = ::getxattr(path.constData(), "system.posix_acl_access", acl, sizeof acl);
-    constexpr ssize_t kHeader = 4;
-    constexpr ssize_t kEntry = 8;
-    if (size < kHeader || (size - kHeader) % kEntry != 0)
+    // A file system without access lists answers with none; the mode's group then counts.
+    acl_t acl = ::acl_get_file(path.constData(), ACL_TYPE_ACCESS);
+    if (!acl)
         return group(AStat.st_gid);
-    for (ssize_t at = kHeader; at < size; at += kEntry) {
-        const auto tag = qFromLittleEndian<quint16>(acl + at);
-        const auto perm = qFromLittleEndian<quint16>(acl + at + 2);
-        const auto id = qFromLittleEndian<quint32>(acl + at + 4);
-        if ((perm & 02) == 0)
+    TOtherWriters writers;
+    acl_entry_t entry = nullptr;
+    for (int more = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); more == 1 && writers.Empty();
+         more = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_permset_t perms = nullptr;
+        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &perms) != 0 ||
+            ::acl_get_perm(perms, ACL_WRITE) != 1)
             continue;
-        constexpr quint16 kUser = 0x02;
-        constexpr quint16 kGroupObj = 0x04;
-        constexpr quint16 kGroup = 0x08;
-        TOtherWriters writers;
-        if (tag == kUser && !TrustedAccount(uid_t(id)))
-            writers = {into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.")
-                                  .arg(AccountName(uid_t(id))),
-                       QStringLiteral("dem Benutzer \"%1\"").arg(AccountName(uid_t(id))),
-                       elsewhere};
-        else if (tag == kGroupObj)
+        if (tag == ACL_GROUP_OBJ) {
             writers = group(AStat.st_gid);
-        else if (tag == kGroup)
-            writers = group(gid_t(id));
-        if (!writers.Empty())
-            return writers;
+        } else if (tag == ACL_USER || tag == ACL_GROUP) {
+            void *qualifier = ::acl_get_qualifier(entry);
+            if (!qualifier)
+                continue;
+            const id_t id = tag == ACL_USER ? id_t(*static_cast<uid_t *>(qualifier))
+                                            : id_t(*static_cast<gid_t *>(qualifier));
+            ::acl_free(qualifier);
+            if (tag == ACL_GROUP)
+                writers = group(gid_t(id));
+            else if (!TrustedAccount(uid_t(id)))
+                writers = {into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.")
+                                      .arg(AccountName(uid_t(id))),
+                           QStringLiteral("dem Benutzer \"%1\"").arg(AccountName(uid_t(id))),
+                           elsewhere};
+        }
     }
-    return {};
+    ::acl_free(acl);
+    return writers;
 }
 
 namespace {
@@ -556,8 +728,22 @@ QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QStrin
         };
         if (::lstat(Native(path).constData(), &st) != 0 ||
             ::stat(Native(real).constData(), &folder) != 0) {
+            const bool missing = errno == ENOENT;
             // A part that is not there: the rest stands as it is (a write there says what is
-            // missing).
+            // missing). Where every part counts, it would be made as the user's own in the folder
+            // reached so far: that folder is judged first, so that nothing is made where another
+            // account could change it.
+            if (ARule == TWayRule::Everything && missing &&
+                ::stat(Native(real).constData(), &folder) == 0) {
+                struct stat made = folder;
+                made.st_uid = ::geteuid();
+                made.st_mode = S_IFDIR | 0700;
+                if (QString why = WayPartText(AShown, path, made, real, folder); !why.isEmpty()) {
+                    if (AWhyNot)
+                        *AWhyNot = why;
+                    return QString();
+                }
+            }
             todo.prepend(part);
             return JoinedPath(real, todo.join(QLatin1Char('/')));
         }
@@ -600,10 +786,63 @@ QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot)
     return Walk(APath, ARule, APath, AWhyNot);
 }
 
-QString DataFolderWayWhyNot(const QString &AFolder)
+QString OwnFileWhyNot(const QString &AFileName, QString *AReal)
 {
     QString why;
-    Walk(QFileInfo(AFolder).path(), TWayRule::Everything, AFolder, &why);
+    const QString real = TrustedWay(AFileName, TWayRule::Links, &why);
+    if (AReal)
+        *AReal = real;
+    if (real.isEmpty())
+        return why.isEmpty() ? QString() : why + QLatin1Char('.');
+    struct stat st
+    {
+    };
+    struct stat folder
+    {
+    };
+    const QString folderName = QFileInfo(real).path();
+    // Nothing there (it is made where it would be written), or links in a circle (the open
+    // fails): nothing is read that another account put there.
+    if (::lstat(Native(real).constData(), &st) != 0 || S_ISLNK(st.st_mode) ||
+        ::stat(Native(folderName).constData(), &folder) != 0)
+        return QString();
+    const QString what = S_ISDIR(st.st_mode) ? QStringLiteral("Der Ordner \"%1\"").arg(real)
+                                             : QStringLiteral("Die Datei \"%1\"").arg(real);
+    const QString it = S_ISDIR(st.st_mode) ? QStringLiteral("ihn") : QStringLiteral("sie");
+    if (!TrustedAccount(st.st_uid))
+        return what + QStringLiteral(" gehört dem Benutzer \"%1\", der %2 jederzeit ändern "
+                                     "kann; das Programm liest nichts davon.")
+                          .arg(AccountName(st.st_uid), it);
+    const TEntryChangers changers = EntryChangers(folderName, folder, st.st_uid);
+    if (changers.OwnerOther)
+        return what + QStringLiteral(" liegt im Ordner \"%1\" des Benutzers \"%2\", der %3 "
+                                     "jederzeit ersetzen kann; das Programm liest nichts davon.")
+                          .arg(folderName, AccountName(folder.st_uid), it);
+    if (!changers.Writers.Empty())
+        return what + QStringLiteral(" liegt im Ordner \"%1\". ").arg(folderName) +
+               changers.Writers.Text +
+               QStringLiteral(" So kann ein anderer Benutzer %1 jederzeit ersetzen; das Programm "
+                              "liest nichts davon.")
+                   .arg(it);
+    if (S_ISDIR(st.st_mode))
+        return QString();
+    if (const TOtherWriters writers = OtherWriters(real, st); !writers.Empty())
+        return writers.Text + QStringLiteral(" So kann ein anderer Benutzer %1 verändert haben; "
+                                             "das Programm liest nichts davon.")
+                                  .arg(it);
+    return QString();
+}
+
+QString DataFolderWayWhyNot(const QString &AFolder)
+{
+    // A folder still to be made is judged by the folder it would be made in; one that is there
+    // is judged by DataFolderWhyNot, its own causes first.
+    struct stat st
+    {
+    };
+    const bool there = ::lstat(Native(AFolder).constData(), &st) == 0 || errno != ENOENT;
+    QString why;
+    Walk(there ? QFileInfo(AFolder).path() : AFolder, TWayRule::Everything, AFolder, &why);
     return why;
 }
 
@@ -625,7 +864,13 @@ QString DataFolderWhyNot(const QString &AFolder)
         return open;
     // From here on nobody else can put anything into the folder; what was put there before is
     // not read.
-    return PlantedInText(ExcludeTrailingPathDelimiter(AFolder), 1, true);
+    QStringList ownWritable;
+    QString one;
+    if (QString planted =
+            PlantedInText(ExcludeTrailingPathDelimiter(AFolder), 1, true, ownWritable, one);
+        !planted.isEmpty())
+        return planted;
+    return ownWritable.isEmpty() ? QString() : OwnWritableText(ownWritable, one);
 }
 
 QString HandBackText(const QString &APath)

@@ -26,9 +26,13 @@ QString AccountName(uid_t AUid);
 QString AccountHomeFolder(uid_t AUid);
 // This user, or root.
 bool TrustedAccount(uid_t AUid);
+// Tests: every look-up of the user and group database answers AErrno, as a database that cannot
+// be reached does (0: the system answers again).
+void SetAccountLookUpFailure(int AErrno);
 
 // Who besides this user and root may make or change a file in the folder (or change the file)
-// APath names, AStat its stat: empty when nobody may.
+// APath names, AStat its stat: empty when nobody may. A group whose members cannot be looked up
+// counts as one with other members, and its text gives the look-up's answer.
 struct TOtherWriters
 {
     QString Text; // "In den Ordner "…" darf jeder Benutzer schreiben."
@@ -42,8 +46,9 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat);
 // How strictly TrustedWay judges the way.
 enum class TWayRule {
     // Only links count: each one on the way must be one no other account can aim elsewhere (it
-    // lies in a folder of the user's or root's that only they may change, or in a sticky folder
-    // open to all and is their own). Folders on the way may be anyone's: the user chose them.
+    // lies in a folder of the user's or root's that no other account may write into, whether as
+    // one of all, of a group or of an access list, or in such a folder with the sticky bit and
+    // is their own). Folders on the way may be anyone's: the user chose them.
     Links,
     // Every part counts: each folder the way passes through belongs to the user or root, and no
     // other account may change its entries (a sticky folder protects the entries the user or
@@ -57,9 +62,18 @@ enum class TWayRule {
 // says which and why (German, one or more sentences), and stays empty for a missing part.
 QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot = nullptr);
 
+// Why the program may not read the file AFileName as its own (its settings, the language file, a
+// layout, the favourites), empty when it may: it is read only where it would be written. Every
+// link on the way is one no other account can aim elsewhere (TWayRule::Links), and the file, when
+// there, belongs to this user or root, lies in a folder where no other account may replace it,
+// and no other account may write it. German, whole sentences naming the link or file and whose
+// it is. AReal receives the file as the system reaches it (links followed), empty on a refusal
+// by a link.
+QString OwnFileWhyNot(const QString &AFileName, QString *AReal = nullptr);
+
 // Why the way to the user's data folder (root + name, made or not) up to the folder it lies in
 // lets another account change it (TWayRule::Everything), empty when it does not: asked before
-// anything is made on that way.
+// anything is made on that way. A part still missing is judged by the folder it would be made in.
 QString DataFolderWayWhyNot(const QString &AFolder);
 // Why the user's data folder (root + name, made already) cannot be trusted, empty when it can.
 // Others lose their rights on the folder where the user can take them. Refused: a folder or link

@@ -16,6 +16,7 @@
 #include "claStringList.h"
 #include "claTrace.h"
 #include "uFileWrite.h"
+#include "uFolderTrust.h"
 #include "uFormat.h"
 #include "uJOVInfoTexts.h"
 
@@ -559,8 +560,13 @@ bool TJOVInfo::LoadLayoutFile()
     const QString path = LayoutFileName();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
-    // Never waits on what stands there (a named pipe in the file's place).
-    const int fd = OpenRegularFile(path, O_RDONLY);
+    // Read only where it would be written (behind links no other account can aim, a file no
+    // other account may change; the start tells the user otherwise), and never waits on what
+    // stands there (a named pipe in the file's place).
+    QString real;
+    if (!OwnFileWhyNot(path, &real).isEmpty())
+        return false;
+    const int fd = OpenRegularFile(real, O_RDONLY | O_NOFOLLOW);
     QFile file;
     if (fd < 0)
         return false;

@@ -1082,8 +1082,14 @@ void TJOVTreeView::ShowPopUpMenu(int X, int Y, int AIndex)
         return;
     // As in a file manager, the row right-clicked is marked first: the user sees which row the
     // entries act on (its photos show), and what they offer follows that row. A change the owner
-    // refuses opens no menu.
-    SelectItemIntern(AIndex);
+    // refuses opens no menu. The row marked already is looked at again as a left click on it
+    // would: what went from under it since is told before its menu, as for any other row.
+    if (AIndex == FAktivItem) {
+        if (OnAktivItemClick)
+            OnAktivItemClick(this);
+    } else {
+        SelectItemIntern(AIndex);
+    }
     if (FAktivItem != AIndex || !Valid(AIndex) || FList[std::size_t(AIndex)]->Item != node) {
         items->Clear();
         return;

@@ -139,8 +139,9 @@ public:
     void GetSelectedItemArea(int X, int Y, int &AIndex, int &AArea) const;
     // A mouse release at (X, Y) of the image. The left button acts on the row hit (a click on the
     // marked row's caption raises OnAktivItemClick); the right button marks the row hit (as a
-    // left click on its caption would) and opens its context menu, whose entries act on that
-    // marked row. A tree without any menu entries is left as it is.
+    // left click on its caption would, so on the marked row it raises OnAktivItemClick) and opens
+    // its context menu, whose entries act on that marked row. A tree without any menu entries is
+    // left as it is.
     void ImageMouseUp(TMouseButton Button, int X, int Y);
     void ImageDblClick(int X, int Y);
 
@@ -164,7 +165,8 @@ public:
     TOnBeforeChange OnBeforeChange;
     TNotifyEvent OnChange;
     TOnExtendTree OnExtendTree;
-    // A left click on the caption of the row that is marked already: the mark and the tree's
+    // A left click on the caption of the row that is marked already, or a right-click on that row
+    // before its menu opens: the mark and the tree's
     // active node stay as they are, and the owner may look at that row's content again.
     TNotifyEvent OnAktivItemClick;
 

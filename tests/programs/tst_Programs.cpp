@@ -583,9 +583,10 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
 // keeps one content, nothing the user protected is written or opened up, a file the user may
 // write in a folder that takes no new file gets the settings, an unreadable file is left as it is
 // (the start ends after a box, with exit code 1). Links as a stow-like dotfile manager makes them
-// (the data folder a relative link, in it the settings a relative link with "..") and root's file
-// open to all in a folder open to all (1777) get the own catalogue entered without a warning; the
-// shared file is written in place and stays root's.
+// (the data folder a relative link, in it the settings a relative link with "..") get the own
+// catalogue entered without a warning. Root's file open to all in a folder open to all (1777),
+// which any account could have filled with its own catalogue, is not read: the start ends after a
+// box that names it, and the shared file stays as it was.
 TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
 {
     struct TCase
@@ -599,6 +600,8 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
         QString AsRoot = QString();
         // The own catalogue is entered in the settings, and no "Warnung" shows.
         bool Entered = false;
+        // Without a window: the title of the box that tells why.
+        QString Box = QStringLiteral("Information");
     };
     const TCase cases[] = {
         {QStringLiteral("link"),
@@ -627,10 +630,10 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
                         "ln -s ../../dotfiles/real/JOVSystem \"$d\" && "
                         "ln -s ../shared/JOVSystem.ini \"$f/real/JOVSystem/JOVSystem.ini\""),
          true, QString(), true},
-        {QStringLiteral("sticky"), QStringLiteral("ln -s \"$h/st/JOVSystem.ini\" \"$d/\""), true,
+        {QStringLiteral("sticky"), QStringLiteral("ln -s \"$h/st/JOVSystem.ini\" \"$d/\""), false,
          QStringLiteral("mkdir \"$h/st\" && chmod 1777 \"$h/st\" && "
                         "cp \"$1\" \"$h/st/JOVSystem.ini\" && chmod 0666 \"$h/st/JOVSystem.ini\""),
-         true},
+         false, QStringLiteral("Fehler")},
     };
     const QString delivered = ProgramFolder() + QStringLiteral("/JOVSystem.ini");
     auto read = [](const QString &AFile) {
@@ -730,8 +733,17 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
             CloseThroughBoxes(program, window);
         } else {
             // The box that tells why, then the end.
-            const quint64 box = program.WaitForWindow(QStringLiteral("Information"), 0, kWindowMs);
-            EXPECT_NE(box, 0u) << "no box about the unreadable file";
+            const quint64 box = program.WaitForWindow(c.Box, 0, kWindowMs);
+            EXPECT_NE(box, 0u) << "no box about the file that is not read";
+            if (c.Name == QLatin1String("sticky") && box) {
+                const QString text = BoxText(box);
+                EXPECT_TRUE(
+                    text.contains(QStringLiteral("Die Datei \"%1\" liegt im Ordner").arg(shared)) ||
+                    text.contains(QStringLiteral("In die Datei \"%1\" darf jeder Benutzer "
+                                                 "schreiben.")
+                                      .arg(shared)))
+                    << text.toStdString();
+            }
             Screenshot(FName + QLatin1Char('_') + c.Name);
             if (box)
                 Confirm(program, box);
@@ -781,9 +793,7 @@ TEST_F(Programs, JOVSystemKeepsTheSettingsFileAsTheUserKeepsIt)
             EXPECT_EQ(after.st_ino, sharedBefore.st_ino) << "the shared file was replaced";
             EXPECT_EQ(after.st_uid, 0u);
             EXPECT_EQ(after.st_mode & 07777, 0666u);
-            EXPECT_FALSE(
-                IniValue(shared, QStringLiteral("SQLITE"), QStringLiteral("DBFILE")).isEmpty())
-                << "the shared file never got the settings";
+            EXPECT_EQ(read(shared), original) << "the shared file was written";
             EXPECT_EQ(QDir(home.Path() + QStringLiteral("/st"))
                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{QStringLiteral("JOVSystem.ini")});

@@ -223,9 +223,10 @@ TEST_F(Programs, OwnFilesAndPastedPhotosLandOnAnExfatStick)
 }
 
 // The user keeps the settings as a link to a file another account made open to all (0666) in a
-// folder open to all (1777). As JOVSystem closes, that account swaps the file for a named pipe as
-// soon as the program's partial file appears beside it. The program ends as it should (exit code
-// 0, no signal needed) and tells why the settings were not saved.
+// folder open to all (1777): that account could have put its own catalogue into it, or could swap
+// it for a named pipe at any moment. The start names the file and its owner in a "Fehler" box and
+// ends with exit code 1; the file is neither read nor written. Swapped for a named pipe, the next
+// start ends the same way without waiting on the pipe.
 TEST_F(Programs, JOVSystemEndsWhenItsSharedSettingsFileIsSwappedForAPipe)
 {
     if (!FHome->Account().Dropped)
@@ -236,13 +237,15 @@ TEST_F(Programs, JOVSystemEndsWhenItsSharedSettingsFileIsSwappedForAPipe)
     ASSERT_FALSE(data.isEmpty());
     ASSERT_TRUE(QDir().mkpath(shared));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QByteArray theirs =
+        SettingsWith(ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
+                     {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
+                       ProgramFolder() + QStringLiteral("/JOVSystem_de.lng")}})
+            .toUtf8();
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(SettingsWith(ProgramFolder() + QStringLiteral("/JOVSystem.ini"),
-                               {{QStringLiteral("SPRACHE"), QStringLiteral("CONFIG"),
-                                 ProgramFolder() + QStringLiteral("/JOVSystem_de.lng")}})
-                      .toUtf8());
+        out.write(theirs);
     }
     ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kOther, kOther), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
@@ -254,57 +257,37 @@ TEST_F(Programs, JOVSystemEndsWhenItsSharedSettingsFileIsSwappedForAPipe)
                        &out))
         << out.toStdString();
 
-    auto program = Make(QStringLiteral("JOVSystem"));
-    QStringList boxes;
-    const quint64 window = StartTellingBoxes(*program, QStringLiteral("JOVSystem"), {}, boxes);
-    ASSERT_NE(window, 0u) << "no window; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString()
-                          << "\n"
-                          << program->LogTail().toStdString();
-    EXPECT_EQ(boxes, QStringList());
-    // The own catalogue is made and entered behind the window: the settings are written then.
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(file).contains("jov.fdb"); }, kCatalogueMs, 500))
-        << "the own catalogue was not entered";
-
-    // The other account waits for the program's partial file beside its file, then swaps.
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(shared).constData(), IN_CREATE), 0);
-    std::atomic<bool> swapped{false};
-    std::atomic<bool> stop{false};
-    std::thread other([&] {
-        char buf[4096];
-        while (!stop && !swapped) {
-            pollfd p{watch, POLLIN, 0};
-            if (::poll(&p, 1, 200) <= 0)
-                continue;
-            const ssize_t n = ::read(watch, buf, sizeof(buf));
-            for (ssize_t i = 0; i < n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buf + i);
-                if (event->len && QByteArray(event->name).startsWith(".jov-")) {
-                    const QByteArray name = QFile::encodeName(file);
-                    ::unlink(name.constData());
-                    ::mkfifo(name.constData(), 0666);
-                    ::chmod(name.constData(), 0666);
-                    ::chown(name.constData(), kOther, kOther);
-                    swapped = true;
-                    break;
-                }
-                i += ssize_t(sizeof(inotify_event)) + ssize_t(event->len);
-            }
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "swapped for a pipe" : "the other account's file");
+        if (pipe) {
+            const QByteArray name = QFile::encodeName(file);
+            ::unlink(name.constData());
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            ::chmod(name.constData(), 0666);
+            ASSERT_EQ(::chown(name.constData(), kOther, kOther), 0);
         }
-    });
-    CloseTellingBoxes(*program, window, boxes);
-    stop = true;
-    other.join();
-    ::close(watch);
-    Screenshot(FName);
-    std::cout << "[          ] " << boxes.join(QStringLiteral(" | ")).toStdString() << std::endl;
-    ExpectEnded(*program, QStringLiteral("JOVSystem with its settings file swapped for a pipe"));
-    EXPECT_TRUE(swapped) << "the program wrote no partial file beside the shared one at its close";
-    EXPECT_TRUE(boxes.join(QLatin1Char('\n'))
-                    .contains(QStringLiteral("An Stelle der Datei steht eine benannte Pipe (FIFO); "
-                                             "sie wird weder gelesen noch beschrieben")))
-        << boxes.join(QStringLiteral(" | ")).toStdString();
+        auto program = Make(QStringLiteral("JOVSystem"));
+        QStringList boxes;
+        const quint64 window = StartTellingBoxes(*program, QStringLiteral("JOVSystem"), {}, boxes);
+        Screenshot(FName + (pipe ? QStringLiteral("_pipe") : QString()));
+        EXPECT_EQ(window, 0u) << "a window over the other account's settings";
+        EXPECT_TRUE(boxes.join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("Die Datei \"%1\" gehört dem Benutzer "
+                                                 "\"nobody\", der sie jederzeit ändern kann; das "
+                                                 "Programm liest nichts davon.")
+                                      .arg(file)))
+            << boxes.join(QStringLiteral(" | ")).toStdString();
+        ExpectEnded(*program, QStringLiteral("JOVSystem with another account's settings file"), 1);
+        if (!pipe) {
+            EXPECT_EQ(ReadAll(file), theirs) << "the other account's file was written";
+        }
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(S_ISFIFO(st.st_mode), pipe);
+        EXPECT_EQ(st.st_uid, kOther);
+    }
     ::unlink(QFile::encodeName(file).constData());
 }
 

@@ -113,7 +113,7 @@ TEST_F(Programs, JOVSystemKeepsAFolderWhoseNameIsNotUtf8ApartFromTheOneThatReads
                           latin1 + "/a.jpg", account));
     ASSERT_TRUE(CopyInRaw(TestData(QStringLiteral("camera/mei__HP_PhotoSmart_735.jpg")),
                           latin1 + "/b.jpg", account));
-    ASSERT_TRUE(CopyInRaw(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
+    ASSERT_TRUE(CopyInRaw(TestData(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg")),
                           decoy + "/d.jpg", account));
     const QString alike = QString::fromUtf8(decoy) + QLatin1Char('/');
 
@@ -488,7 +488,7 @@ TEST_F(Programs, JOVSystemMarksNoFolderForAHandedOverOneOutOfTheTreesReach)
     const QString closed = FHome->MakeFolder(QStringLiteral("Bilder/zu"));
     const QString far = FHome->MakeFolder(QStringLiteral("Bilder/zu/neu"));
     ASSERT_FALSE(closed.isEmpty() || far.isEmpty());
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg")),
                               far + QStringLiteral("/x.jpg")));
     ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0311), 0);
 

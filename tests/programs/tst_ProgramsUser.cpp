@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -389,7 +390,7 @@ TEST_P(PasteInto, FolderThatCannotTakeThePhotoTellsWhy)
         if (!disk->Mounted())
             GTEST_SKIP() << "no small file system can be mounted here (needs root)";
     }
-    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")),
+    ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg")),
                               locked + QStringLiteral("/alt.jpg")));
     if (c.Kind == TTargetKind::ReadOnly) {
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
@@ -1190,10 +1191,14 @@ TAccount OtherAccount(QString *AError)
 
 // Another account o steers the user's data where it could: it put a settings file naming its own
 // catalogue into the user's data folder while that was open to all, or the user's link to the data
-// folder leads through a link of o's in a shared folder (o can aim it anywhere at any moment). What
-// o made is made by o itself (root only opens the folders as the case needs). JOVSystem shows one
-// "Fehler" box that names the file or link, its owner and the way out, and ends with exit code 1:
-// nothing of o's is read, and nothing of the user's goes where o could read or change it.
+// folder leads through a link of o's in a shared folder (o can aim it anywhere at any moment). The
+// user's settings file is the user's link to o's settings (naming o's catalogue): through o's link
+// in a shared folder to o's folder open to all (team/conf), straight to o's file open to all, or
+// through o's link in root's folder open to o's group or in the user's folder whose access list
+// lets o write. The data root would be made in o's folder open to all. What o made is made by o
+// itself (root only opens the folders as the case needs). JOVSystem shows one "Fehler" box that
+// names the file or link, its owner and the way out, and ends with exit code 1: nothing of o's is
+// read, nothing of the user's is made in o's folders, and o's files stay as o left them.
 TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFolder)
 {
     if (!FHome->Account().Dropped)
@@ -1227,6 +1232,77 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                         "\"%2/team/geteilt\" des Benutzers \"%3\" (sie zeigt auf \"%1/echt\"); er "
                         "kann sie jederzeit auf einen anderen Ordner richten, ihr wird nicht "
                         "gefolgt.")},
+        {QStringLiteral("teamconf"),
+         {QStringLiteral("mkdir -m 1777 \"$f/team\" && chmod 1777 \"$f/team\" && "
+                         "mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
+                         "chmod 0777 \"$f/oconf\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/oconf/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/oconf/JOVSystem.ini\" && "
+                         "ln -s \"$f/oconf\" \"$f/team/conf\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/team/conf/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral(
+             "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+             "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+             "liest: Die Verknüpfung \"%2/team/conf\" gehört einem anderen Benutzer, "
+             "der sie im für alle offenen Ordner \"%2/team\" jederzeit auf einen "
+             "anderen Ordner richten kann; ihr wird nicht gefolgt. Bitte richten Sie die "
+             "Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur Ihr "
+             "Benutzer ändern kann, oder entfernen Sie sie (rm "
+             "\"%1/.local/share/JOVSystem/JOVSystem.ini\").")},
+        {QStringLiteral("filewritable"),
+         {QStringLiteral("mkdir -m 1777 \"$f/team\" && chmod 1777 \"$f/team\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/team/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/team/JOVSystem.ini\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/team/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+                        "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+                        "liest: Die Datei \"%2/team/JOVSystem.ini\" gehört dem Benutzer \"%3\", "
+                        "der sie jederzeit ändern kann; das Programm liest nichts davon.")},
+        {QStringLiteral("groupfolder"),
+         {QStringLiteral("mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
+                         "chmod 0777 \"$f/oconf\" && mkdir -m 2775 \"$f/gruppe\" && "
+                         "chown 0:$og \"$f/gruppe\" && chmod 2775 \"$f/gruppe\""),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/oconf/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/oconf/JOVSystem.ini\" && "
+                         "ln -s \"$f/oconf/JOVSystem.ini\" \"$f/gruppe/JOVSystem.ini\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/gruppe/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+                        "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+                        "liest: Die Verknüpfung \"%2/gruppe/JOVSystem.ini\" des Benutzers \"%3\" "
+                        "kann jederzeit auf eine andere Datei gerichtet werden, ihr wird nicht "
+                        "gefolgt: In den Ordner \"%2/gruppe\" dürfen auch die Mitglieder der "
+                        "Gruppe \"%3\" schreiben, der außer Ihrem Benutzer weitere Benutzer "
+                        "angehören.")},
+        {QStringLiteral("accesslist"),
+         {QStringLiteral("mkdir -m 0777 \"$f/oconf\" && chown $o \"$f/oconf\" && "
+                         "chmod 0777 \"$f/oconf\" && mkdir -m 0755 \"$f/liste\" && "
+                         "chown $u:$g \"$f/liste\""),
+          QStringLiteral("acl: $f/liste"),
+          QStringLiteral("o: cp \"$f/fremd.ini\" \"$f/oconf/JOVSystem.ini\" && "
+                         "chmod 0666 \"$f/oconf/JOVSystem.ini\" && "
+                         "ln -s \"$f/oconf/JOVSystem.ini\" \"$f/liste/JOVSystem.ini\""),
+          QStringLiteral("mkdir -m 0700 \"$d\" && "
+                         "ln -s \"$f/liste/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+                         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"")},
+         QStringLiteral("Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
+                        "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
+                        "liest: Die Verknüpfung \"%2/liste/JOVSystem.ini\" des Benutzers \"%3\" "
+                        "kann jederzeit auf eine andere Datei gerichtet werden, ihr wird nicht "
+                        "gefolgt: In den Ordner \"%2/liste\" darf auch der Benutzer \"%3\" "
+                        "schreiben.")},
+        {QStringLiteral("datarootinother"),
+         {QStringLiteral("rm -rf \"$h/.local\" && mkdir -m 0777 \"$h/.local\" && "
+                         "chown $o \"$h/.local\" && chmod 0777 \"$h/.local\"")},
+         QStringLiteral("Der Datenordner \"%1/.local/share/JOVSystem/\" kann nicht angelegt "
+                        "werden: Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt der Ordner "
+                        "\"%1/.local\" des Benutzers \"%3\"; er kann darin jederzeit umbenennen "
+                        "und ersetzen, was zum Datenordner führt.")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
@@ -1247,6 +1323,20 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
         ASSERT_EQ(::chmod(QFile::encodeName(staged.fileName()).constData(), 0644), 0);
         QString out;
         for (QString step : c.Steps) {
+            step.replace(QStringLiteral("$og"), QString::number(other.Gid))
+                .replace(QStringLiteral("$o"),
+                         QStringLiteral("%1:%2").arg(other.Uid).arg(other.Gid));
+            // The user's folder whose access list lets the other account write.
+            if (step.startsWith(QLatin1String("acl: "))) {
+                const QByteArray at = QFile::encodeName(step.mid(5).replace("$f", folder));
+                acl_t acl = ::acl_from_text(QStringLiteral("u::rwx,u:%1:rwx,g::r-x,m::rwx,o::r-x")
+                                                .arg(other.Uid)
+                                                .toLatin1());
+                ASSERT_NE(acl, nullptr);
+                EXPECT_EQ(::acl_set_file(at.constData(), ACL_TYPE_ACCESS, acl), 0) << at.data();
+                ::acl_free(acl);
+                continue;
+            }
             if (step.startsWith(QLatin1String("o: ")))
                 step =
                     QStringLiteral("setpriv --reuid=%1 --regid=%2 --clear-groups sh -c '%3' 2>&1")
@@ -1288,6 +1378,13 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
         if (planted.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(planted.readAll(), plantedBefore) << "the planted file was changed";
         }
+        // Nothing of the user's was made in the other account's folder on the way.
+        if (c.Name == QLatin1String("datarootinother")) {
+            EXPECT_EQ(QDir(home.Path() + QStringLiteral("/.local"))
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList())
+                << "the start made something in the other account's folder";
+        }
         // The real folder behind the other account's link got nothing of the user's.
         if (c.Name == QLatin1String("linkontheway")) {
             EXPECT_EQ(QDir(home.Path() + QStringLiteral("/echt"))
@@ -1296,4 +1393,150 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
                 << "the start made something through the other account's link";
         }
     }
+}
+
+namespace {
+
+// The peak resident memory of the process so far (VmHWM of /proc/PID/status), in KB; -1 when it
+// cannot be read.
+qint64 PeakResidentKB(qint64 APid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(APid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// u shows a shared photo folder (root's, 2775, of u's group, of which o is a member too). While it
+// is listed, o replaces the last listed photo with a named pipe nobody writes into and the one
+// before it with a link to /dev/zero; neither has had its thumbnail made yet. u goes to the end of
+// the list and steps onto each: the picture shows the error state, and its icon's box tells what
+// stands in the photo's place. Nothing is read from either, so the program's memory never grows
+// beyond what it held for the real photos, and the window stays live: the first photo shows again,
+// and the program ends as usual.
+TEST_F(Programs, JOVSystemShowsAPhotoSwappedForADeviceOrAPipeWithItsReasonWithinItsMemory)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "a second account needs root to make";
+    QString error;
+    const TAccount other = OtherAccount(&error);
+    ASSERT_FALSE(other.Name.isEmpty()) << error.toStdString();
+    const QString team = FHome->Path() + QStringLiteral("/Bilder/Team");
+    QString out;
+    ASSERT_TRUE(PrepareAsRoot(*FHome,
+                              QStringLiteral("mkdir -p \"$h/Bilder/Team\" && chown root:$g "
+                                             "\"$h/Bilder/Team\" && chmod 2775 \"$h/Bilder/Team\" "
+                                             "&& chmod go+x \"$h\" \"$h/Bilder\""),
+                              &out))
+        << out.toStdString();
+    // More photos than the list's cells around the first one show: the last ones get their
+    // thumbnails only when the user goes there.
+    constexpr int kCount = 120;
+    const QStringList camera = {QStringLiteral("camera/mei__Minolta_DiMAGE_X.jpg"),
+                                QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
+                                QStringLiteral("camera/mei__Casio_EX-S1.jpg")};
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(
+            FHome->CopyIn(TestData(i == 0 ? QStringLiteral("large/mei__Samsung_SM-J327T1.jpg")
+                                          : camera[i % camera.size()]),
+                          team + QStringLiteral("/foto_%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
+                                        {team + QStringLiteral("/foto_000.jpg")});
+    ASSERT_NE(window, 0u);
+    const QRect client = ClientGeometry(window);
+    // A part of the preview, away from the film strip.
+    const QRect preview(client.x() + 450, client.y() + 140, 250, 220);
+    const bool shown =
+        WaitFor([&] { return ColourCount(Screenshot(), preview) > kPhotoColours; }, 20000, 250);
+    Screenshot(FName + QStringLiteral("_started"));
+    ASSERT_TRUE(shown) << "the first photo does not show";
+    // The preview's state icon, left of the photo's name above it.
+    const QPoint stateIcon = client.topLeft() + QPoint(344, 113);
+    ASSERT_TRUE(Click(client.topLeft() + QPoint(760, 400)));
+    Screenshot(FName + QStringLiteral("_listed"));
+    const qint64 pid = program->Pid();
+    const qint64 usual = PeakResidentKB(pid);
+    ASSERT_GT(usual, 0);
+    // Memory that grows without end is not waited for: the program is ended before it takes the
+    // machine's memory.
+    const auto grown = [&] { return PeakResidentKB(pid) > usual + qint64(512) * 1024; };
+
+    // o, as a member of the folder's group, swaps the last two listed photos.
+    ASSERT_TRUE(PrepareAsRoot(
+        *FHome,
+        QStringLiteral("setpriv --reuid=%1 --regid=%2 --groups=%3 sh -c 'cd \"%4\" && "
+                       "rm -f foto_%5.jpg foto_%6.jpg && ln -s /dev/zero foto_%5.jpg && "
+                       "mkfifo -m 0666 foto_%6.jpg' 2>&1")
+            .arg(other.Uid)
+            .arg(other.Gid)
+            .arg(FHome->Account().Gid)
+            .arg(team)
+            .arg(kCount - 2)
+            .arg(kCount - 1),
+        &out))
+        << out.toStdString();
+
+    struct TCase
+    {
+        const char *Name;
+        const char *Key;
+        const char *Told;
+    };
+    const TCase cases[] = {
+        {"pipe", "End",
+         "An Stelle der Datei steht eine benannte Pipe (FIFO); sie wird weder gelesen noch "
+         "beschrieben."},
+        {"device", "Left",
+         "An Stelle der Datei steht ein Gerät; sie wird weder gelesen noch beschrieben."},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Activate(window));
+        ASSERT_TRUE(Key(QLatin1String(c.Key)));
+        // The picture leaves the photo for the error state.
+        EXPECT_TRUE(
+            WaitFor([&] { return ColourCount(Screenshot(), preview) < kPhotoColours || grown(); },
+                    20000, 250))
+            << "the photo before stays shown";
+        Screenshot(FName + QLatin1Char('_') + QLatin1String(c.Name));
+        // The state icon left of the picture's name tells why.
+        ASSERT_TRUE(Click(stateIcon));
+        const quint64 box = WaitForBox(*program, window, 10000);
+        Screenshot(FName + QLatin1Char('_') + QLatin1String(c.Name) + QStringLiteral("_told"));
+        EXPECT_NE(box, 0u) << "the state icon tells nothing";
+        if (box) {
+            QString told = ErrorWindowText(box);
+            if (told.isEmpty())
+                told = BoxText(box);
+            std::cout << "[          ] " << c.Name << ": " << WindowName(box).toStdString() << ": "
+                      << told.toStdString() << std::endl;
+            EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
+            EXPECT_TRUE(Confirm(*program, box));
+        }
+        // The strip's cells around it are made meanwhile.
+        WaitFor(grown, 3000, 250);
+        ASSERT_FALSE(grown()) << "the program's memory grows";
+        ASSERT_TRUE(program->Running()) << program->Describe().toStdString();
+    }
+    const qint64 after = PeakResidentKB(pid);
+    std::cout << "[          ] peak resident memory: " << usual / 1024 << " MB with the photos, "
+              << after / 1024 << " MB after the pipe and the device" << std::endl;
+    // Reading a device that never ends grew the program by hundreds of MB a second.
+    EXPECT_LT(after, usual + qint64(64) * 1024) << "the program's memory grew";
+    // The window is live: the first photo shows again.
+    ASSERT_TRUE(Activate(window));
+    ASSERT_TRUE(Key(QStringLiteral("Home")));
+    EXPECT_TRUE(
+        WaitFor([&] { return ColourCount(Screenshot(), preview) > kPhotoColours; }, 20000, 250))
+        << "the first photo does not show again";
+    Screenshot(FName + QStringLiteral("_after"));
+    CloseThroughBoxes(*program, window);
+    ExpectEnded(*program, QStringLiteral("JOVSystem after the swapped photos"));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #ifdef JOV_TEST_GUI
 #include "uControlTypes.h"
 
@@ -17,7 +19,9 @@ using TestApplication = QCoreApplication;
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off-screen, unless a test runs a part of itself on a real screen as a child run.
+    const QByteArray platform = qgetenv("JOV_TEST_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     TestApplication app(argc, argv);
 #ifdef JOV_TEST_GUI
     // The same style, font, palette and locale on every machine, so that pictures are stable (the

@@ -104,11 +104,8 @@ using testmain::TLogin;
 namespace {
 
 const char *const kPhotos[] = {
-    "exif-samples__Canon_40D.jpg",
-    "mei__Traveler_SX330Z.jpg",
-    "exif-samples__Konica_Minolta_DiMAGE_Z3.jpg",
-    "exif-samples__Nikon_D70.jpg",
-    "mei__JVC_GR-DC2000.jpg",
+    "mei__Olympus_C2040Z.jpg",    "mei__Traveler_SX330Z.jpg", "mei__Casio_EX-S1.jpg",
+    "npm-exif-js__dsc_09827.jpg", "mei__JVC_GR-DC2000.jpg",
 };
 constexpr int kPhotoCount = int(std::size(kPhotos));
 

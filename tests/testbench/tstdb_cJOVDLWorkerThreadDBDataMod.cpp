@@ -32,9 +32,9 @@ QString Camera(const char *AName)
     return testenv::TestDataFolder() + QStringLiteral("/jpeg/camera/") + QLatin1String(AName);
 }
 
-const char *const kPhotos[] = {"exif-samples__Canon_40D.jpg", "exif-samples__Nikon_D70.jpg",
-                               "exif-samples__Pentax_K10D.jpg", "exif-samples__Kodak_CX7530.jpg",
-                               "exif-samples__Olympus_C8080WZ.jpg"};
+const char *const kPhotos[] = {"mei__Olympus_C2040Z.jpg", "npm-exif-js__dsc_09827.jpg",
+                               "mei__Casio_EX-S1.jpg", "mei__HP_PhotoSmart_735.jpg",
+                               "mei__Issue_122.jpg"};
 
 class DataModDB : public testcat::TSharedCatalogueSuite
 {

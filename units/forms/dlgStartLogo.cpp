@@ -1,10 +1,19 @@
 #include "dlgStartLogo.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
+
+// How long the logo waits for the window system to show it at most: a start does not stay
+// behind a window manager that never maps it.
+constexpr int kExposeBoundMs = 2000;
+constexpr int kExposeLookMs = 5;
 
 // The one picture, stretched to the control.
 class TStartLogoImage : public TGraphicControl
@@ -39,8 +48,26 @@ TfrmStartLogo::TfrmStartLogo(QWidget *AOwner) : TForm(AOwner)
 void TfrmStartLogo::ShowAndPaint()
 {
     Show();
+    // A window manager maps the window a moment after it was asked to. A paint before the window
+    // is exposed reaches no screen, and the slow start that follows runs no event loop that would
+    // paint it later: its area would show what lies beneath. So the logo waits (bounded) until
+    // it is exposed, with only the window system's events running, paints then and hands the
+    // picture to the display before the start goes on.
+    QWindow *window = windowHandle();
+    if (window && !window->isExposed()) {
+        QEventLoop wait;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &wait, [&] {
+            if (window->isExposed())
+                wait.quit();
+        });
+        QTimer::singleShot(kExposeBoundMs, &wait, &QEventLoop::quit);
+        look.start(kExposeLookMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::sync();
 }
 
 QImage TfrmStartLogo::Picture()

@@ -14,8 +14,9 @@ class TfrmStartLogo : public TForm
 public:
     explicit TfrmStartLogo(QWidget *AOwner = nullptr);
 
-    // Shows the window and paints it at once (the start-up that follows keeps the event loop
-    // busy).
+    // Shows the window and paints it on the screen before it returns (the start-up that follows
+    // keeps the event loop busy): it waits until the window system shows the window, two seconds
+    // at most.
     void ShowAndPaint();
 
     // The picture (drawn by the program; the window stretches it).

@@ -283,7 +283,9 @@ bool TDefaultCatalogue::BuildFile(const QString &AFile, QString &AError) const
     bool ok = false;
     bool created = false;
     try {
-        created = CreateFirebirdDatabaseFile(runner, params);
+        // The engine's largest page: an import writes a photo's pages with forced writes, each
+        // one waiting for the disk.
+        created = CreateFirebirdDatabaseFile(runner, params, true, kFirebirdLargestPageSize);
         if (created) {
             TJOVDLOptionen login;
             login.SetDBODBC(FTemplate);

@@ -19,7 +19,8 @@
 // name the login must give, is [DATENBANK] NUTZER when set, else [STANDARDKATALOG] NUTZER, else
 // "JOV".
 //
-// Files: the folder "Katalog" in the data folder (0700) and "jov.fdb" in it (0600). The file is
+// Files: the folder "Katalog" in the data folder (0700) and "jov.fdb" in it (0600), with the
+// engine's largest page (16 KB; each page an import writes waits for the disk). The file is
 // built under another name ("jov_neu.fdb") and takes its own name only when every script has
 // succeeded, so a half-made catalogue is never offered.
 //
@@ -54,7 +55,7 @@ struct TDefaultCatalogueResult
 class TDefaultCatalogue
 {
 public:
-    // The room a disk must have free before a catalogue is made on it: the new file (about 2 MB)
+    // The room a disk must have free before a catalogue is made on it: the new file (about 5 MB)
     // with room to spare for its first writes.
     static constexpr qint64 kMinFreeBytes = qint64(8) * 1024 * 1024;
 

@@ -11,12 +11,17 @@
 #include "claJOVLanguage.h"
 #include "claTrace.h"
 #include "uFiles.h"
+#include "uFormat.h"
 #include "uGlobal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 const char *const kModul = "JOVSystem.exe";
@@ -35,6 +40,30 @@ const TJOVLanguage *NoTexts()
 {
     static const TJOVLanguage none;
     return &none;
+}
+
+// The size in bytes and the time of the last change of the file under APath, as the question
+// about a taken name shows them: an empty file (what a move cut off halfway leaves on some
+// sticks) is named as empty, so the user does not take it for the photo.
+QString FileFacts(const QString &APath)
+{
+    struct stat st = {};
+    if (::stat(FileNameBytes(APath).constData(), &st) != 0)
+        return QStringLiteral("Größe und Datum nicht lesbar");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QString size = german.toString(qint64(st.st_size)) + QStringLiteral(" Byte");
+    if (st.st_size == 0)
+        size += QStringLiteral(" (leer)");
+    const QDateTime changed = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                                             st.st_mtim.tv_nsec / 1000000);
+    return size + QStringLiteral(", geändert am ") + DateTimeToStr(changed);
+}
+
+// The question about a taken name, with both files' size and date below it.
+QString ClashQuestion(const QString &AText, const QString &ATarget, const QString &ASource)
+{
+    return AText + QStringLiteral("\n\nIm Zielordner: ") + FileFacts(ATarget) +
+           QStringLiteral("\nEingefügt würde: ") + FileFacts(ASource);
 }
 
 struct TPasteEntry
@@ -148,8 +177,9 @@ int TJOVFileCommands::Paste(const QString &ADestination, const TNotifyEvent &AOn
                 continue;
             const QString target = TargetOf(entry.FileName, ADestination);
             if (PathTaken(target)) {
-                if (!TDialogs::Confirm(FormatText(FLanguage->ErrorText(kErrPasteClash),
-                                                  {ExtractFileName(target), shown})))
+                const QString text = FormatText(FLanguage->ErrorText(kErrPasteClash),
+                                                {ExtractFileName(target), shown});
+                if (!TDialogs::Confirm(ClashQuestion(text, target, entry.FileName)))
                     return;
                 continue;
             }

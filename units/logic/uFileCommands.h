@@ -8,8 +8,9 @@
 // other files.
 //
 // Nothing is ever overwritten: before a paste, every file whose name is already taken in the
-// target folder is named in a question (through the dialog seam): Yes leaves that file out and
-// goes on, No drops the whole paste and keeps the cut/copy list. The worker refuses a name that
+// target folder is named in a question (through the dialog seam) that shows the size and date of
+// the file there and of the one that would be pasted: Yes leaves that file out and goes on, No
+// drops the whole paste and keeps the cut/copy list. The worker refuses a name that
 // got taken meanwhile on its own.
 //
 // Thread contract: main thread only.

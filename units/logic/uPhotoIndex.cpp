@@ -135,7 +135,12 @@ TJOVPhotoIndex::MakeTask(bool ACatalogue, const TImageCommandItems &AItems,
     else
         task = std::make_unique<TJOVDLWorkerTaskFileImageIndex>();
     task->SetSaveFileName(AFileName);
+    // A folder photo the user turned is turned in memory only: the task learns how it shows now.
+    // A catalogue photo's turn is stored, and the index reads it from there.
     for (const TImageCommandItem &item : chosen)
-        task->AddItem(ACatalogue ? QString::number(item.ImageID) : item.FileName, item.Titel);
+        if (ACatalogue)
+            task->AddItem(QString::number(item.ImageID), item.Titel);
+        else
+            task->AddItem(item.FileName, item.Titel, item.Orientation);
     return task;
 }

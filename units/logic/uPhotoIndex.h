@@ -42,8 +42,8 @@ public:
     static void StoreSizes(TJOVOptionen *AOptionen, TJOVDLOptionen *ADLOptionen, int AWidth,
                            int AThumbWidth, int AThumbHeight);
 
-    // The rendering task: folder items by file name, catalogue items by image id, each with its
-    // title as caption; nullptr when nothing is chosen.
+    // The rendering task: folder items by file name with the orientation they show in now,
+    // catalogue items by image id, each with its title as caption; nullptr when nothing is chosen.
     static std::unique_ptr<TJOVDLWorkerTaskImageIndex>
     MakeTask(bool ACatalogue, const TImageCommandItems &AItems, const QString &AFileName);
 };

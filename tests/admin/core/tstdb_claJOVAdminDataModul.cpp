@@ -361,6 +361,12 @@ TEST_F(AdminDataModul,
         EXPECT_EQ(catinspect::Structure(*refCon, *reference),
                   catinspect::Structure(*con, catinspect::Where(System::Firebird, file)));
         EXPECT_EQ(4, GetSchemaVersion(*con, QStringLiteral("firebird-2"), p.Schema()));
+        // JOVAdmin's files keep their page size (the program's own catalogue takes a larger one).
+        TADOQuery page(con.get());
+        page.SetSQL(QStringLiteral("SELECT MON$PAGE_SIZE, MON$FORCED_WRITES FROM MON$DATABASE"));
+        page.Open();
+        EXPECT_EQ(4096, page.Fields(0).AsInteger());
+        EXPECT_EQ(1, page.Fields(1).AsInteger());
         // The data user reads and writes through the role.
         con->Execute(QStringLiteral("INSERT INTO JOV_USER (NAME) VALUES ('vorher')"));
         auto reader = Open(dbtest::FirebirdConnectionString(file).replace(

@@ -153,6 +153,13 @@ TEST_F(SettingsFileAsKept, DISABLED_EachCase)
          [&](SettingsFileAsKept &t, const QStringList &) {
              EXPECT_EQ(LinkText(t.Settings()), t.Kept());
              EXPECT_EQ(LinkText(t.Kept()), t.Settings());
+             // The box names the next link of the circle, not the settings file again.
+             bool named = false;
+             for (const TDialogRequest &box : testenv::Dialogs())
+                 named = named ||
+                         box.Text.contains(QStringLiteral("\"%1\" ist eine Verknüpfung auf \"%2\";")
+                                               .arg(t.Settings(), t.Kept()));
+             EXPECT_TRUE(named);
          }},
         {"stow: the data folder a relative link, the settings a relative link with \"..\"",
          [](SettingsFileAsKept &t) { WriteFile(t.Stow(), t.Delivered()); }, true, QString(),

@@ -1,6 +1,7 @@
 #include "cJOVDLOptionen.h"
 #include "claIniFile.h"
 #include "claZQGeneralDB.h"
+#include "claZQGeneralDBException.h"
 #include "claZQWebDBConnection.h"
 #include "claZQWebDBQuery.h"
 #include "testenv.h"
@@ -404,12 +405,13 @@ TEST_F(WebDB, TransactionsCarryTheirIdAndInvalidBeginRaises)
 }
 
 // The answer to a commit or rollback: the protocol's failure words ("invalid", "false"; any case,
-// blanks around) and HTTP or transport errors refuse, so the caller never counts the changes as
-// saved (or as undone); every other answer, an empty one included, means done, as a server need
-// not say more. A dropped connection closes without any answer (Status 0).
+// blanks around) and HTTP errors refuse, so the caller never counts the changes as saved (or as
+// undone); every other answer, an empty one included, means done, as a server need not say more.
+// A dropped connection closes without any answer (Status 0): a commit then cannot tell whether
+// the server stored the changes and says so. Every reason is German and names the status.
 TEST_F(WebDB, CommitAndRollbackAnswersTellRefusedFromDone)
 {
-    enum Outcome { Done, Refused, HttpFailed };
+    enum Outcome { Done, Refused, Unanswered, HttpFailed };
     struct Case
     {
         QByteArray Reply;
@@ -431,10 +433,10 @@ TEST_F(WebDB, CommitAndRollbackAnswersTellRefusedFromDone)
         {"Invalid", 200, Refused},
         {" false\r\n", 200, Refused},
         {"\tinvalid\n", 200, Refused},
-        {"true", 500, HttpFailed},
-        {"", 500, HttpFailed},
-        {"not found", 404, HttpFailed},
-        {"", 0, HttpFailed},
+        {"true", 500, Refused},
+        {"", 500, Refused},
+        {"not found", 404, Refused},
+        {"", 0, Unanswered},
     };
     for (const char *script : {"committrans.php", "rollbacktrans.php"}) {
         for (const Case &c : cases) {
@@ -444,13 +446,17 @@ TEST_F(WebDB, CommitAndRollbackAnswersTellRefusedFromDone)
             FPeer->SetReply(QStringLiteral("begintrans.php"), "23");
             FPeer->SetReply(QString::fromLatin1(script), c.Reply, c.Status);
             FDB.BeginTrans();
+            const bool commit = QByteArray(script) == "committrans.php";
             Outcome outcome = Done;
             QString message;
             try {
-                if (QByteArray(script) == "committrans.php")
+                if (commit)
                     FDB.CommitTrans();
                 else
                     FDB.RollbackTrans();
+            } catch (const EZQCommitUnanswered &e) {
+                outcome = Unanswered;
+                message = e.Message();
             } catch (const EZQGeneralDBException &e) {
                 outcome = Refused;
                 message = e.Message();
@@ -458,13 +464,33 @@ TEST_F(WebDB, CommitAndRollbackAnswersTellRefusedFromDone)
                 outcome = HttpFailed;
                 message = e.Message();
             }
-            EXPECT_EQ(outcome, c.Expected) << message.toStdString();
-            if (outcome == Refused)
+            // Only a commit has changes whose fate is open; a rollback that got no answer failed.
+            const Outcome expected = c.Expected == Unanswered && !commit ? Refused : c.Expected;
+            EXPECT_EQ(outcome, expected) << message.toStdString();
+            if (outcome == Refused && c.Status == 200)
                 EXPECT_TRUE(message.contains(QString::fromLatin1(c.Reply.trimmed())))
                     << message.toStdString();
             if (c.Status >= 400) {
-                EXPECT_TRUE(message.contains(QString::number(c.Status))) << message.toStdString();
+                EXPECT_TRUE(message.endsWith(QStringLiteral("(HTTP-Status %1).").arg(c.Status)))
+                    << message.toStdString();
             }
+            if (c.Status == 0)
+                EXPECT_EQ(message,
+                          commit ? QStringLiteral("Die Verbindung zum Server ist beim Speichern "
+                                                  "abgerissen. Ob die Änderungen gespeichert "
+                                                  "wurden, ist nicht bekannt; bitte im Katalog "
+                                                  "nachsehen.")
+                                 : QStringLiteral("Die Transaktion konnte nicht zurückgenommen "
+                                                  "werden: Die Verbindung zum Server ist "
+                                                  "abgerissen."));
+            if (c.Status == 500)
+                EXPECT_EQ(message,
+                          commit ? QStringLiteral("Die Änderungen wurden nicht gespeichert: Der "
+                                                  "Server hat beim Speichern mit einem Fehler "
+                                                  "geantwortet (HTTP-Status 500).")
+                                 : QStringLiteral("Die Transaktion konnte nicht zurückgenommen "
+                                                  "werden: Der Server hat mit einem Fehler "
+                                                  "geantwortet (HTTP-Status 500)."));
             EXPECT_EQ(Web()->TransaktionID(), -1) << "the transaction is over either way";
             const QJsonArray log = FPeer->Log();
             ASSERT_GE(log.size(), 2);

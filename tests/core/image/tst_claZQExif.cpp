@@ -48,12 +48,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
      "APP1 cut short, values intact"},
     {"broken/deb-goexif__huge_tag_exif.jpg", "*",
      "APP1 cut short; the entry with count 4278124286 is skipped, the other values are read"},
-    {"broken/mei-its__cc4ee796d16c9fe68978166c7cd1ae1b.jpg", "ExifByteOrder",
-     "30 unknown bytes before the start of image: not a JPEG file, exiftool searches on"},
-    {"camera/exif-samples__Kodak_CX7530.jpg", "ExifImageWidth",
-     "count 2 (\"100 0\"): the first value counts"},
-    {"camera/exif-samples__Kodak_CX7530.jpg", "ExifImageHeight",
-     "count 2 (\"78 0\"): the first value counts"},
     {"color/deb-libjxl__1x1_exif_xmp.jpg", "GPSAltitude",
      "altitude 0/100 without a reference: 0 m above sea level; exiftool's composite needs the "
      "reference"},
@@ -178,7 +172,7 @@ TEST(ZQExifReference, AllCameraFilesMatchTheReference)
 {
     testenv::TestDataFile(QStringLiteral("reference.tsv"));
     const std::vector<TRow> rows = ReadReference();
-    ASSERT_GT(rows.size(), 100u) << "reference.tsv holds fewer rows than expected";
+    ASSERT_GT(rows.size(), 70u) << "reference.tsv holds fewer rows than expected";
     QSet<QString> allowed;
     for (const auto &k : kKnownDifferences)
         allowed.insert(QString::fromUtf8(k.file) + QLatin1Char('|') + QLatin1String(k.column));
@@ -226,7 +220,7 @@ TEST(ZQExifReference, MemoryAndFileAgree)
         EXPECT_EQ(Compare(fromFile, row), Compare(fromMemory, row)) << qPrintable(row.file);
         ++compared;
     }
-    EXPECT_GT(compared, 100);
+    EXPECT_GT(compared, 70);
 }
 
 // --- Hand-made blocks ---------------------------------------------------------------------------
@@ -449,6 +443,15 @@ TEST(ZQExifValues, DerivedValues)
          [](TZQExif &x) { EXPECT_EQ(x.ExposureTime(), 0.0); }},
         {"huge count is skipped", [](TTiff &t, int) { t.Raw(0, 271, tAscii, 4278124286u, 8); },
          [](TZQExif &x) { EXPECT_TRUE(x.Manufacturer().isEmpty()); }},
+        {"pixel size with two values each: the first counts",
+         [](TTiff &t, int) {
+             t.Short(0, 40962, {100, 0});
+             t.Short(0, 40963, {78, 0});
+         },
+         [](TZQExif &x) {
+             EXPECT_EQ(x.ExifImageWidth(), 100);
+             EXPECT_EQ(x.ExifImageHeight(), 78);
+         }},
         {"exif pointer stored as text is not followed",
          [](TTiff &t, int) { t.Raw(0, 34665, tAscii, 4, 0x00000008); },
          [](TZQExif &x) { EXPECT_TRUE(x.HasExif()); }},

@@ -48,7 +48,7 @@ QList<QByteArray> Samples()
 {
     QList<QByteArray> samples;
     for (const char *name :
-         {"gps/npm-exif__test2.jpg", "camera/exif-samples__Canon_40D.jpg",
+         {"gps/npm-exif__test2.jpg", "camera/mei__Olympus_C2040Z.jpg",
           "broken/mei__Kodak_ProBack.jpg", "broken/deb-goexif__huge_tag_exif.jpg"}) {
         QFile f(testenv::TestDataFile(QStringLiteral("jpeg/") + QLatin1String(name)));
         if (f.open(QIODevice::ReadOnly))

@@ -102,8 +102,8 @@ TEST(ZQJPEGImage, CameraFilesGiveSizeAndMaker)
         const char *maker;
     };
     const Case cases[] = {
-        {"camera/exif-samples__Canon_40D.jpg", 100, 68, "CANON"},
-        {"camera/exif-samples__Nikon_D70.jpg", 100, 66, "NIKON CORPORATION"},
+        {"camera/mei__Issue_122.jpg", 50, 33, "CANON"},
+        {"camera/npm-exif-js__dsc_09827.jpg", 400, 266, "NIKON CORPORATION"},
         {"large/npm-exif__sony-alpha-6000.jpg", 6000, 4000, "SONY"},
         {"color/deb-libjxl__flower_q85_gray.jpg", 2268, 1512, ""},
     };

@@ -6,6 +6,7 @@
 
 #include "FolderTestFiles.h"
 #include "claThread.h"
+#include "damagedjpeg.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -99,28 +100,44 @@ TEST(FolderThumbnailHelpers, GiveThePicturesOfOnePlainDecodeBrokenFilesGetNone)
     {
         const char *source;
         const char *what;
+        // Makes the file from the source's bytes; none: the source itself.
+        QByteArray (*make)(const QByteArray &) = nullptr;
+    };
+    auto strayBytes = [](const QByteArray &AFile) {
+        return damagedjpeg::WithStrayBytesBefore(AFile, 0xDB, 117);
     };
     const Case good[] = {
-        {"large/exif-samples__67-0_length_string.jpg", "no embedded thumbnail, 1/8"},
+        {"orientation/orient__Landscape_0.jpg", "no embedded thumbnail, 1800 x 1200"},
         {"camera/mei__Olympus_μ_Digital_800.JPG", "no embedded thumbnail, 1/2"},
         {"color/deb-libjxl__flower_q85_gray.jpg", "greyscale"},
         {"color/mei__Multiple_ICC_segments.jpg", "CMYK, lower than a thumbnail"},
-        {"color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg", "CMYK with extraneous bytes"},
+        {"color/mei__Multiple_ICC_segments.jpg", "CMYK with extraneous bytes", strayBytes},
         {"progressive/mei__Issue_116.jpg", "progressive, no embedded thumbnail"},
         {"progressive/mei__Sony_DSC-P12.jpg", "progressive, upright, embedded thumbnail"},
         {"large/npm-exif__sony-alpha-6000.jpg", "24 megapixels, embedded thumbnail"},
         {"broken/mei__User_Comment_Encoding.jpg", "cut short: the rest grey"},
         {"color/deb-libjxl__flower_q85_422.jpg", "4:2:2"},
     };
-    const char *const broken[] = {"broken/mei-its__f012a4321f00f12af6b1eee7580ffb9c.jpg",
-                                  "broken/mei-its__cc4ee796d16c9fe68978166c7cd1ae1b.jpg"};
+    // Broken in the picture itself; no embedded picture that would stand in for it.
+    const QByteArray camera = ReadAll(testenv::TestDataFolder() + "jpeg/gps/mei__HTC_Desire.jpg");
+    const QByteArray broken[] = {damagedjpeg::WithoutStartOfImage(camera),
+                                 damagedjpeg::WithHuffmanTableIndex(camera, 0x63)};
     QStringList files;
     std::map<QString, const Case *> cases;
     // The broken files come first, so that every good one is asked for after them.
-    for (const char *b : broken)
-        files << CopyInto(folder, b, QString("0kaputt%1.jpg").arg(files.size()));
+    for (const QByteArray &b : broken) {
+        files << folder + QString("0kaputt%1.jpg").arg(files.size());
+        ASSERT_TRUE(!b.isEmpty() && WriteFile(files.back(), b));
+    }
     for (const Case &c : good) {
-        files << CopyInto(folder, c.source, QString("%1.jpg").arg(files.size()));
+        if (c.make) {
+            files << folder + QString("%1.jpg").arg(files.size());
+            const QByteArray made =
+                c.make(ReadAll(testenv::TestDataFolder() + "jpeg/" + QString::fromUtf8(c.source)));
+            ASSERT_TRUE(!made.isEmpty() && WriteFile(files.back(), made)) << c.what;
+        } else {
+            files << CopyInto(folder, c.source, QString("%1.jpg").arg(files.size()));
+        }
         cases[files.back()] = &c;
     }
     ASSERT_TRUE(WriteFile(folder + "0leer.jpg", QByteArray(5000, '\x17')));

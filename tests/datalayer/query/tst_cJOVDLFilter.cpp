@@ -387,19 +387,19 @@ TEST_F(FilterPass, CatalogueValuesComeThroughTheCacheOncePerList)
 TEST_F(FilterPass, FolderValuesComeFromTheFiles)
 {
     const QString folder = testenv::TestDataFolder();
-    Host.AddFile(folder + QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg"));
-    Host.AddFile(folder + QStringLiteral("jpeg/camera/exif-samples__Nikon_COOLPIX_P1.jpg"));
+    Host.AddFile(folder + QStringLiteral("jpeg/camera/mei__Issue_122.jpg"));
+    Host.AddFile(folder + QStringLiteral("jpeg/camera/npm-exif-js__DSCN0614_small.jpg"));
     Host.AddFile(folder + QStringLiteral("jpeg/camera/no-such-file.jpg"));
 
     auto kamera = std::make_unique<TJOVDLFilterItemMetaKamera>();
     kamera->GenerateNewIdent();
     kamera->SetHersteller(QStringLiteral("canon"));
-    kamera->SetKamera(QStringLiteral("canon eos 40d"));
+    kamera->SetKamera(QStringLiteral("canon eos-1d"));
     kamera->SetChecked(true);
     auto size = std::make_unique<TJOVDLFilterItemMetaImageSize>();
     size->GenerateNewIdent();
-    size->SetMinImageSize(7000);
-    size->SetMaxImageSize(8000);
+    size->SetMinImageSize(100000);
+    size->SetMaxImageSize(130000);
     size->SetChecked(true);
     // Folder images have no keywords: the filter never fits them.
     auto keywords = std::make_unique<TJOVDLFilterItemUserKeywords>();
@@ -411,8 +411,8 @@ TEST_F(FilterPass, FolderValuesComeFromTheFiles)
 
     Filter.CheckFilter(true);
     ASSERT_TRUE(RunPass());
-    EXPECT_EQ(Host.Info(0).Aktiv(), QStringList({k}));        // Canon, 100 x 68
-    EXPECT_EQ(Host.Info(1).Aktiv(), QStringList({s}));        // Nikon, 100 x 75
+    EXPECT_EQ(Host.Info(0).Aktiv(), QStringList({k}));        // Canon, 50 x 33
+    EXPECT_EQ(Host.Info(1).Aktiv(), QStringList({s}));        // Nikon, 400 x 300
     EXPECT_EQ(Host.Info(2).NotFit(), QStringList({k, s, w})); // no file
     EXPECT_EQ(Host.Info(0).NotFit(), QStringList({s, w}));
 }

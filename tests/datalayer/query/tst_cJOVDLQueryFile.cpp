@@ -173,16 +173,16 @@ TEST_F(FolderQuery, ListsOnlyJpegRegularFilesWithTheirExifData)
 TEST_F(FolderQuery, RealCameraFileGetsItsExifValuesAndShootingDate)
 {
     const QString data = testenv::TestDataFolder();
-    ASSERT_TRUE(CopyFile(data + "jpeg/camera/exif-samples__Canon_40D.jpg", folder + "canon.jpg"));
+    ASSERT_TRUE(CopyFile(data + "jpeg/camera/mei__Issue_122.jpg", folder + "canon.jpg"));
     ListFolder(folder);
     ASSERT_EQ(query->DataList()->Count(), 1);
     const TJOVDLDataListItem *item = query->DataList()->GetRaw(0);
     EXPECT_EQ(item->ExifData()->Manufacturer(), "CANON");
-    EXPECT_EQ(item->ExifData()->Modell(), "CANON EOS 40D");
-    EXPECT_EQ(item->ExifData()->IsoSpeed(), 100);
-    EXPECT_DOUBLE_EQ(item->ExifData()->FocalLength(), 135);
+    EXPECT_EQ(item->ExifData()->Modell(), "CANON EOS-1D");
+    EXPECT_EQ(item->ExifData()->IsoSpeed(), 400);
+    EXPECT_DOUBLE_EQ(item->ExifData()->FocalLength(), 400);
     EXPECT_EQ(TDateTimeToQDateTime(item->ExifData()->ShootingDate()),
-              QDateTime(QDate(2008, 5, 30), QTime(15, 56, 1), Qt::UTC));
+              QDateTime(QDate(2002, 1, 19), QTime(16, 47, 42), Qt::UTC));
     // The shooting date became the date the list sorts by.
     EXPECT_DOUBLE_EQ(item->SortValues()->Datum(), item->ExifData()->ShootingDate());
 }
@@ -195,10 +195,10 @@ TEST_F(FolderQuery, ShootingDatesOfTheSummerTimeChangesAreListedAsWritten)
     const QString data = testenv::TestDataFolder();
     TLocalZone zone(kSummerTimeZone);
     ASSERT_TRUE(TLocalZone::SkipsSpringHour());
-    QFile camera(data + "/jpeg/camera/exif-samples__Canon_40D.jpg");
+    QFile camera(data + "/jpeg/camera/mei__Issue_122.jpg");
     ASSERT_TRUE(camera.open(QIODevice::ReadOnly));
     const QByteArray bytes = camera.readAll();
-    const QByteArray written("2008:05:30 15:56:01");
+    const QByteArray written("2002:01:19 16:47:42");
     ASSERT_TRUE(bytes.contains(written));
     const struct
     {
@@ -657,6 +657,55 @@ TEST_F(FolderQuery, AFileGoneSinceListingShowsTheErrorState)
     EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
 }
 
+// Another account swapped listed photos for something else than a file: a link to a device that
+// never ends, a named pipe nobody writes into, a link to a file that gives more than its size.
+// Asked for, each shows in the error state with what stands there, at once; its thumbnail is
+// never made and nothing waits or reads without end.
+TEST_F(FolderQuery, APhotoSwappedForSomethingElseThanAFileShowsTheErrorStateWithItsReason)
+{
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        ASSERT_TRUE(WriteFile(folder + name, JpegWithExif(64, 32, 1)));
+    EXPECT_EQ(ListFolder(folder), 0);
+    ASSERT_EQ(query->DataList()->Count(), 4);
+    const QByteArray b = QFile::encodeName(folder + "b.jpg");
+    const QByteArray c = QFile::encodeName(folder + "c.jpg");
+    const QByteArray d = QFile::encodeName(folder + "d.jpg");
+    for (const QByteArray &name : {b, c, d})
+        ASSERT_EQ(::unlink(name.constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", b.constData()), 0);
+    ASSERT_EQ(::mkfifo(c.constData(), 0666), 0);
+    ASSERT_EQ(::symlink("/proc/self/status", d.constData()), 0);
+
+    struct TCase
+    {
+        const char *File;
+        const char *Reason;
+    };
+    const TCase cases[] = {
+        {"b.jpg", "An Stelle der Datei steht ein Gerät; sie wird weder gelesen noch beschrieben."},
+        {"c.jpg", "An Stelle der Datei steht eine benannte Pipe (FIFO); sie wird weder gelesen "
+                  "noch beschrieben."},
+        {"d.jpg", "Die Datei wird länger, während sie gelesen wird; sie wird nicht gelesen."},
+    };
+    for (const TCase &k : cases) {
+        SCOPED_TRACE(k.File);
+        query->DataList()->SetActiveItem(
+            query->DataList()->FindRaw(CalcIdentifier(folder + k.File)));
+        while (query->ImageThread()->RunCycle()) {
+        }
+        EXPECT_EQ(query->Data()->Titel(), k.File);
+        EXPECT_EQ(query->Data()->ImageState(), dlImageStateError);
+        EXPECT_EQ(query->Data()->ErrorText().toStdString(), k.Reason);
+        EXPECT_TRUE(query->Data()->BitmapPreview()->Empty());
+        EXPECT_TRUE(query->Data()->BitmapOriginal()->Empty());
+    }
+    // The thumbnails: only the photo that is still a photo gets one (at its own size).
+    FillThumbnails();
+    EXPECT_NE(Entry(folder + "a.jpg")->State(), dlICNone);
+    for (const char *name : {"b.jpg", "c.jpg", "d.jpg"})
+        EXPECT_EQ(Entry(folder + name)->State(), dlICNone) << name;
+}
+
 TEST_F(FolderQuery, OnlyTheLatestImageRequestIsHandedOver)
 {
     const QString a = folder + "a.jpg";
@@ -810,7 +859,7 @@ TEST_F(FolderQuery, FilesThatLeaveTheRangeWhileTheirPicturesAreMadeAreNotReadAga
         const char *what;
     };
     const Case cases[] = {
-        {"camera/exif-samples__Pentax_K10D.jpg", "tiny embedded picture, smaller than a cell"},
+        {"camera/mei__Konica_Q-M100_(1).jpg", "tiny embedded picture, smaller than a cell"},
         {"large/mei__Samsung_SM-J327T1.jpg", "turned 90 degrees, embedded picture above a cell"},
         {"large/npm-exif__sony-alpha-6000.jpg", "24 megapixels, embedded picture"},
         {"camera/mei__Olympus_μ_Digital_800.JPG", "no embedded picture"},

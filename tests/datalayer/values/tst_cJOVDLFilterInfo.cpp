@@ -217,11 +217,11 @@ TEST(FilterDataCache, CatalogueValuesAreReadOnce)
 
 TEST(FilterDataCache, FolderValuesFromTheFile)
 {
-    const QString camera = testenv::TestDataFile("jpeg/camera/exif-samples__Canon_40D.jpg");
+    const QString camera = testenv::TestDataFile("jpeg/camera/mei__Issue_122.jpg");
     TJOVDLFilterDataCache cache(nullptr);
 
-    EXPECT_EQ(cache.Get(camera, vtKamera).toString(), QStringLiteral("CANON|||CANON EOS 40D"));
-    EXPECT_EQ(cache.Get(camera, vtImageSize), FilterValueInteger(100 * 68));
+    EXPECT_EQ(cache.Get(camera, vtKamera).toString(), QStringLiteral("CANON|||CANON EOS-1D"));
+    EXPECT_EQ(cache.Get(camera, vtImageSize), FilterValueInteger(50 * 33));
     EXPECT_FALSE(cache.Get(camera, vtKeywords).isValid()) << "no keywords in folder mode";
     EXPECT_FALSE(cache.Get(camera, vtOwner).isValid());
     EXPECT_FALSE(cache.Get(testenv::TempFolder() + "missing.jpg", vtKamera).isValid());
@@ -238,7 +238,7 @@ TEST(FilterDataCache, FolderValuesFromTheFile)
     jpeg.SaveToFile(upper);
     ASSERT_TRUE(QFile::copy(camera, lower));
     EXPECT_EQ(cache.Get(upper, vtImageSize), FilterValueInteger(1200 * 1600));
-    EXPECT_EQ(cache.Get(lower, vtImageSize), FilterValueInteger(100 * 68));
+    EXPECT_EQ(cache.Get(lower, vtImageSize), FilterValueInteger(50 * 33));
     EXPECT_EQ(cache.Get(upper, vtKamera), FilterValueText("")) << "no EXIF data: empty text";
 
     // Lightness of a grey picture drawn 500 pixels high.

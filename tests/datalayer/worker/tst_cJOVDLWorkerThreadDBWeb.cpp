@@ -211,12 +211,12 @@ protected:
 TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 {
     const char *const files[] = {
-        "large/npm-exif__sony-alpha-6000.jpg",        // 6000 x 4000
-        "large/exif-samples__67-0_length_string.jpg", // 4032 x 2012, GPS
-        "large/mei__Samsung_SM-J327T1.jpg",           // 2576 x 1932, EXIF orientation 6
-        "color/deb-libjxl__flower_q85_gray.jpg",      // grey, no EXIF
-        "orientation/exif-samples__landscape_6.jpg",  // 450 x 600: exactly the limit
-        "gps/deb-goexif__sample1.jpg",                // 500 x 375: below the limit
+        "large/npm-exif__sony-alpha-6000.jpg",       // 6000 x 4000
+        "large/mei__Apple_iPhone_5.jpg",             // 3264 x 2448, GPS, upside down
+        "large/mei__Samsung_SM-J327T1.jpg",          // 2576 x 1932, EXIF orientation 6
+        "color/deb-libjxl__flower_q85_gray.jpg",     // grey, no EXIF
+        "orientation/exif-samples__landscape_6.jpg", // 450 x 600: exactly the limit
+        "gps/deb-goexif__sample1.jpg",               // 500 x 375: below the limit
     };
     const QByteArray quality50 = TablesOfQuality(50);
     ASSERT_NE(quality50, TablesOfQuality(FOptionen.CompressionImage()));
@@ -304,24 +304,41 @@ TEST_F(WebImport, PreviewStandsInForTheFileWithTheIdsThePeerGave)
 }
 
 // A name with apostrophe, percent sign and placeholder-like text is stored as it stands.
-// A commit the peer refuses (by a failure word or an HTTP error): the import fails with the
-// peer's answer as its reason, its done handler never runs, and the peer keeps nothing of it.
-TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
+// A commit the peer refuses (by a failure word or an HTTP error) or never answers (the connection
+// drops): the import fails with a German reason, its done handler never runs, and the peer keeps
+// nothing of it. A refusal is a failure; a commit without an answer is told as what it is, a
+// write whose fate is not known, never as not imported.
+TEST_F(WebImport, ACommitRefusedOrUnansweredFailsTheTaskWithItsGermanReason)
 {
     const QString file = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
+    const QString unknown =
+        QStringLiteral("Die Verbindung zum Server ist beim Speichern abgerissen. Ob die "
+                       "Änderungen gespeichert wurden, ist nicht bekannt; bitte im Katalog "
+                       "nachsehen.");
     struct Case
     {
         QByteArray Reply;
-        int Status;
-        QString InReason;
+        int Status; // 0: the connection drops before any answer
+        QString Reason;
+        bool OutcomeUnknown;
     };
     const Case cases[] = {
-        {"invalid", 200, QStringLiteral("invalid")},
-        {"false", 200, QStringLiteral("false")},
-        {"error: deadlock", 500, QStringLiteral("500")},
+        {"invalid", 200,
+         QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat die Transaktion "
+                        "abgelehnt (Antwort „invalid“)."),
+         false},
+        {"false", 200,
+         QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat die Transaktion "
+                        "abgelehnt (Antwort „false“)."),
+         false},
+        {"error: deadlock", 500,
+         QStringLiteral("Die Änderungen wurden nicht gespeichert: Der Server hat beim Speichern "
+                        "mit einem Fehler geantwortet (HTTP-Status 500)."),
+         false},
+        {"", 0, unknown, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.Reply.toStdString());
+        SCOPED_TRACE(c.Reply.toStdString() + " status " + std::to_string(c.Status));
         FPeer->Reset();
         FPeer->SetReply(QStringLiteral("committrans.php"), c.Reply, c.Status);
         const int index = FWorker->WorkerDoneCount();
@@ -329,8 +346,8 @@ TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
         int dayID = 0;
         EXPECT_EQ(Import(file, id, dayID), 1);
         EXPECT_EQ(id, 0) << "the done handler ran for a write the peer did not keep";
-        const QString reason = FWorker->GetTaskDone(index)->Reason();
-        EXPECT_TRUE(reason.contains(c.InReason)) << reason.toStdString();
+        EXPECT_EQ(FWorker->GetTaskDone(index)->Reason(), c.Reason);
+        EXPECT_EQ(FWorker->GetTaskDone(index)->OutcomeUnknown(), c.OutcomeUnknown);
         FPeer->Reset(); // the peer drops the transaction it was told to keep open
         EXPECT_EQ(Count("JOV_IMAGEDATA"), 0);
     }
@@ -339,12 +356,13 @@ TEST_F(WebImport, ARefusedCommitFailsTheTaskWithThePeersAnswer)
     int dayID = 0;
     EXPECT_EQ(Import(file, id, dayID), 0) << "the next import goes through";
     EXPECT_GT(id, 0);
+    EXPECT_FALSE(FWorker->GetTaskDone(FWorker->WorkerDoneCount() - 1)->OutcomeUnknown());
 }
 
 TEST_F(WebImport, HostileFileNameIsStoredAsItStands)
 {
     const QString file = testenv::TempFolder() + QStringLiteral("O'Brien 50% :NAME: \"x\".jpg");
-    ASSERT_TRUE(QFile::copy(Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg")), file));
+    ASSERT_TRUE(QFile::copy(Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg")), file));
     int id = 0;
     int dayID = 0;
     ASSERT_EQ(Import(file, id, dayID), 0);

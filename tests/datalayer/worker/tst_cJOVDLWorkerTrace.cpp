@@ -4,8 +4,15 @@
 #include "cJOVDLWorkerTrace.h"
 
 #include "claADOException.h"
+#include "claJPEGImage.h"
+#include "testenv.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +53,40 @@ TEST(WorkerFailureReason, EnginesTextOfSeveralLinesStaysApartOnOneLine)
     for (const Case &c : cases)
         EXPECT_EQ(WorkerFailureReason(EDatabaseError(QString::fromUtf8(c.Raised))),
                   QString::fromUtf8(c.Shown));
+}
+
+// A photo the import or export reads that another account swapped for something else than a file
+// (a link to a device, a named pipe): the task tells what stands in the photo's place.
+TEST(WorkerFailureReason, APhotoThatIsNoLongerAFileIsToldWithWhatStandsThere)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *Target; // empty: a named pipe
+        const char *Shown;
+    };
+    const Case cases[] = {
+        {"device.jpg", "/dev/zero",
+         "Die Datei lässt sich nicht lesen: An Stelle der Datei steht ein Gerät; sie wird weder "
+         "gelesen noch beschrieben."},
+        {"pipe.jpg", "",
+         "Die Datei lässt sich nicht lesen: An Stelle der Datei steht eine benannte Pipe (FIFO); "
+         "sie wird weder gelesen noch beschrieben."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray name = QFile::encodeName(testenv::TempFolder() + QLatin1String(c.Name));
+        ASSERT_EQ(*c.Target ? ::symlink(c.Target, name.constData())
+                            : ::mkfifo(name.constData(), 0600),
+                  0);
+        TJPEGImage photo;
+        try {
+            photo.LoadFromFile(QFile::decodeName(name));
+            ADD_FAILURE() << "read";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(WorkerFailureReason(e).toStdString(), c.Shown);
+        }
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "claZQGeneralDB.h"
 #include "claZQGeneralDBQuery.h"
 #include "claZQJPEGImage.h"
+#include "damagedjpeg.h"
 #include "importpictures.h"
 #include "localzone.h"
 #include "testenv.h"
@@ -236,11 +237,11 @@ TEST(ImportPictures, PipelineGivesThePicturesOfTheWholePicturePath)
         options.SetMetaHistogramCutMax(0.002);
         TJOVDLWorkerThreadDBHelper helper(&options);
         for (const char *name :
-             {"camera/exif-samples__Canon_40D.jpg", "color/deb-libjxl__flower_q85_gray.jpg",
-              "orientation/exif-samples__portrait_6.jpg", "camera/exif-samples__Canon_40D.jpg",
-              "large/npm-exif__sony-alpha-6000.jpg", "camera/exif-samples__Nikon_D70.jpg",
+             {"camera/mei__Olympus_C2040Z.jpg", "color/deb-libjxl__flower_q85_gray.jpg",
+              "orientation/exif-samples__portrait_6.jpg", "camera/mei__Olympus_C2040Z.jpg",
+              "large/npm-exif__sony-alpha-6000.jpg", "camera/npm-exif-js__dsc_09827.jpg",
               "color/deb-libjxl__flower_q85_422.jpg", "color/deb-jpegdec__tower_grayscale.jpg",
-              "color/mei-its__1cbb1bb37d62c44f67374cd451643dc4.jpg",
+              "color/mei__Multiple_ICC_segments.jpg",
               "progressive/deb-jpegdec__tower_progressive.jpg",
               "large/npm-exif__sony-alpha-6000.jpg"}) {
             SCOPED_TRACE(QStringLiteral("%1, preview %2")
@@ -307,8 +308,8 @@ TEST_P(ImportDB, CameraFilesAreStoredAsTheReferenceTableGives)
         int Orientation; // stored value expected
     };
     const Case cases[] = {
-        {"camera/exif-samples__Canon_40D.jpg", 0},
-        {"camera/exif-samples__Nikon_D70.jpg", 0},
+        {"camera/mei__Olympus_C2040Z.jpg", 0},
+        {"camera/npm-exif-js__dsc_09827.jpg", 0},
         {"gps/deb-goexif__sample1.jpg", 0},
         {"orientation/exif-samples__portrait_6.jpg", 90},
         {"orientation/exif-samples__landscape_3.jpg", 180},
@@ -567,7 +568,7 @@ TEST_P(ImportDB, SameNameAndDateOfADifferentPictureIsImported)
 TEST_P(ImportDB, EarlyWritesOfADuplicateOrAFailedPictureAreTakenBack)
 {
     const QString first = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
-    const QString other = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    const QString other = Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg"));
     int firstID = 0;
     ASSERT_EQ(Import(first, &firstID), 0);
     const QString before = Counts();
@@ -632,7 +633,7 @@ TEST_P(ImportDB, FailureAfterAnyWriteLeavesNoRow)
 
 TEST_P(ImportDB, HostileFilesFailWithoutRows)
 {
-    const QByteArray good = ReadAll(Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg")));
+    const QByteArray good = ReadAll(Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg")));
     ASSERT_FALSE(good.isEmpty());
     // The declared size of the frame set to 65000 x 65000: refused before any picture memory.
     QByteArray absurd = good;
@@ -660,7 +661,10 @@ TEST_P(ImportDB, HostileFilesFailWithoutRows)
         {"folder", testenv::TempFolder(), 2},
         {"cut-short camera file", Data("broken/mei__User_Comment_Encoding.jpg"), 1},
         {"DNL height", Data("broken/mei__beach.jpg"), 1},
-        {"bad Huffman code", Data("broken/mei-its__c3018ebe53d0046eecb58858ca869a99.jpg"), 1},
+        {"bad Huffman code",
+         Write("huffman.jpg", damagedjpeg::WithBadHuffmanCode(
+                                  ReadAll(Data(QStringLiteral("camera/mei__Casio_EX-S1.jpg"))))),
+         1},
         {"EXIF prefix without picture", Data("broken/deb-goexif__huge_tag_exif.jpg"), 1},
     };
     for (const Case &c : cases) {
@@ -674,7 +678,7 @@ TEST_P(ImportDB, HostileFilesFailWithoutRows)
 
 TEST_P(ImportDB, SizesThatGiveNoPreviewEndWithOneNotACrash)
 {
-    const QString file = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    const QString file = Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg"));
     // A picture so flat that a work image 500 high of its shape would need gigabytes: its
     // pictures are bounded to their boxes instead, and it is stored.
     TBitmap32 flat(8000, 2);
@@ -715,7 +719,7 @@ TEST_P(ImportDB, LibraryMissingStoresNotComputed)
     // A program folder without the image-function library: every call fails.
     testenv::MakeProgramFolder({});
     int id = 0;
-    ASSERT_EQ(Import(Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")), &id), 0);
+    ASSERT_EQ(Import(Data(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg")), &id), 0);
     auto calc = Row(QStringLiteral("SELECT * FROM JOV_CALCVALUES WHERE IMAGE_ID = :ID:"), id);
     EXPECT_EQ(calc->FieldAsInteger(QStringLiteral("AVERAGELIGHTNESS")), -1);
     EXPECT_EQ(calc->FieldAsFloat(QStringLiteral("TONALCOVERAGE")), -1.0);
@@ -724,7 +728,7 @@ TEST_P(ImportDB, LibraryMissingStoresNotComputed)
 
 TEST_P(ImportDB, PreCheckAnswersBeforeAnyTransaction)
 {
-    const QString file = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    const QString file = Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg"));
     auto empty = Task(QString());
     EXPECT_EQ(FExec->DoDBAddImage(empty.get()), 2);
     auto keyword = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>();
@@ -744,9 +748,9 @@ TEST_P(ImportDB, PreCheckAnswersBeforeAnyTransaction)
 TEST_P(ImportDB, OtherTasksRunInTheirTransactions)
 {
     int id = 0;
-    ASSERT_EQ(Import(Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg")), &id), 0);
+    ASSERT_EQ(Import(Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg")), &id), 0);
     int other = 0;
-    ASSERT_EQ(Import(Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg")), &other), 0);
+    ASSERT_EQ(Import(Data(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg")), &other), 0);
 
     auto add = std::make_unique<TJOVDLWorkerTaskDBKeywordAdd>();
     add->SetID(id);
@@ -956,9 +960,9 @@ private:
 class ImportAhead : public ImportDB
 {
 protected:
-    const QString FFirst = Data(QStringLiteral("camera/exif-samples__Canon_40D.jpg"));
+    const QString FFirst = Data(QStringLiteral("camera/mei__Olympus_C2040Z.jpg"));
     const QString FNext = Data(QStringLiteral("gps/deb-goexif__sample1.jpg"));
-    const QString FLast = Data(QStringLiteral("camera/exif-samples__Nikon_D70.jpg"));
+    const QString FLast = Data(QStringLiteral("camera/npm-exif-js__dsc_09827.jpg"));
 
     // Queues the three files on a worker of its own, all before the first starts; ANextID gets
     // the image id of the second once it is done.

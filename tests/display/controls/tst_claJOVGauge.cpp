@@ -119,7 +119,8 @@ Qt::Key KeyNamed(const QString &AName)
     return keys.at(AName);
 }
 
-const Step kCleared{Do::Clear, "", "", 1500, 0};
+// An emptied field stands for 0, brought into the range: the gauge goes to the minimum at once.
+const Step kCleared{Do::Clear, "", "", 200, 0};
 
 const TypingCase kTypingCases[] = {
     {"600 after clearing, a first digit below the minimum on the way",
@@ -142,7 +143,15 @@ const TypingCase kTypingCases[] = {
       {Do::Key, "Backspace", "1500 px", 1500, 0},
       {Do::Key, "Backspace", "150 px", 200, 0},
       {Do::Key, "Return", "200 px", 200, 1}}},
-    {"cleared and left: the value from before", {kCleared, {Do::Leave, "", "1500 px", 1500, 1}}},
+    {"cleared and left: the minimum, not the value from before",
+     {kCleared, {Do::Leave, "", "200 px", 200, 1}}},
+    {"cleared, Return: the minimum", {kCleared, {Do::Key, "Return", "200 px", 200, 1}}},
+    {"the digits taken away before the unit, left: the minimum",
+     {{Do::Key, "Backspace", "150 px", 200, 0},
+      {Do::Key, "Backspace", "15 px", 200, 0},
+      {Do::Key, "Backspace", "1 px", 200, 0},
+      {Do::Key, "Backspace", " px", 200, 0},
+      {Do::Leave, "", "200 px", 200, 1}}},
     {"more digits than a number holds",
      {kCleared,
       {Do::Type, "99999999999", "99999999999", 10000, 0},
@@ -168,7 +177,8 @@ class SlideComboTyping : public ::testing::Test
 {
 protected:
     // A new field with the focus; every case starts from one.
-    void Fresh()
+    void Fresh() { Fresh(200, 10000, 1500); }
+    void Fresh(int AMin, int AMax, int AStart)
     {
         FChanges = 0;
         FHost = std::make_unique<QWidget>();
@@ -181,7 +191,7 @@ protected:
         std::vector<int> presets;
         for (int v = 250; v <= 5000; v += 250)
             presets.push_back(v);
-        FCombo->Init(200, 10000, 1500, presets, int(presets.size()));
+        FCombo->Init(AMin, AMax, AStart, presets, int(presets.size()));
         FCombo->OnChange = [this](TObject *) { ++FChanges; };
         FHost->show();
         FHost->activateWindow();
@@ -243,6 +253,34 @@ TEST_F(SlideComboTyping, TypedDigitsStayUntilTheFieldIsLeftOrEnterIsPressed)
             EXPECT_EQ(FCombo->Bar()->Position(), step.Value) << "step " << n;
             EXPECT_EQ(FChanges, step.Changes) << "step " << n;
         }
+    }
+}
+
+// An emptied field left counts as 0, brought into the range: 0 where the range holds it, the
+// minimum where that lies above 0. What the field showed before never comes back.
+TEST_F(SlideComboTyping, EmptiedFieldLeftIsZeroRaisedToTheMinimum)
+{
+    struct Case
+    {
+        int Min, Max, Start;
+        const char *Text;
+        int Value;
+    };
+    const Case cases[] = {
+        {0, 100, 40, "0 px", 0},
+        {-20, 100, 40, "0 px", 0},
+        {25, 100, 40, "25 px", 25},
+        {200, 10000, 1500, "200 px", 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Min);
+        Fresh(c.Min, c.Max, c.Start);
+        Run(kCleared);
+        Run({Do::Leave, "", "", 0, 0});
+        EXPECT_EQ(FCombo->Combobox()->Text(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(FCombo->Value(), c.Value);
+        EXPECT_EQ(FCombo->Bar()->Position(), c.Value);
+        EXPECT_EQ(FChanges, 1);
     }
 }
 

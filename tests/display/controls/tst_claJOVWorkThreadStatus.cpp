@@ -9,11 +9,14 @@
 #include "cJOVDLWorkerTaskDone.h"
 #include "cJOVDLWorkerTaskFileCopyImage.h"
 #include "cJOVDLWorkerTaskFileDummy.h"
+#include "cJOVDLWorkerThreadDB.h"
+#include "cJOVDLWorkerThreadDBBase.h"
 #include "claActnMenus.h"
 #include "claButtons.h"
 #include "claComCtrls.h"
 #include "claDialogs.h"
 #include "claImageList.h"
+#include "claIniFile.h"
 #include "claJOVLanguage.h"
 #include "claJOVPageControl.h"
 #include "claJOVTableView.h"
@@ -22,12 +25,15 @@
 #include "claStdCtrls.h"
 #include "claStringList.h"
 #include "claTrace.h"
+#include "claZQGeneralDB.h"
 #include "dlgJOVWorkThreadStatus.h"
 #include "languagefile.h"
 #include "screens.h"
 #include "testenv.h"
 #include "uControlTypes.h"
 #include "uFileWrite.h"
+#include "webdb_catalogue.h"
+#include "webdbpeer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -315,6 +321,101 @@ TEST_F(WorkThreadStatusTest, PhotosNotImportedAreToldInOneBoxWithTheirReason)
         20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(testenv::Dialogs().size(), 1u);
+}
+
+// An import through the web back-end whose commits the server answers with an error or never
+// answers: the photos refused are told as not imported, with the German reason; those whose
+// commit got no answer are told as photos of which it is not known whether they were imported,
+// so that the user looks at the catalogue instead of importing them again blindly.
+TEST_F(WorkThreadStatusTest, PhotosWhoseCommitGotNoAnswerAreNotToldAsNotImported)
+{
+    const QString dbFile = testenv::TempFolder() + QStringLiteral("webcatalogue.db");
+    {
+        QFile create(dbFile);
+        ASSERT_TRUE(create.open(QIODevice::WriteOnly));
+    }
+    {
+        TZQGeneralDB catalogue;
+        catalogue.SetDriver(gdSQLite);
+        catalogue.Connect(dbFile);
+        ASSERT_TRUE(catalogue.Connected());
+        const QStringList statements = testweb::CatalogueStatements();
+        ASSERT_GT(statements.size(), 20);
+        for (const QString &sql : statements)
+            catalogue.ExecSQL(sql);
+    }
+    TWebDBPeer peer(dbFile);
+    ASSERT_TRUE(peer.Running()) << "python3 peer did not start";
+    FWorker.reset();
+    FOptions.SetDBProtocol(QStringLiteral("jov-web-db"));
+    FOptions.SetDBODBC(
+        TIniFile(qEnvironmentVariable("JOV_SOURCE_DIR") + QStringLiteral("/data/odbc.ini"))
+            .ReadString(QStringLiteral("WEBDB"), QStringLiteral("jov-web-db"), QString()));
+    FOptions.SetDBHostName(peer.Base());
+    FOptions.SetDBUser(QStringLiteral("importer"));
+    FOptions.SetDBPassword(QStringLiteral("word"));
+    FOptions.SetLoadImageSize(300);
+    FOptions.SetCompressionImage(90);
+    FOptions.SetLoadThumbSize(80);
+    FOptions.SetCompressionThumbnail(70);
+    FOptions.SetMetaHistogramCutMin(0.002);
+    FOptions.SetMetaHistogramCutMax(0.002);
+    FOptions.SetMetaConnectAktiv(false);
+    RegisterWorkerThreadDB();
+    FWorker = std::make_unique<TJOVDLWorker>(&FOptions);
+    FStatus->SetWorker(FWorker.get());
+    FWorker->OnWorkerStatusChange = [this](TObject *) { FStatus->UpdateStatus(); };
+    ASSERT_TRUE(FWorker->ConnectDB());
+
+    const QString photo =
+        testenv::TestDataFolder() + QStringLiteral("/jpeg/gps/deb-goexif__sample1.jpg");
+    const struct
+    {
+        const char *Name;
+        int Status; // of the commit's answer; 0: the connection drops before any answer
+        int Photos;
+        QString Told;
+    } cases[] = {
+        // The peer keeps a transaction open whose commit it was told to answer so: one photo
+        // a case.
+        {"an error answer", 500, 1,
+         QStringLiteral("1 Foto wurde nicht importiert. Grund: Die Änderungen wurden nicht "
+                        "gespeichert: Der Server hat beim Speichern mit einem Fehler geantwortet "
+                        "(HTTP-Status 500).")},
+        {"no answer", 0, 1,
+         QStringLiteral("Ob 1 Foto importiert wurde, ist nicht bekannt. Grund: Die Verbindung zum "
+                        "Server ist beim Speichern abgerissen. Ob die Änderungen gespeichert "
+                        "wurden, ist nicht bekannt; bitte im Katalog nachsehen.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t told = testenv::Dialogs().size();
+        peer.Reset();
+        peer.SetReply(QStringLiteral("committrans.php"), "", c.Status);
+        const int before = FWorker->WorkerDoneCount();
+        FWorker->Pause();
+        for (int i = 0; i < c.Photos; ++i) {
+            auto task = std::make_unique<TJOVDLWorkerTaskDBAddImage>();
+            task->SetFileName(photo);
+            task->SetOrientation(dlOrientationUnknown);
+            FWorker->AddTask(std::move(task));
+        }
+        FWorker->Resume();
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                return FWorker->WorkerDoneCount() == before + c.Photos &&
+                       FWorker->WorkerStatus() == wsIdle;
+            },
+            60000));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return testenv::Dialogs().size() > told; }, 20000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(testenv::Dialogs().size(), told + 1);
+        EXPECT_EQ(testenv::Dialogs()[told].Text, c.Told);
+        peer.Reset();
+    }
+    FWorker->DisConnectDB();
+    FWorker.reset();
+    SetWorkerDBExecutorFactory(nullptr);
 }
 
 // The disk fills during an import: the photos are refused, and the error log that should record

@@ -33,7 +33,8 @@
 
 namespace thumbhost {
 
-// A fresh folder with copies of the shared camera files; empty without test data.
+// A fresh folder with copies of the shared camera photos (those of camera/ and gps/, enough to
+// scroll); empty without test data.
 inline QString CameraFolder(const QString &AName, int *ACount = nullptr)
 {
     const QString data = testenv::TestDataFolder();
@@ -41,11 +42,15 @@ inline QString CameraFolder(const QString &AName, int *ACount = nullptr)
         return QString();
     const QString folder = testenv::TempFolder() + AName + "/";
     QDir().mkpath(folder);
-    const QStringList files = QDir(data + "jpeg/camera").entryList({"*.jpg"}, QDir::Files);
-    for (const QString &f : files)
-        QFile::copy(data + "jpeg/camera/" + f, folder + f);
+    int count = 0;
+    for (const QString &sub : {QStringLiteral("jpeg/camera/"), QStringLiteral("jpeg/gps/")}) {
+        const QStringList files = QDir(data + sub).entryList({"*.jpg"}, QDir::Files);
+        for (const QString &f : files)
+            QFile::copy(data + sub + f, folder + f);
+        count += int(files.size());
+    }
     if (ACount)
-        *ACount = int(files.size());
+        *ACount = count;
     return folder;
 }
 

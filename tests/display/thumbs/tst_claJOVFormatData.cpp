@@ -56,17 +56,16 @@ struct CameraCase
 // Expected texts worked out by hand from the values the files carry, makers and models in the
 // upper case the data layer stores them in (nullptr: the missing text).
 const CameraCase kCameraCases[] = {
-    {"camera/exif-samples__Canon_40D.jpg", "CANON EOS 40D", "1/160 s", "f/7", "ISO-100", "135 mm",
-     "30.05.2008 15:56:01", nullptr, nullptr, nullptr},
-    {"camera/exif-samples__Nikon_D70.jpg", "NIKON CORPORATION NIKON D70", "1/200 s", "f/9",
-     "ISO-200", "100 mm", "15.03.2008 09:52:01", nullptr, nullptr, nullptr},
-    {"camera/exif-samples__Olympus_C8080WZ.jpg", "OLYMPUS CORPORATION C8080WZ", "1/160 s", "f/3",
-     "ISO-50", "16 mm", "22.10.2006 15:44:29", nullptr, nullptr, nullptr},
-    {"camera/exif-samples__Pentax_K10D.jpg", "PENTAX CORPORATION PENTAX K10D", "1/180 s", "f/11",
-     "ISO-200", "90 mm", "04.05.2008 16:47:24", nullptr, nullptr, nullptr},
-    {"camera/exif-samples__Kodak_CX7530.jpg",
-     "EASTMAN KODAK COMPANY KODAK CX7530 ZOOM DIGITAL CAMERA", "1/250 s", "f/5", nullptr, "17 mm",
-     "13.08.2005 09:47:23", "S 0° 22' 16,68\"", "O 36° 3' 23,10\"", nullptr},
+    {"camera/mei__Issue_122.jpg", "CANON EOS-1D", "1/500 s", "f/3", "ISO-400", "400 mm",
+     "19.01.2002 16:47:42", nullptr, nullptr, nullptr},
+    {"camera/npm-exif-js__dsc_09827.jpg", "NIKON CORPORATION NIKON D100", "1/400 s", "f/5", nullptr,
+     "190 mm", "22.05.2004 09:32:21", nullptr, nullptr, nullptr},
+    {"camera/mei__Minolta_DiMAGE_X.jpg", "MINOLTA CO.,LTD DIMAGE X", "1/470 s", "f/7", "ISO-100",
+     "6 mm", "07.09.2002 11:33:11", nullptr, nullptr, nullptr},
+    {"camera/mei__HP_PhotoSmart_735.jpg", "HEWLETT-PACKARD HP PHOTOSMART 735", "1/98 s", "f/4",
+     "ISO-134", "13 mm", "19.10.2004 06:10:01", nullptr, nullptr, nullptr},
+    {"gps/npm-exif__test2.jpg", "APPLE IPHONE 4S", "1/120 s", "f/2", "ISO-80", "4 mm",
+     "23.12.2012 14:47:49", "N 37° 48' 52,80\"", "W 122° 15' 51,00\"", "2,00 m"},
     {"gps/mei__Sony_DSC-HX5V_(2).jpg", "SONY DSC-HX5V", "1/250 s", "f/4", "ISO-125", "4 mm",
      "15.05.2010 17:12:05", "N 51° 46' 43,01\"", "O 8° 21' 56,30\"", "93,30 m"},
 };

@@ -112,7 +112,7 @@ TEST(ThumbViewScrolling, AnItemsLineIsBroughtIntoViewAlongTheViewsAxis)
         int index;    // the item brought into view
         int expected; // scroll position after
     };
-    // The grid's last position: 9 rows of 220 less the surface's 600; the strip's: 26 cells of 168
+    // The grid's last position: 9 rows of 220 less the surface's 600; the strip's: 25 cells of 168
     // less its 900.
     const Case cases[] = {
         {"grid: a wholly visible row stays", View::Grid, 0, 4, 0},
@@ -120,19 +120,19 @@ TEST(ThumbViewScrolling, AnItemsLineIsBroughtIntoViewAlongTheViewsAxis)
         {"grid: a row starting at the bottom edge counts as cut", View::Grid, 60, 9, 280},
         {"grid: a row above comes to the top", View::Grid, 880, 3, 220},
         {"grid: a row far below comes to the top", View::Grid, 0, 15, 1100},
-        {"grid: the last row comes in flush with the bottom", View::Grid, 0, 25, 1380},
+        {"grid: the last row comes in flush with the bottom", View::Grid, 0, 24, 1380},
         {"strip: a wholly visible cell stays", View::Strip, 0, 3, 0},
         {"strip: a cell cut by the right edge comes in flush with it", View::Strip, 0, 5, 108},
         {"strip: a cell starting at the right edge counts as beyond it", View::Strip, 108, 6, 1008},
         {"strip: a cell to the left comes to the left edge", View::Strip, 1008, 2, 336},
-        {"strip: the last cell comes in flush with the right edge", View::Strip, 0, 25, 3468},
+        {"strip: the last cell comes in flush with the right edge", View::Strip, 0, 24, 3300},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScrollHost host(c.view);
         if (!host.Load())
             return;
-        ASSERT_EQ(host.Count(), 26);
+        ASSERT_EQ(host.Count(), 25);
         TJOVThumbView *view = host.Get();
         ASSERT_TRUE(view->Scrollbar()->Visible());
         view->Scrollbar()->SetPosition(c.start);
@@ -199,7 +199,7 @@ TEST(ThumbViewScrolling, AViewOffTheScreenBuildsItsPictureWhenItPaintsOrIsAskedF
          View::Strip,
          wayShownLater,
          {{400, 120}, {1100, 180}, {900, 167}},
-         25},
+         24},
         {"strip, asked first",
          View::Strip,
          wayAskedFirst,

@@ -396,8 +396,8 @@ TEST_F(ViewerBars, ResizesThroughEverySizeAtEveryZoom)
 {
     JOV_NEED_TESTDATA();
     SizeSurface(900, 900);
-    ASSERT_TRUE(Load(TestFile(QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")),
-                     0)); // 70 x 100
+    ASSERT_TRUE(Load(TestFile(QStringLiteral("orientation/deb-imaging__orientation_0.jpg")),
+                     0)); // 50 x 70
     const int low = -2;
     const int high = Bar() + 2;
     for (const ZoomMode &zoom : kZoomModes) {

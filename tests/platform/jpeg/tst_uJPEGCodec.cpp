@@ -1,6 +1,7 @@
 #include "claJPEGImage.h"
 #include "uJPEGCodec.h"
 
+#include "damagedjpeg.h"
 #include "pictures.h"
 #include "testenv.h"
 
@@ -13,7 +14,9 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -146,6 +149,49 @@ struct TDjpegCase
 
 // ------------------------------------------------------------------ same pixels as djpeg
 
+namespace {
+
+// The losslessly re-encoded progressive form of AFile (jpegtran, of djpeg's package).
+QByteArray Progressive(const QString &AFile)
+{
+    QProcess p;
+    p.start(
+        QStandardPaths::findExecutable(QStringLiteral("jpegtran")),
+        {QStringLiteral("-progressive"), QStringLiteral("-copy"), QStringLiteral("all"), AFile});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// Odd and broken files made from the files of the test data, written to the test's temporary
+// folder: the name of each case and its file.
+std::map<std::string, QString> MadeFiles()
+{
+    const QString ycck = JpegFolder() + QStringLiteral("color/mei__Multiple_ICC_segments.jpg");
+    const QByteArray progressive = Progressive(ycck);
+    // Cut inside its scans (most of the file is its colour profiles).
+    const qsizetype scans = damagedjpeg::ScanDataAt(progressive);
+    const std::map<std::string, QByteArray> bytes = {
+        {"YCCK, stray bytes before a table",
+         damagedjpeg::WithStrayBytesBefore(ReadAll(ycck), 0xDB, 117)},
+        {"progressive YCCK, cut short",
+         scans < 0 ? QByteArray() : progressive.left(scans + (progressive.size() - scans) * 3 / 4)},
+        {"bad Huffman code", damagedjpeg::WithBadHuffmanCode(ReadAll(
+                                 JpegFolder() + QStringLiteral("camera/mei__Casio_EX-S1.jpg")))},
+    };
+    std::map<std::string, QString> files;
+    for (const auto &[name, data] : bytes) {
+        EXPECT_FALSE(data.isEmpty()) << name << ": not made";
+        const QString file = testenv::TempFolder() + QString::number(files.size()) + ".jpg";
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(data) == data.size()) << name;
+        files[name] = file;
+    }
+    return files;
+}
+
+} // namespace
+
 TEST(JPEGDecode, PixelsEqualDjpegAtEveryScale)
 {
     if (Djpeg().isEmpty())
@@ -157,22 +203,26 @@ TEST(JPEGDecode, PixelsEqualDjpegAtEveryScale)
         {"color/deb-libjxl__flower_q85_422.jpg", {1, 4}},
         {"color/deb-libjxl__flower_small.q85_420_non_interleaved.jpg", all},
         {"color/deb-libjxl__1x1_exif_xmp.jpg", all},
-        {"color/mei__Multiple_ICC_segments.jpg", all},                // CMYK, Adobe
-        {"color/mei-its__1cbb1bb37d62c44f67374cd451643dc4.jpg", all}, // progressive CMYK, cut short
-        {"color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg", all}, // CMYK, stray bytes
+        {"color/mei__Multiple_ICC_segments.jpg", all}, // CMYK, Adobe
         {"progressive/deb-jpegdec__tower_progressive.jpg", all},
-        {"progressive/exif-samples__32-lens_data.jpeg", all},
+        {"progressive/mei__Issue_600_(2).jpg", {1, 8}},
         {"progressive/mei__Issue_116.jpg", all},
         {"progressive/mei__Sony_DSC-P12.jpg", {1, 8}},
-        {"camera/exif-samples__Nikon_D70.jpg", all},
+        {"camera/npm-exif-js__dsc_09827.jpg", all},
         {"large/mei__Samsung_SM-J327T1.jpg", {1, 8}},
         {"large/npm-exif__sony-alpha-6000.jpg", {8}},
         {"broken/mei__Issue_308.jpg", {2}},             // extraneous bytes before a marker
         {"broken/mei__User_Comment_Encoding.jpg", {4}}, // ends early
-        {"broken/mei-its__c3018ebe53d0046eecb58858ca869a99.jpg", {1}}, // bad Huffman code
+        // Made from the files above by the test (see MadeFiles).
+        {"YCCK, stray bytes before a table", all},
+        {"progressive YCCK, cut short", all},
+        {"bad Huffman code", {1, 8}},
     };
+    const std::map<std::string, QString> made = MadeFiles();
     for (const TDjpegCase &c : cases) {
-        const QString path = JpegFolder() + QString::fromUtf8(c.File);
+        const auto own = made.find(c.File);
+        const QString path =
+            own != made.end() ? own->second : JpegFolder() + QString::fromUtf8(c.File);
         const QByteArray data = ReadAll(path);
         ASSERT_FALSE(data.isEmpty()) << c.File;
         for (const int n : c.Denominators) {
@@ -227,16 +277,73 @@ TEST(JPEGDecode, BrokenFilesNeverCrash)
             }
         }
     }
-    EXPECT_GE(seen, 28); // the broken files of the MANIFEST
+    EXPECT_GE(seen, 13); // the broken files of the MANIFEST
+}
+
+// Files broken in their structure, made from good ones: refused, or decoded with a warning, as
+// djpeg refuses them or warns, and never a crash.
+TEST(JPEGDecode, FilesBrokenInTheirStructureGoAsDjpegGoes)
+{
+    if (Djpeg().isEmpty())
+        GTEST_FAIL() << "djpeg is missing (Debian package libjpeg-turbo-progs)";
+    const QByteArray camera = ReadAll(JpegFolder() + QStringLiteral("camera/mei__Casio_EX-S1.jpg"));
+    ASSERT_FALSE(camera.isEmpty());
+    struct TCase
+    {
+        const char *What;
+        QByteArray File;
+        const char *Warning; // the first warning of a file that decodes; none: refused
+    };
+    const TCase cases[] = {
+        {"no start of image", damagedjpeg::WithoutStartOfImage(camera), nullptr},
+        {"Huffman table of an index no decoder has",
+         damagedjpeg::WithHuffmanTableIndex(camera, 0x63), nullptr},
+        {"tables and frame, no scan", damagedjpeg::CutBeforeScan(camera), nullptr},
+        {"quantisation table of length 1", damagedjpeg::WithSegmentLength(camera, 0xDB, 1),
+         nullptr},
+        {"stray bytes before the frame", damagedjpeg::WithStrayBytesBefore(camera, 0xC0, 18),
+         "18 extraneous bytes before marker 0xc0"},
+        {"bad Huffman code", damagedjpeg::WithBadHuffmanCode(camera), "bad Huffman code"},
+        {"cut inside the scan", camera.left(camera.size() * 2 / 3), "Premature end"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_FALSE(c.File.isEmpty()) << "not made";
+        const QString file = testenv::TempFolder() + QStringLiteral("broken.jpg");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(c.File), c.File.size());
+        }
+        QProcess djpeg;
+        djpeg.start(Djpeg(), {QStringLiteral("-pnm"), QStringLiteral("-outfile"),
+                              QStringLiteral("/dev/null"), file});
+        ASSERT_TRUE(djpeg.waitForFinished(60000));
+        // djpeg ends with 1 on an error and with 2 after warnings.
+        EXPECT_EQ(djpeg.exitCode(), c.Warning ? 2 : 1);
+        for (const TJPEGScale scale : {jsFullSize, jsEighth}) {
+            TBitmap32 b;
+            try {
+                const TJPEGInfo info = DecodeJPEG(c.File, scale, b);
+                ASSERT_NE(c.Warning, nullptr) << "decoded";
+                EXPECT_GT(info.WarningCount, 0);
+                EXPECT_TRUE(info.FirstWarning.contains(QLatin1String(c.Warning)))
+                    << qPrintable(info.FirstWarning);
+                EXPECT_EQ(b.Width(), info.ScaledWidth);
+            } catch (const EJPEG &e) {
+                EXPECT_EQ(c.Warning, nullptr) << qPrintable(e.Message());
+                EXPECT_TRUE(b.Empty());
+            }
+        }
+    }
 }
 
 TEST(JPEGDecode, RandomlyDamagedBytesNeverCrash)
 {
     std::vector<QByteArray> originals = {EncodeJPEG(Gradient(64, 48), 85)};
     if (!testenv::TestDataFolder().isEmpty()) {
-        originals.push_back(ReadAll(JpegFolder() + "progressive/exif-samples__32-lens_data.jpeg"));
-        originals.push_back(
-            ReadAll(JpegFolder() + "color/mei-its__5482a54657765056f1a94116a8dbffe7.jpg"));
+        originals.push_back(ReadAll(JpegFolder() + "progressive/mei__Issue_116.jpg"));
+        originals.push_back(ReadAll(JpegFolder() + "color/mei__Multiple_ICC_segments.jpg"));
     }
     std::mt19937 rng(2024);
     int decoded = 0, refused = 0;

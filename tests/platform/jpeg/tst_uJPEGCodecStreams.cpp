@@ -36,7 +36,7 @@ bool RowEquals(const TBitmap32 &APicture, int AY, const TColor32 *ARow)
 
 // Baseline, progressive, grey, 4:2:2 and non-interleaved files.
 const char *const kFiles[] = {
-    "camera/exif-samples__Canon_40D.jpg",
+    "camera/mei__Olympus_C2040Z.jpg",
     "progressive/deb-jpegdec__tower_progressive.jpg",
     "color/deb-jpegdec__tower_grayscale.jpg",
     "color/deb-libjxl__flower_q85_422.jpg",

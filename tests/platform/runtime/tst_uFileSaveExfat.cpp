@@ -303,3 +303,55 @@ TEST(FileSaveOnExfatStick, AFailureNamesItsCauseAndLeavesNoPlaceholder)
         }
     }
 }
+
+// The stick can neither rename without replacing nor give a second name: the name is taken by an
+// empty placeholder of the program's own, and the file renamed over it. Another program may put a
+// file of its own under the name at any moment: that file is never replaced nor removed, before
+// the rename or after a rename that failed; a placeholder of the program's own never stays.
+TEST(FileSaveOnExfatStick, AnotherProgramsFileUnderThePlaceholdersNameStays)
+{
+    const TExfatStick stick;
+    if (!stick.Unavailable().isEmpty())
+        GTEST_SKIP() << stick.Unavailable().toStdString();
+    ASSERT_TRUE(stick.Error().isEmpty()) << stick.Error().toStdString();
+    const QByteArray kTheirs = "die Datei eines anderen Programms";
+    const auto putTheirs = [&](const QString &ATo) {
+        ::unlink(QFile::encodeName(ATo).constData());
+        Write(ATo, kTheirs);
+    };
+    struct TCase
+    {
+        const char *Name;
+        TPlaceholderSeam Seam;
+        int Result;
+        QByteArray Target; // what the name holds afterwards ("<fehlt>": nothing is there)
+    };
+    const std::vector<TCase> cases = {
+        {"nothing comes between", {}, 0, kPhoto},
+        {"another file takes the name before the rename", {putTheirs, nullptr, 0}, EEXIST, kTheirs},
+        {"the rename fails", {nullptr, nullptr, EIO}, EIO, QByteArray("<fehlt>")},
+        {"the rename fails and another file took the name meanwhile",
+         {nullptr, putTheirs, EIO},
+         EIO,
+         kTheirs},
+    };
+    struct TNoSeam
+    {
+        ~TNoSeam() { SetPlaceholderSeam({}); }
+    } noSeam;
+    int n = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString source = stick.Path() + QStringLiteral("quelle%1.jpg").arg(n);
+        const QString target = stick.Path() + QStringLiteral("ziel%1.jpg").arg(n++);
+        Write(source, kPhoto);
+        SetPlaceholderSeam(c.Seam);
+        EXPECT_EQ(RenameNoReplace(source, target), c.Result);
+        SetPlaceholderSeam({});
+        EXPECT_EQ(ReadAll(target), c.Target);
+        EXPECT_EQ(QFileInfo::exists(source), c.Result != 0) << "the source went on a failure";
+        ::unlink(QFile::encodeName(source).constData());
+        ::unlink(QFile::encodeName(target).constData());
+        EXPECT_EQ(LeftOver(stick.Path(), {}), QStringList());
+    }
+}

@@ -372,3 +372,26 @@ TEST(FileNotSavedGathering, GatheringsSideBySideTellEachNoteOnce)
     SetFileNotSavedHandler(nullptr);
     ResetFileNotSavedNotes();
 }
+
+// An append that cannot learn the file's size writes nothing: the end it would cut back to on a
+// failure is unknown, so the file keeps every byte it had.
+TEST(FileAppendWithoutItsSize, WritesNothingAndKeepsTheFile)
+{
+    const QString log = testenv::TempFolder() + QStringLiteral("protokoll.log");
+    Write(log, "erste Zeile\n");
+    struct TNoSize
+    {
+        TNoSize() { SetAppendStatFailure(EIO); }
+        ~TNoSize() { SetAppendStatFailure(0); }
+    };
+    {
+        const TNoSize noSize;
+        const TFileWriteResult appended = AppendFileWhole(log, "zweite Zeile\n");
+        EXPECT_FALSE(appended.Ok);
+        EXPECT_EQ(appended.Errno, EIO);
+        EXPECT_TRUE(appended.OldKept);
+    }
+    EXPECT_EQ(ReadAll(log), QByteArray("erste Zeile\n"));
+    EXPECT_TRUE(AppendFileWhole(log, "zweite Zeile\n").Ok);
+    EXPECT_EQ(ReadAll(log), QByteArray("erste Zeile\nzweite Zeile\n"));
+}

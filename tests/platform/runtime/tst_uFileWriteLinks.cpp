@@ -11,8 +11,10 @@
 // place where the system refuses to replace another account's file; a link that another account
 // could aim elsewhere at any moment is not followed, and the refusal says so.
 
+#include "claIniFile.h"
 #include "testenv.h"
 #include "uFileWrite.h"
+#include "uFolderTrust.h"
 #include "unprivileged.h"
 
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <map>
 #include <vector>
 
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +210,9 @@ struct TSharedCase
     const char *Reason;
     // Written into its inode: the system lets nobody but root replace root's file there.
     bool InPlace;
+    // Read as the program's own (settings, language file, favourites): only where it would be
+    // written, and not where another account may write the file.
+    bool Read;
 };
 
 } // namespace
@@ -257,6 +263,23 @@ TEST(FileWriteInASharedFolder, WritableFilesInPlaceLinksOthersMayAimAreNotFollow
     file(h + "fremd-offen/JOVSystem.ini", 0, 0666);
     link(h + "fremd-offen", h + "team/conf", kOther);
     link(h + "dot", h + "team/wurzel", 0);
+    // Writers other than "all": root's folder open to a group with another member (2775), the
+    // user's folder whose access list lets another account write, the user's folder open to the
+    // user's own group alone, and root's folder only root may write.
+    folder(h + "gruppe", 0, kOther, 02775);
+    link(h + "dot/ziel-gruppe.ini", h + "gruppe/eigen.ini", account.Uid);
+    link(h + "dot/ziel-gruppe-fremd.ini", h + "gruppe/fremd.ini", kOther);
+    folder(h + "liste", account.Uid, account.Gid, 0755);
+    acl_t acl = ::acl_from_text(
+        QStringLiteral("u::rwx,u:%1:rwx,g::r-x,m::rwx,o::r-x").arg(kOther).toLatin1().constData());
+    ASSERT_NE(acl, nullptr);
+    ASSERT_EQ(::acl_set_file(native(h + "liste").constData(), ACL_TYPE_ACCESS, acl), 0);
+    ::acl_free(acl);
+    link(h + "dot/ziel-liste.ini", h + "liste/eigen.ini", account.Uid);
+    folder(h + "privat", account.Uid, account.Gid, 0775);
+    link(h + "dot/ziel-privat.ini", h + "privat/eigen.ini", account.Uid);
+    folder(h + "verwaltet", 0, 0, 0755);
+    link(h + "dot/ziel-verwaltet.ini", h + "verwaltet/wurzel.ini", 0);
 
     const unpriv::TRunResult run = unpriv::RunTestAsAccount(
         account, home, QStringLiteral("FileWriteInASharedFolder.DISABLED_EachCase"), {}, 60000);
@@ -272,7 +295,8 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
     ASSERT_NE(::geteuid(), 0u) << "rights bind no administrator";
     const QString h = QDir::cleanPath(qEnvironmentVariable("HOME")) + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(h + "dot"));
-    for (const char *target : {"eigen", "wurzel", "fremd", "offen", "anderer", "weg"}) {
+    for (const char *target : {"eigen", "wurzel", "fremd", "offen", "anderer", "weg", "gruppe",
+                               "gruppe-fremd", "liste", "privat", "verwaltet"}) {
         const QString name = h + QStringLiteral("dot/ziel-%1.ini").arg(QLatin1String(target));
         Write(name, kOld);
         ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
@@ -284,40 +308,63 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
 
     const std::vector<TSharedCase> cases = {
         {"root's file open to all (0666), behind the user's link", "data/JOVSystem/JOVSystem.ini",
-         "st/JOVSystem.ini", true, "", true},
+         "st/JOVSystem.ini", true, "", true, false},
         {"root's file the user's group may write (0660)", "st/gruppe.ini", "st/gruppe.ini", true,
-         "", true},
+         "", true, true},
         {"root's file only root may write (0644)", "st/lesen.ini", "st/lesen.ini", false,
-         "Ihr Benutzer hat kein Schreibrecht auf diese Datei", false},
+         "Ihr Benutzer hat kein Schreibrecht auf diese Datei", false, true},
         {"the user's own link in the folder open to all", "st/eigen.ini", "dot/ziel-eigen.ini",
-         true, "", false},
+         true, "", false, true},
         {"root's link in the folder open to all", "st/wurzel.ini", "dot/ziel-wurzel.ini", true, "",
-         false},
+         false, true},
         {"another account's link in the folder open to all", "st/fremd.ini", "dot/ziel-fremd.ini",
          false,
          "Die Verknüpfung \"%1st/fremd.ini\" gehört einem anderen Benutzer, der sie im für alle "
          "offenen Ordner \"%1st\" jederzeit auf eine andere Datei richten kann; ihr wird nicht "
          "gefolgt",
-         false},
+         false, false},
         {"the user's link in a folder every account may write (0777)", "offen/eigen.ini",
          "dot/ziel-offen.ini", false,
          "Die Verknüpfung \"%1offen/eigen.ini\" liegt im Ordner \"%1offen\", in dem jeder "
          "Benutzer sie jederzeit auf eine andere Datei richten kann; ihr wird nicht gefolgt",
-         false},
+         false, false},
         {"another account's link in that account's folder", "anderer/JOVSystem.ini",
          "dot/ziel-anderer.ini", false,
          "Die Verknüpfung \"%1anderer/JOVSystem.ini\" liegt im Ordner \"%1anderer\" eines anderen "
          "Benutzers, der sie jederzeit auf eine andere Datei richten kann; ihr wird nicht "
          "gefolgt",
-         false},
+         false, false},
         {"the user's link through another account's link on the way", "data/JOVTeam/JOVSystem.ini",
          "fremd-offen/JOVSystem.ini", false,
          "Die Verknüpfung \"%1team/conf\" gehört einem anderen Benutzer, der sie im für alle "
          "offenen Ordner \"%1team\" jederzeit auf einen anderen Ordner richten kann; ihr wird "
          "nicht gefolgt",
-         false},
+         false, false},
         {"the user's link through root's link on the way", "data/JOVWeg/JOVSystem.ini",
-         "dot/ziel-weg.ini", true, "", false},
+         "dot/ziel-weg.ini", true, "", false, true},
+        {"the user's link in root's folder open to a group with another member (2775)",
+         "gruppe/eigen.ini", "dot/ziel-gruppe.ini", false,
+         "Die Verknüpfung \"%1gruppe/eigen.ini\" kann jederzeit auf eine andere Datei gerichtet "
+         "werden, ihr wird nicht gefolgt: In den Ordner \"%1gruppe\" dürfen auch die Mitglieder "
+         "der Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer weitere Benutzer angehören",
+         false, false},
+        {"another account's link in that group folder", "gruppe/fremd.ini",
+         "dot/ziel-gruppe-fremd.ini", false,
+         "Die Verknüpfung \"%1gruppe/fremd.ini\" des Benutzers \"nobody\" kann jederzeit auf eine "
+         "andere Datei gerichtet werden, ihr wird nicht gefolgt: In den Ordner \"%1gruppe\" "
+         "dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, der außer Ihrem Benutzer "
+         "weitere Benutzer angehören",
+         false, false},
+        {"the user's link in the user's folder whose access list lets another account write",
+         "liste/eigen.ini", "dot/ziel-liste.ini", false,
+         "Die Verknüpfung \"%1liste/eigen.ini\" kann jederzeit auf eine andere Datei gerichtet "
+         "werden, ihr wird nicht gefolgt: In den Ordner \"%1liste\" darf auch der Benutzer "
+         "\"nobody\" schreiben",
+         false, false},
+        {"the user's link in the user's folder open to the user's own group (0775)",
+         "privat/eigen.ini", "dot/ziel-privat.ini", true, "", false, true},
+        {"root's link in root's folder (0755)", "verwaltet/wurzel.ini", "dot/ziel-verwaltet.ini",
+         true, "", false, true},
     };
     for (const TSharedCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -349,6 +396,15 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
             expected[QFileInfo(real).fileName()] = kFresh;
         EXPECT_EQ(Everything(realFolder), expected);
         EXPECT_EQ(LstatOf(name).st_ino, linkBefore.st_ino) << "the link was replaced";
+
+        // The reader judges what the writer judges, and a file others may write besides: what
+        // it refuses it reads nothing of, for the writer's reason where the writer refused.
+        const QString readWhyNot = OwnFileWhyNot(name);
+        EXPECT_EQ(readWhyNot.isEmpty(), c.Read) << readWhyNot.toStdString();
+        if (!c.Saved && !c.Read) {
+            EXPECT_EQ(readWhyNot.toStdString(), (reason.arg(h) + QLatin1Char('.')).toStdString());
+        }
+        EXPECT_EQ(TIniFile(name).ReadSections().isEmpty(), !c.Read);
 
         // A log kept behind such a link: its lines are added where the file was written, or
         // refused for the same reason.

@@ -3,8 +3,10 @@
 // manager); the cause a data folder that cannot be made is told with; and that a data folder
 // is used only when it is the user's own.
 
+#include "uFileSave.h"
 #include "uFileWrite.h"
 #include "uFiles.h"
+#include "uFolderTrust.h"
 
 #include "envscope.h"
 #include "testenv.h"
@@ -118,6 +120,81 @@ TEST(UserFolders, HomeAndDataRootComeFromTheSessionOrTheUserDatabase)
         EXPECT_EQ(GetUserHomeFolder(), c.ExpectedHome) << c.Name;
         EXPECT_EQ(GetUserDataRoot(), c.ExpectedRoot) << c.Name;
     }
+}
+
+// Whether a group of a folder has members besides the user is asked of the user and group
+// databases. When they cannot answer (a directory service that is down), nobody can say the
+// folder is safe: it is refused with the answer, and nothing is made in it. An answer that the
+// group or account is not known is no failure.
+TEST(UserFolders, AFailedAccountLookUpRefusesAGroupFolderWithItsReason)
+{
+    struct TLookUpCase
+    {
+        const char *Name;
+        int Failure;
+        bool Refused;
+    } cases[] = {
+        {"the databases answer", 0, false},
+        {"they cannot be reached", EIO, true},
+        {"they have no room", ENOMEM, true},
+        {"they know no such entry", ENOENT, false},
+    };
+    struct TAnswerAgain
+    {
+        ~TAnswerAgain() { SetAccountLookUpFailure(0); }
+    } again;
+    int index = 0;
+    for (const TLookUpCase &c : cases) {
+        // The process's own group alone may write the folder: refused only for want of an answer.
+        const QString group = testenv::TempFolder() + QStringLiteral("gruppe%1").arg(index++);
+        ASSERT_EQ(::mkdir(QFile::encodeName(group).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(group).constData(), 02770), 0);
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(group).constData(), &st), 0);
+        SetAccountLookUpFailure(c.Failure);
+        const TOtherWriters writers = OtherWriters(group, st);
+        const TEnvScope dataScope("XDG_DATA_HOME", QFile::encodeName(group + "/neu"));
+        QString why;
+        const QString folder = ForceUserDataFolder(QStringLiteral("JOVSystem"), &why);
+        SetAccountLookUpFailure(0);
+        EXPECT_EQ(writers.Empty(), !c.Refused) << c.Name << ": " << writers.Text.toStdString();
+        EXPECT_EQ(folder.isEmpty(), c.Refused) << c.Name << ": " << why.toStdString();
+        EXPECT_EQ(QFileInfo::exists(group + "/neu"), !c.Refused) << c.Name;
+        if (c.Refused) {
+            EXPECT_TRUE(writers.Text.endsWith(
+                QStringLiteral("; ob ihr außer Ihrem Benutzer weitere Benutzer angehören, konnte "
+                               "die Benutzerverwaltung nicht sagen: %1")
+                    .arg(FileErrorText(c.Failure))))
+                << c.Name << ": " << writers.Text.toStdString();
+            EXPECT_TRUE(why.contains(writers.Text)) << c.Name << ": " << why.toStdString();
+        }
+    }
+}
+
+// A run as root with the user's HOME (sudo without -H) makes nothing in the user's home: a
+// folder of root's there would block the user's next start. The home is another account's to
+// root, so the start is refused before ~/.local is made.
+TEST(UserFolders, ARunAsRootWithTheUsersHomeMakesNothingThere)
+{
+    unpriv::TAccount account;
+    QString error;
+    ASSERT_TRUE(unpriv::Account(account, &error)) << error.toStdString();
+    if (!account.Dropped)
+        GTEST_SKIP() << "only root runs with another account's home";
+    const QString home = testenv::TempFolder() + QStringLiteral("heim");
+    ASSERT_EQ(::mkdir(QFile::encodeName(home).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), account.Uid, account.Gid), 0);
+    const TEnvScope homeScope("HOME", QFile::encodeName(home));
+    const TEnvScope dataScope("XDG_DATA_HOME", QByteArray());
+    QString why;
+    EXPECT_EQ(ForceUserDataFolder(QStringLiteral("JOVSystem"), &why), QString());
+    EXPECT_TRUE(why.startsWith(QStringLiteral("Auf dem Weg zu \"%1/.local/share/JOVSystem\" liegt "
+                                              "der Ordner \"%1\" des Benutzers \"%2\";")
+                                   .arg(home, account.Name)))
+        << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local")));
 }
 
 // A data folder that cannot be made: the box names the folder and what is in its way, never that a
@@ -506,6 +583,112 @@ const std::vector<TSetUpCase> &SetUpCases()
          "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && chmod 0664 \"$d/JOVSystem.ini\" && "
          "chown -R $u:$g \"$d\" && echo x > \"$d/Katalog/von-root\"",
          TSetUpCase::aclNone, "", 0700, ""},
+        // Nothing is made before a refusal: the folder a missing part would be made in is judged
+        // first.
+        {"XDG_DATA_HOME not made yet in another account's folder open to all (0777)",
+         "mkdir -m 0777 \"$h/fremd\" && chown 65534:65534 \"$h/fremd\" && chmod 0777 \"$h/fremd\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%3/JOVSystem\" liegt der Ordner \"%1/fremd\" des Benutzers \"nobody\"; "
+         "er kann darin jederzeit umbenennen und ersetzen, was zum Datenordner führt. Bitte legen "
+         "Sie den Datenordner an einen Ort Ihres Benutzers. Oder wählen Sie mit XDG_DATA_HOME "
+         "einen anderen Ort für die Datenordner.",
+         0, "", "fremd/neu"},
+        {"XDG_DATA_HOME not made yet in root's folder open to a group with another member (2775)",
+         "mkdir -m 2775 \"$h/gruppe\" && chown 0:65534 \"$h/gruppe\" && chmod 2775 \"$h/gruppe\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%3/JOVSystem\" liegt der Ordner \"%1/gruppe\". In den Ordner "
+         "\"%1/gruppe\" dürfen auch die Mitglieder der Gruppe \"nogroup\" schreiben, der außer "
+         "Ihrem Benutzer weitere Benutzer angehören. So kann ein anderer Benutzer dort \"neu\" "
+         "jederzeit umbenennen und durch etwas Eigenes ersetzen. Der Ordner gehört dem Benutzer "
+         "\"root\"; bitte lassen Sie einen Administrator den Mitgliedern der Gruppe \"nogroup\" "
+         "dieses Recht nehmen. Oder wählen Sie mit XDG_DATA_HOME einen anderen Ort für die "
+         "Datenordner.",
+         0, "", "gruppe/neu"},
+        {"XDG_DATA_HOME names another account's folder open to all (0777)",
+         "mkdir -m 0777 \"$x\" && chown 65534:65534 \"$x\" && chmod 0777 \"$x\"",
+         TSetUpCase::aclNone,
+         "Auf dem Weg zu \"%3/JOVSystem\" liegt der Ordner \"%3\" des Benutzers \"nobody\"; er "
+         "kann darin jederzeit umbenennen und ersetzen, was zum Datenordner führt. Bitte legen "
+         "Sie den Datenordner an einen Ort Ihres Benutzers. Oder wählen Sie mit XDG_DATA_HOME "
+         "einen anderen Ort für die Datenordner.",
+         0, "", "fremd2"},
+        {"the data folder is a link in a circle", "ln -s JOVSystem \"$d\" && chown -h $u:$g \"$d\"",
+         TSetUpCase::aclNone,
+         "\"%1/.local/share/JOVSystem\" ist eine Verknüpfung, die im Kreis führt oder über mehr "
+         "Verknüpfungen, als das System folgt; an ihrem Ende steht kein Ordner.",
+         0, ""},
+        // Several of the user's files a group with another member may write (umask 002 in a
+        // shared group): all are named at once, with one command.
+        {"two of the user's files a group with another member may write",
+         "mkdir -m 2770 \"$d\" && chown $u:65534 \"$d\" && chmod 2770 \"$d\" && "
+         "echo '[GLOBAL]' > \"$d/JOVSystem.ini\" && echo '[F]' > \"$d/favorits.ini\" && "
+         "chown $u:65534 \"$d/JOVSystem.ini\" \"$d/favorits.ini\" && "
+         "chmod 0660 \"$d/JOVSystem.ini\" \"$d/favorits.ini\"",
+         TSetUpCase::aclNone,
+         "Im Datenordner dürfen außer Ihrem Benutzer auch andere Benutzer in "
+         "\"%1/.local/share/JOVSystem/JOVSystem.ini\" und "
+         "\"%1/.local/share/JOVSystem/favorits.ini\" schreiben. So kann ein anderer Benutzer sie "
+         "verändert haben; das Programm liest nichts davon. Stammen die Inhalte von Ihnen, nehmen "
+         "Sie den anderen Benutzern das Recht (chmod go-w "
+         "\"%1/.local/share/JOVSystem/JOVSystem.ini\" \"%1/.local/share/JOVSystem/favorits.ini\"); "
+         "sonst entfernen Sie sie (rm -r \"%1/.local/share/JOVSystem/JOVSystem.ini\" "
+         "\"%1/.local/share/JOVSystem/favorits.ini\"). Beim nächsten Start werden die "
+         "mitgelieferten Einstellungen wieder gebracht.",
+         0, ""},
+        // What is read behind the user's links is judged as what is written there.
+        {"the user's link in the data folder to another account's file open to all (1777 folder)",
+         "mkdir -m 1777 \"$h/team\" && chmod 1777 \"$h/team\" && "
+         "echo '[GLOBAL]' > \"$h/team/JOVSystem.ini\" && "
+         "chown 65534:65534 \"$h/team/JOVSystem.ini\" && chmod 0666 \"$h/team/JOVSystem.ini\" && "
+         "mkdir -m 0700 \"$d\" && ln -s \"$h/team/JOVSystem.ini\" \"$d/JOVSystem.ini\" && "
+         "chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone,
+         "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner führt zu "
+         "einer Datei, die das Programm nicht als seine eigene liest: Die Datei "
+         "\"%1/team/JOVSystem.ini\" gehört dem Benutzer \"nobody\", der sie jederzeit ändern "
+         "kann; das Programm liest nichts davon. Bitte richten Sie die Verknüpfung auf eine Datei "
+         "Ihres Benutzers an einem Ort, den nur Ihr Benutzer ändern kann, oder entfernen Sie sie "
+         "(rm \"%1/.local/share/JOVSystem/JOVSystem.ini\"). Beim nächsten Start werden die "
+         "mitgelieferten Einstellungen wieder gebracht.",
+         0, ""},
+        {"the user's link through another account's link in a shared folder (team/conf)",
+         "mkdir -m 1777 \"$h/team\" && chmod 1777 \"$h/team\" && mkdir -m 0777 \"$h/fremd\" && "
+         "chown 65534:65534 \"$h/fremd\" && chmod 0777 \"$h/fremd\" && "
+         "echo '[GLOBAL]' > \"$h/fremd/JOVSystem.ini\" && "
+         "chown 65534:65534 \"$h/fremd/JOVSystem.ini\" && ln -s \"$h/fremd\" \"$h/team/conf\" && "
+         "chown -h 65534:65534 \"$h/team/conf\" && mkdir -m 0700 \"$d\" && "
+         "ln -s \"$h/team/conf/JOVSystem.ini\" \"$d/JOVSystem.ini\" && chown $u:$g \"$d\" && "
+         "chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone,
+         "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner führt zu "
+         "einer Datei, die das Programm nicht als seine eigene liest: Die Verknüpfung "
+         "\"%1/team/conf\" gehört einem anderen Benutzer, der sie im für alle offenen Ordner "
+         "\"%1/team\" jederzeit auf einen anderen Ordner richten kann; ihr wird nicht gefolgt. "
+         "Bitte richten Sie die Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur "
+         "Ihr Benutzer ändern kann, oder entfernen Sie sie (rm "
+         "\"%1/.local/share/JOVSystem/JOVSystem.ini\"). Beim nächsten Start werden die "
+         "mitgelieferten Einstellungen wieder gebracht.",
+         0, ""},
+        {"the user's relative link in the data folder to the user's file in the user's folder",
+         "mkdir -m 0700 \"$h/conf\" \"$d\" && echo '[GLOBAL]' > \"$h/conf/JOVSystem.ini\" && "
+         "chmod 0600 \"$h/conf/JOVSystem.ini\" && "
+         "ln -s ../../../conf/JOVSystem.ini \"$d/JOVSystem.ini\" && "
+         "chown -R $u:$g \"$h/conf\" && chown $u:$g \"$d\" && chown -h $u:$g \"$d/JOVSystem.ini\"",
+         TSetUpCase::aclNone, "", 0700, ""},
+        {"the user's folder open to a group with another member, bound read-only, its writable "
+         "way under a folder of the user's alone (0700)",
+         "mkdir -m 0700 \"$h/privat\" && mkdir -m 0775 \"$h/privat/echt\" && "
+         "chown $u:$g \"$h/privat\" && chown $u:65534 \"$h/privat/echt\" && "
+         "chmod 0775 \"$h/privat/echt\" && mkdir -m 0700 \"$d\" && chown $u:$g \"$d\" && "
+         "mount --bind \"$h/privat/echt\" \"$d\" && mount -o remount,bind,ro \"$d\"",
+         TSetUpCase::aclNone,
+         "In den Ordner \"%1/.local/share/JOVSystem\" (hier nur lesbar eingebunden, über "
+         "\"%1/privat/echt\" aber beschreibbar) dürfen auch die Mitglieder der Gruppe \"nogroup\" "
+         "schreiben, der außer Ihrem Benutzer weitere Benutzer angehören. Auf dem nur lesbar "
+         "eingebundenen Weg lässt sich den Mitgliedern der Gruppe \"nogroup\" dieses Recht nicht "
+         "entziehen; so nehmen Sie es ihnen dort, wo der Ordner beschreibbar ist: chmod go-w "
+         "\"%1/privat/echt\".",
+         0, ""},
         // A read-only mount is judged by who can write the folder through its own way.
         {"root's folder open to all (0777) bound read-only onto the data folder",
          "mkdir -m 0777 \"$h/geteilt\" && chown 0:0 \"$h/geteilt\" && chmod 0777 \"$h/geteilt\" "
@@ -665,6 +848,11 @@ TEST(UserFoldersAsAUser, DISABLED_EachSetUp)
         const TEnvScope homeScope("HOME", QFile::encodeName(caseHome));
         const TEnvScope dataScope("XDG_DATA_HOME",
                                   *c.DataRoot ? QFile::encodeName(root) : QByteArray());
+        struct stat before
+        {
+        };
+        const bool rootThere = ::lstat(QFile::encodeName(root).constData(), &before) == 0;
+        const bool dataThere = ::lstat(QFile::encodeName(data).constData(), &before) == 0;
         QString why;
         const QString folder = ForceUserDataFolder(QStringLiteral("JOVSystem"), &why);
         QString cause = Filled(c.Cause, caseHome, user, root);
@@ -676,6 +864,14 @@ TEST(UserFoldersAsAUser, DISABLED_EachSetUp)
         EXPECT_EQ(why.toStdString(), cause.toStdString()) << c.Name;
         if (!cause.isEmpty()) {
             EXPECT_EQ(folder, QString()) << c.Name;
+            // Nothing of the user's is made before a refusal.
+            struct stat after
+            {
+            };
+            EXPECT_EQ(::lstat(QFile::encodeName(root).constData(), &after) == 0, rootThere)
+                << c.Name;
+            EXPECT_EQ(::lstat(QFile::encodeName(data).constData(), &after) == 0, dataThere)
+                << c.Name;
             // A folder that is there is refused for what it is; one that could not be made says so.
             EXPECT_TRUE(UserDataFolderFailureText(QStringLiteral("JOVSystem"), why)
                             .startsWith(QStringLiteral("Der Datenordner \"%1/\" %2: ")

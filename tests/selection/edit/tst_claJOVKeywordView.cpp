@@ -199,7 +199,7 @@ TEST_P(KeywordView, AFolderImageHasNoKeywordsAndPastingQueuesNothing)
     TJOVDLOptionen options;
     TJOVDLQueryFile files(&options, true);
     TJOVDLQueryParamsImageFile params;
-    params.SetFilename(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Olympus_C8080WZ.jpg");
+    params.SetFilename(testenv::TestDataFolder() + "jpeg/camera/mei__Olympus_C2040Z.jpg");
     params.SetPreviewSize(400);
     params.SetThumbSize(120);
     ASSERT_EQ(0, files.DoImageQuery(&params));

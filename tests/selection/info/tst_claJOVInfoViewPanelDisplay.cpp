@@ -120,11 +120,11 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanels");
 
     // Another image without a position: the rows change with it.
-    ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
+    ASSERT_TRUE(Load("camera/mei__Issue_122.jpg"));
     EXPECT_EQ(Values(pkGPS),
               QStringList({QStringLiteral("keine Angabe"), QStringLiteral("keine Angabe"),
                            QStringLiteral("keine Angabe")}));
-    EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("40D"))
+    EXPECT_TRUE(Values(pkExifKamera).join(' ').contains("EOS-1D"))
         << Values(pkExifKamera).join('|').toStdString();
     EXPECT_NE(Values(pkExifKamera), exif);
 }
@@ -133,7 +133,7 @@ TEST_F(InfoPanelsTest, PanelsFollowTheCurrentImage)
 // it whole as the hint; a text that fits shows as it is, ends inside its place and has no hint.
 TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
 {
-    ASSERT_TRUE(Load("camera/exif-samples__Canon_40D.jpg"));
+    ASSERT_TRUE(Load("camera/mei__Issue_122.jpg"));
     FView->SetBounds(0, 0, 420, 800);
     QApplication::processEvents();
     testscreens::Save(testscreens::Grab(FHost.get()), "InfoViewPanels_narrow");
@@ -195,13 +195,13 @@ TEST_F(InfoPanelsTest, ACutRowTextEndsInDotsAndShowsWholeAsItsHint)
 // is, its bar and all that follows it.
 TEST_F(InfoPanelsTest, ACutRowShowsACameraNameWithABarExactly)
 {
-    QFile source(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Canon_40D.jpg");
+    QFile source(testenv::TestDataFolder() + "jpeg/camera/mei__Issue_122.jpg");
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QByteArray bytes = source.readAll();
     // The model's text in the file, changed in place to one of the same length.
-    const int at = int(bytes.indexOf("Canon EOS 40D"));
+    const int at = int(bytes.indexOf("Canon EOS-1D"));
     ASSERT_GE(at, 0);
-    bytes.replace(at, 13, "Canon EOS|40D");
+    bytes.replace(at, 12, "Canon EOS|1D");
     const QString file = testenv::TempFolder() + "bar.jpg";
     QFile copy(file);
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
@@ -214,7 +214,7 @@ TEST_F(InfoPanelsTest, ACutRowShowsACameraNameWithABarExactly)
     TJOVImgInformation *list = List(pkExifKamera);
     TLabel *label = nullptr;
     for (int i = 0; i < list->ItemCount() && !label; ++i)
-        if (list->Item(i)->ValueLabel()->Caption().contains(QStringLiteral("EOS|40D")))
+        if (list->Item(i)->ValueLabel()->Caption().contains(QStringLiteral("EOS|1D")))
             label = list->Item(i)->ValueLabel();
     ASSERT_NE(label, nullptr);
     const QString text = label->Caption();

@@ -350,14 +350,14 @@ TEST_F(EditPanels, FeaturesAreReportedForTheShownImageOnly)
 // holds no preview, only the full-size picture, and the features are computed from that.
 TEST_F(EditPanels, FeaturesOfACatalogueImageWithoutPreviewComeFromTheFullSizePicture)
 {
-    QFile photo(testenv::TestDataFolder() + "jpeg/camera/exif-samples__Olympus_C8080WZ.jpg");
+    QFile photo(testenv::TestDataFolder() + "jpeg/camera/mei__Olympus_C2040Z.jpg");
     ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
     testcat::TCatalogueSeed &seed = *FSeed->Seed;
     const QByteArray preview = seed.Preview;
     const QByteArray original = seed.Original;
     seed.Preview = seed.Original = photo.readAll();
     const int id = seed.AddImage(
-        "Small", {.Titel = QStringLiteral("Klein"), .OrgWidth = 100, .OrgHeight = 72});
+        "Small", {.Titel = QStringLiteral("Klein"), .OrgWidth = 120, .OrgHeight = 90});
     seed.Preview = preview;
     seed.Original = original;
     const QString keyword = QStringLiteral("Klein'bild");
@@ -373,9 +373,9 @@ TEST_F(EditPanels, FeaturesOfACatalogueImageWithoutPreviewComeFromTheFullSizePic
     ASSERT_TRUE(WaitFor([&] { return FQuery->ImageQueryReady() && FQuery->DataDB()->ID() == id; }));
     TJOVDLData *data = FQuery->Data();
     EXPECT_EQ(0, data->BitmapPreview()->Width());
-    ASSERT_EQ(100, data->BitmapOriginal()->Width());
-    EXPECT_EQ(72, data->BitmapOriginal()->Height());
-    EXPECT_EQ(100, data->BitmapOriginalWidth());
+    ASSERT_EQ(120, data->BitmapOriginal()->Width());
+    EXPECT_EQ(90, data->BitmapOriginal()->Height());
+    EXPECT_EQ(120, data->BitmapOriginalWidth());
 
     TZQRastol rastol;
     ASSERT_TRUE(rastol.Loaded());

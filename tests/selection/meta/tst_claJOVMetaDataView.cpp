@@ -517,7 +517,7 @@ TEST_F(MetaDataView, LightnessIsTakenFromARealJpegAndADamagedOneIsRefused)
         return TDialogs::DefaultAnswer(r.Buttons);
     });
     lightness->Tolerance()->SetValue(50);
-    QFile good(Jpeg("camera/exif-samples__Canon_40D.jpg"));
+    QFile good(Jpeg("camera/mei__Olympus_C2040Z.jpg"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     const QByteArray bytes = good.readAll();
     auto write = [](const QString &AName, const QByteArray &AData) {

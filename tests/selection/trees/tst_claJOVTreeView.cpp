@@ -739,6 +739,26 @@ RightClickCaption(view.get(), RowOf("Bilder"));
 EXPECT_EQ(view->AktivItem(), RowOf("Urlaub"));
 EXPECT_EQ(view->PopupMenu()->Menu(), nullptr);
 view->OnBeforeChange = nullptr;
+
+// A right-click on the row marked already looks at that row again, as a left click on it does,
+// before its menu opens; a right-click on another row marks that row instead.
+int looks = 0;
+QList<bool> menuOpenWhenLooked;
+view->OnAktivItemClick = [&](TObject *) {
+    ++looks;
+    menuOpenWhenLooked << view->PopUpMenuOpen();
+};
+RightClickCaption(view.get(), RowOf("Urlaub"));
+EXPECT_EQ(looks, 1);
+EXPECT_EQ(menuOpenWhenLooked, QList<bool>{false});
+EXPECT_EQ(view->AktivItem(), RowOf("Urlaub"));
+EXPECT_NE(view->PopupMenu()->Menu(), nullptr);
+view->PopupMenu()->ClosePopup();
+RightClickCaption(view.get(), RowOf("Bild"));
+EXPECT_EQ(looks, 1) << "another row was looked at as the marked one";
+EXPECT_EQ(ActivePath(), home + "Bild/");
+view->PopupMenu()->ClosePopup();
+view->OnAktivItemClick = nullptr;
 view->AcRefresh = nullptr;
 view->AcImportDir = nullptr;
 }

@@ -21,6 +21,9 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace filestest;
 
 namespace {
@@ -372,6 +375,104 @@ TEST_F(FolderMarkTest, AFolderDeletedWhileItIsShownIsToldAsGoneByEachCommand)
         main.FileTree()->PopupMenu()->ClosePopup();
         EXPECT_EQ(rawnames::List(normal), (QList<QByteArray>{"n.jpg"})) << "a photo was pasted";
     }
+}
+
+// The shown folder goes from under its marked row (deleted, a file in its place, closed to the
+// user). A right-click on that row is met as one on any other row: the reason is
+// told once, in a box that the menu does not lie under, the list no longer shows the photo that
+// went, the row stays marked and its menu opens once the box is read.
+TEST_F(FolderMarkTest, ARightClickOnTheMarkedRowOfAFolderThatWentTellsWhyThenOpensTheMenu)
+{
+    const QString volume = testenv::TempFolder() + QStringLiteral("Ablage/");
+    const QByteArray base = QFile::encodeName(volume);
+    const QByteArray gone = base + "weg/";
+    const QByteArray place = base + "weg"; // the name without the closing "/"
+    const QString shownName = QString::fromUtf8(gone);
+    const QString goneReason =
+        QStringLiteral("Der Ordner „%1“ ist nicht mehr vorhanden.").arg(shownName);
+    const QString unreadable =
+        QStringLiteral("Der Ordner „%1“ kann nicht gelesen werden: ").arg(shownName);
+
+    TfrmMain main(&FOptions, &FLanguage);
+    main.SetBounds(0, 0, 1200, 800);
+    main.PageLeft()->SetFixed(true);
+    main.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QList<bool> menuUnderBox;
+    TTrace::SetErrorWindow(
+        [&](const QString &msg, const QString &, const QString &, const QString &) {
+            FErrors << msg;
+            menuUnderBox << main.FileTree()->PopUpMenuOpen();
+        });
+    ASSERT_TRUE(rawnames::MakePath(base + "anderer/"));
+    OnlyVolume(main, volume);
+    if (HasFatalFailure())
+        return;
+
+    const auto removePhotoAndFolder = [&] {
+        return ::unlink(rawnames::Path(gone, "w.jpg").constData()) == 0 &&
+               ::rmdir(gone.constData()) == 0;
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<bool()> Break;
+        QString Told;
+        bool AsRoot; // root reads the folder all the same
+    } cases[] = {
+        {"deleted", removePhotoAndFolder, goneReason, true},
+        {"a file in its place",
+         [&] { return removePhotoAndFolder() && rawnames::Write(base, "weg", "kein Ordner"); },
+         goneReason, true},
+        {"closed to the user", [&] { return ::chmod(gone.constData(), 0) == 0; },
+         unreadable + QStringLiteral("Der Zugriff wurde verweigert."), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.AsRoot && ::geteuid() == 0)
+            continue;
+        // Whatever the case before left in the folder's place goes.
+        ::chmod(gone.constData(), 0755);
+        ::unlink(rawnames::Path(gone, "w.jpg").constData());
+        ::rmdir(gone.constData());
+        ::unlink(place.constData());
+        ASSERT_TRUE(rawnames::MakePath(gone));
+        ASSERT_TRUE(RawPhoto(gone, "w.jpg", 1));
+        ASSERT_TRUE(main.Command(QStringLiteral("AcTreeRefresh"))->Execute());
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
+        main.HandleParameter(QString::fromUtf8(gone + "w.jpg"));
+        ASSERT_TRUE(testenv::WaitUntil(
+            [&] {
+                return !main.QueryFile()->ImageListQueryPending() && Listed(main).size() == 1 &&
+                       FileNameBytes(main.ShownFolder()) == gone;
+            },
+            20000));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
+        const int row = TreeRowOf(main, gone);
+        ASSERT_GE(row, 0);
+        ASSERT_EQ(main.FileTree()->AktivItem(), row);
+        FErrors.clear();
+        menuUnderBox.clear();
+        ASSERT_TRUE(c.Break());
+
+        TJOVTreeView *tree = main.FileTree();
+        QTest::mouseClick(tree->Image(), Qt::RightButton, Qt::NoModifier,
+                          QPoint(tree->GetItem(row)->Level * 16 + 60,
+                                 row * TJOVTreeView::kItemHeight - tree->Position() + 11));
+        EXPECT_TRUE(testenv::WaitUntil(
+            [&] { return !FErrors.isEmpty() && Listed(main).isEmpty() && tree->PopUpMenuOpen(); },
+            20000));
+        QApplication::processEvents();
+        EXPECT_EQ(FErrors, QStringList{c.Told});
+        EXPECT_EQ(menuUnderBox, QList<bool>{false}) << "a box over the open menu";
+        EXPECT_EQ(FQuestions.Texts, QStringList()) << "something was asked";
+        EXPECT_EQ(FileNameBytes(MarkedFolder(main)), gone);
+        EXPECT_TRUE(tree->PopUpMenuOpen());
+        testscreens::Save(testscreens::Grab(&main),
+                          QStringLiteral("dlgMain_marked_gone_menu_%1").arg(&c - cases));
+        tree->PopupMenu()->ClosePopup();
+    }
+    ::chmod(gone.constData(), 0755);
 }
 
 } // namespace

@@ -130,18 +130,24 @@ protected:
         return start;
     }
 
-    // The catalogue's version as JOVAdmin reads it, through the login the settings give.
-    int SchemaVersionAs(const QString &AUser)
+    // A login to the catalogue file as the settings give it.
+    void Login(TADOConnection &ACon, const QString &AUser)
     {
         TJOVDLOptionen login;
         login.SetDBODBC(QStringLiteral("DRIVER={Firebird/InterBase(r) driver};"
                                        "DBNAME=::DATABASE::;UID=::USER::"));
         login.SetDBDatabase(File());
         login.SetDBUser(AUser);
+        ACon.SetLoginPrompt(false);
+        ACon.SetConnectionString(login.FormatODBC());
+        ACon.Open();
+    }
+
+    // The catalogue's version as JOVAdmin reads it, through the login the settings give.
+    int SchemaVersionAs(const QString &AUser)
+    {
         TADOConnection con;
-        con.SetLoginPrompt(false);
-        con.SetConnectionString(login.FormatODBC());
-        con.Open();
+        Login(con, AUser);
         return GetSchemaVersion(con, QStringLiteral("firebird-2"), QStringLiteral("jov"));
     }
 
@@ -186,6 +192,22 @@ TEST_F(DefaultCatalogue, FirstStartMakesThePrivateCatalogueAndASecondStartChange
     EXPECT_EQ(QFileInfo(File()).lastModified(), changed);
     EXPECT_EQ(second->Options->GEN()->DBDatabase(), File());
     EXPECT_TRUE(testenv::Dialogs().empty());
+}
+
+// The own catalogue holds mostly large pictures, each page of which waits for the disk on an
+// import: its file has the engine's largest page (the engine reads it from the file's header).
+TEST_F(DefaultCatalogue, TheOwnCatalogueHasTheEnginesLargestPage)
+{
+    auto start = Start();
+    ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated)
+        << start->Result.Error.toStdString();
+    TADOConnection con;
+    Login(con, QStringLiteral("JOV"));
+    TADOQuery page(&con);
+    page.SetSQL(QStringLiteral("SELECT MON$PAGE_SIZE, MON$FORCED_WRITES FROM MON$DATABASE"));
+    page.Open();
+    EXPECT_EQ(page.Fields(0).AsInteger(), 16384);
+    EXPECT_EQ(page.Fields(1).AsInteger(), 1) << "every commit waits for the disk";
 }
 
 TEST_F(DefaultCatalogue, UserSettingsAreNeverOverwritten)
@@ -735,7 +757,7 @@ TEST_F(DefaultCatalogue, AStartEndedWhileMakingLeavesNothingAndTheNextMakesIt)
 TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
 {
     const QString picture =
-        testenv::TestDataFile(QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg"));
+        testenv::TestDataFile(QStringLiteral("jpeg/camera/mei__Olympus_C2040Z.jpg"));
     auto start = Start();
     ASSERT_EQ(start->Result.State, TDefaultCatalogueState::dcCreated)
         << start->Result.Error.toStdString();
@@ -763,7 +785,7 @@ TEST_F(DefaultCatalogue, TheCatalogueMadeTakesALoginAndAnImport)
     rows.SetSQL(QStringLiteral("SELECT IMAGENAME FROM JOV_IMAGE"));
     rows.Open();
     ASSERT_EQ(rows.RecordCount(), 1);
-    EXPECT_EQ(rows.Fields(0).AsString(), QStringLiteral("exif-samples__Canon_40D.jpg"));
+    EXPECT_EQ(rows.Fields(0).AsString(), QStringLiteral("mei__Olympus_C2040Z.jpg"));
 }
 
 } // namespace

@@ -130,10 +130,11 @@ TEST_F(FileCommandsTest, ATakenNameIsNeverOverwritten)
     FCommands->Cut({a, b}, false);
     testenv::ScriptAnswers({mrYes, mrNo});
     EXPECT_EQ(FCommands->Paste(FTarget), 0);
-    EXPECT_EQ(LastQuestion(), QStringLiteral("Die Datei „same.jpg“ gibt es in „%1“ schon und "
-                                             "wird nicht überschrieben. Ohne diese Datei "
-                                             "weitermachen?")
-                                  .arg(FTarget));
+    EXPECT_TRUE(LastQuestion().startsWith(QStringLiteral("Die Datei „same.jpg“ gibt es in „%1“ "
+                                                         "schon und wird nicht überschrieben. "
+                                                         "Ohne diese Datei weitermachen?\n\n")
+                                              .arg(FTarget)))
+        << LastQuestion().toStdString();
     EXPECT_EQ(FQuery->CopyPasteCount(), 2);
     EXPECT_EQ(FWorker->WorkerDoneCount() + FWorker->WorkerTodoCount(), 0);
 
@@ -150,6 +151,55 @@ TEST_F(FileCommandsTest, ATakenNameIsNeverOverwritten)
     testenv::ScriptAnswers({mrYes, mrYes});
     EXPECT_EQ(FCommands->Paste(FSource), 0);
     EXPECT_EQ(Read(a.FileName), "new");
+}
+
+// A move cut off on a stick that cannot rename without replacing may leave an empty file under
+// the photo's name. The question about the taken name shows the size and the date of the file in
+// the target folder and of the one that would be pasted, so such a leftover is seen for what it
+// is and not taken for the photo.
+TEST_F(FileCommandsTest, TheTakenNameQuestionShowsBothFilesSizeAndDate)
+{
+    const auto setTime = [](const QString &AFile, const QDateTime &AWhen) {
+        QFile f(AFile);
+        return f.open(QIODevice::ReadWrite) &&
+               f.setFileTime(AWhen, QFileDevice::FileModificationTime);
+    };
+    const QDateTime photoTime(QDate(2026, 6, 15), QTime(10, 12, 7));
+    const QDateTime leftoverTime(QDate(2026, 12, 17), QTime(9, 3, 0));
+    const struct
+    {
+        const char *Name;
+        QByteArray There;  // what the target folder holds under the photo's name
+        QByteArray Pasted; // the photo to paste
+        const char *ThereFacts;
+        const char *PastedFacts;
+    } cases[] = {
+        {"an empty leftover", "", QByteArray(2345678, 'p'),
+         "0 Byte (leer), geändert am 17.12.2026 09:03:00",
+         "2.345.678 Byte, geändert am 15.06.2026 10:12:07"},
+        {"a file of its own", "alt", "neu", "3 Byte, geändert am 17.12.2026 09:03:00",
+         "3 Byte, geändert am 15.06.2026 10:12:07"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TImageCommandItem photo = File(FSource, QStringLiteral("IMG_0001.jpg"), c.Pasted);
+        File(FTarget, QStringLiteral("IMG_0001.jpg"), c.There);
+        ASSERT_TRUE(setTime(photo.FileName, photoTime));
+        ASSERT_TRUE(setTime(FTarget + QStringLiteral("IMG_0001.jpg"), leftoverTime));
+        FCommands->Cut({photo}, false);
+        testenv::ScriptAnswers({mrYes, mrNo});
+        EXPECT_EQ(FCommands->Paste(FTarget), 0);
+        EXPECT_EQ(
+            LastQuestion(),
+            QStringLiteral("Die Datei „IMG_0001.jpg“ gibt es in „%1“ schon und wird nicht "
+                           "überschrieben. Ohne diese Datei weitermachen?\n\n"
+                           "Im Zielordner: %2\nEingefügt würde: %3")
+                .arg(FTarget, QString::fromUtf8(c.ThereFacts), QString::fromUtf8(c.PastedFacts)));
+        // No: nothing moved, both files as they were.
+        EXPECT_EQ(Read(FTarget + QStringLiteral("IMG_0001.jpg")), c.There);
+        EXPECT_EQ(Read(photo.FileName), c.Pasted);
+        EXPECT_EQ(FWorker->WorkerDoneCount() + FWorker->WorkerTodoCount(), 0);
+    }
 }
 
 TEST_F(FileCommandsTest, DeleteAsksFirst)

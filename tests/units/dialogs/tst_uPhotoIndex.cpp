@@ -10,8 +10,10 @@
 #include "claJOVLanguage.h"
 #include "claJPEGImage.h"
 #include "claStringList.h"
+#include "claZQJPEGImage.h"
 #include "languagefile.h"
 #include "testenv.h"
+#include "turnedphotos.h"
 #include "uGlobal.h"
 #include "uPhotoIndex.h"
 
@@ -218,12 +220,12 @@ TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
 {
     const QString data = testenv::TestDataFolder();
     const QStringList photos = {
-        QStringLiteral("camera/exif-samples__Canon_40D.jpg"),
+        QStringLiteral("camera/mei__Issue_122.jpg"),
         QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
-        QStringLiteral("camera/exif-samples__Kodak_CX7530.jpg"),
+        QStringLiteral("camera/mei__Casio_EX-S1.jpg"),
         QStringLiteral("camera/mei__JVC_GR-DC2000.jpg"),
-        QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg"),
-        QStringLiteral("camera/exif-samples__Nikon_D70.jpg"),
+        QStringLiteral("camera/mei__Nokia_3110c_(Mobile_Phone).jpg"),
+        QStringLiteral("camera/npm-exif-js__dsc_09827.jpg"),
         QStringLiteral("camera/npm-exif-js__DSCN0614_small.jpg"),
     };
     TImageCommandItems items;
@@ -249,6 +251,55 @@ TEST_F(PhotoIndexFiles, SevenPhotosMakeASheetOfTwoRows)
     // Six cells of 150 fit into 1000 pixels: two rows, 150 high each, and the 4-pixel frame.
     EXPECT_EQ(sheet.Width(), 1000);
     EXPECT_EQ(sheet.Height(), 2 * 150 + 4);
+}
+
+// A folder photo the user turned ("Nach rechts drehen", "Nach links drehen") is turned in memory
+// only; its file keeps its tag. The index made next shows every photo as the program shows it
+// then: turned as the user turned it, or by its own tag when it was not turned.
+TEST_F(PhotoIndexFiles, TheIndexShowsFolderPhotosAsTheyAreShownTurned)
+{
+    const struct
+    {
+        const char *Label;
+        int StoredAs; // the picture stored as a camera would for this tag
+        int Tag;      // the tag written into the file
+        TJOVDLOrientation Shown;
+    } cases[] = {
+        {"lying, tag 1, turned right", 6, 1, dlOrientation90},
+        {"lying, tag 1, turned left", 8, 1, dlOrientation270},
+        {"upside down, tag 6, turned right once more", 3, 6, dlOrientation180},
+        {"tag 6, not turned", 6, 6, dlOrientationUnknown},
+        {"tag 6, turned right and back", 6, 6, dlOrientation90},
+    };
+    TImageCommandItems items;
+    for (const auto &c : cases) {
+        TImageCommandItem item;
+        item.FileName = FFolder + QString::fromUtf8(c.Label) + QStringLiteral(".jpg");
+        ASSERT_TRUE(turnedphotos::WriteJpeg(item.FileName, c.StoredAs, c.Tag));
+        item.Titel = QString::fromUtf8(c.Label);
+        item.Orientation = c.Shown;
+        items.push_back(item);
+    }
+    TJOVDLOptionen dlOptions;
+    TJOVPhotoIndex::StoreSizes(nullptr, &dlOptions, 1000, 150, 150);
+    const QString target =
+        TJOVPhotoIndex::TargetFile(FFolder, QStringLiteral("gedreht.jpg"), &FLanguage);
+    ASSERT_FALSE(target.isEmpty());
+    {
+        TJOVDLWorker worker(&dlOptions);
+        worker.AddTask(TJOVPhotoIndex::MakeTask(false, items, target));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return worker.WorkerDoneCount() == 1; }, 60000));
+        ASSERT_EQ(worker.GetTaskDone(0)->Return(), 0);
+    }
+    TZQJPEGImage jpg;
+    jpg.LoadFromFile(target);
+    TBitmap32 sheet;
+    jpg.AssignTo(sheet);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Label);
+        const TRect area = turnedphotos::IndexPictureArea(i);
+        EXPECT_EQ(turnedphotos::Seen(sheet, turnedphotos::DrawnBox(sheet, area)), "upright");
+    }
 }
 
 } // namespace

@@ -122,10 +122,10 @@ protected:
 
 TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
 {
-    // 1024 x 768 and 70 x 100.
+    // 1024 x 768 and 1024 x 1280.
     const std::vector<int> ids =
         Import({QStringLiteral("camera/mei__Traveler_SX330Z.jpg"),
-                QStringLiteral("camera/exif-samples__Konica_Minolta_DiMAGE_Z3.jpg")});
+                QStringLiteral("camera/mei__Nokia_3110c_(Mobile_Phone).jpg")});
     TImageCommandItems items(2);
     items[0].ImageID = ids[0];
     items[1].ImageID = ids[1];
@@ -143,10 +143,10 @@ TEST_F(ExportDB, EverySizeModeWritesTheRightPixelSize)
         int Value;
         QSize Landscape, Portrait;
     } cases[] = {
-        {"normal", esmNormal, ermInterpolation, -1, {1024, 768}, {70, 100}},
-        {"lang", esmFixLong, ermInterpolation, 400, {400, 300}, {280, 400}},
-        {"kurz", esmFixShort, ermNearest, 300, {400, 300}, {300, 429}},
-        {"prozent", esmPercent, ermInterpolation, 50, {512, 384}, {35, 50}},
+        {"normal", esmNormal, ermInterpolation, -1, {1024, 768}, {1024, 1280}},
+        {"lang", esmFixLong, ermInterpolation, 400, {400, 300}, {320, 400}},
+        {"kurz", esmFixShort, ermNearest, 300, {400, 300}, {300, 375}},
+        {"prozent", esmPercent, ermInterpolation, 50, {512, 384}, {512, 640}},
     };
     for (const Case &c : cases) {
         TExportSettings s;

@@ -160,17 +160,16 @@ TEST_P(MainListEdits, InfoViewEditsReachTheListAndARefusedSaveIsShown)
                           QLatin1String(testcat::SystemName(GetParam())));
 }
 
-// A photo of 2008 imported into a catalogue of 2023 and 2024: its year comes first among the
+// A photo of 2002 imported into a catalogue of 2023 and 2024: its year comes first among the
 // years, also once the date section was closed and opened again. The folder path stands in the
 // status bar in folder mode and leaves it in catalogue mode.
 TEST_P(MainListEdits, AnImportedYearTakesItsPlaceAndTheStatusBarFollowsTheMode)
 {
     const QString folder = testenv::TempFolder() + QStringLiteral("Import/");
     QDir().mkpath(folder);
-    const QString photo = folder + QStringLiteral("2008.jpg");
-    ASSERT_TRUE(QFile::copy(testenv::TestDataFolder() +
-                                QStringLiteral("jpeg/camera/exif-samples__Canon_40D.jpg"),
-                            photo));
+    const QString photo = folder + QStringLiteral("2002.jpg");
+    ASSERT_TRUE(QFile::copy(
+        testenv::TestDataFolder() + QStringLiteral("jpeg/camera/mei__Issue_122.jpg"), photo));
     auto main = OpenMain();
     ASSERT_TRUE(LoginOK(*main));
     main->HandleParameter(photo);
@@ -178,7 +177,7 @@ TEST_P(MainListEdits, AnImportedYearTakesItsPlaceAndTheStatusBarFollowsTheMode)
         [&] {
             return main->FindImage().isEmpty() && main->QueryFile()->DataList()->Count() == 1 &&
                    main->QueryFile()->ImageQueryReady() &&
-                   main->QueryFile()->Data()->Titel() == QStringLiteral("2008.jpg");
+                   main->QueryFile()->Data()->Titel() == QStringLiteral("2002.jpg");
         },
         20000));
     ASSERT_TRUE(testenv::WaitUntil([&] { return main->Worker()->WorkerTodoCount() == 0; }, 20000));
@@ -208,7 +207,7 @@ TEST_P(MainListEdits, AnImportedYearTakesItsPlaceAndTheStatusBarFollowsTheMode)
                 captions << tree->GetItem(i)->Item->Caption();
         return captions;
     };
-    const QStringList sorted{QStringLiteral("2008"), QStringLiteral("2023"),
+    const QStringList sorted{QStringLiteral("2002"), QStringLiteral("2023"),
                              QStringLiteral("2024")};
     EXPECT_TRUE(testenv::WaitUntil([&] { return years() == sorted; }, 10000))
         << years().join(QLatin1Char('|')).toStdString();
