@@ -119,6 +119,14 @@ void TJOVTreeView::SetTree(TJOVDLDataTree *Value)
             self->DoOnItemFreed(AItem);
             return true;
         });
+        // The folder query tells of levels that came after the tree went on without them.
+        if (auto *files = dynamic_cast<TJOVDLQueryFile *>(LevelSource()))
+            files->AddLateLevelListener([self, tree](TJOVDLDataTreeItem *ANode) {
+                if (!self || self->FListenedTree != tree)
+                    return false;
+                self->DoOnLateLevel(ANode);
+                return true;
+            });
     }
     Init();
 }
@@ -280,12 +288,14 @@ void TJOVTreeView::Expand(int AIndex)
                             ExpandItem(i);
                         break;
                     }
+                WantOpenWhenItAnswers(node);
                 Rebuild();
             });
             WatchLoading();
             return;
         }
         ExpandItem(AIndex);
+        WantOpenWhenItAnswers(node);
         Rebuild();
         WatchLoading();
     });
@@ -354,10 +364,43 @@ void TJOVTreeView::WatchLoading()
     });
 }
 
+void TJOVTreeView::WantOpenWhenItAnswers(TJOVDLDataTreeItem *ANode)
+{
+    const auto *files = dynamic_cast<const TJOVDLQueryFile *>(LevelSource());
+    if (ANode->Childs()->Count() == 0 && files && files->ImageTreeLevelNotAnswering(ANode) &&
+        std::find(FWantOpen.begin(), FWantOpen.end(), ANode) == FWantOpen.end())
+        FWantOpen.push_back(ANode);
+}
+
+void TJOVTreeView::DoOnLateLevel(TJOVDLDataTreeItem *ANode)
+{
+    TraceGuard(kModul, "TJOVTreeView.DoOnLateLevel", [&] {
+        const bool wanted = std::erase(FWantOpen, ANode) > 0;
+        for (int i = 0; i < Count(); ++i) {
+            TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+            if (row->Item != ANode)
+                continue;
+            // A row that was opened while its folder did not answer shows its sub-folders now.
+            const bool childRows = i + 1 < Count() && FList[std::size_t(i + 1)]->Level > row->Level;
+            if ((wanted || row->Open) && !childRows) {
+                row->Open = false;
+                ExpandItem(i);
+            }
+            break;
+        }
+        UpdateScrollbar();
+        Rebuild();
+        ResumeParkedWalk();
+    });
+}
+
 void TJOVTreeView::DoOnItemFreed(const TJOVDLDataTreeItem *AItem)
 {
     if (FMenuNode == AItem)
         FMenuNode = nullptr;
+    std::erase(FWantOpen, AItem);
+    if (FParkedMark == AItem)
+        FParkedWalk.reset();
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count() || FList[std::size_t(i)]->Item != AItem)
             continue;
@@ -413,6 +456,8 @@ void TJOVTreeView::ExpandTreeItem(TJOVDLDataTreeItem *AItem)
     for (int i = 0; i < Count(); ++i)
         if (FList[std::size_t(i)]->Item == AItem && !FList[std::size_t(i)]->Open)
             ExpandItem(i);
+    // The levels of the rows that came in are on their way: their boxes show once they are there.
+    WatchLoading();
 }
 
 void TJOVTreeView::Prev()
