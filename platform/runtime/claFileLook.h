@@ -14,8 +14,11 @@
 
 #include "claThread.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -41,21 +44,38 @@ public:
     TFileLooks(const TFileLooks &) = delete;
     TFileLooks &operator=(const TFileLooks &) = delete;
 
-    // Runs ALook on a thread of its own and returns at once; ADone gets its answer on the main
-    // thread, unless this object went first. When the system makes no further thread, the look
-    // runs here (the same answer, the wait the thread would have spared).
+    // Runs ALook on a thread of its own; ADone gets its answer on the main thread, unless this
+    // object went first. With AWaitMs above 0 the caller waits up to that long for the answer
+    // (a folder that answers is told at once, as if it had been looked at here) and ADone runs
+    // before Start returns; otherwise Start returns at once and ADone runs when the answer comes.
+    // When the system makes no further thread, the look runs here (the same answer, the wait the
+    // thread would have spared).
     template <typename TResult>
-    void Start(std::function<TResult()> ALook, std::function<void(TResult &)> ADone)
+    void Start(std::function<TResult()> ALook, std::function<void(TResult &)> ADone,
+               int AWaitMs = 0)
     {
+        struct TState
+        {
+            std::mutex Mutex;
+            std::condition_variable Answered;
+            bool Ready = false;
+            bool Taken = false; // main thread only: ADone ran, or will never run
+            std::unique_ptr<TResult> Answer;
+            std::function<void(TResult &)> Done;
+        };
+        auto state = std::make_shared<TState>();
+        state->Done = std::move(ADone);
         std::shared_ptr<bool> alive = FAlive;
-        auto job = std::make_shared<std::function<void()>>(
-            [alive, look = std::move(ALook), done = std::move(ADone)]() mutable {
-                auto answer = std::make_shared<TResult>(look());
-                QueueCall([alive, answer, done = std::move(done)] {
-                    if (*alive && done)
-                        done(*answer);
-                });
-            });
+        auto job = std::make_shared<std::function<void()>>([state, alive, look = std::move(ALook)] {
+            auto answer = std::make_unique<TResult>(look());
+            {
+                std::lock_guard<std::mutex> lock(state->Mutex);
+                state->Answer = std::move(answer);
+                state->Ready = true;
+            }
+            state->Answered.notify_all();
+            QueueCall([state, alive] { Deliver(*state, *alive); });
+        });
         if (FMode == TMode::Stepped) {
             FWaiting.push_back(std::move(job));
             return;
@@ -68,6 +88,15 @@ public:
             std::thread([job] { (*job)(); }).detach();
         } catch (const std::system_error &) {
             (*job)();
+            return;
+        }
+        if (AWaitMs <= 0)
+            return;
+        std::unique_lock<std::mutex> lock(state->Mutex);
+        if (state->Answered.wait_for(lock, std::chrono::milliseconds(AWaitMs),
+                                     [&] { return state->Ready; })) {
+            lock.unlock();
+            Deliver(*state, *alive);
         }
     }
 
@@ -88,6 +117,17 @@ public:
     int Waiting() const { return int(FWaiting.size()); }
 
 private:
+    // Main thread: hands the answer to its receiver once (the queued hand-over after an answer
+    // that was taken at once does nothing).
+    template <typename TState> static void Deliver(TState &AState, bool AAlive)
+    {
+        if (std::exchange(AState.Taken, true))
+            return;
+        std::function<void(decltype(*AState.Answer) &)> done = std::move(AState.Done);
+        if (AAlive && done)
+            done(*AState.Answer);
+    }
+
     TMode FMode;
     std::vector<std::shared_ptr<std::function<void()>>> FWaiting;
     // Read and written on the main thread only; the looks carry it to their answers.

@@ -647,24 +647,33 @@ void TJOVTreeView::ReadLevelAgain(TJOVDLDataTreeItem *ANode)
     params.SetInit(false);
     FQuery->DoImageTreeQuery(&params);
     // The node itself stays (only its children are read anew).
-    WhenLoaded([this, ANode, rowOf, below, open, marked, treeActive] {
+    WhenLoaded([this, ANode, rowOf, below] {
         const int at = rowOf(ANode);
         if (at < 0)
             return;
         TJOVTreeViewItem *row = FList[std::size_t(at)].get();
-        // The row, still open, shows the new children; then the rows open before open again, a
-        // parent before its children.
+        // The row, still open, shows the new children.
         if (row->Open && !below(at, at + 1)) {
             row->Open = false;
             ExpandItem(at);
         }
-        for (const auto &copy : open)
-            for (int i = at + 1; below(at, i); ++i)
+    });
+    // Then the rows open before open again, a parent before its children: each once the levels
+    // its parent's opening asked for have arrived.
+    for (const auto &copy : open)
+        WhenLoaded([this, ANode, rowOf, below, copy] {
+            const int at = rowOf(ANode);
+            for (int i = at + 1; at >= 0 && below(at, i); ++i)
                 if (!FList[std::size_t(i)]->Open &&
                     SameNode(FList[std::size_t(i)]->Item, copy.get())) {
                     ExpandItem(i);
                     break;
                 }
+        });
+    WhenLoaded([this, ANode, rowOf, below, marked, treeActive] {
+        const int at = rowOf(ANode);
+        if (at < 0)
+            return;
         if (marked && !Valid(FAktivItem))
             for (int i = at + 1; below(at, i); ++i) {
                 TJOVDLDataTreeItem *node = FList[std::size_t(i)]->Item;

@@ -419,8 +419,7 @@ public:
             ::kill(pid_t(FPid), SIGCONT);
         QString ignored;
         if (FMounted)
-            AsRoot(FHome,
-                   QStringLiteral("fusermount -u \"%1\" || umount -l \"%1\"").arg(FPoint),
+            AsRoot(FHome, QStringLiteral("fusermount -u \"%1\" || umount -l \"%1\"").arg(FPoint),
                    &ignored);
     }
     bool Valid() const { return FMounted && FPid > 0; }
@@ -538,11 +537,11 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     // The folder on the mount shown again, the mount stopped: Baum › Aktualisieren tells once,
     // by name, that the folder does not answer.
     ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
-    ASSERT_TRUE(WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000,
-                        250));
+    ASSERT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250));
     ASSERT_TRUE(own.Stop());
-    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
-                               {QStringLiteral("Return")}));
+    ASSERT_TRUE(
+        ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
     const quint64 told = WaitForBox(*program, window, 60000);
     ASSERT_NE(told, 0u) << "the user was not told that the folder does not answer";
     const QString text = BoxText(told);

@@ -92,6 +92,11 @@ public:
     // cannot be opened (missing, not a photo file: a folder entry that is no regular file, such
     // as a pipe or a device, is never read) is told in one error box with its names.
     void HandleParameters(const QStringList &AParams);
+    // As HandleParameters, once the names have been looked at on a thread of their own: the
+    // program's own arguments and those a later start hands over never hold the window on a
+    // mount that does not answer. Names that do not answer within the bound are told once, and
+    // nothing of them is opened.
+    void HandOverParameters(const QStringList &AParams);
     // Opens the command-line image: refused with an error box when the file is missing or not a
     // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
     // folder is shown without an image to select.
@@ -656,10 +661,11 @@ private:
     bool FolderImportReady();
     // Looks at AFolder on a thread of its own (can it be listed now?) and runs AThen on the main
     // thread with the reason it cannot (gone, or closed to the user, as the user is told it;
-    // empty when it can be), once, when the answer comes within the bound. The window stays live
-    // meanwhile. A folder that does not answer within the bound is told once by name, after
-    // AToldAs (what the command did not do), and AThen never runs; while its look hangs, a
-    // further look at it is told so at once. An empty folder is answered at once.
+    // empty when it can be), once, when the answer comes within the bound. The window waits for
+    // the answer a moment only (a folder that answers acts at once) and stays live after it. A
+    // folder that does not answer within the bound is told once by name, after AToldAs (what the
+    // command did not do), and AThen never runs; while its look hangs, a further look at it is told
+    // so at once. An empty folder is answered at once.
     void LookAtFolder(const QString &AFolder, const QString &AToldAs,
                       std::function<void(const QString &AWhy)> AThen);
     void TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs);

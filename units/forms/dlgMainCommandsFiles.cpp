@@ -40,6 +40,10 @@ namespace {
 const QLatin1String kModul("JOVSystem.exe");
 // How long a command waits for a folder to answer before the user is told that it does not.
 constexpr int kFolderAnswerBoundMs = 10000;
+// How long the window waits for the answer before it goes on and takes the answer when it comes: a
+// folder that answers acts at once, as it always did; one that does not answer holds the window
+// no longer than this.
+constexpr int kFolderQuickAnswerMs = 500;
 
 // The entries of the image submenus, alike for the active image and the marked ones; nullptr
 // stands for a separator.
@@ -157,10 +161,12 @@ void TfrmMain::LookAtFolder(const QString &AFolder, const QString &AToldAs,
             if (std::exchange(*settled, true))
                 return;
             TraceGuard(kModul, QStringLiteral("TfrmMain.LookAtFolder"), [&] {
-                then(AErrno == 0 ? QString()
-                                 : TJOVDLQueryFile::FolderFailureText(AFolder, AErrno));
+                then(AErrno == 0 ? QString() : TJOVDLQueryFile::FolderFailureText(AFolder, AErrno));
             });
-        });
+        },
+        kFolderQuickAnswerMs);
+    if (*settled)
+        return;
     QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(),
                        [this, AFolder, AToldAs, settled] {
                            if (std::exchange(*settled, true))
@@ -169,6 +175,44 @@ void TfrmMain::LookAtFolder(const QString &AFolder, const QString &AToldAs,
                                FHangingFolders << AFolder;
                            TellFolderNotAnswering(AFolder, AToldAs);
                        });
+}
+
+void TfrmMain::HandOverParameters(const QStringList &AParams)
+{
+    QStringList names;
+    for (const QString &param : AParams)
+        if (!param.isEmpty() && !param.startsWith(QLatin1Char('-')))
+            names << param;
+    if (names.isEmpty()) {
+        HandleParameters(AParams);
+        return;
+    }
+    // Once every name has answered, HandleParameters looks at them again at once.
+    auto settled = std::make_shared<bool>(false);
+    FFolderLooks->Start<int>(
+        [names] {
+            for (const QString &name : names)
+                PathKind(name);
+            return 0;
+        },
+        [this, AParams, settled](int &) {
+            if (!std::exchange(*settled, true))
+                HandleParameters(AParams);
+        },
+        kFolderQuickAnswerMs);
+    if (*settled)
+        return;
+    QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(), [this, names, settled] {
+        if (std::exchange(*settled, true))
+            return;
+        QStringList shown;
+        for (const QString &name : names)
+            shown << QStringLiteral("„%1“").arg(FileNameShown(name));
+        ShowErrorText(QStringLiteral("Nicht geöffnet: %1. Das Laufwerk oder die Freigabe, auf "
+                                     "der es liegt, antwortet nicht. Bitte später noch einmal "
+                                     "versuchen.")
+                          .arg(shown.join(QStringLiteral(", "))));
+    });
 }
 
 void TfrmMain::TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs)
@@ -356,8 +400,7 @@ void TfrmMain::AcPasteExecute()
             if (FQueryFile->CopyPasteCount() <= 0)
                 return;
             TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-            if (commands.Paste(folder,
-                               [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
+            if (commands.Paste(folder, [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
                 RefreshAfterFileCommand();
         });
     });
