@@ -517,13 +517,27 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000));
     EXPECT_EQ(QDir(source).entryList(QDir::Files), QStringList());
 
+    // A box of the program whose text holds AText (a hint over a cut tree row is no box); 0 when
+    // none came within ATimeoutMs.
+    auto boxWith = [&](const QString &AText, int ATimeoutMs) {
+        quint64 found = 0;
+        WaitFor(
+            [&] {
+                for (const quint64 w : program->Windows())
+                    if (w != window && BoxText(w).contains(AText))
+                        found = w;
+                return found != 0 || !program->Running();
+            },
+            ATimeoutMs, 250);
+        return found;
+    };
+
     // The mount answers: the paste asks, then pastes into the folder it was given for.
     ASSERT_TRUE(own.Go());
-    const quint64 question = WaitForBox(*program, window, 20000);
-    ASSERT_NE(question, 0u) << "no question after the mount answered";
-    const QString asked = BoxText(question);
+    const quint64 question = boxWith(QStringLiteral("eingefügt werden?"), 20000);
     Screenshot(FName + QStringLiteral("_question"));
-    ASSERT_TRUE(asked.contains(QStringLiteral("eingefügt werden?"))) << asked.toStdString();
+    ASSERT_NE(question, 0u) << "no question after the mount answered";
+    EXPECT_TRUE(BoxText(question).contains(shared)) << BoxText(question).toStdString();
     ASSERT_TRUE(Confirm(*program, question));
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -532,7 +546,7 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
         },
         20000, 250))
         << "the photo did not land in the folder the paste was given for";
-    EXPECT_EQ(WaitForBox(*program, window, 2000), 0u) << "a second question or box";
+    EXPECT_EQ(boxWith(QStringLiteral("eingefügt"), 2000), 0u) << "a second question or box";
 
     // The folder on the mount shown again, the mount stopped: Baum › Aktualisieren tells once,
     // by name, that the folder does not answer.
@@ -542,14 +556,14 @@ TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
     ASSERT_TRUE(own.Stop());
     ASSERT_TRUE(
         ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
-    const quint64 told = WaitForBox(*program, window, 60000);
+    const quint64 told = boxWith(QStringLiteral("antwortet nicht"), 60000);
+    Screenshot(FName + QStringLiteral("_not_answering"));
     ASSERT_NE(told, 0u) << "the user was not told that the folder does not answer";
     const QString text = BoxText(told);
-    Screenshot(FName + QStringLiteral("_not_answering"));
     EXPECT_TRUE(text.contains(QStringLiteral("„%1“ antwortet nicht").arg(shared)))
         << text.toStdString();
     ASSERT_TRUE(Confirm(*program, told));
-    EXPECT_EQ(WaitForBox(*program, window, 3000), 0u) << "told more than once";
+    EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
 
     // The close ends while the look at the folder still hangs.
     CloseWithAltF4(*program, window, QStringLiteral("JOVSystem with a stopped mount"));
