@@ -381,7 +381,7 @@ void TJOVTreeView::DoOnLateLevel(TJOVDLDataTreeItem *ANode)
             if (row->Item != ANode)
                 continue;
             // A row that was opened while its folder did not answer shows its sub-folders now.
-            const bool childRows = i + 1 < Count() && FList[std::size_t(i + 1)]->Level > row->Level;
+            const bool childRows = i + 1 < Count() && FList[std::size_t(i) + 1]->Level > row->Level;
             if ((wanted || row->Open) && !childRows) {
                 row->Open = false;
                 ExpandItem(i);
