@@ -875,10 +875,8 @@ void TJOVTreeView::ScrollToAktivItem()
     const int top = FAktivItem * kItemHeight + 2;
     const int bottom = top + kItemHeight;
     int pos = FPosition;
-    if (top < pos)
-        pos = top - 2;
-    else if (bottom > pos + FImage->Height())
-        pos = bottom - FImage->Height();
+    if (top < pos || bottom > pos + FImage->Height())
+        pos = top - (FImage->Height() - kItemHeight) / 2;
     pos = std::clamp(pos, 0, std::max(0, FScrollbar->Max() - FScrollbar->PageSize() + 1));
     if (pos == FPosition)
         return;

@@ -182,8 +182,8 @@ private:
     void SelectItemIntern(int AIndex);
     void TreeChanceAktivItem(int AIndex);
     void UpdateScrollbar();
-    // Scrolls just far enough that the active row shows whole (a row marked from outside may lie
-    // outside the shown part).
+    // A row marked from outside that lies outside the shown part is brought to the middle of it,
+    // so that the rows around it (its neighbours, its sub-folders) show too.
     void ScrollToAktivItem();
     void DoOnScrollbarChange(TObject *Sender);
     void BuildBitmap();
