@@ -41,7 +41,23 @@ TJOVDLQueryFile::TJOVDLQueryFile(TJOVDLOptionen *aOptionen, bool ACreateSuspende
     FListThread->SetFilter(Filter());
     FThumbnailThread = std::make_unique<TJOVDLDataCacheThreadFile>(true);
     FThumbnailThread->SetThumbnailHeight(TJOVDLDataCache::kThumbnailHeight);
-    FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen);
+    FTreeLoader = std::make_unique<TJOVDLTreeLoadFile>(aOptionen, ACreateSuspended);
+    // A level that comes for a node freed meanwhile (a reload) goes nowhere.
+    DataTree()->AddItemFreedListener([this](const TJOVDLDataTreeItem *AItem) {
+        if (FTreeLoader)
+            FTreeLoader->NodeFreed(AItem);
+        return true;
+    });
+    FTreeLoader->OnLateLevel = [this](TJOVDLDataTreeItem *ANode) {
+        // By index: a listener may add another one while it runs.
+        for (std::size_t i = 0; i < FLateLevelListeners.size();) {
+            TLateLevelListener listener = FLateLevelListeners[i];
+            if (listener(ANode))
+                ++i;
+            else
+                FLateLevelListeners.erase(FLateLevelListeners.begin() + std::ptrdiff_t(i));
+        }
+    };
     FCopyPasteList = std::make_unique<TJOVDLCopyPasteList>(this);
     BindThreads();
     if (!ACreateSuspended) {
@@ -265,6 +281,28 @@ int TJOVDLQueryFile::DoImageTreeQuery(TJOVDLQueryParams *AFilter)
     });
     trace.SetResult(QString::number(result));
     return result;
+}
+
+bool TJOVDLQueryFile::ImageTreeQueryPending() const
+{
+    return FTreeLoader && FTreeLoader->Pending();
+}
+
+void TJOVDLQueryFile::AfterImageTreeQuery(std::function<void()> ADone)
+{
+    if (FTreeLoader)
+        FTreeLoader->AfterLevels(std::move(ADone));
+}
+
+bool TJOVDLQueryFile::ImageTreeLevelNotAnswering(const TJOVDLDataTreeItem *ANode) const
+{
+    return FTreeLoader && FTreeLoader->NotAnswering(ANode);
+}
+
+void TJOVDLQueryFile::AddLateLevelListener(TLateLevelListener AListener)
+{
+    if (AListener)
+        FLateLevelListeners.push_back(std::move(AListener));
 }
 
 int TJOVDLQueryFile::DoDataCacheUpdate(int aMin, int aMax)

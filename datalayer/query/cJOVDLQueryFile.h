@@ -15,7 +15,9 @@
 #include "cJOVDLQuery.h"
 #include "cJOVDLTreeLoadFile.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TJOVDLQueryFile : public TJOVDLQuery
 {
@@ -60,7 +62,18 @@ public:
     // What the user is told about a folder that cannot be listed for that reason, in German and
     // naming the folder.
     static QString FolderFailureText(const QString &AFolder, int AErrno);
+    // Asks for a level of the folder tree: it is read off the main thread and filed when it
+    // comes (cJOVDLTreeLoadFile.h).
     int DoImageTreeQuery(TJOVDLQueryParams *AFilter) override;
+    bool ImageTreeQueryPending() const override;
+    void AfterImageTreeQuery(std::function<void()> ADone) override;
+    // The node's level was asked for and has not answered within its bound (a mount that does
+    // not answer); it no longer counts as pending.
+    bool ImageTreeLevelNotAnswering(const TJOVDLDataTreeItem *ANode) const;
+    // Told of a node whose level came late (after whoever waited for it went on without it), once
+    // it has been filed, so that views show it. A listener that returns false is dropped.
+    using TLateLevelListener = std::function<bool(TJOVDLDataTreeItem *ANode)>;
+    void AddLateLevelListener(TLateLevelListener AListener);
     int DoDataCacheUpdate(int aMin, int aMax) override;
 
     // A file that arrived in the shown folder (a paste): appended to the list, its EXIF data read.
@@ -112,6 +125,7 @@ private:
     std::unique_ptr<TJOVDLImageListLoadThreadFile> FListThread;
     std::unique_ptr<TJOVDLDataCacheThreadFile> FThumbnailThread;
     std::unique_ptr<TJOVDLTreeLoadFile> FTreeLoader;
+    std::vector<TLateLevelListener> FLateLevelListeners;
     std::unique_ptr<TJOVDLCopyPasteList> FCopyPasteList;
     bool FImageReady = true;
     bool FConnected = false;

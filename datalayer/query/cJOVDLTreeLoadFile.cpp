@@ -3,6 +3,7 @@
 #include "cJOVDLDataTreeItem.h"
 #include "cJOVDLOptionen.h"
 #include "cJOVDLQueryParams.h"
+#include "claFileLook.h"
 #include "claTrace.h"
 #include "uFiles.h"
 
@@ -11,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -139,8 +142,18 @@ std::unique_ptr<TJOVDLDataTreeItemFile> NewNode(TJOVDLDataTreeItem *AParent,
 
 } // namespace
 
-TJOVDLTreeLoadFile::TJOVDLTreeLoadFile(TJOVDLOptionen *AOptionen) : FOptionen(AOptionen) {}
+TJOVDLTreeLoadFile::TJOVDLTreeLoadFile(TJOVDLOptionen *AOptionen, bool ASuspended)
+    : FOptionen(AOptionen), FTimers(std::make_unique<QObject>()),
+      FLookThreads(std::make_unique<TFileLooks>(ASuspended ? TFileLooks::TMode::Inline
+                                                           : TFileLooks::TMode::Threads))
+{}
 
+void TJOVDLTreeLoadFile::SetLooksStepped()
+{
+    FLookThreads->SetMode(TFileLooks::TMode::Stepped);
+}
+
+// The looks still on their way are dropped with FLookThreads; nobody waits for one that hangs.
 TJOVDLTreeLoadFile::~TJOVDLTreeLoadFile() = default;
 
 QString TJOVDLTreeLoadFile::OwnFilesFolder()
@@ -209,18 +222,12 @@ int TJOVDLTreeLoadFile::ExpandTree(TJOVDLQueryParamsTreeFile *aFilter)
         if (!aFilter || !aFilter->Node())
             return;
         TJOVDLDataTreeItem *node = aFilter->Node();
-        node->Childs()->ClearList();
         if (aFilter->Init()) {
+            node->Childs()->ClearList();
             BuildFixedNodes(node);
             return;
         }
-        // The two virtual top nodes have no path: they are filled again by their kind.
-        if (node->ItemTyp() == tIFileRootWorkspace)
-            LoadVolumes(node);
-        else if (node->ItemTyp() == tIFileRootNet)
-            LoadNetwork(node);
-        else if (auto *fileNode = dynamic_cast<TJOVDLDataTreeItemFile *>(node))
-            LoadSubFolders(node, fileNode->ItemPath());
+        RequestLevel(node);
     });
     trace.SetResult(QStringLiteral("0"));
     return 0;
@@ -231,34 +238,206 @@ void TJOVDLTreeLoadFile::BuildFixedNodes(TJOVDLDataTreeItem *ANode)
     auto text = [&](QString (TJOVDLOptionen::*getter)() const) {
         return FOptionen ? (FOptionen->*getter)() : QString();
     };
-    auto own =
-        NewNode(ANode, tIFileRootOwn, text(&TJOVDLOptionen::LangEigeneDateien), OwnFilesFolder());
-    TJOVDLDataTreeItem *ownNode = own.get();
-    ANode->Childs()->Add(std::move(own));
-    LoadSubFolders(ownNode, OwnFilesFolder());
-
-    auto work =
-        NewNode(ANode, tIFileRootWorkspace, text(&TJOVDLOptionen::LangArbeitsplatz), QString());
-    TJOVDLDataTreeItem *workNode = work.get();
-    ANode->Childs()->Add(std::move(work));
-    LoadVolumes(workNode);
-
-    auto net =
-        NewNode(ANode, tIFileRootNet, text(&TJOVDLOptionen::LangNetzwerkumgebnung), QString());
-    TJOVDLDataTreeItem *netNode = net.get();
-    ANode->Childs()->Add(std::move(net));
-    LoadNetwork(netNode);
+    const std::pair<TJOVDLDataTreeItemTyp, QString> fixed[] = {
+        {tIFileRootOwn, text(&TJOVDLOptionen::LangEigeneDateien)},
+        {tIFileRootWorkspace, text(&TJOVDLOptionen::LangArbeitsplatz)},
+        {tIFileRootNet, text(&TJOVDLOptionen::LangNetzwerkumgebnung)}};
+    std::vector<TJOVDLDataTreeItem *> nodes;
+    for (const auto &[kind, caption] : fixed) {
+        auto node =
+            NewNode(ANode, kind, caption, kind == tIFileRootOwn ? OwnFilesFolder() : QString());
+        nodes.push_back(node.get());
+        ANode->Childs()->Add(std::move(node));
+    }
+    for (TJOVDLDataTreeItem *node : nodes)
+        RequestLevel(node);
 }
 
-void TJOVDLTreeLoadFile::LoadVolumes(TJOVDLDataTreeItem *ANode)
+QString TJOVDLTreeLoadFile::LevelKey(const TJOVDLDataTreeItem *ANode)
 {
-    for (const TJOVDLMountedVolume &v : ReadVolumes(FSources))
-        ANode->Childs()->Add(NewNode(ANode, v.Kind, v.Caption, v.MountPoint));
+    // The two virtual top nodes have no path: they are read by their kind.
+    if (ANode->ItemTyp() == tIFileRootWorkspace || ANode->ItemTyp() == tIFileRootNet)
+        return QLatin1Char('#') + QString::number(int(ANode->ItemTyp()));
+    const auto *file = dynamic_cast<const TJOVDLDataTreeItemFile *>(ANode);
+    return file ? file->ItemPath() : QString();
 }
 
-void TJOVDLTreeLoadFile::LoadNetwork(TJOVDLDataTreeItem *ANode)
+void TJOVDLTreeLoadFile::RequestLevel(TJOVDLDataTreeItem *ANode)
 {
-    for (const TJOVDLMountedVolume &v : ReadVolumes(FSources)) {
+    const QString key = LevelKey(ANode);
+    const TJOVDLDataTreeItemTyp kind = ANode->ItemTyp();
+    const bool virtualNode = kind == tIFileRootWorkspace || kind == tIFileRootNet;
+    if (!virtualNode && (key.isEmpty() || key == QLatin1String("NET"))) {
+        // Nothing to read: the node has no sub-folders.
+        ANode->Childs()->ClearList();
+        return;
+    }
+    auto found = FLooks.find(key);
+    if (found != FLooks.end()) {
+        TLook &look = found->second;
+        const bool again =
+            std::find(look.Targets.begin(), look.Targets.end(), ANode) != look.Targets.end();
+        if (!again)
+            look.Targets.push_back(ANode);
+        if (look.Overdue) {
+            // The folder hangs: a second look would hang beside the first. The node waits for
+            // the first one's answer.
+            if (std::find(FNotAnswering.begin(), FNotAnswering.end(), ANode) == FNotAnswering.end())
+                FNotAnswering.push_back(ANode);
+            return;
+        }
+        // Another node of the same folder takes the answer on its way; the same node asked
+        // again wants the folder as it is now: a new look, whose answer alone counts.
+        if (!again)
+            return;
+    }
+    TLook &look = FLooks[key];
+    if (look.Targets.empty())
+        look.Targets.push_back(ANode);
+    const int generation = ++FGeneration;
+    look.Generation = generation;
+    look.Overdue = false;
+    const QString path = dynamic_cast<const TJOVDLDataTreeItemFile *>(ANode)
+                             ? static_cast<const TJOVDLDataTreeItemFile *>(ANode)->ItemPath()
+                             : QString();
+    const TJOVDLMountSources sources = FSources;
+    FLookThreads->Start<TJOVDLTreeLevel>(
+        [kind, path, sources] { return ReadLevel(kind, path, sources); },
+        [this, key, generation](TJOVDLTreeLevel &ALevel) {
+            LookAnswered(key, generation, ALevel);
+        });
+    if (FAnswerBoundMs <= 0)
+        LookOverdue(key, generation);
+    else
+        QTimer::singleShot(FAnswerBoundMs, FTimers.get(),
+                           [this, key, generation] { LookOverdue(key, generation); });
+}
+
+void TJOVDLTreeLoadFile::LookAnswered(const QString &AKey, int AGeneration, TJOVDLTreeLevel &ALevel)
+{
+    auto found = FLooks.find(AKey);
+    // A level asked for again meanwhile: only the newest answer is filed.
+    if (found == FLooks.end() || found->second.Generation != AGeneration)
+        return;
+    const TLook look = found->second;
+    FLooks.erase(found);
+    TraceGuard(kModul, QStringLiteral("TJOVDLTreeLoadFile.FileLevel"), [&] {
+        for (TJOVDLDataTreeItem *node : look.Targets) {
+            std::erase(FNotAnswering, node);
+            FileLevel(node, ALevel);
+        }
+    });
+    // The nodes of one folder never lie below each other: filing one frees none of the others.
+    if (look.Overdue && OnLateLevel)
+        for (TJOVDLDataTreeItem *node : look.Targets)
+            TraceGuard(kModul, QStringLiteral("TJOVDLTreeLoadFile.OnLateLevel"),
+                       [&] { OnLateLevel(node); });
+    RunWaiters();
+}
+
+void TJOVDLTreeLoadFile::LookOverdue(const QString &AKey, int AGeneration)
+{
+    auto found = FLooks.find(AKey);
+    if (found == FLooks.end() || found->second.Generation != AGeneration || found->second.Overdue)
+        return;
+    found->second.Overdue = true;
+    for (TJOVDLDataTreeItem *node : found->second.Targets)
+        if (std::find(FNotAnswering.begin(), FNotAnswering.end(), node) == FNotAnswering.end())
+            FNotAnswering.push_back(node);
+    RunWaiters();
+}
+
+bool TJOVDLTreeLoadFile::Pending() const
+{
+    return std::any_of(FLooks.begin(), FLooks.end(), [](const auto &AEntry) {
+        return !AEntry.second.Overdue && !AEntry.second.Targets.empty();
+    });
+}
+
+void TJOVDLTreeLoadFile::AfterLevels(std::function<void()> ADone)
+{
+    if (!ADone)
+        return;
+    FWaiters.push_back(std::move(ADone));
+    RunWaiters();
+}
+
+void TJOVDLTreeLoadFile::RunWaiters()
+{
+    if (FRunningWaiters)
+        return;
+    FRunningWaiters = true;
+    while (!FWaiters.empty() && !Pending()) {
+        std::vector<std::function<void()>> waiters;
+        waiters.swap(FWaiters);
+        for (std::function<void()> &w : waiters)
+            TraceGuard(kModul, QStringLiteral("TJOVDLTreeLoadFile.AfterLevels"), w);
+    }
+    FRunningWaiters = false;
+}
+
+bool TJOVDLTreeLoadFile::NotAnswering(const TJOVDLDataTreeItem *ANode) const
+{
+    return std::find(FNotAnswering.begin(), FNotAnswering.end(), ANode) != FNotAnswering.end();
+}
+
+void TJOVDLTreeLoadFile::NodeFreed(const TJOVDLDataTreeItem *ANode)
+{
+    std::erase(FNotAnswering, ANode);
+    bool dropped = false;
+    for (auto &[key, look] : FLooks)
+        dropped = std::erase(look.Targets, ANode) > 0 || dropped;
+    // Whoever waits for the levels no longer waits for this one; told once the freeing is over.
+    if (dropped && !FWaiters.empty())
+        QTimer::singleShot(0, FTimers.get(), [this] { RunWaiters(); });
+}
+
+int TJOVDLTreeLoadFile::RunCycle(int AMost)
+{
+    return FLookThreads->RunCycle(AMost);
+}
+
+int TJOVDLTreeLoadFile::LooksRunning() const
+{
+    return int(FLooks.size());
+}
+
+TJOVDLTreeLevel TJOVDLTreeLoadFile::ReadLevel(TJOVDLDataTreeItemTyp AKind, const QString &APath,
+                                              const TJOVDLMountSources &ASources)
+{
+    if (AKind == tIFileRootWorkspace)
+        return ReadVolumeLevel(ASources);
+    if (AKind == tIFileRootNet)
+        return ReadNetworkLevel(ASources);
+    return ReadSubFolders(APath);
+}
+
+void TJOVDLTreeLoadFile::FileLevel(TJOVDLDataTreeItem *ANode, const TJOVDLTreeLevel &ALevel)
+{
+    if (!ANode)
+        return;
+    ANode->Childs()->ClearList();
+    for (const TJOVDLTreeEntry &e : ALevel) {
+        auto node = NewNode(ANode, e.Kind, e.Caption, e.Path);
+        node->SetItemNetRemoteName(e.NetRemoteName);
+        node->SetItemNetLocalName(e.NetLocalName);
+        node->SetItemNetProvider(e.NetProvider);
+        ANode->Childs()->Add(std::move(node));
+    }
+}
+
+TJOVDLTreeLevel TJOVDLTreeLoadFile::ReadVolumeLevel(const TJOVDLMountSources &ASources)
+{
+    TJOVDLTreeLevel level;
+    for (const TJOVDLMountedVolume &v : ReadVolumes(ASources))
+        level.push_back({v.Kind, v.Caption, v.MountPoint, {}, {}, {}});
+    return level;
+}
+
+TJOVDLTreeLevel TJOVDLTreeLoadFile::ReadNetworkLevel(const TJOVDLMountSources &ASources)
+{
+    TJOVDLTreeLevel level;
+    for (const TJOVDLMountedVolume &v : ReadVolumes(ASources)) {
         if (!IsNetworkFSType(v.FSType))
             continue;
         // The remote name after its last separator, as a share's caption.
@@ -268,25 +447,22 @@ void TJOVDLTreeLoadFile::LoadNetwork(TJOVDLDataTreeItem *ANode)
         const int cut =
             std::max(remote.lastIndexOf(QLatin1Char('/')), remote.lastIndexOf(QLatin1Char(':')));
         const QString caption = cut >= 0 && cut + 1 < remote.size() ? remote.mid(cut + 1) : remote;
-        auto node = NewNode(ANode, tIFileDir, caption, v.MountPoint);
-        node->SetItemNetRemoteName(v.Source);
-        node->SetItemNetLocalName(ExcludeTrailingPathDelimiter(v.MountPoint));
-        node->SetItemNetProvider(v.FSType);
-        ANode->Childs()->Add(std::move(node));
+        level.push_back({tIFileDir, caption, v.MountPoint, v.Source,
+                         ExcludeTrailingPathDelimiter(v.MountPoint), v.FSType});
     }
+    return level;
 }
 
-void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString &APath)
+TJOVDLTreeLevel TJOVDLTreeLoadFile::ReadSubFolders(const QString &APath)
 {
-    if (APath.isEmpty() || APath == QLatin1String("NET"))
-        return;
+    TJOVDLTreeLevel level;
     const QString base = ExcludeTrailingPathDelimiter(APath);
     // A folder whose name is not UTF-8 is read and kept under its own bytes, as the file list
     // keeps such names: its path leads to it and to no folder whose name merely reads alike.
     const QByteArray folder = FileNameBytes(base.isEmpty() ? QStringLiteral("/") : base);
     DIR *dir = opendir(folder.constData());
     if (!dir)
-        return;
+        return level;
     const int fd = dirfd(dir);
     while (const dirent *entry = readdir(dir)) {
         const QByteArray raw(entry->d_name);
@@ -299,8 +475,13 @@ void TJOVDLTreeLoadFile::LoadSubFolders(TJOVDLDataTreeItem *ANode, const QString
         const QString name = FileNameFromBytes(raw);
         // IncludeTrailingPathDelimiter keeps the root's single "/" ("/name/", never "//name/").
         // The caption shows the name as the list shows such names.
-        ANode->Childs()->Add(NewNode(ANode, tIFileDir, FileNameShown(name),
-                                     IncludeTrailingPathDelimiter(base) + name + QLatin1Char('/')));
+        level.push_back({tIFileDir,
+                         FileNameShown(name),
+                         IncludeTrailingPathDelimiter(base) + name + QLatin1Char('/'),
+                         {},
+                         {},
+                         {}});
     }
     closedir(dir);
+    return level;
 }

@@ -1,5 +1,7 @@
 #include "claThread.h"
 
+#include "claFileLook.h"
+
 #include "uThreadLimit.h"
 
 #include <QCoreApplication>
@@ -174,6 +176,25 @@ void SynchronizeCall(std::function<void()> call)
     request->call = nullptr;
     if (request->error)
         std::rethrow_exception(request->error);
+}
+
+void QueueCall(std::function<void()> call)
+{
+    if (IsMainThread()) {
+        try {
+            call();
+        } catch (...) {
+        }
+        return;
+    }
+    auto request = std::make_shared<SyncRequest>();
+    request->call = std::move(call);
+    request->queued = true;
+    MainQueue &q = TheQueue();
+    std::unique_lock<std::mutex> lock(q.mutex);
+    q.pending.push_back(std::move(request));
+    q.changed.notify_all();
+    PostWake(lock);
 }
 
 TThread::TThread() = default;

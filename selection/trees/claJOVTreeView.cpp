@@ -119,6 +119,14 @@ void TJOVTreeView::SetTree(TJOVDLDataTree *Value)
             self->DoOnItemFreed(AItem);
             return true;
         });
+        // The folder query tells of levels that came after the tree went on without them.
+        if (auto *files = dynamic_cast<TJOVDLQueryFile *>(LevelSource()))
+            files->AddLateLevelListener([self, tree](TJOVDLDataTreeItem *ANode) {
+                if (!self || self->FListenedTree != tree)
+                    return false;
+                self->DoOnLateLevel(ANode);
+                return true;
+            });
     }
     Init();
 }
@@ -280,12 +288,14 @@ void TJOVTreeView::Expand(int AIndex)
                             ExpandItem(i);
                         break;
                     }
+                WantOpenWhenItAnswers(node);
                 Rebuild();
             });
             WatchLoading();
             return;
         }
         ExpandItem(AIndex);
+        WantOpenWhenItAnswers(node);
         Rebuild();
         WatchLoading();
     });
@@ -354,10 +364,43 @@ void TJOVTreeView::WatchLoading()
     });
 }
 
+void TJOVTreeView::WantOpenWhenItAnswers(TJOVDLDataTreeItem *ANode)
+{
+    const auto *files = dynamic_cast<const TJOVDLQueryFile *>(LevelSource());
+    if (ANode->Childs()->Count() == 0 && files && files->ImageTreeLevelNotAnswering(ANode) &&
+        std::find(FWantOpen.begin(), FWantOpen.end(), ANode) == FWantOpen.end())
+        FWantOpen.push_back(ANode);
+}
+
+void TJOVTreeView::DoOnLateLevel(TJOVDLDataTreeItem *ANode)
+{
+    TraceGuard(kModul, "TJOVTreeView.DoOnLateLevel", [&] {
+        const bool wanted = std::erase(FWantOpen, ANode) > 0;
+        for (int i = 0; i < Count(); ++i) {
+            TJOVTreeViewItem *row = FList[std::size_t(i)].get();
+            if (row->Item != ANode)
+                continue;
+            // A row that was opened while its folder did not answer shows its sub-folders now.
+            const bool childRows = i + 1 < Count() && FList[std::size_t(i) + 1]->Level > row->Level;
+            if ((wanted || row->Open) && !childRows) {
+                row->Open = false;
+                ExpandItem(i);
+            }
+            break;
+        }
+        UpdateScrollbar();
+        Rebuild();
+        ResumeParkedWalk();
+    });
+}
+
 void TJOVTreeView::DoOnItemFreed(const TJOVDLDataTreeItem *AItem)
 {
     if (FMenuNode == AItem)
         FMenuNode = nullptr;
+    std::erase(FWantOpen, AItem);
+    if (FParkedMark == AItem)
+        FParkedWalk.reset();
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count() || FList[std::size_t(i)]->Item != AItem)
             continue;
@@ -413,6 +456,8 @@ void TJOVTreeView::ExpandTreeItem(TJOVDLDataTreeItem *AItem)
     for (int i = 0; i < Count(); ++i)
         if (FList[std::size_t(i)]->Item == AItem && !FList[std::size_t(i)]->Open)
             ExpandItem(i);
+    // The levels of the rows that came in are on their way: their boxes show once they are there.
+    WatchLoading();
 }
 
 void TJOVTreeView::Prev()
@@ -602,24 +647,33 @@ void TJOVTreeView::ReadLevelAgain(TJOVDLDataTreeItem *ANode)
     params.SetInit(false);
     FQuery->DoImageTreeQuery(&params);
     // The node itself stays (only its children are read anew).
-    WhenLoaded([this, ANode, rowOf, below, open, marked, treeActive] {
+    WhenLoaded([this, ANode, rowOf, below] {
         const int at = rowOf(ANode);
         if (at < 0)
             return;
         TJOVTreeViewItem *row = FList[std::size_t(at)].get();
-        // The row, still open, shows the new children; then the rows open before open again, a
-        // parent before its children.
+        // The row, still open, shows the new children.
         if (row->Open && !below(at, at + 1)) {
             row->Open = false;
             ExpandItem(at);
         }
-        for (const auto &copy : open)
-            for (int i = at + 1; below(at, i); ++i)
+    });
+    // Then the rows open before open again, a parent before its children: each once the levels
+    // its parent's opening asked for have arrived.
+    for (const auto &copy : open)
+        WhenLoaded([this, ANode, rowOf, below, copy] {
+            const int at = rowOf(ANode);
+            for (int i = at + 1; at >= 0 && below(at, i); ++i)
                 if (!FList[std::size_t(i)]->Open &&
                     SameNode(FList[std::size_t(i)]->Item, copy.get())) {
                     ExpandItem(i);
                     break;
                 }
+        });
+    WhenLoaded([this, ANode, rowOf, below, marked, treeActive] {
+        const int at = rowOf(ANode);
+        if (at < 0)
+            return;
         if (marked && !Valid(FAktivItem))
             for (int i = at + 1; below(at, i); ++i) {
                 TJOVDLDataTreeItem *node = FList[std::size_t(i)]->Item;
@@ -821,10 +875,8 @@ void TJOVTreeView::ScrollToAktivItem()
     const int top = FAktivItem * kItemHeight + 2;
     const int bottom = top + kItemHeight;
     int pos = FPosition;
-    if (top < pos)
-        pos = top - 2;
-    else if (bottom > pos + FImage->Height())
-        pos = bottom - FImage->Height();
+    if (top < pos || bottom > pos + FImage->Height())
+        pos = top - (FImage->Height() - kItemHeight) / 2;
     pos = std::clamp(pos, 0, std::max(0, FScrollbar->Max() - FScrollbar->PageSize() + 1));
     if (pos == FPosition)
         return;

@@ -184,8 +184,8 @@ private:
     void SelectItemIntern(int AIndex);
     void TreeChanceAktivItem(int AIndex);
     void UpdateScrollbar();
-    // Scrolls just far enough that the active row shows whole (a row marked from outside may lie
-    // outside the shown part).
+    // A row marked from outside that lies outside the shown part is brought to the middle of it,
+    // so that the rows around it (its neighbours, its sub-folders) show too.
     void ScrollToAktivItem();
     void DoOnScrollbarChange(TObject *Sender);
     void BuildBitmap();
@@ -203,6 +203,9 @@ private:
     // the levels read (or read once more) on the way so far, and the answer to give.
     struct TFolderWalk;
     void SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk);
+    // A walk that stopped at a level that did not answer goes on (a level came late), while the
+    // tree's active node is still the one it left.
+    void ResumeParkedWalk();
     // Reads the node's level once more: the rows open before stay open, and the marked row keeps
     // its mark (and the tree its active node, without asking for its list) while its folder is
     // still there.
@@ -218,6 +221,12 @@ private:
     void WatchLoading();
     // A node of the tree is being freed: its rows and the rows below them go.
     void DoOnItemFreed(const TJOVDLDataTreeItem *AItem);
+    // A level that did not answer in time has come: a row opened meanwhile opens, and a walk to
+    // a folder that stopped there goes on.
+    void DoOnLateLevel(TJOVDLDataTreeItem *ANode);
+    // The node, asked to open, has no children because its folder does not answer: it opens
+    // when they come.
+    void WantOpenWhenItAnswers(TJOVDLDataTreeItem *ANode);
     // After nodes went: an open row whose node got new children shows them again, one whose node
     // has none left is closed; then a repaint.
     void AfterItemsFreed();
@@ -249,6 +258,11 @@ private:
     bool FWatching = false;
     bool FFreedPending = false;
     TJOVDLDataTree *FListenedTree = nullptr; // not owned: the tree whose freed nodes are heard
+    std::vector<const TJOVDLDataTreeItem *> FWantOpen; // not owned: rows to open when they answer
+    // A walk to a folder that stopped at a level that did not answer, and the tree's active node
+    // then (not owned): it goes on when a late level comes while that node is still active.
+    std::shared_ptr<TFolderWalk> FParkedWalk;
+    const TJOVDLDataTreeItem *FParkedMark = nullptr;
 };
 
 // True when AFolder names APath itself or one of its ancestor folders, compared by whole path

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 const char *const kModul = "Mureth.bpl";
@@ -119,9 +121,14 @@ struct TJOVTreeView::TFolderWalk
     QSet<QString> Read;
     std::function<void(bool)> Done;
     bool Listed = false; // the caller asked for the folder's list already
+    // The caller heard that the folder was not found (a walk that goes on once a level that did
+    // not answer comes tells that only once, and later only that it was found).
+    bool ToldNotFound = false;
 
-    void Finish(bool AFound) const
+    void Finish(bool AFound)
     {
+        if (!AFound && std::exchange(ToldNotFound, true))
+            return;
         if (Done)
             Done(AFound);
     }
@@ -163,6 +170,8 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
     }
     const QString wanted = QDir::cleanPath(AWalk->Path);
     TJOVDLDataTreeItem *node = tree->RootNode();
+    // Levels asked for on the way come later: the walk starts again once they are there.
+    bool asked = false;
     while (node) {
         TJOVDLDataTreeItemFile *folder = nullptr;
         TJOVDLDataTreeItem *candidate = nullptr;
@@ -181,8 +190,10 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
             }
             // Whole path components, so that "/home/a/" does not lead to "/home/ab/".
             if (JOVPathOnTheWay(path, AWalk->Path) || child->ItemTyp() == tIFileRootWorkspace) {
-                if (child->ItemTyp() != tIFileRootWorkspace && child->Childs()->Count() == 0) {
+                if (child->ItemTyp() != tIFileRootWorkspace && child->Childs()->Count() == 0 &&
+                    !AWalk->Read.contains(LevelKey(child))) {
                     AWalk->Read.insert(LevelKey(child));
+                    asked = true;
                     TJOVDLQueryParamsTreeFile params;
                     params.SetNode(child);
                     params.SetInit(false);
@@ -208,6 +219,10 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
             AWalk->Finish(true);
             return;
         }
+        if (asked) {
+            WhenLoaded([this, AWalk] { SelectFolderPass(AWalk); });
+            return;
+        }
         if (!candidate) {
             // No folder of this level lies on the way: the level may have been read before the
             // folder was made. It is read once more, and the walk starts again.
@@ -218,12 +233,30 @@ void TJOVTreeView::SelectFolderPass(const std::shared_ptr<TFolderWalk> &AWalk)
                 WhenLoaded([this, AWalk] { SelectFolderPass(AWalk); });
                 return;
             }
+            // A level on the way that does not answer: the walk goes on when a late level comes,
+            // while the tree's active node is still the one it leaves.
+            const auto *files = dynamic_cast<const TJOVDLQueryFile *>(LevelSource());
+            const bool waits = files && files->ImageTreeLevelNotAnswering(node);
+            if (waits)
+                FParkedWalk = AWalk;
             AWalk->Finish(false);
+            if (waits && FParkedWalk == AWalk)
+                FParkedMark = tree->AktItem();
             return;
         }
         node = candidate;
     }
     AWalk->Finish(false);
+}
+
+void TJOVTreeView::ResumeParkedWalk()
+{
+    if (!FParkedWalk || !FTree || FTree->AktItem() != FParkedMark)
+        return;
+    std::shared_ptr<TFolderWalk> walk = std::exchange(FParkedWalk, nullptr);
+    // The levels on the way may be read once more each.
+    walk->Read.clear();
+    WhenLoaded([this, walk] { SelectFolderPass(walk); });
 }
 
 void TJOVTreeView::SelectDBItem(const QString &APath)

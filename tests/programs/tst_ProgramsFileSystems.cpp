@@ -374,3 +374,180 @@ TEST_F(Programs, ALoginToACatalogueOnAReadOnlyMediumSaysSo)
     CloseTellingBoxes(*program, window, boxes);
     ExpectEnded(*program, QStringLiteral("JOVSystem on a read-only catalogue"));
 }
+
+namespace {
+
+// A folder mounted through bindfs (FUSE) that the test stops as a share whose server went away
+// behaves: every look at it waits until the bindfs process goes on. The process goes on and the
+// folder is unmounted when the object goes, also after a failure (a stopped FUSE process left
+// behind would hang whatever looks at the machine's mounts later).
+class TStoppableMount
+{
+public:
+    TStoppableMount(const THome &AHome, const QString &ASource, const QString &APoint)
+        : FHome(AHome), FPoint(APoint)
+    {
+        QString out;
+        FMounted = AsRoot(FHome,
+                          QStringLiteral("bindfs -o allow_other \"%1\" \"%2\" && "
+                                         "pgrep -n -f \"^bindfs -o allow_other %1 %2\\$\"")
+                              .arg(ASource, APoint),
+                          &out);
+        FPid = out.trimmed().toLongLong();
+        FError = out;
+    }
+    ~TStoppableMount()
+    {
+        if (FPid > 0)
+            ::kill(pid_t(FPid), SIGCONT);
+        QString ignored;
+        if (FMounted)
+            AsRoot(FHome, QStringLiteral("fusermount -u \"%1\" || umount -l \"%1\"").arg(FPoint),
+                   &ignored);
+    }
+    bool Valid() const { return FMounted && FPid > 0; }
+    QString Error() const { return FError; }
+    bool Stop() const { return ::kill(pid_t(FPid), SIGSTOP) == 0; }
+    bool Go() const { return ::kill(pid_t(FPid), SIGCONT) == 0; }
+
+private:
+    const THome &FHome;
+    QString FPoint;
+    bool FMounted = false;
+    qint64 FPid = 0;
+    QString FError;
+};
+
+} // namespace
+
+// Two folders mounted through FUSE, one under another account's home and one under the user's
+// own, stop answering as a share does whose server went away. JOVSystem starts and shows its
+// window all the same, and a second start hands its folder over; with the shown folder on the
+// stopped mount, "Einfügen" leaves the window live (its menus open) and, once the mount answers,
+// pastes into that folder, once, although the user marked another folder meanwhile; while the
+// mount stays stopped, "Aktualisieren" tells once that the folder does not answer, by name; the
+// close ends while that look still hangs.
+TEST_F(Programs, AMountThatDoesNotAnswerNeverHoldsTheWindow)
+{
+    if (!FHome->Account().Dropped)
+        GTEST_SKIP() << "mounting through FUSE needs root";
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "/dev/fuse is not available here";
+    // The other account's home with its share, and the user's own.
+    const QString other = FFolder + QStringLiteral("/anderer");
+    QString out;
+    ASSERT_TRUE(AsRoot(*FHome,
+                       QStringLiteral("mkdir -p \"%1/quelle/Ablage\" \"%1/netz\" && "
+                                      "chown -R %2:%2 \"%1\" && chmod 755 \"%1\"")
+                           .arg(other)
+                           .arg(kOther),
+                       &out))
+        << out.toStdString();
+    const QString source = FHome->MakeFolder(QStringLiteral("quelle/Fotos"));
+    const QString point = FHome->MakeFolder(QStringLiteral("netz"));
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_FALSE(point.isEmpty());
+    const QString photos = MakePhotoFolder();
+    ASSERT_FALSE(photos.isEmpty());
+    TStoppableMount foreign(*FHome, other + QStringLiteral("/quelle"),
+                            other + QStringLiteral("/netz"));
+    ASSERT_TRUE(foreign.Valid()) << foreign.Error().toStdString();
+    TStoppableMount own(*FHome, FHome->Path() + QStringLiteral("/quelle"), point);
+    ASSERT_TRUE(own.Valid()) << own.Error().toStdString();
+    const QString shared = point + QStringLiteral("/Fotos");
+
+    // The start while the other account's share does not answer.
+    ASSERT_TRUE(foreign.Stop());
+    auto program = Make(QStringLiteral("JOVSystem"));
+    const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 600,
+                                        {photos + QStringLiteral("/berg.jpg")});
+    Screenshot(FName + QStringLiteral("_started"));
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Screenshot(), CentreOf(window)) > kPhotoColours; },
+                        20000, 250))
+        << "the photo does not show";
+    ASSERT_TRUE(CopyActivePhoto(*program, window));
+
+    // A second start hands over the folder on the user's own mount.
+    const QRect strip(ClientGeometry(window).left() + 320, ClientGeometry(window).bottom() - 260,
+                      600, 200);
+    const QImage before = Screenshot().copy(strip);
+    auto second = Make(QStringLiteral("JOVSystem"));
+    ASSERT_TRUE(second->Start({shared}));
+    EXPECT_TRUE(second->WaitForExit(kExitMs)) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return Screenshot().copy(strip) != before; }, 20000, 250))
+        << "the folder was not shown";
+    const QRect tree = FolderTreeOf(window);
+    TTreeMark shown;
+    ASSERT_TRUE(
+        WaitFor([&] { return (shown = TreeMarkOf(Screenshot(), tree)).Top >= 0; }, 20000, 250))
+        << "the tree marks no folder";
+
+    // Bildliste › Einfügen while the mount does not answer (right below Aktuelles Bild: the
+    // empty folder offers nothing to mark).
+    ASSERT_TRUE(own.Stop());
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+l"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    // The window is live: a right-click on the tree's first row (the user's own files, not on
+    // the mount) marks it and opens its menu.
+    ASSERT_TRUE(Click(QPoint(tree.left() + 60, tree.top() + 11), 3));
+    const quint64 menu = WaitForBox(*program, window, 10000);
+    Screenshot(FName + QStringLiteral("_menu_while_stopped"));
+    ASSERT_NE(menu, 0u) << "no menu while the paste waits for the mount";
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([&] { return !program->Windows().contains(menu); }, 10000));
+    EXPECT_EQ(QDir(source).entryList(QDir::Files), QStringList());
+
+    // A box of the program whose text holds AText (a hint over a cut tree row is no box); 0 when
+    // none came within ATimeoutMs.
+    auto boxWith = [&](const QString &AText, int ATimeoutMs) {
+        quint64 found = 0;
+        WaitFor(
+            [&] {
+                for (const quint64 w : program->Windows())
+                    if (w != window && BoxText(w).contains(AText))
+                        found = w;
+                return found != 0 || !program->Running();
+            },
+            ATimeoutMs, 250);
+        return found;
+    };
+
+    // The mount answers: the paste asks, then pastes into the folder it was given for.
+    ASSERT_TRUE(own.Go());
+    const quint64 question = boxWith(QStringLiteral("eingefügt werden?"), 20000);
+    Screenshot(FName + QStringLiteral("_question"));
+    ASSERT_NE(question, 0u) << "no question after the mount answered";
+    EXPECT_TRUE(BoxText(question).contains(shared)) << BoxText(question).toStdString();
+    ASSERT_TRUE(Confirm(*program, question));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ReadAll(source + QStringLiteral("/berg.jpg")) ==
+                   ReadAll(photos + QStringLiteral("/berg.jpg"));
+        },
+        20000, 250))
+        << "the photo did not land in the folder the paste was given for";
+    EXPECT_EQ(boxWith(QStringLiteral("eingefügt"), 2000), 0u) << "a second question or box";
+
+    // The folder on the mount shown again, the mount stopped: Baum › Aktualisieren tells once,
+    // by name, that the folder does not answer.
+    ASSERT_TRUE(Click(QPoint(shown.Left + 20, shown.Top + 8)));
+    ASSERT_TRUE(
+        WaitFor([&] { return TreeMarkOf(Screenshot(), tree).Top == shown.Top; }, 20000, 250));
+    ASSERT_TRUE(own.Stop());
+    ASSERT_TRUE(
+        ChooseFromMenu(*program, window, QStringLiteral("alt+b"), {QStringLiteral("Return")}));
+    const quint64 told = boxWith(QStringLiteral("antwortet nicht"), 60000);
+    Screenshot(FName + QStringLiteral("_not_answering"));
+    ASSERT_NE(told, 0u) << "the user was not told that the folder does not answer";
+    const QString text = BoxText(told);
+    EXPECT_TRUE(text.contains(QStringLiteral("„%1“ antwortet nicht").arg(shared)))
+        << text.toStdString();
+    ASSERT_TRUE(Confirm(*program, told));
+    EXPECT_EQ(boxWith(QStringLiteral("antwortet nicht"), 3000), 0u) << "told more than once";
+
+    // The close ends while the look at the folder still hangs.
+    CloseWithAltF4(*program, window, QStringLiteral("JOVSystem with a stopped mount"));
+}

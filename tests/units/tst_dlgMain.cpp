@@ -342,7 +342,8 @@ TEST_F(MainWindowTest, LaterStartHandsItsPhotoToTheWindow)
     EXPECT_EQ(RunLaterStart({QStringLiteral("-DBLOG"), photo}), 0);
     EXPECT_EQ(main.ShownFolder(), folder);
     EXPECT_TRUE(FErrors.isEmpty());
-    // The folder tree opened down to the folder and marks it.
+    // The folder tree opened down to the folder and marks it, once the levels on the way are read.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main.FileTree()->Loading(); }, 20000));
     const auto *node =
         dynamic_cast<const TJOVDLDataTreeItemFile *>(main.QueryFile()->DataTree()->AktItem());
     ASSERT_NE(node, nullptr);
@@ -452,6 +453,7 @@ TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsLevelIsMarkedAndTakesThePas
         // The folder shown, its photo copied.
         ASSERT_EQ(RunLaterStart({copied}), 0);
         ASSERT_EQ(ActivePhotoOnceListed(main, 1), copied);
+        ASSERT_TRUE(testenv::WaitUntil([&] { return !tree->Loading(); }, 20000));
         EXPECT_EQ(marked(), c.Reached ? shown : QString());
         ASSERT_TRUE(main.Command(QStringLiteral("AcSubImageAktivCopy"))->Execute());
 
@@ -461,7 +463,8 @@ TEST_F(MainWindowTest, AFolderMadeAfterTheTreeReadItsLevelIsMarkedAndTakesThePas
         EXPECT_EQ(main.StatusText(1), c.Folder);
         ASSERT_TRUE(testenv::WaitUntil(
             [&] {
-                return main.FindImage().isEmpty() && main.QueryFile()->DataList()->Count() == 1;
+                return main.FindImage().isEmpty() && main.QueryFile()->DataList()->Count() == 1 &&
+                       !tree->Loading();
             },
             20000));
         EXPECT_EQ(marked(), c.Reached ? c.Folder : QString());

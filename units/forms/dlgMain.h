@@ -38,7 +38,9 @@
 #include <memory>
 #include <vector>
 
+class QObject;
 class TAction;
+class TFileLooks;
 class TActionList;
 class TActionMainMenuBar;
 class TImageList;
@@ -90,6 +92,11 @@ public:
     // cannot be opened (missing, not a photo file: a folder entry that is no regular file, such
     // as a pipe or a device, is never read) is told in one error box with its names.
     void HandleParameters(const QStringList &AParams);
+    // As HandleParameters, once the names have been looked at on a thread of their own: the
+    // program's own arguments and those a later start hands over never hold the window on a
+    // mount that does not answer. Names that do not answer within the bound are told once, and
+    // nothing of them is opened.
+    void HandOverParameters(const QStringList &AParams);
     // Opens the command-line image: refused with an error box when the file is missing or not a
     // JPEG; otherwise its folder becomes the folder to show and the image the one to select. A
     // folder is shown without an image to select.
@@ -652,9 +659,21 @@ private:
     // chose), else, with no folder marked, of the folder shown. True when the list holds that
     // folder's photos whole; while it is still being read, the import is due once it is there.
     bool FolderImportReady();
-    // Why the folder the list shows cannot be listed now (gone, or closed to the user), as the
-    // user is told it; empty when it can be, or when no folder is shown.
-    QString ShownFolderFailure() const;
+    // Looks at AFolder on a thread of its own (can it be listed now?) and runs AThen on the main
+    // thread with the reason it cannot (gone, or closed to the user, as the user is told it;
+    // empty when it can be), once, when the answer comes within the bound. The window waits for
+    // the answer a moment only (a folder that answers acts at once) and stays live after it. A
+    // folder that does not answer within the bound is told once by name, after AToldAs (what the
+    // command did not do), and AThen never runs; while its look hangs, a further look at it is told
+    // so at once. An empty folder is answered at once.
+    void LookAtFolder(const QString &AFolder, const QString &AToldAs,
+                      std::function<void(const QString &AWhy)> AThen);
+    void TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs);
+    // Runs the import once the folder it works in has answered.
+    void RunImportInFolder(TFileItems AWhich);
+    std::unique_ptr<TFileLooks> FFolderLooks;
+    std::unique_ptr<QObject> FFolderLookTimers; // the context of the looks' bounds
+    QStringList FHangingFolders; // folders whose look outlasted its bound and has not come back
     // Lists the folder shown once more when it cannot be listed now or could not be last time.
     void ListBrokenFolderAgain();
     // Runs the folder import that waited for its folder's list.

@@ -15,6 +15,7 @@
 #include "cJOVDLQueryDB.h"
 #include "cJOVDLQueryFile.h"
 #include "claDialogs.h"
+#include "claFileLook.h"
 #include "claJOVFilmstreifen.h"
 #include "claJOVImage.h"
 #include "claJOVLanguage.h"
@@ -29,12 +30,20 @@
 #include "uImageCommandItem.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
 const QLatin1String kModul("JOVSystem.exe");
+// How long a command waits for a folder to answer before the user is told that it does not.
+constexpr int kFolderAnswerBoundMs = 10000;
+// How long the window waits for the answer before it goes on and takes the answer when it comes: a
+// folder that answers acts at once, as it always did; one that does not answer holds the window
+// no longer than this.
+constexpr int kFolderQuickAnswerMs = 500;
 
 // The entries of the image submenus, alike for the active image and the marked ones; nullptr
 // stands for a separator.
@@ -95,11 +104,29 @@ void TfrmMain::RunImport(TFileItems AWhich)
     // The photos lie in the folder the list shows. It is looked at now, not as it was when it was
     // listed: gone or closed to the user since, it has nothing to import, and the user learns why
     // before anything is asked.
-    if (const QString why = ShownFolderFailure(); !why.isEmpty()) {
-        FFolderImportDue.clear();
-        ShowErrorText(QStringLiteral("Es wurde nichts importiert: ") + why);
-        return;
-    }
+    const QString folder = ShownFolder();
+    const QString told = QStringLiteral("Es wurde nichts importiert: ");
+    LookAtFolder(folder, told, [this, AWhich, folder, told](const QString &AWhy) {
+        if (!AWhy.isEmpty()) {
+            FFolderImportDue.clear();
+            ShowErrorText(told + AWhy);
+            return;
+        }
+        // The user chose another folder or the catalogue while the folder was looked at: the
+        // photos the command was given for are no longer at hand.
+        if (FCurrent != FQueryFile || ShownFolder() != folder) {
+            ShowErrorText(told + QStringLiteral("Während auf den Ordner „%1“ gewartet wurde, "
+                                                "wurde ein anderer Ordner oder der Katalog "
+                                                "gewählt.")
+                                     .arg(FileNameShown(folder)));
+            return;
+        }
+        RunImportInFolder(AWhich);
+    });
+}
+
+void TfrmMain::RunImportInFolder(TFileItems AWhich)
+{
     TJOVDLDataList *list = FCurrent->DataList();
     if (AWhich == TFileItems::All && !FolderImportReady())
         return;
@@ -113,13 +140,88 @@ void TfrmMain::RunImport(TFileItems AWhich)
                     [this](TObject *Sender) { TaskDoneAddImage(Sender); });
 }
 
-QString TfrmMain::ShownFolderFailure() const
+void TfrmMain::LookAtFolder(const QString &AFolder, const QString &AToldAs,
+                            std::function<void(const QString &AWhy)> AThen)
 {
-    const QString folder = ShownFolder();
-    if (folder.isEmpty())
-        return QString();
-    const int error = TJOVDLQueryFile::FolderListError(folder);
-    return error == 0 ? QString() : TJOVDLQueryFile::FolderFailureText(folder, error);
+    if (AFolder.isEmpty()) {
+        AThen(QString());
+        return;
+    }
+    // A second look at a folder that hangs would hang beside the first.
+    if (FHangingFolders.contains(AFolder)) {
+        TellFolderNotAnswering(AFolder, AToldAs);
+        return;
+    }
+    // Either the answer or the bound comes first; the other then does nothing.
+    auto settled = std::make_shared<bool>(false);
+    FFolderLooks->Start<int>(
+        [AFolder] { return TJOVDLQueryFile::FolderListError(AFolder); },
+        [this, AFolder, settled, then = std::move(AThen)](int &AErrno) {
+            FHangingFolders.removeAll(AFolder);
+            if (std::exchange(*settled, true))
+                return;
+            TraceGuard(kModul, QStringLiteral("TfrmMain.LookAtFolder"), [&] {
+                then(AErrno == 0 ? QString() : TJOVDLQueryFile::FolderFailureText(AFolder, AErrno));
+            });
+        },
+        kFolderQuickAnswerMs);
+    if (*settled)
+        return;
+    QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(),
+                       [this, AFolder, AToldAs, settled] {
+                           if (std::exchange(*settled, true))
+                               return;
+                           if (!FHangingFolders.contains(AFolder))
+                               FHangingFolders << AFolder;
+                           TellFolderNotAnswering(AFolder, AToldAs);
+                       });
+}
+
+void TfrmMain::HandOverParameters(const QStringList &AParams)
+{
+    QStringList names;
+    for (const QString &param : AParams)
+        if (!param.isEmpty() && !param.startsWith(QLatin1Char('-')))
+            names << param;
+    if (names.isEmpty()) {
+        HandleParameters(AParams);
+        return;
+    }
+    // Once every name has answered, HandleParameters looks at them again at once.
+    auto settled = std::make_shared<bool>(false);
+    FFolderLooks->Start<int>(
+        [names] {
+            for (const QString &name : names)
+                PathKind(name);
+            return 0;
+        },
+        [this, AParams, settled](int &) {
+            if (!std::exchange(*settled, true))
+                HandleParameters(AParams);
+        },
+        kFolderQuickAnswerMs);
+    if (*settled)
+        return;
+    QTimer::singleShot(kFolderAnswerBoundMs, FFolderLookTimers.get(), [this, names, settled] {
+        if (std::exchange(*settled, true))
+            return;
+        QStringList shown;
+        for (const QString &name : names)
+            shown << QStringLiteral("„%1“").arg(FileNameShown(name));
+        ShowErrorText(QStringLiteral("Nicht geöffnet: %1. Das Laufwerk oder die Freigabe, auf "
+                                     "der es liegt, antwortet nicht. Bitte später noch einmal "
+                                     "versuchen.")
+                          .arg(shown.join(QStringLiteral(", "))));
+    });
+}
+
+void TfrmMain::TellFolderNotAnswering(const QString &AFolder, const QString &AToldAs)
+{
+    ShowErrorText(AToldAs +
+                  QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die "
+                                 "Freigabe, auf der er liegt, reagiert nicht. Bitte später noch "
+                                 "einmal versuchen.")
+                      .arg(FileNameShown(ExcludeTrailingPathDelimiter(AFolder))));
 }
 
 namespace {
@@ -288,13 +390,19 @@ void TfrmMain::AcPasteExecute()
             return;
         }
         // Looked at now: the folder may have gone or been closed to the user since it was listed.
-        if (const QString why = ShownFolderFailure(); !why.isEmpty()) {
-            ShowErrorText(QStringLiteral("Es wurde nichts eingefügt: ") + why);
-            return;
-        }
-        TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
-        if (commands.Paste(folder, [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
-            RefreshAfterFileCommand();
+        // The photos go into the folder the command was given for, whatever is shown by then.
+        const QString told = QStringLiteral("Es wurde nichts eingefügt: ");
+        LookAtFolder(folder, told, [this, folder, told](const QString &AWhy) {
+            if (!AWhy.isEmpty()) {
+                ShowErrorText(told + AWhy);
+                return;
+            }
+            if (FQueryFile->CopyPasteCount() <= 0)
+                return;
+            TJOVFileCommands commands(FQueryFile, FWorker, FLanguage);
+            if (commands.Paste(folder, [this](TObject *Sender) { TaskDonePasteImage(Sender); }) > 0)
+                RefreshAfterFileCommand();
+        });
     });
 }
 

@@ -466,9 +466,19 @@ void TfrmMain::ListBrokenFolderAgain()
     // afresh; one that is back shows its photos. A folder that lists as before keeps its list.
     if (FCurrent != FQueryFile || ShownFolder().isEmpty())
         return;
-    if (FQueryFile->ListedFolderError().isEmpty() && ShownFolderFailure().isEmpty())
+    const QString folder = FQueryFile->ListedFolder();
+    auto listAgain = [this, folder] {
+        TJOVDLQueryParamsImageListFile params;
+        params.SetPath(folder);
+        FQueryFile->DoImageListQuery(&params);
+    };
+    if (!FQueryFile->ListedFolderError().isEmpty()) {
+        listAgain();
         return;
-    TJOVDLQueryParamsImageListFile params;
-    params.SetPath(FQueryFile->ListedFolder());
-    FQueryFile->DoImageListQuery(&params);
+    }
+    // Looked at on a thread: the folder may lie on a mount that does not answer.
+    LookAtFolder(folder, QString(), [this, folder, listAgain](const QString &AWhy) {
+        if (!AWhy.isEmpty() && FCurrent == FQueryFile && ShownFolder() == folder)
+            listAgain();
+    });
 }

@@ -111,7 +111,7 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
     window = &main;
     logo->Close();
     if (TRunOnce *guard = GlobalRunOnce())
-        guard->Listen([&main](const QStringList &a) { main.HandleParameters(a); });
+        guard->Listen([&main](const QStringList &a) { main.HandOverParameters(a); });
     startmarks::Mark("show");
     if (QScreen *screen = app.primaryScreen())
         main.ShowMaximizedAtWidth(screen->availableGeometry().width());
@@ -124,7 +124,8 @@ int RunMainWindow(TApplication &app, const QStringList &args, TJOVOptionen *opti
         TDialogs::MessageDlg(guard->HandOverProblem(), TMsgDlgType::mtWarning, mbOK);
     // The own arguments once the window is there: a box about files that cannot be opened stands
     // over the window it belongs to.
-    HandleCommandLineParameters(args, [&main](const QStringList &a) { main.HandleParameters(a); });
+    HandleCommandLineParameters(args,
+                                [&main](const QStringList &a) { main.HandOverParameters(a); });
     const int result = TApplication::Run();
     closing.emplace(QStringLiteral("Beim Beenden wurde nicht alles gespeichert:"));
     window = nullptr;

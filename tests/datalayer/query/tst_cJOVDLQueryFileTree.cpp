@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -259,4 +261,130 @@ TEST(FolderTree, TreeRequestChecks)
     EXPECT_EQ(query.DoImageTreeQuery(&none), 0);
     EXPECT_EQ(before, 3);
     EXPECT_EQ(query.DataTree()->RootNode()->Childs()->Count(), 0);
+}
+
+namespace {
+
+// A folder query on the test's own home and mount table, its three top nodes built.
+struct TTreeFixture
+{
+    explicit TTreeFixture(const char *AHome, bool ASuspended = true)
+        : Home(testenv::TempFolder() + AHome + "/"), Query(&Options, ASuspended)
+    {
+        QDir().mkpath(Home + "Bilder/2023");
+        QDir().mkpath(Home + "Bilder/2024");
+        qputenv("HOME", QFile::encodeName(ExcludeTrailingPathDelimiter(Home)));
+        Options.SetLangEigeneDateien("Eigene Dateien");
+        Options.SetLangArbeitsplatz("Arbeitsplatz");
+        Options.SetLangNetzwerkumgebnung("Netzwerk");
+        Query.TreeLoader()->SetMountSources(FakeSystem());
+        if (ASuspended)
+            Query.TreeLoader()->SetLooksStepped();
+        Query.AddLateLevelListener([this](TJOVDLDataTreeItem *ANode) {
+            Late << ANode->Caption();
+            return true;
+        });
+    }
+    int Init()
+    {
+        TJOVDLQueryParamsTreeFile init;
+        init.SetNode(Query.DataTree()->RootNode());
+        init.SetInit(true);
+        return Query.DoImageTreeQuery(&init);
+    }
+    int Level(TJOVDLDataTreeItem *ANode)
+    {
+        TJOVDLQueryParamsTreeFile level;
+        level.SetNode(ANode);
+        return Query.DoImageTreeQuery(&level);
+    }
+    TJOVDLDataTreeItem *Top(int AIndex) const
+    {
+        return Query.DataTree()->RootNode()->Childs()->Get(AIndex);
+    }
+
+    QString Home;
+    TJOVDLOptionen Options;
+    TJOVDLQueryFile Query;
+    QStringList Late; // captions of the nodes whose level came late, in order
+};
+
+} // namespace
+
+// A level that does not come within its bound no longer holds whoever waits for the tree: the
+// node is marked as not answering, and once the level comes it is filed and told, once.
+TEST(FolderTreeLooks, ALevelThatComesLateIsFiledAndTold)
+{
+    TTreeFixture f("late");
+    f.Query.TreeLoader()->SetAnswerBoundMs(0);
+    bool waited = false;
+    ASSERT_EQ(f.Init(), 0);
+    f.Query.AfterImageTreeQuery([&] { waited = true; });
+    EXPECT_TRUE(waited) << "the levels that did not answer still held the tree";
+    EXPECT_FALSE(f.Query.ImageTreeQueryPending());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(f.Query.ImageTreeLevelNotAnswering(f.Top(i)));
+        EXPECT_EQ(f.Top(i)->Childs()->Count(), 0);
+    }
+    // The own files' folder asked for again while its look hangs: no second look.
+    ASSERT_EQ(f.Level(f.Top(0)), 0);
+    EXPECT_EQ(f.Query.TreeLoader()->RunCycle(), 3);
+    EXPECT_EQ(f.Late, (QStringList{"Eigene Dateien", "Arbeitsplatz", "Netzwerk"}));
+    EXPECT_EQ(f.Top(0)->Childs()->Count(), 1);
+    EXPECT_EQ(f.Top(1)->Childs()->Count(), 7);
+    EXPECT_EQ(f.Top(2)->Childs()->Count(), 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(f.Query.ImageTreeLevelNotAnswering(f.Top(i)));
+    EXPECT_EQ(f.Query.TreeLoader()->LooksRunning(), 0);
+}
+
+// A level in time is not told as late; a node asked for again takes only the newest answer, and a
+// level whose node went meanwhile goes nowhere.
+TEST(FolderTreeLooks, OnlyTheNewestAnswerOfALiveNodeIsFiled)
+{
+    TTreeFixture f("stale");
+    ASSERT_EQ(f.Init(), 0);
+    f.Query.TreeLoader()->RunCycle();
+    EXPECT_TRUE(f.Late.isEmpty());
+    TJOVDLDataTreeItem *bilder = f.Top(0)->FindChild(tIFileDir, "Bilder");
+    ASSERT_NE(bilder, nullptr);
+    ASSERT_EQ(f.Level(bilder), 0);
+    ASSERT_EQ(f.Level(bilder), 0);
+    // The older look reads a folder that is gone by the time the newer one reads.
+    ASSERT_TRUE(QDir().mkpath(f.Home + "Bilder/alt"));
+    EXPECT_EQ(f.Query.TreeLoader()->RunCycle(1), 1);
+    EXPECT_EQ(bilder->Childs()->Count(), 0) << "the older answer was filed";
+    EXPECT_TRUE(f.Query.ImageTreeQueryPending());
+    ASSERT_TRUE(QDir(f.Home + "Bilder/alt").removeRecursively());
+    EXPECT_EQ(f.Query.TreeLoader()->RunCycle(1), 1);
+    EXPECT_EQ(bilder->Childs()->Count(), 2);
+    EXPECT_FALSE(f.Query.ImageTreeQueryPending());
+
+    // The tree read anew while a level is on its way: the old node is gone, its answer with it.
+    ASSERT_EQ(f.Level(bilder), 0);
+    ASSERT_EQ(f.Init(), 0);
+    EXPECT_EQ(f.Query.TreeLoader()->RunCycle(), 4);
+    EXPECT_EQ(f.Top(0)->Childs()->Count(), 1);
+    EXPECT_FALSE(f.Query.ImageTreeQueryPending());
+    EXPECT_TRUE(f.Late.isEmpty());
+}
+
+// The looks on threads of their own: the levels come through the main thread's queue, and the
+// query goes while looks are still on their way without waiting for them.
+TEST(FolderTreeLooks, LevelsComeFromThreads)
+{
+    for (const bool goEarly : {false, true}) {
+        SCOPED_TRACE(goEarly);
+        auto f = std::make_unique<TTreeFixture>(goEarly ? "threads2" : "threads", false);
+        ASSERT_EQ(f->Init(), 0);
+        if (goEarly) {
+            f.reset();
+            continue;
+        }
+        bool done = false;
+        f->Query.AfterImageTreeQuery([&] { done = true; });
+        ASSERT_TRUE(testenv::WaitUntil([&] { return done; }, 20000));
+        EXPECT_EQ(f->Top(0)->Childs()->Count(), 1);
+        EXPECT_EQ(f->Top(1)->Childs()->Count(), 7);
+    }
 }

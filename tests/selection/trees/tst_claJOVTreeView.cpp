@@ -426,6 +426,38 @@ TEST_F(FolderTreeView, AFolderMadeAfterItsLevelWasReadIsFoundAndMarked)
     testscreens::Save(view.get(), "TJOVTreeView_new_folder");
 }
 
+// Folders that do not answer (a mount whose server went away) hold no step of the tree: a row
+// opened meanwhile opens when its folder's level comes, and a walk to a folder below it goes on
+// then and marks the folder.
+TEST_F(FolderTreeView, LevelsThatComeLateOpenTheirRowAndTheWayToTheFolder)
+{
+    query->TreeLoader()->SetLooksStepped();
+    query->TreeLoader()->SetAnswerBoundMs(0);
+    ASSERT_TRUE(QDir().mkpath(home + "Urlaub/Tief/Tiefer"));
+    view->Expand(0);
+    const int bilder = RowOf("Bilder");
+    ASSERT_GE(bilder, 1);
+    view->Expand(bilder);
+    EXPECT_FALSE(view->Loading()) << "a folder that does not answer held the tree";
+    EXPECT_FALSE(view->GetItem(bilder)->Open);
+    EXPECT_EQ(RowOf("2023"), -1);
+
+    std::vector<bool> answers;
+    view->SelectFolder(home + "Urlaub/Tief/Tiefer/",
+                       [&](bool AFound) { answers.push_back(AFound); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(view->Loading());
+
+    // The folders answer, level after level.
+    while (query->TreeLoader()->RunCycle() > 0) {
+    }
+    EXPECT_TRUE(view->GetItem(RowOf("Bilder"))->Open);
+    EXPECT_EQ(RowOf("2023"), RowOf("Bilder") + 1);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ActivePath(), home + "Urlaub/Tief/Tiefer/");
+    testscreens::Save(view.get(), "TJOVTreeView_late_levels");
+}
+
 namespace {
 
 TJOVDLDataTreeItemDB *AddNode(TJOVDLDataTreeItem *parent, TJOVDLDataTreeItemTyp kind, int id,
