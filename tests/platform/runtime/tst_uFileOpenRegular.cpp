@@ -15,6 +15,7 @@
 #include "uFiles.h"
 
 #include "testenv.h"
+#include "waitbound.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,35 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-// While it lives, a call that blocks longer than the bound is interrupted (EINTR) instead of
-// waiting for ever.
-class TWaitBound
-{
-public:
-    TWaitBound()
-    {
-        struct sigaction act
-        {
-        };
-        act.sa_handler = [](int) {};
-        act.sa_flags = 0; // no restart: the blocked call returns
-        ::sigaction(SIGALRM, &act, &FOld);
-        ::alarm(20);
-    }
-    ~TWaitBound()
-    {
-        ::alarm(0);
-        ::sigaction(SIGALRM, &FOld, nullptr);
-    }
-    TWaitBound(const TWaitBound &) = delete;
-    TWaitBound &operator=(const TWaitBound &) = delete;
-
-private:
-    struct sigaction FOld
-    {
-    };
-};
 
 QByteArray N(const QString &APath)
 {
