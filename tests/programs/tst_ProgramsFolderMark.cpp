@@ -378,12 +378,15 @@ TEST_F(Programs, JOVSystemTellsAFolderThatWentWhileShownAtEachCommand)
         ASSERT_TRUE(later->Start({c.Folder + QLatin1Char('/') + c.Photo}));
         EXPECT_TRUE(later->WaitForExit(kExitMs)) << "the later start did not end";
         // The tree may reach the folder by more than one way (the home lies below /tmp): the
-        // row is known by the mark leaving the row marked before.
+        // row is known by the mark leaving the row marked before. A row marked out of view comes
+        // to the tree's middle, where the one before may have stood too: then its caption's
+        // width tells it.
         TTreeMark marked;
         ASSERT_TRUE(WaitFor(
             [&] {
                 marked = TreeMarkOf(Screenshot(), tree);
-                return marked.Top >= 0 && marked.Top != before.Top;
+                return marked.Top >= 0 &&
+                       (marked.Top != before.Top || marked.TextRight != before.TextRight);
             },
             20000, 250))
             << "the handed-over folder is not marked";

@@ -36,14 +36,28 @@
 
 namespace filestest {
 
-// Camera photo number AWhich copied into AFolder under AName; its full name.
+// The camera photos of the test data, then the progressive ones: enough photos of distinct
+// pixels (the catalogue takes a picture once) for the largest folder a case makes; full names.
+inline QStringList CameraPhotos()
+{
+    QStringList all;
+    for (const QString sub :
+         {QStringLiteral("/jpeg/camera"), QStringLiteral("/jpeg/progressive")}) {
+        const QDir source(testenv::TestDataFolder() + sub);
+        for (const QString &name :
+             source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+            all << source.filePath(name);
+    }
+    return all;
+}
+
+// Photo number AWhich of CameraPhotos copied into AFolder under AName; its full name.
 inline QString Photo(const QString &AFolder, const QString &AName, int AWhich)
 {
-    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
-    const QStringList photos = source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList photos = CameraPhotos();
     EXPECT_GT(photos.size(), AWhich);
     QDir().mkpath(AFolder);
-    QFile::copy(source.filePath(photos.value(AWhich)), AFolder + AName);
+    QFile::copy(photos.value(AWhich), AFolder + AName);
     return AFolder + AName;
 }
 
@@ -160,13 +174,12 @@ inline QAction *EntryOf(QMenu *AMenu, const QString &ACaption)
 
 // ---- the folder tree
 
-// Camera photo number AWhich written as AName into the folder of those bytes (a name that is not
-// UTF-8 included); false when it could not be.
+// Photo number AWhich of CameraPhotos written as AName into the folder of those bytes (a name
+// that is not UTF-8 included); false when it could not be.
 inline bool RawPhoto(const QByteArray &AFolder, const QByteArray &AName, int AWhich)
 {
-    const QDir source(testenv::TestDataFolder() + QStringLiteral("/jpeg/camera"));
-    const QStringList photos = source.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    return rawnames::Write(AFolder, AName, Read(source.filePath(photos.value(AWhich))));
+    const QStringList photos = CameraPhotos();
+    return AWhich < photos.size() && rawnames::Write(AFolder, AName, Read(photos.value(AWhich)));
 }
 
 // The folder tree read again from a mount table whose only volume is AVolume: every folder below

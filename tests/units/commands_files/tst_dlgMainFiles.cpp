@@ -171,10 +171,16 @@ TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
     FQuestions.Expect({mrYes, mrYes});
     main->Command(QStringLiteral("AcListPaste"))->Execute();
     ASSERT_EQ(FQuestions.Texts.size(), 2);
-    EXPECT_EQ(FQuestions.Texts[1],
-              QStringLiteral("Die Datei „b.jpg“ gibt es in „%1“ schon und wird nicht "
-                             "überschrieben. Ohne diese Datei weitermachen?")
-                  .arg(target));
+    // The question names both files' sizes, so that an empty leftover is seen for what it is.
+    EXPECT_TRUE(FQuestions.Texts[1].startsWith(
+        QStringLiteral("Die Datei „b.jpg“ gibt es in „%1“ schon und wird nicht "
+                       "überschrieben. Ohne diese Datei weitermachen?\n\nIm Zielordner: ")
+            .arg(target)))
+        << FQuestions.Texts[1].toStdString();
+    EXPECT_TRUE(FQuestions.Texts[1].contains(QStringLiteral(" Byte, geändert am ")))
+        << FQuestions.Texts[1].toStdString();
+    EXPECT_TRUE(FQuestions.Texts[1].contains(QStringLiteral("\nEingefügt würde: ")))
+        << FQuestions.Texts[1].toStdString();
     ASSERT_TRUE(WaitDone(*main, doneAtStart + 1));
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_EQ(Read(target + QStringLiteral("a.jpg")), aBytes);

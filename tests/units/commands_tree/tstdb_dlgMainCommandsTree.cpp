@@ -666,6 +666,8 @@ TEST_P(TreeCommands, RefreshKeepsOpenAndActiveNodes)
     // The folder tree: the active folder stays active.
     main->ShowTreeSheet(false);
     TJOVTreeView *folders = main->FileTree();
+    // The folder tree's levels are read on threads: the rows are whole once none is on its way.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !folders->Loading(); }, 20000));
     ASSERT_GE(folders->AktivItem(), 0);
     const QString folder = folders->GetItem(folders->AktivItem())->Item->Caption();
     // The rows by the folders they lead to. Tests running beside this one make and remove
@@ -685,6 +687,7 @@ TEST_P(TreeCommands, RefreshKeepsOpenAndActiveNodes)
     const QStringList before = paths();
     const QString active = before.value(folders->AktivItem());
     Run(*main, "AcTreeRefresh");
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !folders->Loading(); }, 20000));
     ASSERT_GE(folders->AktivItem(), 0);
     EXPECT_EQ(folders->GetItem(folders->AktivItem())->Item->Caption(), folder);
     const QStringList after = paths();
