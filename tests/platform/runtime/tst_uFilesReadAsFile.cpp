@@ -8,6 +8,7 @@
 
 #include "uFiles.h"
 
+#include "socketfile.h"
 #include "testenv.h"
 #include "waitbound.h"
 
@@ -114,18 +115,7 @@ std::vector<TKind> Kinds()
          [](const QString &A) { ASSERT_EQ(::mkfifo(N(A).constData(), 0666), 0); },
          "An Stelle der Datei steht eine benannte Pipe (FIFO); sie wird weder gelesen noch "
          "beschrieben"},
-        {"a socket",
-         [](const QString &A) {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             ASSERT_GE(fd, 0);
-             sockaddr_un addr{};
-             addr.sun_family = AF_UNIX;
-             const QByteArray path = N(A);
-             ASSERT_LT(size_t(path.size()), sizeof(addr.sun_path));
-             std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
-             ::close(fd);
-         },
+        {"a socket", [](const QString &A) { MakeSocketAt(N(A)); },
          "An Stelle der Datei steht ein Socket; sie wird weder gelesen noch beschrieben"},
         {"a folder", [](const QString &A) { ASSERT_TRUE(QDir().mkpath(A)); },
          "An Stelle der Datei steht ein Ordner; sie wird weder gelesen noch beschrieben"},
