@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -72,9 +74,10 @@ constexpr int kPaintedColours = 8;
 // least four times those of the empty program surface.
 constexpr int kPhotoColours = 200;
 
-// Copies of each large camera photo in the folder that is imported: enough that the import still
-// runs when the user closes the program.
-constexpr int kImportCopies = 3;
+// Copies of each large camera photo in the folder that is imported, each turned or mirrored its own
+// way (at most 8): enough that the import still runs when the user closes the program. The
+// catalogue takes a picture once, so copies of equal pixels would be refused at once.
+constexpr int kImportCopies = 8;
 
 // The screen, the window manager and the account, shared by every case; each case has its own
 // home folder.
@@ -544,6 +547,51 @@ protected:
         Screenshot(FName + QStringLiteral("_connected"));
         EXPECT_TRUE(closed) << "the login did not end (a box or the dialog is still open)";
         return closed;
+    }
+
+    // Fills folder with kImportCopies copies of each large camera photo, named bild_COPY_NN.jpg;
+    // every copy is turned or mirrored without loss (jpegtran) its own way, so no two files show
+    // the same pixels. Returns each file's size by name; empty when a copy failed.
+    QMap<QString, qint64> FillImportFolder(const QString &folder) const
+    {
+        static const QList<QStringList> turns = {
+            {},
+            {QStringLiteral("-flip"), QStringLiteral("horizontal")},
+            {QStringLiteral("-flip"), QStringLiteral("vertical")},
+            {QStringLiteral("-rotate"), QStringLiteral("180")},
+            {QStringLiteral("-rotate"), QStringLiteral("90")},
+            {QStringLiteral("-rotate"), QStringLiteral("270")},
+            {QStringLiteral("-transpose")},
+            {QStringLiteral("-transverse")}};
+        static_assert(kImportCopies <= 8);
+        QMap<QString, qint64> sizes;
+        const QStringList large =
+            QDir(TestData(QStringLiteral("large")))
+                .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+        QTemporaryDir turned;
+        if (large.isEmpty() || !turned.isValid())
+            return {};
+        for (int copy = 0; copy < kImportCopies; ++copy)
+            for (int i = 0; i < large.size(); ++i) {
+                const QString name =
+                    QStringLiteral("bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'));
+                QString source = TestData(QStringLiteral("large/") + large[i]);
+                if (copy > 0) {
+                    const QString made = turned.filePath(name);
+                    const QStringList args =
+                        QStringList{QStringLiteral("-copy"), QStringLiteral("all")} + turns[copy] +
+                        QStringList{QStringLiteral("-outfile"), made, source};
+                    if (desk::Run(QStandardPaths::findExecutable(QStringLiteral("jpegtran")), args,
+                                  QProcessEnvironment::systemEnvironment(), nullptr, 60000) != 0)
+                        return {};
+                    source = made;
+                }
+                const QString target = folder + QLatin1Char('/') + name;
+                if (!FHome->CopyIn(source, target))
+                    return {};
+                sizes[name] = QFileInfo(target).size();
+            }
+        return sizes;
     }
 
     // Another window of the program than the main window (a box or a dialog); 0 when none

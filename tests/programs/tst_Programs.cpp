@@ -459,18 +459,8 @@ TEST_F(Programs, JOVSystemClosedDuringAnImportLeavesWholeImages)
 {
     const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
     ASSERT_FALSE(photos.isEmpty());
-    const QStringList large = QDir(TestData(QStringLiteral("large")))
-                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(large.isEmpty());
-    QMap<QString, qint64> sizes; // file name -> bytes
-    for (int copy = 0; copy < kImportCopies; ++copy)
-        for (int i = 0; i < large.size(); ++i) {
-            const QString name =
-                QStringLiteral("bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'));
-            ASSERT_TRUE(FHome->CopyIn(TestData(QStringLiteral("large/") + large[i]),
-                                      photos + QLatin1Char('/') + name));
-            sizes[name] = QFileInfo(photos + QLatin1Char('/') + name).size();
-        }
+    const QMap<QString, qint64> sizes = FillImportFolder(photos); // file name -> bytes
+    ASSERT_FALSE(sizes.isEmpty());
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,
@@ -516,15 +506,7 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderKeepsItsSettingsAndStartsAgain)
     if (!disk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here (needs root)";
     const QString photos = FHome->MakeFolder(QStringLiteral("Bilder/Import"));
-    const QStringList large = QDir(TestData(QStringLiteral("large")))
-                                  .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(large.isEmpty());
-    for (int copy = 0; copy < kImportCopies; ++copy)
-        for (int i = 0; i < large.size(); ++i)
-            ASSERT_TRUE(FHome->CopyIn(
-                TestData(QStringLiteral("large/") + large[i]),
-                photos +
-                    QStringLiteral("/bild_%1_%2.jpg").arg(copy).arg(i, 2, 10, QLatin1Char('0'))));
+    ASSERT_FALSE(FillImportFolder(photos).isEmpty());
 
     auto program = Make(QStringLiteral("JOVSystem"));
     const quint64 window = StartAndWait(*program, QStringLiteral("JOVSystem"), 900,

@@ -140,7 +140,14 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
                                         {photos + QStringLiteral("/foto_00.jpg")});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(ConnectCatalogue(*program, window));
-    ASSERT_TRUE(StartFolderImport(*program, window));
+    // Baum › Ordner importieren. The box that tells how many photos are queued and the one about
+    // the full disk may come in either order, one over the other: the first is not counted.
+    ASSERT_TRUE(ChooseFromMenu(*program, window, QStringLiteral("alt+b"),
+                               {QStringLiteral("Down"), QStringLiteral("Return")}));
+    const auto queued = [](const QString &text) {
+        return text.contains(QStringLiteral("werden in den Katalog aufgenommen"));
+    };
+    int queuedBoxes = 0;
 
     // Every box is read, then confirmed, until the one about the import has come.
     QStringList boxes;
@@ -151,7 +158,9 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
         [&] {
             Screenshot(FName + QStringLiteral("_box%1").arg(boxes.size()));
             const QString text = ReadAndConfirmABox(*program, window);
-            if (!text.isEmpty())
+            if (queued(text))
+                ++queuedBoxes;
+            else if (!text.isEmpty())
                 boxes << text;
             if (text.contains(QStringLiteral("nicht importiert")))
                 told = text;
@@ -166,7 +175,9 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
             if (WaitForBox(*program, window, 1) == 0)
                 return quiet.elapsed() > 2000;
             const QString text = ReadAndConfirmABox(*program, window);
-            if (!text.isEmpty())
+            if (queued(text))
+                ++queuedBoxes;
+            else if (!text.isEmpty())
                 boxes << text;
             quiet.restart();
             return false;
@@ -178,6 +189,7 @@ TEST_F(Programs, JOVSystemOnAFullDataFolderTellsWhatWasNotImportedAndNotSaved)
     ASSERT_TRUE(over && program->Running())
         << "no box about photos not imported; the process: " << program->Describe().toStdString()
         << "; boxes: " << boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(queuedBoxes, 1) << "the number of queued photos was not told once";
     EXPECT_EQ(boxes.filter(QStringLiteral("nicht importiert")).size(), 1)
         << "the import's failure was told more than once";
     // One cause, one box: what could not be saved meanwhile (the error log) is told in the same
