@@ -43,7 +43,8 @@ QByteArray ReadAll(const QString &AFileName)
 }
 
 // Starts the program and confirms every box it shows until its main window is there; the texts
-// of the boxes in ABoxes.
+// of the boxes in ABoxes. The start logo (400 pixels wide, with the program's name for a title)
+// is no main window: a slow start shows it long before its window or a box comes.
 quint64 StartTellingBoxes(TProgram &AProgram, const QString &ATitle, const QStringList &AArgs,
                           QStringList &ABoxes)
 {
@@ -59,7 +60,7 @@ quint64 StartTellingBoxes(TProgram &AProgram, const QString &ATitle, const QStri
                         ABoxes << text;
                     Activate(box) && Key(QStringLiteral("Return"));
                 }
-            window = AProgram.WaitForWindow(ATitle, 300, 1);
+            window = AProgram.WaitForWindow(ATitle, 500, 1);
             return window != 0 || !AProgram.Running();
         },
         kWindowMs, 500);
