@@ -4,8 +4,9 @@
 // folders. One look-up each, through the system's reentrant calls with a buffer that grows as
 // the answer needs.
 //
-// Thread contract: every function may run on any thread, except OtherMemberOf (the start asks it
-// once: it walks the user database with its shared cursor).
+// Thread contract: every function may run on any thread. OtherMemberOf walks the user database
+// with the system's one cursor when the group's list names nobody else: two such walks at once
+// may each miss an account.
 
 #include <QString>
 

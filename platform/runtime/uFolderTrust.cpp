@@ -150,7 +150,9 @@ TEntryChangers EntryChangers(const QString &AFolder, const struct stat &AFolderS
 // The verdict on the entry APath (AStat its lstat) of the real folder AFolder (AFolderStat its
 // stat): who besides this user and root may change it (EntryChangers). Where only links count,
 // a link is judged; where every part counts, each part, and a link of another account besides
-// (it leads wherever that account wants). The verdict's subject, way and last-part flag are the
+// (it leads wherever that account wants). (The system itself follows no link of another account
+// in a folder open to all when it is set to protect them; the writer of own files reads the links
+// itself, so it keeps that rule on its own.) The verdict's way and last-part flag are the
 // caller's.
 TTrustVerdict JudgePart(TWayRule ARule, const QString &APath, const struct stat &AStat,
                         const QString &AFolder, const struct stat &AFolderStat)
