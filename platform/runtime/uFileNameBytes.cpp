@@ -1,6 +1,6 @@
 #include "uFileNameBytes.h"
 
-#include "uFiles.h"
+#include "uFilePath.h"
 
 #include <QTextBoundaryFinder>
 

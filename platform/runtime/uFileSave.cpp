@@ -1,7 +1,6 @@
 #include "uFileSave.h"
 
-#include "uFileWrite.h"
-#include "uFiles.h"
+#include "uFilePath.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -78,6 +77,23 @@ bool HasFileSizeLimit()
 }
 
 } // namespace
+
+// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
+// the signal it would raise): the reason names the limit.
+QString FileSizeLimitText()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
+    constexpr qulonglong kKB = 1024;
+    constexpr qulonglong kMB = kKB * kKB;
+    const qulonglong bytes = lim.rlim_cur;
+    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
+                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
+    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
+                          "(Grenze der Dateigröße: %1, ulimit -f)")
+        .arg(size);
+}
 
 QString FileErrorText(int AErrno)
 {

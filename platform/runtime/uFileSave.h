@@ -25,6 +25,10 @@
 // The reason of a failed file operation for the user, as one German sentence.
 QString FileErrorText(int AErrno);
 
+// Why a write past this user's file-size limit failed (ulimit -f), naming the limit: "Die Datei
+// wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)".
+QString FileSizeLimitText();
+
 // A file of the user's that could not be written; the old file (if any) stays.
 class EFileWriteError : public EInOutError
 {

@@ -1,7 +1,7 @@
 #include "uFileWrite.h"
 
+#include "uFilePath.h"
 #include "uFileSave.h"
-#include "uFiles.h"
 #include "uFolderTrust.h"
 
 #include <QDir>
@@ -140,23 +140,6 @@ QString NotRegularFileText(const QString &AFileName)
     if (::stat(Native(AFileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return QString();
     return NotRegularText(st.st_mode);
-}
-
-// A write past the file-size limit this user's processes have (ulimit -f; the programs ignore
-// the signal it would raise): the reason names the limit.
-QString FileSizeLimitText()
-{
-    rlimit lim{};
-    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
-        return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
-    constexpr qulonglong kKB = 1024;
-    constexpr qulonglong kMB = kKB * kKB;
-    const qulonglong bytes = lim.rlim_cur;
-    const QString size = bytes % kMB == 0 ? QStringLiteral("%1 MB").arg(bytes / kMB)
-                                          : QStringLiteral("%1 KB").arg(bytes / kKB);
-    return QStringLiteral("Die Datei wäre größer, als das System diesem Benutzer erlaubt "
-                          "(Grenze der Dateigröße: %1, ulimit -f)")
-        .arg(size);
 }
 
 namespace {

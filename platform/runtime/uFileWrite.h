@@ -30,6 +30,7 @@
 // that failed; the program's handler hands the message to the main thread itself.
 
 #include "claException.h"
+#include "uFileSave.h"
 
 #include <QByteArray>
 #include <QString>
@@ -63,10 +64,6 @@ TFileWriteResult AppendFileWhole(const QString &AFileName, const QByteArray &ADa
 // Tests: the look at the file's size that AppendFileWhole takes first answers AErrno (0: the
 // system answers again).
 void SetAppendStatFailure(int AErrno);
-
-// Why a write past this user's file-size limit failed (ulimit -f), naming the limit: "Die Datei
-// wäre größer, als das System diesem Benutzer erlaubt (Grenze der Dateigröße: 64 KB, ulimit -f)".
-QString FileSizeLimitText();
 
 // The file a name stands for, as the system reaches it: symbolic links followed to the end, also
 // to a file that does not exist yet, a relative link text counted from the real folder its link

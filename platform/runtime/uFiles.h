@@ -1,6 +1,8 @@
 #pragma once
 
 #include "claException.h"
+#include "uAccounts.h"
+#include "uFilePath.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,13 +18,6 @@ void SetProgramFolder(const QString &folder);
 QString GetProgramName();
 void SetProgramName(const QString &name);
 
-// The user's home folder, without a trailing "/": $HOME when it names an absolute path, else the
-// home the system's user database gives the account (a start from cron, `env -i` or a service
-// manager has no HOME). Empty when neither knows one.
-QString GetUserHomeFolder();
-// $XDG_DATA_HOME when it is an absolute path, else the home folder + "/.local/share": the root of
-// the per-user data folders. Empty when no home folder is known.
-QString GetUserDataRoot();
 // Root + name + "/", created with its parents; other accounts lose their rights on the folder where
 // the user can take them. Returns an empty string when it cannot be created, or when it cannot be
 // trusted (DataFolderWhyNot, uFolderTrust.h: another account can change the way to it or write
@@ -94,52 +89,10 @@ private:
     QString FReason;
 };
 
-// Names from a folder listing are bytes; the program's texts are UTF-8. A name whose bytes are
-// not UTF-8 (an old archive's Latin-1 "M\xfcnchen.jpg", "b_bad\xff\xfe.jpg") cannot be turned into
-// a text that leads back to the same file. Such a name is kept apart from every real name: each
-// byte that is not part of a UTF-8 sequence stands as the lone surrogate U+DC80 + (byte - 0x80),
-// which no valid name ever holds. FileNameUsable tells such a name, so that nothing is done to
-// the file under a name that is not its own (the bytes Qt would send name another file or none).
-QString FileNameFromBytes(const QByteArray &bytes);
-// The bytes a name stands for: FileNameFromBytes backwards (UTF-8 for every other name). A digest
-// of a file's name is taken over these, so that two names that differ in their bytes differ.
-QByteArray FileNameBytes(const QString &fileName);
-// A path as every file call of the program hands it to the system: the bytes it stands for.
-QByteArray Native(const QString &APath);
-// AName in AFolder, with exactly one "/" between them.
-QString JoinedPath(const QString &AFolder, const QString &AName);
-// The path as the kernel reaches it (every link resolved); empty when it does not exist.
-QString CanonicalPath(const QString &path);
-// True when the file's own name (after its last "/") is a text, so that the file can be named to
-// the user and stored under its name. The folders on its way may be kept under bytes that are not
-// UTF-8: the program's file calls hand the system the bytes a path stands for, so the photos of
-// such a folder are reached as themselves.
-bool FileNameUsable(const QString &fileName);
-// True when the whole path is a text: only such a path can leave the program as itself (to
-// another program, a later start's hand-over, a settings file).
-bool FilePathIsText(const QString &path);
 // Why a path that is not a text cannot leave the program, in German, naming the first folder on
 // its way whose name is not a text (FileNameUnusableText when that is the file's own name); empty
 // for a text.
 QString FilePathNotTextText(const QString &path);
-// The name as the user reads it: every byte kept apart shows as "\uFFFD".
-QString FileNameShown(const QString &fileName);
-// Why a file with such a name cannot be shown or worked on, naming the file, in German.
-QString FileNameUnusableText(const QString &fileName);
 
-// The process's working folder under the bytes the system names it (a folder whose name is not
-// UTF-8 is kept apart as in a listing); empty when unknown.
-QString GetCurrentFolder();
-// Login name of the user running the program; empty when unknown.
-QString GetLoginUserName();
 // A new random GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 QString NewGUIDString();
-
-// Path helpers ("/" is the delimiter): Include adds a trailing delimiter when there is none,
-// Exclude removes every trailing one except a lone root "/".
-QString IncludeTrailingPathDelimiter(const QString &path);
-QString ExcludeTrailingPathDelimiter(const QString &path);
-QString ExtractFileName(const QString &path);
-QString ExtractFilePath(const QString &path); // with trailing "/"
-QString ExtractFileExt(const QString &path);  // with the dot, "" when none
-QString ChangeFileExt(const QString &path, const QString &ext);

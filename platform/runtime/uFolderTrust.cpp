@@ -1,7 +1,7 @@
 #include "uFolderTrust.h"
 
+#include "uFilePath.h"
 #include "uFileSave.h"
-#include "uFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,150 +16,12 @@
 #include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
-
-// Tests: every look-up of the user and group database answers this error (0: the system answers).
-std::atomic<int> gLookUpFailure{0};
-
-// Runs one of the system's reentrant look-ups (getpwuid_r and its kind) with a buffer that grows
-// while the look-up answers that it is too small: its answer.
-template <typename TLookUp> int WithRoom(TLookUp ALookUp)
-{
-    if (const int failure = gLookUpFailure.load())
-        return failure;
-    std::vector<char> buf(16384);
-    int err = 0;
-    while ((err = ALookUp(buf.data(), buf.size())) == ERANGE && buf.size() < (size_t(1) << 24))
-        buf.resize(buf.size() * 2);
-    return err;
-}
-
-// An answer that says the entry is not there, not that the look-up failed.
-bool NotKnown(int AErr)
-{
-    return AErr == 0 || AErr == ENOENT || AErr == ESRCH;
-}
-
-// What the user database holds on one account; Error: the look-up failed (0 when it answered,
-// Found false when it knows no such account).
-struct TAccountEntry
-{
-    int Error = 0;
-    bool Found = false;
-    QString Name;
-    QString Home;
-};
-
-TAccountEntry LookUpAccount(uid_t AUid)
-{
-    TAccountEntry entry;
-    const int err = WithRoom([&](char *ABuf, size_t ASize) {
-        struct passwd pwd
-        {
-        };
-        struct passwd *result = nullptr;
-        const int answer = ::getpwuid_r(AUid, &pwd, ABuf, ASize, &result);
-        entry.Found = answer == 0 && result;
-        if (entry.Found) {
-            entry.Name = result->pw_name ? QFile::decodeName(result->pw_name) : QString();
-            entry.Home = result->pw_dir ? QFile::decodeName(result->pw_dir) : QString();
-        }
-        return answer;
-    });
-    entry.Error = NotKnown(err) ? 0 : err;
-    return entry;
-}
-
-// What the group database holds on one group: its name and its listed members.
-struct TGroupEntry
-{
-    int Error = 0;
-    bool Found = false;
-    QString Name;
-    QStringList Members;
-};
-
-TGroupEntry LookUpGroup(gid_t AGid)
-{
-    TGroupEntry entry;
-    const int err = WithRoom([&](char *ABuf, size_t ASize) {
-        struct group grp
-        {
-        };
-        struct group *result = nullptr;
-        const int answer = ::getgrgid_r(AGid, &grp, ABuf, ASize, &result);
-        entry.Found = answer == 0 && result;
-        entry.Members.clear();
-        if (entry.Found) {
-            entry.Name = result->gr_name ? QFile::decodeName(result->gr_name) : QString();
-            for (char **member = result->gr_mem; member && *member; ++member)
-                entry.Members << QFile::decodeName(*member);
-        }
-        return answer;
-    });
-    entry.Error = NotKnown(err) ? 0 : err;
-    return entry;
-}
-
-QString GroupName(gid_t AGid)
-{
-    const TGroupEntry entry = LookUpGroup(AGid);
-    return entry.Found && !entry.Name.isEmpty() ? entry.Name : QString::number(AGid);
-}
-
-// An account other than this user and root that belongs to the group: by the group's list of
-// members, or because the group is that account's own. Name empty when there is none (a group of
-// the user's alone, as a system with a group per user gives every account); Error set when the
-// databases could not be asked: then nobody can say there is none.
-struct TOtherMember
-{
-    QString Name;
-    int Error = 0;
-};
-
-TOtherMember OtherMemberOf(gid_t AGid)
-{
-    const QString self = AccountName(::geteuid());
-    const TGroupEntry group = LookUpGroup(AGid);
-    if (group.Error)
-        return {QString(), group.Error};
-    for (const QString &name : group.Members)
-        if (name != self && name != QLatin1String("root"))
-            return {name, 0};
-    // Only the start asks, once: the user database's shared cursor is not contended. A buffer too
-    // small leaves the cursor on the same account, which the larger one reads again.
-    TOtherMember other;
-    ::setpwent();
-    for (bool more = true; more && other.Name.isEmpty() && !other.Error;) {
-        const int err = WithRoom([&](char *ABuf, size_t ASize) {
-            struct passwd pwd
-            {
-            };
-            struct passwd *result = nullptr;
-            const int answer = ::getpwent_r(&pwd, ABuf, ASize, &result);
-            if (answer == ERANGE)
-                return answer;
-            more = answer == 0 && result;
-            if (more && result->pw_gid == AGid && !TrustedAccount(result->pw_uid))
-                other.Name = QFile::decodeName(result->pw_name);
-            return answer;
-        });
-        // The end of the list answers ENOENT.
-        if (!NotKnown(err))
-            other.Error = err;
-        if (err)
-            more = false;
-    }
-    ::endpwent();
-    return other;
-}
 
 // ---------------------------------------------------------------- mounts
 
@@ -285,90 +147,47 @@ TEntryChangers EntryChangers(const QString &AFolder, const struct stat &AFolderS
     return changers;
 }
 
-// Why the link ALink (lying in the real folder AFolder, AFolderStat its stat) is not followed,
-// empty when it may be. Whoever may put another link in its place decides where the user's
-// content goes (EntryChangers): the owner of the folder, and whoever else may write into it, in
-// a folder with the sticky bit only for a link of their own. (The system itself follows no link
-// of another account in a folder open to all when it is set to protect them; the writer of own
-// files reads the links itself, so it keeps that rule on its own.) ALast: the link names the file
-// itself, not a folder on its way. Ends a clause.
-QString LinkOthersMayAimText(const QString &ALink, const struct stat &ALinkStat,
-                             const QString &AFolder, const struct stat &AFolderStat, bool ALast)
+// The verdict on the entry APath (AStat its lstat) of the real folder AFolder (AFolderStat its
+// stat): who besides this user and root may change it (EntryChangers). Where only links count,
+// a link is judged; where every part counts, each part, and a link of another account besides
+// (it leads wherever that account wants). (The system itself follows no link of another account
+// in a folder open to all when it is set to protect them; the writer of own files reads the links
+// itself, so it keeps that rule on its own.) The verdict's way and last-part flag are the
+// caller's.
+TTrustVerdict JudgePart(TWayRule ARule, const QString &APath, const struct stat &AStat,
+                        const QString &AFolder, const struct stat &AFolderStat)
 {
-    const QString aim =
-        ALast ? QStringLiteral("eine andere Datei") : QStringLiteral("einen anderen Ordner");
-    const TEntryChangers changers = EntryChangers(AFolder, AFolderStat, ALinkStat.st_uid);
-    if (changers.OwnerOther)
-        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" eines anderen "
-                              "Benutzers, der sie jederzeit auf %3 richten kann; ihr wird nicht "
-                              "gefolgt")
-            .arg(ALink, AFolder, aim);
-    if (changers.Writers.Empty())
-        return QString();
-    const bool sticky = (AFolderStat.st_mode & S_ISVTX) != 0;
-    if ((AFolderStat.st_mode & S_IWOTH) != 0 && !sticky)
-        return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\", in dem jeder "
-                              "Benutzer sie jederzeit auf %3 richten kann; ihr wird nicht gefolgt")
-            .arg(ALink, AFolder, aim);
-    if ((AFolderStat.st_mode & S_IWOTH) != 0)
-        return QStringLiteral("Die Verknüpfung \"%1\" gehört einem anderen Benutzer, der sie im "
-                              "für alle offenen Ordner \"%2\" jederzeit auf %3 richten kann; ihr "
-                              "wird nicht gefolgt")
-            .arg(ALink, AFolder, aim);
-    // A group with another member or an access list entry: the same right, told by its cause.
-    const QString owner =
-        TrustedAccount(ALinkStat.st_uid)
-            ? QString()
-            : QStringLiteral(" des Benutzers \"%1\"").arg(AccountName(ALinkStat.st_uid));
-    QString cause = changers.Writers.Text;
-    if (cause.endsWith(QLatin1Char('.')))
-        cause.chop(1);
-    return QStringLiteral("Die Verknüpfung \"%1\"%2 kann jederzeit auf %3 gerichtet werden, ihr "
-                          "wird nicht gefolgt: %4")
-        .arg(ALink, owner, aim, cause);
-}
-
-// Why the entry APath (lying in the real folder AFolder) lets another account change the way,
-// empty when only this user or root can: the folder is theirs, and another account who may write
-// into it is kept by the sticky bit from entries of theirs; a link is theirs. Ends with the way
-// out.
-QString WayPartText(const QString &AWay, const QString &APath, const struct stat &AStat,
-                    const QString &AFolder, const struct stat &AFolderStat)
-{
-    const QString intro = QStringLiteral("Auf dem Weg zu \"%1\" ").arg(AWay);
-    if (!TrustedAccount(AFolderStat.st_uid))
-        return intro +
-               QStringLiteral("liegt der Ordner \"%1\" des Benutzers \"%2\"; er kann darin "
-                              "jederzeit umbenennen und ersetzen, was zum Datenordner führt. "
-                              "Bitte legen Sie den Datenordner an einen Ort Ihres Benutzers.")
-                   .arg(AFolder, AccountName(AFolderStat.st_uid)) +
-               Elsewhere();
-    if (S_ISLNK(AStat.st_mode) && !TrustedAccount(AStat.st_uid))
-        return intro +
-               QStringLiteral("liegt die Verknüpfung \"%1\" des Benutzers \"%2\" (sie zeigt auf "
-                              "\"%3\"); er kann sie jederzeit auf einen anderen Ordner richten, "
-                              "ihr wird nicht gefolgt. Bitte ersetzen Sie sie durch einen Ordner "
-                              "oder eine Verknüpfung Ihres Benutzers.")
-                   .arg(APath, AccountName(AStat.st_uid), QFile::symLinkTarget(APath)) +
-               Elsewhere();
-    // The sticky bit keeps the others from an entry of the user's or root's.
-    const TOtherWriters writers = EntryChangers(AFolder, AFolderStat, AStat.st_uid).Writers;
-    if (writers.Empty())
-        return QString();
-    QString text = intro + QStringLiteral("liegt der Ordner \"%1\". ").arg(AFolder) + writers.Text +
-                   QStringLiteral(" So kann ein anderer Benutzer dort \"%1\" jederzeit umbenennen "
-                                  "und durch etwas Eigenes ersetzen. ")
-                       .arg(QFileInfo(APath).fileName());
-    if (AFolderStat.st_uid == ::geteuid())
-        return text + QStringLiteral("Der Ordner gehört Ihrem Benutzer; so nehmen Sie %1 dieses "
-                                     "Recht: chmod go-w \"%2\" (und setfacl -b \"%2\", wenn eine "
-                                     "Zugriffsliste es gibt).")
-                          .arg(writers.Whom, AFolder);
-    return text +
-           QStringLiteral("Der Ordner gehört dem Benutzer \"%1\"; bitte lassen Sie einen "
-                          "Administrator %2 dieses Recht nehmen.")
-               .arg(AccountName(AFolderStat.st_uid), writers.Whom) +
-           Elsewhere();
+    TTrustVerdict verdict;
+    verdict.Subject =
+        ARule == TWayRule::Links ? TTrustVerdict::TSubject::Link : TTrustVerdict::TSubject::WayPart;
+    verdict.Part = APath;
+    verdict.Folder = AFolder;
+    verdict.PartIsLink = S_ISLNK(AStat.st_mode);
+    verdict.PartIsFolder = S_ISDIR(AStat.st_mode);
+    verdict.PartOwner = AStat.st_uid;
+    verdict.FolderOwner = AFolderStat.st_uid;
+    verdict.Sticky = (AFolderStat.st_mode & S_ISVTX) != 0;
+    if (ARule == TWayRule::Links && !verdict.PartIsLink)
+        return verdict;
+    const auto names = [&] {
+        verdict.PartOwnerName = AccountName(verdict.PartOwner);
+        verdict.FolderOwnerName = AccountName(verdict.FolderOwner);
+    };
+    const TEntryChangers changers = EntryChangers(AFolder, AFolderStat, AStat.st_uid);
+    if (changers.OwnerOther) {
+        verdict.Fault = TTrustVerdict::TFault::FolderOfOther;
+    } else if (ARule == TWayRule::Everything && verdict.PartIsLink &&
+               !TrustedAccount(AStat.st_uid)) {
+        verdict.Fault = TTrustVerdict::TFault::LinkOfOther;
+        verdict.LinkTarget = QFile::symLinkTarget(APath);
+    } else if (!changers.Writers.Empty()) {
+        verdict.Fault = TTrustVerdict::TFault::FolderWriters;
+        verdict.Writers = changers.Writers;
+    } else {
+        return verdict;
+    }
+    names();
+    return verdict;
 }
 
 // A relative path counts from the working folder.
@@ -437,30 +256,30 @@ QString DataFolderOpenText(const QString &AFolder)
         return QString();
     // The user's folder, read-only here: its rights are taken where it can be written.
     if (st.st_uid == ::geteuid() && !writers.Elsewhere.isEmpty())
-        return writers.Text +
+        return writers.Text() +
                QStringLiteral(" Auf dem nur lesbar eingebundenen Weg lässt sich %1 dieses Recht "
                               "nicht entziehen; so nehmen Sie es ihnen dort, wo der Ordner "
                               "beschreibbar ist: chmod go-w \"%2\".")
-                   .arg(writers.Whom, writers.Elsewhere);
+                   .arg(writers.Whom(), writers.Elsewhere);
     if (st.st_uid == ::geteuid())
-        return writers.Text +
+        return writers.Text() +
                QStringLiteral(" Dieses Recht lässt sich %1 nicht entziehen: Das Dateisystem hält "
                               "keine Rechte. Bitte binden Sie es so ein, dass nur Ihr Benutzer "
                               "darin schreiben darf, oder wählen Sie mit XDG_DATA_HOME einen "
                               "anderen Ort für die Datenordner.")
-                   .arg(writers.Whom);
+                   .arg(writers.Whom());
     // Over a read-only mount nobody changes the folder's rights here: where it is written counts.
     if (const QString back = writers.Elsewhere.isEmpty() ? HandBackText(AFolder) : QString();
         !back.isEmpty())
-        return writers.Text +
+        return writers.Text() +
                QStringLiteral(" Ihr Benutzer kann %1 dieses Recht nicht entziehen. ")
-                   .arg(writers.Whom) +
+                   .arg(writers.Whom()) +
                back;
-    return writers.Text + QStringLiteral(" Der Ordner gehört dem Benutzer \"%1\"; Ihr Benutzer "
-                                         "kann %2 dieses Recht nicht entziehen. Bitte lassen Sie "
-                                         "es einen Administrator tun, oder wählen Sie mit "
-                                         "XDG_DATA_HOME einen anderen Ort für die Datenordner.")
-                              .arg(AccountName(st.st_uid), writers.Whom);
+    return writers.Text() + QStringLiteral(" Der Ordner gehört dem Benutzer \"%1\"; Ihr Benutzer "
+                                           "kann %2 dieses Recht nicht entziehen. Bitte lassen Sie "
+                                           "es einen Administrator tun, oder wählen Sie mit "
+                                           "XDG_DATA_HOME einen anderen Ort für die Datenordner.")
+                                .arg(AccountName(st.st_uid), writers.Whom());
 }
 
 // The sentence that brings the delivered settings back, for a settings file the user removes.
@@ -519,14 +338,14 @@ QString PlantedText(const QString &APath, const struct stat &AStat, bool ATop, b
     const TOtherWriters writers = OtherWriters(APath, AStat);
     if (writers.Empty())
         return QString();
-    QString text = writers.Text + QStringLiteral(" So kann ein anderer Benutzer %1 verändert "
-                                                 "haben; das Programm liest nichts davon. ")
-                                      .arg(it);
+    QString text = writers.Text() + QStringLiteral(" So kann ein anderer Benutzer %1 verändert "
+                                                   "haben; das Programm liest nichts davon. ")
+                                        .arg(it);
     if (AStat.st_uid == ::geteuid()) {
         AOwnWritable = true;
         text += QStringLiteral("Stammt der Inhalt von Ihnen, nehmen Sie %1 das Recht (chmod go-w "
                                "\"%2\"); sonst entfernen Sie %3 (%4).")
-                    .arg(writers.Whom, APath, it, remove);
+                    .arg(writers.Whom(), APath, it, remove);
     } else {
         text += QStringLiteral("Bitte entfernen Sie %1 (%2).").arg(it, remove);
     }
@@ -601,67 +420,34 @@ QString PlantedInText(const QString &AFolder, int ADepth, bool ATop, QStringList
 
 } // namespace
 
-QString AccountName(uid_t AUid)
-{
-    const TAccountEntry entry = LookUpAccount(AUid);
-    return entry.Found && !entry.Name.isEmpty() ? entry.Name : QString::number(AUid);
-}
-
-QString AccountHomeFolder(uid_t AUid)
-{
-    return LookUpAccount(AUid).Home;
-}
-
-void SetAccountLookUpFailure(int AErrno)
-{
-    gLookUpFailure.store(AErrno);
-}
-
-bool TrustedAccount(uid_t AUid)
-{
-    return AUid == ::geteuid() || AUid == 0;
-}
-
 TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
 {
     const QByteArray path = Native(APath);
-    const QString shown = QFileInfo(APath).canonicalFilePath();
-    const QString noun =
-        S_ISDIR(AStat.st_mode) ? QStringLiteral("In den Ordner") : QStringLiteral("In die Datei");
-    QString into = QStringLiteral("%1 \"%2\"").arg(noun, shown);
+    TOtherWriters writers;
+    writers.Path = QFileInfo(APath).canonicalFilePath();
+    writers.Folder = S_ISDIR(AStat.st_mode);
     // Nobody writes on a read-only mount, unless the same folder can be written through another
     // way to it: then its rights there count.
-    QString elsewhere;
     if (OnReadOnlyMount(path)) {
-        const QByteArray way = WritableElsewhere(Native(shown), AStat);
+        const QByteArray way = WritableElsewhere(Native(writers.Path), AStat);
         if (way.isEmpty())
             return {};
-        elsewhere = FileNameFromBytes(way);
-        into += QStringLiteral(" (hier nur lesbar eingebunden, über \"%1\" aber beschreibbar)")
-                    .arg(elsewhere);
+        writers.Elsewhere = FileNameFromBytes(way);
     }
-    if ((AStat.st_mode & S_IWOTH) != 0)
-        return {into + QStringLiteral(" darf jeder Benutzer schreiben."),
-                QStringLiteral("den anderen Benutzern"), elsewhere};
-    const auto group = [&](gid_t AGid) -> TOtherWriters {
+    if ((AStat.st_mode & S_IWOTH) != 0) {
+        writers.Kind = TOtherWriters::TKind::All;
+        return writers;
+    }
+    const auto group = [&](gid_t AGid) {
         const TOtherMember other = OtherMemberOf(AGid);
-        const QString name = GroupName(AGid);
-        const QString whom = QStringLiteral("den Mitgliedern der Gruppe \"%1\"").arg(name);
         // Who else belongs to the group is not known: nobody can say the folder is safe.
-        if (other.Error)
-            return {into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
-                                          "schreiben; ob ihr außer Ihrem Benutzer weitere "
-                                          "Benutzer angehören, konnte die Benutzerverwaltung "
-                                          "nicht sagen: %2")
-                               .arg(name, FileErrorText(other.Error)),
-                    whom, elsewhere};
-        if (other.Name.isEmpty())
-            return {};
-        return {into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
-                                      "schreiben, der außer Ihrem Benutzer weitere "
-                                      "Benutzer angehören.")
-                           .arg(name),
-                whom, elsewhere};
+        if (other.Error == 0 && other.Name.isEmpty())
+            return false;
+        writers.Kind = TOtherWriters::TKind::Group;
+        writers.Name = GroupName(AGid);
+        writers.Member = other.Name;
+        writers.LookUpError = other.Error;
+        return true;
     };
     // With an access list the group bits of the mode are its mask, the limit of every entry
     // but the owner's.
@@ -670,10 +456,10 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
     // A file system without access lists answers with none; the mode's group then counts.
     acl_t acl = ::acl_get_file(path.constData(), ACL_TYPE_ACCESS);
     if (!acl)
-        return group(AStat.st_gid);
-    TOtherWriters writers;
+        return group(AStat.st_gid) ? writers : TOtherWriters();
+    bool found = false;
     acl_entry_t entry = nullptr;
-    for (int more = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); more == 1 && writers.Empty();
+    for (int more = ::acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); more == 1 && !found;
          more = ::acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
         acl_tag_t tag = ACL_UNDEFINED_TAG;
         acl_permset_t perms = nullptr;
@@ -681,7 +467,7 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
             ::acl_get_perm(perms, ACL_WRITE) != 1)
             continue;
         if (tag == ACL_GROUP_OBJ) {
-            writers = group(AStat.st_gid);
+            found = group(AStat.st_gid);
         } else if (tag == ACL_USER || tag == ACL_GROUP) {
             void *qualifier = ::acl_get_qualifier(entry);
             if (!qualifier)
@@ -689,27 +475,181 @@ TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat)
             const id_t id = tag == ACL_USER ? id_t(*static_cast<uid_t *>(qualifier))
                                             : id_t(*static_cast<gid_t *>(qualifier));
             ::acl_free(qualifier);
-            if (tag == ACL_GROUP)
-                writers = group(gid_t(id));
-            else if (!TrustedAccount(uid_t(id)))
-                writers = {into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.")
-                                      .arg(AccountName(uid_t(id))),
-                           QStringLiteral("dem Benutzer \"%1\"").arg(AccountName(uid_t(id))),
-                           elsewhere};
+            if (tag == ACL_GROUP) {
+                found = group(gid_t(id));
+            } else if (!TrustedAccount(uid_t(id))) {
+                writers.Kind = TOtherWriters::TKind::Account;
+                writers.Name = AccountName(uid_t(id));
+                found = true;
+            }
         }
     }
     ::acl_free(acl);
-    return writers;
+    return found ? writers : TOtherWriters();
+}
+
+QString TOtherWriters::Text() const
+{
+    if (Empty())
+        return QString();
+    QString into =
+        QStringLiteral("%1 \"%2\"")
+            .arg(Folder ? QStringLiteral("In den Ordner") : QStringLiteral("In die Datei"), Path);
+    if (!Elsewhere.isEmpty())
+        into += QStringLiteral(" (hier nur lesbar eingebunden, über \"%1\" aber beschreibbar)")
+                    .arg(Elsewhere);
+    switch (Kind) {
+    case TKind::All:
+        return into + QStringLiteral(" darf jeder Benutzer schreiben.");
+    case TKind::Account:
+        return into + QStringLiteral(" darf auch der Benutzer \"%1\" schreiben.").arg(Name);
+    case TKind::Group:
+        if (LookUpError)
+            return into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" "
+                                         "schreiben; ob ihr außer Ihrem Benutzer weitere Benutzer "
+                                         "angehören, konnte die Benutzerverwaltung nicht sagen: %2")
+                              .arg(Name, FileErrorText(LookUpError));
+        return into + QStringLiteral(" dürfen auch die Mitglieder der Gruppe \"%1\" schreiben, der "
+                                     "außer Ihrem Benutzer weitere Benutzer angehören.")
+                          .arg(Name);
+    case TKind::Nobody:
+        break;
+    }
+    return QString();
+}
+
+QString TOtherWriters::Whom() const
+{
+    switch (Kind) {
+    case TKind::All:
+        return QStringLiteral("den anderen Benutzern");
+    case TKind::Account:
+        return QStringLiteral("dem Benutzer \"%1\"").arg(Name);
+    case TKind::Group:
+        return QStringLiteral("den Mitgliedern der Gruppe \"%1\"").arg(Name);
+    case TKind::Nobody:
+        break;
+    }
+    return QString();
+}
+
+QString TTrustVerdict::Text() const
+{
+    using F = TFault;
+    const QString it = PartIsFolder ? QStringLiteral("ihn") : QStringLiteral("sie");
+    switch (Subject) {
+    case TSubject::Link: {
+        const QString aim =
+            Last ? QStringLiteral("eine andere Datei") : QStringLiteral("einen anderen Ordner");
+        if (Fault == F::FolderOfOther)
+            return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\" des Benutzers "
+                                  "\"%3\", der sie jederzeit auf %4 richten kann; ihr wird nicht "
+                                  "gefolgt")
+                .arg(Part, Folder, FolderOwnerName, aim);
+        if (Fault != F::FolderWriters)
+            return QString();
+        if (Writers.Kind == TOtherWriters::TKind::All && !Sticky)
+            return QStringLiteral("Die Verknüpfung \"%1\" liegt im Ordner \"%2\", in dem jeder "
+                                  "Benutzer sie jederzeit auf %3 richten kann; ihr wird nicht "
+                                  "gefolgt")
+                .arg(Part, Folder, aim);
+        // The sticky bit left only the link's owner the right to replace it.
+        if (Writers.Kind == TOtherWriters::TKind::All)
+            return QStringLiteral("Die Verknüpfung \"%1\" gehört dem Benutzer \"%2\", der sie im "
+                                  "für alle offenen Ordner \"%3\" jederzeit auf %4 richten kann; "
+                                  "ihr wird nicht gefolgt")
+                .arg(Part, PartOwnerName, Folder, aim);
+        // A group with another member or an access list entry: the same right, told by its cause.
+        const QString owner = TrustedAccount(PartOwner)
+                                  ? QString()
+                                  : QStringLiteral(" des Benutzers \"%1\"").arg(PartOwnerName);
+        QString cause = Writers.Text();
+        if (cause.endsWith(QLatin1Char('.')))
+            cause.chop(1);
+        return QStringLiteral("Die Verknüpfung \"%1\"%2 kann jederzeit auf %3 gerichtet werden, "
+                              "ihr wird nicht gefolgt: %4")
+            .arg(Part, owner, aim, cause);
+    }
+    case TSubject::WayPart: {
+        const QString intro = QStringLiteral("Auf dem Weg zu \"%1\" ").arg(Way);
+        if (Fault == F::FolderOfOther)
+            return intro +
+                   QStringLiteral("liegt der Ordner \"%1\" des Benutzers \"%2\"; er kann darin "
+                                  "jederzeit umbenennen und ersetzen, was zum Datenordner führt. "
+                                  "Bitte legen Sie den Datenordner an einen Ort Ihres Benutzers.")
+                       .arg(Folder, FolderOwnerName) +
+                   Elsewhere();
+        if (Fault == F::LinkOfOther)
+            return intro +
+                   QStringLiteral("liegt die Verknüpfung \"%1\" des Benutzers \"%2\" (sie zeigt "
+                                  "auf \"%3\"); er kann sie jederzeit auf einen anderen Ordner "
+                                  "richten, ihr wird nicht gefolgt. Bitte ersetzen Sie sie durch "
+                                  "einen Ordner oder eine Verknüpfung Ihres Benutzers.")
+                       .arg(Part, PartOwnerName, LinkTarget) +
+                   Elsewhere();
+        if (Fault != F::FolderWriters)
+            return QString();
+        const QString text =
+            intro + QStringLiteral("liegt der Ordner \"%1\". ").arg(Folder) + Writers.Text() +
+            QStringLiteral(" So kann ein anderer Benutzer dort \"%1\" jederzeit umbenennen und "
+                           "durch etwas Eigenes ersetzen. ")
+                .arg(QFileInfo(Part).fileName());
+        if (FolderOwner == ::geteuid())
+            return text + QStringLiteral("Der Ordner gehört Ihrem Benutzer; so nehmen Sie %1 "
+                                         "dieses Recht: chmod go-w \"%2\" (und setfacl -b \"%2\", "
+                                         "wenn eine Zugriffsliste es gibt).")
+                              .arg(Writers.Whom(), Folder);
+        return text +
+               QStringLiteral("Der Ordner gehört dem Benutzer \"%1\"; bitte lassen Sie einen "
+                              "Administrator %2 dieses Recht nehmen.")
+                   .arg(FolderOwnerName, Writers.Whom()) +
+               Elsewhere();
+    }
+    case TSubject::OwnFile: {
+        const QString what = PartIsFolder ? QStringLiteral("Der Ordner \"%1\"").arg(Part)
+                                          : QStringLiteral("Die Datei \"%1\"").arg(Part);
+        switch (Fault) {
+        case F::FileOfOther:
+            return what + QStringLiteral(" gehört dem Benutzer \"%1\", der %2 jederzeit ändern "
+                                         "kann; das Programm liest nichts davon.")
+                              .arg(PartOwnerName, it);
+        case F::FolderOfOther:
+            return what + QStringLiteral(" liegt im Ordner \"%1\" des Benutzers \"%2\", der %3 "
+                                         "jederzeit ersetzen kann; das Programm liest nichts "
+                                         "davon.")
+                              .arg(Folder, FolderOwnerName, it);
+        case F::FolderWriters:
+            return what + QStringLiteral(" liegt im Ordner \"%1\". ").arg(Folder) + Writers.Text() +
+                   QStringLiteral(" So kann ein anderer Benutzer %1 jederzeit ersetzen; das "
+                                  "Programm liest nichts davon.")
+                       .arg(it);
+        case F::FileWriters:
+            return Writers.Text() + QStringLiteral(" So kann ein anderer Benutzer %1 verändert "
+                                                   "haben; das Programm liest nichts davon.")
+                                        .arg(it);
+        case F::None:
+        case F::LinkOfOther:
+            break;
+        }
+        return QString();
+    }
+    }
+    return QString();
 }
 
 namespace {
 
-// TrustedWay, naming AShown as the end of the way in what it tells.
-QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QString *AWhyNot)
+// WalkVerdict, naming AShown as the end of the way in what it tells.
+TTrustVerdict Walk(const QString &APath, TWayRule ARule, const QString &AShown, QString &AReal)
 {
     QStringList todo = PartsOf(APath);
     QString real = QStringLiteral("/");
     int links = 0;
+    const auto judged = [&](TTrustVerdict AVerdict) {
+        AVerdict.Way = AShown;
+        AReal.clear();
+        return AVerdict;
+    };
     while (!todo.isEmpty()) {
         const QString part = todo.takeFirst();
         if (part == QLatin1String("."))
@@ -738,25 +678,17 @@ QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QStrin
                 struct stat made = folder;
                 made.st_uid = ::geteuid();
                 made.st_mode = S_IFDIR | 0700;
-                if (QString why = WayPartText(AShown, path, made, real, folder); !why.isEmpty()) {
-                    if (AWhyNot)
-                        *AWhyNot = why;
-                    return QString();
-                }
+                if (TTrustVerdict verdict = JudgePart(ARule, path, made, real, folder);
+                    !verdict.Trusted())
+                    return judged(verdict);
             }
             todo.prepend(part);
-            return JoinedPath(real, todo.join(QLatin1Char('/')));
+            AReal = JoinedPath(real, todo.join(QLatin1Char('/')));
+            return {};
         }
-        const QString why =
-            ARule == TWayRule::Everything
-                ? WayPartText(AShown, path, st, real, folder)
-                : (S_ISLNK(st.st_mode)
-                       ? LinkOthersMayAimText(path, st, real, folder, todo.isEmpty())
-                       : QString());
-        if (!why.isEmpty()) {
-            if (AWhyNot)
-                *AWhyNot = why;
-            return QString();
+        if (TTrustVerdict verdict = JudgePart(ARule, path, st, real, folder); !verdict.Trusted()) {
+            verdict.Last = todo.isEmpty();
+            return judged(verdict);
         }
         if (!S_ISLNK(st.st_mode)) {
             real = path;
@@ -764,36 +696,51 @@ QString Walk(const QString &APath, TWayRule ARule, const QString &AShown, QStrin
         }
         // As many links as the system follows itself; a longer chain is left to the system, which
         // refuses it.
-        if (++links > 40)
-            return path;
         char buf[PATH_MAX];
-        const ssize_t n = ::readlink(Native(path).constData(), buf, sizeof(buf));
-        if (n <= 0 || size_t(n) >= sizeof(buf))
-            return path;
+        const ssize_t n =
+            ++links > 40 ? -1 : ::readlink(Native(path).constData(), buf, sizeof(buf));
+        if (n <= 0 || size_t(n) >= sizeof(buf)) {
+            AReal = path;
+            return {};
+        }
         const QString target = FileNameFromBytes(QByteArray(buf, int(n)));
         // A relative link text counts from the folder the link lies in.
         todo = target.split(QLatin1Char('/'), Qt::SkipEmptyParts) + todo;
         if (target.startsWith(QLatin1Char('/')))
             real = QStringLiteral("/");
     }
-    return real;
+    AReal = real;
+    return {};
 }
 
 } // namespace
 
-QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot)
+TTrustVerdict WalkVerdict(const QString &APath, TWayRule ARule, QString *AReal)
 {
-    return Walk(APath, ARule, APath, AWhyNot);
-}
-
-QString OwnFileWhyNot(const QString &AFileName, QString *AReal)
-{
-    QString why;
-    const QString real = TrustedWay(AFileName, TWayRule::Links, &why);
+    QString real;
+    TTrustVerdict verdict = Walk(APath, ARule, APath, real);
     if (AReal)
         *AReal = real;
-    if (real.isEmpty())
-        return why.isEmpty() ? QString() : why + QLatin1Char('.');
+    return verdict;
+}
+
+QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot)
+{
+    QString real;
+    const TTrustVerdict verdict = WalkVerdict(APath, ARule, &real);
+    if (AWhyNot && !verdict.Trusted())
+        *AWhyNot = verdict.Text();
+    return real;
+}
+
+TTrustVerdict OwnFileVerdict(const QString &AFileName, QString *AReal)
+{
+    QString real;
+    TTrustVerdict verdict = WalkVerdict(AFileName, TWayRule::Links, &real);
+    if (AReal)
+        *AReal = real;
+    if (!verdict.Trusted() || real.isEmpty())
+        return verdict;
     struct stat st
     {
     };
@@ -805,32 +752,43 @@ QString OwnFileWhyNot(const QString &AFileName, QString *AReal)
     // fails): nothing is read that another account put there.
     if (::lstat(Native(real).constData(), &st) != 0 || S_ISLNK(st.st_mode) ||
         ::stat(Native(folderName).constData(), &folder) != 0)
-        return QString();
-    const QString what = S_ISDIR(st.st_mode) ? QStringLiteral("Der Ordner \"%1\"").arg(real)
-                                             : QStringLiteral("Die Datei \"%1\"").arg(real);
-    const QString it = S_ISDIR(st.st_mode) ? QStringLiteral("ihn") : QStringLiteral("sie");
-    if (!TrustedAccount(st.st_uid))
-        return what + QStringLiteral(" gehört dem Benutzer \"%1\", der %2 jederzeit ändern "
-                                     "kann; das Programm liest nichts davon.")
-                          .arg(AccountName(st.st_uid), it);
+        return verdict;
+    verdict.Subject = TTrustVerdict::TSubject::OwnFile;
+    verdict.Way = AFileName;
+    verdict.Part = real;
+    verdict.Folder = folderName;
+    verdict.PartIsFolder = S_ISDIR(st.st_mode);
+    verdict.PartOwner = st.st_uid;
+    verdict.FolderOwner = folder.st_uid;
+    verdict.Sticky = (folder.st_mode & S_ISVTX) != 0;
     const TEntryChangers changers = EntryChangers(folderName, folder, st.st_uid);
-    if (changers.OwnerOther)
-        return what + QStringLiteral(" liegt im Ordner \"%1\" des Benutzers \"%2\", der %3 "
-                                     "jederzeit ersetzen kann; das Programm liest nichts davon.")
-                          .arg(folderName, AccountName(folder.st_uid), it);
-    if (!changers.Writers.Empty())
-        return what + QStringLiteral(" liegt im Ordner \"%1\". ").arg(folderName) +
-               changers.Writers.Text +
-               QStringLiteral(" So kann ein anderer Benutzer %1 jederzeit ersetzen; das Programm "
-                              "liest nichts davon.")
-                   .arg(it);
-    if (S_ISDIR(st.st_mode))
+    if (!TrustedAccount(st.st_uid)) {
+        verdict.Fault = TTrustVerdict::TFault::FileOfOther;
+    } else if (changers.OwnerOther) {
+        verdict.Fault = TTrustVerdict::TFault::FolderOfOther;
+    } else if (!changers.Writers.Empty()) {
+        verdict.Fault = TTrustVerdict::TFault::FolderWriters;
+        verdict.Writers = changers.Writers;
+    } else if (!verdict.PartIsFolder) {
+        verdict.Writers = OtherWriters(real, st);
+        if (!verdict.Writers.Empty())
+            verdict.Fault = TTrustVerdict::TFault::FileWriters;
+    }
+    if (!verdict.Trusted()) {
+        verdict.PartOwnerName = AccountName(verdict.PartOwner);
+        verdict.FolderOwnerName = AccountName(verdict.FolderOwner);
+    }
+    return verdict;
+}
+
+QString OwnFileWhyNot(const QString &AFileName, QString *AReal)
+{
+    const TTrustVerdict verdict = OwnFileVerdict(AFileName, AReal);
+    if (verdict.Trusted())
         return QString();
-    if (const TOtherWriters writers = OtherWriters(real, st); !writers.Empty())
-        return writers.Text + QStringLiteral(" So kann ein anderer Benutzer %1 verändert haben; "
-                                             "das Programm liest nichts davon.")
-                                  .arg(it);
-    return QString();
+    // A link's text ends a clause; here it stands as a sentence of its own.
+    return verdict.Subject == TTrustVerdict::TSubject::Link ? verdict.Text() + QLatin1Char('.')
+                                                            : verdict.Text();
 }
 
 QString DataFolderWayWhyNot(const QString &AFolder)
@@ -841,9 +799,10 @@ QString DataFolderWayWhyNot(const QString &AFolder)
     {
     };
     const bool there = ::lstat(Native(AFolder).constData(), &st) == 0 || errno != ENOENT;
-    QString why;
-    Walk(there ? QFileInfo(AFolder).path() : AFolder, TWayRule::Everything, AFolder, &why);
-    return why;
+    QString real;
+    const TTrustVerdict verdict =
+        Walk(there ? QFileInfo(AFolder).path() : AFolder, TWayRule::Everything, AFolder, real);
+    return verdict.Text();
 }
 
 QString DataFolderWhyNot(const QString &AFolder)

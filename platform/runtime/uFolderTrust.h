@@ -15,31 +15,33 @@
 // Thread contract: every function may run on any thread; the account look-ups are the system's
 // reentrant ones.
 
+#include "uAccounts.h"
+
 #include <QString>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// The login name of an account, or its number when the user database knows none.
-QString AccountName(uid_t AUid);
-// The home folder the user database gives an account; empty when it gives none.
-QString AccountHomeFolder(uid_t AUid);
-// This user, or root.
-bool TrustedAccount(uid_t AUid);
-// Tests: every look-up of the user and group database answers AErrno, as a database that cannot
-// be reached does (0: the system answers again).
-void SetAccountLookUpFailure(int AErrno);
-
 // Who besides this user and root may make or change a file in the folder (or change the file)
-// APath names, AStat its stat: empty when nobody may. A group whose members cannot be looked up
-// counts as one with other members, and its text gives the look-up's answer.
+// APath names, AStat its stat: nobody (Empty) when nobody may. The first writer found counts: all
+// accounts, a group with a member besides the user and root, an account of an access list. A
+// group whose members cannot be looked up counts as one with other members (LookUpError).
 struct TOtherWriters
 {
-    QString Text; // "In den Ordner "…" darf jeder Benutzer schreiben."
-    QString Whom; // dative, for "… kann <Whom> dieses Recht nicht entziehen"
+    enum class TKind { Nobody, All, Group, Account };
+    TKind Kind = TKind::Nobody;
+    QString Name;        // Group: the group's name; Account: the account's name
+    QString Member;      // Group: a member besides the user and root, when one was found
+    int LookUpError = 0; // Group: the answer of the look-up of its members that failed
+    QString Path;        // the file or folder as the system reaches it
+    bool Folder = false;
     // On a read-only mount: the other way to it through which it can be written.
     QString Elsewhere;
-    bool Empty() const { return Text.isEmpty(); }
+    bool Empty() const { return Kind == TKind::Nobody; }
+    // "In den Ordner "…" darf jeder Benutzer schreiben." (empty for nobody)
+    QString Text() const;
+    // Dative, for "… kann <Whom> dieses Recht nicht entziehen".
+    QString Whom() const;
 };
 TOtherWriters OtherWriters(const QString &APath, const struct stat &AStat);
 
@@ -56,19 +58,73 @@ enum class TWayRule {
     Everything,
 };
 
-// The path as the system reaches it: every link on the way followed from its own real folder,
-// "." and ".." taken as the system takes them. Empty when a part is missing or cannot be looked
-// at, or when a part of the way is one another account may change under the rule; AWhyNot then
-// says which and why (German, one or more sentences), and stays empty for a missing part.
+// What lets another account change a way or a file the program reads as its own: what is wrong,
+// which part, and whose it is. The German texts are made from it in one place (Text).
+struct TTrustVerdict
+{
+    enum class TFault {
+        None,
+        // The part lies in a folder of another account (FolderOwner), who may replace it.
+        FolderOfOther,
+        // Every part counts, and the part is a link of another account (PartOwner).
+        LinkOfOther,
+        // The file read as the program's own belongs to another account (PartOwner).
+        FileOfOther,
+        // Others may write into the folder the part lies in (Writers), so they may replace it;
+        // a sticky folder leaves them only parts of their own (PartOwner).
+        FolderWriters,
+        // Others may write the file read as the program's own itself (Writers).
+        FileWriters,
+    };
+    // What was asked: a link on the way where only links count (TWayRule::Links), a part of the
+    // way where every part counts (TWayRule::Everything), or the file at the way's end that the
+    // program reads as its own (OwnFileVerdict).
+    enum class TSubject { Link, WayPart, OwnFile };
+
+    TFault Fault = TFault::None;
+    TSubject Subject = TSubject::Link;
+    QString Way;    // the path asked about, as the texts name it
+    QString Part;   // the link, folder or file on the way that another account can change
+    QString Folder; // the real folder the part lies in
+    bool PartIsLink = false;
+    bool PartIsFolder = false;
+    bool Last = false;  // the link names the file itself, not a folder on the way
+    QString LinkTarget; // a link's text (LinkOfOther)
+    uid_t PartOwner = 0;
+    QString PartOwnerName;
+    uid_t FolderOwner = 0;
+    QString FolderOwnerName;
+    bool Sticky = false; // the folder has the sticky bit
+    TOtherWriters Writers;
+
+    bool Trusted() const { return Fault == TFault::None; }
+    // Why not, in German (empty when trusted). A link's text ends a clause; a part of the way
+    // and an own file are told in whole sentences with the way out.
+    QString Text() const;
+};
+
+// Walks the way to APath as the system does: every link on the way followed from its own real
+// folder, "." and ".." taken as the system takes them. AReal receives the path as the system
+// reaches it; a missing part and what follows stand as they are, and a part that cannot be looked
+// at ends it. The verdict names the first part another account may change under the rule (where
+// every part counts, a missing part is judged by the folder it would be made in); AReal is empty
+// then.
+TTrustVerdict WalkVerdict(const QString &APath, TWayRule ARule, QString *AReal = nullptr);
+
+// The path as the system reaches it (WalkVerdict); empty when a part is missing or cannot be
+// looked at, or when a part of the way is one another account may change under the rule; AWhyNot
+// then receives the verdict's text, and stays empty for a missing part.
 QString TrustedWay(const QString &APath, TWayRule ARule, QString *AWhyNot = nullptr);
 
-// Why the program may not read the file AFileName as its own (its settings, the language file, a
-// layout, the favourites), empty when it may: it is read only where it would be written. Every
-// link on the way is one no other account can aim elsewhere (TWayRule::Links), and the file, when
-// there, belongs to this user or root, lies in a folder where no other account may replace it,
-// and no other account may write it. German, whole sentences naming the link or file and whose
-// it is. AReal receives the file as the system reaches it (links followed), empty on a refusal
-// by a link.
+// Whether the program may read the file AFileName as its own (its settings, the language file, a
+// layout, the favourites): it is read only where it would be written. Every link on the way is
+// one no other account can aim elsewhere (TWayRule::Links), and the file, when there, belongs to
+// this user or root, lies in a folder where no other account may replace it, and no other
+// account may write it. AReal receives the file as the system reaches it (links followed), empty
+// on a refusal by a link.
+TTrustVerdict OwnFileVerdict(const QString &AFileName, QString *AReal = nullptr);
+// The verdict's text in whole sentences (naming the link or file and whose it is), empty when the
+// program may read the file.
 QString OwnFileWhyNot(const QString &AFileName, QString *AReal = nullptr);
 
 // Why the way to the user's data folder (root + name, made or not) up to the folder it lies in

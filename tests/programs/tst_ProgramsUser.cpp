@@ -1257,7 +1257,7 @@ TEST_F(Programs, JOVSystemReadsNothingAnotherAccountPutOnTheWayOrIntoTheDataFold
          QStringLiteral(
              "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im "
              "Datenordner führt zu einer Datei, die das Programm nicht als seine eigene "
-             "liest: Die Verknüpfung \"%2/team/conf\" gehört einem anderen Benutzer, "
+             "liest: Die Verknüpfung \"%2/team/conf\" gehört dem Benutzer \"%3\", "
              "der sie im für alle offenen Ordner \"%2/team\" jederzeit auf einen "
              "anderen Ordner richten kann; ihr wird nicht gefolgt. Bitte richten Sie die "
              "Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur Ihr "

@@ -319,7 +319,7 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
          false, true},
         {"another account's link in the folder open to all", "st/fremd.ini", "dot/ziel-fremd.ini",
          false,
-         "Die Verknüpfung \"%1st/fremd.ini\" gehört einem anderen Benutzer, der sie im für alle "
+         "Die Verknüpfung \"%1st/fremd.ini\" gehört dem Benutzer \"nobody\", der sie im für alle "
          "offenen Ordner \"%1st\" jederzeit auf eine andere Datei richten kann; ihr wird nicht "
          "gefolgt",
          false, false},
@@ -330,13 +330,13 @@ TEST(FileWriteInASharedFolder, DISABLED_EachCase)
          false, false},
         {"another account's link in that account's folder", "anderer/JOVSystem.ini",
          "dot/ziel-anderer.ini", false,
-         "Die Verknüpfung \"%1anderer/JOVSystem.ini\" liegt im Ordner \"%1anderer\" eines anderen "
-         "Benutzers, der sie jederzeit auf eine andere Datei richten kann; ihr wird nicht "
+         "Die Verknüpfung \"%1anderer/JOVSystem.ini\" liegt im Ordner \"%1anderer\" des Benutzers "
+         "\"nobody\", der sie jederzeit auf eine andere Datei richten kann; ihr wird nicht "
          "gefolgt",
          false, false},
         {"the user's link through another account's link on the way", "data/JOVTeam/JOVSystem.ini",
          "fremd-offen/JOVSystem.ini", false,
-         "Die Verknüpfung \"%1team/conf\" gehört einem anderen Benutzer, der sie im für alle "
+         "Die Verknüpfung \"%1team/conf\" gehört dem Benutzer \"nobody\", der sie im für alle "
          "offenen Ordner \"%1team\" jederzeit auf einen anderen Ordner richten kann; ihr wird "
          "nicht gefolgt",
          false, false},

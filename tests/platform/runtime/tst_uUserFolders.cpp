@@ -159,16 +159,16 @@ TEST(UserFolders, AFailedAccountLookUpRefusesAGroupFolderWithItsReason)
         QString why;
         const QString folder = ForceUserDataFolder(QStringLiteral("JOVSystem"), &why);
         SetAccountLookUpFailure(0);
-        EXPECT_EQ(writers.Empty(), !c.Refused) << c.Name << ": " << writers.Text.toStdString();
+        EXPECT_EQ(writers.Empty(), !c.Refused) << c.Name << ": " << writers.Text().toStdString();
         EXPECT_EQ(folder.isEmpty(), c.Refused) << c.Name << ": " << why.toStdString();
         EXPECT_EQ(QFileInfo::exists(group + "/neu"), !c.Refused) << c.Name;
         if (c.Refused) {
-            EXPECT_TRUE(writers.Text.endsWith(
+            EXPECT_TRUE(writers.Text().endsWith(
                 QStringLiteral("; ob ihr außer Ihrem Benutzer weitere Benutzer angehören, konnte "
                                "die Benutzerverwaltung nicht sagen: %1")
                     .arg(FileErrorText(c.Failure))))
-                << c.Name << ": " << writers.Text.toStdString();
-            EXPECT_TRUE(why.contains(writers.Text)) << c.Name << ": " << why.toStdString();
+                << c.Name << ": " << writers.Text().toStdString();
+            EXPECT_TRUE(why.contains(writers.Text())) << c.Name << ": " << why.toStdString();
         }
     }
 }
@@ -662,7 +662,7 @@ const std::vector<TSetUpCase> &SetUpCases()
          TSetUpCase::aclNone,
          "Die Verknüpfung \"%1/.local/share/JOVSystem/JOVSystem.ini\" im Datenordner führt zu "
          "einer Datei, die das Programm nicht als seine eigene liest: Die Verknüpfung "
-         "\"%1/team/conf\" gehört einem anderen Benutzer, der sie im für alle offenen Ordner "
+         "\"%1/team/conf\" gehört dem Benutzer \"nobody\", der sie im für alle offenen Ordner "
          "\"%1/team\" jederzeit auf einen anderen Ordner richten kann; ihr wird nicht gefolgt. "
          "Bitte richten Sie die Verknüpfung auf eine Datei Ihres Benutzers an einem Ort, den nur "
          "Ihr Benutzer ändern kann, oder entfernen Sie sie (rm "
