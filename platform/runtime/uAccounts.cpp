@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <vector>
 
 #include <grp.h>
@@ -115,8 +116,11 @@ TOtherMember OtherMemberOf(gid_t AGid)
     for (const QString &name : group.Members)
         if (name != self && name != QLatin1String("root"))
             return {name, 0};
-    // Only the start asks, once: the user database's shared cursor is not contended. A buffer too
-    // small leaves the cursor on the same account, which the larger one reads again.
+    // The user database has one cursor for the whole process, and the writer of the program's own
+    // files may ask from any thread: one walk at a time, or two walks would each skip accounts. A
+    // buffer too small leaves the cursor on the same account, which the larger one reads again.
+    static std::mutex walk;
+    const std::lock_guard<std::mutex> lock(walk);
     TOtherMember other;
     ::setpwent();
     for (bool more = true; more && other.Name.isEmpty() && !other.Error;) {

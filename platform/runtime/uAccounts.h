@@ -5,8 +5,7 @@
 // the answer needs.
 //
 // Thread contract: every function may run on any thread. OtherMemberOf walks the user database
-// with the system's one cursor when the group's list names nobody else: two such walks at once
-// may each miss an account.
+// with the system's one cursor when the group's list names nobody else; its walks take turns.
 
 #include <QString>
 
