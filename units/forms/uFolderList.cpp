@@ -3,6 +3,7 @@
 #include "claStdCtrls.h"
 #include "uControlTypes.h"
 #include "uFiles.h"
+#include "uFolderCheck.h"
 
 #include <QFileSystemModel>
 #include <QIcon>
@@ -131,14 +132,24 @@ bool TFolderListModel::filterAcceptsRow(int ARow, const QModelIndex &AParent) co
     return true;
 }
 
-void OpenFolderOnReturn(TEdit *AField, const std::function<void(const QString &)> &AOpen)
+void OpenFolderOnReturn(TEdit *AField, TFolderChecks *AChecks,
+                        const std::function<void(const QString &)> &AOpen)
 {
     AField->OnKeyDown = [](TObject *, int &Key, TShiftState) {
         if (Key == VK_RETURN)
             Key = 0;
     };
-    AField->OnKeyUp = [AField, AOpen](TObject *, int &Key, TShiftState) {
-        if (Key == VK_RETURN && DirectoryExists(AField->Text()))
-            AOpen(AField->Text());
+    AField->OnKeyUp = [AField, AChecks, AOpen](TObject *, int &Key, TShiftState) {
+        if (Key != VK_RETURN)
+            return;
+        const QString folder = AField->Text();
+        if (folder.isEmpty())
+            return;
+        AChecks->Check<bool>(
+            TFolderChecks::TCommand::Open, folder, [folder] { return DirectoryExists(folder); },
+            [folder, AOpen](bool &AExists) {
+                if (AExists)
+                    AOpen(folder);
+            });
     };
 }

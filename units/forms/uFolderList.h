@@ -15,11 +15,15 @@
 
 class QFileSystemModel;
 class TEdit;
+class TFolderChecks;
 
 // Return (or Enter) in a dialog's folder field opens the typed folder, when it exists, through
 // AOpen, and goes no further: it never reaches the dialog's default button, so a half-typed path
-// neither starts nor saves anything.
-void OpenFolderOnReturn(TEdit *AField, const std::function<void(const QString &)> &AOpen);
+// neither starts nor saves anything. Whether it exists is asked through AChecks (a folder that
+// does not answer holds only that look): AOpen gets the folder typed when Return was pressed,
+// once it has answered.
+void OpenFolderOnReturn(TEdit *AField, TFolderChecks *AChecks,
+                        const std::function<void(const QString &)> &AOpen);
 
 class TFolderListModel : public QSortFilterProxyModel
 {
