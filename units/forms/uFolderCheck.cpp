@@ -14,7 +14,11 @@ constexpr int kTextErrorIntro = 6;
 
 TFolderChecks::TFolderChecks(TForm *AForm, const TJOVLanguage *ALanguage)
     : QObject(AForm), FForm(AForm), FLanguage(ALanguage)
+{}
+
+QString TFolderChecks::Key(const QString &AFolder)
 {
+    return AFolder.size() > 1 ? ExcludeTrailingPathDelimiter(AFolder) : AFolder;
 }
 
 bool TFolderChecks::IsOpen() const

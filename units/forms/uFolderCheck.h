@@ -57,24 +57,25 @@ public:
                std::function<void(TResult &)> AThen)
     {
         TPending &pending = Of(ACommand);
-        if (pending.Waiting && pending.Folder == AFolder)
+        const QString folder = Key(AFolder);
+        if (pending.Waiting && pending.Folder == folder)
             return;
         // A second look at a folder that hangs would hang beside the first.
-        if (FHanging.contains(AFolder)) {
+        if (FHanging.contains(folder)) {
             pending.Waiting = false;
             ++pending.Serial;
             TellNotAnswering(AFolder);
             return;
         }
         const int serial = ++pending.Serial;
-        pending.Folder = AFolder;
+        pending.Folder = folder;
         pending.Waiting = true;
         // Either the answer or the bound comes first; the other then does nothing.
         auto settled = std::make_shared<bool>(false);
         FLooks.Start<TResult>(
             std::move(ALook),
-            [this, ACommand, AFolder, serial, settled, then = std::move(AThen)](TResult &AAnswer) {
-                FHanging.removeAll(AFolder);
+            [this, ACommand, folder, serial, settled, then = std::move(AThen)](TResult &AAnswer) {
+                FHanging.removeAll(folder);
                 if (std::exchange(*settled, true) || !Current(ACommand, serial))
                     return;
                 Of(ACommand).Waiting = false;
@@ -84,12 +85,12 @@ public:
             kQuickAnswerMs);
         if (*settled)
             return;
-        QTimer::singleShot(FBoundMs, this, [this, ACommand, AFolder, serial, settled] {
+        QTimer::singleShot(FBoundMs, this, [this, ACommand, AFolder, folder, serial, settled] {
             if (std::exchange(*settled, true) || !Current(ACommand, serial))
                 return;
             Of(ACommand).Waiting = false;
-            if (!FHanging.contains(AFolder))
-                FHanging << AFolder;
+            if (!FHanging.contains(folder))
+                FHanging << folder;
             if (IsOpen())
                 TellNotAnswering(AFolder);
         });
@@ -108,6 +109,8 @@ private:
         return FPending[ACommand == TCommand::Open ? 0 : 1];
     }
     bool Current(TCommand ACommand, int ASerial) { return Of(ACommand).Serial == ASerial; }
+    // The same folder with or without its closing separator.
+    static QString Key(const QString &AFolder);
     bool IsOpen() const;
     void TellNotAnswering(const QString &AFolder) const;
 
