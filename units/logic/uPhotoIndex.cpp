@@ -71,7 +71,7 @@ TImageCommandItems TJOVPhotoIndex::Chosen(const TImageCommandItems &AItems)
 
 QString TJOVPhotoIndex::FileNameOf(const QString &AName, const TJOVLanguage *ALanguage)
 {
-    const QString name = OneFileNameComponent(AName);
+    QString name = OneFileNameComponent(AName);
     if (name.isEmpty()) {
         // "." and ".." name the chosen folder and the one above it: the sheet needs a file.
         QString last = AName;
