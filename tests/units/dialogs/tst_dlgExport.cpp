@@ -14,17 +14,18 @@
 #include "dlgExport.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
 #include "uFolderCheck.h"
 #include "uFolderList.h"
+#include "waitbound.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
@@ -32,9 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -477,35 +475,15 @@ TEST_F(ExportDialogTest, ReturnShowsTheFolderTypedOnceItAnswers)
 // and gone before the mount answers again; the late answer then finds nobody.
 TEST_F(ExportDialogTest, AStoppedMountHoldsOnlyItsLook)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a FUSE mount needs root to make here";
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is missing (scripts/setup installs it)";
-    const QString source = testenv::TempFolder() + QStringLiteral("quelle");
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString mount = testenv::TempFolder() + QStringLiteral("netz");
-    for (const char *folder : {"/da", "/ziel"})
-        ASSERT_TRUE(QDir().mkpath(source + QLatin1String(folder)));
-    ASSERT_TRUE(QDir().mkpath(mount));
-    QProcess bindfs;
-    bindfs.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), source, mount});
-    ASSERT_TRUE(bindfs.waitForStarted());
-    struct TMount
-    {
-        QProcess &Program;
-        QString Folder;
-        ~TMount()
-        {
-            ::kill(pid_t(Program.processId()), SIGCONT);
-            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), Folder});
-            Program.terminate();
-            Program.waitForFinished(5000);
-        }
-    } guard{bindfs, mount};
-    // (A name once looked at is answered from the kernel's cache for a while: the target is not.)
-    ASSERT_TRUE(
-        testenv::WaitUntil([&] { return DirectoryExists(mount + QStringLiteral("/da")); }, 10000));
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"), mount,
+                            {QStringLiteral("da"), QStringLiteral("ziel")}));
     const QString target = mount + QStringLiteral("/ziel");
-    ASSERT_EQ(::kill(pid_t(bindfs.processId()), SIGSTOP), 0);
+    ASSERT_TRUE(share.Stop());
+    const TWaitBound bound;
     {
         TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
         dlg.Show();
@@ -527,7 +505,7 @@ TEST_F(ExportDialogTest, AStoppedMountHoldsOnlyItsLook)
     // The mount answers again after the dialog is gone: a look of the test's own, started after
     // the dialog's, tells when the mount has answered.
     const size_t before = testenv::Dialogs().size();
-    ASSERT_EQ(::kill(pid_t(bindfs.processId()), SIGCONT), 0);
+    ASSERT_TRUE(share.Continue());
     bool answered = false;
     TFileLooks looks;
     looks.Start<bool>([target] { return DirectoryExists(target); },

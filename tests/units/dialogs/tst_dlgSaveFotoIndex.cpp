@@ -13,10 +13,12 @@
 #include "dlgSaveFotoIndex.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
 #include "uFolderCheck.h"
 #include "uFolderList.h"
+#include "waitbound.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -427,6 +429,44 @@ TEST_F(SaveFotoIndexTest, AnAnswerAfterTheDialogClosedIsDropped)
         EXPECT_TRUE(dlg.FIName().isEmpty());
         EXPECT_EQ(testenv::Dialogs().size(), before);
     }
+}
+
+// Opened on a folder of a FUSE mount whose program was stopped (the folder a list showed when its
+// share went away), the dialog comes and stays live: the field shows the folder, OK waits for it
+// without holding the dialog, the user closes it; the mount's late answer finds nobody.
+TEST_F(SaveFotoIndexTest, AStoppedMountHoldsOnlyItsLook)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"), mount,
+                            {QStringLiteral("da"), QStringLiteral("fotos")}));
+    const QString folder = mount + QStringLiteral("/fotos");
+    ASSERT_TRUE(share.Stop());
+    const TWaitBound bound;
+    const size_t before = testenv::Dialogs().size();
+    {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, folder);
+        dlg.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.Folder(), folder);
+        EXPECT_TRUE(dlg.FolderChecks()->Waiting(TFolderChecks::TCommand::Open));
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_TRUE(dlg.FolderChecks()->Waiting(TFolderChecks::TCommand::Accept));
+        testscreens::Save(&dlg, QStringLiteral("dlgSaveFotoIndex_waiting"));
+        dlg.BtnAbort()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrAbort);
+    }
+    ASSERT_TRUE(share.Continue());
+    bool answered = false;
+    TFileLooks looks;
+    looks.Start<bool>([folder] { return DirectoryExists(folder); },
+                      [&answered](bool &AExists) { answered = AExists; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(testenv::Dialogs().size(), before);
 }
 
 } // namespace
