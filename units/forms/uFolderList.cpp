@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <memory>
+
 namespace {
 
 enum TKind { kFolder, kFile, kUp };
@@ -58,6 +60,30 @@ bool IsUp(const QString &AName)
     return AName == QLatin1String("..");
 }
 
+// The file system models that outlive their dialogs (main thread only).
+QSet<QFileSystemModel *> &Outliving()
+{
+    static QSet<QFileSystemModel *> models;
+    return models;
+}
+
+// A file system model whose listings (AWaiting) have not all come back, taken from its dialog: it
+// goes once the last of them has come back, and never while one is held.
+void Outlive(QFileSystemModel *AFiles, const QSet<QString> &AWaiting)
+{
+    AFiles->disconnect();
+    AFiles->setParent(nullptr);
+    Outliving().insert(AFiles);
+    auto waiting = std::make_shared<QSet<QString>>(AWaiting);
+    QObject::connect(AFiles, &QFileSystemModel::directoryLoaded, AFiles,
+                     [AFiles, waiting](const QString &APath) {
+                         waiting->remove(QDir::cleanPath(APath));
+                         if (!waiting->isEmpty() || !Outliving().remove(AFiles))
+                             return;
+                         AFiles->deleteLater();
+                     });
+}
+
 } // namespace
 
 TFolderListModel::TFolderListModel(QObject *AParent, QDir::Filters AFilter,
@@ -70,14 +96,41 @@ TFolderListModel::TFolderListModel(QObject *AParent, QDir::Filters AFilter,
         FFiles->setNameFilterDisables(false);
     }
     setSourceModel(FFiles);
+    connect(FFiles, &QFileSystemModel::directoryLoaded, this,
+            [this](const QString &APath) { FLoading.remove(QDir::cleanPath(APath)); });
     // Rows take their place as they arrive, not after the model's own delayed sort.
     setDynamicSortFilter(true);
     sort(0, Qt::AscendingOrder);
 }
 
+TFolderListModel::~TFolderListModel()
+{
+    if (!FLoading.isEmpty())
+        Outlive(FFiles, FLoading);
+}
+
+int TFolderListModel::OutlivingCount()
+{
+    return int(Outliving().size());
+}
+
 QModelIndex TFolderListModel::SetRootPath(const QString &AFolder)
 {
+    // The model lists the new root unless it listed it before (a folder that is not there is
+    // not listed at all).
+    const QModelIndex known = FFiles->index(AFolder);
+    if (known.isValid() && (!FRootSet || FFiles->canFetchMore(known)))
+        FLoading.insert(QDir::cleanPath(FFiles->filePath(known)));
+    FRootSet = true;
     return mapFromSource(FFiles->setRootPath(AFolder));
+}
+
+void TFolderListModel::fetchMore(const QModelIndex &AParent)
+{
+    const QModelIndex source = mapToSource(AParent);
+    if (FFiles->canFetchMore(source))
+        FLoading.insert(QDir::cleanPath(FFiles->filePath(source)));
+    QSortFilterProxyModel::fetchMore(AParent);
 }
 
 QModelIndex TFolderListModel::IndexOf(const QString &APath) const

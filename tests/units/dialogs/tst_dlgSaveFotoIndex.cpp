@@ -469,4 +469,45 @@ TEST_F(SaveFotoIndexTest, AStoppedMountHoldsOnlyItsLook)
     EXPECT_EQ(testenv::Dialogs().size(), before);
 }
 
+// The list's model reads folders on a thread of its own, and its end waits for that thread. A
+// dialog listing the folder that holds a stopped FUSE mount (the listing waits on the mount) still
+// closes at once: its model outlives it until the listing comes back, and then goes. A dialog whose
+// listings came back leaves nothing behind.
+TEST_F(SaveFotoIndexTest, AListingHeldByAStoppedMountNeverHoldsTheClose)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const int outliving = TFolderListModel::OutlivingCount();
+    {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+        dlg.Show();
+        QListView *list = dlg.ListView();
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return list->model()->rowCount(list->rootIndex()) >= 4; }));
+        dlg.BtnAbort()->Click();
+    }
+    EXPECT_EQ(TFolderListModel::OutlivingCount(), outliving);
+
+    const QString above = testenv::TempFolder() + QStringLiteral("oben");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(above + QStringLiteral("/../quelle"), above + QStringLiteral("/netz"),
+                            {QStringLiteral("da")}));
+    ASSERT_TRUE(share.Stop());
+    {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, above);
+        dlg.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.Folder(), above);
+        dlg.BtnAbort()->Click();
+    }
+    EXPECT_EQ(TFolderListModel::OutlivingCount(), outliving + 1);
+    ASSERT_TRUE(share.Continue());
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return TFolderListModel::OutlivingCount() == outliving;
+        },
+        10000));
+}
+
 } // namespace
