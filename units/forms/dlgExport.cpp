@@ -9,6 +9,7 @@
 #include "claTrace.h"
 #include "uControlTypes.h"
 #include "uFiles.h"
+#include "uFolderCheck.h"
 #include "uFolderList.h"
 #include "uGlobal.h"
 
@@ -78,7 +79,7 @@ TJOVSlideCombo *Slide(QWidget *AParent, int ALeft, int ATop, int AWidth, const c
 
 TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbSize,
                        const QString &ARoot)
-    : TForm(AOwner), FLanguage(ALanguage)
+    : TForm(AOwner), FLanguage(ALanguage), FChecks(new TFolderChecks(this, ALanguage))
 {
     SetFormClassName(QStringLiteral("TfrmExport"));
     SetBorderStyle(bsDialog);
@@ -104,11 +105,23 @@ TfrmExport::TfrmExport(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbS
     btnAbort->OnClick = [this](TObject *) { SetModalResult(mrAbort); };
     FormCreate(ALoadThumbSize);
     // The tree starts at the last target (or the user's pictures), never at whatever folder the
-    // tree happens to list first: open and in sight.
-    const QString start = DefaultFolder();
-    if (start.startsWith(IncludeTrailingPathDelimiter(root)) || start == root) {
-        FStartFolder = ExcludeTrailingPathDelimiter(start);
-        SelectFolder(start);
+    // tree happens to list first: open and in sight. Which of them is there is asked off the
+    // window: the last target may lie on a share that went away.
+    QString first = LastFolder();
+    if (first.isEmpty())
+        first = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    FChecks->Check<QString>(
+        TFolderChecks::TCommand::Open, first, [] { return DefaultFolder(); },
+        [this, root](QString &AStart) { StartAt(root, AStart); });
+}
+
+void TfrmExport::StartAt(const QString &ARoot, const QString &AStart)
+{
+    if (AStart.isEmpty() || FTree->currentIndex().isValid())
+        return;
+    if (AStart.startsWith(IncludeTrailingPathDelimiter(ARoot)) || AStart == ARoot) {
+        FStartFolder = ExcludeTrailingPathDelimiter(AStart);
+        SelectFolder(AStart);
         ShowStartFolder();
     }
 }
@@ -166,7 +179,7 @@ void TfrmExport::CreatePathPanel(const QString &ARoot)
     edtPath = new TEdit(panPath);
     edtPath->SetBounds(112, 317, 357, 21);
     // Return in the field only shows the typed folder in the tree; it never starts an export.
-    OpenFolderOnReturn(edtPath, [this](const QString &AFolder) { SelectFolder(AFolder); });
+    OpenFolderOnReturn(edtPath, FChecks, [this](const QString &AFolder) { SelectFolder(AFolder); });
 }
 
 // The size choice with its three sliders and the resampling choice.
@@ -305,35 +318,52 @@ void TfrmExport::SelectFolder(const QString &AFolder)
     FTree->scrollTo(index);
 }
 
+void TfrmExport::RefuseFolder()
+{
+    GlobalTrace()->OnError(FLanguage ? FLanguage->ErrorText(kErrNoFolder) : QString(),
+                           JOVText(FLanguage, kTextErrorCaption),
+                           JOVText(FLanguage, kTextErrorIntro), JOVText(FLanguage, kTextOK));
+}
+
 void TfrmExport::btnOKClick()
 {
     TTraceScope trace(kModul, "TfrmExport.btnOKClick");
     trace.Guard([&] {
-        QString path = edtPath->Text();
-        if (path.isEmpty() || !DirectoryExists(path)) {
-            GlobalTrace()->OnError(FLanguage ? FLanguage->ErrorText(kErrNoFolder) : QString(),
-                                   JOVText(FLanguage, kTextErrorCaption),
-                                   JOVText(FLanguage, kTextErrorIntro),
-                                   JOVText(FLanguage, kTextOK));
+        const QString path = edtPath->Text();
+        if (path.isEmpty()) {
+            RefuseFolder();
             return;
         }
-        FSettings = TExportSettings();
-        FSettings.Path = IncludeTrailingPathDelimiter(path);
-        LastFolder() = FSettings.Path;
-        FSettings.SizeMode = rbOrgImage->Checked()   ? esmNormal
-                             : rbFixLong->Checked()  ? esmFixLong
-                             : rbFixShort->Checked() ? esmFixShort
-                                                     : esmPercent;
-        FSettings.ResizeMode = rbInterpolation->Checked() ? ermInterpolation : ermNearest;
+        // The settings count as they stand at the press, also when the folder answers later.
+        TExportSettings settings;
+        settings.Path = IncludeTrailingPathDelimiter(path);
+        settings.SizeMode = rbOrgImage->Checked()   ? esmNormal
+                            : rbFixLong->Checked()  ? esmFixLong
+                            : rbFixShort->Checked() ? esmFixShort
+                                                    : esmPercent;
+        settings.ResizeMode = rbInterpolation->Checked() ? ermInterpolation : ermNearest;
         // A number still being typed (the button pressed from the field) counts in its range.
         for (TJOVSlideCombo *c : {scFixLong, scFixShort, scPercent})
             c->ApplyTyped();
-        if (FSettings.SizeMode == esmFixLong)
-            FSettings.ValueFixLong = scFixLong->Value();
-        else if (FSettings.SizeMode == esmFixShort)
-            FSettings.ValueFixShort = scFixShort->Value();
-        else if (FSettings.SizeMode == esmPercent)
-            FSettings.ValuePercent = scPercent->Value();
-        SetModalResult(mrOk);
+        if (settings.SizeMode == esmFixLong)
+            settings.ValueFixLong = scFixLong->Value();
+        else if (settings.SizeMode == esmFixShort)
+            settings.ValueFixShort = scFixShort->Value();
+        else if (settings.SizeMode == esmPercent)
+            settings.ValuePercent = scPercent->Value();
+        FChecks->Check<bool>(
+            TFolderChecks::TCommand::Accept, path, [path] { return DirectoryExists(path); },
+            [this, settings](bool &AExists) {
+                TTraceScope answered(kModul, "TfrmExport.btnOKClick", settings.Path);
+                answered.Guard([&] {
+                    if (!AExists) {
+                        RefuseFolder();
+                        return;
+                    }
+                    FSettings = settings;
+                    LastFolder() = FSettings.Path;
+                    SetModalResult(mrOk);
+                });
+            });
     });
 }

@@ -3,13 +3,16 @@
 // The export settings dialog: the target folder and the size of the exported copies (unchanged,
 // fixed long side, fixed short side, or a percentage) with the resampling. It only collects the
 // settings; OK refuses a folder that does not exist and otherwise answers mrOk with the settings
-// in Settings(), the abort button answers mrAbort.
+// in Settings(), the abort button answers mrAbort. Every look at a folder (the start folder, a
+// typed folder, the target on OK) runs through the dialog's folder checks: a folder on a mount
+// that does not answer holds only its look, never the dialog.
 //
 // Thread contract: main thread only.
 
 #include "claForm.h"
 #include "uExport.h"
 
+class TFolderChecks;
 class TFolderListModel;
 class QTreeView;
 class TButton;
@@ -54,13 +57,15 @@ public:
     TButton *BtnOK() const { return btnOK; }
     TButton *BtnAbort() const { return btnAbort; }
     QTreeView *TreePath() const { return FTree; }
+    TFolderChecks *FolderChecks() const { return FChecks; }
 
     // Where the folder tree starts: the target of the last export in this session when it still
     // exists, else the user's pictures folder, else the home folder.
     static QString DefaultFolder();
 
+    // OK: the settings as they stand now; the dialog answers once the target folder has answered.
     void btnOKClick();
-    // Shows the folder in the tree (as Return in the path field does).
+    // Shows the folder in the tree (as Return in the path field does, once the folder answered).
     void SelectFolder(const QString &AFolder);
 
 private:
@@ -71,12 +76,16 @@ private:
     void InitLanguage();
     void rbFixLongClick();
     void TreePathChange();
+    // The tree at the start folder, when it lies below ARoot and the user has chosen none.
+    void StartAt(const QString &ARoot, const QString &AStart);
+    void RefuseFolder();
     // The start folder open and in the middle of the tree; FollowStartFolder does so once the
     // event loop turns, after the tree's rows changed.
     void ShowStartFolder();
     void FollowStartFolder();
 
     TJOVLanguage *FLanguage; // not owned
+    TFolderChecks *FChecks;  // child
     TExportSettings FSettings;
     // The folder the tree was opened at, while the user has chosen no other one (empty then).
     QString FStartFolder;

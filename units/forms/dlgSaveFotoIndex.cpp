@@ -9,6 +9,7 @@
 #include "claTrace.h"
 #include "uControlTypes.h"
 #include "uFiles.h"
+#include "uFolderCheck.h"
 #include "uFolderList.h"
 #include "uGlobal.h"
 #include "uPhotoIndex.h"
@@ -88,7 +89,7 @@ protected:
 TfrmSaveFotoIndex::TfrmSaveFotoIndex(QWidget *AOwner, TJOVLanguage *ALanguage, int ALoadThumbSize,
                                      int AFIWidth, int AFIThumbWidth, int AFIThumbHeight,
                                      const QString &AFolder)
-    : TForm(AOwner), FLanguage(ALanguage)
+    : TForm(AOwner), FLanguage(ALanguage), FChecks(new TFolderChecks(this, ALanguage))
 {
     SetFormClassName(QStringLiteral("TfrmSaveFotoIndex"));
     SetBorderStyle(bsDialog);
@@ -129,7 +130,7 @@ void TfrmSaveFotoIndex::CreateFolderPanel()
     edtFolder = new TEdit(panButtom);
     edtFolder->SetBounds(70, 24, 464, 22);
     // Return in the field lists the typed folder; it never saves the index.
-    OpenFolderOnReturn(edtFolder, [this](const QString &AFolder) { SetFolder(AFolder); });
+    OpenFolderOnReturn(edtFolder, FChecks, [this](const QString &AFolder) { ShowFolder(AFolder); });
     // Folders are always listed, with ".." to go up; files only as JPEG pictures (in any case of
     // the extension). ".." first, then the folders, then the pictures, each by name.
     FModel = new TFolderListModel(this, QDir::AllDirs | QDir::Files | QDir::NoDot,
@@ -144,6 +145,7 @@ void TfrmSaveFotoIndex::CreateFolderPanel()
     FList->setWrapping(true);
     FList->setResizeMode(QListView::Adjust);
     FList->setGridSize(QSize(320, 20));
+    // The list's rows know whether they are folders: choosing one asks the file system nothing.
     connect(FList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) { ListChoose(FModel->FilePath(index), false); });
     connect(FList, &QListView::doubleClicked, this,
@@ -259,6 +261,16 @@ void TfrmSaveFotoIndex::SetFolder(const QString &AFolder)
 {
     const QString folder = QDir::cleanPath(QDir(AFolder).absolutePath());
     edtFolder->SetText(folder);
+    // The list model looks at the folder on this thread as it opens it: only once it answered.
+    FChecks->Check<bool>(
+        TFolderChecks::TCommand::Open, folder, [folder] { return DirectoryExists(folder); },
+        [this, folder](bool &) { ShowFolder(folder); });
+}
+
+void TfrmSaveFotoIndex::ShowFolder(const QString &AFolder)
+{
+    const QString folder = QDir::cleanPath(QDir(AFolder).absolutePath());
+    edtFolder->SetText(folder);
     FList->setRootIndex(FModel->SetRootPath(folder));
 }
 
@@ -271,12 +283,15 @@ void TfrmSaveFotoIndex::ListChoose(const QString &APath, bool AOpen)
 {
     TTraceScope trace(kModul, "TfrmSaveFotoIndex.ShellListView1Change", APath);
     trace.Guard([&] {
-        const QFileInfo info(APath);
-        if (info.isDir()) {
+        // A listed row: the model knows what it is (the file system is not asked here).
+        const QModelIndex index = FModel->IndexOf(APath);
+        if (!index.isValid())
+            return;
+        if (FModel->IsDir(index)) {
             if (AOpen)
                 SetFolder(APath);
-        } else if (info.isFile()) {
-            edtName->SetText(info.fileName());
+        } else {
+            edtName->SetText(QFileInfo(APath).fileName());
         }
     });
 }
@@ -293,7 +308,7 @@ void TfrmSaveFotoIndex::btnOKClick()
     TTraceScope trace(kModul, "TfrmSaveFotoIndex.btnOKClick");
     trace.Guard([&] {
         const QString folder = Folder();
-        if (folder.isEmpty() || !DirectoryExists(folder)) {
+        if (folder.isEmpty()) {
             Refuse(kErrNoFolder);
             return;
         }
@@ -301,19 +316,40 @@ void TfrmSaveFotoIndex::btnOKClick()
             Refuse(kErrBadName);
             return;
         }
-        // An existing file is replaced only after the user said Yes; No keeps the dialog open.
-        const QString file = TJOVPhotoIndex::TargetFile(folder, edtName->Text(), FLanguage);
-        if (file.isEmpty())
+        const QString name = TJOVPhotoIndex::FileNameOf(edtName->Text(), FLanguage);
+        if (name.isEmpty() || !CheckFileName(name))
             return;
-        FFIName = file;
-        // A number still being typed (the button pressed from the field) counts in its range.
+        // The name and the sizes count as they stand at the press, also when the folder answers
+        // later. A number still being typed (the button pressed from the field) counts in its
+        // range.
         auto clamp = [](TJOVSlideCombo *c) {
             c->ApplyTyped();
             return std::min(std::max(c->Value(), c->Min()), c->Max());
         };
-        FFIWidth = clamp(edtWidth);
-        FFIThumbWidth = clamp(edtThumbWidth);
-        FFIThumbHeight = clamp(edtThumbHeight);
-        SetModalResult(mrOk);
+        const int width = clamp(edtWidth);
+        const int cellWidth = clamp(edtThumbWidth);
+        const int cellHeight = clamp(edtThumbHeight);
+        FChecks->Check<TJOVPhotoIndex::TTargetLook>(
+            TFolderChecks::TCommand::Accept, folder,
+            [folder, name] { return TJOVPhotoIndex::LookAtTarget(folder, name); },
+            [this, width, cellWidth, cellHeight](TJOVPhotoIndex::TTargetLook &ALook) {
+                TTraceScope answered(kModul, "TfrmSaveFotoIndex.btnOKClick", ALook.File);
+                answered.Guard([&] {
+                    if (!ALook.FolderExists) {
+                        Refuse(kErrNoFolder);
+                        return;
+                    }
+                    // An existing file is replaced only after the user said Yes; No keeps the
+                    // dialog open.
+                    const QString file = TJOVPhotoIndex::TargetFileOf(ALook, FLanguage);
+                    if (file.isEmpty())
+                        return;
+                    FFIName = file;
+                    FFIWidth = width;
+                    FFIThumbWidth = cellWidth;
+                    FFIThumbHeight = cellHeight;
+                    SetModalResult(mrOk);
+                });
+            });
     });
 }

@@ -3,11 +3,14 @@
 #include "claStdCtrls.h"
 #include "uControlTypes.h"
 #include "uFiles.h"
+#include "uFolderCheck.h"
 
 #include <QFileSystemModel>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+
+#include <memory>
 
 namespace {
 
@@ -57,6 +60,30 @@ bool IsUp(const QString &AName)
     return AName == QLatin1String("..");
 }
 
+// The file system models that outlive their dialogs (main thread only).
+QSet<QFileSystemModel *> &Outliving()
+{
+    static QSet<QFileSystemModel *> models;
+    return models;
+}
+
+// A file system model whose listings (AWaiting) have not all come back, taken from its dialog: it
+// goes once the last of them has come back, and never while one is held.
+void Outlive(QFileSystemModel *AFiles, const QSet<QString> &AWaiting)
+{
+    AFiles->disconnect();
+    AFiles->setParent(nullptr);
+    Outliving().insert(AFiles);
+    auto waiting = std::make_shared<QSet<QString>>(AWaiting);
+    QObject::connect(AFiles, &QFileSystemModel::directoryLoaded, AFiles,
+                     [AFiles, waiting](const QString &APath) {
+                         waiting->remove(QDir::cleanPath(APath));
+                         if (!waiting->isEmpty() || !Outliving().remove(AFiles))
+                             return;
+                         AFiles->deleteLater();
+                     });
+}
+
 } // namespace
 
 TFolderListModel::TFolderListModel(QObject *AParent, QDir::Filters AFilter,
@@ -69,14 +96,41 @@ TFolderListModel::TFolderListModel(QObject *AParent, QDir::Filters AFilter,
         FFiles->setNameFilterDisables(false);
     }
     setSourceModel(FFiles);
+    connect(FFiles, &QFileSystemModel::directoryLoaded, this,
+            [this](const QString &APath) { FLoading.remove(QDir::cleanPath(APath)); });
     // Rows take their place as they arrive, not after the model's own delayed sort.
     setDynamicSortFilter(true);
     sort(0, Qt::AscendingOrder);
 }
 
+TFolderListModel::~TFolderListModel()
+{
+    if (!FLoading.isEmpty())
+        Outlive(FFiles, FLoading);
+}
+
+int TFolderListModel::OutlivingCount()
+{
+    return int(Outliving().size());
+}
+
 QModelIndex TFolderListModel::SetRootPath(const QString &AFolder)
 {
+    // The model lists the new root unless it listed it before (a folder that is not there is
+    // not listed at all).
+    const QModelIndex known = FFiles->index(AFolder);
+    if (known.isValid() && (!FRootSet || FFiles->canFetchMore(known)))
+        FLoading.insert(QDir::cleanPath(FFiles->filePath(known)));
+    FRootSet = true;
     return mapFromSource(FFiles->setRootPath(AFolder));
+}
+
+void TFolderListModel::fetchMore(const QModelIndex &AParent)
+{
+    const QModelIndex source = mapToSource(AParent);
+    if (FFiles->canFetchMore(source))
+        FLoading.insert(QDir::cleanPath(FFiles->filePath(source)));
+    QSortFilterProxyModel::fetchMore(AParent);
 }
 
 QModelIndex TFolderListModel::IndexOf(const QString &APath) const
@@ -131,14 +185,24 @@ bool TFolderListModel::filterAcceptsRow(int ARow, const QModelIndex &AParent) co
     return true;
 }
 
-void OpenFolderOnReturn(TEdit *AField, const std::function<void(const QString &)> &AOpen)
+void OpenFolderOnReturn(TEdit *AField, TFolderChecks *AChecks,
+                        const std::function<void(const QString &)> &AOpen)
 {
     AField->OnKeyDown = [](TObject *, int &Key, TShiftState) {
         if (Key == VK_RETURN)
             Key = 0;
     };
-    AField->OnKeyUp = [AField, AOpen](TObject *, int &Key, TShiftState) {
-        if (Key == VK_RETURN && DirectoryExists(AField->Text()))
-            AOpen(AField->Text());
+    AField->OnKeyUp = [AField, AChecks, AOpen](TObject *, int &Key, TShiftState) {
+        if (Key != VK_RETURN)
+            return;
+        const QString folder = AField->Text();
+        if (folder.isEmpty())
+            return;
+        AChecks->Check<bool>(
+            TFolderChecks::TCommand::Open, folder, [folder] { return DirectoryExists(folder); },
+            [folder, AOpen](bool &AExists) {
+                if (AExists)
+                    AOpen(folder);
+            });
     };
 }

@@ -69,8 +69,7 @@ TImageCommandItems TJOVPhotoIndex::Chosen(const TImageCommandItems &AItems)
     return marked.empty() ? AItems : marked;
 }
 
-QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
-                                   const TJOVLanguage *ALanguage)
+QString TJOVPhotoIndex::FileNameOf(const QString &AName, const TJOVLanguage *ALanguage)
 {
     QString name = OneFileNameComponent(AName);
     if (name.isEmpty()) {
@@ -84,26 +83,52 @@ QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
             Refuse(ALanguage ? ALanguage->ErrorText(kErrBadName) : QString(), ALanguage);
         return QString();
     }
-    if (!CheckFileName(name) || AFolder.isEmpty() || !DirectoryExists(AFolder))
-        return QString();
+    return name;
+}
+
+TJOVPhotoIndex::TTargetLook TJOVPhotoIndex::LookAtTarget(const QString &AFolder,
+                                                         const QString &AName)
+{
+    TTargetLook look;
+    if (AFolder.isEmpty() || !DirectoryExists(AFolder))
+        return look;
+    look.FolderExists = true;
     // A name longer than the folder's file system stores is cut between whole characters, its
     // extension kept.
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    name = BoundFileName(name.left(name.size() - extension.size()), extension,
-                         FileNameMaxBytes(AFolder));
-    const QString file = QDir(AFolder).absoluteFilePath(name);
-    const QFileInfo info(file);
-    if (info.isDir()) {
-        RefuseFolderName(name, ALanguage);
+    const qsizetype dot = AName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? AName.mid(dot) : QString();
+    look.Name = BoundFileName(AName.left(AName.size() - extension.size()), extension,
+                              FileNameMaxBytes(AFolder));
+    look.File = QDir(AFolder).absoluteFilePath(look.Name);
+    const QFileInfo info(look.File);
+    look.IsDir = info.isDir();
+    look.Exists = info.exists() || info.isSymLink();
+    return look;
+}
+
+QString TJOVPhotoIndex::TargetFileOf(const TTargetLook &ALook, const TJOVLanguage *ALanguage)
+{
+    if (!ALook.FolderExists)
+        return QString();
+    if (ALook.IsDir) {
+        RefuseFolderName(ALook.Name, ALanguage);
         return QString();
     }
-    if (info.exists() || info.isSymLink()) {
+    if (ALook.Exists) {
         const QString question = ALanguage ? ALanguage->ErrorText(kErrFileExists) : QString();
-        if (!TDialogs::ConfirmDestructive(FormatText(question, {name})))
+        if (!TDialogs::ConfirmDestructive(FormatText(question, {ALook.Name})))
             return QString();
     }
-    return file;
+    return ALook.File;
+}
+
+QString TJOVPhotoIndex::TargetFile(const QString &AFolder, const QString &AName,
+                                   const TJOVLanguage *ALanguage)
+{
+    const QString name = FileNameOf(AName, ALanguage);
+    if (name.isEmpty() || !CheckFileName(name))
+        return QString();
+    return TargetFileOf(LookAtTarget(AFolder, name), ALanguage);
 }
 
 void TJOVPhotoIndex::StoreSizes(TJOVOptionen *AOptionen, TJOVDLOptionen *ADLOptionen, int AWidth,

@@ -37,6 +37,24 @@ public:
     static QString TargetFile(const QString &AFolder, const QString &AName,
                               const TJOVLanguage *ALanguage);
 
+    // TargetFile in its three steps, so that the file system is asked off the window:
+    // The typed name reduced to one file-name component (no file system); empty, with the refusal
+    // told, when it names no file.
+    static QString FileNameOf(const QString &AName, const TJOVLanguage *ALanguage);
+    // What the file system says about the folder and the name (any thread; tells nothing).
+    struct TTargetLook
+    {
+        bool FolderExists = false;
+        QString Name; // bound to what the folder's file system stores
+        QString File;
+        bool IsDir = false;
+        bool Exists = false; // a file or a link, even one that leads nowhere
+    };
+    static TTargetLook LookAtTarget(const QString &AFolder, const QString &AName);
+    // The file to write from that answer (main thread): a folder's name is refused, an existing
+    // file replaced only after Yes; empty when refused or kept.
+    static QString TargetFileOf(const TTargetLook &ALook, const TJOVLanguage *ALanguage);
+
     // Remembers the chosen sizes in the program's options and the data layer's options (the
     // worker reads them from there while it renders).
     static void StoreSizes(TJOVOptionen *AOptionen, TJOVDLOptionen *ADLOptionen, int AWidth,

@@ -1,7 +1,9 @@
 // The export settings dialog offscreen with the delivered texts: the start values, the controls
 // that follow the size choice, the ranges from the thumbnail size, and what OK hands back (a size
 // still being typed in its range; a folder that does not exist is refused and the dialog stays
-// open).
+// open), and the looks at its folders off the window (a folder that does not answer holds only its
+// look: the dialog acts once on the folder the command was given for, tells a silent one once, and
+// drops an answer that comes after it closed).
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -12,9 +14,12 @@
 #include "dlgExport.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "testenv.h"
 #include "uFiles.h"
+#include "uFolderCheck.h"
 #include "uFolderList.h"
+#include "waitbound.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -319,6 +324,195 @@ TEST_F(ExportDialogTest, AMissingFolderIsRefused)
     TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
     dlg.BtnAbort()->Click();
     EXPECT_EQ(dlg.ModalResult(), mrAbort);
+}
+
+// The text a folder that keeps silent beyond the bound is told with.
+QString NotAnswering(const QString &AFolder)
+{
+    return QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, auf "
+                          "der er liegt, reagiert nicht. Bitte später noch einmal versuchen.")
+        .arg(AFolder);
+}
+
+// OK looks at the target off the window: the dialog stays open and live meanwhile, a second press
+// on the same folder starts no second look, and when the answer comes the dialog answers once with
+// the folder and sizes as they stood at the press, whatever the user did meanwhile. A press on
+// another folder replaces the look on its way.
+TEST_F(ExportDialogTest, OkActsOnceOnWhatItWasGivenWhenTheFolderAnswers)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TFileLooks &looks = dlg.FolderChecks()->Looks();
+    looks.SetMode(TFileLooks::TMode::Stepped);
+    const size_t before = testenv::Dialogs().size();
+    dlg.RbFixLong()->SetChecked(true);
+    dlg.ScFixLong()->SetValue(2500);
+    dlg.EdtPath()->SetText(FRoot + QStringLiteral("Urlaub 2026"));
+    dlg.BtnOK()->Click();
+    dlg.BtnOK()->Click();
+    EXPECT_EQ(looks.Waiting(), 1);
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+    EXPECT_TRUE(dlg.isVisible());
+    testscreens::Save(&dlg, QStringLiteral("dlgExport_waiting"));
+    dlg.EdtPath()->SetText(FRoot + QStringLiteral("Familie"));
+    dlg.ScFixLong()->SetValue(1000);
+    dlg.RbPercent()->SetChecked(true);
+    EXPECT_EQ(looks.RunCycle(), 1);
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    EXPECT_EQ(dlg.Path(), FRoot + QStringLiteral("Urlaub 2026/"));
+    EXPECT_EQ(dlg.SizeMode(), esmFixLong);
+    EXPECT_EQ(dlg.ValueFixLong(), 2500);
+    EXPECT_EQ(testenv::Dialogs().size(), before);
+
+    TfrmExport replaced(nullptr, &FLanguage, 200, FRoot);
+    replaced.Show();
+    replaced.FolderChecks()->Looks().SetMode(TFileLooks::TMode::Stepped);
+    replaced.EdtPath()->SetText(FRoot + QStringLiteral("gibt es nicht"));
+    replaced.BtnOK()->Click();
+    replaced.EdtPath()->SetText(FRoot + QStringLiteral("Familie"));
+    replaced.BtnOK()->Click();
+    EXPECT_EQ(replaced.FolderChecks()->Looks().RunCycle(), 2);
+    EXPECT_EQ(replaced.ModalResult(), mrOk);
+    EXPECT_EQ(replaced.Path(), FRoot + QStringLiteral("Familie/"));
+    // The replaced look's answer (no such folder) was dropped: no refusal.
+    EXPECT_EQ(testenv::Dialogs().size(), before);
+}
+
+// A folder that keeps silent beyond the bound is told once by name, and the dialog stays open; a
+// further press on it while it still hangs is told at once, without a second look beside the
+// first; its late answer does nothing by itself. Once it has answered, it is looked at again.
+TEST_F(ExportDialogTest, AFolderThatKeepsSilentIsToldOnceAndTheDialogStaysOpen)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.Show();
+    TFolderChecks *checks = dlg.FolderChecks();
+    checks->Looks().SetMode(TFileLooks::TMode::Stepped);
+    checks->SetAnswerBoundMs(50);
+    const QString target = FRoot + QStringLiteral("Export");
+    const size_t before = testenv::Dialogs().size();
+    dlg.EdtPath()->SetText(target);
+    dlg.BtnOK()->Click();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return testenv::Dialogs().size() > before; }));
+    QApplication::processEvents();
+    ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+    EXPECT_EQ(testenv::Dialogs().back().Text, NotAnswering(target));
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+    EXPECT_FALSE(checks->Waiting(TFolderChecks::TCommand::Accept));
+
+    // (The box took the focus away; the tree, focused after it, made its first row current.)
+    dlg.EdtPath()->SetText(target + QLatin1Char('/'));
+    dlg.BtnOK()->Click();
+    EXPECT_EQ(checks->Looks().Waiting(), 1);
+    ASSERT_EQ(testenv::Dialogs().size(), before + 2);
+    EXPECT_EQ(testenv::Dialogs().back().Text, NotAnswering(target));
+
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+    EXPECT_EQ(testenv::Dialogs().size(), before + 2);
+    dlg.EdtPath()->SetText(target);
+    dlg.BtnOK()->Click();
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    EXPECT_EQ(dlg.Path(), target + QLatin1Char('/'));
+    EXPECT_EQ(testenv::Dialogs().size(), before + 2);
+}
+
+// An answer that comes after the dialog was closed does nothing: no refusal, no result, no start
+// folder for the next dialog.
+TEST_F(ExportDialogTest, AnAnswerAfterTheDialogClosedIsDropped)
+{
+    for (const QString &typed :
+         {FRoot + QStringLiteral("Urlaub 2026"), FRoot + QStringLiteral("gibt es nicht")}) {
+        SCOPED_TRACE(typed.toStdString());
+        TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+        dlg.Show();
+        TFileLooks &looks = dlg.FolderChecks()->Looks();
+        looks.SetMode(TFileLooks::TMode::Stepped);
+        const size_t before = testenv::Dialogs().size();
+        dlg.EdtPath()->SetText(typed);
+        dlg.BtnOK()->Click();
+        QTest::keyClick(dlg.EdtPath()->Editor(), Qt::Key_Return);
+        dlg.BtnAbort()->Click();
+        EXPECT_EQ(looks.RunCycle(), 2);
+        EXPECT_EQ(dlg.ModalResult(), mrAbort);
+        EXPECT_EQ(dlg.Path(), QString());
+        EXPECT_EQ(testenv::Dialogs().size(), before);
+    }
+    TfrmExport next(nullptr, &FLanguage, 200);
+    EXPECT_NE(next.EdtPath()->Text(), FRoot + QStringLiteral("Urlaub 2026/"));
+}
+
+// Return in the folder field shows the folder typed when it was pressed, once it has answered;
+// what the user types meanwhile stays his. A folder that is not there shows nothing.
+TEST_F(ExportDialogTest, ReturnShowsTheFolderTypedOnceItAnswers)
+{
+    TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TFileLooks &looks = dlg.FolderChecks()->Looks();
+    looks.SetMode(TFileLooks::TMode::Stepped);
+    QLineEdit *field = dlg.EdtPath()->Editor();
+    field->setFocus();
+    field->setText(FRoot + QStringLiteral("gibt es nicht"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(looks.RunCycle(), 1);
+    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("gibt es nicht"));
+
+    field->setText(FRoot + QStringLiteral("Familie"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(looks.Waiting(), 1);
+    field->setText(FRoot + QStringLiteral("Urlaub"));
+    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Urlaub"));
+    EXPECT_EQ(looks.RunCycle(), 1);
+    // The tree shows the folder, and the field takes it from the tree.
+    EXPECT_EQ(dlg.EdtPath()->Text(), FRoot + QStringLiteral("Familie/"));
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+}
+
+// A folder on a FUSE mount whose program was stopped (as a share whose server went away): the
+// dialog stays live while OK waits for it, tells it once when the bound has passed, and is closed
+// and gone before the mount answers again; the late answer then finds nobody.
+TEST_F(ExportDialogTest, AStoppedMountHoldsOnlyItsLook)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"), mount,
+                            {QStringLiteral("da"), QStringLiteral("ziel")}));
+    const QString target = mount + QStringLiteral("/ziel");
+    ASSERT_TRUE(share.Stop());
+    const TWaitBound bound;
+    {
+        TfrmExport dlg(nullptr, &FLanguage, 200, FRoot);
+        dlg.Show();
+        dlg.FolderChecks()->SetAnswerBoundMs(300);
+        const size_t before = testenv::Dialogs().size();
+        dlg.EdtPath()->SetText(target);
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_TRUE(dlg.FolderChecks()->Waiting(TFolderChecks::TCommand::Accept));
+        ASSERT_TRUE(testenv::WaitUntil([&] { return testenv::Dialogs().size() > before; }));
+        EXPECT_EQ(testenv::Dialogs().back().Text, NotAnswering(target));
+        // The dialog goes on with other folders meanwhile.
+        dlg.EdtPath()->SetText(FRoot + QStringLiteral("Export"));
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrOk);
+        EXPECT_EQ(dlg.Path(), FRoot + QStringLiteral("Export/"));
+        EXPECT_EQ(testenv::Dialogs().size(), before + 1);
+    }
+    // The mount answers again after the dialog is gone: a look of the test's own, started after
+    // the dialog's, tells when the mount has answered.
+    const size_t before = testenv::Dialogs().size();
+    ASSERT_TRUE(share.Continue());
+    bool answered = false;
+    TFileLooks looks;
+    looks.Start<bool>([target] { return DirectoryExists(target); },
+                      [&answered](bool &AExists) { answered = AExists; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(testenv::Dialogs().size(), before);
 }
 
 } // namespace

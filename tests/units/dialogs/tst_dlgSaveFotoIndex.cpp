@@ -1,6 +1,7 @@
 // The photo-index save dialog offscreen with the delivered texts: size ranges from the thumbnail
 // size, the sizes of the last run, the further options opened and closed, a JPEG chosen in the
-// list, and what OK accepts and refuses (a size still being typed in its range).
+// list, and what OK accepts and refuses (a size still being typed in its range); the looks at its
+// folders off the window (a folder that does not answer holds only its look).
 
 #include "claButtons.h"
 #include "claDialogs.h"
@@ -12,8 +13,12 @@
 #include "dlgSaveFotoIndex.h"
 #include "languagefile.h"
 #include "screens.h"
+#include "stoppedmount.h"
 #include "testenv.h"
+#include "uFiles.h"
+#include "uFolderCheck.h"
 #include "uFolderList.h"
+#include "waitbound.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +304,210 @@ TEST_F(SaveFotoIndexTest, AnExistingFileIsReplacedOnlyAfterYes)
     TfrmSaveFotoIndex abort(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
     abort.BtnAbort()->Click();
     EXPECT_EQ(abort.ModalResult(), mrAbort);
+}
+
+// OK looks at the folder and the file off the window: the dialog stays open meanwhile and, when
+// the answer comes, answers once with the name and sizes as they stood at the press; the question
+// before an existing file is replaced comes with the answer. A press on another folder replaces
+// the look on its way.
+TEST_F(SaveFotoIndexTest, OkActsOnceOnWhatItWasGivenWhenTheFolderAnswers)
+{
+    struct Case
+    {
+        const char *Name;
+        std::deque<int> Answers; // to the question before a file is replaced
+        int Result;
+    } cases[] = {
+        {"neu.jpg", {}, mrOk},
+        {"index alt.jpg", {mrYes}, mrOk},
+        {"index alt.jpg", {mrNo}, mrNone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 1800, 120, 190, FFolder);
+        dlg.Show();
+        TFileLooks &looks = dlg.FolderChecks()->Looks();
+        looks.SetMode(TFileLooks::TMode::Stepped);
+        testenv::ScriptAnswers(c.Answers);
+        const size_t before = testenv::Dialogs().size();
+        dlg.EdtName()->SetText(QString::fromUtf8(c.Name));
+        dlg.BtnOK()->Click();
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(looks.Waiting(), 1);
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_EQ(testenv::Dialogs().size(), before);
+        dlg.EdtName()->SetText(QStringLiteral("anders.jpg"));
+        dlg.EdtWidth()->SetValue(1000);
+        EXPECT_EQ(looks.RunCycle(), 1);
+        EXPECT_EQ(testenv::Dialogs().size(), before + c.Answers.size());
+        EXPECT_EQ(dlg.ModalResult(), c.Result);
+        if (c.Result == mrOk) {
+            EXPECT_EQ(dlg.FIName(), FFolder + QString::fromUtf8(c.Name));
+            EXPECT_EQ(dlg.FIWidth(), 1800);
+        } else {
+            EXPECT_TRUE(dlg.FIName().isEmpty());
+        }
+    }
+
+    TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    dlg.Show();
+    TFileLooks &looks = dlg.FolderChecks()->Looks();
+    looks.SetMode(TFileLooks::TMode::Stepped);
+    dlg.SetFolder(testenv::TempFolder() + QStringLiteral("fehlt"));
+    dlg.BtnOK()->Click();
+    dlg.SetFolder(FFolder);
+    dlg.BtnOK()->Click();
+    const size_t before = testenv::Dialogs().size();
+    EXPECT_EQ(looks.RunCycle(), 4);
+    EXPECT_EQ(dlg.ModalResult(), mrOk);
+    EXPECT_EQ(dlg.FIName(), FFolder + QStringLiteral("fotoindex.jpg"));
+    // The replaced look's answer (no such folder) was dropped: no refusal.
+    EXPECT_EQ(testenv::Dialogs().size(), before);
+}
+
+// The folder field and the list: Return, a folder opened in the list, or the folder given at the
+// start fill the list once the folder has answered; meanwhile the dialog is live. A folder that
+// keeps silent beyond the bound is told once by name, and the dialog stays open.
+TEST_F(SaveFotoIndexTest, TheListFollowsAFolderOnceItAnswers)
+{
+    TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+    dlg.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    TFolderChecks *checks = dlg.FolderChecks();
+    checks->Looks().SetMode(TFileLooks::TMode::Stepped);
+    checks->SetAnswerBoundMs(50);
+    QListView *list = dlg.ListView();
+    auto *model = dynamic_cast<TFolderListModel *>(list->model());
+    ASSERT_NE(model, nullptr);
+    const QString below = FFolder + QStringLiteral("Unterordner");
+    QLineEdit *field = dlg.EdtFolder()->Editor();
+    field->setFocus();
+    field->setText(below);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(model->FilePath(list->rootIndex()), ExcludeTrailingPathDelimiter(FFolder));
+    field->setText(below + QStringLiteral("/tiefer"));
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    EXPECT_EQ(model->FilePath(list->rootIndex()), below);
+    EXPECT_EQ(dlg.Folder(), below);
+
+    const size_t before = testenv::Dialogs().size();
+    dlg.ListChoose(ExcludeTrailingPathDelimiter(FFolder), true);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return testenv::Dialogs().size() > before; }));
+    QApplication::processEvents();
+    ASSERT_EQ(testenv::Dialogs().size(), before + 1);
+    EXPECT_EQ(testenv::Dialogs().back().Text,
+              QStringLiteral("Der Ordner „%1“ antwortet nicht: Das Laufwerk oder die Freigabe, "
+                             "auf der er liegt, reagiert nicht. Bitte später noch einmal "
+                             "versuchen.")
+                  .arg(ExcludeTrailingPathDelimiter(FFolder)));
+    EXPECT_EQ(dlg.ModalResult(), mrNone);
+    // Its late answer alone changes nothing; asked again, it is shown.
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    EXPECT_EQ(model->FilePath(list->rootIndex()), below);
+    dlg.ListChoose(ExcludeTrailingPathDelimiter(FFolder), true);
+    EXPECT_EQ(checks->Looks().RunCycle(), 1);
+    EXPECT_EQ(model->FilePath(list->rootIndex()), ExcludeTrailingPathDelimiter(FFolder));
+    testscreens::Save(&dlg, QStringLiteral("dlgSaveFotoIndex_answered"));
+}
+
+// An answer that comes after the dialog was closed does nothing: no question, no refusal, no name.
+TEST_F(SaveFotoIndexTest, AnAnswerAfterTheDialogClosedIsDropped)
+{
+    for (const char *name : {"index alt.jpg", "neu.jpg"}) {
+        SCOPED_TRACE(name);
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+        dlg.Show();
+        TFileLooks &looks = dlg.FolderChecks()->Looks();
+        looks.SetMode(TFileLooks::TMode::Stepped);
+        const size_t before = testenv::Dialogs().size();
+        dlg.EdtName()->SetText(QString::fromUtf8(name));
+        dlg.BtnOK()->Click();
+        dlg.SetFolder(FFolder + QStringLiteral("Unterordner"));
+        dlg.BtnAbort()->Click();
+        EXPECT_EQ(looks.RunCycle(), 2);
+        EXPECT_EQ(dlg.ModalResult(), mrAbort);
+        EXPECT_TRUE(dlg.FIName().isEmpty());
+        EXPECT_EQ(testenv::Dialogs().size(), before);
+    }
+}
+
+// Opened on a folder of a FUSE mount whose program was stopped (the folder a list showed when its
+// share went away), the dialog comes and stays live: the field shows the folder, OK waits for it
+// without holding the dialog, the user closes it; the mount's late answer finds nobody.
+TEST_F(SaveFotoIndexTest, AStoppedMountHoldsOnlyItsLook)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString mount = testenv::TempFolder() + QStringLiteral("netz");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(testenv::TempFolder() + QStringLiteral("quelle"), mount,
+                            {QStringLiteral("da"), QStringLiteral("fotos")}));
+    const QString folder = mount + QStringLiteral("/fotos");
+    ASSERT_TRUE(share.Stop());
+    const TWaitBound bound;
+    const size_t before = testenv::Dialogs().size();
+    {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, folder);
+        dlg.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.Folder(), folder);
+        EXPECT_TRUE(dlg.FolderChecks()->Waiting(TFolderChecks::TCommand::Open));
+        dlg.BtnOK()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrNone);
+        EXPECT_TRUE(dlg.FolderChecks()->Waiting(TFolderChecks::TCommand::Accept));
+        testscreens::Save(&dlg, QStringLiteral("dlgSaveFotoIndex_waiting"));
+        dlg.BtnAbort()->Click();
+        EXPECT_EQ(dlg.ModalResult(), mrAbort);
+    }
+    ASSERT_TRUE(share.Continue());
+    bool answered = false;
+    TFileLooks looks;
+    looks.Start<bool>([folder] { return DirectoryExists(folder); },
+                      [&answered](bool &AExists) { answered = AExists; });
+    ASSERT_TRUE(testenv::WaitUntil([&] { return answered; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(testenv::Dialogs().size(), before);
+}
+
+// The list's model reads folders on a thread of its own, and its end waits for that thread. A
+// dialog listing the folder that holds a stopped FUSE mount (the listing waits on the mount) still
+// closes at once: its model outlives it until the listing comes back, and then goes. A dialog whose
+// listings came back leaves nothing behind.
+TEST_F(SaveFotoIndexTest, AListingHeldByAStoppedMountNeverHoldsTheClose)
+{
+    if (const QString why = TStoppedMount::Usable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const int outliving = TFolderListModel::OutlivingCount();
+    {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, FFolder);
+        dlg.Show();
+        QListView *list = dlg.ListView();
+        ASSERT_TRUE(
+            testenv::WaitUntil([&] { return list->model()->rowCount(list->rootIndex()) >= 4; }));
+        dlg.BtnAbort()->Click();
+    }
+    EXPECT_EQ(TFolderListModel::OutlivingCount(), outliving);
+
+    const QString above = testenv::TempFolder() + QStringLiteral("oben");
+    TStoppedMount share;
+    ASSERT_TRUE(share.Mount(above + QStringLiteral("/../quelle"), above + QStringLiteral("/netz"),
+                            {QStringLiteral("da")}));
+    ASSERT_TRUE(share.Stop());
+    {
+        TfrmSaveFotoIndex dlg(nullptr, &FLanguage, 200, 0, 0, 0, above);
+        dlg.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_EQ(dlg.Folder(), above);
+        dlg.BtnAbort()->Click();
+    }
+    EXPECT_EQ(TFolderListModel::OutlivingCount(), outliving + 1);
+    ASSERT_TRUE(share.Continue());
+    EXPECT_TRUE(testenv::WaitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return TFolderListModel::OutlivingCount() == outliving;
+        },
+        10000));
 }
 
 } // namespace
