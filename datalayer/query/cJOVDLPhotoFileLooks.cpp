@@ -73,11 +73,10 @@ void TJOVDLPhotoFileLooks::Start(TAsked AAsked)
     const unsigned generation = AAsked.Generation;
     FOut[folder] = TOut{generation, false};
     FCurrent = std::move(AAsked);
-    FLooks->Start<QString>([file] { return WhyNot(file); },
-                           [this, folder, generation](QString &AWhy) {
-                               Answered(folder, generation, AWhy);
-                           },
-                           kQuickAnswerMs);
+    FLooks->Start<QString>(
+        [file] { return WhyNot(file); },
+        [this, folder, generation](QString &AWhy) { Answered(folder, generation, AWhy); },
+        kQuickAnswerMs);
     const auto out = FOut.find(folder);
     if (out == FOut.end() || out->second.Generation != generation)
         return; // answered at once
