@@ -142,6 +142,9 @@ public:
     TJOVDLQueryFile *QueryFile() const { return FQueryFile; }
     // The looks at folders and files the commands wait for (tests step them).
     TFileLooks *FolderLooks() const { return FFolderLooks.get(); }
+    // How long a paste waits for its files' look before it tells that they do not answer (tests
+    // shorten it).
+    void SetPasteAnswerBoundMs(int AMs) { FPasteAnswerBoundMs = AMs; }
     TJOVDLQueryDB *QueryDB() const { return FQueryDB; }
     TJOVDLQuery *CurrentQuery() const { return FCurrent; }
     // Whether a refresh gathered from a list's own changes is still queued (the cells it paints
@@ -685,7 +688,8 @@ private:
     // holds what each of them is.
     void OpenParameters(const QStringList &ANames, const std::vector<TPathKind> &AKinds);
     unsigned FPasteGeneration = 0;
-    QString FPasteHangingAt; // the folder a paste's overdue look hangs at; empty for none
+    int FPasteAnswerBoundMs = 10000; // as a command's bound for its folder
+    QString FPasteHangingAt;         // the folder a paste's overdue look hangs at; empty for none
     std::unique_ptr<TFileLooks> FFolderLooks;
     std::unique_ptr<QObject> FFolderLookTimers; // the context of the looks' bounds
     QStringList FHangingFolders; // folders whose look outlasted its bound and has not come back

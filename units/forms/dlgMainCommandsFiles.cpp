@@ -395,6 +395,11 @@ void TfrmMain::AcPasteExecute()
         // Looked at now: the folder may have gone or been closed to the user since it was listed.
         // The photos go into the folder the command was given for, whatever is shown by then.
         const QString told = QStringLiteral("Es wurde nichts eingefügt: ");
+        // The files of a paste before still hang: a further look would hang beside them.
+        if (!FPasteHangingAt.isEmpty()) {
+            TellFolderNotAnswering(FPasteHangingAt, told);
+            return;
+        }
         LookAtFolder(folder, told, [this, folder, told](const QString &AWhy) {
             if (!AWhy.isEmpty()) {
                 ShowErrorText(told + AWhy);
@@ -452,7 +457,7 @@ void TfrmMain::PasteOnceLooked(const QString &AFolder, const QString &AToldAs)
     if (*settled)
         return;
     QTimer::singleShot(
-        kFolderAnswerBoundMs, FFolderLookTimers.get(), [this, AFolder, AToldAs, settled, lookAt] {
+        FPasteAnswerBoundMs, FFolderLookTimers.get(), [this, AFolder, AToldAs, settled, lookAt] {
             if (std::exchange(*settled, true))
                 return;
             QString path;

@@ -205,8 +205,8 @@ TEST_F(MainFilesTest, CutCopyAndPasteNeverReplaceAFile)
 // acts, once.
 TEST_F(MainFilesTest, APasteAsksOnlyOnceItsFilesAnsweredAndNeverHoldsTheWindow)
 {
-    const QString source = testenv::TempFolder() + QStringLiteral("Quelle/");
-    const QString target = testenv::TempFolder() + QStringLiteral("Ziel/");
+    const QString source = testenv::TempFolder() + QStringLiteral("Quelle wartet/");
+    const QString target = testenv::TempFolder() + QStringLiteral("Ziel wartet/");
     const QString a = Photo(source, QStringLiteral("a.jpg"), 0);
     Photo(source, QStringLiteral("b.jpg"), 1);
     const QString taken = Photo(target, QStringLiteral("b.jpg"), 2);
@@ -215,11 +215,15 @@ TEST_F(MainFilesTest, APasteAsksOnlyOnceItsFilesAnsweredAndNeverHoldsTheWindow)
     const QByteArray aBytes = Read(a);
     auto main = Open(a, 2);
     ASSERT_TRUE(main);
+    // The tree's walk to the folder ends before another folder is shown.
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
     const int doneAtStart = main->Worker()->WorkerDoneCount();
     main->Command(QStringLiteral("AcListMarkAll"))->Execute();
     main->Command(QStringLiteral("AcSubImageSelectionCopy"))->Execute();
     ASSERT_EQ(main->QueryFile()->CopyPasteCount(), 2);
     ShowFolder(*main, z, 2);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    ASSERT_EQ(main->ShownFolder(), target);
 
     TFileLooks *looks = main->FolderLooks();
     looks->SetMode(TFileLooks::TMode::Stepped);
@@ -253,13 +257,64 @@ TEST_F(MainFilesTest, APasteAsksOnlyOnceItsFilesAnsweredAndNeverHoldsTheWindow)
     EXPECT_TRUE(FErrors.isEmpty()) << FErrors.join(QLatin1Char('\n')).toStdString();
 }
 
+// A paste whose files do not answer within the bound is told once, naming the folder its look
+// hangs at, and pastes nothing; a paste given again meanwhile is told so at once, without a further
+// look beside the one that hangs. The late answer pastes nothing; once it came, a paste works.
+TEST_F(MainFilesTest, APasteWhoseFilesDoNotAnswerIsToldOnceAndPastesNothing)
+{
+    const QString source = testenv::TempFolder() + QStringLiteral("Quelle hängt/");
+    const QString target = testenv::TempFolder() + QStringLiteral("Ziel hängt/");
+    const QString a = Photo(source, QStringLiteral("a.jpg"), 0);
+    const QString z = Photo(target, QStringLiteral("z.jpg"), 1);
+    Photo(target, QStringLiteral("y.jpg"), 2);
+    auto main = Open(a, 1);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    const int doneAtStart = main->Worker()->WorkerDoneCount();
+    main->Command(QStringLiteral("AcSubImageAktivCopy"))->Execute();
+    ShowFolder(*main, z, 2);
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !main->FileTree()->Loading(); }, 20000));
+    ASSERT_EQ(main->ShownFolder(), target);
+    TFileLooks *looks = main->FolderLooks();
+    looks->SetMode(TFileLooks::TMode::Stepped);
+    main->SetPasteAnswerBoundMs(0);
+    const QString told = QStringLiteral("Es wurde nichts eingefügt: Der Ordner „%1“ antwortet "
+                                        "nicht: Das Laufwerk oder die Freigabe, auf der er liegt, "
+                                        "reagiert nicht. Bitte später noch einmal versuchen.")
+                             .arg(FileNameShown(ExcludeTrailingPathDelimiter(target)));
+
+    FQuestions.Expect({mrYes});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    EXPECT_EQ(looks->RunCycle(1), 1) << "the folder answers";
+    EXPECT_EQ(looks->Waiting(), 1) << "the look at the files";
+    ASSERT_TRUE(testenv::WaitUntil([&] { return !FErrors.isEmpty(); }, 10000));
+    EXPECT_EQ(FErrors, QStringList{told});
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    EXPECT_EQ(looks->Waiting(), 1) << "no further look beside the one that hangs";
+    EXPECT_EQ(FErrors, (QStringList{told, told}));
+
+    // The late answer pastes nothing; the next paste asks and pastes.
+    EXPECT_EQ(looks->RunCycle(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(FQuestions.Texts.isEmpty()) << FQuestions.Texts.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("a.jpg")));
+    EXPECT_EQ(main->QueryFile()->CopyPasteCount(), 1);
+    looks->SetMode(TFileLooks::TMode::Threads);
+    main->SetPasteAnswerBoundMs(10000);
+    main->Command(QStringLiteral("AcListPaste"))->Execute();
+    ASSERT_TRUE(testenv::WaitUntil([&] { return FQuestions.Texts.size() == 1; }, 10000));
+    ASSERT_TRUE(WaitDone(*main, doneAtStart + 1));
+    EXPECT_EQ(Read(target + QStringLiteral("a.jpg")), Read(a));
+    EXPECT_EQ(FErrors.size(), 2);
+}
+
 // A photo clicked is shown once its file has answered a look on a thread of its own: the window
 // goes on meanwhile, a photo clicked after it in the same folder waits for that answer (no
 // further look), and only the photo clicked last is read and shown. A photo whose file does not
 // answer within the bound shows the reason in the viewer, once.
 TEST_F(MainFilesTest, AClickedPhotoIsShownOnceItsFileAnsweredAndOnlyTheLastOne)
 {
-    const QString folder = testenv::TempFolder() + QStringLiteral("Fotos/");
+    const QString folder = testenv::TempFolder() + QStringLiteral("Fotos geklickt/");
     const QString a = Photo(folder, QStringLiteral("a.jpg"), 0);
     Photo(folder, QStringLiteral("b.jpg"), 1);
     const QString c = Photo(folder, QStringLiteral("c.jpg"), 2);
